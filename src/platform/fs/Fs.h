@@ -1,0 +1,42 @@
+// File-system helpers every open, existence test, copy, delete and write goes through.
+//
+// Settings and stored paths come from Windows and carry "\" separators and names whose case
+// may differ from the file on disk. NormalizePath turns separators into "/"; ResolvePath finds
+// the existing file whose name differs only in case, component by component, when the exact
+// name is missing. Writers never leave half a file: WriteFileAtomic writes a temporary file
+// beside the target and renames it into place.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qv::fs {
+
+// "\" becomes "/"; nothing else changes (no case folding, no resolution).
+QString NormalizePath(const QString& path);
+
+// The existing path that matches `path` without regard to case, component by component;
+// the exact name wins when it exists. When no existing path matches, the normalised input.
+QString ResolvePath(const QString& path);
+
+bool Exists(const QString& path);      // file or folder, names without case
+bool FileExists(const QString& path);  // a file, names without case
+bool DirExists(const QString& path);   // a folder, names without case
+
+// Copies a file; the target is written atomically. With overwrite false an existing target
+// is an error. Returns false and sets *error on failure; a partial target never remains.
+bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error = nullptr);
+
+// Deletes a file (names without case). A missing file is not an error.
+bool RemoveFile(const QString& path, QString* error = nullptr);
+
+// Creates the folder and its parents.
+bool MakePath(const QString& path);
+
+// Writes `data` to a temporary file beside `path` and renames it into place.
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadFile(const QString& path, QByteArray* data, QString* error = nullptr);
+
+}  // namespace qv::fs

@@ -1,0 +1,61 @@
+#include "support/AppFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/fs/Fs.h"
+
+namespace qv::test {
+
+bool CopyTree(const QString& from, const QString& to) {
+  QDir src(from);
+  if (!src.exists()) return false;
+  if (!QDir().mkpath(to)) return false;
+  QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    const QString rel = src.relativeFilePath(p);
+    const QString dst = to + "/" + rel;
+    if (it.fileInfo().isDir()) {
+      if (!QDir().mkpath(dst)) return false;
+    } else {
+      QDir().mkpath(QFileInfo(dst).path());
+      if (!QFile::copy(p, dst)) return false;
+      QFile::setPermissions(dst, QFile::permissions(dst) | QFile::WriteOwner);
+    }
+  }
+  return true;
+}
+
+AppFixture::AppFixture() {
+  if (!dir_.isValid()) return;
+  hadCache_ = qEnvironmentVariableIsSet("QUORVEL_CACHE_ROOT");
+  oldCache_ = qgetenv("QUORVEL_CACHE_ROOT");
+  hadRegistry_ = qEnvironmentVariableIsSet("QUORVEL_REGISTRY");
+  oldRegistry_ = qgetenv("QUORVEL_REGISTRY");
+
+  const QString tmpl = qEnvironmentVariable("QUORVEL_APP_TEMPLATE");
+  if (tmpl.isEmpty() || !CopyTree(tmpl, appDir())) return;
+  QDir().mkpath(cacheRoot());
+  qputenv("QUORVEL_CACHE_ROOT", cacheRoot().toUtf8());
+  qputenv("QUORVEL_REGISTRY", registryFile().toUtf8());
+
+  // The registry substitute: one section per key path, values as the Windows registry held them.
+  const QByteArray reg = "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL]\r\nLanguage Path=" + languageDir().toUtf8() + "\r\n";
+  ok_ = qv::fs::WriteFileAtomic(registryFile(), reg);
+}
+
+AppFixture::~AppFixture() {
+  if (hadCache_) qputenv("QUORVEL_CACHE_ROOT", oldCache_); else qunsetenv("QUORVEL_CACHE_ROOT");
+  if (hadRegistry_) qputenv("QUORVEL_REGISTRY", oldRegistry_); else qunsetenv("QUORVEL_REGISTRY");
+}
+
+QString AppFixture::sharedFixture(const QString& relative) {
+  return qEnvironmentVariable("QUORVEL_SHARED_DIR") + "/fixtures/" + relative;
+}
+
+QString AppFixture::binDir() { return qEnvironmentVariable("QUORVEL_BIN_DIR"); }
+
+}  // namespace qv::test
