@@ -1,0 +1,2 @@
+// The shell library: the main window, the start page and the small dialogs around it.
+// One window per file pair, named as the window.
