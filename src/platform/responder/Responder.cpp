@@ -1,0 +1,198 @@
+// The responder's state: whether a test injects, the queued answers and the record of boxes.
+#include "platform/responder/Responder.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHash>
+#include <QPointer>
+#include <deque>
+
+namespace qv::responder {
+namespace {
+
+struct State {
+  bool injecting = false;
+  QHash<QString, std::deque<Answer>> queued;
+  QList<Request> shown;
+  QStringList unanswered;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+std::optional<Answer> Pop(const QString& key) {
+  State& s = S();
+  for (const QString& k : {key, QStringLiteral("*")}) {
+    auto it = s.queued.find(k);
+    if (it != s.queued.end() && !it->empty()) {
+      Answer a = std::move(it->front());
+      it->pop_front();
+      return a;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Injecting() { return S().injecting; }
+
+std::optional<Answer> Take(const Request& request) {
+  State& s = S();
+  if (!s.injecting) return std::nullopt;
+  Request copy = request;
+  copy.widget = nullptr;
+  std::optional<Answer> a = Pop(request.key);
+  copy.answered = a.has_value();
+  if (!a) s.unanswered << request.key;
+  s.shown << copy;
+  return a;
+}
+
+std::optional<Answer> TakeMore(const QString& key) {
+  if (!S().injecting) return std::nullopt;
+  return Pop(key);
+}
+
+QVariant Ask(const Request& request, const std::function<QVariant()>& real) {
+  if (!Injecting()) return real ? real() : QVariant();
+  std::optional<Answer> a = Take(request);
+  if (!a) return QVariant();
+  if (a->action) return a->action(request.widget);
+  return a->value;
+}
+
+int Exec(const QString& key, QDialog* dialog) {
+  if (!Injecting()) return dialog->exec();
+  Request r;
+  r.kind = QStringLiteral("dialog");
+  r.key = key;
+  r.title = dialog->windowTitle();
+  r.widget = dialog;
+  std::optional<Answer> a = Take(r);
+  if (!a) return QDialog::Rejected;
+  if (a->action) {
+    QPointer<QDialog> guard(dialog);
+    const QVariant v = a->action(dialog);
+    if (v.isValid()) return v.toInt();
+    return guard ? guard->result() : QDialog::Rejected;
+  }
+  return a->value.isValid() ? a->value.toInt() : int(QDialog::Rejected);
+}
+
+namespace {
+
+Request FileRequest(const QString& kind, const QString& key, const QString& caption, const QString& dir,
+                    const QString& filter) {
+  Request r;
+  r.kind = kind;
+  r.key = key;
+  r.title = caption;
+  r.text = dir;
+  r.details.insert(QStringLiteral("filter"), filter);
+  return r;
+}
+
+}  // namespace
+
+QString GetOpenFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter) {
+  return Ask(FileRequest(QStringLiteral("open-file"), key, caption, dir, filter), [&] {
+           return QVariant(QFileDialog::getOpenFileName(parent, caption, dir, filter));
+         }).toString();
+}
+
+QStringList GetOpenFileNames(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
+                             const QString& filter) {
+  const QVariant v = Ask(FileRequest(QStringLiteral("open-files"), key, caption, dir, filter), [&] {
+    return QVariant(QFileDialog::getOpenFileNames(parent, caption, dir, filter));
+  });
+  if (v.typeId() == QMetaType::QString) return v.toString().isEmpty() ? QStringList() : QStringList{v.toString()};
+  return v.toStringList();
+}
+
+QString GetSaveFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter) {
+  return Ask(FileRequest(QStringLiteral("save-file"), key, caption, dir, filter), [&] {
+           return QVariant(QFileDialog::getSaveFileName(parent, caption, dir, filter));
+         }).toString();
+}
+
+QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption, const QString& dir) {
+  return Ask(FileRequest(QStringLiteral("folder"), key, caption, dir, QString()), [&] {
+           return QVariant(QFileDialog::getExistingDirectory(parent, caption, dir));
+         }).toString();
+}
+
+std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& initial, const QString& caption) {
+  Request r;
+  r.kind = QStringLiteral("font");
+  r.key = key;
+  r.title = caption;
+  r.details.insert(QStringLiteral("initial"), initial);
+  const QVariant v = Ask(r, [&] {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parent, caption);
+    return ok ? QVariant(f) : QVariant();
+  });
+  if (!v.isValid() || !v.canConvert<QFont>()) return std::nullopt;
+  return v.value<QFont>();
+}
+
+std::optional<QColor> GetColor(const QString& key, QWidget* parent, const QColor& initial, const QString& caption) {
+  Request r;
+  r.kind = QStringLiteral("colour");
+  r.key = key;
+  r.title = caption;
+  r.details.insert(QStringLiteral("initial"), initial);
+  const QVariant v = Ask(r, [&] {
+    const QColor c = QColorDialog::getColor(initial, parent, caption);
+    return c.isValid() ? QVariant(c) : QVariant();
+  });
+  if (!v.isValid()) return std::nullopt;
+  const QColor c = v.value<QColor>();
+  if (!c.isValid()) return std::nullopt;
+  return c;
+}
+
+ScopedResponder::ScopedResponder() {
+  Q_ASSERT(!S().injecting);
+  S() = State();
+  S().injecting = true;
+}
+
+ScopedResponder::~ScopedResponder() { S() = State(); }
+
+void ScopedResponder::Queue(const QString& key, const QVariant& value) { S().queued[key].push_back(Answer{value, {}}); }
+
+void ScopedResponder::QueueAction(const QString& key, Action action) {
+  S().queued[key].push_back(Answer{QVariant(), std::move(action)});
+}
+
+QList<Request> ScopedResponder::Shown() const { return S().shown; }
+
+QStringList ScopedResponder::ShownKeys() const {
+  QStringList keys;
+  for (const Request& r : S().shown) keys << r.key;
+  return keys;
+}
+
+QStringList ScopedResponder::Unanswered() const { return S().unanswered; }
+
+int ScopedResponder::Pending() const {
+  int n = 0;
+  for (const auto& q : S().queued) n += int(q.size());
+  return n;
+}
+
+void ScopedResponder::Clear() {
+  S().queued.clear();
+  S().shown.clear();
+  S().unanswered.clear();
+}
+
+}  // namespace qv::responder

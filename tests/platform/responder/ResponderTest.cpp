@@ -1,0 +1,94 @@
+// The responder answers boxes from a test's queue, per key, and records what was shown.
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "platform/responder/Responder.h"
+
+using namespace qv::responder;
+
+class ResponderTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void answersPerKeyInOrderThenWildcard();
+  void unqueuedBoxIsRecordedAndCancels();
+  void execTakesValueOrDrivesTheRealDialog();
+  void commonDialogsReturnQueuedValues();
+};
+
+void ResponderTest::answersPerKeyInOrderThenWildcard() {
+  QVERIFY(!Injecting());
+  ScopedResponder r;
+  QVERIFY(Injecting());
+  r.Queue("034", "Yes");
+  r.Queue("034", "No");
+  r.Queue("*", "OK");
+  Request req;
+  req.kind = "message";
+  req.key = "034";
+  QCOMPARE(Ask(req, {}).toString(), QString("Yes"));
+  QCOMPARE(Ask(req, {}).toString(), QString("No"));
+  req.key = "016";
+  QCOMPARE(Ask(req, {}).toString(), QString("OK"));  // no answer of its own: the wildcard
+  QCOMPARE(r.ShownKeys(), QStringList({"034", "034", "016"}));
+  QCOMPARE(r.Pending(), 0);
+  QVERIFY(r.Unanswered().isEmpty());
+}
+
+void ResponderTest::unqueuedBoxIsRecordedAndCancels() {
+  ScopedResponder r;
+  bool ranReal = false;
+  Request req;
+  req.key = "046";
+  req.text = "no spreadsheet";
+  const QVariant v = Ask(req, [&] { ranReal = true; return QVariant(1); });
+  QVERIFY(!ranReal);  // never blocks a test
+  QVERIFY(!v.isValid());
+  QCOMPARE(r.Unanswered(), QStringList{"046"});
+  QCOMPARE(r.Shown().size(), 1);
+  QVERIFY(!r.Shown().at(0).answered);
+  QCOMPARE(r.Shown().at(0).text, QString("no spreadsheet"));
+}
+
+void ResponderTest::execTakesValueOrDrivesTheRealDialog() {
+  ScopedResponder r;
+  QDialog dlg;
+  dlg.setWindowTitle("Pick");
+  auto* edit = new QLineEdit(&dlg);
+  auto* ok = new QPushButton("OK", &dlg);
+  connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+  r.Queue("frmPick", QDialog::Accepted);
+  QCOMPARE(Exec("frmPick", &dlg), int(QDialog::Accepted));
+  r.QueueAction("frmPick", [](QWidget* w) {
+    w->findChild<QLineEdit*>()->setText("typed");
+    w->findChild<QPushButton*>()->click();
+    return QVariant();
+  });
+  QCOMPARE(Exec("frmPick", &dlg), int(QDialog::Accepted));
+  QCOMPARE(edit->text(), QString("typed"));
+  QCOMPARE(Exec("frmPick", &dlg), int(QDialog::Rejected));  // nothing left: cancelled
+  QCOMPARE(r.Shown().at(0).title, QString("Pick"));
+  QCOMPARE(r.Unanswered(), QStringList{"frmPick"});
+}
+
+void ResponderTest::commonDialogsReturnQueuedValues() {
+  ScopedResponder r;
+  r.Queue("open", "/tmp/a.mdb");
+  r.Queue("many", QStringList{"/a", "/b"});
+  r.Queue("font", QFont("Arial", 12));
+  r.Queue("colour", QColor(1, 2, 3));
+  r.Queue("save", QVariant());  // cancelled
+  QCOMPARE(GetOpenFileName("open", nullptr, "Open", "/tmp", "*.mdb"), QString("/tmp/a.mdb"));
+  QCOMPARE(GetOpenFileNames("many", nullptr, "Open"), QStringList({"/a", "/b"}));
+  QCOMPARE(GetFont("font", nullptr, QFont())->pointSize(), 12);
+  QCOMPARE(*GetColor("colour", nullptr, Qt::red), QColor(1, 2, 3));
+  QVERIFY(GetSaveFileName("save", nullptr, "Save").isEmpty());
+  QVERIFY(!GetColor("colour", nullptr, Qt::red).has_value());  // nothing queued: cancelled
+  QCOMPARE(r.Shown().at(0).details.value("filter").toString(), QString("*.mdb"));
+  QCOMPARE(r.Shown().at(0).kind, QString("open-file"));
+}
+
+QTEST_MAIN(ResponderTest)
+#include "ResponderTest.moc"
