@@ -1,0 +1,125 @@
+#include "companions/progress/frmProgress.h"
+
+#include <QLocalSocket>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "platform/instance/Instance.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// Our own background picture: a grey frame with a title bar (icon and the word
+// "Retrieving") over a white body, 300 by 150 pixels.
+QPixmap DrawBackground() {
+  QPixmap pm(300, 150);
+  pm.fill(Qt::white);
+  QSvgRenderer svg(QStringLiteral(":/progress/background.svg"));
+  QPainter p(&pm);
+  svg.render(&p, QRectF(0, 0, 300, 150));
+  return pm;
+}
+
+}  // namespace
+
+ProgressAnimation::ProgressAnimation(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("SWF"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    frame_ = (frame_ + 1) % 24;
+    update();
+  });
+  timer_.start(80);
+}
+
+void ProgressAnimation::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int blocks = 8;
+  const qreal gap = 4;
+  const qreal w = (width() - gap * (blocks + 1)) / blocks;
+  const qreal h = qMin<qreal>(height() * 0.3, 18);
+  const qreal top = (height() - h) / 2;
+  // The lit block walks across the band and fades behind it.
+  const int lit = frame_ % (blocks + 4);
+  for (int i = 0; i < blocks; ++i) {
+    const int age = lit - i;
+    QColor c(0x35, 0x84, 0xe4);
+    c.setAlpha(age >= 0 && age < 4 ? 255 - age * 50 : 40);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(gap + i * (w + gap), top, w, h), 3, 3);
+  }
+}
+
+frmProgress::frmProgress() {
+  setObjectName(QStringLiteral("frmProgress"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  // No border, no taskbar button, never takes the focus.
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  background_ = DrawBackground();
+  // Client size 4515 by 2250 twips; the animation 2865 by 1335 twips at 765, 540.
+  resize(4515 / kTwipsPerPixel, 2250 / kTwipsPerPixel);
+  swf_ = new ProgressAnimation(this);
+  swf_->setGeometry(765 / kTwipsPerPixel, 540 / kTwipsPerPixel, 2865 / kTwipsPerPixel, 1335 / kTwipsPerPixel);
+  connect(&server_, &QLocalServer::newConnection, this, &frmProgress::OnConnection);
+}
+
+bool frmProgress::Listen() {
+  const QString path = instance::SocketPath(QString::fromLatin1(kCaption));
+  // Only the holder of the single-instance lock gets here, so a socket file left behind
+  // by a copy that crashed is ours to replace.
+  QLocalServer::removeServer(path);
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  return server_.listen(path);
+}
+
+void frmProgress::OnConnection() {
+  while (QLocalSocket* s = server_.nextPendingConnection()) {
+    connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    auto readRequests = [this, s] {
+      while (s->canReadLine()) {
+        if (s->readLine().trimmed() == "close") close();
+      }
+    };
+    connect(s, &QLocalSocket::readyRead, this, readRequests);
+    readRequests();
+  }
+}
+
+void frmProgress::MakeTopMost() {
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (shown) show();
+}
+
+void frmProgress::MakeNormal() {
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  if (shown) show();
+}
+
+void frmProgress::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawPixmap(0, 0, background_);
+}
+
+void frmProgress::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  CentreAnimation();
+}
+
+void frmProgress::CentreAnimation() {
+  swf_->move(width() / 2 - swf_->width() / 2, height() / 2 - swf_->height() / 2);
+}
+
+}  // namespace qv

@@ -1,0 +1,30 @@
+// Progress: the wait window the main program shows during long work.
+//
+// At most one copy runs per user: a second copy ends at once without a window. The command
+// line ("/h" and "/w" with numbers from the main program) is read but changes nothing.
+#include <QApplication>
+
+#include "companions/progress/frmProgress.h"
+#include "platform/instance/Instance.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Progress"));
+
+  qv::instance::SingleInstance single(QString::fromLatin1(qv::frmProgress::kCaption));
+  if (!single.IsFirst()) return 0;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The switches are accepted for the main program's sake and otherwise unused.
+  QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
+  commandLine.replace(QStringLiteral("  "), QStringLiteral(" "));
+  Q_UNUSED(commandLine);
+
+  qv::frmProgress window;
+  window.MakeTopMost();
+  window.Listen();
+  QApplication::restoreOverrideCursor();
+
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,92 @@
+#include "core/PanelStatusBar.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMouseEvent>
+
+namespace qv {
+
+PanelStatusBar::PanelStatusBar(int panelCount, QWidget* parent) : QStatusBar(parent) {
+  setSizeGripEnabled(false);
+  for (int i = 1; i <= panelCount; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Panel%1").arg(i));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setIndent(3);
+    label->installEventFilter(this);
+    addWidget(label, 0);
+    panels_.push_back({label, sbrText, {}});
+  }
+  // Time and date panels follow the clock on their own, as the control's did.
+  connect(&clock_, &QTimer::timeout, this, &PanelStatusBar::RefreshClock);
+}
+
+QLabel* PanelStatusBar::Panel(int index) const {
+  if (index < 1 || index > PanelCount()) return nullptr;
+  return panels_[index - 1].label;
+}
+
+void PanelStatusBar::SetPanelText(int index, const QString& text) {
+  if (index < 1 || index > PanelCount()) return;
+  PanelInfo& p = panels_[index - 1];
+  p.text = text;
+  if (p.style == sbrText) p.label->setText(text);
+}
+
+QString PanelStatusBar::PanelText(int index) const {
+  if (index < 1 || index > PanelCount()) return {};
+  return panels_[index - 1].text;
+}
+
+void PanelStatusBar::SetPanelStyle(int index, PanelStyle style) {
+  if (index < 1 || index > PanelCount()) return;
+  PanelInfo& p = panels_[index - 1];
+  p.style = style;
+  if (style == sbrText) p.label->setText(p.text);
+  bool anyClock = false;
+  for (const PanelInfo& q : panels_) anyClock = anyClock || q.style != sbrText;
+  if (anyClock && !clock_.isActive()) clock_.start(1000);
+  if (!anyClock) clock_.stop();
+  RefreshClock();
+}
+
+PanelStatusBar::PanelStyle PanelStatusBar::Style(int index) const {
+  if (index < 1 || index > PanelCount()) return sbrText;
+  return panels_[index - 1].style;
+}
+
+void PanelStatusBar::SetPanelPicture(int index, const QPixmap& picture) {
+  if (QLabel* l = Panel(index)) {
+    l->setPixmap(picture);
+    l->setAlignment(picture.isNull() ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+  }
+}
+
+void PanelStatusBar::SetPanelWidth(int index, int pixels) {
+  if (QLabel* l = Panel(index)) l->setFixedWidth(qMax(0, pixels));
+}
+
+QRect PanelStatusBar::PanelRect(int partIndex) const {
+  if (partIndex < 0 || partIndex >= PanelCount()) return {};
+  return panels_[partIndex].label->geometry();
+}
+
+bool PanelStatusBar::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease) {
+    for (int i = 0; i < PanelCount(); ++i) {
+      if (panels_[i].label == watched) emit PanelClick(i + 1);
+    }
+  }
+  return QStatusBar::eventFilter(watched, event);
+}
+
+void PanelStatusBar::RefreshClock() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  for (PanelInfo& p : panels_) {
+    if (p.style == sbrTime) p.label->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    if (p.style == sbrDate) p.label->setText(locale.toString(now.date(), QLocale::ShortFormat));
+  }
+}
+
+}  // namespace qv

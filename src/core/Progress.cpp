@@ -1,0 +1,111 @@
+#include "core/Progress.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+
+#include "core/PanelStatusBar.h"
+#include "platform/instance/Instance.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kBarHeightTwips = 260;
+
+// The wait window this program started, if any; parented to the application so it is
+// ended with it.
+QPointer<QProcess>& StartedProgress() {
+  static QPointer<QProcess> process;
+  return process;
+}
+
+// The runtime's text of a double: up to 15 significant digits, no trailing zeros, the
+// user's decimal separator.
+QString DoubleText(double value) {
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', 15);
+}
+
+}  // namespace
+
+void ShowProgressBar(double maxValue, QProgressBar* progressBar, PanelStatusBar* statusBar, int panelIndex,
+                     bool inStatusBar) {
+  if (!progressBar) return;
+  if (statusBar) {
+    const QRect panel = statusBar->PanelRect(panelIndex);
+    QWidget* moved = inStatusBar ? progressBar->parentWidget() : progressBar;
+    if (moved && panel.isValid()) {
+      moved->setParent(statusBar);
+      moved->setGeometry(panel);
+      moved->raise();
+      moved->setVisible(true);
+    }
+  }
+  const int max = qRound(maxValue);
+  progressBar->setRange(1, qMax(1, max));
+  progressBar->setValue(1);
+  progressBar->resize(progressBar->width(), kBarHeightTwips / kTwipsPerPixel);
+  progressBar->setVisible(true);
+}
+
+void SetProgressValue(long value, QProgressBar* progressBar) {
+  if (!progressBar) return;
+  if (progressBar->maximum() <= progressBar->value()) return;
+  if (value < progressBar->minimum() || value > progressBar->maximum()) return;
+  progressBar->setValue(static_cast<int>(value));
+}
+
+void EndProgressBar(QProgressBar* progressBar, bool inStatusBar) {
+  if (!progressBar) return;
+  if (inStatusBar && progressBar->parentWidget()) progressBar->parentWidget()->setVisible(false);
+  progressBar->setVisible(false);
+}
+
+QStringList ProgressWindowArguments(long height, long width) {
+  return {QStringLiteral("/h"), QString::number(height), QStringLiteral("/w"), DoubleText(width / 3.0)};
+}
+
+bool StartProgressProgram(const QString& program, long height, long width) {
+  QPointer<QProcess>& started = StartedProgress();
+  if (started && started->state() != QProcess::NotRunning) {
+    // The program refuses a second copy anyway; keep the handle of the one that runs.
+    return true;
+  }
+  delete started.data();
+  auto* process = new QProcess(QCoreApplication::instance());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  process->start(program, ProgressWindowArguments(height, width));
+  if (!process->waitForStarted(5000)) {
+    delete process;
+    return false;
+  }
+  started = process;
+  return true;
+}
+
+qint64 StartedProgressProcessId() {
+  QPointer<QProcess>& started = StartedProgress();
+  return started && started->state() != QProcess::NotRunning ? started->processId() : 0;
+}
+
+void CloseProgressWindow() {
+  const bool asked = instance::SendRequest(QStringLiteral("Progress"), "close");
+  QPointer<QProcess>& started = StartedProgress();
+  if (!started) return;
+  if (started->state() != QProcess::NotRunning && !started->waitForFinished(asked ? 3000 : 0)) {
+    started->terminate();
+    if (!started->waitForFinished(2000)) {
+      started->kill();
+      started->waitForFinished(2000);
+    }
+  }
+  delete started.data();
+}
+
+}  // namespace qv

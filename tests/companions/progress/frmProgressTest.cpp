@@ -1,0 +1,55 @@
+// The wait window itself: its caption and frame, the centred animation, closing on request.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "companions/progress/frmProgress.h"
+#include "platform/instance/Instance.h"
+
+class frmProgressTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+
+ private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+
+  void windowLooksAsDesigned() {
+    qv::frmProgress w;
+    w.MakeTopMost();
+    QCOMPARE(w.windowTitle(), QString("Progress"));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(w.testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(w.size(), QSize(301, 150));
+    w.MakeNormal();
+    QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
+  }
+
+  void animationStaysCentredAndMoves() {
+    qv::frmProgress w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QSize s : {QSize(301, 150), QSize(500, 400)}) {
+      w.resize(s);
+      const QPoint off = w.SWF()->geometry().center() - w.rect().center();
+      QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, "the animation is not centred");
+    }
+    const int frame = w.SWF()->Frame();
+    QTRY_VERIFY(w.SWF()->Frame() != frame);
+  }
+
+  void closesOnRequest() {
+    qv::frmProgress w;
+    QVERIFY(w.Listen());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!qv::instance::SendRequest("Other", "close", 200));  // nobody listens there
+    QVERIFY(qv::instance::SendRequest("Progress", "hello"));      // not a close request
+    QTest::qWait(50);
+    QVERIFY(w.isVisible());
+    QVERIFY(qv::instance::SendRequest("Progress", "close"));
+    QTRY_VERIFY(!w.isVisible());
+  }
+};
+
+QTEST_MAIN(frmProgressTest)
+#include "frmProgressTest.moc"
