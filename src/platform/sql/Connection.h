@@ -1,0 +1,148 @@
+// A connection to one SQLite database file, with the Jet functions registered.
+//
+//   auto cn = qv::sql::Connection::Open(path);   // nullptr for a blank path
+//   if (!cn || !cn->IsOpen()) ...                 // cn->LastError() tells why
+//   cn->Execute("DELETE FROM _Indicator");
+//   Recordset rs = cn->Query("SELECT * FROM Area WHERE AreaID = ?", {code});
+//
+// Opening never creates a file unless Mode::Create is asked for: a missing or unreadable file,
+// or a file that is not an SQLite database, gives an unopened connection whose LastError says
+// why. Values always travel as bound parameters (positional "?" or named ":name").
+//
+// SQLite's grammar reserves LEFT and RIGHT: call those two functions quoted, "Left"(x, 2).
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "platform/sql/Error.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::sql {
+
+class Connection;
+class Recordset;
+
+// One prepared statement. Streams rows one at a time (for results too big to hold), or runs
+// a statement many times with different bound values. The connection must outlive it.
+class Statement {
+ public:
+  Statement() = default;
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool IsValid() const { return stmt_ != nullptr; }
+
+  // Parameters are numbered from 1; a name includes its prefix (":name").
+  bool Bind(int index, const QVariant& value);
+  bool Bind(const QString& name, const QVariant& value);
+  bool BindAll(const QVariantList& values);  // from parameter 1 on
+  bool BindAll(const QVariantMap& values);   // keys with or without ":"
+
+  // Steps to the next row: true while a row is there; false at the end or on error (LastError).
+  bool Next();
+  // Runs the statement to its end (for statements that return no rows); false on error.
+  bool Execute();
+  // Makes the statement ready to run again; the bound values stay.
+  void Reset();
+
+  int ColumnCount() const;
+  QString ColumnName(int column) const;
+  QVariant Value(int column) const;  // the current row; a null QVariant for Null
+  qint64 RowsAffected() const;
+
+  const Error& LastError() const { return error_; }
+
+ private:
+  friend class Connection;
+  Statement(Connection* connection, sqlite3_stmt* stmt) : connection_(connection), stmt_(stmt) {}
+  bool Fail(int rc);
+
+  Connection* connection_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  Error error_;
+  bool done_ = false;
+};
+
+class Connection {
+ public:
+  enum class Mode {
+    ReadWrite,  // an existing file, for reading and writing
+    ReadOnly,   // an existing file, reading only
+    Create,     // read-write, creating the file when it is missing
+  };
+
+  // nullptr when `path`, trimmed, is empty; otherwise a connection that is open or not. The
+  // file name is matched without regard to case, as on Windows. ":memory:" is a private
+  // in-memory database.
+  static std::unique_ptr<Connection> Open(const QString& path, Mode mode = Mode::ReadWrite);
+
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool IsOpen() const { return db_ != nullptr; }
+  QString Path() const { return path_; }
+  bool IsReadOnly() const { return mode_ == Mode::ReadOnly; }
+  void Close();
+
+  // Runs one statement with bound values; false on error (LastError).
+  bool Execute(const QString& sql, const QVariantList& params = {}, qint64* rowsAffected = nullptr);
+  bool Execute(const QString& sql, const QVariantMap& params, qint64* rowsAffected = nullptr);
+  // Runs several statements separated by ";" (no parameters): templates, fixtures.
+  bool ExecuteScript(const QString& sql);
+
+  // Reads the whole result into a recordset; on error the recordset is not open.
+  Recordset Query(const QString& sql, const QVariantList& params = {});
+  Recordset Query(const QString& sql, const QVariantMap& params);
+  // The first column of the first row, or a null QVariant (no row or error).
+  QVariant Scalar(const QString& sql, const QVariantList& params = {});
+
+  // A prepared statement; invalid on error (LastError).
+  Statement Prepare(const QString& sql);
+
+  // Attaches another database file under `schema`. Read-only attaches can never write the
+  // file; neither mode creates a missing file.
+  bool Attach(const QString& path, const QString& schema, bool readOnly);
+  bool Detach(const QString& schema);
+
+  bool Begin();
+  bool Commit();
+  bool Rollback();
+
+  qint64 LastInsertId() const;
+  const Error& LastError() const { return error_; }
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  friend class Statement;
+  Connection() = default;
+  void SetError(const Error& error) { error_ = error; }
+  Error MakeError(int rc, const QString& sql = QString()) const;
+  template <typename Params>
+  bool ExecuteWith(const QString& sql, const Params& params, qint64* rowsAffected);
+  template <typename Params>
+  Recordset QueryWith(const QString& sql, const Params& params);
+
+  sqlite3* db_ = nullptr;
+  QString path_;
+  Mode mode_ = Mode::ReadWrite;
+  Error error_;
+  QString lastSql_;
+};
+
+// True when the file starts with the SQLite header.
+bool IsSQLiteFile(const QString& path);
+// True when the file starts with the header of a Jet (or ACE) database.
+bool IsJetFile(const QString& path);
+
+}  // namespace qv::sql

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/sql/Catalog.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Quote.h"
+#include "platform/sql/Recordset.h"
+
+using namespace qv::sql;
+
+namespace {
+
+class SqlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tmp_.isValid()); }
+  QString path(const QString& name) const { return tmp_.path() + "/" + name; }
+  // A new database with one table of areas.
+  std::unique_ptr<Connection> MakeDb(const QString& name) {
+    auto cn = Connection::Open(path(name), Connection::Mode::Create);
+    EXPECT_TRUE(cn && cn->IsOpen());
+    EXPECT_TRUE(cn->ExecuteScript(
+        "CREATE TABLE Area (AreaNId INTEGER PRIMARY KEY AUTOINCREMENT, AreaID TEXT COLLATE NOCASE, "
+        "AreaName TEXT COLLATE NOCASE, AreaLevel INTEGER);"
+        "INSERT INTO Area (AreaID, AreaName, AreaLevel) VALUES ('AFR', 'Africa', 1), ('AFRKEN', 'Kenya', 2), "
+        "('AFRUGA', 'Uganda', 2);"));
+    return cn;
+  }
+  QTemporaryDir tmp_;
+};
+
+TEST_F(SqlTest, OpenHasThreeOutcomesAndNeverCreatesByAccident) {
+  EXPECT_EQ(Connection::Open(""), nullptr);
+  EXPECT_EQ(Connection::Open("   "), nullptr);
+
+  auto missing = Connection::Open(path("missing.mdb"));
+  ASSERT_NE(missing, nullptr);
+  EXPECT_FALSE(missing->IsOpen());
+  EXPECT_EQ(missing->LastError().code, ErrorCode::Generic);
+  EXPECT_FALSE(QFile::exists(path("missing.mdb")));
+  auto missingRo = Connection::Open(path("missing.mdb"), Connection::Mode::ReadOnly);
+  EXPECT_FALSE(missingRo->IsOpen());
+  EXPECT_FALSE(QFile::exists(path("missing.mdb")));
+
+  // A statement on an unopened connection fails cleanly.
+  EXPECT_FALSE(missing->Execute("SELECT 1"));
+  EXPECT_FALSE(missing->Query("SELECT 1").IsOpen());
+
+  MakeDb("Real.mdb");
+  auto open = Connection::Open(path("Real.mdb"));
+  ASSERT_TRUE(open->IsOpen());
+  // Names are matched without case, as the old file system did.
+  auto otherCase = Connection::Open(path("REAL.MDB"));
+  EXPECT_TRUE(otherCase->IsOpen());
+  EXPECT_FALSE(QFile::exists(path("REAL.MDB")));
+}
+
+TEST_F(SqlTest, FilesThatAreNoDatabaseGiveAnUnopenedConnection) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"text.mdb", "just some text, not a database at all"},
+      {"jet.mdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0')},
+      {"cut.mdb", QByteArray("SQLite format 3\0", 16) + QByteArray(10, '\x07')},
+  };
+  for (const auto& c : cases) {
+    QFile f(path(c.name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    auto cn = Connection::Open(path(c.name));
+    ASSERT_NE(cn, nullptr) << c.name;
+    EXPECT_FALSE(cn->IsOpen()) << c.name;
+    EXPECT_EQ(cn->LastError().code, ErrorCode::Generic) << c.name;
+    EXPECT_FALSE(cn->LastError().description.isEmpty()) << c.name;
+  }
+  EXPECT_TRUE(IsJetFile(path("jet.mdb")));
+  EXPECT_FALSE(IsSQLiteFile(path("jet.mdb")));
+
+  // A file the user may not read.
+  MakeDb("locked.mdb");
+  QFile::setPermissions(path("locked.mdb"), QFileDevice::Permissions());
+  if (!QFile(path("locked.mdb")).open(QIODevice::ReadOnly)) {  // root reads everything
+    EXPECT_FALSE(Connection::Open(path("locked.mdb"))->IsOpen());
+  }
+}
+
+TEST_F(SqlTest, ExecuteAndQueryWithBoundValues) {
+  auto cn = MakeDb("a.mdb");
+  // A value with quotes and a NUL goes through as it is, never into the SQL text.
+  const QString nasty = "O'Brien\"; DROP TABLE Area; --";
+  ASSERT_TRUE(cn->Execute("INSERT INTO Area (AreaID, AreaName, AreaLevel) VALUES (?, ?, ?)", {"XYZ", nasty, 3}));
+  EXPECT_EQ(cn->LastInsertId(), 4);
+  Recordset rs = cn->Query("SELECT AreaName FROM Area WHERE AreaID = :id", QVariantMap{{"id", "xyz"}});
+  ASSERT_TRUE(rs.IsOpen());
+  ASSERT_EQ(rs.RecordCount(), 1);
+  EXPECT_EQ(rs.Value("areaname").toString(), nasty);
+
+  qint64 changed = 0;
+  ASSERT_TRUE(cn->Execute("UPDATE Area SET AreaLevel = AreaLevel + 1 WHERE AreaLevel = ?", {2}, &changed));
+  EXPECT_EQ(changed, 2);
+
+  // Null, an empty text, a real and a flag keep their kinds.
+  ASSERT_TRUE(cn->Execute("CREATE TABLE V (a, b, c, d)"));
+  ASSERT_TRUE(cn->Execute("INSERT INTO V VALUES (?, ?, ?, ?)", {QVariant(), QString(), 2.5, true}));
+  rs = cn->Query("SELECT a, b, c, d, typeof(b) FROM V");
+  EXPECT_TRUE(rs.IsNull(0));
+  EXPECT_FALSE(rs.IsNull(1));
+  EXPECT_EQ(rs.Value(1).toString(), "");
+  EXPECT_EQ(rs.Value(4).toString(), "text");
+  EXPECT_EQ(rs.Value(2).toDouble(), 2.5);
+  EXPECT_EQ(rs.Value(3).toLongLong(), 1);
+
+  // A prepared statement runs many times; rows stream one by one.
+  Statement ins = cn->Prepare("INSERT INTO V (a) VALUES (?)");
+  ASSERT_TRUE(ins.IsValid());
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(ins.Bind(1, i));
+    ASSERT_TRUE(ins.Execute());
+    ins.Reset();
+  }
+  Statement sel = cn->Prepare("SELECT a FROM V WHERE a IS NOT NULL ORDER BY a");
+  qlonglong sum = 0;
+  int n = 0;
+  while (sel.Next()) {
+    sum += sel.Value(0).toLongLong();
+    ++n;
+  }
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(sum, 10);
+  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM V WHERE a > ?", {2}).toInt(), 2);
+}
+
+TEST_F(SqlTest, ErrorsCarryJetNumbers) {
+  auto cn = MakeDb("e.mdb");
+  const struct {
+    const char* sql;
+    int code;
+  } cases[] = {
+      {"SELECT * FROM NoSuchTable", ErrorCode::TableNotFound},
+      {"DELETE FROM _Data", ErrorCode::TableNotFound},
+      {"DROP TABLE _Data", ErrorCode::NoSuchTableToDrop},
+      {"  drop table [_Data]", ErrorCode::NoSuchTableToDrop},
+      {"SELECT Bogus FROM Area", ErrorCode::MissingParameter},
+      {"SELEC * FROM Area", ErrorCode::SyntaxError},
+      {"SELECT 1; SELECT 2", ErrorCode::SyntaxError},
+      {"", ErrorCode::SyntaxError},
+      {"CREATE TABLE Area (x)", ErrorCode::TableExists},
+      {"INSERT INTO Area (AreaNId) VALUES (1)", ErrorCode::DuplicateKey},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(cn->Execute(c.sql)) << c.sql;
+    EXPECT_EQ(cn->LastError().code, c.code) << c.sql << " : " << cn->LastError().description.toStdString();
+  }
+  EXPECT_TRUE(cn->Execute("SELECT 1"));
+  EXPECT_TRUE(cn->LastError().ok());
+  Recordset rs = cn->Query("SELECT * FROM Missing");
+  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(rs.LastError().code, ErrorCode::TableNotFound);
+  EXPECT_TRUE(rs.LastError().IsMissingTable());
+
+  auto ro = Connection::Open(path("e.mdb"), Connection::Mode::ReadOnly);
+  EXPECT_FALSE(ro->Execute("DELETE FROM Area"));
+  EXPECT_EQ(ro->LastError().code, ErrorCode::ReadOnly);
+}
+
+TEST_F(SqlTest, AttachReadOnlyAndReadWrite) {
+  MakeDb("user's data #1.mdb");  // characters that mean something in a URI
+  MakeDb("sel.mdb");
+  auto cn = MakeDb("work.mdb");
+  ASSERT_TRUE(cn->Attach(path("user's data #1.mdb"), "usr", true)) << cn->LastError().description.toStdString();
+  ASSERT_TRUE(cn->Attach(path("sel.mdb"), "sel", false));
+  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM usr.Area").toInt(), 3);
+  EXPECT_FALSE(cn->Execute("DELETE FROM usr.Area"));
+  EXPECT_EQ(cn->LastError().code, ErrorCode::ReadOnly);
+  EXPECT_TRUE(cn->Execute("DELETE FROM sel.Area"));
+  EXPECT_EQ(Connection::Open(path("sel.mdb"))->Scalar("SELECT count(*) FROM Area").toInt(), 0);
+  EXPECT_EQ(Connection::Open(path("user's data #1.mdb"))->Scalar("SELECT count(*) FROM Area").toInt(), 3);
+
+  EXPECT_FALSE(cn->Attach(path("absent.mdb"), "x", false));
+  EXPECT_FALSE(QFile::exists(path("absent.mdb")));
+  EXPECT_TRUE(cn->Detach("usr"));
+}
+
+TEST_F(SqlTest, CatalogListsTablesWithTheirKinds) {
+  auto cn = MakeDb("c.mdb");
+  ASSERT_TRUE(cn->ExecuteScript("CREATE TABLE language (x); CREATE VIEW Linked AS SELECT * FROM Area;"
+                                "CREATE TEMP VIEW TempLink AS SELECT * FROM Area;"));
+  QStringList seen;
+  for (const TableInfo& t : Tables(*cn)) seen << t.name + ":" + t.type;
+  EXPECT_EQ(seen, (QStringList{"Area:TABLE", "language:TABLE", "Linked:VIEW", "sqlite_sequence:SYSTEM TABLE"}));
+  EXPECT_TRUE(TableExists(*cn, "LANGUAGE"));
+  EXPECT_FALSE(TableExists(*cn, "Linked"));
+  EXPECT_FALSE(TableExists(*cn, "TempLink"));
+  EXPECT_EQ(Tables(*cn, "temp").size(), 1);
+  EXPECT_EQ(Columns(*cn, "area"), (QStringList{"AreaNId", "AreaID", "AreaName", "AreaLevel"}));
+  EXPECT_TRUE(Columns(*cn, "Nothing").isEmpty());
+}
+
+TEST(SqlQuote, IdentifiersAndValues) {
+  EXPECT_EQ(QuoteIdentifier("Area_en"), "\"Area_en\"");
+  EXPECT_EQ(QuoteIdentifier("a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(QuoteIdentifier(QString("a") + QChar(0) + "b"), "\"ab\"");
+  EXPECT_EQ(QuoteValue(QVariant()), "NULL");
+  EXPECT_EQ(QuoteValue("O'Brien"), "'O''Brien'");
+  EXPECT_EQ(QuoteValue(42), "42");
+  EXPECT_EQ(QuoteValue(true), "1");
+  EXPECT_EQ(QuoteValue(QByteArray("\x01\xff", 2)), "X'01ff'");
+  // Whatever the text, the quoted forms read back as the same name and value.
+  auto cn = Connection::Open(":memory:", Connection::Mode::Create);
+  const QString odd = "we]ird \"name' ;--";
+  ASSERT_TRUE(cn->Execute("CREATE TABLE " + QuoteIdentifier(odd) + " (v)"));
+  ASSERT_TRUE(cn->Execute("INSERT INTO " + QuoteIdentifier(odd) + " VALUES (" + QuoteValue(odd) + ")"));
+  EXPECT_EQ(cn->Scalar("SELECT v FROM " + QuoteIdentifier(odd)).toString(), odd);
+  EXPECT_EQ(cn->Scalar("SELECT " + QuoteValue(0.1)).toDouble(), 0.1);
+}
+
+}  // namespace
