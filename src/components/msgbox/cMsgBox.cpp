@@ -1,0 +1,391 @@
+// The message box window and its layout. Positions are worked out in twips and pixels exactly
+// as the classic window did (outer size in twips, controls in pixels of the client area), so
+// the layout rules can be checked as numbers; the window then takes that client size.
+#include "components/msgbox/cMsgBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QVariantList>
+#include <cmath>
+
+#include "components/tooltip/clsToolTip.h"
+#include "platform/responder/Responder.h"
+
+namespace qv {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// The fixed dialog frame of the classic window: a 3-pixel border and a 19-pixel caption.
+constexpr int kBorderPx = 3;
+constexpr int kCaptionPx = 19;
+
+// A fractional value is made whole to the nearest, halves to the even neighbour.
+int Whole(double v) { return int(std::nearbyint(v)); }
+int ToPx(int twips) { return Whole(double(twips) / kTwipsPerPixel); }
+QRect DesignRect(int l, int t, int w, int h) { return QRect(ToPx(l), ToPx(t), ToPx(w), ToPx(h)); }
+
+// The state the library keeps between calls.
+struct LibraryState {
+  int result = cErr;
+  bool arranged = false;
+  bool unicodeReq = false;
+  short charset = 0;
+  qint32 locale = 0;
+};
+LibraryState g;
+
+// Qt holds text as Unicode: the conversion for the language's code page gives the same text.
+QString ConvertText(const QString& text) { return text; }
+
+QPixmap IconResource(int number, bool* found) {
+  QStyle::StandardPixmap sp;
+  switch (number) {
+    case cIcoCritical: sp = QStyle::SP_MessageBoxCritical; break;
+    case cIcoExclamation: sp = QStyle::SP_MessageBoxWarning; break;
+    case cIcoInfo: sp = QStyle::SP_MessageBoxInformation; break;
+    case cIcoQuestion: sp = QStyle::SP_MessageBoxQuestion; break;
+    default: *found = false; return QPixmap();
+  }
+  *found = true;
+  return QApplication::style()->standardIcon(sp).pixmap(32, 32);
+}
+
+class frmMain : public QDialog {
+ public:
+  QLabel* lblText;
+  QLabel* lblTest;
+  QLabel* imgIcon;
+  QPushButton* cmdButton[4];
+  QLineEdit* txtUnicode;
+  QString tag[4];
+  int widthTw = 0, heightTw = 0;  // outer size, as the classic window held it
+
+  frmMain() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("#"));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    const QFont arial9(QStringLiteral("Arial"), 9);
+    lblText = new QLabel(QStringLiteral("#"), this);
+    lblText->setObjectName(QStringLiteral("lblText"));
+    lblText->setFont(arial9);
+    lblText->setWordWrap(true);
+    lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblText->setTextFormat(Qt::PlainText);
+    lblText->setGeometry(DesignRect(840, 270, 1725, 975));
+    lblTest = new QLabel(QStringLiteral("Label1"), this);
+    lblTest->setObjectName(QStringLiteral("lblTest"));
+    lblTest->setTextFormat(Qt::PlainText);
+    lblTest->setGeometry(DesignRect(180, 855, 465, 195));
+    lblTest->hide();
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(DesignRect(120, 165, 480, 480));
+    const int lefts[4] = {75, 1335, 2610, 4065};
+    const int tops[4] = {1440, 1440, 2205, 2070};
+    for (int i = 0; i < 4; ++i) {
+      cmdButton[i] = new QPushButton(QStringLiteral("#"), this);
+      cmdButton[i]->setObjectName(QStringLiteral("cmdButton%1").arg(i));
+      cmdButton[i]->setFont(arial9);
+      cmdButton[i]->setGeometry(DesignRect(lefts[i], tops[i], 1230, 345));
+      QObject::connect(cmdButton[i], &QPushButton::clicked, this, [this, i] {
+        g.result = tag[i].trimmed().toInt();  // an empty tag answers 0
+        accept();
+      });
+    }
+    txtUnicode = new QLineEdit(this);
+    txtUnicode->setObjectName(QStringLiteral("txtUnicode"));
+    txtUnicode->setGeometry(DesignRect(2655, 1800, 150, 285));
+    txtUnicode->hide();
+    // The design client area is 2790 x 1950 twips.
+    widthTw = 2790 + 2 * kBorderPx * kTwipsPerPixel;
+    heightTw = 1950 + (2 * kBorderPx + kCaptionPx) * kTwipsPerPixel;
+  }
+
+  int ScaleWidth() const { return ToPx(widthTw) - 2 * kBorderPx; }
+  int ScaleHeight() const { return ToPx(heightTw) - 2 * kBorderPx - kCaptionPx; }
+  void ApplySize() { setFixedSize(std::max(1, ScaleWidth()), std::max(1, ScaleHeight())); }
+
+  bool AnyButtonVisible() const {
+    for (auto* b : cmdButton)
+      if (!b->isHidden()) return true;
+    return false;
+  }
+
+  // The widest line of a text in the window's font (how the classic TextWidth measured).
+  int TextWidth(const QString& s) const {
+    const QFontMetrics fm(font());
+    int w = 0;
+    for (QString line : s.split(QLatin1Char('\n'))) {
+      line.remove(QLatin1Char('\r'));
+      w = std::max(w, fm.horizontalAdvance(line));
+    }
+    return w;
+  }
+  int TextHeight(const QString& s) const { return int(s.count(QLatin1Char('\n')) + 1) * QFontMetrics(font()).height(); }
+
+  // The text height of the classic wrap: character by character, a break whenever the current
+  // line reaches the label's width.
+  int WrappedTextHeight(const QString& text, int labelWidth) const {
+    QString line, wrapped;
+    for (const QChar c : text) {
+      line += c;
+      wrapped += c;
+      if (TextWidth(line) >= labelWidth) {
+        wrapped += QStringLiteral("\r\n");
+        line.clear();
+      }
+    }
+    return Whole(2 * TextHeight(QStringLiteral("B")) + TextHeight(wrapped + QStringLiteral("\r\n")));
+  }
+
+  // The first paint: the buttons are placed by how many of them carry a caption.
+  void Arrange() {
+    if (g.arranged) return;
+    const int btn0W = cmdButton[0]->width() * kTwipsPerPixel;
+    const int btn1W = cmdButton[1]->width() * kTwipsPerPixel;
+    int lefts[4] = {-1, -1, -1, -1};
+    if (!cmdButton[3]->text().isEmpty()) {
+      widthTw += 210;
+      const int h = Whole(widthTw / 2.0);
+      lefts[0] = h - 2530;
+      lefts[1] = h - 1230;
+      lefts[2] = h + 70;
+      lefts[3] = h + 1370;
+    } else if (!cmdButton[2]->text().isEmpty()) {
+      const int p = Whole(widthTw / 2.0 - btn1W / 2.0 - 60);
+      lefts[1] = p;
+      lefts[0] = p - 1300;
+      lefts[2] = p + btn1W + 70;
+    } else if (!cmdButton[1]->text().isEmpty()) {
+      const int p = Whole(widthTw / 2.0 - btn1W / 2.0 + 600);
+      lefts[1] = p;
+      lefts[0] = p - 1300;
+    } else if (!cmdButton[0]->text().trimmed().isEmpty()) {
+      lefts[0] = Whole(widthTw / 2.0 - btn0W / 2.0 - 50);
+    }
+    for (int i = 0; i < 4; ++i)
+      if (lefts[i] != -1) cmdButton[i]->move(ToPx(lefts[i]), cmdButton[i]->y());
+    ApplySize();
+    g.arranged = true;
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) {
+      // A visible button holds the focus and takes the keys: Esc reaches the window only
+      // while no button shows.
+      if (!AnyButtonVisible()) reject();
+      e->accept();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+  void reject() override {
+    g.result = cErr;
+    QDialog::reject();
+  }
+};
+
+}  // namespace
+
+struct cMsgBoxClass::Impl {
+  QString customText[4];
+  QString customCapText[4];
+  QString responderKey;
+  std::unique_ptr<clsToolTip> tips;
+};
+
+cMsgBoxClass::cMsgBoxClass() : d(std::make_unique<Impl>()) {}
+cMsgBoxClass::~cMsgBoxClass() = default;
+
+void cMsgBoxClass::CustomText1(const QString& text) { d->customText[0] = text; }
+void cMsgBoxClass::CustomText2(const QString& text) { d->customText[1] = text; }
+void cMsgBoxClass::CustomText3(const QString& text) { d->customText[2] = text; }
+void cMsgBoxClass::CustomText4(const QString& text) { d->customText[3] = text; }
+void cMsgBoxClass::CustomCapText1(const QString& text) { d->customCapText[0] = text; }
+void cMsgBoxClass::CustomCapText2(const QString& text) { d->customCapText[1] = text; }
+void cMsgBoxClass::CustomCapText3(const QString& text) { d->customCapText[2] = text; }
+void cMsgBoxClass::CustomCapText4(const QString& text) { d->customCapText[3] = text; }
+void cMsgBoxClass::ResponderKey(const QString& key) { d->responderKey = key; }
+clsToolTip* cMsgBoxClass::ButtonToolTips() const { return d->tips.get(); }
+
+cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const QFont* LangFont,
+                                     cMsgBoxConstants Style, const QString& Title, cMsgIcon Predefined_Ico,
+                                     const QPixmap* Icon, ErrObject* ErrObj, bool bShowCommandTip, bool bCustomTip,
+                                     bool bUnicodeReq, short iUNCCharSet, qint32 lUNCLocale) {
+  const auto noFont = [] {
+    return ComponentError(91, QStringLiteral("Object variable or With block variable not set"),
+                          QStringLiteral("QVCustomMsgBox"));
+  };
+  frmMain dlg;
+  try {
+    g.unicodeReq = bUnicodeReq;
+    g.charset = iUNCCharSet;
+    g.locale = lUNCLocale;
+
+    if (Unicode) {
+      if (!LangFont) throw noFont();
+      for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        if (w == dlg.imgIcon) continue;
+        QFont f = w->font();
+        f.setBold(LangFont->bold());
+        f.setItalic(LangFont->italic());
+        if (!qobject_cast<QPushButton*>(w)) {
+          f.setFamily(LangFont->family());
+          if (LangFont->pointSizeF() > 0) f.setPointSizeF(LangFont->pointSizeF());
+        }
+        w->setFont(f);
+      }
+    }
+
+    const QString t = (g.unicodeReq && g.locale != 1033) ? ConvertText(Prompt) : Prompt;
+    dlg.lblTest->setText(t);
+    dlg.lblTest->resize(std::max(1, dlg.lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
+                                                                            Qt::AlignLeft, t).width()),
+                        dlg.lblTest->height());
+    dlg.lblText->setText(t);
+
+    QPixmap picture;
+    if (Predefined_Ico == cIcoCustom) {
+      if (Icon) picture = *Icon;
+    } else if (Predefined_Ico != cIcoNone) {
+      bool found = false;
+      picture = IconResource(Predefined_Ico, &found);
+      if (!found)
+        throw ComponentError(326, QStringLiteral("Resource with identifier '%1' not found").arg(int(Predefined_Ico)),
+                             QStringLiteral("QVCustomMsgBox"));
+    }
+    const QSize pic = picture.isNull() ? QSize(0, 0) : picture.deviceIndependentSize().toSize();
+    if (pic.height() != 0) {
+      dlg.imgIcon->setPixmap(picture);
+      dlg.imgIcon->resize(pic);
+      dlg.imgIcon->show();
+      const int iconW = dlg.imgIcon->width();
+      dlg.lblText->move(iconW + dlg.imgIcon->x() + 14, dlg.lblText->y());
+      const int excess = Whole(dlg.lblTest->width() - (dlg.ScaleWidth() - iconW - 28));
+      if (excess >= 1) {
+        const int grow = excess * kTwipsPerPixel + 28;
+        dlg.widthTw += grow <= 250 * kTwipsPerPixel + 28 ? grow : 250 * kTwipsPerPixel + 28;
+      }
+      dlg.lblText->resize(dlg.ScaleWidth() - iconW - 14, dlg.lblText->height());
+    } else {
+      dlg.imgIcon->hide();
+      dlg.lblText->move(dlg.imgIcon->x() + 8, dlg.lblText->y());
+      dlg.lblText->resize(dlg.ScaleWidth() - dlg.imgIcon->width(), dlg.lblText->height());
+    }
+    // The text never runs past the window's right edge, where it could not be read.
+    const int fit = dlg.ScaleWidth() - dlg.lblText->x() - 8;
+    if (dlg.lblText->width() > fit) dlg.lblText->resize(std::max(1, fit), dlg.lblText->height());
+
+    dlg.setWindowTitle(Title);
+
+    // The classic height, or more when the label's own wrapping needs it, so no line is cut off.
+    const int wrapped = dlg.WrappedTextHeight(dlg.lblText->text(), dlg.lblText->width());
+    dlg.lblText->resize(dlg.lblText->width(), std::max(wrapped, dlg.lblText->heightForWidth(dlg.lblText->width())));
+
+    const int btnH = dlg.cmdButton[0]->height();
+    const int btn0Left = dlg.cmdButton[0]->x();
+    dlg.heightTw = (dlg.lblText->y() + dlg.lblText->height() + 2 * btnH + 2 * btn0Left) * kTwipsPerPixel;
+    for (auto* b : dlg.cmdButton) b->move(b->x(), dlg.ScaleHeight() - b->height() - btn0Left);
+
+    if (Style == Custom_Buttons) {
+      g.arranged = false;
+      for (int i = 0; i < 4; ++i) {
+        dlg.tag[i] = QString::number(8 + i);
+        dlg.cmdButton[i]->setText(d->customCapText[i]);
+        dlg.cmdButton[i]->setVisible(!d->customText[i].isEmpty());
+      }
+      if (bShowCommandTip) {
+        for (QWidget* w : dlg.findChildren<QWidget*>()) w->setToolTip(QString());
+        if (bCustomTip) {
+          if (!LangFont) throw noFont();
+          d->tips = std::make_unique<clsToolTip>();
+          d->tips->Create(&dlg);
+          d->tips->Font(LangFont->family(), short(Whole(LangFont->pointSizeF())), false, false, iUNCCharSet);
+          d->tips->MaxTipWidth(240);
+          d->tips->DelayTime(ttDelayShow, 20000);
+          for (int i = 0; i < 4; ++i) d->tips->AddTool(dlg.cmdButton[i], d->customText[i]);
+        } else {
+          for (int i = 0; i < 4; ++i) dlg.cmdButton[i]->setToolTip(d->customText[i]);
+        }
+      }
+    }
+
+    dlg.heightTw += 90;
+    int w = 0;
+    for (auto* b : dlg.cmdButton)
+      if (!b->text().trimmed().isEmpty()) w = Whole(w + b->width() * kTwipsPerPixel);
+    if (dlg.widthTw <= w + 200) dlg.widthTw = w + 400;
+    dlg.ApplySize();
+  } catch (const ComponentError& e) {
+    if (ErrObj) *ErrObj = ErrObject{e.Number(), e.Description(), e.Source()};
+    return cErr;
+  }
+
+  // The first paint arranges the buttons; it is done here so what is asked is what shows.
+  dlg.Arrange();
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = d->responderKey.isEmpty() ? Prompt : d->responderKey;
+  request.title = dlg.windowTitle();
+  request.text = dlg.lblText->text();
+  QVariantList lefts;
+  for (int i = 0; i < 4; ++i) {
+    if (dlg.cmdButton[i]->isHidden()) continue;
+    request.buttons << dlg.cmdButton[i]->text();
+    request.tips << (d->tips ? d->tips->ToolText(dlg.cmdButton[i]) : dlg.cmdButton[i]->toolTip());
+    lefts << dlg.cmdButton[i]->x();
+  }
+  request.details.insert(QStringLiteral("icon"), int(Predefined_Ico));
+  request.details.insert(QStringLiteral("iconShown"), !dlg.imgIcon->isHidden());
+  request.details.insert(QStringLiteral("widthTwips"), dlg.widthTw);
+  request.details.insert(QStringLiteral("heightTwips"), dlg.heightTw);
+  request.details.insert(QStringLiteral("buttonLefts"), lefts);
+  request.details.insert(QStringLiteral("textRect"), dlg.lblText->geometry());
+  request.details.insert(QStringLiteral("textFont"), dlg.lblText->font());
+  request.widget = &dlg;
+
+  g.result = cErr;
+  std::optional<responder::Answer> answer = responder::Take(request);
+  if (!answer) {
+    if (responder::Injecting()) return cErr;  // a test left it unanswered: as if closed
+    dlg.exec();
+    return cMsgBoxReturns(g.result);
+  }
+  dlg.show();
+  while (answer && dlg.isVisible()) {
+    if (answer->action) {
+      answer->action(&dlg);
+    } else {
+      const QString a = answer->value.toString();
+      if (a.compare(QLatin1String("Esc"), Qt::CaseInsensitive) == 0) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &esc);
+      } else if (a.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+        dlg.close();
+      } else {
+        for (auto* b : dlg.cmdButton)
+          if (!b->isHidden() && b->text() == a) {
+            b->click();
+            break;
+          }
+      }
+    }
+    if (dlg.isVisible()) answer = responder::TakeMore(request.key);
+  }
+  if (dlg.isVisible()) dlg.close();  // answers ran out with the box still open
+  return cMsgBoxReturns(g.result);
+}
+
+}  // namespace qv

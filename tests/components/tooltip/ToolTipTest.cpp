@@ -1,0 +1,205 @@
+// clsToolTip: registration rules, limits, and what the tip window shows on a real form.
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include "components/tooltip/clsToolTip.h"
+
+using qv::clsToolTip;
+
+class ToolTipTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void membersDoNothingBeforeCreate();
+  void createTwiceKeepsOneWindowAndToolsRegisterOnce();
+  void maxTipWidth_data();
+  void maxTipWidth();
+  void marginsAndDelays();
+  void fontLimitsAndCharset();
+  void tipShowsWrappedInItsFontAndGoesAway();
+  void destroyingTheObjectOrTheFormRemovesTheTips();
+};
+
+void ToolTipTest::membersDoNothingBeforeCreate() {
+  clsToolTip t;
+  QWidget form;
+  auto* b = new QPushButton("x", &form);
+  QVERIFY(!t.AddTool(b, "tip"));
+  QCOMPARE(t.ToolCount(), 0);
+  QCOMPARE(t.hWnd(), 0);
+  QCOMPARE(t.MaxTipWidth(), 0);
+  t.MaxTipWidth(240);
+  QVERIFY(t.ToolText(b).isEmpty());
+  QVERIFY(t.TipWindow() == nullptr);
+  QVERIFY(t.Create(&form));
+  QCOMPARE(t.MaxTipWidth(), -1);  // the earlier put went nowhere
+}
+
+void ToolTipTest::createTwiceKeepsOneWindowAndToolsRegisterOnce() {
+  QWidget form;
+  auto* a = new QPushButton("a", &form);
+  auto* b = new QPushButton("b", &form);
+  auto* never = new QPushButton("c", &form);
+  clsToolTip t;
+  QVERIFY(t.Create(&form));
+  const qint32 h = t.hWnd();
+  QWidget* window = t.TipWindow();
+  QVERIFY(h != 0);
+  QVERIFY(t.Create(&form));
+  QCOMPARE(t.hWnd(), h);
+  QCOMPARE(t.ToolTipHandle(), h);
+  QCOMPARE(t.TipWindow(), window);
+
+  QVERIFY(t.AddTool(a, "Open the database"));
+  QVERIFY(!t.AddTool(a, "again"));
+  QCOMPARE(t.ToolCount(), 1);
+  QCOMPARE(t.ToolText(a), QString("Open the database"));
+  QVERIFY(t.AddTool(b));  // registered without text
+  QCOMPARE(t.ToolCount(), 2);
+  QVERIFY(t.ToolText(b).isEmpty());
+  QVERIFY(!t.ShowTip(b));
+  QVERIFY(t.ToolText(never).isEmpty());
+  QVERIFY(t.AddTool(nullptr));  // a control that cannot be read is registered once, as 0
+  QVERIFY(!t.AddTool(nullptr));
+  QVERIFY_THROWS_EXCEPTION(qv::ComponentError, t.RemoveTool(nullptr));
+
+  t.ToolText(b, "now with text");
+  QCOMPARE(t.ToolText(b), QString("now with text"));
+  t.ToolText(never, "ignored");
+  QCOMPARE(t.ToolCount(), 3);
+  QVERIFY(t.RemoveTool(a));
+  QVERIFY(!t.RemoveTool(a));
+  QCOMPARE(t.ToolCount(), 2);
+}
+
+void ToolTipTest::maxTipWidth_data() {
+  QTest::addColumn<int>("put");
+  QTest::addColumn<int>("read");
+  QTest::newRow("zero means no limit") << 0 << -1;
+  QTest::newRow("negative means no limit") << -7 << -1;
+  QTest::newRow("the program's width") << 240 << 240;
+  QTest::newRow("low 16 bits, signed") << 70000 << 4464;
+}
+
+void ToolTipTest::maxTipWidth() {
+  QFETCH(int, put);
+  QFETCH(int, read);
+  QWidget form;
+  clsToolTip t;
+  t.Create(&form);
+  t.MaxTipWidth(put);
+  QCOMPARE(t.MaxTipWidth(), read);
+}
+
+void ToolTipTest::marginsAndDelays() {
+  QWidget form;
+  clsToolTip t;
+  t.Create(&form);
+  t.Margin(qv::ttMarginTop, 4);
+  t.Margin(4, 9);  // names no side
+  QCOMPARE(t.Margin(qv::ttMarginTop), 4);
+  QCOMPARE(t.Margin(4), 0);
+  for (int side : {0, 2, 3}) QCOMPARE(t.Margin(side), 0);
+
+  t.DelayTime(qv::ttDelayShow, 20000);
+  QCOMPARE(t.DelayTime(qv::ttDelayShow), 20000);
+  QCOMPARE(t.DelayTime(qv::ttDelayShow | 4), 20000);  // taken And 3
+  t.DelayTime(qv::ttDelayDefault, 1000);
+  QCOMPARE(t.DelayTime(qv::ttDelayInitial), 1000);
+  QCOMPARE(t.DelayTime(qv::ttDelayShow), 10000);
+  QCOMPARE(t.DelayTime(qv::ttDelayReshow), 200);
+  t.DelayTime(qv::ttDelayDefault, -1);
+  QCOMPARE(t.DelayTime(qv::ttDelayInitial), 500);
+
+  t.BackColor(0x00336699);
+  QCOMPARE(t.BackColor(), qv::OLE_COLOR(0x00336699));
+  t.ForeColor(0x000000FF);
+  QCOMPARE(t.ForeColor(), qv::OLE_COLOR(0x000000FF));
+}
+
+void ToolTipTest::fontLimitsAndCharset() {
+  QWidget form;
+  clsToolTip t;
+  t.Create(&form);
+  QVERIFY(!t.Font("Arial", 10, true, false).isValid());
+  QCOMPARE(t.FontCharset(), short(0));
+  QCOMPARE(t.CurrentFont().family(), QString("Arial"));
+  QVERIFY(t.CurrentFont().bold());
+  QCOMPARE(t.TipWindow()->font().pointSize(), 10);
+  t.Font("Arial", 9, false, false, 204);
+  QCOMPARE(t.FontCharset(), short(204));
+  QVERIFY_THROWS_EXCEPTION(qv::ComponentError, t.Font(QString(32, 'x'), 9, false, false));
+  QCOMPARE(t.CurrentFont().family(), QString("Arial"));  // the failed call changed nothing
+}
+
+void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {
+  QWidget form;
+  form.resize(300, 200);
+  auto* b = new QPushButton("Go", &form);
+  b->setToolTip("plain");
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  clsToolTip t;
+  t.Create(&form);
+  t.Font("Arial", 9, false, false);
+  t.MaxTipWidth(240);
+  t.DelayTime(qv::ttDelayShow, 20000);
+  const QString text = QString("Moves the selected indicators to the list of chosen ones. ").repeated(4);
+  QVERIFY(t.AddTool(b, text));
+
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
+  QVERIFY(QApplication::sendEvent(b, &help));  // taken by the tool, not the plain tip
+  auto* tip = qobject_cast<QLabel*>(t.TipWindow());
+  QVERIFY(tip && tip->isVisible());
+  QCOMPARE(tip->text(), text);
+  QCOMPARE(tip->font().family(), QString("Arial"));
+  QVERIFY(tip->wordWrap());
+  QVERIFY(tip->width() <= 240 + 2 * (2 + tip->frameWidth()));
+  QVERIFY(tip->height() > 2 * QFontMetrics(tip->font()).height());  // broken into lines
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(b, &leave);
+  QVERIFY(!tip->isVisible());
+
+  t.DelayTime(qv::ttDelayShow, 30);
+  QVERIFY(t.ShowTip(b));
+  QVERIFY(tip->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 2000);  // the show delay is over
+
+  t.DelayTime(qv::ttDelayInitial, 10);
+  t.DelayTime(qv::ttDelayShow, 20000);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(b, &enter);
+  QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);  // after resting on the control
+}
+
+void ToolTipTest::destroyingTheObjectOrTheFormRemovesTheTips() {
+  QWidget form;
+  auto* b = new QPushButton("Go", &form);
+  QPointer<QWidget> window;
+  {
+    clsToolTip t;
+    t.Create(&form);
+    t.AddTool(b, "tip");
+    window = t.TipWindow();
+    QVERIFY(window);
+  }
+  QVERIFY(!window);
+  QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+  QApplication::sendEvent(b, &help);  // no filter left behind
+
+  auto* form2 = new QWidget;
+  auto* c = new QPushButton("c", form2);
+  clsToolTip t;
+  t.Create(form2);
+  t.AddTool(c, "tip");
+  delete form2;
+  QVERIFY(!t.TipWindow());
+  QCOMPARE(t.ToolCount(), 0);
+  QCOMPARE(t.hWnd(), 0);
+}
+
+QTEST_MAIN(ToolTipTest)
+#include "ToolTipTest.moc"
