@@ -9,7 +9,8 @@
 // or a file that is not an SQLite database, gives an unopened connection whose LastError says
 // why. Values always travel as bound parameters (positional "?" or named ":name").
 //
-// SQLite's grammar reserves LEFT and RIGHT: call those two functions quoted, "Left"(x, 2).
+// The Jet functions (JetFunctions.h) are there on every connection. SQLite's grammar reserves
+// LEFT, RIGHT and ISNULL: call those functions quoted, "Left"(x, 2), "IsNull"(x).
 #pragma once
 
 #include <QString>
