@@ -343,8 +343,7 @@ Recordset Connection::QueryWith(const QString& sql, const Params& params) {
   Statement st = Prepare(sql);
   Recordset rs;
   if (st.IsValid() && st.BindAll(params)) rs = Recordset::FromStatement(st);
-  if (!rs.IsOpen()) rs.error_ = error_;
-  return rs;
+  return rs.IsOpen() ? rs : Recordset::Failed(error_);
 }
 
 Recordset Connection::Query(const QString& sql, const QVariantList& params) { return QueryWith(sql, params); }

@@ -116,6 +116,14 @@ Recordset::Recordset(const QStringList& fields, const QList<QVariantList>& rows)
   Rebuild();
 }
 
+Recordset::Recordset(std::shared_ptr<const detail::RecordsetData> data) : data_(std::move(data)) { Rebuild(); }
+
+Recordset Recordset::Failed(const Error& error) {
+  Recordset rs;
+  rs.error_ = error;
+  return rs;
+}
+
 Recordset Recordset::FromStatement(Statement& statement) {
   Recordset rs;
   if (!statement.IsValid()) {

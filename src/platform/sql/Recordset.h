@@ -56,6 +56,10 @@ class Recordset {
   Recordset(const QStringList& fields, const QList<QVariantList>& rows);
   // Reads every remaining row of a statement; not open when the statement fails.
   static Recordset FromStatement(Statement& statement);
+  // A recordset that is not open and carries `error`.
+  static Recordset Failed(const Error& error);
+  // Over rows already gathered (the layer's own builders).
+  explicit Recordset(std::shared_ptr<const detail::RecordsetData> data);
 
   bool IsOpen() const;
   bool Bof() const { return pos_ < 0 || view_.empty(); }
@@ -105,7 +109,6 @@ class Recordset {
   const Error& LastError() const { return error_; }
 
  private:
-  friend class Connection;
   void Rebuild();
   int RowAt(int position) const { return view_[static_cast<size_t>(position)]; }
   bool Current(int* row) const;

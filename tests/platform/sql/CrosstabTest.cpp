@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/Crosstab.h"
+
+using namespace qv::sql;
+
+namespace {
+
+class CrosstabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cn_ = Connection::Open(":memory:", Connection::Mode::Create);
+    ASSERT_TRUE(cn_->ExecuteScript(R"(
+      CREATE TABLE Area (AreaNId INTEGER PRIMARY KEY, AreaID TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE);
+      CREATE TABLE TimePeriod (TimePeriodNId INTEGER PRIMARY KEY, TimePeriod TEXT COLLATE NOCASE);
+      CREATE TABLE Data (RowNId INTEGER PRIMARY KEY, IUSNId INTEGER, AreaNId INTEGER, TimePeriodNId INTEGER,
+                         Datavalue REAL, FootNoteNId INTEGER);
+      INSERT INTO Area VALUES (1, 'AFRKEN', 'Kenya'), (2, 'AFRUGA', 'Uganda'), (3, 'AFR', 'Africa');
+      INSERT INTO TimePeriod VALUES (9, '2001'), (10, '2000-2002'), (11, 'abc'), (12, 'ABd'), (13, NULL);
+      INSERT INTO Data (IUSNId, AreaNId, TimePeriodNId, Datavalue, FootNoteNId) VALUES
+        (1, 1, 9, 12, 7), (1, 1, 10, 12.5, 0), (1, 2, 9, 3.25, NULL), (1, 2, 11, 4, 2), (1, 2, 12, 5, NULL),
+        (1, 1, 9, 99, NULL),  -- a second value in one cell: the first one wins
+        (1, 3, 13, 1, NULL),
+        (2, 1, 9, 100, NULL);  -- another indicator, filtered out
+    )"));
+  }
+  CrosstabSpec Spec() const {
+    CrosstabSpec spec;
+    spec.rows = {"A.AreaID", "A.AreaName AS Name"};
+    spec.pivot = "T.TimePeriod";
+    spec.value = "IIf(\"IsNull\"(D.FootNoteNId) OR D.FootNoteNId = 0, D.Datavalue, JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))";
+    spec.from = "FROM Data AS D INNER JOIN Area AS A ON A.AreaNId = D.AreaNId "
+                "INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.IUSNId = ?";
+    spec.params = {1};
+    return spec;
+  }
+  std::unique_ptr<Connection> cn_;
+};
+
+QString Cell(Recordset& rs, const QString& field) {
+  return rs.IsNull(field) ? "null" : rs.Value(field).toString();
+}
+
+TEST_F(CrosstabTest, PivotsIntoNamedColumnsInTextOrder) {
+  Recordset rs = Crosstab(*cn_, Spec());
+  ASSERT_TRUE(rs.IsOpen()) << rs.LastError().description.toStdString();
+  EXPECT_EQ(rs.FieldNames(), (QStringList{"AreaID", "Name", "<>", "2000-2002", "2001", "abc", "ABd"}));
+  ASSERT_EQ(rs.RecordCount(), 3);
+  // Rows in the order of the row headings.
+  EXPECT_EQ(rs.Column("AreaID"), (QVariantList{"AFR", "AFRKEN", "AFRUGA"}));
+  EXPECT_EQ(Cell(rs, "<>"), "1");
+  EXPECT_EQ(Cell(rs, "2001"), "null");
+  rs.MoveNext();
+  EXPECT_EQ(rs.Value("Name").toString(), "Kenya");
+  EXPECT_EQ(Cell(rs, "2001"), "12{{}}7");  // value with its footnote, the value as VB writes it
+  EXPECT_EQ(rs.Value("2000-2002").toDouble(), 12.5);
+  EXPECT_EQ(Cell(rs, "abc"), "null");
+  rs.MoveNext();
+  EXPECT_EQ(Cell(rs, "2001"), "3.25");
+  EXPECT_EQ(Cell(rs, "abc"), "4{{}}2");
+  EXPECT_EQ(Cell(rs, "ABd"), "5");
+}
+
+TEST_F(CrosstabTest, NumericPivotsSortAsTextAndCaseVariantsShareAColumn) {
+  ASSERT_TRUE(cn_->Execute("INSERT INTO TimePeriod VALUES (14, 'ABC')"));
+  ASSERT_TRUE(cn_->Execute("INSERT INTO Data (IUSNId, AreaNId, TimePeriodNId, Datavalue) VALUES (1, 3, 14, 8)"));
+  CrosstabSpec spec = Spec();
+  spec.rows = {"A.AreaID"};
+  spec.pivot = "CStr(T.TimePeriodNId)";
+  spec.value = "D.Datavalue";
+  spec.from += " AND T.TimePeriodNId <> 13";
+  Recordset rs = Crosstab(*cn_, spec);
+  ASSERT_TRUE(rs.IsOpen());
+  EXPECT_EQ(rs.FieldNames(), (QStringList{"AreaID", "10", "11", "12", "14", "9"}));
+
+  spec.pivot = "T.TimePeriod";
+  rs = Crosstab(*cn_, spec);
+  ASSERT_TRUE(rs.IsOpen());
+  // "ABC" and "abc" share one column, named by the smaller text whatever the row order.
+  EXPECT_EQ(rs.FieldNames(), (QStringList{"AreaID", "2000-2002", "2001", "ABC", "ABd"}));
+  EXPECT_EQ(rs.Value("abc").toDouble(), 8);
+  rs.MoveLast();
+  EXPECT_EQ(rs.Value("abc").toString(), "4");
+}
+
+TEST_F(CrosstabTest, ErrorsAndEmptyResults) {
+  CrosstabSpec spec = Spec();
+  spec.params = {42};
+  Recordset rs = Crosstab(*cn_, spec);
+  ASSERT_TRUE(rs.IsOpen());
+  EXPECT_EQ(rs.RecordCount(), 0);
+  EXPECT_EQ(rs.FieldNames(), (QStringList{"AreaID", "Name"}));
+
+  spec.from = "FROM NoSuchTable";
+  rs = Crosstab(*cn_, spec);
+  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(rs.LastError().code, ErrorCode::TableNotFound);
+
+  spec.rows.clear();
+  EXPECT_FALSE(Crosstab(*cn_, spec).IsOpen());
+}
+
+}  // namespace
