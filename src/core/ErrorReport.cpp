@@ -1,0 +1,31 @@
+// Error reporter: the last error, a count, the log and an optional sink.
+#include "core/ErrorReport.h"
+
+#include <QDebug>
+
+namespace qv {
+
+namespace {
+ErrorRecord g_last;
+int g_count = 0;
+ErrorSink g_sink;
+}  // namespace
+
+void ReportError(long number, const QString& description, const QString& procedure, bool forced) {
+  g_last = ErrorRecord{number, description, procedure, forced};
+  ++g_count;
+  qWarning().noquote() << QStringLiteral("Error %1 in %2: %3").arg(number).arg(procedure, description);
+  if (g_sink) g_sink(g_last);
+}
+
+ErrorRecord LastError() { return g_last; }
+int ErrorCount() { return g_count; }
+
+void ClearLastError() {
+  g_last = ErrorRecord{};
+  g_count = 0;
+}
+
+void SetErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
+
+}  // namespace qv

@@ -1,0 +1,19 @@
+// The user preferences file Pref.ini in the cache folder: one section "USER PREFERENCES".
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Reads <cache folder>/Pref.ini into the preference members of the state, with the fallbacks
+// for the sound file, the gallery folder, the tab to open with and the last database, and
+// derives the list filter. A missing file changes nothing; a damaged one is reported and the
+// application's template Pref.ini is read in its place. A plain file is left scrambled.
+void ReadPrefINIFile();
+
+// Writes every preference into <cache folder>/Pref.ini, creating it when missing and keeping
+// the file's other keys, then leaves it scrambled. Never writes any other file. Returns false,
+// with `error` set and the error reported, when the file cannot be written.
+bool WritePrefINIFile(QString* error = nullptr);
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+// Command-line switch, cache folder set-up, temporary-folder clean-up, documents folder.
+#include "core/Startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "core/ErrorReport.h"
+#include "core/FileHelpers.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+
+namespace qv {
+
+namespace {
+
+// A blank followed by "/", one letter and a blank or the end starts the next switch.
+bool NextSwitchAt(const QString& line, qsizetype i) {
+  return line.at(i) == QLatin1Char(' ') && i + 2 < line.size() && line.at(i + 1) == QLatin1Char('/') &&
+         line.at(i + 2).isLetter() && (i + 3 == line.size() || line.at(i + 3) == QLatin1Char(' '));
+}
+
+void Localize(const QString& what, bool ok, const QString& path) {
+  if (!ok) ReportError(kErrPathFileAccess, QStringLiteral("%1 failed: %2").arg(what, path), QStringLiteral("LocalizeApp"));
+}
+
+}  // namespace
+
+QString JoinCommandLine(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+
+QString GetCommandLineSwitch(const QString& sw, int attributes) {
+  return GetCommandLineSwitch(sw, attributes, JoinCommandLine(QCoreApplication::arguments()));
+}
+
+QString GetCommandLineSwitch(const QString& sw, int attributes, const QString& commandLine) {
+  const QString line = commandLine.trimmed();
+  if (line.isEmpty() || sw.isEmpty()) return {};
+  const qsizetype p = line.toLower().indexOf(sw);
+  if (p < 0) return {};
+  QString value;
+  // The value starts two characters after the switch's first character, whatever its length.
+  for (qsizetype i = p + 2; i < line.size() && !NextSwitchAt(line, i); ++i) value += line.at(i);
+  value = value.trimmed();
+  const bool exists = (attributes & kAttrDirectory) ? fs::Exists(value) : fs::FileExists(value);
+  if (exists && value.size() > 1 && (value.endsWith(QLatin1Char('/')) || value.endsWith(QLatin1Char('\\'))))
+    value.chop(1);
+  return value;
+}
+
+QString CacheRoot() {
+  QString root = qEnvironmentVariable("QUORVEL_CACHE_ROOT");
+  if (root.isEmpty())
+    root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Quorvel/QuorvelCache");
+  root = fs::NormalizePath(root);
+  if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+  return root;
+}
+
+void LocalizeApp() {
+  AppState& a = App();
+  const QString root = CacheRoot();
+  Localize(QStringLiteral("Creating the cache root"), fs::MakePath(root), root);
+
+  const QString name = (a.sProductName + QLatin1Char(' ') + a.sProductVersion).trimmed();
+  if (name.isEmpty()) {
+    ReportError(kErrPathFileAccess, QStringLiteral("The application settings name no product; the cache folder is not set up."),
+                QStringLiteral("LocalizeApp"));
+    return;
+  }
+  a.sCachePath = root + name;
+  if (!fs::DirExists(a.sCachePath)) Localize(QStringLiteral("Creating"), fs::MakePath(a.sCachePath), a.sCachePath);
+  a.sCachePath = fs::ResolvePath(a.sCachePath);
+
+  for (const char* sub : {"Temp", "Data", "Favorites"}) {
+    const QString dir = a.sCachePath + QLatin1Char('/') + QLatin1String(sub);
+    if (!fs::DirExists(dir)) Localize(QStringLiteral("Creating"), CreateDirectory(dir), dir);
+  }
+  a.sTempPath = fs::ResolvePath(a.sCachePath + QStringLiteral("/Temp"));
+  a.sCacheDataPath = fs::ResolvePath(a.sCachePath + QStringLiteral("/Data"));
+
+  for (const char* file : {"Pref.ini", "UserSelections.mdb", "QuorSel.mdb"}) {
+    const QString target = a.sCachePath + QLatin1Char('/') + QLatin1String(file);
+    if (fs::FileExists(target)) continue;
+    const QString source = a.sAppPath + QStringLiteral("/Bin/Template/") + QLatin1String(file);
+    Localize(QStringLiteral("Copying the template"), fs::CopyFile(source, target, false), source);
+  }
+}
+
+void DeleteTempFiles() {
+  const QString temp = App().sTempPath;
+  if (temp.isEmpty() || !fs::DirExists(temp)) return;
+  const QFileInfoList files =
+      QDir(fs::ResolvePath(temp)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& f : files)
+    // Without force: a file without write permission stays, whoever runs the program.
+    if (f.permissions() & QFile::WriteOwner) QFile::remove(f.absoluteFilePath());
+}
+
+void DeleteMapTempFolder() {
+  const QString temp = App().sTempPath;
+  if (temp.isEmpty()) return;
+  DeleteFolderIfExists(temp + QStringLiteral("/MData_"));
+}
+
+QString GetSpecialFolderPath() {
+  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return fs::DirExists(docs) ? docs : QString();
+}
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+// Start-up pieces that need no window: the command-line switch, the cache folder with its
+// template files, the clean-up of the temporary folders and the user's documents folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+// File-system attribute of a folder, for GetCommandLineSwitch.
+inline constexpr int kAttrDirectory = 16;
+
+// The value of a switch such as "/a" on `commandLine` (the program's arguments joined by
+// blanks). The switch is looked for, as given, in the lower-case command line, so it may stand
+// in any case there; the value starts two characters after it and runs to the next blank that
+// is followed by "/", one letter and a blank or the end, so that paths with "/" work. The value
+// is trimmed; when a file-system entry of that name exists (a folder for kAttrDirectory) a
+// trailing separator is dropped. "" when the switch is absent.
+QString GetCommandLineSwitch(const QString& sw, int attributes, const QString& commandLine);
+// The same on the process's own arguments.
+QString GetCommandLineSwitch(const QString& sw, int attributes);
+QString JoinCommandLine(const QStringList& arguments);  // arguments after the program name
+
+// QUORVEL_CACHE_ROOT, else $XDG_CACHE_HOME/Quorvel/QuorvelCache; always ends with "/".
+QString CacheRoot();
+
+// Sets up the cache folder "<root><PRODUCT NAME> <PRODUCT VERSION>" with Temp, Data and
+// Favorites, and copies Pref.ini, UserSelections.mdb and QuorSel.mdb from the application's
+// Bin/Template when missing. Existing files are never replaced. Sets sCachePath, sTempPath and
+// sCacheDataPath. Each failing step is reported silently and the next one runs.
+void LocalizeApp();
+
+// Deletes every file directly in the temporary folder (read-only files and subfolders stay).
+void DeleteTempFiles();
+// Deletes the map work folder "<temp>/MData_" with its content.
+void DeleteMapTempFolder();
+// The user's documents folder, or "" when there is none.
+QString GetSpecialFolderPath();
+
+}  // namespace qv

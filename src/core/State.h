@@ -1,0 +1,146 @@
+// The process-wide state: one object holding every value that the windows share for a run.
+//
+// There is exactly one AppState, reached through qv::App(). It is a plain struct: the owners of
+// a value set it (the start-up, the settings readers, the navigation, the step windows) and
+// everyone else reads it directly. Text starts empty, flags false, numbers 0. Folder values
+// use "/" separators and carry no trailing "/".
+//
+// Adding to it: put a new member into the group of its subsystem below, with a one-line
+// comment saying what it holds and who sets it; keep members plain values (no behaviour here).
+// Tests start from a clean state with ResetApp().
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+namespace qv {
+
+// A two-column row of a settings table: column 0 a value or flag text, column 1 a name.
+using PairRow = std::array<QString, 2>;
+
+struct AppState {
+  // --- Folders, set once at start-up -------------------------------------------------------
+  QString sAppPath;          // application folder, from the "/a" switch
+  QString sCachePath;        // cache root + product name + " " + version (LocalizeApp)
+  QString sTempPath;         // sCachePath + "/Temp"
+  QString sCacheDataPath;    // sCachePath + "/Data"
+  QString sMapFilesFolder;   // sTempPath + "/MData_/MFiles_/" (main window initialisation)
+
+  // --- Database and session ----------------------------------------------------------------
+  QString sDatabasePath;     // the open indicator database; DEFAULT DATABASE while none is open
+  bool bDatabaseReady = false;      // a usable indicator database is open
+  bool bDatabaseOpened = false;     // the start-up reopened a recorded database
+  bool bLanguageInDatabase = false; // the open database has the tables of the current language
+  bool bStartPageShown = false;
+  bool bSelectionChanged = false;   // the selection changed since the data view built its query
+  QStringList sNavigationHistory;   // step windows visited, for back and forward
+  int iCurrentStep = 0;             // 0..3 indicators, time, areas, data; -1 before any step
+  QString sPresentationType;        // "T", "G" or "M" while a presentation is built
+  int iCalcType = 0;                // calculation kind 0..5
+  bool bIsWindowsNT = false;        // kept for the windows that ask; always false here
+  bool bSuppressErrors = false;     // errors are shown only when forced
+  bool bUseCustomControls = false;  // custom menu, message box and tooltips (true once preferences are read)
+
+  // --- Language and fonts --------------------------------------------------------------------
+  QString sLanguageCode;     // preference LANGUAGE, e.g. "English [en]"
+  QString sLanguageSuffix;   // "_" + the language code: suffix of the language tables
+  int iFontCharset = 0;      // of the current language (language database)
+  int lLocaleID = 0;         // of the current language (language database)
+
+  // --- Application settings file (QV.ini), read once per run -------------------------------
+  // [Product]
+  QString sProductName, sProductVersion, sProductImage, sProductImageBottom, sProductImageBottom2;
+  bool bShowProductImageBottom2Link = false;
+  QString sProductBannerImage;
+  bool bSecureDatabase = false;
+  QString sDatabasePassword;  // password of the indicator databases; never logged or shown
+  // [Folder Location]
+  QString sDataFolder, sMapsImageFolder, sCommonGraphicsFolder, sGalleryFolder, sFavoriteFolder, sSoundFolder,
+      sAppDataFolder, sSpreadsheetsFolder, sTourFolder, sTourFileName, sHelpFolder, sHelpFileName, sHelpdeskLink,
+      sProductInfoFolder, sProductInfoFile, sOrganizationInfoFolder, sOrganizationInfoFile,
+      sPresentationImagesFolder, sHomeBottomInfoFolder, sHomeBottomInfoFile;
+  // [Tool Tip]
+  QString sCustomToolTip;
+  // [Application Variables]; colours are texts "r,g,b" split into their parts
+  QStringList vAppBackColor;
+  QString sAppIcon, sAppAboutIcon;
+  QStringList vAppSelBackColor, vAppMouseMoveBackColor;
+  QString sDefaultDatabase, sDefaultDatabaseName, sDefaultFont;
+  std::int16_t iDefaultFontSize = 0;
+  bool bUseDefaultFontSize = false;
+  QString sEnglishColumn, sLocalAddressCaption, sSelectWithData, sAppSoundFile, sMsgTitle;
+  // [COMMON APPLICATION VARIABLES]
+  QString sSortAscIcon, sSortDesIcon;
+  QStringList vSortButtonBackColor, vSelectedListBackColor;
+  QString sTreeClosedIcon, sTreeOpenIcon;
+  std::int16_t iTreeImgHeight = 0, iTreeImgWidth = 0, iListImgHeight = 0, iListImgWidth = 0;
+  // [HOME TAB]
+  QStringList vHeaderLabelColor, vOptionsLabelColor, vSplashTopColor, vSplashMiddleColor, vSplashBottomColor;
+  QString sSplashSwfImage;
+  bool bShowOnStartupOption = false;
+  QString sSplashIndicator1, sSplashIndicator2, sSplashIndicator3, sSplashIndicator4;
+  // [Indicator Tab]: rows INDICATOR_SECTOR..INDICATOR_RIGHTS, column 0 "TRUE" when offered, 1 caption
+  std::array<PairRow, 7> sIndicatorTabs;
+  QString sIndAvlIcon, sIndSelIcon, sIndRecAvlIcon, sIndRecSelIcon;
+  // [Time Tab]
+  QString sTimeAvlIcon, sTimeSelIcon;
+  // [Area Tab]: element 0 AREA_NAME, 1 AREA_MAP
+  std::array<bool, 2> sAreaTabs{};
+  QString sAreaAvlIcon, sAreaSelIcon;
+  // [Data Tab]: rows DATA_VIEW, DATA_STATS, DATA_SOURCES, DATA_UNITS, DATA_SUBPOPS, DATA_SORT,
+  // DATA_CALC, DATA_PRESENT, DATA_RECENTDATA
+  std::array<PairRow, 9> sDataTabs;
+  // [View Options] [Sources Options] [Units Options] [Subpop Options] [Sort Options]
+  QString sViewSortAscIcon, sViewSortDesIcon, sViewSortHeightIcon, sViewSortWidthIcon;
+  QString sSrcAvlIcon, sSrcSelIcon, sSrcRecAvlIcon, sSrcRecSelIcon;
+  QString sUnitAvlIcon, sUnitSelIcon;
+  QString sSubpopAvlIcon, sSubpopSelIcon;
+  QString sDataSortAscIcon, sDataSortDesIcon, sDataSortSelAscIcon, sDataSortSelDesIcon;
+  // [Calculate Options] [Presentations]
+  QString sCalcTimeStamp;
+  QStringList vLabelMiddleColor;
+  // [Maps]
+  bool bEncryptMapFiles = false;
+  QString sMapTemplate, sMapHeader, sMapFooter, sMapFont, sMapFontSize;
+  std::int16_t iMapLabelFontSize = 0;
+  // [Graphs] [Table] [Gallery] [Udr]
+  QString sGraphTemplate;
+  QString sTableTemplate;
+  QStringList vGridEditBackColor, vTableColor1, vTableColor2, vTableColor3;
+  QString sGalleryFile;
+  QString sReports;
+
+  // --- User preferences (Pref.ini) -----------------------------------------------------------
+  QString sCollapseTreeSelections;  // "TRUE" or "FALSE"
+  bool bShowAutoSelectForm = false;
+  bool bViewGridLines = false;
+  bool iSysNumFormat = false;       // format data values with grouping and their own decimals
+  bool bShowFootnotes = false;
+  bool bShowGlobalColor = false;
+  QString sDefaultLanguage;         // read and not used; written as "[en]"
+  QString sFontName;
+  std::int16_t iFontSize = 0;
+  std::int16_t iFontStyle = 0;      // 0 regular, 1 italic, 2 bold, 3 bold italic
+  bool bRightToLeft = false;
+  QString sSoundFile;               // full path once read ("DEFAULT" becomes the product's sound)
+  bool bMute = false;
+  std::array<PairRow, 7> sIndicatorTabPrefs;  // column 0 value, column 1 the key name
+  QString sIndicatorOpenWith;       // tab number as text
+  std::int32_t lIndicatorSelectBy = 0;
+  std::int32_t lDataExistsMode = 0; // 0 with data, 1 all, 2 without data
+  std::int32_t lGlobalColor = 0;
+  QString sGalleryCustomFolder;
+  bool bSkipSplash = false;
+  // Derived when the preferences are read.
+  QString sDataExistsFilter;        // condition the lists add to their queries, with a trailing blank
+  std::int32_t lAreaLevelMode = 0;
+  std::int32_t lButtonTextColor = 0;
+};
+
+AppState& App();
+void ResetApp();
+
+}  // namespace qv

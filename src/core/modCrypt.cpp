@@ -1,0 +1,178 @@
+// Block transform, padding and in-place file scrambling.
+#include "core/modCrypt.h"
+
+#include <array>
+
+#include "core/ErrorReport.h"
+#include "platform/fs/Fs.h"
+
+namespace qv {
+
+namespace {
+
+struct Tables {
+  std::array<std::uint32_t, 18> p{};
+  std::array<std::array<std::uint32_t, 256>, 4> s{};
+};
+
+// SplitMix64 from a fixed seed: the tables must never change, or every scrambled settings file
+// written before the change becomes unreadable. A test pins one scrambled output.
+constexpr Tables MakeTables() {
+  Tables t;
+  std::uint64_t state = 0x51756F7276656C31ULL;  // fixed for all time
+  auto next = [&state]() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
+  };
+  for (auto& w : t.p) w = next();
+  for (auto& box : t.s)
+    for (auto& w : box) w = next();
+  return t;
+}
+
+constexpr Tables kTables = MakeTables();
+
+inline std::uint32_t F(std::uint32_t x) {
+  const auto& s = kTables.s;
+  return ((s[0][x >> 24] + s[1][(x >> 16) & 0xFF]) ^ s[2][(x >> 8) & 0xFF]) + s[3][x & 0xFF];
+}
+
+std::uint32_t GetBE(const char* b) {
+  return (std::uint32_t(std::uint8_t(b[0])) << 24) | (std::uint32_t(std::uint8_t(b[1])) << 16) |
+         (std::uint32_t(std::uint8_t(b[2])) << 8) | std::uint32_t(std::uint8_t(b[3]));
+}
+
+void PutBE(char* b, std::uint32_t v) {
+  b[0] = char(v >> 24);
+  b[1] = char(v >> 16);
+  b[2] = char(v >> 8);
+  b[3] = char(v);
+}
+
+template <void (*Transform)(std::uint32_t&, std::uint32_t&)>
+void TransformBlock(char* block) {
+  std::uint32_t l = GetBE(block), r = GetBE(block + 4);
+  Transform(l, r);
+  PutBE(block, l);
+  PutBE(block + 4, r);
+}
+
+const QString kProcedure = QStringLiteral("Error encrypting / decryting the File");
+
+}  // namespace
+
+void ScrambleBlock(std::uint32_t& left, std::uint32_t& right) {
+  std::uint32_t l = left, r = right;
+  for (int i = 0; i < 16; ++i) {
+    l ^= kTables.p[i];
+    r ^= F(l);
+    std::swap(l, r);
+  }
+  std::swap(l, r);
+  r ^= kTables.p[16];
+  l ^= kTables.p[17];
+  left = l;
+  right = r;
+}
+
+void UnscrambleBlock(std::uint32_t& left, std::uint32_t& right) {
+  std::uint32_t l = left, r = right;
+  for (int i = 17; i >= 2; --i) {
+    l ^= kTables.p[i];
+    r ^= F(l);
+    std::swap(l, r);
+  }
+  std::swap(l, r);
+  r ^= kTables.p[1];
+  l ^= kTables.p[0];
+  left = l;
+  right = r;
+}
+
+QByteArray ScrambleBytes(const QByteArray& plain) {
+  const qsizetype whole = plain.size() / 8 * 8;
+  const int pad = int(whole + 8 - plain.size());  // 1..8
+  QByteArray out = plain;
+  out.append(pad, char(pad));
+  for (qsizetype i = 0; i < out.size(); i += 8) TransformBlock<ScrambleBlock>(out.data() + i);
+  return out;
+}
+
+QByteArray UnscrambleBytes(const QByteArray& scrambled) {
+  const qsizetype n = scrambled.size() / 8;
+  QByteArray out;
+  out.reserve(n * 8);
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    char block[8];
+    std::copy_n(scrambled.constData() + i * 8, 8, block);
+    TransformBlock<UnscrambleBlock>(block);
+    out.append(block, 8);
+  }
+  // The last whole block, or the zero-filled short input.
+  char block[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  const qsizetype start = n > 0 ? (n - 1) * 8 : 0;
+  std::copy_n(scrambled.constData() + start, std::min<qsizetype>(8, scrambled.size() - start), block);
+  TransformBlock<UnscrambleBlock>(block);
+  const int p = std::uint8_t(block[7]);
+  out.append(block, 8 - (p >= 1 && p <= 8 ? p : 0));
+  return out;
+}
+
+bool HasValidPadding(const QByteArray& scrambled) {
+  if (scrambled.isEmpty() || scrambled.size() % 8 != 0) return false;
+  char block[8];
+  std::copy_n(scrambled.constData() + scrambled.size() - 8, 8, block);
+  TransformBlock<UnscrambleBlock>(block);
+  const int p = std::uint8_t(block[7]);
+  if (p < 1 || p > 8) return false;
+  for (int i = 8 - p; i < 8; ++i)
+    if (std::uint8_t(block[i]) != p) return false;
+  return true;
+}
+
+bool StartsWithPlainMarker(const QByteArray& bytes) {
+  qsizetype end = bytes.indexOf('\n');
+  if (end < 0) end = bytes.size();
+  QByteArray first = bytes.left(end);
+  if (first.endsWith('\r')) first.chop(1);
+  return first.toUpper() == kPlainMarker;
+}
+
+bool IsDecrypted(const QString& path) {
+  QByteArray data;
+  QString error;
+  if (!fs::FileExists(path) || !fs::ReadFile(path, &data, &error))
+    throw RaisedError(kErrFileNotFound, QStringLiteral("IsDecrypted"), QStringLiteral("File not found: %1").arg(path));
+  return StartsWithPlainMarker(data);
+}
+
+bool EncryptDecryptFile(const QString& path, const QString& mode) {
+  const bool scramble = mode == QLatin1String("E");
+  if (!scramble && mode != QLatin1String("D")) return false;
+  if (!fs::FileExists(path)) {
+    ReportError(kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), kProcedure);
+    return false;
+  }
+  QByteArray data;
+  QString error;
+  if (!fs::ReadFile(path, &data, &error)) {
+    ReportError(kErrPathFileAccess, error, kProcedure);
+    return false;
+  }
+  if (!scramble && !HasValidPadding(data)) {
+    ReportError(kErrInvalidFileFormat,
+                QStringLiteral("%1 is not a scrambled settings file (cut short or damaged); it is left as it is.").arg(path),
+                kProcedure);
+    return false;
+  }
+  const QByteArray out = scramble ? ScrambleBytes(data) : UnscrambleBytes(data);
+  if (!fs::WriteFileAtomic(path, out, &error)) {
+    ReportError(kErrPathFileAccess, error, kProcedure);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+// The registry, kept in an INI file.
+//
+// Each registry key is a section named by its full path under its root, such as
+// "[HKEY_LOCAL_MACHINE\Software\QUORVEL]"; each value is an entry "name=text". A string value
+// is stored as its text; a value of any other type carries a type prefix as the registry's
+// export files write it ("dword:0000002a", "hex:..", "hex(7):.."), so a read of a string finds
+// it is not one. Paths and names match without case, as in the registry.
+//
+// The file is QUORVEL_REGISTRY when set, else $XDG_CONFIG_HOME/Quorvel/registry.ini.
+#pragma once
+
+#include <QString>
+
+namespace qv::registry {
+
+// The predefined root keys, with their registry handle values.
+inline constexpr long HKEY_CLASSES_ROOT = static_cast<long>(0x80000000L);
+inline constexpr long HKEY_CURRENT_USER = static_cast<long>(0x80000001L);
+inline constexpr long HKEY_LOCAL_MACHINE = static_cast<long>(0x80000002L);
+inline constexpr long HKEY_USERS = static_cast<long>(0x80000003L);
+
+QString RegistryFile();
+
+// The text of a string value, cut at its first NUL; `defaultValue` when the root is unknown,
+// the key or value is missing, or the value is not a string. Reports nothing.
+QString GetRegistryValue(long root, const QString& keyPath, const QString& valueName,
+                         const QString& defaultValue = QString());
+
+// Stores a string value (creating key and file as needed); false when the file cannot be written.
+bool SetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& value,
+                      QString* error = nullptr);
+
+}  // namespace qv::registry

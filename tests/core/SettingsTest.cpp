@@ -1,0 +1,408 @@
+// The application settings file and the user preferences: every key, each kind's conversion
+// and failure rule, the fallbacks, damaged files, and values kept across runs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include "core/ErrorReport.h"
+#include "core/FatalMessage.h"
+#include "core/Preferences.h"
+#include "core/QuorSettings.h"
+#include "core/State.h"
+#include "core/modCrypt.h"
+#include "platform/fs/Fs.h"
+#include "platform/ini/Ini.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+using qv::App;
+using qv::SettingKind;
+
+const qv::SettingEntry& Entry(const char* key) {
+  for (const auto& e : qv::QuorSettingsTable())
+    if (e.key == QLatin1String(key)) return e;
+  throw std::runtime_error(key);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QByteArray data;
+  qv::fs::ReadFile(path, &data);
+  return data;
+}
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.ok());
+    qv::ResetApp();
+    qv::ClearLastError();
+    qv::SetFatalHandler([this](const QString& key, const QString& text) {
+      fatalKey = key;
+      fatalText = text;
+    });
+    App().sAppPath = app.appDir();
+  }
+  void TearDown() override { qv::SetFatalHandler({}); }
+
+  QString qvIni() const { return app.appDir() + "/QV.ini"; }
+  QString prefIni() const { return App().sCachePath + "/Pref.ini"; }
+  // Replaces the cache's Pref.ini with a plain one holding these lines.
+  void WritePrefs(const QByteArray& lines) {
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(prefIni(), "[DECRYPTED]\n[USER PREFERENCES]\n" + lines));
+  }
+  // A new run of the program: fresh state, settings and preferences read again.
+  void NewRun() {
+    qv::ResetApp();
+    App().sAppPath = app.appDir();
+    ASSERT_TRUE(qv::ReadQuorINIFile());
+    qv::ReadPrefINIFile();
+  }
+
+  qv::test::AppFixture app;
+  QString fatalKey, fatalText;
+};
+
+TEST_F(Settings, ShippedFileHoldsExactlyTheKnownKeys) {
+  qv::ini::Profile p;
+  ASSERT_TRUE(qv::ini::ReadProfileFile(qvIni(), &p));
+  ASSERT_TRUE(qv::IsDecrypted(qvIni()));
+  QSet<QString> inFile, inTable;
+  for (const QString& s : p.Sections())
+    for (const QString& k : p.Keys(s)) inFile << s.toUpper() + "/" + k.toUpper();
+  QSet<QString> sections;
+  for (const auto& e : qv::QuorSettingsTable()) {
+    inTable << e.section.toUpper() + "/" + e.key.toUpper();
+    sections << e.section.toUpper();
+  }
+  EXPECT_EQ(inFile, inTable);
+  EXPECT_EQ(qv::QuorSettingsTable().size(), 125u);  // the product's 124 and the database password
+  EXPECT_EQ(sections.size(), 22);
+}
+
+TEST_F(Settings, ReadsTheShippedFileAndLeavesItScrambled) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  const qv::AppState& a = App();
+  EXPECT_EQ(a.sProductName, "Quorvel");
+  EXPECT_EQ(a.sCachePath, app.cacheRoot() + "/Quorvel 6.0");
+  EXPECT_TRUE(QFile::exists(prefIni()));
+  EXPECT_EQ(a.sDataFolder, "Data");
+  EXPECT_EQ(a.sPresentationImagesFolder, "Graphics/Presentations");  // "\\" of the file read as "/"
+  EXPECT_EQ(a.sEnglishColumn, "English [en]");
+  EXPECT_EQ(a.sDatabasePassword, "marblecanyons4817");
+  EXPECT_EQ(a.vAppSelBackColor, (QStringList{"0", "51", "153"}));
+  EXPECT_EQ(a.iTreeImgHeight, 16);
+  EXPECT_TRUE(a.bShowOnStartupOption);
+  EXPECT_EQ(a.sIndicatorTabs[1], (qv::PairRow{"TRUE", "Goals"}));
+  EXPECT_EQ(a.sDataTabs[8], (qv::PairRow{"TRUE", "Most recent data"}));
+  EXPECT_TRUE(a.sAreaTabs[0] && a.sAreaTabs[1]);
+  EXPECT_EQ(a.sReports, "Reports");
+  EXPECT_FALSE(qv::IsDecrypted(qvIni()));
+  EXPECT_TRUE(fatalKey.isEmpty());
+
+  // The next run reads the scrambled file to the same values.
+  const qv::AppState first = a;
+  NewRun();
+  EXPECT_EQ(App().sHelpFileName, first.sHelpFileName);
+  EXPECT_EQ(App().vTableColor3, first.vTableColor3);
+  EXPECT_EQ(App().sIndicatorTabs, first.sIndicatorTabs);
+  EXPECT_EQ(App().iMapLabelFontSize, first.iMapLabelFontSize);
+}
+
+TEST_F(Settings, MissingFileShowsMessage002AndEnds) {
+  QFile::remove(qvIni());
+  EXPECT_FALSE(qv::ReadQuorINIFile());
+  EXPECT_EQ(fatalKey, "002");
+  EXPECT_TRUE(fatalText.contains("QV.ini")) << fatalText.toStdString();
+  EXPECT_TRUE(App().sCachePath.isEmpty());
+
+  // Started without "/a": no folder at all.
+  fatalKey.clear();
+  App().sAppPath.clear();
+  EXPECT_FALSE(qv::ReadQuorINIFile());
+  EXPECT_EQ(fatalKey, "002");
+}
+
+TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
+  // Flags: "True"/"False" in any case, or a number.
+  struct FlagCase { const char* value; bool start; bool want; bool fails; };
+  const FlagCase flagCases[] = {
+      {"True", false, true, false},  {"fALSE", true, false, false}, {"1", false, true, false},
+      {"-1", false, true, false},    {"0", true, false, false},     {"2.5", false, true, false},
+      {"Yes", true, true, true},     {"", true, true, true},        {"garbage", false, false, true},
+  };
+  for (const FlagCase& c : flagCases) {
+    qv::ClearLastError();
+    qv::AppState s;
+    s.bEncryptMapFiles = c.start;
+    qv::ApplySetting(Entry("ENCRYPT_DECRYPT_FILES"), c.value, s);
+    EXPECT_EQ(s.bEncryptMapFiles, c.want) << c.value;
+    EXPECT_EQ(qv::ErrorCount(), c.fails ? 1 : 0) << c.value;
+    if (c.fails) {
+      EXPECT_EQ(qv::LastError().procedure, "ReadQuorINIFile");
+      EXPECT_FALSE(qv::LastError().forced);
+    }
+  }
+  // Flags kept in an array element.
+  qv::AppState s;
+  qv::ApplySetting(Entry("AREA_MAP"), "TRUE", s);
+  EXPECT_EQ(s.sAreaTabs, (std::array<bool, 2>{false, true}));
+
+  struct NumCase { const char* value; std::int16_t want; bool fails; };
+  const NumCase numCases[] = {
+      {"12", 12, false},    {" 7 ", 7, false},    {"2.5", 2, false},     {"3.5", 4, false},
+      {"-2.5", -2, false},  {"32767", 32767, false}, {"32768", 5, true}, {"-32769", 5, true},
+      {"abc", 5, true},     {"", 5, true},        {"1e2", 100, false},   {"&H10", 16, false},
+  };
+  for (const NumCase& c : numCases) {
+    qv::ClearLastError();
+    qv::AppState n;
+    n.iTreeImgWidth = 5;
+    qv::ApplySetting(Entry("TV_Img_Width"), c.value, n);
+    EXPECT_EQ(n.iTreeImgWidth, c.want) << c.value;
+    EXPECT_EQ(qv::ErrorCount(), c.fails ? 1 : 0) << c.value;
+  }
+
+  struct ColourCase { const char* value; QStringList want; };
+  const ColourCase colourCases[] = {
+      {"0,128,255", {"0", "128", "255"}}, {"", {}}, {"10,20", {"10", "20"}}, {"1, 2,3", {"1", " 2", "3"}}};
+  for (const ColourCase& c : colourCases) {
+    qv::AppState col;
+    col.vTableColor1 = QStringList{"old"};
+    qv::ApplySetting(Entry("TABLE_COLOR_1"), c.value, col);
+    EXPECT_EQ(col.vTableColor1, c.want) << c.value;
+  }
+
+  struct PairCase { const char* value; qv::PairRow want; bool fails; };
+  const PairCase pairCases[] = {
+      {"TRUE|Sectors", {"TRUE", "Sectors"}, false},
+      {"FALSE", {"FALSE", "old 1"}, false},         // no "|": column 1 unchanged
+      {"|Caption", {"", "Caption"}, false},
+      {"a|b|c", {"a", "b"}, false},
+      {"", {"old 0", "old 1"}, true},               // missing: both kept
+  };
+  for (const PairCase& c : pairCases) {
+    qv::ClearLastError();
+    qv::AppState pr;
+    pr.sIndicatorTabs[3] = {"old 0", "old 1"};
+    qv::ApplySetting(Entry("INDICATOR_THEMES"), c.value, pr);
+    EXPECT_EQ(pr.sIndicatorTabs[3], c.want) << c.value;
+    EXPECT_EQ(qv::ErrorCount(), c.fails ? 1 : 0) << c.value;
+  }
+}
+
+TEST_F(Settings, FileLevelRulesLongValuesMarkerCaseAndBadKeys) {
+  qv::ini::Profile p;
+  ASSERT_TRUE(qv::ini::ReadProfileFile(qvIni(), &p));
+  p.SetValue("Maps", "MAP_HEADER", QString(300, 'h'));
+  p.SetValue("Application Variables", "DEFAULT FONT SIZE", "big");
+  p.SetValue("Table", "TABLE", "Table.xls");
+  QByteArray text = p.ToBytes();
+  text.replace("[DECRYPTED]", "[Decrypted]");
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), text));
+
+  App().iDefaultFontSize = 9;
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  EXPECT_EQ(App().sMapHeader, QString(254, 'h'));
+  EXPECT_EQ(App().iDefaultFontSize, 9);          // the bad key kept its value ...
+  EXPECT_EQ(App().sTableTemplate, "Table.xls");  // ... and the keys after it were read
+  EXPECT_FALSE(qv::IsDecrypted(qvIni()));        // mixed-case marker counted as plain; left scrambled
+  EXPECT_EQ(qv::UnscrambleBytes(ReadBytes(qvIni())), text);
+}
+
+TEST_F(Settings, DamagedSettingsFileReadsAsDefaultsAndIsLeftAlone) {
+  const QByteArray scrambled = qv::ScrambleBytes(ReadBytes(qvIni()));
+  QByteArray garbled = scrambled;
+  for (int i = 40; i < 48; ++i) garbled[i] = char(garbled[i] ^ 0x5A);
+  garbled[0] = char(garbled[0] ^ 0x01);
+  for (const QByteArray& bad : {scrambled.left(scrambled.size() - 5), scrambled.left(scrambled.size() - 8), garbled}) {
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), bad));
+    qv::ResetApp();
+    App().sAppPath = app.appDir();
+    qv::ClearLastError();
+    EXPECT_TRUE(qv::ReadQuorINIFile());
+    EXPECT_TRUE(App().sProductName.isEmpty());
+    EXPECT_TRUE(App().sDatabasePassword.isEmpty());
+    EXPECT_GT(qv::ErrorCount(), 0);
+    EXPECT_EQ(ReadBytes(qvIni()), bad);
+  }
+}
+
+TEST_F(Settings, PreferencesFromTheTemplateWithTheirFallbacks) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  qv::ReadPrefINIFile();
+  const qv::AppState& a = App();
+  EXPECT_EQ(a.sLanguageCode, "English [en]");
+  EXPECT_EQ(a.sFontName, "Arial");
+  EXPECT_EQ(a.iFontSize, 8);
+  EXPECT_EQ(a.sSoundFile, app.appDir() + "/Sound/Quorvel.wav");
+  EXPECT_EQ(a.sIndicatorOpenWith, "1");  // empty, and the goal tab is on
+  EXPECT_EQ(a.sGalleryCustomFolder, app.appDir() + "/Gallery/Presentations");
+  EXPECT_EQ(a.sDataExistsFilter, "DataExists <> 0 ");
+  EXPECT_EQ(a.sIndicatorTabPrefs[6], (qv::PairRow{"True", "INDICATOR_RIGHTS"}));
+  EXPECT_TRUE(a.bUseCustomControls);
+  EXPECT_EQ(a.lAreaLevelMode, 2);
+  EXPECT_EQ(a.lButtonTextColor, static_cast<std::int32_t>(0x80000012u));
+  EXPECT_TRUE(a.sDatabasePath.isEmpty());
+  EXPECT_FALSE(qv::IsDecrypted(prefIni()));  // the plain template copy is left scrambled
+}
+
+TEST_F(Settings, PreferenceFallbacksTable) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  const QString db = app.root() + "/My Data.mdb";
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db"));
+  const QString gallery = app.root() + "/MyGallery";
+  ASSERT_TRUE(qv::fs::MakePath(gallery));
+
+  struct Case {
+    QByteArray lines;
+    std::function<void(const qv::AppState&)> check;
+  };
+  const QString appDir = app.appDir();
+  const Case cases[] = {
+      {"SOUND FILE=default\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, appDir + "/Sound/Quorvel.wav"); }},
+      {"SOUND FILE=C:\\Sounds\\Bell.wav\n", [](auto& a) { EXPECT_EQ(a.sSoundFile, "C:/Sounds/Bell.wav"); }},
+      {"GALLARY_CUSTOM_FOLDER=" + gallery.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, gallery); }},
+      {"GALLARY_CUSTOM_FOLDER=/no/such/folder\n",
+       [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
+      {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, db); }},
+      {"LAST MDB FILE USED=" + db.toUpper().toUtf8() + "x\n", [](auto& a) { EXPECT_EQ(a.sDatabasePath, ""); }},
+      {"DATA_EXISTS=1\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, ""); }},
+      {"DATA_EXISTS=2\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 "); }},
+      {"DATA_EXISTS=5\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "previous "); }},
+      {"INDICATOR_GOALS=False\nINDICATOR_OPEN_WITH=\n", [](auto& a) { EXPECT_EQ(a.sIndicatorOpenWith, ""); }},
+      {"INDICATOR_GOALS=True\nINDICATOR_OPEN_WITH= 3\n", [](auto& a) { EXPECT_EQ(a.sIndicatorOpenWith, "3"); }},
+      {"MUTE=maybe\nPRODUCT FONT_SIZE=9.5\nGLOBAL COLOR=16711680\n",
+       [](auto& a) {
+         EXPECT_TRUE(a.bMute);  // kept
+         EXPECT_EQ(a.iFontSize, 10);
+         EXPECT_EQ(a.lGlobalColor, 16711680);
+       }},
+  };
+  for (const Case& c : cases) {
+    WritePrefs(c.lines);
+    App().sDataExistsFilter = "previous ";
+    App().bMute = true;
+    qv::ReadPrefINIFile();
+    c.check(App());
+  }
+}
+
+TEST_F(Settings, MissingPreferencesChangeNothingAndAreNotCreatedByTheRead) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  ASSERT_TRUE(QFile::remove(prefIni()));
+  App().sFontName = "kept";
+  qv::ReadPrefINIFile();
+  EXPECT_EQ(App().sFontName, "kept");
+  EXPECT_FALSE(App().bUseCustomControls);
+  EXPECT_FALSE(QFile::exists(prefIni()));
+}
+
+TEST_F(Settings, PreferencesAreWrittenOnlyToPrefIniWhichIsCreatedWhenMissing) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  ASSERT_TRUE(QFile::remove(prefIni()));
+  // The last profile file made current is the application settings file.
+  ASSERT_TRUE(qv::ini::SetINIFile(qvIni()));
+  const QByteArray settingsBefore = ReadBytes(qvIni());
+  App().sLanguageCode = "French [fr]";
+  ASSERT_TRUE(qv::WritePrefINIFile());
+  EXPECT_EQ(ReadBytes(qvIni()), settingsBefore);
+  ASSERT_TRUE(QFile::exists(prefIni()));
+  EXPECT_FALSE(qv::IsDecrypted(prefIni()));
+  const auto p = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(ReadBytes(prefIni())));
+  EXPECT_EQ(p.Value("USER PREFERENCES", "LANGUAGE"), "French [fr]");
+  EXPECT_EQ(p.Keys("USER PREFERENCES").size(), 28);
+
+  // Without a cache folder the write fails loudly instead of writing elsewhere.
+  App().sCachePath.clear();
+  QString error;
+  EXPECT_FALSE(qv::WritePrefINIFile(&error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  WritePrefs("UNKNOWN KEY=kept\nINDICATOR_SECTOR=True\n");
+  qv::ReadPrefINIFile();
+  qv::AppState& a = App();
+  const QString db = app.root() + "/Census.mdb";
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db"));
+  a.sCollapseTreeSelections = "FALSE";
+  a.bShowAutoSelectForm = true;
+  a.bViewGridLines = true;
+  a.iSysNumFormat = true;
+  a.bShowFootnotes = true;
+  a.bShowGlobalColor = true;
+  a.sLanguageCode = "French [fr]";
+  a.sFontName = "Courier New";
+  a.iFontSize = 12;
+  a.iFontStyle = 3;
+  a.bRightToLeft = true;
+  a.sSoundFile = app.root() + "/bell.wav";
+  a.bMute = true;
+  for (auto& row : a.sIndicatorTabPrefs) row[0] = "False";
+  a.sIndicatorOpenWith = "4";
+  a.lIndicatorSelectBy = 1;
+  a.lDataExistsMode = 2;
+  a.lGlobalColor = 32768;
+  a.sGalleryCustomFolder = app.root();
+  a.bSkipSplash = true;
+  a.sDatabasePath = db;
+  ASSERT_TRUE(qv::WritePrefINIFile());
+  EXPECT_FALSE(qv::IsDecrypted(prefIni()));
+  const qv::AppState written = a;
+
+  NewRun();
+  const qv::AppState& b = App();
+  EXPECT_EQ(b.sCollapseTreeSelections, written.sCollapseTreeSelections);
+  EXPECT_EQ(b.bShowAutoSelectForm, true);
+  EXPECT_EQ(b.bViewGridLines, true);
+  EXPECT_EQ(b.iSysNumFormat, true);
+  EXPECT_EQ(b.bShowFootnotes, true);
+  EXPECT_EQ(b.bShowGlobalColor, true);
+  EXPECT_EQ(b.sDefaultLanguage, "[en]");
+  EXPECT_EQ(b.sLanguageCode, "French [fr]");
+  EXPECT_EQ(b.sFontName, "Courier New");
+  EXPECT_EQ(b.iFontSize, 12);
+  EXPECT_EQ(b.iFontStyle, 3);
+  EXPECT_TRUE(b.bRightToLeft);
+  EXPECT_EQ(b.sSoundFile, written.sSoundFile);
+  EXPECT_TRUE(b.bMute);
+  EXPECT_EQ(b.sIndicatorTabPrefs[0][0], "True");  // the sector tab is always written as shown
+  for (int i = 1; i < 7; ++i) EXPECT_EQ(b.sIndicatorTabPrefs[i][0], "False") << i;
+  EXPECT_EQ(b.sIndicatorOpenWith, "4");
+  EXPECT_EQ(b.lIndicatorSelectBy, 1);
+  EXPECT_EQ(b.lDataExistsMode, 2);
+  EXPECT_EQ(b.sDataExistsFilter, "DataExists = 0 ");
+  EXPECT_EQ(b.lGlobalColor, 32768);
+  EXPECT_EQ(b.sGalleryCustomFolder, app.root());
+  EXPECT_TRUE(b.bSkipSplash);
+  EXPECT_EQ(b.sDatabasePath, db);
+  const auto p = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(ReadBytes(prefIni())));
+  EXPECT_EQ(p.Value("USER PREFERENCES", "UNKNOWN KEY"), "kept");
+  EXPECT_EQ(p.Lines().first(), "[DECRYPTED]");
+}
+
+TEST_F(Settings, DamagedPreferencesReadAsTheProductDefaultsAndAreNotOverwrittenWithGarbage) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  const QByteArray whole = qv::ScrambleBytes("[DECRYPTED]\n[USER PREFERENCES]\nPRODUCT FONT=Times New Roman\n");
+  const QByteArray cut = whole.left(whole.size() - 3);
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(prefIni(), cut));
+  qv::ClearLastError();
+  qv::ReadPrefINIFile();
+  EXPECT_EQ(qv::LastError().procedure.isEmpty(), false);
+  EXPECT_GT(qv::ErrorCount(), 0);
+  EXPECT_EQ(App().sFontName, "Arial");  // the template's value
+  EXPECT_EQ(ReadBytes(prefIni()), cut);
+
+  // The next write replaces it with a whole, readable file.
+  ASSERT_TRUE(qv::WritePrefINIFile());
+  const QByteArray data = ReadBytes(prefIni());
+  ASSERT_TRUE(qv::HasValidPadding(data));
+  EXPECT_TRUE(qv::StartsWithPlainMarker(qv::UnscrambleBytes(data)));
+  EXPECT_FALSE(qv::UnscrambleBytes(data).contains("Times New Roman"));
+}
+
+}  // namespace

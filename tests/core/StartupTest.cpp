@@ -1,0 +1,210 @@
+// Command-line switch, file specifications, cache folder set-up and temporary-folder clean-up.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/ErrorReport.h"
+#include "core/FileHelpers.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "core/cFileName.h"
+#include "platform/fs/Fs.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+TEST(GetCommandLineSwitch, Table) {
+  QTemporaryDir dir;
+  const QString d = dir.path();  // an existing folder
+  struct Case { QString line; QString sw; QString want; };
+  const Case cases[] = {
+      {"/a " + d + "/", "/a", d},                           // trailing separator of an existing folder dropped
+      {"/a /no/such/folder/", "/a", "/no/such/folder/"},     // kept when the folder does not exist
+      {"/a " + d + " /h 300 /w 200", "/a", d},               // the next switch ends the value
+      {"/A " + d + "/Sub", "/a", d + "/Sub"},                // switch in any case, value keeps its case
+      {"/a   /opt/My App/x   ", "/a", "/opt/My App/x"},     // blanks inside a path stay, around it go
+      {"/a /opt/a /b/c", "/a", "/opt/a /b/c"},               // "/b" followed by more is part of the path
+      {"/a /opt/x /P", "/a", "/opt/x"},                      // a switch at the very end
+      {"/a /h 5", "/a", ""},                                 // an empty value
+      {"/h 300 /w 200", "/a", ""},                           // switch absent
+      {"", "/a", ""},                                        // empty command line
+      {"   ", "/a", ""},
+      {"/h 300 /w 133.333333333333", "/w", "133.333333333333"},
+      {"/ab/x", "/ab", "b/x"},                               // the value starts two characters after the switch
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qv::GetCommandLineSwitch(c.sw, qv::kAttrDirectory, c.line), c.want) << c.line.toStdString();
+  EXPECT_EQ(qv::JoinCommandLine({"Quorvel", "/a", "/opt/My App"}), "/a /opt/My App");
+}
+
+struct SpecCase {
+  const char* spec;
+  const char* base;  // nullptr: GetBaseName raises
+  const char* ext;
+};
+
+TEST(cFileName, PartsTable) {
+  const SpecCase cases[] = {
+      {"C:\\Maps\\World.shp", "World", "shp"},
+      {"/data/maps/World.v2.shp", "World.v2", "shp"},
+      {"World.shp", "World", "shp"},
+      {"/data/maps/.hidden", "", "hidden"},
+      {"/data/maps/World", nullptr, "/data/maps/World"},      // no dot: the whole specification
+      {"/data/my.maps/World", nullptr, "maps/World"},         // a dot only in the folder part
+      {"World", nullptr, "World"},
+  };
+  for (const SpecCase& c : cases) {
+    qv::cFileName f;
+    f.SetFileSpec(c.spec);
+    EXPECT_EQ(f.GetExtension(), QString(c.ext)) << c.spec;
+    if (c.base) {
+      EXPECT_EQ(f.GetBaseName(), QString(c.base)) << c.spec;
+    } else {
+      try {
+        f.GetBaseName();
+        ADD_FAILURE() << c.spec;
+      } catch (const qv::RaisedError& e) {
+        EXPECT_EQ(e.number(), qv::kErrInvalidArgument);
+      }
+    }
+  }
+}
+
+TEST(cFileName, ReplacingParts) {
+  qv::cFileName f;
+  f.SetFileSpec("C:\\Maps\\World.shp");
+  f.SetExtension("dbf");
+  EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\World.dbf");
+  f.SetBaseName("Africa");
+  EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\Africa.dbf");
+
+  f.SetFileSpec("/maps/World");
+  f.SetExtension("shx");  // without a dot the specification becomes the extension alone
+  EXPECT_EQ(f.GetFileSpec(), "shx");
+
+  for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?", "a*", "a|b", "a>b", "a<b", "a\"b"}) {
+    f.SetFileSpec("/maps/World.shp");
+    try {
+      f.SetBaseName(QString::fromUtf8(bad));
+      ADD_FAILURE() << bad;
+    } catch (const qv::RaisedError& e) {
+      EXPECT_EQ(e.number(), qv::kErrInvalidFileSpec) << bad;
+      EXPECT_EQ(e.number(), -2147220989L);
+      EXPECT_EQ(e.source(), "C_FileName::SetBaseName");
+      EXPECT_EQ(e.description(), "The FileSpec is invalid");
+    }
+    EXPECT_EQ(f.GetFileSpec(), "/maps/World.shp") << bad;
+  }
+  // No dot in the file name: nothing to replace, and the folder's dot is not taken for one.
+  f.SetFileSpec("/data/my.maps/World");
+  EXPECT_THROW(f.SetBaseName("Africa"), qv::RaisedError);
+  EXPECT_EQ(f.GetFileSpec(), "/data/my.maps/World");
+}
+
+class StartupFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app.ok());
+    qv::ResetApp();
+    qv::ClearLastError();
+    qv::App().sAppPath = app.appDir();
+    qv::App().sProductName = "Quorvel";
+    qv::App().sProductVersion = "6.0";
+  }
+  qv::test::AppFixture app;
+};
+
+TEST_F(StartupFixture, LocalizeAppCreatesFoldersAndCopiesTemplatesOnlyWhenMissing) {
+  // Stand-ins for the databases, which other parts of the build generate.
+  for (const char* f : {"UserSelections.mdb", "QuorSel.mdb"})
+    if (!qv::fs::FileExists(app.appDir() + "/Bin/Template/" + f)) {
+      ASSERT_TRUE(qv::fs::WriteFileAtomic(app.appDir() + "/Bin/Template/" + f, "template"));
+    }
+
+  qv::LocalizeApp();
+  const qv::AppState& a = qv::App();
+  EXPECT_EQ(qv::CacheRoot(), app.cacheRoot() + "/");
+  EXPECT_EQ(a.sCachePath, app.cacheRoot() + "/Quorvel 6.0");
+  EXPECT_EQ(a.sTempPath, a.sCachePath + "/Temp");
+  EXPECT_EQ(a.sCacheDataPath, a.sCachePath + "/Data");
+  for (const char* sub : {"Temp", "Data", "Favorites"}) EXPECT_TRUE(QDir(a.sCachePath + "/" + sub).exists()) << sub;
+  for (const char* f : {"Pref.ini", "UserSelections.mdb", "QuorSel.mdb"})
+    EXPECT_TRUE(QFile::exists(a.sCachePath + "/" + f)) << f;
+  EXPECT_EQ(qv::ErrorCount(), 0);
+
+  // A second run keeps what is there; a deleted file comes back from the template.
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(a.sCachePath + "/QuorSel.mdb", "changed"));
+  ASSERT_TRUE(QFile::remove(a.sCachePath + "/Pref.ini"));
+  qv::LocalizeApp();
+  QByteArray data;
+  ASSERT_TRUE(qv::fs::ReadFile(a.sCachePath + "/QuorSel.mdb", &data));
+  EXPECT_EQ(data, "changed");
+  EXPECT_TRUE(QFile::exists(a.sCachePath + "/Pref.ini"));
+
+  // A new version gets a cache folder of its own.
+  qv::App().sProductVersion = "6.1";
+  qv::LocalizeApp();
+  EXPECT_EQ(qv::App().sCachePath, app.cacheRoot() + "/Quorvel 6.1");
+  EXPECT_TRUE(QFile::exists(qv::App().sCachePath + "/Pref.ini"));
+}
+
+TEST_F(StartupFixture, MissingTemplateIsReportedAndTheRestGoesOn) {
+  QFile::remove(app.appDir() + "/Bin/Template/Pref.ini");
+  qv::LocalizeApp();
+  EXPECT_GT(qv::ErrorCount(), 0);
+  EXPECT_EQ(qv::LastError().procedure, "LocalizeApp");
+  EXPECT_FALSE(qv::LastError().forced);
+  EXPECT_TRUE(QDir(qv::App().sCachePath + "/Favorites").exists());
+}
+
+TEST_F(StartupFixture, TempCleanUp) {
+  qv::LocalizeApp();
+  const QString temp = qv::App().sTempPath;
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/a.xlsx", "x"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/Information.htm", "x"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/locked.txt", "x"));
+  QFile::setPermissions(temp + "/locked.txt", QFile::ReadOwner);
+  ASSERT_TRUE(qv::fs::MakePath(temp + "/MData_/MFiles_"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/MData_/MFiles_/map.shp", "x"));
+  QFile::setPermissions(temp + "/MData_/MFiles_/map.shp", QFile::ReadOwner);
+
+  qv::DeleteTempFiles();
+  EXPECT_FALSE(QFile::exists(temp + "/a.xlsx"));
+  EXPECT_FALSE(QFile::exists(temp + "/Information.htm"));
+  EXPECT_TRUE(QFile::exists(temp + "/locked.txt"));                 // read-only: without force it stays
+  EXPECT_TRUE(QFile::exists(temp + "/MData_/MFiles_/map.shp"));     // subfolders untouched
+
+  qv::DeleteMapTempFolder();
+  EXPECT_FALSE(QDir(temp + "/MData_").exists());
+  qv::DeleteMapTempFolder();  // a missing folder is no error
+
+  // With no temporary folder set, nothing anywhere is deleted.
+  qv::App().sTempPath.clear();
+  qv::DeleteTempFiles();
+  EXPECT_TRUE(QFile::exists(temp + "/locked.txt"));
+}
+
+TEST(FileHelpers, SilentEffects) {
+  QTemporaryDir dir;
+  const QString d = dir.path();
+  EXPECT_FALSE(qv::CreateDirectory(d + "/missing/child"));  // parent missing: nothing created
+  EXPECT_FALSE(QDir(d + "/missing").exists());
+  EXPECT_TRUE(qv::CreateDirectory(d + "/one"));
+  EXPECT_FALSE(qv::CreateDirectory(d + "/ONE"));            // exists already, without case
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/A.txt", "a"));
+  EXPECT_TRUE(qv::CopyFile(d + "/ONE/a.TXT", d + "/one/b.txt"));
+  EXPECT_TRUE(qv::CopyFile(d + "/one/b.txt", d + "/one/A.txt"));  // overwrites
+  EXPECT_FALSE(qv::CopyFile(d + "/one/none.txt", d + "/one/c.txt"));
+  EXPECT_TRUE(qv::DeleteFile(d + "/one/B.TXT"));
+  EXPECT_FALSE(qv::DeleteFile(d + "/one/b.txt"));
+  ASSERT_TRUE(qv::fs::MakePath(d + "/one/ro"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/ro/f.txt", "f"));
+  QFile::setPermissions(d + "/one/ro", QFile::ReadOwner | QFile::ExeOwner);
+  qv::DeleteFolderIfExists(d + "/One");                      // forced, read-only content included
+  EXPECT_FALSE(QDir(d + "/one").exists());
+  qv::DeleteFolderIfExists(d + "/one");                      // missing: nothing happens
+}
+
+}  // namespace
