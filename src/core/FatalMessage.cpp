@@ -1,8 +1,11 @@
-// Default fatal handler: a box when a window system is up, standard error, exit code 1.
+// Default fatal handler: a box (through the responder) when a window system is up, standard
+// error, exit code 1.
 #include "core/FatalMessage.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include "platform/responder/Responder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +17,17 @@ FatalHandler g_handler;
 
 void DefaultFatal(const QString& messageKey, const QString& text) {
   std::fprintf(stderr, "Quorvel (%s): %s\n", qPrintable(messageKey), qPrintable(text));
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-    QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text);
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = messageKey;
+  request.title = QStringLiteral("Quorvel");
+  request.text = text;
+  request.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(request, [&text]() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+      QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text);
+    return QVariant();
+  });
   std::exit(1);
 }
 }  // namespace

@@ -1,8 +1,9 @@
 // Showing a message the program cannot go on after, then ending the program.
 //
 // Used where the text lookup cannot work yet (the settings file is missing), so the caller
-// passes the product's own fixed text with the message key. The default shows a box when a
-// window system is up, writes the text to standard error and ends the process with exit code 1;
+// passes the product's own fixed text with the message key. The default shows a box through the
+// responder (the real one when a window system is up), writes the text to standard error and
+// ends the process with exit code 1;
 // the main window puts its own message box in with SetFatalHandler, and tests put in a recorder
 // that returns (the caller then returns at once too).
 #pragma once

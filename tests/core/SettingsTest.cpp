@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <cstdio>
+
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "core/Preferences.h"
@@ -14,6 +16,7 @@
 #include "core/modCrypt.h"
 #include "platform/fs/Fs.h"
 #include "platform/ini/Ini.h"
+#include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -123,6 +126,19 @@ TEST_F(Settings, MissingFileShowsMessage002AndEnds) {
   App().sAppPath.clear();
   EXPECT_FALSE(qv::ReadQuorINIFile());
   EXPECT_EQ(fatalKey, "002");
+}
+
+TEST_F(Settings, MissingFileEndsTheProgramVisiblyByDefault) {
+  QFile::remove(qvIni());
+  qv::SetFatalHandler({});
+  EXPECT_EXIT(
+      {
+        qv::responder::ScopedResponder boxes;
+        qv::ReadQuorINIFile();
+        // Not reached: the program has ended.
+        std::fprintf(stderr, "still running\n");
+      },
+      ::testing::ExitedWithCode(1), "QV.ini");
 }
 
 TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
