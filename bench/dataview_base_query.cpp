@@ -1,0 +1,159 @@
+// The data view's base query (Data joined with the three selection tables, ordered by area code)
+// over the one-million-value benchmark database, with about a tenth of it selected:
+//   - through our database layer (qv::sql, reading the whole result as the data view does),
+//   - through the sqlite3 C API directly (the floor our layer adds to),
+//   - through the sqlite3 command-line program (the reference; figures are ratios to it).
+// The working database is a copy of the template with the indicator database attached read-only
+// and the selection database attached, as the program sets them up.
+//
+// Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+namespace {
+
+const char* const kBaseQuery =
+    "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
+    " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
+    " _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
+    " ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID";
+
+QString DatabasePath() {
+  QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
+  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
+}
+
+// A working folder holding the working and selection databases, with a third of the
+// indicator-unit-subgroups and a third of the areas selected, every period.
+struct Setup {
+  QTemporaryDir dir;
+  QString working, selection, indicators;
+  QString error;
+  qint64 selectedRows = 0;
+
+  Setup() {
+    indicators = DatabasePath();
+    if (!QFile::exists(indicators)) {
+      error = "no benchmark database at " + indicators + " (see bench/README.md)";
+      return;
+    }
+    working = dir.filePath("QuorSel.mdb");
+    selection = dir.filePath("UserSelections.mdb");
+    if (!QFile::copy(QUORVEL_APP_DIR "/Bin/Template/QuorSel.mdb", working) ||
+        !QFile::copy(QUORVEL_APP_DIR "/Bin/Template/UserSelections.mdb", selection)) {
+      error = "the templates are missing; build the application folder first";
+      return;
+    }
+    auto cn = Open();
+    if (!cn) return;
+    const bool ok =
+        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
+                    " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
+                    " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+                    " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
+                    " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
+                    " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
+        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
+        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    if (!ok) error = cn->LastError().description;
+    selectedRows = cn->Scalar(QString("SELECT count(*) FROM (%1)").arg(kBaseQuery)).toLongLong();
+  }
+
+  std::unique_ptr<qv::sql::Connection> Open() {
+    auto cn = qv::sql::Connection::Open(working);
+    if (!cn || !cn->IsOpen() || !cn->Attach(indicators, "usr", true) || !cn->Attach(selection, "sel", false)) {
+      error = "cannot open the working database";
+      return nullptr;
+    }
+    return cn;
+  }
+};
+
+Setup& Shared() {
+  static Setup setup;
+  return setup;
+}
+
+bool Ready(benchmark::State& state) {
+  if (!Shared().error.isEmpty()) {
+    state.SkipWithError(Shared().error.toStdString().c_str());
+    return false;
+  }
+  return true;
+}
+
+void Report(benchmark::State& state, qint64 rows) {
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["share_of_data"] = static_cast<double>(rows) / 1e6;
+}
+
+void BM_BaseQuery_Recordset(benchmark::State& state) {
+  if (!Ready(state)) return;
+  auto cn = Shared().Open();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    qv::sql::Recordset rs = cn->Query(kBaseQuery);
+    rows = rs.RecordCount();
+    benchmark::DoNotOptimize(rows);
+  }
+  Report(state, rows);
+}
+
+void BM_BaseQuery_CApi(benchmark::State& state) {
+  if (!Ready(state)) return;
+  auto cn = Shared().Open();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(cn->Handle(), kBaseQuery, -1, &stmt, nullptr);
+    double sum = 0;
+    rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      for (int c = 0; c < 7; ++c) sum += sqlite3_column_double(stmt, c);
+      ++rows;
+    }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(sum);
+  }
+  Report(state, rows);
+}
+
+// The same SQL in the sqlite3 program, rows written to /dev/null; timed from start to exit.
+void BM_BaseQuery_Sqlite3Program(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const QString script = QString("ATTACH '%1' AS usr; ATTACH '%2' AS sel;\n.output /dev/null\n%3;\n")
+                             .arg(Shared().indicators, Shared().selection, kBaseQuery);
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    QProcess sqlite;
+    sqlite.start("sqlite3", {"-batch", Shared().working});
+    sqlite.write(script.toUtf8());
+    sqlite.closeWriteChannel();
+    if (!sqlite.waitForFinished(600000) || sqlite.exitCode() != 0) {
+      state.SkipWithError("the sqlite3 program failed");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  Report(state, Shared().selectedRows);
+}
+
+BENCHMARK(BM_BaseQuery_Sqlite3Program)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BaseQuery_CApi)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BaseQuery_Recordset)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
