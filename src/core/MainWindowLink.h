@@ -1,0 +1,49 @@
+// What the core's step navigation asks of the main window.
+//
+// The core never includes a window: the main window implements this interface and registers
+// itself when it starts. Until then (and in tests of the core alone) there is no link and the
+// navigation only keeps its state.
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Menu entries whose enabled or visible state the navigation sets.
+enum class NavMenu { FileSaveAs, FilePrint, AddFavorites, SelectedSortBySectors };
+
+class IMainWindowLink {
+ public:
+  virtual ~IMainWindowLink() = default;
+
+  // Toolbar button `index` (0 to 10): its enabled state and its picture (a file name of the
+  // graphics folder).
+  virtual void SetToolbarEnabled(int index, bool enabled) = 0;
+  virtual bool ToolbarEnabled(int index) const = 0;
+  virtual void SetToolbarPicture(int index, const QString& fileName) = 0;
+  virtual void SetMenuState(NavMenu item, bool on) = 0;
+
+  // The step windows (0 to 3), shown one at a time in the central area.
+  virtual void ShowStepWindow(int step) = 0;
+  virtual void HideStepWindow(int step) = 0;
+
+  // The step banner and its four buttons.
+  virtual void SetBannerVisible(bool visible) = 0;
+  virtual void SetStepButtonPicture(int step, const QString& fileName) = 0;
+  virtual void LayoutStepButtons() = 0;
+
+  virtual void FocusAddressBox(bool selectAll) = 0;
+  virtual void SetToolTipParam() = 0;
+  virtual void ShowMainWindow() = 0;
+
+  // Items of the indicator step's selected list; 0 while that window is not loaded.
+  virtual int SelectedIndicatorCount() = 0;
+  // The data view's part of entering the data step: hide its options and grid, rebuild the
+  // grid query when asked (returns whether it did), show option 0, page the grid.
+  virtual void EnterDataStep(bool selectionChanged) = 0;
+};
+
+void SetMainWindowLink(IMainWindowLink* link);
+IMainWindowLink* MainWindowLink();
+
+}  // namespace qv

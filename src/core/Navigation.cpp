@@ -1,0 +1,194 @@
+#include "core/Navigation.h"
+
+#include "core/MainWindowLink.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+
+namespace qv {
+
+namespace {
+
+IMainWindowLink* g_link = nullptr;
+std::function<bool(int)> g_probe;
+
+struct StepPictures {
+  const char* normal;
+  const char* down;
+  const char* hover;
+};
+constexpr StepPictures kStepPictures[4] = {
+    {"ButtonIndicators.jpg", "ButtonIndicatorsDn.jpg", "ButtonIndicatorsH.jpg"},
+    {"ButtonYears.jpg", "ButtonYearsDn.jpg", "ButtonYearsH.jpg"},
+    {"ButtonAreas.jpg", "ButtonAreasDn.jpg", "ButtonAreasH.jpg"},
+    {"ButtonData.jpg", "ButtonDataDn.jpg", "ButtonDataH.jpg"},
+};
+
+// The information message of `key` with the OK button.
+void AskMessage(const QString& key) {
+  responder::Request r;
+  r.kind = QStringLiteral("message");
+  r.key = key;
+  r.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(r, [] { return QVariant(3); });
+}
+
+bool ValidStep(int step) { return step >= 0 && step <= 3; }
+
+bool SelectionHasRows(int table) { return g_probe && g_probe(table); }
+
+void SetStepButton(int step, const char* StepPictures::*which) {
+  if (!ValidStep(step) || !g_link) return;
+  g_link->SetStepButtonPicture(step, GetLocalizedImageName(QString::fromLatin1(kStepPictures[step].*which)));
+  g_link->LayoutStepButtons();
+}
+
+}  // namespace
+
+void SetMainWindowLink(IMainWindowLink* link) { g_link = link; }
+IMainWindowLink* MainWindowLink() { return g_link; }
+void SetSelectionProbe(std::function<bool(int)> probe) { g_probe = std::move(probe); }
+
+QString StepWindowName(int step) {
+  static const char* names[] = {"frmIndicators", "frmTime", "frmAreas", "frmData"};
+  return ValidStep(step) ? QString::fromLatin1(names[step]) : QString();
+}
+
+int HistoryUpperBound() { return static_cast<int>(App().sNavigationHistory.size()) - 1; }
+
+void AddToHistory(int step, const QString& formName) {
+  QStringList& history = App().sNavigationHistory;
+  if (history.isEmpty()) history << QString();
+  const bool known = std::any_of(history.begin(), history.end(),
+                                 [&](const QString& h) { return h.compare(formName, Qt::CaseInsensitive) == 0; });
+  if (!known && step >= 0) {
+    // Entries above the step go; missing ones between come in empty.
+    while (history.size() > step + 1) history.removeLast();
+    while (history.size() < step + 1) history << QString();
+    history[step] = formName;
+  }
+  if (HistoryUpperBound() < 1 || !g_link) return;
+  g_link->SetToolbarEnabled(0, true);
+  g_link->SetToolbarEnabled(1, true);
+  if (App().iCurrentStep < HistoryUpperBound()) {
+    g_link->SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
+    g_link->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
+  } else {
+    g_link->SetToolbarEnabled(1, false);
+    g_link->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
+  }
+}
+
+void ShowStepForm(int step) {
+  if (!ValidStep(step) || !g_link) return;
+  g_link->ShowStepWindow(step);
+  g_link->SetToolbarEnabled(5, step == 0 || step == 2);
+}
+
+void HideStepForm(int step) {
+  if (ValidStep(step) && g_link) g_link->HideStepWindow(step);
+}
+
+void GoToStep(int step) {
+  if (g_link) {
+    g_link->SetMenuState(NavMenu::SelectedSortBySectors, false);
+    g_link->SetMenuState(NavMenu::FileSaveAs, false);
+    g_link->SetMenuState(NavMenu::FilePrint, true);
+    g_link->SetMenuState(NavMenu::AddFavorites, false);
+  }
+  fs::MakePath(App().sTempPath + QStringLiteral("/MData_/MFiles_"));
+  if (!ValidStep(step)) return;
+  if (step == 3) {
+    ShowDataStep();
+    return;
+  }
+  if ((step == 0 || step == 2) && g_link) g_link->SetToolbarEnabled(5, true);
+  SetStepButtonNormal(App().iCurrentStep);
+  HideStepForm(App().iCurrentStep);
+  App().iCurrentStep = step;
+  AddToHistory(step, StepWindowName(step));
+  ShowStepForm(step);
+}
+
+void ShowDataStep() {
+  AppState& a = App();
+  if (!SelectionHasRows(0)) {
+    const bool listedOnly = a.lDataExistsMode == 1 &&
+                            a.sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) &&
+                            g_link && g_link->SelectedIndicatorCount() > 0;
+    if (!listedOnly) {
+      AskMessage(QStringLiteral("016"));
+      if (a.iCurrentStep != 0) GoToStep(0);
+      return;
+    }
+  }
+  if (!SelectionHasRows(1)) {
+    AskMessage(QStringLiteral("023"));
+    if (a.iCurrentStep != 1) GoToStep(1);
+    return;
+  }
+  if (!SelectionHasRows(2)) {
+    AskMessage(QStringLiteral("024"));
+    if (a.iCurrentStep != 2) GoToStep(2);
+    return;
+  }
+  if (g_link) {
+    g_link->SetMenuState(NavMenu::FileSaveAs, true);
+    g_link->SetMenuState(NavMenu::AddFavorites, true);
+    g_link->SetToolbarEnabled(6, true);
+  }
+  SetStepButtonNormal(a.iCurrentStep);
+  HideStepForm(a.iCurrentStep);
+  a.iCurrentStep = 3;
+  AddToHistory(3, QStringLiteral("frmData"));
+  ShowStepForm(3);
+  const bool changed = a.bSelectionChanged;
+  a.bSelectionChanged = false;
+  if (g_link) g_link->EnterDataStep(changed);
+}
+
+void GoToIndicatorsStep() {
+  if (g_link) g_link->SetBannerVisible(true);
+  AddToHistory(App().iCurrentStep, QStringLiteral("frmIndicators"));
+  ShowStepForm(0);
+}
+
+bool OpenIndicatorsFromHome() {
+  if (App().bDatabaseReady) {
+    App().iCurrentStep = 0;
+    if (g_link) {
+      g_link->SetBannerVisible(true);
+      g_link->SetToolTipParam();
+    }
+    AddToHistory(0, QStringLiteral("frmIndicators"));
+    ShowStepForm(0);
+    if (g_link) g_link->ShowMainWindow();
+    return true;
+  }
+  if (g_link) g_link->FocusAddressBox(false);
+  AskMessage(QStringLiteral("026"));
+  if (g_link) g_link->FocusAddressBox(false);
+  return false;
+}
+
+void SetStepButtonDown(int step) { SetStepButton(step, &StepPictures::down); }
+void SetStepButtonNormal(int step) { SetStepButton(step, &StepPictures::normal); }
+void SetStepButtonHover(int step) {
+  if (step != App().iCurrentStep) SetStepButton(step, &StepPictures::hover);
+}
+
+void LayoutStepButtons() {
+  if (g_link) g_link->LayoutStepButtons();
+}
+
+QString GetLocalizedImageName(const QString& imageName) {
+  const QString& lang = App().sLanguageCode;
+  const qsizetype open = lang.indexOf(QLatin1Char('['));
+  const QString candidate = (open >= 0 ? lang.mid(open) : lang) + QLatin1Char('_') + imageName;
+  const AppState& a = App();
+  if (open >= 0 && fs::FileExists(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + candidate))
+    return candidate;
+  return QStringLiteral("[en]_") + imageName;
+}
+
+}  // namespace qv

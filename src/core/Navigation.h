@@ -1,0 +1,40 @@
+// Step navigation: the current step, the navigation history, the step-button pictures.
+//
+// Steps: 0 Indicators (frmIndicators), 1 Time (frmTime), 2 Areas (frmAreas), 3 Data
+// (frmData); -1 is the start page. The history holds window names at the index of their
+// step; a name occurs at most once (without case), and the history's last index bounds
+// Forward. State lives in App(); the main window is reached through MainWindowLink().
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+// The window name of step 0 to 3; "" for any other value.
+QString StepWindowName(int step);
+
+void GoToStep(int step);
+void ShowDataStep();
+void AddToHistory(int step, const QString& formName);
+void ShowStepForm(int step);
+void HideStepForm(int step);
+void GoToIndicatorsStep();
+bool OpenIndicatorsFromHome();
+
+// The highest index of the history (its "upper bound").
+int HistoryUpperBound();
+
+void SetStepButtonDown(int step);
+void SetStepButtonNormal(int step);
+void SetStepButtonHover(int step);
+void LayoutStepButtons();
+// "[xx]_" + imageName when that localised picture exists in the graphics folder, else the
+// English "[en]_" + imageName.
+QString GetLocalizedImageName(const QString& imageName);
+
+// Whether a selection table has rows: 0 _SelIUSNId, 1 _SelTimePeriod, 2 _SelArea. The
+// database layer installs the real probe; without one every table counts as empty.
+void SetSelectionProbe(std::function<bool(int table)> probe);
+
+}  // namespace qv

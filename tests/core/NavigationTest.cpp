@@ -1,0 +1,170 @@
+// Step navigation and its history, against a recording main window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/MainWindowLink.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+
+namespace {
+
+using namespace qv;
+
+struct FakeWindow : IMainWindowLink {
+  bool enabled[11] = {};
+  QString picture[11];
+  int shown = -1;
+  QString stepPicture[4];
+  int selectedIndicators = 0;
+  int dataEntered = 0;
+  bool rebuilt = false;
+  void SetToolbarEnabled(int i, bool e) override { enabled[i] = e; }
+  bool ToolbarEnabled(int i) const override { return enabled[i]; }
+  void SetToolbarPicture(int i, const QString& f) override { picture[i] = f; }
+  void SetMenuState(NavMenu, bool) override {}
+  void ShowStepWindow(int s) override { shown = s; }
+  void HideStepWindow(int s) override {
+    if (shown == s) shown = -1;
+  }
+  void SetBannerVisible(bool) override {}
+  void SetStepButtonPicture(int s, const QString& f) override { stepPicture[s] = f; }
+  void LayoutStepButtons() override {}
+  void FocusAddressBox(bool) override {}
+  void SetToolTipParam() override {}
+  void ShowMainWindow() override {}
+  int SelectedIndicatorCount() override { return selectedIndicators; }
+  void EnterDataStep(bool changed) override {
+    ++dataEntered;
+    rebuilt = changed;
+  }
+};
+
+class Navigation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetApp();
+    App().iCurrentStep = -1;
+    App().sNavigationHistory = QStringList{QString()};
+    App().sTempPath = tmp.path();
+    SetMainWindowLink(&w);
+    SetSelectionProbe([this](int t) { return rows[t]; });
+  }
+  void TearDown() override {
+    SetMainWindowLink(nullptr);
+    SetSelectionProbe(nullptr);
+  }
+  QTemporaryDir tmp;
+  FakeWindow w;
+  bool rows[3] = {true, true, true};
+};
+
+TEST_F(Navigation, WalkingTheStepsRecordsThePath) {
+  GoToStep(0);
+  EXPECT_EQ(App().sNavigationHistory, QStringList{"frmIndicators"});
+  EXPECT_FALSE(w.enabled[0]);  // an upper bound of 0 changes neither button
+  GoToStep(1);
+  GoToStep(2);
+  EXPECT_EQ(App().sNavigationHistory, (QStringList{"frmIndicators", "frmTime", "frmAreas"}));
+  EXPECT_EQ(w.shown, 2);
+  EXPECT_TRUE(w.enabled[0]);
+  EXPECT_FALSE(w.enabled[1]);
+  EXPECT_EQ(w.picture[1], "tlb_xp_forward_d.gif");
+  EXPECT_TRUE(w.enabled[5]);  // search on the area step
+  // Back over recorded steps leaves the history alone and forward open.
+  GoToStep(1);
+  EXPECT_EQ(HistoryUpperBound(), 2);
+  EXPECT_TRUE(w.enabled[1]);
+  EXPECT_EQ(w.picture[1], "tlb_xp_forward_h.gif");
+  EXPECT_FALSE(w.enabled[5]);  // no search on the time step
+}
+
+TEST_F(Navigation, JumpingLeavesAGapAndVisitingItCutsTheHistory) {
+  GoToStep(0);
+  GoToStep(2);
+  EXPECT_EQ(App().sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
+  GoToStep(1);
+  EXPECT_EQ(App().sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
+  EXPECT_FALSE(w.enabled[1]);
+}
+
+TEST_F(Navigation, DataStepChecksTheSelectionInOrder) {
+  responder::ScopedResponder r;
+  GoToStep(0);
+  rows[1] = false;
+  rows[2] = false;
+  GoToStep(3);
+  EXPECT_EQ(r.ShownKeys(), QStringList{"023"});
+  EXPECT_EQ(App().iCurrentStep, 1);
+  rows[1] = true;
+  GoToStep(3);
+  EXPECT_EQ(r.ShownKeys().last(), "024");
+  EXPECT_EQ(App().iCurrentStep, 2);
+  rows[2] = true;
+  App().bSelectionChanged = true;
+  GoToStep(3);
+  EXPECT_EQ(App().iCurrentStep, 3);
+  EXPECT_EQ(w.shown, 3);
+  EXPECT_TRUE(w.rebuilt);
+  EXPECT_FALSE(App().bSelectionChanged);
+  GoToStep(3);  // unchanged selection: the grid query is not rebuilt
+  EXPECT_FALSE(w.rebuilt);
+  EXPECT_EQ(w.dataEntered, 2);
+  EXPECT_TRUE(w.enabled[6]);
+}
+
+TEST_F(Navigation, EmptyIndicatorSelectionPassesOnlyWithListedIndicators) {
+  responder::ScopedResponder r;
+  GoToStep(0);
+  rows[0] = false;
+  App().lDataExistsMode = 0;
+  w.selectedIndicators = 1;
+  ShowDataStep();
+  EXPECT_EQ(r.ShownKeys(), QStringList{"016"});
+  EXPECT_EQ(App().iCurrentStep, 0);
+  App().lDataExistsMode = 1;
+  ShowDataStep();
+  EXPECT_EQ(App().iCurrentStep, 3);
+}
+
+TEST_F(Navigation, HomeNeedsADatabase) {
+  responder::ScopedResponder r;
+  App().bDatabaseReady = false;
+  EXPECT_FALSE(OpenIndicatorsFromHome());
+  EXPECT_EQ(r.ShownKeys(), QStringList{"026"});
+  App().bDatabaseReady = true;
+  EXPECT_TRUE(OpenIndicatorsFromHome());
+  EXPECT_EQ(App().iCurrentStep, 0);
+  EXPECT_EQ(w.shown, 0);
+}
+
+TEST_F(Navigation, StepButtonPicturesFallBackToEnglish) {
+  App().sAppPath = tmp.path();
+  App().sCommonGraphicsFolder = "Graphics";
+  QDir(tmp.path()).mkpath("Graphics");
+  QFile f(tmp.path() + "/Graphics/[fr]_ButtonYearsH.jpg");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  App().sLanguageCode = "French [fr]";
+  App().iCurrentStep = 0;
+  SetStepButtonHover(1);
+  EXPECT_EQ(w.stepPicture[1], "[fr]_ButtonYearsH.jpg");
+  SetStepButtonHover(2);
+  EXPECT_EQ(w.stepPicture[2], "[en]_ButtonAreasH.jpg");
+  w.stepPicture[0].clear();
+  SetStepButtonHover(0);  // the current step keeps its picture
+  EXPECT_TRUE(w.stepPicture[0].isEmpty());
+  SetStepButtonNormal(-1);  // the start page has no button
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
