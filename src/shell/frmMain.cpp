@@ -1,0 +1,67 @@
+// The main window: the instance, its menu targets and the helpers its menus share.
+#include "shell/frmMain.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+#include "shell/Targets.h"
+
+namespace qv {
+
+namespace {
+frmMain* g_instance = nullptr;
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new RecordingMenuTargets) {
+  setObjectName(QStringLiteral("frmMain"));
+  targets_ = recorder_;
+  if (!g_instance) g_instance = this;
+  CreateMenus();
+  ConnectMenuCommands();
+}
+
+frmMain::~frmMain() {
+  if (g_instance == this) g_instance = nullptr;
+  delete recorder_;
+}
+
+frmMain* frmMain::Instance() { return g_instance; }
+
+IMenuTargets& frmMain::Targets() const { return *targets_; }
+
+void frmMain::SetTargets(IMenuTargets* targets) { targets_ = targets ? targets : recorder_; }
+
+QString frmMain::Tag(const QAction* item) { return item ? item->data().toString() : QString(); }
+
+void frmMain::SetTag(QAction* item, const QString& tag) {
+  if (item) item->setData(tag);
+}
+
+void frmMain::PopupMenu(QAction* container, const QPoint& at) {
+  if (container && container->menu()) container->menu()->exec(at);
+}
+
+void frmMain::PopupMenu(QAction* container) { PopupMenu(container, QCursor::pos()); }
+
+MenuArray& frmMain::AreaLevelOptions(int level) {
+  MenuArray* levels[] = {&mnu_popup_Area_Regions_Options, &mnu_popup_Area_Countries_Options,
+                         &mnu_popup_Area_1SubNat_Options, &mnu_popup_Area_2SubNat_Options,
+                         &mnu_popup_Area_3SubNat_Options, &mnu_popup_Area_4SubNat_Options,
+                         &mnu_popup_Area_5SubNat_Options, &mnu_popup_Area_6SubNat_Options,
+                         &mnu_popup_Area_7SubNat_Options, &mnu_popup_Area_8SubNat_Options};
+  return *levels[std::clamp(level, 0, 9)];
+}
+
+QAction* frmMain::LoadArrayItem(MenuArray& array, int index, QMenu* menu, const QString& caption) {
+  if (index < 0) return nullptr;
+  if (static_cast<size_t>(index) >= array.size()) array.resize(static_cast<size_t>(index) + 1, nullptr);
+  QAction*& slot = array[static_cast<size_t>(index)];
+  if (!slot) {
+    slot = new QAction(caption, menu);
+    menu->addAction(slot);
+  }
+  return slot;
+}
+
+}  // namespace qv

@@ -1,0 +1,77 @@
+// The Favorites menu: entries 1 and up of mnuCustomFavorites list the favourite databases
+// (caption = name, Tag = full path) below the separator entry 0, which shows while the
+// favourites folder holds any file. Choosing an entry opens it through the address box.
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+#include "shell/Hourglass.h"
+#include "shell/Targets.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+void frmMain::LoadFavoritesMenu() {
+  const QDir folder(Targets().State().FavoritesFolderPath());
+  if (!folder.exists()) return;
+  // Listed in name order without case, as the folders the favourites came from listed them.
+  const QFileInfoList files =
+      folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+  if (!files.isEmpty()) mnuCustomFavorites[0]->setVisible(true);
+  for (const QFileInfo& file : files) {
+    if (!file.fileName().contains(QLatin1String(".mdb"), Qt::CaseInsensitive)) continue;
+    AddFavoriteEntry(file.fileName(), file.absoluteFilePath());
+  }
+}
+
+int frmMain::AddFavoriteEntry(const QString& name, const QString& path) {
+  int index = static_cast<int>(mnuCustomFavorites.size());
+  while (index > 1 && !mnuCustomFavorites[static_cast<size_t>(index - 1)]) --index;
+  QAction* entry = LoadArrayItem(mnuCustomFavorites, index, mnumnu_Favorites->menu(), name);
+  entry->setObjectName(QStringLiteral("mnuCustomFavorites(%1)").arg(index));
+  entry->setText(name);
+  entry->setVisible(true);
+  SetTag(entry, path);
+  connect(entry, &QAction::triggered, this, [this, index] { mnuCustomFavorites_Click(index); });
+  mnuCustomFavorites[0]->setVisible(true);
+  return index;
+}
+
+bool frmMain::RemoveFavoriteEntry(const QString& path) {
+  bool removed = false;
+  for (size_t i = 1; i < mnuCustomFavorites.size(); ++i) {
+    QAction* entry = mnuCustomFavorites[i];
+    if (entry && Tag(entry).compare(path, Qt::CaseInsensitive) == 0) {
+      delete entry;
+      mnuCustomFavorites[i] = nullptr;
+      removed = true;
+      break;
+    }
+  }
+  while (mnuCustomFavorites.size() > 1 && !mnuCustomFavorites.back()) mnuCustomFavorites.pop_back();
+  if (mnuCustomFavorites.size() == 1) mnuCustomFavorites[0]->setVisible(false);
+  return removed;
+}
+
+void frmMain::mnuCustomFavorites_Click(int Index) {
+  if (Index < 1 || static_cast<size_t>(Index) >= mnuCustomFavorites.size()) return;
+  QAction* entry = mnuCustomFavorites[static_cast<size_t>(Index)];
+  if (!entry) return;
+  const QString path = Tag(entry);
+  const QString name = entry->text();
+  if (path.trimmed().isEmpty()) return;
+  const Hourglass wait;
+  const MenuState st = Targets().State();
+  QString folder = path;
+  folder.replace("/" + name, QString());
+  if (folder == st.DataFolderPath()) SelectAddressEntry(st.LocalAddress(name), false, false);
+  else SelectAddressEntry(path, true, true);
+}
+
+void frmMain::mnumnu_Favoritesmnu_AddFavorites_Click() {
+  if (Targets().ActiveChildName().toUpper() != QLatin1String("FRMDATA")) return;
+  Targets().ShowFavourites();
+  Targets().RefreshDataGrid();
+}
+
+}  // namespace qv

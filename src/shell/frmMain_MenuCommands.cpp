@@ -1,0 +1,220 @@
+// The commands of the menu bar: File, View, Tools and Help. Each reaches its target through
+// the main window's menu targets; the Favorites menu is in frmMain_Favorites.cpp.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "platform/responder/Responder.h"
+#include "shell/Hourglass.h"
+#include "shell/Targets.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+namespace {
+
+// Connects every loaded entry of an array to a handler that takes the entry's index.
+template <typename F>
+void ConnectArray(frmMain* w, const MenuArray& array, F handler) {
+  for (size_t i = 0; i < array.size(); ++i) {
+    if (!array[i] || array[i]->isSeparator() || array[i]->menu()) continue;
+    QObject::connect(array[i], &QAction::triggered, w, [w, handler, i] { (w->*handler)(static_cast<int>(i)); });
+  }
+}
+
+// A checkable entry whose command reverses its own check mark: Qt has already reversed it on
+// the click, so the command gets the mark as it was.
+void ConnectToggle(QAction* a, const std::function<void()>& command) {
+  QObject::connect(a, &QAction::triggered, a, [a, command] {
+    {
+      const QSignalBlocker quiet(a);
+      a->setChecked(!a->isChecked());
+    }
+    command();
+  });
+}
+
+QString CleanPath(const QString& p) { return QDir::cleanPath(QDir::fromNativeSeparators(p)); }
+
+}  // namespace
+
+void frmMain::ConnectMenuCommands() {
+  connect(mnuFileOpen, &QAction::triggered, this, &frmMain::mnuFileOpen_Click);
+  connect(mnuFileSaveAs, &QAction::triggered, this, &frmMain::mnuFileSaveAs_Click);
+  connect(mnuFilePrint, &QAction::triggered, this, &frmMain::PrintCurrentStep);
+  connect(mnuFilemnu_Properties, &QAction::triggered, this, &frmMain::mnuFilemnu_Properties_Click);
+  connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
+  for (int i = 0; i < 2; ++i)
+    ConnectToggle(mnu_ToolBars_Buttons[static_cast<size_t>(i)], [this, i] { mnu_ToolBars_Buttons_Click(i); });
+  ConnectToggle(mnuViewStatusBar, [this] { mnuViewStatusBar_Click(); });
+  connect(mnumnu_Favoritesmnu_AddFavorites, &QAction::triggered, this,
+          &frmMain::mnumnu_Favoritesmnu_AddFavorites_Click);
+  ConnectArray(this, mnu_Gallery_Options, &frmMain::mnu_Gallery_Options_Click);
+  connect(mnuDBSummReport, &QAction::triggered, this, &frmMain::mnuDBSummReport_Click);
+  ConnectArray(this, mnuInfoSheets, &frmMain::mnuInfoSheets_Click);
+  ConnectArray(this, mnu_Help, &frmMain::mnu_Help_Click);
+
+  ConnectArray(this, mnu_popup_ind_avl_Options, &frmMain::mnu_popup_ind_avl_Options_Click);
+  ConnectArray(this, mnu_popup_ind_sel_Options, &frmMain::mnu_popup_ind_sel_Options_Click);
+  ConnectArray(this, mnu_PUP_IND_SelectAll, &frmMain::mnu_PUP_IND_SelectAll_Click);
+  ConnectArray(this, mnu_popup_Data_View_Options, &frmMain::mnu_popup_Data_View_Options_Click);
+  ConnectArray(this, mnu_popup_Data_Sources_Avl_Options, &frmMain::mnu_popup_Data_Sources_Avl_Options_Click);
+  ConnectArray(this, mnu_Data_Sort_PopupMenu_Sel_Options, &frmMain::mnu_Data_Sort_PopupMenu_Sel_Options_Click);
+  for (int level = 0; level < 10; ++level) {
+    const MenuArray& items = AreaLevelOptions(level);
+    for (size_t i = 0; i < items.size(); ++i) {
+      connect(items[i], &QAction::triggered, this,
+              [this, level, i] { mnu_popup_Area_Options_Click(level, static_cast<int>(i)); });
+    }
+  }
+}
+
+void frmMain::SelectAddressEntry(const QString& entry, bool ignoreCase, bool addWhenMissing) {
+  QComboBox* box = Targets().AddressBox();
+  if (!box) return;
+  const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (int i = 0; i < box->count(); ++i) {
+    if (box->itemText(i).compare(entry, cs) == 0) {
+      box->setCurrentIndex(i);
+      return;
+    }
+  }
+  if (addWhenMissing) {
+    box->addItem(entry);
+    box->setCurrentIndex(box->count() - 1);
+  }
+}
+
+void frmMain::mnuFileOpen_Click() {
+  const MenuState st = Targets().State();
+  const QString chosen = responder::GetOpenFileName(QStringLiteral("mnuFileOpen"), this, QString(),
+                                                    st.DataFolderPath(),
+                                                    QStringLiteral("All Database Files (*.mdb)"))
+                             .trimmed();
+  if (chosen.isEmpty()) return;
+  if (Targets().InValidFile(chosen)) return;
+  const Hourglass wait;
+  const QFileInfo file(chosen);
+  const QString title = file.fileName();
+  const QString folder = CleanPath(file.path());
+  if (folder != CleanPath(st.DataFolderPath())) {
+    SelectAddressEntry(chosen, true, true);
+    return;
+  }
+  const QStringList files = QDir(st.DataFolderPath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& name : files) {
+    if (name.compare(title, Qt::CaseInsensitive) == 0) {
+      SelectAddressEntry(st.LocalAddress(title), true, true);
+      break;
+    }
+  }
+}
+
+void frmMain::mnuFileSaveAs_Click() {
+  if (Targets().ActiveChildName().compare(QLatin1String("frmData"), Qt::CaseInsensitive) != 0) return;
+  const QStringList filters = {QStringLiteral("Web Page (*.htm *.html)"),
+                               QStringLiteral("Microsoft Excel Workbook (*.xlsx)"),
+                               QStringLiteral("Text (Tab delimited) (*.txt)")};
+  responder::Request request;
+  request.kind = QStringLiteral("save-file");
+  request.key = QStringLiteral("mnuFileSaveAs");
+  request.title = QStringLiteral("Save As");
+  request.text = Targets().GetSpecialFolderPath();
+  request.details.insert(QStringLiteral("filter"), filters.join(QStringLiteral(";;")));
+  // The answer is the chosen file and the filter it was chosen with (1 to 3); an empty answer
+  // is a cancel.
+  const QVariant answer = responder::Ask(request, [&]() -> QVariant {
+    QFileDialog dialog(this, request.title, request.text);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QVariantList{dialog.selectedFiles().first(),
+                        static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+  });
+  QString fileName;
+  int filterIndex = 0;
+  if (answer.typeId() == QMetaType::QVariantList) {
+    const QVariantList parts = answer.toList();
+    if (parts.size() >= 2) {
+      fileName = parts.at(0).toString();
+      filterIndex = parts.at(1).toInt();
+    }
+  } else {
+    // A bare file name: the filter follows from its extension.
+    fileName = answer.toString();
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    filterIndex = ext.startsWith(QLatin1String("htm")) ? 1 : ext.startsWith(QLatin1String("xls")) ? 2 : 3;
+  }
+  if (fileName.isEmpty()) return;
+  switch (filterIndex) {
+    case 1: Targets().PrintDataViewInHTML(fileName); break;
+    case 2: Targets().PrintDataViewInExcel(fileName); break;
+    case 3: Targets().PrintDataViewInTEXT(fileName); break;
+    default: break;
+  }
+}
+
+void frmMain::PrintCurrentStep() {
+  const QString child = Targets().ActiveChildName().toUpper();
+  if (child.isEmpty() || child == QLatin1String("FRMSPLASH")) return;
+  const int step = Targets().State().iCurrentStep;
+  static const char* const kinds[] = {"IND", "TIME", "AREA"};
+  if (step >= 0 && step <= 2) {
+    if (Targets().SelectedCount(step) > 0) Targets().PrintSummaryView(QString::fromLatin1(kinds[step]), step);
+  } else if (step == 3) {
+    if (Targets().SelectedCount(3) > 0) Targets().PrintDataViewInExcel(QString());
+  }
+}
+
+void frmMain::mnuFilemnu_Properties_Click() {
+  Targets().ShowProperties();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void frmMain::mnuFileExit_Click() { close(); }
+
+void frmMain::mnu_ToolBars_Buttons_Click(int Index) {
+  if (Index < 0 || static_cast<size_t>(Index) >= mnu_ToolBars_Buttons.size()) return;
+  QAction* item = mnu_ToolBars_Buttons[static_cast<size_t>(Index)];
+  item->setChecked(!item->isChecked());
+  if (Index == 0) Targets().SetToolbarVisible(item->isChecked());
+  else Targets().SetAddressBarVisible(item->isChecked());
+}
+
+void frmMain::mnuViewStatusBar_Click() {
+  mnuViewStatusBar->setChecked(!mnuViewStatusBar->isChecked());
+  Targets().SetStatusBarVisible(mnuViewStatusBar->isChecked());
+}
+
+void frmMain::mnu_Gallery_Options_Click(int Index) {
+  const MenuState st = Targets().State();
+  if (Index == 0) Targets().ShowGallery();
+  else if (Index == 2) Targets().OpenFolder(st.sAppPath + "/" + st.sCommonGraphicsFolder + "/Flash/Images");
+}
+
+void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(Targets().State().sDatabasePath); }
+
+void frmMain::mnuInfoSheets_Click(int Index) {
+  // The editor is blanked first, so no text of an earlier opening shows.
+  Targets().BlankInformationSheet();
+  {
+    const Hourglass wait;
+    Targets().SetTheListForThisOption(Index);
+  }
+  Targets().ShowInformationSheets();
+}
+
+void frmMain::mnu_Help_Click(int Index) {
+  switch (Index) {
+    case 0: Targets().ShowHelpFileLinks(0); break;
+    case 2: Targets().ShowHelpFileLinks(1); break;
+    case 3: Targets().ShowHelpFileLinks(2); break;
+    case 5: Targets().ShowAbout(); break;
+    default: break;
+  }
+}
+
+}  // namespace qv
