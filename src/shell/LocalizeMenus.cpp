@@ -1,0 +1,16 @@
+// Menu captions by key: see LocalizeMenus.h.
+#include "shell/LocalizeMenus.h"
+
+#include <QAction>
+
+#include "shell/frmMain.h"
+
+namespace qv {
+
+void LocalizeMenus(frmMain& w, const MenuTextLookup& GetText) {
+  for (const MenuCaptionKey& entry : w.MenuCaptionKeys()) {
+    if (entry.item) entry.item->setText(GetText(entry.key));
+  }
+}
+
+}  // namespace qv

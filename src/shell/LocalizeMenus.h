@@ -1,0 +1,18 @@
+// Menu captions by key: every keyed entry of the main window's menus gets the text of its key
+// in the current interface language; entries without a key, and every entry's states,
+// shortcuts and tags, stay as they are.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+class frmMain;
+
+using MenuTextLookup = std::function<QString(const QString& key)>;
+
+// Re-captions the menus of `w` with the texts `GetText` gives (a missing key gives "").
+void LocalizeMenus(frmMain& w, const MenuTextLookup& GetText);
+
+}  // namespace qv

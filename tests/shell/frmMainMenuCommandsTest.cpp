@@ -1,0 +1,270 @@
+// The main window's menu commands, the routing of popup entries to their owner windows, and
+// the favourites menu, driven through the menus with recorded targets.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/responder/Responder.h"
+#include "shell/Targets.h"
+#include "shell/frmMain.h"
+
+using namespace qv;
+
+namespace {
+
+void Touch(const QString& path) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// A main window with recorded targets, an application folder with a data folder, and a cache
+// folder with a favourites folder.
+struct Fixture {
+  QTemporaryDir root;
+  RecordingMenuTargets targets;
+  frmMain w;
+  Fixture() {
+    QDir(root.path()).mkpath("app/Data");
+    QDir(root.path()).mkpath("cache/Favorites");
+    targets.state.sAppPath = root.path() + "/app";
+    targets.state.sDataFolder = "Data";
+    targets.state.sCommonGraphicsFolder = "Graphics";
+    targets.state.sLocalAddressCaption = "Local";
+    targets.state.sProductName = "Quorvel";
+    targets.state.sProductVersion = "6.0";
+    targets.state.sCachePath = root.path() + "/cache";
+    targets.state.sFavoriteFolder = "Favorites";
+    targets.state.sDatabasePath = root.path() + "/app/Data/Sample.mdb";
+    targets.documentsFolder = root.path();
+    w.SetTargets(&targets);
+  }
+  QString data(const QString& name) const { return root.path() + "/app/Data/" + name; }
+  QString fav(const QString& name) const { return root.path() + "/cache/Favorites/" + name; }
+  QComboBox* box() { return targets.AddressBox(); }
+  QStringList entries() {
+    QStringList e;
+    for (int i = 0; i < box()->count(); ++i) e << box()->itemText(i);
+    return e;
+  }
+};
+
+}  // namespace
+
+class frmMainMenuCommandsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // The owner of a list popup: marker first ("CALC", "MAP_ADV_LABEL", exact), then the step.
+  void listPopupRouting() {
+    const QStringList markers = {"", "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES", "calc"};
+    const QStringList byStep = {"", "frmIndicators", "frmTime", "frmAreas", "frmData"};  // steps -1..3
+    Fixture f;
+    for (const QString& marker : markers) {
+      for (int step = -1; step <= 3; ++step) {
+        f.targets.state.sCurrentPresentation = marker;
+        f.targets.state.iCurrentStep = step;
+        QString owner = byStep[step + 1];
+        if (marker == "CALC") owner = "frmCalculates";
+        if (marker == "MAP_ADV_LABEL") owner = "frmMAPAdvLbl";
+        QCOMPARE(PopupOwnerName(ListPopupOwner(marker, step)), owner);
+        f.targets.calls.clear();
+        f.w.mnu_popup_ind_avl_Options[0]->trigger();
+        f.w.mnu_popup_ind_sel_Options[11]->trigger();
+        const QStringList expected =
+            owner.isEmpty() ? QStringList()
+                            : QStringList{owner + ".Lst_AVL_PopUpMenuOptions(0)", owner + ".Lst_SEL_PopUpMenuOptions(11)"};
+        QCOMPARE(f.targets.calls, expected);
+      }
+    }
+  }
+
+  void fixedPopupReceivers() {
+    Fixture f;
+    f.w.mnu_PUP_IND_SelectAll[0]->trigger();
+    f.w.mnu_PUP_IND_SelectAll[1]->trigger();
+    f.w.mnu_popup_Area_3SubNat_Options[1]->trigger();
+    f.w.mnu_popup_Area_Regions_Options[0]->trigger();
+    f.w.mnu_popup_Area_sel_Options[4]->trigger();  // a level's own caption does nothing
+    f.w.mnu_popup_Data_View_MRD_Options[0]->trigger();  // no command
+    f.w.mnu_popup_Data_View_Options[8]->trigger();
+    f.w.mnu_popup_Data_Sources_Avl_Options[2]->trigger();
+    f.w.mnu_Data_Sort_PopupMenu_Sel_Options[9]->trigger();
+    QCOMPARE(f.targets.calls,
+             (QStringList{"frmIndicators.SelectAll()", "frmIndicators.InformationOFIndicatorOptions()",
+                          "frmAreas.LST_Area_PopupMenuOptions(4, 1)", "frmAreas.LST_Area_PopupMenuOptions(0, 0)",
+                          "frmData.View_Grid_PopUpMenuOptions(8)", "frmData.Lst_AVL_PopUpDataSourceOptions(2)",
+                          "frmData.Lst_SEL_PopUpDataSortOptions(9)"}));
+  }
+
+  // The favourites folder's files become entries; the separator shows when it holds any file.
+  void favouritesFill() {
+    struct Case { QStringList files; QStringList entries; bool separator; };
+    const Case cases[] = {
+        {{}, {}, false},
+        {{"notes.txt"}, {}, true},
+        {{"A.MDB", "b.mdb.old", "c.txt", "Q3 data.mdb"}, {"A.MDB", "b.mdb.old", "Q3 data.mdb"}, true},
+    };
+    for (const Case& c : cases) {
+      Fixture f;
+      for (const QString& name : c.files) Touch(f.fav(name));
+      f.w.LoadFavoritesMenu();
+      QStringList captions, tags;
+      for (size_t i = 1; i < f.w.mnuCustomFavorites.size(); ++i) {
+        QVERIFY(f.w.mnuCustomFavorites[i]->isVisible());
+        captions << f.w.mnuCustomFavorites[i]->text();
+        tags << frmMain::Tag(f.w.mnuCustomFavorites[i]);
+      }
+      QCOMPARE(captions, c.entries);
+      QStringList paths;
+      for (const QString& e : c.entries) paths << f.fav(e);
+      QCOMPARE(tags, paths);
+      QCOMPARE(f.w.mnuCustomFavorites[0]->isVisible(), c.separator);
+    }
+  }
+
+  void choosingAFavourite() {
+    Fixture f;
+    Touch(f.fav("Q3.mdb"));
+    f.w.LoadFavoritesMenu();
+    f.w.mnuCustomFavorites[1]->trigger();
+    f.w.mnuCustomFavorites[1]->trigger();  // the second time the entry is selected again
+    QCOMPARE(f.entries(), QStringList{f.fav("Q3.mdb")});
+    QCOMPARE(f.box()->currentIndex(), 0);
+
+    // A favourite in the data folder opens through its local address, only when listed.
+    const int inData = f.w.AddFavoriteEntry("Sample.mdb", f.data("Sample.mdb"));
+    f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->trigger();
+    QCOMPARE(f.box()->count(), 1);
+    f.box()->addItem("Local://Quorvel 6.0/Sample.mdb");
+    f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->trigger();
+    QCOMPARE(f.box()->currentIndex(), 1);
+
+    // An entry without a path does nothing.
+    const int empty = f.w.AddFavoriteEntry("Nothing", "  ");
+    f.w.mnuCustomFavorites[static_cast<size_t>(empty)]->trigger();
+    QCOMPARE(f.box()->count(), 2);
+
+    // Removing finds the entry by its path and leaves the others where they are.
+    QVERIFY(f.w.RemoveFavoriteEntry(f.fav("Q3.mdb")));
+    QVERIFY(!f.w.mnuCustomFavorites[1]);
+    QCOMPARE(f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->text(), QString("Sample.mdb"));
+    QCOMPARE(f.w.AddFavoriteEntry("New", f.fav("New.mdb")), empty + 1);
+    QVERIFY(f.w.RemoveFavoriteEntry(f.data("Sample.mdb")));
+    QVERIFY(f.w.RemoveFavoriteEntry("  "));
+    QVERIFY(f.w.RemoveFavoriteEntry(f.fav("new.MDB")));
+    QVERIFY(!f.w.mnuCustomFavorites[0]->isVisible());
+    QCOMPARE(f.w.mnuCustomFavorites.size(), size_t(1));
+  }
+
+  void addToFavouritesOnlyFromTheDataView() {
+    Fixture f;
+    f.w.mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
+    for (const char* child : {"", "frmSplash", "frmIndicators", "frmTime", "frmAreas"}) {
+      f.targets.activeChild = child;
+      f.w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+    }
+    QVERIFY(f.targets.calls.isEmpty());
+    f.targets.activeChild = "frmData";
+    f.w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+    QCOMPARE(f.targets.calls, (QStringList{"ShowFavourites()", "RefreshDataGrid()"}));
+  }
+
+  void fileOpen() {
+    Fixture f;
+    Touch(f.data("Sample.mdb"));
+    QTemporaryDir outside;
+    const QString other = outside.path() + "/Other.mdb";
+    Touch(other);
+    f.box()->addItem("Local://Quorvel 6.0/Sample.mdb");
+    f.box()->addItem("Local://Quorvel 6.0/Second.mdb");
+    f.box()->setCurrentIndex(1);
+    f.targets.invalidFiles.insert(outside.path() + "/Bad.mdb");
+
+    responder::ScopedResponder r;
+    r.Queue("mnuFileOpen", QVariant());                    // cancelled
+    r.Queue("mnuFileOpen", outside.path() + "/Bad.mdb");   // rejected by the check
+    r.Queue("mnuFileOpen", f.data("SAMPLE.mdb"));          // listed already, other case
+    r.Queue("mnuFileOpen", other);                         // outside: added
+    r.Queue("mnuFileOpen", other.toUpper().replace(outside.path().toUpper(), outside.path()));
+    for (int i = 0; i < 5; ++i) f.w.mnuFileOpen->trigger();
+    QCOMPARE(r.Shown().first().text, f.data("").chopped(1));
+    QCOMPARE(f.entries(), (QStringList{"Local://Quorvel 6.0/Sample.mdb", "Local://Quorvel 6.0/Second.mdb", other}));
+    QCOMPARE(f.box()->currentIndex(), 2);
+    QCOMPARE(f.targets.calls.filter("InValidFile").size(), 4);
+
+    // A database of the data folder that the box does not list yet gets its local address.
+    Touch(f.data("Third.mdb"));
+    r.Queue("mnuFileOpen", f.data("Third.mdb"));
+    f.w.mnuFileOpen->trigger();
+    QCOMPARE(f.box()->itemText(3), QString("Local://Quorvel 6.0/Third.mdb"));
+    QCOMPARE(f.box()->currentIndex(), 3);
+  }
+
+  void fileSaveAsAndPrint() {
+    Fixture f;
+    f.w.mnuFileSaveAs->setEnabled(true);
+    f.w.mnuFilePrint->setEnabled(true);
+    responder::ScopedResponder r;
+    f.targets.activeChild = "frmTime";
+    f.w.mnuFileSaveAs->trigger();  // not the data view: nothing, not even the dialog
+    QVERIFY(r.Shown().isEmpty());
+    f.targets.activeChild = "frmData";
+    r.Queue("mnuFileSaveAs", QVariant());  // cancelled
+    r.Queue("mnuFileSaveAs", QVariantList{"/tmp/view.htm", 1});
+    r.Queue("mnuFileSaveAs", QVariantList{"/tmp/view", 2});  // no extension is added
+    r.Queue("mnuFileSaveAs", "/tmp/view.txt");
+    for (int i = 0; i < 4; ++i) f.w.mnuFileSaveAs->trigger();
+    QCOMPARE(r.Shown().first().text, f.root.path());
+    QCOMPARE(f.targets.calls, (QStringList{"PrintDataViewInHTML(/tmp/view.htm)", "PrintDataViewInExcel(/tmp/view)",
+                                           "PrintDataViewInTEXT(/tmp/view.txt)"}));
+
+    // Print acts on the current step, silently nothing when its list or grid is empty.
+    struct Case { const char* child; int step; int rows; const char* call; };
+    const Case cases[] = {
+        {"frmSplash", 0, 5, nullptr}, {"", 0, 5, nullptr},
+        {"frmIndicators", 0, 0, nullptr}, {"frmIndicators", 0, 2, "PrintSummaryView(IND, 0)"},
+        {"frmTime", 1, 1, "PrintSummaryView(TIME, 1)"}, {"frmAreas", 2, 3, "PrintSummaryView(AREA, 2)"},
+        {"frmData", 3, 0, nullptr}, {"frmData", 3, 9, "PrintDataViewInExcel()"},
+    };
+    for (const Case& c : cases) {
+      f.targets.calls.clear();
+      f.targets.activeChild = c.child;
+      f.targets.state.iCurrentStep = c.step;
+      f.targets.selectedCounts = {{c.step, c.rows}};
+      f.w.mnuFilePrint->trigger();
+      QCOMPARE(f.targets.calls, c.call ? QStringList{c.call} : QStringList());
+    }
+  }
+
+  void viewToolsAndHelp() {
+    Fixture f;
+    f.w.mnu_ToolBars_Buttons[1]->trigger();
+    QVERIFY(!f.w.mnu_ToolBars_Buttons[1]->isChecked());
+    f.w.mnu_ToolBars_Buttons[1]->trigger();
+    QVERIFY(f.w.mnu_ToolBars_Buttons[1]->isChecked());
+    f.w.mnu_ToolBars_Buttons[0]->trigger();
+    f.w.mnuViewStatusBar->trigger();
+    QVERIFY(!f.w.mnuViewStatusBar->isChecked());
+    for (int i = 0; i < 3; ++i) f.w.mnu_Gallery_Options_Click(i);
+    f.w.mnuDBSummReport->trigger();
+    f.w.mnuInfoSheets[3]->trigger();
+    for (size_t i = 0; i < f.w.mnu_Help.size(); ++i)
+      if (f.w.mnu_Help[i]) f.w.mnu_Help[i]->trigger();
+    QCOMPARE(f.targets.calls,
+             (QStringList{"SetAddressBarVisible(false)", "SetAddressBarVisible(true)", "SetToolbarVisible(false)",
+                          "SetStatusBarVisible(false)", "ShowGallery()",
+                          "OpenFolder(" + f.root.path() + "/app/Graphics/Flash/Images)",
+                          "ValidationReportXLS(" + f.data("Sample.mdb") + ")", "BlankInformationSheet()",
+                          "SetTheListForThisOption(3)", "ShowInformationSheets()", "ShowHelpFileLinks(0)",
+                          "ShowHelpFileLinks(1)", "ShowHelpFileLinks(2)", "ShowAbout()"}));
+    f.targets.calls.clear();
+    f.w.mnuFilemnu_Properties->trigger();
+    f.w.mnuFilemnu_Properties->trigger();
+    QCOMPARE(f.targets.calls, (QStringList{"ShowProperties()", "ShowProperties()"}));
+  }
+};
+
+QTEST_MAIN(frmMainMenuCommandsTest)
+#include "frmMainMenuCommandsTest.moc"

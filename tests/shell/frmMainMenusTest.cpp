@@ -1,0 +1,170 @@
+// The main window's menu tree and its captions by key, in English and French.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextStream>
+#include <QtTest>
+
+#include "shell/LocalizeMenus.h"
+#include "shell/frmMain.h"
+
+using namespace qv;
+
+namespace {
+
+// The language texts of every topic file, by key: column 1 English, column 2 French.
+QMap<QString, QStringList> LanguageTexts() {
+  QMap<QString, QStringList> texts;
+  const QDir dir(qEnvironmentVariable("QUORVEL_SOURCE_DIR") + "/resources/lang");
+  for (const QString& name : dir.entryList({"*.tsv"}, QDir::Files)) {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    QTextStream in(&f);
+    in.readLine();  // header
+    while (!in.atEnd()) {
+      const QStringList cols = in.readLine().split('\t');
+      if (cols.size() >= 3) texts.insert(cols[0].toLower(), cols);
+    }
+  }
+  return texts;
+}
+
+MenuTextLookup Lookup(const QMap<QString, QStringList>& texts, int column) {
+  return [&texts, column](const QString& key) {
+    const QStringList row = texts.value(key.toLower());
+    return row.size() > column ? row[column] : QString();
+  };
+}
+
+QStringList Names(QMenu* menu) {
+  QStringList names;
+  for (QAction* a : menu->actions()) names << a->objectName();
+  return names;
+}
+
+}  // namespace
+
+class frmMainMenusTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void treeOrderGapsAndStates() {
+    frmMain w;
+    QCOMPARE(frmMain::Instance(), &w);
+    QCOMPARE(Names(w.mnuFile->menu()),
+             (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBar0",
+                          "mnuFilePrint", "mnuFileBar1", "mnuFilemnu_ImportExport", "mnuFileBar2",
+                          "mnuFilemnu_Properties", "mnuFileExit"}));
+    // Visible bar menus, in order; the seven popup containers are on the bar but hidden.
+    QStringList visible, hidden;
+    for (QAction* a : w.menuBar()->actions()) (a->isVisible() ? visible : hidden) << a->objectName();
+    QCOMPARE(visible, (QStringList{"mnuFile", "mnuEdit", "mnuView", "mnumnu_Favorites", "mnuTools", "mnuHelp"}));
+    QCOMPARE(hidden.size(), 7);
+
+    // Arrays keep their gaps.
+    QCOMPARE(w.mnu_Help.size(), size_t(6));
+    QVERIFY(!w.mnu_Help[1]);
+    QVERIFY(w.mnu_Help[4]->isSeparator());
+    QCOMPARE(w.mnu_Data_Sort_PopupMenu_Sel_Options.size(), size_t(10));
+    QVERIFY(!w.mnu_Data_Sort_PopupMenu_Sel_Options[8]);
+    QCOMPARE(w.mnu_Data_Sort_PopupMenu_Sel_Options[9]->text(), QString("Print"));
+    QCOMPARE(w.mnu_popup_ind_sel_Options.size(), size_t(12));
+    QCOMPARE(w.mnuCustomFavorites.size(), size_t(1));
+
+    // Initial states and shortcuts.
+    struct State { QAction* a; bool visible, enabled, checked; QKeySequence shortcut; };
+    const State states[] = {
+        {w.mnuFileNew, true, false, false, QKeySequence("Ctrl+N")},
+        {w.mnuFileOpen, true, true, false, QKeySequence("Ctrl+O")},
+        {w.mnuFilePrint, true, false, false, QKeySequence("Ctrl+P")},
+        {w.mnuFileBar1, false, true, false, {}},
+        {w.mnuEditCut, true, false, false, QKeySequence("Ctrl+X")},
+        {w.mnuEditCopy, true, false, false, QKeySequence("Ctrl+C")},
+        {w.mnuEditPaste, true, false, false, QKeySequence("Ctrl+V")},
+        {w.mnu_ToolBars_Buttons[0], true, true, true, {}},
+        {w.mnu_ToolBars_Buttons[1], true, true, true, {}},
+        {w.mnuViewStatusBar, true, true, true, {}},
+        {w.mnumnu_Favoritesmnu_AddFavorites, true, false, false, {}},
+        {w.mnuCustomFavorites[0], false, true, false, {}},
+        {w.mnu_Gallery_Options[1], false, false, false, {}},
+        {w.mnu_popup_ind_sel_Options[7], false, true, false, {}},
+        {w.mnu_popup_Data_View_Options[5], false, true, false, {}},
+        {w.mnu_popup_Data_View_Options[12], false, false, false, {}},
+        {w.mnu_popup_Data_View_MRD_Options[0], true, true, true, {}},
+        {w.mnu_popup_Data_View_MRD_Options[2], true, true, false, {}},
+        {w.mnu_Data_Sort_PopupMenu_Sel_Options[7], false, true, false, {}},
+        {w.mnu_popup_Area_sel_Options[0], true, true, false, {}},
+        {w.mnu_popup_Area_sel_Options[1], false, true, false, {}},
+        {w.mnu_popup_Area_sel_Options[4], true, true, false, {}},
+        {w.mnu_popup_Area_sel_Options[9], false, true, false, {}},
+    };
+    for (const State& s : states) {
+      QVERIFY2(s.a->isVisible() == s.visible, qPrintable(s.a->objectName()));
+      // Qt disables hidden actions; the entry's own enabled state shows once it is visible.
+      s.a->setVisible(true);
+      QVERIFY2(s.a->isEnabled() == s.enabled, qPrintable(s.a->objectName()));
+      s.a->setVisible(s.visible);
+      QVERIFY2(s.a->isChecked() == s.checked, qPrintable(s.a->objectName()));
+      QVERIFY2(s.a->shortcut() == s.shortcut, qPrintable(s.a->objectName()));
+    }
+    QCOMPARE(w.mnu_popup_Area_3SubNat_Options[1]->text(), QString("Select 3rd Subnational Areas Where Data Exist"));
+    QCOMPARE(&w.AreaLevelOptions(4), &w.mnu_popup_Area_3SubNat_Options);
+  }
+
+  void everyKeyHasTexts() {
+    frmMain w;
+    const auto texts = LanguageTexts();
+    // 40 on the bar, 32 in the tree, list and data popups, 30 in the area popup.
+    QCOMPARE(w.MenuCaptionKeys().size(), size_t(102));
+    for (const MenuCaptionKey& k : w.MenuCaptionKeys()) {
+      const QStringList row = texts.value(k.key.toLower());
+      QVERIFY2(row.size() >= 3 && !row[1].isEmpty() && !row[2].isEmpty(), qPrintable(k.key));
+    }
+  }
+
+  void captionsFollowTheLanguageAndStatesStay() {
+    frmMain w;
+    const auto texts = LanguageTexts();
+    LocalizeMenus(w, Lookup(texts, 1));
+    for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[1]);
+    QCOMPARE(w.mnuFile->text(), QString("&File"));
+    QCOMPARE(w.mnuDBSummReport->text(), QString("&Database Summary Report..."));
+    // Entries without a key keep their captions.
+    QCOMPARE(w.mnu_popup_Data_View_MRD_Options[0]->text(), QString("Units"));
+    QCOMPARE(w.mnu_popup_Data_View_MRD_Options[1]->text(), QString("Subpops"));
+    QCOMPARE(w.mnu_popup_Data_View_MRD_Options[2]->text(), QString("Sources"));
+    QCOMPARE(w.mnu_popup_Data_View_Options[11]->text(), QString("Most Recent data"));
+    QCOMPARE(w.mnu_popup_Data_View_Options[12]->text(), QString("Decimals"));
+    QCOMPARE(w.mnu_PUPM_IND->text(), QString("PopupMenuForIndicators"));
+    QCOMPARE(w.mnu_POPUP_AREA_OPTIONS->text(), QString("Area PopUp Options"));
+
+    // Other code changes states and adds favourites; a language change keeps all of that.
+    w.mnu_ToolBars_Buttons[1]->setChecked(false);
+    w.mnuFilePrint->setEnabled(true);
+    w.mnu_popup_Area_sel_Options[4]->setVisible(false);
+    w.AddFavoriteEntry("Q3 data", "/tmp/Favorites/Q3 data.mdb");
+    const MenuTextLookup french = Lookup(texts, 2);
+    LocalizeMenus(w, french);
+    LocalizeMenus(w, french);  // a second run changes nothing
+    for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[2]);
+    QCOMPARE(w.mnuFile->menu()->title(), QString("&Fichier"));
+    QCOMPARE(w.mnu_popup_ind_sel_Options[7]->text(), QString("&Exporter"));  // hidden, still captioned
+    QVERIFY(!w.mnu_popup_ind_sel_Options[7]->isVisible());
+    QVERIFY(!w.mnu_ToolBars_Buttons[1]->isChecked());
+    QVERIFY(w.mnu_ToolBars_Buttons[0]->isChecked());
+    QVERIFY(w.mnuFilePrint->isEnabled());
+    QVERIFY(!w.mnu_popup_Area_sel_Options[4]->isVisible());
+    QCOMPARE(w.mnuFilePrint->shortcut(), QKeySequence("Ctrl+P"));
+    QCOMPARE(w.mnuCustomFavorites[1]->text(), QString("Q3 data"));
+    QCOMPARE(frmMain::Tag(w.mnuCustomFavorites[1]), QString("/tmp/Favorites/Q3 data.mdb"));
+
+    // A key missing from the texts gives an empty caption.
+    LocalizeMenus(w, [](const QString& key) { return key == "mnu_File" ? QString() : key; });
+    QCOMPARE(w.mnuFile->text(), QString());
+    QCOMPARE(w.mnuFileOpen->text(), QString("mnu_File_Open"));
+  }
+};
+
+QTEST_MAIN(frmMainMenusTest)
+#include "frmMainMenusTest.moc"
