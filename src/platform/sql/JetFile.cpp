@@ -1,0 +1,391 @@
+#include "platform/sql/JetFile.h"
+
+#include <mdbtools.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Quote.h"
+
+namespace qv::sql {
+
+namespace {
+
+// Bumped when the converter changes what it writes, so older copies are made again.
+constexpr int kConverterVersion = 1;
+// Memo texts longer than this are cut by libmdb's binding.
+constexpr size_t kBindSize = 256 * 1024;
+// A child that reports no progress for this long is taken to be stuck in a damaged file.
+constexpr int kStallMs = 30000;
+
+Error Fail(const QString& text) { return {ErrorCode::Generic, text, 0}; }
+
+QString Declaration(const MdbColumn* col, bool autoKey) {
+  switch (col->col_type) {
+    case MDB_BOOL:
+      return "INTEGER NOT NULL DEFAULT 0";
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+      return autoKey ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "INTEGER";
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC:
+      return "REAL";
+    case MDB_BINARY:
+    case MDB_OLE:
+      return "BLOB";
+    default:  // text, memo, date/time, replication id
+      return "TEXT COLLATE NOCASE";
+  }
+}
+
+// The value of one column of the row just fetched. Numbers are read from the page itself, so
+// no text form (and no locale) stands between the file and the copy.
+QVariant ColumnValue(MdbHandle* mdb, MdbColumn* col, const char* bound, int boundLen) {
+  if (col->col_type == MDB_BOOL) return bound[0] == '1' ? 1 : 0;
+  if (col->cur_value_len == 0) return {};
+  const int start = col->cur_value_start;
+  switch (col->col_type) {
+    case MDB_BYTE:
+      return static_cast<int>(mdb_pg_get_byte(mdb, start));
+    case MDB_INT:
+      return static_cast<int>(static_cast<qint16>(mdb_pg_get_int16(mdb, start)));
+    case MDB_LONGINT:
+      return static_cast<qlonglong>(static_cast<qint32>(mdb_pg_get_int32(mdb, start)));
+    case MDB_FLOAT:
+      return static_cast<double>(mdb_pg_get_single(mdb, start));
+    case MDB_DOUBLE:
+      return mdb_pg_get_double(mdb, start);
+    case MDB_MONEY: {
+      qint64 cents = 0;  // 1/10000 units, little-endian
+      for (int i = 7; i >= 0; --i) cents = (cents << 8) | mdb->pg_buf[start + i];
+      return static_cast<double>(cents) / 10000.0;
+    }
+    case MDB_NUMERIC:
+      return QString::fromUtf8(bound, boundLen).toDouble();
+    case MDB_BINARY:
+      return QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + start, col->cur_value_len);
+    case MDB_OLE: {
+      size_t size = 0;
+      void* data = mdb_ole_read_full(mdb, col, &size);
+      QByteArray bytes(static_cast<const char*>(data), static_cast<qsizetype>(data ? size : 0));
+      free(data);
+      return bytes;
+    }
+    default:
+      return QString::fromUtf8(bound, boundLen);
+  }
+}
+
+struct TableGuard {
+  MdbTableDef* table;
+  ~TableGuard() {
+    if (table) mdb_free_tabledef(table);
+  }
+};
+
+bool CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Connection& cn, const std::function<void()>& progress, Error* error) {
+  const QString name = QString::fromUtf8(entry->object_name);
+  TableGuard guard{mdb_read_table(entry)};
+  MdbTableDef* t = guard.table;
+  if (!t || !mdb_read_columns(t)) {
+    *error = Fail(QString("The table '%1' cannot be read.").arg(name));
+    return false;
+  }
+  mdb_read_indices(t);
+  const int columns = static_cast<int>(t->num_cols);
+
+  // The primary key, and whether it is one autonumber column.
+  std::vector<int> primary;
+  for (unsigned i = 0; i < t->num_idxs; ++i) {
+    const MdbIndex* ix = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
+    if (ix->index_type == 1) {
+      for (unsigned k = 0; k < ix->num_keys && k < MDB_MAX_IDX_COLS; ++k) primary.push_back(ix->key_col_num[k] - 1);
+    }
+  }
+  QStringList defs, names;
+  bool autoKeyTable = false;  // the primary key is one autonumber column, declared as the table's key
+  for (int c = 0; c < columns; ++c) {
+    MdbColumn* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, c));
+    const bool autoKey = col->is_long_auto && primary.size() == 1 && primary[0] == c;
+    autoKeyTable = autoKeyTable || autoKey;
+    names << QuoteIdentifier(QString::fromUtf8(col->name));
+    defs << names.last() + " " + Declaration(col, autoKey);
+  }
+  if (!cn.Execute("CREATE TABLE " + QuoteIdentifier(name) + " (" + defs.join(", ") + ")")) {
+    *error = cn.LastError();
+    return false;
+  }
+
+  std::vector<std::vector<char>> buffers(static_cast<size_t>(columns), std::vector<char>(kBindSize + 1));
+  std::vector<int> lengths(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) mdb_bind_column(t, c + 1, buffers[static_cast<size_t>(c)].data(), &lengths[static_cast<size_t>(c)]);
+  QStringList marks;
+  for (int c = 0; c < columns; ++c) marks << "?";
+  Statement insert = cn.Prepare("INSERT INTO " + QuoteIdentifier(name) + " VALUES (" + marks.join(", ") + ")");
+  if (!insert.IsValid()) {
+    *error = cn.LastError();
+    return false;
+  }
+  mdb_rewind_table(t);
+  unsigned rows = 0;
+  while (mdb_fetch_row(t)) {
+    for (int c = 0; c < columns; ++c) {
+      MdbColumn* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, c));
+      const size_t i = static_cast<size_t>(c);
+      insert.Bind(c + 1, ColumnValue(mdb, col, buffers[i].data(), lengths[i]));
+    }
+    if (!insert.Execute()) {
+      *error = insert.LastError();
+      return false;
+    }
+    insert.Reset();
+    if (++rows % 1000 == 0) progress();
+  }
+  // libmdb stops quietly at a page it cannot read; a short table means a damaged file.
+  if (rows != t->num_rows) {
+    *error = Fail(QString("The table '%1' is damaged: %2 of its %3 rows could be read.").arg(name).arg(rows).arg(t->num_rows));
+    return false;
+  }
+
+  // Jet's own indexes (relationship entries have no keys of their own).
+  for (unsigned i = 0; i < t->num_idxs; ++i) {
+    const MdbIndex* ix = static_cast<MdbIndex*>(g_ptr_array_index(t->indices, i));
+    if (ix->index_type == 2 || ix->num_keys == 0 || (ix->index_type == 1 && autoKeyTable)) continue;
+    QStringList keys;
+    for (unsigned k = 0; k < ix->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+      const int c = ix->key_col_num[k] - 1;
+      if (c < 0 || c >= columns) continue;
+      keys << names[c] + (ix->key_col_order[k] ? " DESC" : "");
+    }
+    if (keys.isEmpty()) continue;
+    const QString index = QuoteIdentifier(name + "_" + QString::fromUtf8(ix->name));
+    const QString on = " ON " + QuoteIdentifier(name) + " (" + keys.join(", ") + ")";
+    const bool unique = ix->index_type == 1 || (ix->flags & 0x01);
+    // A unique index the copy's rows do not satisfy still speeds lookups as a plain one.
+    if (!(unique && cn.Execute("CREATE UNIQUE INDEX " + index + on)) && !cn.Execute("CREATE INDEX " + index + on)) {
+      *error = cn.LastError();
+      return false;
+    }
+  }
+  progress();
+  return true;
+}
+
+// The sample database's indexes on Data, for a Data table that has the columns.
+void AddDataIndexes(Connection& cn) {
+  const struct {
+    const char* name;
+    const char* columns;
+  } indexes[] = {
+      {"Data_IUS_Source", "IUSNId, SourceNId"},
+      {"Data_Area", "AreaNId"},
+      {"Data_Time", "TimePeriodNId"},
+  };
+  for (const auto& ix : indexes) {
+    // A Data table without these columns keeps only its own indexes.
+    cn.Execute(QString("CREATE INDEX IF NOT EXISTS %1 ON Data (%2)").arg(ix.name, ix.columns));
+  }
+}
+
+// The conversion itself; runs in the child process.
+bool ConvertHere(const QString& source, const QString& target, const std::function<void()>& progress, Error* error) {
+  MdbHandle* mdb = mdb_open(QFile::encodeName(source).constData(), MDB_NOFLAGS);
+  if (!mdb) {
+    *error = Fail(QString("'%1' is not a Jet database that can be read.").arg(source));
+    return false;
+  }
+  struct Closer {
+    MdbHandle* mdb;
+    ~Closer() { mdb_close(mdb); }
+  } closer{mdb};
+  // A file cut short of a whole page has lost data.
+  const qint64 pageSize = mdb->fmt->pg_size;
+  if (pageSize <= 0 || QFileInfo(source).size() % pageSize != 0) {
+    *error = Fail(QString("'%1' is damaged: its size is not a whole number of pages.").arg(source));
+    return false;
+  }
+  mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  mdb_set_shortdate_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  mdb_set_boolean_fmt_numbers(mdb);
+  mdb_set_bind_size(mdb, kBindSize);
+  if (!mdb_read_catalog(mdb, MDB_ANY)) {
+    *error = Fail(QString("The table list of '%1' cannot be read.").arg(source));
+    return false;
+  }
+  // An object whose definition lies beyond the end of the file: the file was cut short.
+  const qint64 pages = QFileInfo(source).size() / pageSize;
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    const MdbCatalogEntry* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if ((entry->object_type == MDB_TABLE || entry->object_type == MDB_SYSTEM_TABLE) &&
+        static_cast<qint64>(entry->table_pg) >= pages) {
+      *error = Fail(QString("'%1' is damaged: it ends before the table '%2'.").arg(source, QString::fromUtf8(entry->object_name)));
+      return false;
+    }
+  }
+  QFile::remove(target);
+  auto cn = Connection::Open(target, Connection::Mode::Create);
+  if (!cn->IsOpen() || !cn->ExecuteScript("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;") || !cn->Begin()) {
+    *error = cn->LastError();
+    return false;
+  }
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    MdbCatalogEntry* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
+    if (!CopyTable(mdb, entry, *cn, progress, error)) return false;
+  }
+  AddDataIndexes(*cn);
+  if (!cn->Commit()) {
+    *error = cn->LastError();
+    return false;
+  }
+  return true;
+}
+
+// Runs ConvertHere in a child process; the child writes "." as it progresses, then
+// "\nOK" or "\nERR <message>".
+bool ConvertIsolated(const QString& source, const QString& target, Error* error) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    *error = Fail("Cannot start the conversion.");
+    return false;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    *error = Fail("Cannot start the conversion.");
+    return false;
+  }
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const int out = pipeFds[1];
+    Error e;
+    const bool ok = ConvertHere(source, target, [out] { (void)!write(out, ".", 1); }, &e);
+    const QByteArray report = ok ? QByteArray("\nOK") : "\nERR " + e.description.toUtf8();
+    (void)!write(out, report.constData(), static_cast<size_t>(report.size()));
+    close(out);
+    _exit(ok ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  QByteArray report;
+  bool stalled = false;
+  for (;;) {
+    pollfd p{pipeFds[0], POLLIN, 0};
+    const int ready = poll(&p, 1, kStallMs);
+    if (ready == 0) {
+      stalled = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    report.append(buffer, n);
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const qsizetype tail = report.lastIndexOf('\n');
+  const QByteArray last = tail >= 0 ? report.mid(tail + 1) : QByteArray();
+  if (!stalled && WIFEXITED(status) && WEXITSTATUS(status) == 0 && last == "OK") return true;
+  QFile::remove(target);
+  if (last.startsWith("ERR ")) {
+    *error = Fail(QString("'%1' cannot be converted: %2").arg(source, QString::fromUtf8(last.mid(4))));
+  } else {
+    *error = Fail(QString("'%1' is damaged or is not a Jet database that can be read.").arg(source));
+  }
+  return false;
+}
+
+QString Stamp(const QFileInfo& source) {
+  return QString("%1\n%2\n%3\n%4\n")
+      .arg(kConverterVersion)
+      .arg(source.size())
+      .arg(source.lastModified().toMSecsSinceEpoch())
+      .arg(source.absoluteFilePath());
+}
+
+}  // namespace
+
+bool ConvertJetFile(const QString& source, const QString& target, Error* error) {
+  Error local;
+  Error* e = error ? error : &local;
+  const QString from = QFileInfo(fs::ResolvePath(source)).absoluteFilePath();
+  if (!IsJetFile(from)) {
+    *e = Fail(QString("'%1' is not a Jet database.").arg(from));
+    return false;
+  }
+  // Written beside the target under a temporary name, then renamed into place.
+  const QString temp = target + QString(".converting-%1").arg(QCoreApplication::applicationPid());
+  if (!ConvertIsolated(from, temp, e)) return false;
+  QFile::remove(target);
+  if (!QFile::rename(temp, target)) {
+    QFile::remove(temp);
+    *e = Fail(QString("Cannot write '%1'.").arg(target));
+    return false;
+  }
+  return true;
+}
+
+QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error* error, bool* converted) {
+  Error local;
+  Error* e = error ? error : &local;
+  e->Clear();
+  if (converted) *converted = false;
+  const QFileInfo source(QFileInfo(fs::ResolvePath(path)).absoluteFilePath());
+  if (!source.isFile()) {
+    *e = Fail(QString("Could not find file '%1'.").arg(source.filePath()));
+    return QString();
+  }
+  if (source.size() == 0 || IsSQLiteFile(source.filePath())) return source.filePath();
+  if (!IsJetFile(source.filePath())) {
+    *e = Fail(QString("Unrecognized database format '%1'.").arg(source.filePath()));
+    return QString();
+  }
+  if (!fs::MakePath(cacheDir)) {
+    *e = Fail(QString("Cannot create the folder '%1'.").arg(cacheDir));
+    return QString();
+  }
+  // One copy per source path: the name plus a short hash of the full path.
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(source.filePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+  const QString copy = QDir(cacheDir).filePath(source.completeBaseName() + "-" + hash + ".mdb");
+  const QString stampFile = copy + ".source";
+  const QString stamp = Stamp(source);
+  QByteArray existing;
+  if (QFileInfo::exists(copy) && fs::ReadFile(stampFile, &existing) && QString::fromUtf8(existing) == stamp && IsSQLiteFile(copy)) {
+    return copy;
+  }
+  fs::RemoveFile(stampFile);
+  if (!ConvertJetFile(source.filePath(), copy, e)) return QString();
+  QString why;
+  if (!fs::WriteFileAtomic(stampFile, stamp.toUtf8(), &why)) {
+    *e = Fail(why);
+    return QString();
+  }
+  if (converted) *converted = true;
+  return copy;
+}
+
+}  // namespace qv::sql
