@@ -1,0 +1,1090 @@
+// Workbook and sheet operations: values by the typed-text rule, styles, geometry, sort, objects.
+#include "platform/sheet/Workbook.h"
+
+#include "platform/sheet/Formula.h"
+#include "platform/sheet/Xlsx.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qv::sheet {
+
+namespace {
+const QList<TextRun> kNoRuns;
+
+// Rounds a row height up to the 0.75-point steps the spreadsheet uses.
+double RowStep(double pt) { return std::ceil(pt / 0.75 - 1e-9) * 0.75; }
+}  // namespace
+
+bool ChartSeries::operator==(const ChartSeries& o) const {
+  if (name != o.name || nameRef != o.nameRef || categoriesRef != o.categoriesRef ||
+      valuesRef != o.valuesRef || categories != o.categories || values.size() != o.values.size())
+    return false;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const double a = values[i], b = o.values[i];
+    if (std::isnan(a) != std::isnan(b)) return false;
+    if (!std::isnan(a) && std::fabs(a - b) > 1e-9 * std::max(1.0, std::fabs(a))) return false;
+  }
+  return true;
+}
+
+QString LeftHeaderCode(const QString& fontName, int size, const QString& text) {
+  QString body = text;
+  body.replace('&', QStringLiteral("&&"));
+  QString code = QStringLiteral("&L&\"") + fontName + QStringLiteral("\"&") + QString::number(size);
+  if (!body.isEmpty() && body[0].isDigit()) code += ' ';
+  return code + body;
+}
+
+// ====================================================================== Sheet
+
+bool Sheet::SetName(const QString& name, QString* error) {
+  if (!Workbook::IsValidSheetName(name)) {
+    if (error) *error = QStringLiteral("invalid sheet name \"%1\"").arg(name);
+    return false;
+  }
+  Sheet* other = wb_->SheetByName(name);
+  if (other && other != this) {
+    if (error) *error = QStringLiteral("a sheet named \"%1\" exists").arg(name);
+    return false;
+  }
+  name_ = name;
+  wb_->MarkChanged();
+  return true;
+}
+
+int Sheet::Index() const {
+  for (int i = 0; i < wb_->SheetCount(); ++i)
+    if (wb_->SheetAt(i) == this) return i;
+  return -1;
+}
+
+const Cell* Sheet::Find(int row, int col) const {
+  auto it = cells_.find(Key(row, col));
+  return it == cells_.end() ? nullptr : &it->second;
+}
+
+Cell& Sheet::At(int row, int col) { return cells_[Key(row, col)]; }
+
+void Sheet::Touch() { wb_->MarkChanged(); }
+
+Value Sheet::GetValue(int row, int col) const {
+  const Cell* c = Find(row, col);
+  if (!c) return {};
+  if (c->HasFormula()) wb_->EnsureCalculated();
+  return c->value;
+}
+
+QVariant Sheet::ValueVariant(int row, int col) const {
+  const Value v = GetValue(row, col);
+  switch (v.kind) {
+    case Value::Kind::Empty:
+      return {};
+    case Value::Kind::Number:
+      return v.number;
+    case Value::Kind::Boolean:
+      return v.number != 0;
+    default:
+      return v.text;
+  }
+}
+
+namespace {
+
+// Numeric text as typed: the number, and the format that reproduces the look when the text
+// showed grouping, trailing decimal zeros or a percent sign.
+bool ParseTypedNumber(const QString& raw, double* out, QString* format) {
+  const QString t = raw.trimmed();
+  if (t.isEmpty()) return false;
+  const QLocale loc;
+  const QString dp = loc.decimalPoint();
+  QString gs = loc.groupSeparator();
+  auto parseWith = [&](const QString& dec, const QString& grp) -> bool {
+    const QString g = QRegularExpression::escape(grp);
+    const QString d = QRegularExpression::escape(dec);
+    const QRegularExpression re(QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d*))?([eE][+-]?\\d+)?(%?)$")
+                                    .arg(g, d));
+    const auto m = re.match(t);
+    if (!m.hasMatch()) return false;
+    const QString intPart = m.captured(2);
+    const QString decPart = m.captured(3);
+    if (intPart.isEmpty() && decPart.isEmpty()) return false;
+    QString c = m.captured(1) + QString(intPart).remove(grp) + '.' + decPart + m.captured(4);
+    if (c.endsWith('.')) c.chop(1);
+    bool ok = false;
+    double v = QLocale::c().toDouble(c.startsWith('.') ? "0" + c : c.replace("-.", "-0.").replace("+.", "0."), &ok);
+    if (!ok || !std::isfinite(v)) return false;
+    const bool grouped = intPart.contains(grp);
+    const bool percent = !m.captured(5).isEmpty();
+    const int decimals = int(decPart.size());
+    const QString zeros = decimals > 0 ? "." + QString(decimals, '0') : QString();
+    format->clear();
+    if (percent) {
+      v /= 100;
+      *format = "0" + zeros + "%";
+    } else if (m.captured(4).isEmpty()) {
+      if (grouped) *format = "#,##0" + zeros;
+      else if (decimals > 0 && decPart.endsWith('0')) *format = "0" + zeros;
+    }
+    *out = v;
+    return true;
+  };
+  if (parseWith(dp, gs)) return true;
+  if (dp != QLatin1String(".")) return parseWith(QStringLiteral("."), QStringLiteral(","));
+  return false;
+}
+
+}  // namespace
+
+void Sheet::SetRawValue(int row, int col, const Value& value) {
+  Cell& c = At(row, col);
+  c.formula.clear();
+  c.runs.clear();
+  c.value = value;
+  Touch();
+}
+
+void Sheet::SetValue(int row, int col, const QVariant& v) {
+  Cell& c = At(row, col);
+  c.formula.clear();
+  c.runs.clear();
+  const bool textFormat = wb_->StyleById(c.style).numberFormat == QLatin1String("@");
+  const bool general = wb_->StyleById(c.style).numberFormat == QLatin1String("General");
+  Touch();
+  if (!v.isValid() || v.isNull()) {
+    c.value = {};
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      c.value = textFormat ? Value::Str(v.toBool() ? "TRUE" : "FALSE") : Value::Bool(v.toBool());
+      return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = v.toDouble();
+      c.value = textFormat ? Value::Str(FormatNumber(d, QStringLiteral("General"))) : Value::Num(d);
+      return;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+      const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+      if (textFormat) {
+        c.value = Value::Str(dt.toString(Qt::ISODate));
+        return;
+      }
+      c.value = Value::Num(DateSerial(dt));
+      if (general) {
+        Style s = wb_->StyleById(c.style);
+        s.numberFormat = kDateTimeFormat;
+        c.style = wb_->InternStyle(s);
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  const QString text = v.toString();
+  if (text.isEmpty()) {
+    c.value = {};
+    return;
+  }
+  if (text.contains('\n')) {
+    Style s = wb_->StyleById(c.style);
+    if (!s.wrap) {
+      s.wrap = true;
+      c.style = wb_->InternStyle(s);
+    }
+  }
+  if (text.startsWith('\'')) {
+    const QString rest = text.mid(1);
+    c.value = rest.isEmpty() ? Value{} : Value::Str(rest);
+    return;
+  }
+  if (textFormat) {
+    c.value = Value::Str(text);
+    return;
+  }
+  const QString trimmed = text.trimmed();
+  if (trimmed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
+    c.value = Value::Bool(true);
+    return;
+  }
+  if (trimmed.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+    c.value = Value::Bool(false);
+    return;
+  }
+  double d = 0;
+  QString fmt;
+  if (!text.startsWith('=') && ParseTypedNumber(text, &d, &fmt)) {
+    c.value = Value::Num(d);
+    if (!fmt.isEmpty() && general) {
+      Style s = wb_->StyleById(c.style);
+      s.numberFormat = fmt;
+      c.style = wb_->InternStyle(s);
+    }
+    return;
+  }
+  c.value = Value::Str(text);
+}
+
+void Sheet::SetBlock(int row, int col, const QVector<QVector<QVariant>>& rows, int nRows, int nCols) {
+  const int rCount = nRows > 0 ? std::min<int>(nRows, int(rows.size())) : int(rows.size());
+  for (int r = 0; r < rCount; ++r) {
+    const auto& line = rows[r];
+    const int cCount = nCols > 0 ? std::min<int>(nCols, int(line.size())) : int(line.size());
+    for (int c = 0; c < cCount; ++c) SetValue(row + r, col + c, line[c]);
+  }
+}
+
+QVector<QVector<Value>> Sheet::GetBlock(const Range& range) const {
+  QVector<QVector<Value>> out;
+  if (!range.IsValid()) return out;
+  out.reserve(range.Rows());
+  for (int r = range.row1; r <= range.row2; ++r) {
+    QVector<Value> line;
+    line.reserve(range.Cols());
+    for (int c = range.col1; c <= range.col2; ++c) line.push_back(GetValue(r, c));
+    out.push_back(line);
+  }
+  return out;
+}
+
+bool Sheet::SetTyped(int row, int col, const QString& text, QString* error) {
+  if (text.startsWith('=') && text.trimmed().size() > 1) return SetFormula(row, col, text, error);
+  SetValue(row, col, text);
+  return true;
+}
+
+void Sheet::Clear(int row, int col) {
+  auto it = cells_.find(Key(row, col));
+  if (it == cells_.end()) return;
+  it->second.value = {};
+  it->second.formula.clear();
+  it->second.runs.clear();
+  if (it->second.style == 0 && it->second.comment.isEmpty()) cells_.erase(it);
+  Touch();
+}
+
+void Sheet::SetCachedResult(int row, int col, const Value& value) {
+  auto it = cells_.find(Key(row, col));
+  if (it != cells_.end()) it->second.value = value;
+}
+
+bool Sheet::SetFormula(int row, int col, const QString& text, QString* error) {
+  if (!CheckFormula(text, error)) return false;
+  Cell& c = At(row, col);
+  c.formula = text;
+  c.runs.clear();
+  c.value = {};
+  Touch();
+  return true;
+}
+
+QString Sheet::Formula(int row, int col) const {
+  const Cell* c = Find(row, col);
+  if (!c) return {};
+  if (c->HasFormula()) return c->formula;
+  switch (c->value.kind) {
+    case Value::Kind::Empty:
+      return {};
+    case Value::Kind::Number:
+      return QString::number(c->value.number, 'g', 15);
+    case Value::Kind::Boolean:
+      return c->value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+      return c->value.text;
+  }
+}
+
+void Sheet::FillDown(int row1, int col, int row2) {
+  const Cell* src = Find(row1, col);
+  const Cell source = src ? *src : Cell{};
+  for (int r = row1 + 1; r <= row2; ++r) {
+    Cell copy = source;
+    if (copy.HasFormula()) copy.formula = ShiftFormula(source.formula, r - row1, 0);
+    copy.comment.clear();
+    cells_[Key(r, col)] = copy;
+  }
+  Touch();
+}
+
+QString Sheet::DisplayText(int row, int col) const {
+  const Cell* c = Find(row, col);
+  if (!c) return {};
+  return FormatValue(GetValue(row, col), wb_->StyleById(c->style).numberFormat);
+}
+
+const Style& Sheet::StyleAt(int row, int col) const {
+  const Cell* c = Find(row, col);
+  return wb_->StyleById(c ? c->style : 0);
+}
+
+void Sheet::SetStyle(int row, int col, const Style& style) {
+  At(row, col).style = wb_->InternStyle(style);
+  Touch();
+}
+
+void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edit) {
+  if (!range.IsValid()) return;
+  QHash<int, int> memo;  // old style id -> new style id
+  for (int r = range.row1; r <= range.row2; ++r) {
+    for (int c = range.col1; c <= range.col2; ++c) {
+      Cell& cell = At(r, c);
+      auto it = memo.find(cell.style);
+      if (it == memo.end()) {
+        Style s = wb_->StyleById(cell.style);
+        edit(s);
+        it = memo.insert(cell.style, wb_->InternStyle(s));
+      }
+      cell.style = it.value();
+    }
+  }
+  Touch();
+}
+
+void Sheet::SetNumberFormat(const Range& r, const QString& f) {
+  EditStyle(r, [&](Style& s) { s.numberFormat = f.isEmpty() ? QStringLiteral("General") : f; });
+}
+void Sheet::SetFontName(const Range& r, const QString& n) { EditStyle(r, [&](Style& s) { s.font.name = n; }); }
+void Sheet::SetFontSize(const Range& r, double v) { EditStyle(r, [&](Style& s) { s.font.size = v; }); }
+void Sheet::SetBold(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.font.bold = on; }); }
+void Sheet::SetItalic(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.font.italic = on; }); }
+void Sheet::SetUnderline(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.font.underline = on; }); }
+void Sheet::SetFontColor(const Range& r, const Color& c) { EditStyle(r, [&](Style& s) { s.font.color = c; }); }
+void Sheet::SetFill(const Range& r, const Color& c) { EditStyle(r, [&](Style& s) { s.fill = c; }); }
+void Sheet::SetHAlign(const Range& r, HAlign a) { EditStyle(r, [&](Style& s) { s.halign = a; }); }
+void Sheet::SetWrap(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.wrap = on; }); }
+
+void Sheet::SetEdgeBorder(const Range& range, Edge edge, LineStyle style, const Color& color) {
+  Range line = range;
+  switch (edge) {
+    case Edge::Top:
+      line.row2 = range.row1;
+      break;
+    case Edge::Bottom:
+      line.row1 = range.row2;
+      break;
+    case Edge::Left:
+      line.col2 = range.col1;
+      break;
+    case Edge::Right:
+      line.col1 = range.col2;
+      break;
+  }
+  EditStyle(line, [&](Style& s) { s.borders[size_t(edge)] = {style, color}; });
+}
+
+void Sheet::SetAllBorders(const Range& range, LineStyle style, const Color& color) {
+  EditStyle(range, [&](Style& s) {
+    for (Border& b : s.borders) b = {style, color};
+  });
+}
+
+void Sheet::SetCharactersFont(int row, int col, int start, int length, const Font& font) {
+  Cell& c = At(row, col);
+  const int size = int(c.value.text.size());
+  const int from = std::max(0, start - 1);
+  const int to = std::min(size, from + std::max(0, length));
+  if (!c.value.IsText() || from >= to) return;
+  // Per-character fonts, then runs again: later settings win over earlier ones.
+  const Font base = wb_->StyleById(c.style).font;
+  QVector<Font> chars(size, base);
+  for (const TextRun& run : c.runs)
+    for (int i = run.start; i < run.start + run.length && i < size; ++i) chars[i] = run.font;
+  for (int i = from; i < to; ++i) chars[i] = font;
+  QList<TextRun> runs;
+  for (int i = 0; i < size;) {
+    int j = i + 1;
+    while (j < size && chars[j] == chars[i]) ++j;
+    runs.push_back({i, j - i, chars[i]});
+    i = j;
+  }
+  if (runs.size() == 1 && runs[0].font == base) runs.clear();
+  c.runs = runs;
+  Touch();
+}
+
+const QList<TextRun>& Sheet::Runs(int row, int col) const {
+  const Cell* c = Find(row, col);
+  return c ? c->runs : kNoRuns;
+}
+
+void Sheet::SetComment(int row, int col, const QString& text) {
+  At(row, col).comment = text;
+  Touch();
+}
+
+QString Sheet::Comment(int row, int col) const {
+  const Cell* c = Find(row, col);
+  return c ? c->comment : QString();
+}
+
+double Sheet::ColumnWidth(int col) const { return colWidths_.value(col, kDefaultColumnWidth); }
+
+void Sheet::SetColumnWidth(int col, double width) {
+  if (col < 1 || col > kMaxCols) return;
+  colWidths_[col] = std::clamp(width, 0.0, 255.0);
+  Touch();
+}
+
+int Sheet::ColumnPixels(double width) {
+  if (width <= 0) return 0;
+  // The spreadsheet's rule for Arial 10 (a 7-pixel digit and 5 pixels of padding).
+  return width < 1 ? int(width * 12 + 0.5) : int(width * 7 + 0.5) + 5;
+}
+
+double Sheet::RowHeight(int row) const {
+  auto it = rowHeights_.find(row);
+  return it != rowHeights_.end() ? it.value() : AutoRowHeight(row);
+}
+
+double Sheet::AutoRowHeight(int row) const {
+  double h = kDefaultRowHeight;
+  auto it = cells_.lower_bound(Key(row, 1));
+  const auto end = cells_.lower_bound(Key(row + 1, 1));
+  for (; it != end; ++it) {
+    const Cell& c = it->second;
+    const Style& s = wb_->StyleById(c.style);
+    double size = s.font.size;
+    for (const TextRun& r : c.runs) size = std::max(size, r.font.size);
+    int lines = 1;
+    if (s.wrap && c.value.IsText()) lines = int(c.value.text.count('\n')) + 1;
+    if (size == 10 && lines == 1) continue;
+    h = std::max(h, RowStep(size * 1.275 * lines));
+  }
+  return h;
+}
+
+void Sheet::SetRowHeight(int row, double points) {
+  if (row < 1 || row > kMaxRows) return;
+  rowHeights_[row] = std::clamp(points, 0.0, 409.5);
+  Touch();
+}
+
+double Sheet::CellLeft(int col) const {
+  double x = 0;
+  for (int c = 1; c < col; ++c) x += ColumnPoints(c);
+  return x;
+}
+
+double Sheet::CellTop(int row) const {
+  // Rows without content or custom height have the default height: count only the others.
+  double y = (row - 1) * kDefaultRowHeight;
+  QSet<int> seen;
+  for (auto it = rowHeights_.begin(); it != rowHeights_.end() && it.key() < row; ++it) {
+    y += it.value() - kDefaultRowHeight;
+    seen.insert(it.key());
+  }
+  for (auto it = cells_.begin(); it != cells_.end(); ++it) {
+    const int r = KeyRow(it->first);
+    if (r >= row) break;
+    if (seen.contains(r)) continue;
+    seen.insert(r);
+    y += AutoRowHeight(r) - kDefaultRowHeight;
+  }
+  return y;
+}
+
+namespace {
+
+// Pixel width at 96 dpi of text drawn in a font; a character estimate without a GUI.
+double TextPixels(const QString& text, const Font& f) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return text.size() * f.size * 96.0 / 72.0 * 0.55;
+  static QImage device = [] {
+    QImage img(1, 1, QImage::Format_ARGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    return img;
+  }();
+  QFont qf(f.name);
+  double size = f.size;
+  if (f.script != Script::Normal) size *= 2.0 / 3.0;
+  qf.setPointSizeF(size);
+  qf.setBold(f.bold);
+  qf.setItalic(f.italic);
+  return QFontMetricsF(qf, &device).horizontalAdvance(text);
+}
+
+}  // namespace
+
+void Sheet::AutoFitColumns(const Range& range) {
+  if (!range.IsValid()) return;
+  QMap<int, double> widest;
+  for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
+    const int r = KeyRow(it->first), c = KeyCol(it->first);
+    if (r > range.row2) break;
+    if (c < range.col1 || c > range.col2) continue;
+    if (MergeAt(r, c)) continue;  // merged cells do not count, as in the spreadsheet
+    const QString shown = DisplayText(r, c);
+    if (shown.isEmpty()) continue;
+    const Cell& cell = it->second;
+    const Font& base = wb_->StyleById(cell.style).font;
+    // Width of the longest line, runs measured in their own fonts.
+    double best = 0, line = 0;
+    int pos = 0;
+    for (const QString& part : shown.split('\n')) {
+      line = 0;
+      if (cell.runs.isEmpty() || !cell.value.IsText()) {
+        line = TextPixels(part, base);
+      } else {
+        for (const TextRun& run : cell.runs) {
+          const int a = std::max(run.start, pos), b = std::min(run.start + run.length, pos + int(part.size()));
+          if (a < b) line += TextPixels(shown.mid(a, b - a), run.font);
+        }
+      }
+      best = std::max(best, line);
+      pos += int(part.size()) + 1;
+    }
+    widest[c] = std::max(widest.value(c), best);
+  }
+  for (auto it = widest.begin(); it != widest.end(); ++it) {
+    const double px = std::ceil(it.value()) + 4;  // the cell's inner margins
+    const double w = std::ceil((px - 5) / 7 * 100) / 100;
+    SetColumnWidth(it.key(), std::max(w, 0.5));
+  }
+}
+
+void Sheet::AutoFitAllColumns() {
+  const Range used = UsedRange();
+  if (used.IsValid()) AutoFitColumns(used);
+}
+
+void Sheet::Merge(const Range& range) {
+  if (!range.IsValid() || (range.Rows() == 1 && range.Cols() == 1)) return;
+  merges_.erase(std::remove_if(merges_.begin(), merges_.end(),
+                               [&](const Range& m) {
+                                 return !(m.row2 < range.row1 || m.row1 > range.row2 ||
+                                          m.col2 < range.col1 || m.col1 > range.col2);
+                               }),
+                merges_.end());
+  merges_.push_back(range);
+  Touch();
+}
+
+const Range* Sheet::MergeAt(int row, int col) const {
+  for (const Range& m : merges_)
+    if (m.Contains(row, col)) return &m;
+  return nullptr;
+}
+
+int Sheet::LastUsedRow() const {
+  for (auto it = cells_.rbegin(); it != cells_.rend(); ++it)
+    if (!it->second.value.IsEmpty() || it->second.HasFormula()) return KeyRow(it->first);
+  return 0;
+}
+
+int Sheet::LastUsedColumn() const {
+  int last = 0;
+  for (const auto& [key, cell] : cells_)
+    if (!cell.value.IsEmpty() || cell.HasFormula()) last = std::max(last, KeyCol(key));
+  return last;
+}
+
+Range Sheet::UsedRange() const {
+  const int r = LastUsedRow(), c = LastUsedColumn();
+  if (r < 1 || c < 1) return {};
+  return {1, 1, r, c};
+}
+
+void Sheet::Sort(const Range& range, int key, bool ascending, SortOrientation orientation, SortHeader header) {
+  if (!range.IsValid()) return;
+  wb_->EnsureCalculated();
+  const bool byRows = orientation == SortOrientation::TopToBottom;
+  int first = byRows ? range.row1 : range.col1;
+  const int last = byRows ? range.row2 : range.col2;
+  const int across1 = byRows ? range.col1 : range.row1, across2 = byRows ? range.col2 : range.row2;
+  auto cellOf = [&](int line, int pos) { return byRows ? Key(line, pos) : Key(pos, line); };
+  auto keyValue = [&](int line) { return byRows ? GetValue(line, key) : GetValue(key, line); };
+  auto keyStyle = [&](int line) { return byRows ? StyleAt(line, key) : StyleAt(key, line); };
+  bool hasHeader = header == SortHeader::Yes;
+  if (header == SortHeader::Guess && last > first) {
+    // The spreadsheet's guess: a text heading over data of another kind or look.
+    const Value a = keyValue(first), b = keyValue(first + 1);
+    hasHeader = a.IsText() && (!b.IsText() || !(keyStyle(first).font == keyStyle(first + 1).font));
+  }
+  if (hasHeader) ++first;
+  if (first >= last) return;
+  auto rank = [](const Value& v) {
+    switch (v.kind) {
+      case Value::Kind::Number:
+        return 0;
+      case Value::Kind::Text:
+        return 1;
+      case Value::Kind::Boolean:
+        return 2;
+      case Value::Kind::Error:
+        return 3;
+      case Value::Kind::Empty:
+        break;
+    }
+    return 4;
+  };
+  struct Line {
+    int line;
+    Value key;
+  };
+  std::vector<Line> lines;
+  for (int l = first; l <= last; ++l) lines.push_back({l, keyValue(l)});
+  std::stable_sort(lines.begin(), lines.end(), [&](const Line& x, const Line& y) {
+    const int rx = rank(x.key), ry = rank(y.key);
+    if (rx == 4 || ry == 4) return rx < ry;  // blanks last in either order
+    if (rx != ry) return ascending ? rx < ry : rx > ry;
+    int c = 0;
+    if (rx == 1) c = x.key.text.compare(y.key.text, Qt::CaseInsensitive);
+    else if (rx == 3) c = x.key.text.compare(y.key.text);
+    else c = x.key.number < y.key.number ? -1 : x.key.number > y.key.number ? 1 : 0;
+    return ascending ? c < 0 : c > 0;
+  });
+  // Take the cells out, then put each line's cells at its new place.
+  std::vector<std::vector<std::pair<int, Cell>>> taken(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (int p = across1; p <= across2; ++p) {
+      auto it = cells_.find(cellOf(lines[i].line, p));
+      if (it == cells_.end()) continue;
+      taken[i].push_back({p, it->second});
+    }
+  }
+  for (int l = first; l <= last; ++l)
+    for (int p = across1; p <= across2; ++p) cells_.erase(cellOf(l, p));
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (auto& [p, cell] : taken[i]) cells_[cellOf(first + int(i), p)] = std::move(cell);
+  Touch();
+}
+
+Picture* Sheet::AddPicture(int row, int col, const QImage& image, double width, double height) {
+  if (image.isNull()) return nullptr;
+  QImage img = image;
+  img.setDotsPerMeterX(3780);
+  img.setDotsPerMeterY(3780);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  if (!img.save(&buf, "PNG")) return nullptr;
+  Picture p;
+  p.name = QStringLiteral("Picture %1").arg(pictures_.size() + 1);
+  p.row = row;
+  p.col = col;
+  p.width = width > 0 ? width : img.width() * 0.75;
+  p.height = height > 0 ? height : img.height() * 0.75;
+  p.png = png;
+  pictures_.push_back(p);
+  Touch();
+  return &pictures_.back();
+}
+
+const Picture* Sheet::PictureByName(const QString& name) const {
+  for (const Picture& p : pictures_)
+    if (p.name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+  return nullptr;
+}
+
+Chart* Sheet::AddChart(const Chart& chart) {
+  charts_.push_back(chart);
+  Touch();
+  return &charts_.back();
+}
+
+// ====================================================================== Workbook
+
+Workbook::Workbook() {
+  styles_.push_back(Style{});
+  styleIds_.insert(Style{}, 0);
+}
+
+Workbook::~Workbook() = default;
+
+std::unique_ptr<Workbook> Workbook::Open(const QString& path, QString* error) { return ReadXlsx(path, error); }
+
+bool Workbook::IsValidSheetName(const QString& name) {
+  if (name.isEmpty() || name.size() > 31) return false;
+  static const QString bad = QStringLiteral("[]:*?/\\");
+  for (QChar c : name)
+    if (bad.contains(c)) return false;
+  return !name.startsWith('\'') && !name.endsWith('\'');
+}
+
+QString Workbook::UniqueDefaultName(const QString& stem) const {
+  for (int n = SheetCount() + 1;; ++n) {
+    const QString name = stem + QString::number(n);
+    if (!SheetByName(name)) return name;
+  }
+}
+
+Sheet* Workbook::AddSheet(const QString& name, int position, QString* error) {
+  const QString n = name.isEmpty() ? UniqueDefaultName(QStringLiteral("Sheet")) : name;
+  if (!IsValidSheetName(n) || SheetByName(n)) {
+    if (error) *error = QStringLiteral("invalid or duplicate sheet name \"%1\"").arg(n);
+    return nullptr;
+  }
+  std::unique_ptr<Sheet> s(new Sheet(this, Sheet::Kind::Worksheet, n));
+  Sheet* raw = s.get();
+  const int pos = position < 0 || position > SheetCount() ? SheetCount() : position;
+  sheets_.insert(sheets_.begin() + pos, std::move(s));
+  if (pos <= active_ && SheetCount() > 1) ++active_;
+  MarkChanged();
+  return raw;
+}
+
+Sheet* Workbook::AddChartSheet(const Chart& chart, const QString& name, int position, QString* error) {
+  const QString n = name.isEmpty() ? UniqueDefaultName(QStringLiteral("Chart")) : name;
+  if (!IsValidSheetName(n) || SheetByName(n)) {
+    if (error) *error = QStringLiteral("invalid or duplicate sheet name \"%1\"").arg(n);
+    return nullptr;
+  }
+  std::unique_ptr<Sheet> s(new Sheet(this, Sheet::Kind::ChartSheet, n));
+  s->charts_.push_back(chart);
+  Sheet* raw = s.get();
+  const int pos = position < 0 || position > SheetCount() ? SheetCount() : position;
+  sheets_.insert(sheets_.begin() + pos, std::move(s));
+  if (pos <= active_ && SheetCount() > 1) ++active_;
+  MarkChanged();
+  return raw;
+}
+
+Sheet* Workbook::SheetAt(int index) const {
+  return index >= 0 && index < SheetCount() ? sheets_[size_t(index)].get() : nullptr;
+}
+
+Sheet* Workbook::SheetByName(const QString& name) const {
+  for (const auto& s : sheets_)
+    if (s->name_.compare(name, Qt::CaseInsensitive) == 0) return s.get();
+  return nullptr;
+}
+
+bool Workbook::RemoveSheet(int index) {
+  if (index < 0 || index >= SheetCount()) return false;
+  sheets_.erase(sheets_.begin() + index);
+  if (active_ >= SheetCount()) active_ = std::max(0, SheetCount() - 1);
+  MarkChanged();
+  return true;
+}
+
+bool Workbook::MoveSheet(int from, int to) {
+  if (from < 0 || from >= SheetCount() || to < 0 || to >= SheetCount()) return false;
+  Sheet* activeSheet = ActiveSheet();
+  auto s = std::move(sheets_[size_t(from)]);
+  sheets_.erase(sheets_.begin() + from);
+  sheets_.insert(sheets_.begin() + to, std::move(s));
+  active_ = activeSheet ? activeSheet->Index() : 0;
+  MarkChanged();
+  return true;
+}
+
+void Workbook::SetActiveSheet(int index) {
+  if (index >= 0 && index < SheetCount()) active_ = index;
+}
+
+int Workbook::InternStyle(const Style& style) {
+  auto it = styleIds_.constFind(style);
+  if (it != styleIds_.cend()) return it.value();
+  styles_.push_back(style);
+  const int id = int(styles_.size()) - 1;
+  styleIds_.insert(style, id);
+  return id;
+}
+
+void Workbook::MarkChanged() {
+  modified_ = true;
+  dirty_ = true;
+}
+
+bool Workbook::Save(QString* error) {
+  if (path_.isEmpty()) {
+    if (error) *error = QStringLiteral("the workbook has no file name");
+    return false;
+  }
+  return SaveAs(path_, error);
+}
+
+bool Workbook::SaveAs(const QString& path, QString* error) {
+  Recalculate();
+  RefreshChartCaches(*this);
+  if (!WriteXlsx(*this, path, error)) return false;
+  path_ = path;
+  modified_ = false;
+  return true;
+}
+
+// ====================================================================== formats
+
+double DateSerial(const QDateTime& dt) {
+  static const QDate epoch(1899, 12, 30);
+  const qint64 days = epoch.daysTo(dt.date());
+  return double(days) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime FromDateSerial(double serial) {
+  static const QDate epoch(1899, 12, 30);
+  const double days = std::floor(serial);
+  const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+  return QDateTime(epoch.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms)));
+}
+
+namespace {
+
+QString GeneralNumber(double v) {
+  if (v == 0) return QStringLiteral("0");
+  const double a = std::fabs(v);
+  QString s;
+  if (a >= 1e15 || a < 1e-9) {
+    s = QString::number(v, 'E', 5);  // 1.23457E+15
+    // Drop trailing zeros of the mantissa: 1.00000E+20 -> 1E+20
+    const int e = int(s.indexOf('E'));
+    QString mant = s.left(e), exp = s.mid(e);
+    if (mant.contains('.')) {
+      while (mant.endsWith('0')) mant.chop(1);
+      if (mant.endsWith('.')) mant.chop(1);
+    }
+    // Two-digit exponent as the spreadsheet shows it.
+    s = mant + exp;
+  } else {
+    const int mag = int(std::floor(std::log10(a)));
+    const int decimals = std::clamp(14 - mag, 0, 20);
+    s = QString::number(v, 'f', decimals);
+    if (s.contains('.')) {
+      while (s.endsWith('0')) s.chop(1);
+      if (s.endsWith('.')) s.chop(1);
+    }
+  }
+  const QString dp = QLocale().decimalPoint();
+  if (dp != QLatin1String(".")) s.replace('.', dp);
+  return s;
+}
+
+bool IsDateFormat(const QString& f) {
+  bool quoted = false;
+  for (QChar c : f) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    const QChar l = c.toLower();
+    if (l == 'y' || l == 'd' || l == 'h' || l == 's') return true;
+    if (l == 'm' && !f.contains('0') && !f.contains('#')) return true;
+  }
+  return false;
+}
+
+QString FormatDate(double serial, const QString& fmt) {
+  const QDateTime dt = FromDateSerial(serial);
+  QString out;
+  bool lastWasHour = false;
+  for (int i = 0; i < fmt.size();) {
+    const QChar c = fmt[i].toLower();
+    int j = i;
+    while (j < fmt.size() && fmt[j].toLower() == c) ++j;
+    const int n = j - i;
+    if (c == 'y') {
+      out += n <= 2 ? dt.toString(QStringLiteral("yy")) : dt.toString(QStringLiteral("yyyy"));
+    } else if (c == 'm') {
+      // Minutes after an hour or before seconds, months otherwise.
+      int k = j;
+      while (k < fmt.size() && !fmt[k].isLetter()) ++k;
+      const bool minutes = lastWasHour || (k < fmt.size() && fmt[k].toLower() == 's');
+      if (minutes) out += n >= 2 ? dt.toString(QStringLiteral("mm")) : QString::number(dt.time().minute());
+      else out += n >= 3 ? dt.toString(n == 3 ? QStringLiteral("MMM") : QStringLiteral("MMMM"))
+                         : n == 2 ? dt.toString(QStringLiteral("MM")) : QString::number(dt.date().month());
+    } else if (c == 'd') {
+      out += n >= 3 ? dt.toString(n == 3 ? QStringLiteral("ddd") : QStringLiteral("dddd"))
+                    : n == 2 ? dt.toString(QStringLiteral("dd")) : QString::number(dt.date().day());
+    } else if (c == 'h') {
+      out += n >= 2 ? dt.toString(QStringLiteral("hh")) : QString::number(dt.time().hour());
+    } else if (c == 's') {
+      out += dt.toString(QStringLiteral("ss"));
+    } else if (c == '"') {
+      int k = i + 1;
+      while (k < fmt.size() && fmt[k] != '"') out += fmt[k++];
+      j = k + 1;
+    } else {
+      out += fmt.mid(i, n);
+    }
+    if (c.isLetter()) lastWasHour = c == 'h';
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+QString FormatNumber(double value, const QString& format) {
+  QString f = format;
+  if (f.isEmpty() || f.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 || f == QLatin1String("@"))
+    return GeneralNumber(value);
+  const QStringList sections = f.split(';');
+  f = sections[0];
+  bool negSection = false;
+  if (value < 0 && sections.size() > 1) {
+    f = sections[1];
+    negSection = true;
+  }
+  if (IsDateFormat(f)) return FormatDate(value, f);
+  // Literal text around the number pattern.
+  QString prefix, suffix, pattern;
+  bool seenDigit = false;
+  for (int i = 0; i < f.size(); ++i) {
+    const QChar c = f[i];
+    if (c == '"') {
+      int k = i + 1;
+      QString lit;
+      while (k < f.size() && f[k] != '"') lit += f[k++];
+      (seenDigit ? suffix : prefix) += lit;
+      i = k;
+    } else if (c == '\\' && i + 1 < f.size()) {
+      (seenDigit ? suffix : prefix) += f[++i];
+    } else if (c == '0' || c == '#' || c == '?' || c == ',' || c == '.' || c == 'E' || c == 'e' ||
+               ((c == '+' || c == '-') && i > 0 && (f[i - 1] == 'E' || f[i - 1] == 'e'))) {
+      pattern += c;
+      seenDigit = true;
+    } else if (c == '_' || c == '*') {
+      ++i;  // padding: skip the following character
+    } else if (c == '[') {
+      while (i < f.size() && f[i] != ']') ++i;
+    } else {
+      (seenDigit ? suffix : prefix) += c;
+    }
+  }
+  double v = negSection ? std::fabs(value) : value;
+  if (prefix.contains('%') || suffix.contains('%')) v *= 100;
+  const int dot = int(pattern.indexOf('.'));
+  const int epos = int(pattern.indexOf(QRegularExpression(QStringLiteral("[eE]"))));
+  int decimals = 0;
+  if (dot >= 0) {
+    for (int i = dot + 1; i < pattern.size() && (epos < 0 || i < epos); ++i)
+      if (pattern[i] == '0' || pattern[i] == '#' || pattern[i] == '?') ++decimals;
+  }
+  QLocale loc;
+  QString body;
+  if (epos >= 0) {
+    body = QString::number(v, 'E', decimals);
+    const int e = int(body.indexOf('E'));
+    QString exp = body.mid(e + 1);
+    const QChar sign = exp[0];
+    exp = exp.mid(1);
+    while (exp.size() > 2 && exp.startsWith('0')) exp = exp.mid(1);
+    body = body.left(e).replace('.', loc.decimalPoint()) + 'E' + sign + exp;
+  } else {
+    const bool grouped = pattern.contains(',') && (dot < 0 || pattern.indexOf(',') < dot);
+    const double rounded = RoundHalfAway(v, decimals);
+    loc.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    body = loc.toString(rounded, 'f', decimals);
+    if (body.startsWith('-') && rounded == 0) body = body.mid(1);
+    // Integer part "#" with value below 1: the spreadsheet drops the leading zero.
+    if (pattern.startsWith('#') && !pattern.contains('0') && std::fabs(rounded) < 1) {
+      if (body == QLatin1String("0")) body.clear();
+    }
+  }
+  return prefix + body + suffix;
+}
+
+QString FormatValue(const Value& value, const QString& format) {
+  switch (value.kind) {
+    case Value::Kind::Empty:
+      return {};
+    case Value::Kind::Number:
+      return FormatNumber(value.number, format);
+    case Value::Kind::Boolean:
+      return value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+      return value.text;
+  }
+}
+
+// ====================================================================== chart series
+
+namespace {
+
+QString QuotedSheet(const QString& name) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.]*$"));
+  if (plain.match(name).hasMatch() && !ParseAddress(name, nullptr)) return name;
+  return '\'' + QString(name).replace('\'', QStringLiteral("''")) + '\'';
+}
+
+bool SplitRef(const QString& ref, QString* sheet, Range* range) {
+  QString t = ref.trimmed();
+  if (t.startsWith('=')) t = t.mid(1);
+  const int bang = int(t.lastIndexOf('!'));
+  if (bang < 0) return false;
+  QString s = t.left(bang);
+  if (s.startsWith('\'') && s.endsWith('\'') && s.size() >= 2) s = s.mid(1, s.size() - 2).replace("''", "'");
+  *sheet = s;
+  return ParseRange(t.mid(bang + 1), range);
+}
+
+QString SheetRef(const Sheet& sheet, const Range& r) { return QuotedSheet(sheet.Name()) + '!' + RangeAddress(r); }
+
+}  // namespace
+
+QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool seriesInColumns, int labelCols) {
+  QList<ChartSeries> out;
+  if (!range.IsValid()) return out;
+  labelCols = std::clamp(labelCols, 0, range.Cols() - 1);
+  if (seriesInColumns) {
+    const Range cats{range.row1 + 1, range.col1 + std::max(0, labelCols - 1), range.row2,
+                     range.col1 + std::max(0, labelCols - 1)};
+    for (int c = range.col1 + labelCols; c <= range.col2; ++c) {
+      ChartSeries s;
+      s.nameRef = SheetRef(sheet, Range::Cell(range.row1, c));
+      if (labelCols > 0) s.categoriesRef = SheetRef(sheet, cats);
+      s.valuesRef = SheetRef(sheet, {range.row1 + 1, c, range.row2, c});
+      out.push_back(s);
+    }
+  } else {
+    const int c1 = range.col1 + labelCols;
+    for (int r = range.row1 + 1; r <= range.row2; ++r) {
+      ChartSeries s;
+      if (labelCols > 0) s.nameRef = SheetRef(sheet, Range::Cell(r, c1 - 1));
+      s.categoriesRef = SheetRef(sheet, {range.row1, c1, range.row1, range.col2});
+      s.valuesRef = SheetRef(sheet, {r, c1, r, range.col2});
+      out.push_back(s);
+    }
+  }
+  return out;
+}
+
+void RefreshChartCaches(Workbook& wb) {
+  auto cellsOf = [&](const QString& ref, const Sheet** sheet, Range* r) {
+    QString name;
+    if (!SplitRef(ref, &name, r)) return false;
+    *sheet = wb.SheetByName(name);
+    return *sheet != nullptr;
+  };
+  for (int i = 0; i < wb.SheetCount(); ++i) {
+    for (Chart& chart : wb.SheetAt(i)->Charts()) {
+      for (ChartSeries& s : chart.series) {
+        const Sheet* sh = nullptr;
+        Range r;
+        if (!s.nameRef.isEmpty() && cellsOf(s.nameRef, &sh, &r)) s.name = sh->DisplayText(r.row1, r.col1);
+        if (!s.categoriesRef.isEmpty() && cellsOf(s.categoriesRef, &sh, &r)) {
+          s.categories.clear();
+          for (int row = r.row1; row <= r.row2; ++row)
+            for (int col = r.col1; col <= r.col2; ++col) s.categories.push_back(sh->DisplayText(row, col));
+        }
+        if (!s.valuesRef.isEmpty() && cellsOf(s.valuesRef, &sh, &r)) {
+          s.values.clear();
+          for (int row = r.row1; row <= r.row2; ++row) {
+            for (int col = r.col1; col <= r.col2; ++col) {
+              const Value v = sh->GetValue(row, col);
+              s.values.push_back(v.IsNumber() ? v.number : std::numeric_limits<double>::quiet_NaN());
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,866 @@
+// The .xlsx reader: our own files back into the model (libzip + QXmlStreamReader).
+#include "platform/sheet/Xlsx.h"
+
+#include <zip.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <limits>
+
+namespace qv::sheet {
+
+namespace {
+
+constexpr double kEmuPerPoint = 12700.0;
+constexpr double kEmuPerPixel = 9525.0;
+
+class Zip {
+ public:
+  explicit Zip(const QString& path) {
+    int err = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  }
+  ~Zip() {
+    if (zip_) zip_discard(zip_);
+  }
+  bool IsOpen() const { return zip_ != nullptr; }
+  bool Read(const QString& name, QByteArray* out) const {
+    if (!zip_) return false;
+    const QByteArray n = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zip_, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+    if (st.size > 512ull * 1024 * 1024) return false;
+    zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
+    if (!f) return false;
+    out->resize(qsizetype(st.size));
+    const zip_int64_t got = zip_fread(f, out->data(), st.size);
+    zip_fclose(f);
+    return got == zip_int64_t(st.size);
+  }
+
+ private:
+  zip_t* zip_ = nullptr;
+};
+
+QString Attr(const QXmlStreamReader& x, const char* name) { return x.attributes().value(QLatin1String(name)).toString(); }
+bool Is(const QXmlStreamReader& x, const char* name) { return x.name() == QLatin1String(name); }
+double Num(const QString& s, double fallback = 0) {
+  bool ok = false;
+  const double d = QLocale::c().toDouble(s, &ok);
+  return ok ? d : fallback;
+}
+// A boolean property element: <b/> or <b val="1"/> is on, val="0"/"false" off.
+bool OnOff(const QXmlStreamReader& x) {
+  const QString v = Attr(x, "val");
+  return v.isEmpty() || (v != QLatin1String("0") && v != QLatin1String("false"));
+}
+
+// Part names relative to the folder of the part that refers to them.
+QString Resolve(const QString& fromPart, const QString& target) {
+  if (target.startsWith('/')) return target.mid(1);
+  const int slash = int(fromPart.lastIndexOf('/'));
+  const QString base = slash >= 0 ? fromPart.left(slash) : QString();
+  return QDir::cleanPath(base.isEmpty() ? target : base + '/' + target);
+}
+
+QString RelsOf(const QString& part) {
+  const int slash = int(part.lastIndexOf('/'));
+  return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+struct Rel {
+  QString target, type;
+};
+
+QHash<QString, Rel> ReadRels(const Zip& z, const QString& part) {
+  QHash<QString, Rel> rels;
+  QByteArray data;
+  if (!z.Read(RelsOf(part), &data)) return rels;
+  QXmlStreamReader x(data);
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && Is(x, "Relationship"))
+      rels.insert(Attr(x, "Id"), {Resolve(part, Attr(x, "Target")), Attr(x, "Type")});
+  }
+  return rels;
+}
+
+Color ReadColor(const QXmlStreamReader& x) {
+  const QString rgb = Attr(x, "rgb");
+  if (!rgb.isEmpty()) {
+    bool ok = false;
+    const uint v = rgb.right(6).toUInt(&ok, 16);
+    if (ok) return Color::FromRgb(QRgb(v));
+  }
+  const QString idx = Attr(x, "indexed");
+  if (!idx.isEmpty()) {
+    const int i = idx.toInt();
+    if (i >= 8 && i <= 63) return Color::Index(i - 7);
+    if (i >= 0 && i < 8) return Color::Index(i + 1);  // the first eight repeat palette 1..8
+  }
+  return Color::Auto();
+}
+
+// The number formats files refer to by id alone.
+QString BuiltinFormat(int id) {
+  static const QHash<int, QString> builtin = {
+      {0, "General"},      {1, "0"},           {2, "0.00"},        {3, "#,##0"},         {4, "#,##0.00"},
+      {9, "0%"},           {10, "0.00%"},      {11, "0.00E+00"},   {12, "# ?/?"},        {13, "# ?\?/??"},
+      {14, "m/d/yy"},      {15, "d-mmm-yy"},   {16, "d-mmm"},      {17, "mmm-yy"},       {18, "h:mm AM/PM"},
+      {19, "h:mm:ss AM/PM"}, {20, "h:mm"},     {21, "h:mm:ss"},    {22, "m/d/yy h:mm"},  {37, "#,##0 ;(#,##0)"},
+      {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"}, {40, "#,##0.00;[Red](#,##0.00)"},
+      {45, "mm:ss"},       {46, "[h]:mm:ss"},  {47, "mm:ss.0"},    {48, "##0.0E+0"},     {49, "@"}};
+  return builtin.value(id, QStringLiteral("General"));
+}
+
+// Reads a font element (<font> of styles or <rPr> of a run) up to its end.
+Font ReadFont(QXmlStreamReader& x) {
+  Font f;
+  f.bold = false;
+  const QString end = x.name().toString();
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isEndElement() && x.name() == end) break;
+    if (!x.isStartElement()) continue;
+    if (Is(x, "b")) f.bold = OnOff(x);
+    else if (Is(x, "i")) f.italic = OnOff(x);
+    else if (Is(x, "u")) f.underline = Attr(x, "val") != QLatin1String("none");
+    else if (Is(x, "sz")) f.size = Num(Attr(x, "val"), 10);
+    else if (Is(x, "name") || Is(x, "rFont")) f.name = Attr(x, "val");
+    else if (Is(x, "color")) f.color = ReadColor(x);
+    else if (Is(x, "vertAlign")) {
+      const QString v = Attr(x, "val");
+      f.script = v == QLatin1String("superscript") ? Script::Superscript
+                 : v == QLatin1String("subscript") ? Script::Subscript
+                                                   : Script::Normal;
+    }
+  }
+  return f;
+}
+
+LineStyle ReadLineStyle(const QString& s) {
+  if (s == QLatin1String("thin")) return LineStyle::Thin;
+  if (s == QLatin1String("medium")) return LineStyle::Medium;
+  if (s == QLatin1String("thick")) return LineStyle::Thick;
+  if (s == QLatin1String("double")) return LineStyle::Double;
+  if (s == QLatin1String("dotted")) return LineStyle::Dotted;
+  if (s == QLatin1String("dashed")) return LineStyle::Dashed;
+  if (s == QLatin1String("hair")) return LineStyle::Hair;
+  if (s.isEmpty() || s == QLatin1String("none")) return LineStyle::None;
+  return LineStyle::Thin;
+}
+
+struct SharedString {
+  QString text;
+  struct Part {
+    QString text;
+    bool hasFont = false;
+    Font font;
+  };
+  QList<Part> parts;  // two or more for a rich string
+};
+
+struct Anchor {
+  int fromCol = 0, fromRow = 0, toCol = 0, toRow = 0;
+  double fromColOff = 0, fromRowOff = 0, toColOff = 0, toRowOff = 0;  // EMU
+  double extCx = 0, extCy = 0;                                        // EMU
+  bool twoCell = false;
+  QString picName, picEmbed, chartId;
+};
+
+class Reader {
+ public:
+  Reader(const Zip& z, Workbook& wb) : z_(z), wb_(wb) {}
+
+  bool Read(QString* error) {
+    ReadPalette();
+    if (!ReadStyles(error)) return false;
+    ReadSharedStrings();
+    const QString wbPart = QStringLiteral("xl/workbook.xml");
+    QByteArray data;
+    if (!z_.Read(wbPart, &data)) return Fail(error, QStringLiteral("not a workbook (no xl/workbook.xml)"));
+    const auto rels = ReadRels(z_, wbPart);
+    QXmlStreamReader x(data);
+    int activeTab = 0;
+    struct Entry {
+      QString name, part;
+    };
+    QList<Entry> entries;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement()) continue;
+      if (Is(x, "workbookView")) activeTab = Attr(x, "activeTab").toInt();
+      if (Is(x, "sheet")) {
+        QString rid;
+        for (const auto& a : x.attributes())
+          if (a.name() == QLatin1String("id")) rid = a.value().toString();
+        entries.push_back({Attr(x, "name"), rels.value(rid).target});
+      }
+    }
+    if (x.hasError()) return Fail(error, QStringLiteral("workbook.xml: %1").arg(x.errorString()));
+    if (entries.isEmpty()) return Fail(error, QStringLiteral("the workbook has no sheets"));
+    for (const Entry& e : entries) {
+      if (e.part.contains(QLatin1String("chartsheets/"))) {
+        if (!ReadChartSheet(e.name, e.part, error)) return false;
+      } else if (!ReadWorksheet(e.name, e.part, error)) {
+        return false;
+      }
+    }
+    wb_.SetActiveSheet(std::clamp(activeTab, 0, wb_.SheetCount() - 1));
+    return true;
+  }
+
+ private:
+  static bool Fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+  }
+
+  void ReadPalette() {
+    QByteArray data;
+    if (!z_.Read(QStringLiteral("docProps/custom.xml"), &data)) return;
+    QXmlStreamReader x(data);
+    bool ours = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement() && Is(x, "property")) ours = Attr(x, "name") == QLatin1String("QuorvelPalette");
+      if (x.isStartElement() && ours && Is(x, "lpwstr")) {
+        for (const QString& item : x.readElementText().split(';', Qt::SkipEmptyParts)) {
+          const QStringList kv = item.split('=');
+          if (kv.size() == 2) wb_.Colors().Set(kv[0].toInt(), QRgb(kv[1].toUInt(nullptr, 16)));
+        }
+        ours = false;
+      }
+    }
+  }
+
+  bool ReadStyles(QString* error) {
+    QByteArray data;
+    if (!z_.Read(QStringLiteral("xl/styles.xml"), &data)) return true;  // everything default
+    QXmlStreamReader x(data);
+    QHash<int, QString> numFmts;
+    QList<Font> fonts;
+    QList<Color> fills;
+    QList<std::array<Border, 4>> borders;
+    enum { None, Fonts, Fills, Borders, CellXfs } section = None;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && (Is(x, "fonts") || Is(x, "fills") || Is(x, "borders") || Is(x, "cellXfs")))
+        section = None;
+      if (!x.isStartElement()) continue;
+      if (Is(x, "numFmt")) numFmts.insert(Attr(x, "numFmtId").toInt(), Attr(x, "formatCode"));
+      else if (Is(x, "fonts")) section = Fonts;
+      else if (Is(x, "fills")) section = Fills;
+      else if (Is(x, "borders")) section = Borders;
+      else if (Is(x, "cellXfs")) section = CellXfs;
+      else if (section == Fonts && Is(x, "font")) fonts.push_back(ReadFont(x));
+      else if (section == Fills && Is(x, "fill")) {
+        Color fill;
+        bool solid = false;
+        while (!x.atEnd()) {
+          x.readNext();
+          if (x.isEndElement() && Is(x, "fill")) break;
+          if (!x.isStartElement()) continue;
+          if (Is(x, "patternFill")) solid = Attr(x, "patternType") == QLatin1String("solid");
+          if (Is(x, "fgColor") && solid) fill = ReadColor(x);
+        }
+        fills.push_back(fill);
+      } else if (section == Borders && Is(x, "border")) {
+        std::array<Border, 4> b{};
+        Border* current = nullptr;
+        while (!x.atEnd()) {
+          x.readNext();
+          if (x.isEndElement() && Is(x, "border")) break;
+          if (!x.isStartElement()) continue;
+          current = nullptr;
+          if (Is(x, "left")) current = &b[size_t(Edge::Left)];
+          else if (Is(x, "right")) current = &b[size_t(Edge::Right)];
+          else if (Is(x, "top")) current = &b[size_t(Edge::Top)];
+          else if (Is(x, "bottom")) current = &b[size_t(Edge::Bottom)];
+          if (current) {
+            current->style = ReadLineStyle(Attr(x, "style"));
+            // The colour is the next child element, if any.
+            const QString edge = x.name().toString();
+            while (!x.atEnd()) {
+              x.readNext();
+              if (x.isEndElement() && x.name() == edge) break;
+              if (x.isStartElement() && Is(x, "color")) current->color = ReadColor(x);
+            }
+          }
+        }
+        borders.push_back(b);
+      } else if (section == CellXfs && Is(x, "xf")) {
+        Style s;
+        const int numFmt = Attr(x, "numFmtId").toInt();
+        s.numberFormat = numFmts.contains(numFmt) ? numFmts.value(numFmt) : BuiltinFormat(numFmt);
+        const int font = Attr(x, "fontId").toInt(), fill = Attr(x, "fillId").toInt(), border = Attr(x, "borderId").toInt();
+        if (font >= 0 && font < fonts.size()) s.font = fonts[font];
+        if (fill >= 0 && fill < fills.size()) s.fill = fills[fill];
+        if (border >= 0 && border < borders.size()) s.borders = borders[border];
+        while (!x.atEnd()) {
+          x.readNext();
+          if (x.isEndElement() && Is(x, "xf")) break;
+          if (x.isStartElement() && Is(x, "alignment")) {
+            const QString h = Attr(x, "horizontal");
+            s.halign = h == QLatin1String("left")     ? HAlign::Left
+                       : h == QLatin1String("center") ? HAlign::Center
+                       : h == QLatin1String("right")  ? HAlign::Right
+                                                      : HAlign::General;
+            s.wrap = Attr(x, "wrapText") == QLatin1String("1");
+          }
+        }
+        xfStyles_.push_back(wb_.InternStyle(s));
+      }
+    }
+    if (x.hasError()) return Fail(error, QStringLiteral("styles.xml: %1").arg(x.errorString()));
+    return true;
+  }
+
+  void ReadSharedStrings() {
+    QByteArray data;
+    if (!z_.Read(QStringLiteral("xl/sharedStrings.xml"), &data)) return;
+    QXmlStreamReader x(data);
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement() || !Is(x, "si")) continue;
+      shared_.push_back(ReadStringItem(x, "si"));
+    }
+  }
+
+  // <si> or <is>: plain <t>, or runs <r><rPr/><t/></r>.
+  SharedString ReadStringItem(QXmlStreamReader& x, const char* end) {
+    SharedString s;
+    SharedString::Part part;
+    bool inRun = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && Is(x, end)) break;
+      if (x.isEndElement() && Is(x, "r")) {
+        s.parts.push_back(part);
+        inRun = false;
+      }
+      if (!x.isStartElement()) continue;
+      if (Is(x, "r")) {
+        part = {};
+        inRun = true;
+      } else if (Is(x, "rPr")) {
+        part.font = ReadFont(x);
+        part.hasFont = true;
+      } else if (Is(x, "t")) {
+        const QString t = x.readElementText();
+        s.text += t;
+        if (inRun) part.text += t;
+      } else if (Is(x, "rPh")) {
+        x.skipCurrentElement();
+      }
+    }
+    return s;
+  }
+
+  void SetString(Sheet& sh, int r, int c, const SharedString& s) {
+    sh.SetRawValue(r, c, s.text.isEmpty() ? Value{} : Value::Str(s.text));
+    if (s.parts.size() < 2) return;
+    const Font base = sh.StyleAt(r, c).font;
+    int pos = 0;
+    for (const auto& p : s.parts) {
+      sh.SetCharactersFont(r, c, pos + 1, int(p.text.size()), p.hasFont ? p.font : base);
+      pos += int(p.text.size());
+    }
+  }
+
+  bool ReadWorksheet(const QString& name, const QString& part, QString* error) {
+    Sheet* sh = wb_.AddSheet(name, -1, error);
+    if (!sh) return false;
+    QByteArray data;
+    if (!z_.Read(part, &data)) return Fail(error, QStringLiteral("missing part %1").arg(part));
+    const auto rels = ReadRels(z_, part);
+    QXmlStreamReader x(data);
+    QMap<int, double> heights;
+    QString drawingId;
+    bool fitToPage = false;
+    int fitW = 1, fitH = 1;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement()) continue;
+      if (Is(x, "selection")) {
+        CellRef a;
+        if (ParseAddress(Attr(x, "activeCell"), &a)) sh->SetActiveCell(a.row, a.col);
+      } else if (Is(x, "pageSetUpPr")) {
+        fitToPage = Attr(x, "fitToPage") == QLatin1String("1");
+      } else if (Is(x, "col")) {
+        const double w = Num(Attr(x, "width"), Sheet::kDefaultColumnWidth);
+        const int px = int(std::lround(w * 7));
+        const double width = px < 12 ? px / 12.0 : (px - 5) / 7.0;
+        const int lo = Attr(x, "min").toInt(), hi = std::min(Attr(x, "max").toInt(), kMaxCols);
+        for (int c = std::max(lo, 1); c <= hi; ++c) sh->SetColumnWidth(c, width);
+      } else if (Is(x, "row")) {
+        if (!Attr(x, "ht").isEmpty()) heights.insert(Attr(x, "r").toInt(), Num(Attr(x, "ht")));
+      } else if (Is(x, "c")) {
+        ReadCell(x, *sh);
+      } else if (Is(x, "mergeCell")) {
+        Range r;
+        if (ParseRange(Attr(x, "ref"), &r)) sh->Merge(r);
+      } else if (Is(x, "pageMargins")) {
+        PageSetup& p = sh->Page();
+        p.marginLeft = Num(Attr(x, "left"), p.marginLeft);
+        p.marginRight = Num(Attr(x, "right"), p.marginRight);
+        p.marginTop = Num(Attr(x, "top"), p.marginTop);
+        p.marginBottom = Num(Attr(x, "bottom"), p.marginBottom);
+      } else if (Is(x, "pageSetup")) {
+        ReadPageSetup(x, sh->Page());
+        if (!Attr(x, "fitToWidth").isEmpty()) fitW = Attr(x, "fitToWidth").toInt();
+        if (!Attr(x, "fitToHeight").isEmpty()) fitH = Attr(x, "fitToHeight").toInt();
+      } else if (Is(x, "oddHeader")) {
+        sh->Page().header = x.readElementText();
+      } else if (Is(x, "oddFooter")) {
+        sh->Page().footer = x.readElementText();
+      } else if (Is(x, "drawing")) {
+        drawingId = RelId(x);
+      }
+    }
+    if (x.hasError()) return Fail(error, QStringLiteral("%1: %2").arg(part, x.errorString()));
+    if (fitToPage) {
+      sh->Page().fitWidth = fitW;
+      sh->Page().fitHeight = fitH;
+    }
+    // Heights equal to the automatic height were written for other programs, not set by a user.
+    for (auto it = heights.begin(); it != heights.end(); ++it)
+      if (std::fabs(it.value() - sh->AutoRowHeight(it.key())) > 0.01) sh->SetRowHeight(it.key(), it.value());
+    for (const Rel& rel : rels) {
+      if (rel.type.endsWith(QLatin1String("/comments"))) ReadComments(rel.target, *sh);
+    }
+    if (!drawingId.isEmpty() && rels.contains(drawingId)) ReadDrawing(rels.value(drawingId).target, *sh);
+    return true;
+  }
+
+  static QString RelId(const QXmlStreamReader& x) {
+    for (const auto& a : x.attributes())
+      if (a.name() == QLatin1String("id")) return a.value().toString();
+    return {};
+  }
+
+  static void ReadPageSetup(const QXmlStreamReader& x, PageSetup& p) {
+    p.landscape = Attr(x, "orientation") == QLatin1String("landscape");
+  }
+
+  void ReadCell(QXmlStreamReader& x, Sheet& sh) {
+    CellRef ref;
+    if (!ParseAddress(Attr(x, "r"), &ref)) {
+      x.skipCurrentElement();
+      return;
+    }
+    const QString type = Attr(x, "t");
+    const int xf = Attr(x, "s").toInt();
+    const int style = xf >= 0 && xf < int(xfStyles_.size()) ? xfStyles_[size_t(xf)] : 0;
+    QString v, f;
+    bool hasV = false, hasF = false;
+    SharedString inlineStr;
+    bool hasInline = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && Is(x, "c")) break;
+      if (!x.isStartElement()) continue;
+      if (Is(x, "v")) {
+        v = x.readElementText();
+        hasV = true;
+      } else if (Is(x, "f")) {
+        f = x.readElementText();
+        hasF = true;
+      } else if (Is(x, "is")) {
+        inlineStr = ReadStringItem(x, "is");
+        hasInline = true;
+      }
+    }
+    Style st = wb_.StyleById(style);
+    sh.SetStyle(ref.row, ref.col, st);
+    if (hasF && !f.isEmpty()) {
+      Value cached;
+      if (type == QLatin1String("str") || type == QLatin1String("e"))
+        cached = IsErrorName(v) ? Value::Err(v) : Value::Str(v);
+      else if (type == QLatin1String("b")) cached = Value::Bool(v == QLatin1String("1"));
+      else if (hasV) cached = Value::Num(Num(v));
+      // A formula the evaluator cannot read keeps its result as a constant.
+      if (sh.SetFormula(ref.row, ref.col, "=" + f)) sh.SetCachedResult(ref.row, ref.col, cached);
+      else sh.SetRawValue(ref.row, ref.col, cached);
+      return;
+    }
+    if (type == QLatin1String("s")) {
+      const int i = v.toInt();
+      if (i >= 0 && i < int(shared_.size())) SetString(sh, ref.row, ref.col, shared_[size_t(i)]);
+    } else if (type == QLatin1String("inlineStr") && hasInline) {
+      SetString(sh, ref.row, ref.col, inlineStr);
+    } else if (type == QLatin1String("b")) {
+      sh.SetRawValue(ref.row, ref.col, Value::Bool(v == QLatin1String("1")));
+    } else if (type == QLatin1String("e")) {
+      sh.SetRawValue(ref.row, ref.col, Value::Err(v));
+    } else if (type == QLatin1String("str")) {
+      sh.SetRawValue(ref.row, ref.col, Value::Str(v));
+    } else if (hasV) {
+      sh.SetRawValue(ref.row, ref.col, Value::Num(Num(v)));
+    }
+  }
+
+  void ReadComments(const QString& part, Sheet& sh) {
+    QByteArray data;
+    if (!z_.Read(part, &data)) return;
+    QXmlStreamReader x(data);
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement() || !Is(x, "comment")) continue;
+      CellRef ref;
+      const bool ok = ParseAddress(Attr(x, "ref"), &ref);
+      QString text;
+      while (!x.atEnd()) {
+        x.readNext();
+        if (x.isEndElement() && Is(x, "comment")) break;
+        if (x.isStartElement() && Is(x, "t")) text += x.readElementText();
+      }
+      if (ok) sh.SetComment(ref.row, ref.col, text);
+    }
+  }
+
+  QList<Anchor> ReadAnchors(const QString& part) {
+    QList<Anchor> out;
+    QByteArray data;
+    if (!z_.Read(part, &data)) return out;
+    QXmlStreamReader x(data);
+    Anchor a;
+    enum { Outside, From, To } where = Outside;
+    bool inPic = false, inFrame = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement()) {
+        if (Is(x, "twoCellAnchor") || Is(x, "oneCellAnchor") || Is(x, "absoluteAnchor")) out.push_back(a);
+        if (Is(x, "from") || Is(x, "to")) where = Outside;
+        if (Is(x, "pic")) inPic = false;
+        if (Is(x, "graphicFrame")) inFrame = false;
+        continue;
+      }
+      if (!x.isStartElement()) continue;
+      if (Is(x, "twoCellAnchor") || Is(x, "oneCellAnchor") || Is(x, "absoluteAnchor")) {
+        a = {};
+        a.twoCell = Is(x, "twoCellAnchor");
+      } else if (Is(x, "from")) {
+        where = From;
+      } else if (Is(x, "to")) {
+        where = To;
+      } else if (where != Outside && (Is(x, "col") || Is(x, "row") || Is(x, "colOff") || Is(x, "rowOff"))) {
+        const bool col = Is(x, "col"), row = Is(x, "row"), colOff = Is(x, "colOff");
+        const double v = Num(x.readElementText());
+        if (where == From) {
+          if (col) a.fromCol = int(v);
+          else if (row) a.fromRow = int(v);
+          else if (colOff) a.fromColOff = v;
+          else a.fromRowOff = v;
+        } else {
+          if (col) a.toCol = int(v);
+          else if (row) a.toRow = int(v);
+          else if (colOff) a.toColOff = v;
+          else a.toRowOff = v;
+        }
+      } else if (Is(x, "pic")) {
+        inPic = true;
+      } else if (Is(x, "graphicFrame")) {
+        inFrame = true;
+      } else if (Is(x, "cNvPr") && inPic) {
+        a.picName = Attr(x, "name");
+      } else if (Is(x, "blip")) {
+        for (const auto& at : x.attributes())
+          if (at.name() == QLatin1String("embed")) a.picEmbed = at.value().toString();
+      } else if (Is(x, "ext") && (inPic || inFrame || where == Outside) && !Attr(x, "cx").isEmpty()) {
+        a.extCx = Num(Attr(x, "cx"));
+        a.extCy = Num(Attr(x, "cy"));
+      } else if (Is(x, "chart")) {
+        a.chartId = RelId(x);
+      }
+    }
+    return out;
+  }
+
+  void ReadDrawing(const QString& part, Sheet& sh) {
+    const auto rels = ReadRels(z_, part);
+    for (const Anchor& a : ReadAnchors(part)) {
+      // Size from the anchor's cells when the file gives no extent (charts).
+      double w = a.extCx / kEmuPerPoint, h = a.extCy / kEmuPerPoint;
+      if ((w <= 0 || h <= 0) && a.twoCell) {
+        double px = 0, py = 0;
+        for (int c = a.fromCol + 1; c <= a.toCol; ++c) px += Sheet::ColumnPixels(sh.ColumnWidth(c));
+        for (int r = a.fromRow + 1; r <= a.toRow; ++r) py += std::floor(sh.RowHeight(r) * 4.0 / 3.0);
+        px += (a.toColOff - a.fromColOff) / kEmuPerPixel;
+        py += (a.toRowOff - a.fromRowOff) / kEmuPerPixel;
+        w = px * 0.75;
+        h = py * 0.75;
+      }
+      if (!a.picEmbed.isEmpty()) {
+        Picture p;
+        p.name = a.picName;
+        p.row = a.fromRow + 1;
+        p.col = a.fromCol + 1;
+        p.xOffset = a.fromColOff / kEmuPerPoint;
+        p.yOffset = a.fromRowOff / kEmuPerPoint;
+        p.width = w;
+        p.height = h;
+        QByteArray bytes;
+        if (!z_.Read(rels.value(a.picEmbed).target, &bytes)) continue;
+        if (!bytes.startsWith("\x89PNG")) {
+          QImage img;
+          if (!img.loadFromData(bytes)) continue;
+          QBuffer buf(&bytes);
+          bytes.clear();
+          buf.open(QIODevice::WriteOnly);
+          img.save(&buf, "PNG");
+        }
+        p.png = bytes;
+        sh.Pictures().push_back(p);
+      } else if (!a.chartId.isEmpty()) {
+        Chart c;
+        if (!ReadChart(rels.value(a.chartId).target, &c)) continue;
+        c.row = a.fromRow + 1;
+        c.col = a.fromCol + 1;
+        c.xOffset = a.fromColOff / kEmuPerPoint;
+        c.yOffset = a.fromRowOff / kEmuPerPoint;
+        c.width = w;
+        c.height = h;
+        sh.Charts().push_back(c);
+      }
+    }
+  }
+
+  bool ReadChartSheet(const QString& name, const QString& part, QString* error) {
+    QByteArray data;
+    if (!z_.Read(part, &data)) return Fail(error, QStringLiteral("missing part %1").arg(part));
+    const auto rels = ReadRels(z_, part);
+    QXmlStreamReader x(data);
+    QString drawingId;
+    PageSetup page;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement()) continue;
+      if (Is(x, "drawing")) drawingId = RelId(x);
+      else if (Is(x, "pageSetup")) ReadPageSetup(x, page);
+      else if (Is(x, "oddHeader")) page.header = x.readElementText();
+      else if (Is(x, "oddFooter")) page.footer = x.readElementText();
+    }
+    Chart chart;
+    const QString drawing = rels.value(drawingId).target;
+    const auto drels = ReadRels(z_, drawing);
+    for (const Anchor& a : ReadAnchors(drawing)) {
+      if (!a.chartId.isEmpty() && ReadChart(drels.value(a.chartId).target, &chart)) break;
+    }
+    Sheet* sh = wb_.AddChartSheet(chart, name, -1, error);
+    if (!sh) return false;
+    sh->Page() = page;
+    return true;
+  }
+
+  // The text of a rich-text title (<c:tx><c:rich>...<a:t>), and its font.
+  static QString ReadTitle(QXmlStreamReader& x, Font* font, bool* hasFont) {
+    QString text;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && Is(x, "title")) break;
+      if (!x.isStartElement()) continue;
+      if (Is(x, "t")) text += x.readElementText();
+      else if (Is(x, "defRPr") || Is(x, "rPr")) ReadChartFont(x, font, hasFont);
+    }
+    return text;
+  }
+
+  static void ReadChartFont(QXmlStreamReader& x, Font* font, bool* hasFont) {
+    if (!Attr(x, "sz").isEmpty()) {
+      font->size = Num(Attr(x, "sz")) / 100.0;
+      *hasFont = true;
+    }
+    if (!Attr(x, "b").isEmpty()) font->bold = Attr(x, "b") == QLatin1String("1");
+    if (!Attr(x, "i").isEmpty()) font->italic = Attr(x, "i") == QLatin1String("1");
+    const QString end = x.name().toString();
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && x.name() == end) break;
+      if (x.isStartElement() && Is(x, "latin")) {
+        font->name = Attr(x, "typeface");
+        *hasFont = true;
+      }
+    }
+  }
+
+  // Cached points of a reference: <c:pt idx="i"><c:v>text</c:v></c:pt>.
+  static QStringList ReadCache(QXmlStreamReader& x, const QString& end, QString* ref) {
+    QStringList pts;
+    int count = 0;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && x.name() == end) break;
+      if (!x.isStartElement()) continue;
+      if (Is(x, "f")) *ref = x.readElementText();
+      else if (Is(x, "ptCount")) {
+        count = Attr(x, "val").toInt();
+        while (pts.size() < count) pts.push_back(QString());
+      } else if (Is(x, "pt")) {
+        const int idx = Attr(x, "idx").toInt();
+        QString v;
+        while (!x.atEnd()) {
+          x.readNext();
+          if (x.isEndElement() && Is(x, "pt")) break;
+          if (x.isStartElement() && Is(x, "v")) v = x.readElementText();
+        }
+        while (pts.size() <= idx) pts.push_back(QString());
+        pts[idx] = v;
+      } else if (Is(x, "v") && end == QLatin1String("tx")) {
+        pts = {x.readElementText()};
+      }
+    }
+    return pts;
+  }
+
+  bool ReadChart(const QString& part, Chart* out) {
+    QByteArray data;
+    if (!z_.Read(part, &data)) return false;
+    QXmlStreamReader x(data);
+    Chart c;
+    c.legend = LegendPosition::None;
+    bool hasFont = false;
+    bool anySeries = false, allNoMarker = true, allNoLine = true;
+    QString axisKind;  // "catAx" or "valAx" while inside an axis
+    int valAxes = 0;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && (Is(x, "catAx") || Is(x, "valAx") || Is(x, "dateAx"))) axisKind.clear();
+      if (!x.isStartElement()) continue;
+      const QString n = x.name().toString();
+      if (n == QLatin1String("barChart") || n == QLatin1String("lineChart") || n == QLatin1String("areaChart") ||
+          n == QLatin1String("pieChart") || n == QLatin1String("doughnutChart") || n == QLatin1String("scatterChart") ||
+          n == QLatin1String("radarChart")) {
+        c.type = n == QLatin1String("barChart")      ? ChartType::Column
+                 : n == QLatin1String("lineChart")   ? ChartType::Line
+                 : n == QLatin1String("areaChart")   ? ChartType::Area
+                 : n == QLatin1String("pieChart")    ? ChartType::Pie
+                 : n == QLatin1String("doughnutChart") ? ChartType::Doughnut
+                 : n == QLatin1String("scatterChart") ? ChartType::Scatter
+                                                      : ChartType::Radar;
+      } else if (n == QLatin1String("barDir")) {
+        if (Attr(x, "val") == QLatin1String("bar")) c.type = ChartType::Bar;
+      } else if (n == QLatin1String("grouping")) {
+        const QString g = Attr(x, "val");
+        c.grouping = g == QLatin1String("stacked")         ? ChartGrouping::Stacked
+                     : g == QLatin1String("percentStacked") ? ChartGrouping::PercentStacked
+                                                            : ChartGrouping::Standard;
+      } else if (n == QLatin1String("title")) {
+        Font f = c.font;
+        bool hf = false;
+        const QString t = ReadTitle(x, &f, &hf);
+        if (hf && !hasFont) {
+          c.font = f;
+          hasFont = true;
+        }
+        if (axisKind == QLatin1String("catAx") || (axisKind == QLatin1String("valAx") && c.type == ChartType::Scatter && valAxes == 1))
+          c.categoryTitle = t;
+        else if (axisKind == QLatin1String("valAx")) c.valueTitle = t;
+        else c.title = t;
+      } else if (n == QLatin1String("catAx") || n == QLatin1String("dateAx")) {
+        axisKind = QStringLiteral("catAx");
+      } else if (n == QLatin1String("valAx")) {
+        axisKind = QStringLiteral("valAx");
+        ++valAxes;
+      } else if (n == QLatin1String("legendPos")) {
+        const QString p = Attr(x, "val");
+        c.legend = p == QLatin1String("l")   ? LegendPosition::Left
+                   : p == QLatin1String("t") ? LegendPosition::Top
+                   : p == QLatin1String("b") ? LegendPosition::Bottom
+                                             : LegendPosition::Right;
+      } else if (n == QLatin1String("legend")) {
+        c.legend = LegendPosition::Right;
+      } else if (n == QLatin1String("defRPr") && !hasFont) {
+        ReadChartFont(x, &c.font, &hasFont);
+      } else if (n == QLatin1String("ser")) {
+        anySeries = true;
+        ChartSeries s;
+        bool noMarker = false, noLine = false;
+        while (!x.atEnd()) {
+          x.readNext();
+          if (x.isEndElement() && Is(x, "ser")) break;
+          if (!x.isStartElement()) continue;
+          const QString e = x.name().toString();
+          if (e == QLatin1String("tx")) {
+            const QStringList pts = ReadCache(x, e, &s.nameRef);
+            s.name = pts.value(0);
+          } else if (e == QLatin1String("cat") || e == QLatin1String("xVal")) {
+            s.categories = ReadCache(x, e, &s.categoriesRef);
+          } else if (e == QLatin1String("val") || e == QLatin1String("yVal")) {
+            const QStringList pts = ReadCache(x, e, &s.valuesRef);
+            for (const QString& p : pts) s.values.push_back(p.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : Num(p));
+          } else if (e == QLatin1String("symbol")) {
+            noMarker = Attr(x, "val") == QLatin1String("none");
+          } else if (e == QLatin1String("ln")) {
+            // <a:ln><a:noFill/></a:ln> directly in the series' shape properties: no line.
+            while (!x.atEnd()) {
+              x.readNext();
+              if (x.isEndElement() && Is(x, "ln")) break;
+              if (x.isStartElement() && Is(x, "noFill")) noLine = true;
+            }
+          } else if (e == QLatin1String("marker")) {
+            while (!x.atEnd()) {
+              x.readNext();
+              if (x.isEndElement() && Is(x, "marker")) break;
+              if (x.isStartElement() && Is(x, "symbol")) noMarker = Attr(x, "val") == QLatin1String("none");
+            }
+          }
+        }
+        allNoMarker = allNoMarker && noMarker;
+        allNoLine = allNoLine && noLine;
+        c.series.push_back(s);
+      }
+    }
+    if (x.hasError()) return false;
+    c.markers = anySeries && !allNoMarker;
+    c.lines = !(anySeries && allNoLine);
+    if (c.type == ChartType::Scatter && !c.lines) c.markers = false;
+    if (c.type != ChartType::Scatter) c.lines = true;
+    if (c.type != ChartType::Line && c.type != ChartType::Radar && c.type != ChartType::Scatter) c.markers = false;
+    *out = c;
+    return true;
+  }
+
+  const Zip& z_;
+  Workbook& wb_;
+  std::vector<int> xfStyles_;
+  std::vector<SharedString> shared_;
+};
+
+}  // namespace
+
+std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error) {
+  QFile probe(path);
+  if (!probe.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("cannot open %1").arg(path);
+    return nullptr;
+  }
+  const QByteArray head = probe.read(8);
+  probe.close();
+  if (head.startsWith("\xD0\xCF\x11\xE0")) {
+    if (error) *error = QStringLiteral("%1 is a legacy binary workbook, which cannot be read").arg(path);
+    return nullptr;
+  }
+  Zip z(path);
+  if (!z.IsOpen()) {
+    if (error) *error = QStringLiteral("%1 is not a workbook file").arg(path);
+    return nullptr;
+  }
+  auto wb = std::make_unique<Workbook>();
+  Reader r(z, *wb);
+  if (!r.Read(error)) return nullptr;
+  wb->SetPath(path);
+  wb->MarkChanged();  // formulas are recomputed on first use; the cached values stand until then
+  wb->SetModified(false);
+  return wb;
+}
+
+}  // namespace qv::sheet

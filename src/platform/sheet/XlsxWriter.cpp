@@ -1,0 +1,449 @@
+// The .xlsx writer over libxlsxwriter.
+#include "platform/sheet/Formula.h"
+#include "platform/sheet/Xlsx.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <cstdio>
+#include <list>
+
+namespace qv::sheet {
+
+namespace {
+
+lxw_color_t LxwColor(QRgb rgb) {
+  const lxw_color_t c = rgb & 0xffffffu;
+  return c == 0 ? lxw_color_t(LXW_COLOR_BLACK) : c;  // 0 means "unset" to the library
+}
+
+uint8_t LxwBorder(LineStyle s) {
+  switch (s) {
+    case LineStyle::None:
+      return LXW_BORDER_NONE;
+    case LineStyle::Thin:
+      return LXW_BORDER_THIN;
+    case LineStyle::Medium:
+      return LXW_BORDER_MEDIUM;
+    case LineStyle::Thick:
+      return LXW_BORDER_THICK;
+    case LineStyle::Double:
+      return LXW_BORDER_DOUBLE;
+    case LineStyle::Dotted:
+      return LXW_BORDER_DOTTED;
+    case LineStyle::Dashed:
+      return LXW_BORDER_DASHED;
+    case LineStyle::Hair:
+      return LXW_BORDER_HAIR;
+  }
+  return LXW_BORDER_NONE;
+}
+
+// Width and height in pixels of a PNG as the library sizes it (pixels scaled by 96 / dpi).
+bool PngNaturalSize(const QByteArray& png, double* w, double* h) {
+  if (png.size() < 24 || !png.startsWith("\x89PNG")) return false;
+  auto be32 = [&](int at) {
+    return (quint32(uchar(png[at])) << 24) | (quint32(uchar(png[at + 1])) << 16) |
+           (quint32(uchar(png[at + 2])) << 8) | quint32(uchar(png[at + 3]));
+  };
+  double px = be32(16), py = be32(20);
+  double dx = 96, dy = 96;
+  const int phys = int(png.indexOf("pHYs"));
+  if (phys > 0 && phys + 13 <= png.size() && uchar(png[phys + 12]) == 1) {
+    const double xd = be32(phys + 4) * 0.0254, yd = be32(phys + 8) * 0.0254;
+    if (xd > 0) dx = xd;
+    if (yd > 0) dy = yd;
+  }
+  *w = px * 96.0 / dx;
+  *h = py * 96.0 / dy;
+  return true;
+}
+
+uint8_t LxwChartType(const Chart& c) {
+  const int g = int(c.grouping);
+  switch (c.type) {
+    case ChartType::Column:
+      return uint8_t(LXW_CHART_COLUMN + g);
+    case ChartType::Bar:
+      return uint8_t(LXW_CHART_BAR + g);
+    case ChartType::Line:
+      return uint8_t(LXW_CHART_LINE + g);
+    case ChartType::Area:
+      return uint8_t(LXW_CHART_AREA + g);
+    case ChartType::Pie:
+      return LXW_CHART_PIE;
+    case ChartType::Doughnut:
+      return LXW_CHART_DOUGHNUT;
+    case ChartType::Scatter:
+      if (!c.lines) return LXW_CHART_SCATTER;
+      return c.markers ? LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS : LXW_CHART_SCATTER_STRAIGHT;
+    case ChartType::Radar:
+      return c.markers ? LXW_CHART_RADAR_WITH_MARKERS : LXW_CHART_RADAR;
+  }
+  return LXW_CHART_COLUMN;
+}
+
+class Writer {
+ public:
+  Writer(const Workbook& wb) : wb_(wb) {}
+  ~Writer() {
+    if (book_) workbook_close(book_);  // only on an error path; frees everything
+  }
+
+  bool Write(const QString& target, QString* error) {
+    const QFileInfo info(target);
+    QDir dir = info.absoluteDir();
+    if (!dir.exists()) return Fail(error, QStringLiteral("folder does not exist: %1").arg(dir.path()));
+    // A unique temporary name beside the target; the library creates the file itself.
+    QString tmp;
+    {
+      QTemporaryFile probe(dir.filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
+      if (!probe.open()) return Fail(error, QStringLiteral("cannot write in %1").arg(dir.path()));
+      tmp = probe.fileName();
+      probe.setAutoRemove(true);
+    }
+    const QByteArray tmpName = QFile::encodeName(tmp);
+    lxw_workbook_options opt{};
+    opt.constant_memory = 0;
+    book_ = workbook_new_opt(tmpName.constData(), &opt);
+    if (!book_) return Fail(error, QStringLiteral("cannot create %1").arg(tmp));
+    bool ok = WriteSheets(error);
+    lxw_error rc = workbook_close(book_);
+    book_ = nullptr;
+    if (ok && rc != LXW_NO_ERROR) {
+      ok = Fail(error, QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
+    }
+    if (!ok) {
+      QFile::remove(tmp);
+      return false;
+    }
+    if (std::rename(tmpName.constData(), QFile::encodeName(target).constData()) != 0) {
+      QFile::remove(tmp);
+      return Fail(error, QStringLiteral("cannot replace %1").arg(target));
+    }
+    return true;
+  }
+
+ private:
+  static bool Fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+  }
+
+  const char* Keep(const QString& s) {
+    strings_.push_back(s.toUtf8());
+    return strings_.back().constData();
+  }
+
+  lxw_format* FontFormat(const Font& f, lxw_format* fmt) {
+    format_set_font_name(fmt, Keep(f.name));
+    format_set_font_size(fmt, f.size);
+    if (f.bold) format_set_bold(fmt);
+    if (f.italic) format_set_italic(fmt);
+    if (f.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+    if (f.script == Script::Superscript) format_set_font_script(fmt, LXW_FONT_SUPERSCRIPT);
+    if (f.script == Script::Subscript) format_set_font_script(fmt, LXW_FONT_SUBSCRIPT);
+    if (!f.color.IsAuto()) format_set_font_color(fmt, LxwColor(wb_.ResolveColor(f.color, 0)));
+    return fmt;
+  }
+
+  lxw_format* StyleFormat(int id) {
+    auto it = formats_.find(id);
+    if (it != formats_.end()) return it.value();
+    const Style& s = wb_.StyleById(id);
+    lxw_format* fmt = workbook_add_format(book_);
+    FontFormat(s.font, fmt);
+    if (!s.fill.IsAuto()) {
+      format_set_pattern(fmt, LXW_PATTERN_SOLID);
+      format_set_bg_color(fmt, LxwColor(wb_.ResolveColor(s.fill, 0xffffff)));
+    }
+    const Border& l = s.borders[size_t(Edge::Left)];
+    const Border& t = s.borders[size_t(Edge::Top)];
+    const Border& r = s.borders[size_t(Edge::Right)];
+    const Border& b = s.borders[size_t(Edge::Bottom)];
+    if (l.style != LineStyle::None) {
+      format_set_left(fmt, LxwBorder(l.style));
+      if (!l.color.IsAuto()) format_set_left_color(fmt, LxwColor(wb_.ResolveColor(l.color, 0)));
+    }
+    if (t.style != LineStyle::None) {
+      format_set_top(fmt, LxwBorder(t.style));
+      if (!t.color.IsAuto()) format_set_top_color(fmt, LxwColor(wb_.ResolveColor(t.color, 0)));
+    }
+    if (r.style != LineStyle::None) {
+      format_set_right(fmt, LxwBorder(r.style));
+      if (!r.color.IsAuto()) format_set_right_color(fmt, LxwColor(wb_.ResolveColor(r.color, 0)));
+    }
+    if (b.style != LineStyle::None) {
+      format_set_bottom(fmt, LxwBorder(b.style));
+      if (!b.color.IsAuto()) format_set_bottom_color(fmt, LxwColor(wb_.ResolveColor(b.color, 0)));
+    }
+    switch (s.halign) {
+      case HAlign::Left:
+        format_set_align(fmt, LXW_ALIGN_LEFT);
+        break;
+      case HAlign::Center:
+        format_set_align(fmt, LXW_ALIGN_CENTER);
+        break;
+      case HAlign::Right:
+        format_set_align(fmt, LXW_ALIGN_RIGHT);
+        break;
+      case HAlign::General:
+        break;
+    }
+    if (s.wrap) format_set_text_wrap(fmt);
+    if (s.numberFormat != QLatin1String("General")) format_set_num_format(fmt, Keep(s.numberFormat));
+    formats_.insert(id, fmt);
+    return fmt;
+  }
+
+  lxw_format* RunFormat(const Font& f) {
+    auto it = runFormats_.find(f);
+    if (it != runFormats_.end()) return it.value();
+    lxw_format* fmt = FontFormat(f, workbook_add_format(book_));
+    runFormats_.insert(f, fmt);
+    return fmt;
+  }
+
+  bool WriteSheets(QString* error) {
+    // Palette overrides travel in a document property; the cells carry resolved RGB.
+    QStringList overrides;
+    for (int i = 1; i <= 56; ++i)
+      if (wb_.Colors().IsOverridden(i))
+        overrides << QStringLiteral("%1=%2").arg(i).arg(wb_.Colors().Get(i) & 0xffffff, 6, 16, QChar('0'));
+    if (!overrides.isEmpty())
+      workbook_set_custom_property_string(book_, "QuorvelPalette", Keep(overrides.join(';')));
+    if (wb_.SheetCount() == 0) return Fail(error, QStringLiteral("a workbook needs at least one sheet"));
+
+    // Sheets first (chart series refer to sheets by name), then cells and objects.
+    std::vector<lxw_worksheet*> ws(size_t(wb_.SheetCount()), nullptr);
+    std::vector<lxw_chartsheet*> cs(size_t(wb_.SheetCount()), nullptr);
+    for (int i = 0; i < wb_.SheetCount(); ++i) {
+      const Sheet* s = wb_.SheetAt(i);
+      if (s->IsChartSheet()) cs[size_t(i)] = workbook_add_chartsheet(book_, Keep(s->Name()));
+      else ws[size_t(i)] = workbook_add_worksheet(book_, Keep(s->Name()));
+      if (!ws[size_t(i)] && !cs[size_t(i)]) return Fail(error, QStringLiteral("cannot add sheet \"%1\"").arg(s->Name()));
+    }
+    for (int i = 0; i < wb_.SheetCount(); ++i) {
+      const Sheet* s = wb_.SheetAt(i);
+      if (cs[size_t(i)]) {
+        if (s->Charts().isEmpty()) return Fail(error, QStringLiteral("chart sheet \"%1\" has no chart").arg(s->Name()));
+        lxw_chart* chart = MakeChart(s->Charts().front());
+        if (!chart || chart_sheet_set(cs[size_t(i)], chart) != LXW_NO_ERROR)
+          return Fail(error, QStringLiteral("cannot write the chart of \"%1\"").arg(s->Name()));
+        if (i == wb_.ActiveSheetIndex()) chartsheet_activate(cs[size_t(i)]);
+        PageSetupChart(cs[size_t(i)], s->Page());
+        continue;
+      }
+      if (!WriteWorksheet(*s, ws[size_t(i)], error)) return false;
+      if (i == wb_.ActiveSheetIndex()) worksheet_activate(ws[size_t(i)]);
+    }
+    return true;
+  }
+
+  static lxw_error chart_sheet_set(lxw_chartsheet* cs, lxw_chart* chart) { return chartsheet_set_chart(cs, chart); }
+
+  void PageSetupChart(lxw_chartsheet* cs, const PageSetup& p) {
+    if (p.landscape) chartsheet_set_landscape(cs);
+    if (!p.header.isEmpty()) chartsheet_set_header(cs, Keep(p.header.left(255)));
+    if (!p.footer.isEmpty()) chartsheet_set_footer(cs, Keep(p.footer.left(255)));
+  }
+
+  bool WriteWorksheet(const Sheet& s, lxw_worksheet* w, QString* error) {
+    worksheet_set_default_row(w, Sheet::kDefaultRowHeight, LXW_FALSE);
+    for (auto it = s.ColumnWidths().begin(); it != s.ColumnWidths().end(); ++it)
+      worksheet_set_column(w, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr);
+    // Custom heights, and automatic ones that differ from the default, so that every program
+    // shows the rows as we computed them.
+    QSet<int> rows;
+    for (auto it = s.RowHeights().begin(); it != s.RowHeights().end(); ++it) rows.insert(it.key());
+    int lastRow = 0;
+    for (const auto& [key, cell] : s.Cells()) {
+      const int r = Sheet::KeyRow(key);
+      if (r == lastRow) continue;
+      lastRow = r;
+      if (!rows.contains(r) && s.AutoRowHeight(r) != Sheet::kDefaultRowHeight) rows.insert(r);
+    }
+    for (int r : rows) worksheet_set_row(w, lxw_row_t(r - 1), s.RowHeight(r), nullptr);
+
+    for (const Range& m : s.Merges()) {
+      const Cell* first = s.Find(m.row1, m.col1);
+      worksheet_merge_range(w, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
+                            lxw_col_t(m.col2 - 1), "", StyleFormat(first ? first->style : 0));
+    }
+
+    for (const auto& [key, cell] : s.Cells()) {
+      const lxw_row_t r = lxw_row_t(Sheet::KeyRow(key) - 1);
+      const lxw_col_t c = lxw_col_t(Sheet::KeyCol(key) - 1);
+      lxw_format* fmt = StyleFormat(cell.style);
+      lxw_error rc = LXW_NO_ERROR;
+      const Value& v = cell.value;
+      if (cell.HasFormula()) {
+        const char* f = Keep(FileFormula(cell.formula));
+        switch (v.kind) {
+          case Value::Kind::Number:
+            rc = worksheet_write_formula_num(w, r, c, f, fmt, v.number);
+            break;
+          case Value::Kind::Boolean:
+            rc = worksheet_write_formula_str(w, r, c, f, fmt, v.number != 0 ? "TRUE" : "FALSE");
+            break;
+          case Value::Kind::Text:
+          case Value::Kind::Error:
+            rc = worksheet_write_formula_str(w, r, c, f, fmt, Keep(v.text));
+            break;
+          case Value::Kind::Empty:
+            rc = worksheet_write_formula_num(w, r, c, f, fmt, 0);
+            break;
+        }
+      } else {
+        switch (v.kind) {
+          case Value::Kind::Number:
+            rc = worksheet_write_number(w, r, c, v.number, fmt);
+            break;
+          case Value::Kind::Boolean:
+            rc = worksheet_write_boolean(w, r, c, v.number != 0, fmt);
+            break;
+          case Value::Kind::Text:
+          case Value::Kind::Error:
+            rc = WriteText(w, r, c, cell, fmt);
+            break;
+          case Value::Kind::Empty:
+            if (cell.style != 0) rc = worksheet_write_blank(w, r, c, fmt);
+            break;
+        }
+      }
+      if (rc != LXW_NO_ERROR)
+        return Fail(error, QStringLiteral("cannot write %1!%2: %3")
+                               .arg(s.Name(), Address(int(r) + 1, int(c) + 1, false),
+                                    QString::fromUtf8(lxw_strerror(rc))));
+      if (!cell.comment.isEmpty()) {
+        lxw_comment_options co{};
+        co.author = const_cast<char*>("");
+        worksheet_write_comment_opt(w, r, c, Keep(cell.comment), &co);
+      }
+    }
+
+    for (const Picture& p : s.Pictures()) {
+      double nw = 0, nh = 0;
+      if (!PngNaturalSize(p.png, &nw, &nh) || nw <= 0 || nh <= 0) continue;
+      lxw_image_options io{};
+      io.x_offset = int32_t(std::lround(p.xOffset * 4.0 / 3.0));
+      io.y_offset = int32_t(std::lround(p.yOffset * 4.0 / 3.0));
+      io.x_scale = p.width * 4.0 / 3.0 / nw;
+      io.y_scale = p.height * 4.0 / 3.0 / nh;
+      images_.push_back(p.png);
+      const QByteArray& bytes = images_.back();
+      const lxw_error rc = worksheet_insert_image_buffer_opt(
+          w, lxw_row_t(p.row - 1), lxw_col_t(p.col - 1), reinterpret_cast<const unsigned char*>(bytes.constData()),
+          size_t(bytes.size()), &io);
+      if (rc != LXW_NO_ERROR) return Fail(error, QStringLiteral("cannot insert %1").arg(p.name));
+    }
+    for (const Chart& c : s.Charts()) {
+      lxw_chart* chart = MakeChart(c);
+      if (!chart) return Fail(error, QStringLiteral("cannot write a chart of \"%1\"").arg(s.Name()));
+      lxw_chart_options co{};
+      co.x_offset = int32_t(std::lround(c.xOffset * 4.0 / 3.0));
+      co.y_offset = int32_t(std::lround(c.yOffset * 4.0 / 3.0));
+      co.x_scale = c.width * 4.0 / 3.0 / 480.0;
+      co.y_scale = c.height * 4.0 / 3.0 / 288.0;
+      if (worksheet_insert_chart_opt(w, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), chart, &co) != LXW_NO_ERROR)
+        return Fail(error, QStringLiteral("cannot insert a chart into \"%1\"").arg(s.Name()));
+    }
+
+    const PageSetup& p = s.Page();
+    if (p.landscape) worksheet_set_landscape(w);
+    if (p.fitWidth > 0 || p.fitHeight > 0) worksheet_fit_to_pages(w, uint16_t(p.fitWidth), uint16_t(p.fitHeight));
+    worksheet_set_margins(w, p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
+    if (!p.header.isEmpty()) worksheet_set_header(w, Keep(p.header.left(255)));
+    if (!p.footer.isEmpty()) worksheet_set_footer(w, Keep(p.footer.left(255)));
+    const CellRef a = s.ActiveCell();
+    if (a.IsValid())
+      worksheet_set_selection(w, lxw_row_t(a.row - 1), lxw_col_t(a.col - 1), lxw_row_t(a.row - 1), lxw_col_t(a.col - 1));
+    return true;
+  }
+
+  lxw_error WriteText(lxw_worksheet* w, lxw_row_t r, lxw_col_t c, const Cell& cell, lxw_format* fmt) {
+    const QString& text = cell.value.text;
+    // The library refuses a rich string of one fragment: such a cell is plain text.
+    if (cell.runs.size() < 2) return worksheet_write_string(w, r, c, Keep(text), fmt);
+    std::vector<lxw_rich_string_tuple> tuples(size_t(cell.runs.size()));
+    std::vector<lxw_rich_string_tuple*> ptrs;
+    for (qsizetype i = 0; i < cell.runs.size(); ++i) {
+      const TextRun& run = cell.runs[i];
+      tuples[size_t(i)].format = RunFormat(run.font);
+      tuples[size_t(i)].string = const_cast<char*>(Keep(text.mid(run.start, run.length)));
+      ptrs.push_back(&tuples[size_t(i)]);
+    }
+    ptrs.push_back(nullptr);
+    return worksheet_write_rich_string(w, r, c, ptrs.data(), fmt);
+  }
+
+  lxw_chart_font* ChartFont(const Font& f) {
+    fonts_.push_back(lxw_chart_font{});
+    lxw_chart_font& cf = fonts_.back();
+    cf.name = const_cast<char*>(Keep(f.name));
+    cf.size = f.size;
+    cf.bold = f.bold;
+    cf.italic = f.italic;
+    if (!f.color.IsAuto()) cf.color = LxwColor(wb_.ResolveColor(f.color, 0));
+    return &cf;
+  }
+
+  lxw_chart* MakeChart(const Chart& c) {
+    lxw_chart* chart = workbook_add_chart(book_, LxwChartType(c));
+    if (!chart) return nullptr;
+    for (const ChartSeries& s : c.series) {
+      lxw_chart_series* ser = chart_add_series(chart, s.categoriesRef.isEmpty() ? nullptr : Keep("=" + s.categoriesRef),
+                                               Keep("=" + s.valuesRef));
+      if (!ser) return nullptr;
+      if (!s.nameRef.isEmpty()) chart_series_set_name(ser, Keep("=" + s.nameRef));
+      else if (!s.name.isEmpty()) chart_series_set_name(ser, Keep(s.name));
+      // The library's line series have no markers unless asked for "automatic" ones.
+      if (c.type == ChartType::Line || c.type == ChartType::Radar)
+        chart_series_set_marker_type(ser, c.markers ? LXW_CHART_MARKER_AUTOMATIC : LXW_CHART_MARKER_NONE);
+    }
+    // The library has no chart-wide font: every text element gets the chart's font.
+    if (!c.title.isEmpty()) {
+      chart_title_set_name(chart, Keep(c.title));
+      chart_title_set_name_font(chart, ChartFont(c.font));
+    } else if (c.series.size() > 1 || (c.type != ChartType::Pie && c.type != ChartType::Doughnut)) {
+      chart_title_off(chart);
+    }
+    if (c.type != ChartType::Pie && c.type != ChartType::Doughnut) {
+      if (!c.categoryTitle.isEmpty()) chart_axis_set_name(chart->x_axis, Keep(c.categoryTitle));
+      if (!c.valueTitle.isEmpty()) chart_axis_set_name(chart->y_axis, Keep(c.valueTitle));
+      chart_axis_set_name_font(chart->x_axis, ChartFont(c.font));
+      chart_axis_set_name_font(chart->y_axis, ChartFont(c.font));
+      chart_axis_set_num_font(chart->x_axis, ChartFont(c.font));
+      chart_axis_set_num_font(chart->y_axis, ChartFont(c.font));
+    }
+    static const uint8_t legend[] = {LXW_CHART_LEGEND_NONE, LXW_CHART_LEGEND_RIGHT, LXW_CHART_LEGEND_LEFT,
+                                     LXW_CHART_LEGEND_TOP, LXW_CHART_LEGEND_BOTTOM};
+    chart_legend_set_position(chart, legend[int(c.legend)]);
+    if (c.legend != LegendPosition::None) chart_legend_set_font(chart, ChartFont(c.font));
+    return chart;
+  }
+
+  const Workbook& wb_;
+  lxw_workbook* book_ = nullptr;
+  QHash<int, lxw_format*> formats_;
+  QHash<Font, lxw_format*> runFormats_;
+  std::list<QByteArray> strings_;  // the library keeps pointers until the workbook is closed
+  std::list<QByteArray> images_;
+  std::list<lxw_chart_font> fonts_;
+};
+
+}  // namespace
+
+bool WriteXlsx(const Workbook& wb, const QString& path, QString* error) {
+  wb.EnsureCalculated();
+  Writer w(wb);
+  return w.Write(path, error);
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,369 @@
+// The workbook model: addresses, the typed-text rule, formulas, fill, sort, and the .xlsx round trip.
+#include "SheetTestSupport.h"
+
+#include "platform/sheet/Formula.h"
+#include "platform/sheet/Host.h"
+#include "platform/sheet/Xlsx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qv::sheet;
+
+namespace {
+
+class GuiEnv : public ::testing::Environment {
+ public:
+  void SetUp() override { test::EnsureGuiApp(); }
+};
+const auto* kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnv);
+
+TEST(SheetAddress, LettersAndAddresses) {
+  const struct {
+    int col;
+    const char* letters;
+  } cases[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}, {16384, "XFD"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColumnLetters(c.col), c.letters);
+    EXPECT_EQ(ColumnNumber(c.letters), c.col);
+  }
+  EXPECT_EQ(ColumnLetters(0), "");
+  EXPECT_EQ(ColumnNumber("XFE"), 0);
+  EXPECT_EQ(Address(7, 2), "$B$7");
+  EXPECT_EQ(Address(13, 3, false), "C13");
+  Range r;
+  ASSERT_TRUE(ParseRange("$C$4:a1", &r));
+  EXPECT_EQ(r, (Range{1, 1, 4, 3}));
+  EXPECT_FALSE(ParseRange("A0", &r));
+}
+
+// What an assignment stores: the spreadsheet's typed-text rule.
+TEST(SheetValue, TypedTextRule) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  s->SetNumberFormat(Range::Cell(1, 9), "@");
+  const struct {
+    QVariant in;
+    int col;  // 9 is formatted "@"
+    Value::Kind kind;
+    double number;
+    const char* text;
+    const char* format;
+  } cases[] = {
+      {QString("12.5"), 1, Value::Kind::Number, 12.5, "", "General"},
+      {QString("1,234.50"), 1, Value::Kind::Number, 1234.5, "", "#,##0.00"},
+      {QString("1,234"), 1, Value::Kind::Number, 1234, "", "#,##0"},
+      {QString("2.50"), 1, Value::Kind::Number, 2.5, "", "0.00"},
+      {QString("-3e2"), 1, Value::Kind::Number, -300, "", "General"},
+      {QString("50%"), 1, Value::Kind::Number, 0.5, "", "0%"},
+      {QString("001"), 1, Value::Kind::Number, 1, "", "General"},
+      {QString("'001"), 1, Value::Kind::Text, 0, "001", "General"},
+      {QString("001"), 9, Value::Kind::Text, 0, "001", "@"},
+      {7.0, 9, Value::Kind::Text, 0, "7", "@"},
+      {QString("true"), 1, Value::Kind::Boolean, 1, "", "General"},
+      {QString("= 1+2"), 1, Value::Kind::Text, 0, "= 1+2", "General"},
+      {QString("2005-06"), 1, Value::Kind::Text, 0, "2005-06", "General"},
+      {QString("1,234.5 3"), 1, Value::Kind::Text, 0, "1,234.5 3", "General"},
+      {QString("12,34"), 1, Value::Kind::Text, 0, "12,34", "General"},
+      {QString(""), 1, Value::Kind::Empty, 0, "", "General"},
+      {QVariant(), 1, Value::Kind::Empty, 0, "", "General"},
+      {true, 1, Value::Kind::Boolean, 1, "", "General"},
+  };
+  int row = 1;
+  for (const auto& c : cases) {
+    ++row;
+    if (c.col == 9) s->SetNumberFormat(Range::Cell(row, 9), "@");
+    s->SetValue(row, c.col, c.in);
+    const Value v = s->GetValue(row, c.col);
+    SCOPED_TRACE(c.in.toString().toStdString());
+    EXPECT_EQ(v.kind, c.kind);
+    if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Boolean) {
+      EXPECT_DOUBLE_EQ(v.number, c.number);
+    }
+    if (c.kind == Value::Kind::Text) {
+      EXPECT_EQ(v.text, c.text);
+    }
+    EXPECT_EQ(s->StyleAt(row, c.col).numberFormat, c.format);
+  }
+  s->SetValue(40, 1, QString("a\nb"));
+  EXPECT_TRUE(s->StyleAt(40, 1).wrap);
+  EXPECT_GT(s->RowHeight(40), Sheet::kDefaultRowHeight);
+}
+
+// Formulas the system writes, and what a user may type, with the spreadsheet's results.
+TEST(SheetFormula, Evaluates) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet("Calc");
+  Sheet* o = wb.AddSheet("Other sheet");
+  s->SetValue(1, 1, 10);
+  s->SetValue(2, 1, 4);
+  s->SetValue(3, 1, QString("'abc"));
+  s->SetValue(4, 1, true);
+  s->SetNumberFormat(Range::Cell(5, 1), "@");
+  s->SetValue(5, 1, QString("2.5"));  // numeric text
+  s->SetValue(7, 2, 2);               // decimals
+  o->SetValue(1, 1, 5);
+  const struct {
+    const char* f;
+    double num;        // when err and text are empty
+    const char* err;   // expected error, or ""
+    const char* text;  // expected text, or ""
+  } cases[] = {
+      {"= 1 + 2 * 3", 7, "", ""},
+      {"=-2^2", 4, "", ""},
+      {"=2^3^2", 64, "", ""},
+      {"= (A1 * 100 / A2)", 250, "", ""},
+      {"= ROUND((A1 * 100 / 3),$B$7)", 333.33, "", ""},
+      {"=ROUND(2.675, 2)", 2.68, "", ""},
+      {"=ROUND(-2.5, 0)", -3, "", ""},
+      {"=ROUND(1234.5, -2)", 1200, "", ""},
+      {"=ROUND(1.5, B9)", 2, "", ""},
+      {"= 100-A5", 97.5, "", ""},
+      {"=A1/0", 0, "#DIV/0!", ""},
+      {"=A1+A3", 0, "#VALUE!", ""},
+      {"=A1+A4", 11, "", ""},
+      {"=A1+B99", 10, "", ""},
+      {"=Min(A1:A5)", 4, "", ""},
+      {"=MAX(A1:A5)", 10, "", ""},
+      {"=MIN(C1:C9)", 0, "", ""},
+      {"=SUM(A1:A5)", 14, "", ""},
+      {"=AVERAGE(A1:A2)", 7, "", ""},
+      {"=AVERAGE(C1:C3)", 0, "#DIV/0!", ""},
+      {"=COUNT(A1:A5)", 2, "", ""},
+      {"=IF(A1>5,\"big\",\"small\")", 0, "", "big"},
+      {"=IF(A4,1,2)", 1, "", ""},
+      {"=IF(A3,1,2)", 0, "#VALUE!", ""},
+      {"=IF((MAX(A1:A2) - MIN(A1:A2)) = 0,1,2)", 2, "", ""},
+      {"=ABS(-3)", 3, "", ""},
+      {"=SQRT(16)", 4, "", ""},
+      {"=SQRT(-1)", 0, "#NUM!", ""},
+      {"=LN(EXP(2))", 2, "", ""},
+      {"=LOG(100)", 2, "", ""},
+      {"=LOG(8,2)", 3, "", ""},
+      {"=LOG10(1000)", 3, "", ""},
+      {"=POWER(2,10)", 1024, "", ""},
+      {"=INT(-2.5)", -3, "", ""},
+      {"=MOD(-7,3)", 2, "", ""},
+      {"=MOD(7,0)", 0, "#DIV/0!", ""},
+      {"='Other sheet'!A1*2", 10, "", ""},
+      {"=Nosuch!A1", 0, "#REF!", ""},
+      {"=FOO(1)", 0, "#NAME?", ""},
+      {"=\"a\"&\"b\"&1.5", 0, "", "ab1.5"},
+      {"=\"ABC\"=\"abc\"", 1, "", ""},
+      {"=1<\"a\"", 1, "", ""},
+      {"=50%", 0.5, "", ""},
+      {"=(-8)^(1/3)", 0, "#NUM!", ""},
+      {"=A1/0+FOO(1)", 0, "#DIV/0!", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.f);
+    ASSERT_TRUE(s->SetFormula(20, 1, c.f));
+    const Value v = s->GetValue(20, 1);
+    if (*c.err) {
+      EXPECT_TRUE(v.IsError());
+      EXPECT_EQ(v.text, c.err);
+    } else if (*c.text) {
+      EXPECT_EQ(v.text, c.text);
+    } else {
+      EXPECT_TRUE(v.IsNumber() || v.IsBool()) << v.text.toStdString();
+      EXPECT_NEAR(v.number, c.num, 1e-9);
+    }
+  }
+}
+
+TEST(SheetFormula, RefusesBadTextAndKeepsTheCell) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  s->SetValue(1, 1, 12.35);
+  QString error;
+  for (const char* bad : {"= ROUND(12,35", "= C12 / * 2", "= 1,5 + 2", "=", "= (1", "= \"open"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(s->SetFormula(1, 1, bad, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_DOUBLE_EQ(s->GetValue(1, 1).number, 12.35);
+  }
+  // The getter gives a constant's text, so a wrapping pass can use it.
+  EXPECT_EQ(s->Formula(1, 1), "12.35");
+}
+
+TEST(SheetFormula, FillDownShiftsRelativeReferencesAndRecalculates) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  s->SetValue(7, 2, 1);
+  for (int r = 11; r <= 13; ++r) s->SetValue(r, 3, r * 1.25);
+  s->SetNumberFormat(Range::Cell(11, 4), "0.00");
+  ASSERT_TRUE(s->SetFormula(11, 4, "= ROUND(100-C11,$B$7)"));
+  s->FillDown(11, 4, 13);
+  EXPECT_EQ(s->Formula(13, 4), "= ROUND(100-C13,$B$7)");
+  EXPECT_EQ(s->StyleAt(13, 4).numberFormat, "0.00");
+  EXPECT_DOUBLE_EQ(s->GetValue(12, 4).number, 85);
+  EXPECT_DOUBLE_EQ(s->GetValue(13, 4).number, 83.8);
+  s->SetValue(7, 2, 0);  // the user changes the decimals: every dependent cell follows
+  EXPECT_DOUBLE_EQ(s->GetValue(13, 4).number, 84);
+  EXPECT_EQ(ShiftFormula("=A1+$A$1+A$1+$A1", 2, 1), "=B3+$A$1+B$1+$A3");
+  EXPECT_EQ(ShiftFormula("=A1", -1, 0), "=#REF!");
+  EXPECT_EQ(FileFormula("= IF(Max($B$16:$B$20) = 0, c1,2)"), "IF(MAX($B$16:$B$20) = 0, C1,2)");
+  // A circular chain does not hang.
+  ASSERT_TRUE(s->SetFormula(1, 1, "=B1+1"));
+  ASSERT_TRUE(s->SetFormula(1, 2, "=A1+1"));
+  EXPECT_TRUE(s->GetValue(1, 1).IsError());
+}
+
+TEST(SheetSort, SpreadsheetOrderWithBlanksLast) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  // Column 1 is the key; column 2 tags the row so we see whole rows move.
+  const QVariant keys[] = {QString("beta"), 3, QVariant(), QString("'Alpha"), true, 1, QString("gamma")};
+  for (int i = 0; i < 7; ++i) {
+    s->SetValue(i + 1, 1, keys[i]);
+    s->SetValue(i + 1, 2, i);
+  }
+  s->SetComment(2, 1, "three");
+  s->SetFill(Range::Cell(2, 2), Color::Index(36));
+  s->Sort({1, 1, 8, 2}, 1, true, SortOrientation::TopToBottom, SortHeader::No);
+  QStringList order;
+  for (int r = 1; r <= 8; ++r) order << s->DisplayText(r, 1);
+  EXPECT_EQ(order.join('|'), "1|3|Alpha|beta|gamma|TRUE||");
+  EXPECT_EQ(s->Comment(2, 1), "three");
+  EXPECT_EQ(s->StyleAt(2, 2).fill, Color::Index(36));
+  s->Sort({1, 1, 8, 2}, 1, false, SortOrientation::TopToBottom, SortHeader::No);
+  order.clear();
+  for (int r = 1; r <= 8; ++r) order << s->DisplayText(r, 1);
+  EXPECT_EQ(order.join('|'), "TRUE|gamma|beta|Alpha|3|1||");
+
+  // Columns ordered by their heading; a text heading over numbers is kept by the guess.
+  Sheet* t = wb.AddSheet();
+  t->SetValue(3, 1, "Area");
+  t->SetValue(3, 2, "b");
+  t->SetValue(3, 3, "a");
+  t->SetValue(4, 1, "x");
+  t->SetValue(4, 2, 2);
+  t->SetValue(4, 3, 1);
+  t->Sort({3, 2, 4, 4}, 3, true, SortOrientation::LeftToRight, SortHeader::Guess);
+  EXPECT_EQ(t->DisplayText(3, 2), "a");
+  EXPECT_EQ(t->DisplayText(4, 2), "1");
+  t->Sort({3, 1, 4, 3}, 2, true, SortOrientation::TopToBottom, SortHeader::Guess);
+  EXPECT_EQ(t->DisplayText(3, 1), "Area");
+}
+
+TEST(SheetGeometry, AutoFitAndCellBoxes) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  EXPECT_EQ(Sheet::ColumnPixels(8.43), 64);
+  EXPECT_DOUBLE_EQ(s->ColumnPoints(1), 48);
+  EXPECT_DOUBLE_EQ(s->RowHeight(1), 12.75);
+  s->SetValue(1, 1, "A rather long heading text");
+  s->SetValue(2, 1, "x");
+  s->SetValue(1, 2, "short");
+  s->SetValue(5, 3, "Not in the range at all, very long indeed");
+  s->AutoFitColumns({1, 1, 2, 3});
+  EXPECT_GT(s->ColumnWidth(1), 15);
+  EXPECT_LT(s->ColumnWidth(2), 8.43);
+  EXPECT_DOUBLE_EQ(s->ColumnWidth(3), 8.43);  // no text of the range in it
+  const double narrow = s->ColumnWidth(1);
+  s->SetBold(Range::Cell(1, 1), true);
+  s->AutoFitColumns({1, 1, 2, 1});
+  EXPECT_GT(s->ColumnWidth(1), narrow);
+  s->SetFontSize(Range::Cell(3, 1), 14);
+  EXPECT_DOUBLE_EQ(s->RowHeight(3), 18);
+  EXPECT_DOUBLE_EQ(s->CellTop(4), 2 * 12.75 + 18);
+  EXPECT_DOUBLE_EQ(s->CellLeft(3), s->ColumnPoints(1) + s->ColumnPoints(2));
+  EXPECT_EQ(s->LastUsedRow(), 5);
+  EXPECT_EQ(s->LastUsedColumn(), 3);
+}
+
+TEST(SheetFile, RoundTripKeepsEveryFeature) {
+  QTemporaryDir dir;
+  auto wb = test::FeatureWorkbook();
+  const QString path = dir.filePath("Feature.xlsx");
+  QString error;
+  ASSERT_TRUE(wb->SaveAs(path, &error)) << error.toStdString();
+  EXPECT_FALSE(wb->Modified());
+  auto back = Workbook::Open(path, &error);
+  ASSERT_TRUE(back) << error.toStdString();
+  EXPECT_EQ(test::CompareWorkbooks(*wb, *back), "");
+  // Written again from what was read, it still reads the same.
+  const QString again = dir.filePath("Again.xlsx");
+  ASSERT_TRUE(back->SaveAs(again, &error)) << error.toStdString();
+  auto third = Workbook::Open(again, &error);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(test::CompareWorkbooks(*wb, *third), "");
+  const Sheet* data = third->SheetByName("Data");
+  EXPECT_EQ(data->GetValue(3, 1).text, "001");
+  EXPECT_EQ(data->GetValue(9, 2).text, "#DIV/0!");
+  EXPECT_TRUE(data->GetValue(9, 3).IsBool());
+  EXPECT_EQ(data->PictureByName("Picture 1")->width, 60);
+  EXPECT_EQ(third->Colors().Get(35), qRgb(0x12, 0x34, 0x56));
+}
+
+TEST(SheetFile, FailuresAreReportedAndLeaveNothing) {
+  QTemporaryDir dir;
+  Workbook wb;
+  QString error;
+  EXPECT_FALSE(wb.SaveAs(dir.filePath("Empty.xlsx"), &error));  // no sheet
+  EXPECT_FALSE(QFile::exists(dir.filePath("Empty.xlsx")));
+  wb.AddSheet();
+  EXPECT_FALSE(wb.SaveAs(dir.filePath("no/such/folder/x.xlsx"), &error));
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  // A file being replaced stays whole until the new one is complete.
+  ASSERT_TRUE(wb.SaveAs(dir.filePath("Keep.xlsx"), &error));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Keep.xlsx"});
+
+  QFile legacy(dir.filePath("Old.xls"));
+  ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+  legacy.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest of a compound file");
+  legacy.close();
+  EXPECT_FALSE(Workbook::Open(dir.filePath("Old.xls"), &error));
+  EXPECT_TRUE(error.contains("legacy"));
+  EXPECT_FALSE(Workbook::Open(dir.filePath("missing.xlsx"), &error));
+  QFile junk(dir.filePath("junk.xlsx"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a zip");
+  junk.close();
+  EXPECT_FALSE(Workbook::Open(dir.filePath("junk.xlsx"), &error));
+  Sheet* s = wb.SheetAt(0);
+  EXPECT_FALSE(s->SetName("a/b", &error));
+  EXPECT_FALSE(wb.AddSheet(s->Name()));
+  EXPECT_FALSE(Workbook::IsValidSheetName(QString(32, 'x')));
+}
+
+TEST(SheetHost, OpensSavesAndClosesWorkbooks) {
+  QTemporaryDir dir;
+  auto wb = test::FeatureWorkbook();
+  ASSERT_TRUE(wb->SaveAs(dir.filePath("Log.xlsx")));
+  Host host;
+  EXPECT_TRUE(host.CloseAll(true));  // nothing open: harmless
+  Workbook* open = host.Open(dir.filePath("Log.xlsx"));
+  ASSERT_TRUE(open);
+  Workbook* blank = host.Add();
+  EXPECT_EQ(host.Count(), 2);
+  EXPECT_EQ(host.ActiveWorkbook(), blank);
+  open->SheetByName("Data")->SetValue(8, 2, 0);
+  ASSERT_TRUE(host.Close(open, true));
+  EXPECT_EQ(host.ActiveWorkbook(), blank);
+  auto reread = Workbook::Open(dir.filePath("Log.xlsx"));
+  EXPECT_DOUBLE_EQ(reread->SheetByName("Data")->GetValue(3, 4).number, 1);  // ROUND(10.5*100/1234.5, 0)
+  EXPECT_FALSE(host.Open(dir.filePath("nothing.xlsx")));
+  EXPECT_TRUE(host.CloseAll(true));
+  EXPECT_EQ(host.Count(), 0);
+}
+
+TEST(SheetFormat, NumbersAsCellsShowThem) {
+  const struct {
+    double v;
+    const char* fmt;
+    const char* shown;
+  } cases[] = {{1234.5, "General", "1234.5"}, {1234.5, "#,##0.0", "1,234.5"}, {0.125, "0.00", "0.13"},
+               {2.5, "0", "3"}, {0.256, "0.0%", "25.6%"}, {1e20, "General", "1E+20"},
+               {1.0 / 3, "General", "0.333333333333333"}, {-0.001, "0.00", "0.00"},
+               {38718.5, "m/d/yy h:mm", "1/1/06 12:00"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.fmt), c.shown) << c.fmt;
+  EXPECT_EQ(LeftHeaderCode("Arial", 10, "2005 & after"), "&L&\"Arial\"&10 2005 && after");
+}
+
+}  // namespace

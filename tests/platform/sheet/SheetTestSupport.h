@@ -1,0 +1,32 @@
+// Helpers shared by the workbook tests: a GUI application for font metrics, a workbook with
+// every feature the layer offers, and a model comparison that names the first difference.
+#pragma once
+
+#include "platform/sheet/Workbook.h"
+
+#include <QString>
+
+namespace qv::sheet::test {
+
+// Creates the QGuiApplication (offscreen) once per test program.
+void EnsureGuiApp();
+
+// A workbook using every feature: values of each kind, rich runs, formulas, formats, palette
+// override, borders, merges, widths and heights, comments, a picture, an embedded chart, a
+// chart sheet and page setup.
+std::unique_ptr<Workbook> FeatureWorkbook();
+
+// Empty when equal; otherwise a description of the first difference. Colours are compared as
+// the palette resolves them, formulas as the file stores them.
+QString CompareWorkbooks(const Workbook& a, const Workbook& b);
+
+// Runs LibreOffice headless with its own profile (recalculating formulas on load when
+// `recalc`): converts `file` into `outDir` with the filter (e.g. "csv", "pdf"). Empty on success.
+QString RunLibreOffice(const QString& file, const QString& outDir, const QString& filter, bool recalc,
+                       const QStringList& extraArgs = {});
+
+}  // namespace qv::sheet::test
+
+#include <ostream>
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
