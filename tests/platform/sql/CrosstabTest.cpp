@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
 #include "platform/sql/Connection.h"
 #include "platform/sql/Crosstab.h"
+#include "platform/sql/JetFunctions.h"
 
 using namespace qv::sql;
 
@@ -99,6 +104,63 @@ TEST_F(CrosstabTest, ErrorsAndEmptyResults) {
 
   spec.rows.clear();
   EXPECT_FALSE(Crosstab(*cn_, spec).IsOpen());
+}
+
+// One indicator of the sample database over all its areas and periods, as the table wizard
+// asks for it, checked cell by cell against a plain query of the same rows.
+TEST(CrosstabSample, OneIndicatorOverAreasAndPeriods) {
+  const QString sample = qEnvironmentVariable("QUORVEL_APP_TEMPLATE") + "/Data/Sample.mdb";
+  ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
+  auto cn = Connection::Open(sample, Connection::Mode::ReadOnly);
+  ASSERT_TRUE(cn->IsOpen());
+  const QString from = "FROM Data AS D INNER JOIN Area_en AS A ON A.AreaNId = D.AreaNId "
+                       "INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId "
+                       "WHERE D.IUSNId = ? AND D.SourceNId = ?";
+  CrosstabSpec spec;
+  spec.rows = {"A.AreaID", "A.AreaName"};
+  spec.pivot = "T.TimePeriod";
+  spec.value = "IIf(\"IsNull\"(D.FootnoteNId) OR D.FootnoteNId = 0, D.Datavalue, "
+               "JetConcat(D.Datavalue, '{{}}', D.FootnoteNId))";
+  spec.from = from;
+  spec.params = {4, 4};
+  Recordset rs = Crosstab(*cn, spec);
+  ASSERT_TRUE(rs.IsOpen()) << rs.LastError().description.toStdString();
+
+  QMap<QString, QMap<QString, QString>> expected;  // area code -> period -> cell text
+  QStringList periods;
+  Recordset plain = cn->Query("SELECT A.AreaID, T.TimePeriod, D.Datavalue, D.FootnoteNId " + from, spec.params);
+  for (; !plain.Eof(); plain.MoveNext()) {
+    const QString period = plain.Value(1).toString();
+    QString cell = vb::CStr(plain.Value(2));
+    if (plain.Value(3).toLongLong() != 0) cell += "{{}}" + plain.Value(3).toString();
+    expected[plain.Value(0).toString()][period] = cell;
+    if (!periods.contains(period)) periods << period;
+  }
+  ASSERT_GT(periods.size(), 3);
+  std::sort(periods.begin(), periods.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(rs.FieldNames(), QStringList({"AreaID", "AreaName"}) + periods);
+  EXPECT_EQ(rs.RecordCount(), expected.size());
+
+  int nulls = 0, footnoted = 0;
+  QString previous;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString area = rs.Value("AreaID").toString();
+    EXPECT_LT(previous.compare(area, Qt::CaseInsensitive), 0);  // rows in row-heading order
+    previous = area;
+    for (const QString& period : periods) {
+      const QVariant cell = rs.Value(period);
+      const QString want = expected[area].value(period, "null");
+      EXPECT_EQ(cell.isNull() ? "null" : vb::CStr(cell), want) << area.toStdString() << " " << period.toStdString();
+      nulls += cell.isNull();
+      footnoted += cell.toString().contains("{{}}");
+    }
+  }
+  EXPECT_GT(nulls, 0);
+  EXPECT_GT(footnoted, 0);
+  // A whole value keeps no ".0" before its footnote ("123{{}}3", never "123.0{{}}3").
+  EXPECT_EQ(cn->Scalar("SELECT JetConcat(Datavalue, '{{}}', FootnoteNId) FROM Data WHERE Datavalue = 123 AND FootnoteNId = 3")
+                .toString(),
+            "123{{}}3");
 }
 
 }  // namespace
