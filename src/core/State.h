@@ -39,6 +39,7 @@ struct AppState {
   QStringList sNavigationHistory;   // step windows visited, for back and forward
   int iCurrentStep = 0;             // 0..3 indicators, time, areas, data; -1 before any step
   QString sPresentationType;        // "T", "G" or "M" while a presentation is built
+  QString sCurrentPresentation;     // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
   int iCalcType = 0;                // calculation kind 0..5
   bool bIsWindowsNT = false;        // kept for the windows that ask; always false here
   bool bSuppressErrors = false;     // errors are shown only when forced

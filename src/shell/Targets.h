@@ -22,33 +22,10 @@ QString PopupOwnerName(PopupOwner owner);
 // (0 to 3); none on the start page. Other markers ("GALL", "SAVE_PRES", "") route by the step.
 PopupOwner ListPopupOwner(const QString& sCurrentPresentation, int iCurrentStep);
 
-// The process-wide values the menu commands read.
-struct MenuState {
-  QString sAppPath;
-  QString sDataFolder;
-  QString sCommonGraphicsFolder;
-  QString sLocalAddressCaption;
-  QString sProductName;
-  QString sProductVersion;
-  QString sDatabasePath;
-  QString sCachePath;
-  QString sFavoriteFolder;
-  QString sCurrentPresentation;
-  int iCurrentStep = -1;
-
-  QString DataFolderPath() const { return sAppPath + "/" + sDataFolder; }
-  QString FavoritesFolderPath() const { return sCachePath + "/" + sFavoriteFolder; }
-  // The address form of a database of the data folder.
-  QString LocalAddress(const QString& fileName) const {
-    return sLocalAddressCaption + "://" + sProductName + " " + sProductVersion + "/" + fileName;
-  }
-};
-
 class IMenuTargets {
  public:
   virtual ~IMenuTargets() = default;
 
-  virtual MenuState State() const = 0;
   // Name of the window shown in the main window's central area ("frmData", "frmSplash", ...);
   // empty when there is none.
   virtual QString ActiveChildName() const = 0;
@@ -102,14 +79,12 @@ class RecordingMenuTargets : public IMenuTargets {
   RecordingMenuTargets();
   ~RecordingMenuTargets() override;
 
-  MenuState state;
   QString activeChild;
   QMap<int, int> selectedCounts;
   QSet<QString> invalidFiles;
   QString documentsFolder;
   QStringList calls;
 
-  MenuState State() const override { return state; }
   QString ActiveChildName() const override { return activeChild; }
   QComboBox* AddressBox() override { return address_; }
   bool InValidFile(const QString& path) override;

@@ -5,6 +5,9 @@
 #include <QCursor>
 #include <QMenu>
 
+#include "components/menu/clsCustomMenu.h"
+#include "core/State.h"
+#include "shell/DataFolderWatch.h"
 #include "shell/Targets.h"
 
 namespace qv {
@@ -22,6 +25,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new Recording
 }
 
 frmMain::~frmMain() {
+  UninstallCustomMenu();
   if (g_instance == this) g_instance = nullptr;
   delete recorder_;
 }
@@ -31,6 +35,20 @@ frmMain* frmMain::Instance() { return g_instance; }
 IMenuTargets& frmMain::Targets() const { return *targets_; }
 
 void frmMain::SetTargets(IMenuTargets* targets) { targets_ = targets ? targets : recorder_; }
+
+void frmMain::InstallCustomMenu() {
+  customMenu_ = std::make_unique<clsCustomMenu>();
+  customMenu_->Uninstall(this);
+  customMenu_->Install(this);
+  customMenu_->FontName(this, App().sFontName);
+  customMenu_->FontSize(this, static_cast<int>(App().iFontSize));
+  customMenu_->FontCharset(this, static_cast<qint16>(App().iFontCharset));
+}
+
+void frmMain::UninstallCustomMenu() {
+  if (customMenu_) customMenu_->Uninstall(this);
+  customMenu_.reset();
+}
 
 QString frmMain::Tag(const QAction* item) { return item ? item->data().toString() : QString(); }
 
@@ -43,6 +61,12 @@ void frmMain::PopupMenu(QAction* container, const QPoint& at) {
 }
 
 void frmMain::PopupMenu(QAction* container) { PopupMenu(container, QCursor::pos()); }
+
+QString frmMain::DataFolderPath() { return App().sAppPath + "/" + App().sDataFolder; }
+
+QString frmMain::LocalAddress(const QString& fileName) {
+  return LocalAddressPrefix(App().sLocalAddressCaption, App().sProductName, App().sProductVersion) + fileName;
+}
 
 MenuArray& frmMain::AreaLevelOptions(int level) {
   MenuArray* levels[] = {&mnu_popup_Area_Regions_Options, &mnu_popup_Area_Countries_Options,

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -19,6 +20,7 @@ class QMenu;
 namespace qv {
 
 class IMenuTargets;
+class clsCustomMenu;
 
 using MenuArray = std::vector<QAction*>;
 
@@ -123,6 +125,13 @@ class frmMain : public QMainWindow {
   static QString Tag(const QAction* item);
   static void SetTag(QAction* item, const QString& tag);
 
+  // The custom menus: a new menu object, installed on this window afresh and given the
+  // interface font and the language's character set. Run after the captions are set.
+  void InstallCustomMenu();
+  // Takes the custom menus off this window and drops the object (shut-down).
+  void UninstallCustomMenu();
+  clsCustomMenu* oCustomMenu() const { return customMenu_.get(); }
+
   // ---- menu commands ----
   void mnuFileOpen_Click();
   void mnuFileSaveAs_Click();
@@ -160,8 +169,12 @@ class frmMain : public QMainWindow {
   // Loads entry `index` of a menu array into `menu` (or returns the loaded one).
   QAction* LoadArrayItem(MenuArray& array, int index, QMenu* menu, const QString& caption);
   void SelectAddressEntry(const QString& entry, bool ignoreCase, bool addWhenMissing);
+  // The data folder, and the address form of one of its databases.
+  static QString DataFolderPath();
+  static QString LocalAddress(const QString& fileName);
 
   std::vector<MenuCaptionKey> captionKeys_;
+  std::unique_ptr<clsCustomMenu> customMenu_;
   IMenuTargets* targets_ = nullptr;
   class RecordingMenuTargets* recorder_ = nullptr;
 };

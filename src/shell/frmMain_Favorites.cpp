@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMenu>
 
+#include "core/State.h"
 #include "shell/Hourglass.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
@@ -12,7 +13,7 @@
 namespace qv {
 
 void frmMain::LoadFavoritesMenu() {
-  const QDir folder(Targets().State().FavoritesFolderPath());
+  const QDir folder(App().sCachePath + "/" + App().sFavoriteFolder);
   if (!folder.exists()) return;
   // Listed in name order without case, as the folders the favourites came from listed them.
   const QFileInfoList files =
@@ -61,10 +62,9 @@ void frmMain::mnuCustomFavorites_Click(int Index) {
   const QString name = entry->text();
   if (path.trimmed().isEmpty()) return;
   const Hourglass wait;
-  const MenuState st = Targets().State();
   QString folder = path;
   folder.replace("/" + name, QString());
-  if (folder == st.DataFolderPath()) SelectAddressEntry(st.LocalAddress(name), false, false);
+  if (folder == DataFolderPath()) SelectAddressEntry(LocalAddress(name), false, false);
   else SelectAddressEntry(path, true, true);
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/Hourglass.h"
 #include "shell/Targets.h"
@@ -89,9 +90,8 @@ void frmMain::SelectAddressEntry(const QString& entry, bool ignoreCase, bool add
 }
 
 void frmMain::mnuFileOpen_Click() {
-  const MenuState st = Targets().State();
   const QString chosen = responder::GetOpenFileName(QStringLiteral("mnuFileOpen"), this, QString(),
-                                                    st.DataFolderPath(),
+                                                    DataFolderPath(),
                                                     QStringLiteral("All Database Files (*.mdb)"))
                              .trimmed();
   if (chosen.isEmpty()) return;
@@ -100,14 +100,14 @@ void frmMain::mnuFileOpen_Click() {
   const QFileInfo file(chosen);
   const QString title = file.fileName();
   const QString folder = CleanPath(file.path());
-  if (folder != CleanPath(st.DataFolderPath())) {
+  if (folder != CleanPath(DataFolderPath())) {
     SelectAddressEntry(chosen, true, true);
     return;
   }
-  const QStringList files = QDir(st.DataFolderPath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  const QStringList files = QDir(DataFolderPath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : files) {
     if (name.compare(title, Qt::CaseInsensitive) == 0) {
-      SelectAddressEntry(st.LocalAddress(title), true, true);
+      SelectAddressEntry(LocalAddress(title), true, true);
       break;
     }
   }
@@ -160,7 +160,7 @@ void frmMain::mnuFileSaveAs_Click() {
 void frmMain::PrintCurrentStep() {
   const QString child = Targets().ActiveChildName().toUpper();
   if (child.isEmpty() || child == QLatin1String("FRMSPLASH")) return;
-  const int step = Targets().State().iCurrentStep;
+  const int step = App().iCurrentStep;
   static const char* const kinds[] = {"IND", "TIME", "AREA"};
   if (step >= 0 && step <= 2) {
     if (Targets().SelectedCount(step) > 0) Targets().PrintSummaryView(QString::fromLatin1(kinds[step]), step);
@@ -190,12 +190,11 @@ void frmMain::mnuViewStatusBar_Click() {
 }
 
 void frmMain::mnu_Gallery_Options_Click(int Index) {
-  const MenuState st = Targets().State();
   if (Index == 0) Targets().ShowGallery();
-  else if (Index == 2) Targets().OpenFolder(st.sAppPath + "/" + st.sCommonGraphicsFolder + "/Flash/Images");
+  else if (Index == 2) Targets().OpenFolder(App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images");
 }
 
-void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(Targets().State().sDatabasePath); }
+void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDatabasePath); }
 
 void frmMain::mnuInfoSheets_Click(int Index) {
   // The editor is blanked first, so no text of an earlier opening shows.

@@ -2,20 +2,19 @@
 // entry comes back here; the entry's index goes on to a command procedure of the window that
 // owns the list. For the available and selected lists that owner follows the popup owner
 // marker, then the current step (ListPopupOwner).
+#include "core/State.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
 
 namespace qv {
 
 void frmMain::mnu_popup_ind_avl_Options_Click(int Index) {
-  const MenuState st = Targets().State();
-  const PopupOwner owner = ListPopupOwner(st.sCurrentPresentation, st.iCurrentStep);
+  const PopupOwner owner = ListPopupOwner(App().sCurrentPresentation, App().iCurrentStep);
   if (owner != PopupOwner::None) Targets().Lst_AVL_PopUpMenuOptions(owner, Index);
 }
 
 void frmMain::mnu_popup_ind_sel_Options_Click(int Index) {
-  const MenuState st = Targets().State();
-  const PopupOwner owner = ListPopupOwner(st.sCurrentPresentation, st.iCurrentStep);
+  const PopupOwner owner = ListPopupOwner(App().sCurrentPresentation, App().iCurrentStep);
   if (owner != PopupOwner::None) Targets().Lst_SEL_PopUpMenuOptions(owner, Index);
 }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
@@ -27,17 +28,18 @@ struct Fixture {
   RecordingMenuTargets targets;
   frmMain w;
   Fixture() {
+    ResetApp();
     QDir(root.path()).mkpath("app/Data");
     QDir(root.path()).mkpath("cache/Favorites");
-    targets.state.sAppPath = root.path() + "/app";
-    targets.state.sDataFolder = "Data";
-    targets.state.sCommonGraphicsFolder = "Graphics";
-    targets.state.sLocalAddressCaption = "Local";
-    targets.state.sProductName = "Quorvel";
-    targets.state.sProductVersion = "6.0";
-    targets.state.sCachePath = root.path() + "/cache";
-    targets.state.sFavoriteFolder = "Favorites";
-    targets.state.sDatabasePath = root.path() + "/app/Data/Sample.mdb";
+    App().sAppPath = root.path() + "/app";
+    App().sDataFolder = "Data";
+    App().sCommonGraphicsFolder = "Graphics";
+    App().sLocalAddressCaption = "Local";
+    App().sProductName = "Quorvel";
+    App().sProductVersion = "6.0";
+    App().sCachePath = root.path() + "/cache";
+    App().sFavoriteFolder = "Favorites";
+    App().sDatabasePath = root.path() + "/app/Data/Sample.mdb";
     targets.documentsFolder = root.path();
     w.SetTargets(&targets);
   }
@@ -63,8 +65,8 @@ class frmMainMenuCommandsTest : public QObject {
     Fixture f;
     for (const QString& marker : markers) {
       for (int step = -1; step <= 3; ++step) {
-        f.targets.state.sCurrentPresentation = marker;
-        f.targets.state.iCurrentStep = step;
+        App().sCurrentPresentation = marker;
+        App().iCurrentStep = step;
         QString owner = byStep[step + 1];
         if (marker == "CALC") owner = "frmCalculates";
         if (marker == "MAP_ADV_LABEL") owner = "frmMAPAdvLbl";
@@ -231,7 +233,7 @@ class frmMainMenuCommandsTest : public QObject {
     for (const Case& c : cases) {
       f.targets.calls.clear();
       f.targets.activeChild = c.child;
-      f.targets.state.iCurrentStep = c.step;
+      App().iCurrentStep = c.step;
       f.targets.selectedCounts = {{c.step, c.rows}};
       f.w.mnuFilePrint->trigger();
       QCOMPARE(f.targets.calls, c.call ? QStringList{c.call} : QStringList());

@@ -36,7 +36,7 @@ QSize CoolMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     const int h0 = MenuLineHeight(mi->fontMetrics);
     if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
       const int a = QFontMetrics(owner_->GetMenuFont()).boundingRect(QStringLiteral("A")).height() + 1;
-      return QSize(0, std::max(h0 / 2, a));
+      return QSize(1, std::max(h0 / 2, a));  // a zero width would make the menu skip it
     }
     if (mi->text.startsWith(u'!')) return QSize(0, 0);
     // Caption width (the menu has measured it), the image column on both sides and room
@@ -60,6 +60,37 @@ void CoolMenuStyle::drawControl(ControlElement element, const QStyleOption* opti
     if (element == CE_MenuBarItem && DrawBarItem(mi, painter, widget)) return;
   }
   QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void CoolMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const {
+  if (element == PE_FrameMenu && qobject_cast<const QMenu*>(widget)) {
+    // The raised two-pixel border of a popup.
+    const QRect r = option->rect.adjusted(0, 0, -1, -1);
+    const QPalette& pal = option->palette;
+    painter->save();
+    painter->setPen(pal.color(QPalette::Midlight));
+    painter->drawLine(r.topLeft(), r.topRight());
+    painter->drawLine(r.topLeft(), r.bottomLeft());
+    painter->setPen(pal.color(QPalette::Light));
+    painter->drawLine(r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1));
+    painter->drawLine(r.topLeft() + QPoint(1, 1), r.bottomLeft() + QPoint(1, -1));
+    painter->setPen(pal.color(QPalette::Shadow));
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->setPen(pal.color(QPalette::Dark));
+    painter->drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1));
+    painter->drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() + QPoint(-1, -1));
+    painter->restore();
+    return;
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+int CoolMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+  if (metric == PM_MenuPanelWidth) return 2;
+  if (metric == PM_MenuHMargin || metric == PM_MenuVMargin) return 1;
+  return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 void CoolMenuStyle::DrawMenuText(QPainter* p, const QRect& r, const QString& text, const QColor& colour,
