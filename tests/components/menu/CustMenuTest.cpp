@@ -140,6 +140,42 @@ class CustMenuTest : public QObject {
     QVERIFY(menu.Uninstall(&a.w));
   }
 
+  // Captions sit at the left (or, right to left, at the right) and shortcuts at the other side.
+  void rightToLeftSwapsCaptionAndShortcut() {
+    clsCustomMenu menu;
+    QMainWindow w;
+    QMenu* m = w.menuBar()->addMenu("File");
+    m->addAction("A much wider caption than the other");
+    QAction* item = m->addAction("Ab");
+    QAction* withKey = m->addAction("Cd\tCtrl+Q");
+    w.show();
+    QVERIFY(menu.Install(&w));
+    // Leftmost and rightmost dark pixel of an item's row.
+    auto inkSpan = [m](QAction* a) {
+      m->popup(QPoint(10, 10));
+      const QImage img = m->grab().toImage();
+      const QRect r = m->actionGeometry(a);
+      int lo = r.right(), hi = r.left();
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if (qGray(img.pixel(x, y)) < 100) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+          }
+      m->hide();
+      return std::make_pair(lo - r.left(), r.right() - hi);
+    };
+    const auto ltr = inkSpan(item);
+    QVERIFY2(ltr.first < 30 && ltr.second > 60, qPrintable(QString("%1 %2").arg(ltr.first).arg(ltr.second)));
+    const auto ltrKey = inkSpan(withKey);
+    QVERIFY(ltrKey.first < 30 && ltrKey.second < 30);  // caption left, shortcut right
+    menu.RightToLeft(true);
+    const auto rtl = inkSpan(item);
+    QVERIFY2(rtl.first > 60 && rtl.second < 30, qPrintable(QString("%1 %2").arg(rtl.first).arg(rtl.second)));
+    menu.RightToLeft(false);
+    QVERIFY(menu.Uninstall(&w));
+  }
+
   void helpCallback() {
     clsCustomMenu menu;
     MarkedWindow a;
