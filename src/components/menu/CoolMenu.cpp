@@ -3,6 +3,7 @@
 // restored when it closes, so outside an open menu every item carries its plain text again.
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,12 +46,50 @@ QMenuBar* MenuBarOf(QWidget* wnd) {
 }
 
 void OnInitMenuPopup(WndCoolMenu* rec, QMenu* menu);
+
+// Access keys of an open popup, by the rule of MenuCharMatch; keys no item claims go on to
+// the menu itself.
+class MenuCharFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text().size() != 1 || !key->text().at(0).isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+      return false;
+    const QList<QAction*> actions = menu->actions();
+    QStringList texts;
+    for (QAction* a : actions) {
+      const CMyItemData* item = coolmenu::RecordOf(a);
+      texts << (item && a->isVisible() && !a->isSeparator() ? item->sMenuText : QString());
+    }
+    bool execute = false;
+    const int at = MenuCharMatch(texts, static_cast<int>(actions.indexOf(menu->activeAction())),
+                                 key->text().at(0), execute);
+    if (at < 0) return false;
+    QAction* target = actions.at(at);
+    if (execute) {
+      if (target->menu()) {
+        menu->setActiveAction(target);
+      } else if (target->isEnabled()) {
+        menu->hide();
+        target->trigger();
+      }
+    } else {
+      menu->setActiveAction(target);
+    }
+    return true;
+  }
+};
 void OnMenuLoopEnd(WndCoolMenu* rec, QMenu* menu);
 
 void StyleMenu(WndCoolMenu* rec, QMenu* menu) {
   if (rec->styledMenus.contains(menu)) return;
   rec->styledMenus.append(menu);
   menu->setStyle(rec->style.get());
+  menu->installEventFilter(rec->menuChar.get());
   rec->connections.append(QObject::connect(menu, &QMenu::aboutToShow, menu, [rec, menu] { OnInitMenuPopup(rec, menu); }));
   rec->connections.append(QObject::connect(menu, &QMenu::aboutToHide, menu, [rec, menu] { OnMenuLoopEnd(rec, menu); }));
   rec->connections.append(QObject::connect(menu, &QMenu::hovered, menu, [rec](QAction* a) {
@@ -161,8 +200,11 @@ bool UninstallWindow(QWidget* wnd) {
   if (it != st.windows->end()) {
     WndCoolMenu* rec = it->second.get();
     for (const auto& c : rec->connections) QObject::disconnect(c);
-    for (const auto& m : rec->styledMenus)
-      if (m) m->setStyle(nullptr);
+    for (const auto& m : rec->styledMenus) {
+      if (!m) continue;
+      m->removeEventFilter(rec->menuChar.get());
+      m->setStyle(nullptr);
+    }
     if (rec->MenuBar) {
       rec->MenuBar->setStyle(rec->PrevProc);
       // The menu bar's items come back as plain items, as a caller that sets the captions again
@@ -321,6 +363,7 @@ bool clsCustomMenu::Install(QWidget* wndHandle, HelpCallBack* HelpObj, MenuImage
   rec->HelpObj = HelpObj;
   rec->ilHandle = ilHandle;
   rec->style = std::make_unique<CoolMenuStyle>(rec.get());
+  rec->menuChar = std::make_unique<MenuCharFilter>();
   WndCoolMenu* r = rec.get();
   st.windows->emplace(WindowKey(wndHandle), std::move(rec));
   if (QMenuBar* bar = MenuBarOf(wndHandle)) {

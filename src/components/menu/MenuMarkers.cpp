@@ -55,4 +55,21 @@ void SplitMenuText(const QString& text, QString& caption, QString& shortcut) {
   }
 }
 
+int MenuCharMatch(const QStringList& texts, int highlighted, QChar typed, bool& execute) {
+  execute = false;
+  const QChar key = typed.toUpper();
+  QList<int> matches;
+  for (int i = 0; i < texts.size(); ++i) {
+    const QString& t = texts.at(i);
+    const qsizetype amp = t.indexOf(u'&');
+    if (amp >= 0 && amp + 1 < t.size() && t.at(amp + 1).toUpper() == key) matches << i;
+  }
+  if (matches.isEmpty()) return -1;
+  if (matches.size() == 1) {
+    execute = true;
+    return matches.first();
+  }
+  return matches.contains(highlighted) ? highlighted : matches.first();
+}
+
 }  // namespace qv

@@ -39,4 +39,12 @@ int FindImageIndex(const QStringList& tags, const QString& text);
 // Splits an item text at its first tab into caption and shortcut text.
 void SplitMenuText(const QString& text, QString& caption, QString& shortcut);
 
+// Keyboard access in an open popup. `texts` are the items' texts in menu order (empty for
+// items that take no part), `highlighted` the position of the highlighted item or -1. Returns
+// the position the typed character leads to, or -1 when no item's access key (the character
+// after the first "&", without case) matches; `execute` is true when exactly one item matches
+// (it runs at once). With several, the highlighted one stays when it matches, else the first:
+// pressing the key again does not move on.
+int MenuCharMatch(const QStringList& texts, int highlighted, QChar typed, bool& execute);
+
 }  // namespace qv

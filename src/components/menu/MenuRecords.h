@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -93,6 +94,7 @@ class WndCoolMenu {
   void SetMainPopedIndexText(const QString& v) { MainPopedIndex = v.toInt(); }
 
   std::unique_ptr<CoolMenuStyle> style;
+  std::unique_ptr<QObject> menuChar;  // the access-key filter of the converted popups
   QList<QMetaObject::Connection> connections;
   QList<QPointer<QMenu>> styledMenus;
 

@@ -176,6 +176,32 @@ class CustMenuTest : public QObject {
     QVERIFY(menu.Uninstall(&w));
   }
 
+  void accessKeysOfAnOpenPopup() {
+    clsCustomMenu menu;
+    QMainWindow w;
+    QMenu* m = w.menuBar()->addMenu("File");
+    QAction* first = m->addAction("&Alpha");
+    QAction* second = m->addAction("&another");
+    QAction* beta = m->addAction("&Beta");
+    QSignalSpy triggered(beta, &QAction::triggered);
+    w.show();
+    QVERIFY(menu.Install(&w));
+    m->popup(QPoint(10, 10));
+    QTRY_VERIFY(m->isVisible());
+    QTest::keyClick(m, Qt::Key_A, Qt::NoModifier);
+    QCOMPARE(m->activeAction(), first);
+    QTest::keyClick(m, Qt::Key_A, Qt::NoModifier);
+    QCOMPARE(m->activeAction(), first);  // a second press does not move on
+    m->setActiveAction(second);
+    QTest::keyClick(m, Qt::Key_A, Qt::NoModifier);
+    QCOMPARE(m->activeAction(), second);
+    QTest::keyClick(m, Qt::Key_B, Qt::NoModifier);
+    QCOMPARE(triggered.count(), 1);
+    QVERIFY(!m->isVisible());
+    QCOMPARE(beta->text(), QString("&Beta"));
+    QVERIFY(menu.Uninstall(&w));
+  }
+
   void helpCallback() {
     clsCustomMenu menu;
     MarkedWindow a;

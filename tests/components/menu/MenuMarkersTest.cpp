@@ -62,5 +62,24 @@ TEST(MenuMarkers, SplitAtFirstTab) {
   EXPECT_TRUE(shortcut.isEmpty());
 }
 
+TEST(MenuMarkers, AccessKeys) {
+  struct Case { QStringList texts; int highlighted; QChar typed; int at; bool execute; };
+  const QStringList texts = {"&Alpha", "An&other", "&Beta", "", "&alpha two", "No key"};
+  const Case cases[] = {
+      {texts, -1, u'b', 2, true},   // one match runs at once
+      {texts, -1, u'a', 0, false},  // two matches: the first is selected
+      {texts, 0, u'A', 0, false},   // pressing again stays on it
+      {texts, 4, u'a', 4, false},   // the highlighted match stays
+      {texts, 2, u'o', 1, true},    // only the first "&" counts
+      {texts, -1, u'n', -1, false},
+      {texts, -1, u'x', -1, false},
+  };
+  for (const Case& c : cases) {
+    bool execute = !c.execute;
+    EXPECT_EQ(MenuCharMatch(c.texts, c.highlighted, c.typed, execute), c.at) << QString(c.typed).toStdString();
+    EXPECT_EQ(execute, c.execute);
+  }
+}
+
 }  // namespace
 }  // namespace qv
