@@ -48,7 +48,7 @@ QSize CoolMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     QString caption, shortcut;
     SplitMenuText(mi->text, caption, shortcut);
     const int w = mi->fontMetrics.boundingRect(QRect(), Qt::TextShowMnemonic, caption).width() + 10;
-    return QSize(w + 6, std::max(size.height(), MenuLineHeight(mi->fontMetrics) - 2));
+    return QSize(w, std::max(size.height(), MenuLineHeight(mi->fontMetrics) - 2));
   }
   return QProxyStyle::sizeFromContents(type, option, size, widget);
 }

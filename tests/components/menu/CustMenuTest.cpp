@@ -202,6 +202,29 @@ class CustMenuTest : public QObject {
     QVERIFY(menu.Uninstall(&w));
   }
 
+  void imagesByTag() {
+    clsCustomMenu menu;
+    MarkedWindow a;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    MenuImageList images;
+    images.ListImages = {{"", QIcon(red)}, {"print", QIcon(red)}, {"LEG", QIcon(red)}};
+    a.w.show();
+    QVERIFY(menu.Install(&a.w, nullptr, &images));
+    QCOMPARE(coolmenu::RecordOf(a.opts->menuAction())->iButton, qint16(-1));  // never on the bar
+    a.opts->popup(a.w.mapToGlobal(QPoint(10, 30)));
+    QTRY_VERIFY(a.opts->isVisible());
+    QCOMPARE(coolmenu::RecordOf(a.plain)->iButton, qint16(1));
+    QCOMPARE(coolmenu::RecordOf(a.legend)->iButton, qint16(2));
+    QCOMPARE(coolmenu::RecordOf(a.numbered)->iButton, qint16(-1));
+    // The image is drawn in the image column of its row.
+    const QImage img = a.opts->grab().toImage();
+    const QRect r = a.opts->actionGeometry(a.plain);
+    QCOMPARE(QColor(img.pixel(r.left() + 9, r.center().y())), QColor(Qt::red));
+    a.opts->hide();
+    QVERIFY(menu.Uninstall(&a.w));
+  }
+
   void helpCallback() {
     clsCustomMenu menu;
     MarkedWindow a;
