@@ -1,0 +1,64 @@
+// Drawing a sheet as a spreadsheet shows it, for the screen, the printer and pictures.
+//
+// Everything is drawn in points: the caller sets the painter's transform so that one unit is
+// one point (scale = device dpi / 72 x zoom). Fonts are sized for that space, so the same code
+// serves a 96-dpi window and a 1200-dpi printer. Charts are drawn with Qt Charts into an image
+// at the target's resolution, then placed at their box.
+#pragma once
+
+#include "platform/sheet/Workbook.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <vector>
+
+namespace qv::sheet {
+
+// Column lefts and row tops in points for columns 1..cols+1 and rows 1..rows+1.
+class SheetLayout {
+ public:
+  SheetLayout() = default;
+  SheetLayout(const Sheet& sheet, int rows, int cols);
+  int Rows() const { return int(y_.size()) - 2; }
+  int Cols() const { return int(x_.size()) - 2; }
+  double Left(int col) const { return x_[size_t(std::clamp(col, 1, Cols() + 1))]; }
+  double Top(int row) const { return y_[size_t(std::clamp(row, 1, Rows() + 1))]; }
+  double Width() const { return x_.back(); }
+  double Height() const { return y_.back(); }
+  int ColAt(double x) const;  // the column under x (clamped)
+  int RowAt(double y) const;
+  QRectF CellRect(int row, int col) const;  // the merged area when the cell is merged
+
+ private:
+  const Sheet* sheet_ = nullptr;
+  std::vector<double> x_{0, 0, 0}, y_{0, 0, 0};  // index 1 = column/row 1
+};
+
+// The rows and columns a sheet needs to show: used cells, merges, pictures and charts.
+Range ContentExtent(const Sheet& sheet);
+
+// A font of the model sized for a painter whose unit is one point on `device`.
+QFont PaintFont(const Font& font, const QPaintDevice* device);
+
+// Draws cells (fills, text with runs, borders, comment marks), pictures and charts that meet
+// `range`. The painter's origin is the top-left corner of cell A1.
+void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& layout, const Range& range, bool gridlines);
+
+// The chart drawn by Qt Charts into an image of `pixels` size.
+QImage RenderChart(const Workbook& wb, const Chart& chart, const QSize& pixels);
+
+// The range A1-anchored (cells, formats, pictures and charts over it) as a picture, `scale`
+// pixels per point; used for slides and the gallery.
+QImage RenderRange(const Sheet& sheet, const Range& range, double scale = 96.0 / 72.0);
+
+// The left section of a header or footer code, without its codes: (font name, size, text).
+struct HeaderText {
+  QString font;
+  double size = 0;
+  QString text;
+};
+HeaderText ParseHeaderCode(const QString& code);
+
+}  // namespace qv::sheet

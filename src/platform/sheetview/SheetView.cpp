@@ -1,0 +1,585 @@
+// The spreadsheet view widget, its drawing surface and printing.
+#include "platform/sheetview/SheetView.h"
+
+#include "platform/sheetview/SheetRender.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTemporaryFile>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qv::sheet {
+
+namespace {
+constexpr int kRowHeaderWidth = 40;
+constexpr int kColHeaderHeight = 20;
+}  // namespace
+
+// The scrolling drawing surface: headings stay put, cells scroll under them.
+class SheetCanvas : public QAbstractScrollArea {
+ public:
+  explicit SheetCanvas(SheetView* view) : QAbstractScrollArea(view), view_(view) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    setAccessibleName(QStringLiteral("Sheet cells"));
+  }
+
+  void Relayout() {
+    const Sheet* s = view_->Current();
+    if (!s || s->IsChartSheet()) {
+      layout_ = SheetLayout();
+    } else {
+      const Range extent = ContentExtent(*s);
+      // Room beyond the content, as a spreadsheet shows empty cells around the data.
+      layout_ = SheetLayout(*s, std::max(extent.row2 + 30, 60), std::max(extent.col2 + 8, 26));
+    }
+    UpdateScrollBars();
+    viewport()->update();
+  }
+
+  double Scale() const { return view_->zoom_ * 96.0 / 72.0; }
+  const SheetLayout& Layout() const { return layout_; }
+
+  // The cell box in viewport pixels.
+  QRect CellPixels(int row, int col) const {
+    const QRectF r = layout_.CellRect(row, col);
+    const double s = Scale();
+    return QRectF(kRowHeaderWidth + r.left() * s - horizontalScrollBar()->value(),
+                  kColHeaderHeight + r.top() * s - verticalScrollBar()->value(), r.width() * s, r.height() * s)
+        .toAlignedRect();
+  }
+
+  bool CellAt(const QPoint& pos, int* row, int* col) const {
+    if (pos.x() < kRowHeaderWidth || pos.y() < kColHeaderHeight || layout_.Rows() < 1) return false;
+    const double s = Scale();
+    const double x = (pos.x() - kRowHeaderWidth + horizontalScrollBar()->value()) / s;
+    const double y = (pos.y() - kColHeaderHeight + verticalScrollBar()->value()) / s;
+    if (x >= layout_.Width() || y >= layout_.Height()) return false;
+    *row = layout_.RowAt(y);
+    *col = layout_.ColAt(x);
+    return true;
+  }
+
+  void EnsureVisible(int row, int col) {
+    const QRect r = CellPixels(row, col);
+    const QRect vis(kRowHeaderWidth, kColHeaderHeight, viewport()->width() - kRowHeaderWidth,
+                    viewport()->height() - kColHeaderHeight);
+    if (r.left() < vis.left()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (vis.left() - r.left()));
+    else if (r.right() > vis.right()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + r.right() - vis.right());
+    if (r.top() < vis.top()) verticalScrollBar()->setValue(verticalScrollBar()->value() - (vis.top() - r.top()));
+    else if (r.bottom() > vis.bottom()) verticalScrollBar()->setValue(verticalScrollBar()->value() + r.bottom() - vis.bottom());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollBars();
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), Qt::white);
+    const Sheet* s = view_->Current();
+    if (!s) return;
+    if (s->IsChartSheet()) {
+      if (s->Charts().isEmpty()) return;
+      const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+      const QSize size = (QSizeF(area.size()) * view_->zoom_).toSize();
+      p.drawImage(QRect(area.topLeft(), size), RenderChart(s->Book(), s->Charts().front(), size));
+      return;
+    }
+    const double sc = Scale();
+    const int hx = horizontalScrollBar()->value(), vy = verticalScrollBar()->value();
+    // Visible cells.
+    const double x0 = hx / sc, y0 = vy / sc;
+    const double x1 = (hx + viewport()->width() - kRowHeaderWidth) / sc;
+    const double y1 = (vy + viewport()->height() - kColHeaderHeight) / sc;
+    const Range visible{layout_.RowAt(y0), layout_.ColAt(x0), layout_.RowAt(y1), layout_.ColAt(x1)};
+    p.save();
+    p.setClipRect(QRect(kRowHeaderWidth, kColHeaderHeight, viewport()->width(), viewport()->height()));
+    p.translate(kRowHeaderWidth - hx, kColHeaderHeight - vy);
+    p.scale(sc, sc);
+    PaintSheet(p, *s, layout_, visible, true);
+    p.restore();
+    // The current cell.
+    const CellRef cur = view_->cell_;
+    if (cur.row <= layout_.Rows() && cur.col <= layout_.Cols()) {
+      p.save();
+      p.setClipRect(QRect(kRowHeaderWidth, kColHeaderHeight, viewport()->width(), viewport()->height()));
+      p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
+      p.drawRect(CellPixels(cur.row, cur.col).adjusted(0, 0, -1, -1));
+      p.restore();
+    }
+    // Headings.
+    const QColor head(0xee, 0xee, 0xee), line(0xc0, 0xc0, 0xc0);
+    p.fillRect(QRect(0, 0, viewport()->width(), kColHeaderHeight), head);
+    p.fillRect(QRect(0, 0, kRowHeaderWidth, viewport()->height()), head);
+    QFont hf = font();
+    hf.setPointSizeF(std::max(6.0, 8.0 * std::min(view_->zoom_, 1.5)));
+    p.setFont(hf);
+    for (int c = visible.col1; c <= visible.col2; ++c) {
+      const QRect r(int(kRowHeaderWidth + layout_.Left(c) * sc - hx), 0, int((layout_.Left(c + 1) - layout_.Left(c)) * sc),
+                    kColHeaderHeight);
+      if (r.right() < kRowHeaderWidth) continue;
+      p.setPen(c == cur.col ? QColor(0x21, 0x73, 0x46) : QColor(Qt::black));
+      p.drawText(r, Qt::AlignCenter, ColumnLetters(c));
+      p.setPen(line);
+      p.drawLine(r.topRight(), r.bottomRight());
+    }
+    for (int row = visible.row1; row <= visible.row2; ++row) {
+      const QRect r(0, int(kColHeaderHeight + layout_.Top(row) * sc - vy), kRowHeaderWidth,
+                    int((layout_.Top(row + 1) - layout_.Top(row)) * sc));
+      if (r.bottom() < kColHeaderHeight) continue;
+      p.setPen(row == cur.row ? QColor(0x21, 0x73, 0x46) : QColor(Qt::black));
+      p.drawText(r, Qt::AlignCenter, QString::number(row));
+      p.setPen(line);
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+    p.fillRect(QRect(0, 0, kRowHeaderWidth, kColHeaderHeight), head.darker(105));
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    int row = 0, col = 0;
+    if (CellAt(e->position().toPoint(), &row, &col)) view_->SetCurrentCell(row, col);
+    setFocus();
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    int row = 0, col = 0;
+    if (CellAt(e->position().toPoint(), &row, &col)) {
+      view_->SetCurrentCell(row, col);
+      view_->EditCurrentCell();
+    }
+  }
+
+  void wheelEvent(QWheelEvent* e) override {
+    if (e->modifiers() & Qt::ControlModifier) {
+      view_->SetZoom(view_->zoom_ * (e->angleDelta().y() > 0 ? 1.1 : 1 / 1.1));
+      return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
+  }
+
+  bool viewportEvent(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      auto* he = static_cast<QHelpEvent*>(e);
+      int row = 0, col = 0;
+      const Sheet* s = view_->Current();
+      if (s && CellAt(he->pos(), &row, &col) && !s->Comment(row, col).isEmpty())
+        QToolTip::showText(he->globalPos(), s->Comment(row, col), viewport());
+      else
+        QToolTip::hideText();
+      return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    CellRef c = view_->cell_;
+    switch (e->key()) {
+      case Qt::Key_Up:
+        c.row = std::max(1, c.row - 1);
+        break;
+      case Qt::Key_Down:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        c.row = std::min(kMaxRows, c.row + 1);
+        break;
+      case Qt::Key_Left:
+        c.col = std::max(1, c.col - 1);
+        break;
+      case Qt::Key_Right:
+      case Qt::Key_Tab:
+        c.col = std::min(kMaxCols, c.col + 1);
+        break;
+      case Qt::Key_F2:
+        view_->EditCurrentCell();
+        return;
+      case Qt::Key_Delete:
+        if (view_->editable_ && view_->Current()) view_->TypeIntoCell(c.row, c.col, QString());
+        return;
+      default:
+        if (view_->editable_ && !e->text().isEmpty() && e->text()[0].isPrint()) {
+          view_->EditCurrentCell();
+          if (view_->editor_) view_->editor_->setText(e->text());
+          return;
+        }
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+    view_->SetCurrentCell(c.row, c.col);
+  }
+
+  void scrollContentsBy(int, int) override {
+    viewport()->update();
+    if (view_->editor_) view_->editor_->setGeometry(CellPixels(view_->cell_.row, view_->cell_.col));
+  }
+
+ private:
+  void UpdateScrollBars() {
+    const double s = Scale();
+    const int w = int(layout_.Width() * s), h = int(layout_.Height() * s);
+    horizontalScrollBar()->setRange(0, std::max(0, w - viewport()->width() + kRowHeaderWidth));
+    verticalScrollBar()->setRange(0, std::max(0, h - viewport()->height() + kColHeaderHeight));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(17);
+  }
+
+  SheetView* view_;
+  SheetLayout layout_;
+};
+
+SheetView::SheetView(QWidget* parent) : QWidget(parent) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  formulaBar_ = new QWidget(this);
+  auto* fb = new QHBoxLayout(formulaBar_);
+  fb->setContentsMargins(2, 2, 2, 2);
+  nameBox_ = new QLabel(formulaBar_);
+  nameBox_->setMinimumWidth(60);
+  nameBox_->setAccessibleName(QStringLiteral("Cell address"));
+  formulaEdit_ = new QLineEdit(formulaBar_);
+  formulaEdit_->setAccessibleName(QStringLiteral("Cell contents"));
+  fb->addWidget(nameBox_);
+  fb->addWidget(formulaEdit_, 1);
+  outer->addWidget(formulaBar_);
+  connect(formulaEdit_, &QLineEdit::returnPressed, this, [this] {
+    if (TypeIntoCell(cell_.row, cell_.col, formulaEdit_->text())) canvas_->setFocus();
+  });
+
+  canvas_ = new SheetCanvas(this);
+  outer->addWidget(canvas_, 1);
+
+  tabRow_ = new QWidget(this);
+  auto* tr = new QHBoxLayout(tabRow_);
+  tr->setContentsMargins(0, 0, 0, 0);
+  tabs_ = new QTabBar(tabRow_);
+  tabs_->setShape(QTabBar::RoundedSouth);
+  tabs_->setDrawBase(false);
+  tabs_->setExpanding(false);
+  tabs_->setAccessibleName(QStringLiteral("Sheets"));
+  zoomBox_ = new QComboBox(tabRow_);
+  zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
+  for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+  zoomBox_->setCurrentIndex(2);
+  tr->addWidget(tabs_, 1);
+  tr->addWidget(zoomBox_);
+  outer->addWidget(tabRow_);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+    if (wb_ && i >= 0 && i != wb_->ActiveSheetIndex()) SetCurrentSheet(i);
+  });
+  connect(zoomBox_, &QComboBox::activated, this, [this](int i) { SetZoom(zoomBox_->itemData(i).toDouble()); });
+
+  status_ = new QLabel(this);
+  status_->setAccessibleName(QStringLiteral("Status"));
+  status_->setContentsMargins(4, 1, 4, 1);
+  outer->addWidget(status_);
+  SetFormulaBarVisible(false);
+  setFocusProxy(canvas_);
+}
+
+SheetView::~SheetView() = default;
+
+void SheetView::SetWorkbook(Workbook* wb) {
+  if (editor_) {
+    editor_->deleteLater();
+    editor_ = nullptr;
+  }
+  wb_ = wb;
+  cell_ = {1, 1};
+  if (Sheet* s = Current()) cell_ = s->ActiveCell().IsValid() ? s->ActiveCell() : CellRef{1, 1};
+  Refresh();
+}
+
+int SheetView::CurrentSheet() const { return wb_ ? wb_->ActiveSheetIndex() : -1; }
+
+Sheet* SheetView::Current() const { return wb_ ? wb_->ActiveSheet() : nullptr; }
+
+void SheetView::SetCurrentSheet(int index) {
+  if (!wb_ || index < 0 || index >= wb_->SheetCount()) return;
+  CommitEditor();
+  wb_->SetActiveSheet(index);
+  const Sheet* s = Current();
+  cell_ = s && s->ActiveCell().IsValid() ? s->ActiveCell() : CellRef{1, 1};
+  const QSignalBlocker block(tabs_);
+  tabs_->setCurrentIndex(index);
+  canvas_->Relayout();
+  UpdateBars();
+  emit CurrentSheetChanged(index);
+}
+
+void SheetView::SetZoom(double factor) {
+  zoom_ = std::clamp(factor, 0.25, 4.0);
+  const int pct = int(std::lround(zoom_ * 100));
+  int idx = zoomBox_->findData(pct / 100.0);
+  if (idx < 0) {
+    zoomBox_->addItem(QStringLiteral("%1%").arg(pct), pct / 100.0);
+    idx = zoomBox_->count() - 1;
+  }
+  zoomBox_->setCurrentIndex(idx);
+  canvas_->Relayout();
+}
+
+void SheetView::SetEditable(bool on) {
+  editable_ = on;
+  formulaEdit_->setReadOnly(!on);
+  if (!on && editor_) {
+    editor_->deleteLater();
+    editor_ = nullptr;
+  }
+}
+
+void SheetView::SetFormulaBarVisible(bool on) { formulaBar_->setVisible(on); }
+void SheetView::SetStatusBarVisible(bool on) { status_->setVisible(on); }
+void SheetView::SetTabsVisible(bool on) { tabRow_->setVisible(on); }
+
+void SheetView::SetCurrentCell(int row, int col) {
+  CommitEditor();
+  cell_ = {std::clamp(row, 1, kMaxRows), std::clamp(col, 1, kMaxCols)};
+  if (Sheet* s = Current(); s && !s->IsChartSheet()) s->SetActiveCell(cell_.row, cell_.col);
+  if (cell_.row > canvas_->Layout().Rows() - 5 || cell_.col > canvas_->Layout().Cols() - 3) canvas_->Relayout();
+  canvas_->EnsureVisible(cell_.row, cell_.col);
+  UpdateBars();
+  canvas_->viewport()->update();
+}
+
+bool SheetView::TypeIntoCell(int row, int col, const QString& text, QString* error) {
+  Sheet* s = Current();
+  QString why;
+  if (!s || s->IsChartSheet() || !editable_) {
+    why = QStringLiteral("The sheet cannot be edited here.");
+  } else if (!s->SetTyped(row, col, text, &why)) {
+    why = QStringLiteral("The formula is not valid: %1").arg(why);
+  } else {
+    RefreshChartCaches(*wb_);
+    canvas_->Relayout();
+    UpdateBars();
+    emit CellEdited(row, col);
+    return true;
+  }
+  if (error) *error = why;
+  ShowStatus(why);
+  emit EditRefused(why);
+  return false;
+}
+
+void SheetView::EditCurrentCell() {
+  Sheet* s = Current();
+  if (!editable_ || !s || s->IsChartSheet()) return;
+  if (!editor_) {
+    editor_ = new QLineEdit(canvas_->viewport());
+    editor_->setAccessibleName(QStringLiteral("Cell editor"));
+    editor_->setFrame(false);
+    editor_->installEventFilter(this);
+  }
+  const QString f = s->Formula(cell_.row, cell_.col);
+  const Cell* c = s->Find(cell_.row, cell_.col);
+  editor_->setText(c && !c->HasFormula() ? s->DisplayText(cell_.row, cell_.col) : f);
+  editor_->setGeometry(canvas_->CellPixels(cell_.row, cell_.col));
+  editor_->show();
+  editor_->setFocus();
+}
+
+bool SheetView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+      CommitEditor();
+      if (key == Qt::Key_Tab) SetCurrentCell(cell_.row, cell_.col + 1);
+      else SetCurrentCell(cell_.row + 1, cell_.col);
+      canvas_->setFocus();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {  // leaves the cell as it was
+      editor_->hide();
+      canvas_->setFocus();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void SheetView::CommitEditor() {
+  if (!editor_ || !editor_->isVisible()) return;
+  const QString text = editor_->text();
+  editor_->hide();
+  const Cell* c = Current() ? Current()->Find(cell_.row, cell_.col) : nullptr;
+  const QString before = c ? (c->HasFormula() ? c->formula : Current()->DisplayText(cell_.row, cell_.col)) : QString();
+  if (text != before) TypeIntoCell(cell_.row, cell_.col, text);
+}
+
+void SheetView::Refresh() {
+  RebuildTabs();
+  canvas_->Relayout();
+  UpdateBars();
+}
+
+void SheetView::RebuildTabs() {
+  const QSignalBlocker block(tabs_);
+  while (tabs_->count() > 0) tabs_->removeTab(0);
+  if (!wb_) return;
+  for (int i = 0; i < wb_->SheetCount(); ++i) tabs_->addTab(wb_->SheetAt(i)->Name());
+  tabs_->setCurrentIndex(wb_->ActiveSheetIndex());
+}
+
+void SheetView::UpdateBars() {
+  const Sheet* s = Current();
+  if (!s || s->IsChartSheet()) {
+    nameBox_->clear();
+    formulaEdit_->clear();
+    ShowStatus(QString());
+    return;
+  }
+  nameBox_->setText(Address(cell_.row, cell_.col, false));
+  const Cell* c = s->Find(cell_.row, cell_.col);
+  formulaEdit_->setText(c && c->HasFormula() ? c->formula : s->DisplayText(cell_.row, cell_.col));
+  ShowStatus(QString());
+}
+
+void SheetView::ShowStatus(const QString& text) { status_->setText(text); }
+
+bool SheetView::Print(QPrinter* printer) {
+  const Sheet* s = Current();
+  return s && PrintSheet(*s, printer);
+}
+
+bool SheetView::ExportPdf(const QString& path, QString* error) {
+  const Sheet* s = Current();
+  if (!s) {
+    if (error) *error = QStringLiteral("no sheet to export");
+    return false;
+  }
+  const QFileInfo info(path);
+  QString tmp;
+  {
+    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.%1.XXXXXX.pdf").arg(info.completeBaseName()));
+    if (!probe.open()) {
+      if (error) *error = QStringLiteral("cannot write in %1").arg(info.absolutePath());
+      return false;
+    }
+    tmp = probe.fileName();
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(tmp);
+  const bool ok = PrintSheet(*s, &printer);
+  if (!ok || !QFileInfo::exists(tmp)) {
+    QFile::remove(tmp);
+    if (error) *error = QStringLiteral("the sheet could not be printed");
+    return false;
+  }
+  QFile::remove(path);
+  if (!QFile::rename(tmp, path)) {
+    QFile::remove(tmp);
+    if (error) *error = QStringLiteral("cannot replace %1").arg(path);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- printing
+
+bool PrintSheet(const Sheet& sheet, QPrinter* printer) {
+  const PageSetup& ps = sheet.Page();
+  printer->setPageOrientation(ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer->setPageMargins(QMarginsF(ps.marginLeft * 72, ps.marginTop * 72, ps.marginRight * 72, ps.marginBottom * 72),
+                          QPageLayout::Point);
+  QPainter p;
+  if (!p.begin(printer)) return false;
+  const double dpi = printer->resolution();
+  const double unit = dpi / 72.0;  // device pixels per point
+  const QRectF page = printer->pageLayout().paintRectPoints();
+  const QSizeF body(page.width(), page.height());
+  const HeaderText head = ParseHeaderCode(ps.header), foot = ParseHeaderCode(ps.footer);
+  auto drawHeaderFooter = [&](const HeaderText& h, bool top) {
+    if (h.text.isEmpty()) return;
+    Font f;
+    f.name = h.font.isEmpty() ? QStringLiteral("Arial") : h.font;
+    f.size = h.size > 0 ? h.size : 10;
+    p.save();
+    p.resetTransform();
+    p.scale(unit, unit);
+    p.setFont(PaintFont(f, printer));
+    const double margin = 0.3 * 72;
+    const QRectF r(0, top ? -page.top() + margin : body.height(), body.width(), top ? page.top() - margin : page.top());
+    p.drawText(r, int(Qt::AlignLeft | (top ? Qt::AlignTop : Qt::AlignVCenter)), h.text);
+    p.restore();
+  };
+  if (sheet.IsChartSheet()) {
+    if (sheet.Charts().isEmpty()) return false;
+    p.scale(unit, unit);
+    const QSize px(int(body.width() * 96 / 72), int(body.height() * 96 / 72));
+    p.drawImage(QRectF(QPointF(0, 0), body), RenderChart(sheet.Book(), sheet.Charts().front(), px));
+    drawHeaderFooter(head, true);
+    drawHeaderFooter(foot, false);
+    p.end();
+    return true;
+  }
+  const Range extent = ContentExtent(sheet);
+  const SheetLayout L(sheet, extent.row2, extent.col2);
+  // Fit to pages: one scale so that the content spans at most fitWidth x fitHeight pages.
+  double scale = 1.0;
+  if (ps.fitWidth > 0 || ps.fitHeight > 0) {
+    if (ps.fitWidth > 0) scale = std::min(scale, ps.fitWidth * body.width() / L.Width());
+    if (ps.fitHeight > 0) scale = std::min(scale, ps.fitHeight * body.height() / L.Height());
+    scale = std::max(scale, 0.1);
+  }
+  // Page breaks at cell boundaries.
+  auto breaks = [&](bool cols) {
+    std::vector<int> starts{1};
+    const int n = cols ? L.Cols() : L.Rows();
+    const double limit = (cols ? body.width() : body.height()) / scale;
+    double start = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double end = cols ? L.Left(i + 1) : L.Top(i + 1);
+      if (end - start > limit + 0.01 && i > starts.back()) {
+        starts.push_back(i);
+        start = cols ? L.Left(i) : L.Top(i);
+      }
+    }
+    starts.push_back(n + 1);
+    return starts;
+  };
+  const std::vector<int> colStarts = breaks(true), rowStarts = breaks(false);
+  bool first = true;
+  // Down, then over: the spreadsheet's default page order.
+  for (size_t ci = 0; ci + 1 < colStarts.size(); ++ci) {
+    for (size_t ri = 0; ri + 1 < rowStarts.size(); ++ri) {
+      if (!first) printer->newPage();
+      first = false;
+      const Range r{rowStarts[ri], colStarts[ci], rowStarts[ri + 1] - 1, colStarts[ci + 1] - 1};
+      p.save();
+      p.scale(unit * scale, unit * scale);
+      const QRectF area(QPointF(L.Left(r.col1), L.Top(r.row1)), QPointF(L.Left(r.col2 + 1), L.Top(r.row2 + 1)));
+      p.translate(-area.topLeft());
+      p.setClipRect(area);
+      PaintSheet(p, sheet, L, r, false);
+      p.restore();
+      drawHeaderFooter(head, true);
+      drawHeaderFooter(foot, false);
+    }
+  }
+  p.end();
+  return true;
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,97 @@
+// SheetView: a workbook shown inside a window as a spreadsheet shows it.
+//
+// The view does not own the workbook. It shows one sheet at a time (tabs below switch sheets,
+// chart sheets included), with row and column headings, zoom, an optional formula bar and
+// status line, and, when editable, lets the user type values and formulas into cells: typing
+// follows the sheet's typed-text rule, every edit recalculates the dependent formulas and marks
+// the workbook modified. A formula that does not parse is refused with a message in the status
+// line and the EditRefused signal. Printing and PDF export go through QPrinter.
+#pragma once
+
+#include "platform/sheet/Workbook.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QTabBar;
+
+namespace qv::sheet {
+
+class SheetCanvas;
+
+class SheetView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SheetView(QWidget* parent = nullptr);
+  ~SheetView() override;
+
+  void SetWorkbook(Workbook* wb);  // not owned; null shows nothing
+  Workbook* GetWorkbook() const { return wb_; }
+  int CurrentSheet() const;
+  void SetCurrentSheet(int index);
+  Sheet* Current() const;
+
+  double Zoom() const { return zoom_; }
+  void SetZoom(double factor);  // 0.25 .. 4
+
+  bool Editable() const { return editable_; }
+  void SetEditable(bool on);
+  void SetFormulaBarVisible(bool on);
+  void SetStatusBarVisible(bool on);
+  void SetTabsVisible(bool on);
+
+  CellRef CurrentCell() const { return cell_; }
+  void SetCurrentCell(int row, int col);
+  // What the user does when typing `text` into a cell and pressing Enter. False and *error
+  // when refused (a formula that does not parse) or when the view is not editable.
+  bool TypeIntoCell(int row, int col, const QString& text, QString* error = nullptr);
+  // Opens the in-cell editor on the current cell (what F2 or a double click does).
+  void EditCurrentCell();
+
+  // Prints the current sheet (a chart sheet on one page). False when there is nothing to print.
+  bool Print(QPrinter* printer);
+  // The current sheet as a PDF file (temporary name, then rename).
+  bool ExportPdf(const QString& path, QString* error = nullptr);
+
+  // Re-reads the workbook after changes made elsewhere.
+  void Refresh();
+
+ signals:
+  void CurrentSheetChanged(int index);
+  void CellEdited(int row, int col);
+  void EditRefused(const QString& message);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class SheetCanvas;
+  void RebuildTabs();
+  void UpdateBars();
+  void CommitEditor();
+  void ShowStatus(const QString& text);
+
+  Workbook* wb_ = nullptr;
+  double zoom_ = 1.0;
+  bool editable_ = false;
+  CellRef cell_{1, 1};
+  SheetCanvas* canvas_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  QWidget* formulaBar_ = nullptr;
+  QLabel* nameBox_ = nullptr;
+  QLineEdit* formulaEdit_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLineEdit* editor_ = nullptr;
+  QWidget* tabRow_ = nullptr;
+};
+
+// Prints one sheet to a printer: page size, orientation, margins, fit-to-page, the left header
+// and footer, pictures and charts. Chart sheets fill one page.
+bool PrintSheet(const Sheet& sheet, QPrinter* printer);
+
+}  // namespace qv::sheet
