@@ -20,7 +20,6 @@
 #include <exception>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -216,20 +215,27 @@ std::vector<std::string> BuildPeriods(int wanted) {
 
 // The schema statements, with each language table created once per data language.
 std::vector<std::string> PerLanguage(const std::string& statement, std::vector<std::string>* deferred) {
-  static const std::regex kCreateTable(R"(CREATE\s+TABLE\s+(\w+)\s*\()", std::regex::icase);
-  static const std::regex kCreateIndex(R"(CREATE\s+INDEX)", std::regex::icase);
-  if (std::regex_search(statement, kCreateIndex)) {
+  // Skip the comments and blanks in front of the statement's first word.
+  size_t pos = 0;
+  for (;;) {
+    pos = statement.find_first_not_of(" \t\r\n", pos);
+    if (pos == std::string::npos || statement.compare(pos, 2, "--") != 0) break;
+    pos = statement.find('\n', pos);
+  }
+  if (pos == std::string::npos) return {};
+  if (statement.compare(pos, 12, "CREATE INDEX") == 0) {
     deferred->push_back(statement);  // indexes are built after the data, which is much faster
     return {};
   }
-  std::smatch match;
-  if (!std::regex_search(statement, match, kCreateTable) ||
-      std::find(kLanguageTables.begin(), kLanguageTables.end(), match[1].str()) == kLanguageTables.end())
-    return {statement};
+  if (statement.compare(pos, 13, "CREATE TABLE ") != 0) return {statement};
+  const size_t nameStart = pos + 13;
+  const size_t nameEnd = statement.find_first_of(" (", nameStart);
+  const std::string name = statement.substr(nameStart, nameEnd - nameStart);
+  if (std::find(kLanguageTables.begin(), kLanguageTables.end(), name) == kLanguageTables.end()) return {statement};
   std::vector<std::string> out;
   for (const Language& lang : kLanguages) {
     std::string renamed = statement;
-    renamed.replace(match.position(1), match.length(1), match[1].str() + "_" + lang.code);
+    renamed.insert(nameEnd, std::string("_") + lang.code);
     out.push_back(renamed);
   }
   return out;
