@@ -86,19 +86,13 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
 
   auto data = std::make_shared<detail::RecordsetData>();
   data->SetNames(names);
-  const size_t width = static_cast<size_t>(names.size());
-  data->values.resize(static_cast<size_t>(rows) * width);
-  data->rows = rows;
+  data->ResizeRows(rows);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < rowCount; ++c) {
-      data->values[static_cast<size_t>(r) * width + static_cast<size_t>(c)] =
-          std::move(heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]);
+      data->at(r, c) = std::move(heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]);
     }
   }
-  for (Cell& cell : cells) {
-    data->values[static_cast<size_t>(cell.row) * width + static_cast<size_t>(column[static_cast<size_t>(cell.pivot)])] =
-        std::move(cell.value);
-  }
+  for (Cell& cell : cells) data->at(cell.row, column[static_cast<size_t>(cell.pivot)]) = std::move(cell.value);
   return Recordset(std::move(data));
 }
 

@@ -489,10 +489,24 @@ void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
   ResultText(ctx, vb::Format(Variant(a[0]), argc > 1 && !IsNull(a[1]) ? Text(a[1]) : QString()));
 }
 
+// Works on the UTF-8 bytes: it runs once per cell of a crosstab.
 void FnJetConcat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
-  QString out;
-  for (int i = 0; i < argc; ++i) out += Text(a[i]);
-  ResultText(ctx, out);
+  QByteArray out;
+  for (int i = 0; i < argc; ++i) {
+    switch (sqlite3_value_type(a[i])) {
+      case SQLITE_NULL:
+        break;
+      case SQLITE_INTEGER:
+        out += QByteArray::number(sqlite3_value_int64(a[i]));
+        break;
+      case SQLITE_FLOAT:
+        out += CStr(sqlite3_value_double(a[i])).toLatin1();
+        break;
+      default:
+        out.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), sqlite3_value_bytes(a[i]));
+    }
+  }
+  sqlite3_result_text64(ctx, out.constData(), static_cast<sqlite3_uint64>(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // --- aggregates ---

@@ -107,9 +107,8 @@ Recordset::Recordset() = default;
 Recordset::Recordset(const QStringList& fields, const QList<QVariantList>& rows) {
   auto data = std::make_shared<detail::RecordsetData>();
   data->SetNames(fields);
-  data->values.reserve(static_cast<size_t>(rows.size() * fields.size()));
   for (const QVariantList& row : rows) {
-    for (int c = 0; c < fields.size(); ++c) data->values.push_back(c < row.size() ? row[c] : QVariant());
+    for (int c = 0; c < fields.size(); ++c) data->Append(c < row.size() ? row[c] : QVariant());
   }
   data->rows = static_cast<int>(rows.size());
   data_ = std::move(data);
@@ -136,7 +135,7 @@ Recordset Recordset::FromStatement(Statement& statement) {
   for (int c = 0; c < columns; ++c) names << statement.ColumnName(c);
   data->SetNames(names);
   while (statement.Next()) {
-    for (int c = 0; c < columns; ++c) data->values.push_back(statement.Value(c));
+    for (int c = 0; c < columns; ++c) data->Append(statement.Value(c));
     ++data->rows;
   }
   if (!statement.LastError().ok()) {
