@@ -1,0 +1,92 @@
+// Help, tour and information pages in the user's language; see HelpFiles.h.
+#include "core/HelpFiles.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+
+namespace qv {
+
+namespace {
+
+QString g_helpFile;
+DocumentOpener g_opener;
+
+QString WithoutBrackets(QString code) {
+  code.remove(QLatin1Char('['));
+  code.remove(QLatin1Char(']'));
+  return code;
+}
+
+// An address with a scheme of two letters or more goes to the desktop as it is; anything else
+// is a file path (a one-letter "scheme" would be a drive, which we never have).
+QUrl ToUrl(const QString& target) {
+  static const QRegularExpression scheme(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]+:"));
+  if (scheme.match(target).hasMatch()) return QUrl(target.trimmed(), QUrl::TolerantMode);
+  return QUrl::fromLocalFile(fs::ResolvePath(target.trimmed()));
+}
+
+void DefaultOpener(const QString& target) { QDesktopServices::openUrl(ToUrl(target)); }
+
+}  // namespace
+
+QString GetLocalizedFilePath(const QString& folder, const QString& baseName, const QString& extension) {
+  const AppState& a = App();
+  const QString folderPath = a.sAppPath + QLatin1Char('/') + fs::NormalizePath(folder);
+  for (const QString& language : {a.sLanguageCode, a.sEnglishColumn}) {
+    const QString path = folderPath + QLatin1Char('/') + baseName + QLatin1Char(' ') + WithoutBrackets(language) + extension;
+    if (fs::FileExists(path)) return fs::ResolvePath(path);
+  }
+  return QString();
+}
+
+void SetHelpFile() {
+  const QString path = GetLocalizedFilePath(App().sHelpFolder, App().sHelpFileName, QString::fromLatin1(kHelpExtension));
+  if (!path.trimmed().isEmpty()) g_helpFile = path;
+}
+
+QString HelpFile() { return g_helpFile; }
+void ClearHelpFile() { g_helpFile.clear(); }
+
+void ShowHelpContents() {
+  if (!g_helpFile.trimmed().isEmpty()) OpenDocument(g_helpFile);
+}
+
+void ShowHelpFileLinks(int which) {
+  try {
+    switch (which) {
+      case 0:
+        ShowHelpContents();
+        break;
+      case 1: {
+        const QString path =
+            GetLocalizedFilePath(App().sTourFolder, App().sTourFileName, QString::fromLatin1(kTourExtension));
+        if (!path.trimmed().isEmpty()) OpenDocument(path);
+        break;
+      }
+      case 2:
+        // The link goes out as the setting holds it, blanks and all.
+        if (!App().sHelpdeskLink.trimmed().isEmpty()) OpenDocument(App().sHelpdeskLink);
+        break;
+      default:
+        break;
+    }
+  } catch (const std::exception& e) {
+    ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("ShowHelpFileLinks"));
+  }
+}
+
+void SetDocumentOpener(DocumentOpener opener) { g_opener = std::move(opener); }
+
+void OpenDocument(const QString& target) {
+  if (g_opener)
+    g_opener(target);
+  else
+    DefaultOpener(target);
+}
+
+}  // namespace qv

@@ -1,0 +1,217 @@
+// The address bar's database choice; see AddressBar.h.
+#include "shell/AddressBar.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/fs/Fs.h"
+#include "shell/DataFolderWatch.h"
+
+namespace qv {
+
+namespace {
+
+// The data folder's files, in name order (the order the list shows them in).
+QStringList DataFolderFiles(const QString& dataFolder) {
+  return QDir(fs::ResolvePath(dataFolder)).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+QString AddressPrefix() {
+  const AppState& a = App();
+  return LocalAddressPrefix(a.sLocalAddressCaption, a.sProductName, a.sProductVersion);
+}
+
+bool HasMdbExtension(const QString& path) { return path.right(4).toUpper() == QLatin1String(".MDB"); }
+
+}  // namespace
+
+QString DataFolderPath() { return App().sAppPath + QLatin1Char('/') + fs::NormalizePath(App().sDataFolder); }
+
+QString AddressForm(const QString& fileName) { return AddressPrefix() + fileName; }
+
+StartupFill StartupAddressFill(const QString& dataFolder, const QString& databasePath) {
+  StartupFill fill;
+  const QString path = fs::NormalizePath(databasePath.trimmed());
+  const QString fileName = path.isEmpty() ? QString() : path.section(QLatin1Char('/'), -1);
+  for (const QString& name : DataFolderFiles(dataFolder)) {
+    const QString upper = name.toUpper();
+    // "mdb" in lower case anywhere: backups such as "x.mdb.bak" are listed, "X.MDB" waits for
+    // the timer, which lists every file of the folder.
+    if (name.contains(QLatin1String("mdb")) && upper != QLatin1String("QUORSEL.MDB") &&
+        upper != QLatin1String("GALLERY.MDB"))
+      fill.entries << AddressForm(name);
+  }
+  QString folder = path;
+  folder.remove(QLatin1Char('/') + fileName);
+  if (!fileName.isEmpty() && folder == fs::NormalizePath(dataFolder)) {
+    fill.selected = static_cast<int>(fill.entries.indexOf(AddressForm(fileName)));
+  } else if (databasePath.toUpper() == App().sDefaultDatabase.toUpper()) {
+    fill.text = databasePath;
+  } else {
+    fill.entries << databasePath;
+    fill.selected = static_cast<int>(fill.entries.size()) - 1;
+  }
+  return fill;
+}
+
+AddressBar::AddressBar(QComboBox* cmbAddress, IAddressBarHost* host, QObject* parent)
+    : QObject(parent), cmb_(cmbAddress), host_(host) {
+  cmb_->setEditable(true);
+  cmb_->setInsertPolicy(QComboBox::NoInsert);
+  cmb_->setCompleter(nullptr);
+  if (cmb_->accessibleName().isEmpty()) cmb_->setAccessibleName(QStringLiteral("Address"));
+  cmb_->lineEdit()->installEventFilter(this);
+  connect(cmb_, qOverload<int>(&QComboBox::activated), this, [this](int) { OnAddressClick(); });
+}
+
+void AddressBar::FillAtStartup() {
+  filling_ = true;
+  const StartupFill fill = StartupAddressFill(DataFolderPath(), App().sDatabasePath);
+  cmb_->addItems(fill.entries);
+  if (fill.selected >= 0)
+    cmb_->setCurrentIndex(fill.selected);
+  else if (!fill.text.isEmpty())
+    cmb_->setEditText(fill.text);
+  filling_ = false;
+}
+
+int AddressBar::FindEntry(const QString& text, Qt::CaseSensitivity cs) const {
+  for (int i = 0; i < cmb_->count(); ++i)
+    if (cmb_->itemText(i).compare(text, cs) == 0) return i;
+  return -1;
+}
+
+bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == cmb_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (!filling_) {
+        try {
+          SelectDataBase();
+        } catch (const std::exception&) {
+          // A failing choice by Enter leaves the bar as it was.
+        }
+      }
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void AddressBar::OnAddressClick() {
+  if (filling_ || cmb_->currentIndex() < 0) return;
+  SelectDataBase();
+  if (!App().bLanguageInDatabase && fs::FileExists(App().sDatabasePath)) host_->ShowLanguageWindow();
+}
+
+void AddressBar::SelectDataBase() {
+  const QString text = cmb_->currentText();
+  if (text.trimmed().isEmpty()) return;
+  QString t = text;
+  if (!HasMdbExtension(t)) t += QStringLiteral(".mdb");
+  const AppState& a = App();
+  if (t.contains(a.sLocalAddressCaption + QStringLiteral("://") + a.sProductName)) {
+    // Whatever version text stands in the address, the file is the data folder's.
+    QString n = t;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    LoadNewMDB(DataFolderPath() + QLatin1Char('/') + n.section(QLatin1Char('/'), -1));
+    return;
+  }
+  for (const QString& name : DataFolderFiles(DataFolderPath())) {
+    if (name.toUpper() != t.toUpper()) continue;
+    const int entry = FindEntry(AddressForm(t), Qt::CaseInsensitive);
+    if (entry >= 0) {
+      cmb_->setCurrentIndex(entry);
+      OnAddressClick();
+      return;
+    }
+  }
+  LoadNewMDB(t);
+}
+
+bool AddressBar::FileSelectedISOK(QString& path) {
+  if (!HasMdbExtension(path)) {
+    host_->ShowMessage(QStringLiteral("025"));
+    return false;
+  }
+  if (fs::FileExists(path) && !QDir::isRelativePath(path)) return true;
+  const QString dataFolder = DataFolderPath();
+  for (const QString& name : DataFolderFiles(dataFolder)) {
+    if (name.toUpper() != path.toUpper()) continue;
+    // The file is opened by its path in the data folder; its address is only what the list shows.
+    if (FindEntry(AddressForm(path), Qt::CaseSensitive) >= 0) {
+      path = dataFolder + QLatin1Char('/') + name;
+      return true;
+    }
+  }
+  App().bDatabaseReady = false;
+  host_->SetWaitCursor(false);
+  host_->ShowMessage(QStringLiteral("025"));
+  RestoreBlanks();
+  host_->SetBannerVisible(false);
+  host_->ShowStartPage();
+  return false;
+}
+
+void AddressBar::LoadNewMDB(QString path) {
+  host_->SetWaitCursor(true);
+  try {
+    if (!FileSelectedISOK(path)) {
+      host_->SetWaitCursor(false);
+      return;
+    }
+    // The new database first: a refused file changes nothing of the user's work.
+    if (!host_->OpenDatabase(path)) {
+      host_->SetWaitCursor(false);
+      return;
+    }
+    if (App().bLanguageInDatabase) {
+      App().bDatabaseReady = true;
+      RestoreBlanks();
+      host_->SetBannerVisible(true);
+      App().iCurrentStep = 0;
+      host_->GoToIndicatorsStep();
+      host_->SetSaveAsEnabled(false);
+    }
+  } catch (const std::exception& e) {
+    ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("LoadNewMDB"), true);
+  }
+  host_->SetWaitCursor(false);
+}
+
+void AddressBar::RestoreBlanks() {
+  // Each step runs whatever happened to the others.
+  auto step = [](auto&& f) {
+    try {
+      f();
+    } catch (const std::exception&) {
+    }
+  };
+  step([&] { host_->SetStepButtonNormal(App().iCurrentStep); });
+  for (const char* name : {"FRMINDICATORS", "FRMTIME", "FRMAREAS", "FRMDATA"})
+    step([&] { host_->UnloadStepWindow(QString::fromLatin1(name)); });
+  step([&] { host_->ClearSelectionTables(); });
+  App().sNavigationHistory = QStringList{QString()};
+  App().iCurrentStep = 0;
+  step([&] { host_->DisableBackForward(); });
+}
+
+AddressBarLayout ResizeAddressBarControls(const QRect& label, int boxHeight, int goWidth, int windowWidth) {
+  // The Part's numbers are twips; the widgets are placed in pixels.
+  const int boxTop = 20;
+  const int boxLeft = PxToTwips(label.x() + label.width()) + 90;
+  const int boxWidth = PxToTwips(windowWidth) - boxLeft - PxToTwips(goWidth) - 120;
+  const int goLeft = boxLeft + boxWidth + 10;
+  AddressBarLayout l;
+  l.box = QRect(TwipsToPx(boxLeft), TwipsToPx(boxTop), std::max(0, TwipsToPx(boxWidth)), boxHeight);
+  l.go = QRect(TwipsToPx(goLeft), TwipsToPx(boxTop), goWidth, boxHeight);
+  return l;
+}
+
+}  // namespace qv
