@@ -1,0 +1,196 @@
+// DataExists upkeep and new global identifiers.
+//
+// Jet's "UPDATE a INNER JOIN b ... SET" is written as SQLite's "UPDATE a SET ... FROM b WHERE";
+// Yes/No columns hold 1 or 0 and are tested with "<> 0". Names of language tables are built
+// from Language.LanguageCode, which is data, so they go through the identifier quoting.
+#include "core/DataExists.h"
+
+#include "core/Database.h"
+#include "core/WindowHooks.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Quote.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv {
+
+namespace {
+
+const QString kMarkDataExists = QStringLiteral("MarkDataExists");
+
+// Runs the statements in order; a failing one is reported and the next one runs.
+class StatementRunner {
+ public:
+  StatementRunner(sql::Connection& connection, const QString& procedure)
+      : connection_(connection), procedure_(procedure) {}
+
+  void Run(const QString& sql, const QVariantList& params = {}) {
+    if (!connection_.Execute(sql, params)) {
+      ok_ = false;
+      ReportSqlError(connection_.LastError(), procedure_, false);
+    }
+  }
+  bool ok() const { return ok_; }
+  void Fail() { ok_ = false; }
+
+ private:
+  sql::Connection& connection_;
+  QString procedure_;
+  bool ok_ = true;
+};
+
+QString LanguageTable(const QString& table, const QString& code) {
+  return sql::QuoteIdentifier(table + QLatin1Char('_') + code);
+}
+
+// Fills GUId with the distinct values of one column of Data.
+void CollectDataIds(StatementRunner& run, const QString& column) {
+  run.Run(QStringLiteral("DELETE FROM GUId"));
+  run.Run(QStringLiteral("INSERT INTO GUId (NId) SELECT DISTINCT %1 FROM Data").arg(column));
+}
+
+// A classification node is flagged when it is linked to a combination with data.
+void FlagLinkedNodes(StatementRunner& run, const QString& nodeTable, const QString& linkTable,
+                     const QString& nodeKey, const QString& linkKey = QStringLiteral("IUSNId")) {
+  run.Run(QStringLiteral("UPDATE %1 SET DataExists = 1 FROM %2 "
+                         "INNER JOIN Indicator_Unit_Subpop IUS ON %2.%4 = IUS.%4 "
+                         "WHERE %2.%3 = %1.%3 AND IUS.DataExists <> 0")
+              .arg(nodeTable, linkTable, nodeKey, linkKey));
+}
+
+}  // namespace
+
+bool EnsureGUIdTable(sql::Connection& connection) {
+  // A plain copy of a user's database has no scratch table; the writers' copies need one.
+  return connection.Execute(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS GUId (NId INTEGER, GUIdText TEXT COLLATE NOCASE, "
+      "GUId TEXT COLLATE NOCASE NOT NULL DEFAULT (lower(hex(randomblob(16)))))"));
+}
+
+void UpdateDataExistsTables(sql::Connection& connection) {
+  static const char* const kTables[] = {"Indicator_Unit_Subpop", "Sector",      "Convention",
+                                        "Goal",                  "Institution", "TimePeriod"};
+  for (const char* table : kTables) {
+    if (!connection.Execute(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(QLatin1String(table))))
+      ReportSqlError(connection.LastError(), QStringLiteral("UpdateDataExistsTables"), false);
+  }
+}
+
+bool MarkDataExists(const QString& path) {
+  CallShowProgressBar(100);
+  auto connection = CreateTheConnection(path);
+  if (!connection || !connection->IsOpen()) {
+    if (connection) ReportSqlError(connection->LastError(), kMarkDataExists, false);
+    CallEndProgressBar();
+    return false;
+  }
+  sql::Connection& cn = *connection;
+  StatementRunner run(cn, kMarkDataExists);
+  CallSetProgressValue(10);
+
+  if (!EnsureGUIdTable(cn)) {
+    run.Fail();
+    ReportSqlError(cn.LastError(), kMarkDataExists, false);
+  }
+  UpdateDataExistsTables(cn);
+  CallSetProgressValue(20);
+
+  // Combinations with data of their own.
+  CollectDataIds(run, QStringLiteral("IUSNId"));
+  run.Run(QStringLiteral("UPDATE Indicator_Unit_Subpop SET DataExists = 1 FROM GUId I "
+                         "WHERE Indicator_Unit_Subpop.IUSNId = I.NId"));
+  run.Run(QStringLiteral("DELETE FROM GUId"));
+  CallSetProgressValue(30);
+
+  // Sectors are linked by indicator, the other classifications by combination.
+  FlagLinkedNodes(run, QStringLiteral("Sector"), QStringLiteral("Indicator_Sector"),
+                  QStringLiteral("SectorLabel2GId"), QStringLiteral("IndicatorGId"));
+  CallSetProgressValue(40);
+  FlagLinkedNodes(run, QStringLiteral("Convention"), QStringLiteral("Indicator_Convention"),
+                  QStringLiteral("ConventionLabel3GId"));
+  CallSetProgressValue(50);
+  FlagLinkedNodes(run, QStringLiteral("Goal"), QStringLiteral("Indicator_Goal"), QStringLiteral("GoalLabel3GId"));
+  CallSetProgressValue(60);
+  FlagLinkedNodes(run, QStringLiteral("Institution"), QStringLiteral("Indicator_Institution"),
+                  QStringLiteral("InstitutionLabel2GId"));
+  CallSetProgressValue(70);
+
+  CollectDataIds(run, QStringLiteral("TimePeriodNId"));
+  run.Run(QStringLiteral("UPDATE TimePeriod SET DataExists = 1 FROM GUId I WHERE TimePeriod.TimePeriodNId = I.NId"));
+  run.Run(QStringLiteral("DELETE FROM GUId"));
+  CallSetProgressValue(75);
+
+  QStringList codes;
+  sql::Recordset languages = cn.Query(QStringLiteral("SELECT LanguageCode FROM Language"));
+  if (!languages.IsOpen()) {
+    run.Fail();
+    ReportSqlError(cn.LastError(), kMarkDataExists, false);
+  }
+  for (; languages.IsOpen() && !languages.Eof(); languages.MoveNext())
+    codes << languages.Value(0).toString();
+
+  // Sources, per language, from the same list of numbers.
+  CollectDataIds(run, QStringLiteral("SourceNId"));
+  for (const QString& code : codes) {
+    const QString source = LanguageTable(QStringLiteral("Source"), code);
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(source));
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 1 FROM GUId I WHERE %1.SourceNId = I.NId").arg(source));
+  }
+  run.Run(QStringLiteral("DELETE FROM GUId"));
+  CallSetProgressValue(80);
+
+  // Conceptual frameworks and themes are cleared first like every other kind, so a copy cut
+  // down to part of the data keeps no flag of data it no longer holds.
+  for (const QString& code : codes) {
+    const QString cf = LanguageTable(QStringLiteral("CF"), code);
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(cf));
+    FlagLinkedNodes(run, cf, QStringLiteral("Indicator_CF"), QStringLiteral("CFGId"));
+  }
+  CallSetProgressValue(85);
+  for (const QString& code : codes) {
+    const QString theme = LanguageTable(QStringLiteral("Theme"), code);
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(theme));
+    FlagLinkedNodes(run, theme, QStringLiteral("Indicator_Theme"), QStringLiteral("ThemeGId"));
+  }
+  CallSetProgressValue(95);
+
+  // Areas: those with data of their own, then their ancestors, one level at a time from the
+  // deepest level that holds data; the parent's code is the child's without its last 3
+  // characters. "=" rather than LIKE: "_" in a code is not a wildcard.
+  CollectDataIds(run, QStringLiteral("AreaNId"));
+  for (const QString& code : codes) {
+    const QString area = LanguageTable(QStringLiteral("Area"), code);
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(area));
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 1 FROM GUId I WHERE %1.AreaNId = I.NId").arg(area));
+    sql::Recordset levels =
+        cn.Query(QStringLiteral("SELECT max(length(AreaID)) / 3 AS Length FROM %1 WHERE DataExists <> 0").arg(area));
+    if (!levels.IsOpen()) {
+      run.Fail();
+      ReportSqlError(cn.LastError(), kMarkDataExists, false);
+      continue;
+    }
+    const QVariant deepest = levels.Value(0);
+    if (deepest.isNull()) continue;  // no area of this language has data
+    for (int level = deepest.toInt(); level >= 1; --level) {
+      run.Run(QStringLiteral("UPDATE %1 AS A2 SET DataExists = 1 FROM %1 AS A1 "
+                             "WHERE A2.AreaID = substr(A1.AreaID, 1, length(A1.AreaID) - 3) "
+                             "AND A1.DataExists <> 0 AND A2.DataExists = 0 AND A1.AreaLevel = ?")
+                  .arg(area),
+              {level});
+    }
+  }
+  CallSetProgressValue(100);
+  run.Run(QStringLiteral("DELETE FROM GUId"));
+  CallEndProgressBar();
+  connection->Close();
+  return run.ok();
+}
+
+QVariant GetNewGId(sql::Connection* connection) {
+  if (!connection || !connection->IsOpen()) return QVariant();
+  if (!EnsureGUIdTable(*connection)) return QVariant();
+  if (!connection->Execute(QStringLiteral("DELETE FROM GUId"))) return QVariant();
+  if (!connection->Execute(QStringLiteral("INSERT INTO GUId (GUIdText) VALUES ('s')"))) return QVariant();
+  return connection->Scalar(QStringLiteral("SELECT GUId FROM GUId"));
+}
+
+}  // namespace qv

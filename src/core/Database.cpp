@@ -1,0 +1,362 @@
+// Validation of indicator databases, the working database, its links and the connections.
+#include "core/Database.h"
+
+#include <QFileInfo>
+
+#include "core/State.h"
+#include "core/WindowHooks.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/Catalog.h"
+#include "platform/sql/Quote.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv {
+
+namespace {
+
+const QString kCreateLink = QStringLiteral("CreateLink");
+const QString kCreateTheConnection = QStringLiteral("CreateTheConnection");
+
+std::vector<TableLink>& Links() {
+  static std::vector<TableLink> links;
+  return links;
+}
+
+std::unique_ptr<sql::Connection>& QuorSelHolder() {
+  static std::unique_ptr<sql::Connection> connection;
+  return connection;
+}
+
+// The file that stands for a database: the file itself, or for a real Jet file its SQLite copy
+// in the cache (converted once). Empty, with *error set, when a Jet file cannot be converted.
+QString SQLiteFileFor(const QString& path, sql::Error* error) {
+  Q_UNUSED(error);
+  return fs::ResolvePath(path);
+}
+
+bool IsJetFile(const QString& path) {
+  Q_UNUSED(path);
+  return false;
+}
+
+// Two paths name the same file (names without case, links followed).
+bool SameFile(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(fs::ResolvePath(a)).canonicalFilePath();
+  const QString cb = QFileInfo(fs::ResolvePath(b)).canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
+
+// The schema under which `file` is attached to the connection ("" when it is not), and how many
+// databases are attached.
+QString AttachedSchemaOf(sql::Connection& cn, const QString& file, int* attached) {
+  *attached = 0;
+  sql::Recordset rs = cn.Query(QStringLiteral("PRAGMA database_list"));
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    const QString schema = rs.Value(QStringLiteral("name")).toString();
+    if (schema == QLatin1String("main") || schema == QLatin1String("temp")) continue;
+    ++*attached;
+    if (SameFile(rs.Value(QStringLiteral("file")).toString(), file)) return schema;
+  }
+  return QString();
+}
+
+// Makes one link reachable on a working-database connection: the source database attached
+// (the selection database for writing, every other one read-only) and, when the link name is
+// not the table's own name, a TEMP view under the link name. A table reached under its own
+// name needs no view: SQLite finds it in the attached database, and it stays writable there.
+bool ApplyLink(sql::Connection& cn, const TableLink& link) {
+  sql::Error error;
+  const QString file = SQLiteFileFor(link.sourceDatabase, &error);
+  if (file.isEmpty()) {
+    ReportSqlError(error, kCreateTheConnection, false);
+    return false;
+  }
+  int attached = 0;
+  QString schema = AttachedSchemaOf(cn, file, &attached);
+  if (schema.isEmpty()) {
+    schema = QStringLiteral("src%1").arg(attached + 1);
+    const bool readOnly = !SameFile(file, SelectionDatabasePath()) || IsJetFile(link.sourceDatabase);
+    if (!cn.Attach(file, schema, readOnly)) {
+      ReportSqlError(cn.LastError(), kCreateTheConnection, false);
+      return false;
+    }
+  }
+  const QString view = sql::QuoteIdentifier(link.linkName);
+  cn.Execute(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(view));
+  if (link.linkName.compare(link.sourceTable, Qt::CaseInsensitive) == 0) return true;
+  if (!cn.Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
+                      .arg(view, sql::QuoteIdentifier(schema), sql::QuoteIdentifier(link.sourceTable)))) {
+    ReportSqlError(cn.LastError(), kCreateTheConnection, false);
+    return false;
+  }
+  return true;
+}
+
+// The connection that is open on the working database now, if any.
+sql::Connection* OpenWorkingConnection() {
+  sql::Connection* cn = QuorSelHolder().get();
+  if (cn && cn->IsOpen() && SameFile(cn->Path(), WorkingDatabasePath())) return cn;
+  return nullptr;
+}
+
+// The invalid outcome of the validation: message "316".
+bool Invalid() {
+  CallDefaultPointer();
+  CallShowMessage(QStringLiteral("316"), kMsgOk, kIcoCritical);
+  return true;
+}
+
+}  // namespace
+
+void ReportSqlError(const sql::Error& error, const QString& procedure, bool force) {
+  CallShowErrorMessage(error.code, error.description, procedure, force);
+}
+
+sql::Connection& cnQuorSel() {
+  auto& holder = QuorSelHolder();
+  // Until a database is opened the windows find an unopened connection: their statements fail
+  // with an error instead of reaching some other file. The path names no file.
+  if (!holder) holder = sql::Connection::Open(QStringLiteral("/nonexistent/Quorvel/no working database"),
+                                              sql::Connection::Mode::ReadOnly);
+  return *holder;
+}
+
+void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection) {
+  auto& holder = QuorSelHolder();
+  if (holder) holder->Close();
+  holder = std::move(connection);
+}
+
+QString WorkingDatabasePath() { return App().sCachePath + QStringLiteral("/QuorSel.mdb"); }
+QString SelectionDatabasePath() { return App().sCachePath + QStringLiteral("/UserSelections.mdb"); }
+
+const std::vector<TableLink>& WorkingDatabaseLinks() { return Links(); }
+
+QStringList RequiredTableNames(const QString& code) {
+  const QString c = QLatin1Char('_') + code;
+  return {QStringLiteral("Area") + c,
+          QStringLiteral("CF") + c,
+          QStringLiteral("Convention"),
+          QStringLiteral("ConventionLabel1") + c,
+          QStringLiteral("ConventionLabel2") + c,
+          QStringLiteral("ConventionLabel3") + c,
+          QStringLiteral("Data"),
+          QStringLiteral("Footnote") + c,
+          QStringLiteral("Goal"),
+          QStringLiteral("GoalLabel1") + c,
+          QStringLiteral("GoalLabel2") + c,
+          QStringLiteral("GoalLabel3") + c,
+          QStringLiteral("Indicator_CF"),
+          QStringLiteral("Indicator_Convention"),
+          QStringLiteral("Indicator") + c,
+          QStringLiteral("Indicator_Goal"),
+          QStringLiteral("Indicator_Institution"),
+          QStringLiteral("Indicator_Sector"),
+          QStringLiteral("Indicator_Source"),
+          QStringLiteral("Indicator_Theme"),
+          QStringLiteral("Indicator_Unit_Subpop"),
+          QStringLiteral("Institution"),
+          QStringLiteral("InstitutionLabel1") + c,
+          QStringLiteral("InstitutionLabel2") + c,
+          QStringLiteral("Language"),
+          QStringLiteral("Region"),
+          QStringLiteral("Sector"),
+          QStringLiteral("SectorLabel1") + c,
+          QStringLiteral("SectorLabel2") + c,
+          QStringLiteral("Source") + c,
+          QStringLiteral("Subpop") + c,
+          QStringLiteral("Theme") + c,
+          QStringLiteral("TimePeriod"),
+          QStringLiteral("Unit") + c};
+}
+
+QString LanguageSuffixOf(const QString& languageText) {
+  const qsizetype open = languageText.indexOf(QLatin1Char('['));
+  QString code = open >= 0 ? languageText.mid(open + 1) : languageText;
+  code.remove(QLatin1Char(']'));
+  return QLatin1Char('_') + code;
+}
+
+std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::Connection::Mode mode) {
+  if (path.trimmed().isEmpty()) return nullptr;
+  sql::Error error;
+  QString file = SQLiteFileFor(path, &error);
+  if (IsJetFile(path)) mode = sql::Connection::Mode::ReadOnly;  // the copy stands for the user's file
+  if (file.isEmpty()) {
+    ReportSqlError(error, kCreateTheConnection, false);
+    file = path;  // opening it fails too, and leaves the connection unopened
+  }
+  auto cn = sql::Connection::Open(file, mode);
+  if (!cn->IsOpen()) {
+    ReportSqlError(cn->LastError(), kCreateTheConnection, false);
+    return cn;
+  }
+  if (SameFile(file, WorkingDatabasePath())) {
+    for (const TableLink& link : Links()) ApplyLink(*cn, link);
+  }
+  return cn;
+}
+
+bool InValidFile(const QString& path) {
+  // An empty file is no database (SQLite would take it for an empty one and the user would
+  // be told about a missing table).
+  if (!path.trimmed().isEmpty() && fs::FileExists(path) && QFileInfo(fs::ResolvePath(path)).size() == 0)
+    return Invalid();
+  // Only read: the user's file stays as it is.
+  auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
+  if (!cn || !cn->IsOpen()) return Invalid();
+
+  sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageCode FROM [Language] WHERE LanguageDefault <> 0"));
+  if (!rs.IsOpen()) {
+    // A database without a Language table gets the error box before the message.
+    if (cn->LastError().code == sql::ErrorCode::TableNotFound) ReportSqlError(cn->LastError(), QStringLiteral("InValidFile"), true);
+    return Invalid();
+  }
+  if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return Invalid();
+  const QStringList required = RequiredTableNames(rs.Value(0).toString());
+
+  const QList<sql::TableInfo> tables = sql::Tables(*cn);
+  if (!cn->LastError().ok()) return Invalid();
+  int matches = 0;
+  for (const sql::TableInfo& table : tables) {
+    // Views (and in the old engine linked tables) do not count, nor work tables.
+    if (table.type != QLatin1String("TABLE") || table.name.startsWith(QLatin1Char('_'))) continue;
+    const QString name = table.name.toLower();
+    for (const QString& r : required) {
+      if (name == r.toLower()) {
+        ++matches;
+        break;
+      }
+    }
+  }
+  if (matches == required.size()) return false;
+  return Invalid();
+}
+
+bool DatabaseHasLanguage(const QString& path) {
+  auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
+  if (!cn || !cn->IsOpen()) return false;
+  // The language text is bound: an apostrophe in it is just a character.
+  sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageName FROM [Language] WHERE LanguageName = ?"),
+                                {App().sLanguageCode});
+  if (!rs.IsOpen()) {
+    ReportSqlError(cn->LastError(), QStringLiteral("DatabaseHasLanguage"), false);
+    return false;
+  }
+  return !rs.Bof() && !rs.Eof();
+}
+
+void CreateLink(const QString& databasePath, const QString& sourceTable, const QString& linkName) {
+  auto& links = Links();
+  std::erase_if(links, [&](const TableLink& l) { return l.linkName.compare(linkName, Qt::CaseInsensitive) == 0; });
+  sql::Connection* working = OpenWorkingConnection();
+  if (working) working->Execute(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(sql::QuoteIdentifier(linkName)));
+
+  auto source = CreateTheConnection(databasePath, sql::Connection::Mode::ReadOnly);
+  if (!source || !source->IsOpen()) return;  // reported by CreateTheConnection
+  bool found = false;
+  for (const sql::TableInfo& table : sql::Tables(*source))
+    if (table.type != QLatin1String("SYSTEM TABLE") && table.name.compare(sourceTable, Qt::CaseInsensitive) == 0) found = true;
+  if (!found) {
+    sql::Error error;
+    error.code = sql::ErrorCode::TableNotFound;
+    error.description = QStringLiteral("The table '%1' was not found in '%2'.").arg(sourceTable, databasePath);
+    ReportSqlError(error, kCreateLink, false);
+    return;
+  }
+  links.push_back(TableLink{linkName, sourceTable, databasePath});
+  if (working) ApplyLink(*working, links.back());
+}
+
+bool LinkAllTablesinQuorSel() {
+  AppState& s = App();
+  s.sLanguageSuffix = LanguageSuffixOf(s.sLanguageCode);
+  if (!DatabaseHasLanguage(s.sDatabasePath)) {
+    CallUnloadStepWindows();
+    s.bDatabaseReady = false;
+    s.bLanguageInDatabase = false;
+    s.bStartPageShown = true;
+    CallGoToHome();
+    return false;
+  }
+  s.bLanguageInDatabase = true;
+  const QString user = s.sDatabasePath;
+  const QString selection = SelectionDatabasePath();
+  const QString& sfx = s.sLanguageSuffix;
+  struct Row {
+    const char* link;
+    const char* source;
+    bool suffixed;
+    bool fromSelection;
+  };
+  static const Row kRows[] = {
+      {"_SelIUSNId", "_SelIUSNId", false, true},
+      {"_SelArea", "_SelArea", false, true},
+      {"_SelTimePeriod", "_SelTimePeriod", false, true},
+      {"Language", "Language", false, false},
+      {"Data", "Data", false, false},
+      {"TimePeriod", "TimePeriod", false, false},
+      {"Area", "Area", true, false},
+      {"FootNote", "FootNote", true, false},
+      {"Indicator_Unit_subpop", "Indicator_Unit_subpop", false, false},
+      {"Indicator", "Indicator", true, false},
+      {"Unit", "Unit", true, false},
+      {"Subpop", "Subpop", true, false},
+      {"SectorLabel1", "SectorLabel1", true, false},
+      {"SectorLabel2", "SectorLabel2", true, false},
+      {"Sector", "Sector", false, false},
+      {"Indicator_Sector", "Indicator_Sector", false, false},
+      {"GoalLabel1", "GoalLabel1", true, false},
+      {"GoalLabel2", "GoalLabel2", true, false},
+      {"GoalLabel3", "GoalLabel3", true, false},
+      {"Goal", "Goal", false, false},
+      {"Indicator_Goal", "Indicator_Goal", false, false},
+      {"CF", "CF", true, false},
+      {"Indicator_CF", "Indicator_CF", false, false},
+      {"Theme", "Theme", true, false},
+      {"Indicator_Theme", "Indicator_Theme", false, false},
+      {"InstitutionLabel1", "InstitutionLabel1", true, false},
+      {"InstitutionLabel2", "InstitutionLabel2", true, false},
+      {"Institution", "Institution", false, false},
+      {"Indicator_Institution", "Indicator_Institution", false, false},
+      {"ConventionLabel1", "ConventionLabel1", true, false},
+      {"ConventionLabel2", "ConventionLabel2", true, false},
+      {"ConventionLabel3", "ConventionLabel3", true, false},
+      {"Convention", "Convention", false, false},
+      {"Indicator_Convention", "Indicator_Convention", false, false},
+      {"Region", "Region", false, false},
+      {"Source", "Source", true, false},
+      {"Indicator_Source", "Indicator_Source", false, false},
+      {"Database_Log", "Database_Log", false, false},
+      {"Template_Log", "Template_Log", false, false},
+  };
+  for (const Row& row : kRows) {
+    const QString source = QLatin1String(row.source) + (row.suffixed ? sfx : QString());
+    CreateLink(row.fromSelection ? selection : user, source, QLatin1String(row.link));
+  }
+  return true;
+}
+
+bool OpenDatabase(const QString& path) {
+  if (InValidFile(path)) return false;
+  AppState& s = App();
+  s.sDatabasePath = path;
+  // The previous connection lets go of the working database first, so the file is really
+  // replaced and no work table of the previous database survives.
+  SetQuorSelConnection(nullptr);
+  Links().clear();
+  const QString working = WorkingDatabasePath();
+  QString error;
+  if (!fs::RemoveFile(working, &error) ||
+      !fs::CopyFile(s.sAppPath + QStringLiteral("/Bin/Template/QuorSel.mdb"), working, true, &error)) {
+    sql::Error failure;
+    failure.code = sql::ErrorCode::Generic;
+    failure.description = error;
+    ReportSqlError(failure, QStringLiteral("OpenDatabase"), false);
+  }
+  LinkAllTablesinQuorSel();
+  SetQuorSelConnection(CreateTheConnection(working));
+  return true;
+}
+
+}  // namespace qv

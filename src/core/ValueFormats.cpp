@@ -1,0 +1,78 @@
+// Quoting, number display and colour parts shared by every window.
+#include "core/ValueFormats.h"
+
+#include <cmath>
+
+#include "core/State.h"
+
+namespace qv {
+
+QString CleanSQLText(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  QString text = ValueText(value);
+  text.replace(QLatin1Char('\''), QLatin1String("''"));
+  text.remove(QChar(0));
+  // Only blanks are trimmed, as the program always did; tabs and line breaks are content.
+  qsizetype first = 0, last = text.size();
+  while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
+  while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
+  return text.mid(first, last - first);
+}
+
+QString ValueText(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return QString();
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = value.toDouble();
+      // Up to 15 significant digits, no trailing zeros; exponent form as "1E-05", "1E+15".
+      QString text = QString::number(d, 'g', 15);
+      const qsizetype e = text.indexOf(QLatin1Char('e'));
+      if (e >= 0) {
+        QString mantissa = text.left(e);
+        QString exponent = text.mid(e + 1);
+        const QChar sign = exponent.at(0);
+        exponent = exponent.mid(1);
+        while (exponent.size() > 2 && exponent.startsWith(QLatin1Char('0'))) exponent.remove(0, 1);
+        text = mantissa + QLatin1Char('E') + sign + exponent;
+      }
+      return text;
+    }
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+      return value.toString();
+  }
+}
+
+QString GetNumberFormat(const QVariant& value, bool sysNumFormat, const QLocale& locale) {
+  if (!value.isValid() || value.isNull()) return QString();
+  const QString s = ValueText(value);
+  if (!sysNumFormat) return s;
+  // A text in exponent form has no decimals to count; it is shown as it stands rather than
+  // as a row of zeros.
+  if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return s;
+  bool ok = false;
+  const double number = QLocale::c().toDouble(s.trimmed(), &ok);
+  if (!ok || !std::isfinite(number)) return s;
+  const double whole = std::trunc(number);
+  const QString w = (number < 0 ? QStringLiteral("-") : QString()) + QString::number(std::fabs(whole), 'f', 0);
+  int decimals = 0;
+  if (w.size() != s.size()) decimals = int(s.size() - w.size() - 1);
+  if (decimals < 0) decimals = 0;
+  QLocale grouped = locale;
+  grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+  return grouped.toString(number, 'f', decimals);
+}
+
+QString GetNumberFormat(const QVariant& value) { return GetNumberFormat(value, App().iSysNumFormat); }
+
+void SplitColor(qint32 color, int& red, int& green, int& blue) {
+  red = green = blue = 0;
+  const qint64 c = color;
+  blue = int(c / 65536);
+  green = int((c - qint64(blue) * 65536) / 256);
+  red = int(c - (qint64(green) * 256 + qint64(blue) * 65536));
+}
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+// What the core asks of the windows, and of the message routines, while it opens and upkeeps
+// databases.
+//
+// The core never includes a window. The main window (and the message library) install these
+// callbacks when they start; until then each one does nothing, so the core runs and is tested
+// without any window. Tests install recorders to see what the core asked for.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace qv {
+
+struct WindowHooks {
+  // The main window's home action: hides the current step and shows the start page.
+  std::function<void()> goToHome;
+  // Unloads every loaded window except the main window, the start page and the preferences.
+  std::function<void()> unloadStepWindows;
+  // The main window's status-bar progress bar: shown with a maximum, moved, hidden.
+  std::function<void(int maxValue)> showProgressBar;
+  std::function<void(int value)> setProgressValue;
+  std::function<void()> endProgressBar;
+  // The mouse pointer back to the default pointer.
+  std::function<void()> defaultPointer;
+  // A message by key (kind 1 to 6, icon 101 to 104); returns the message routine's result code.
+  std::function<int(const QString& key, int kind, int icon)> showMessage;
+  // The error reporter: shown only when forced while errors are suppressed.
+  std::function<void(int number, const QString& description, const QString& procedure, bool force)> showErrorMessage;
+};
+
+// The one set of hooks of the process.
+WindowHooks& Hooks();
+
+// Calls that do nothing while the hook is not installed.
+void CallGoToHome();
+void CallUnloadStepWindows();
+void CallShowProgressBar(int maxValue);
+void CallSetProgressValue(int value);
+void CallEndProgressBar();
+void CallDefaultPointer();
+int CallShowMessage(const QString& key, int kind, int icon);
+void CallShowErrorMessage(int number, const QString& description, const QString& procedure, bool force);
+
+// Message kinds and icons used by the core.
+inline constexpr int kMsgOk = 1;
+inline constexpr int kIcoCritical = 101;
+
+}  // namespace qv

@@ -1,0 +1,228 @@
+// Validation of indicator databases, the working database with its links, and connections.
+#include <QFile>
+#include <QSet>
+
+#include "DbCoreFixture.h"
+
+using namespace qv;
+using qv::test::DbCoreTest;
+
+namespace {
+
+// Statements that drop the 18 language tables of one language.
+QString DropLanguageTables(const QString& code) {
+  const char* tables[] = {"Area",       "CF",         "ConventionLabel1",  "ConventionLabel2",  "ConventionLabel3",
+                          "Footnote",   "GoalLabel1", "GoalLabel2",        "GoalLabel3",        "Indicator",
+                          "InstitutionLabel1", "InstitutionLabel2", "SectorLabel1", "SectorLabel2", "Source",
+                          "Subpop",     "Theme",      "Unit"};
+  QString sql;
+  for (const char* t : tables) sql += QString("DROP TABLE %1_%2;").arg(t, code);
+  return sql;
+}
+
+}  // namespace
+
+TEST(DatabaseNames, RequiredTablesAndLanguageSuffix) {
+  const QStringList names = RequiredTableNames("en");
+  ASSERT_EQ(names.size(), 34);
+  EXPECT_EQ(names.first(), "Area_en");
+  EXPECT_EQ(names.at(7), "Footnote_en");
+  EXPECT_EQ(names.at(14), "Indicator_en");
+  EXPECT_EQ(names.last(), "Unit_en");
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 34);
+
+  struct Case {
+    QString in, out;
+  } cases[] = {{"English [en]", "_en"}, {"fr", "_fr"}, {"Eng]lish", "_English"}, {"A [b [c]", "_b [c"}, {"", "_"}};
+  for (const auto& c : cases) EXPECT_EQ(LanguageSuffixOf(c.in), c.out) << c.in.toStdString();
+}
+
+TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
+  const QString box = "message:316:1:101";
+  struct Case {
+    const char* name;
+    QString patch;
+    bool invalid;
+    QStringList events;
+  } cases[] = {
+      {"valid", "", false, {}},
+      {"flags written as -1", "UPDATE Language SET LanguageDefault = -LanguageDefault", false, {}},
+      {"extra tables", "CREATE TABLE Extra (x); CREATE TABLE _Work (y);", false, {}},
+      {"required table missing", "DROP TABLE Goal", true, {box}},
+      {"language table missing", "DROP TABLE Unit_en", true, {box}},
+      {"tables only for another language",
+       "UPDATE Language SET LanguageDefault = 0; INSERT INTO Language VALUES ('Deutsch [de]', 'de', 1)", true, {box}},
+      {"default language whose tables went", "UPDATE Language SET LanguageDefault = (LanguageCode = 'fr');" +
+       DropLanguageTables("fr"), true, {box}},
+      {"no default language row", "UPDATE Language SET LanguageDefault = 0", true, {box}},
+      {"no Language table", "DROP TABLE Language", true, {"error-box:InValidFile", box}},
+      {"required name is a view", "ALTER TABLE Goal RENAME TO GoalTable; CREATE VIEW Goal AS SELECT * FROM GoalTable",
+       true, {box}},
+      {"required name is a work table", "ALTER TABLE Region RENAME TO _Region", true, {box}},
+      {"name differing only in case", "ALTER TABLE Sector RENAME TO s1; ALTER TABLE s1 RENAME TO SECTOR;"
+       "ALTER TABLE Area_en RENAME TO a1; ALTER TABLE a1 RENAME TO AREA_EN", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_.clear();
+    const QString path = Sample(QString(c.name).replace(' ', '_') + ".mdb", c.patch);
+    const QByteArray before = Hash(path);
+    EXPECT_EQ(InValidFile(path), c.invalid);
+    EXPECT_EQ(events_, c.events);
+    EXPECT_EQ(Hash(path), before);  // only read
+  }
+}
+
+TEST_F(DbCoreTest, ValidationOfFilesThatAreNoDatabase) {
+  const QString text = app_.path("notes.mdb");
+  ASSERT_TRUE(fs::WriteFileAtomic(text, "This is not a database at all, only text.\n"));
+  const QString empty = app_.path("empty.mdb");
+  ASSERT_TRUE(fs::WriteFileAtomic(empty, ""));
+  const QString missing = app_.path("missing.mdb");
+  for (const QString& path : {text, empty, missing, QString(), QString("   ")}) {
+    events_.clear();
+    EXPECT_TRUE(InValidFile(path)) << path.toStdString();
+    EXPECT_EQ(events_, QStringList{"message:316:1:101"}) << path.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(missing));  // never created by the check
+}
+
+TEST_F(DbCoreTest, CreateTheConnectionOutcomes) {
+  EXPECT_EQ(CreateTheConnection(""), nullptr);
+  EXPECT_EQ(CreateTheConnection("  \t "), nullptr);
+  const QString missing = app_.path("nothere.mdb");
+  auto cn = CreateTheConnection(missing);
+  ASSERT_NE(cn, nullptr);
+  EXPECT_FALSE(cn->IsOpen());
+  EXPECT_FALSE(QFile::exists(missing));
+  auto sample = CreateTheConnection(Sample("s.mdb"));
+  ASSERT_NE(sample, nullptr);
+  EXPECT_TRUE(sample->IsOpen());
+  // The working-database connection before any database was opened: unopened, never null.
+  EXPECT_FALSE(cnQuorSel().IsOpen());
+  EXPECT_FALSE(cnQuorSel().Execute("SELECT 1"));
+}
+
+TEST_F(DbCoreTest, OpenDatabaseLinksTheUsersTablesAndTheSelection) {
+  const QString user = Sample("User.mdb");
+  const QByteArray before = Hash(user);
+  ASSERT_TRUE(OpenDatabase(user));
+  EXPECT_TRUE(events_.isEmpty()) << events_.join(',').toStdString();
+  EXPECT_TRUE(App().bLanguageInDatabase);
+  EXPECT_EQ(App().sLanguageSuffix, "_en");
+  EXPECT_EQ(App().sDatabasePath, user);
+  EXPECT_EQ(WorkingDatabaseLinks().size(), 39u);
+  sql::Connection& cn = cnQuorSel();
+  ASSERT_TRUE(cn.IsOpen());
+
+  auto direct = sql::Connection::Open(user, sql::Connection::Mode::ReadOnly);
+  const QStringList areas = Rows(*direct, "SELECT * FROM Area_en ORDER BY AreaNId");
+  ASSERT_FALSE(areas.isEmpty());
+  EXPECT_EQ(Rows(cn, "SELECT * FROM Area ORDER BY AreaNId"), areas);
+  // Every link name answers, in the spellings the windows use.
+  for (const TableLink& link : WorkingDatabaseLinks())
+    EXPECT_TRUE(cn.Query("SELECT * FROM " + link.linkName + " LIMIT 1").IsOpen()) << link.linkName.toStdString();
+  EXPECT_EQ(Rows(cn, "SELECT count(*) FROM [source]"), Rows(*direct, "SELECT count(*) FROM Source_en"));
+  EXPECT_EQ(Rows(cn, "SELECT count(*) FROM FootNote"), Rows(*direct, "SELECT count(*) FROM Footnote_en"));
+
+  // The selection tables are written through the same connection, into UserSelections.mdb.
+  ASSERT_TRUE(cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                         "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 1"));
+  ASSERT_TRUE(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
+  auto selection = sql::Connection::Open(SelectionDatabasePath(), sql::Connection::Mode::ReadOnly);
+  EXPECT_EQ(Rows(*selection, "SELECT AreaNId FROM _SelArea ORDER BY AreaNId"),
+            Rows(*direct, "SELECT AreaNId FROM Area_en WHERE AreaLevel = 1 ORDER BY AreaNId"));
+  ASSERT_TRUE(cn.Execute("DELETE FROM _SelArea"));
+  EXPECT_EQ(Rows(*selection, "SELECT count(*) FROM _SelArea"), QStringList{"0"});
+
+  // Work tables land in the working database; the user's tables cannot be written.
+  ASSERT_TRUE(cn.Execute("CREATE TABLE _DataMRD AS SELECT IUSNId FROM Data LIMIT 3"));
+  auto working = sql::Connection::Open(WorkingDatabasePath(), sql::Connection::Mode::ReadOnly);
+  EXPECT_EQ(Rows(*working, "SELECT count(*) FROM _DataMRD"), QStringList{"3"});
+  EXPECT_FALSE(cn.Execute("UPDATE Data SET Datavalue = 0"));
+  EXPECT_FALSE(cn.Execute("DELETE FROM Area"));
+  EXPECT_FALSE(cn.Execute("UPDATE TimePeriod SET DataExists = 0"));
+
+  // Nothing about the links (nor any password) is kept in the working database's file.
+  working.reset();
+  QByteArray file;
+  ASSERT_TRUE(fs::ReadFile(WorkingDatabasePath(), &file));
+  EXPECT_FALSE(file.contains(user.toUtf8()));
+  EXPECT_FALSE(file.contains("Area_en"));
+
+  SetQuorSelConnection(nullptr);
+  direct.reset();
+  EXPECT_EQ(Hash(user), before);
+}
+
+TEST_F(DbCoreTest, ReopeningReplacesTheWorkingDatabase) {
+  ASSERT_TRUE(OpenDatabase(Sample("First.mdb")));
+  ASSERT_TRUE(cnQuorSel().Execute("CREATE TABLE _Leftover (x)"));
+  ASSERT_TRUE(cnQuorSel().Execute("INSERT INTO _Indicator (IndicatorGId, Indicator) VALUES ('g', 'n')"));
+  ASSERT_TRUE(OpenDatabase(Sample("Second.mdb", "UPDATE Area_en SET AreaName = 'Second ' || AreaName")));
+  EXPECT_FALSE(cnQuorSel().Query("SELECT * FROM _Leftover").IsOpen());
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT count(*) FROM _Indicator"), QStringList{"0"});
+  const QStringList names = Rows(cnQuorSel(), "SELECT DISTINCT substr(AreaName, 1, 7) FROM Area");
+  EXPECT_EQ(names, QStringList{"Second "});
+}
+
+TEST_F(DbCoreTest, FrenchLinksTheFrenchTables) {
+  App().sLanguageCode = "French [fr]";
+  const QString user = Sample("User.mdb");
+  ASSERT_TRUE(OpenDatabase(user));
+  auto direct = sql::Connection::Open(user, sql::Connection::Mode::ReadOnly);
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT AreaNId, AreaName FROM Area ORDER BY AreaNId"),
+            Rows(*direct, "SELECT AreaNId, AreaName FROM Area_fr ORDER BY AreaNId"));
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT [Indicator] FROM [Indicator] ORDER BY 1"),
+            Rows(*direct, "SELECT [Indicator] FROM Indicator_fr ORDER BY 1"));
+}
+
+TEST_F(DbCoreTest, MissingLanguageShowsTheStartPageAndStillConnects) {
+  for (const QString language : {"Deutsch [de]", "Kapa'a [ka]"}) {
+    SCOPED_TRACE(language.toStdString());
+    events_.clear();
+    App().sLanguageCode = language;
+    App().bDatabaseReady = true;
+    App().bLanguageInDatabase = true;
+    App().bStartPageShown = false;
+    EXPECT_TRUE(OpenDatabase(Sample("User.mdb")));
+    EXPECT_EQ(events_, (QStringList{"unload", "home"}));
+    EXPECT_FALSE(App().bDatabaseReady);
+    EXPECT_FALSE(App().bLanguageInDatabase);
+    EXPECT_TRUE(App().bStartPageShown);
+    EXPECT_TRUE(WorkingDatabaseLinks().empty());
+    EXPECT_TRUE(cnQuorSel().IsOpen());
+    EXPECT_FALSE(cnQuorSel().Query("SELECT * FROM Area").IsOpen());
+  }
+}
+
+TEST_F(DbCoreTest, AMissingSourceTableLeavesOnlyThatLinkMissing) {
+  // French tables are not required (English is the default language), so the file is valid.
+  App().sLanguageCode = "French [fr]";
+  ASSERT_TRUE(OpenDatabase(Sample("User.mdb", "DROP TABLE Template_Log; DROP TABLE Theme_fr")));
+  EXPECT_EQ(WorkingDatabaseLinks().size(), 37u);
+  EXPECT_EQ(errors_, (QStringList{"CreateLink", "CreateLink"}));  // reported, not shown
+  EXPECT_TRUE(events_.isEmpty());
+  EXPECT_FALSE(cnQuorSel().Query("SELECT * FROM Theme").IsOpen());
+  EXPECT_FALSE(cnQuorSel().Query("SELECT * FROM Template_Log").IsOpen());
+  EXPECT_TRUE(cnQuorSel().Query("SELECT * FROM Database_Log").IsOpen());
+  EXPECT_TRUE(cnQuorSel().Query("SELECT * FROM CF").IsOpen());
+}
+
+TEST_F(DbCoreTest, InvalidFileLeavesTheOpenDatabaseAlone) {
+  const QString user = Sample("User.mdb");
+  ASSERT_TRUE(OpenDatabase(user));
+  ASSERT_TRUE(cnQuorSel().Execute("INSERT INTO _Indicator (IndicatorGId, Indicator) VALUES ('g', 'n')"));
+  EXPECT_FALSE(OpenDatabase(Sample("Broken.mdb", "DROP TABLE Data")));
+  EXPECT_EQ(App().sDatabasePath, user);
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT count(*) FROM _Indicator"), QStringList{"1"});
+}
+
+TEST_F(DbCoreTest, LinksMadeWhileConnectedAnswerAtOnce) {
+  ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
+  CreateLink(App().sDatabasePath, "Area_fr", "Area");
+  auto direct = sql::Connection::Open(App().sDatabasePath, sql::Connection::Mode::ReadOnly);
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT AreaName FROM Area ORDER BY AreaNId"),
+            Rows(*direct, "SELECT AreaName FROM Area_fr ORDER BY AreaNId"));
+  EXPECT_EQ(WorkingDatabaseLinks().size(), 39u);
+}

@@ -1,0 +1,91 @@
+// A temporary application folder and cache folder with the process state pointed at them, and a
+// recorder of what the core asked of the windows and the message routines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QStringList>
+
+#include "core/Database.h"
+#include "core/State.h"
+#include "core/WindowHooks.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "support/AppFixture.h"
+
+namespace qv::test {
+
+class DbCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app_.ok());
+    ResetApp();
+    SetQuorSelConnection(nullptr);
+    AppState& s = App();
+    s.sAppPath = app_.appDir();
+    s.sCachePath = app_.cacheRoot() + "/Quorvel 6.0";
+    s.sLanguageCode = "English [en]";
+    ASSERT_TRUE(fs::MakePath(s.sCachePath));
+    ASSERT_TRUE(fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false));
+    Hooks() = WindowHooks{};
+    Hooks().goToHome = [this] { events_ << "home"; };
+    Hooks().unloadStepWindows = [this] { events_ << "unload"; };
+    Hooks().showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
+    Hooks().setProgressValue = [this](int v) { progress_ << v; };
+    Hooks().endProgressBar = [this] { events_ << "progress-end"; };
+    Hooks().showMessage = [this](const QString& key, int kind, int icon) {
+      events_ << QString("message:%1:%2:%3").arg(key).arg(kind).arg(icon);
+      return 3;
+    };
+    Hooks().showErrorMessage = [this](int, const QString&, const QString& procedure, bool force) {
+      errors_ << procedure + (force ? ":forced" : "");
+      if (force) events_ << "error-box:" + procedure;
+    };
+  }
+
+  void TearDown() override {
+    SetQuorSelConnection(nullptr);
+    Hooks() = WindowHooks{};
+    ResetApp();
+  }
+
+  // A copy of the sample database under `name`, with `patch` (SQL statements) applied.
+  QString Sample(const QString& name, const QString& patch = QString()) {
+    const QString path = app_.path(name);
+    EXPECT_TRUE(fs::CopyFile(app_.sampleDatabase(), path, true));
+    if (!patch.isEmpty()) {
+      auto cn = sql::Connection::Open(path);
+      EXPECT_TRUE(cn && cn->ExecuteScript(patch)) << cn->LastError().description.toStdString();
+    }
+    return path;
+  }
+
+  static QByteArray Hash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  }
+
+  // Rows of a query as "a|b|c" texts.
+  static QStringList Rows(sql::Connection& cn, const QString& sql) {
+    QStringList rows;
+    sql::Recordset rs = cn.Query(sql);
+    EXPECT_TRUE(rs.IsOpen()) << sql.toStdString() << ": " << cn.LastError().description.toStdString();
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
+      rows << fields.join('|');
+    }
+    return rows;
+  }
+
+  AppFixture app_;
+  QStringList events_;   // window calls and messages, in order
+  QStringList errors_;   // procedures that reported an error (":forced" when forced)
+  QList<int> progress_;  // progress values
+};
+
+}  // namespace qv::test
