@@ -17,24 +17,34 @@ namespace {
 
 const QString kMarkDataExists = QStringLiteral("MarkDataExists");
 
+// A plain copy of a user's database has no scratch table; the writers' copies need one.
+const QString kCreateGUId = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS GUId (NId INTEGER, GUIdText TEXT COLLATE NOCASE, "
+    "GUId TEXT COLLATE NOCASE NOT NULL DEFAULT (lower(hex(randomblob(16)))))");
+
+// The element tables whose names carry no language suffix.
+const QString kUnsuffixedTables[] = {QStringLiteral("Indicator_Unit_Subpop"), QStringLiteral("Sector"),
+                                     QStringLiteral("Convention"),            QStringLiteral("Goal"),
+                                     QStringLiteral("Institution"),           QStringLiteral("TimePeriod")};
+
 // Runs the statements in order; a failing one is reported and the next one runs.
 class StatementRunner {
  public:
-  StatementRunner(sql::Connection& connection, const QString& procedure)
-      : connection_(connection), procedure_(procedure) {}
+  StatementRunner(sql::Connection& connection, const StatementExecutor& execute)
+      : connection_(connection), execute_(execute) {}
 
-  void Run(const QString& sql, const QVariantList& params = {}) {
-    if (!connection_.Execute(sql, params)) {
-      ok_ = false;
-      ReportSqlError(connection_.LastError(), procedure_, false);
-    }
+  void Run(const QString& sql) {
+    if (!execute_(sql)) Fail();
   }
   bool ok() const { return ok_; }
-  void Fail() { ok_ = false; }
+  void Fail() {
+    ok_ = false;
+    ReportSqlError(connection_.LastError(), kMarkDataExists, false);
+  }
 
  private:
   sql::Connection& connection_;
-  QString procedure_;
+  const StatementExecutor& execute_;
   bool ok_ = true;
 };
 
@@ -59,18 +69,11 @@ void FlagLinkedNodes(StatementRunner& run, const QString& nodeTable, const QStri
 
 }  // namespace
 
-bool EnsureGUIdTable(sql::Connection& connection) {
-  // A plain copy of a user's database has no scratch table; the writers' copies need one.
-  return connection.Execute(QStringLiteral(
-      "CREATE TABLE IF NOT EXISTS GUId (NId INTEGER, GUIdText TEXT COLLATE NOCASE, "
-      "GUId TEXT COLLATE NOCASE NOT NULL DEFAULT (lower(hex(randomblob(16)))))"));
-}
+bool EnsureGUIdTable(sql::Connection& connection) { return connection.Execute(kCreateGUId); }
 
 void UpdateDataExistsTables(sql::Connection& connection) {
-  static const char* const kTables[] = {"Indicator_Unit_Subpop", "Sector",      "Convention",
-                                        "Goal",                  "Institution", "TimePeriod"};
-  for (const char* table : kTables) {
-    if (!connection.Execute(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(QLatin1String(table))))
+  for (const QString& table : kUnsuffixedTables) {
+    if (!connection.Execute(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(table)))
       ReportSqlError(connection.LastError(), QStringLiteral("UpdateDataExistsTables"), false);
   }
 }
@@ -78,22 +81,24 @@ void UpdateDataExistsTables(sql::Connection& connection) {
 bool MarkDataExists(const QString& path) {
   CallShowProgressBar(100);
   auto connection = CreateTheConnection(path);
-  if (!connection || !connection->IsOpen()) {
-    if (connection) ReportSqlError(connection->LastError(), kMarkDataExists, false);
-    CallEndProgressBar();
-    return false;
+  bool ok = false;
+  if (connection && connection->IsOpen()) {
+    sql::Connection& cn = *connection;
+    CallSetProgressValue(10);
+    ok = UpdateDataExistsFlags(cn, [&cn](const QString& sql) { return cn.Execute(sql); });
+    connection->Close();
+  } else if (connection) {
+    ReportSqlError(connection->LastError(), kMarkDataExists, false);
   }
-  sql::Connection& cn = *connection;
-  StatementRunner run(cn, kMarkDataExists);
-  CallSetProgressValue(10);
+  CallEndProgressBar();
+  return ok;
+}
 
-  if (!EnsureGUIdTable(cn)) {
-    run.Fail();
-    ReportSqlError(cn.LastError(), kMarkDataExists, false);
-  }
-  UpdateDataExistsTables(cn);
+bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute) {
+  StatementRunner run(cn, execute);
+  run.Run(kCreateGUId);
+  for (const QString& table : kUnsuffixedTables) run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(table));
   CallSetProgressValue(20);
-
   // Combinations with data of their own.
   CollectDataIds(run, QStringLiteral("IUSNId"));
   run.Run(QStringLiteral("UPDATE Indicator_Unit_Subpop SET DataExists = 1 FROM GUId I "
@@ -123,7 +128,6 @@ bool MarkDataExists(const QString& path) {
   sql::Recordset languages = cn.Query(QStringLiteral("SELECT LanguageCode FROM Language"));
   if (!languages.IsOpen()) {
     run.Fail();
-    ReportSqlError(cn.LastError(), kMarkDataExists, false);
   }
   for (; languages.IsOpen() && !languages.Eof(); languages.MoveNext())
     codes << languages.Value(0).toString();
@@ -165,7 +169,6 @@ bool MarkDataExists(const QString& path) {
         cn.Query(QStringLiteral("SELECT max(length(AreaID)) / 3 AS Length FROM %1 WHERE DataExists <> 0").arg(area));
     if (!levels.IsOpen()) {
       run.Fail();
-      ReportSqlError(cn.LastError(), kMarkDataExists, false);
       continue;
     }
     const QVariant deepest = levels.Value(0);
@@ -173,15 +176,13 @@ bool MarkDataExists(const QString& path) {
     for (int level = deepest.toInt(); level >= 1; --level) {
       run.Run(QStringLiteral("UPDATE %1 AS A2 SET DataExists = 1 FROM %1 AS A1 "
                              "WHERE A2.AreaID = substr(A1.AreaID, 1, length(A1.AreaID) - 3) "
-                             "AND A1.DataExists <> 0 AND A2.DataExists = 0 AND A1.AreaLevel = ?")
-                  .arg(area),
-              {level});
+                             "AND A1.DataExists <> 0 AND A2.DataExists = 0 AND A1.AreaLevel = %2")
+                  .arg(area)
+                  .arg(level));
     }
   }
   CallSetProgressValue(100);
   run.Run(QStringLiteral("DELETE FROM GUId"));
-  CallEndProgressBar();
-  connection->Close();
   return run.ok();
 }
 

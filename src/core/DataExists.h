@@ -13,6 +13,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace qv::sql {
 class Connection;
 }
@@ -23,6 +25,15 @@ namespace qv {
 // main window's progress bar. A failing statement is reported (not shown by default) and the
 // next one runs; the result tells whether every statement succeeded.
 bool MarkDataExists(const QString& path);
+
+// Runs a statement and tells whether it succeeded.
+using StatementExecutor = std::function<bool(const QString& sql)>;
+
+// The statements of MarkDataExists on an open connection, each run through `execute`; the few
+// queries that decide what follows are read through the connection itself. Failures are
+// reported and skipped; the result tells whether every statement succeeded. (The benchmark
+// uses it to time the very same statements elsewhere.)
+bool UpdateDataExistsFlags(sql::Connection& connection, const StatementExecutor& execute);
 
 // Clears DataExists in the six tables that carry no language suffix.
 void UpdateDataExistsTables(sql::Connection& connection);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/State.h"
+#include "platform/sql/JetFunctions.h"
 
 namespace qv {
 
@@ -21,28 +22,8 @@ QString CleanSQLText(const QVariant& value) {
 
 QString ValueText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return QString();
-  switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-      const double d = value.toDouble();
-      // Up to 15 significant digits, no trailing zeros; exponent form as "1E-05", "1E+15".
-      QString text = QString::number(d, 'g', 15);
-      const qsizetype e = text.indexOf(QLatin1Char('e'));
-      if (e >= 0) {
-        QString mantissa = text.left(e);
-        QString exponent = text.mid(e + 1);
-        const QChar sign = exponent.at(0);
-        exponent = exponent.mid(1);
-        while (exponent.size() > 2 && exponent.startsWith(QLatin1Char('0'))) exponent.remove(0, 1);
-        text = mantissa + QLatin1Char('E') + sign + exponent;
-      }
-      return text;
-    }
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-      return value.toString();
-  }
+  if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  return sql::vb::CStr(value);
 }
 
 QString GetNumberFormat(const QVariant& value, bool sysNumFormat, const QLocale& locale) {
@@ -52,9 +33,9 @@ QString GetNumberFormat(const QVariant& value, bool sysNumFormat, const QLocale&
   // A text in exponent form has no decimals to count; it is shown as it stands rather than
   // as a row of zeros.
   if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return s;
-  bool ok = false;
-  const double number = QLocale::c().toDouble(s.trimmed(), &ok);
-  if (!ok || !std::isfinite(number)) return s;
+  const std::optional<double> parsed = sql::vb::ParseNumber(s);
+  if (!parsed || !std::isfinite(*parsed)) return s;
+  const double number = *parsed;
   const double whole = std::trunc(number);
   const QString w = (number < 0 ? QStringLiteral("-") : QString()) + QString::number(std::fabs(whole), 'f', 0);
   int decimals = 0;
