@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
@@ -109,7 +110,7 @@ bool Invalid() {
 }  // namespace
 
 void ReportSqlError(const sql::Error& error, const QString& procedure, bool force) {
-  CallShowErrorMessage(error.code, error.description, procedure, force);
+  ReportError(error.code, error.description, procedure, force);
 }
 
 sql::Connection& cnQuorSel() {

@@ -29,8 +29,5 @@ void CallDefaultPointer() {
 int CallShowMessage(const QString& key, int kind, int icon) {
   return Hooks().showMessage ? Hooks().showMessage(key, kind, icon) : 0;
 }
-void CallShowErrorMessage(int number, const QString& description, const QString& procedure, bool force) {
-  if (Hooks().showErrorMessage) Hooks().showErrorMessage(number, description, procedure, force);
-}
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-// What the core asks of the windows, and of the message routines, while it opens and upkeeps
+// What the core asks of the windows, and of the message routine, while it opens and upkeeps
 // databases.
 //
 // The core never includes a window. The main window (and the message library) install these
@@ -24,8 +24,6 @@ struct WindowHooks {
   std::function<void()> defaultPointer;
   // A message by key (kind 1 to 6, icon 101 to 104); returns the message routine's result code.
   std::function<int(const QString& key, int kind, int icon)> showMessage;
-  // The error reporter: shown only when forced while errors are suppressed.
-  std::function<void(int number, const QString& description, const QString& procedure, bool force)> showErrorMessage;
 };
 
 // The one set of hooks of the process.
@@ -39,7 +37,6 @@ void CallSetProgressValue(int value);
 void CallEndProgressBar();
 void CallDefaultPointer();
 int CallShowMessage(const QString& key, int kind, int icon);
-void CallShowErrorMessage(int number, const QString& description, const QString& procedure, bool force);
 
 // Message kinds and icons used by the core.
 inline constexpr int kMsgOk = 1;

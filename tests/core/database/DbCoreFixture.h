@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
@@ -40,15 +41,16 @@ class DbCoreTest : public ::testing::Test {
       events_ << QString("message:%1:%2:%3").arg(key).arg(kind).arg(icon);
       return 3;
     };
-    Hooks().showErrorMessage = [this](int, const QString&, const QString& procedure, bool force) {
-      errors_ << procedure + (force ? ":forced" : "");
-      if (force) events_ << "error-box:" + procedure;
-    };
+    SetErrorSink([this](const ErrorRecord& e) {
+      errors_ << e.procedure + (e.forced ? ":forced" : "");
+      if (e.forced) events_ << "error-box:" + e.procedure;
+    });
   }
 
   void TearDown() override {
     SetQuorSelConnection(nullptr);
     Hooks() = WindowHooks{};
+    SetErrorSink({});
     ResetApp();
   }
 
