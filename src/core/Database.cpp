@@ -1,6 +1,7 @@
 // Validation of indicator databases, the working database, its links and the connections.
 #include "core/Database.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "core/ErrorReport.h"
@@ -8,6 +9,7 @@
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Catalog.h"
+#include "platform/sql/JetFile.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 
@@ -28,16 +30,34 @@ std::unique_ptr<sql::Connection>& QuorSelHolder() {
   return connection;
 }
 
-// The file that stands for a database: the file itself, or for a real Jet file its SQLite copy
-// in the cache (converted once). Empty, with *error set, when a Jet file cannot be converted.
-QString SQLiteFileFor(const QString& path, sql::Error* error) {
-  Q_UNUSED(error);
-  return fs::ResolvePath(path);
+// An unopened connection: the path names no file, and opening never creates one.
+std::unique_ptr<sql::Connection> UnopenedConnection() {
+  return sql::Connection::Open(QStringLiteral("/nonexistent/Quorvel/no database"), sql::Connection::Mode::ReadOnly);
 }
 
-bool IsJetFile(const QString& path) {
-  Q_UNUSED(path);
-  return false;
+// Where copies of users' Jet files are kept.
+QString ConvertedFolder() {
+  const QString cache = App().sCachePath;
+  return (cache.isEmpty() ? QDir::tempPath() + QStringLiteral("/Quorvel") : cache) + QStringLiteral("/Converted");
+}
+
+// The SQLite file that stands for a database: the file itself, or for a real Jet file its copy
+// in the cache (converted once, reused while the file is unchanged). A missing file is given
+// back as it is, so that opening it fails; empty, with *error set, for a file that is no
+// database or a Jet file that cannot be read. *converted tells whether it is a Jet copy.
+QString SQLiteFileFor(const QString& path, sql::Error* error, bool* converted) {
+  *converted = false;
+  const QString file = fs::ResolvePath(path);
+  if (!fs::FileExists(file)) return file;
+  if (sql::IsSQLiteFile(file)) return file;
+  if (QFileInfo(file).size() == 0) {  // SQLite would take it for an empty database
+    error->code = sql::ErrorCode::Generic;
+    error->description = QStringLiteral("Unrecognized database format '%1'.").arg(path);
+    return QString();
+  }
+  const QString copy = sql::PrepareDatabaseFile(file, ConvertedFolder(), error);
+  *converted = !copy.isEmpty();
+  return copy;
 }
 
 // Two paths name the same file (names without case, links followed).
@@ -67,7 +87,8 @@ QString AttachedSchemaOf(sql::Connection& cn, const QString& file, int* attached
 // name needs no view: SQLite finds it in the attached database, and it stays writable there.
 bool ApplyLink(sql::Connection& cn, const TableLink& link) {
   sql::Error error;
-  const QString file = SQLiteFileFor(link.sourceDatabase, &error);
+  bool converted = false;
+  const QString file = SQLiteFileFor(link.sourceDatabase, &error, &converted);
   if (file.isEmpty()) {
     ReportSqlError(error, kCreateTheConnection, false);
     return false;
@@ -76,7 +97,7 @@ bool ApplyLink(sql::Connection& cn, const TableLink& link) {
   QString schema = AttachedSchemaOf(cn, file, &attached);
   if (schema.isEmpty()) {
     schema = QStringLiteral("src%1").arg(attached + 1);
-    const bool readOnly = !SameFile(file, SelectionDatabasePath()) || IsJetFile(link.sourceDatabase);
+    const bool readOnly = converted || !SameFile(file, SelectionDatabasePath());
     if (!cn.Attach(file, schema, readOnly)) {
       ReportSqlError(cn.LastError(), kCreateTheConnection, false);
       return false;
@@ -117,8 +138,7 @@ sql::Connection& cnQuorSel() {
   auto& holder = QuorSelHolder();
   // Until a database is opened the windows find an unopened connection: their statements fail
   // with an error instead of reaching some other file. The path names no file.
-  if (!holder) holder = sql::Connection::Open(QStringLiteral("/nonexistent/Quorvel/no working database"),
-                                              sql::Connection::Mode::ReadOnly);
+  if (!holder) holder = UnopenedConnection();
   return *holder;
 }
 
@@ -181,12 +201,13 @@ QString LanguageSuffixOf(const QString& languageText) {
 std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::Connection::Mode mode) {
   if (path.trimmed().isEmpty()) return nullptr;
   sql::Error error;
-  QString file = SQLiteFileFor(path, &error);
-  if (IsJetFile(path)) mode = sql::Connection::Mode::ReadOnly;  // the copy stands for the user's file
+  bool converted = false;
+  const QString file = SQLiteFileFor(path, &error, &converted);
   if (file.isEmpty()) {
     ReportSqlError(error, kCreateTheConnection, false);
-    file = path;  // opening it fails too, and leaves the connection unopened
+    return UnopenedConnection();
   }
+  if (converted) mode = sql::Connection::Mode::ReadOnly;  // the copy stands for the user's file
   auto cn = sql::Connection::Open(file, mode);
   if (!cn->IsOpen()) {
     ReportSqlError(cn->LastError(), kCreateTheConnection, false);
@@ -199,10 +220,6 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::C
 }
 
 bool InValidFile(const QString& path) {
-  // An empty file is no database (SQLite would take it for an empty one and the user would
-  // be told about a missing table).
-  if (!path.trimmed().isEmpty() && fs::FileExists(path) && QFileInfo(fs::ResolvePath(path)).size() == 0)
-    return Invalid();
   // Only read: the user's file stays as it is.
   auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) return Invalid();

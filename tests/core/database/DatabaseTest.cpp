@@ -226,3 +226,25 @@ TEST_F(DbCoreTest, LinksMadeWhileConnectedAnswerAtOnce) {
             Rows(*direct, "SELECT AreaName FROM Area_fr ORDER BY AreaNId"));
   EXPECT_EQ(WorkingDatabaseLinks().size(), 39u);
 }
+
+TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
+  const QString jet = app_.path("Fruit.mdb");
+  ASSERT_TRUE(fs::CopyFile(SharedFixture("jet/fruit.mdb"), jet, false));
+  const QByteArray before = Hash(jet);
+  {
+    auto cn = CreateTheConnection(jet);
+    ASSERT_TRUE(cn && cn->IsOpen());
+    EXPECT_TRUE(cn->IsReadOnly());
+    EXPECT_EQ(Rows(*cn, "SELECT [Vit C] FROM Fruit WHERE Fruit = 'APPLE'"), QStringList{"15"});
+    EXPECT_FALSE(cn->Execute("DELETE FROM Fruit"));
+  }
+  // A database, but no indicator database: it has no Language table.
+  EXPECT_TRUE(InValidFile(jet));
+  EXPECT_EQ(events_, (QStringList{"error-box:InValidFile", "message:316:1:101"}));
+  // A link into it answers through the working-database connection.
+  ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
+  CreateLink(jet, "Dried", "Dried fruit");
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT count(*) FROM [Dried fruit]"), QStringList{"12"});
+  SetQuorSelConnection(nullptr);
+  EXPECT_EQ(Hash(jet), before);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -16,6 +17,9 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "support/AppFixture.h"
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace qv::test {
 
@@ -63,6 +67,14 @@ class DbCoreTest : public ::testing::Test {
       EXPECT_TRUE(cn && cn->ExecuteScript(patch)) << cn->LastError().description.toStdString();
     }
     return path;
+  }
+
+  // A file of the shared fixtures, which lie beside the checkout (or above a worktree).
+  static QString SharedFixture(const QString& relative) {
+    QString candidate = AppFixture::sharedFixture(relative);
+    for (QDir dir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")); !QFile::exists(candidate) && dir.cdUp();)
+      candidate = dir.filePath("shared/fixtures/" + relative);
+    return candidate;
   }
 
   static QByteArray Hash(const QString& path) {
