@@ -339,12 +339,22 @@ void Sheet::SetStyle(int row, int col, const Style& style) {
   Touch();
 }
 
+void Sheet::SetStyleId(int row, int col, int id) {
+  if (id < 0 || id >= wb_->StyleCount()) return;
+  At(row, col).style = id;
+  Touch();
+}
+
 void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edit) {
   if (!range.IsValid()) return;
   QHash<int, int> memo;  // old style id -> new style id
   for (int r = range.row1; r <= range.row2; ++r) {
-    for (int c = range.col1; c <= range.col2; ++c) {
-      Cell& cell = At(r, c);
+    // Walk the row in key order, inserting missing cells in place: no lookup per cell.
+    auto pos = cells_.lower_bound(Key(r, range.col1));
+    for (int c = range.col1; c <= range.col2; ++c, ++pos) {
+      const quint64 key = Key(r, c);
+      if (pos == cells_.end() || pos->first != key) pos = cells_.emplace_hint(pos, key, Cell{});
+      Cell& cell = pos->second;
       auto it = memo.find(cell.style);
       if (it == memo.end()) {
         Style s = wb_->StyleById(cell.style);

@@ -143,6 +143,7 @@ class Sheet {
   // ---- styles ----
   const Style& StyleAt(int row, int col) const;
   void SetStyle(int row, int col, const Style& style);
+  void SetStyleId(int row, int col, int id);  // an id of this workbook's style table
   // Changes the style of every cell of the range through `edit`.
   void EditStyle(const Range& range, const std::function<void(Style&)>& edit);
   void SetNumberFormat(const Range& range, const QString& format);

@@ -479,8 +479,7 @@ class Reader {
         hasInline = true;
       }
     }
-    Style st = wb_.StyleById(style);
-    sh.SetStyle(ref.row, ref.col, st);
+    sh.SetStyleId(ref.row, ref.col, style);
     if (hasF && !f.isEmpty()) {
       Value cached;
       if (type == QLatin1String("str") || type == QLatin1String("e"))

@@ -140,6 +140,11 @@ class Writer {
     strings_.push_back(s.toUtf8());
     return strings_.back().constData();
   }
+  // For calls that copy the text at once (cell strings and formulas): no allocation kept.
+  const char* Scratch(const QString& s) {
+    scratch_ = s.toUtf8();
+    return scratch_.constData();
+  }
 
   lxw_format* FontFormat(const Font& f, lxw_format* fmt) {
     format_set_font_name(fmt, Keep(f.name));
@@ -284,20 +289,20 @@ class Writer {
       lxw_error rc = LXW_NO_ERROR;
       const Value& v = cell.value;
       if (cell.HasFormula()) {
-        const char* f = Keep(FileFormula(cell.formula));
+        const QByteArray f = FileFormula(cell.formula).toUtf8();
         switch (v.kind) {
           case Value::Kind::Number:
-            rc = worksheet_write_formula_num(w, r, c, f, fmt, v.number);
+            rc = worksheet_write_formula_num(w, r, c, f.constData(), fmt, v.number);
             break;
           case Value::Kind::Boolean:
-            rc = worksheet_write_formula_str(w, r, c, f, fmt, v.number != 0 ? "TRUE" : "FALSE");
+            rc = worksheet_write_formula_str(w, r, c, f.constData(), fmt, v.number != 0 ? "TRUE" : "FALSE");
             break;
           case Value::Kind::Text:
           case Value::Kind::Error:
-            rc = worksheet_write_formula_str(w, r, c, f, fmt, Keep(v.text));
+            rc = worksheet_write_formula_str(w, r, c, f.constData(), fmt, Scratch(v.text));
             break;
           case Value::Kind::Empty:
-            rc = worksheet_write_formula_num(w, r, c, f, fmt, 0);
+            rc = worksheet_write_formula_num(w, r, c, f.constData(), fmt, 0);
             break;
         }
       } else {
@@ -370,7 +375,7 @@ class Writer {
   lxw_error WriteText(lxw_worksheet* w, lxw_row_t r, lxw_col_t c, const Cell& cell, lxw_format* fmt) {
     const QString& text = cell.value.text;
     // The library refuses a rich string of one fragment: such a cell is plain text.
-    if (cell.runs.size() < 2) return worksheet_write_string(w, r, c, Keep(text), fmt);
+    if (cell.runs.size() < 2) return worksheet_write_string(w, r, c, Scratch(text), fmt);
     std::vector<lxw_rich_string_tuple> tuples(size_t(cell.runs.size()));
     std::vector<lxw_rich_string_tuple*> ptrs;
     for (qsizetype i = 0; i < cell.runs.size(); ++i) {
@@ -434,6 +439,7 @@ class Writer {
   QHash<int, lxw_format*> formats_;
   QHash<Font, lxw_format*> runFormats_;
   std::list<QByteArray> strings_;  // the library keeps pointers until the workbook is closed
+  QByteArray scratch_;
   std::list<QByteArray> images_;
   std::list<lxw_chart_font> fonts_;
 };
