@@ -20,13 +20,6 @@
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 
-#ifndef QUORVEL_APP_DIR
-#define QUORVEL_APP_DIR "build/app"
-#endif
-#ifndef QUORVEL_BENCH_DB_DEFAULT
-#define QUORVEL_BENCH_DB_DEFAULT "build/bench-data/Indicators-1M.mdb"
-#endif
-
 namespace {
 
 QString LargeDatabase() {
