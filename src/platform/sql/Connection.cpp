@@ -121,7 +121,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 bool Statement::Fail(int rc) {
   if (connection_) {
     error_ = connection_->MakeError(rc, stmt_ ? QString::fromUtf8(sqlite3_sql(stmt_)) : QString());
-    connection_->SetError(error_);
+    connection_->SetLastError(error_);
   } else {
     error_ = {ErrorCode::Generic, QString::fromUtf8(sqlite3_errstr(rc)), rc};
   }
@@ -139,7 +139,7 @@ bool Statement::Bind(const QString& name, const QVariant& value) {
   const int index = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
   if (index == 0) {
     error_ = {ErrorCode::MissingParameter, QString("No parameter named '%1'.").arg(name), 0};
-    if (connection_) connection_->SetError(error_);
+    if (connection_) connection_->SetLastError(error_);
     return false;
   }
   return Bind(index, value);

@@ -62,6 +62,7 @@ class Statement {
   qint64 RowsAffected() const;
 
   const Error& LastError() const { return error_; }
+  sqlite3_stmt* Handle() const { return stmt_; }
 
  private:
   friend class Connection;
@@ -122,12 +123,13 @@ class Connection {
 
   qint64 LastInsertId() const;
   const Error& LastError() const { return error_; }
+  // For the layer's own helpers that fail before or after the engine does.
+  void SetLastError(const Error& error) { error_ = error; }
   sqlite3* Handle() const { return db_; }
 
  private:
   friend class Statement;
   Connection() = default;
-  void SetError(const Error& error) { error_ = error; }
   Error MakeError(int rc, const QString& sql = QString()) const;
   template <typename Params>
   bool ExecuteWith(const QString& sql, const Params& params, qint64* rowsAffected);
