@@ -36,7 +36,9 @@ QString Unusable(const QString& path, bool mayCreate) {
   bool readable = false;
   const QByteArray head = Header(path, 32, &readable);
   if (!readable) return QString("The file '%1' cannot be opened; it may be locked or you may lack permission.").arg(path);
-  if (head.isEmpty()) return QString();  // an empty file is an empty database
+  // SQLite would take an empty file for an empty database and write into it; no other program
+  // would call it one, so it opens only when the caller asked to create.
+  if (head.isEmpty()) return mayCreate ? QString() : QString("Unrecognized database format '%1'.").arg(path);
   if (IsJetFile(path)) return QString("'%1' is a Jet database; it must be converted before it can be opened.").arg(path);
   if (!head.startsWith(QByteArray("SQLite format 3\0", 16))) return QString("Unrecognized database format '%1'.").arg(path);
   return QString();

@@ -358,7 +358,7 @@ QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error*
     *e = Fail(QString("Could not find file '%1'.").arg(source.filePath()));
     return QString();
   }
-  if (source.size() == 0 || IsSQLiteFile(source.filePath())) return source.filePath();
+  if (IsSQLiteFile(source.filePath())) return source.filePath();
   if (!IsJetFile(source.filePath())) {
     *e = Fail(QString("Unrecognized database format '%1'.").arg(source.filePath()));
     return QString();

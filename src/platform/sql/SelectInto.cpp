@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
+
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
@@ -21,6 +23,17 @@ QString FromDeclaredType(const QString& declared) {
   if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return "REAL";
   if (t.contains("BLOB")) return "BLOB";
   return declared;
+}
+
+// Runs `steps` in a savepoint: all of it lands, or none of it does and the first error stays.
+bool AllOrNothing(Connection& cn, const std::function<bool()>& steps) {
+  if (!cn.Execute("SAVEPOINT qv_all_or_nothing")) return false;
+  if (steps()) return cn.Execute("RELEASE qv_all_or_nothing");
+  const Error error = cn.LastError();
+  cn.Execute("ROLLBACK TO qv_all_or_nothing");
+  cn.Execute("RELEASE qv_all_or_nothing");
+  cn.SetLastError(error);
+  return false;
 }
 
 }  // namespace
@@ -56,16 +69,10 @@ bool SelectInto(Connection& cn, const QString& table, const QString& select, con
   }
   st = Statement();
   const QString target = QuoteIdentifier(schema) + "." + QuoteIdentifier(table);
-  if (!cn.Execute("SAVEPOINT qv_select_into")) return false;
-  if (cn.Execute("CREATE TABLE " + target + " (" + defs.join(", ") + ")") &&
-      cn.Execute("INSERT INTO " + target + " " + select, params)) {
-    return cn.Execute("RELEASE qv_select_into");
-  }
-  const Error error = cn.LastError();
-  cn.Execute("ROLLBACK TO qv_select_into");
-  cn.Execute("RELEASE qv_select_into");
-  cn.SetLastError(error);
-  return false;
+  return AllOrNothing(cn, [&] {
+    return cn.Execute("CREATE TABLE " + target + " (" + defs.join(", ") + ")") &&
+           cn.Execute("INSERT INTO " + target + " " + select, params);
+  });
 }
 
 bool CreateTableLike(Connection& cn, const QString& source, const QString& target, bool copyRows, const QString& schema) {
@@ -84,17 +91,11 @@ bool CreateTableLike(Connection& cn, const QString& source, const QString& targe
     return false;
   }
   const QString create = "CREATE TABLE " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) + sql.mid(m.capturedEnd());
-  if (!cn.Execute("SAVEPOINT qv_table_like")) return false;
-  if (cn.Execute(create) &&
-      (!copyRows || cn.Execute("INSERT INTO " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) + " SELECT * FROM " +
-                               QuoteIdentifier(schema) + "." + QuoteIdentifier(source)))) {
-    return cn.Execute("RELEASE qv_table_like");
-  }
-  const Error error = cn.LastError();
-  cn.Execute("ROLLBACK TO qv_table_like");
-  cn.Execute("RELEASE qv_table_like");
-  cn.SetLastError(error);
-  return false;
+  return AllOrNothing(cn, [&] {
+    return cn.Execute(create) &&
+           (!copyRows || cn.Execute("INSERT INTO " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) + " SELECT * FROM " +
+                                    QuoteIdentifier(schema) + "." + QuoteIdentifier(source)));
+  });
 }
 
 }  // namespace qv::sql

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/sql/Catalog.h"
@@ -64,6 +65,7 @@ TEST_F(SqlTest, FilesThatAreNoDatabaseGiveAnUnopenedConnection) {
       {"text.mdb", "just some text, not a database at all"},
       {"jet.mdb", QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2000, '\0')},
       {"cut.mdb", QByteArray("SQLite format 3\0", 16) + QByteArray(10, '\x07')},
+      {"empty.mdb", QByteArray()},
   };
   for (const auto& c : cases) {
     QFile f(path(c.name));
@@ -77,6 +79,8 @@ TEST_F(SqlTest, FilesThatAreNoDatabaseGiveAnUnopenedConnection) {
     EXPECT_FALSE(cn->LastError().description.isEmpty()) << c.name;
   }
   EXPECT_TRUE(IsJetFile(path("jet.mdb")));
+  EXPECT_EQ(QFileInfo(path("empty.mdb")).size(), 0);  // left as it was
+  EXPECT_TRUE(Connection::Open(path("empty.mdb"), Connection::Mode::Create)->IsOpen());
   EXPECT_FALSE(IsSQLiteFile(path("jet.mdb")));
 
   // A file the user may not read.

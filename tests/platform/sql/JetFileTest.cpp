@@ -132,6 +132,7 @@ TEST_F(JetFile, DamagedOrForeignFilesGiveAClearError) {
       {"header.mdb", [](QByteArray& b) { b.replace(20, 4000, QByteArray(4000, '\xA5')); }},
       {"catalog.mdb", [](QByteArray& b) { b.replace(2 * 4096, 4096, QByteArray(4096, '\x5A')); }},
       {"text.mdb", [](QByteArray& b) { b = "Fruit,Fiber\nApple,2\n"; }},
+      {"empty.mdb", [](QByteArray& b) { b.clear(); }},
   };
   for (const auto& c : cases) {
     const QString path = DamagedCopy(c.name, c.damage);
