@@ -1,6 +1,8 @@
 // The process's window hooks; each call is a no-op until a window installs its callback.
 #include "core/WindowHooks.h"
 
+#include <QGuiApplication>
+
 namespace qv {
 
 WindowHooks& Hooks() {
@@ -24,7 +26,13 @@ void CallEndProgressBar() {
   if (Hooks().endProgressBar) Hooks().endProgressBar();
 }
 void CallDefaultPointer() {
-  if (Hooks().defaultPointer) Hooks().defaultPointer();
+  if (Hooks().defaultPointer) {
+    Hooks().defaultPointer();
+    return;
+  }
+  // The pointer the user sees is the application's override cursor, when one is set.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 int CallShowMessage(const QString& key, int kind, int icon) {
   return Hooks().showMessage ? Hooks().showMessage(key, kind, icon) : 0;

@@ -20,7 +20,8 @@ struct WindowHooks {
   std::function<void(int maxValue)> showProgressBar;
   std::function<void(int value)> setProgressValue;
   std::function<void()> endProgressBar;
-  // The mouse pointer back to the default pointer.
+  // The mouse pointer back to the default pointer (without a hook: every override cursor of
+  // the application is taken away).
   std::function<void()> defaultPointer;
   // A message by key (kind 1 to 6, icon 101 to 104); returns the message routine's result code.
   std::function<int(const QString& key, int kind, int icon)> showMessage;

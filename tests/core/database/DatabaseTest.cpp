@@ -38,7 +38,7 @@ TEST(DatabaseNames, RequiredTablesAndLanguageSuffix) {
 }
 
 TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
-  const QString box = "message:316:1:101";
+  const QString box = "message:316:1:101", pointer = "default-pointer";
   struct Case {
     const char* name;
     QString patch;
@@ -48,17 +48,17 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
       {"valid", "", false, {}},
       {"flags written as -1", "UPDATE Language SET LanguageDefault = -LanguageDefault", false, {}},
       {"extra tables", "CREATE TABLE Extra (x); CREATE TABLE _Work (y);", false, {}},
-      {"required table missing", "DROP TABLE Goal", true, {box}},
-      {"language table missing", "DROP TABLE Unit_en", true, {box}},
+      {"required table missing", "DROP TABLE Goal", true, {pointer, box}},
+      {"language table missing", "DROP TABLE Unit_en", true, {pointer, box}},
       {"tables only for another language",
-       "UPDATE Language SET LanguageDefault = 0; INSERT INTO Language VALUES ('Deutsch [de]', 'de', 1)", true, {box}},
+       "UPDATE Language SET LanguageDefault = 0; INSERT INTO Language VALUES ('Deutsch [de]', 'de', 1)", true, {pointer, box}},
       {"default language whose tables went", "UPDATE Language SET LanguageDefault = (LanguageCode = 'fr');" +
-       DropLanguageTables("fr"), true, {box}},
-      {"no default language row", "UPDATE Language SET LanguageDefault = 0", true, {box}},
-      {"no Language table", "DROP TABLE Language", true, {"error-box:InValidFile", box}},
+       DropLanguageTables("fr"), true, {pointer, box}},
+      {"no default language row", "UPDATE Language SET LanguageDefault = 0", true, {pointer, box}},
+      {"no Language table", "DROP TABLE Language", true, {"error-box:InValidFile", pointer, box}},
       {"required name is a view", "ALTER TABLE Goal RENAME TO GoalTable; CREATE VIEW Goal AS SELECT * FROM GoalTable",
-       true, {box}},
-      {"required name is a work table", "ALTER TABLE Region RENAME TO _Region", true, {box}},
+       true, {pointer, box}},
+      {"required name is a work table", "ALTER TABLE Region RENAME TO _Region", true, {pointer, box}},
       {"name differing only in case", "ALTER TABLE Sector RENAME TO s1; ALTER TABLE s1 RENAME TO SECTOR;"
        "ALTER TABLE Area_en RENAME TO a1; ALTER TABLE a1 RENAME TO AREA_EN", false, {}},
   };
@@ -82,7 +82,7 @@ TEST_F(DbCoreTest, ValidationOfFilesThatAreNoDatabase) {
   for (const QString& path : {text, empty, missing, QString(), QString("   ")}) {
     events_.clear();
     EXPECT_TRUE(InValidFile(path)) << path.toStdString();
-    EXPECT_EQ(events_, QStringList{"message:316:1:101"}) << path.toStdString();
+    EXPECT_EQ(events_, (QStringList{"default-pointer", "message:316:1:101"})) << path.toStdString();
   }
   EXPECT_FALSE(QFile::exists(missing));  // never created by the check
 }
@@ -240,7 +240,7 @@ TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
   }
   // A database, but no indicator database: it has no Language table.
   EXPECT_TRUE(InValidFile(jet));
-  EXPECT_EQ(events_, (QStringList{"error-box:InValidFile", "message:316:1:101"}));
+  EXPECT_EQ(events_, (QStringList{"error-box:InValidFile", "default-pointer", "message:316:1:101"}));
   // A link into it answers through the working-database connection.
   ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
   CreateLink(jet, "Dried", "Dried fruit");

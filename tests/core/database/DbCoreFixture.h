@@ -38,6 +38,7 @@ class DbCoreTest : public ::testing::Test {
     Hooks() = WindowHooks{};
     Hooks().goToHome = [this] { events_ << "home"; };
     Hooks().unloadStepWindows = [this] { events_ << "unload"; };
+    Hooks().defaultPointer = [this] { events_ << "default-pointer"; };
     Hooks().showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
     Hooks().setProgressValue = [this](int v) { progress_ << v; };
     Hooks().endProgressBar = [this] { events_ << "progress-end"; };
