@@ -33,6 +33,8 @@ PopupOwner ListPopupOwner(const QString& sCurrentPresentation, int iCurrentStep)
 RecordingMenuTargets::RecordingMenuTargets() : address_(new QComboBox) {}
 RecordingMenuTargets::~RecordingMenuTargets() { delete address_; }
 
+void RecordingMenuTargets::AddressEntryChosen() { Record("AddressEntryChosen", address_->currentText()); }
+
 bool RecordingMenuTargets::InValidFile(const QString& path) {
   Record("InValidFile", path);
   return invalidFiles.contains(path);

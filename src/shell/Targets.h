@@ -29,8 +29,10 @@ class IMenuTargets {
   // Name of the window shown in the main window's central area ("frmData", "frmSplash", ...);
   // empty when there is none.
   virtual QString ActiveChildName() const = 0;
-  // The address box: making an entry current opens that database.
+  // The address box; after a menu makes one of its entries current it reports the choice,
+  // which opens that database.
   virtual QComboBox* AddressBox() = 0;
+  virtual void AddressEntryChosen() = 0;
 
   // Core routines.
   virtual bool InValidFile(const QString& path) = 0;  // true when rejected (it has said so)
@@ -87,6 +89,7 @@ class RecordingMenuTargets : public IMenuTargets {
 
   QString ActiveChildName() const override { return activeChild; }
   QComboBox* AddressBox() override { return address_; }
+  void AddressEntryChosen() override;
   bool InValidFile(const QString& path) override;
   QString GetSpecialFolderPath() override { return documentsFolder; }
   void ShowHelpFileLinks(int index) override { Record("ShowHelpFileLinks", index); }

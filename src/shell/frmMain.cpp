@@ -7,7 +7,6 @@
 
 #include "components/menu/clsCustomMenu.h"
 #include "core/State.h"
-#include "shell/DataFolderWatch.h"
 #include "shell/Targets.h"
 
 namespace qv {
@@ -61,12 +60,6 @@ void frmMain::PopupMenu(QAction* container, const QPoint& at) {
 }
 
 void frmMain::PopupMenu(QAction* container) { PopupMenu(container, QCursor::pos()); }
-
-QString frmMain::DataFolderPath() { return App().sAppPath + "/" + App().sDataFolder; }
-
-QString frmMain::LocalAddress(const QString& fileName) {
-  return LocalAddressPrefix(App().sLocalAddressCaption, App().sProductName, App().sProductVersion) + fileName;
-}
 
 MenuArray& frmMain::AreaLevelOptions(int level) {
   MenuArray* levels[] = {&mnu_popup_Area_Regions_Options, &mnu_popup_Area_Countries_Options,

@@ -169,9 +169,6 @@ class frmMain : public QMainWindow {
   // Loads entry `index` of a menu array into `menu` (or returns the loaded one).
   QAction* LoadArrayItem(MenuArray& array, int index, QMenu* menu, const QString& caption);
   void SelectAddressEntry(const QString& entry, bool ignoreCase, bool addWhenMissing);
-  // The data folder, and the address form of one of its databases.
-  static QString DataFolderPath();
-  static QString LocalAddress(const QString& fileName);
 
   std::vector<MenuCaptionKey> captionKeys_;
   std::unique_ptr<clsCustomMenu> customMenu_;

@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "core/State.h"
+#include "shell/AddressBar.h"
 #include "shell/Hourglass.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
@@ -64,7 +65,7 @@ void frmMain::mnuCustomFavorites_Click(int Index) {
   const Hourglass wait;
   QString folder = path;
   folder.replace("/" + name, QString());
-  if (folder == DataFolderPath()) SelectAddressEntry(LocalAddress(name), false, false);
+  if (folder == DataFolderPath()) SelectAddressEntry(AddressForm(name), false, false);
   else SelectAddressEntry(path, true, true);
 }
 

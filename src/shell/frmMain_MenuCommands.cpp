@@ -9,6 +9,7 @@
 
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "shell/AddressBar.h"
 #include "shell/Hourglass.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
@@ -77,16 +78,16 @@ void frmMain::SelectAddressEntry(const QString& entry, bool ignoreCase, bool add
   QComboBox* box = Targets().AddressBox();
   if (!box) return;
   const Qt::CaseSensitivity cs = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  for (int i = 0; i < box->count(); ++i) {
-    if (box->itemText(i).compare(entry, cs) == 0) {
-      box->setCurrentIndex(i);
-      return;
-    }
-  }
-  if (addWhenMissing) {
+  int found = -1;
+  for (int i = 0; i < box->count() && found < 0; ++i)
+    if (box->itemText(i).compare(entry, cs) == 0) found = i;
+  if (found < 0) {
+    if (!addWhenMissing) return;
     box->addItem(entry);
-    box->setCurrentIndex(box->count() - 1);
+    found = box->count() - 1;
   }
+  box->setCurrentIndex(found);
+  Targets().AddressEntryChosen();
 }
 
 void frmMain::mnuFileOpen_Click() {
@@ -107,7 +108,7 @@ void frmMain::mnuFileOpen_Click() {
   const QStringList files = QDir(DataFolderPath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QString& name : files) {
     if (name.compare(title, Qt::CaseInsensitive) == 0) {
-      SelectAddressEntry(LocalAddress(title), true, true);
+      SelectAddressEntry(AddressForm(title), true, true);
       break;
     }
   }

@@ -142,6 +142,10 @@ class frmMainMenuCommandsTest : public QObject {
     f.box()->addItem("Local://Quorvel 6.0/Sample.mdb");
     f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->trigger();
     QCOMPARE(f.box()->currentIndex(), 1);
+    // Each choice opens the entry it made current.
+    QCOMPARE(f.targets.calls, (QStringList{"AddressEntryChosen(" + f.fav("Q3.mdb") + ")",
+                                           "AddressEntryChosen(" + f.fav("Q3.mdb") + ")",
+                                           "AddressEntryChosen(Local://Quorvel 6.0/Sample.mdb)"}));
 
     // An entry without a path does nothing.
     const int empty = f.w.AddFavoriteEntry("Nothing", "  ");
@@ -195,6 +199,9 @@ class frmMainMenuCommandsTest : public QObject {
     QCOMPARE(f.entries(), (QStringList{"Local://Quorvel 6.0/Sample.mdb", "Local://Quorvel 6.0/Second.mdb", other}));
     QCOMPARE(f.box()->currentIndex(), 2);
     QCOMPARE(f.targets.calls.filter("InValidFile").size(), 4);
+    QCOMPARE(f.targets.calls.filter("AddressEntryChosen"),
+             (QStringList{"AddressEntryChosen(Local://Quorvel 6.0/Sample.mdb)", "AddressEntryChosen(" + other + ")",
+                          "AddressEntryChosen(" + other + ")"}));
 
     // A database of the data folder that the box does not list yet gets its local address.
     Touch(f.data("Third.mdb"));
