@@ -33,13 +33,13 @@ class StatementRunner {
   StatementRunner(sql::Connection& connection, const StatementExecutor& execute)
       : connection_(connection), execute_(execute) {}
 
-  void Run(const QString& sql) {
-    if (!execute_(sql)) Fail();
+  void Run(const QString& sql, const QString& procedure = kMarkDataExists) {
+    if (!execute_(sql)) Fail(procedure);
   }
   bool ok() const { return ok_; }
-  void Fail() {
+  void Fail(const QString& procedure = kMarkDataExists) {
     ok_ = false;
-    ReportSqlError(connection_.LastError(), kMarkDataExists, false);
+    ReportSqlError(connection_.LastError(), procedure, false);
   }
 
  private:
@@ -97,7 +97,8 @@ bool MarkDataExists(const QString& path) {
 bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute) {
   StatementRunner run(cn, execute);
   run.Run(kCreateGUId);
-  for (const QString& table : kUnsuffixedTables) run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(table));
+  for (const QString& table : kUnsuffixedTables)  // UpdateDataExistsTables, through the same runner
+    run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(table), QStringLiteral("UpdateDataExistsTables"));
   CallSetProgressValue(20);
   // Combinations with data of their own.
   CollectDataIds(run, QStringLiteral("IUSNId"));

@@ -50,11 +50,6 @@ QString SQLiteFileFor(const QString& path, sql::Error* error, bool* converted) {
   const QString file = fs::ResolvePath(path);
   if (!fs::FileExists(file)) return file;
   if (sql::IsSQLiteFile(file)) return file;
-  if (QFileInfo(file).size() == 0) {  // SQLite would take it for an empty database
-    error->code = sql::ErrorCode::Generic;
-    error->description = QStringLiteral("Unrecognized database format '%1'.").arg(path);
-    return QString();
-  }
   const QString copy = sql::PrepareDatabaseFile(file, ConvertedFolder(), error);
   *converted = !copy.isEmpty();
   return copy;
