@@ -1,0 +1,184 @@
+// Writing a favourite database. The work happens in a temporary file of the favourites folder
+// whose name has no ".mdb" in it, so the favourites menu never lists a half-made favourite,
+// and the finished file is renamed into place only once its rows and flags are right.
+#include "shell/FavouriteDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "core/DataExists.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Quote.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv {
+
+namespace {
+
+const QString kSchema = QStringLiteral("qv_favourite");
+
+// The file of the schema through which `working` reaches table `table` under its plain name:
+// main first, then the attached databases in the order they were attached (SQLite's own
+// order of resolution). Empty when no schema holds such a table.
+QString FileHoldingTable(sql::Connection& working, const QString& table) {
+  sql::Recordset schemas = working.Query(QStringLiteral("PRAGMA database_list"));
+  for (; schemas.IsOpen() && !schemas.Eof(); schemas.MoveNext()) {
+    const QString schema = schemas.Value(QStringLiteral("name")).toString();
+    if (schema == QLatin1String("temp")) continue;
+    const QVariant found = working.Scalar(
+        QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+            .arg(sql::QuoteIdentifier(schema)),
+        {table});
+    if (found.toInt() > 0) return schemas.Value(QStringLiteral("file")).toString();
+  }
+  return QString();
+}
+
+QString RemovedRowsJson(const QList<qint64>& rows) {
+  QStringList numbers;
+  numbers.reserve(rows.size());
+  for (qint64 n : rows) numbers << QString::number(n);
+  return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// Undoes a half-made favourite: the transaction, the attachment and the temporary file.
+class FavouriteBuild {
+ public:
+  FavouriteBuild(sql::Connection& working, QString file) : working_(working), file_(std::move(file)) {}
+  ~FavouriteBuild() {
+    if (inTransaction_) working_.Rollback();
+    if (attached_) working_.Detach(kSchema);
+    if (!kept_) fs::RemoveFile(file_);
+  }
+  FavouriteBuild(const FavouriteBuild&) = delete;
+  FavouriteBuild& operator=(const FavouriteBuild&) = delete;
+
+  bool Attach() { return attached_ = working_.Attach(file_, kSchema, false); }
+  bool Detach() {
+    attached_ = !working_.Detach(kSchema);
+    return !attached_;
+  }
+  bool Begin() { return inTransaction_ = working_.Begin(); }
+  bool Commit() {
+    inTransaction_ = !working_.Commit();
+    return !inTransaction_;
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  sql::Connection& working_;
+  QString file_;
+  bool attached_ = false;
+  bool inTransaction_ = false;
+  bool kept_ = false;
+};
+
+bool Fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+
+}  // namespace
+
+QString FavoritesFolder() {
+  const AppState& s = App();
+  const QString folder = s.sFavoriteFolder.isEmpty() ? QStringLiteral("Favorites") : fs::NormalizePath(s.sFavoriteFolder);
+  return s.sCachePath + QLatin1Char('/') + folder;
+}
+
+QString FavoritePath(const QString& name) {
+  QString path = FavoritesFolder() + QLatin1Char('/') + name;
+  if (!name.contains(QLatin1String(".mdb"))) path += QLatin1String(".mdb");
+  return path;
+}
+
+bool IsValidFavoriteName(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) return false;
+  static const QString kForbidden = QStringLiteral("\\/:*<>|?[]\"");
+  for (const QChar c : trimmed)
+    if (kForbidden.contains(c)) return false;
+  return true;
+}
+
+bool ParseRemovedRows(const QString& list, QList<qint64>* rows) {
+  rows->clear();
+  for (const QString& part : list.split(QLatin1Char(','))) {
+    const QString entry = part.trimmed();
+    if (entry.isEmpty()) continue;
+    bool ok = false;
+    const qint64 n = entry.toLongLong(&ok);
+    if (!ok) return false;
+    rows->append(n);
+  }
+  return true;
+}
+
+QString FavouriteSelectionQuery(bool removedFilter) {
+  QString sql = QStringLiteral(
+      "SELECT D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue "
+      "FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
+      "_SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
+      "ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) "
+      "WHERE IUS.Deleted = 0 ");
+  if (removedFilter) sql += QStringLiteral("AND D.RowNId NOT IN (SELECT value FROM json_each(:removed)) ");
+  return sql;
+}
+
+bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request, QString* error) {
+  if (!working.IsOpen()) return Fail(error, QStringLiteral("No database is open."));
+  if (fs::FileExists(request.path)) return Fail(error, QStringLiteral("The file %1 already exists.").arg(request.path));
+  QList<qint64> removed;
+  if (!ParseRemovedRows(request.removedRows, &removed))
+    return Fail(error, QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
+
+  // The query must find its tables before the favourite is attached: from then on a table
+  // missing elsewhere would be found in the favourite itself.
+  const QString query = FavouriteSelectionQuery(!removed.isEmpty());
+  if (!working.Prepare(query).IsValid()) return Fail(error, working.LastError().description);
+  const QString source = FileHoldingTable(working, QStringLiteral("Data"));
+  if (source.isEmpty()) return Fail(error, QStringLiteral("The open database has no table Data."));
+
+  const QFileInfo target(request.path);
+  if (!fs::MakePath(target.absolutePath()))
+    return Fail(error, QStringLiteral("The folder %1 cannot be created.").arg(target.absolutePath()));
+  const QString partial = target.absolutePath() + QStringLiteral("/.favourite-%1.tmp")
+                                                      .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+  QString why;
+  if (!fs::CopyFile(source, partial, false, &why)) return Fail(error, why);
+  FavouriteBuild build(working, partial);
+  // A copy of a read-only file is read-only too; the favourite is the user's to change.
+  QFile::setPermissions(partial, QFile::permissions(partial) | QFile::ReadOwner | QFile::WriteOwner);
+
+  if (!build.Attach()) return Fail(error, working.LastError().description);
+  // The file is thrown away on any failure, so a journal on disk buys nothing.
+  working.Execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(kSchema));
+  QVariantMap params;
+  if (!removed.isEmpty()) params.insert(QStringLiteral(":removed"), RemovedRowsJson(removed));
+  const bool written =
+      build.Begin() && working.Execute(QStringLiteral("DELETE FROM %1.Data").arg(kSchema)) &&
+      working.Execute(QStringLiteral("INSERT INTO %1.Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, "
+                                     "Datavalue) %2")
+                          .arg(kSchema, query),
+                      params) &&
+      build.Commit();
+  if (!written) return Fail(error, working.LastError().description);
+  if (!build.Detach()) return Fail(error, working.LastError().description);
+  {
+    // The flag upkeep works through the scratch table GUId, which users' databases may lack.
+    auto favourite = sql::Connection::Open(partial);
+    if (!favourite->IsOpen() || !EnsureGUIdTable(*favourite)) return Fail(error, favourite->LastError().description);
+  }
+
+  if (request.markDataExists && !request.markDataExists(partial))
+    return Fail(error, QStringLiteral("The DataExists flags of the favourite could not be set."));
+  if (!QFile::rename(partial, request.path))
+    return Fail(error, QStringLiteral("The favourite cannot be saved as %1.").arg(request.path));
+  build.Keep();
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,57 @@
+// Favourite databases: a copy of the open indicator database in which Data holds only the
+// rows the data view shows for the current selection.
+//
+// The favourite is written in one go and either comes out whole or not at all: any failing
+// step (copy, schema, rows, flags) removes the partial file and says why, so the caller adds
+// no menu entry for it. Its flags are recomputed afterwards, and it always carries the scratch
+// table GUId that the flag upkeep works through, whether or not its source had one.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv {
+
+// The favourites folder of the cache.
+QString FavoritesFolder();
+
+// The file of a favourite called `name` (already trimmed): the favourites folder, the name, and
+// ".mdb" when the name does not contain ".mdb" (case matters: "Q3.MDB" gives "Q3.MDB.mdb").
+QString FavoritePath(const QString& name);
+
+// True when `name`, trimmed, is usable as a favourite's name: not empty and free of the
+// characters \ / : * < > | ? [ ] and the double quote.
+bool IsValidFavoriteName(const QString& name);
+
+// The data view's list of removed rows ("12, 40,7"): the RowNId numbers, in order. False when
+// an entry is not a whole number (blank entries are skipped).
+bool ParseRemovedRows(const QString& list, QList<qint64>* rows);
+
+// Recomputes the DataExists flags of the database at a path; true when it succeeded.
+using FlagUpkeep = std::function<bool(const QString& path)>;
+
+struct FavouriteRequest {
+  QString path;          // the favourite's file; must not exist yet
+  QString removedRows;   // the data view's removed RowNIds, "," separated
+  FlagUpkeep markDataExists;
+};
+
+// Writes the favourite through the working-database connection `working`, on which Data and
+// the three selection tables are reachable under their plain names (as the program links
+// them). The source copied is the database file that holds the Data table seen there, so a
+// converted Jet file is copied in its converted form. On failure *error says why and no file
+// is left at request.path.
+bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request, QString* error);
+
+// The rows a favourite keeps: the data rows of the selected indicator-unit-subgroup and source
+// pairs not marked deleted, for the selected areas and periods. `removedFilter` adds the
+// condition that leaves out the removed rows, whose numbers come as the JSON array bound to
+// ":removed".
+QString FavouriteSelectionQuery(bool removedFilter);
+
+}  // namespace qv
