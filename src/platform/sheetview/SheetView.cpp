@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryFile>
+#include <QShortcut>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -281,7 +283,18 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
   for (int z : {50, 75, 100, 125, 150, 200}) zoomBox_->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
   zoomBox_->setCurrentIndex(2);
+  printButton_ = new QToolButton(tabRow_);
+  printButton_->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+  printButton_->setAutoRaise(true);
+  printButton_->hide();
+  connect(printButton_, &QToolButton::clicked, this, &SheetView::PrintRequested);
+  auto* printKey = new QShortcut(QKeySequence::Print, this);
+  printKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(printKey, &QShortcut::activated, this, [this] {
+    if (printButton_->isVisible()) emit PrintRequested();
+  });
   tr->addWidget(tabs_, 1);
+  tr->addWidget(printButton_);
   tr->addWidget(zoomBox_);
   outer->addWidget(tabRow_);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
@@ -351,6 +364,13 @@ void SheetView::SetEditable(bool on) {
 void SheetView::SetFormulaBarVisible(bool on) { formulaBar_->setVisible(on); }
 void SheetView::SetStatusBarVisible(bool on) { status_->setVisible(on); }
 void SheetView::SetTabsVisible(bool on) { tabRow_->setVisible(on); }
+
+void SheetView::SetPrintCommand(bool visible, const QString& tip) {
+  printButton_->setVisible(visible);
+  printButton_->setToolTip(tip);
+  printButton_->setAccessibleName(tip);
+  if (printButton_->icon().isNull()) printButton_->setText(tip);  // no icon theme: show the word
+}
 
 void SheetView::SetCurrentCell(int row, int col) {
   CommitEditor();

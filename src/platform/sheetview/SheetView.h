@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QTabBar;
+class QToolButton;
 
 namespace qv::sheet {
 
@@ -43,6 +44,9 @@ class SheetView : public QWidget {
   void SetFormulaBarVisible(bool on);
   void SetStatusBarVisible(bool on);
   void SetTabsVisible(bool on);
+  // The print command beside the sheet tabs (and Ctrl+P): hidden unless the host window wants
+  // it; its tip and accessible name come from the host, in the user's language.
+  void SetPrintCommand(bool visible, const QString& tip);
 
   CellRef CurrentCell() const { return cell_; }
   void SetCurrentCell(int row, int col);
@@ -64,6 +68,7 @@ class SheetView : public QWidget {
   void CurrentSheetChanged(int index);
   void CellEdited(int row, int col);
   void EditRefused(const QString& message);
+  void PrintRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +93,7 @@ class SheetView : public QWidget {
   QLabel* status_ = nullptr;
   QLineEdit* editor_ = nullptr;
   QWidget* tabRow_ = nullptr;
+  QToolButton* printButton_ = nullptr;
 };
 
 // Prints one sheet to a printer: page size, orientation, margins, fit-to-page, the left header

@@ -1,0 +1,139 @@
+// The print preview window.
+#include "shell/frmPrint.h"
+
+#include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+#include "shell/Hourglass.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+// The window's client area at design, in twips.
+constexpr int kDesignWidth = 9525, kDesignHeight = 6840;
+}  // namespace
+
+frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPrint"));
+  setWindowTitle(QStringLiteral("Print"));  // not translated
+  setWindowIcon(QApplication::windowIcon());
+  fraPRINT = new QFrame(this);
+  fraPRINT->setObjectName(QStringLiteral("fraPRINT"));
+  fraExcel = new QFrame(fraPRINT);
+  fraExcel->setObjectName(QStringLiteral("fraExcel"));
+  auto* inner = new QVBoxLayout(fraExcel);
+  inner->setContentsMargins(0, 0, 0, 0);
+  view_ = new sheet::SheetView(fraExcel);
+  inner->addWidget(view_);
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setAccessibleName(cmdOK->text());
+  cmdOK->setDefault(true);
+  connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
+  connect(view_, &sheet::SheetView::PrintRequested, this, &frmPrint::PrintSheet);
+
+  // Fonts: the product font style on every control; the OK button in the default font.
+  const AppState& app = App();
+  if (app.iFontStyle >= 0 && app.iFontStyle <= 3) {
+    for (QWidget* w : findChildren<QWidget*>()) {
+      QFont f = w->font();
+      f.setBold(app.iFontStyle >= 2);
+      f.setItalic(app.iFontStyle == 1 || app.iFontStyle == 3);
+      w->setFont(f);
+    }
+  }
+  if (!app.sDefaultFont.isEmpty()) {
+    QFont f = cmdOK->font();
+    f.setFamily(app.sDefaultFont);
+    if (app.iDefaultFontSize > 0) f.setPointSize(app.iDefaultFontSize);
+    cmdOK->setFont(f);
+  }
+  resize(TwipsToPx(kDesignWidth), TwipsToPx(kDesignHeight));
+  setSizeGripEnabled(false);
+}
+
+frmPrint::~frmPrint() { CloseWorkbook(); }
+
+void frmPrint::SetFileName(const QString& path) { sFileName = path; }
+
+void frmPrint::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!opened_) {
+    opened_ = true;
+    OpenWorkbookInFrame(sFileName);
+  }
+  Layout();
+}
+
+void frmPrint::OpenWorkbookInFrame(const QString& path) {
+  // Its own host, not StartExcel: the previous reference is dropped.
+  ExcelInstance& x = Excel();
+  x.oExcelApp.reset(new sheet::Host);
+  x.bExcelStatusBar = true;
+  x.visible = true;
+  QString error;
+  x.vExcelWorkbook = x.oExcelApp->Open(path, &error);
+  view_->SetStatusBarVisible(true);
+  view_->SetFormulaBarVisible(false);
+  view_->SetEditable(true);
+  view_->SetPrintCommand(true, windowTitle());
+  view_->SetWorkbook(x.vExcelWorkbook);
+  // A workbook that cannot be read leaves the frame empty; the reporter records why.
+  if (!x.vExcelWorkbook) ReportError(1004, error, QStringLiteral("OpenWorkbookInFrame"));
+}
+
+void frmPrint::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  Layout();
+}
+
+void frmPrint::Layout() {
+  // The design's rules, in twips of the window's size.
+  const int W = PxToTwips(width()), H = PxToTwips(height());
+  const int okW = 1230, okH = 345;
+  const int fraH = std::max(0, H - okH - 570), fraW = std::max(0, W - 90);
+  fraPRINT->setGeometry(0, TwipsToPx(-90), TwipsToPx(fraW), TwipsToPx(fraH));
+  fraExcel->setGeometry(TwipsToPx(90), TwipsToPx(600), TwipsToPx(std::max(0, fraW - 180)),
+                        TwipsToPx(std::max(0, fraH - 1200)));
+  cmdOK->setGeometry(TwipsToPx(W - okW - 150), TwipsToPx(-90 + fraH + 100), TwipsToPx(okW), TwipsToPx(okH));
+}
+
+void frmPrint::PrintSheet() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (responder::Exec(QStringLiteral("frmPrint.Print"), &dialog) != QDialog::Accepted) return;
+  if (!view_->Print(&printer)) ReportError(1004, QStringLiteral("printing failed"), QStringLiteral("frmPrint"));
+}
+
+void frmPrint::CloseWorkbook() {
+  if (closed_ || !opened_) return;
+  closed_ = true;
+  Hourglass wait;
+  view_->SetWorkbook(nullptr);
+  QString error;
+  // Saves every open workbook without asking. A failed save is reported, never hidden.
+  if (!CloseExcel(&error)) ReportError(70, error, QStringLiteral("frmPrint"), true);
+}
+
+void frmPrint::closeEvent(QCloseEvent* e) {
+  CloseWorkbook();
+  QDialog::closeEvent(e);
+}
+
+void frmPrint::done(int result) {
+  CloseWorkbook();
+  QDialog::done(result);
+}
+
+}  // namespace qv
