@@ -788,23 +788,11 @@ class Evaluator {
 
   // -1, 0, 1 as the spreadsheet compares: numbers < text < Booleans; text without case.
   static int Compare(const Value& a, const Value& b) {
-    auto rank = [](const Value& v) {
-      switch (v.kind) {
-        case Value::Kind::Number:
-          return 0;
-        case Value::Kind::Text:
-          return 1;
-        case Value::Kind::Boolean:
-          return 2;
-        default:
-          return 0;
-      }
-    };
     Value x = a, y = b;
     if (x.IsEmpty() && y.IsEmpty()) return 0;
     if (x.IsEmpty()) x = y.IsText() ? Value::Str({}) : y.IsBool() ? Value::Bool(false) : Value::Num(0);
     if (y.IsEmpty()) y = x.IsText() ? Value::Str({}) : x.IsBool() ? Value::Bool(false) : Value::Num(0);
-    const int ra = rank(x), rb = rank(y);
+    const int ra = KindRank(x), rb = KindRank(y);  // blanks were replaced, errors handled before
     if (ra != rb) return ra < rb ? -1 : 1;
     if (x.IsText()) {
       const int c = x.text.compare(y.text, Qt::CaseInsensitive);

@@ -136,6 +136,22 @@ size_t qHash(const Style& s, size_t seed) {
   return h;
 }
 
+int KindRank(const Value& v) {
+  switch (v.kind) {
+    case Value::Kind::Number:
+      return 0;
+    case Value::Kind::Text:
+      return 1;
+    case Value::Kind::Boolean:
+      return 2;
+    case Value::Kind::Error:
+      return 3;
+    case Value::Kind::Empty:
+      break;
+  }
+  return 4;
+}
+
 bool IsErrorName(const QString& text) {
   static const QStringList names = {"#DIV/0!", "#VALUE!", "#NAME?", "#NUM!", "#REF!", "#N/A", "#NULL!"};
   return names.contains(text);

@@ -142,6 +142,9 @@ struct Value {
   }
 };
 
+// The spreadsheet's order of value kinds: numbers 0, text 1, Booleans 2, errors 3, blanks 4.
+int KindRank(const Value& v);
+
 // The error names the spreadsheet shows; true for "#DIV/0!", "#VALUE!", ...
 bool IsErrorName(const QString& text);
 

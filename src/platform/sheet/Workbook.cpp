@@ -630,21 +630,6 @@ void Sheet::Sort(const Range& range, int key, bool ascending, SortOrientation or
   }
   if (hasHeader) ++first;
   if (first >= last) return;
-  auto rank = [](const Value& v) {
-    switch (v.kind) {
-      case Value::Kind::Number:
-        return 0;
-      case Value::Kind::Text:
-        return 1;
-      case Value::Kind::Boolean:
-        return 2;
-      case Value::Kind::Error:
-        return 3;
-      case Value::Kind::Empty:
-        break;
-    }
-    return 4;
-  };
   struct Line {
     int line;
     Value key;
@@ -652,7 +637,7 @@ void Sheet::Sort(const Range& range, int key, bool ascending, SortOrientation or
   std::vector<Line> lines;
   for (int l = first; l <= last; ++l) lines.push_back({l, keyValue(l)});
   std::stable_sort(lines.begin(), lines.end(), [&](const Line& x, const Line& y) {
-    const int rx = rank(x.key), ry = rank(y.key);
+    const int rx = KindRank(x.key), ry = KindRank(y.key);
     if (rx == 4 || ry == 4) return rx < ry;  // blanks last in either order
     if (rx != ry) return ascending ? rx < ry : rx > ry;
     int c = 0;
