@@ -13,10 +13,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace qv {
+
+struct LanguageTexts;  // core/Language.h
+namespace sound {
+class SoundPlayer;  // platform/sound/SoundPlayer.h
+}
 
 // A two-column row of a settings table: column 0 a value or flag text, column 1 a name.
 using PairRow = std::array<QString, 2>;
@@ -43,7 +51,7 @@ struct AppState {
   QString sPresentationType;        // "T", "G" or "M" while a presentation is built
   QString sCurrentPresentation;     // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
   int iCalcType = 0;                // calculation kind 0..5
-  bool bIsWindowsNT = false;        // kept for the windows that ask; always false here
+  bool bIsWindowsNT = false;        // window text is Unicode throughout (IsWindowsNT, set at start-up)
   bool bSuppressErrors = false;     // errors are shown only when forced
   bool bUseCustomControls = false;  // custom menu, message box and tooltips (true once preferences are read)
 
@@ -52,6 +60,13 @@ struct AppState {
   QString sLanguageSuffix;   // "_" + the language code: suffix of the language tables
   int iFontCharset = 0;      // of the current language (language database)
   int lLocaleID = 0;         // of the current language (language database)
+  QString sLanguageColumn;   // LangID of the current language: its column in Strings (ReadTranslateFile)
+  QList<PairRow> vLanguageFiles;      // language databases: file name, code (FillLanguageArray)
+  std::shared_ptr<const LanguageTexts> recStrings;   // texts of the current language; null when none loaded
+
+  // --- Shared helpers -------------------------------------------------------------------------
+  QString sCodeList;         // ",|code|" entries of the areas the calculation output copies (AddCodesToList)
+  std::shared_ptr<sound::SoundPlayer> oSoundPlayer;  // background sound (main window start-up)
 
   // --- Application settings file (QV.ini), read once per run -------------------------------
   // [Product]

@@ -1,0 +1,43 @@
+// Captions from keys and the interface font of a window.
+//
+// SetCaption puts the text of a key (or a literal) on a control, or returns it ready for one;
+// setTheFont gives every control of a window the interface font of the preferences. The
+// original passed text for other scripts through the system code page; Qt holds Unicode
+// throughout, so the conversions give the same characters and keep only their visible effects
+// (for a non-Western language: NUL characters removed and blanks trimmed at both ends).
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace qv {
+
+// Dynamic property that marks a QPushButton as a 3D command button: setTheFont gives those the
+// interface font, while plain command buttons keep their own.
+inline constexpr char kThreeDButtonProperty[] = "threeDButton";
+
+// The text of `key` (or `key` itself with literal true). With a control, its caption is set:
+// the text of a button, label or action, the title of a group box or menu, the title of a
+// window; a control without a caption is left alone. Without a control the text is returned
+// ready for one.
+QString SetCaption(const QString& key, QObject* control = nullptr, bool literal = false);
+
+// The reverse of SetCaption without a control: the text as the language's real characters.
+QString GetUnicodeText(const QString& text);
+
+// True where window text is Unicode throughout, as on the Windows NT family (always here).
+bool IsWindowsNT();
+
+// Applies the interface font (sFontName, iFontSize, iFontStyle) to every control of `window`,
+// except the toolbar named "Toolbar1", plain command buttons, splitters and picture boxes
+// (QLabel with a picture, or an object name starting with "pic"), menus and their bars. Frames
+// (group boxes) end up bold. In the tree "TV_SOURCES" the nodes take the default font while the
+// language is not English. Skipped controls keep the font they had.
+void setTheFont(QWidget* window);
+
+// Blanks (spaces only) removed at both ends, as the classic Trim did.
+QString TrimBlanks(const QString& text);
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+// Interface texts: the language databases in the language folder, the texts of the current
+// language held in memory, and the lookup of one text by key.
+//
+// Every visible text is looked up by key with GetString. At start-up FillLanguageArray lists
+// the language databases ("QV_<LANGUAGE>.mdb") and ReadTranslateFile loads the product's rows
+// of the current language (preference LANGUAGE) into memory; a change of language runs
+// ReadTranslateFile again and every later lookup gives the new language. Keys are compared
+// without case through a hash; a missing key, or texts not loaded, give "".
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "core/State.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv {
+
+// The in-memory text table (recStrings): the columns VariableName, the current language's
+// column, ModuleID and, when the current language is not English, the English column; with a
+// hash from each key (without case) to the first row that holds it.
+struct LanguageTexts {
+  sql::Recordset rows;
+  QHash<QString, int> index;
+
+  // Builds the hash over `rows`.
+  explicit LanguageTexts(sql::Recordset recordset);
+  // The language's text of a key (column 1) as stored; a null QString when the key is missing
+  // or its text is Null.
+  QString Find(const QString& key) const;
+  int Count() const { return index.size(); }
+};
+
+// Fills App().vLanguageFiles from the language folder: one row per "QV_*.mdb" file (the name
+// without case), column 0 the file name, column 1 the language code from the name. With no
+// such file, or no folder, the list keeps its previous rows.
+void FillLanguageArray();
+
+// The full path of the language database for `languageCode` (compared without case), or ""
+// when none is listed or the product code is not "QUOR".
+QString GetLanguageFilePath(const QString& productCode, const QString& languageCode);
+
+// Loads the texts of App().sLanguageCode and sets sLanguageColumn, iFontCharset and lLocaleID.
+// Errors go to the error reporter as "ReadTranslateFile"; the text table is then empty.
+void ReadTranslateFile();
+
+// The text of `key` in the current language. When the text ends with the ellipsis character,
+// each ellipsis character in it becomes "...".
+QString GetString(const QString& key);
+
+// The language folder: the registry value "Language Path", or the application's "Lang"
+// folder when the value is missing.
+QString LanguageFolder();
+
+// The rules of the language list, for one folder and one file name.
+QList<PairRow> ListLanguageFiles(const QString& folder);
+QString LanguageCodeOfFile(const QString& fileName);
+
+// Drops the text table (main window closing); lookups then give "".
+void ReleaseLanguageTexts();
+
+}  // namespace qv

@@ -1,0 +1,115 @@
+// The message routine over the message box library, and the error box.
+#include "core/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "components/msgbox/cMsgBox.h"
+#include "core/Captions.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+
+namespace qv {
+namespace {
+
+struct ButtonSet {
+  int count;
+  const char* captions[3];
+  const char* tipKeys[3];
+  int answers[4];  // for cCustom1, cCustom2, cCustom3 and cErr
+};
+
+// Kinds 1 to 6: the fixed captions, the keys of their tips, and how the box's answer maps.
+const ButtonSet kSets[6] = {
+    {1, {"OK"}, {"OK BUTTON"}, {3, 0, 0, 0}},
+    {2, {"OK", "Cancel"}, {"OK BUTTON", "CANCEL BUTTON"}, {3, 4, 0, 4}},
+    {2, {"Yes", "No"}, {"Yes", "No"}, {1, 2, 0, 2}},
+    {3, {"Yes", "No", "Cancel"}, {"Yes", "No", "CANCEL BUTTON"}, {1, 2, 4, 4}},
+    {1, {"Done"}, {"Comm_Done"}, {5, 0, 0, 0}},
+    {2, {"Locate", "Ignore"}, {"Locate", "Ignore"}, {3, 4, 0, 0}},
+};
+
+}  // namespace
+
+int ShowMessage(const QString& key, long kind, long icon, QString& title, bool lookUp) {
+  const AppState& a = App();
+  cMsgBox box;
+  box.ResponderKey(key);
+  if (title.trimmed().isEmpty()) title = a.sProductName;
+
+  QFont font;
+  QString text;
+  if (!lookUp) {
+    font.setFamily(a.sDefaultFont);
+    if (a.iDefaultFontSize > 0) font.setPointSize(a.iDefaultFontSize);
+    text = key;
+  } else {
+    font.setFamily(a.sFontName);
+    if (a.iFontSize > 0) font.setPointSize(a.iFontSize);
+    text = GetString(key);
+  }
+  font.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
+  font.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
+
+  const ButtonSet* set = kind >= 1 && kind <= 6 ? &kSets[kind - 1] : nullptr;
+  if (set) {
+    void (cMsgBox::*tipSet[3])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2,
+                                                  &cMsgBox::CustomText3};
+    void (cMsgBox::*capSet[3])(const QString&) = {&cMsgBox::CustomCapText1, &cMsgBox::CustomCapText2,
+                                                  &cMsgBox::CustomCapText3};
+    for (int i = 0; i < set->count; ++i) {
+      const QString caption = QString::fromLatin1(set->captions[i]);
+      QString tip = SetCaption(QString::fromLatin1(set->tipKeys[i]), nullptr, false);
+      // The box shows a button only when its tip has text; a missing tip text must not leave
+      // a box that cannot be answered, so the button then takes its caption as tip.
+      if (tip.isEmpty()) tip = caption;
+      (box.*tipSet[i])(tip);
+      (box.*capSet[i])(caption);
+    }
+  }
+
+  const bool showTips = !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != a.sEnglishColumn;
+  ErrObject err;
+  const cMsgBoxReturns r =
+      box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(icon), nullptr, &err, showTips, a.bIsWindowsNT,
+                  a.bUseCustomControls, short(a.iFontCharset), a.lLocaleID);
+  if (err.Number != 0) ReportError(err.Number, err.Description, QStringLiteral("ShowMessage"));
+  if (!set) return 0;
+  switch (r) {
+    case cCustom1: return set->answers[0];
+    case cCustom2: return set->answers[1];
+    case cCustom3: return set->answers[2];
+    case cErr: return set->answers[3];
+    default: return 0;
+  }
+}
+
+int ShowMessage(const QString& key, long kind, long icon, const QString& title, bool lookUp) {
+  QString copy = title;
+  return ShowMessage(key, kind, icon, copy, lookUp);
+}
+
+void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force) {
+  if (!force && App().bSuppressErrors) return;
+  const QString title = App().sProductName.isEmpty() ? QApplication::applicationName() : App().sProductName;
+  const QString text = QString::number(number) + QLatin1Char('\n') + description + QStringLiteral("\n\n") + procedure;
+  responder::Request request;
+  request.kind = QStringLiteral("error");
+  request.key = procedure;
+  request.title = title;
+  request.text = text;
+  request.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(request, [&] {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box.exec();
+    return QVariant();
+  });
+}
+
+void InstallErrorDisplay() {
+  SetErrorSink([](const ErrorRecord& e) { ShowErrorMessage(e.number, e.description, e.procedure, e.forced); });
+}
+
+}  // namespace qv

@@ -1,0 +1,54 @@
+// The message routine and the error display.
+//
+// ShowMessage shows the text of a message key ("034") in the program's message box with one
+// of six button sets and answers which button was chosen. Buttons carry fixed English
+// captions; the interface language reaches them as tooltips, shown only for a non-English
+// interface. Every box asks through the responder under its message key, so tests answer it
+// with a button caption ("Yes"), "Esc" or "Close".
+//
+// ShowErrorMessage is the end of the error path: a plain box with the error number, its
+// description and the reporting procedure, shown only when forced once the start-up has
+// switched error display off (App().bSuppressErrors). InstallErrorDisplay makes every
+// ReportError reach it.
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Button sets (the kind argument).
+namespace msg {
+inline constexpr long kOK = 1;
+inline constexpr long kOKCancel = 2;
+inline constexpr long kYesNo = 3;
+inline constexpr long kYesNoCancel = 4;
+inline constexpr long kDone = 5;
+inline constexpr long kLocateIgnore = 6;
+// Icons.
+inline constexpr long kCritical = 101;
+inline constexpr long kExclamation = 102;
+inline constexpr long kInformation = 103;
+inline constexpr long kQuestion = 104;
+// Answers.
+inline constexpr int kClosed = 0;
+inline constexpr int kYes = 1;
+inline constexpr int kNo = 2;
+inline constexpr int kOKorLocate = 3;
+inline constexpr int kCancelOrIgnore = 4;
+inline constexpr int kDoneAnswer = 5;
+}  // namespace msg
+
+// Shows the message and answers 1 Yes, 2 No, 3 OK or Locate, 4 Cancel or Ignore, 5 Done, or 0
+// when the box closed without a button of that meaning. With lookUp false the key itself is the
+// text, in the default font. A blank title becomes the product name, written back to `title`.
+int ShowMessage(const QString& key, long kind, long icon, QString& title, bool lookUp = true);
+int ShowMessage(const QString& key, long kind, long icon, const QString& title = QString(), bool lookUp = true);
+
+// Shows "<number>\n<description>\n\n<procedure>" under the product name, unless error display
+// is off and the report is not forced.
+void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force = false);
+
+// From now on every ReportError is shown by ShowErrorMessage (with its own forced flag).
+void InstallErrorDisplay();
+
+}  // namespace qv

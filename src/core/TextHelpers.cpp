@@ -1,0 +1,69 @@
+// Text, list, sound and tooltip helpers.
+#include "core/TextHelpers.h"
+
+#include <QWidget>
+
+#include "core/Captions.h"
+#include "core/State.h"
+#include "platform/sound/SoundPlayer.h"
+
+namespace qv {
+namespace {
+
+const QString kForbidden = QStringLiteral("\\/:*<>|?[]\"");
+
+}  // namespace
+
+QString ReplaceInvalidFileChars(const QString& text) {
+  QString out = text;
+  for (const QChar c : kForbidden) out.replace(c, QLatin1Char('_'));
+  return out;
+}
+
+bool IsValidFileName(const QString& name) {
+  for (const QChar c : kForbidden)
+    if (name.contains(c)) return false;
+  return true;
+}
+
+QString ToProperCase(const QString& text) {
+  const int n = qMin(int(TrimBlanks(text).size()), 32767);
+  QString result;
+  result.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    result += (i == 0 || text.at(i - 1) == QLatin1Char(' ')) ? c.toUpper() : c.toLower();
+  }
+  return result;
+}
+
+void AllowDigitsOnly(short& keyAscii) {
+  if (keyAscii != 8 && (keyAscii < 48 || keyAscii > 57)) keyAscii = 0;
+}
+
+void AddCodeToList(const QString& code) {
+  QString& list = App().sCodeList;
+  const QString entry = QLatin1Char('|') + code + QLatin1Char('|');
+  if (!list.contains(entry)) list += QLatin1Char(',') + entry;
+}
+
+void AddCodesToList(const QString& code) {
+  for (QString c = code; c.size() >= 3; c.chop(3)) AddCodeToList(c);
+}
+
+QStringList CodeListCodes() {
+  QStringList codes;
+  for (const QString& entry : App().sCodeList.split(QLatin1Char(','), Qt::SkipEmptyParts)) codes << entry.mid(1, entry.size() - 2);
+  return codes;
+}
+
+void OpenSoundFile() {
+  if (auto* player = App().oSoundPlayer.get()) player->Open(App().sSoundFile);
+}
+
+void ClearToolTips(QWidget* window) {
+  if (!window) return;
+  for (QWidget* w : window->findChildren<QWidget*>()) w->setToolTip(QString());
+}
+
+}  // namespace qv

@@ -1,0 +1,41 @@
+// Small shared helpers: names that become file names, word capitals, digit-only keys, the list
+// of area codes the calculation output copies, the background sound, and clearing a window's
+// plain tooltips before the custom ones attach.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace qv {
+
+// Every \ / : * < > | ? [ ] and double quote becomes "_"; everything else stays.
+QString ReplaceInvalidFileChars(const QString& text);
+// True when the name holds none of those characters (an empty name too).
+bool IsValidFileName(const QString& name);
+
+// Upper-cases the first character and each one after a space, lower-cases the rest. The result
+// is as long as the text without its blanks at both ends, taken from the text as given, so a
+// text without leading blanks loses its trailing ones.
+QString ToProperCase(const QString& text);
+
+// Cancels (sets to 0) a key code that is neither backspace (8) nor a digit (48 to 57).
+void AllowDigitsOnly(short& keyAscii);
+
+// Appends ",|<code>|" to App().sCodeList unless "|<code>|" is already in it.
+void AddCodeToList(const QString& code);
+// Adds an area code and each of its parents (three characters a level) down to the region.
+void AddCodesToList(const QString& code);
+// The codes of App().sCodeList in the order added, for binding into an IN (...) clause (codes
+// come from data and are never written into SQL text).
+QStringList CodeListCodes();
+
+// Opens the preferences' sound file on the sound player, which starts playing it. Any failure
+// is silent: the main window's timer tries again.
+void OpenSoundFile();
+
+// Empties the plain tooltip of every control of the window.
+void ClearToolTips(QWidget* window);
+
+}  // namespace qv

@@ -1,0 +1,226 @@
+// The message routine and the error box, answered through the responder, and a real window
+// shown in French then switched to English.
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/Captions.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/texts/LangFixture.h"
+#include "platform/registry/Registry.h"
+#include "platform/responder/Responder.h"
+#include "support/AppFixture.h"
+
+using namespace qv;
+using responder::ScopedResponder;
+
+class MessagesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup() { ResetApp(); SetErrorSink({}); }
+  void answersMapToResultCodes_data();
+  void answersMapToResultCodes();
+  void blankTitleBecomesTheProductName();
+  void literalTextInTheDefaultFont();
+  void tipsOnlyOutsideEnglish();
+  void buttonsShowEvenWithoutTipTexts();
+  void errorsShowOnlyWhenForcedOnceSuppressed();
+  void frenchWindowThenEnglish();
+
+ private:
+  void UseLanguage(const QString& language) {
+    App().sLanguageCode = language;
+    FillLanguageArray();
+    ReadTranslateFile();
+  }
+  std::unique_ptr<test::AppFixture> fx;
+};
+
+void MessagesTest::initTestCase() {
+  fx = std::make_unique<test::AppFixture>();
+  QVERIFY(fx->ok());
+}
+
+void MessagesTest::init() {
+  QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path",
+                                     fx->languageDir()));
+  ResetApp();
+  App().sProductName = "Quorvel";
+  App().sEnglishColumn = "English [en]";
+  App().sFontName = "Arial";
+  App().iFontSize = 9;
+  App().sDefaultFont = "Courier New";
+  App().iDefaultFontSize = 10;
+  App().bIsWindowsNT = IsWindowsNT();
+  App().bUseCustomControls = true;
+  UseLanguage("English [en]");
+}
+
+void MessagesTest::answersMapToResultCodes_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<int>("result");
+  const QStringList ok{"OK"}, okCancel{"OK", "Cancel"}, yesNo{"Yes", "No"}, ync{"Yes", "No", "Cancel"},
+      done{"Done"}, li{"Locate", "Ignore"};
+  QTest::newRow("1 OK") << 1 << "OK" << ok << 3;
+  QTest::newRow("1 closed") << 1 << "Close" << ok << 0;
+  QTest::newRow("2 OK") << 2 << "OK" << okCancel << 3;
+  QTest::newRow("2 Cancel") << 2 << "Cancel" << okCancel << 4;
+  QTest::newRow("2 closed") << 2 << "Close" << okCancel << 4;
+  QTest::newRow("3 Yes") << 3 << "Yes" << yesNo << 1;
+  QTest::newRow("3 No") << 3 << "No" << yesNo << 2;
+  QTest::newRow("3 closed") << 3 << "Close" << yesNo << 2;
+  QTest::newRow("4 Yes") << 4 << "Yes" << ync << 1;
+  QTest::newRow("4 No") << 4 << "No" << ync << 2;
+  QTest::newRow("4 Cancel") << 4 << "Cancel" << ync << 4;
+  QTest::newRow("4 closed") << 4 << "Close" << ync << 4;
+  QTest::newRow("5 Done") << 5 << "Done" << done << 5;
+  QTest::newRow("5 closed") << 5 << "Close" << done << 0;
+  QTest::newRow("6 Locate") << 6 << "Locate" << li << 3;
+  QTest::newRow("6 Ignore") << 6 << "Ignore" << li << 4;
+  QTest::newRow("6 closed") << 6 << "Close" << li << 0;
+  QTest::newRow("3 Esc then No") << 3 << "Esc" << yesNo << 2;  // Esc does nothing while buttons show
+  QTest::newRow("unknown kind") << 7 << "Close" << QStringList() << 0;
+}
+
+void MessagesTest::answersMapToResultCodes() {
+  QFETCH(int, kind);
+  QFETCH(QString, answer);
+  QFETCH(QStringList, buttons);
+  QFETCH(int, result);
+  ScopedResponder r;
+  r.Queue("034", answer);
+  if (answer == "Esc") r.Queue("034", "No");
+  QCOMPARE(ShowMessage("034", kind, msg::kQuestion), result);
+  QCOMPARE(r.Shown().size(), 1);
+  QCOMPARE(r.Shown()[0].buttons, buttons);
+  QCOMPARE(r.Shown()[0].text, GetString("034"));
+  QCOMPARE(r.Pending(), 0);
+}
+
+void MessagesTest::blankTitleBecomesTheProductName() {
+  ScopedResponder r;
+  r.Queue("*", "OK");
+  r.Queue("*", "OK");
+  QString title = "   ";
+  ShowMessage("035", msg::kOK, msg::kInformation, title);
+  QCOMPARE(title, QString("Quorvel"));
+  QCOMPARE(r.Shown()[0].title, QString("Quorvel"));
+  QString own = "Favourites";
+  ShowMessage("035", msg::kOK, msg::kInformation, own);
+  QCOMPARE(r.Shown()[1].title, QString("Favourites"));
+  QCOMPARE(own, QString("Favourites"));
+}
+
+void MessagesTest::literalTextInTheDefaultFont() {
+  ScopedResponder r;
+  r.Queue("*", "OK");
+  App().iFontStyle = 3;
+  ShowMessage("Some literal text", msg::kOK, msg::kInformation, QString(), false);
+  QCOMPARE(r.Shown()[0].text, QString("Some literal text"));
+  const QFont f = r.Shown()[0].details.value("textFont").value<QFont>();
+  QCOMPARE(f.family(), QString("Courier New"));
+  QCOMPARE(f.pointSize(), 10);
+  QVERIFY(f.bold() && f.italic());
+}
+
+void MessagesTest::tipsOnlyOutsideEnglish() {
+  ScopedResponder r;
+  r.Queue("*", "Yes");
+  r.Queue("*", "Yes");
+  ShowMessage("034", msg::kYesNo, msg::kQuestion);
+  QCOMPARE(r.Shown()[0].tips, QStringList({"", ""}));
+  UseLanguage("French [fr]");
+  ShowMessage("034", msg::kYesNo, msg::kQuestion);
+  QCOMPARE(r.Shown()[1].tips, QStringList({"Oui", "Non"}));
+}
+
+void MessagesTest::buttonsShowEvenWithoutTipTexts() {
+  // A language file that lacks the tip keys, and then no texts at all: the exit question
+  // must still be answerable.
+  const QString folder = fx->path("partial");
+  QDir().mkpath(folder);
+  QVERIFY(test::MakeLanguageDb(folder + "/QV_Partial [pa].mdb", "Partial pa", "Partial [pa]", 0, 1033,
+                               {"English en", "Partial pa"}, {{"034", "Close?", "Fermer ?", "QV"}}));
+  QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", folder));
+  UseLanguage("Partial [pa]");
+  ScopedResponder r;
+  r.Queue("034", "Yes");
+  QCOMPARE(ShowMessage("034", msg::kYesNo, msg::kQuestion), msg::kYes);
+  QCOMPARE(r.Shown()[0].buttons, QStringList({"Yes", "No"}));
+  QCOMPARE(r.Shown()[0].text, QString("Fermer ?"));
+
+  ReleaseLanguageTexts();
+  r.Queue("034", "No");
+  QCOMPARE(ShowMessage("034", msg::kYesNo, msg::kQuestion), msg::kNo);
+  QCOMPARE(r.Shown()[1].buttons, QStringList({"Yes", "No"}));
+}
+
+void MessagesTest::errorsShowOnlyWhenForcedOnceSuppressed() {
+  ScopedResponder r;
+  r.Queue("*", "OK");
+  r.Queue("*", "OK");
+  App().bSuppressErrors = true;
+  ShowErrorMessage(5, "Invalid procedure call or argument", "MDIForm_Load");
+  QVERIFY(r.Shown().isEmpty());
+  ShowErrorMessage(5, "Invalid procedure call or argument", "MDIForm_Load", true);
+  QCOMPARE(r.Shown().size(), 1);
+  QCOMPARE(r.Shown()[0].text, QString("5\nInvalid procedure call or argument\n\nMDIForm_Load"));
+  QCOMPARE(r.Shown()[0].title, QString("Quorvel"));
+  QCOMPARE(r.Shown()[0].buttons, QStringList{"OK"});
+
+  InstallErrorDisplay();
+  ReportError(53, "File not found", "OpenDatabase");
+  QCOMPARE(r.Shown().size(), 1);
+  ReportError(53, "File not found", "OpenDatabase", true);
+  QCOMPARE(r.Shown().size(), 2);
+  QCOMPARE(r.Shown()[1].key, QString("OpenDatabase"));
+  App().bSuppressErrors = false;  // before the start-up switches display off, every report shows
+  ReportError(1, "x", "Early");
+  QCOMPARE(r.Shown().size(), 3);
+}
+
+void MessagesTest::frenchWindowThenEnglish() {
+  // A window captions its controls by key; shown in French it shows French texts, and after a
+  // change of language the same set-up shows English ones.
+  QWidget window;
+  auto* question = new QLabel(&window);
+  auto* yes = new QPushButton(&window);
+  auto* no = new QPushButton(&window);
+  yes->move(0, 40);
+  no->move(100, 40);
+  const auto caption = [&] {
+    SetCaption("034", question);
+    SetCaption("Yes", yes);
+    SetCaption("No", no);
+  };
+  UseLanguage("French [fr]");
+  caption();
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(yes->text(), QString("Oui"));
+  QCOMPARE(no->text(), QString("Non"));
+  QVERIFY(question->text().contains("Quorvel"));
+  const QString french = question->text();
+
+  ScopedResponder r;
+  r.Queue("034", "Yes");
+  QCOMPARE(ShowMessage("034", msg::kYesNo, msg::kQuestion), msg::kYes);
+  QCOMPARE(r.Shown()[0].text, french);
+
+  UseLanguage("English [en]");
+  caption();
+  QCOMPARE(yes->text(), QString("Yes"));
+  QCOMPARE(no->text(), QString("No"));
+  QVERIFY(question->text() != french);
+  QVERIFY(!question->text().isEmpty());
+}
+
+QTEST_MAIN(MessagesTest)
+#include "MessagesTest.moc"

@@ -1,0 +1,86 @@
+// File-name characters, word capitals, digit keys, the area-code list and the sound start.
+#include <gtest/gtest.h>
+
+#include "core/State.h"
+#include "core/TextHelpers.h"
+#include "platform/sound/SoundPlayer.h"
+
+namespace qv {
+namespace {
+
+TEST(TextHelpers, FileNameCharacters) {
+  EXPECT_EQ(ReplaceInvalidFileChars(" a:b[c]\"d\\e/f*g<h>i|j?k "), " a_b_c__d_e_f_g_h_i_j_k ");
+  EXPECT_EQ(ReplaceInvalidFileChars("Plain name 01"), "Plain name 01");
+  EXPECT_FALSE(IsValidFileName("why?"));
+  EXPECT_FALSE(IsValidFileName("a]"));
+  EXPECT_TRUE(IsValidFileName("Letters digits 123"));
+  EXPECT_TRUE(IsValidFileName(""));
+}
+
+TEST(TextHelpers, ProperCase) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"hELLO wORLD", "Hello World"},
+      {"north-east", "North-east"},   // only a space starts a word
+      {"abc  ", "Abc"},               // trailing blanks dropped
+      {"  ab", "  "},                 // the length of the trimmed text, from the text as given
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToProperCase(c.in), QString(c.out)) << c.in;
+}
+
+TEST(TextHelpers, DigitsOnly) {
+  for (short key : {48, 53, 57, 8}) {
+    short k = key;
+    AllowDigitsOnly(k);
+    EXPECT_EQ(k, key);
+  }
+  for (short key : {46, 45, 47, 58, 65, 0}) {
+    short k = key;
+    AllowDigitsOnly(k);
+    EXPECT_EQ(k, 0) << key;
+  }
+}
+
+TEST(TextHelpers, AreaCodesWithTheirParentsOnce) {
+  ResetApp();
+  AddCodesToList("001002003");
+  EXPECT_EQ(App().sCodeList, ",|001002003|,|001002|,|001|");
+  AddCodesToList("001002004");
+  EXPECT_EQ(App().sCodeList, ",|001002003|,|001002|,|001|,|001002004|");
+  AddCodesToList("002");
+  EXPECT_EQ(CodeListCodes(), QStringList({"001002003", "001002", "001", "001002004", "002"}));
+  AddCodeToList("001");
+  EXPECT_EQ(CodeListCodes().size(), 5);
+  ResetApp();
+}
+
+class FakePlayer : public sound::SoundPlayer {
+ public:
+  QStringList opened;
+  bool Open(const QString& file) override {
+    opened << file;
+    return false;
+  }
+  void Stop() override {}
+  bool IsPlaying() const override { return false; }
+  double Position() const override { return 0; }
+  double Length() const override { return 0; }
+};
+
+TEST(TextHelpers, SoundOpensThePreferencesFileSilently) {
+  ResetApp();
+  OpenSoundFile();  // no player yet: nothing happens
+  auto player = std::make_unique<FakePlayer>();
+  FakePlayer* fake = player.get();
+  App().oSoundPlayer = std::move(player);
+  App().sSoundFile = "/nowhere/sound.wav";
+  OpenSoundFile();
+  EXPECT_EQ(fake->opened, QStringList{"/nowhere/sound.wav"});
+  ResetApp();
+}
+
+}  // namespace
+}  // namespace qv
