@@ -33,6 +33,8 @@ class IMainWindowLink {
   virtual void LayoutStepButtons() = 0;
 
   virtual void FocusAddressBox(bool selectAll) = 0;
+  // The first panel of the status bar.
+  virtual void SetStatusText(const QString& text) { Q_UNUSED(text); }
   virtual void SetToolTipParam() = 0;
   virtual void ShowMainWindow() = 0;
 

@@ -14,7 +14,9 @@ PanelStatusBar::PanelStatusBar(int panelCount, QWidget* parent) : QStatusBar(par
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setIndent(3);
     label->installEventFilter(this);
-    addWidget(label, 0);
+    // Panels take the widths they are given and never widen the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    addWidget(label, 1);
     panels_.push_back({label, sbrText, {}});
   }
   // Time and date panels follow the clock on their own, as the control's did.
@@ -63,7 +65,7 @@ void PanelStatusBar::SetPanelPicture(int index, const QPixmap& picture) {
 }
 
 void PanelStatusBar::SetPanelWidth(int index, int pixels) {
-  if (QLabel* l = Panel(index)) l->setFixedWidth(qMax(0, pixels));
+  if (QLabel* l = Panel(index)) l->setMaximumWidth(qMax(0, pixels));
 }
 
 QRect PanelStatusBar::PanelRect(int partIndex) const {

@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QProgressBar>
 
+#include "core/MainWindowLink.h"
 #include "core/PanelStatusBar.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 
 namespace qv {
@@ -32,6 +35,10 @@ QString DoubleText(double value) {
 }
 
 }  // namespace
+
+void ShowStatusText(const QString& text) {
+  if (IMainWindowLink* link = MainWindowLink()) link->SetStatusText(text);
+}
 
 void ShowProgressBar(double maxValue, QProgressBar* progressBar, PanelStatusBar* statusBar, int panelIndex,
                      bool inStatusBar) {
@@ -68,6 +75,12 @@ void EndProgressBar(QProgressBar* progressBar, bool inStatusBar) {
 
 QStringList ProgressWindowArguments(long height, long width) {
   return {QStringLiteral("/h"), QString::number(height), QStringLiteral("/w"), DoubleText(width / 3.0)};
+}
+
+bool StartProgressWindow(long height, long width) {
+  const AppState& a = App();
+  const QString program = fs::ResolvePath(a.sAppPath + QLatin1Char('/') + a.sMapsImageFolder + QStringLiteral("/Progress"));
+  return StartProgressProgram(program, height, width);
 }
 
 bool StartProgressProgram(const QString& program, long height, long width) {

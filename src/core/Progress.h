@@ -19,6 +19,9 @@ namespace qv {
 
 class PanelStatusBar;
 
+// Writes `text` into the first panel of the main window's status bar (nothing without one).
+void ShowStatusText(const QString& text);
+
 // Places `progressBar` (or, with inStatusBar, its holder) over zero-based panel `panelIndex`
 // of `statusBar` and shows it with the range 1 to maxValue at value 1. Failures are ignored.
 void ShowProgressBar(double maxValue, QProgressBar* progressBar, PanelStatusBar* statusBar, int panelIndex,
@@ -31,6 +34,9 @@ void EndProgressBar(QProgressBar* progressBar, bool inStatusBar);
 
 // The arguments the wait-window program is started with: "/h" height "/w" width / 3.
 QStringList ProgressWindowArguments(long height, long width);
+// Starts the wait-window program of the application folder (folder setting "Maps Image
+// Folder") with the height and a third of the width it is given.
+bool StartProgressWindow(long height, long width);
 // Starts `program` as the wait window with those arguments, without waiting. False when the
 // program cannot be started.
 bool StartProgressProgram(const QString& program, long height, long width);
