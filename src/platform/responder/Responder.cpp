@@ -86,15 +86,20 @@ int Exec(const QString& key, QDialog* dialog) {
 
 namespace {
 
-Request FileRequest(const QString& kind, const QString& key, const QString& caption, const QString& dir,
-                    const QString& filter) {
+Request MakeRequest(const QString& kind, const QString& key, const QString& caption, const QString& text,
+                    const QString& detail, const QVariant& value) {
   Request r;
   r.kind = kind;
   r.key = key;
   r.title = caption;
-  r.text = dir;
-  r.details.insert(QStringLiteral("filter"), filter);
+  r.text = text;
+  r.details.insert(detail, value);
   return r;
+}
+
+Request FileRequest(const QString& kind, const QString& key, const QString& caption, const QString& dir,
+                    const QString& filter) {
+  return MakeRequest(kind, key, caption, dir, QStringLiteral("filter"), filter);
 }
 
 }  // namespace
@@ -129,11 +134,7 @@ QString GetExistingDirectory(const QString& key, QWidget* parent, const QString&
 }
 
 std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& initial, const QString& caption) {
-  Request r;
-  r.kind = QStringLiteral("font");
-  r.key = key;
-  r.title = caption;
-  r.details.insert(QStringLiteral("initial"), initial);
+  const Request r = MakeRequest(QStringLiteral("font"), key, caption, QString(), QStringLiteral("initial"), initial);
   const QVariant v = Ask(r, [&] {
     bool ok = false;
     const QFont f = QFontDialog::getFont(&ok, initial, parent, caption);
@@ -144,11 +145,7 @@ std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& i
 }
 
 std::optional<QColor> GetColor(const QString& key, QWidget* parent, const QColor& initial, const QString& caption) {
-  Request r;
-  r.kind = QStringLiteral("colour");
-  r.key = key;
-  r.title = caption;
-  r.details.insert(QStringLiteral("initial"), initial);
+  const Request r = MakeRequest(QStringLiteral("colour"), key, caption, QString(), QStringLiteral("initial"), initial);
   const QVariant v = Ask(r, [&] {
     const QColor c = QColorDialog::getColor(initial, parent, caption);
     return c.isValid() ? QVariant(c) : QVariant();
