@@ -3,6 +3,7 @@
 
 #include <QAction>
 
+#include "core/Captions.h"
 #include "shell/frmMain.h"
 
 namespace qv {
@@ -11,6 +12,10 @@ void LocalizeMenus(frmMain& w, const MenuTextLookup& GetText) {
   for (const MenuCaptionKey& entry : w.MenuCaptionKeys()) {
     if (entry.item) entry.item->setText(GetText(entry.key));
   }
+}
+
+void LocalizeMenus() {
+  if (frmMain* w = frmMain::Instance()) LocalizeMenus(*w, [](const QString& key) { return SetCaption(key); });
 }
 
 }  // namespace qv

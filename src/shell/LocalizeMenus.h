@@ -15,4 +15,8 @@ using MenuTextLookup = std::function<QString(const QString& key)>;
 // Re-captions the menus of `w` with the texts `GetText` gives (a missing key gives "").
 void LocalizeMenus(frmMain& w, const MenuTextLookup& GetText);
 
+// Re-captions the process-wide main window in the current interface language (the texts
+// ReadTranslateFile loaded, through SetCaption). Nothing happens while there is no main window.
+void LocalizeMenus();
+
 }  // namespace qv

@@ -7,7 +7,10 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include "core/Language.h"
+#include "core/State.h"
 #include "shell/LocalizeMenus.h"
+#include "support/AppFixture.h"
 #include "shell/frmMain.h"
 
 using namespace qv;
@@ -15,7 +18,7 @@ using namespace qv;
 namespace {
 
 // The language texts of every topic file, by key: column 1 English, column 2 French.
-QMap<QString, QStringList> LanguageTexts() {
+QMap<QString, QStringList> TsvTexts() {
   QMap<QString, QStringList> texts;
   const QDir dir(qEnvironmentVariable("QUORVEL_SOURCE_DIR") + "/resources/lang");
   for (const QString& name : dir.entryList({"*.tsv"}, QDir::Files)) {
@@ -114,7 +117,7 @@ class frmMainMenusTest : public QObject {
 
   void everyKeyHasTexts() {
     frmMain w;
-    const auto texts = LanguageTexts();
+    const auto texts = TsvTexts();
     // 40 on the bar, 32 in the tree, list and data popups, 30 in the area popup.
     QCOMPARE(w.MenuCaptionKeys().size(), size_t(102));
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) {
@@ -123,9 +126,31 @@ class frmMainMenusTest : public QObject {
     }
   }
 
+  // Through the language databases the build makes: English after start-up, then French.
+  void captionsFromTheLanguageDatabases() {
+    test::AppFixture fx;
+    QVERIFY(fx.ok());
+    ResetApp();
+    App().sAppPath = fx.appDir();
+    App().sEnglishColumn = "English [en]";
+    frmMain w;
+    const auto texts = TsvTexts();
+    for (const auto& [code, column] : {std::pair{"English [en]", 1}, std::pair{"French [fr]", 2}}) {
+      App().sLanguageCode = code;
+      FillLanguageArray();
+      ReadTranslateFile();
+      LocalizeMenus();
+      for (const MenuCaptionKey& k : w.MenuCaptionKeys())
+        QCOMPARE(k.item->text(), texts.value(k.key.toLower())[column]);
+      QCOMPARE(w.mnu_popup_Data_View_MRD_Options[0]->text(), QString("Units"));
+    }
+    ReleaseLanguageTexts();
+    ResetApp();
+  }
+
   void captionsFollowTheLanguageAndStatesStay() {
     frmMain w;
-    const auto texts = LanguageTexts();
+    const auto texts = TsvTexts();
     LocalizeMenus(w, Lookup(texts, 1));
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[1]);
     QCOMPARE(w.mnuFile->text(), QString("&File"));
