@@ -1,0 +1,30 @@
+// Tooltips of the small dialogs (favourites, search, about): each button keeps its tip text in
+// its "Tag" property; the tips are shown through the tooltip library only while the interface
+// language is not English, with the product font, tips at most 240 pixels wide, shown for 20 s.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace qv {
+
+class clsToolTip;
+
+struct DialogTip {
+  QWidget* control;
+  QString text;
+};
+
+// True when the interface language is English: LANGUAGE contains "[en]" or equals ENG_LNG.
+bool InterfaceIsEnglish();
+
+// Stores each text in its control's Tag. For a non-English interface, clears the window's plain
+// tooltips and registers the controls, in order, with a new tooltip object that the window
+// keeps; without the custom components the texts become plain tooltips instead. Null when no
+// tooltip object was made. A failure of the tooltip library ends the attaching silently.
+std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips);
+
+}  // namespace qv

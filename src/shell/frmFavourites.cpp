@@ -1,0 +1,210 @@
+#include "shell/frmFavourites.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Captions.h"
+#include "core/DataExists.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "shell/DialogTips.h"
+#include "shell/Hourglass.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kExpandedHeight = 6650;   // twips
+constexpr int kCollapsedHeight = 2000;  // twips
+constexpr int kWidth = 6300;            // twips
+
+// Two paths name the same file: names without case, as Windows compared them.
+bool SamePath(const QString& a, const QString& b) {
+  return fs::ResolvePath(a).compare(fs::ResolvePath(b), Qt::CaseInsensitive) == 0;
+}
+
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
+}
+
+}  // namespace
+
+frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
+    : QDialog(parent ? parent : &main), main_(main), sources_(std::move(sources)) {
+  setObjectName(QStringLiteral("frmFavourites"));
+  setWindowTitle(QStringLiteral("Add Favorite"));
+  setWindowIcon(main.windowIcon());
+  if (!sources_.working) sources_.working = [] () -> sql::Connection& { return cnQuorSel(); };
+  if (!sources_.markDataExists) sources_.markDataExists = [](const QString& path) { return MarkDataExists(path); };
+
+  Label1[0] = new QLabel(QStringLiteral("&Name"), this);
+  Label1[0]->setObjectName(QStringLiteral("Label1(0)"));
+  Label1[0]->setGeometry(Twips(120, 120, 4200, 255));
+  txtFavoriteAddress = new QLineEdit(this);
+  txtFavoriteAddress->setObjectName(QStringLiteral("txtFavoriteAddress"));
+  txtFavoriteAddress->setGeometry(Twips(120, 400, 4500, 330));
+  Label1[0]->setBuddy(txtFavoriteAddress);
+
+  Label1[1] = new QLabel(QStringLiteral("Create &in"), this);
+  Label1[1]->setObjectName(QStringLiteral("Label1(1)"));
+  Label1[1]->setGeometry(Twips(120, 2050, 4200, 255));
+  lvFavorite = new QTreeWidget(this);
+  lvFavorite->setObjectName(QStringLiteral("lvFavorite"));
+  lvFavorite->setGeometry(Twips(120, 2330, 4500, 3700));
+  Label1[1]->setBuddy(lvFavorite);
+
+  auto button = [this](const QString& name, const QString& caption, int top) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setGeometry(Twips(4800, top, 1320, 375));
+    return b;
+  };
+  cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 120);
+  CmdCancel = button(QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), 570);
+  cmdCreateIn = button(QStringLiteral("cmdCreateIn"), QStringLiteral("&Create in <<"), 1020);
+  cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("Remove"), 2330);
+  cmdcustomize = button(QStringLiteral("cmdcustomize"), QStringLiteral("C&ustomize..."), 2780);
+  cmdOK->setDefault(true);
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdCreateIn, cmdRemove, cmdcustomize})
+    b->setAccessibleName(b->text().remove(QLatin1Char('&')));
+  txtFavoriteAddress->setAccessibleName(QStringLiteral("Name"));
+  lvFavorite->setAccessibleName(QStringLiteral("Create in"));
+
+  connect(cmdOK, &QPushButton::clicked, this, &frmFavourites::cmdOk_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdRemove, &QPushButton::clicked, this, &frmFavourites::cmdRemove_Click);
+  connect(cmdCreateIn, &QPushButton::clicked, this, &frmFavourites::cmdCreateIn_Click);
+
+  setFixedSize(TwipsToPx(kWidth), TwipsToPx(kExpandedHeight));
+  FillList();
+  SetUpTexts();
+}
+
+frmFavourites::~frmFavourites() = default;
+
+void frmFavourites::ShowModal(frmMain& main, Sources sources) {
+  frmFavourites window(main, std::move(sources));
+  responder::Exec(QStringLiteral("frmFavourites"), &window);
+}
+
+void frmFavourites::FillList() {
+  lvFavorite->clear();
+  lvFavorite->setColumnCount(1);
+  lvFavorite->setHeaderHidden(true);
+  lvFavorite->setRootIsDecorated(false);
+  lvFavorite->setColumnWidth(0, lvFavorite->width() - TwipsToPx(100));
+  // The selection shows only while the list has the focus.
+  lvFavorite->setStyleSheet(QStringLiteral("QTreeWidget:!focus::item:selected { background: transparent; color: palette(text); }"));
+  for (size_t i = 1; i < main_.mnuCustomFavorites.size(); ++i) {
+    const QAction* entry = main_.mnuCustomFavorites[i];
+    if (!entry) continue;
+    auto* item = new QTreeWidgetItem(lvFavorite, {entry->text()});
+    item->setData(0, Qt::UserRole, QStringLiteral("F") + frmMain::Tag(entry));
+  }
+}
+
+void frmFavourites::SetUpTexts() {
+  listHidden_ = false;
+  setTheFont(this);
+  const AppState& a = App();
+  for (QPushButton* b : {cmdcustomize, cmdOK, CmdCancel, cmdCreateIn, cmdRemove}) {
+    QFont f = b->font();
+    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
+    if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    b->setFont(f);
+  }
+  SetCaption(QStringLiteral("FAV NAME"), Label1[0]);
+  SetCaption(QStringLiteral("FAV CREATEIN"), Label1[1]);
+  tips_ = AttachDialogTips(this, {{cmdcustomize, GetString(QStringLiteral("Comm_Cutomize"))},
+                                  {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
+                                  {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
+                                  {cmdCreateIn, GetString(QStringLiteral("FAV CREATIN BUT VIS"))},
+                                  {cmdRemove, GetString(QStringLiteral("Remove layer"))}});
+}
+
+void frmFavourites::CorrectName() {
+  txtFavoriteAddress->setFocus();
+  txtFavoriteAddress->selectAll();
+}
+
+void frmFavourites::cmdOk_Click() {
+  const QString name = txtFavoriteAddress->text().trimmed();
+  if (!IsValidFavoriteName(name)) {
+    ShowMessage(QStringLiteral("037"), msg::kOK, msg::kInformation);
+    CorrectName();
+    return;
+  }
+  const QString path = FavoritePath(name);
+  if (fs::FileExists(path)) {
+    ShowMessage(QStringLiteral("021"), msg::kOK, msg::kInformation);
+    CorrectName();
+    return;
+  }
+  QString why;
+  bool made = false;
+  {
+    const Hourglass wait;
+    FavouriteRequest request;
+    request.path = path;
+    request.removedRows = sources_.removedRows ? sources_.removedRows() : QString();
+    request.markDataExists = sources_.markDataExists;
+    made = CreateFavouriteDatabase(sources_.working(), request, &why);
+  }
+  if (!made) {
+    // Nothing half-made is kept and no menu entry is added; the window stays for another try.
+    ReportError(kErrPathFileAccess, why, QStringLiteral("cmdOk_Click"));
+    ShowMessage(GetString(QStringLiteral("FAV CREATE FAILED")) + QStringLiteral("\n\n") + why, msg::kOK,
+                msg::kExclamation, QString(), false);
+    CorrectName();
+    return;
+  }
+  main_.AddFavoriteEntry(name, path);
+  accept();
+}
+
+void frmFavourites::cmdRemove_Click() {
+  QTreeWidgetItem* item = lvFavorite->currentItem();
+  if (!item) return;
+  const QString path = item->data(0, Qt::UserRole).toString().mid(1);
+  if (SamePath(path, App().sDatabasePath)) {
+    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    return;
+  }
+  if (fs::FileExists(path)) {
+    QString why;
+    if (!fs::RemoveFile(path, &why)) {
+      ReportError(kErrPathFileAccess, why, QStringLiteral("cmdRemove_Click"));
+      ShowMessage(GetString(QStringLiteral("FAV REMOVE FAILED")) + QStringLiteral("\n\n") + why, msg::kOK,
+                  msg::kExclamation, QString(), false);
+      return;
+    }
+    main_.RemoveFavoriteEntry(path);
+    delete item;
+  }
+}
+
+void frmFavourites::cmdCreateIn_Click() {
+  listHidden_ = !listHidden_;
+  const QString key = listHidden_ ? QStringLiteral("FAV CREATIN BUT HIDDEN") : QStringLiteral("FAV CREATIN BUT VIS");
+  const QString tip = GetString(key);
+  cmdCreateIn->setProperty("Tag", tip);
+  if (tips_) tips_->ToolText(cmdCreateIn, tip);
+  else if (!cmdCreateIn->toolTip().isEmpty()) cmdCreateIn->setToolTip(tip);
+  cmdCreateIn->setText(listHidden_ ? QStringLiteral("&Create in >>") : QStringLiteral("&Create in <<"));
+  setFixedHeight(TwipsToPx(listHidden_ ? kCollapsedHeight : kExpandedHeight));
+}
+
+}  // namespace qv

@@ -1,0 +1,167 @@
+// The favourites window driven like a user: names checked, favourites made into the menu,
+// listed and removed by path, and what survives a restart.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "core/Language.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmFavourites.h"
+#include "shell/frmMain.h"
+#include "FavouriteFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Captions and tags of the loaded favourite entries, "caption=path", in menu order.
+QStringList Entries(const frmMain& w) {
+  QStringList out;
+  for (size_t i = 1; i < w.mnuCustomFavorites.size(); ++i)
+    if (w.mnuCustomFavorites[i]) out << w.mnuCustomFavorites[i]->text() + "=" + frmMain::Tag(w.mnuCustomFavorites[i]);
+  return out;
+}
+
+QStringList Items(const frmFavourites& f) {
+  QStringList out;
+  for (int i = 0; i < f.lvFavorite->topLevelItemCount(); ++i) out << f.lvFavorite->topLevelItem(i)->text(0);
+  return out;
+}
+
+}  // namespace
+
+class frmFavouritesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void namesAreCheckedAndAFavouriteIsMade() {
+    FavouriteFixture fx;
+    QVERIFY(fx.ok);
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample();
+    QVERIFY(fx.Select("IUSNId <= 3", "1 = 1", "1 = 1"));
+    const QString folder = App().sCachePath + "/Favorites";
+    QVERIFY(fs::WriteFileAtomic(folder + "/Taken.mdb", "x"));
+    frmMain w;
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    frmFavourites f(w, {});
+    QCOMPARE(f.windowTitle(), QString("Add Favorite"));
+    QCOMPARE(f.Label1[0]->text(), QString("&Name"));
+    for (const char* bad : {"   ", "a[1]", "x/y", "taken"}) {
+      f.txtFavoriteAddress->setText(bad);
+      f.cmdOK->click();
+      QVERIFY(f.result() != QDialog::Accepted);
+      QCOMPARE(f.txtFavoriteAddress->selectedText(), f.txtFavoriteAddress->text());
+    }
+    QCOMPARE(answers.ShownKeys(), (QStringList{"037", "037", "037", "021"}));
+    QCOMPARE(Entries(w), QStringList());
+
+    f.txtFavoriteAddress->setText("  O'Brien's 100%  ");
+    f.cmdOK->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    const QString path = folder + "/O'Brien's 100%.mdb";
+    QCOMPARE(Entries(w), QStringList{"O'Brien's 100%=" + path});
+    QVERIFY(w.mnuCustomFavorites[0]->isVisible());
+    QVERIFY(!InValidFile(path));
+    QCOMPARE(FavouriteFixture::Rows(path, "SELECT count(DISTINCT IUSNId) FROM Data"), QStringList{"3"});
+  }
+
+  void aFailedFavouriteAddsNoEntryAndSaysSo() {
+    FavouriteFixture fx;
+    QVERIFY(fx.ok);
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample();
+    frmMain w;
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    frmFavourites::Sources sources;
+    sources.markDataExists = [](const QString&) { return false; };
+    frmFavourites f(w, sources);
+    f.txtFavoriteAddress->setText("Broken");
+    f.cmdOK->click();
+    QVERIFY(f.result() != QDialog::Accepted);
+    QCOMPARE(Entries(w), QStringList());
+    QVERIFY(!w.mnuCustomFavorites[0]->isVisible());
+    QCOMPARE(FavouriteFixture::FilesIn(App().sCachePath + "/Favorites"), QStringList());
+    QCOMPARE(answers.Shown().size(), 1);
+    QVERIFY(answers.Shown()[0].text.startsWith("The favourite could not be created."));
+  }
+
+  // Favourites made in one run are listed in the next; removing one that is not the last
+  // touches no other entry, and the next favourite added overwrites none.
+  void listedAndRemovedByPathAcrossARestart() {
+    FavouriteFixture fx;
+    QVERIFY(fx.ok);
+    const QString open = fx.OpenSample();
+    const QString folder = App().sCachePath + "/Favorites";
+    {
+      frmMain first;
+      for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        frmFavourites f(first, {});
+        f.txtFavoriteAddress->setText(name);
+        f.cmdOK->click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+      }
+    }
+    frmMain w;
+    w.LoadFavoritesMenu();
+    QCOMPARE(Entries(w), (QStringList{"Alpha.mdb=" + folder + "/Alpha.mdb", "Beta.mdb=" + folder + "/Beta.mdb",
+                                      "Gamma.mdb=" + folder + "/Gamma.mdb"}));
+    QVERIFY(OpenDatabase(folder + "/Beta.mdb") == true);
+    {
+      // The open favourite cannot be removed.
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      frmFavourites f(w, {});
+      QCOMPARE(Items(f), (QStringList{"Alpha.mdb", "Beta.mdb", "Gamma.mdb"}));
+      f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(1));
+      f.cmdRemove->click();
+      QCOMPARE(answers.ShownKeys(), QStringList{"012"});
+      QCOMPARE(Items(f).size(), 3);
+    }
+    QVERIFY(OpenDatabase(open));
+    frmFavourites f(w, {});
+    f.lvFavorite->setCurrentItem(f.lvFavorite->topLevelItem(1));
+    f.cmdRemove->click();
+    QCOMPARE(Items(f), (QStringList{"Alpha.mdb", "Gamma.mdb"}));
+    QCOMPARE(Entries(w), (QStringList{"Alpha.mdb=" + folder + "/Alpha.mdb", "Gamma.mdb=" + folder + "/Gamma.mdb"}));
+    QCOMPARE(FavouriteFixture::FilesIn(folder), (QStringList{"Alpha.mdb", "Gamma.mdb"}));
+    f.txtFavoriteAddress->setText("Delta");
+    f.cmdOK->click();
+    QCOMPARE(Entries(w), (QStringList{"Alpha.mdb=" + folder + "/Alpha.mdb", "Gamma.mdb=" + folder + "/Gamma.mdb",
+                                      "Delta=" + folder + "/Delta.mdb"}));
+    // Removing every favourite hides the separator.
+    frmFavourites g(w, {});
+    while (g.lvFavorite->topLevelItemCount() > 0) {
+      g.lvFavorite->setCurrentItem(g.lvFavorite->topLevelItem(0));
+      g.cmdRemove->click();
+    }
+    QCOMPARE(Entries(w), QStringList());
+    QVERIFY(!w.mnuCustomFavorites[0]->isVisible());
+    g.cmdRemove->click();  // nothing left: nothing happens
+  }
+
+  void collapseAndExpand() {
+    FavouriteFixture fx;
+    frmMain w;
+    frmFavourites f(w, {});
+    QCOMPARE(f.height(), TwipsToPx(6650));
+    f.cmdCreateIn->click();
+    QVERIFY(f.ListHidden());
+    QCOMPARE(f.height(), TwipsToPx(2000));
+    QCOMPARE(f.cmdCreateIn->text(), QString("&Create in >>"));
+    f.cmdCreateIn->click();
+    QCOMPARE(f.height(), TwipsToPx(6650));
+    QCOMPARE(f.cmdCreateIn->text(), QString("&Create in <<"));
+  }
+};
+
+QTEST_MAIN(frmFavouritesTest)
+#include "frmFavouritesTest.moc"
