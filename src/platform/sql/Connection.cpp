@@ -236,6 +236,10 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
+    // A double-quoted name is always an identifier: otherwise a misspelt quoted column
+    // silently becomes a text literal and a query returns the name instead of failing.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // SQLite reads the file lazily; read the schema now so a damaged file fails here.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   }

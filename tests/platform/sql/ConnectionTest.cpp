@@ -148,6 +148,8 @@ TEST_F(SqlTest, ErrorsCarryJetNumbers) {
       {"DROP TABLE _Data", ErrorCode::NoSuchTableToDrop},
       {"  drop table [_Data]", ErrorCode::NoSuchTableToDrop},
       {"SELECT Bogus FROM Area", ErrorCode::MissingParameter},
+      {"SELECT \"Bogus\" FROM Area", ErrorCode::MissingParameter},
+      {"SELECT AreaID FROM Area WHERE AreaName = \"Kenya\"", ErrorCode::MissingParameter},
       {"SELEC * FROM Area", ErrorCode::SyntaxError},
       {"SELECT 1; SELECT 2", ErrorCode::SyntaxError},
       {"", ErrorCode::SyntaxError},
