@@ -1,0 +1,49 @@
+#include "shell/LogWorkbook.h"
+
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv {
+
+bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString* error) {
+  sheet::Sheet* sheet = wb.SheetAt(0);
+  if (!sheet) sheet = wb.AddSheet();
+  const AppState& a = App();
+  const char* const headers[] = {"FileName", "Action", "LOG_DATE_TIME", "User"};
+  for (int i = 0; i < 4; ++i) sheet->SetValue(1, 2 + i, GetString(QLatin1String(headers[i])));
+  const sheet::Range header{1, 1, 1, 5};
+  if (!a.sFontName.isEmpty()) sheet->SetFontName(header, a.sFontName);
+  sheet->SetBold(header, true);
+
+  const bool templates = kind == 0;
+  sql::Recordset rs = cn.Query(templates ? QStringLiteral("SELECT * FROM [Template_Log] ORDER BY TemplateID")
+                                         : QStringLiteral("SELECT * FROM [Database_Log] ORDER BY DatabaseID"));
+  bool ok = rs.IsOpen();
+  if (!ok && error) *error = cn.LastError().description;
+  int row = 1;
+  for (; ok && !rs.Eof(); rs.MoveNext()) {
+    ++row;
+    sheet->SetValue(row, 1, row - 1);
+    const QVariant file = rs.Value(templates ? QStringLiteral("TemplateFileName") : QStringLiteral("DatabaseFileName"));
+    if (!file.isNull()) sheet->SetValue(row, 2, file.toString());
+    const QVariant action = rs.Value(QStringLiteral("Action"));
+    if (!action.isNull()) sheet->SetValue(row, 3, action.toString());
+    // The time stamp stays text as written, never turned into a date.
+    const QVariant stamp = rs.Value(QStringLiteral("TimeStamp"));
+    if (!stamp.isNull()) sheet->SetValue(row, 4, QLatin1Char('\'') + stamp.toString().trimmed());
+    const QVariant user = rs.Value(QStringLiteral("User"));
+    if (!user.isNull()) sheet->SetValue(row, 5, user.toString().trimmed());
+  }
+  if (row > 1) {
+    if (!a.sDefaultFont.isEmpty()) sheet->SetFontName(sheet::Range{2, 1, row, 5}, a.sDefaultFont);
+    sheet->SetHAlign(sheet::Range{2, 1, row, 1}, sheet::HAlign::Left);
+  }
+  sheet->AutoFitAllColumns();
+  wb.SetActiveSheet(0);
+  return ok;
+}
+
+}  // namespace qv

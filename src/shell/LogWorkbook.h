@@ -1,0 +1,23 @@
+// The about box's log workbook: the database log or the template log of the open database on
+// the first sheet, one row per log entry in the order of its number.
+#pragma once
+
+#include <QString>
+
+namespace qv::sql {
+class Connection;
+}
+namespace qv::sheet {
+class Workbook;
+}
+
+namespace qv {
+
+// Writes the headers into B1:E1 (product font, bold) and one row per entry of Template_Log
+// (kind 0) or Database_Log (any other kind) from A2: the running number, the file name, the
+// action, the time stamp and the user as text, trimmed; Null gives an empty cell. Data rows
+// take the default font, column A is left-aligned, and every column is fitted. False, with
+// *error, when the log cannot be read (the headers are written all the same).
+bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString* error);
+
+}  // namespace qv

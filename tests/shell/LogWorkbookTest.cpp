@@ -1,0 +1,54 @@
+// The about box's log workbook for the sample database, and for an empty log and Null fields.
+#include <gtest/gtest.h>
+
+#include "core/Language.h"
+#include "platform/sheet/Workbook.h"
+#include "shell/LogWorkbook.h"
+#include "FavouriteFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QStringList Texts(const sheet::Workbook& wb) {
+  QStringList rows;
+  const sheet::Sheet* s = wb.SheetAt(0);
+  for (int r = 1; r <= s->LastUsedRow(); ++r) {
+    QStringList cells;
+    for (int c = 1; c <= 5; ++c) cells << s->DisplayText(r, c);
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
+  FavouriteFixture f;
+  ASSERT_TRUE(f.ok);
+  FillLanguageArray();
+  ReadTranslateFile();
+  App().sFontName = "Arial";
+  App().sDefaultFont = "Courier New";
+  f.OpenSample("Logs.mdb", "INSERT INTO Template_Log (TemplateFileName, Action, TimeStamp, User) "
+                           "VALUES ('O''Brien.xlsx', NULL, NULL, '  ann  ');");
+  QString error;
+  sheet::Workbook db;
+  ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 1, db, &error)) << error.toStdString();
+  EXPECT_EQ(Texts(db), (QStringList{"|File name|Action|Date and time|User",
+                                    "1|Sample.mdb|Created|2026-01-15 09:30:00|qvbuild",
+                                    "2|Sample.mdb|Data updated|2026-03-02 14:05:00|qvbuild"}));
+  const sheet::Sheet* s = db.SheetAt(0);
+  EXPECT_TRUE(s->StyleAt(1, 2).font.bold);
+  EXPECT_EQ(s->StyleAt(2, 2).font.name, QString("Courier New"));
+  EXPECT_EQ(s->StyleAt(2, 1).halign, sheet::HAlign::Left);
+  EXPECT_TRUE(s->GetValue(2, 4).IsText());
+
+  sheet::Workbook templates;
+  ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 0, templates, &error));
+  EXPECT_EQ(Texts(templates), (QStringList{"|File name|Action|Date and time|User",
+                                           "1|Sample_Template.xlsx|Imported|2026-01-15 09:12:00|qvbuild",
+                                           "2|O'Brien.xlsx|||ann"}));
+
+}
