@@ -1,6 +1,8 @@
 // The process's window hooks; each call is a no-op until a window installs its callback.
 #include "core/WindowHooks.h"
 
+#include "core/Messages.h"
+
 #include <QGuiApplication>
 
 namespace qv {
@@ -35,7 +37,7 @@ void CallDefaultPointer() {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 int CallShowMessage(const QString& key, int kind, int icon) {
-  return Hooks().showMessage ? Hooks().showMessage(key, kind, icon) : 0;
+  return Hooks().showMessage ? Hooks().showMessage(key, kind, icon) : ShowMessage(key, kind, icon);
 }
 
 }  // namespace qv

@@ -24,6 +24,7 @@ struct WindowHooks {
   // the application is taken away).
   std::function<void()> defaultPointer;
   // A message by key (kind 1 to 6, icon 101 to 104); returns the message routine's result code.
+  // Without a hook the program's message routine shows it.
   std::function<int(const QString& key, int kind, int icon)> showMessage;
 };
 
