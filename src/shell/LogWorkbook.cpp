@@ -47,3 +47,38 @@ bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString
 }
 
 }  // namespace qv
+
+#include "core/ExcelHelpers.h"
+#include "core/Messages.h"
+#include "core/Startup.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmPrint.h"
+
+namespace qv {
+
+bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
+  DeleteTempFiles();
+  const AppState& a = App();
+  const QString source = a.sAppPath + QStringLiteral("/Bin/Template/Blank.xlsx");
+  if (!fs::FileExists(source)) {
+    ShowMessage(QStringLiteral("011"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  const QString target = a.sTempPath + QLatin1Char('/') + GetUniqueXlsName(QStringLiteral("Template"), a.sTempPath);
+  QString error;
+  std::unique_ptr<sheet::Workbook> wb;
+  bool ok = fs::CopyFile(source, target, true, &error) && (wb = sheet::Workbook::Open(target, &error)) &&
+            FillLogWorkbook(cn, kind, *wb, &error) && wb->Save(&error);
+  wb.reset();
+  if (!ok) {
+    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  frmPrint preview(parent);
+  preview.SetFileName(target);
+  responder::Exec(QStringLiteral("frmPrint"), &preview);
+  return true;
+}
+
+}  // namespace qv

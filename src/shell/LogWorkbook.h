@@ -21,3 +21,15 @@ namespace qv {
 bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString* error);
 
 }  // namespace qv
+
+class QWidget;
+
+namespace qv {
+
+// The about box's log export: empties the temporary folder, copies the template
+// Bin/Template/Blank.xlsx to a unique "Template" workbook there, fills it with the log of `kind`,
+// saves it and shows it in the print preview. A missing template gives message "011" and
+// nothing else; a workbook that cannot be opened, filled or saved gives message "012".
+bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent);
+
+}  // namespace qv

@@ -52,3 +52,41 @@ TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
                                            "2|O'Brien.xlsx|||ann"}));
 
 }
+
+#include <QApplication>
+
+#include "platform/responder/Responder.h"
+
+// A missing template gives its message and nothing else; with the template the workbook is
+// saved in the temporary folder and previewed.
+TEST(LogWorkbook, ExportNeedsItsTemplate) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  FavouriteFixture f;
+  ASSERT_TRUE(f.ok);
+  FillLanguageArray();
+  ReadTranslateFile();
+  f.OpenSample();
+  const QString blank = App().sAppPath + "/Bin/Template/Blank.xlsx";
+  fs::RemoveFile(blank);
+  {
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    EXPECT_FALSE(ExportLogWorkbook(cnQuorSel(), 1, nullptr));
+    EXPECT_EQ(answers.ShownKeys(), QStringList{"011"});
+    EXPECT_EQ(FavouriteFixture::FilesIn(App().sTempPath), QStringList());
+  }
+  sheet::Workbook empty;
+  empty.AddSheet();
+  ASSERT_TRUE(empty.SaveAs(blank));
+  responder::ScopedResponder answers;
+  answers.Queue("frmPrint", 1);
+  EXPECT_TRUE(ExportLogWorkbook(cnQuorSel(), 1, nullptr));
+  EXPECT_EQ(answers.ShownKeys(), QStringList{"frmPrint"});
+  EXPECT_EQ(FavouriteFixture::FilesIn(App().sTempPath), QStringList{"Template.xlsx"});
+  auto saved = sheet::Workbook::Open(App().sTempPath + "/Template.xlsx");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Texts(*saved).size(), 3);
+}
