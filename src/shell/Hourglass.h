@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QCursor>
 
 namespace qv {
 
