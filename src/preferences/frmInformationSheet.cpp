@@ -1,0 +1,93 @@
+// frmInformationSheet; see frmInformationSheet.h.
+#include "preferences/frmInformationSheet.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTextBrowser>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Captions.h"
+#include "core/TextHelpers.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+
+namespace qv {
+
+namespace {
+// Design sizes, in twips.
+constexpr int kClientWidth = 7305, kClientHeight = 6825;
+constexpr int kOkWidth = 1275, kOkHeight = 345;
+}  // namespace
+
+frmInformationSheet::frmInformationSheet(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmInformationSheet"));
+  setWindowTitle(QStringLiteral("Information"));
+  if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
+
+  txtInformation_ = new QTextBrowser(this);
+  txtInformation_->setObjectName(QStringLiteral("txtInformation"));
+  txtInformation_->setReadOnly(true);
+  txtInformation_->setOpenLinks(false);
+  txtInformation_->setAccessibleName(QStringLiteral("Information"));
+
+  cmdOK_ = new QPushButton(this);
+  cmdOK_->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK_->setFont(QFont(App().sDefaultFont, App().iDefaultFontSize > 0 ? App().iDefaultFontSize : 8));
+  SetCaption(QStringLiteral("OK BUTTON"), cmdOK_);
+  cmdOK_->setAccessibleName(cmdOK_->text());
+  cmdOK_->resize(TwipsToPx(kOkWidth), TwipsToPx(kOkHeight));
+  cmdOK_->setDefault(true);
+  connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
+
+  SetToolTipsForOtherControls();
+  resize(TwipsToPx(kClientWidth), TwipsToPx(kClientHeight));
+}
+
+frmInformationSheet::~frmInformationSheet() = default;
+
+void frmInformationSheet::SetInformation(const QString& text) {
+  if (Qt::mightBeRichText(text))
+    txtInformation_->setHtml(text);
+  else
+    txtInformation_->setPlainText(text);
+}
+
+int frmInformationSheet::ShowModal() { return responder::Exec(QStringLiteral("frmInformationSheet"), this); }
+
+void frmInformationSheet::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int w = PxToTwips(width()), h = PxToTwips(height());
+  const int okTop = h - 945;
+  cmdOK_->move(TwipsToPx(w - 1515), TwipsToPx(okTop));
+  const int editorHeight = okTop - 120;
+  // Too small a window would give the document a negative height: it keeps its last one.
+  const int height = editorHeight >= 0 ? TwipsToPx(editorHeight) : txtInformation_->height();
+  txtInformation_->setGeometry(TwipsToPx(45), 0, TwipsToPx(w - 75), height);
+}
+
+void frmInformationSheet::SetToolTipsForOtherControls() {
+  toolTip_.reset();
+  const AppState& a = App();
+  const bool english = a.sEnglishColumn == a.sLanguageCode || a.sLanguageCode.contains(QLatin1String("[en]"));
+  if (english) return;
+  try {
+    ClearToolTips(this);
+    if (a.bUseCustomControls) {
+      toolTip_ = std::make_unique<clsToolTip>();
+      toolTip_->Create(this);
+      toolTip_->Font(a.sFontName, a.iFontSize, false, false, static_cast<short>(a.iFontCharset));
+      toolTip_->MaxTipWidth(240);
+      toolTip_->DelayTime(ttDelayShow, 20000);
+      toolTip_->AddTool(cmdOK_, cmdOK_->text());
+    } else {
+      cmdOK_->setToolTip(SetCaption(QStringLiteral("OK BUTTON")));
+    }
+  } catch (const std::exception& e) {
+    ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("SetToolTipsForOtherControls"));
+  }
+}
+
+}  // namespace qv
