@@ -1,17 +1,23 @@
 // The address bar's database choice; see AddressBar.h.
 #include "shell/AddressBar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/MainWindowLink.h"
+#include "core/Messages.h"
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "shell/DataFolderWatch.h"
+#include "shell/frmLanguage.h"
 
 namespace qv {
 
@@ -199,7 +205,46 @@ void AddressBar::RestoreBlanks() {
   step([&] { host_->ClearSelectionTables(); });
   App().sNavigationHistory = QStringList{QString()};
   App().iCurrentStep = 0;
+  App().sCodeList.clear();
   step([&] { host_->DisableBackForward(); });
+}
+
+bool CoreAddressBarHost::OpenDatabase(const QString& path) { return qv::OpenDatabase(path); }
+void CoreAddressBarHost::SetStepButtonNormal(int step) { qv::SetStepButtonNormal(step); }
+
+void CoreAddressBarHost::ClearSelectionTables() {
+  for (const char* table : {"_SelIUSNId", "_SelTimeperiod", "_SelArea"})
+    cnQuorSel().Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+}
+
+void CoreAddressBarHost::DisableBackForward() {
+  IMainWindowLink* link = MainWindowLink();
+  if (!link) return;
+  link->SetToolbarEnabled(0, false);
+  link->SetToolbarEnabled(1, false);
+  link->SetToolbarPicture(0, QStringLiteral("tlb_xp_back_d.gif"));
+  link->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
+}
+
+void CoreAddressBarHost::SetBannerVisible(bool visible) {
+  if (IMainWindowLink* link = MainWindowLink()) link->SetBannerVisible(visible);
+}
+
+void CoreAddressBarHost::GoToIndicatorsStep() { qv::GoToIndicatorsStep(); }
+
+void CoreAddressBarHost::SetSaveAsEnabled(bool enabled) {
+  if (IMainWindowLink* link = MainWindowLink()) link->SetMenuState(NavMenu::FileSaveAs, enabled);
+}
+
+void CoreAddressBarHost::ShowLanguageWindow() { frmLanguage::ShowModal(); }
+
+void CoreAddressBarHost::ShowMessage(const QString& key) { qv::ShowMessage(key, msg::kOK, msg::kInformation); }
+
+void CoreAddressBarHost::SetWaitCursor(bool wait) {
+  if (wait)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 AddressBarLayout ResizeAddressBarControls(const QRect& label, int boxHeight, int goWidth, int windowWidth) {

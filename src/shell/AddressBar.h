@@ -60,6 +60,24 @@ class IAddressBarHost {
   virtual void SetWaitCursor(bool wait) = 0;
 };
 
+// The parts of the host that the core and the shared windows answer: OpenDatabase, the
+// selection emptied through the working database, ShowMessage, the navigation's step buttons,
+// the main window's banner, toolbar and menu through the core's link to it, the language
+// window. The main window adds the unloading of step windows and the start page.
+class CoreAddressBarHost : public IAddressBarHost {
+ public:
+  bool OpenDatabase(const QString& path) override;
+  void SetStepButtonNormal(int step) override;
+  void ClearSelectionTables() override;
+  void DisableBackForward() override;
+  void SetBannerVisible(bool visible) override;
+  void GoToIndicatorsStep() override;
+  void SetSaveAsEnabled(bool enabled) override;
+  void ShowLanguageWindow() override;
+  void ShowMessage(const QString& key) override;
+  void SetWaitCursor(bool wait) override;
+};
+
 class AddressBar : public QObject {
   Q_OBJECT
  public:

@@ -1,0 +1,50 @@
+// frmLanguage ("Mismatch"): the open database holds no tables for the interface language.
+// Shows that language and the languages the database does hold. "Done" accepts the mismatch
+// (the notice stays away until the next opening finds the language missing again);
+// "Properties..." goes to the language tab of the preferences, unless they are open already.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+namespace qv {
+
+class clsToolTip;
+
+class frmLanguage : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmLanguage(QWidget* parent = nullptr);
+  ~frmLanguage() override;
+
+  void ToolTips();
+  void cmdOK_Click();
+  void cmdProperties_Click();
+
+  // Shows the preferences window on a tab, modally; set by whoever builds the preferences.
+  static void SetPropertiesOpener(std::function<void(int tab)> opener);
+  // Shows the window modally through the responder (key "frmLanguage").
+  static int ShowModal(QWidget* parent = nullptr);
+
+  QLabel* lblLanguage = nullptr;
+  QLabel* lblSelected = nullptr;
+  QTreeWidget* lstAvailable = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QFrame* SSPanel1 = nullptr;
+  QLabel* lblCustom = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdProperties = nullptr;
+
+ private:
+  void Form_Load();
+  std::unique_ptr<clsToolTip> toolTip_;
+};
+
+}  // namespace qv

@@ -1,0 +1,440 @@
+// The start page, the language mismatch window, the disclaimer, and the address bar against
+// real databases: what the user sees and where each click leads.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+#include "core/Database.h"
+#include "core/HelpFiles.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/WindowHooks.h"
+#include "core/MainWindowLink.h"
+#include "core/Navigation.h"
+#include "core/QuorSettings.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "shell/AddressBar.h"
+#include "shell/frmDisclaimer.h"
+#include "shell/frmLanguage.h"
+#include "shell/frmSplash.h"
+#include "support/AppFixture.h"
+
+using namespace qv;
+
+namespace {
+
+struct MainWindow : IMainWindowLink {
+  int shown = -1;
+  QStringList calls;
+  void SetToolbarEnabled(int, bool) override {}
+  bool ToolbarEnabled(int) const override { return false; }
+  void SetToolbarPicture(int, const QString&) override {}
+  void SetMenuState(NavMenu, bool) override {}
+  void ShowStepWindow(int s) override { shown = s; }
+  void HideStepWindow(int s) override {
+    if (shown == s) shown = -1;
+  }
+  void SetBannerVisible(bool v) override { calls << QString("banner %1").arg(v); }
+  void SetStepButtonPicture(int, const QString&) override {}
+  void LayoutStepButtons() override {}
+  void FocusAddressBox(bool) override { calls << "focus address"; }
+  void SetToolTipParam() override {}
+  void ShowMainWindow() override {}
+  int SelectedIndicatorCount() override { return 0; }
+  void EnterDataStep(bool) override { calls << "data"; }
+};
+
+// The host of the address bar: the real core; the main window's own parts are recorded.
+struct Host : CoreAddressBarHost {
+  QStringList* calls;
+  explicit Host(QStringList* c) : calls(c) {}
+  bool OpenDatabase(const QString& path) override {
+    const bool ok = CoreAddressBarHost::OpenDatabase(path);
+    *calls << QString("open %1 %2").arg(QFileInfo(path).fileName()).arg(ok);
+    return ok;
+  }
+  void ClearSelectionTables() override {
+    *calls << QString("clear %1 areas").arg(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt());
+    CoreAddressBarHost::ClearSelectionTables();
+  }
+  void UnloadStepWindow(const QString& name) override { *calls << "unload " + name; }
+  void ShowStartPage() override { *calls << "start page"; }
+  void ShowLanguageWindow() override { *calls << "language window"; }
+  void SetWaitCursor(bool) override {}
+};
+
+}  // namespace
+
+class StartPageTest : public QObject {
+  Q_OBJECT
+
+  test::AppFixture* fx = nullptr;
+  MainWindow main;
+  QStringList events;
+  bool rows[3] = {true, true, true};
+
+  void UseLanguage(const QString& language) {
+    App().sLanguageCode = language;
+    FillLanguageArray();
+    ReadTranslateFile();
+  }
+
+  std::unique_ptr<frmSplash> Page(int screenWidth) {
+    auto page = std::make_unique<frmSplash>();
+    page->SetScreenWidthForLayout(screenWidth);
+    page->resize(screenWidth <= 640 ? 640 : 800, screenWidth <= 640 ? 340 : 440);
+    page->LayoutForScreen();
+    return page;
+  }
+
+ private slots:
+  void initTestCase() {
+    fx = new test::AppFixture;
+    QVERIFY(fx->ok());
+  }
+  void cleanupTestCase() {
+    SetQuorSelConnection(nullptr);
+    delete fx;
+  }
+
+  void init() {
+    ResetApp();
+    App().sAppPath = fx->appDir();
+    QVERIFY(ReadQuorINIFile());
+    UseLanguage("English [en]");
+    App().sFontName = "Arial";
+    App().iFontSize = 9;
+    App().iCurrentStep = -1;
+    App().sNavigationHistory = QStringList{QString()};
+    App().sDatabasePath = fx->sampleDatabase();
+    App().bDatabaseReady = App().bLanguageInDatabase = true;
+    main = MainWindow();
+    events.clear();
+    SetMainWindowLink(&main);
+    std::fill(std::begin(rows), std::end(rows), true);
+    SetSelectionProbe([this](int t) { return rows[t]; });
+    StartPage().addressText = [] { return App().sDatabasePath; };
+    StartPage().closeStartPage = [this] { events << "closed"; };
+    StartPage().showLanguageWindow = [this] { events << "language window"; };
+  }
+  void cleanup() {
+    SetMainWindowLink(nullptr);
+    SetSelectionProbe(nullptr);
+    StartPage() = StartPageHooks();
+  }
+
+  // ---- start page ----
+
+  void layouts_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QSize>("container");
+    QTest::addColumn<QRect>("panel");
+    QTest::addColumn<int>("bottomTop");
+    QTest::newRow("640 pixels: small") << 640 << QSize(633, 315) << QRect(206, 2, (9285 - 3100) / 15, 81) << 230;
+    QTest::newRow("641 pixels: large") << 641 << QSize(761, 411) << QRect(304, 4, 745 - 304, 95) << 312;
+  }
+  void layouts() {
+    QFETCH(int, screen);
+    auto page = Page(screen);
+    QTEST(page->PicContainer->size(), "container");
+    QTEST(page->pic_FP_Label_Container->geometry(), "panel");
+    QTEST(page->picSplashTop[2]->y(), "bottomTop");
+    // Centred in the window, captions centred under their pictures.
+    QCOMPARE(page->PicContainer->x(), page->width() / 2 - page->PicContainer->width() / 2);
+    for (int i = 0; i < 4; ++i)
+      QVERIFY(qAbs(page->lblPicCaption[i]->geometry().center().x() - page->picIndicators[i]->geometry().center().x()) <= 1);
+  }
+
+  void coloursCaptionsAndPictures() {
+    auto page = Page(800);
+    QCOMPARE(page->picSplashTop[0]->palette().color(QPalette::Window), QColor(0, 51, 153));
+    QCOMPARE(page->pic_FP_Label_Container->palette().color(QPalette::Window), QColor(0, 51, 153));
+    QCOMPARE(page->picSplashTop[2]->palette().color(QPalette::Window), QColor(0, 40, 120));
+    QCOMPARE(page->lbl_FP_HELP[1]->text(), QString("Tour"));  // the menu text without its access key
+    QCOMPARE(page->lbl_FP_HELP[0]->text(), QString("Contents"));
+    QCOMPARE(page->lblShowOnStartUp->text(), QString("Show this page at start-up"));
+    QCOMPARE(page->lbl_FP_Header[0]->palette().color(QPalette::WindowText), QColor(255, 204, 0));
+    QCOMPARE(page->lbl_FP_GALL[0]->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    for (QLabel* p : page->picIndicators) QVERIFY(!p->pixmap().isNull());
+    QVERIFY(!page->picProduct_Image->pixmap().isNull());
+  }
+
+  void badColourLeavesDesignColour() {
+    App().vSplashTopColor = QStringList{"10", "x", "30"};
+    App().vSplashBottomColor = QStringList{"10", "20"};
+    auto page = Page(800);
+    QCOMPARE(page->picSplashTop[0]->palette().color(QPalette::Window), QColor(0, 51, 153));
+    QCOMPARE(page->picSplashTop[2]->palette().color(QPalette::Window), QColor(153, 153, 153));
+  }
+
+  void fontsCappedAtTwelvePoints() {
+    App().iFontSize = 14;
+    auto page = Page(800);
+    QCOMPARE(page->lbl_FP_HELP[0]->font().pointSize(), 12);
+    QCOMPARE(page->lbl_FP_Header[0]->font().pointSize(), 16);
+    QVERIFY(page->lbl_FP_Header[0]->font().bold());
+    QCOMPARE(int(App().iFontSize), 14);
+  }
+
+  void showOnStartupOption_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("database open") << "%SAMPLE%" << true;
+    QTest::newRow("blank") << "  " << false;
+    QTest::newRow("placeholder in another case") << "NO DATABASE" << false;
+  }
+  void showOnStartupOption() {
+    QFETCH(QString, database);
+    App().sDatabasePath = database.replace("%SAMPLE%", fx->sampleDatabase());
+    App().bSkipSplash = false;
+    auto page = Page(800);
+    QTEST(page->chkShowOnStartup->isEnabled(), "enabled");
+    page->lblShowOnStartUp_Click();
+    QCOMPARE(App().bSkipSplash, page->chkShowOnStartup->isEnabled());
+    page->lblShowOnStartUp_Click();
+    QCOMPARE(App().bSkipSplash, false);
+  }
+
+  void optionSwitchedOffHidesBoxAndLabel() {
+    App().bShowOnStartupOption = false;
+    auto page = Page(800);
+    QVERIFY(!page->chkShowOnStartup->isVisibleTo(page.get()));
+    QVERIFY(!page->lblShowOnStartUp->isVisibleTo(page.get()));
+  }
+
+  void skipSplashClearsTheBoxAndUnloadKeepsIt() {
+    App().bSkipSplash = true;
+    {
+      auto page = Page(800);
+      QVERIFY(!page->chkShowOnStartup->isChecked());
+      App().bStartPageShown = true;
+    }
+    QCOMPARE(App().bSkipSplash, true);
+    QCOMPARE(App().bStartPageShown, false);
+  }
+
+  void blankBottomImageKeepsDesignPlace() {
+    App().sProductImageBottom = " ";
+    auto page = Page(800);
+    page->resize(900, 500);
+    page->LayoutForScreen();
+    QCOMPARE(page->picProduct_Image_1->pos(), QPoint(8, 24));
+  }
+
+  void stepPictures_data() {
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("language");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("periods");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("step");
+    QTest::newRow("no database chosen") << 0 << "No database" << true << true << true << QStringList{"026"}
+                                        << QStringList{} << -1;
+    QTest::newRow("placeholder in another case counts as chosen")
+        << 1 << "NO DATABASE" << true << true << true << QStringList{} << QStringList{"closed"} << 1;
+    QTest::newRow("language missing") << 2 << "x" << false << true << true << QStringList{}
+                                      << QStringList{"language window"} << -1;
+    QTest::newRow("not ready") << 2 << "x" << true << false << true << QStringList{"026"} << QStringList{} << -1;
+    QTest::newRow("areas") << 2 << "x" << true << true << true << QStringList{} << QStringList{"closed"} << 2;
+    QTest::newRow("data without periods ends on the time step")
+        << 3 << "x" << true << true << false << QStringList{"023"} << QStringList{"closed"} << 1;
+    QTest::newRow("data") << 3 << "x" << true << true << true << QStringList{} << QStringList{"closed"} << 3;
+  }
+  void stepPictures() {
+    QFETCH(QString, address);
+    QFETCH(bool, language);
+    QFETCH(bool, ready);
+    QFETCH(bool, periods);
+    QFETCH(int, picture);
+    StartPage().addressText = [address] { return address; };
+    App().bLanguageInDatabase = language;
+    App().bDatabaseReady = ready;
+    rows[1] = periods;
+    auto page = Page(800);
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    page->picIndicators_MouseDown(picture, Qt::RightButton);  // only the left button acts
+    QVERIFY(events.isEmpty() && r.ShownKeys().isEmpty());
+    QTest::mousePress(page->picIndicators[picture], Qt::LeftButton);
+    QTEST(r.ShownKeys(), "messages");
+    QTEST(events, "events");
+    QTEST(App().iCurrentStep, "step");
+    QTEST(main.shown, "step");
+  }
+
+  void enterOpensIndicatorsAndDataLinkNeedsADatabase() {
+    auto page = Page(800);
+    App().bDatabaseReady = false;
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    page->lbl_FP_Data_Click();
+    QCOMPARE(r.ShownKeys(), QStringList{"026"});
+    QVERIFY(events.isEmpty());
+    QVERIFY(main.calls.contains("focus address"));
+    QTest::keyClick(page.get(), Qt::Key_Return);  // Enter opens the indicators all the same
+    QCOMPARE(events, QStringList{"closed"});
+    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(main.shown, 0);
+  }
+
+  void linksOpenPagesInTheLanguage() {
+    QStringList opened;
+    SetDocumentOpener([&](const QString& t) { opened << QFileInfo(t).fileName(); });
+    UseLanguage("French [fr]");
+    auto page = Page(800);
+    page->lbl_FP_IFO_Click(0);  // no French copy: the English one
+    page->lbl_FP_IFO_Click(1);
+    page->picShowOnStartup_Click();
+    page->lbl_FP_HELP_Click(1);
+    SetDocumentOpener({});
+    QCOMPARE(opened, (QStringList{"Organization English en.htm", "Product French fr.htm", "Bottom English en.htm",
+                                  "Tour French fr.htm"}));
+  }
+
+  // Pictures of the start page in both layouts and both languages, for looking at.
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      UseLanguage(language);
+      for (int screen : {640, 1024}) {
+        auto page = Page(screen);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QImage shot = page->grab().toImage();
+        QVERIFY(!shot.isNull());
+        if (!dir.isEmpty())
+          shot.save(QString("%1/startpage-%2-%3.png").arg(dir, QString(language).mid(QString(language).indexOf('[') + 1, 2)).arg(screen));
+      }
+    }
+  }
+
+  // ---- language mismatch ----
+
+  void mismatchWindow() {
+    UseLanguage("French [fr]");
+    frmLanguage w;
+    QCOMPARE(w.windowTitle(), QString("Mismatch"));
+    QCOMPARE(w.lblLanguage->text(), QString("French [fr]"));
+    QCOMPARE(w.Frame1->title(), QString("Langue"));
+    QCOMPARE(w.lstAvailable->headerItem()->text(0), QString("Langues de cette base"));
+    QStringList names;
+    for (int i = 0; i < w.lstAvailable->topLevelItemCount(); ++i) names << w.lstAvailable->topLevelItem(i)->text(0);
+    QVERIFY2(!names.isEmpty(), "the sample database's languages");
+    QVERIFY(w.cmdProperties->isEnabled());
+    App().bLanguageInDatabase = false;
+    QTest::mouseClick(w.cmdOK, Qt::LeftButton);
+    QVERIFY(App().bLanguageInDatabase);
+  }
+
+  void mismatchPropertiesOpenOnLanguageTab() {
+    int tab = -1;
+    frmLanguage::SetPropertiesOpener([&](int t) { tab = t; });
+    {
+      frmLanguage w;
+      App().bLanguageInDatabase = false;
+      QTest::mouseClick(w.cmdProperties, Qt::LeftButton);
+      QCOMPARE(tab, 1);
+      QVERIFY(!App().bLanguageInDatabase);
+    }
+    QWidget properties;
+    properties.setObjectName("frmProperties");
+    frmLanguage beneath;
+    QVERIFY(!beneath.cmdProperties->isEnabled());
+    frmLanguage::SetPropertiesOpener({});
+  }
+
+  // ---- disclaimer ----
+
+  void disclaimer() {
+    {
+      frmDisclaimer w;
+      QCOMPARE(w.windowTitle(), QString("Disclaimer"));
+      QVERIFY(w.TXTextControl1->toPlainText().contains("without warranty"));
+      w.show();
+      w.resize(900, 700);
+      QCOMPARE(w.TXTextControl1->geometry(), QRect(3, 6, 382, 232));
+    }
+    QVERIFY(QFile::rename(frmDisclaimer::DocumentPath(), frmDisclaimer::DocumentPath() + ".away"));
+    frmDisclaimer empty;
+    QCOMPARE(empty.TXTextControl1->toPlainText(), QString());
+    QVERIFY(QFile::rename(frmDisclaimer::DocumentPath() + ".away", frmDisclaimer::DocumentPath()));
+  }
+
+  // ---- address bar on real databases ----
+
+  void addressBarOpensAndRefuses() {
+    const QString data = fx->dataDir();
+    {
+      QFile bad(data + "/Broken.mdb");
+      QVERIFY(bad.open(QIODevice::WriteOnly));
+      bad.write("not a database at all");
+    }
+    App().sDatabasePath = App().sDefaultDatabase;
+    App().bDatabaseReady = false;
+    // The core's own messages reach the message box the way the main window connects them.
+    Hooks().showMessage = [](const QString& key, int kind, int icon) { return ShowMessage(key, kind, icon); };
+    QStringList calls;
+    Host host(&calls);
+    QComboBox box;
+    AddressBar bar(&box, &host);
+    bar.FillAtStartup();
+    QCOMPARE(box.currentText(), App().sDefaultDatabase);
+    responder::ScopedResponder r;
+    for (int i = 0; i < 6; ++i) r.Queue("*", "OK");
+
+    // The sample database: opened first, then the windows and the selection are reset.
+    box.setEditText("sample");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QCOMPARE(calls.value(0), QString("open Sample.mdb 1"));
+    QVERIFY(calls.indexOf("unload FRMINDICATORS") > 0);
+    QVERIFY(App().bDatabaseReady);
+    QCOMPARE(App().sDatabasePath, data + "/Sample.mdb");
+
+    // A selection made there is emptied by the next opening, after that opening worked.
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelArea (AreaNId) VALUES (1)"));
+    calls.clear();
+    box.setEditText(AddressForm("Sample.mdb"));
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QCOMPARE(calls.value(0), QString("open Sample.mdb 1"));
+    QVERIFY(calls.contains("clear 1 areas"));
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 0);
+
+    // An invalid file: "316" and nothing else changes, the selection included.
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelArea (AreaNId) VALUES (2)"));
+    calls.clear();
+    r.Clear();
+    for (int i = 0; i < 6; ++i) r.Queue("*", "OK");
+    box.setEditText(data + "/Broken.mdb");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QCOMPARE(r.ShownKeys(), QStringList{"316"});
+    QCOMPARE(calls, QStringList{"open Broken.mdb 0"});
+    QCOMPARE(App().sDatabasePath, data + "/Sample.mdb");
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 1);
+
+    // A missing file: "025", the reset, the start page.
+    calls.clear();
+    r.Clear();
+    for (int i = 0; i < 6; ++i) r.Queue("*", "OK");
+    box.setEditText(fx->path("nowhere/Gone.mdb"));
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QCOMPARE(r.ShownKeys(), QStringList{"025"});
+    QVERIFY(calls.contains("start page"));
+    QVERIFY(!App().bDatabaseReady);
+    Hooks().showMessage = nullptr;
+  }
+};
+
+QTEST_MAIN(StartPageTest)
+#include "StartPageTest.moc"
