@@ -1,13 +1,25 @@
-// The Quorvel program: starts the application with its folder from the "/a" switch.
+// The Quorvel program: the main window's load does the whole start-up (one copy per user, the
+// application folder from "/a", settings, texts, the database); the run ends when the load
+// says so or when the window closes.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "core/Startup.h"
+#include "shell/frmMain.h"
 
 int main(int argc, char* argv[]) {
+  // Qt's GStreamer sound back end crashes where GStreamer's plugins are incomplete; the FFmpeg
+  // one needs nothing more and plays what the background sound needs.
+  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Quorvel"));
-  w.resize(1024, 720);
-  w.show();
+  qv::frmMain window;
+  switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {
+    case qv::frmMain::LoadResult::EndSilently:
+      return 0;
+    case qv::frmMain::LoadResult::EndWithMessage:
+      return 1;
+    case qv::frmMain::LoadResult::Running:
+      break;
+  }
   return app.exec();
 }

@@ -6,8 +6,11 @@
 #include <QMenu>
 
 #include "components/menu/clsCustomMenu.h"
+#include "components/tooltip/clsToolTip.h"
 #include "core/State.h"
+#include "platform/instance/Instance.h"
 #include "shell/Targets.h"
+#include "shell/WindowMenuTargets.h"
 
 namespace qv {
 
@@ -15,17 +18,22 @@ namespace {
 frmMain* g_instance = nullptr;
 }
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new RecordingMenuTargets) {
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new WindowMenuTargets(*this)) {
   setObjectName(QStringLiteral("frmMain"));
   targets_ = recorder_;
   if (!g_instance) g_instance = this;
   CreateMenus();
   ConnectMenuCommands();
+  CreateWindowParts();
 }
 
 frmMain::~frmMain() {
+  // The address bar watches the address box; it goes before the box does.
+  delete addressBar_;
+  addressBar_ = nullptr;
   UninstallCustomMenu();
   if (g_instance == this) g_instance = nullptr;
+  if (MainWindowLink() == this) SetMainWindowLink(nullptr);
   delete recorder_;
 }
 

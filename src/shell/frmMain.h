@@ -2,6 +2,11 @@
 // menu that the step windows and wizards show; their clicks come back here and are passed on.
 // The menu tree lives in frmMain_Menus.cpp, the menu commands in frmMain_MenuCommands.cpp,
 // the popup routing in frmMain_Popups.cpp and the favourites menu in frmMain_Favorites.cpp.
+// The window's own parts are built in frmMain_Window.cpp; its start-up and shut-down are in
+// frmMain_Startup.cpp, the toolbar and history in frmMain_Toolbar.cpp, the address bar in
+// frmMain_Address.cpp, the timer and status bar in frmMain_Timer.cpp, the step banner and the
+// Go button in frmMain_Banner.cpp. The central area shows one child window at a time (the
+// start page or a step); the others are hidden, never destroyed.
 //
 // Menu entries are QActions named as the menu controls: a parent's submenu is action->menu();
 // a control array is a MenuArray whose slot i holds entry i, null where no entry is loaded
@@ -9,13 +14,33 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMap>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/MainWindowLink.h"
+#include "core/PanelStatusBar.h"
+#include "shell/AddressBar.h"
+#include "shell/ShellHooks.h"
+
 class QAction;
+class QComboBox;
+class QGridLayout;
+class QLabel;
 class QMenu;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
+
+namespace qv::instance {
+class SingleInstance;
+}
 
 namespace qv {
 
@@ -30,7 +55,10 @@ struct MenuCaptionKey {
   QString key;
 };
 
-class frmMain : public QMainWindow {
+class clsCustomMenu;
+class clsToolTip;
+
+class frmMain : public QMainWindow, public IMainWindowLink, public IAddressBarHost {
   Q_OBJECT
 
  public:
@@ -163,7 +191,140 @@ class frmMain : public QMainWindow {
   int AddFavoriteEntry(const QString& name, const QString& path);
   bool RemoveFavoriteEntry(const QString& path);
 
+  // =================== the window's own parts (toolbar, address bar, banner, status bar) ===================
+  // Built by CreateWindowParts in frmMain_Window.cpp; the start-up and shut-down orders are in
+  // frmMain_Startup.cpp, the toolbar and history in frmMain_Toolbar.cpp, the timer and status
+  // bar in frmMain_Timer.cpp, the banner, step buttons and Go button in frmMain_Banner.cpp.
+
+  // How the load ended: the window runs, or the program ends (a second copy, no settings).
+  enum class LoadResult { Running, EndSilently, EndWithMessage };
+  // The start-up; `commandLine` is the program's arguments after its name, joined by blanks.
+  LoadResult MDIForm_Load(const QString& commandLine);
+  void Initialize();
+  void SetFormFont();
+
+  // ---- toolbar, history, home ----
+  void ChangeToolBar();
+  void Toolbar1_Click(int Index);
+  void GoToHome();
+  void RestoreGoButtonImage();
+  void SetToolTipParam() override;
+
+  // ---- address bar ----
+  void FillAddressBar();
+  void SelectDataBase();
+  void RestoreBlanks();
+  void ResizeAddressBarControls();
+  AddressBar* Address() const { return addressBar_; }
+
+  // ---- timer and status bar ----
+  void Timer1_Timer();
+  void sbStatusBar_PanelClick(int Index);
+
+  // ---- banner, step buttons, Go ----
+  void picBanner_MouseMove();
+  void picBannerButtons_MouseMove(int Index);
+  void picBannerButtons_MouseDown(int Index, Qt::MouseButton Button);
+  void picGo_MouseDown(Qt::MouseButton Button);
+  void picGo_MouseMove();
+  void picGo_MouseUp();
+
+  // ---- child windows of the central area (the start page and the four steps) ----
+  // The window of that name, created by its factory the first time; null for an unknown name.
+  QWidget* ChildWindow(const QString& name);
+  QWidget* LoadedChild(const QString& name) const;
+  void UnloadChild(const QString& name);
+  using ChildFactory = std::function<QWidget*(QWidget* parent)>;
+  void SetChildFactory(const QString& name, ChildFactory factory);
+  // The visible child's name ("frmSplash", "frmIndicators", ...), "" when none shows.
+  QString ActiveChildName() const;
+  // Shows that child and hides the others.
+  void ShowChild(const QString& name);
+  void ShowStartPage() override;
+
+  // ---- what this window reaches of windows built elsewhere ----
+  ShellHooks& Hooks() { return hooks_; }
+
+  // ---- controls ----
+  QToolBar* picToolBar = nullptr;              // the toolbar strip
+  std::vector<QToolButton*> Toolbar1;          // 0 to 10
+  QToolBar* frmAddressBar = nullptr;           // the address bar strip
+  QLabel* lblAddress = nullptr;
+  QComboBox* cmbAddress = nullptr;
+  QToolButton* picGo = nullptr;
+  QLabel* picBanner1 = nullptr;                // picBanner(1): the step banner
+  std::array<QLabel*, 4> picBannerButtons{};
+  PanelStatusBar* sbStatusBar = nullptr;
+  QWidget* Picture1 = nullptr;                 // holder of PB_Child
+  QProgressBar* PB_Child = nullptr;
+  QProgressBar* PB = nullptr;
+  QTimer Timer1;
+
+  // Form variables.
+  bool bFillingAddressBar = false;
+  int iHoverStep = -1;
+  bool bGoHover = false;
+  int iTickCount = 0;
+  std::unique_ptr<clsToolTip> oToolbarTips, oBannerTips;
+
+  // ---- the core's view of this window ----
+  void SetToolbarEnabled(int index, bool enabled) override;
+  bool ToolbarEnabled(int index) const override;
+  void SetToolbarPicture(int index, const QString& fileName) override;
+  void SetMenuState(NavMenu item, bool on) override;
+  void ShowStepWindow(int step) override;
+  void HideStepWindow(int step) override;
+  void SetBannerVisible(bool visible) override;
+  void SetStepButtonPicture(int step, const QString& fileName) override;
+  void LayoutStepButtons() override;
+  void FocusAddressBox(bool selectAll) override;
+  void SetStatusText(const QString& text) override;
+  void ShowMainWindow() override;
+  int SelectedIndicatorCount() override;
+  void EnterDataStep(bool selectionChanged) override;
+
+  // ---- the address bar's view of this window ----
+  bool OpenDatabase(const QString& path) override;
+  void SetStepButtonNormal(int step) override;
+  void UnloadStepWindow(const QString& upperName) override;
+  void ClearSelectionTables() override;
+  void DisableBackForward() override;
+  void GoToIndicatorsStep() override;
+  void SetSaveAsEnabled(bool enabled) override;
+  void ShowLanguageWindow() override;
+  void ShowMessage(const QString& key) override;
+  void SetWaitCursor(bool wait) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void CreateWindowParts();
+  void LayoutToolbar();
+  // The shut-down; false when the user keeps the program running.
+  bool QueryUnload();
+  void Form_Activate();
+  void ToolbarSearch();
+  void SetToolTipsForOtherControls();
+  void ShowSoundState();
+  void InstallCoreHooks();
+
+  std::unique_ptr<instance::SingleInstance> single_;
+  QWidget* central_ = nullptr;
+  QWidget* childArea_ = nullptr;
+  AddressBar* addressBar_ = nullptr;
+  QGridLayout* childLayout_ = nullptr;
+  QMap<QString, QPointer<QWidget>> children_;
+  QMap<QString, ChildFactory> factories_;
+  QString lastChild_;
+  QString invalidRecordedDatabase_;  // a recorded last database that failed validation
+  bool endRequested_ = false;
+  bool unloaded_ = false;
+  ShellHooks hooks_;
+
   void CreateMenus();
   void ConnectMenuCommands();
   // Loads entry `index` of a menu array into `menu` (or returns the loaded one).

@@ -1,0 +1,79 @@
+// The step banner, its four step buttons and the Go button: hover pictures, the step change
+// and opening the database named in the address box.
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+void frmMain::picBanner_MouseMove() {
+  const AppState& a = App();
+  if (a.bLanguageInDatabase) {
+    const QString child = ActiveChildName().toUpper();
+    if (child == QLatin1String("FRMINDICATORS") && hooks_.restoreIndicatorOptionColours) hooks_.restoreIndicatorOptionColours();
+    if (child == QLatin1String("FRMDATA") && hooks_.restoreDataOptionColours) hooks_.restoreDataOptionColours();
+  }
+  RestoreGoButtonImage();
+  if (iHoverStep != -1 && iHoverStep != a.iCurrentStep) {
+    qv::SetStepButtonNormal(iHoverStep);
+    iHoverStep = -1;
+  }
+}
+
+void frmMain::picBannerButtons_MouseMove(int Index) {
+  const AppState& a = App();
+  RestoreGoButtonImage();
+  const QString child = ActiveChildName().toUpper();
+  if (child == QLatin1String("FRMINDICATORS") && hooks_.restoreIndicatorOptionColours) hooks_.restoreIndicatorOptionColours();
+  if (child == QLatin1String("FRMDATA") && hooks_.restoreDataOptionColours) hooks_.restoreDataOptionColours();
+  if (iHoverStep == Index) return;
+  if (iHoverStep != -1 && iHoverStep != a.iCurrentStep) qv::SetStepButtonNormal(iHoverStep);
+  SetStepButtonHover(Index);
+  iHoverStep = Index;
+}
+
+void frmMain::picBannerButtons_MouseDown(int Index, Qt::MouseButton Button) {
+  AppState& a = App();
+  a.sCurrentPresentation.clear();
+  if (Button != Qt::LeftButton || Index == a.iCurrentStep) return;
+  if (LoadedChild(QStringLiteral("frmData")) && hooks_.stopDataPaging) hooks_.stopDataPaging();
+  sbStatusBar->SetPanelText(1, QString());
+  if (a.bLanguageInDatabase) GoToStep(Index);
+}
+
+void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
+  if (Button != Qt::LeftButton) return;
+  const QPixmap down = LoadPicture(QStringLiteral("MAIN_go_d.gif"));
+  if (!down.isNull()) picGo->setIcon(QIcon(down));
+  if (bFillingAddressBar || addressBar_->Filling()) return;
+  SelectDataBase();
+  const AppState& a = App();
+  const bool fileThere = fs::FileExists(a.sDatabasePath);
+  if (a.bDatabaseReady) {
+    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != a.sDefaultDatabase.toUpper() && fileThere &&
+        hooks_.showLanguageMismatch)
+      hooks_.showLanguageMismatch();
+  } else if (!a.bLanguageInDatabase && fileThere && hooks_.showLanguageMismatch) {
+    hooks_.showLanguageMismatch();
+  }
+}
+
+void frmMain::picGo_MouseMove() {
+  if (bGoHover) return;
+  const QPixmap hover = LoadPicture(QStringLiteral("MAIN_go_h.gif"));
+  if (!hover.isNull()) picGo->setIcon(QIcon(hover));
+  bGoHover = true;
+}
+
+void frmMain::picGo_MouseUp() {
+  const QPixmap hover = LoadPicture(QStringLiteral("MAIN_go_h.gif"));
+  if (!hover.isNull()) picGo->setIcon(QIcon(hover));
+}
+
+}  // namespace qv

@@ -1,0 +1,272 @@
+// The main window's start-up and shut-down: the load (one copy per user, the application
+// folder from "/a", settings, texts, toolbar, menus, the database to open, the address bar,
+// the timer), the initialisation of the process state, the exit question and what the exit
+// writes and releases.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include "core/Captions.h"
+#include "core/Database.h"
+#include "core/FatalMessage.h"
+#include "core/FileHelpers.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/Preferences.h"
+#include "core/Progress.h"
+#include "core/QuorSettings.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "core/TextHelpers.h"
+#include "core/WindowHooks.h"
+#include "platform/fs/Fs.h"
+#include "platform/instance/Instance.h"
+#include "platform/responder/Responder.h"
+#include "shell/Hourglass.h"
+#include "shell/LocalizeMenus.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+bool DesktopHasSpreadsheetProgram() {
+  // A desktop entry of an installed program that declares the workbook type.
+  const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+  for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+    QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      if (!f.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("MimeType=") && line.contains(type)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
+  AppState& a = App();
+  // 1. One copy per user: a second one ends without a word.
+  single_ = std::make_unique<instance::SingleInstance>(QStringLiteral("Quorvel"));
+  if (!single_->IsFirst()) {
+    single_.reset();
+    return LoadResult::EndSilently;
+  }
+  // 2, 3. The application folder comes only from "/a".
+  a.bIsWindowsNT = IsWindowsNT();
+  a.sAppPath = GetCommandLineSwitch(QStringLiteral("/a"), kAttrDirectory, commandLine);
+  // 5. Settings, texts, icon, history, temporary folder, sound, favourites.
+  Initialize();
+  if (endRequested_) return LoadResult::EndWithMessage;
+  // 6, 7.
+  ChangeToolBar();
+  SetFormFont();
+  // The window opens over most of the screen, as the product's window did.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    resize(avail.size() * 9 / 10);
+    move(avail.center() - rect().center());
+  }
+  show();
+  // Showing activates the window (where a window manager says so only later).
+  Form_Activate();
+  {
+    Hourglass busy;
+    // 9.
+    if (hooks_.setHelpFile) hooks_.setHelpFile();
+    LocalizeMenus(*this, [](const QString& key) { return GetString(key); });
+    // 10. The custom menus, in the product font and the language's charset.
+    a.bUseCustomControls = true;
+    InstallCustomMenu();
+    // 11 to 13.
+    sbStatusBar->SetPanelStyle(2, PanelStatusBar::sbrText);
+    sbStatusBar->SetPanelStyle(3, PanelStatusBar::sbrText);
+    lblAddress->setText(GetString(QStringLiteral("ADDRESS")));
+    for (int step = 0; step < 4; ++step) qv::SetStepButtonNormal(step);
+  }
+  // 15, 16. The database: the last one used, else the default one of the data folder.
+  a.bDatabaseOpened = false;
+  a.bDatabaseReady = true;
+  a.bLanguageInDatabase = true;
+  if (!a.sDatabasePath.trimmed().isEmpty()) {
+    a.bDatabaseOpened = true;
+    if (!qv::OpenDatabase(a.sDatabasePath)) {
+      // A recorded database that fails validation is not usable: it is not ready, and it is
+      // not written back as the last database used.
+      a.bDatabaseReady = false;
+      invalidRecordedDatabase_ = a.sDatabasePath;
+    }
+    if (a.bLanguageInDatabase && a.bSkipSplash && a.bDatabaseReady) {
+      a.iCurrentStep = 0;
+      qv::GoToIndicatorsStep();
+    } else {
+      a.bStartPageShown = true;
+      ShowStartPage();
+    }
+  } else {
+    a.bStartPageShown = true;
+    ShowStartPage();
+    const QString defaultFile =
+        a.sAppPath + QLatin1Char('/') + a.sDataFolder + QLatin1Char('/') + a.sDefaultDatabaseName;
+    if (!a.sDefaultDatabaseName.trimmed().isEmpty() && fs::FileExists(defaultFile)) {
+      a.sDatabasePath = fs::ResolvePath(defaultFile);
+      if (!qv::OpenDatabase(a.sDatabasePath)) a.bDatabaseReady = false;
+    } else {
+      a.sDatabasePath = a.sDefaultDatabase;
+    }
+  }
+  // 17.
+  bFillingAddressBar = true;
+  FillAddressBar();
+  bFillingAddressBar = false;
+  // 18.
+  if (a.sDatabasePath.toUpper() == a.sDefaultDatabase.toUpper())
+    a.bDatabaseReady = false;
+  else
+    focusNextChild();
+  // 19, 20. A missing spreadsheet program only costs a message.
+  sbStatusBar->repaint();
+  const bool spreadsheet = hooks_.spreadsheetPresent ? hooks_.spreadsheetPresent() : DesktopHasSpreadsheetProgram();
+  if (!spreadsheet) qv::ShowMessage(QStringLiteral("046"), msg::kOK, msg::kInformation);
+  // 21, 22.
+  Timer1.start(1000);
+  ResizeAddressBarControls();
+  cmbAddress->lineEdit()->setSelection(0, 0);
+  return LoadResult::Running;
+}
+
+void frmMain::Initialize() {
+  AppState& a = App();
+  a.bSuppressErrors = true;
+  // A missing settings file ends the program after its message; here that means the load
+  // stops and the caller ends the run.
+  SetFatalHandler([this](const QString& key, const QString& text) {
+    responder::Request request;
+    request.kind = QStringLiteral("message");
+    request.key = key;
+    request.title = QStringLiteral("Quorvel");
+    request.text = text;
+    request.buttons = QStringList{QStringLiteral("OK")};
+    responder::Ask(request, [&text] {
+      QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text);
+      return QVariant();
+    });
+    endRequested_ = true;
+  });
+  FillLanguageArray();
+  const bool settingsRead = ReadQuorINIFile();
+  SetFatalHandler({});
+  if (!settingsRead || endRequested_) {
+    endRequested_ = true;
+    return;
+  }
+  InstallCoreHooks();
+  ReadPrefINIFile();
+  ReadTranslateFile();
+  const QPixmap icon = LoadPicture(a.sAppIcon);
+  if (!icon.isNull()) setWindowIcon(QIcon(icon));
+  QGuiApplication::setApplicationDisplayName(a.sProductName);
+  setWindowTitle(a.sProductName);
+  QCoreApplication::processEvents();
+  const QPixmap banner = LoadPicture(a.sProductBannerImage);
+  if (!banner.isNull()) picBanner1->setPixmap(banner);
+  SetToolTipParam();
+  a.sNavigationHistory = QStringList{QString()};
+  a.iCurrentStep = -1;
+  iHoverStep = -1;
+  a.bSelectionChanged = true;
+  DeleteFolderIfExists(a.sTempPath);
+  CreateDirectory(a.sTempPath);
+  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
+  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
+  a.oSoundPlayer = hooks_.createSoundPlayer ? hooks_.createSoundPlayer() : sound::CreateMediaPlayer();
+  OpenSoundFile();
+  ShowSoundState();
+  LoadFavoritesMenu();
+  a.sMapFilesFolder = a.sTempPath + QStringLiteral("/MData_/MFiles_/");
+}
+
+void frmMain::SetFormFont() {
+  const AppState& a = App();
+  setTheFont(this);
+  LayoutToolbar();
+  QFont f = cmbAddress->font();
+  f.setFamily(a.sDefaultFont);
+  if (a.bUseDefaultFontSize && a.sLanguageCode.toUpper() != a.sEnglishColumn.toUpper() && a.iDefaultFontSize > 0)
+    f.setPointSize(a.iDefaultFontSize);
+  cmbAddress->setFont(f);
+}
+
+void frmMain::Form_Activate() {
+  const AppState& a = App();
+  setWindowTitle(a.sProductName);
+  const bool plain = !a.sLanguageCode.isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode);
+  sbStatusBar->SetPanelStyle(2, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrDate);
+  sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
+  if (cmbAddress->lineEdit()) cmbAddress->lineEdit()->setSelection(0, 0);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (unloaded_ || QueryUnload()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool frmMain::QueryUnload() {
+  AppState& a = App();
+  if (isMinimized()) showMaximized();
+  if (qv::ShowMessage(QStringLiteral("034"), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
+  Hourglass busy;
+  // The preferences carry the database into the next run; a recorded database that failed
+  // validation at start-up and is still the current one is not written back.
+  const QString current = a.sDatabasePath;
+  if (!invalidRecordedDatabase_.isEmpty() && current == invalidRecordedDatabase_) a.sDatabasePath.clear();
+  WritePrefINIFile();
+  a.sDatabasePath = current;
+  cnQuorSel().Close();
+  if (a.sCustomToolTip.contains(a.sLanguageCode)) UninstallCustomMenu();
+  Picture1->setParent(this);
+  Picture1->hide();
+  if (a.oSoundPlayer) a.oSoundPlayer->Stop();
+  a.oSoundPlayer.reset();
+  if (a.sNavigationHistory.contains(QStringLiteral("frmAreas"), Qt::CaseInsensitive) && hooks_.clearAreaMapLayers)
+    hooks_.clearAreaMapLayers();
+  DeleteFolderIfExists(a.sTempPath + QStringLiteral("/MData_"));
+  ReleaseLanguageTexts();
+  DeleteMapTempFolder();
+  CloseProgressWindow();
+  Timer1.stop();
+  unloaded_ = true;
+  return true;
+}
+
+void frmMain::InstallCoreHooks() {
+  SetMainWindowLink(this);
+  WindowHooks& h = qv::Hooks();
+  h.goToHome = [this] { GoToHome(); };
+  h.unloadStepWindows = [this] {
+    for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));
+  };
+  h.showProgressBar = [this](int max) { ShowProgressBar(max, PB_Child, sbStatusBar, 0, true); };
+  h.setProgressValue = [this](int value) { SetProgressValue(value, PB_Child); };
+  h.endProgressBar = [this] { EndProgressBar(PB_Child, true); };
+  h.showMessage = [](const QString& key, int kind, int icon) { return qv::ShowMessage(key, kind, icon); };
+  h.defaultPointer = [] {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+  };
+}
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+// The one-second timer (clock panel style, sound loop, the address box's mirror of the data
+// folder) and the status bar's sound switch.
+#include <QComboBox>
+
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "core/TextHelpers.h"
+#include "shell/DataFolderWatch.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+void frmMain::Timer1_Timer() {
+  AppState& a = App();
+  // 1. The clock panel's style, again every minute.
+  ++iTickCount;
+  if (iTickCount >= 60) {
+    const bool plain = !a.sLanguageCode.isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode);
+    sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
+    iTickCount = 1;
+  }
+  // 2. The background sound repeats: started again when it stopped or is about to end. A
+  // muted sound is simply not played, which is what the user hears of a muted player.
+  if (sound::SoundPlayer* player = a.bMute ? nullptr : a.oSoundPlayer.get()) {
+    if (!player->IsPlaying() || player->Position() + 1 >= player->Length()) OpenSoundFile();
+  }
+  // 3, 4. The address box follows the data folder.
+  const QString prefix = LocalAddressPrefix(a.sLocalAddressCaption, a.sProductName, a.sProductVersion);
+  const QString folder = a.sAppPath + QLatin1Char('/') + a.sDataFolder;
+  QStringList items;
+  for (int i = 0; i < cmbAddress->count(); ++i) items << cmbAddress->itemText(i);
+  const QString text = cmbAddress->currentText();
+  const QSignalBlocker quiet(cmbAddress);
+  for (const QString& entry : NewAddressEntries(items, prefix, folder)) cmbAddress->addItem(entry);
+  for (const QString& entry : VanishedAddressEntries(items, prefix, folder)) {
+    const int at = cmbAddress->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at >= 0) cmbAddress->removeItem(at);
+  }
+  // The timer changes the list only, never what the box shows.
+  if (cmbAddress->currentText() != text) cmbAddress->setEditText(text);
+}
+
+void frmMain::ShowSoundState() {
+  AppState& a = App();
+  sbStatusBar->SetPanelPicture(4, LoadPicture(a.bMute ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
+  if (!a.oSoundPlayer) return;
+  if (a.bMute)
+    a.oSoundPlayer->Stop();
+  else if (!a.oSoundPlayer->IsPlaying())
+    OpenSoundFile();
+  if (QWidget* panel = sbStatusBar->Panel(4)) panel->setAccessibleName(a.bMute ? QStringLiteral("mute") : QStringLiteral("Speaker"));
+}
+
+void frmMain::sbStatusBar_PanelClick(int Index) {
+  if (Index != 4) return;
+  App().bMute = !App().bMute;
+  ShowSoundState();
+}
+
+}  // namespace qv

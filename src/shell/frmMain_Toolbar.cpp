@@ -1,0 +1,197 @@
+// The toolbar: its pictures, back and forward along the steps, refresh, home and search; the
+// tooltips of the toolbar, the Go button and the step buttons.
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Captions.h"
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "core/TextHelpers.h"
+#include "shell/Hourglass.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+namespace {
+
+// Pictures of buttons 2 to 10; back and forward follow their enabled state.
+const char* const kButtonPictures[11] = {nullptr,
+                                         nullptr,
+                                         "tlb_xp_stop.gif",
+                                         "tlb_xp_refresh.gif",
+                                         "tlb_xp_home.gif",
+                                         "tlb_xp_search.gif",
+                                         "tlb_xp_favourites.gif",
+                                         "tlb_xp_history.gif",
+                                         "tlb_xp_mail.gif",
+                                         "tlb_xp_print.gif",
+                                         "tlb_xp_edit_d.gif"};
+
+// Tooltip keys of buttons 0 to 9 (the edit button has none).
+const char* const kToolbarTipKeys[10] = {"Comm_Back",     "TLB_FORWARD", "TLB_STOP", "TLB_REFRESH", "TLB_HOME",
+                                         "TLB_SEARCH",    "TLB_FAVORITES", "TLB_HISTORY", "TLB_MAIL", "PRINT BUTTON"};
+const char* const kStepTipKeys[4] = {"Comm_Indicator", "Comm_Time", "AREA", "DATA OPTION"};
+
+}  // namespace
+
+void frmMain::ChangeToolBar() {
+  SetToolbarPicture(0, Toolbar1[0]->isEnabled() ? QStringLiteral("tlb_xp_back_h.gif") : QStringLiteral("tlb_xp_back_d.gif"));
+  SetToolbarPicture(1, Toolbar1[1]->isEnabled() ? QStringLiteral("tlb_xp_forward_h.gif")
+                                                : QStringLiteral("tlb_xp_forward_d.gif"));
+  for (int i = 2; i <= 10; ++i) SetToolbarPicture(i, QString::fromLatin1(kButtonPictures[i]));
+  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
+  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  ResizeAddressBarControls();
+}
+
+void frmMain::Toolbar1_Click(int Index) {
+  AppState& a = App();
+  switch (Index) {
+    case 0:  // back: one step lower
+      if (a.iCurrentStep != 0) {
+        if (!picBanner1->isVisible()) picBanner1->setVisible(true);
+        GoToStep(a.iCurrentStep - 1);
+      }
+      if (a.iCurrentStep == 0) {
+        SetToolbarEnabled(0, false);
+        SetToolbarPicture(0, QStringLiteral("tlb_xp_back_d.gif"));
+      }
+      if (a.iCurrentStep < HistoryUpperBound()) {
+        SetToolbarEnabled(1, true);
+        SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
+      }
+      break;
+    case 1:  // forward: one step higher, within the recorded path
+      if (a.iCurrentStep < HistoryUpperBound()) {
+        if (!picBanner1->isVisible()) picBanner1->setVisible(true);
+        GoToStep(a.iCurrentStep + 1);
+      }
+      if (a.iCurrentStep != 0) {
+        SetToolbarEnabled(0, true);
+        SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
+      }
+      if (a.iCurrentStep == HistoryUpperBound()) {
+        SetToolbarEnabled(1, false);
+        SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
+      }
+      break;
+    case 3:  // refresh: only the data view re-reads its data
+      if (ActiveChildName() == QLatin1String("frmData")) {
+        sbStatusBar->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
+        {
+          Hourglass busy;
+          if (a.iCurrentStep == 3 && hooks_.refreshDataStep) hooks_.refreshDataStep();
+        }
+        sbStatusBar->SetPanelText(1, QString());
+      }
+      break;
+    case 4:
+      GoToHome();
+      sbStatusBar->SetPanelText(1, QString());
+      break;
+    case 5:
+      ToolbarSearch();
+      break;
+    case 6:
+      mnumnu_Favoritesmnu_AddFavorites_Click();
+      break;
+    case 9:
+      PrintCurrentStep();
+      break;
+    default:  // stop, history, mail and edit do nothing
+      break;
+  }
+}
+
+void frmMain::ShowStartPage() {
+  ShowChild(QStringLiteral("frmSplash"));
+  SetBannerVisible(false);
+}
+
+void frmMain::GoToHome() {
+  AppState& a = App();
+  qv::SetStepButtonNormal(a.iCurrentStep);
+  if (a.bLanguageInDatabase) HideStepForm(a.iCurrentStep);
+  if (mnuFilePrint) mnuFilePrint->setEnabled(false);
+  a.iCurrentStep = -1;
+  ShowStartPage();
+  a.bStartPageShown = true;
+  SetToolbarEnabled(0, false);
+  SetToolbarEnabled(1, false);
+  SetToolbarPicture(0, QStringLiteral("tlb_xp_back_d.gif"));
+  SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
+  SetToolbarEnabled(5, true);
+  if (mnuFileSaveAs) mnuFileSaveAs->setEnabled(false);
+}
+
+void frmMain::ToolbarSearch() {
+  const QString child = ActiveChildName().toUpper();
+  if (child == QLatin1String("FRMSPLASH")) {
+    OpenIndicatorsFromHome();
+    if (App().bDatabaseReady) UnloadChild(QStringLiteral("frmSplash"));
+  } else if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMAREAS")) {
+    if (hooks_.searchFor) hooks_.searchFor(child == QLatin1String("FRMAREAS") ? QStringLiteral("AREA") : QStringLiteral("IND"));
+    sbStatusBar->SetPanelText(1, QString());
+  }
+}
+
+void frmMain::RestoreGoButtonImage() {
+  const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
+  if (!go.isNull()) picGo->setIcon(QIcon(go));
+  bGoHover = false;
+}
+
+void frmMain::SetToolTipParam() {
+  oToolbarTips.reset();
+  oBannerTips.reset();
+  SetToolTipsForOtherControls();
+}
+
+void frmMain::SetToolTipsForOtherControls() {
+  const AppState& a = App();
+  ClearToolTips(this);
+  auto newTips = [&] {
+    auto tips = std::make_unique<clsToolTip>();
+    tips->Create(this);
+    tips->Font(a.sFontName, a.iFontSize, false, false, a.iFontCharset);
+    tips->MaxTipWidth(240);
+    tips->DelayTime(ttDelayShow, 20000);
+    return tips;
+  };
+  // Every picture button is named for the screen reader by its tip, or by its caption.
+  for (int i = 0; i < 10; ++i) {
+    const QString text = SetCaption(QString::fromLatin1(kToolbarTipKeys[i]));
+    Toolbar1[static_cast<size_t>(i)]->setProperty("Tag", text);
+    Toolbar1[static_cast<size_t>(i)]->setAccessibleName(text.isEmpty() ? Toolbar1[static_cast<size_t>(i)]->text().trimmed() : text);
+  }
+  const QString goText = SetCaption(QStringLiteral("ADD_GO"));
+  picGo->setProperty("Tag", goText);
+  picGo->setAccessibleName(goText);
+  if (a.bUseCustomControls) {
+    oToolbarTips = newTips();
+    for (QToolButton* b : Toolbar1) oToolbarTips->AddTool(b, b->property("Tag").toString());
+    oToolbarTips->AddTool(picGo, goText);
+  } else {
+    for (int i : {0, 1, 3, 4, 5, 6, 9}) Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
+    picGo->setToolTip(goText);
+  }
+  // The step buttons show their names as pictures; tips only help in other languages.
+  for (int i = 0; i < 4; ++i)
+    picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(SetCaption(QString::fromLatin1(kStepTipKeys[i])));
+  const bool english = a.sLanguageCode == a.sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
+  if (english) return;
+  if (a.bUseCustomControls) {
+    oBannerTips = newTips();
+    for (QLabel* b : picBannerButtons) {
+      b->setProperty("Tag", b->accessibleName());
+      oBannerTips->AddTool(b, b->accessibleName());
+    }
+  } else {
+    for (QLabel* b : picBannerButtons) b->setToolTip(b->accessibleName());
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,348 @@
+// The main window's own parts: the toolbar strip, the address bar, the step banner, the
+// central area that shows one child window at a time, the status bar with its panels and the
+// progress bar holder; and the core's view of them (IMainWindowLink).
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "shell/frmMain.h"
+
+namespace qv {
+
+namespace {
+
+// Positions and sizes of the design are in twips, 15 to a pixel.
+constexpr int T(int twips) { return twips / 15; }
+
+struct ToolbarDesign {
+  int left, width;
+  const char* caption;
+};
+// Back, forward, stop, refresh, home, search, favourites, history, mail, print, edit.
+constexpr ToolbarDesign kToolbar[11] = {{0, 930, "Back "},     {930, 525, nullptr},  {1455, 585, nullptr},
+                                        {2040, 585, nullptr},  {2625, 585, nullptr}, {3285, 1035, "Search "},
+                                        {4320, 1155, "Favorites "}, {5475, 585, nullptr}, {6135, 585, nullptr},
+                                        {6720, 585, nullptr},  {7305, 585, nullptr}};
+
+const char* const kChildNames[] = {"frmSplash", "frmIndicators", "frmTime", "frmAreas", "frmData"};
+
+}  // namespace
+
+void frmMain::CreateWindowParts() {
+  // The toolbar strip: eleven picture buttons at the design's places.
+  picToolBar = new QToolBar(this);
+  picToolBar->setObjectName(QStringLiteral("picToolBar"));
+  picToolBar->setMovable(false);
+  picToolBar->setFloatable(false);
+  auto* strip = new QWidget(picToolBar);
+  strip->setFixedHeight(T(30) + T(495) + 2);
+  for (int i = 0; i < 11; ++i) {
+    auto* b = new QToolButton(strip);
+    b->setObjectName(QStringLiteral("Toolbar1_%1").arg(i));
+    b->setGeometry(T(kToolbar[i].left), T(30), T(kToolbar[i].width), T(495));
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(24, 24));
+    if (kToolbar[i].caption) {
+      b->setText(QString::fromLatin1(kToolbar[i].caption));
+      b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    b->installEventFilter(this);
+    connect(b, &QToolButton::clicked, this, [this, i] { Toolbar1_Click(i); });
+    Toolbar1.push_back(b);
+  }
+  LayoutToolbar();
+  // Back and forward start disabled: nothing has been visited yet.
+  Toolbar1[0]->setEnabled(false);
+  Toolbar1[1]->setEnabled(false);
+  picToolBar->addWidget(strip);
+  addToolBar(Qt::TopToolBarArea, picToolBar);
+  addToolBarBreak(Qt::TopToolBarArea);
+
+  // The address bar: label, editable address box, Go button.
+  frmAddressBar = new QToolBar(this);
+  frmAddressBar->setObjectName(QStringLiteral("frmAddressBar"));
+  frmAddressBar->setMovable(false);
+  frmAddressBar->setFloatable(false);
+  auto* bar = new QWidget(frmAddressBar);
+  auto* h = new QHBoxLayout(bar);
+  h->setContentsMargins(4, T(20), T(120), 2);
+  h->setSpacing(T(90));
+  lblAddress = new QLabel(bar);
+  lblAddress->setObjectName(QStringLiteral("lblAddress"));
+  cmbAddress = new QComboBox(bar);
+  cmbAddress->setObjectName(QStringLiteral("cmbAddress"));
+  cmbAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  lblAddress->setBuddy(cmbAddress);
+  picGo = new QToolButton(bar);
+  picGo->setObjectName(QStringLiteral("picGo"));
+  picGo->setAutoRaise(true);
+  picGo->setIconSize(QSize(22, 22));
+  picGo->installEventFilter(this);
+  h->addWidget(lblAddress);
+  h->addWidget(cmbAddress, 1);
+  h->addSpacing(T(10) - T(90));
+  h->addWidget(picGo);
+  bar->installEventFilter(this);
+  frmAddressBar->addWidget(bar);
+  addToolBar(Qt::TopToolBarArea, frmAddressBar);
+  // Choosing an entry or pressing Enter opens the database the box names.
+  addressBar_ = new AddressBar(cmbAddress, this, this);
+
+  // The central area: the step banner above, one child window at a time below.
+  central_ = new QWidget(this);
+  auto* v = new QVBoxLayout(central_);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  picBanner1 = new QLabel(central_);
+  picBanner1->setObjectName(QStringLiteral("picBanner1"));
+  picBanner1->setFixedHeight(T(30) + T(390) + 4);
+  // The banner picture is wider than any window; it is cut, never widens the window.
+  picBanner1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  picBanner1->setMinimumWidth(1);
+  picBanner1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picBanner1->setAutoFillBackground(true);
+  QPalette pal = picBanner1->palette();
+  pal.setColor(QPalette::Window, QColor(0x1b, 0x4f, 0x8c));
+  picBanner1->setPalette(pal);
+  picBanner1->setMouseTracking(true);
+  picBanner1->installEventFilter(this);
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QLabel(picBanner1);
+    b->setObjectName(QStringLiteral("picBannerButtons_%1").arg(i));
+    b->setMouseTracking(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->installEventFilter(this);
+    picBannerButtons[static_cast<size_t>(i)] = b;
+  }
+  v->addWidget(picBanner1);
+  childArea_ = new QWidget(central_);
+  childArea_->setObjectName(QStringLiteral("MDIClient"));
+  childLayout_ = new QGridLayout(childArea_);
+  childLayout_->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(childArea_, 1);
+  setCentralWidget(central_);
+
+  // The status bar: status text, date, time, the sound switch.
+  sbStatusBar = new PanelStatusBar(4, this);
+  sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+  setStatusBar(sbStatusBar);
+  connect(sbStatusBar, &PanelStatusBar::PanelClick, this, &frmMain::sbStatusBar_PanelClick);
+  sbStatusBar->Panel(4)->setCursor(Qt::PointingHandCursor);
+
+  // The holder of the status-bar progress bar; the bar fills it whatever its size.
+  Picture1 = new QWidget(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  auto* pl = new QVBoxLayout(Picture1);
+  pl->setContentsMargins(0, 0, 0, 0);
+  PB_Child = new QProgressBar(Picture1);
+  PB_Child->setObjectName(QStringLiteral("PB_Child"));
+  PB_Child->setTextVisible(false);
+  pl->addWidget(PB_Child);
+  Picture1->hide();
+  PB = new QProgressBar(this);
+  PB->setObjectName(QStringLiteral("PB"));
+  PB->hide();
+
+  Timer1.setObjectName(QStringLiteral("Timer1"));
+  connect(&Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+}
+
+void frmMain::LayoutToolbar() {
+  // The design's places and gaps, each button at least wide enough for its caption in the
+  // font it now has.
+  int right = 0;
+  for (int i = 0; i < static_cast<int>(Toolbar1.size()); ++i) {
+    QToolButton* b = Toolbar1[static_cast<size_t>(i)];
+    const int gap = i == 0 ? 0 : T(kToolbar[i].left) - T(kToolbar[i - 1].left) - T(kToolbar[i - 1].width);
+    b->setGeometry(right + gap, T(30), qMax(T(kToolbar[i].width), b->sizeHint().width()), T(495));
+    right = b->geometry().right() + 1;
+  }
+  if (QWidget* strip = Toolbar1.empty() ? nullptr : Toolbar1.front()->parentWidget()) strip->setFixedWidth(right + 4);
+}
+
+// ---- child windows ----
+
+QWidget* frmMain::LoadedChild(const QString& name) const { return children_.value(name).data(); }
+
+QWidget* frmMain::ChildWindow(const QString& name) {
+  if (QWidget* w = LoadedChild(name)) return w;
+  QWidget* w = nullptr;
+  if (ChildFactory f = factories_.value(name)) {
+    w = f(childArea_);
+  } else if (std::any_of(std::begin(kChildNames), std::end(kChildNames),
+                         [&](const char* n) { return name == QLatin1String(n); })) {
+    // Until its window is built, a child is an empty page of its name.
+    w = new QWidget(childArea_);
+    w->setAutoFillBackground(true);
+  }
+  if (!w) return nullptr;
+  w->setObjectName(name);
+  w->setParent(childArea_);
+  w->hide();
+  childLayout_->addWidget(w, 0, 0);
+  children_.insert(name, w);
+  return w;
+}
+
+void frmMain::UnloadChild(const QString& name) {
+  if (QWidget* w = LoadedChild(name)) {
+    children_.remove(name);
+    delete w;
+  }
+}
+
+void frmMain::SetChildFactory(const QString& name, ChildFactory factory) { factories_.insert(name, std::move(factory)); }
+
+QString frmMain::ActiveChildName() const {
+  for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
+    if (it.value() && it.value()->isVisibleTo(childArea_)) return it.key();
+  }
+  return {};
+}
+
+void frmMain::ShowChild(const QString& name) {
+  QWidget* w = ChildWindow(name);
+  if (!w) return;
+  // One child at a time: the others are hidden, never destroyed.
+  for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
+    if (it.value() && it.value() != w) it.value()->hide();
+  }
+  w->show();
+  w->raise();
+}
+
+// ---- the core's view of this window ----
+
+void frmMain::SetToolbarEnabled(int index, bool enabled) {
+  if (index >= 0 && index < static_cast<int>(Toolbar1.size())) Toolbar1[static_cast<size_t>(index)]->setEnabled(enabled);
+}
+
+bool frmMain::ToolbarEnabled(int index) const {
+  return index >= 0 && index < static_cast<int>(Toolbar1.size()) && Toolbar1[static_cast<size_t>(index)]->isEnabled();
+}
+
+void frmMain::SetToolbarPicture(int index, const QString& fileName) {
+  if (index < 0 || index >= static_cast<int>(Toolbar1.size())) return;
+  QToolButton* b = Toolbar1[static_cast<size_t>(index)];
+  b->setProperty("picture", fileName);
+  // A missing picture leaves the button's picture as it was.
+  const QPixmap pm = LoadPicture(fileName);
+  if (!pm.isNull()) b->setIcon(QIcon(pm));
+}
+
+void frmMain::SetMenuState(NavMenu item, bool on) {
+  switch (item) {
+    case NavMenu::FileSaveAs:
+      if (mnuFileSaveAs) mnuFileSaveAs->setEnabled(on);
+      break;
+    case NavMenu::FilePrint:
+      if (mnuFilePrint) mnuFilePrint->setEnabled(on);
+      break;
+    case NavMenu::AddFavorites:
+      if (mnumnu_Favoritesmnu_AddFavorites) mnumnu_Favoritesmnu_AddFavorites->setEnabled(on);
+      break;
+    case NavMenu::SelectedSortBySectors:
+      for (size_t i : {size_t{10}, size_t{11}}) {
+        if (i < mnu_popup_ind_sel_Options.size() && mnu_popup_ind_sel_Options[i])
+          mnu_popup_ind_sel_Options[i]->setVisible(on);
+      }
+      break;
+  }
+}
+
+void frmMain::ShowStepWindow(int step) { ShowChild(StepWindowName(step)); }
+
+void frmMain::HideStepWindow(int step) {
+  if (QWidget* w = LoadedChild(StepWindowName(step))) w->hide();
+}
+
+void frmMain::SetBannerVisible(bool visible) { picBanner1->setVisible(visible); }
+
+void frmMain::SetStepButtonPicture(int step, const QString& fileName) {
+  if (step < 0 || step > 3) return;
+  QLabel* b = picBannerButtons[static_cast<size_t>(step)];
+  b->setProperty("picture", fileName);
+  const QPixmap pm = LoadPicture(fileName);
+  if (pm.isNull()) return;
+  b->setPixmap(pm);
+  b->resize(pm.size());
+}
+
+void frmMain::LayoutStepButtons() {
+  int left = T(2910);
+  for (QLabel* b : picBannerButtons) {
+    b->setGeometry(left, T(30), b->width(), T(390));
+    left += b->width() + T(15);
+  }
+}
+
+void frmMain::FocusAddressBox(bool selectAll) {
+  cmbAddress->setFocus();
+  if (selectAll) cmbAddress->lineEdit()->selectAll();
+}
+
+void frmMain::ShowMainWindow() { show(); }
+
+void frmMain::SetStatusText(const QString& text) { sbStatusBar->SetPanelText(1, text); }
+
+int frmMain::SelectedIndicatorCount() { return hooks_.selectedIndicatorCount ? hooks_.selectedIndicatorCount() : 0; }
+
+void frmMain::EnterDataStep(bool selectionChanged) {
+  if (hooks_.enterDataStep) hooks_.enterDataStep(selectionChanged);
+}
+
+// ---- events ----
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type t = event->type();
+  const bool move = t == QEvent::MouseMove || t == QEvent::Enter;
+  if (watched == picGo) {
+    if (move) picGo_MouseMove();
+    if (t == QEvent::MouseButtonPress) picGo_MouseDown(static_cast<QMouseEvent*>(event)->button());
+    if (t == QEvent::MouseButtonRelease) picGo_MouseUp();
+    return false;
+  }
+  if (watched == picBanner1) {
+    if (move) picBanner_MouseMove();
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (watched != picBannerButtons[static_cast<size_t>(i)]) continue;
+    if (move) picBannerButtons_MouseMove(i);
+    if (t == QEvent::MouseButtonPress) picBannerButtons_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
+    return false;
+  }
+  // The toolbar buttons and the address bar give the Go button its normal picture back.
+  if (move && (std::find(Toolbar1.begin(), Toolbar1.end(), watched) != Toolbar1.end() ||
+               (frmAddressBar && watched == frmAddressBar->widgetForAction(frmAddressBar->actions().value(0)))))
+    RestoreGoButtonImage();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ResizeAddressBarControls();
+  // Panels 1 to 4 take 70, 12, 10 and 8 per cent of the width the bar has for them.
+  const int w = qMax(0, sbStatusBar->contentsRect().width() - 24);
+  const int percent[4] = {70, 12, 10, 8};
+  for (int i = 0; i < 4; ++i) sbStatusBar->SetPanelWidth(i + 1, w * percent[i] / 100);
+}
+
+bool frmMain::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) Form_Activate();
+  return QMainWindow::event(event);
+}
+
+}  // namespace qv

@@ -1,0 +1,299 @@
+// The main window driven offscreen on a fixture application folder: start-up and its refusals,
+// back and forward along the steps, home, the data-folder timer, the sound switch and the exit
+// question with what it writes.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/Navigation.h"
+#include "core/Preferences.h"
+#include "core/State.h"
+#include "platform/instance/Instance.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class FakePlayer : public sound::SoundPlayer {
+ public:
+  int opened = 0;
+  bool playing = false;
+  double position = 0, length = 0;
+  bool Open(const QString&) override {
+    ++opened;
+    playing = true;
+    return true;
+  }
+  void Stop() override { playing = false; }
+  bool IsPlaying() const override { return playing; }
+  double Position() const override { return position; }
+  double Length() const override { return length; }
+};
+
+}  // namespace
+
+class frmMainTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+  std::unique_ptr<test::AppFixture> app_;
+  FakePlayer* player_ = nullptr;
+
+  QString Prefix() const { return "qv://Quorvel 6.0/"; }
+
+  std::unique_ptr<frmMain> Start(frmMain::LoadResult expect = frmMain::LoadResult::Running,
+                                 const QString& commandLine = QString()) {
+    auto w = std::make_unique<frmMain>();
+    w->Hooks().spreadsheetPresent = [] { return true; };
+    w->Hooks().createSoundPlayer = [this] {
+      auto p = std::make_unique<FakePlayer>();
+      player_ = p.get();
+      return p;
+    };
+    const QString line = commandLine.isNull() ? "/a " + app_->appDir() : commandLine;
+    [&] { QCOMPARE(w->MDIForm_Load(line), expect); }();
+    return w;
+  }
+
+  static QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+  }
+
+  // Closes the window answering the exit question with Yes.
+  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
+    r.Queue("034", "Yes");
+    QVERIFY(w->close());
+    w.reset();
+  }
+
+ private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+  void init() {
+    ResetApp();
+    app_ = std::make_unique<test::AppFixture>();
+    QVERIFY(app_->ok());
+  }
+  void cleanup() { app_.reset(); }
+
+  void withoutAppFolderTheRunEndsWithMessage002() {
+    responder::ScopedResponder r;
+    auto w = Start(frmMain::LoadResult::EndWithMessage, "");
+    QCOMPARE(r.ShownKeys(), QStringList{"002"});
+    QVERIFY(!w->isVisible());
+  }
+
+  void aSecondCopyEndsSilently() {
+    responder::ScopedResponder r;
+    instance::SingleInstance first("Quorvel");
+    QVERIFY(first.IsFirst());
+    auto w = Start(frmMain::LoadResult::EndSilently);
+    QVERIFY(r.ShownKeys().isEmpty());
+    QVERIFY(!w->isVisible());
+  }
+
+  void startsOnTheSampleDatabase() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    const AppState& a = App();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Quorvel"));
+    QVERIFY(w->minimumSizeHint().width() < 800);  // the wide banner picture never widens it
+    QCOMPARE(a.iCurrentStep, -1);
+    QCOMPARE(a.sNavigationHistory, QStringList{QString()});
+    QVERIFY(a.bDatabaseReady);
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    QVERIFY(!w->picBanner1->isVisible());
+    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(w->Timer1.interval(), 1000);
+    QVERIFY(w->Timer1.isActive());
+    // Pictures by name, back and forward dimmed while nothing has been visited.
+    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QVERIFY(!w->Toolbar1[0]->icon().isNull());
+    QCOMPARE(w->Toolbar1[10]->property("picture").toString(), QString("tlb_xp_edit_d.gif"));
+    QVERIFY(!w->Toolbar1[0]->accessibleName().isEmpty());
+    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
+    QVERIFY(!w->lblAddress->text().isEmpty());
+    QVERIFY(player_ && player_->opened >= 1);
+    // The temporary folder exists and is empty.
+    QVERIFY(QDir(a.sTempPath).exists());
+    QVERIFY(QDir(a.sTempPath).isEmpty());
+    Exit(w, r);
+  }
+
+  void backAndForwardFollowTheSteps() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    AppState& a = App();
+    QVERIFY(OpenIndicatorsFromHome());
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(w->picBanner1->isVisible());
+    GoToStep(1);
+    GoToStep(2);
+    QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
+    w->Toolbar1_Click(0);
+    w->Toolbar1_Click(0);
+    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(!w->Toolbar1[0]->isEnabled());
+    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QVERIFY(w->Toolbar1[1]->isEnabled());
+    w->Toolbar1_Click(1);
+    QCOMPARE(a.iCurrentStep, 1);
+    QVERIFY(w->Toolbar1[0]->isEnabled());
+    w->Toolbar1_Click(1);
+    QCOMPARE(a.iCurrentStep, 2);
+    QVERIFY(!w->Toolbar1[1]->isEnabled());
+    QCOMPARE(w->Toolbar1[1]->property("picture").toString(), QString("tlb_xp_forward_d.gif"));
+
+    // A jump from Indicators to Areas, then back: Time, with the history cut to it.
+    GoToStep(0);
+    w->RestoreBlanks();
+    GoToStep(0);
+    GoToStep(2);
+    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "", "frmAreas"}));
+    w->Toolbar1_Click(0);
+    QCOMPARE(a.iCurrentStep, 1);
+    QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
+    QVERIFY(!w->Toolbar1[1]->isEnabled());
+
+    // Stop, history, mail and edit do nothing.
+    for (int i : {2, 7, 8, 10}) w->Toolbar1_Click(i);
+    QCOMPARE(a.iCurrentStep, 1);
+
+    // Home: the start page, no banner, back and forward off, search on; the history stays.
+    w->Toolbar1_Click(4);
+    QCOMPARE(a.iCurrentStep, -1);
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    QVERIFY(!w->picBanner1->isVisible());
+    QVERIFY(!w->Toolbar1[0]->isEnabled() && !w->Toolbar1[1]->isEnabled());
+    QVERIFY(w->Toolbar1[5]->isEnabled());
+    QCOMPARE(a.sNavigationHistory.size(), 2);
+    // Search from the start page opens the indicator step.
+    w->Toolbar1_Click(5);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    Exit(w, r);
+  }
+
+  void searchFromTheStartPageNeedsADatabase() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    App().bDatabaseReady = false;
+    w->Toolbar1_Click(5);
+    QVERIFY(r.ShownKeys().contains("026"));
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
+  }
+
+  void timerMirrorsTheDataFolder() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    const QString data = app_->dataDir();
+    QFile::copy(app_->sampleDatabase(), data + "/Copy.mdb");
+    QFile(data + "/readme.txt").open(QIODevice::WriteOnly);
+    QFile(data + "/COPY.MDB").open(QIODevice::WriteOnly);  // differs only in case
+    w->cmbAddress->addItem("/elsewhere/Other.mdb");
+    w->Timer1_Timer();
+    QStringList items = Items(w->cmbAddress);
+    QVERIFY(items.contains(Prefix() + "readme.txt"));
+    QCOMPARE(items.filter("copy.mdb", Qt::CaseInsensitive).size(), 1);
+    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
+
+    QFile::remove(data + "/readme.txt");
+    w->Timer1_Timer();
+    items = Items(w->cmbAddress);
+    QVERIFY(!items.contains(Prefix() + "readme.txt"));
+    QCOMPARE(items.filter("copy.mdb", Qt::CaseInsensitive).size(), 1);  // either file stands for it
+    QVERIFY(items.contains("/elsewhere/Other.mdb"));
+    QFile::remove(data + "/Copy.mdb");
+    QFile::remove(data + "/COPY.MDB");
+    w->Timer1_Timer();
+    QCOMPARE(Items(w->cmbAddress).filter("copy.mdb", Qt::CaseInsensitive).size(), 0);
+    Exit(w, r);
+  }
+
+  void soundRepeatsAndPanelFourMutes() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    if (App().bMute) w->sbStatusBar_PanelClick(4);
+    QVERIFY(!App().bMute);
+    const int opened = player_->opened;
+    player_->playing = true;
+    player_->length = 10;
+    player_->position = 3;
+    w->Timer1_Timer();
+    QCOMPARE(player_->opened, opened);
+    player_->position = 9.5;  // within a second of the end
+    w->Timer1_Timer();
+    QCOMPARE(player_->opened, opened + 1);
+    player_->playing = false;
+    w->Timer1_Timer();
+    QCOMPARE(player_->opened, opened + 2);
+
+    w->sbStatusBar_PanelClick(2);
+    QVERIFY(!App().bMute);
+    player_->playing = true;
+    w->sbStatusBar_PanelClick(4);  // muted: silent, and not started again
+    QVERIFY(App().bMute);
+    QVERIFY(!player_->playing);
+    w->Timer1_Timer();
+    QCOMPARE(player_->opened, opened + 2);
+    w->sbStatusBar_PanelClick(4);
+    QVERIFY(!App().bMute);
+    QCOMPARE(player_->opened, opened + 3);
+    Exit(w, r);
+  }
+
+  void exitAsksAndWritesOnlyOnYes() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    const QString pref = App().sCachePath + "/Pref.ini";
+    QFile::remove(pref);
+    r.Queue("034", "No");
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(!QFile::exists(pref));
+    const QString sample = App().sDatabasePath;
+    Exit(w, r);
+    QVERIFY(QFile::exists(pref));
+    App().sDatabasePath.clear();
+    ReadPrefINIFile();
+    QCOMPARE(App().sDatabasePath, sample);
+  }
+
+  void anInvalidRecordedDatabaseIsNotReadyNorWrittenBack() {
+    responder::ScopedResponder r;
+    {
+      auto w = Start();
+      Exit(w, r);
+    }
+    // A file that exists but is no indicator database.
+    const QString bad = app_->path("bad.mdb");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    App().sDatabasePath = bad;
+    App().bSkipSplash = true;
+    QVERIFY(WritePrefINIFile());
+
+    auto w = Start();
+    QVERIFY2(r.ShownKeys().contains("316"), qPrintable(r.ShownKeys().join(",") + " " + App().sDatabasePath));
+    QVERIFY(!App().bDatabaseReady);
+    QCOMPARE(App().sDatabasePath, bad);
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
+    App().sDatabasePath = "x";
+    ReadPrefINIFile();
+    QVERIFY(App().sDatabasePath.isEmpty());
+  }
+};
+
+QTEST_MAIN(frmMainTest)
+#include "frmMainTest.moc"
