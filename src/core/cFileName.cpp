@@ -1,4 +1,4 @@
-// File specification parts.
+// File path parts.
 #include "core/cFileName.h"
 
 #include "core/ErrorReport.h"

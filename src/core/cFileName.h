@@ -1,7 +1,7 @@
-// One file specification, taken apart into folder, base name and extension.
+// One file path, taken apart into folder, base name and extension.
 //
 // The parts are fixed by the last folder separator ("\" or "/") and the last "." of the
-// specification: the base name lies between them, the extension follows the dot. Errors are
+// path: the base name lies between them, the extension follows the dot. Errors are
 // raised to the caller as RaisedError.
 #pragma once
 
@@ -22,12 +22,12 @@ class cFileName {
   QString GetBaseName() const;
   // Replaces the base name, keeping folder, dot and extension. Raises kErrInvalidFileSpec, source
   // "C_FileName::SetBaseName", "The FileSpec is invalid", for an empty name, a name with one of
-  // ? * | / > < : \ or a double quote, or a specification whose file name holds no dot; the
-  // specification is then unchanged.
+  // ? * | / > < : \ or a double quote, or a path whose file name holds no dot; the
+  // path is then unchanged.
   void SetBaseName(const QString& name);
-  // The text after the last dot; the whole specification when it holds no dot.
+  // The text after the last dot; the whole path when it holds no dot.
   QString GetExtension() const;
-  // Replaces the text after the last dot; without a dot the specification becomes `ext` alone.
+  // Replaces the text after the last dot; without a dot the path becomes `ext` alone.
   void SetExtension(const QString& ext);
 
  private:

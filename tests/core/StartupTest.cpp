@@ -1,4 +1,4 @@
-// Command-line switch, file specifications, cache folder set-up and temporary-folder clean-up.
+// Command-line switch, file paths, cache folder set-up and temporary-folder clean-up.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,7 +51,7 @@ TEST(cFileName, PartsTable) {
       {"/data/maps/World.v2.shp", "World.v2", "shp"},
       {"World.shp", "World", "shp"},
       {"/data/maps/.hidden", "", "hidden"},
-      {"/data/maps/World", nullptr, "/data/maps/World"},      // no dot: the whole specification
+      {"/data/maps/World", nullptr, "/data/maps/World"},      // no dot: the whole path
       {"/data/my.maps/World", nullptr, "maps/World"},         // a dot only in the folder part
       {"World", nullptr, "World"},
   };
@@ -81,7 +81,7 @@ TEST(cFileName, ReplacingParts) {
   EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\Africa.dbf");
 
   f.SetFileSpec("/maps/World");
-  f.SetExtension("shx");  // without a dot the specification becomes the extension alone
+  f.SetExtension("shx");  // without a dot the path becomes the extension alone
   EXPECT_EQ(f.GetFileSpec(), "shx");
 
   for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?", "a*", "a|b", "a>b", "a<b", "a\"b"}) {
