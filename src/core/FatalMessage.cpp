@@ -17,6 +17,12 @@ FatalHandler g_handler;
 
 void DefaultFatal(const QString& messageKey, const QString& text) {
   std::fprintf(stderr, "Quorvel (%s): %s\n", qPrintable(messageKey), qPrintable(text));
+  ShowFatalBox(messageKey, text);
+  std::exit(1);
+}
+}  // namespace
+
+void ShowFatalBox(const QString& messageKey, const QString& text) {
   responder::Request request;
   request.kind = QStringLiteral("message");
   request.key = messageKey;
@@ -28,9 +34,7 @@ void DefaultFatal(const QString& messageKey, const QString& text) {
       QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text);
     return QVariant();
   });
-  std::exit(1);
 }
-}  // namespace
 
 void SetFatalHandler(FatalHandler handler) { g_handler = std::move(handler); }
 

@@ -20,4 +20,8 @@ using FatalHandler = std::function<void(const QString& messageKey, const QString
 void SetFatalHandler(FatalHandler handler);
 void ShowFatalMessageAndEnd(const QString& messageKey, const QString& text);
 
+// The box alone, through the responder (a critical box when a window system is up); returns
+// when the user has answered. Handlers that end the run their own way call it.
+void ShowFatalBox(const QString& messageKey, const QString& text);
+
 }  // namespace qv

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QScreen>
@@ -31,7 +30,6 @@
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
-#include "platform/responder/Responder.h"
 #include "shell/Hourglass.h"
 #include "shell/LocalizeMenus.h"
 #include "shell/frmMain.h"
@@ -151,16 +149,7 @@ void frmMain::Initialize() {
   // A missing settings file ends the program after its message; here that means the load
   // stops and the caller ends the run.
   SetFatalHandler([this](const QString& key, const QString& text) {
-    responder::Request request;
-    request.kind = QStringLiteral("message");
-    request.key = key;
-    request.title = QStringLiteral("Quorvel");
-    request.text = text;
-    request.buttons = QStringList{QStringLiteral("OK")};
-    responder::Ask(request, [&text] {
-      QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text);
-      return QVariant();
-    });
+    ShowFatalBox(key, text);
     endRequested_ = true;
   });
   FillLanguageArray();
