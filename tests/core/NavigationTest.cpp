@@ -6,61 +6,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/MainWindowLink.h"
+#include <algorithm>
+
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "support/FakeMainWindow.h"
 
 namespace {
 
 using namespace qv;
 
-struct FakeWindow : IMainWindowLink {
-  bool enabled[11] = {};
-  QString picture[11];
-  int shown = -1;
-  QString stepPicture[4];
-  int selectedIndicators = 0;
-  int dataEntered = 0;
-  bool rebuilt = false;
-  void SetToolbarEnabled(int i, bool e) override { enabled[i] = e; }
-  bool ToolbarEnabled(int i) const override { return enabled[i]; }
-  void SetToolbarPicture(int i, const QString& f) override { picture[i] = f; }
-  void SetMenuState(NavMenu, bool) override {}
-  void ShowStepWindow(int s) override { shown = s; }
-  void HideStepWindow(int s) override {
-    if (shown == s) shown = -1;
-  }
-  void SetBannerVisible(bool) override {}
-  void SetStepButtonPicture(int s, const QString& f) override { stepPicture[s] = f; }
-  void LayoutStepButtons() override {}
-  void FocusAddressBox(bool) override {}
-  void SetToolTipParam() override {}
-  void ShowMainWindow() override {}
-  int SelectedIndicatorCount() override { return selectedIndicators; }
-  void EnterDataStep(bool changed) override {
-    ++dataEntered;
-    rebuilt = changed;
-  }
-};
-
-class Navigation : public ::testing::Test {
+class Navigation : public test::NavigationFixture<::testing::Test> {
  protected:
-  void SetUp() override {
-    ResetApp();
-    App().iCurrentStep = -1;
-    App().sNavigationHistory = QStringList{QString()};
-    App().sTempPath = tmp.path();
-    SetMainWindowLink(&w);
-    SetSelectionProbe([this](int t) { return rows[t]; });
-  }
-  void TearDown() override {
-    SetMainWindowLink(nullptr);
-    SetSelectionProbe(nullptr);
-  }
-  QTemporaryDir tmp;
-  FakeWindow w;
-  bool rows[3] = {true, true, true};
+  Navigation() { std::fill(std::begin(rows), std::end(rows), true); }
 };
 
 TEST_F(Navigation, WalkingTheStepsRecordsThePath) {
@@ -109,11 +68,10 @@ TEST_F(Navigation, DataStepChecksTheSelectionInOrder) {
   GoToStep(3);
   EXPECT_EQ(App().iCurrentStep, 3);
   EXPECT_EQ(w.shown, 3);
-  EXPECT_TRUE(w.rebuilt);
+  EXPECT_EQ(w.data, QStringList{"enter rebuild"});
   EXPECT_FALSE(App().bSelectionChanged);
   GoToStep(3);  // unchanged selection: the grid query is not rebuilt
-  EXPECT_FALSE(w.rebuilt);
-  EXPECT_EQ(w.dataEntered, 2);
+  EXPECT_EQ(w.data, (QStringList{"enter rebuild", "enter keep"}));
   EXPECT_TRUE(w.enabled[6]);
 }
 

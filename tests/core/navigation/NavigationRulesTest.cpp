@@ -7,37 +7,15 @@
 #include <QTemporaryDir>
 
 #include "core/AddressShortcut.h"
-#include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "support/FakeMainWindow.h"
 
 namespace qv {
 namespace {
 
-struct Window : IMainWindowLink {
-  bool enabled[11] = {};
-  int shown = -1;
-  int selectedIndicators = 0;
-  QStringList data;  // "enter rebuild" / "enter keep"
-  int addressFocus = 0;
-  void SetToolbarEnabled(int i, bool e) override { enabled[i] = e; }
-  bool ToolbarEnabled(int i) const override { return enabled[i]; }
-  void SetToolbarPicture(int, const QString&) override {}
-  void SetMenuState(NavMenu, bool) override {}
-  void ShowStepWindow(int s) override { shown = s; }
-  void HideStepWindow(int s) override {
-    if (shown == s) shown = -1;
-  }
-  void SetBannerVisible(bool) override {}
-  void SetStepButtonPicture(int, const QString&) override {}
-  void LayoutStepButtons() override {}
-  void FocusAddressBox(bool selectAll) override { addressFocus += selectAll ? 1 : 100; }
-  void SetToolTipParam() override {}
-  void ShowMainWindow() override {}
-  int SelectedIndicatorCount() override { return selectedIndicators; }
-  void EnterDataStep(bool changed) override { data << (changed ? "enter rebuild" : "enter keep"); }
-};
+using Window = test::FakeMainWindow;
 
 struct Rule {
   const char* name;
@@ -84,24 +62,7 @@ const Rule kRules[] = {
     {"out of range changes no step", {0, 5, -1}, {true, true, true}, 0, 0, true, {}, 0, {"frmIndicators"}, false, {}},
 };
 
-class NavigationRules : public ::testing::TestWithParam<Rule> {
- protected:
-  void SetUp() override {
-    ResetApp();
-    App().iCurrentStep = -1;
-    App().sNavigationHistory = QStringList{QString()};
-    App().sTempPath = tmp.path();
-    SetMainWindowLink(&w);
-    SetSelectionProbe([this](int t) { return rows[t]; });
-  }
-  void TearDown() override {
-    SetMainWindowLink(nullptr);
-    SetSelectionProbe(nullptr);
-  }
-  QTemporaryDir tmp;
-  Window w;
-  bool rows[3] = {};
-};
+using NavigationRules = test::NavigationFixture<::testing::TestWithParam<Rule>>;
 
 TEST_P(NavigationRules, Table) {
   const Rule& r = GetParam();

@@ -1,0 +1,63 @@
+// A main window that records what the core asks of it, and a fixture that puts the core's
+// navigation state at the start page with that window and a selection probe in place.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "core/MainWindowLink.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+
+namespace qv::test {
+
+struct FakeMainWindow : IMainWindowLink {
+  bool enabled[11] = {};
+  QString picture[11];
+  int shown = -1;
+  QString stepPicture[4];
+  int selectedIndicators = 0;
+  QStringList data;  // each entry to the data step: "enter rebuild" / "enter keep"
+  int addressFocus = 0;  // +1 a focus with the text selected, +100 one without
+  void SetToolbarEnabled(int i, bool e) override { enabled[i] = e; }
+  bool ToolbarEnabled(int i) const override { return enabled[i]; }
+  void SetToolbarPicture(int i, const QString& f) override { picture[i] = f; }
+  void SetMenuState(NavMenu, bool) override {}
+  void ShowStepWindow(int s) override { shown = s; }
+  void HideStepWindow(int s) override {
+    if (shown == s) shown = -1;
+  }
+  void SetBannerVisible(bool) override {}
+  void SetStepButtonPicture(int s, const QString& f) override { stepPicture[s] = f; }
+  void LayoutStepButtons() override {}
+  void FocusAddressBox(bool selectAll) override { addressFocus += selectAll ? 1 : 100; }
+  void SetToolTipParam() override {}
+  void ShowMainWindow() override {}
+  int SelectedIndicatorCount() override { return selectedIndicators; }
+  void EnterDataStep(bool changed) override { data << (changed ? "enter rebuild" : "enter keep"); }
+};
+
+// `Base` is ::testing::Test or ::testing::TestWithParam<...>. rows[] answers whether
+// _SelIUSNId, _SelTimePeriod and _SelArea have rows.
+template <class Base>
+class NavigationFixture : public Base {
+ protected:
+  void SetUp() override {
+    ResetApp();
+    App().iCurrentStep = -1;
+    App().sNavigationHistory = QStringList{QString()};
+    App().sTempPath = tmp.path();
+    SetMainWindowLink(&w);
+    SetSelectionProbe([this](int t) { return rows[t]; });
+  }
+  void TearDown() override {
+    SetMainWindowLink(nullptr);
+    SetSelectionProbe(nullptr);
+  }
+  QTemporaryDir tmp;
+  FakeMainWindow w;
+  bool rows[3] = {};
+};
+
+}  // namespace qv::test
