@@ -1,6 +1,7 @@
 // Our files judged by LibreOffice: values and formula results (recalculated by LibreOffice) match
 // the model, the evaluator agrees with LibreOffice on a table of formulas, and charts and
 // pictures are there when LibreOffice prints the workbook.
+#include "SheetGuiEnvironment.h"
 #include "SheetTestSupport.h"
 
 #include <QDir>
@@ -16,12 +17,6 @@
 using namespace qv::sheet;
 
 namespace {
-
-class GuiEnv : public ::testing::Environment {
- public:
-  void SetUp() override { test::EnsureGuiApp(); }
-};
-const auto* kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnv);
 
 // The formulas the evaluator is held to, over the inputs of FormulaInputs.
 const char* const kFormulas[] = {

@@ -1,4 +1,5 @@
 // The workbook model: addresses, the typed-text rule, formulas, fill, sort, and the .xlsx round trip.
+#include "SheetGuiEnvironment.h"
 #include "SheetTestSupport.h"
 
 #include "platform/sheet/Formula.h"
@@ -16,12 +17,6 @@
 using namespace qv::sheet;
 
 namespace {
-
-class GuiEnv : public ::testing::Environment {
- public:
-  void SetUp() override { test::EnsureGuiApp(); }
-};
-const auto* kEnv = ::testing::AddGlobalTestEnvironment(new GuiEnv);
 
 TEST(SheetAddress, LettersAndAddresses) {
   const struct {
