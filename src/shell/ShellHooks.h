@@ -1,6 +1,7 @@
 // What the main window reaches of windows and routines that other parts of the program build
 // (the search window, the language notice, the data view, the indicator step, the area map).
-// Each is a function the owner installs; until then the main window does without it.
+// Each is a function the owner installs; until then the main window does without it (the
+// language notice and the help file are there from the start: the main window sets them).
 #pragma once
 
 #include <QString>

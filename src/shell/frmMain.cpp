@@ -7,10 +7,13 @@
 
 #include "components/menu/clsCustomMenu.h"
 #include "components/tooltip/clsToolTip.h"
+#include "core/HelpFiles.h"
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "shell/Targets.h"
 #include "shell/WindowMenuTargets.h"
+#include "shell/frmLanguage.h"
+#include "shell/frmSplash.h"
 
 namespace qv {
 
@@ -25,6 +28,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new WindowMen
   CreateMenus();
   ConnectMenuCommands();
   CreateWindowParts();
+  InstallStartPage();
+  hooks_.showLanguageMismatch = [this] { frmLanguage::ShowModal(this); };
+  hooks_.setHelpFile = [] { SetHelpFile(); };
 }
 
 frmMain::~frmMain() {
@@ -32,7 +38,10 @@ frmMain::~frmMain() {
   delete addressBar_;
   addressBar_ = nullptr;
   UninstallCustomMenu();
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    StartPage() = {};
+    g_instance = nullptr;
+  }
   if (MainWindowLink() == this) SetMainWindowLink(nullptr);
   delete recorder_;
 }

@@ -311,6 +311,8 @@ class frmMain : public QMainWindow, public IMainWindowLink, public IAddressBarHo
   void SetToolTipsForOtherControls();
   void ShowSoundState();
   void InstallCoreHooks();
+  // Registers the start page and fills its hooks.
+  void InstallStartPage();
 
   std::unique_ptr<instance::SingleInstance> single_;
   QWidget* central_ = nullptr;

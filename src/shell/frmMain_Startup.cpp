@@ -146,6 +146,8 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
 void frmMain::Initialize() {
   AppState& a = App();
   a.bSuppressErrors = true;
+  // Reported errors reach the error box from now on (shown only when forced while display is off).
+  InstallErrorDisplay();
   // A missing settings file ends the program after its message; here that means the load
   // stops and the caller ends the run.
   SetFatalHandler([this](const QString& key, const QString& text) {

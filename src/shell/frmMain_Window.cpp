@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,7 +19,9 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 
 namespace qv {
 
@@ -201,6 +205,27 @@ void frmMain::UnloadChild(const QString& name) {
     children_.remove(name);
     delete w;
   }
+}
+
+void frmMain::InstallStartPage() {
+  SetChildFactory(QStringLiteral("frmSplash"), [](QWidget* parent) { return new frmSplash(parent); });
+  // The start page's hooks are process-wide; the first main window owns them.
+  if (Instance() != this) return;
+  StartPageHooks& h = StartPage();
+  h.addressText = [this] { return cmbAddress->currentText(); };
+  h.showLanguageWindow = [this] { frmLanguage::ShowModal(this); };
+  h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
+  h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
+  h.closeStartPage = [this] {
+    // The page asks from inside its own click handler: it goes out of sight now and is
+    // deleted on the next turn of the event loop, unless a newer page has replaced it by then.
+    QPointer<QWidget> page = LoadedChild(QStringLiteral("frmSplash"));
+    if (!page) return;
+    page->hide();
+    QTimer::singleShot(0, this, [this, page] {
+      if (page && LoadedChild(QStringLiteral("frmSplash")) == page) UnloadChild(QStringLiteral("frmSplash"));
+    });
+  };
 }
 
 void frmMain::SetChildFactory(const QString& name, ChildFactory factory) { factories_.insert(name, std::move(factory)); }

@@ -1,19 +1,23 @@
 // The main window driven offscreen on a fixture application folder: start-up and its refusals,
-// back and forward along the steps, home, the data-folder timer, the sound switch and the exit
-// question with what it writes.
+// the start page it shows, the address box and the Help menu, back and forward along the
+// steps, home, the data-folder timer, the sound switch and the exit question with what it writes.
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "core/HelpFiles.h"
 #include "core/Navigation.h"
 #include "core/Preferences.h"
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "support/AppFixture.h"
 
 using namespace qv;
@@ -125,6 +129,91 @@ class frmMainTest : public QObject {
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
     Exit(w, r);
+  }
+
+  void startsOnTheStartPageWhoseDataLinkOpensTheIndicatorStep() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    QPointer<frmSplash> page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(page);
+    QVERIFY(page->isVisible());
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    // Every column header and every step picture's caption shows its text.
+    const QStringList headers = {page->lbl_FP_Header[0]->text(), page->lbl_FP_Header[1]->text(),
+                                 page->lbl_FP_Header[2]->text(), page->lbl_FP_Header[3]->text()};
+    QVERIFY2(!headers.contains(QString()), qPrintable(headers.join("|")));
+    QCOMPARE(page->lbl_FP_Header[1]->text(), QString("Data"));
+    QCOMPARE(page->lbl_FP_Data[0]->text(), QString("Search"));
+    const QStringList captions = {page->lblPicCaption[0]->text(), page->lblPicCaption[1]->text(),
+                                  page->lblPicCaption[2]->text(), page->lblPicCaption[3]->text()};
+    QCOMPARE(captions, (QStringList{"Indicator", "Time periods", "Areas", "Data"}));
+
+    // The page closes from inside its own click: gone from sight at once, deleted afterwards.
+    QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+    QVERIFY(page.isNull() || !page->isVisible());
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(w->picBanner1->isVisible());
+    QTRY_VERIFY(page.isNull());
+    QVERIFY(!w->LoadedChild("frmSplash"));
+    // Home builds a fresh page.
+    w->Toolbar1_Click(4);
+    QVERIFY(qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")));
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
+  }
+
+  void theAddressBoxOpensWhatIsTyped() {
+    const QString bad = app_->path("bad.mdb");
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a database");
+    f.close();
+    struct Case {
+      QString typed;
+      QStringList messages;
+      QString child;
+      bool opened;
+      bool ready;
+    } cases[] = {
+        {"sample", {}, "frmIndicators", true, true},
+        {bad, {"316"}, "frmSplash", false, true},  // a refused file changes nothing else
+        {"Missing", {"025"}, "frmSplash", false, false},
+    };
+    for (const Case& c : cases) {
+      ResetApp();
+      responder::ScopedResponder r;
+      auto w = Start();
+      const QString before = App().sDatabasePath;
+      App().sDatabasePath = "elsewhere";  // only a database that opens replaces it
+      w->cmbAddress->setEditText(c.typed);
+      QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+      QCOMPARE(r.ShownKeys(), c.messages);
+      QCOMPARE(w->ActiveChildName(), c.child);
+      QCOMPARE(App().sDatabasePath, c.opened ? before : QString("elsewhere"));
+      QCOMPARE(App().bDatabaseReady, c.ready);
+      QCOMPARE(w->picBanner1->isVisible(), c.opened);
+      Exit(w, r);
+    }
+  }
+
+  void helpMenuOpensTheHelpPageOfTheLanguage() {
+    QStringList opened;
+    SetDocumentOpener([&opened](const QString& target) { opened << target; });
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->mnu_Help[0]->trigger();
+    QCOMPARE(opened.size(), 1);
+    QVERIFY2(opened[0].endsWith("/Help/Manual English en.htm"), qPrintable(opened[0]));
+    Exit(w, r);
+    App().sLanguageCode = "French [fr]";
+    QVERIFY(WritePrefINIFile());
+    ClearHelpFile();
+    w = Start();
+    w->mnu_Help[0]->trigger();
+    QCOMPARE(opened.size(), 2);
+    QVERIFY2(opened[1].endsWith("/Help/Manual French fr.htm"), qPrintable(opened[1]));
+    Exit(w, r);
+    SetDocumentOpener({});
   }
 
   void backAndForwardFollowTheSteps() {
