@@ -12,6 +12,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowTips.h"
 #include "platform/responder/Responder.h"
 
 namespace qv {
@@ -70,18 +71,12 @@ void frmInformationSheet::resizeEvent(QResizeEvent* event) {
 
 void frmInformationSheet::SetToolTipsForOtherControls() {
   toolTip_.reset();
-  const AppState& a = App();
-  const bool english = a.sEnglishColumn == a.sLanguageCode || a.sLanguageCode.contains(QLatin1String("[en]"));
-  if (english) return;
+  if (InterfaceIsEnglish()) return;
   try {
     ClearToolTips(this);
-    if (a.bUseCustomControls) {
+    if (App().bUseCustomControls) {
       toolTip_ = std::make_unique<clsToolTip>();
-      toolTip_->Create(this);
-      toolTip_->Font(a.sFontName, a.iFontSize, false, false, static_cast<short>(a.iFontCharset));
-      toolTip_->MaxTipWidth(240);
-      toolTip_->DelayTime(ttDelayShow, 20000);
-      toolTip_->AddTool(cmdOK_, cmdOK_->text());
+      SetUpWindowTips(*toolTip_, this, {{cmdOK_, cmdOK_->text()}});
     } else {
       cmdOK_->setToolTip(SetCaption(QStringLiteral("OK BUTTON")));
     }

@@ -3,23 +3,11 @@
 // language is not English, with the product font, tips at most 240 pixels wide, shown for 20 s.
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <memory>
 
-class QWidget;
+#include "core/WindowTips.h"
 
 namespace qv {
-
-class clsToolTip;
-
-struct DialogTip {
-  QWidget* control;
-  QString text;
-};
-
-// True when the interface language is English: LANGUAGE contains "[en]" or equals ENG_LNG.
-bool InterfaceIsEnglish();
 
 // Stores each text in its control's Tag. For a non-English interface, clears the window's plain
 // tooltips and registers the controls, in order, with a new tooltip object that the window

@@ -12,6 +12,7 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
+#include "core/WindowTips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 
@@ -50,16 +51,11 @@ void frmDisclaimer::resizeEvent(QResizeEvent* event) {
 }
 
 void frmDisclaimer::SetToolTipParam() {
-  const AppState& a = App();
-  if (a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == a.sEnglishColumn) return;
+  if (InterfaceIsEnglish()) return;
   try {
     ClearToolTips(this);
     toolTip_ = std::make_unique<clsToolTip>();
-    toolTip_->Create(this);
-    toolTip_->Font(a.sFontName, a.iFontSize, false, false, static_cast<short>(a.iFontCharset));
-    toolTip_->MaxTipWidth(240);
-    toolTip_->DelayTime(ttDelayShow, 20000);
-    toolTip_->AddTool(cmdOK, GetString(QStringLiteral("OK BUTTON")));
+    SetUpWindowTips(*toolTip_, this, {{cmdOK, GetString(QStringLiteral("OK BUTTON"))}});
   } catch (const ComponentError& e) {
     ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipParam"));
   }

@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "core/WindowTips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
 
@@ -122,12 +123,9 @@ void frmLanguage::ToolTips() {
   toolTip_ = std::make_unique<clsToolTip>();
   if (a.sLanguageCode.contains(QLatin1String("[en]"))) return;
   try {
-    toolTip_->Create(this);
-    toolTip_->Font(a.sFontName, a.iFontSize, false, false, static_cast<short>(a.iFontCharset));
-    toolTip_->MaxTipWidth(240);
-    toolTip_->DelayTime(ttDelayShow, 20000);
-    toolTip_->AddTool(cmdOK, GetString(QStringLiteral("Comm_Done")));
-    toolTip_->AddTool(cmdProperties, GetString(QStringLiteral("mnu_File_Properties")));
+    SetUpWindowTips(*toolTip_, this,
+                    {{cmdOK, GetString(QStringLiteral("Comm_Done"))},
+                     {cmdProperties, GetString(QStringLiteral("mnu_File_Properties"))}});
   } catch (const ComponentError& e) {
     // Shown once, as a plain box; the window goes on without tips.
     ShowErrorMessage(e.Number(), e.Description(), QString(), true);

@@ -1,0 +1,27 @@
+// The tooltip object of a window, set up the way every window of the program shows its tips:
+// the product font, tips at most 240 pixels wide, each shown for 20 s.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace qv {
+
+class clsToolTip;
+
+struct DialogTip {
+  QWidget* control;
+  QString text;
+};
+
+// True when the interface language is English: LANGUAGE contains "[en]" or equals ENG_LNG.
+bool InterfaceIsEnglish();
+
+// Makes `tip`'s tip window for `window`, sets the font, width and show time, and registers the
+// controls with their texts in order. Throws ComponentError as the tooltip library does; what
+// was set up before the failure stays.
+void SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips);
+
+}  // namespace qv
