@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "core/DataExists.h"
 #include "core/Database.h"
 #include "core/State.h"
@@ -21,11 +22,6 @@
 #include "platform/sql/Connection.h"
 
 namespace {
-
-QString LargeDatabase() {
-  const QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
-  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
-}
 
 // A cache folder with the selection database, and the state pointed at it.
 struct Cache {
@@ -57,7 +53,7 @@ void Open(benchmark::State& state, const QString& database) {
 }
 
 void BM_OpenDatabase_Sample(benchmark::State& state) { Open(state, QUORVEL_APP_DIR "/Data/Sample.mdb"); }
-void BM_OpenDatabase_Large(benchmark::State& state) { Open(state, LargeDatabase()); }
+void BM_OpenDatabase_Large(benchmark::State& state) { Open(state, qv::bench::DatabasePath()); }
 
 // A private copy of the large database that the flag upkeep may write.
 struct LargeCopy {
@@ -65,8 +61,8 @@ struct LargeCopy {
   QString path, error;
   LargeCopy() {
     path = dir.filePath("Copy.mdb");
-    if (!QFile::exists(LargeDatabase()) || !QFile::copy(LargeDatabase(), path))
-      error = "no benchmark database at " + LargeDatabase() + " (see bench/README.md)";
+    if (!QFile::exists(qv::bench::DatabasePath()) || !QFile::copy(qv::bench::DatabasePath(), path))
+      error = "no benchmark database at " + qv::bench::DatabasePath() + " (see bench/README.md)";
   }
 };
 

@@ -10,15 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <chrono>
-#include <cstdio>
-#include <memory>
 
-#include "platform/sql/Connection.h"
+#include "BenchSupport.h"
 #include "platform/sql/Recordset.h"
 
 namespace {
@@ -29,32 +25,13 @@ const char* const kBaseQuery =
     " _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
     " ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID";
 
-QString DatabasePath() {
-  QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
-  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
-}
-
-// A working folder holding the working and selection databases, with a third of the
-// indicator-unit-subgroups and a third of the areas selected, every period.
-struct Setup {
-  QTemporaryDir dir;
-  QString working, selection, indicators;
-  QString error;
+// A working folder with a third of the indicator-unit-subgroups and a third of the areas
+// selected, every period.
+struct Setup : qv::bench::WorkingDatabase {
   qint64 selectedRows = 0;
 
   Setup() {
-    indicators = DatabasePath();
-    if (!QFile::exists(indicators)) {
-      error = "no benchmark database at " + indicators + " (see bench/README.md)";
-      return;
-    }
-    working = dir.filePath("QuorSel.mdb");
-    selection = dir.filePath("UserSelections.mdb");
-    if (!QFile::copy(QUORVEL_APP_DIR "/Bin/Template/QuorSel.mdb", working) ||
-        !QFile::copy(QUORVEL_APP_DIR "/Bin/Template/UserSelections.mdb", selection)) {
-      error = "the templates are missing; build the application folder first";
-      return;
-    }
+    if (!error.isEmpty()) return;
     auto cn = Open();
     if (!cn) return;
     const bool ok =
@@ -70,15 +47,6 @@ struct Setup {
     if (!ok) error = cn->LastError().description;
     selectedRows = cn->Scalar(QString("SELECT count(*) FROM (%1)").arg(kBaseQuery)).toLongLong();
   }
-
-  std::unique_ptr<qv::sql::Connection> Open() {
-    auto cn = qv::sql::Connection::Open(working);
-    if (!cn || !cn->IsOpen() || !cn->Attach(indicators, "usr", true) || !cn->Attach(selection, "sel", false)) {
-      error = "cannot open the working database";
-      return nullptr;
-    }
-    return cn;
-  }
 };
 
 Setup& Shared() {
@@ -86,13 +54,7 @@ Setup& Shared() {
   return setup;
 }
 
-bool Ready(benchmark::State& state) {
-  if (!Shared().error.isEmpty()) {
-    state.SkipWithError(Shared().error.toStdString().c_str());
-    return false;
-  }
-  return true;
-}
+bool Ready(benchmark::State& state) { return qv::bench::Ready(state, Shared().error); }
 
 void Report(benchmark::State& state, qint64 rows) {
   state.counters["rows"] = static_cast<double>(rows);

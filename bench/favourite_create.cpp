@@ -13,47 +13,25 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "core/DataExists.h"
-#include "platform/sql/Connection.h"
 #include "shell/FavouriteDatabase.h"
 
 namespace {
 
-QString DatabasePath() {
-  QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
-  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
-}
-
-struct Setup {
-  QTemporaryDir dir;
-  QString working, selection, indicators;
-  QString error;
+// A working folder with every second indicator-unit-subgroup, every area and every period selected.
+struct Setup : qv::bench::WorkingDatabase {
   qint64 selectedRows = 0;
   std::unique_ptr<qv::sql::Connection> cn;
 
   Setup() {
-    indicators = DatabasePath();
-    if (!QFile::exists(indicators)) {
-      error = "no benchmark database at " + indicators + " (see bench/README.md)";
-      return;
-    }
-    working = dir.filePath("QuorSel.mdb");
-    selection = dir.filePath("UserSelections.mdb");
-    if (!QFile::copy(QUORVEL_APP_DIR "/Bin/Template/QuorSel.mdb", working) ||
-        !QFile::copy(QUORVEL_APP_DIR "/Bin/Template/UserSelections.mdb", selection)) {
-      error = "the templates are missing; build the application folder first";
-      return;
-    }
-    cn = qv::sql::Connection::Open(working);
-    if (!cn->IsOpen() || !cn->Attach(indicators, "usr", true) || !cn->Attach(selection, "sel", false)) {
-      error = "cannot open the working database";
-      return;
-    }
+    if (!error.isEmpty()) return;
+    cn = Open();
+    if (!cn) return;
     const bool ok =
         cn->Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, SourceNId FROM Indicator_Source"
                     " WHERE IUSNId % 2 = 0") &&
@@ -70,13 +48,7 @@ Setup& Shared() {
   return setup;
 }
 
-bool Ready(benchmark::State& state) {
-  if (!Shared().error.isEmpty()) {
-    state.SkipWithError(Shared().error.toStdString().c_str());
-    return false;
-  }
-  return true;
-}
+bool Ready(benchmark::State& state) { return qv::bench::Ready(state, Shared().error); }
 
 void Report(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(Shared().selectedRows);

@@ -18,16 +18,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Crosstab.h"
 #include "platform/sql/JetFile.h"
 
 namespace {
 
-QString DatabasePath() {
-  QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
-  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
-}
+using qv::bench::DatabasePath;
 
 const char* const kFrom =
     " FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS ON IUS.IUSNId = D.IUSNId"

@@ -1,0 +1,61 @@
+// What the benchmarks over the large indicator database share: where that database is, a
+// working folder set up as the program sets it up, and skipping a benchmark that cannot run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "platform/sql/Connection.h"
+
+namespace qv::bench {
+
+// The large database: QUORVEL_BENCH_DB, else the one the build generates.
+inline QString DatabasePath() {
+  const QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
+  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
+}
+
+// A temporary folder with copies of the working and selection database templates. Open() gives
+// the working database with the indicator database attached read-only as "usr" and the
+// selection database as "sel". `error` says why it cannot be used; empty when it can.
+struct WorkingDatabase {
+  QTemporaryDir dir;
+  QString working, selection, indicators;
+  QString error;
+
+  WorkingDatabase() {
+    indicators = DatabasePath();
+    if (!QFile::exists(indicators)) {
+      error = "no benchmark database at " + indicators + " (see bench/README.md)";
+      return;
+    }
+    working = dir.filePath("QuorSel.mdb");
+    selection = dir.filePath("UserSelections.mdb");
+    if (!QFile::copy(QUORVEL_APP_DIR "/Bin/Template/QuorSel.mdb", working) ||
+        !QFile::copy(QUORVEL_APP_DIR "/Bin/Template/UserSelections.mdb", selection))
+      error = "the templates are missing; build the application folder first";
+  }
+
+  std::unique_ptr<qv::sql::Connection> Open() {
+    auto cn = qv::sql::Connection::Open(working);
+    if (!cn || !cn->IsOpen() || !cn->Attach(indicators, "usr", true) || !cn->Attach(selection, "sel", false)) {
+      error = "cannot open the working database";
+      return nullptr;
+    }
+    return cn;
+  }
+};
+
+// False, with the benchmark skipped, when `error` says the set-up failed.
+inline bool Ready(benchmark::State& state, const QString& error) {
+  if (error.isEmpty()) return true;
+  state.SkipWithError(error.toStdString().c_str());
+  return false;
+}
+
+}  // namespace qv::bench
