@@ -58,7 +58,7 @@ struct MenuCaptionKey {
 class clsCustomMenu;
 class clsToolTip;
 
-class frmMain : public QMainWindow, public IMainWindowLink, public IAddressBarHost {
+class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBarHost {
   Q_OBJECT
 
  public:
@@ -283,17 +283,8 @@ class frmMain : public QMainWindow, public IMainWindowLink, public IAddressBarHo
   int SelectedIndicatorCount() override;
   void EnterDataStep(bool selectionChanged) override;
 
-  // ---- the address bar's view of this window ----
-  bool OpenDatabase(const QString& path) override;
-  void SetStepButtonNormal(int step) override;
+  // ---- the address bar's view of this window (the core answers the rest) ----
   void UnloadStepWindow(const QString& upperName) override;
-  void ClearSelectionTables() override;
-  void DisableBackForward() override;
-  void GoToIndicatorsStep() override;
-  void SetSaveAsEnabled(bool enabled) override;
-  void ShowLanguageWindow() override;
-  void ShowMessage(const QString& key) override;
-  void SetWaitCursor(bool wait) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -317,6 +308,7 @@ class frmMain : public QMainWindow, public IMainWindowLink, public IAddressBarHo
   std::unique_ptr<instance::SingleInstance> single_;
   QWidget* central_ = nullptr;
   QWidget* childArea_ = nullptr;
+  QWidget* addressStrip_ = nullptr;  // the address bar's own widget, laid out by ResizeAddressBarControls
   AddressBar* addressBar_ = nullptr;
   QGridLayout* childLayout_ = nullptr;
   QMap<QString, QPointer<QWidget>> children_;

@@ -114,8 +114,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   } else {
     a.bStartPageShown = true;
     ShowStartPage();
-    const QString defaultFile =
-        a.sAppPath + QLatin1Char('/') + a.sDataFolder + QLatin1Char('/') + a.sDefaultDatabaseName;
+    const QString defaultFile = DataFolderPath() + QLatin1Char('/') + a.sDefaultDatabaseName;
     if (!a.sDefaultDatabaseName.trimmed().isEmpty() && fs::FileExists(defaultFile)) {
       a.sDatabasePath = fs::ResolvePath(defaultFile);
       if (!qv::OpenDatabase(a.sDatabasePath)) a.bDatabaseReady = false;

@@ -25,8 +25,8 @@ void frmMain::Timer1_Timer() {
     if (!player->IsPlaying() || player->Position() + 1 >= player->Length()) OpenSoundFile();
   }
   // 3, 4. The address box follows the data folder.
-  const QString prefix = LocalAddressPrefix(a.sLocalAddressCaption, a.sProductName, a.sProductVersion);
-  const QString folder = a.sAppPath + QLatin1Char('/') + a.sDataFolder;
+  const QString prefix = AddressForm(QString());
+  const QString folder = DataFolderPath();
   QStringList items;
   for (int i = 0; i < cmbAddress->count(); ++i) items << cmbAddress->itemText(i);
   const QString text = cmbAddress->currentText();

@@ -119,10 +119,7 @@ void frmMain::GoToHome() {
   a.iCurrentStep = -1;
   ShowStartPage();
   a.bStartPageShown = true;
-  SetToolbarEnabled(0, false);
-  SetToolbarEnabled(1, false);
-  SetToolbarPicture(0, QStringLiteral("tlb_xp_back_d.gif"));
-  SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
+  DisableBackForward();
   SetToolbarEnabled(5, true);
   if (mnuFileSaveAs) mnuFileSaveAs->setEnabled(false);
 }

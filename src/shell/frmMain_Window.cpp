@@ -79,25 +79,22 @@ void frmMain::CreateWindowParts() {
   frmAddressBar->setObjectName(QStringLiteral("frmAddressBar"));
   frmAddressBar->setMovable(false);
   frmAddressBar->setFloatable(false);
+  // The bar places its controls itself (ResizeAddressBarControls), whenever its width changes.
   auto* bar = new QWidget(frmAddressBar);
-  auto* h = new QHBoxLayout(bar);
-  h->setContentsMargins(4, T(20), T(120), 2);
-  h->setSpacing(T(90));
+  bar->setObjectName(QStringLiteral("frmAddressBarStrip"));
+  bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  addressStrip_ = bar;
   lblAddress = new QLabel(bar);
   lblAddress->setObjectName(QStringLiteral("lblAddress"));
+  lblAddress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   cmbAddress = new QComboBox(bar);
   cmbAddress->setObjectName(QStringLiteral("cmbAddress"));
-  cmbAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   lblAddress->setBuddy(cmbAddress);
   picGo = new QToolButton(bar);
   picGo->setObjectName(QStringLiteral("picGo"));
   picGo->setAutoRaise(true);
   picGo->setIconSize(QSize(22, 22));
   picGo->installEventFilter(this);
-  h->addWidget(lblAddress);
-  h->addWidget(cmbAddress, 1);
-  h->addSpacing(T(10) - T(90));
-  h->addWidget(picGo);
   bar->installEventFilter(this);
   frmAddressBar->addWidget(bar);
   addToolBar(Qt::TopToolBarArea, frmAddressBar);
@@ -351,8 +348,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   }
   // The toolbar buttons and the address bar give the Go button its normal picture back.
   if (move && (std::find(Toolbar1.begin(), Toolbar1.end(), watched) != Toolbar1.end() ||
-               (frmAddressBar && watched == frmAddressBar->widgetForAction(frmAddressBar->actions().value(0)))))
+               watched == addressStrip_))
     RestoreGoButtonImage();
+  if (t == QEvent::Resize && watched == addressStrip_) ResizeAddressBarControls();
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -124,6 +124,21 @@ class frmMainTest : public QObject {
     QVERIFY(!w->Toolbar1[0]->accessibleName().isEmpty());
     QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     QVERIFY(!w->lblAddress->text().isEmpty());
+    // The address bar: the box after the label, the Go button beside it as tall as the box and
+    // 120 twips (8 px) from the right; a wider window gives the box the extra width.
+    const auto checkBar = [&] {
+      const QRect box = w->cmbAddress->geometry(), go = w->picGo->geometry();
+      QVERIFY(box.left() > w->lblAddress->geometry().right());
+      QCOMPARE(go.height(), box.height());
+      QCOMPARE(go.top(), box.top());
+      QVERIFY(go.left() > box.right() && go.left() - box.right() <= 2);
+      QCOMPARE(w->picGo->parentWidget()->width() - go.right() - 1, 8);
+    };
+    checkBar();
+    const int boxWidth = w->cmbAddress->width();
+    w->resize(w->width() + 100, w->height());
+    QTRY_COMPARE(w->cmbAddress->width(), boxWidth + 100);
+    checkBar();
     QVERIFY(player_ && player_->opened >= 1);
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
