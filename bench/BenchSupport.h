@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -56,6 +57,16 @@ inline bool Ready(benchmark::State& state, const QString& error) {
   if (error.isEmpty()) return true;
   state.SkipWithError(error.toStdString().c_str());
   return false;
+}
+
+// Runs the sqlite3 command-line program on `database` with `script` as its input; true when it
+// ran to the end, within ten minutes, without an error.
+inline bool RunSqlite3(const QString& database, const QByteArray& script) {
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("sqlite3"), {"-batch", database});
+  sqlite.write(script);
+  sqlite.closeWriteChannel();
+  return sqlite.waitForFinished(600000) && sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0;
 }
 
 }  // namespace qv::bench

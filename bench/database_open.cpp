@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -96,11 +95,7 @@ void BM_MarkDataExists_Sqlite3Program(benchmark::State& state) {
     });
   }
   for (auto _ : state) {
-    QProcess sqlite3;
-    sqlite3.start(QStringLiteral("sqlite3"), {copy.path});
-    sqlite3.write(script);
-    sqlite3.closeWriteChannel();
-    if (!sqlite3.waitForFinished(-1) || sqlite3.exitCode() != 0) {
+    if (!qv::bench::RunSqlite3(copy.path, script)) {
       state.SkipWithError("sqlite3 failed");
       break;
     }

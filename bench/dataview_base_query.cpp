@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QProcess>
-
 #include <chrono>
 
 #include "BenchSupport.h"
@@ -99,11 +97,7 @@ void BM_BaseQuery_Sqlite3Program(benchmark::State& state) {
                              .arg(Shared().indicators, Shared().selection, kBaseQuery);
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    QProcess sqlite;
-    sqlite.start("sqlite3", {"-batch", Shared().working});
-    sqlite.write(script.toUtf8());
-    sqlite.closeWriteChannel();
-    if (!sqlite.waitForFinished(600000) || sqlite.exitCode() != 0) {
+    if (!qv::bench::RunSqlite3(Shared().working, script.toUtf8())) {
       state.SkipWithError("the sqlite3 program failed");
       return;
     }

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include <chrono>
 #include <memory>
@@ -95,11 +94,7 @@ void BM_Favourite_Sqlite3Program(benchmark::State& state) {
       state.SkipWithError("cannot copy the database");
       return;
     }
-    QProcess sqlite;
-    sqlite.start("sqlite3", {"-batch", path});
-    sqlite.write(script.toUtf8());
-    sqlite.closeWriteChannel();
-    if (!sqlite.waitForFinished(600000) || sqlite.exitCode() != 0) {
+    if (!qv::bench::RunSqlite3(path, script.toUtf8())) {
       state.SkipWithError("the sqlite3 program failed");
       return;
     }
