@@ -2,6 +2,7 @@
 #include "core/modCrypt.h"
 
 #include <array>
+#include <utility>
 
 #include "core/ErrorReport.h"
 #include "platform/fs/Fs.h"
@@ -63,32 +64,33 @@ const QString kProcedure = QStringLiteral("Error encrypting / decryting the File
 
 }  // namespace
 
-void ScrambleBlock(std::uint32_t& left, std::uint32_t& right) {
+namespace {
+
+// The sixteen rounds with the round keys taken as key(0) .. key(17); unscrambling is the same
+// network with the keys in reverse order.
+template <class Key>
+void Rounds(std::uint32_t& left, std::uint32_t& right, Key key) {
   std::uint32_t l = left, r = right;
   for (int i = 0; i < 16; ++i) {
-    l ^= kTables.p[i];
+    l ^= key(i);
     r ^= F(l);
     std::swap(l, r);
   }
   std::swap(l, r);
-  r ^= kTables.p[16];
-  l ^= kTables.p[17];
+  r ^= key(16);
+  l ^= key(17);
   left = l;
   right = r;
 }
 
+}  // namespace
+
+void ScrambleBlock(std::uint32_t& left, std::uint32_t& right) {
+  Rounds(left, right, [](int i) { return kTables.p[size_t(i)]; });
+}
+
 void UnscrambleBlock(std::uint32_t& left, std::uint32_t& right) {
-  std::uint32_t l = left, r = right;
-  for (int i = 17; i >= 2; --i) {
-    l ^= kTables.p[i];
-    r ^= F(l);
-    std::swap(l, r);
-  }
-  std::swap(l, r);
-  r ^= kTables.p[1];
-  l ^= kTables.p[0];
-  left = l;
-  right = r;
+  Rounds(left, right, [](int i) { return kTables.p[size_t(17 - i)]; });
 }
 
 QByteArray ScrambleBytes(const QByteArray& plain) {
