@@ -52,6 +52,18 @@ class Zip {
 
 QString Attr(const QXmlStreamReader& x, const char* name) { return x.attributes().value(QLatin1String(name)).toString(); }
 bool Is(const QXmlStreamReader& x, const char* name) { return x.name() == QLatin1String(name); }
+
+// Steps to the next start tag inside the element named `end`; false at its end tag (or the
+// end of the document).
+bool NextChildStart(QXmlStreamReader& x, QStringView end) {
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isEndElement() && x.name() == end) return false;
+    if (x.isStartElement()) return true;
+  }
+  return false;
+}
+
 double Num(const QString& s, double fallback = 0) {
   bool ok = false;
   const double d = QLocale::c().toDouble(s, &ok);
@@ -126,10 +138,7 @@ Font ReadFont(QXmlStreamReader& x) {
   Font f;
   f.bold = false;
   const QString end = x.name().toString();
-  while (!x.atEnd()) {
-    x.readNext();
-    if (x.isEndElement() && x.name() == end) break;
-    if (!x.isStartElement()) continue;
+  while (NextChildStart(x, end)) {
     if (Is(x, "b")) f.bold = OnOff(x);
     else if (Is(x, "i")) f.italic = OnOff(x);
     else if (Is(x, "u")) f.underline = Attr(x, "val") != QLatin1String("none");
@@ -265,10 +274,7 @@ class Reader {
       else if (section == Fills && Is(x, "fill")) {
         Color fill;
         bool solid = false;
-        while (!x.atEnd()) {
-          x.readNext();
-          if (x.isEndElement() && Is(x, "fill")) break;
-          if (!x.isStartElement()) continue;
+        while (NextChildStart(x, u"fill")) {
           if (Is(x, "patternFill")) solid = Attr(x, "patternType") == QLatin1String("solid");
           if (Is(x, "fgColor") && solid) fill = ReadColor(x);
         }
@@ -276,10 +282,7 @@ class Reader {
       } else if (section == Borders && Is(x, "border")) {
         std::array<Border, 4> b{};
         Border* current = nullptr;
-        while (!x.atEnd()) {
-          x.readNext();
-          if (x.isEndElement() && Is(x, "border")) break;
-          if (!x.isStartElement()) continue;
+        while (NextChildStart(x, u"border")) {
           current = nullptr;
           if (Is(x, "left")) current = &b[size_t(Edge::Left)];
           else if (Is(x, "right")) current = &b[size_t(Edge::Right)];
@@ -289,10 +292,8 @@ class Reader {
             current->style = ReadLineStyle(Attr(x, "style"));
             // The colour is the next child element, if any.
             const QString edge = x.name().toString();
-            while (!x.atEnd()) {
-              x.readNext();
-              if (x.isEndElement() && x.name() == edge) break;
-              if (x.isStartElement() && Is(x, "color")) current->color = ReadColor(x);
+            while (NextChildStart(x, edge)) {
+              if (Is(x, "color")) current->color = ReadColor(x);
             }
           }
         }
@@ -305,10 +306,8 @@ class Reader {
         if (font >= 0 && font < fonts.size()) s.font = fonts[font];
         if (fill >= 0 && fill < fills.size()) s.fill = fills[fill];
         if (border >= 0 && border < borders.size()) s.borders = borders[border];
-        while (!x.atEnd()) {
-          x.readNext();
-          if (x.isEndElement() && Is(x, "xf")) break;
-          if (x.isStartElement() && Is(x, "alignment")) {
+        while (NextChildStart(x, u"xf")) {
+          if (Is(x, "alignment")) {
             const QString h = Attr(x, "horizontal");
             s.halign = h == QLatin1String("left")     ? HAlign::Left
                        : h == QLatin1String("center") ? HAlign::Center
@@ -464,10 +463,7 @@ class Reader {
     bool hasV = false, hasF = false;
     SharedString inlineStr;
     bool hasInline = false;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isEndElement() && Is(x, "c")) break;
-      if (!x.isStartElement()) continue;
+    while (NextChildStart(x, u"c")) {
       if (Is(x, "v")) {
         v = x.readElementText();
         hasV = true;
@@ -517,10 +513,8 @@ class Reader {
       CellRef ref;
       const bool ok = ParseAddress(Attr(x, "ref"), &ref);
       QString text;
-      while (!x.atEnd()) {
-        x.readNext();
-        if (x.isEndElement() && Is(x, "comment")) break;
-        if (x.isStartElement() && Is(x, "t")) text += x.readElementText();
+      while (NextChildStart(x, u"comment")) {
+        if (Is(x, "t")) text += x.readElementText();
       }
       if (ok) sh.SetComment(ref.row, ref.col, text);
     }
@@ -663,10 +657,7 @@ class Reader {
   // The text of a rich-text title (<c:tx><c:rich>...<a:t>), and its font.
   static QString ReadTitle(QXmlStreamReader& x, Font* font, bool* hasFont) {
     QString text;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isEndElement() && Is(x, "title")) break;
-      if (!x.isStartElement()) continue;
+    while (NextChildStart(x, u"title")) {
       if (Is(x, "t")) text += x.readElementText();
       else if (Is(x, "defRPr") || Is(x, "rPr")) ReadChartFont(x, font, hasFont);
     }
@@ -681,10 +672,8 @@ class Reader {
     if (!Attr(x, "b").isEmpty()) font->bold = Attr(x, "b") == QLatin1String("1");
     if (!Attr(x, "i").isEmpty()) font->italic = Attr(x, "i") == QLatin1String("1");
     const QString end = x.name().toString();
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isEndElement() && x.name() == end) break;
-      if (x.isStartElement() && Is(x, "latin")) {
+    while (NextChildStart(x, end)) {
+      if (Is(x, "latin")) {
         font->name = Attr(x, "typeface");
         *hasFont = true;
       }
@@ -695,10 +684,7 @@ class Reader {
   static QStringList ReadCache(QXmlStreamReader& x, const QString& end, QString* ref) {
     QStringList pts;
     int count = 0;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isEndElement() && x.name() == end) break;
-      if (!x.isStartElement()) continue;
+    while (NextChildStart(x, end)) {
       if (Is(x, "f")) *ref = x.readElementText();
       else if (Is(x, "ptCount")) {
         count = Attr(x, "val").toInt();
@@ -706,10 +692,8 @@ class Reader {
       } else if (Is(x, "pt")) {
         const int idx = Attr(x, "idx").toInt();
         QString v;
-        while (!x.atEnd()) {
-          x.readNext();
-          if (x.isEndElement() && Is(x, "pt")) break;
-          if (x.isStartElement() && Is(x, "v")) v = x.readElementText();
+        while (NextChildStart(x, u"pt")) {
+          if (Is(x, "v")) v = x.readElementText();
         }
         while (pts.size() <= idx) pts.push_back(QString());
         pts[idx] = v;
@@ -783,10 +767,7 @@ class Reader {
         anySeries = true;
         ChartSeries s;
         bool noMarker = false, noLine = false;
-        while (!x.atEnd()) {
-          x.readNext();
-          if (x.isEndElement() && Is(x, "ser")) break;
-          if (!x.isStartElement()) continue;
+        while (NextChildStart(x, u"ser")) {
           const QString e = x.name().toString();
           if (e == QLatin1String("tx")) {
             const QStringList pts = ReadCache(x, e, &s.nameRef);
@@ -800,16 +781,12 @@ class Reader {
             noMarker = Attr(x, "val") == QLatin1String("none");
           } else if (e == QLatin1String("ln")) {
             // <a:ln><a:noFill/></a:ln> directly in the series' shape properties: no line.
-            while (!x.atEnd()) {
-              x.readNext();
-              if (x.isEndElement() && Is(x, "ln")) break;
-              if (x.isStartElement() && Is(x, "noFill")) noLine = true;
+            while (NextChildStart(x, u"ln")) {
+              if (Is(x, "noFill")) noLine = true;
             }
           } else if (e == QLatin1String("marker")) {
-            while (!x.atEnd()) {
-              x.readNext();
-              if (x.isEndElement() && Is(x, "marker")) break;
-              if (x.isStartElement() && Is(x, "symbol")) noMarker = Attr(x, "val") == QLatin1String("none");
+            while (NextChildStart(x, u"marker")) {
+              if (Is(x, "symbol")) noMarker = Attr(x, "val") == QLatin1String("none");
             }
           }
         }
