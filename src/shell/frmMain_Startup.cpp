@@ -181,6 +181,8 @@ void frmMain::Initialize() {
   if (!go.isNull()) picGo->setIcon(QIcon(go));
   if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
   a.oSoundPlayer = hooks_.createSoundPlayer ? hooks_.createSoundPlayer() : sound::CreateMediaPlayer();
+  // Muted before it starts, so a muted run never lets out a first moment of sound.
+  if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
   OpenSoundFile();
   ShowSoundState();
   LoadFavoritesMenu();

@@ -19,9 +19,9 @@ void frmMain::Timer1_Timer() {
     sbStatusBar->SetPanelStyle(3, plain ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime);
     iTickCount = 1;
   }
-  // 2. The background sound repeats: started again when it stopped or is about to end. A
-  // muted sound is simply not played, which is what the user hears of a muted player.
-  if (sound::SoundPlayer* player = a.bMute ? nullptr : a.oSoundPlayer.get()) {
+  // 2. The background sound repeats: started again when it stopped or is about to end. Muted,
+  // it repeats all the same, unheard.
+  if (sound::SoundPlayer* player = a.oSoundPlayer.get()) {
     if (!player->IsPlaying() || player->Position() + 1 >= player->Length()) OpenSoundFile();
   }
   // 3, 4. The address box follows the data folder.
@@ -43,11 +43,7 @@ void frmMain::Timer1_Timer() {
 void frmMain::ShowSoundState() {
   AppState& a = App();
   sbStatusBar->SetPanelPicture(4, LoadPicture(a.bMute ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
-  if (!a.oSoundPlayer) return;
-  if (a.bMute)
-    a.oSoundPlayer->Stop();
-  else if (!a.oSoundPlayer->IsPlaying())
-    OpenSoundFile();
+  if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
   if (QWidget* panel = sbStatusBar->Panel(4)) panel->setAccessibleName(a.bMute ? QStringLiteral("mute") : QStringLiteral("Speaker"));
 }
 

@@ -140,6 +140,7 @@ class frmMainTest : public QObject {
     QTRY_COMPARE(w->cmbAddress->width(), boxWidth + 100);
     checkBar();
     QVERIFY(player_ && player_->opened >= 1);
+    QVERIFY2(QFile::exists(a.sSoundFile), qPrintable(a.sSoundFile));  // the program's own sound ships
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
@@ -342,15 +343,29 @@ class frmMainTest : public QObject {
 
     w->sbStatusBar_PanelClick(2);
     QVERIFY(!App().bMute);
-    player_->playing = true;
-    w->sbStatusBar_PanelClick(4);  // muted: silent, and not started again
+    QVERIFY(!player_->IsMuted());
+    // Muted: the player plays on unheard and the timer still repeats it.
+    QTest::mouseClick(w->sbStatusBar->Panel(4), Qt::LeftButton);
     QVERIFY(App().bMute);
-    QVERIFY(!player_->playing);
+    QVERIFY(player_->IsMuted());
+    QVERIFY(player_->playing);
+    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("mute"));
+    player_->playing = false;
     w->Timer1_Timer();
-    QCOMPARE(player_->opened, opened + 2);
+    QCOMPARE(player_->opened, opened + 3);
+    QVERIFY(player_->playing && player_->IsMuted());
     w->sbStatusBar_PanelClick(4);
     QVERIFY(!App().bMute);
-    QCOMPARE(player_->opened, opened + 3);
+    QVERIFY(!player_->IsMuted());
+    QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
+    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Speaker"));
+
+    // MUTE kept in the preferences: the next run opens the sound muted.
+    w->sbStatusBar_PanelClick(4);
+    Exit(w, r);
+    w = Start();
+    QVERIFY(App().bMute);
+    QVERIFY(player_->opened >= 1 && player_->playing && player_->IsMuted());
     Exit(w, r);
   }
 

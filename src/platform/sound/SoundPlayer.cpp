@@ -22,6 +22,10 @@ class MediaPlayer : public SoundPlayer {
   bool IsPlaying() const override { return player_.playbackState() == QMediaPlayer::PlayingState; }
   double Position() const override { return player_.position() / 1000.0; }
   double Length() const override { return player_.duration() / 1000.0; }
+  void SetMuted(bool muted) override {
+    SoundPlayer::SetMuted(muted);
+    output_.setMuted(muted);
+  }
 
  private:
   QAudioOutput output_;

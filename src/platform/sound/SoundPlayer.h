@@ -1,5 +1,6 @@
-// The sound player: opens a sound file and plays it, and tells whether it is playing, where it
-// is and how long the sound lasts, in seconds. The core holds one (App().oSoundPlayer) and uses
+// The sound player: opens a sound file and plays it, tells whether it is playing, where it is
+// and how long the sound lasts, in seconds, and can be muted: a muted player goes on playing,
+// unheard, so unmuting resumes the sound where it is. The core holds one (App().oSoundPlayer) and uses
 // only this interface, so tests give it a fake; CreateMediaPlayer makes the real one.
 // Without a sound device nothing is heard and nothing fails loudly.
 #pragma once
@@ -18,6 +19,12 @@ class SoundPlayer {
   virtual bool IsPlaying() const = 0;
   virtual double Position() const = 0;  // seconds
   virtual double Length() const = 0;    // seconds; 0 while unknown
+  // Silences or restores the sound; playing goes on either way. Kept across Open.
+  virtual void SetMuted(bool muted) { muted_ = muted; }
+  bool IsMuted() const { return muted_; }
+
+ protected:
+  bool muted_ = false;
 };
 
 // A player on Qt Multimedia.
