@@ -592,15 +592,19 @@ class Reader {
         w = px * 0.75;
         h = py * 0.75;
       }
+      // Pictures and charts sit at the anchor's top-left cell and offset, with its size in points.
+      auto place = [&](auto& item) {
+        item.row = a.fromRow + 1;
+        item.col = a.fromCol + 1;
+        item.xOffset = a.fromColOff / kEmuPerPoint;
+        item.yOffset = a.fromRowOff / kEmuPerPoint;
+        item.width = w;
+        item.height = h;
+      };
       if (!a.picEmbed.isEmpty()) {
         Picture p;
         p.name = a.picName;
-        p.row = a.fromRow + 1;
-        p.col = a.fromCol + 1;
-        p.xOffset = a.fromColOff / kEmuPerPoint;
-        p.yOffset = a.fromRowOff / kEmuPerPoint;
-        p.width = w;
-        p.height = h;
+        place(p);
         QByteArray bytes;
         if (!z_.Read(rels.value(a.picEmbed).target, &bytes)) continue;
         if (!bytes.startsWith("\x89PNG")) {
@@ -616,12 +620,7 @@ class Reader {
       } else if (!a.chartId.isEmpty()) {
         Chart c;
         if (!ReadChart(rels.value(a.chartId).target, &c)) continue;
-        c.row = a.fromRow + 1;
-        c.col = a.fromCol + 1;
-        c.xOffset = a.fromColOff / kEmuPerPoint;
-        c.yOffset = a.fromRowOff / kEmuPerPoint;
-        c.width = w;
-        c.height = h;
+        place(c);
         sh.Charts().push_back(c);
       }
     }
