@@ -1,0 +1,64 @@
+// frmSearch ("Search"): finds indicators or areas whose name contains a typed text and puts
+// them into the available list of the step that is showing. Mode "IND" hands the indicator
+// step a join and a condition for the classification it shows; any other mode searches the
+// areas itself and hands the area step the rows. The window stays open across searches.
+//
+// Names are matched with InStr (without case), the searched text bound as a parameter: the
+// text is found as typed, whatever quotes, brackets or wildcard characters it holds.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "shell/SearchTargets.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qv {
+
+class clsToolTip;
+
+class frmSearch : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Unset targets take the step windows' (StepSearchTargets()).
+  explicit frmSearch(SearchTargets targets = {}, QWidget* parent = nullptr);
+  ~frmSearch() override;
+
+  // Shows the search window for `mode` modally (through the responder, key "frmSearch").
+  static void ShowModal(const QString& mode, QWidget* parent = nullptr, SearchTargets targets = {});
+
+  // "IND" searches indicators; anything else areas.
+  void SearchFor(const QString& mode);
+  QString Mode() const { return mode_; }
+
+  // What the indicator search hands over for classification `option` (0 to 6) and list mode
+  // `selectBy` (preference INDICATOR_SELECT_BY); an empty join for any other option.
+  static IndicatorSearch IndicatorSearchFor(const QString& text, int option, std::int32_t selectBy,
+                                            const QString& dataExistsFilter);
+  // The area query, with kSearchParameter for the text.
+  static QString AreaSearchSql(const QString& dataExistsFilter);
+
+  QLabel* lblSearchCaption = nullptr;
+  QLineEdit* txtSearchCriteria = nullptr;
+  QPushButton* cmdSearch = nullptr;
+  QPushButton* CmdCancel = nullptr;
+
+  void cmdSearch_Click();
+  clsToolTip* ToolTips() const { return tips_.get(); }
+
+ private:
+  void Search();
+  void SeacrhIndStrings(const QString& text);
+  void SeacrhAreaStrings(const QString& text);
+  void SetUpFontsAndTexts();
+
+  SearchTargets targets_;
+  QString mode_;
+  std::unique_ptr<clsToolTip> tips_;
+};
+
+}  // namespace qv

@@ -1,0 +1,264 @@
+// The search window driven like a user on the sample: areas listed or "Not Found", the SQL it
+// hands to the indicator step run as that step completes it, and texts with quotes, brackets
+// and wildcard characters found exactly as typed.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "core/Language.h"
+#include "core/MainWindowLink.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "shell/frmSearch.h"
+#include "FavouriteFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Extra names with characters that SQL text or LIKE patterns would take for something else.
+const char* const kPatch =
+    "INSERT INTO Area_en (AreaID, AreaName, AreaGId, AreaLevel, DataExists) VALUES"
+    " ('004', 'Bay [North]', 'T1', 1, 1), ('005', 'Bay North', 'T2', 1, 1),"
+    " ('006', 'Zone 100%', 'T3', 1, 1), ('007', 'Zone 1000', 'T4', 1, 1),"
+    " ('008', 'Ward_7', 'T5', 1, 1), ('009', 'WardX7', 'T6', 1, 1);"
+    "INSERT INTO Indicator_en VALUES ('QV_X', 'Women''s 5% [A_B] share', NULL),"
+    " ('QV_Y', 'Womens 5 AxB share', NULL);"
+    "INSERT INTO Indicator_Unit_Subpop (IndicatorGId, UnitGId, SubpopGId, DataExists) VALUES"
+    " ('QV_X', '-PCT', '-TOTAL', 1), ('QV_Y', '-PCT', '-TOTAL', 1);"
+    "INSERT INTO Indicator_Sector VALUES ('QV_X', 'CLS_EMP'), ('QV_Y', 'CLS_EMP');";
+
+// The indicator step's side: completes the handed-over texts into its list query as that step
+// does, runs it on the working database with the values bound, and keeps the indicator GIds.
+struct IndicatorStep {
+  int option = 0;
+  int calls = 0;
+  QStringList found;  // distinct IndicatorGIds, sorted
+  QString error;
+
+  SearchTargets Targets() {
+    SearchTargets t;
+    t.currentIndicatorOption = [this] { return option; };
+    t.fillAvailableIndicators = [this](const IndicatorSearch& s) {
+      ++calls;
+      const AppState& a = App();
+      const bool ius = a.lIndicatorSelectBy != 0;
+      QString sql = ius ? "SELECT  IUS.IUSNId,IUS.IndicatorGId, I.[Indicator], U.UnitGId, U.Unit,SP.SubpopGId,  SP.Subpop "
+                          " FROM " + s.joinText
+                        : "SELECT I.IndicatorGId, I.[Indicator] FROM " + s.joinText;
+      if (!s.conditionText.trimmed().isEmpty())
+        sql += a.sDataExistsFilter.isEmpty() ? " WHERE " + s.conditionText
+                                             : " WHERE IUS." + a.sDataExistsFilter + " AND " + s.conditionText;
+      else if (!a.sDataExistsFilter.isEmpty())
+        sql += " WHERE IUS." + a.sDataExistsFilter;
+      sql += ius ? " ORDER BY I.[Indicator], U.Unit,SP.Subpop" : " ORDER BY I.[Indicator]";
+      sql::Recordset rs = cnQuorSel().Query(sql, s.parameters);
+      found.clear();
+      error = rs.IsOpen() ? QString() : cnQuorSel().LastError().description;
+      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) found << rs.Value("IndicatorGId").toString();
+      found.removeDuplicates();
+      found.sort();
+    };
+    return t;
+  }
+};
+
+struct AreaStep {
+  int calls = 0;
+  QList<AreaListItem> items;
+  SearchTargets Targets() {
+    SearchTargets t;
+    t.showAvailableAreas = [this](const QList<AreaListItem>& list) {
+      ++calls;
+      items = list;
+    };
+    return t;
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (const AreaListItem& i : items) names << i.text;
+    return names;
+  }
+};
+
+// A sample opened with the patch, the English texts loaded and a main window for the status bar.
+struct SearchFixture {
+  SearchFixture() {
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample("Sample.mdb", kPatch);
+    main = std::make_unique<frmMain>();
+    SetMainWindowLink(main.get());
+  }
+  ~SearchFixture() { SetMainWindowLink(nullptr); }
+  QString Status() const { return main->sbStatusBar->PanelText(1); }
+
+  FavouriteFixture fx;
+  std::unique_ptr<frmMain> main;
+};
+
+}  // namespace
+
+class frmSearchTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void windowShowsItsTextsAndOpensThroughTheResponder() {
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    responder::ScopedResponder answers;
+    answers.QueueAction("frmSearch", [](QWidget* dialog) {
+      auto* w = static_cast<frmSearch*>(dialog);
+      if (w->Mode() != "AREA" || w->windowTitle() != "Search") return QVariant(-1);
+      if (w->lblSearchCaption->text() != GetString("SEARCH CAPTION")) return QVariant(-2);
+      if (w->cmdSearch->property("Tag").toString() != "Search") return QVariant(-3);
+      w->CmdCancel->click();
+      return QVariant();
+    });
+    frmSearch::ShowModal("AREA", s.main.get());
+    QCOMPARE(answers.Unanswered(), QStringList());
+    QCOMPARE(answers.ShownKeys(), QStringList{"frmSearch"});
+  }
+
+  // Areas: names contain the text (blanks trimmed, without case), in name order; literal
+  // quotes, brackets, percent signs and underscores; the data-exists filter; "Not Found".
+  void areasAreFoundAsTyped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("names");  // empty: "Not Found"
+    const QString withData = "DataExists <> 0 ";
+    QTest::newRow("apostrophe, blanks, case") << "  D'AVEL " << withData << QStringList{"Port d'Avel"};
+    QTest::newRow("brackets") << "[North]" << withData << QStringList{"Bay [North]"};
+    QTest::newRow("percent") << "100%" << withData << QStringList{"Zone 100%"};
+    QTest::newRow("underscore") << "d_7" << withData << QStringList{"Ward_7"};
+    QTest::newRow("several, by name") << "district" << withData
+                                      << QStringList{"Harrow District", "Lenn District", "McAllister Bay District",
+                                                     "Ostry District"};
+    QTest::newRow("no data") << "island" << withData << QStringList{};
+    QTest::newRow("all areas") << "island" << QString() << QStringList{"Island Region"};
+    QTest::newRow("without data") << "isl" << "DataExists = 0 " << QStringList{"Corvane Isles", "Island Region"};
+    QTest::newRow("sql text") << "'); DROP TABLE Area_en; --" << QString() << QStringList{};
+  }
+  void areasAreFoundAsTyped() {
+    QFETCH(QString, text);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, names);
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    AreaStep areas;
+    frmSearch w(areas.Targets());
+    w.SearchFor("AREA");
+    w.txtSearchCriteria->setText("Lenn");
+    w.cmdSearch->click();
+    QCOMPARE(areas.Names(), QStringList{"Lenn District"});
+    s.main->sbStatusBar->SetPanelText(1, "old");
+    App().sDataExistsFilter = filter;
+    w.txtSearchCriteria->setText(text);
+    w.cmdSearch->click();
+    // Nothing found leaves the list as it was.
+    QCOMPARE(areas.Names(), names.isEmpty() ? QStringList{"Lenn District"} : names);
+    QCOMPARE(areas.calls, names.isEmpty() ? 1 : 2);
+    QCOMPARE(s.Status(), names.isEmpty() ? QString("Not found") : QString());
+    QCOMPARE(FavouriteFixture::Rows(s.fx.app.path("Sample.mdb"), "SELECT count(*) FROM Area_en"), QStringList{"22"});
+  }
+
+  void areaItemsCarryKeyTagCodeAndGlobalColour() {
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    AppState& a = App();
+    a.bShowGlobalColor = true;
+    a.lGlobalColor = 255 + 128 * 256;  // RGB(255, 128, 0)
+    AreaStep areas;
+    frmSearch w(areas.Targets());
+    w.SearchFor("AREA");
+    w.txtSearchCriteria->setText("region");
+    w.cmdSearch->click();
+    QCOMPARE(areas.Names(), (QStringList{"Northern Region", "Southern Region"}));
+    const AreaListItem& north = areas.items[0];
+    QCOMPARE(QStringList({north.key, north.tag, north.areaId}), (QStringList{"A1", "-QVNR", "001"}));
+    QCOMPARE(north.colour, QColor(255, 128, 0));
+    QVERIFY(!areas.items[1].colour.isValid());
+    // The button re-selects the text; Enter searches without doing so; a blank text does nothing.
+    QCOMPARE(w.txtSearchCriteria->selectedText(), QString("region"));
+    w.txtSearchCriteria->setText("district");
+    QTest::keyClick(w.txtSearchCriteria, Qt::Key_Return);
+    QCOMPARE(areas.calls, 2);
+    QVERIFY(!w.txtSearchCriteria->hasSelectedText());
+    w.txtSearchCriteria->setText("   ");
+    w.cmdSearch->click();
+    QCOMPARE(areas.calls, 2);
+  }
+
+  // The join and condition handed over for every classification and both list modes, run as
+  // the indicator step runs them: only indicators of the classification shown, the data-exists
+  // filter on the IUS and on the classification entry.
+  void indicatorSearchSqlRunsForEveryClassification() {
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    IndicatorStep step;
+    frmSearch w(step.Targets());
+    w.SearchFor("IND");
+    struct Filter {
+      const char* condition;
+      QStringList primary;
+    };
+    const Filter filters[] = {{"DataExists <> 0 ", {"NER"}}, {"", {"NER", "PTR"}}, {"DataExists = 0 ", {"PTR"}}};
+    for (int selectBy : {0, 1}) {
+      App().lIndicatorSelectBy = selectBy;
+      for (int option = 0; option <= 6; ++option) {
+        step.option = option;
+        const QString where = QString("option %1, select by %2").arg(option).arg(selectBy);
+        for (const Filter& f : filters) {
+          App().sDataExistsFilter = f.condition;
+          w.txtSearchCriteria->setText("Primary");
+          w.cmdSearch->click();
+          QVERIFY2(step.error.isEmpty(), qPrintable(where + ": " + step.error));
+          // The teachers' indicator has no data, but its source has.
+          const QStringList expected = option == 4 && f.primary == QStringList{"PTR"} ? QStringList{} : f.primary;
+          QVERIFY2(step.found == expected, qPrintable(where + ": " + step.found.join(",")));
+        }
+        // Literacy has no theme and unemployment no convention.
+        App().sDataExistsFilter = "DataExists <> 0 ";
+        w.txtSearchCriteria->setText(" rate ");
+        w.cmdSearch->click();
+        const QStringList rate = option == 3   ? QStringList{"IMR", "U5MR", "UNEMP"}
+                                 : option == 6 ? QStringList{"IMR", "LIT", "U5MR"}
+                                               : QStringList{"IMR", "LIT", "U5MR", "UNEMP"};
+        QVERIFY2(step.found == rate, qPrintable(where + ": " + step.found.join(",")));
+      }
+    }
+    // No classification of that number: nothing is handed over.
+    const int before = step.calls;
+    step.option = 7;
+    w.cmdSearch->click();
+    QCOMPARE(step.calls, before);
+  }
+
+  void indicatorTextsAreFoundLiterally_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("apostrophe") << "women's" << QStringList{"QV_X", "WAGEW"};
+    QTest::newRow("percent") << "5%" << QStringList{"QV_X"};
+    QTest::newRow("brackets and underscore") << "[A_B]" << QStringList{"QV_X"};
+    QTest::newRow("underscore alone") << "A_B" << QStringList{"QV_X"};
+    QTest::newRow("quote breaking out") << "x') > 0 OR 1=1 OR InStr('" << QStringList{};
+  }
+  void indicatorTextsAreFoundLiterally() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    SearchFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    App().lIndicatorSelectBy = 1;
+    IndicatorStep step;
+    frmSearch w(step.Targets());
+    w.SearchFor("IND");
+    w.txtSearchCriteria->setText(text);
+    QTest::keyClick(w.txtSearchCriteria, Qt::Key_Enter);
+    QCOMPARE(step.error, QString());
+    QCOMPARE(step.found, found);
+  }
+};
+
+QTEST_MAIN(frmSearchTest)
+#include "frmSearchTest.moc"
