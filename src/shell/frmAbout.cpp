@@ -1,0 +1,168 @@
+#include "shell/frmAbout.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSysInfo>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Captions.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/Messages.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "shell/DialogTips.h"
+#include "shell/LogWorkbook.h"
+#include "shell/frmDisclaimer.h"
+
+#ifndef QUORVEL_VERSION_NUMBERS
+#define QUORVEL_VERSION_NUMBERS "0.0.0"
+#endif
+
+namespace qv {
+
+namespace {
+
+QRect Twips(int left, int top, int width, int height) {
+  return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
+}
+
+QLabel* Label(QWidget* parent, const QString& name, const QRect& geometry) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  return label;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+  const AppState& a = App();
+  setObjectName(QStringLiteral("frmAbout"));
+  if (parent) setWindowIcon(parent->windowIcon());
+  setWindowTitle(QStringLiteral("About ") + a.sProductName + QLatin1Char(' ') + a.sProductVersion);
+
+  picIcon = Label(this, QStringLiteral("picIcon"), Twips(240, 240, 540, 540));
+  picIcon->setScaledContents(true);
+  lblTitle = Label(this, QStringLiteral("lblTitle"), Twips(1050, 240, 4500, 480));
+  lblVersion = Label(this, QStringLiteral("lblVersion"), Twips(1050, 780, 900, 285));
+  lblVersionNumber = Label(this, QStringLiteral("lblVersionNumber"), Twips(2000, 780, 3500, 285));
+  lblProductNo = Label(this, QStringLiteral("lblProductNo"), Twips(1050, 1125, 4500, 285));
+  lblDisclaimer = Label(this, QStringLiteral("lblDisclaimer"), Twips(255, 2160, 3870, 1125));
+  lblDisclaimer->setWordWrap(true);
+
+  auto button = [this](const QString& name, const QString& caption, int top) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setGeometry(Twips(4320, top, 1260, 345));
+    b->setAccessibleName(b->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+    return b;
+  };
+  cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 1680);
+  cmdSysInfo = button(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), 2100);
+  cmdDiscliamer = button(QStringLiteral("cmdDiscliamer"), QStringLiteral("Disclaimer..."), 2520);
+  cmdDatabase = button(QStringLiteral("cmdDatabase"), QStringLiteral("Database..."), 2940);
+  cmdTemplate = button(QStringLiteral("cmdTemplate"), QStringLiteral("Template..."), 3360);
+  cmdOK->setDefault(true);
+
+  connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+  connect(cmdDiscliamer, &QPushButton::clicked, this, [this] { frmDisclaimer::ShowModal(this); });
+  connect(cmdDatabase, &QPushButton::clicked, this, [this] { ExportLog(1); });
+  connect(cmdTemplate, &QPushButton::clicked, this, [this] { ExportLog(0); });
+  setFixedSize(TwipsToPx(5820), TwipsToPx(3930));
+
+  setTheFont(this);
+  QFont numberFont = lblProductNo->font();
+  if (!a.sDefaultFont.isEmpty()) numberFont.setFamily(a.sDefaultFont);
+  if (a.iDefaultFontSize > 0) numberFont.setPointSize(a.iDefaultFontSize);
+  lblProductNo->setFont(numberFont);
+
+  const QPixmap icon = LoadPicture(a.sAppIcon);
+  if (!icon.isNull()) picIcon->setPixmap(icon);
+  lblDisclaimer->clear();
+  lblProductNo->clear();
+  lblTitle->setText(a.sProductName);
+  lblVersion->setText(SetCaption(QStringLiteral("VERSION")));
+  lblVersion->adjustSize();
+
+  lblVersionNumber->setText(QLatin1Char(' ') + a.sProductVersion + QStringLiteral(" (") +
+                            QStringLiteral(QUORVEL_VERSION_NUMBERS) + QLatin1Char(')'));
+  QFont versionFont = lblVersionNumber->font();
+  if (!a.sDefaultFont.isEmpty()) versionFont.setFamily(a.sDefaultFont);
+  if (a.bUseDefaultFontSize && a.sLanguageCode.compare(a.sEnglishColumn, Qt::CaseInsensitive) != 0 &&
+      a.iDefaultFontSize > 0)
+    versionFont.setPointSize(a.iDefaultFontSize);
+  lblVersionNumber->setFont(versionFont);
+  lblVersionNumber->move(lblVersion->x() + lblVersion->width() + TwipsToPx(50), lblVersionNumber->y());
+
+  SetProductNumber();
+  SetToolTipParam();
+}
+
+frmAbout::~frmAbout() = default;
+
+void frmAbout::ShowModal(QWidget* parent) {
+  frmAbout window(parent);
+  responder::Exec(QStringLiteral("frmAbout"), &window);
+}
+
+QString frmAbout::ProgramFile() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/Quorvel");
+}
+
+QString frmAbout::ProductNumberOf(const QString& programFile) {
+  const QString path = fs::ResolvePath(programFile);
+  if (!fs::FileExists(path)) return QString();
+  const QDateTime modified = QFileInfo(path).lastModified();
+  return QStringLiteral("Quorvel - ") + modified.toString(QStringLiteral("ddMMyyyy-HHmm")) + QLatin1Char(' ');
+}
+
+void frmAbout::SetProductNumber() {
+  const QString number = ProductNumberOf(ProgramFile());
+  // Without the program file the number stays empty and nobody is told.
+  if (number.isEmpty()) ReportError(kErrFileNotFound, QStringLiteral("File not found"), QStringLiteral("SetProductNumber"));
+  lblProductNo->setText(number);
+}
+
+QString frmAbout::SystemInformationText() {
+  const AppState& a = App();
+  const QList<std::pair<const char*, QString>> lines = {
+      {"SYSINFO SYSTEM", QSysInfo::prettyProductName()},
+      {"SYSINFO KERNEL", QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion()},
+      {"SYSINFO PROCESSOR", QSysInfo::currentCpuArchitecture()},
+      {"SYSINFO TOOLKIT", QStringLiteral("Qt ") + QString::fromLatin1(qVersion())},
+      {"SYSINFO PROGRAM", QCoreApplication::applicationFilePath()},
+      {"SYSINFO APP FOLDER", a.sAppPath},
+      {"SYSINFO CACHE FOLDER", a.sCachePath},
+      {"SYSINFO DATABASE", a.sDatabasePath},
+  };
+  QStringList text;
+  for (const auto& [key, value] : lines) text << GetString(QString::fromLatin1(key)) + QStringLiteral(": ") + value;
+  return text.join(QLatin1Char('\n'));
+}
+
+void frmAbout::StartSysInfo() {
+  ShowMessage(SystemInformationText(), msg::kOK, msg::kInformation, GetString(QStringLiteral("SYSTEM INFO")), false);
+}
+
+void frmAbout::SetToolTipParam() {
+  tips_ = AttachDialogTips(this, {{cmdOK, GetString(QStringLiteral("OK BUTTON"))},
+                                  {cmdSysInfo, GetString(QStringLiteral("SYSTEM INFO"))},
+                                  {cmdDiscliamer, GetString(QStringLiteral("Disclaimer"))},
+                                  {cmdDatabase, GetString(QStringLiteral("PROP DB TAB"))},
+                                  {cmdTemplate, GetString(QStringLiteral("Template"))}});
+}
+
+void frmAbout::ExportLog(int kind) {
+  // The export has said what went wrong ("011" or "012"); the about box goes with it.
+  if (!ExportLogWorkbook(cnQuorSel(), kind, this)) reject();
+}
+
+}  // namespace qv

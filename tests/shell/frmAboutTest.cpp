@@ -1,0 +1,110 @@
+// The about box on the sample: its texts and product number, what each button leads to, and
+// its tooltips only for a non-English interface.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Language.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmAbout.h"
+#include "FavouriteFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+struct AboutFixture {
+  explicit AboutFixture(const QString& language = "English [en]") {
+    AppState& a = App();
+    a.sLanguageCode = language;
+    a.sProductName = "Quorvel";
+    a.sProductVersion = "6.0";
+    a.bUseCustomControls = true;
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample();
+  }
+  FavouriteFixture fx;
+};
+
+}  // namespace
+
+class frmAboutTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void showsNameVersionAndProductNumber() {
+    AboutFixture f;
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    frmAbout w;
+    QCOMPARE(w.windowTitle(), QString("About Quorvel 6.0"));
+    QCOMPARE(w.lblTitle->text(), QString("Quorvel"));
+    QCOMPARE(w.lblVersion->text(), GetString("VERSION"));
+    QVERIFY(w.lblVersionNumber->text().contains(QRegularExpression("^ 6\\.0 \\(\\d+\\.\\d+\\.\\d+\\)$")));
+    QCOMPARE(w.lblVersionNumber->x(), w.lblVersion->x() + w.lblVersion->width() + TwipsToPx(50));
+    QCOMPARE(w.lblProductNo->text(), frmAbout::ProductNumberOf(frmAbout::ProgramFile()));
+    QCOMPARE(w.lblDisclaimer->text(), QString());
+    // No tips for an English interface.
+    QVERIFY(!w.ToolTips());
+    QCOMPARE(w.cmdSysInfo->toolTip(), QString());
+  }
+
+  void productNumberComesFromTheProgramFileDate() {
+    QTemporaryDir dir;
+    QFile program(dir.filePath("QUORVEL"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("x");
+    program.flush();
+    QVERIFY(program.setFileTime(QDateTime(QDate(2026, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
+    program.close();
+    // Found without regard to case, as the program file name was on Windows.
+    QCOMPARE(frmAbout::ProductNumberOf(dir.filePath("Quorvel")), QString("Quorvel - 07032026-0905 "));
+    QCOMPARE(frmAbout::ProductNumberOf(dir.filePath("Missing")), QString());
+  }
+
+  void buttonsLeadToTheirWindows() {
+    AboutFixture f;
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    answers.Queue("frmDisclaimer", int(QDialog::Accepted));
+    answers.Queue("frmPrint", int(QDialog::Accepted));
+    frmAbout w;
+    w.show();
+    w.cmdDiscliamer->click();
+    w.cmdSysInfo->click();
+    w.cmdDatabase->click();
+    QCOMPARE(answers.ShownKeys().size(), 3);
+    QCOMPARE(answers.ShownKeys()[0], QString("frmDisclaimer"));
+    const responder::Request info = answers.Shown()[1];
+    QCOMPARE(info.title, GetString("SYSTEM INFO"));
+    QVERIFY2(info.text.contains(GetString("SYSINFO DATABASE") + ": " + App().sDatabasePath), qPrintable(info.text));
+    QCOMPARE(answers.ShownKeys()[2], QString("frmPrint"));
+    QCOMPARE(FavouriteFixture::FilesIn(App().sTempPath), QStringList{"Template.xlsx"});
+    QVERIFY(w.isVisible());
+
+    // A missing template: message "011" and the about box closes.
+    answers.Clear();
+    answers.Queue("*", "OK");
+    QVERIFY(QFile::remove(App().sAppPath + "/Bin/Template/Blank.xlsx"));
+    w.cmdTemplate->click();
+    QCOMPARE(answers.ShownKeys(), QStringList{"011"});
+    QVERIFY(!w.isVisible());
+  }
+
+  void tipsOnlyForAnotherLanguage() {
+    AboutFixture f("French [fr]");
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    frmAbout w;
+    QVERIFY(w.ToolTips());
+    QCOMPARE(w.ToolTips()->ToolText(w.cmdSysInfo), QString("Informations système"));
+    QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
+  }
+};
+
+QTEST_MAIN(frmAboutTest)
+#include "frmAboutTest.moc"
