@@ -6,6 +6,7 @@
 #include "core/HelpFiles.h"
 #include "core/Startup.h"
 #include "core/State.h"
+#include "shell/frmAbout.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 
@@ -22,6 +23,7 @@ void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->se
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
 void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }
 void WindowMenuTargets::OpenFolder(const QString& path) { OpenDocument(path); }
+void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The data view's removed rows join the favourite once the data view exists; until then none.
 void WindowMenuTargets::ShowFavourites() { frmFavourites::ShowModal(window_, {}); }
 

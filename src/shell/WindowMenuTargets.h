@@ -23,6 +23,7 @@ class WindowMenuTargets : public RecordingMenuTargets {
   void SetAddressBarVisible(bool visible) override;
   void SetStatusBarVisible(bool visible) override;
   void OpenFolder(const QString& path) override;
+  void ShowAbout() override;
   void ShowFavourites() override;
 
  private:

@@ -13,6 +13,7 @@
 #include "shell/Targets.h"
 #include "shell/WindowMenuTargets.h"
 #include "shell/frmLanguage.h"
+#include "shell/frmSearch.h"
 #include "shell/frmSplash.h"
 
 namespace qv {
@@ -31,6 +32,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new WindowMen
   InstallStartPage();
   hooks_.showLanguageMismatch = [this] { frmLanguage::ShowModal(this); };
   hooks_.setHelpFile = [] { SetHelpFile(); };
+  hooks_.searchFor = [this](const QString& kind) { frmSearch::ShowModal(kind, this); };
 }
 
 frmMain::~frmMain() {

@@ -10,7 +10,9 @@
 #include "core/Language.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
+#include "shell/WindowMenuTargets.h"
 #include "shell/frmAbout.h"
+#include "shell/frmMain.h"
 #include "FavouriteFixture.h"
 
 using namespace qv;
@@ -70,6 +72,13 @@ class frmAboutTest : public QObject {
     AboutFixture f;
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
     responder::ScopedResponder answers;
+    {
+      // The Help menu's about entry opens it.
+      frmMain main;
+      WindowMenuTargets(main).ShowAbout();
+      QCOMPARE(answers.Unanswered(), QStringList{"frmAbout"});
+      answers.Clear();
+    }
     answers.Queue("*", "OK");
     answers.Queue("frmDisclaimer", int(QDialog::Accepted));
     answers.Queue("frmPrint", int(QDialog::Accepted));

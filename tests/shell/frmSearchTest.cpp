@@ -104,7 +104,7 @@ struct SearchFixture {
 class frmSearchTest : public QObject {
   Q_OBJECT
  private slots:
-  void windowShowsItsTextsAndOpensThroughTheResponder() {
+  void theMainWindowsSearchOpensTheWindow() {
     SearchFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     responder::ScopedResponder answers;
@@ -116,7 +116,7 @@ class frmSearchTest : public QObject {
       w->CmdCancel->click();
       return QVariant();
     });
-    frmSearch::ShowModal("AREA", s.main.get());
+    s.main->Hooks().searchFor("AREA");
     QCOMPARE(answers.Unanswered(), QStringList());
     QCOMPARE(answers.ShownKeys(), QStringList{"frmSearch"});
   }
