@@ -139,6 +139,9 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   Timer1.start(1000);
   ResizeAddressBarControls();
   cmbAddress->lineEdit()->setSelection(0, 0);
+  // The activation that follows the load gives the clock panels their date and time styles
+  // (step 11 made them plain text); no window manager has to send it.
+  Form_Activate();
   return LoadResult::Running;
 }
 

@@ -115,6 +115,8 @@ class frmMainTest : public QObject {
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     QVERIFY(!w->picBanner1->isVisible());
     QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
+    QCOMPARE(w->sbStatusBar->Style(2), PanelStatusBar::sbrDate);
+    QCOMPARE(w->sbStatusBar->Style(3), PanelStatusBar::sbrTime);
     QCOMPARE(w->Timer1.interval(), 1000);
     QVERIFY(w->Timer1.isActive());
     // Pictures by name, back and forward dimmed while nothing has been visited.

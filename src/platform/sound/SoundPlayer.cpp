@@ -1,8 +1,10 @@
 // The Qt Multimedia player behind SoundPlayer.
 #include "platform/sound/SoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -14,6 +16,11 @@ class MediaPlayer : public SoundPlayer {
   MediaPlayer() { player_.setAudioOutput(&output_); }
   bool Open(const QString& file) override {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+    // Without a sound device there is nothing to play on (and Qt's FFmpeg back end crashes
+    // feeding a missing output); a device that appears later is used by the next Open.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) return false;
+    output_.setDevice(device);
     player_.setSource(QUrl::fromLocalFile(file));
     player_.play();
     return player_.error() == QMediaPlayer::NoError;

@@ -2,7 +2,7 @@
 // and how long the sound lasts, in seconds, and can be muted: a muted player goes on playing,
 // unheard, so unmuting resumes the sound where it is. The core holds one (App().oSoundPlayer) and uses
 // only this interface, so tests give it a fake; CreateMediaPlayer makes the real one.
-// Without a sound device nothing is heard and nothing fails loudly.
+// Without a sound device Open fails quietly (nothing is heard, nothing else fails).
 #pragma once
 
 #include <QString>
@@ -13,7 +13,8 @@ namespace qv::sound {
 class SoundPlayer {
  public:
   virtual ~SoundPlayer() = default;
-  // Loads the file and starts playing it; false when it cannot be opened.
+  // Loads the file and starts playing it; false when it cannot be opened or there is no
+  // sound device.
   virtual bool Open(const QString& file) = 0;
   virtual void Stop() = 0;
   virtual bool IsPlaying() const = 0;
