@@ -14,9 +14,9 @@
 #include "core/Messages.h"
 #include "core/Pictures.h"
 #include "core/State.h"
-#include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
+#include "shell/DialogLayout.h"
 #include "shell/DialogTips.h"
 #include "shell/LogWorkbook.h"
 #include "shell/frmDisclaimer.h"
@@ -28,10 +28,6 @@
 namespace qv {
 
 namespace {
-
-QRect Twips(int left, int top, int width, int height) {
-  return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
-}
 
 QLabel* Label(QWidget* parent, const QString& name, const QRect& geometry) {
   auto* label = new QLabel(parent);
@@ -48,21 +44,17 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   if (parent) setWindowIcon(parent->windowIcon());
   setWindowTitle(QStringLiteral("About ") + a.sProductName + QLatin1Char(' ') + a.sProductVersion);
 
-  picIcon = Label(this, QStringLiteral("picIcon"), Twips(240, 240, 540, 540));
+  picIcon = Label(this, QStringLiteral("picIcon"), TwipsRect(240, 240, 540, 540));
   picIcon->setScaledContents(true);
-  lblTitle = Label(this, QStringLiteral("lblTitle"), Twips(1050, 240, 4500, 480));
-  lblVersion = Label(this, QStringLiteral("lblVersion"), Twips(1050, 780, 900, 285));
-  lblVersionNumber = Label(this, QStringLiteral("lblVersionNumber"), Twips(2000, 780, 3500, 285));
-  lblProductNo = Label(this, QStringLiteral("lblProductNo"), Twips(1050, 1125, 4500, 285));
-  lblDisclaimer = Label(this, QStringLiteral("lblDisclaimer"), Twips(255, 2160, 3870, 1125));
+  lblTitle = Label(this, QStringLiteral("lblTitle"), TwipsRect(1050, 240, 4500, 480));
+  lblVersion = Label(this, QStringLiteral("lblVersion"), TwipsRect(1050, 780, 900, 285));
+  lblVersionNumber = Label(this, QStringLiteral("lblVersionNumber"), TwipsRect(2000, 780, 3500, 285));
+  lblProductNo = Label(this, QStringLiteral("lblProductNo"), TwipsRect(1050, 1125, 4500, 285));
+  lblDisclaimer = Label(this, QStringLiteral("lblDisclaimer"), TwipsRect(255, 2160, 3870, 1125));
   lblDisclaimer->setWordWrap(true);
 
   auto button = [this](const QString& name, const QString& caption, int top) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setGeometry(Twips(4320, top, 1260, 345));
-    b->setAccessibleName(b->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
-    return b;
+    return DialogButton(this, name, caption, TwipsRect(4260, top, 1380, 345));
   };
   cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 1680);
   cmdSysInfo = button(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), 2100);

@@ -10,10 +10,10 @@
 #include "core/Language.h"
 #include "core/Progress.h"
 #include "core/State.h"
-#include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
+#include "shell/DialogLayout.h"
 #include "shell/DialogTips.h"
 
 namespace qv {
@@ -66,10 +66,6 @@ QString SearchText(const QString& typed) {
   return TrimBlanks(text);
 }
 
-QRect Twips(int left, int top, int width, int height) {
-  return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
-}
-
 QColor VbColour(qint32 colour) {
   int r = 0, g = 0, b = 0;
   SplitColor(colour, r, g, b);
@@ -95,23 +91,17 @@ frmSearch::frmSearch(SearchTargets targets, QWidget* parent) : QDialog(parent), 
 
   lblSearchCaption = new QLabel(QStringLiteral("Type Search String"), this);
   lblSearchCaption->setObjectName(QStringLiteral("lblSearchCaption"));
-  lblSearchCaption->setGeometry(Twips(120, 120, 3960, 255));
+  lblSearchCaption->setGeometry(TwipsRect(120, 120, 3960, 255));
   txtSearchCriteria = new QLineEdit(this);
   txtSearchCriteria->setObjectName(QStringLiteral("txtSearchCriteria"));
-  txtSearchCriteria->setGeometry(Twips(120, 420, 3960, 330));
+  txtSearchCriteria->setGeometry(TwipsRect(120, 420, 3960, 330));
   lblSearchCaption->setBuddy(txtSearchCriteria);
 
-  auto button = [this](const QString& name, const QString& caption, int top) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    // Enter belongs to the text box: it searches there without any button being pressed.
-    b->setAutoDefault(false);
-    b->setGeometry(Twips(4260, top, 1275, 375));
-    b->setAccessibleName(b->text().remove(QLatin1Char('&')));
-    return b;
-  };
-  cmdSearch = button(QStringLiteral("cmdSearch"), QStringLiteral("&Search"), 120);
-  CmdCancel = button(QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), 570);
+  cmdSearch = DialogButton(this, QStringLiteral("cmdSearch"), QStringLiteral("&Search"), TwipsRect(4260, 120, 1275, 375));
+  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(4260, 570, 1275, 375));
+  // Enter belongs to the text box: it searches there without any button being pressed.
+  cmdSearch->setAutoDefault(false);
+  CmdCancel->setAutoDefault(false);
 
   connect(cmdSearch, &QPushButton::clicked, this, &frmSearch::cmdSearch_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);

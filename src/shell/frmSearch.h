@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <memory>
 
 #include "shell/SearchTargets.h"
