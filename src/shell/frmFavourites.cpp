@@ -16,6 +16,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "shell/DialogLayout.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "shell/DialogTips.h"
@@ -35,10 +36,6 @@ bool SamePath(const QString& a, const QString& b) {
   return fs::ResolvePath(a).compare(fs::ResolvePath(b), Qt::CaseInsensitive) == 0;
 }
 
-QRect Twips(int left, int top, int width, int height) {
-  return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
-}
-
 }  // namespace
 
 frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
@@ -51,25 +48,23 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
 
   Label1[0] = new QLabel(QStringLiteral("&Name"), this);
   Label1[0]->setObjectName(QStringLiteral("Label1(0)"));
-  Label1[0]->setGeometry(Twips(120, 120, 4200, 255));
+  Label1[0]->setGeometry(TwipsRect(120, 120, 4200, 255));
   txtFavoriteAddress = new QLineEdit(this);
   txtFavoriteAddress->setObjectName(QStringLiteral("txtFavoriteAddress"));
-  txtFavoriteAddress->setGeometry(Twips(120, 400, 4500, 330));
+  txtFavoriteAddress->setGeometry(TwipsRect(120, 400, 4500, 330));
   Label1[0]->setBuddy(txtFavoriteAddress);
 
   Label1[1] = new QLabel(QStringLiteral("Create &in"), this);
   Label1[1]->setObjectName(QStringLiteral("Label1(1)"));
-  Label1[1]->setGeometry(Twips(120, 2050, 4200, 255));
+  Label1[1]->setGeometry(TwipsRect(120, 2050, 4200, 255));
   lvFavorite = new QTreeWidget(this);
   lvFavorite->setObjectName(QStringLiteral("lvFavorite"));
-  lvFavorite->setGeometry(Twips(120, 2330, 4500, 3700));
+  lvFavorite->setGeometry(TwipsRect(120, 2330, 4500, 3700));
   Label1[1]->setBuddy(lvFavorite);
 
   auto button = [this](const QString& name, const QString& caption, int top) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    auto* b = DialogButton(this, name, caption, TwipsRect(4800, top, 1320, 375));
     b->setAutoDefault(false);
-    b->setGeometry(Twips(4800, top, 1320, 375));
     return b;
   };
   cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 120);
@@ -78,8 +73,6 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   cmdRemove = button(QStringLiteral("cmdRemove"), QStringLiteral("Remove"), 2330);
   cmdcustomize = button(QStringLiteral("cmdcustomize"), QStringLiteral("C&ustomize..."), 2780);
   cmdOK->setDefault(true);
-  for (QPushButton* b : {cmdOK, CmdCancel, cmdCreateIn, cmdRemove, cmdcustomize})
-    b->setAccessibleName(b->text().remove(QLatin1Char('&')));
   txtFavoriteAddress->setAccessibleName(QStringLiteral("Name"));
   lvFavorite->setAccessibleName(QStringLiteral("Create in"));
 
