@@ -69,10 +69,11 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   // 6, 7.
   ChangeToolBar();
   SetFormFont();
-  // The window opens over most of the screen, as the product's window did.
+  // The window opens over most of the screen, as the product's window did; a small screen
+  // (the start page's small layout is made for 640 pixels) gives it the whole screen.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect avail = screen->availableGeometry();
-    resize(avail.size() * 9 / 10);
+    resize(avail.width() <= 800 ? avail.size() : avail.size() * 9 / 10);
     move(avail.center() - rect().center());
   }
   show();

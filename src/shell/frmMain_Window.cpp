@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/AddressShortcut.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
@@ -41,6 +42,26 @@ constexpr ToolbarDesign kToolbar[11] = {{0, 930, "Back "},     {930, 525, nullpt
                                         {6720, 585, nullptr},  {7305, 585, nullptr}};
 
 const char* const kChildNames[] = {"frmSplash", "frmIndicators", "frmTime", "frmAreas", "frmData"};
+
+// An empty page standing in for a step window that is not built yet. Like the step window, it
+// shows its step's button pressed whenever it comes into view, and Alt+D reaches the address box.
+class StepPlaceholder : public QWidget {
+ public:
+  StepPlaceholder(int step, QWidget* parent) : QWidget(parent), step_(step) {
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(new AddressShortcutFilter(this));
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (step_ >= 0) SetStepButtonDown(step_);
+  }
+
+ private:
+  int step_;
+};
 
 }  // namespace
 
@@ -185,8 +206,10 @@ QWidget* frmMain::ChildWindow(const QString& name) {
   } else if (std::any_of(std::begin(kChildNames), std::end(kChildNames),
                          [&](const char* n) { return name == QLatin1String(n); })) {
     // Until its window is built, a child is an empty page of its name.
-    w = new QWidget(childArea_);
-    w->setAutoFillBackground(true);
+    int step = -1;
+    for (int i = 0; i < 4; ++i)
+      if (StepWindowName(i) == name) step = i;
+    w = new StepPlaceholder(step, childArea_);
   }
   if (!w) return nullptr;
   w->setObjectName(name);

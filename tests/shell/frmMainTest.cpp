@@ -241,9 +241,16 @@ class frmMainTest : public QObject {
     QVERIFY(OpenIndicatorsFromHome());
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(w->picBanner1->isVisible());
+    // The step in view shows its button pressed.
+    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
+    // Alt+D in a step goes to the address box with its text selected.
+    QTest::keyClick(w->LoadedChild("frmIndicators"), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(w->cmbAddress->lineEdit()->selectedText(), w->cmbAddress->currentText());
     GoToStep(1);
     GoToStep(2);
     QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
+    QCOMPARE(w->picBannerButtons[2]->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
+    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicators.jpg"));
     w->Toolbar1_Click(0);
     w->Toolbar1_Click(0);
     QCOMPARE(a.iCurrentStep, 0);
