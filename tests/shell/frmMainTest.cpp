@@ -2,6 +2,7 @@
 // the start page it shows, the address box and the Help menu, back and forward along the
 // steps, home, the data-folder timer, the sound switch and the exit question with what it writes.
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,23 +215,37 @@ class frmMainTest : public QObject {
     }
   }
 
-  void helpMenuOpensTheHelpPageOfTheLanguage() {
+  void menuEntriesReachTheirPagesAndWindows() {
     QStringList opened;
     SetDocumentOpener([&opened](const QString& target) { opened << target; });
     responder::ScopedResponder r;
-    auto w = Start();
-    w->mnu_Help[0]->trigger();
-    QCOMPARE(opened.size(), 1);
-    QVERIFY2(opened[0].endsWith("/Help/Manual English en.htm"), qPrintable(opened[0]));
-    Exit(w, r);
-    App().sLanguageCode = "French [fr]";
-    QVERIFY(WritePrefINIFile());
-    ClearHelpFile();
-    w = Start();
-    w->mnu_Help[0]->trigger();
-    QCOMPARE(opened.size(), 2);
-    QVERIFY2(opened[1].endsWith("/Help/Manual French fr.htm"), qPrintable(opened[1]));
-    Exit(w, r);
+    // Help contents and tour in the language of the run.
+    for (const QString language : {"English en", "French fr"}) {
+      if (language.startsWith("French")) {
+        App().sLanguageCode = "French [fr]";
+        QVERIFY(WritePrefINIFile());
+        ClearHelpFile();
+      }
+      auto w = Start();
+      opened.clear();
+      w->mnu_Help[0]->trigger();
+      w->mnu_Help[2]->trigger();
+      QCOMPARE(opened.size(), 2);
+      QVERIFY2(opened[0].endsWith("/Help/Manual " + language + ".htm"), qPrintable(opened[0]));
+      QVERIFY2(opened[1].endsWith("/Tour/Tour " + language + ".htm"), qPrintable(opened[1]));
+      if (language.startsWith("French")) {
+        // The gallery's pictures folder, and the favourites window from the data step.
+        opened.clear();
+        w->mnu_Gallery_Options[2]->trigger();
+        QCOMPARE(opened, QStringList{App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images"});
+        w->ShowChild("frmData");
+        w->mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
+        r.Queue("frmFavourites", QDialog::Rejected);
+        w->mnumnu_Favoritesmnu_AddFavorites->trigger();
+        QVERIFY(r.ShownKeys().contains("frmFavourites"));
+      }
+      Exit(w, r);
+    }
     SetDocumentOpener({});
   }
 
