@@ -238,12 +238,13 @@ void frmMain::InstallStartPage() {
   h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
   h.closeStartPage = [this] {
     // The page asks from inside its own click handler: it goes out of sight now and is
-    // deleted on the next turn of the event loop, unless a newer page has replaced it by then.
+    // deleted on the next turn of the event loop, unless it has been shown again by then.
     QPointer<QWidget> page = LoadedChild(QStringLiteral("frmSplash"));
     if (!page) return;
     page->hide();
     QTimer::singleShot(0, this, [this, page] {
-      if (page && LoadedChild(QStringLiteral("frmSplash")) == page) UnloadChild(QStringLiteral("frmSplash"));
+      if (page && !page->isVisibleTo(childArea_) && LoadedChild(QStringLiteral("frmSplash")) == page)
+        UnloadChild(QStringLiteral("frmSplash"));
     });
   };
 }

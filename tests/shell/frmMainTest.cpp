@@ -176,7 +176,14 @@ class frmMainTest : public QObject {
     QVERIFY(!w->LoadedChild("frmSplash"));
     // Home builds a fresh page.
     w->Toolbar1_Click(4);
-    QVERIFY(qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")));
+    page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(page);
+    QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    // Home again before the closing page is gone keeps it.
+    QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);
+    w->Toolbar1_Click(4);
+    QCoreApplication::processEvents();
+    QVERIFY(page && page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
     Exit(w, r);
   }
