@@ -3,12 +3,14 @@
 #include <QWidget>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
 
 namespace qv {
 
-std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips) {
+std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips,
+                                             const QString& reportAs) {
   for (const DialogTip& t : tips) t.control->setProperty("Tag", t.text);
   if (InterfaceIsEnglish()) return nullptr;
   const AppState& a = App();
@@ -21,7 +23,8 @@ std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<Dialog
     auto object = std::make_unique<clsToolTip>();
     SetUpWindowTips(*object, window, tips);
     return object;
-  } catch (const ComponentError&) {
+  } catch (const ComponentError& e) {
+    if (!reportAs.isEmpty()) ReportError(e.Number(), e.Description(), reportAs);
     return nullptr;
   }
 }

@@ -12,7 +12,9 @@ namespace qv {
 // Stores each text in its control's Tag. For a non-English interface, clears the window's plain
 // tooltips and registers the controls, in order, with a new tooltip object that the window
 // keeps; without the custom components the texts become plain tooltips instead. Null when no
-// tooltip object was made. A failure of the tooltip library ends the attaching silently.
-std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips);
+// tooltip object was made. A failure of the tooltip library ends the attaching; it is handed to
+// the error reporter (not forced) under `reportAs` when that is given, silently otherwise.
+std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips,
+                                             const QString& reportAs = QString());
 
 }  // namespace qv

@@ -149,7 +149,8 @@ void frmAbout::SetToolTipParam() {
                                   {cmdSysInfo, GetString(QStringLiteral("SYSTEM INFO"))},
                                   {cmdDiscliamer, GetString(QStringLiteral("Disclaimer"))},
                                   {cmdDatabase, GetString(QStringLiteral("PROP DB TAB"))},
-                                  {cmdTemplate, GetString(QStringLiteral("Template"))}});
+                                  {cmdTemplate, GetString(QStringLiteral("Template"))}},
+                           QStringLiteral("SetToolTipParam"));
 }
 
 void frmAbout::ExportLog(int kind) {

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
@@ -112,6 +113,16 @@ class frmAboutTest : public QObject {
     QVERIFY(w.ToolTips());
     QCOMPARE(w.ToolTips()->ToolText(w.cmdSysInfo), QString("Informations système"));
     QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
+  }
+
+  void failedTipsAreReported() {
+    AboutFixture f("French [fr]");
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    App().sFontName = QString(32, 'x');  // longer than the tooltip library takes
+    ClearLastError();
+    frmAbout w;
+    QVERIFY(!w.ToolTips());
+    QCOMPARE(LastError().procedure, QString("SetToolTipParam"));
   }
 };
 
