@@ -285,6 +285,7 @@ class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBa
 
   // ---- the address bar's view of this window (the core answers the rest) ----
   void UnloadStepWindow(const QString& upperName) override;
+  void ShowLanguageWindow() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -24,6 +24,11 @@ void frmMain::UnloadStepWindow(const QString& upperName) {
   }
 }
 
+// The language notice belongs over this window, like every other box it opens.
+void frmMain::ShowLanguageWindow() {
+  if (hooks_.showLanguageMismatch) hooks_.showLanguageMismatch();
+}
+
 void frmMain::ResizeAddressBarControls() {
   if (!addressStrip_) return;
   // The label keeps its place at the left, level with the box; the box and the Go button follow
