@@ -91,6 +91,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     sbStatusBar->SetPanelStyle(2, PanelStatusBar::sbrText);
     sbStatusBar->SetPanelStyle(3, PanelStatusBar::sbrText);
     lblAddress->setText(GetString(QStringLiteral("ADDRESS")));
+    ResizeAddressBarControls();  // the caption's width moves the box, even behind a message at start-up
     for (int step = 0; step < 4; ++step) qv::SetStepButtonNormal(step);
   }
   // 15, 16. The database: the last one used, else the default one of the data folder.

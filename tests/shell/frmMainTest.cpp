@@ -150,6 +150,25 @@ class frmMainTest : public QObject {
     Exit(w, r);
   }
 
+  // Without a spreadsheet program the start-up says so ("046"); the address bar behind that
+  // box already shows its whole caption.
+  void noSpreadsheetProgramIsToldOverAFinishedAddressBar() {
+    responder::ScopedResponder r;
+    auto w = std::make_unique<frmMain>();
+    w->Hooks().spreadsheetPresent = [] { return false; };
+    w->Hooks().createSoundPlayer = [] { return std::make_unique<FakePlayer>(); };
+    bool captionWhole = false;
+    r.QueueAction("046", [&](QWidget*) {
+      captionWhole = w->lblAddress->width() >= w->lblAddress->sizeHint().width() &&
+                     w->cmbAddress->geometry().left() > w->lblAddress->geometry().right();
+      return QVariant("OK");
+    });
+    QCOMPARE(w->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::Running);
+    QVERIFY(r.ShownKeys().contains("046"));
+    QVERIFY(captionWhole);
+    Exit(w, r);
+  }
+
   void startsOnTheStartPageWhoseDataLinkOpensTheIndicatorStep() {
     responder::ScopedResponder r;
     auto w = Start();
