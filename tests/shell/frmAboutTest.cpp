@@ -28,6 +28,8 @@ struct AboutFixture {
     a.sProductName = "Quorvel";
     a.sProductVersion = "6.0";
     a.bUseCustomControls = true;
+    a.sCommonGraphicsFolder = "Graphics";
+    a.sAppIcon = "Quorvel.ico";
     FillLanguageArray();
     ReadTranslateFile();
     fx.OpenSample();
@@ -51,6 +53,7 @@ class frmAboutTest : public QObject {
     QCOMPARE(w.lblVersionNumber->x(), w.lblVersion->x() + w.lblVersion->width() + TwipsToPx(50));
     QCOMPARE(w.lblProductNo->text(), frmAbout::ProductNumberOf(frmAbout::ProgramFile()));
     QCOMPARE(w.lblDisclaimer->text(), QString());
+    QVERIFY(!w.picIcon->pixmap().isNull());  // the program's icon, read from its .ico
     // No tips for an English interface.
     QVERIFY(!w.ToolTips());
     QCOMPARE(w.cmdSysInfo->toolTip(), QString());
