@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "core/State.h"
 #include "shell/frmMain.h"
 
@@ -43,11 +44,6 @@ bool CopyTree(const QString& from, const QString& to) {
   return true;
 }
 
-QString LargeDatabase() {
-  const QString path = qEnvironmentVariable("QUORVEL_BENCH_DB");
-  return path.isEmpty() ? QStringLiteral(QUORVEL_BENCH_DB_DEFAULT) : path;
-}
-
 void StartUp(benchmark::State& state, bool large) {
   QTemporaryDir root;
   const QString app = root.path() + "/app";
@@ -57,7 +53,7 @@ void StartUp(benchmark::State& state, bool large) {
   }
   if (large) {
     QFile::remove(app + "/Data/Sample.mdb");
-    if (!QFile::copy(LargeDatabase(), app + "/Data/Sample.mdb")) {
+    if (!QFile::copy(qv::bench::DatabasePath(), app + "/Data/Sample.mdb")) {
       state.SkipWithError("no benchmark database: build the bench_database target");
       return;
     }
