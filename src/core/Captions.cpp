@@ -168,4 +168,16 @@ void setTheFont(QWidget* window) {
   }
 }
 
+void ApplyFontStyle(QFont& font, int style) {
+  if (style < 0 || style > 3) return;
+  font.setItalic(style & 1);
+  font.setBold(style & 2);
+}
+
+void UseDefaultFontFace(QFont& font) {
+  const AppState& a = App();
+  if (!a.sDefaultFont.isEmpty()) font.setFamily(a.sDefaultFont);
+  if (a.iDefaultFontSize > 0) font.setPointSize(a.iDefaultFontSize);
+}
+
 }  // namespace qv

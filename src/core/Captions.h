@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class QFont;
 class QObject;
 class QWidget;
 
@@ -36,6 +37,14 @@ bool IsWindowsNT();
 // (group boxes) end up bold. In the tree "TV_SOURCES" the nodes take the default font while the
 // language is not English. Skipped controls keep the font they had.
 void setTheFont(QWidget* window);
+
+// The preference PRODUCT FONT_STYLE on a font: 0 regular, 1 italic, 2 bold, 3 bold italic; any
+// other value leaves bold and italic as they are.
+void ApplyFontStyle(QFont& font, int style);
+
+// The face of the settings DEFAULT FONT and DEFAULT FONT SIZE on a font, each where it is set:
+// what command buttons and number labels of the small windows show in.
+void UseDefaultFontFace(QFont& font);
 
 // Blanks (spaces only) removed at both ends, as the classic Trim did.
 QString TrimBlanks(const QString& text);

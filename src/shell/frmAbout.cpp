@@ -72,8 +72,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
 
   setTheFont(this);
   QFont numberFont = lblProductNo->font();
-  if (!a.sDefaultFont.isEmpty()) numberFont.setFamily(a.sDefaultFont);
-  if (a.iDefaultFontSize > 0) numberFont.setPointSize(a.iDefaultFontSize);
+  UseDefaultFontFace(numberFont);
   lblProductNo->setFont(numberFont);
 
   const QPixmap icon = LoadPicture(a.sAppIcon);

@@ -1,6 +1,7 @@
 // The print preview window.
 #include "shell/frmPrint.h"
 
+#include "core/Captions.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
@@ -48,15 +49,13 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   if (app.iFontStyle >= 0 && app.iFontStyle <= 3) {
     for (QWidget* w : findChildren<QWidget*>()) {
       QFont f = w->font();
-      f.setBold(app.iFontStyle >= 2);
-      f.setItalic(app.iFontStyle == 1 || app.iFontStyle == 3);
+      ApplyFontStyle(f, app.iFontStyle);
       w->setFont(f);
     }
   }
   if (!app.sDefaultFont.isEmpty()) {
     QFont f = cmdOK->font();
-    f.setFamily(app.sDefaultFont);
-    if (app.iDefaultFontSize > 0) f.setPointSize(app.iDefaultFontSize);
+    UseDefaultFontFace(f);
     cmdOK->setFont(f);
   }
   resize(TwipsToPx(kDesignWidth), TwipsToPx(kDesignHeight));

@@ -127,15 +127,13 @@ void frmSearch::SetUpFontsAndTexts() {
   setTheFont(this);
   for (QWidget* control : findChildren<QWidget*>()) {
     QFont f = control->font();
-    const bool isButton = qobject_cast<QPushButton*>(control) != nullptr;
-    const QString family = isButton ? a.sDefaultFont : a.sFontName;
-    const int size = isButton ? a.iDefaultFontSize : a.iFontSize;
-    if (!family.isEmpty()) f.setFamily(family);
-    if (size > 0) f.setPointSize(size);
-    if (a.iFontStyle >= 0 && a.iFontStyle <= 3) {
-      f.setItalic(a.iFontStyle & 1);
-      f.setBold(a.iFontStyle & 2);
+    if (qobject_cast<QPushButton*>(control)) {
+      UseDefaultFontFace(f);
+    } else {
+      if (!a.sFontName.isEmpty()) f.setFamily(a.sFontName);
+      if (a.iFontSize > 0) f.setPointSize(a.iFontSize);
     }
+    ApplyFontStyle(f, a.iFontStyle);
     control->setFont(f);
   }
   SetCaption(QStringLiteral("SEARCH CAPTION"), lblSearchCaption);
