@@ -20,7 +20,6 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
-#include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -233,7 +232,7 @@ void frmMain::InstallStartPage() {
   if (Instance() != this) return;
   StartPageHooks& h = StartPage();
   h.addressText = [this] { return cmbAddress->currentText(); };
-  h.showLanguageWindow = [this] { frmLanguage::ShowModal(this); };
+  h.showLanguageWindow = [this] { ShowLanguageWindow(); };
   h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
   h.clearStatusText = [this] { sbStatusBar->SetPanelText(1, QString()); };
   h.closeStartPage = [this] {
