@@ -1,9 +1,12 @@
 #include "core/Navigation.h"
 
+#include "core/Database.h"
 #include "core/MainWindowLink.h"
+#include "core/Messages.h"
+#include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
-#include "platform/responder/Responder.h"
+#include "platform/sql/Recordset.h"
 
 namespace qv {
 
@@ -24,18 +27,12 @@ constexpr StepPictures kStepPictures[4] = {
     {"ButtonData.jpg", "ButtonDataDn.jpg", "ButtonDataH.jpg"},
 };
 
-// The information message of `key` with the OK button.
-void AskMessage(const QString& key) {
-  responder::Request r;
-  r.kind = QStringLiteral("message");
-  r.key = key;
-  r.buttons = QStringList{QStringLiteral("OK")};
-  responder::Ask(r, [] { return QVariant(3); });
-}
+// The information message of `key` with the OK button, shown by the program's message routine.
+void AskMessage(const QString& key) { ShowMessage(key, msg::kOK, msg::kInformation); }
 
 bool ValidStep(int step) { return step >= 0 && step <= 3; }
 
-bool SelectionHasRows(int table) { return g_probe && g_probe(table); }
+bool SelectionHasRows(int table) { return g_probe ? g_probe(table) : SelectionTableHasRows(table); }
 
 void SetStepButton(int step, const char* StepPictures::*which) {
   if (!ValidStep(step) || !g_link) return;
@@ -48,6 +45,14 @@ void SetStepButton(int step, const char* StepPictures::*which) {
 void SetMainWindowLink(IMainWindowLink* link) { g_link = link; }
 IMainWindowLink* MainWindowLink() { return g_link; }
 void SetSelectionProbe(std::function<bool(int)> probe) { g_probe = std::move(probe); }
+
+bool SelectionTableHasRows(int table) {
+  static const char* const queries[3] = {"SELECT IUSNId FROM _SelIUSNId", "SELECT TimePeriodNId FROM _SelTimePeriod",
+                                         "SELECT AreaNId FROM _SelArea"};
+  if (table < 0 || table > 2) return false;
+  sql::Recordset rs = cnQuorSel().Query(QString::fromLatin1(queries[table]));
+  return rs.IsOpen() && !rs.Eof();
+}
 
 QString StepWindowName(int step) {
   static const char* names[] = {"frmIndicators", "frmTime", "frmAreas", "frmData"};
@@ -96,7 +101,7 @@ void GoToStep(int step) {
     g_link->SetMenuState(NavMenu::FilePrint, true);
     g_link->SetMenuState(NavMenu::AddFavorites, false);
   }
-  fs::MakePath(App().sTempPath + QStringLiteral("/MData_/MFiles_"));
+  CreateMapTempFolder();
   if (!ValidStep(step)) return;
   if (step == 3) {
     ShowDataStep();

@@ -33,8 +33,10 @@ void LayoutStepButtons();
 // English "[en]_" + imageName.
 QString GetLocalizedImageName(const QString& imageName);
 
-// Whether a selection table has rows: 0 _SelIUSNId, 1 _SelTimePeriod, 2 _SelArea. The
-// database layer installs the real probe; without one every table counts as empty.
+// Whether a selection table has rows: 0 _SelIUSNId, 1 _SelTimePeriod, 2 _SelArea. Without a
+// probe (the program) the tables are read through the working database's connection; a table
+// that cannot be read counts as empty. Tests of the navigation alone install their own answer.
 void SetSelectionProbe(std::function<bool(int table)> probe);
+bool SelectionTableHasRows(int table);
 
 }  // namespace qv

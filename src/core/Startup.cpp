@@ -104,6 +104,17 @@ void DeleteMapTempFolder() {
   DeleteFolderIfExists(temp + QStringLiteral("/MData_"));
 }
 
+void CreateMapTempFolder() {
+  const QString temp = App().sTempPath;
+  // Without a temporary folder there is no work folder to empty, and none is made elsewhere.
+  if (temp.isEmpty()) return;
+  const QString folder = temp + QStringLiteral("/MData_");
+  DeleteFolderIfExists(folder);
+  if (fs::DirExists(folder)) return;
+  if (!fs::MakePath(folder)) return;
+  fs::MakePath(folder + QStringLiteral("/MFiles_"));
+}
+
 QString GetSpecialFolderPath() {
   const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   return fs::DirExists(docs) ? docs : QString();

@@ -34,6 +34,9 @@ void LocalizeApp();
 void DeleteTempFiles();
 // Deletes the map work folder "<temp>/MData_" with its content.
 void DeleteMapTempFolder();
+// Empties the map work folder: "<temp>/MData_" deleted with its content and made again with its
+// subfolder "MFiles_". The first failing step ends it quietly.
+void CreateMapTempFolder();
 // The user's documents folder, or "" when there is none.
 QString GetSpecialFolderPath();
 

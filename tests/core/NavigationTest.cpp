@@ -100,6 +100,23 @@ TEST_F(Navigation, HomeNeedsADatabase) {
   EXPECT_EQ(w.shown, 0);
 }
 
+TEST_F(Navigation, EveryStepChangeEmptiesTheMapWorkFolder) {
+  const QString work = tmp.path() + "/MData_";
+  for (int step : {0, 7}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(QDir().mkpath(work + "/MFiles_/layer"));
+    QFile left(work + "/MFiles_/area.shp");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    ASSERT_TRUE(left.setPermissions(QFile::ReadOwner));  // read-only files go too
+    GoToStep(step);
+    EXPECT_FALSE(QFile::exists(work + "/MFiles_/area.shp"));
+    EXPECT_FALSE(QDir(work + "/MFiles_/layer").exists());
+    EXPECT_TRUE(QDir(work + "/MFiles_").exists());
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"MFiles_"});
+  }
+}
+
 TEST_F(Navigation, StepButtonPicturesFallBackToEnglish) {
   App().sAppPath = tmp.path();
   App().sCommonGraphicsFolder = "Graphics";

@@ -104,3 +104,10 @@ TEST(AddressShortcut, AltDOnly) {
 
 }  // namespace
 }  // namespace qv
+
+int main(int argc, char** argv) {
+  // The navigation's messages are real message boxes; they need the application object.
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
