@@ -3,6 +3,7 @@
 // says so or when the window closes.
 #include <QApplication>
 
+#include "app/Wiring.h"
 #include "core/Startup.h"
 #include "shell/frmMain.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
+  qv::InstallSubsystemWindows();
   qv::frmMain window;
   switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {
     case qv::frmMain::LoadResult::EndSilently:

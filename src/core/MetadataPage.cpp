@@ -1,5 +1,5 @@
 // The metadata page; see MetadataPage.h.
-#include "preferences/MetadataPage.h"
+#include "core/MetadataPage.h"
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -8,9 +8,17 @@
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
-#include "preferences/frmInformationSheet.h"
 
 namespace qv {
+
+namespace {
+MetadataSheetWindow& SheetWindow() {
+  static MetadataSheetWindow window;
+  return window;
+}
+}  // namespace
+
+void SetMetadataSheetWindow(MetadataSheetWindow window) { SheetWindow() = std::move(window); }
 
 InformationQuery InformationQueryFor(const QString& elementId, const QString& elementKind,
                                      const QString& callerFormName, int indicatorSelectBy) {
@@ -68,12 +76,12 @@ void ShowInformationInBROW(sql::Connection& cn, const QString& elementId, const 
   if (fs::FileExists(stale)) fs::RemoveFile(stale);
   const InformationLookup found = LookUpInformation(cn, elementId, elementKind, callerFormName);
   switch (found.outcome) {
-    case InformationLookup::Found: {
-      frmInformationSheet sheet;
-      sheet.SetInformation(found.text);
-      sheet.ShowModal();
+    case InformationLookup::Found:
+      if (SheetWindow())
+        SheetWindow()(found.text);
+      else
+        ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
       break;
-    }
     case InformationLookup::Blank:
       break;
     case InformationLookup::NoInformation:

@@ -7,11 +7,13 @@
 // kinds take only a whole number, so no text of a list ever becomes part of a statement.
 //
 // A Null text, an empty one, or "NULL" in any case means "no metadata" (message "035"); a text
-// of blanks only shows nothing at all; any other text is shown.
+// of blanks only shows nothing at all; any other text is shown in the metadata sheet window,
+// which the preferences subsystem builds and the program registers at start-up.
 #pragma once
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace qv::sql {
 class Connection;
@@ -33,6 +35,11 @@ struct InformationQuery {
 };
 InformationQuery InformationQueryFor(const QString& elementId, const QString& elementKind,
                                      const QString& callerFormName, int indicatorSelectBy);
+
+// The metadata sheet window: shows one document modally. Until one is registered, a document
+// to show gets the message "NOT YET AVAILABLE".
+using MetadataSheetWindow = std::function<void(const QString& document)>;
+void SetMetadataSheetWindow(MetadataSheetWindow window);
 
 // Reads the Info of one element through `cn` and tells what to show.
 InformationLookup LookUpInformation(sql::Connection& cn, const QString& elementId, const QString& elementKind,

@@ -10,6 +10,7 @@
 #include "core/Captions.h"
 #include "core/TextHelpers.h"
 #include "core/ErrorReport.h"
+#include "core/MetadataPage.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "core/WindowTips.h"
@@ -57,6 +58,15 @@ void frmInformationSheet::SetInformation(const QString& text) {
 }
 
 int frmInformationSheet::ShowModal() { return responder::Exec(QStringLiteral("frmInformationSheet"), this); }
+
+void frmInformationSheet::Install() {
+  SetMetadataSheetWindow([](const QString& document) {
+    // A fresh window each time, over the window the user is working in.
+    frmInformationSheet sheet(QApplication::activeWindow());
+    sheet.SetInformation(document);
+    sheet.ShowModal();
+  });
+}
 
 void frmInformationSheet::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

@@ -27,6 +27,9 @@ class frmInformationSheet : public QDialog {
   // Shows the window modally (through the responder, key "frmInformationSheet").
   int ShowModal();
 
+  // Makes this window the one in which the core's metadata page shows its documents.
+  static void Install();
+
   QTextBrowser* txtInformation() const { return txtInformation_; }
   QPushButton* cmdOK() const { return cmdOK_; }
 

@@ -10,7 +10,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
-#include "preferences/MetadataPage.h"
+#include "core/MetadataPage.h"
 #include "preferences/frmInformationSheet.h"
 
 using namespace qv;
@@ -34,6 +34,7 @@ class MetadataPageTest : public QObject {
         "INSERT INTO Source VALUES (3, 'Survey 2020');"));
   }
   void init() {
+    frmInformationSheet::Install();
     ResetApp();
     App().sTempPath = temp.path();
   }

@@ -1,0 +1,10 @@
+// The one place that wires the subsystems together: every window that the core or another
+// subsystem reaches through an interface is registered here, at start-up, before the main
+// window loads.
+#pragma once
+
+namespace qv {
+
+void InstallSubsystemWindows();
+
+}  // namespace qv
