@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "platform/fs/Fs.h"
 #include "platform/registry/Registry.h"
@@ -99,7 +100,9 @@ void ReadTranslateFile() {
   a.recStrings.reset();
   const QString path = GetLanguageFilePath(QStringLiteral("QUOR"), a.sLanguageCode);
   if (path.isEmpty()) return;
-  std::unique_ptr<sql::Connection> cn = sql::Connection::Open(path, sql::Connection::Mode::ReadOnly);
+  // Opened like every database of the program, so a language database written by the Jet engine
+  // is read through its converted copy.
+  std::unique_ptr<sql::Connection> cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) {
     const sql::Error e = cn ? cn->LastError() : sql::Error{};
     ReportError(e.code, e.description, QStringLiteral("ReadTranslateFile"));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -419,6 +420,25 @@ TEST_F(Settings, DamagedPreferencesReadAsTheProductDefaultsAndAreNotOverwrittenW
   ASSERT_TRUE(qv::HasValidPadding(data));
   EXPECT_TRUE(qv::StartsWithPlainMarker(qv::UnscrambleBytes(data)));
   EXPECT_FALSE(qv::UnscrambleBytes(data).contains("Times New Roman"));
+}
+
+// A build folder that the program has run on holds a scrambled QV.ini; every test still starts
+// from the settings file as the sources ship it.
+TEST(SettingsFixture, TakesTheShippedSettingsFileNotTheBuildFoldersCopy) {
+  QTemporaryDir ranOn;
+  const QByteArray template_ = qgetenv("QUORVEL_APP_TEMPLATE");
+  ASSERT_TRUE(qv::test::CopyTree(QString::fromUtf8(template_), ranOn.path()));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(ranOn.path() + "/QV.ini", "[ENCRYPTED]\nscrambled by an earlier run\n"));
+  qputenv("QUORVEL_APP_TEMPLATE", ranOn.path().toUtf8());
+  QByteArray copied;
+  {
+    qv::test::AppFixture app;
+    qputenv("QUORVEL_APP_TEMPLATE", template_);
+    ASSERT_TRUE(app.ok());
+    copied = ReadBytes(app.appDir() + "/QV.ini");
+  }
+  qputenv("QUORVEL_APP_TEMPLATE", template_);
+  EXPECT_EQ(copied, ReadBytes(qEnvironmentVariable("QUORVEL_SOURCE_DIR") + "/resources/app/QV.ini"));
 }
 
 }  // namespace

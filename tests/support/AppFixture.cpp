@@ -38,6 +38,14 @@ AppFixture::AppFixture() {
 
   const QString tmpl = qEnvironmentVariable("QUORVEL_APP_TEMPLATE");
   if (tmpl.isEmpty() || !CopyTree(tmpl, appDir())) return;
+  // The program scrambles its settings file in place when it runs; the build folder may have
+  // been run on, so the settings file comes as shipped, from the sources.
+  const QString shippedSettings = qEnvironmentVariable("QUORVEL_SOURCE_DIR") + "/resources/app/QV.ini";
+  const QString settings = appDir() + "/QV.ini";
+  if (!QFile::exists(shippedSettings)) return;
+  QFile::remove(settings);
+  if (!QFile::copy(shippedSettings, settings)) return;
+  QFile::setPermissions(settings, QFile::permissions(settings) | QFile::WriteOwner);
   QDir().mkpath(cacheRoot());
   qputenv("QUORVEL_CACHE_ROOT", cacheRoot().toUtf8());
   qputenv("QUORVEL_REGISTRY", registryFile().toUtf8());
@@ -53,7 +61,12 @@ AppFixture::~AppFixture() {
 }
 
 QString AppFixture::sharedFixture(const QString& relative) {
-  return qEnvironmentVariable("QUORVEL_SHARED_DIR") + "/fixtures/" + relative;
+  const QString configured = qEnvironmentVariable("QUORVEL_SHARED_DIR") + "/fixtures/" + relative;
+  if (QFile::exists(configured)) return configured;
+  // A worktree may sit one or more folders deeper than the checkout the shared folder lies beside.
+  for (QDir dir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")); dir.cdUp();)
+    if (QFile::exists(dir.filePath("shared/fixtures/" + relative))) return dir.filePath("shared/fixtures/" + relative);
+  return configured;
 }
 
 QString AppFixture::binDir() { return qEnvironmentVariable("QUORVEL_BIN_DIR"); }

@@ -1,9 +1,10 @@
 // A temporary application folder, cache root and registry file for one test.
 //
 // Copies the application folder the build assembled (QUORVEL_APP_TEMPLATE) into a fresh
-// temporary folder, points QUORVEL_CACHE_ROOT and QUORVEL_REGISTRY at folders of its own,
-// and writes a registry file whose "Language Path" is the copy's language folder. Tests never
-// touch the user's own folders. Everything is removed when the fixture goes away.
+// temporary folder, with the settings file QV.ini as the sources ship it (the program scrambles
+// it in place, so the build's copy may not be as shipped), points QUORVEL_CACHE_ROOT and
+// QUORVEL_REGISTRY at folders of its own, and writes a registry file whose "Language Path" is
+// the copy's language folder. Tests never touch the user's own folders. Everything is removed when the fixture goes away.
 #pragma once
 
 #include <QString>
@@ -30,7 +31,9 @@ class AppFixture {
   // A path inside the temporary root (not created).
   QString path(const QString& relative) const { return dir_.path() + "/" + relative; }
 
-  // The read-only shared fixtures folder (../shared/fixtures beside the checkout).
+  // A file of the read-only shared fixtures folder (../shared/fixtures beside the checkout, or
+  // above a worktree); the configured path, not existing, when the folder is not there. Tests
+  // that need one skip, saying so, when it does not exist.
   static QString sharedFixture(const QString& relative);
   // The folder the build writes programs into.
   static QString binDir();

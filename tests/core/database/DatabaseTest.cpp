@@ -229,6 +229,8 @@ TEST_F(DbCoreTest, LinksMadeWhileConnectedAnswerAtOnce) {
 
 TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
   const QString jet = app_.path("Fruit.mdb");
+  if (!QFile::exists(SharedFixture("jet/fruit.mdb")))
+    GTEST_SKIP() << "the shared fixtures folder is not there: " << SharedFixture("jet/fruit.mdb").toStdString();
   ASSERT_TRUE(fs::CopyFile(SharedFixture("jet/fruit.mdb"), jet, false));
   const QByteArray before = Hash(jet);
   {

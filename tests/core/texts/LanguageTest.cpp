@@ -9,6 +9,7 @@
 #include "core/State.h"
 #include "core/texts/LangFixture.h"
 #include "platform/registry/Registry.h"
+#include "platform/sql/Error.h"
 #include "support/AppFixture.h"
 
 namespace qv {
@@ -156,6 +157,25 @@ TEST_F(LanguageTest, AFailedLoadLeavesNoTextsAndIsReported) {
   EXPECT_EQ(GetString("Comm_Back"), "");
   Load("French [fr]");
   ReleaseLanguageTexts();
+  EXPECT_EQ(GetString("Comm_Back"), "");
+}
+
+TEST_F(LanguageTest, AJetLanguageFileIsOpenedThroughItsConvertedCopy) {
+  // A real Jet file from the shared fixtures (not a language database): opened like every
+  // database, its tables are read and only the language tables are found missing.
+  QString jet = test::AppFixture::sharedFixture("jet/fruit.mdb");
+  if (!QFile::exists(jet)) GTEST_SKIP() << "the shared fixtures folder (../shared/fixtures) is not there";
+  ASSERT_TRUE(QFile::copy(jet, folder + "/QV_Fruit [fu].mdb"));
+  App().sCachePath = fx.path("JetCache");
+  ASSERT_TRUE(QDir().mkpath(App().sCachePath));
+  QList<ErrorRecord> errors;
+  SetErrorSink([&errors](const ErrorRecord& e) { errors << e; });
+  Load("Fruit [fu]");
+  SetErrorSink({});
+  ASSERT_FALSE(errors.isEmpty());
+  EXPECT_EQ(errors.first().number, sql::ErrorCode::TableNotFound) << errors.first().description.toStdString();
+  EXPECT_TRUE(errors.first().description.contains("LangMaster")) << errors.first().description.toStdString();
+  EXPECT_EQ(errors.first().procedure, "ReadTranslateFile");
   EXPECT_EQ(GetString("Comm_Back"), "");
 }
 
