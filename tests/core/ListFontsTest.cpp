@@ -1,5 +1,11 @@
 // The list helpers that stand in for Windows subclassing and the shell's folder dialog.
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QTreeView>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -42,7 +48,41 @@ class ListFontsTest : public QObject {
     QCOMPARE(qv::BrowseForFolder(nullptr, "Locate Gallery Folder", "", dir.path()), QString());
     r.Queue("BrowseForFolder", dir.path() + "/a.txt");
     QCOMPARE(qv::BrowseForFolder(nullptr, "Pick", "FILES", dir.path()), dir.path() + "/a.txt");
-    QCOMPARE(r.Shown().last().kind, QString("open-file"));
+    QCOMPARE(r.Shown().last().kind, QString("folder"));
+    QCOMPARE(r.Shown().last().details.value("mode").toString(), QString("FILES"));
+  }
+
+  // In "FILES" mode the dialog lists files and folders, starts at the start folder, and gives
+  // back whichever the user chose: a folder as well as a file.
+  void filesModeReturnsAFolderOrAFile() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("Gallery/Old"));
+    QFile file(dir.path() + "/Gallery/list.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& chosen : {dir.path() + "/Gallery/Old", dir.path() + "/Gallery/list.txt"}) {
+      qv::responder::ScopedResponder r;
+      QString startedAt;
+      r.QueueAction("BrowseForFolder", [&](QWidget* w) {
+        auto* tree = w->findChild<QTreeView*>("tree");
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        startedAt = model->filePath(tree->currentIndex());
+        tree->setCurrentIndex(model->index(chosen));
+        auto* ok = w->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok);
+        if (!ok->isEnabled()) return QVariant();
+        ok->click();
+        return QVariant();
+      });
+      QCOMPARE(qv::BrowseForFolder(nullptr, "Pick", "FILES", dir.path() + "/Gallery"), chosen);
+      QCOMPARE(startedAt, dir.path() + "/Gallery");
+    }
+    // Cancelled: nothing.
+    qv::responder::ScopedResponder r;
+    r.QueueAction("BrowseForFolder", [](QWidget* w) {
+      w->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel)->click();
+      return QVariant();
+    });
+    QCOMPARE(qv::BrowseForFolder(nullptr, "Pick", "FILES", dir.path()), QString());
   }
 };
 
