@@ -68,11 +68,22 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
   const QString target = a.sTempPath + QLatin1Char('/') + GetUniqueXlsName(QStringLiteral("Template"), a.sTempPath);
   QString error;
   std::unique_ptr<sheet::Workbook> wb;
-  bool ok = fs::CopyFile(source, target, true, &error) && (wb = sheet::Workbook::Open(target, &error)) &&
-            FillLogWorkbook(cn, kind, *wb, &error) && wb->Save(&error);
+  bool ok = fs::CopyFile(source, target, true, &error) && (wb = sheet::Workbook::Open(target, &error));
+  bool noLogTable = false;
+  if (ok) {
+    ok = FillLogWorkbook(cn, kind, *wb, &error);
+    noLogTable = !ok && cn.LastError().IsMissingTable();
+  }
+  ok = ok && wb->Save(&error);
   wb.reset();
   if (!ok) {
-    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    fs::RemoveFile(target);
+    // A database without the log table keeps no such log; that is no file in use.
+    if (noLogTable)
+      ShowMessage(kind == 0 ? QStringLiteral("NO TEMPLATE LOG") : QStringLiteral("NO DATABASE LOG"), msg::kOK,
+                  msg::kInformation);
+    else
+      ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
     return false;
   }
   frmPrint preview(parent);

@@ -109,6 +109,22 @@ class frmAboutTest : public QObject {
     QVERIFY(!w.isVisible());
   }
 
+  void aDatabaseWithoutLogTablesSaysWhichLogIsMissing() {
+    AboutFixture f;
+    f.fx.OpenSample("NoLogs.mdb", "DROP TABLE Database_Log; DROP TABLE Template_Log;");
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    for (const auto& [kind, key] : {std::pair{1, "NO DATABASE LOG"}, std::pair{0, "NO TEMPLATE LOG"}}) {
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      frmAbout w;
+      w.show();
+      (kind == 1 ? w.cmdDatabase : w.cmdTemplate)->click();
+      QCOMPARE(answers.ShownKeys(), QStringList{key});
+      QVERIFY(!GetString(key).isEmpty());
+      QCOMPARE(FavouriteFixture::FilesIn(App().sTempPath), QStringList());  // no workbook left behind
+    }
+  }
+
   void tipsOnlyForAnotherLanguage() {
     AboutFixture f("French [fr]");
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
