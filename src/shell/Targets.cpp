@@ -1,7 +1,5 @@
-// Popup ownership and the recording stand-in for menu targets: see Targets.h.
+// Popup ownership: see Targets.h.
 #include "shell/Targets.h"
-
-#include <QComboBox>
 
 namespace qv {
 
@@ -28,16 +26,6 @@ PopupOwner ListPopupOwner(const QString& sCurrentPresentation, int iCurrentStep)
     case 3: return PopupOwner::frmData;
     default: return PopupOwner::None;
   }
-}
-
-RecordingMenuTargets::RecordingMenuTargets() : address_(new QComboBox) {}
-RecordingMenuTargets::~RecordingMenuTargets() { delete address_; }
-
-void RecordingMenuTargets::AddressEntryChosen() { Record("AddressEntryChosen", address_->currentText()); }
-
-bool RecordingMenuTargets::InValidFile(const QString& path) {
-  Record("InValidFile", path);
-  return invalidFiles.contains(path);
 }
 
 }  // namespace qv

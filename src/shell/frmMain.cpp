@@ -22,9 +22,9 @@ namespace {
 frmMain* g_instance = nullptr;
 }
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), recorder_(new WindowMenuTargets(*this)) {
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ownTargets_(new WindowMenuTargets(*this)) {
   setObjectName(QStringLiteral("frmMain"));
-  targets_ = recorder_;
+  targets_ = ownTargets_;
   if (!g_instance) g_instance = this;
   CreateMenus();
   ConnectMenuCommands();
@@ -45,14 +45,14 @@ frmMain::~frmMain() {
     g_instance = nullptr;
   }
   if (MainWindowLink() == this) SetMainWindowLink(nullptr);
-  delete recorder_;
+  delete ownTargets_;
 }
 
 frmMain* frmMain::Instance() { return g_instance; }
 
 IMenuTargets& frmMain::Targets() const { return *targets_; }
 
-void frmMain::SetTargets(IMenuTargets* targets) { targets_ = targets ? targets : recorder_; }
+void frmMain::SetTargets(IMenuTargets* targets) { targets_ = targets ? targets : ownTargets_; }
 
 void frmMain::InstallCustomMenu() {
   customMenu_ = std::make_unique<clsCustomMenu>();

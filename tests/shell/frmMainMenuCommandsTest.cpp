@@ -11,6 +11,7 @@
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
+#include "support/RecordingMenuTargets.h"
 
 using namespace qv;
 

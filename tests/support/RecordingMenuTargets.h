@@ -1,0 +1,82 @@
+// Menu targets for tests: every call is recorded as "Name(arguments)", and the answers come
+// from values the test sets.
+#pragma once
+
+#include <QComboBox>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "shell/Targets.h"
+
+namespace qv {
+
+class RecordingMenuTargets : public IMenuTargets {
+ public:
+  RecordingMenuTargets() : address_(new QComboBox) {}
+  ~RecordingMenuTargets() override { delete address_; }
+
+  QString activeChild;
+  QMap<int, int> selectedCounts;
+  QSet<QString> invalidFiles;
+  QString documentsFolder;
+  QStringList calls;
+
+  QString ActiveChildName() const override { return activeChild; }
+  QComboBox* AddressBox() override { return address_; }
+  void AddressEntryChosen() override { Record("AddressEntryChosen", address_->currentText()); }
+  bool InValidFile(const QString& path) override {
+    Record("InValidFile", path);
+    return invalidFiles.contains(path);
+  }
+  QString GetSpecialFolderPath() override { return documentsFolder; }
+  void ShowHelpFileLinks(int index) override { Record("ShowHelpFileLinks", index); }
+  int SelectedCount(int step) override { return selectedCounts.value(step); }
+  void PrintSummaryView(const QString& kind, int step) override { Record("PrintSummaryView", kind, step); }
+  void SetToolbarVisible(bool v) override { Record("SetToolbarVisible", v); }
+  void SetAddressBarVisible(bool v) override { Record("SetAddressBarVisible", v); }
+  void SetStatusBarVisible(bool v) override { Record("SetStatusBarVisible", v); }
+  void ShowProperties() override { Record("ShowProperties"); }
+  void ShowGallery() override { Record("ShowGallery"); }
+  void OpenFolder(const QString& path) override { Record("OpenFolder", path); }
+  void ValidationReportXLS(const QString& p) override { Record("ValidationReportXLS", p); }
+  void BlankInformationSheet() override { Record("BlankInformationSheet"); }
+  void SetTheListForThisOption(int o) override { Record("SetTheListForThisOption", o); }
+  void ShowInformationSheets() override { Record("ShowInformationSheets"); }
+  void ShowAbout() override { Record("ShowAbout"); }
+  void ShowFavourites() override { Record("ShowFavourites"); }
+  void PrintDataViewInHTML(const QString& f) override { Record("PrintDataViewInHTML", f); }
+  void PrintDataViewInExcel(const QString& f) override { Record("PrintDataViewInExcel", f); }
+  void PrintDataViewInTEXT(const QString& f) override { Record("PrintDataViewInTEXT", f); }
+  void RefreshDataGrid() override { Record("RefreshDataGrid"); }
+  void View_Grid_PopUpMenuOptions(int& i) override { Record("frmData.View_Grid_PopUpMenuOptions", i); }
+  void Lst_AVL_PopUpDataSourceOptions(int& i) override { Record("frmData.Lst_AVL_PopUpDataSourceOptions", i); }
+  void Lst_SEL_PopUpDataSortOptions(int& i) override { Record("frmData.Lst_SEL_PopUpDataSortOptions", i); }
+  void Lst_AVL_PopUpMenuOptions(PopupOwner o, int& i) override {
+    Record(PopupOwnerName(o) + ".Lst_AVL_PopUpMenuOptions", i);
+  }
+  void Lst_SEL_PopUpMenuOptions(PopupOwner o, int& i) override {
+    Record(PopupOwnerName(o) + ".Lst_SEL_PopUpMenuOptions", i);
+  }
+  void SelectAll() override { Record("frmIndicators.SelectAll"); }
+  void InformationOFIndicatorOptions() override { Record("frmIndicators.InformationOFIndicatorOptions"); }
+  void LST_Area_PopupMenuOptions(int level, int& i) override {
+    Record("frmAreas.LST_Area_PopupMenuOptions", level, i);
+  }
+
+ private:
+  template <typename... A>
+  void Record(const QString& name, const A&... args) {
+    QStringList parts;
+    static_cast<void>((parts << ... << Text(args)));
+    calls << name + "(" + parts.join(", ") + ")";
+  }
+  static QString Text(const QString& s) { return s; }
+  static QString Text(int v) { return QString::number(v); }
+  static QString Text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+
+  QComboBox* address_;
+};
+
+}  // namespace qv
