@@ -47,10 +47,9 @@ StartupFill StartupAddressFill(const QString& dataFolder, const QString& databas
   const QString fileName = path.isEmpty() ? QString() : path.section(QLatin1Char('/'), -1);
   for (const QString& name : DataFolderFiles(dataFolder)) {
     const QString upper = name.toUpper();
-    // "mdb" in lower case anywhere: backups such as "x.mdb.bak" are listed, "X.MDB" waits for
-    // the timer, which lists every file of the folder.
-    if (name.contains(QLatin1String("mdb")) && upper != QLatin1String("QUORSEL.MDB") &&
-        upper != QLatin1String("GALLERY.MDB"))
+    // Databases only, whatever the case of their extension; the working and gallery databases
+    // are the program's own.
+    if (IsDatabaseFileName(name) && upper != QLatin1String("QUORSEL.MDB") && upper != QLatin1String("GALLERY.MDB"))
       fill.entries << AddressForm(name);
   }
   QString folder = path;
@@ -72,6 +71,9 @@ AddressBar::AddressBar(QComboBox* cmbAddress, IAddressBarHost* host, QObject* pa
   cmb_->setInsertPolicy(QComboBox::NoInsert);
   cmb_->setCompleter(nullptr);
   if (cmb_->accessibleName().isEmpty()) cmb_->setAccessibleName(QStringLiteral("Address"));
+  // The keys of an editable combo box reach the box itself, which hands them to its line edit
+  // past that edit's filters; Enter is caught on both, whichever the key was sent to.
+  cmb_->installEventFilter(this);
   cmb_->lineEdit()->installEventFilter(this);
   connect(cmb_, qOverload<int>(&QComboBox::activated), this, [this](int) { OnAddressClick(); });
 }
@@ -94,7 +96,7 @@ int AddressBar::FindEntry(const QString& text, Qt::CaseSensitivity cs) const {
 }
 
 bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == cmb_->lineEdit() && event->type() == QEvent::KeyPress) {
+  if ((watched == cmb_ || watched == cmb_->lineEdit()) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       if (!filling_) {
@@ -169,11 +171,13 @@ void AddressBar::LoadNewMDB(QString path) {
   host_->SetWaitCursor(true);
   try {
     if (!FileSelectedISOK(path)) {
+      ShowOpenDatabase();
       host_->SetWaitCursor(false);
       return;
     }
     // The new database first: a refused file changes nothing of the user's work.
     if (!host_->OpenDatabase(path)) {
+      ShowOpenDatabase();
       host_->SetWaitCursor(false);
       return;
     }
@@ -189,6 +193,24 @@ void AddressBar::LoadNewMDB(QString path) {
     ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("LoadNewMDB"), true);
   }
   host_->SetWaitCursor(false);
+}
+
+void AddressBar::ShowOpenDatabase() {
+  const AppState& a = App();
+  const QString path = fs::NormalizePath(a.sDatabasePath.trimmed());
+  const QSignalBlocker quiet(cmb_);
+  if (path.isEmpty() || path.compare(a.sDefaultDatabase.trimmed(), Qt::CaseInsensitive) == 0) {
+    cmb_->setCurrentIndex(-1);
+    cmb_->setEditText(a.sDefaultDatabase);
+    return;
+  }
+  const QString folder = QDir::cleanPath(path.section(QLatin1Char('/'), 0, -2));
+  const bool inDataFolder = folder.compare(QDir::cleanPath(DataFolderPath()), Qt::CaseInsensitive) == 0;
+  const QString entry = inDataFolder ? AddressForm(path.section(QLatin1Char('/'), -1)) : a.sDatabasePath;
+  const int at = FindEntry(entry, Qt::CaseInsensitive);
+  if (at >= 0) cmb_->setCurrentIndex(at);
+  // The box may already stand on that entry with the refused text typed over it.
+  cmb_->setEditText(at >= 0 ? cmb_->itemText(at) : entry);
 }
 
 void AddressBar::RestoreBlanks() {

@@ -34,8 +34,8 @@ struct StartupFill {
   int selected = -1;    // entry to select, -1 for none
   QString text;         // text for the box when no entry is selected ("" leaves it)
 };
-// Lists the data folder's databases (names containing "mdb" in lower case, except the working
-// and gallery databases) and chooses the entry of the open database `databasePath`.
+// Lists the data folder's databases ("*.mdb" in any case, except the working and gallery
+// databases) and chooses the entry of the open database `databasePath`.
 StartupFill StartupAddressFill(const QString& dataFolder, const QString& databasePath);
 
 // What the main window does for the address bar.
@@ -97,6 +97,9 @@ class AddressBar : public QObject {
   bool FileSelectedISOK(QString& path);
   // Closes the step windows, empties the selection and the navigation state.
   void RestoreBlanks();
+  // Puts the open database back into the box (its entry, or the placeholder text when none is
+  // open), so a refused choice does not stay on show as if it were open. Opens nothing.
+  void ShowOpenDatabase();
 
   // An entry of the list was chosen (by the user, or by SelectDataBase).
   void OnAddressClick();

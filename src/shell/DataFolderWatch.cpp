@@ -10,12 +10,17 @@ QString LocalAddressPrefix(const QString& caption, const QString& product, const
   return caption + QStringLiteral("://") + product + QLatin1Char(' ') + version + QLatin1Char('/');
 }
 
+bool IsDatabaseFileName(const QString& fileName) {
+  return fileName.size() > 4 && fileName.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive);
+}
+
 QStringList NewAddressEntries(const QStringList& items, const QString& prefix, const QString& dataFolder) {
   QStringList added;
   const QString folder = fs::ResolvePath(dataFolder);
   // Sorted by name so the list grows in a stable order whatever the file system returns.
   const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
   for (const QString& name : files) {
+    if (!IsDatabaseFileName(name)) continue;
     const QString entry = prefix + name;
     const auto same = [&](const QString& item) { return item.compare(entry, Qt::CaseInsensitive) == 0; };
     if (std::none_of(items.begin(), items.end(), same) && std::none_of(added.begin(), added.end(), same))

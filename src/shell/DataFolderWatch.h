@@ -14,8 +14,12 @@ namespace qv {
 // The address form's prefix: caption "://" product " " version "/".
 QString LocalAddressPrefix(const QString& caption, const QString& product, const QString& version);
 
-// Entries to add: prefix + name for each file of `dataFolder` (every file, whatever its
-// extension) whose entry is not yet among `items`, compared without case.
+// A file of the data folder that the address box lists: a database, named "*.mdb" in any case.
+// Other files (notes, hidden markers such as ".keep") are not databases and are never listed.
+bool IsDatabaseFileName(const QString& fileName);
+
+// Entries to add: prefix + name for each database file of `dataFolder` whose entry is not yet
+// among `items`, compared without case.
 QStringList NewAddressEntries(const QStringList& items, const QString& prefix, const QString& dataFolder);
 
 // Entries to remove, in list order: items that contain the prefix and whose file (the item

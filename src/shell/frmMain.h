@@ -68,7 +68,7 @@ class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBa
   // The process-wide main window; null while there is none.
   static frmMain* Instance();
 
-  // What a menu command reaches; the window keeps a recording stand-in until one is set.
+  // What a menu command reaches: the window's own targets, unless others are set (tests).
   IMenuTargets& Targets() const;
   void SetTargets(IMenuTargets* targets);
 
@@ -316,6 +316,7 @@ class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBa
   QMap<QString, ChildFactory> factories_;
   QString lastChild_;
   QString invalidRecordedDatabase_;  // a recorded last database that failed validation
+  bool goPressedByMouse_ = false;  // a mouse press on Go has run it; its click must not run it again
   bool endRequested_ = false;
   bool unloaded_ = false;
   ShellHooks hooks_;
@@ -329,7 +330,7 @@ class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBa
   std::vector<MenuCaptionKey> captionKeys_;
   std::unique_ptr<clsCustomMenu> customMenu_;
   IMenuTargets* targets_ = nullptr;
-  class RecordingMenuTargets* recorder_ = nullptr;
+  IMenuTargets* ownTargets_ = nullptr;
 };
 
 }  // namespace qv

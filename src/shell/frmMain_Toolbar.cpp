@@ -164,6 +164,11 @@ void frmMain::SetToolTipsForOtherControls() {
     Toolbar1[static_cast<size_t>(i)]->setProperty("Tag", text);
     Toolbar1[static_cast<size_t>(i)]->setAccessibleName(text.isEmpty() ? Toolbar1[static_cast<size_t>(i)]->text().trimmed() : text);
   }
+  // The edit button has no tip; the screen reader names it by the Edit menu's caption, without
+  // its access-key mark.
+  QString editText = SetCaption(QStringLiteral("TLB_EDIT"));
+  editText.replace(QLatin1String("&&"), QChar(0xFFFF)).remove(QLatin1Char('&')).replace(QChar(0xFFFF), QLatin1Char('&'));
+  Toolbar1[10]->setAccessibleName(editText.isEmpty() ? QStringLiteral("Edit") : editText);
   const QString goText = SetCaption(QStringLiteral("ADD_GO"));
   picGo->setProperty("Tag", goText);
   picGo->setAccessibleName(goText);

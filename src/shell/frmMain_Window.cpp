@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "shell/Activatable.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -115,6 +117,12 @@ void frmMain::CreateWindowParts() {
   picGo->setAutoRaise(true);
   picGo->setIconSize(QSize(22, 22));
   picGo->installEventFilter(this);
+  // The keyboard (Space, Enter) and the accessibility interface press the Go button through its
+  // click; a mouse press has already done the work by then, on the press itself.
+  picGo->setFocusPolicy(Qt::StrongFocus);
+  connect(picGo, &QToolButton::clicked, this, [this] {
+    if (!goPressedByMouse_) picGo_MouseDown(Qt::LeftButton);
+  });
   bar->installEventFilter(this);
   frmAddressBar->addWidget(bar);
   addToolBar(Qt::TopToolBarArea, frmAddressBar);
@@ -145,6 +153,7 @@ void frmMain::CreateWindowParts() {
     b->setMouseTracking(true);
     b->setCursor(Qt::PointingHandCursor);
     b->installEventFilter(this);
+    MakeActivatable(b, QAccessible::Button, [this, i] { picBannerButtons_MouseDown(i, Qt::LeftButton); });
     picBannerButtons[static_cast<size_t>(i)] = b;
   }
   v->addWidget(picBanner1);
@@ -355,8 +364,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   const bool move = t == QEvent::MouseMove || t == QEvent::Enter;
   if (watched == picGo) {
     if (move) picGo_MouseMove();
+    // The second press of a double click is no new press; its click is the mouse's all the same.
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) goPressedByMouse_ = true;
     if (t == QEvent::MouseButtonPress) picGo_MouseDown(static_cast<QMouseEvent*>(event)->button());
-    if (t == QEvent::MouseButtonRelease) picGo_MouseUp();
+    if (t == QEvent::MouseButtonRelease) {
+      picGo_MouseUp();
+      // The click that follows this release belongs to the press; later clicks are the keyboard's.
+      QTimer::singleShot(0, this, [this] { goPressedByMouse_ = false; });
+    }
+    if (t == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        picGo->click();
+        return true;
+      }
+    }
     return false;
   }
   if (watched == picBanner1) {

@@ -19,6 +19,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
+#include "shell/Activatable.h"
 #include "shell/frmMain.h"
 
 namespace qv {
@@ -192,6 +193,15 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     w->setCursor(Qt::PointingHandCursor);
     w->installEventFilter(this);
   }
+  // The same actions from the keyboard and the screen reader, as a left press or click would.
+  MakeActivatable(lbl_FP_IFO[0], QAccessible::Link, [this] { lbl_FP_IFO_Click(0); });
+  MakeActivatable(lbl_FP_IFO[1], QAccessible::Link, [this] { lbl_FP_IFO_Click(1); });
+  MakeActivatable(lbl_FP_Data[0], QAccessible::Link, [this] { lbl_FP_Data_Click(); });
+  for (int i : {0, 2})
+    MakeActivatable(lbl_FP_GALL[i], QAccessible::Link, [this, i] { lbl_FP_GALL_MouseDown(i, Qt::LeftButton); });
+  for (int i : {0, 1}) MakeActivatable(lbl_FP_HELP[i], QAccessible::Link, [this, i] { lbl_FP_HELP_Click(i); });
+  for (int i = 0; i < 4; ++i)
+    MakeActivatable(picIndicators[i], QAccessible::Button, [this, i] { picIndicators_MouseDown(i, Qt::LeftButton); });
   lblShowOnStartUp->installEventFilter(this);
   picShowOnStartup->installEventFilter(this);
   connect(chkShowOnStartup, &QCheckBox::clicked, this, [this] { chkShowOnStartup_Click(); });

@@ -21,26 +21,34 @@ TEST(DataFolderWatch, PrefixIsTheLocalAddressForm) { EXPECT_EQ(kPrefix, "Local:/
 TEST(DataFolderWatch, FollowsTheFolder) {
   QTemporaryDir dir;
   Touch(dir.path() + "/Sample.mdb");
-  Touch(dir.path() + "/notes.txt");
+  Touch(dir.path() + "/Other.mdb");
   QStringList items{kPrefix + "sample.MDB", "/home/u/elsewhere.mdb"};
 
-  // Every new file is listed, whatever its extension; a case-only twin is not.
+  // Every new database is listed; a case-only twin is not.
   const QStringList added = qv::NewAddressEntries(items, kPrefix, dir.path());
-  EXPECT_EQ(added, QStringList{kPrefix + "notes.txt"});
+  EXPECT_EQ(added, QStringList{kPrefix + "Other.mdb"});
   items += added;
   EXPECT_TRUE(qv::VanishedAddressEntries(items, kPrefix, dir.path()).isEmpty());
 
   // A second file differing only in case from a listed one adds nothing.
-  Touch(dir.path() + "/NOTES.TXT");
+  Touch(dir.path() + "/OTHER.MDB");
   EXPECT_TRUE(qv::NewAddressEntries(items, kPrefix, dir.path()).isEmpty());
 
   // Removed files leave the list; entries without the prefix stay even without a file.
   QFile::remove(dir.path() + "/Sample.mdb");
   EXPECT_EQ(qv::VanishedAddressEntries(items, kPrefix, dir.path()), QStringList{kPrefix + "sample.MDB"});
-  QFile::remove(dir.path() + "/notes.txt");
-  QFile::remove(dir.path() + "/NOTES.TXT");
+  QFile::remove(dir.path() + "/Other.mdb");
+  QFile::remove(dir.path() + "/OTHER.MDB");
   EXPECT_EQ(qv::VanishedAddressEntries(items, kPrefix, dir.path()),
-            (QStringList{kPrefix + "sample.MDB", kPrefix + "notes.txt"}));
+            (QStringList{kPrefix + "sample.MDB", kPrefix + "Other.mdb"}));
+}
+
+TEST(DataFolderWatch, ListsDatabasesOnly) {
+  QTemporaryDir dir;
+  for (const char* name : {".keep", "notes.txt", "x.mdb.bak", "mdb", "Copy.MDB", "a.mdb"}) Touch(dir.path() + "/" + name);
+  EXPECT_EQ(qv::NewAddressEntries({}, kPrefix, dir.path()), (QStringList{kPrefix + "a.mdb", kPrefix + "Copy.MDB"}));
+  for (const char* name : {".keep", "notes.txt", "x.mdb.bak", ".mdb"}) EXPECT_FALSE(qv::IsDatabaseFileName(name)) << name;
+  for (const char* name : {"a.mdb", "B.MDB", "c.Mdb"}) EXPECT_TRUE(qv::IsDatabaseFileName(name)) << name;
 }
 
 TEST(DataFolderWatch, MissingFolderListsNothing) {

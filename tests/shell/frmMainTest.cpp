@@ -1,17 +1,22 @@
 // The main window driven offscreen on a fixture application folder: start-up and its refusals,
 // the start page it shows, the address box and the Help menu, back and forward along the
 // steps, home, the data-folder timer, the sound switch and the exit question with what it writes.
+#include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include "core/HelpFiles.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/Preferences.h"
 #include "core/State.h"
@@ -241,6 +246,104 @@ class frmMainTest : public QObject {
     }
   }
 
+  // Typing in the address box and pressing Enter (or the keypad's Enter) opens what is typed;
+  // the keys go to the box as the user's keys do. A refused name leaves the open database on show.
+  void enterInTheRealAddressBoxOpensWhatIsTyped() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key& k : {Key{Qt::Key_Return, Qt::NoModifier}, Key{Qt::Key_Enter, Qt::KeypadModifier}}) {
+      w->GoToHome();
+      App().sDatabasePath = "elsewhere";  // only a database that opens replaces it
+      w->cmbAddress->setFocus();
+      w->cmbAddress->lineEdit()->selectAll();
+      QTest::keyClicks(w->cmbAddress, "sample");
+      QCOMPARE(w->cmbAddress->currentText(), QString("sample"));
+      QTest::keyClick(w->cmbAddress, k.key, k.modifiers);
+      QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
+      QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    }
+    r.Clear();
+    r.Queue("*", "OK");
+    w->cmbAddress->lineEdit()->selectAll();
+    QTest::keyClicks(w->cmbAddress, "notes.txt");
+    QTest::keyClick(w->cmbAddress, Qt::Key_Return);
+    QCOMPARE(r.ShownKeys(), QStringList{"025"});
+    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
+    Exit(w, r);
+  }
+
+  // The Go button is pressed from the keyboard and through the accessibility interface as well.
+  void goButtonByKeyboardAndScreenReader() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(w->picGo->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!w->picGo->accessibleName().isEmpty());
+    auto pressWith = [&](const std::function<void()>& press) {
+      w->GoToHome();
+      App().sDatabasePath = "elsewhere";
+      w->cmbAddress->setEditText("sample");
+      press();
+      QTRY_COMPARE(App().sDatabasePath, app_->sampleDatabase());
+      QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    };
+    pressWith([&] { QTest::keyClick(w->picGo, Qt::Key_Space); });
+    pressWith([&] { QTest::keyClick(w->picGo, Qt::Key_Return); });
+    pressWith([&] {
+      QAccessibleInterface* go = QAccessible::queryAccessibleInterface(w->picGo);
+      QVERIFY(go && go->actionInterface());
+      go->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    });
+    // The mouse opens on the press, once: the click that follows the release opens nothing more.
+    pressWith([&] { QTest::mouseClick(w->picGo, Qt::LeftButton); });
+    App().sDatabasePath = "after the click";
+    QTest::qWait(50);
+    QCOMPARE(App().sDatabasePath, QString("after the click"));
+    // The edit button and the step buttons have names for the screen reader too.
+    QCOMPARE(w->Toolbar1[10]->accessibleName(), QString("Edit"));
+    for (QLabel* b : w->picBannerButtons) {
+      QAccessibleInterface* step = QAccessible::queryAccessibleInterface(b);
+      QVERIFY(step && step->actionInterface());
+      QCOMPARE(step->role(), QAccessible::Button);
+      QVERIFY(!step->text(QAccessible::Name).isEmpty());
+    }
+    Exit(w, r);
+  }
+
+  // Commands whose windows are not built yet say so instead of doing nothing.
+  void commandsWithoutTheirWindowSaySo() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    QList<QAction*> commands{w->mnuFilemnu_Properties, w->mnu_Gallery_Options[0], w->mnuDBSummReport};
+    for (QAction* a : w->mnuInfoSheets)
+      if (a && !a->isSeparator() && !a->menu()) commands << a;
+    for (QAction* a : commands) {
+      r.Clear();
+      r.Queue("NOT YET AVAILABLE", "OK");
+      QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+      a->trigger();
+      QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
+    }
+    QVERIFY(!GetString("NOT YET AVAILABLE").isEmpty());
+    // The start page's Presentations and Images links likewise.
+    auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(page);
+    for (int link : {0, 2}) {
+      r.Clear();
+      r.Queue("NOT YET AVAILABLE", "OK");
+      QTest::mousePress(page->lbl_FP_GALL[link], Qt::LeftButton);
+      QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
+    }
+    Exit(w, r);
+  }
+
   void menuEntriesReachTheirPagesAndWindows() {
     QStringList opened;
     SetDocumentOpener([&opened](const QString& target) { opened << target; });
@@ -260,10 +363,18 @@ class frmMainTest : public QObject {
       QVERIFY2(opened[0].endsWith("/Help/Manual " + language + ".htm"), qPrintable(opened[0]));
       QVERIFY2(opened[1].endsWith("/Tour/Tour " + language + ".htm"), qPrintable(opened[1]));
       if (language.startsWith("French")) {
-        // The gallery's pictures folder, and the favourites window from the data step.
+        // The gallery's pictures folder, not shipped yet: the user is told so; once it is
+        // there it opens. Then the favourites window from the data step.
+        const QString images = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images";
         opened.clear();
+        r.Clear();
+        r.Queue("NOT YET AVAILABLE", "OK");
         w->mnu_Gallery_Options[2]->trigger();
-        QCOMPARE(opened, QStringList{App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images"});
+        QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
+        QVERIFY(opened.isEmpty());
+        QVERIFY(QDir().mkpath(images));
+        w->mnu_Gallery_Options[2]->trigger();
+        QCOMPARE(opened, QStringList{images});
         w->ShowChild("frmData");
         w->mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
         r.Queue("frmFavourites", QDialog::Rejected);
@@ -356,14 +467,16 @@ class frmMainTest : public QObject {
     w->cmbAddress->addItem("/elsewhere/Other.mdb");
     w->Timer1_Timer();
     QStringList items = Items(w->cmbAddress);
-    QVERIFY(items.contains(Prefix() + "readme.txt"));
-    QCOMPARE(items.filter("copy.mdb", Qt::CaseInsensitive).size(), 1);
+    QVERIFY(QFile::exists(data + "/.keep"));  // the shipped folder's marker
+    // Databases only: neither the note nor the marker is offered as one.
+    QVERIFY(!items.contains(Prefix() + "readme.txt"));
+    QVERIFY(!items.contains(Prefix() + ".keep"));
+    QCOMPARE(items.filter(Prefix()).size(), 2);  // the sample and one entry for its copy
     QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
 
     QFile::remove(data + "/readme.txt");
     w->Timer1_Timer();
     items = Items(w->cmbAddress);
-    QVERIFY(!items.contains(Prefix() + "readme.txt"));
     QCOMPARE(items.filter("copy.mdb", Qt::CaseInsensitive).size(), 1);  // either file stands for it
     QVERIFY(items.contains("/elsewhere/Other.mdb"));
     QFile::remove(data + "/Copy.mdb");

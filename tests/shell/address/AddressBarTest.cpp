@@ -73,7 +73,7 @@ class AddressBarTest : public QObject {
     a.sDefaultDatabase = "No database";
     QDir(data).removeRecursively();
     QDir().mkpath(data);
-    for (const char* n : {"Sample.mdb", "QuorSel.mdb", "gallery.MDB", "x.mdb.bak", "UPPER.MDB", "notes.txt"})
+    for (const char* n : {"Sample.mdb", "QuorSel.mdb", "gallery.MDB", "x.mdb.bak", "UPPER.MDB", "notes.txt", ".keep"})
       Touch(n);
   }
 
@@ -82,11 +82,13 @@ class AddressBarTest : public QObject {
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("text");
-    const QString s = "qv://Quorvel 6.0/Sample.mdb", x = "qv://Quorvel 6.0/x.mdb.bak";
-    QTest::newRow("open data-folder database") << QString("%DATA%/Sample.mdb") << QStringList{s, x} << 0 << "";
-    QTest::newRow("database elsewhere") << QString("/elsewhere/My.mdb") << QStringList{s, x, "/elsewhere/My.mdb"} << 2
+    // Databases only ("*.mdb" in any case), never the working or gallery database, a backup
+    // with a further extension, a note or the folder's hidden marker.
+    const QString s = "qv://Quorvel 6.0/Sample.mdb", u = "qv://Quorvel 6.0/UPPER.MDB";
+    QTest::newRow("open data-folder database") << QString("%DATA%/Sample.mdb") << QStringList{s, u} << 0 << "";
+    QTest::newRow("database elsewhere") << QString("/elsewhere/My.mdb") << QStringList{s, u, "/elsewhere/My.mdb"} << 2
                                         << "";
-    QTest::newRow("no database") << QString("NO DATABASE") << QStringList{s, x} << -1 << "NO DATABASE";
+    QTest::newRow("no database") << QString("NO DATABASE") << QStringList{s, u} << -1 << "NO DATABASE";
   }
   void startupFill() {
     QFETCH(QString, database);

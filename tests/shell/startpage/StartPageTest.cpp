@@ -1,5 +1,7 @@
 // The start page, the language mismatch window, the disclaimer, and the address bar against
 // real databases: what the user sees and where each click leads.
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -289,6 +292,57 @@ class StartPageTest : public QObject {
     QCOMPARE(main.shown, 0);
   }
 
+  // Every link and step picture is reached with Tab, pressed with Enter or Space, and offered to
+  // a screen reader as a link or button that can be pressed.
+  void linksAndStepPicturesByKeyboardAndScreenReader() {
+    QStringList opened;
+    SetDocumentOpener([&](const QString& t) { opened << QFileInfo(t).fileName(); });
+    auto page = Page(800);
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QList<QWidget*> actors{page->lbl_FP_IFO[0], page->lbl_FP_IFO[1], page->lbl_FP_Data[0], page->lbl_FP_GALL[0],
+                           page->lbl_FP_GALL[2], page->lbl_FP_HELP[0], page->lbl_FP_HELP[1]};
+    for (QLabel* p : page->picIndicators) actors << p;
+    page->setFocus();
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 20; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QApplication::focusWidget();
+    }
+    for (QWidget* w : actors) QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
+
+    // Keys.
+    page->lbl_FP_HELP[1]->setFocus();
+    QTest::keyClick(page->lbl_FP_HELP[1], Qt::Key_Return);
+    QTest::keyClick(page->lbl_FP_IFO[1], Qt::Key_Space);
+    QCOMPARE(opened, (QStringList{"Tour English en.htm", "Product English en.htm"}));
+
+    // The screen reader's view and its press action.
+    QAccessibleInterface* organisation = QAccessible::queryAccessibleInterface(page->lbl_FP_IFO[0]);
+    QVERIFY(organisation && organisation->actionInterface());
+    QCOMPARE(organisation->role(), QAccessible::Link);
+    QCOMPARE(organisation->text(QAccessible::Name), page->lbl_FP_IFO[0]->text());
+    QVERIFY(organisation->state().focusable);
+    QVERIFY(organisation->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    organisation->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(opened.size(), 3);
+    QCOMPARE(opened.last(), QString("Organization English en.htm"));
+    SetDocumentOpener({});
+
+    QAccessibleInterface* areas = QAccessible::queryAccessibleInterface(page->picIndicators[2]);
+    QVERIFY(areas && areas->actionInterface());
+    QCOMPARE(areas->role(), QAccessible::Button);
+    QCOMPARE(areas->text(QAccessible::Name), page->lblPicCaption[2]->text());
+    areas->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(events, QStringList{"closed"});
+    QCOMPARE(App().iCurrentStep, 2);
+    events.clear();
+    QTest::keyClick(page->picIndicators[0], Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(events, QStringList{"closed"});
+    QCOMPARE(App().iCurrentStep, 0);
+  }
+
   void linksOpenPagesInTheLanguage() {
     QStringList opened;
     SetDocumentOpener([&](const QString& t) { opened << QFileInfo(t).fileName(); });
@@ -422,6 +476,16 @@ class StartPageTest : public QObject {
     QCOMPARE(calls, QStringList{"open Broken.mdb 0"});
     QCOMPARE(App().sDatabasePath, data + "/Sample.mdb");
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 1);
+    // The box shows the database that stays open, not the refused one.
+    QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));
+
+    // A name without the database extension: "025" only, and the box shows the open database.
+    r.Clear();
+    for (int i = 0; i < 6; ++i) r.Queue("*", "OK");
+    box.setEditText(data + "/notes.txt");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    QCOMPARE(r.ShownKeys(), QStringList{"025"});
+    QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));
 
     // A missing file: "025", the reset, the start page.
     calls.clear();
@@ -432,6 +496,7 @@ class StartPageTest : public QObject {
     QCOMPARE(r.ShownKeys(), QStringList{"025"});
     QVERIFY(calls.contains("start page"));
     QVERIFY(!App().bDatabaseReady);
+    QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));  // still the open one
     Hooks().showMessage = nullptr;
   }
 };
