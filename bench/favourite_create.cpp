@@ -4,7 +4,7 @@
 //   - the program's favourite writer: file copy, rows, scratch table, DataExists flags, rename;
 //   - the same without the DataExists upkeep (what the copy of the rows alone costs us);
 //   - the reference: the database file copied, then the sqlite3 program deleting Data and
-//     inserting the same rows from the original with the selection attached.
+//     inserting the same rows from the indicator database with the selection attached.
 // The working database is a copy of the template with the indicator database attached read-only
 // and the selection database attached, as the program sets them up.
 //

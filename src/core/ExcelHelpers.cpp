@@ -13,7 +13,7 @@ ExcelInstance& Excel() {
 
 void StartExcel(bool visible) {
   ExcelInstance& x = Excel();
-  // A new start drops the previous host's reference, as the original did; callers close first.
+  // A new start drops the previous host's reference without closing it; callers close first.
   x.oExcelApp.reset(new sheet::Host);
   x.vExcelWorkbook = nullptr;
   x.visible = visible;

@@ -9,8 +9,8 @@
 
 namespace qv {
 
-// Menu item type flags as the library records them (values of the Windows menu interface,
-// kept so a record reads the same as the original's).
+// Menu item type flags as the library records them (the values of the Windows menu interface,
+// so a record reads the same whichever side wrote it).
 inline constexpr unsigned MFT_STRING = 0x0000;
 inline constexpr unsigned MFT_OWNERDRAW = 0x0100;
 inline constexpr unsigned MFT_SEPARATOR = 0x0800;

@@ -1,7 +1,7 @@
 // Records of the menu library: one per converted item (CMyItemData, kept in CMyItemDatas under
 // the decimal text of its number) and one per installed window (WndCoolMenu). A converted
-// action carries its record number in the dynamic property "qvItemData", as the original
-// carried it in the item data of the menu item.
+// action carries its record number in the dynamic property "qvItemData", where a Windows menu
+// item carries it in its item data.
 #pragma once
 
 #include <QColor>

@@ -26,7 +26,7 @@ namespace qv {
 
 class clsToolTip;
 
-// The button sets (the original names carried blanks and a comma).
+// The button sets (their names in the component's interface carried blanks and a comma).
 enum cMsgBoxConstants {
   OK_Only = 1,
   OK_and_Cancel = 2,
@@ -91,7 +91,7 @@ class cMsgBoxClass {
   void CustomCapText3(const QString& text);
   void CustomCapText4(const QString& text);
 
-  // Not part of the original interface: the key under which the box asks the responder.
+  // For the responder: the key under which the box asks it (tests answer boxes by key).
   void ResponderKey(const QString& key);
   // The tooltip object of the buttons, once a call gave them custom tips; null before.
   clsToolTip* ButtonToolTips() const;

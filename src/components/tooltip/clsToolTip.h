@@ -84,8 +84,8 @@ class clsToolTip {
   // The result is always an empty QVariant.
   QVariant Font(const QString& sFontName, short iFontSize, bool bFontBold, bool bFontItalic, short iCharset = 0);
 
-  // Not part of the original interface: what the tip window shows, for tests and callers
-  // that need to look at it.
+  // What the tip window shows, for tests and callers that need to look at it (beyond the
+  // component's interface).
   QWidget* TipWindow() const;   // null until Create
   QFont CurrentFont() const;    // the font last given to Font
   short FontCharset() const;    // its character set

@@ -23,7 +23,7 @@ TEST(ExcelHelpers, UniqueNamesAccumulateSuffixes) {
   Touch(dir.filePath(base + ".xlsx"));
   Touch(dir.filePath(base + "_1.xlsx"));
   EXPECT_EQ(qv::GetUniqueXlsName(base, "  "), base + "_1_2.xlsx");
-  // Names are compared without case, as the files were on the original system.
+  // Names are compared without case, as Windows compared file names.
   Touch(dir.filePath("table.XLSX"));
   EXPECT_EQ(qv::GetUniqueXlsName("Table", dir.path()), "Table_1.xlsx");
 }

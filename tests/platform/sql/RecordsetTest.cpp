@@ -113,7 +113,7 @@ TEST(Recordset, DisconnectedCopyFiltersAndSortsOnItsOwn) {
   ASSERT_TRUE(copy.Sort(""));
   EXPECT_EQ(Ids(copy), (QStringList{"AFR", "AFRKEN", "AFRUGA", "ASI", "AFRETH"}));
 
-  // The original keeps its order, count and position.
+  // The recordset the copy was made from keeps its order, count and position.
   EXPECT_EQ(all.RecordCount(), 5);
   EXPECT_EQ(all.Value(0).toInt(), 5);
   EXPECT_EQ(all.Column("AreaNId"), (QVariantList{1, 2, 3, 4, 5}));
