@@ -10,8 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,11 +65,11 @@ class ActivationFilter : public QObject {
     painting_ = true;
     static_cast<QObject*>(widget_)->event(event);  // the widget's own painting, past the filters
     painting_ = false;
+    // In the widget's own text colour, so the frame shows on the dark bands of the start page
+    // as on the light ones.
     QPainter p(widget_);
-    QStyleOptionFocusRect option;
-    option.initFrom(widget_);
-    option.rect = widget_->rect().adjusted(1, 1, -1, -1);
-    widget_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, widget_);
+    p.setPen(QPen(widget_->palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawRect(widget_->rect().adjusted(0, 0, -1, -1));
     return true;
   }
 
