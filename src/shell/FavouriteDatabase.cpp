@@ -1,18 +1,19 @@
-// Writing a favourite database. The work happens in a temporary file of the favourites folder
+// Writing a favourite database. The work happens in a pending file of the favourites folder
 // whose name has no ".mdb" in it, so the favourites menu never lists a half-made favourite,
 // and the finished file is renamed into place only once its rows and flags are right.
 #include "shell/FavouriteDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include "core/DataExists.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
+#include "platform/sql/Transaction.h"
 
 namespace qv {
 
@@ -44,36 +45,25 @@ QString RemovedRowsJson(const QList<qint64>& rows) {
   return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-// Undoes a half-made favourite: the transaction, the attachment and the temporary file.
-class FavouriteBuild {
+// Detaches a half-made favourite; its pending file removes itself.
+class FavouriteAttachment {
  public:
-  FavouriteBuild(sql::Connection& working, QString file) : working_(working), file_(std::move(file)) {}
-  ~FavouriteBuild() {
-    if (inTransaction_) working_.Rollback();
+  explicit FavouriteAttachment(sql::Connection& working) : working_(working) {}
+  ~FavouriteAttachment() {
     if (attached_) working_.Detach(kSchema);
-    if (!kept_) fs::RemoveFile(file_);
   }
-  FavouriteBuild(const FavouriteBuild&) = delete;
-  FavouriteBuild& operator=(const FavouriteBuild&) = delete;
+  FavouriteAttachment(const FavouriteAttachment&) = delete;
+  FavouriteAttachment& operator=(const FavouriteAttachment&) = delete;
 
-  bool Attach() { return attached_ = working_.Attach(file_, kSchema, false); }
+  bool Attach(const QString& file) { return attached_ = working_.Attach(file, kSchema, false); }
   bool Detach() {
     attached_ = !working_.Detach(kSchema);
     return !attached_;
   }
-  bool Begin() { return inTransaction_ = working_.Begin(); }
-  bool Commit() {
-    inTransaction_ = !working_.Commit();
-    return !inTransaction_;
-  }
-  void Keep() { kept_ = true; }
 
  private:
   sql::Connection& working_;
-  QString file_;
   bool attached_ = false;
-  bool inTransaction_ = false;
-  bool kept_ = false;
 };
 
 bool Fail(QString* error, const QString& why) {
@@ -145,26 +135,27 @@ bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& r
   const QFileInfo target(request.path);
   if (!fs::MakePath(target.absolutePath()))
     return Fail(error, QStringLiteral("The folder %1 cannot be created.").arg(target.absolutePath()));
-  const QString partial = target.absolutePath() + QStringLiteral("/.favourite-%1.tmp")
-                                                      .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+  fs::PendingFile pending(request.path);
   QString why;
-  if (!fs::CopyFile(source, partial, false, &why)) return Fail(error, why);
-  FavouriteBuild build(working, partial);
+  if (!pending.Create(&why) || !fs::CopyFile(source, pending.Path(), true, &why)) return Fail(error, why);
+  const QString partial = pending.Path();
+  FavouriteAttachment build(working);
   // A copy of a read-only file is read-only too; the favourite is the user's to change.
   QFile::setPermissions(partial, QFile::permissions(partial) | QFile::ReadOwner | QFile::WriteOwner);
 
-  if (!build.Attach()) return Fail(error, working.LastError().description);
+  if (!build.Attach(partial)) return Fail(error, working.LastError().description);
   // The file is thrown away on any failure, so a journal on disk buys nothing.
   working.Execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(kSchema));
   QVariantMap params;
   if (!removed.isEmpty()) params.insert(QStringLiteral(":removed"), RemovedRowsJson(removed));
+  sql::Transaction rows(working);
   const bool written =
-      build.Begin() && working.Execute(QStringLiteral("DELETE FROM %1.Data").arg(kSchema)) &&
+      rows.IsOpen() && working.Execute(QStringLiteral("DELETE FROM %1.Data").arg(kSchema)) &&
       working.Execute(QStringLiteral("INSERT INTO %1.Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, "
                                      "Datavalue) %2")
                           .arg(kSchema, query),
                       params) &&
-      build.Commit();
+      rows.Commit();
   if (!written) return Fail(error, working.LastError().description);
   if (!build.Detach()) return Fail(error, working.LastError().description);
   {
@@ -175,9 +166,8 @@ bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& r
 
   if (request.markDataExists && !request.markDataExists(partial))
     return Fail(error, QStringLiteral("The DataExists flags of the favourite could not be set."));
-  if (!QFile::rename(partial, request.path))
+  if (!pending.CommitNew(&why))
     return Fail(error, QStringLiteral("The favourite cannot be saved as %1.").arg(request.path));
-  build.Keep();
   return true;
 }
 

@@ -1,10 +1,11 @@
-// File-system helpers: normalisation, case-insensitive resolution, atomic writes.
+// File-system helpers: normalisation, case-insensitive resolution, whole-file writes and copies.
 #include "platform/fs/Fs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/fs/PendingFile.h"
 
 namespace qv::fs {
 
@@ -79,23 +80,8 @@ bool ReadFile(const QString& path, QByteArray* data, QString* error) {
 }
 
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
-  const QString target = ResolvePath(path);
-  QSaveFile f(target);
-  f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly)) {
-    SetError(error, f.errorString());
-    return false;
-  }
-  if (f.write(data) != data.size()) {
-    SetError(error, f.errorString());
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) {
-    SetError(error, f.errorString());
-    return false;
-  }
-  return true;
+  PendingFile pending(path);
+  return pending.Create(error) && pending.Write(data, error) && pending.Commit(error);
 }
 
 bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error) {
@@ -114,32 +100,19 @@ bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* e
     SetError(error, in.errorString());
     return false;
   }
-  QSaveFile out(dst);
-  out.setDirectWriteFallback(false);
-  if (!out.open(QIODevice::WriteOnly)) {
-    SetError(error, out.errorString());
-    return false;
-  }
+  PendingFile out(dst);
+  if (!out.Create(error)) return false;
   char buf[1 << 16];
   for (;;) {
     const qint64 n = in.read(buf, sizeof buf);
     if (n < 0) {
       SetError(error, in.errorString());
-      out.cancelWriting();
       return false;
     }
     if (n == 0) break;
-    if (out.write(buf, n) != n) {
-      SetError(error, out.errorString());
-      out.cancelWriting();
-      return false;
-    }
+    if (!out.Write(buf, n, error)) return false;
   }
-  if (!out.commit()) {
-    SetError(error, out.errorString());
-    return false;
-  }
-  return true;
+  return overwrite ? out.Commit(error) : out.CommitNew(error);
 }
 
 bool RemoveFile(const QString& path, QString* error) {

@@ -3,8 +3,8 @@
 // Settings and stored paths come from Windows and carry "\" separators and names whose case
 // may differ from the file on disk. NormalizePath turns separators into "/"; ResolvePath finds
 // the existing file whose name differs only in case, component by component, when the exact
-// name is missing. Writers never leave half a file: WriteFileAtomic writes a temporary file
-// beside the target and renames it into place.
+// name is missing. Writers never leave half a file: WriteFileAtomic and CopyFile write through
+// PendingFile (PendingFile.h), which every replacement of a file goes through.
 #pragma once
 
 #include <QByteArray>
@@ -33,7 +33,8 @@ bool RemoveFile(const QString& path, QString* error = nullptr);
 // Creates the folder and its parents.
 bool MakePath(const QString& path);
 
-// Writes `data` to a temporary file beside `path` and renames it into place.
+// Writes `data` to a pending file beside `path` and renames it into place; on failure the
+// existing file stays as it was.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Reads a whole file; false when it cannot be read.

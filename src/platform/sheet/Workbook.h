@@ -293,7 +293,7 @@ class Workbook {
   void SetPath(const QString& path) { path_ = path; }
   bool Modified() const { return modified_; }
   void SetModified(bool m) { modified_ = m; }
-  // Recalculates, then writes the file (temporary name, then rename).
+  // Recalculates, then writes the file through a pending file (an existing file stays on failure).
   bool Save(QString* error = nullptr);
   bool SaveAs(const QString& path, QString* error = nullptr);
 

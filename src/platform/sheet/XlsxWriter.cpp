@@ -8,11 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdio>
 #include <list>
+
+#include "platform/fs/PendingFile.h"
 
 namespace qv::sheet {
 
@@ -100,34 +101,21 @@ class Writer {
     const QFileInfo info(target);
     QDir dir = info.absoluteDir();
     if (!dir.exists()) return Fail(error, QStringLiteral("folder does not exist: %1").arg(dir.path()));
-    // A unique temporary name beside the target; the library creates the file itself.
-    QString tmp;
-    {
-      QTemporaryFile probe(dir.filePath(QStringLiteral(".%1.XXXXXX.xlsx").arg(info.completeBaseName())));
-      if (!probe.open()) return Fail(error, QStringLiteral("cannot write in %1").arg(dir.path()));
-      tmp = probe.fileName();
-      probe.setAutoRemove(true);
-    }
-    const QByteArray tmpName = QFile::encodeName(tmp);
+    // The library writes the pending file by name; the target is replaced only when it is whole.
+    fs::PendingFile pending(target);
+    if (!pending.Create(error)) return false;
+    const QByteArray tmpName = QFile::encodeName(pending.Path());
     lxw_workbook_options opt{};
     opt.constant_memory = 0;
     book_ = workbook_new_opt(tmpName.constData(), &opt);
-    if (!book_) return Fail(error, QStringLiteral("cannot create %1").arg(tmp));
+    if (!book_) return Fail(error, QStringLiteral("cannot create %1").arg(pending.Path()));
     bool ok = WriteSheets(error);
     lxw_error rc = workbook_close(book_);
     book_ = nullptr;
     if (ok && rc != LXW_NO_ERROR) {
       ok = Fail(error, QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
     }
-    if (!ok) {
-      QFile::remove(tmp);
-      return false;
-    }
-    if (std::rename(tmpName.constData(), QFile::encodeName(target).constData()) != 0) {
-      QFile::remove(tmp);
-      return Fail(error, QStringLiteral("cannot replace %1").arg(target));
-    }
-    return true;
+    return ok && pending.Commit(error);
   }
 
  private:

@@ -17,13 +17,14 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTemporaryFile>
 #include <QShortcut>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cmath>
+
+#include "platform/fs/PendingFile.h"
 
 namespace qv::sheet {
 
@@ -482,38 +483,37 @@ bool SheetView::Print(QPrinter* printer) {
   return s && PrintSheet(*s, printer);
 }
 
+namespace {
+
+// The printer does not report a write that failed on the way (a full disk); a PDF written
+// to its end closes with its end-of-file marker, one cut short does not.
+bool EndsAsPdf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
+  f.seek(qMax<qint64>(0, f.size() - 64));
+  return f.readAll().contains("%%EOF");
+}
+
+}  // namespace
+
 bool SheetView::ExportPdf(const QString& path, QString* error) {
   const Sheet* s = Current();
   if (!s) {
     if (error) *error = QStringLiteral("no sheet to export");
     return false;
   }
-  const QFileInfo info(path);
-  QString tmp;
-  {
-    QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.%1.XXXXXX.pdf").arg(info.completeBaseName()));
-    if (!probe.open()) {
-      if (error) *error = QStringLiteral("cannot write in %1").arg(info.absolutePath());
-      return false;
-    }
-    tmp = probe.fileName();
-  }
+  // The printer writes the pending file; an existing PDF stays until the new one is whole.
+  fs::PendingFile pending(path);
+  if (!pending.Create(error)) return false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(tmp);
+  printer.setOutputFileName(pending.Path());
   const bool ok = PrintSheet(*s, &printer);
-  if (!ok || !QFileInfo::exists(tmp)) {
-    QFile::remove(tmp);
+  if (!ok || !EndsAsPdf(pending.Path())) {
     if (error) *error = QStringLiteral("the sheet could not be printed");
     return false;
   }
-  QFile::remove(path);
-  if (!QFile::rename(tmp, path)) {
-    QFile::remove(tmp);
-    if (error) *error = QStringLiteral("cannot replace %1").arg(path);
-    return false;
-  }
-  return true;
+  return pending.Commit(error);
 }
 
 // ---------------------------------------------------------------- printing

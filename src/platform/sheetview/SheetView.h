@@ -58,7 +58,7 @@ class SheetView : public QWidget {
 
   // Prints the current sheet (a chart sheet on one page). False when there is nothing to print.
   bool Print(QPrinter* printer);
-  // The current sheet as a PDF file (temporary name, then rename).
+  // The current sheet as a PDF file, through a pending file (an existing file stays on failure).
   bool ExportPdf(const QString& path, QString* error = nullptr);
 
   // Re-reads the workbook after changes made elsewhere.

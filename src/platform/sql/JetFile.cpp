@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
 
@@ -336,13 +337,17 @@ bool ConvertJetFile(const QString& source, const QString& target, Error* error) 
     *e = Fail(QString("'%1' is not a Jet database.").arg(from));
     return false;
   }
-  // Written beside the target under a temporary name, then renamed into place.
-  const QString temp = target + QString(".converting-%1").arg(QCoreApplication::applicationPid());
-  if (!ConvertIsolated(from, temp, e)) return false;
-  QFile::remove(target);
-  if (!QFile::rename(temp, target)) {
-    QFile::remove(temp);
-    *e = Fail(QString("Cannot write '%1'.").arg(target));
+  // Converted into a pending file beside the target; an earlier copy stays until the new one
+  // is complete.
+  fs::PendingFile pending(target);
+  QString why;
+  if (!pending.Create(&why)) {
+    *e = Fail(QString("Cannot write '%1': %2").arg(target, why));
+    return false;
+  }
+  if (!ConvertIsolated(from, pending.Path(), e)) return false;
+  if (!pending.Commit(&why)) {
+    *e = Fail(QString("Cannot write '%1': %2").arg(target, why));
     return false;
   }
   return true;

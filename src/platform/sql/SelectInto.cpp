@@ -10,6 +10,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
+#include "platform/sql/Transaction.h"
 
 namespace qv::sql {
 
@@ -25,15 +26,11 @@ QString FromDeclaredType(const QString& declared) {
   return declared;
 }
 
-// Runs `steps` in a savepoint: all of it lands, or none of it does and the first error stays.
+// Runs `steps` under one transaction guard: all of it lands, or none of it does and the first
+// error stays.
 bool AllOrNothing(Connection& cn, const std::function<bool()>& steps) {
-  if (!cn.Execute("SAVEPOINT qv_all_or_nothing")) return false;
-  if (steps()) return cn.Execute("RELEASE qv_all_or_nothing");
-  const Error error = cn.LastError();
-  cn.Execute("ROLLBACK TO qv_all_or_nothing");
-  cn.Execute("RELEASE qv_all_or_nothing");
-  cn.SetLastError(error);
-  return false;
+  Transaction changes(cn);
+  return changes.IsOpen() && steps() && changes.Commit();
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// The pending file beside its target, and the one rename that commits it.
+#include "platform/fs/PendingFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/fs/Fs.h"
+
+namespace qv::fs {
+
+namespace {
+
+std::atomic<int> g_refusedCommits{0};
+
+bool Fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
+}
+
+QString SystemError(int code) { return qt_error_string(code); }
+
+// The file a chain of symbolic links ends at; the path itself when it is no link (or when the
+// chain does not end).
+QString FollowLinks(const QString& path) {
+  QFileInfo info(path);
+  for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+  return info.isSymLink() ? path : info.filePath();
+}
+
+// A hidden name that cannot carry the target's extension: dots become "_", so a listing by
+// extension (".mdb", ".xlsx") never takes a half-written file for a finished one.
+QString PendingName(const QString& targetName) {
+  QString base = targetName.left(96);
+  base.replace(QLatin1Char('.'), QLatin1Char('_'));
+  const quint64 r = QRandomGenerator::global()->generate64();
+  return QStringLiteral(".~%1-%2.pending").arg(base, QString::number(r, 36));
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const QString& target) : target_(FollowLinks(ResolvePath(target))) {}
+
+PendingFile::~PendingFile() {
+  if (!committed_) Discard();
+}
+
+bool PendingFile::Create(QString* error) {
+  if (!path_.isEmpty()) return Fail(error, QStringLiteral("The pending file of %1 exists already.").arg(target_));
+  if (target_.isEmpty()) return Fail(error, QStringLiteral("No file name was given."));
+  const QFileInfo target(target_);
+  if (target.isDir()) return Fail(error, QStringLiteral("%1 is a folder.").arg(target_));
+  if (target.exists() && !target.isWritable()) return Fail(error, QStringLiteral("%1 may not be written.").arg(target_));
+  const QString folder = target.absolutePath();
+  if (!QFileInfo(folder).isDir()) return Fail(error, QStringLiteral("The folder %1 does not exist.").arg(folder));
+
+  struct stat existing {};
+  const bool hasTarget = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+  int fd = -1;
+  QString path;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    path = folder + QLatin1Char('/') + PendingName(target.fileName());
+    fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return Fail(error, QStringLiteral("Cannot write in %1: %2").arg(folder, SystemError(errno)));
+  path_ = path;
+  // The new file takes the old one's place, so it takes its permissions too.
+  if (hasTarget && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+    const int code = errno;
+    ::close(fd);
+    Discard();
+    return Fail(error, QStringLiteral("Cannot write %1: %2").arg(target_, SystemError(code)));
+  }
+  file_ = std::make_unique<QFile>();
+  if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    const QString why = file_->errorString();
+    ::close(fd);
+    file_.reset();
+    Discard();
+    return Fail(error, why);
+  }
+  return true;
+}
+
+bool PendingFile::Write(const QByteArray& data, QString* error) { return Write(data.constData(), data.size(), error); }
+
+bool PendingFile::Write(const char* data, qint64 size, QString* error) {
+  if (!file_ || !file_->isOpen()) return Fail(error, QStringLiteral("No pending file is open for %1.").arg(target_));
+  if (file_->write(data, size) != size) {
+    // A write cut short without an error of its own is a full disk or a size limit.
+    const QString reason = file_->error() == QFileDevice::NoError ? QStringLiteral("only part of it could be written")
+                                                                  : file_->errorString();
+    const QString why = QStringLiteral("Cannot write %1: %2").arg(target_, reason);
+    Discard();
+    return Fail(error, why);
+  }
+  return true;
+}
+
+bool PendingFile::Commit(QString* error) { return CommitWith(true, error); }
+
+bool PendingFile::CommitNew(QString* error) { return CommitWith(false, error); }
+
+bool PendingFile::CommitWith(bool replace, QString* error) {
+  if (committed_) return true;
+  if (path_.isEmpty()) return Fail(error, QStringLiteral("Nothing was written for %1.").arg(target_));
+  const QByteArray from = QFile::encodeName(path_);
+  const QByteArray to = QFile::encodeName(target_);
+  auto failed = [&](const QString& why) {
+    Discard();
+    return Fail(error, why);
+  };
+
+  // Flushed to disk first: the rename must never put a file in place whose content is not there.
+  if (file_) {
+    const bool flushed = file_->flush() && ::fsync(file_->handle()) == 0;
+    const QString why = flushed ? QString() : QStringLiteral("Cannot write %1: %2").arg(target_, file_->errorString());
+    file_->close();
+    file_.reset();
+    if (!flushed) return failed(why);
+  } else {
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed(QStringLiteral("Cannot write %1: %2").arg(target_, SystemError(errno)));
+    const bool synced = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!synced) return failed(QStringLiteral("Cannot write %1: %2").arg(target_, SystemError(code)));
+  }
+
+  if (g_refusedCommits.load() > 0) return failed(QStringLiteral("Cannot replace %1.").arg(target_));
+  int rc = 0;
+  if (replace) {
+    rc = ::rename(from.constData(), to.constData());
+  } else {
+    rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // File systems without that kind of rename take a new hard link, which fails on an
+    // existing name just the same.
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      rc = ::link(from.constData(), to.constData());
+      if (rc == 0) ::unlink(from.constData());
+    }
+  }
+  if (rc != 0) {
+    const int code = errno;
+    if (code == EEXIST) return failed(QStringLiteral("File already exists: %1").arg(target_));
+    return failed(QStringLiteral("Cannot replace %1: %2").arg(target_, SystemError(code)));
+  }
+  committed_ = true;
+  return true;
+}
+
+void PendingFile::Discard() {
+  if (file_) {
+    file_->close();
+    file_.reset();
+  }
+  if (!path_.isEmpty() && !committed_) ::unlink(QFile::encodeName(path_).constData());
+}
+
+namespace testing {
+
+ScopedCommitFailure::ScopedCommitFailure() { ++g_refusedCommits; }
+ScopedCommitFailure::~ScopedCommitFailure() { --g_refusedCommits; }
+
+}  // namespace testing
+
+}  // namespace qv::fs

@@ -1,0 +1,83 @@
+// The one way a file of the program is replaced: the new content is written to a pending file
+// beside the target and put in the target's place by one rename.
+//
+//   fs::PendingFile pending(path);
+//   if (!pending.Create(&error) || !pending.Write(bytes, &error) || !pending.Commit(&error)) ...
+//
+// Invariants: until Commit succeeds the target is exactly what it was (a failed write, a failed
+// commit and an early return all leave it alone); the pending file never outlives the object
+// that made it, whatever path is taken out; after a successful Commit the target holds the whole
+// new content, flushed to disk. Writers that take a file name (workbook and PDF writers, database
+// engines, child processes) write to Path() after Create.
+//
+// The pending file is a hidden file of the target's folder whose name holds no extension of
+// the target's, so folder listings that pick files by extension never show it.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+namespace qv::fs {
+
+class PendingFile {
+ public:
+  // `target` is resolved without case (ResolvePath); a symbolic link is followed, so the file
+  // it points at is the one replaced. Nothing is created yet.
+  explicit PendingFile(const QString& target);
+  ~PendingFile();  // removes the pending file unless it was committed
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // Creates the pending file, empty, under a new name in the target's folder, with the
+  // permissions of the existing target (or those a new file gets). Fails when the folder is
+  // missing or cannot take a file, or when the target is a folder or a file that may not be
+  // written.
+  bool Create(QString* error = nullptr);
+
+  // Appends to the pending file (after Create). A failed write discards the pending file, so
+  // a later Commit fails too.
+  bool Write(const QByteArray& data, QString* error = nullptr);
+  bool Write(const char* data, qint64 size, QString* error = nullptr);
+
+  // Flushes the pending file to disk and renames it onto the target, replacing an existing
+  // target. On failure the target is untouched and the pending file is removed.
+  bool Commit(QString* error = nullptr);
+  // As Commit, but an existing target is never replaced: the commit then fails and the
+  // existing file stays as it is.
+  bool CommitNew(QString* error = nullptr);
+
+  // Removes the pending file now; the target stays as it is.
+  void Discard();
+
+  const QString& Target() const { return target_; }
+  const QString& Path() const { return path_; }  // empty before Create
+  bool IsCommitted() const { return committed_; }
+
+ private:
+  bool CommitWith(bool replace, QString* error);
+
+  QString target_;
+  QString path_;
+  std::unique_ptr<QFile> file_;
+  bool committed_ = false;
+};
+
+namespace testing {
+
+// While an instance lives, every commit fails as a refused rename does (the target untouched,
+// the pending file removed), so tests can show that no writer loses its target on the way.
+class ScopedCommitFailure {
+ public:
+  ScopedCommitFailure();
+  ~ScopedCommitFailure();
+  ScopedCommitFailure(const ScopedCommitFailure&) = delete;
+  ScopedCommitFailure& operator=(const ScopedCommitFailure&) = delete;
+};
+
+}  // namespace testing
+
+}  // namespace qv::fs

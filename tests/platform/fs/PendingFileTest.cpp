@@ -1,0 +1,225 @@
+// The pending-file helper: the target is replaced whole or not at all, and no pending file is
+// ever left in the folder, whatever goes wrong on the way.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+
+using namespace qv::fs;
+
+namespace {
+
+QByteArray Content(const QString& path) {
+  QByteArray data;
+  return ReadFile(path, &data) ? data : QByteArray("<unreadable>");
+}
+
+void Put(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+
+// Every entry of the folder, hidden ones included.
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files of this process cannot grow past `bytes` while it lives: writes past it fail as on a
+// full disk (root included), without the signal that would end the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_ = SIG_DFL;
+};
+
+class PendingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    target_ = tmp_.path() + "/Pref.ini";
+    Put(target_, "old content");
+  }
+  QTemporaryDir tmp_;
+  QString target_;
+};
+
+}  // namespace
+
+TEST_F(PendingFileTest, CommitReplacesTheTargetWhole) {
+  PendingFile pending(target_);
+  QString error;
+  ASSERT_TRUE(pending.Create(&error)) << error.toStdString();
+  // Hidden, beside the target, and without the target's extension.
+  EXPECT_EQ(QFileInfo(pending.Path()).absolutePath(), tmp_.path());
+  EXPECT_TRUE(QFileInfo(pending.Path()).fileName().startsWith('.'));
+  EXPECT_FALSE(pending.Path().contains(".ini"));
+  ASSERT_TRUE(pending.Write("new ", &error));
+  ASSERT_TRUE(pending.Write("content", &error));
+  EXPECT_EQ(Content(target_), "old content");  // nothing shows before the commit
+  ASSERT_TRUE(pending.Commit(&error)) << error.toStdString();
+  EXPECT_TRUE(pending.IsCommitted());
+  EXPECT_EQ(Content(target_), "new content");
+  EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"});
+}
+
+// A write that fails part-way (the disk full), a commit that the file system refuses, a
+// pending file gone before the commit, a caller that gives up: the old file stays as it was
+// and the pending file does not stay behind.
+TEST_F(PendingFileTest, TheTargetSurvivesEveryFailure) {
+  const QByteArray big(64 * 1024, 'x');
+  struct Case {
+    const char* name;
+    std::function<bool(PendingFile&, QString*)> run;  // false: the replacement failed
+  } cases[] = {
+      {"write fails", [&](PendingFile& p, QString* e) {
+         FileSizeLimit limit(4096);
+         return p.Create(e) && p.Write(big, e) && p.Commit(e);
+       }},
+      {"commit refused", [&](PendingFile& p, QString* e) {
+         qv::fs::testing::ScopedCommitFailure refuse;
+         return p.Create(e) && p.Write(big, e) && p.Commit(e);
+       }},
+      {"pending file removed by someone else", [&](PendingFile& p, QString* e) {
+         if (!p.Create(e) || !p.Write(big, e)) return true;
+         QFile::remove(p.Path());
+         return p.Commit(e);
+       }},
+      {"written by name, then given up", [&](PendingFile& p, QString* e) {
+         if (!p.Create(e)) return true;
+         Put(p.Path(), big);
+         return false;
+       }},
+      {"a new file asked for where one exists", [&](PendingFile& p, QString* e) {
+         return p.Create(e) && p.Write(big, e) && p.CommitNew(e);
+       }},
+      {"write after a failed write", [&](PendingFile& p, QString* e) {
+         if (!p.Create(e)) return true;
+         {
+           FileSizeLimit limit(4096);
+           if (p.Write(big, e)) return true;
+         }
+         return p.Write("y", e) && p.Commit(e);
+       }},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    {
+      PendingFile pending(target_);
+      EXPECT_FALSE(c.run(pending, &error)) << c.name;
+      EXPECT_FALSE(pending.IsCommitted()) << c.name;
+      EXPECT_EQ(Content(target_), "old content") << c.name;
+    }
+    EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"}) << c.name;
+  }
+  // A commit that failed because the target exists says so.
+  PendingFile pending(target_);
+  QString error;
+  ASSERT_TRUE(pending.Create(&error));
+  EXPECT_FALSE(pending.CommitNew(&error));
+  EXPECT_TRUE(error.contains("already exists")) << error.toStdString();
+}
+
+TEST_F(PendingFileTest, ANewFileIsCommittedOnlyWhereNoneIs) {
+  const QString fresh = tmp_.path() + "/Fav.mdb";
+  PendingFile pending(fresh);
+  QString error;
+  ASSERT_TRUE(pending.Create(&error) && pending.Write("rows", &error));
+  ASSERT_TRUE(pending.CommitNew(&error)) << error.toStdString();
+  EXPECT_EQ(Content(fresh), "rows");
+  EXPECT_EQ(Entries(tmp_.path()), (QStringList{"Fav.mdb", "Pref.ini"}));
+}
+
+// Writers that take a file name write to the pending file themselves.
+TEST_F(PendingFileTest, WritersByNameFillThePendingFile) {
+  PendingFile pending(target_);
+  QString error;
+  ASSERT_TRUE(pending.Create(&error));
+  Put(pending.Path(), "written by name");
+  ASSERT_TRUE(pending.Commit(&error)) << error.toStdString();
+  EXPECT_EQ(Content(target_), "written by name");
+  EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"});
+}
+
+TEST_F(PendingFileTest, TheReplacementKeepsNameCaseLinksAndPermissions) {
+  // The name is matched without case: the existing file is the one replaced.
+  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/PREF.INI", "by another case"));
+  EXPECT_EQ(Content(target_), "by another case");
+  EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"});
+
+  // The file keeps its permissions.
+  ASSERT_TRUE(QFile::setPermissions(target_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  ASSERT_TRUE(WriteFileAtomic(target_, "kept permissions"));
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(target_).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A new file gets the permissions of any new file (the process's mask applies).
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/new.ini", "new"));
+  umask(mask);
+  ASSERT_EQ(stat(QFile::encodeName(tmp_.path() + "/new.ini").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  // A link stays a link; the file it points at is replaced.
+  ASSERT_TRUE(QFile::link(target_, tmp_.path() + "/link.ini"));
+  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/link.ini", "through the link"));
+  EXPECT_TRUE(QFileInfo(tmp_.path() + "/link.ini").isSymLink());
+  EXPECT_EQ(Content(target_), "through the link");
+}
+
+TEST_F(PendingFileTest, NothingIsCreatedWhereNoFileCanBe) {
+  ASSERT_TRUE(QDir(tmp_.path()).mkdir("Folder"));
+  const QString cases[] = {tmp_.path() + "/missing/x.ini", tmp_.path() + "/Folder", QString()};
+  for (const QString& target : cases) {
+    PendingFile pending(target);
+    QString error;
+    EXPECT_FALSE(pending.Create(&error)) << target.toStdString();
+    EXPECT_FALSE(error.isEmpty()) << target.toStdString();
+    EXPECT_FALSE(pending.Commit(&error)) << target.toStdString();
+  }
+  EXPECT_EQ(Entries(tmp_.path()), (QStringList{"Folder", "Pref.ini"}));
+  EXPECT_TRUE(Entries(tmp_.path() + "/Folder").isEmpty());
+}
+
+// The whole-file writer and the copy go through the helper: a failure leaves the old file.
+TEST_F(PendingFileTest, WholeFileWritesAndCopiesKeepTheOldFileOnFailure) {
+  const QString source = tmp_.path() + "/source.mdb";
+  Put(source, QByteArray(64 * 1024, 's'));
+  const QString copy = tmp_.path() + "/copy.mdb";
+  Put(copy, "old copy");
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(WriteFileAtomic(target_, QByteArray(64 * 1024, 'x')));
+    EXPECT_FALSE(CopyFile(source, copy, true));
+  }
+  {
+    qv::fs::testing::ScopedCommitFailure refuse;
+    EXPECT_FALSE(WriteFileAtomic(target_, "x"));
+    EXPECT_FALSE(CopyFile(source, copy, true));
+  }
+  EXPECT_EQ(Content(target_), "old content");
+  EXPECT_EQ(Content(copy), "old copy");
+  EXPECT_EQ(Entries(tmp_.path()), (QStringList{"Pref.ini", "copy.mdb", "source.mdb"}));
+}
