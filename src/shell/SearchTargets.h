@@ -3,8 +3,9 @@
 // built; until then a member is empty and the search window leaves that list alone.
 //
 // The searched text never becomes part of SQL text: the condition names the parameter
-// kSearchParameter and the value travels beside it, so apostrophes, brackets, percent signs and
-// underscores are looked for as the characters they are.
+// kSearchParameter and the value travels beside it (IndicatorSearch, from the indicator step's
+// queries), so apostrophes, brackets, percent signs and underscores are looked for as the
+// characters they are.
 #pragma once
 
 #include <QColor>
@@ -13,20 +14,9 @@
 #include <QVariantMap>
 #include <functional>
 
+#include "selection/indicators/IndicatorQueries.h"
+
 namespace qv {
-
-// The named parameter that holds the searched text in the handed-over SQL.
-inline constexpr char kSearchParameter[] = ":SearchText";
-
-// What the indicator step completes into its list query: "SELECT <its columns> FROM " + joinText,
-// " WHERE " + conditionText (after its own data-exists test on IUS when it has one), its order;
-// run with `parameters` bound. fromSearch: when nothing matches it says "Not found" itself.
-struct IndicatorSearch {
-  QString joinText;
-  QString conditionText;
-  QVariantMap parameters;
-  bool fromSearch = true;
-};
 
 // One item of the area step's available list, as the search found it.
 struct AreaListItem {

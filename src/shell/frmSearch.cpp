@@ -13,50 +13,13 @@
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
+#include "selection/indicators/IndicatorQueries.h"
 #include "shell/DialogLayout.h"
 #include "shell/DialogTips.h"
 
 namespace qv {
 
 namespace {
-
-// Per classification of the indicator step: the alias its data-exists test goes on and the
-// join of indicators, their IUS rows and the classification's entries. The joins are written
-// as one flat chain: SQLite names the result columns of a parenthesised join after their
-// table ("IndicatorGId:1"), and the lists read the columns by name.
-struct ClassificationJoin {
-  const char* prefix;
-  const char* join;
-};
-
-#define QV_INDICATOR_IUS \
-  " [Indicator] AS I INNER JOIN Indicator_Unit_subpop AS IUS ON I.IndicatorGId = IUS.IndicatorGId"
-
-const ClassificationJoin kJoins[7] = {
-    // Sectors are linked by indicator, not by IUS.
-    {" AND S.",
-     " Sector AS S INNER JOIN Indicator_Sector AS I_S ON S.SectorLabel2GId = I_S.SectorLabel2GId INNER JOIN "
-     "[Indicator] AS I ON I_S.IndicatorGId = I.IndicatorGId INNER JOIN Indicator_Unit_subpop AS IUS ON "
-     "I.IndicatorGId = IUS.IndicatorGId"},
-    {" AND G.", QV_INDICATOR_IUS " INNER JOIN Indicator_Goal AS I_G ON IUS.IUSNId = I_G.IUSNId INNER JOIN Goal AS G "
-                                 "ON G.GoalLabel3GId = I_G.GoalLabel3GId"},
-    {" AND CF.", QV_INDICATOR_IUS " INNER JOIN Indicator_CF AS I_C ON IUS.IUSNId = I_C.IUSNId INNER JOIN CF ON "
-                                  "CF.CFGId = I_C.CFGId"},
-    {" AND T.", QV_INDICATOR_IUS " INNER JOIN Indicator_Theme AS I_T ON IUS.IUSNId = I_T.IUSNId INNER JOIN Theme AS "
-                                 "T ON T.ThemeGId = I_T.ThemeGId"},
-    {" AND S.", QV_INDICATOR_IUS " INNER JOIN Indicator_Source AS I_S ON IUS.IUSNId = I_S.IUSNId INNER JOIN Source "
-                                 "AS S ON I_S.SourceNId = S.SourceNId"},
-    {" AND Inst.", QV_INDICATOR_IUS " INNER JOIN Indicator_Institution AS I_I ON IUS.IUSNId = I_I.IUSNId INNER JOIN "
-                                    "Institution AS Inst ON I_I.InstitutionLabel2GId = Inst.InstitutionLabel2GId"},
-    {" AND C.", QV_INDICATOR_IUS " INNER JOIN Indicator_Convention AS I_C ON IUS.IUSNId = I_C.IUSNId INNER JOIN "
-                                 "Convention AS C ON I_C.ConventionLabel3GId = C.ConventionLabel3GId"},
-};
-
-#undef QV_INDICATOR_IUS
-
-// What the IUS-row list adds: the unit and the subgroup of each row.
-constexpr char kUnitSubpopJoin[] =
-    " INNER JOIN Unit AS U ON IUS.UnitGId = U.UnitGId INNER JOIN Subpop AS SP ON IUS.SubpopGId = SP.SubpopGId";
 
 // The searched text as bound: blanks trimmed and NUL characters dropped, as the core cleans
 // text for SQL, but with its quotes left alone, since it never becomes part of the SQL.
@@ -153,20 +116,6 @@ void frmSearch::Search() {
   ShowStatusText(QString());
   if (mode_ == QLatin1String("IND")) SeacrhIndStrings(text);
   else SeacrhAreaStrings(text);
-}
-
-IndicatorSearch frmSearch::IndicatorSearchFor(const QString& text, int option, std::int32_t selectBy,
-                                              const QString& dataExistsFilter) {
-  IndicatorSearch search;
-  search.parameters.insert(QLatin1String(kSearchParameter), text);
-  search.conditionText = QStringLiteral(" InStr(1,I.[Indicator],%1) > 0 ").arg(QLatin1String(kSearchParameter));
-  if (option < 0 || option > 6) return search;
-  const ClassificationJoin& join = kJoins[option];
-  search.joinText = QLatin1String(join.join);
-  if (selectBy != 0) search.joinText += QLatin1String(kUnitSubpopJoin);
-  search.joinText += QLatin1Char(' ');
-  if (!dataExistsFilter.isEmpty()) search.conditionText += QLatin1String(join.prefix) + dataExistsFilter;
-  return search;
 }
 
 void frmSearch::SeacrhIndStrings(const QString& text) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
 #include <memory>
 
 #include "shell/SearchTargets.h"
@@ -36,10 +35,6 @@ class frmSearch : public QDialog {
   void SearchFor(const QString& mode);
   QString Mode() const { return mode_; }
 
-  // What the indicator search hands over for classification `option` (0 to 6) and list mode
-  // `selectBy` (preference INDICATOR_SELECT_BY); an empty join for any other option.
-  static IndicatorSearch IndicatorSearchFor(const QString& text, int option, std::int32_t selectBy,
-                                            const QString& dataExistsFilter);
   // The area query, with kSearchParameter for the text.
   static QString AreaSearchSql(const QString& dataExistsFilter);
 

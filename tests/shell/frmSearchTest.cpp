@@ -12,49 +12,31 @@
 #include "shell/frmMain.h"
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
+#include "selection/indicators/SearchSample.h"
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
 
-// Extra names with characters that SQL text or LIKE patterns would take for something else.
-const char* const kPatch =
-    "INSERT INTO Area_en (AreaID, AreaName, AreaGId, AreaLevel, DataExists) VALUES"
-    " ('004', 'Bay [North]', 'T1', 1, 1), ('005', 'Bay North', 'T2', 1, 1),"
-    " ('006', 'Zone 100%', 'T3', 1, 1), ('007', 'Zone 1000', 'T4', 1, 1),"
-    " ('008', 'Ward_7', 'T5', 1, 1), ('009', 'WardX7', 'T6', 1, 1);"
-    "INSERT INTO Indicator_en VALUES ('QV_X', 'Women''s 5% [A_B] share', NULL),"
-    " ('QV_Y', 'Womens 5 AxB share', NULL);"
-    "INSERT INTO Indicator_Unit_Subpop (IndicatorGId, UnitGId, SubpopGId, DataExists) VALUES"
-    " ('QV_X', '-PCT', '-TOTAL', 1), ('QV_Y', '-PCT', '-TOTAL', 1);"
-    "INSERT INTO Indicator_Sector VALUES ('QV_X', 'CLS_EMP'), ('QV_Y', 'CLS_EMP');";
-
-// The indicator step's side: completes the handed-over texts into its list query as that step
-// does, runs it on the working database with the values bound, and keeps the indicator GIds.
+// The indicator step's side: completes the handed-over texts into its list query through the
+// step's shared queries, runs it on the working database with the values bound, and keeps the
+// indicator GIds.
 struct IndicatorStep {
   int option = 0;
   int calls = 0;
   QStringList found;  // distinct IndicatorGIds, sorted
   QString error;
+  IndicatorSearch last;  // what was handed over last
 
   SearchTargets Targets() {
     SearchTargets t;
     t.currentIndicatorOption = [this] { return option; };
     t.fillAvailableIndicators = [this](const IndicatorSearch& s) {
       ++calls;
-      const AppState& a = App();
-      const bool ius = a.lIndicatorSelectBy != 0;
-      QString sql = ius ? "SELECT  IUS.IUSNId,IUS.IndicatorGId, I.[Indicator], U.UnitGId, U.Unit,SP.SubpopGId,  SP.Subpop "
-                          " FROM " + s.joinText
-                        : "SELECT I.IndicatorGId, I.[Indicator] FROM " + s.joinText;
-      if (!s.conditionText.trimmed().isEmpty())
-        sql += a.sDataExistsFilter.isEmpty() ? " WHERE " + s.conditionText
-                                             : " WHERE IUS." + a.sDataExistsFilter + " AND " + s.conditionText;
-      else if (!a.sDataExistsFilter.isEmpty())
-        sql += " WHERE IUS." + a.sDataExistsFilter;
-      sql += ius ? " ORDER BY I.[Indicator], U.Unit,SP.Subpop" : " ORDER BY I.[Indicator]";
-      sql::Recordset rs = cnQuorSel().Query(sql, s.parameters);
+      last = s;
+      const IndicatorQuery query = AvailableIndicatorsQuery(s, App().lIndicatorSelectBy, App().sDataExistsFilter);
+      sql::Recordset rs = cnQuorSel().Query(query.sql, query.parameters);
       found.clear();
       error = rs.IsOpen() ? QString() : cnQuorSel().LastError().description;
       for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) found << rs.Value("IndicatorGId").toString();
@@ -88,7 +70,7 @@ struct SearchFixture {
   SearchFixture() {
     FillLanguageArray();
     ReadTranslateFile();
-    fx.OpenSample("Sample.mdb", kPatch);
+    fx.OpenSample("Sample.mdb", kSearchPatch);
     main = std::make_unique<frmMain>();
     SetMainWindowLink(main.get());
   }
@@ -190,38 +172,31 @@ class frmSearchTest : public QObject {
     QCOMPARE(areas.calls, 2);
   }
 
-  // The join and condition handed over for every classification and both list modes, run as
-  // the indicator step runs them: only indicators of the classification shown, the data-exists
-  // filter on the IUS and on the classification entry.
-  void indicatorSearchSqlRunsForEveryClassification() {
+  // The window hands the indicator step the search for the classification the step shows, in
+  // the list mode of the preference, with the typed text trimmed and bound; run as the step
+  // runs it, it lists only indicators of that classification. Every classification, list mode
+  // and data-exists setting on its own: IndicatorQueriesTest.
+  void indicatorSearchHandsOverTheClassificationShown() {
     SearchFixture s;
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     IndicatorStep step;
     frmSearch w(step.Targets());
     w.SearchFor("IND");
-    struct Filter {
-      const char* condition;
-      QStringList primary;
-    };
-    const Filter filters[] = {{"DataExists <> 0 ", {"NER"}}, {"", {"NER", "PTR"}}, {"DataExists = 0 ", {"PTR"}}};
+    const QString filter = "DataExists <> 0 ";
+    App().sDataExistsFilter = filter;
     for (int selectBy : {0, 1}) {
       App().lIndicatorSelectBy = selectBy;
       for (int option = 0; option <= 6; ++option) {
         step.option = option;
         const QString where = QString("option %1, select by %2").arg(option).arg(selectBy);
-        for (const Filter& f : filters) {
-          App().sDataExistsFilter = f.condition;
-          w.txtSearchCriteria->setText("Primary");
-          w.cmdSearch->click();
-          QVERIFY2(step.error.isEmpty(), qPrintable(where + ": " + step.error));
-          // The teachers' indicator has no data, but its source has.
-          const QStringList expected = option == 4 && f.primary == QStringList{"PTR"} ? QStringList{} : f.primary;
-          QVERIFY2(step.found == expected, qPrintable(where + ": " + step.found.join(",")));
-        }
-        // Literacy has no theme and unemployment no convention.
-        App().sDataExistsFilter = "DataExists <> 0 ";
         w.txtSearchCriteria->setText(" rate ");
         w.cmdSearch->click();
+        QVERIFY2(step.error.isEmpty(), qPrintable(where + ": " + step.error));
+        const IndicatorSearch expected = IndicatorSearchFor("rate", option, selectBy, filter);
+        QVERIFY2(step.last.joinText == expected.joinText && step.last.conditionText == expected.conditionText &&
+                     step.last.parameters == expected.parameters && step.last.fromSearch,
+                 qPrintable(where));
+        // Literacy has no theme and unemployment no convention.
         const QStringList rate = option == 3   ? QStringList{"IMR", "U5MR", "UNEMP"}
                                  : option == 6 ? QStringList{"IMR", "LIT", "U5MR"}
                                                : QStringList{"IMR", "LIT", "U5MR", "UNEMP"};
