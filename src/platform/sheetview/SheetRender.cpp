@@ -165,33 +165,42 @@ double FragmentsWidth(const QList<Fragment>& frags, const QPaintDevice* dev) {
   return w;
 }
 
+// The space between a cell's border and its text: the two pixels a fitted column allows.
+constexpr double kCellPadding = 1.5;
+
+Qt::Alignment CellAlignment(const Style& st, const Value& v) {
+  switch (st.halign) {
+    case HAlign::Left:
+      return Qt::AlignLeft;
+    case HAlign::Center:
+      return Qt::AlignHCenter;
+    case HAlign::Right:
+      return Qt::AlignRight;
+    case HAlign::General:
+      break;
+  }
+  return v.IsNumber() ? Qt::AlignRight : (v.IsBool() || v.IsError()) ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// The hashes a number too wide for its cell shows instead, filling the cell.
+QString Hashes(const Font& font, double innerWidth, const QPaintDevice* dev) {
+  const double hashWidth = QFontMetricsF(PaintFont(font, dev)).horizontalAdvance(QLatin1Char('#'));
+  const int count = hashWidth > 0 && innerWidth > 0 ? std::max(1, int(innerWidth / hashWidth)) : 1;
+  return QString(count, QLatin1Char('#'));
+}
+
 void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cell& cell, int row, int col,
                   const QRectF& box, const QRectF& clip) {
   const Style& st = wb.StyleById(cell.style);
   const Value v = sheet.GetValue(row, col);
-  QString shown = FormatValue(v, st.numberFormat);
+  const QString shown = FormatValue(v, st.numberFormat);
   if (shown.isEmpty()) return;
   const QPaintDevice* dev = p.device();
-  constexpr double pad = 2.0;
-  Qt::Alignment h = Qt::AlignLeft;
-  switch (st.halign) {
-    case HAlign::Left:
-      h = Qt::AlignLeft;
-      break;
-    case HAlign::Center:
-      h = Qt::AlignHCenter;
-      break;
-    case HAlign::Right:
-      h = Qt::AlignRight;
-      break;
-    case HAlign::General:
-      h = v.IsNumber() ? Qt::AlignRight : (v.IsBool() || v.IsError()) ? Qt::AlignHCenter : Qt::AlignLeft;
-      break;
-  }
+  const Qt::Alignment h = CellAlignment(st, v);
   p.save();
   p.setClipRect(clip, Qt::IntersectClip);
   p.setPen(ToColor(wb, st.font.color, qRgb(0, 0, 0)));
-  const QRectF inner = box.adjusted(pad, 1, -pad, -1);
+  const QRectF inner = box.adjusted(kCellPadding, 1, -kCellPadding, -1);
   if (st.wrap) {
     p.setFont(PaintFont(st.font, dev));
     p.drawText(inner, int(h | Qt::AlignBottom | Qt::TextWordWrap), shown);
@@ -199,14 +208,12 @@ void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cel
     return;
   }
   // One line at the bottom of the box (the spreadsheet's default), runs in their fonts.
-  const QList<Fragment> frags = Fragments(cell, shown, st.font);
-  const double width = FragmentsWidth(frags, dev);
-  // A number that does not fit shows as ####, as in the spreadsheet.
+  QList<Fragment> frags = Fragments(cell, shown, st.font);
+  double width = FragmentsWidth(frags, dev);
+  // A number that does not fit shows as hashes; the cell itself keeps its number.
   if (v.IsNumber() && width > inner.width() + 0.5) {
-    QList<Fragment> hashes{{QString(std::max(1, int(inner.width() / QFontMetricsF(PaintFont(st.font, dev)).horizontalAdvance('#'))), '#'), st.font}};
-    DrawCellText(p, wb, sheet, Cell{Value::Str(hashes[0].text), {}, {}, {}, cell.style}, row, col, box, clip);
-    p.restore();
-    return;
+    frags = {{Hashes(st.font, inner.width(), dev), st.font}};
+    width = FragmentsWidth(frags, dev);
   }
   double x = h == Qt::AlignRight ? inner.right() - width : h == Qt::AlignHCenter ? inner.center().x() - width / 2 : inner.left();
   const QFontMetricsF baseMetrics(PaintFont(st.font, dev));
@@ -225,6 +232,20 @@ void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cel
 }
 
 }  // namespace
+
+QString ShownCellText(const Sheet& sheet, int row, int col, double width, const QPaintDevice* device) {
+  const Workbook& wb = sheet.Book();
+  wb.EnsureCalculated();
+  const Cell* cell = sheet.Find(row, col);
+  if (!cell) return QString();
+  const Style& st = wb.StyleById(cell->style);
+  const Value v = sheet.GetValue(row, col);
+  const QString shown = FormatValue(v, st.numberFormat);
+  if (shown.isEmpty() || st.wrap || !v.IsNumber()) return shown;
+  const double inner = width - 2 * kCellPadding;
+  if (FragmentsWidth(Fragments(*cell, shown, st.font), device) > inner + 0.5) return Hashes(st.font, inner, device);
+  return shown;
+}
 
 void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& L, const Range& range, bool gridlines) {
   const Workbook& wb = sheet.Book();

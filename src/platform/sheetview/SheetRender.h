@@ -42,6 +42,10 @@ Range ContentExtent(const Sheet& sheet);
 // A font of the model sized for a painter whose unit is one point on `device`.
 QFont PaintFont(const Font& font, const QPaintDevice* device);
 
+// The text a cell shows on one line in a column `width` points wide: its formatted value, or
+// hashes filling the cell for a number that does not fit.
+QString ShownCellText(const Sheet& sheet, int row, int col, double width, const QPaintDevice* device);
+
 // Draws cells (fills, text with runs, borders, comment marks), pictures and charts that meet
 // `range`. The painter's origin is the top-left corner of cell A1.
 void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& layout, const Range& range, bool gridlines);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -137,6 +138,53 @@ class SheetViewTest : public QObject {
     QCOMPARE(s->GetValue(21, 1).text, QString("007"));
     view.SetZoom(1.5);
     QCOMPARE(view.findChild<QComboBox*>()->currentText(), QString("150%"));
+  }
+
+  // A number wider than its column shows as hashes within the cell, whether it was there when
+  // the sheet was drawn or the user types it; a number that fits a fitted column shows itself.
+  void numbersTooWideShowHashes() {
+    Workbook wb;
+    Sheet* s = wb.AddSheet("Log");
+    for (int r = 1; r <= 12; ++r) s->SetValue(r, 1, r);
+    s->SetValue(1, 2, "File name");
+    s->SetHAlign(Range{1, 1, 12, 1}, HAlign::Left);
+    s->AutoFitAllColumns();  // column A as narrow as its widest number
+    s->SetValue(2, 3, 3.25);
+    s->SetColumnWidth(3, 1);  // far too narrow for the number
+    SheetView view;
+    view.resize(600, 400);
+    view.SetWorkbook(&wb);
+    view.SetEditable(true);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* canvas = view.findChild<QAbstractScrollArea*>();
+    QVERIFY(canvas);
+    const QPaintDevice* dev = canvas->viewport();
+    const QImage before = view.grab().toImage();  // drawn at the real widths
+    QVERIFY(!before.isNull());
+    for (int r : {1, 9, 10, 12})
+      QCOMPARE(ShownCellText(*s, r, 1, s->ColumnPoints(1), dev), QString::number(r));
+    QVERIFY(ShownCellText(*s, 2, 3, s->ColumnPoints(3), dev).contains(QRegularExpression("^#+$")));
+
+    // The user types a long number into the narrow column A, by the keyboard.
+    view.SetCurrentCell(5, 1);
+    canvas->setFocus();
+    QTest::keyClick(canvas, '1');
+    QVERIFY(view.focusWidget() != canvas);
+    QTest::keyClicks(view.focusWidget(), "23456789");
+    QTest::keyClick(view.focusWidget(), Qt::Key_Return);
+    QCOMPARE(s->GetValue(5, 1).number, 123456789.0);
+    const QImage shot = view.grab().toImage();
+    QVERIFY(shot.save(ArtefactDir() + "/sheetview-hashes.png"));
+    const QString shown = ShownCellText(*s, 5, 1, s->ColumnPoints(1), dev);
+    QVERIFY2(shown.contains(QRegularExpression("^#+$")), qPrintable(shown));
+    // The hashes stay inside column A: the empty cell B5 beside it stays white.
+    const SheetLayout L(*s, 20, 5);
+    const QPoint origin = canvas->viewport()->mapTo(&view, QPoint(40, 20));
+    const QRectF b5 = L.CellRect(5, 2);
+    for (double fx : {0.1, 0.3, 0.5})
+      QCOMPARE(shot.pixel(origin + QPoint(int((b5.left() + b5.width() * fx) * 4 / 3), int(b5.center().y() * 4 / 3))) & 0xffffff,
+               QRgb(0xffffff));
   }
 
   void printsToPdf() {
