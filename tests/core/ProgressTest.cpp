@@ -114,6 +114,20 @@ class ProgressTest : public QObject {
     QVERIFY(lock.IsFirst());
   }
 
+  // The wait window ends its own program on "close", at once: nobody has to end it. The
+  // window opens centred on the screen.
+  void waitWindowProgramEndsByItselfOnClose() {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(ProgressProgram(), {"/h", "3000", "/w", "3000"});
+    QVERIFY(program.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(WaitWindowAnswers(), 10000);
+    QVERIFY(instance::SendRequest("Progress", "close"));
+    QVERIFY2(program.waitForFinished(10000), "the wait window did not end after close");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+  }
+
   void aProgramThatIgnoresTheRequestIsEnded() {
     // A stand-in that never listens: the process we started must still go.
     QTemporaryDir dir;

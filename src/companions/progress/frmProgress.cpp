@@ -1,6 +1,9 @@
 #include "companions/progress/frmProgress.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLocalSocket>
+#include <QScreen>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -106,6 +109,19 @@ void frmProgress::MakeNormal() {
   const bool shown = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, false);
   if (shown) show();
+}
+
+void frmProgress::CentreOnScreen() {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  QRect r(QPoint(0, 0), frameGeometry().size());
+  r.moveCenter(s->availableGeometry().center());
+  move(r.topLeft());
+}
+
+void frmProgress::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit Closed();
 }
 
 void frmProgress::paintEvent(QPaintEvent*) {

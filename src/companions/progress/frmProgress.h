@@ -2,8 +2,9 @@
 // and a small animation until it is asked to close.
 //
 // The main program finds it through the local socket named after the caption and sends
-// "close"; the window then closes and the program ends. The window never takes the focus,
-// so the main program keeps the keyboard while it waits.
+// "close"; the window then closes and emits Closed, on which the program ends. The window
+// never takes the focus, so the main program keeps the keyboard while it waits; it opens
+// centred on the screen.
 #pragma once
 
 #include <QLocalServer>
@@ -45,7 +46,16 @@ class frmProgress : public QWidget {
 
   ProgressAnimation* SWF() const { return swf_; }
 
+  // Moves the window to the centre of the screen it is on.
+  void CentreOnScreen();
+
+ signals:
+  // The window was closed (on request or otherwise). A tool window that closes only hides, and
+  // never ends the program by itself, so the program listens for this.
+  void Closed();
+
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -21,10 +21,12 @@ int main(int argc, char* argv[]) {
   Q_UNUSED(commandLine);
 
   qv::frmProgress window;
+  QObject::connect(&window, &qv::frmProgress::Closed, &app, &QCoreApplication::quit);
   window.MakeTopMost();
   window.Listen();
   QApplication::restoreOverrideCursor();
 
+  window.CentreOnScreen();
   window.show();
   return app.exec();
 }

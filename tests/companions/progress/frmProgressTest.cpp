@@ -1,4 +1,6 @@
 // The wait window itself: its caption and frame, the centred animation, closing on request.
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,8 +48,19 @@ class frmProgressTest : public QObject {
     QVERIFY(qv::instance::SendRequest("Progress", "hello"));      // not a close request
     QTest::qWait(50);
     QVERIFY(w.isVisible());
+    QSignalSpy closed(&w, &qv::frmProgress::Closed);
     QVERIFY(qv::instance::SendRequest("Progress", "close"));
     QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(closed.count(), 1);  // what ends the program
+  }
+
+  void opensCentredOnTheScreen() {
+    qv::frmProgress w;
+    w.CentreOnScreen();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint off = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+    QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, "the window is not centred on the screen");
   }
 };
 
