@@ -41,6 +41,16 @@ struct LibraryState {
 };
 LibraryState g;
 
+// A caption as plain text: each access-key "&" goes, "&&" is one "&".
+QString PlainCaption(const QString& caption) {
+  QString out;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption.at(i) != QLatin1Char('&')) out += caption.at(i);
+    else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) out += caption.at(++i);
+  }
+  return out;
+}
+
 // Qt holds text as Unicode: the conversion for the language's code page gives the same text.
 QString ConvertText(const QString& text) { return text; }
 
@@ -178,6 +188,26 @@ class frmMain : public QDialog {
       if (lefts[i] != -1) cmdButton[i]->move(ToPx(lefts[i]), cmdButton[i]->y());
     ApplySize();
     g.arranged = true;
+  }
+
+  // What assistive tools list: each shown button by its caption (access-key marks removed),
+  // its tip as the description; the measuring label, the conversion box and the buttons that do
+  // not show are moved into a window that is never shown, out of the box's own tree.
+  void ExposeShownControlsOnly(const QString tips[4]) {
+    for (int i = 0; i < 4; ++i) {
+      cmdButton[i]->setAccessibleName(PlainCaption(cmdButton[i]->text()));
+      cmdButton[i]->setAccessibleDescription(tips[i]);
+    }
+    QWidget* unused = nullptr;
+    const QList<QWidget*> candidates{lblTest, txtUnicode, imgIcon, cmdButton[0], cmdButton[1], cmdButton[2], cmdButton[3]};
+    for (QWidget* w : candidates) {
+      if (!w->isHidden()) continue;
+      if (!unused) {
+        unused = new QWidget(this, Qt::Window);
+        unused->setObjectName(QStringLiteral("unusedControls"));
+      }
+      w->setParent(unused);
+    }
   }
 
  protected:
@@ -335,6 +365,11 @@ cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const 
 
   // The first paint arranges the buttons; it is done here so what is asked is what shows.
   dlg.Arrange();
+  {
+    QString tips[4];
+    for (int i = 0; i < 4; ++i) tips[i] = d->tips ? d->tips->ToolText(dlg.cmdButton[i]) : dlg.cmdButton[i]->toolTip();
+    dlg.ExposeShownControlsOnly(tips);
+  }
   responder::Request request;
   request.kind = QStringLiteral("message");
   request.key = d->responderKey.isEmpty() ? Prompt : d->responderKey;

@@ -1,4 +1,5 @@
 // cMsgBox: visible buttons and their answers, Esc and the close box, layout numbers, failures.
+#include <QAccessible>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -48,6 +49,7 @@ class MsgBoxTest : public QObject {
   void failuresAnswerErrWithoutShowing();
   void tipsThroughTheTooltipLibraryOrNone();
   void realModalBoxAnswersTheClickedButton();
+  void onlyShownButtonsReachAssistiveTools();
 };
 
 void MsgBoxTest::buttonsShowByTipAndAnswerTheirNumber_data() {
@@ -242,6 +244,32 @@ void MsgBoxTest::realModalBoxAnswersTheClickedButton() {
     if (auto* dlg = QApplication::activeModalWidget()) dlg->close();
   });
   QCOMPARE(box.cMsgBox("Leave?", false, nullptr, Custom_Buttons), cErr);
+}
+
+// A screen reader finds the shown buttons by their captions, and nothing hidden or unnamed.
+void MsgBoxTest::onlyShownButtonsReachAssistiveTools() {
+  ScopedResponder r;
+  Box b({"&Yes", "No", "", "Cancel"}, {"Go on", "Stop here", "", ""});
+  QStringList names, descriptions;
+  int unnamed = 0, invisible = 0;
+  r.QueueAction("k", [&](QWidget* w) {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w);
+    for (int i = 0; box && i < box->childCount(); ++i) {
+      QAccessibleInterface* child = box->child(i);
+      if (child->state().invisible) ++invisible;
+      if (child->role() != QAccessible::PushButton) continue;
+      if (child->text(QAccessible::Name).isEmpty()) ++unnamed;
+      names << child->text(QAccessible::Name);
+      descriptions << child->text(QAccessible::Description);
+    }
+    w->findChild<QPushButton*>("cmdButton1")->click();
+    return QVariant();
+  });
+  QCOMPARE(b.Show("Save the changes?"), cCustom2);
+  QCOMPARE(names, QStringList({"Yes", "No"}));
+  QCOMPARE(descriptions, QStringList({"Go on", "Stop here"}));
+  QCOMPARE(unnamed, 0);
+  QCOMPARE(invisible, 0);
 }
 
 QTEST_MAIN(MsgBoxTest)
