@@ -11,6 +11,16 @@ namespace qv {
 namespace {
 
 const QString kForbidden = QStringLiteral("\\/:*<>|?[]\"");
+constexpr const char* kOwnWindowProperty = "qvOwnWindow";
+
+void ClearOwnToolTips(QWidget* widget) {
+  for (QObject* o : widget->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || w->property(kOwnWindowProperty).toBool()) continue;
+    w->setToolTip(QString());
+    ClearOwnToolTips(w);
+  }
+}
 
 }  // namespace
 
@@ -61,9 +71,29 @@ void OpenSoundFile() {
   if (auto* player = App().oSoundPlayer.get()) player->Open(App().sSoundFile);
 }
 
+QString WithoutAccessKeys(const QString& caption) {
+  QString out;
+  out.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    const QChar c = caption.at(i);
+    if (c != QLatin1Char('&')) {
+      out += c;
+    } else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
+      out += c;  // "&&" is a plain "&"
+      ++i;
+    } else if (i + 1 >= caption.size() || caption.at(i + 1).isSpace()) {
+      out += c;  // not a mark: nothing follows it to underline
+    }
+  }
+  return out;
+}
+
+void MarkAsOwnWindow(QWidget* window) {
+  if (window) window->setProperty(kOwnWindowProperty, true);
+}
+
 void ClearToolTips(QWidget* window) {
-  if (!window) return;
-  for (QWidget* w : window->findChildren<QWidget*>()) w->setToolTip(QString());
+  if (window) ClearOwnToolTips(window);
 }
 
 }  // namespace qv

@@ -35,7 +35,16 @@ QStringList CodeListCodes();
 // is silent: the main window's timer tries again.
 void OpenSoundFile();
 
-// Empties the plain tooltip of every control of the window.
+// A caption shared with menus as plain text, for a tip or an accessible name: each access-key
+// mark "&" goes, "&&" becomes "&", and an "&" standing alone between blanks stays.
+QString WithoutAccessKeys(const QString& caption);
+
+// Marks `window` as a window of its own although it sits inside another window (a child
+// window of the main window's client area): ClearToolTips on the outer window leaves it alone.
+void MarkAsOwnWindow(QWidget* window);
+
+// Empties the plain tooltip of every control of the window: its own controls, not those of
+// the dialogs it owns nor of the child windows marked with MarkAsOwnWindow.
 void ClearToolTips(QWidget* window);
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Captions.h"
+#include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
@@ -144,7 +145,15 @@ void frmMain::RestoreGoButtonImage() {
 void frmMain::SetToolTipParam() {
   oToolbarTips.reset();
   oBannerTips.reset();
-  SetToolTipsForOtherControls();
+  // A failure is recorded and the window goes on without those tips: nothing thrown here may
+  // reach start-up or the preferences' apply.
+  try {
+    SetToolTipsForOtherControls();
+  } catch (const ComponentError& e) {
+    ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipParam"));
+  } catch (const std::exception& e) {
+    ReportError(5, QString::fromUtf8(e.what()), QStringLiteral("SetToolTipParam"));
+  }
 }
 
 void frmMain::SetToolTipsForOtherControls() {
@@ -158,38 +167,49 @@ void frmMain::SetToolTipsForOtherControls() {
     tips->DelayTime(ttDelayShow, 20000);
     return tips;
   };
-  // Every picture button is named for the screen reader by its tip, or by its caption.
+  // Every picture button is named for the screen reader by its tip, or by its caption. The
+  // texts are shared with the menus: their access-key marks are not shown.
   for (int i = 0; i < 10; ++i) {
-    const QString text = SetCaption(QString::fromLatin1(kToolbarTipKeys[i]));
-    Toolbar1[static_cast<size_t>(i)]->setProperty("Tag", text);
-    Toolbar1[static_cast<size_t>(i)]->setAccessibleName(text.isEmpty() ? Toolbar1[static_cast<size_t>(i)]->text().trimmed() : text);
+    QToolButton* b = Toolbar1[static_cast<size_t>(i)];
+    const QString text = WithoutAccessKeys(SetCaption(QString::fromLatin1(kToolbarTipKeys[i])));
+    b->setProperty("Tag", text);
+    b->setAccessibleName(text.isEmpty() ? WithoutAccessKeys(b->text().trimmed()) : text);
   }
-  // The edit button has no tip; the screen reader names it by the Edit menu's caption, without
-  // its access-key mark.
-  QString editText = SetCaption(QStringLiteral("TLB_EDIT"));
-  editText.replace(QLatin1String("&&"), QChar(0xFFFF)).remove(QLatin1Char('&')).replace(QChar(0xFFFF), QLatin1Char('&'));
+  // The edit button has no tip; the screen reader names it by the Edit menu's caption.
+  const QString editText = WithoutAccessKeys(SetCaption(QStringLiteral("TLB_EDIT")));
   Toolbar1[10]->setAccessibleName(editText.isEmpty() ? QStringLiteral("Edit") : editText);
-  const QString goText = SetCaption(QStringLiteral("ADD_GO"));
+  const QString goText = WithoutAccessKeys(SetCaption(QStringLiteral("ADD_GO")));
   picGo->setProperty("Tag", goText);
   picGo->setAccessibleName(goText);
+  // The step buttons show their names as pictures; tips only help in other languages.
+  for (int i = 0; i < 4; ++i)
+    picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(
+        WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepTipKeys[i]))));
   if (a.bUseCustomControls) {
-    oToolbarTips = newTips();
-    for (QToolButton* b : Toolbar1) oToolbarTips->AddTool(b, b->property("Tag").toString());
-    oToolbarTips->AddTool(picGo, goText);
+    try {
+      oToolbarTips = newTips();
+      for (QToolButton* b : Toolbar1) oToolbarTips->AddTool(b, b->property("Tag").toString());
+      oToolbarTips->AddTool(picGo, goText);
+    } catch (const ComponentError& e) {
+      oToolbarTips.reset();
+      ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipsForOtherControls"));
+    }
   } else {
     for (int i : {0, 1, 3, 4, 5, 6, 9}) Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
     picGo->setToolTip(goText);
   }
-  // The step buttons show their names as pictures; tips only help in other languages.
-  for (int i = 0; i < 4; ++i)
-    picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(SetCaption(QString::fromLatin1(kStepTipKeys[i])));
   const bool english = a.sLanguageCode == a.sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
   if (english) return;
   if (a.bUseCustomControls) {
-    oBannerTips = newTips();
-    for (QLabel* b : picBannerButtons) {
-      b->setProperty("Tag", b->accessibleName());
-      oBannerTips->AddTool(b, b->accessibleName());
+    try {
+      oBannerTips = newTips();
+      for (QLabel* b : picBannerButtons) {
+        b->setProperty("Tag", b->accessibleName());
+        oBannerTips->AddTool(b, b->accessibleName());
+      }
+    } catch (const ComponentError& e) {
+      oBannerTips.reset();
+      ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipsForOtherControls"));
     }
   } else {
     for (QLabel* b : picBannerButtons) b->setToolTip(b->accessibleName());

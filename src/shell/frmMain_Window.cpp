@@ -20,6 +20,7 @@
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "platform/fs/Fs.h"
 #include "shell/Activatable.h"
 #include "shell/frmMain.h"
@@ -221,6 +222,7 @@ QWidget* frmMain::ChildWindow(const QString& name) {
   }
   if (!w) return nullptr;
   w->setObjectName(name);
+  MarkAsOwnWindow(w);  // its tips are its own business, not the main window's
   w->setParent(childArea_);
   w->hide();
   childLayout_->addWidget(w, 0, 0);

@@ -1,14 +1,18 @@
 // The print preview window.
 #include "shell/frmPrint.h"
 
+#include "components/tooltip/clsToolTip.h"
 #include "core/Captions.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "shell/DialogTips.h"
 #include "shell/Hourglass.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,7 +32,9 @@ constexpr int kDesignWidth = 9525, kDesignHeight = 6840;
 frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPrint"));
   setWindowTitle(QStringLiteral("Print"));  // not translated
-  setWindowIcon(QApplication::windowIcon());
+  // The main window's icon; the program's own where there is no main window.
+  if (const frmMain* main = frmMain::Instance()) setWindowIcon(main->windowIcon());
+  else setWindowIcon(QApplication::windowIcon());
   fraPRINT = new QFrame(this);
   fraPRINT->setObjectName(QStringLiteral("fraPRINT"));
   fraExcel = new QFrame(fraPRINT);
@@ -39,12 +45,12 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   inner->addWidget(view_);
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
-  cmdOK->setAccessibleName(cmdOK->text());
   cmdOK->setDefault(true);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
   connect(view_, &sheet::SheetView::PrintRequested, this, &frmPrint::PrintSheet);
 
-  // Fonts: the product font style on every control; the OK button in the default font.
+  // Fonts: the product font, then its style on every control; the OK button in the default font.
+  setTheFont(this);
   const AppState& app = App();
   if (app.iFontStyle >= 0 && app.iFontStyle <= 3) {
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -53,13 +59,20 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
       w->setFont(f);
     }
   }
-  if (!app.sDefaultFont.isEmpty()) {
-    QFont f = cmdOK->font();
-    UseDefaultFontFace(f);
-    cmdOK->setFont(f);
-  }
+  QFont okFont = cmdOK->font();
+  UseDefaultFontFace(okFont);
+  cmdOK->setFont(okFont);
+  const QString ok = SetCaption(QStringLiteral("OK BUTTON"));
+  if (!ok.isEmpty()) cmdOK->setText(ok);
+  cmdOK->setAccessibleName(WithoutAccessKeys(cmdOK->text()));
   resize(TwipsToPx(kDesignWidth), TwipsToPx(kDesignHeight));
   setSizeGripEnabled(false);
+  SetToolTipParam();
+}
+
+void frmPrint::SetToolTipParam() {
+  // Tips only for another language than English; a failure leaves the window without them.
+  tips_ = AttachDialogTips(this, {{cmdOK, WithoutAccessKeys(cmdOK->text())}});
 }
 
 frmPrint::~frmPrint() { CloseWorkbook(); }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QFrame;
 class QPushButton;
 
 namespace qv {
+class clsToolTip;
 namespace sheet {
 class SheetView;
 }
@@ -22,6 +24,9 @@ class frmPrint : public QDialog {
 
   void SetFileName(const QString& path);  // the workbook to show; callers then show modally
   sheet::SheetView* View() const { return view_; }
+  QPushButton* OKButton() const { return cmdOK; }
+  // The OK button's tip object, made only for an interface language other than English.
+  clsToolTip* ToolTips() const { return tips_.get(); }
   // Prints the shown sheet through the print dialog ("frmPrint.Print" for the responder).
   void PrintSheet();
 
@@ -35,6 +40,7 @@ class frmPrint : public QDialog {
   void OpenWorkbookInFrame(const QString& path);
   void Layout();
   void CloseWorkbook();
+  void SetToolTipParam();
 
   QString sFileName;
   bool opened_ = false;
@@ -43,6 +49,7 @@ class frmPrint : public QDialog {
   QFrame* fraExcel = nullptr;
   QPushButton* cmdOK = nullptr;
   sheet::SheetView* view_ = nullptr;
+  std::unique_ptr<clsToolTip> tips_;
 };
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The about box on the sample: its texts and product number, what each button leads to, and
 // its tooltips only for a non-English interface.
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,9 @@
 #include "shell/WindowMenuTargets.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
+#include "shell/frmPrint.h"
+#include "platform/sheetview/SheetRender.h"
+#include "platform/sheetview/SheetView.h"
 #include "FavouriteFixture.h"
 
 using namespace qv;
@@ -125,6 +129,46 @@ class frmAboutTest : public QObject {
     }
   }
 
+  // Database... previews the log at its fitted widths; a long number typed into its narrow
+  // column A shows as hashes, and the preview closes normally.
+  void databaseLogPreviewTakesALongNumber() {
+    AboutFixture f;
+    QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
+    responder::ScopedResponder answers;
+    QStringList columnA;
+    QString typed;
+    answers.QueueAction("frmPrint", [&](QWidget* w) {
+      auto* preview = qobject_cast<frmPrint*>(w);
+      if (!preview) return QVariant(int(QDialog::Rejected));
+      preview->show();
+      if (!QTest::qWaitForWindowExposed(preview)) return QVariant(int(QDialog::Rejected));
+      sheet::SheetView* view = preview->View();
+      sheet::Sheet* s = view->Current();
+      auto* canvas = view->findChild<QAbstractScrollArea*>();
+      preview->grab();
+      for (int r = 2; s && r <= s->LastUsedRow(); ++r)
+        columnA << sheet::ShownCellText(*s, r, 1, s->ColumnPoints(1), canvas->viewport());
+      view->SetCurrentCell(2, 1);
+      canvas->setFocus();
+      QTest::keyClick(canvas, '1');
+      QTest::keyClicks(view->focusWidget(), "23456789");
+      QTest::keyClick(view->focusWidget(), Qt::Key_Return);
+      preview->grab();
+      if (s) typed = sheet::ShownCellText(*s, 2, 1, s->ColumnPoints(1), canvas->viewport());
+      preview->OKButton()->click();
+      return QVariant(int(QDialog::Accepted));
+    });
+    frmAbout w;
+    w.show();
+    w.cmdDatabase->click();
+    QCOMPARE(answers.ShownKeys(), QStringList{"frmPrint"});
+    QCOMPARE(columnA, QStringList({"1", "2"}));
+    QVERIFY2(typed.contains(QRegularExpression("^#+$")), qPrintable(typed));
+    auto saved = sheet::Workbook::Open(App().sTempPath + "/Template.xlsx");
+    QVERIFY(saved);
+    QCOMPARE(saved->SheetAt(0)->GetValue(2, 1).number, 123456789.0);
+  }
+
   void tipsOnlyForAnotherLanguage() {
     AboutFixture f("French [fr]");
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
@@ -134,14 +178,16 @@ class frmAboutTest : public QObject {
     QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
   }
 
-  void failedTipsAreReported() {
+  void aLongProductFontNameStillGivesTips() {
     AboutFixture f("French [fr]");
     QVERIFY(f.fx.ok && f.fx.lastError.isEmpty());
-    App().sFontName = QString(32, 'x');  // longer than the tooltip library takes
+    App().sFontName = "Noto Sans Mono CJK SC Condensed Semi Bold";  // over 31 bytes
     ClearLastError();
     frmAbout w;
-    QVERIFY(!w.ToolTips());
-    QCOMPARE(LastError().procedure, QString("SetToolTipParam"));
+    QVERIFY(w.ToolTips());
+    QCOMPARE(w.ToolTips()->CurrentFont().family(), App().sFontName);
+    QCOMPARE(w.ToolTips()->ToolText(w.cmdTemplate), QString("Modèle"));
+    QVERIFY(LastError().procedure.isEmpty());
   }
 };
 

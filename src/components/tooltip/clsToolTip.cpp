@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <QVector>
@@ -19,11 +21,24 @@ namespace {
 // The system's delays: the initial wait is the double-click time, a tip stays ten times as
 // long, the wait between tips is a fifth of it.
 constexpr qint32 kDefaultInitial = 500;
-constexpr int kFaceNameLimit = 31;
 constexpr int kPadding = 2;  // the tip window's own space inside its border, besides the margins
 
 QColor FromOle(OLE_COLOR c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 OLE_COLOR ToOle(const QColor& c) { return OLE_COLOR(c.red()) | OLE_COLOR(c.green()) << 8 | OLE_COLOR(c.blue()) << 16; }
+
+// A tip that would leave the screen is moved inside it: to the left at the right edge, and
+// above the pointer at the bottom.
+QPoint InsideScreen(QRect tip, const QPoint& pointer) {
+  const QScreen* screen = QGuiApplication::screenAt(pointer);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return tip.topLeft();
+  const QRect area = screen->availableGeometry();
+  if (tip.right() > area.right()) tip.moveRight(area.right());
+  if (tip.bottom() > area.bottom()) tip.moveBottom(std::min(area.bottom(), pointer.y() - 4));
+  if (tip.left() < area.left()) tip.moveLeft(area.left());
+  if (tip.top() < area.top()) tip.moveTop(area.top());
+  return tip.topLeft();
+}
 
 qint32 NextHandle() {
   static qint32 next = 0x10000;
@@ -52,6 +67,7 @@ struct clsToolTip::Impl : public QObject {
   qint32 maxWidth = -1;
   QTimer waitTimer, popTimer;
   QPointer<QWidget> pending;     // the control whose tip waits to be shown
+  QPoint pointer;                // where the tip shown last was asked for
   QElapsedTimer sinceLastTip;    // since a tip was last hidden by leaving its tool
 
   Impl() {
@@ -88,6 +104,7 @@ struct clsToolTip::Impl : public QObject {
     const int i = Find(ctrl);
     if (!Alive() || i < 0 || tools[i].text.isEmpty()) return false;
     const QString& text = tools[i].text;
+    pointer = globalPos;
     tip->setText(text);
     QPalette pal = tip->palette();
     pal.setColor(QPalette::Window, back);
@@ -95,20 +112,27 @@ struct clsToolTip::Impl : public QObject {
     tip->setPalette(pal);
     const QMargins m(margins[0] + kPadding, margins[1] + kPadding, margins[2] + kPadding, margins[3] + kPadding);
     tip->setContentsMargins(m);
+    // The label lays its text out in its contents rectangle, with no indent; the width is the
+    // widest wrapped line and the height is what the label needs at that width, so the last
+    // line is never cut off.
     const QFontMetrics fm(tip->font());
-    QSize textSize;
-    if (maxWidth > 0) {
-      tip->setWordWrap(true);
-      textSize = fm.boundingRect(QRect(0, 0, maxWidth, 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text).size();
-    } else {
-      tip->setWordWrap(false);
-      textSize = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, text).size();
-    }
     const int frame = tip->frameWidth();
-    tip->setFixedSize(textSize.width() + m.left() + m.right() + 2 * frame,
-                      textSize.height() + m.top() + m.bottom() + 2 * frame);
-    tip->move(globalPos + QPoint(0, 20));
+    const int chrome = m.left() + m.right() + 2 * frame;
+    tip->setWordWrap(maxWidth > 0);
+    const QRect limit = maxWidth > 0 ? QRect(0, 0, maxWidth, 1 << 20) : QRect(0, 0, 1 << 20, 1 << 20);
+    const int flags = Qt::AlignLeft | (maxWidth > 0 ? Qt::TextWordWrap : 0);
+    const int width = fm.boundingRect(limit, flags, text).width() + chrome;
+    tip->setMinimumSize(0, 0);
+    tip->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    int height = maxWidth > 0 ? tip->heightForWidth(width) : -1;
+    if (height < 0) height = fm.boundingRect(limit, flags, text).height() + m.top() + m.bottom() + 2 * frame;
+    tip->setFixedSize(width, height);
+    const auto place = [&] { return InsideScreen(QRect(globalPos + QPoint(0, 20), tip->frameGeometry().size()), globalPos); };
+    tip->move(place());
     tip->show();
+    // The window's frame is known once it shows; place it again with it.
+    const QPoint placed = place();
+    if (placed != tip->frameGeometry().topLeft()) tip->move(placed);
     popTimer.start(autopop);
     return true;
   }
@@ -157,6 +181,7 @@ bool clsToolTip::Create(QWidget* frm) {
     label->setAutoFillBackground(true);
     label->setAttribute(Qt::WA_ShowWithoutActivating);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setIndent(0);  // the margins alone set the space around the text
     d->tip = label;
     d->handle = NextHandle();
   }
@@ -256,13 +281,11 @@ void clsToolTip::ToolText(QWidget* ctrl, const QString& text) {
   d->tools[i].text = text;
   d->textBufferLength = std::max(d->textBufferLength, int(text.size()) + 1);
   if (d->tip && d->tip->isVisible() && d->pending == ctrl) {
-    if (text.isEmpty()) d->Hide(); else d->Show(ctrl, d->tip->pos() - QPoint(0, 20));
+    if (text.isEmpty()) d->Hide(); else d->Show(ctrl, d->pointer);
   }
 }
 
 QVariant clsToolTip::Font(const QString& sFontName, short iFontSize, bool bFontBold, bool bFontItalic, short iCharset) {
-  if (sFontName.toLocal8Bit().size() > kFaceNameLimit)
-    throw ComponentError(5, QStringLiteral("Invalid procedure call or argument"), "Font");
   QFont f(sFontName);
   if (iFontSize > 0) f.setPointSize(iFontSize);
   f.setBold(bFontBold);

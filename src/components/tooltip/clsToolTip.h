@@ -7,8 +7,9 @@
 //
 // Each control is registered once (a second AddTool for it answers false). The tip of a tool
 // shows after the initial delay when the pointer rests on the control (or at once on a help
-// event), stays for the show delay, is broken into lines at the maximum width, and hides when
-// the pointer leaves or a button is pressed. Until Create has made the tip window every member
+// event), stays for the show delay, is broken into lines at the maximum width (the tip is as
+// high as all its lines need), is moved inside the screen near an edge, and hides when the
+// pointer leaves or a button is pressed. Until Create has made the tip window every member
 // but Create and Font does nothing and answers 0, false or "".
 //
 // Getters and setters keep one name (BackColor() reads, BackColor(c) writes). Colours are
@@ -80,12 +81,10 @@ class clsToolTip {
   QString ToolText(QWidget* ctrl) const;
   void ToolText(QWidget* ctrl, const QString& text);
 
-  // The tip window's font. The face name must fit 31 characters (longer fails the call).
-  // The result is always an empty QVariant.
+  // The tip window's font, any face name length. The result is always an empty QVariant.
   QVariant Font(const QString& sFontName, short iFontSize, bool bFontBold, bool bFontItalic, short iCharset = 0);
 
-  // What the tip window shows, for tests and callers that need to look at it (beyond the
-  // component's interface).
+  // What the tip window shows, for tests and callers that need to look at it.
   QWidget* TipWindow() const;   // null until Create
   QFont CurrentFont() const;    // the font last given to Font
   short FontCharset() const;    // its character set

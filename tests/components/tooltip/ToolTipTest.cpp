@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "components/tooltip/clsToolTip.h"
@@ -18,6 +19,10 @@ class ToolTipTest : public QObject {
   void maxTipWidth();
   void marginsAndDelays();
   void fontLimitsAndCharset();
+  void wrappedTipsKeepTheirLastLine_data();
+  void wrappedTipsKeepTheirLastLine();
+  void tipsNearTheEdgeStayOnTheScreen_data();
+  void tipsNearTheEdgeStayOnTheScreen();
   void tipShowsWrappedInItsFontAndGoesAway();
   void destroyingTheObjectOrTheFormRemovesTheTips();
 };
@@ -130,8 +135,86 @@ void ToolTipTest::fontLimitsAndCharset() {
   QCOMPARE(t.TipWindow()->font().pointSize(), 10);
   t.Font("Arial", 9, false, false, 204);
   QCOMPARE(t.FontCharset(), short(204));
-  QVERIFY_THROWS_EXCEPTION(qv::ComponentError, t.Font(QString(32, 'x'), 9, false, false));
-  QCOMPARE(t.CurrentFont().family(), QString("Arial"));  // the failed call changed nothing
+  // Face names of any length are taken (fonts with long names are common).
+  const QString longName = "Noto Sans Mono CJK SC Condensed Semi Bold Display";
+  QVERIFY(longName.toLocal8Bit().size() > 31);
+  QVERIFY(!t.Font(longName, 9, false, false).isValid());
+  QCOMPARE(t.CurrentFont().family(), longName);
+  QCOMPARE(t.TipWindow()->font().family(), longName);
+}
+
+// Every wrapped tip has room for all its lines: the label is as high as its own layout needs at
+// the width it is given, whatever the text and font.
+void ToolTipTest::wrappedTipsKeepTheirLastLine_data() {
+  QTest::addColumn<QString>("font");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("refresh") << "Arial" << 9 << "Refresh the data view with the current selection of indicators, time periods and areas";
+  QTest::newRow("home") << "Arial" << 8 << "Go back to the start page of the program: Home";
+  QTest::newRow("french") << "Times New Roman" << 10
+                          << "Ouvrir une autre base de données d'indicateurs depuis le dossier des données: Base de";
+  QTest::newRow("one long word") << "Arial" << 9 << QString("Indicator").repeated(6) + " end";
+  QTest::newRow("short") << "Arial" << 9 << "Go";
+}
+
+void ToolTipTest::wrappedTipsKeepTheirLastLine() {
+  QFETCH(QString, font);
+  QFETCH(int, size);
+  QFETCH(QString, text);
+  QWidget form;
+  form.resize(300, 200);
+  auto* b = new QPushButton("Go", &form);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  clsToolTip t;
+  t.Create(&form);
+  t.Font(font, short(size), false, false);
+  t.MaxTipWidth(240);
+  QVERIFY(t.AddTool(b, text));
+  QVERIFY(t.ShowTip(b));
+  auto* tip = qobject_cast<QLabel*>(t.TipWindow());
+  QVERIFY(tip && tip->isVisible());
+  QCOMPARE(tip->text(), text);
+  QVERIFY2(tip->heightForWidth(tip->width()) <= tip->height(),
+           qPrintable(QString("needs %1, has %2").arg(tip->heightForWidth(tip->width())).arg(tip->height())));
+  if (QByteArray(QTest::currentDataTag()) != "one long word")  // a word is never broken
+    QVERIFY(tip->width() <= 240 + 2 * (2 + tip->frameWidth()));
+}
+
+// A tip near a screen edge is moved inside the screen, never cut by it.
+void ToolTipTest::tipsNearTheEdgeStayOnTheScreen_data() {
+  QTest::addColumn<int>("corner");  // 0 bottom right, 1 bottom left, 2 top right
+  QTest::newRow("bottom right") << 0;
+  QTest::newRow("bottom left") << 1;
+  QTest::newRow("top right") << 2;
+}
+
+void ToolTipTest::tipsNearTheEdgeStayOnTheScreen() {
+  QFETCH(int, corner);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget form;
+  form.setWindowFlags(Qt::FramelessWindowHint);
+  form.resize(60, 30);
+  auto* b = new QPushButton("Go", &form);
+  b->setGeometry(0, 0, 60, 30);
+  const QPoint at = corner == 0   ? screen.bottomRight() - QPoint(59, 29)
+                    : corner == 1 ? QPoint(screen.left(), screen.bottom() - 29)
+                                  : QPoint(screen.right() - 59, screen.top());
+  form.move(at);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  clsToolTip t;
+  t.Create(&form);
+  t.Font("Arial", 9, false, false);
+  t.MaxTipWidth(240);
+  t.AddTool(b, QString("Moves the selected indicators to the list of chosen ones. ").repeated(2));
+  QVERIFY(t.ShowTip(b));
+  const QRect tip = t.TipWindow()->frameGeometry();
+  QVERIFY2(screen.contains(tip), qPrintable(QString("tip at %1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
+  // Moved aside, it still does not cover the pointer's control from below.
+  if (corner != 2)
+    QVERIFY2(tip.bottom() < b->mapToGlobal(b->rect().center()).y(),
+             qPrintable(QString("tip %1..%2, geometry %3..%4, pointer %5").arg(tip.top()).arg(tip.bottom()).arg(t.TipWindow()->geometry().top()).arg(t.TipWindow()->geometry().bottom()).arg(b->mapToGlobal(b->rect().center()).y())));
 }
 
 void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {

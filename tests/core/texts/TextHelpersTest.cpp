@@ -1,4 +1,5 @@
-// File-name characters, word capitals, digit keys, the area-code list and the sound start.
+// File-name characters, word capitals, access keys, digit keys, the area-code list and the sound
+// start.
 #include <gtest/gtest.h>
 
 #include "core/State.h"
@@ -29,6 +30,23 @@ TEST(TextHelpers, ProperCase) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ToProperCase(c.in), QString(c.out)) << c.in;
+}
+
+TEST(TextHelpers, AccessKeysLeaveSharedCaptions) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"F&avorites", "Favorites"},
+      {"&Print...", "Print..."},
+      {"Fa&voris", "Favoris"},
+      {"Maps && graphs", "Maps & graphs"},  // a doubled mark is a plain "&"
+      {"Maps & graphs", "Maps & graphs"},   // a lone "&" between blanks marks nothing
+      {"Save &", "Save &"},
+      {"&&&Open", "&Open"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutAccessKeys(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(TextHelpers, DigitsOnly) {

@@ -1,9 +1,19 @@
-// The print preview: shows the workbook, saves the user's edits on close, works twice, prints.
+// The print preview: shows the workbook, saves the user's edits on close, works twice, prints;
+// its fonts, caption, icon and tips; the about box's log drawn at its fitted column widths.
+#include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
+#include "core/Language.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
+#include "shell/LogWorkbook.h"
+#include "shell/frmMain.h"
 #include "shell/frmPrint.h"
+#include "shell/FavouriteFixture.h"
+
+#include <QAbstractScrollArea>
+#include <QRegularExpression>
 
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -71,6 +81,9 @@ class frmPrintTest : public QObject {
     QVERIFY(!Excel().oExcelApp);
   }
 
+  void takesTheProductFontCaptionIconAndTips();
+  void logWorkbookShowsAtItsFittedWidths();
+
   void printsThroughThePrintDialog() {
     QTemporaryDir dir;
     const QString file = MakeWorkbook(dir.filePath("p.xlsx"));
@@ -92,6 +105,98 @@ class frmPrintTest : public QObject {
     dlg.close();
   }
 };
+
+// The interface of the fixture in `language`, with the sample open; the French text of the OK
+// button's key differs from its English one, so the caption shows where it came from.
+struct PreviewFixture {
+  explicit PreviewFixture(const QString& language) {
+    const QString french = fx.app.languageDir() + "/QV_French [fr].mdb";
+    auto cn = sql::Connection::Open(french);
+    ok = cn && cn->Execute("UPDATE Strings SET \"French fr\" = 'Valider' WHERE VariableName = 'OK BUTTON'");
+    cn.reset();
+    AppState& a = App();
+    a.sLanguageCode = language;
+    a.bUseCustomControls = true;
+    a.sFontName = "Courier New";
+    a.iFontSize = 11;
+    a.iFontStyle = 0;
+    a.sDefaultFont = "Times New Roman";
+    a.iDefaultFontSize = 9;
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample();
+    ok = ok && fx.ok && fx.lastError.isEmpty();
+  }
+  test::FavouriteFixture fx;
+  bool ok = false;
+};
+
+void frmPrintTest::takesTheProductFontCaptionIconAndTips() {
+  for (const QString language : {"English [en]", "French [fr]"}) {
+    PreviewFixture f(language);
+    QVERIFY(f.ok);
+    frmMain main;
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    main.setWindowIcon(QIcon(icon));
+    frmPrint dlg(&main);
+    QCOMPARE(dlg.windowIcon().cacheKey(), main.windowIcon().cacheKey());
+    QCOMPARE(dlg.windowTitle(), QString("Print"));  // never translated
+    QPushButton* ok = dlg.OKButton();
+    QCOMPARE(ok->text(), GetString("OK BUTTON"));
+    QCOMPARE(ok->accessibleName(), ok->text());
+    QCOMPARE(ok->font().family(), QString("Times New Roman"));
+    QCOMPARE(ok->font().pointSize(), 9);
+    QCOMPARE(dlg.View()->font().family(), QString("Courier New"));  // the product font
+    if (language.startsWith("English")) {
+      QCOMPARE(ok->text(), QString("OK"));
+      QVERIFY(!dlg.ToolTips());
+    } else {
+      QCOMPARE(ok->text(), QString("Valider"));
+      QVERIFY(dlg.ToolTips());
+      QCOMPARE(dlg.ToolTips()->ToolText(ok), QString("Valider"));
+      QCOMPARE(dlg.ToolTips()->CurrentFont().family(), QString("Courier New"));
+    }
+  }
+}
+
+// About > Database...: the log workbook, fitted to its texts, is drawn at those widths: column A
+// shows its numbers, and a long number typed into it shows as hashes without hanging.
+void frmPrintTest::logWorkbookShowsAtItsFittedWidths() {
+  PreviewFixture f("English [en]");
+  QVERIFY(f.ok);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Template.xlsx");
+  {
+    sheet::Workbook wb;
+    wb.AddSheet();
+    QString error;
+    QVERIFY2(FillLogWorkbook(cnQuorSel(), 1, wb, &error), qPrintable(error));
+    QVERIFY(wb.SaveAs(file));
+  }
+  frmPrint dlg;
+  dlg.SetFileName(file);
+  dlg.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+  sheet::SheetView* view = dlg.View();
+  sheet::Sheet* s = view->Current();
+  QVERIFY(s && s->LastUsedRow() >= 3);
+  auto* canvas = view->findChild<QAbstractScrollArea*>();
+  QVERIFY(canvas);
+  QVERIFY(!dlg.grab().isNull());
+  for (int r = 2; r <= s->LastUsedRow(); ++r)
+    QCOMPARE(sheet::ShownCellText(*s, r, 1, s->ColumnPoints(1), canvas->viewport()), QString::number(r - 1));
+
+  view->SetCurrentCell(2, 1);
+  canvas->setFocus();
+  QTest::keyClicks(canvas, "1");
+  QTest::keyClicks(view->focusWidget(), "23456789");
+  QTest::keyClick(view->focusWidget(), Qt::Key_Return);
+  QCOMPARE(s->GetValue(2, 1).number, 123456789.0);
+  QVERIFY(!dlg.grab().isNull());
+  QVERIFY(sheet::ShownCellText(*s, 2, 1, s->ColumnPoints(1), canvas->viewport()).contains(QRegularExpression("^#+$")));
+  dlg.close();
+}
 
 QTEST_MAIN(frmPrintTest)
 #include "frmPrintTest.moc"

@@ -1,0 +1,143 @@
+// The main window's tips started as a user starts it: a long product font name, texts shared
+// with the menus, the interface in another language, and the child windows' own tips.
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+
+using namespace qv;
+
+namespace {
+
+// No sound device in tests.
+class SilentPlayer : public sound::SoundPlayer {
+ public:
+  bool Open(const QString&) override { return true; }
+  void Stop() override {}
+  bool IsPlaying() const override { return false; }
+  double Position() const override { return 0; }
+  double Length() const override { return 0; }
+};
+
+}  // namespace
+
+class frmMainTipsTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+  std::unique_ptr<test::AppFixture> app_;
+
+  // The product's default preferences with `from` replaced by `to`, before the first start.
+  bool SetDefaultPreference(const QString& from, const QString& to) {
+    QFile f(app_->appDir() + "/Bin/Template/Pref.ini");
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    if (!text.contains(from)) return false;
+    text.replace(from, to);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
+  }
+
+  std::unique_ptr<frmMain> Start() {
+    auto w = std::make_unique<frmMain>();
+    w->Hooks().spreadsheetPresent = [] { return true; };
+    w->Hooks().createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+    [&] { QCOMPARE(w->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::Running); }();
+    return w;
+  }
+
+  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
+    r.Queue("034", "Yes");
+    QVERIFY(w->close());
+    w.reset();
+  }
+
+ private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+  void init() {
+    ResetApp();
+    app_ = std::make_unique<test::AppFixture>();
+    QVERIFY(app_->ok());
+  }
+  void cleanup() { app_.reset(); }
+
+  // A font whose name is longer than 31 bytes starts the program with its tips in that font.
+  void startsWithALongProductFontName() {
+    const QString longName = "Noto Sans Mono CJK SC Condensed Semi Bold";
+    QVERIFY(longName.toUtf8().size() > 31);
+    QVERIFY(SetDefaultPreference("PRODUCT FONT=Arial", "PRODUCT FONT=" + longName));
+    QVERIFY(SetDefaultPreference("LANGUAGE=English [en]", "LANGUAGE=French [fr]"));
+    responder::ScopedResponder r;
+    ClearLastError();
+    auto w = Start();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(App().sFontName, longName);
+    QVERIFY(w->oToolbarTips);
+    QCOMPARE(w->oToolbarTips->CurrentFont().family(), longName);
+    QVERIFY(w->oBannerTips);
+    QCOMPARE(w->oBannerTips->ToolCount(), 4);
+    QVERIFY(LastError().procedure.isEmpty());
+    // Applying the preferences again does the same.
+    w->SetToolTipParam();
+    QVERIFY(w->oToolbarTips);
+    Exit(w, r);
+  }
+
+  // Texts shared with the menus lose their access-key marks in tips and accessible names.
+  void tipsAndNamesShowNoAccessKeys_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("favourites");
+    QTest::addColumn<QString>("print");
+    QTest::newRow("English") << "English [en]" << "Favorites" << "Print...";
+    QTest::newRow("French") << "French [fr]" << "Favoris" << "Imprimer...";
+  }
+  void tipsAndNamesShowNoAccessKeys() {
+    QFETCH(QString, language);
+    QFETCH(QString, favourites);
+    QFETCH(QString, print);
+    QVERIFY(SetDefaultPreference("LANGUAGE=English [en]", "LANGUAGE=" + language));
+    responder::ScopedResponder r;
+    auto w = Start();
+    QVERIFY(w->oToolbarTips);
+    QCOMPARE(w->oToolbarTips->ToolText(w->Toolbar1[6]), favourites);
+    QCOMPARE(w->Toolbar1[6]->accessibleName(), favourites);
+    QCOMPARE(w->oToolbarTips->ToolText(w->Toolbar1[9]), print);
+    QCOMPARE(w->Toolbar1[9]->accessibleName(), print);
+    for (QToolButton* b : w->Toolbar1) {
+      QVERIFY2(!w->oToolbarTips->ToolText(b).contains('&'), qPrintable(w->oToolbarTips->ToolText(b)));
+      QVERIFY2(!b->accessibleName().contains('&'), qPrintable(b->accessibleName()));
+    }
+    for (QLabel* b : w->picBannerButtons) QVERIFY(!b->accessibleName().contains('&'));
+    Exit(w, r);
+  }
+
+  // Setting the main window's tips again leaves the tips of its child windows as they are.
+  void childWindowsKeepTheirTips() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    QWidget* page = w->LoadedChild("frmSplash");
+    QVERIFY(page);
+    auto* inner = new QLabel("x", page);
+    inner->setToolTip("the start page's own tip");
+    auto* dialog = new QWidget(w.get(), Qt::Dialog);  // goes with the main window
+    auto* onDialog = new QLabel("y", dialog);
+    onDialog->setToolTip("a dialog's own tip");
+    w->Toolbar1[2]->setToolTip("left over");
+    w->SetToolTipParam();
+    QCOMPARE(inner->toolTip(), QString("the start page's own tip"));
+    QCOMPARE(onDialog->toolTip(), QString("a dialog's own tip"));
+    QCOMPARE(w->Toolbar1[2]->toolTip(), QString());  // the main window's own controls are cleared
+    Exit(w, r);
+  }
+};
+
+QTEST_MAIN(frmMainTipsTest)
+#include "frmMainTipsTest.moc"
