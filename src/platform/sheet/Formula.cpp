@@ -1,19 +1,28 @@
 // Formula tokenizer, parser and evaluator, and whole-workbook recalculation.
 //
-// Formulas are parsed into a small node vector and evaluated recursively. During a
-// recalculation every formula cell is pending until computed; a reference to a pending cell
-// computes it first (depth-first), a reference back into a cell being computed is circular and
-// gives #VALUE!. Evaluation order is sheet order, row by row, so filled-down chains resolve
-// without deep recursion.
+// Formulas are parsed into a small node vector. Operators of one precedence level form one node
+// over all their operands, and runs of signs or percent marks one node, so the tree is only as
+// deep as the formula nests parentheses and calls, which the parser limits. Evaluation of a
+// formula recurses over that bounded tree.
+//
+// A recalculation computes the cells in dependency order with an explicit stack, never by
+// recursion from cell to cell, so a chain of any length resolves: a cell's references are
+// computed before it, and a reference back into a cell still waiting for its references is
+// circular and gives #VALUE!. A formula read from a file that calls a function the evaluator
+// does not know keeps the file's result.
 #include "platform/sheet/Formula.h"
 
 #include "platform/sheet/Workbook.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <unordered_map>
 #include <vector>
 
 namespace qv::sheet {
@@ -267,19 +276,28 @@ enum class NodeType { Number, String, Bool, Error, Missing, Ref, Area, Func, Neg
 
 struct Node {
   NodeType type = NodeType::Missing;
-  double number = 0;
-  QString text;  // string, error, function name (upper), operator
+  double number = 0;  // Number; for Percent, how many "%" marks
+  QString text;       // string, error, function name (upper)
   QString sheet;
   bool hasSheet = false;
   Range range;
   std::vector<int> kids;
+  QStringList ops;  // Binary: ops[i] stands between kids[i] and kids[i + 1]
 };
+
+// Parentheses and calls nested deeper than this are refused (the spreadsheet allows 64).
+constexpr int kMaxNesting = 255;
+// The longest text a cell may hold; a longer result is #VALUE!.
+constexpr qsizetype kMaxText = 32767;
+
+bool IsKnownFunction(const QString& upper);
 
 class Parser {
  public:
   Parser(const std::vector<Token>& toks) : t_(toks) {}
   std::vector<Node> nodes;
   QString error;
+  bool unknownFunction = false;
 
   int ParseAll() {
     const int root = Comparison();
@@ -299,84 +317,60 @@ class Parser {
     nodes.push_back(std::move(n));
     return int(nodes.size()) - 1;
   }
-  int Binary(const QString& op, int a, int b) {
+  // One precedence level, left to right: operands of the next level joined by `isOp` operators.
+  template <class Operand, class IsLevelOp>
+  int Level(Operand operand, IsLevelOp isOp) {
+    const int a = (this->*operand)();
+    if (a < 0 || !isOp()) return a;
     Node n;
     n.type = NodeType::Binary;
-    n.text = op;
-    n.kids = {a, b};
-    return Add(n);
+    n.kids = {a};
+    while (isOp()) {
+      n.ops.push_back(Next().text);
+      const int b = (this->*operand)();
+      if (b < 0) return -1;
+      n.kids.push_back(b);
+    }
+    return Add(std::move(n));
   }
 
   int Comparison() {
-    int a = Concat();
-    while (a >= 0 && Peek().type == Tok::Op &&
-           (IsOp("=") || IsOp("<>") || IsOp("<") || IsOp(">") || IsOp("<=") || IsOp(">="))) {
-      const QString op = Next().text;
-      const int b = Concat();
-      if (b < 0) return -1;
-      a = Binary(op, a, b);
-    }
-    return a;
+    return Level(&Parser::Concat, [this] {
+      return IsOp("=") || IsOp("<>") || IsOp("<") || IsOp(">") || IsOp("<=") || IsOp(">=");
+    });
   }
-  int Concat() {
-    int a = Additive();
-    while (a >= 0 && IsOp("&")) {
-      Next();
-      const int b = Additive();
-      if (b < 0) return -1;
-      a = Binary(QStringLiteral("&"), a, b);
-    }
-    return a;
-  }
-  int Additive() {
-    int a = Multiplicative();
-    while (a >= 0 && (IsOp("+") || IsOp("-"))) {
-      const QString op = Next().text;
-      const int b = Multiplicative();
-      if (b < 0) return -1;
-      a = Binary(op, a, b);
-    }
-    return a;
-  }
-  int Multiplicative() {
-    int a = Power();
-    while (a >= 0 && (IsOp("*") || IsOp("/"))) {
-      const QString op = Next().text;
-      const int b = Power();
-      if (b < 0) return -1;
-      a = Binary(op, a, b);
-    }
-    return a;
-  }
-  int Power() {
-    int a = Unary();
-    while (a >= 0 && IsOp("^")) {
-      Next();
-      const int b = Unary();
-      if (b < 0) return -1;
-      a = Binary(QStringLiteral("^"), a, b);
-    }
-    return a;
-  }
+  int Concat() { return Level(&Parser::Additive, [this] { return IsOp("&"); }); }
+  int Additive() { return Level(&Parser::Multiplicative, [this] { return IsOp("+") || IsOp("-"); }); }
+  int Multiplicative() { return Level(&Parser::Power, [this] { return IsOp("*") || IsOp("/"); }); }
+  int Power() { return Level(&Parser::Unary, [this] { return IsOp("^"); }); }
   int Unary() {
-    if (IsOp("-") || IsOp("+")) {
-      const bool neg = Next().text == '-';
-      const int a = Unary();
-      if (a < 0) return -1;
-      Node n;
-      n.type = neg ? NodeType::Neg : NodeType::Plus;
-      n.kids = {a};
-      return Add(n);
+    // A run of signs is one node: negative when it holds an odd number of "-".
+    bool any = false, neg = false;
+    while (IsOp("-") || IsOp("+")) {
+      any = true;
+      neg ^= Next().text == '-';
     }
     int a = Primary();
-    while (a >= 0 && IsOp("%")) {
-      Next();
+    if (a >= 0 && IsOp("%")) {
       Node n;
       n.type = NodeType::Percent;
       n.kids = {a};
-      a = Add(n);
+      while (IsOp("%")) {
+        Next();
+        ++n.number;
+      }
+      a = Add(std::move(n));
     }
-    return a;
+    if (a < 0 || !any) return a;
+    Node n;
+    n.type = neg ? NodeType::Neg : NodeType::Plus;
+    n.kids = {a};
+    return Add(std::move(n));
+  }
+  bool Enter() {
+    if (++depth_ <= kMaxNesting) return true;
+    Fail(QStringLiteral("the formula nests more than %1 levels of parentheses and functions").arg(kMaxNesting));
+    return false;
   }
   int Primary() {
     const Token& tk = Peek();
@@ -399,10 +393,12 @@ class Parser {
         return Add(n);
       case Tok::LParen: {
         Next();
+        if (!Enter()) return -1;
         const int a = Comparison();
         if (a < 0) return -1;
         if (Peek().type != Tok::RParen) return Fail(QStringLiteral("missing )"));
         Next();
+        --depth_;
         return a;
       }
       case Tok::Ref: {
@@ -435,10 +431,13 @@ class Parser {
           return Add(n);
         }
         Next();  // "("
+        if (!Enter()) return -1;
         n.type = NodeType::Func;
         n.text = upper;
+        if (!IsKnownFunction(upper)) unknownFunction = true;
         if (Peek().type == Tok::RParen) {
           Next();
+          --depth_;
           return Add(n);
         }
         for (;;) {
@@ -461,6 +460,7 @@ class Parser {
           }
           return Fail(QStringLiteral("missing ) after the arguments of %1").arg(tk.text));
         }
+        --depth_;
         return Add(n);
       }
       case Tok::Bad:
@@ -473,6 +473,7 @@ class Parser {
 
   const std::vector<Token>& t_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 // Strips the leading "=" (one) and blanks; the body of the formula.
@@ -482,7 +483,17 @@ QString Body(const QString& text) {
   return s;
 }
 
-bool Parse(const QString& text, std::vector<Node>* nodes, int* root, QString* error) {
+// The functions the evaluator computes; any other name gives #NAME?.
+bool IsKnownFunction(const QString& upper) {
+  static const QSet<QString> known = {
+      "SUM",  "AVERAGE", "MIN",   "MAX",   "COUNT", "COUNTA", "IF",    "IFERROR", "AND",   "OR",    "NOT",
+      "ROUND", "ABS",    "SQRT",  "LN",    "LOG",   "LOG10",  "EXP",   "INT",     "POWER", "MOD",   "PI",
+      "DATE", "YEAR",    "MONTH", "DAY",   "TODAY", "NOW",    "TEXT",  "LEFT",    "RIGHT", "MID",   "LEN",
+      "UPPER", "LOWER",  "TRIM",  "VALUE", "CONCATENATE"};
+  return known.contains(upper);
+}
+
+bool Parse(const QString& text, std::vector<Node>* nodes, int* root, QString* error, bool* unknownFunction = nullptr) {
   QString tokError;
   const QString body = Body(text);
   if (body.trimmed().isEmpty()) {
@@ -499,6 +510,7 @@ bool Parse(const QString& text, std::vector<Node>* nodes, int* root, QString* er
   }
   *nodes = std::move(p.nodes);
   *root = r;
+  if (unknownFunction) *unknownFunction = p.unknownFunction;
   return true;
 }
 
@@ -513,12 +525,12 @@ class Evaluator {
   void RecalculateAll() {
     for (const auto& sh : wb_.sheets_) {
       for (auto& [key, cell] : sh->cells_) {
-        if (cell.HasFormula()) state_[&cell] = 0;
+        if (cell.HasFormula()) state_[&cell] = kPending;
       }
     }
     for (const auto& sh : wb_.sheets_) {
       for (auto& [key, cell] : sh->cells_) {
-        if (cell.HasFormula() && state_.value(&cell) == 0) Compute(*sh, cell);
+        if (cell.HasFormula() && state_.value(&cell) == kPending) Resolve(*sh, cell);
       }
     }
   }
@@ -538,25 +550,110 @@ class Evaluator {
     Range r;
   };
 
-  void Compute(const Sheet& sheet, Cell& cell) {
-    state_[&cell] = 1;
-    if (++depth_ > 800) {
-      cell.value = Value::Err(kValueErr);  // too deep a chain to follow safely
-    } else {
-      cell.value = EvalText(sheet, cell.formula);
+  // A formula cell during a recalculation: pending, its references being computed (on the
+  // stack), or done.
+  enum State { kPending = 0, kWaiting = 1, kDone = 2 };
+
+  struct Parsed {
+    std::vector<Node> nodes;
+    int root = -1;  // -1: the text does not parse
+    bool unknownFunction = false;
+  };
+
+  // Calls f(row, col, cell) for every existing cell of the range, touching only cells that
+  // exist: row by row when the range has fewer rows than the sheet has cells, else one walk.
+  template <class F>
+  static void ForEachCell(const Sheet& sheet, const Range& r, F f) {
+    const auto& cells = sheet.cells_;
+    if (cells.empty() || !r.IsValid()) return;
+    if (quint64(r.Rows()) <= quint64(cells.size())) {
+      for (int row = r.row1; row <= r.row2; ++row) {
+        auto it = cells.lower_bound(Sheet::Key(row, r.col1));
+        const auto end = cells.upper_bound(Sheet::Key(row, r.col2));
+        for (; it != end; ++it) f(row, Sheet::KeyCol(it->first), it->second);
+      }
+      return;
     }
-    --depth_;
-    state_[&cell] = 2;
+    for (auto it = cells.lower_bound(Sheet::Key(r.row1, r.col1)); it != cells.end(); ++it) {
+      const int row = Sheet::KeyRow(it->first), col = Sheet::KeyCol(it->first);
+      if (row > r.row2) break;
+      if (col >= r.col1 && col <= r.col2) f(row, col, it->second);
+    }
+  }
+
+  const Sheet* RefSheet(const Sheet& sheet, const Node& n) const {
+    const Sheet* s = n.hasSheet ? wb_.SheetByName(n.sheet) : &sheet;
+    return s && !s->IsChartSheet() ? s : nullptr;
+  }
+
+  // Computes the cell after every formula cell it refers to, with an explicit stack.
+  void Resolve(const Sheet& sheet, Cell& start) {
+    struct Entry {
+      const Sheet* sheet;
+      Cell* cell;
+    };
+    std::vector<Entry> stack{{&sheet, &start}};
+    while (!stack.empty()) {
+      const Entry e = stack.back();
+      const int st = state_.value(e.cell, kDone);
+      if (st == kDone) {
+        stack.pop_back();
+        continue;
+      }
+      if (st == kPending) {
+        // First visit: put the pending cells it refers to above it.
+        state_[e.cell] = kWaiting;
+        const Parsed& p = ParsedOf(e.cell);
+        const size_t before = stack.size();
+        if (p.root >= 0) {
+          for (const Node& n : p.nodes) {
+            if (n.type != NodeType::Ref && n.type != NodeType::Area) continue;
+            const Sheet* target = RefSheet(*e.sheet, n);
+            if (!target) continue;
+            ForEachCell(*target, n.range, [&](int, int, const Cell& c) {
+              if (c.HasFormula() && state_.value(&c, kDone) == kPending) stack.push_back({target, const_cast<Cell*>(&c)});
+            });
+          }
+        }
+        if (stack.size() > before) continue;
+      }
+      // Its references are done (or circular): compute it.
+      stack.pop_back();
+      Compute(*e.sheet, *e.cell);
+    }
+  }
+
+  const Parsed& ParsedOf(const Cell* cell) {
+    auto it = parsed_.find(cell);
+    if (it != parsed_.end()) return it->second;
+    Parsed p;
+    if (!Parse(cell->formula, &p.nodes, &p.root, nullptr, &p.unknownFunction)) p.root = -1;
+    return parsed_.emplace(cell, std::move(p)).first->second;
+  }
+
+  void Compute(const Sheet& sheet, Cell& cell) {
+    state_[&cell] = kWaiting;
+    const Parsed& p = ParsedOf(&cell);
+    // A function the evaluator does not know: the result the file gave stands.
+    if (!(p.unknownFunction && cell.fileResult)) {
+      cell.value = p.root < 0 ? Value::Err(kNameErr) : Final(Eval(sheet, p.nodes, p.root));
+      cell.fileResult = false;
+    }
+    state_[&cell] = kDone;
+    parsed_.erase(&cell);
   }
 
   Value CellValue(const Sheet& sheet, int row, int col) {
     auto it = sheet.cells_.find(Sheet::Key(row, col));
     if (it == sheet.cells_.end()) return {};
-    Cell& cell = const_cast<Cell&>(it->second);
+    return CellValue(sheet, const_cast<Cell&>(it->second));
+  }
+
+  Value CellValue(const Sheet& sheet, Cell& cell) {
     if (recalc_ && cell.HasFormula()) {
-      const int st = state_.value(&cell, 2);
-      if (st == 1) return Value::Err(kValueErr);  // circular
-      if (st == 0) Compute(sheet, cell);
+      const int st = state_.value(&cell, kDone);
+      if (st == kWaiting) return Value::Err(kValueErr);  // circular
+      if (st == kPending) Resolve(sheet, cell);          // not reached: references are resolved first
     }
     return cell.value;
   }
@@ -625,19 +722,17 @@ class Evaluator {
           *err = Value::Err(kRefErr);
           return false;
         }
-        const auto& cells = r.sheet->cells_;
-        for (int row = r.r.row1; row <= r.r.row2; ++row) {
-          auto it = cells.lower_bound(Sheet::Key(row, r.r.col1));
-          const auto end = cells.upper_bound(Sheet::Key(row, r.r.col2));
-          for (; it != end; ++it) {
-            const Value v = CellValue(*r.sheet, row, Sheet::KeyCol(it->first));
-            if (v.IsNumber()) out->push_back(v.number);
-            else if (v.IsError() && !countOnly) {
-              *err = v;
-              return false;
-            }
+        bool failed = false;
+        ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
+          if (failed) return;
+          const Value v = CellValue(*r.sheet, const_cast<Cell&>(c));
+          if (v.IsNumber()) out->push_back(v.number);
+          else if (v.IsError() && !countOnly) {
+            *err = v;
+            failed = true;
           }
-        }
+        });
+        if (failed) return false;
         continue;
       }
       const Value& v = r.v;
@@ -777,7 +872,188 @@ class Evaluator {
       if (y == 0) return Value::Err(kDiv0);
       return Number(x - y * std::floor(x / y));
     }
+    if (f == QLatin1String("PI")) return argc == 0 ? Value::Num(std::numbers::pi) : Value::Err(kValueErr);
+    if (f == QLatin1String("TODAY") || f == QLatin1String("NOW")) {
+      if (argc != 0) return Value::Err(kValueErr);
+      const double now = DateSerial(QDateTime::currentDateTime());
+      return Value::Num(f == QLatin1String("TODAY") ? std::floor(now) : now);
+    }
+    if (f == QLatin1String("DATE")) {
+      if (!needArgs(3, 3)) return Value::Err(kValueErr);
+      double y = 0, m = 0, d = 0;
+      if (!NumArg(sheet, nodes, fn, 0, &y, &err) || !NumArg(sheet, nodes, fn, 1, &m, &err) ||
+          !NumArg(sheet, nodes, fn, 2, &d, &err))
+        return err;
+      y = std::trunc(y);
+      if (y >= 0 && y < 1900) y += 1900;  // two-digit and short years count from 1900
+      // Months and days beyond their range roll over into the following years and months.
+      if (y < 1900 || y > 9999 || std::fabs(m) > 120000 || std::fabs(d) > 3652500) return Value::Err(kNumErr);
+      const QDate date = QDate(int(y), 1, 1).addMonths(int(std::trunc(m)) - 1).addDays(qint64(std::trunc(d)) - 1);
+      const double serial = DateSerial(date.startOfDay());
+      if (!date.isValid() || serial < kMinDateSerial || serial > kMaxDateSerial) return Value::Err(kNumErr);
+      return Value::Num(serial);
+    }
+    if (f == QLatin1String("YEAR") || f == QLatin1String("MONTH") || f == QLatin1String("DAY")) {
+      if (!one()) return err;
+      const QDateTime dt = FromDateSerial(x);
+      if (!dt.isValid()) return Value::Err(kNumErr);
+      const QDate date = dt.date();
+      return Value::Num(f == QLatin1String("YEAR") ? date.year() : f == QLatin1String("MONTH") ? date.month() : date.day());
+    }
+    if (f == QLatin1String("TEXT")) {
+      if (!needArgs(2, 2)) return Value::Err(kValueErr);
+      const Value v = Arg(sheet, nodes, fn, 0), format = Arg(sheet, nodes, fn, 1);
+      if (v.IsError()) return v;
+      if (format.IsError()) return format;
+      double d = 0;
+      const QString text = v.IsText() && !TextToNumber(v.text, &d) ? v.text
+                           : v.IsBool()                            ? ToText(v)
+                           : FormatNumber(v.IsText() ? d : v.number, ToText(format));
+      return Text(text);
+    }
+    if (f == QLatin1String("LEFT") || f == QLatin1String("RIGHT")) {
+      if (!needArgs(1, 2)) return Value::Err(kValueErr);
+      const Value v = Arg(sheet, nodes, fn, 0);
+      if (v.IsError()) return v;
+      double n = 1;
+      if (argc == 2 && !NumArg(sheet, nodes, fn, 1, &n, &err)) return err;
+      if (n < 0) return Value::Err(kValueErr);
+      const QString t = ToText(v);
+      const qsizetype count = n >= double(t.size()) ? t.size() : qsizetype(n);
+      return Value::Str(f == QLatin1String("LEFT") ? t.left(count) : t.right(count));
+    }
+    if (f == QLatin1String("MID")) {
+      if (!needArgs(3, 3)) return Value::Err(kValueErr);
+      const Value v = Arg(sheet, nodes, fn, 0);
+      if (v.IsError()) return v;
+      double start = 0, n = 0;
+      if (!NumArg(sheet, nodes, fn, 1, &start, &err) || !NumArg(sheet, nodes, fn, 2, &n, &err)) return err;
+      if (start < 1 || n < 0) return Value::Err(kValueErr);
+      const QString t = ToText(v);
+      if (start > double(t.size())) return Value::Str({});
+      const qsizetype from = qsizetype(start) - 1;
+      return Value::Str(t.mid(from, n >= double(t.size()) ? -1 : qsizetype(n)));
+    }
+    if (f == QLatin1String("LEN") || f == QLatin1String("UPPER") || f == QLatin1String("LOWER") ||
+        f == QLatin1String("TRIM") || f == QLatin1String("VALUE")) {
+      if (!needArgs(1, 1)) return Value::Err(kValueErr);
+      const Value v = Arg(sheet, nodes, fn, 0);
+      if (v.IsError()) return v;
+      const QString t = ToText(v);
+      if (f == QLatin1String("LEN")) return Value::Num(double(t.size()));
+      if (f == QLatin1String("UPPER")) return Value::Str(t.toUpper());
+      if (f == QLatin1String("LOWER")) return Value::Str(t.toLower());
+      if (f == QLatin1String("VALUE")) {
+        double d = 0;
+        if (v.IsNumber()) return v;
+        return TextToNumber(t, &d) ? Value::Num(d) : Value::Err(kValueErr);
+      }
+      // TRIM: no blanks at either end, and single blanks between words.
+      QString out;
+      for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!out.isEmpty()) out += QLatin1Char(' ');
+        out += word;
+      }
+      return Value::Str(out);
+    }
+    if (f == QLatin1String("CONCATENATE")) {
+      if (argc < 1) return Value::Err(kValueErr);
+      QString out;
+      for (size_t i = 0; i < argc; ++i) {
+        const Value v = Arg(sheet, nodes, fn, i);
+        if (v.IsError()) return v;
+        out += ToText(v);
+        if (out.size() > kMaxText) return Value::Err(kValueErr);
+      }
+      return Value::Str(out);
+    }
+    if (f == QLatin1String("AND") || f == QLatin1String("OR")) {
+      if (argc < 1) return Value::Err(kValueErr);
+      std::vector<double> xs;
+      if (!CollectLogical(sheet, nodes, fn, &xs, &err)) return err;
+      if (xs.empty()) return Value::Err(kValueErr);
+      const bool isAnd = f == QLatin1String("AND");
+      bool r = isAnd;
+      for (double v : xs) r = isAnd ? (r && v != 0) : (r || v != 0);
+      return Value::Bool(r);
+    }
+    if (f == QLatin1String("NOT")) {
+      if (!needArgs(1, 1)) return Value::Err(kValueErr);
+      const Value v = Arg(sheet, nodes, fn, 0);
+      if (v.IsText()) return Value::Err(kValueErr);
+      if (!ToNumber(v, &x, &err)) return err;
+      return Value::Bool(x == 0);
+    }
+    if (f == QLatin1String("IFERROR")) {
+      if (!needArgs(2, 2)) return Value::Err(kValueErr);
+      const Value v = Arg(sheet, nodes, fn, 0);
+      return v.IsError() ? Arg(sheet, nodes, fn, 1) : v;
+    }
+    if (f == QLatin1String("COUNTA")) {
+      if (argc < 1) return Value::Err(kValueErr);
+      double count = 0;
+      for (int k : fn.kids) {
+        if (nodes[size_t(k)].type == NodeType::Missing) continue;
+        const Result r = Eval(sheet, nodes, k);
+        if (!r.isRef) {
+          ++count;
+          continue;
+        }
+        if (!r.sheet) continue;
+        ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
+          if (!CellValue(*r.sheet, const_cast<Cell&>(c)).IsEmpty()) ++count;
+        });
+      }
+      return Value::Num(count);
+    }
     return Value::Err(kNameErr);
+  }
+
+  static Value Text(const QString& t) { return t.size() > kMaxText ? Value::Err(kValueErr) : Value::Str(t); }
+
+  // The logical values of AND and OR: numbers and Booleans; text and blanks in ranges are
+  // skipped, text given directly is #VALUE! unless it reads TRUE or FALSE.
+  bool CollectLogical(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
+                      Value* err) {
+    for (int k : fn.kids) {
+      if (nodes[size_t(k)].type == NodeType::Missing) continue;
+      const Result r = Eval(sheet, nodes, k);
+      if (r.isRef) {
+        if (!r.sheet) {
+          *err = Value::Err(kRefErr);
+          return false;
+        }
+        bool failed = false;
+        ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
+          if (failed) return;
+          const Value v = CellValue(*r.sheet, const_cast<Cell&>(c));
+          if (v.IsError()) {
+            *err = v;
+            failed = true;
+          } else if (v.IsNumber() || v.IsBool()) {
+            out->push_back(v.number);
+          }
+        });
+        if (failed) return false;
+        continue;
+      }
+      const Value& v = r.v;
+      if (v.IsError()) {
+        *err = v;
+        return false;
+      }
+      if (v.IsText()) {
+        if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) out->push_back(1);
+        else if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) out->push_back(0);
+        else {
+          *err = Value::Err(kValueErr);
+          return false;
+        }
+      } else if (!v.IsEmpty()) {
+        out->push_back(v.number);
+      }
+    }
+    return true;
   }
 
   static Value Pow(double x, double y) {
@@ -847,26 +1123,31 @@ class Evaluator {
           res.v = err;
           return res;
         }
-        res.v = Number(n.type == NodeType::Neg ? -d : n.type == NodeType::Percent ? d / 100 : d);
+        if (n.type == NodeType::Percent)
+          for (int i = 0; i < int(n.number) && d != 0 && std::isfinite(d); ++i) d /= 100;
+        res.v = Number(n.type == NodeType::Neg ? -d : d);
         return res;
       }
       case NodeType::Binary:
         break;
     }
-    const Value a = Scalar(Eval(sheet, nodes, n.kids[0]));
-    const Value b = Scalar(Eval(sheet, nodes, n.kids[1]));
-    if (a.IsError()) {
-      res.v = a;
-      return res;
+    // Left to right over the operands of one precedence level.
+    Value acc = Scalar(Eval(sheet, nodes, n.kids[0]));
+    for (size_t i = 1; i < n.kids.size(); ++i) {
+      const Value b = Scalar(Eval(sheet, nodes, n.kids[i]));
+      acc = Apply(n.ops[qsizetype(i - 1)], acc, b);
     }
-    if (b.IsError()) {
-      res.v = b;
-      return res;
-    }
-    const QString& op = n.text;
+    res.v = acc;
+    return res;
+  }
+
+  static Value Apply(const QString& op, const Value& a, const Value& b) {
+    if (a.IsError()) return a;
+    if (b.IsError()) return b;
     if (op == QLatin1String("&")) {
-      res.v = Value::Str(ToText(a) + ToText(b));
-      return res;
+      const QString left = ToText(a), right = ToText(b);
+      if (left.size() + right.size() > kMaxText) return Value::Err(kValueErr);
+      return Value::Str(left + right);
     }
     if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
         op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
@@ -878,41 +1159,31 @@ class Evaluator {
       else if (op == QLatin1String(">")) r = c > 0;
       else if (op == QLatin1String("<=")) r = c <= 0;
       else r = c >= 0;
-      res.v = Value::Bool(r);
-      return res;
+      return Value::Bool(r);
     }
     double x = 0, y = 0;
     Value err;
-    if (!ToNumber(a, &x, &err) || !ToNumber(b, &y, &err)) {
-      res.v = err;
-      return res;
-    }
+    if (!ToNumber(a, &x, &err) || !ToNumber(b, &y, &err)) return err;
     switch (op[0].unicode()) {
       case '+':
-        res.v = Number(x + y);
-        break;
+        return Number(x + y);
       case '-':
-        res.v = Number(x - y);
-        break;
+        return Number(x - y);
       case '*':
-        res.v = Number(x * y);
-        break;
+        return Number(x * y);
       case '/':
-        res.v = y == 0 ? Value::Err(kDiv0) : Number(x / y);
-        break;
+        return y == 0 ? Value::Err(kDiv0) : Number(x / y);
       case '^':
-        res.v = Pow(x, y);
-        break;
+        return Pow(x, y);
       default:
-        res.v = Value::Err(kValueErr);
+        return Value::Err(kValueErr);
     }
-    return res;
   }
 
   const Workbook& wb_;
   bool recalc_;
   QHash<const Cell*, int> state_;
-  int depth_ = 0;
+  std::unordered_map<const Cell*, Parsed> parsed_;
 };
 
 void Workbook::Recalculate() const {

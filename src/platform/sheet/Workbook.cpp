@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <queue>
 
 namespace qv::sheet {
 
@@ -148,6 +150,7 @@ void Sheet::SetRawValue(int row, int col, const Value& value) {
   c.formula.clear();
   c.runs.clear();
   c.value = value;
+  c.fileResult = false;
   Touch();
 }
 
@@ -155,6 +158,7 @@ void Sheet::SetValue(int row, int col, const QVariant& v) {
   Cell& c = At(row, col);
   c.formula.clear();
   c.runs.clear();
+  c.fileResult = false;
   const bool textFormat = wb_->StyleById(c.style).numberFormat == QLatin1String("@");
   const bool general = wb_->StyleById(c.style).numberFormat == QLatin1String("General");
   Touch();
@@ -276,13 +280,16 @@ void Sheet::Clear(int row, int col) {
   it->second.value = {};
   it->second.formula.clear();
   it->second.runs.clear();
+  it->second.fileResult = false;
   if (it->second.style == 0 && it->second.comment.isEmpty()) cells_.erase(it);
   Touch();
 }
 
 void Sheet::SetCachedResult(int row, int col, const Value& value) {
   auto it = cells_.find(Key(row, col));
-  if (it != cells_.end()) it->second.value = value;
+  if (it == cells_.end()) return;
+  it->second.value = value;
+  it->second.fileResult = it->second.HasFormula();
 }
 
 bool Sheet::SetFormula(int row, int col, const QString& text, QString* error) {
@@ -291,6 +298,7 @@ bool Sheet::SetFormula(int row, int col, const QString& text, QString* error) {
   c.formula = text;
   c.runs.clear();
   c.value = {};
+  c.fileResult = false;
   Touch();
   return true;
 }
@@ -318,6 +326,7 @@ void Sheet::FillDown(int row1, int col, int row2) {
     Cell copy = source;
     if (copy.HasFormula()) copy.formula = ShiftFormula(source.formula, r - row1, 0);
     copy.comment.clear();
+    copy.fileResult = false;
     cells_[Key(r, col)] = copy;
   }
   Touch();
@@ -426,6 +435,28 @@ void Sheet::SetCharactersFont(int row, int col, int start, int length, const Fon
   }
   if (runs.size() == 1 && runs[0].font == base) runs.clear();
   c.runs = runs;
+  Touch();
+}
+
+void Sheet::SetRuns(int row, int col, const QList<TextRun>& runs) {
+  Cell& c = At(row, col);
+  const int size = c.value.IsText() ? int(c.value.text.size()) : 0;
+  const Font base = wb_->StyleById(c.style).font;
+  QList<TextRun> out;
+  int pos = 0;
+  for (const TextRun& run : runs) {
+    if (run.start != pos || run.length < 0 || run.length > size - pos) break;
+    if (run.length == 0) continue;
+    if (!out.isEmpty() && out.back().font == run.font) out.back().length += run.length;
+    else out.push_back(run);
+    pos += run.length;
+  }
+  if (pos < size && !out.isEmpty()) {
+    if (out.back().font == base) out.back().length += size - pos;
+    else out.push_back({pos, size - pos, base});
+  }
+  if (out.size() == 1 && out[0].font == base) out.clear();
+  c.runs = out;
   Touch();
 }
 
@@ -584,12 +615,76 @@ void Sheet::Merge(const Range& range) {
                                }),
                 merges_.end());
   merges_.push_back(range);
+  mergeIndexValid_ = false;
+  Touch();
+}
+
+void Sheet::SetMerges(const QList<Range>& ranges) {
+  // Sweep down the rows. The kept ranges that span the current row are disjoint, ordered by
+  // first column; a new range overlaps one of them exactly when it overlaps the last one that
+  // starts at or before its own last column.
+  std::vector<int> order;
+  for (int i = 0; i < int(ranges.size()); ++i) {
+    const Range& r = ranges[i];
+    if (r.IsValid() && r.row2 <= kMaxRows && r.col2 <= kMaxCols && (r.Rows() > 1 || r.Cols() > 1)) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ranges[a].row1 < ranges[b].row1; });
+  std::map<int, int> active;  // first column -> index of a kept range spanning the current row
+  using Ending = std::pair<int, int>;  // last row, first column
+  std::priority_queue<Ending, std::vector<Ending>, std::greater<Ending>> ends;
+  std::vector<bool> keep(size_t(ranges.size()), false);
+  for (int i : order) {
+    const Range& r = ranges[i];
+    while (!ends.empty() && ends.top().first < r.row1) {
+      active.erase(ends.top().second);
+      ends.pop();
+    }
+    auto it = active.upper_bound(r.col2);
+    if (it != active.begin() && ranges[std::prev(it)->second].col2 >= r.col1) continue;
+    active[r.col1] = i;
+    ends.push({r.row2, r.col1});
+    keep[size_t(i)] = true;
+  }
+  merges_.clear();
+  for (int i = 0; i < int(ranges.size()); ++i)
+    if (keep[size_t(i)]) merges_.push_back(ranges[i]);
+  mergeIndexValid_ = false;
   Touch();
 }
 
 const Range* Sheet::MergeAt(int row, int col) const {
-  for (const Range& m : merges_)
-    if (m.Contains(row, col)) return &m;
+  const int n = int(merges_.size());
+  if (n == 0) return nullptr;
+  if (!mergeIndexValid_) {
+    mergeOrder_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) mergeOrder_[size_t(i)] = i;
+    std::sort(mergeOrder_.begin(), mergeOrder_.end(), [&](int a, int b) { return merges_[a].row1 < merges_[b].row1; });
+    mergeTree_.assign(2 * size_t(n), 0);
+    for (int i = 0; i < n; ++i) mergeTree_[size_t(n + i)] = merges_[mergeOrder_[size_t(i)]].row2;
+    for (int i = n - 1; i > 0; --i) mergeTree_[size_t(i)] = std::max(mergeTree_[size_t(2 * i)], mergeTree_[size_t(2 * i + 1)]);
+    mergeIndexValid_ = true;
+  }
+  // Candidates start at or above the row; descend only into nodes that reach down to it.
+  const int count = int(std::upper_bound(mergeOrder_.begin(), mergeOrder_.end(), row,
+                                         [&](int r, int m) { return r < merges_[m].row1; }) -
+                        mergeOrder_.begin());
+  std::vector<int> stack;
+  for (int lo = n, hi = n + count; lo < hi; lo /= 2, hi /= 2) {
+    if (lo & 1) stack.push_back(lo++);
+    if (hi & 1) stack.push_back(--hi);
+  }
+  while (!stack.empty()) {
+    const int node = stack.back();
+    stack.pop_back();
+    if (mergeTree_[size_t(node)] < row) continue;
+    if (node >= n) {
+      const Range& m = merges_[mergeOrder_[size_t(node - n)]];
+      if (m.Contains(row, col)) return &m;
+      continue;
+    }
+    stack.push_back(2 * node);
+    stack.push_back(2 * node + 1);
+  }
   return nullptr;
 }
 
@@ -826,6 +921,7 @@ double DateSerial(const QDateTime& dt) {
 
 QDateTime FromDateSerial(double serial) {
   static const QDate epoch(1899, 12, 30);
+  if (!(serial >= kMinDateSerial && serial < kMaxDateSerial + 1)) return {};
   const double days = std::floor(serial);
   const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
   return QDateTime(epoch.addDays(qint64(days)), QTime(0, 0).addMSecs(int(ms)));
@@ -864,9 +960,24 @@ QString GeneralNumber(double v) {
 
 bool IsDateFormat(const QString& f) {
   bool quoted = false;
-  for (QChar c : f) {
+  for (int i = 0; i < f.size(); ++i) {
+    const QChar c = f[i];
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
+    if (c == '\\' || c == '_' || c == '*') {  // an escaped, padding or fill character
+      ++i;
+      continue;
+    }
+    if (c == '[') {  // colours and locales; elapsed time ([h], [mm], [ss]) is a date format
+      const int close = int(f.indexOf(']', i));
+      if (close < 0) return false;
+      const QString inside = f.mid(i + 1, close - i - 1).toLower();
+      if (!inside.isEmpty() && (inside.count('h') == inside.size() || inside.count('m') == inside.size() ||
+                                inside.count('s') == inside.size()))
+        return true;
+      i = close;
+      continue;
+    }
     const QChar l = c.toLower();
     if (l == 'y' || l == 'd' || l == 'h' || l == 's') return true;
     if (l == 'm' && !f.contains('0') && !f.contains('#')) return true;
@@ -876,11 +987,34 @@ bool IsDateFormat(const QString& f) {
 
 QString FormatDate(double serial, const QString& fmt) {
   const QDateTime dt = FromDateSerial(serial);
+  if (!dt.isValid()) return QStringLiteral("#######");  // the spreadsheet's mark of a date it cannot show
   QString out;
   bool lastWasHour = false;
+  const bool twelveHour = fmt.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive);
   for (int i = 0; i < fmt.size();) {
     const QChar c = fmt[i].toLower();
     int j = i;
+    if (c == '\\' || c == '_' || c == '*') {
+      // "\x" is x itself; "_x" leaves the width of x (a blank); "*x" fills, which text cannot.
+      if (i + 1 < fmt.size() && c != '*') out += c == '_' ? QChar(' ') : fmt[i + 1];
+      i += 2;
+      continue;
+    }
+    if (c == '[') {
+      const int close = int(fmt.indexOf(']', i));
+      const QString inside = close < 0 ? QString() : fmt.mid(i + 1, close - i - 1).toLower();
+      if (!inside.isEmpty() && inside.count('h') == inside.size()) {
+        out += QString::number(qint64(std::floor(serial * 24 + 1e-9)));
+        lastWasHour = true;
+      }
+      i = close < 0 ? int(fmt.size()) : close + 1;
+      continue;
+    }
+    if (fmt.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+      out += dt.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+      i += 5;
+      continue;
+    }
     while (j < fmt.size() && fmt[j].toLower() == c) ++j;
     const int n = j - i;
     if (c == 'y') {
@@ -897,7 +1031,9 @@ QString FormatDate(double serial, const QString& fmt) {
       out += n >= 3 ? dt.toString(n == 3 ? QStringLiteral("ddd") : QStringLiteral("dddd"))
                     : n == 2 ? dt.toString(QStringLiteral("dd")) : QString::number(dt.date().day());
     } else if (c == 'h') {
-      out += n >= 2 ? dt.toString(QStringLiteral("hh")) : QString::number(dt.time().hour());
+      int hour = dt.time().hour();
+      if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
+      out += n >= 2 ? QStringLiteral("%1").arg(hour, 2, 10, QChar('0')) : QString::number(hour);
     } else if (c == 's') {
       out += dt.toString(QStringLiteral("ss"));
     } else if (c == '"') {

@@ -34,6 +34,9 @@ struct Cell {
   QList<TextRun> runs;  // character fonts over a text value; empty for a plain cell
   QString comment;
   int style = 0;        // index into the workbook's style table
+  // The value is the result a file gave for the formula; it stands at a recalculation when the
+  // formula calls a function the evaluator does not know.
+  bool fileResult = false;
   bool HasFormula() const { return !formula.isEmpty(); }
   bool operator==(const Cell&) const = default;
 };
@@ -165,6 +168,9 @@ class Sheet {
   // `font` replaces the cell font on those characters.
   void SetCharactersFont(int row, int col, int start, int length, const Font& font);
   const QList<TextRun>& Runs(int row, int col) const;
+  // Runs as a reader finds them, consecutive from 0 over the text value: adjacent runs in one
+  // font are joined, and a single run in the cell's own font is dropped.
+  void SetRuns(int row, int col, const QList<TextRun>& runs);
 
   void SetComment(int row, int col, const QString& text);
   QString Comment(int row, int col) const;
@@ -193,7 +199,11 @@ class Sheet {
   void AutoFitAllColumns();
 
   // ---- merges ----
+  // Merges the range, unmerging every range it overlaps (one at a time, for a few ranges).
   void Merge(const Range& range);
+  // Replaces every merge at once (readers): a range overlapping one kept before it, taken top to
+  // bottom and then in the given order, is dropped, as are single cells.
+  void SetMerges(const QList<Range>& ranges);
   const QList<Range>& Merges() const { return merges_; }
   const Range* MergeAt(int row, int col) const;
 
@@ -240,6 +250,11 @@ class Sheet {
   QMap<int, double> colWidths_;
   QMap<int, double> rowHeights_;
   QList<Range> merges_;
+  // MergeAt's index over merges_ (disjoint): positions sorted by first row, and a tree of the
+  // largest last row under each node of that order. Built on first use after a change.
+  mutable std::vector<int> mergeOrder_;
+  mutable std::vector<int> mergeTree_;
+  mutable bool mergeIndexValid_ = false;
   QList<Picture> pictures_;
   QList<Chart> charts_;
   PageSetup page_;
@@ -320,8 +335,11 @@ QString FormatNumber(double value, const QString& format);
 // Text of any value as a cell shows it.
 QString FormatValue(const Value& value, const QString& format);
 // Spreadsheet date serial of a date and time (1900 system) and back.
+// Serials from 1900-01-01 to 9999-12-31 are dates; others give an invalid QDateTime.
 double DateSerial(const QDateTime& dt);
 QDateTime FromDateSerial(double serial);
+inline constexpr double kMinDateSerial = 0;
+inline constexpr double kMaxDateSerial = 2958465;  // 9999-12-31
 inline const QString kDateTimeFormat = QStringLiteral("m/d/yy h:mm");
 
 // Builds the series of a chart from a range as the chart dialog does: the first row holds the

@@ -10,6 +10,12 @@
 // sheets, values, shared and rich strings, formulas with cached values, styles, merges, widths,
 // heights, comments, pictures, charts, page setup and the active sheet and cell. Files from
 // other programs are read as far as they use the same parts; legacy binary .xls is refused.
+//
+// Files are outside input: the reader bounds every row, column, anchor and chart point by the
+// sheet's limits, and the whole file by one budget of expanded bytes and of elements made
+// (cells, strings, styles, merges, row heights, column widths, chart points, objects), counted
+// at every read, so a part read again for a second sheet counts again. A file beyond a limit
+// fails with an error that names the limit.
 #pragma once
 
 #include "platform/sheet/Workbook.h"
@@ -20,7 +26,15 @@
 
 namespace qv::sheet {
 
+struct XlsxLimits {
+  qint64 maxBytes = qint64(512) * 1024 * 1024;  // everything the parts expand to, all reads
+  qint64 maxElements = 10'000'000;             // cells, points and the other elements made
+};
+
 bool WriteXlsx(const Workbook& wb, const QString& path, QString* error = nullptr);
 std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error = nullptr);
+// The same from the bytes of a file (no path is set on the workbook).
+std::unique_ptr<Workbook> ReadXlsxData(const QByteArray& data, QString* error = nullptr,
+                                       const XlsxLimits& limits = {});
 
 }  // namespace qv::sheet

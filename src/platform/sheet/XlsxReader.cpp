@@ -21,32 +21,117 @@ namespace {
 constexpr double kEmuPerPoint = 12700.0;
 constexpr double kEmuPerPixel = 9525.0;
 
+// The schema's largest drawing coordinate (EMU); anchors and extents beyond it are refused.
+constexpr double kMaxCoordinate = 27273042316900.0;
+
+// A count as the messages show it: digits grouped by thousands with ",".
+QString Thousands(qint64 n) {
+  QString digits = QString::number(n < 0 ? -n : n);
+  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+  return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// What the read of one file may still use. The first limit hit, or the first fault found, is
+// kept as the reason the read fails; later steps stop early once it is set.
+class Budget {
+ public:
+  explicit Budget(const XlsxLimits& limits) : limits_(limits) {}
+  bool TakeBytes(qint64 n, const QString& part) {
+    if (!reason_.isEmpty()) return false;
+    bytes_ += n;
+    if (n < 0 || bytes_ > limits_.maxBytes)
+      return Stop(QStringLiteral("%1 takes the workbook past %2 bytes expanded, the limit for a whole file")
+                       .arg(part, Thousands(limits_.maxBytes)));
+    return true;
+  }
+  bool TakeElements(qint64 n) {
+    if (!reason_.isEmpty()) return false;
+    elements_ += n;
+    if (n < 0 || elements_ > limits_.maxElements)
+      return Stop(QStringLiteral("the workbook holds more than %1 cells, points and other elements, the limit "
+                                  "for a whole file")
+                       .arg(Thousands(limits_.maxElements)));
+    return true;
+  }
+  // A fault of the part being read; its name leads the reason.
+  bool Fault(const QString& why) { return Stop(part_.isEmpty() ? why : part_ + QStringLiteral(": ") + why); }
+  bool Stopped() const { return !reason_.isEmpty(); }
+  const QString& Reason() const { return reason_; }
+  QString SwapPart(const QString& part) { return std::exchange(part_, part); }
+
+ private:
+  bool Stop(const QString& why) {
+    if (reason_.isEmpty()) reason_ = why;
+    return false;
+  }
+  XlsxLimits limits_;
+  qint64 bytes_ = 0, elements_ = 0;
+  QString reason_, part_;
+};
+
+// Names the part being read in the faults found while it lives.
+class PartScope {
+ public:
+  PartScope(Budget& budget, const QString& part) : budget_(budget), previous_(budget.SwapPart(part)) {}
+  ~PartScope() { budget_.SwapPart(previous_); }
+  PartScope(const PartScope&) = delete;
+  PartScope& operator=(const PartScope&) = delete;
+
+ private:
+  Budget& budget_;
+  QString previous_;
+};
+
 class Zip {
  public:
-  explicit Zip(const QString& path) {
-    int err = 0;
-    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  Zip(const QByteArray& data, Budget& budget) : data_(data), budget_(budget) {
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(data_.constData(), zip_uint64_t(data_.size()), 0, &err);
+    if (src) {
+      zip_ = zip_open_from_source(src, ZIP_RDONLY, &err);
+      if (!zip_) zip_source_free(src);
+    }
+    zip_error_fini(&err);
   }
   ~Zip() {
     if (zip_) zip_discard(zip_);
   }
+  Zip(const Zip&) = delete;
+  Zip& operator=(const Zip&) = delete;
   bool IsOpen() const { return zip_ != nullptr; }
+  // False for a missing part; false with the budget's reason set for a damaged part or one that
+  // takes the file past its budget.
   bool Read(const QString& name, QByteArray* out) const {
-    if (!zip_) return false;
+    out->clear();
+    if (!zip_ || budget_.Stopped() || name.isEmpty()) return false;
     const QByteArray n = name.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(zip_, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-    if (st.size > 512ull * 1024 * 1024) return false;
+    if (zip_stat(zip_, n.constData(), 0, &st) != 0) return false;
+    const PartScope scope(budget_, QString());
+    if (!(st.valid & ZIP_STAT_SIZE)) return budget_.Fault(QStringLiteral("%1 is damaged (no size)").arg(name));
+    if (!budget_.TakeBytes(st.size > zip_uint64_t(std::numeric_limits<qint32>::max()) ? -1 : qint64(st.size), name))
+      return false;
     zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
-    if (!f) return false;
+    if (!f) return budget_.Fault(QStringLiteral("%1 is damaged: %2").arg(name, QString::fromUtf8(zip_strerror(zip_))));
     out->resize(qsizetype(st.size));
-    const zip_int64_t got = zip_fread(f, out->data(), st.size);
+    const zip_int64_t got = st.size ? zip_fread(f, out->data(), st.size) : 0;
+    // One more read reaches the end of the entry, where its checksum is checked.
+    char more = 0;
+    QString why;
+    if (got != zip_int64_t(st.size) || zip_fread(f, &more, 1) != 0) why = QString::fromUtf8(zip_file_strerror(f));
     zip_fclose(f);
-    return got == zip_int64_t(st.size);
+    if (!why.isEmpty()) {
+      out->clear();
+      return budget_.Fault(QStringLiteral("%1 is damaged: %2").arg(name, why));
+    }
+    return true;
   }
 
  private:
+  QByteArray data_;  // the buffer the archive reads from
+  Budget& budget_;
   zip_t* zip_ = nullptr;
 };
 
@@ -67,8 +152,71 @@ bool NextChildStart(QXmlStreamReader& x, QStringView end) {
 double Num(const QString& s, double fallback = 0) {
   bool ok = false;
   const double d = QLocale::c().toDouble(s, &ok);
-  return ok ? d : fallback;
+  return ok && std::isfinite(d) ? d : fallback;
 }
+
+// A font size as the spreadsheet allows it (1 to 409 points).
+double FontSize(double points) { return std::clamp(points, 1.0, 409.0); }
+
+// A cell address of a file: false for text that is no address; an address beyond the sheet's
+// limits is a fault that names the limit.
+bool FileAddress(const QString& text, CellRef* ref, Budget& budget) {
+  const QString t = text.trimmed();
+  int i = 0;
+  if (i < t.size() && t[i] == '$') ++i;
+  const int letters = i;
+  while (i < t.size() && t[i].unicode() < 128 && t[i].isLetter()) ++i;
+  const int nLetters = i - letters;
+  if (i < t.size() && t[i] == '$') ++i;
+  const int digits = i;
+  while (i < t.size() && t[i].unicode() < 128 && t[i].isDigit()) ++i;
+  const int nDigits = i - digits;
+  if (nLetters == 0 || nDigits == 0 || i != t.size()) return false;
+  qint64 col = 0;
+  for (int k = letters; k < letters + nLetters && col <= kMaxCols; ++k) col = col * 26 + (t[k].toUpper().unicode() - 'A' + 1);
+  qint64 row = 0;
+  for (int k = digits; k < digits + nDigits && row <= kMaxRows; ++k) row = row * 10 + (t[k].unicode() - '0');
+  if (col > kMaxCols)
+    return budget.Fault(QStringLiteral("cell %1 is outside the sheet's %2 columns").arg(t, Thousands(kMaxCols)));
+  if (row > kMaxRows)
+    return budget.Fault(QStringLiteral("cell %1 is outside the sheet's %2 rows").arg(t, Thousands(kMaxRows)));
+  if (row < 1) return false;
+  *ref = {int(row), int(col)};
+  return true;
+}
+
+bool FileRange(const QString& text, Range* range, Budget& budget) {
+  const QStringList parts = text.trimmed().split(':');
+  CellRef a, b;
+  if (parts.size() == 1 && FileAddress(parts[0], &a, budget)) {
+    b = a;
+  } else if (parts.size() != 2 || !FileAddress(parts[0], &a, budget) || !FileAddress(parts[1], &b, budget)) {
+    return false;
+  }
+  *range = {std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row), std::max(a.col, b.col)};
+  return true;
+}
+
+// A whole number of a file within [lo, hi]: false for text that is no number; a number outside
+// is a fault saying "<what> <number> is outside <limit>".
+bool FileInt(const QString& text, qint64 lo, qint64 hi, const QString& what, const QString& limit, qint64* out,
+             Budget& budget) {
+  const QString t = text.trimmed();
+  bool ok = false;
+  qint64 v = t.toLongLong(&ok);
+  if (!ok) {
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (!ok || std::isnan(d)) return false;
+    v = d < double(lo) ? lo - 1 : d > double(hi) ? hi + 1 : qint64(d);
+  }
+  if (v < lo || v > hi) return budget.Fault(QStringLiteral("%1 %2 is outside %3").arg(what, t, limit));
+  *out = v;
+  return true;
+}
+
+QString SheetRows() { return QStringLiteral("the sheet's %1 rows").arg(Thousands(kMaxRows)); }
+QString SheetColumns() { return QStringLiteral("the sheet's %1 columns").arg(Thousands(kMaxCols)); }
+
 // A boolean property element: <b/> or <b val="1"/> is on, val="0"/"false" off.
 bool OnOff(const QXmlStreamReader& x) {
   const QString v = Attr(x, "val");
@@ -92,14 +240,14 @@ struct Rel {
   QString target, type;
 };
 
-QHash<QString, Rel> ReadRels(const Zip& z, const QString& part) {
+QHash<QString, Rel> ReadRels(const Zip& z, const QString& part, Budget& budget) {
   QHash<QString, Rel> rels;
   QByteArray data;
   if (!z.Read(RelsOf(part), &data)) return rels;
   QXmlStreamReader x(data);
-  while (!x.atEnd()) {
+  while (!x.atEnd() && !budget.Stopped()) {
     x.readNext();
-    if (x.isStartElement() && Is(x, "Relationship"))
+    if (x.isStartElement() && Is(x, "Relationship") && budget.TakeElements(1))
       rels.insert(Attr(x, "Id"), {Resolve(part, Attr(x, "Target")), Attr(x, "Type")});
   }
   return rels;
@@ -142,7 +290,7 @@ Font ReadFont(QXmlStreamReader& x) {
     if (Is(x, "b")) f.bold = OnOff(x);
     else if (Is(x, "i")) f.italic = OnOff(x);
     else if (Is(x, "u")) f.underline = Attr(x, "val") != QLatin1String("none");
-    else if (Is(x, "sz")) f.size = Num(Attr(x, "val"), 10);
+    else if (Is(x, "sz")) f.size = FontSize(Num(Attr(x, "val"), 10));
     else if (Is(x, "name") || Is(x, "rFont")) f.name = Attr(x, "val");
     else if (Is(x, "color")) f.color = ReadColor(x);
     else if (Is(x, "vertAlign")) {
@@ -187,16 +335,23 @@ struct Anchor {
 
 class Reader {
  public:
-  Reader(const Zip& z, Workbook& wb) : z_(z), wb_(wb) {}
+  Reader(const Zip& z, Workbook& wb, Budget& budget) : z_(z), wb_(wb), budget_(budget) {}
 
   bool Read(QString* error) {
+    const bool ok = ReadParts(error);
+    if (budget_.Stopped()) return Fail(error, budget_.Reason());
+    return ok;
+  }
+
+ private:
+  bool ReadParts(QString* error) {
     ReadPalette();
     if (!ReadStyles(error)) return false;
     ReadSharedStrings();
     const QString wbPart = QStringLiteral("xl/workbook.xml");
     QByteArray data;
     if (!z_.Read(wbPart, &data)) return Fail(error, QStringLiteral("not a workbook (no xl/workbook.xml)"));
-    const auto rels = ReadRels(z_, wbPart);
+    const auto rels = ReadRels(z_, wbPart, budget_);
     QXmlStreamReader x(data);
     int activeTab = 0;
     struct Entry {
@@ -208,6 +363,7 @@ class Reader {
       if (!x.isStartElement()) continue;
       if (Is(x, "workbookView")) activeTab = Attr(x, "activeTab").toInt();
       if (Is(x, "sheet")) {
+        if (!budget_.TakeElements(1)) return false;
         QString rid;
         for (const auto& a : x.attributes())
           if (a.name() == QLatin1String("id")) rid = a.value().toString();
@@ -224,10 +380,9 @@ class Reader {
       }
     }
     wb_.SetActiveSheet(std::clamp(activeTab, 0, wb_.SheetCount() - 1));
-    return true;
+    return !budget_.Stopped();
   }
 
- private:
   static bool Fail(QString* error, const QString& why) {
     if (error) *error = why;
     return false;
@@ -243,6 +398,7 @@ class Reader {
       if (x.isStartElement() && Is(x, "property")) ours = Attr(x, "name") == QLatin1String("QuorvelPalette");
       if (x.isStartElement() && ours && Is(x, "lpwstr")) {
         for (const QString& item : x.readElementText().split(';', Qt::SkipEmptyParts)) {
+          if (!budget_.TakeElements(1)) return;
           const QStringList kv = item.split('=');
           if (kv.size() == 2) wb_.Colors().Set(kv[0].toInt(), QRgb(kv[1].toUInt(nullptr, 16)));
         }
@@ -260,11 +416,12 @@ class Reader {
     QList<Color> fills;
     QList<std::array<Border, 4>> borders;
     enum { None, Fonts, Fills, Borders, CellXfs } section = None;
-    while (!x.atEnd()) {
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (x.isEndElement() && (Is(x, "fonts") || Is(x, "fills") || Is(x, "borders") || Is(x, "cellXfs")))
         section = None;
       if (!x.isStartElement()) continue;
+      if (!budget_.TakeElements(1)) return false;
       if (Is(x, "numFmt")) numFmts.insert(Attr(x, "numFmtId").toInt(), Attr(x, "formatCode"));
       else if (Is(x, "fonts")) section = Fonts;
       else if (Is(x, "fills")) section = Fills;
@@ -327,9 +484,10 @@ class Reader {
     QByteArray data;
     if (!z_.Read(QStringLiteral("xl/sharedStrings.xml"), &data)) return;
     QXmlStreamReader x(data);
-    while (!x.atEnd()) {
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (!x.isStartElement() || !Is(x, "si")) continue;
+      if (!budget_.TakeElements(1)) return;
       shared_.push_back(ReadStringItem(x, "si"));
     }
   }
@@ -343,6 +501,7 @@ class Reader {
       x.readNext();
       if (x.isEndElement() && Is(x, end)) break;
       if (x.isEndElement() && Is(x, "r")) {
+        if (!budget_.TakeElements(1)) break;
         s.parts.push_back(part);
         inRun = false;
       }
@@ -366,29 +525,39 @@ class Reader {
 
   void SetString(Sheet& sh, int r, int c, const SharedString& s) {
     sh.SetRawValue(r, c, s.text.isEmpty() ? Value{} : Value::Str(s.text));
-    if (s.parts.size() < 2) return;
+    if (s.parts.size() < 2 || !budget_.TakeElements(s.parts.size())) return;
     const Font base = sh.StyleAt(r, c).font;
+    QList<TextRun> runs;
     int pos = 0;
     for (const auto& p : s.parts) {
-      sh.SetCharactersFont(r, c, pos + 1, int(p.text.size()), p.hasFont ? p.font : base);
+      runs.push_back({pos, int(p.text.size()), p.hasFont ? p.font : base});
       pos += int(p.text.size());
     }
+    sh.SetRuns(r, c, runs);
   }
 
   bool ReadWorksheet(const QString& name, const QString& part, QString* error) {
     Sheet* sh = wb_.AddSheet(name, -1, error);
     if (!sh) return false;
     QByteArray data;
-    if (!z_.Read(part, &data)) return Fail(error, QStringLiteral("missing part %1").arg(part));
-    const auto rels = ReadRels(z_, part);
+    if (!z_.Read(part, &data)) return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
+    const auto rels = ReadRels(z_, part, budget_);
+    const PartScope scope(budget_, part);
     QXmlStreamReader x(data);
     QMap<int, double> heights;
+    struct ColSpan {
+      int lo, hi;
+      double width;
+    };
+    std::vector<ColSpan> cols;
+    QList<Range> merges;
     QString drawingId;
     bool fitToPage = false;
     int fitW = 1, fitH = 1;
-    while (!x.atEnd()) {
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (!x.isStartElement()) continue;
+      if (!budget_.TakeElements(1)) break;
       if (Is(x, "selection")) {
         CellRef a;
         if (ParseAddress(Attr(x, "activeCell"), &a)) sh->SetActiveCell(a.row, a.col);
@@ -396,17 +565,23 @@ class Reader {
         fitToPage = Attr(x, "fitToPage") == QLatin1String("1");
       } else if (Is(x, "col")) {
         const double w = Num(Attr(x, "width"), Sheet::kDefaultColumnWidth);
-        const int px = int(std::lround(w * 7));
+        const int px = int(std::lround(std::clamp(w, 0.0, 255.0) * 7));
         const double width = px < 12 ? px / 12.0 : (px - 5) / 7.0;
-        const int lo = Attr(x, "min").toInt(), hi = std::min(Attr(x, "max").toInt(), kMaxCols);
-        for (int c = std::max(lo, 1); c <= hi; ++c) sh->SetColumnWidth(c, width);
+        qint64 lo = 0, hi = 0;
+        if (!FileInt(Attr(x, "min"), 1, kMaxCols, QStringLiteral("column"), SheetColumns(), &lo, budget_) ||
+            !FileInt(Attr(x, "max"), 1, kMaxCols, QStringLiteral("column"), SheetColumns(), &hi, budget_))
+          continue;
+        if (lo <= hi) cols.push_back({int(lo), int(hi), width});
       } else if (Is(x, "row")) {
-        if (!Attr(x, "ht").isEmpty()) heights.insert(Attr(x, "r").toInt(), Num(Attr(x, "ht")));
+        const QString r = Attr(x, "r");
+        qint64 row = 0;
+        if (r.isEmpty() || !FileInt(r, 1, kMaxRows, QStringLiteral("row"), SheetRows(), &row, budget_)) continue;
+        if (!Attr(x, "ht").isEmpty()) heights.insert(int(row), Num(Attr(x, "ht"), Sheet::kDefaultRowHeight));
       } else if (Is(x, "c")) {
         ReadCell(x, *sh);
       } else if (Is(x, "mergeCell")) {
         Range r;
-        if (ParseRange(Attr(x, "ref"), &r)) sh->Merge(r);
+        if (FileRange(Attr(x, "ref"), &r, budget_)) merges.push_back(r);
       } else if (Is(x, "pageMargins")) {
         PageSetup& p = sh->Page();
         p.marginLeft = Num(Attr(x, "left"), p.marginLeft);
@@ -415,8 +590,8 @@ class Reader {
         p.marginBottom = Num(Attr(x, "bottom"), p.marginBottom);
       } else if (Is(x, "pageSetup")) {
         ReadPageSetup(x, sh->Page());
-        if (!Attr(x, "fitToWidth").isEmpty()) fitW = Attr(x, "fitToWidth").toInt();
-        if (!Attr(x, "fitToHeight").isEmpty()) fitH = Attr(x, "fitToHeight").toInt();
+        if (!Attr(x, "fitToWidth").isEmpty()) fitW = std::clamp(Attr(x, "fitToWidth").toInt(), 0, 32767);
+        if (!Attr(x, "fitToHeight").isEmpty()) fitH = std::clamp(Attr(x, "fitToHeight").toInt(), 0, 32767);
       } else if (Is(x, "oddHeader")) {
         sh->Page().header = x.readElementText();
       } else if (Is(x, "oddFooter")) {
@@ -425,7 +600,29 @@ class Reader {
         drawingId = RelId(x);
       }
     }
+    if (budget_.Stopped()) return false;
     if (x.hasError()) return Fail(error, QStringLiteral("%1: %2").arg(part, x.errorString()));
+    // Column spans: a later span wins where they overlap. Walking them from the last, each
+    // column is set once (the skip list jumps over columns already set), however many spans.
+    std::vector<int> next(size_t(kMaxCols) + 2);
+    for (size_t i = 0; i < next.size(); ++i) next[i] = int(i);
+    const std::function<int(int)> find = [&](int c) {
+      int root = c;
+      while (next[size_t(root)] != root) root = next[size_t(root)];
+      while (next[size_t(c)] != root) {
+        const int n = next[size_t(c)];
+        next[size_t(c)] = root;
+        c = n;
+      }
+      return root;
+    };
+    for (auto it = cols.rbegin(); it != cols.rend(); ++it) {
+      for (int c = find(it->lo); c <= it->hi; c = find(c)) {
+        sh->SetColumnWidth(c, it->width);
+        next[size_t(c)] = c + 1;
+      }
+    }
+    sh->SetMerges(merges);
     if (fitToPage) {
       sh->Page().fitWidth = fitW;
       sh->Page().fitHeight = fitH;
@@ -437,7 +634,7 @@ class Reader {
       if (rel.type.endsWith(QLatin1String("/comments"))) ReadComments(rel.target, *sh);
     }
     if (!drawingId.isEmpty() && rels.contains(drawingId)) ReadDrawing(rels.value(drawingId).target, *sh);
-    return true;
+    return !budget_.Stopped();
   }
 
   static QString RelId(const QXmlStreamReader& x) {
@@ -452,7 +649,7 @@ class Reader {
 
   void ReadCell(QXmlStreamReader& x, Sheet& sh) {
     CellRef ref;
-    if (!ParseAddress(Attr(x, "r"), &ref)) {
+    if (!FileAddress(Attr(x, "r"), &ref, budget_)) {
       x.skipCurrentElement();
       return;
     }
@@ -506,12 +703,13 @@ class Reader {
   void ReadComments(const QString& part, Sheet& sh) {
     QByteArray data;
     if (!z_.Read(part, &data)) return;
+    const PartScope scope(budget_, part);
     QXmlStreamReader x(data);
-    while (!x.atEnd()) {
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
-      if (!x.isStartElement() || !Is(x, "comment")) continue;
+      if (!x.isStartElement() || !Is(x, "comment") || !budget_.TakeElements(1)) continue;
       CellRef ref;
-      const bool ok = ParseAddress(Attr(x, "ref"), &ref);
+      const bool ok = FileAddress(Attr(x, "ref"), &ref, budget_);
       QString text;
       while (NextChildStart(x, u"comment")) {
         if (Is(x, "t")) text += x.readElementText();
@@ -524,14 +722,29 @@ class Reader {
     QList<Anchor> out;
     QByteArray data;
     if (!z_.Read(part, &data)) return out;
+    const PartScope scope(budget_, part);
     QXmlStreamReader x(data);
     Anchor a;
     enum { Outside, From, To } where = Outside;
     bool inPic = false, inFrame = false;
-    while (!x.atEnd()) {
+    // A drawing coordinate in EMU: 0 up to the schema's largest.
+    const auto coordinate = [&](const QString& text, const QString& what, double* out) {
+      const double v = Num(text, -1);
+      if (v >= 0 && v <= kMaxCoordinate) {
+        *out = v;
+        return true;
+      }
+      if (text.trimmed().isEmpty()) return false;
+      return budget_.Fault(QStringLiteral("%1 %2 is outside the drawing's range (0 to %3 EMU)")
+                               .arg(what, text.trimmed(), Thousands(qint64(kMaxCoordinate))));
+    };
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (x.isEndElement()) {
-        if (Is(x, "twoCellAnchor") || Is(x, "oneCellAnchor") || Is(x, "absoluteAnchor")) out.push_back(a);
+        if (Is(x, "twoCellAnchor") || Is(x, "oneCellAnchor") || Is(x, "absoluteAnchor")) {
+          if (!budget_.TakeElements(1)) break;
+          out.push_back(a);
+        }
         if (Is(x, "from") || Is(x, "to")) where = Outside;
         if (Is(x, "pic")) inPic = false;
         if (Is(x, "graphicFrame")) inFrame = false;
@@ -545,20 +758,20 @@ class Reader {
         where = From;
       } else if (Is(x, "to")) {
         where = To;
-      } else if (where != Outside && (Is(x, "col") || Is(x, "row") || Is(x, "colOff") || Is(x, "rowOff"))) {
-        const bool col = Is(x, "col"), row = Is(x, "row"), colOff = Is(x, "colOff");
-        const double v = Num(x.readElementText());
-        if (where == From) {
-          if (col) a.fromCol = int(v);
-          else if (row) a.fromRow = int(v);
-          else if (colOff) a.fromColOff = v;
-          else a.fromRowOff = v;
-        } else {
-          if (col) a.toCol = int(v);
-          else if (row) a.toRow = int(v);
-          else if (colOff) a.toColOff = v;
-          else a.toRowOff = v;
-        }
+      } else if (where != Outside && (Is(x, "col") || Is(x, "row"))) {
+        const bool col = Is(x, "col");
+        const QString text = x.readElementText();
+        qint64 v = 0;
+        // Anchor cells count from 0.
+        if (col ? !FileInt(text, 0, kMaxCols - 1, QStringLiteral("anchor column"), SheetColumns(), &v, budget_)
+                : !FileInt(text, 0, kMaxRows - 1, QStringLiteral("anchor row"), SheetRows(), &v, budget_))
+          continue;
+        (where == From ? (col ? a.fromCol : a.fromRow) : (col ? a.toCol : a.toRow)) = int(v);
+      } else if (where != Outside && (Is(x, "colOff") || Is(x, "rowOff"))) {
+        const bool col = Is(x, "colOff");
+        double v = 0;
+        if (coordinate(x.readElementText(), QStringLiteral("anchor offset"), &v))
+          (where == From ? (col ? a.fromColOff : a.fromRowOff) : (col ? a.toColOff : a.toRowOff)) = v;
       } else if (Is(x, "pic")) {
         inPic = true;
       } else if (Is(x, "graphicFrame")) {
@@ -569,8 +782,8 @@ class Reader {
         for (const auto& at : x.attributes())
           if (at.name() == QLatin1String("embed")) a.picEmbed = at.value().toString();
       } else if (Is(x, "ext") && (inPic || inFrame || where == Outside) && !Attr(x, "cx").isEmpty()) {
-        a.extCx = Num(Attr(x, "cx"));
-        a.extCy = Num(Attr(x, "cy"));
+        coordinate(Attr(x, "cx"), QStringLiteral("extent"), &a.extCx);
+        coordinate(Attr(x, "cy"), QStringLiteral("extent"), &a.extCy);
       } else if (Is(x, "chart")) {
         a.chartId = RelId(x);
       }
@@ -578,19 +791,58 @@ class Reader {
     return out;
   }
 
+  // Pixel positions of rows and columns at 96 dpi, for sizing objects from their anchor cells:
+  // prefix sums over the columns, and over the rows whose height is not the default.
+  class Grid {
+   public:
+    explicit Grid(const Sheet& sh) : colLeft_(size_t(kMaxCols) + 2, 0) {
+      for (int c = 1; c <= kMaxCols; ++c) colLeft_[size_t(c) + 1] = colLeft_[size_t(c)] + Sheet::ColumnPixels(sh.ColumnWidth(c));
+      std::vector<int> rows;
+      for (auto it = sh.RowHeights().begin(); it != sh.RowHeights().end(); ++it) rows.push_back(it.key());
+      for (const auto& [key, cell] : sh.Cells()) {
+        if (rows.empty() || rows.back() != Sheet::KeyRow(key)) rows.push_back(Sheet::KeyRow(key));
+      }
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+      double extra = 0;
+      for (int r : rows) {
+        extra += Pixels(sh.RowHeight(r)) - Pixels(Sheet::kDefaultRowHeight);
+        rowExtra_.push_back({r, extra});
+      }
+    }
+    // Pixels of columns [from, to] and rows [from, to] (1-based; empty when to < from).
+    double Columns(int from, int to) const { return to < from ? 0 : colLeft_[size_t(to) + 1] - colLeft_[size_t(from)]; }
+    double Rows(int from, int to) const {
+      if (to < from) return 0;
+      return double(to - from + 1) * Pixels(Sheet::kDefaultRowHeight) + ExtraThrough(to) - ExtraThrough(from - 1);
+    }
+
+   private:
+    static double Pixels(double points) { return std::floor(points * 4.0 / 3.0); }
+    double ExtraThrough(int row) const {
+      auto it = std::upper_bound(rowExtra_.begin(), rowExtra_.end(), row,
+                                 [](int r, const std::pair<int, double>& e) { return r < e.first; });
+      return it == rowExtra_.begin() ? 0 : std::prev(it)->second;
+    }
+    std::vector<double> colLeft_;
+    std::vector<std::pair<int, double>> rowExtra_;
+  };
+
   void ReadDrawing(const QString& part, Sheet& sh) {
-    const auto rels = ReadRels(z_, part);
-    for (const Anchor& a : ReadAnchors(part)) {
+    const auto rels = ReadRels(z_, part, budget_);
+    const QList<Anchor> anchors = ReadAnchors(part);
+    if (anchors.isEmpty()) return;
+    const Grid grid(sh);
+    for (const Anchor& a : anchors) {
+      if (budget_.Stopped()) return;
       // Size from the anchor's cells when the file gives no extent (charts).
       double w = a.extCx / kEmuPerPoint, h = a.extCy / kEmuPerPoint;
       if ((w <= 0 || h <= 0) && a.twoCell) {
-        double px = 0, py = 0;
-        for (int c = a.fromCol + 1; c <= a.toCol; ++c) px += Sheet::ColumnPixels(sh.ColumnWidth(c));
-        for (int r = a.fromRow + 1; r <= a.toRow; ++r) py += std::floor(sh.RowHeight(r) * 4.0 / 3.0);
+        double px = grid.Columns(a.fromCol + 1, a.toCol), py = grid.Rows(a.fromRow + 1, a.toRow);
         px += (a.toColOff - a.fromColOff) / kEmuPerPixel;
         py += (a.toRowOff - a.fromRowOff) / kEmuPerPixel;
-        w = px * 0.75;
-        h = py * 0.75;
+        w = std::max(0.0, px * 0.75);
+        h = std::max(0.0, py * 0.75);
       }
       // Pictures and charts sit at the anchor's top-left cell and offset, with its size in points.
       auto place = [&](auto& item) {
@@ -628,12 +880,12 @@ class Reader {
 
   bool ReadChartSheet(const QString& name, const QString& part, QString* error) {
     QByteArray data;
-    if (!z_.Read(part, &data)) return Fail(error, QStringLiteral("missing part %1").arg(part));
-    const auto rels = ReadRels(z_, part);
+    if (!z_.Read(part, &data)) return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
+    const auto rels = ReadRels(z_, part, budget_);
     QXmlStreamReader x(data);
     QString drawingId;
     PageSetup page;
-    while (!x.atEnd()) {
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (!x.isStartElement()) continue;
       if (Is(x, "drawing")) drawingId = RelId(x);
@@ -643,10 +895,11 @@ class Reader {
     }
     Chart chart;
     const QString drawing = rels.value(drawingId).target;
-    const auto drels = ReadRels(z_, drawing);
+    const auto drels = ReadRels(z_, drawing, budget_);
     for (const Anchor& a : ReadAnchors(drawing)) {
       if (!a.chartId.isEmpty() && ReadChart(drels.value(a.chartId).target, &chart)) break;
     }
+    if (budget_.Stopped()) return false;
     Sheet* sh = wb_.AddChartSheet(chart, name, -1, error);
     if (!sh) return false;
     sh->Page() = page;
@@ -654,7 +907,7 @@ class Reader {
   }
 
   // The text of a rich-text title (<c:tx><c:rich>...<a:t>), and its font.
-  static QString ReadTitle(QXmlStreamReader& x, Font* font, bool* hasFont) {
+  QString ReadTitle(QXmlStreamReader& x, Font* font, bool* hasFont) {
     QString text;
     while (NextChildStart(x, u"title")) {
       if (Is(x, "t")) text += x.readElementText();
@@ -663,9 +916,9 @@ class Reader {
     return text;
   }
 
-  static void ReadChartFont(QXmlStreamReader& x, Font* font, bool* hasFont) {
+  void ReadChartFont(QXmlStreamReader& x, Font* font, bool* hasFont) {
     if (!Attr(x, "sz").isEmpty()) {
-      font->size = Num(Attr(x, "sz")) / 100.0;
+      font->size = FontSize(Num(Attr(x, "sz"), 1000) / 100.0);
       *hasFont = true;
     }
     if (!Attr(x, "b").isEmpty()) font->bold = Attr(x, "b") == QLatin1String("1");
@@ -679,33 +932,42 @@ class Reader {
     }
   }
 
-  // Cached points of a reference: <c:pt idx="i"><c:v>text</c:v></c:pt>.
-  static QStringList ReadCache(QXmlStreamReader& x, const QString& end, QString* ref) {
+  // Cached points of a reference: <c:pt idx="i"><c:v>text</c:v></c:pt>. A series has at most
+  // as many points as the sheet has rows.
+  QStringList ReadCache(QXmlStreamReader& x, const QString& end, QString* ref) {
     QStringList pts;
-    int count = 0;
-    while (NextChildStart(x, end)) {
+    qint64 count = 0;
+    const auto grow = [&](qint64 size) {
+      if (size <= pts.size() || !budget_.TakeElements(size - pts.size())) return;
+      pts.resize(qsizetype(size));
+    };
+    while (NextChildStart(x, end) && !budget_.Stopped()) {
       if (Is(x, "f")) *ref = x.readElementText();
       else if (Is(x, "ptCount")) {
-        count = Attr(x, "val").toInt();
-        while (pts.size() < count) pts.push_back(QString());
+        FileInt(Attr(x, "val"), 0, kMaxRows, QStringLiteral("chart point count"), SheetRows(), &count, budget_);
       } else if (Is(x, "pt")) {
-        const int idx = Attr(x, "idx").toInt();
+        qint64 idx = 0;
+        const bool ok =
+            FileInt(Attr(x, "idx"), 0, kMaxRows - 1, QStringLiteral("chart point"), SheetRows(), &idx, budget_);
         QString v;
         while (NextChildStart(x, u"pt")) {
           if (Is(x, "v")) v = x.readElementText();
         }
-        while (pts.size() <= idx) pts.push_back(QString());
-        pts[idx] = v;
+        if (!ok) continue;
+        grow(idx + 1);
+        if (idx < pts.size()) pts[qsizetype(idx)] = v;
       } else if (Is(x, "v") && end == QLatin1String("tx")) {
         pts = {x.readElementText()};
       }
     }
+    grow(count);
     return pts;
   }
 
   bool ReadChart(const QString& part, Chart* out) {
     QByteArray data;
     if (!z_.Read(part, &data)) return false;
+    const PartScope scope(budget_, part);
     QXmlStreamReader x(data);
     Chart c;
     c.legend = LegendPosition::None;
@@ -713,7 +975,7 @@ class Reader {
     bool anySeries = false, allNoMarker = true, allNoLine = true;
     QString axisKind;  // "catAx" or "valAx" while inside an axis
     int valAxes = 0;
-    while (!x.atEnd()) {
+    while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (x.isEndElement() && (Is(x, "catAx") || Is(x, "valAx") || Is(x, "dateAx"))) axisKind.clear();
       if (!x.isStartElement()) continue;
@@ -763,6 +1025,7 @@ class Reader {
       } else if (n == QLatin1String("defRPr") && !hasFont) {
         ReadChartFont(x, &c.font, &hasFont);
       } else if (n == QLatin1String("ser")) {
+        if (!budget_.TakeElements(1)) break;
         anySeries = true;
         ChartSeries s;
         bool noMarker = false, noLine = false;
@@ -794,7 +1057,7 @@ class Reader {
         c.series.push_back(s);
       }
     }
-    if (x.hasError()) return false;
+    if (x.hasError() || budget_.Stopped()) return false;
     c.markers = anySeries && !allNoMarker;
     c.lines = !(anySeries && allNoLine);
     if (c.type == ChartType::Scatter && !c.lines) c.markers = false;
@@ -806,34 +1069,53 @@ class Reader {
 
   const Zip& z_;
   Workbook& wb_;
+  Budget& budget_;
   std::vector<int> xfStyles_;
   std::vector<SharedString> shared_;
 };
 
 }  // namespace
 
-std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error) {
-  QFile probe(path);
-  if (!probe.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("cannot open %1").arg(path);
+std::unique_ptr<Workbook> ReadXlsxData(const QByteArray& data, QString* error, const XlsxLimits& limits) {
+  if (data.startsWith("\xD0\xCF\x11\xE0")) {
+    if (error) *error = QStringLiteral("a legacy binary workbook, which cannot be read");
     return nullptr;
   }
-  const QByteArray head = probe.read(8);
-  probe.close();
-  if (head.startsWith("\xD0\xCF\x11\xE0")) {
-    if (error) *error = QStringLiteral("%1 is a legacy binary workbook, which cannot be read").arg(path);
-    return nullptr;
-  }
-  Zip z(path);
+  Budget budget(limits);
+  Zip z(data, budget);
   if (!z.IsOpen()) {
-    if (error) *error = QStringLiteral("%1 is not a workbook file").arg(path);
+    if (error) *error = QStringLiteral("not a workbook file");
     return nullptr;
   }
   auto wb = std::make_unique<Workbook>();
-  Reader r(z, *wb);
+  Reader r(z, *wb, budget);
   if (!r.Read(error)) return nullptr;
-  wb->SetPath(path);
   wb->MarkChanged();  // formulas are recomputed on first use; the cached values stand until then
+  wb->SetModified(false);
+  return wb;
+}
+
+std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("cannot open %1").arg(path);
+    return nullptr;
+  }
+  // The archive itself counts against the budget for a whole file.
+  const XlsxLimits limits;
+  if (file.size() > limits.maxBytes) {
+    if (error) *error = QStringLiteral("%1 is larger than %2 bytes, the limit for a whole file").arg(path, Thousands(limits.maxBytes));
+    return nullptr;
+  }
+  const QByteArray data = file.readAll();
+  file.close();
+  QString why;
+  auto wb = ReadXlsxData(data, &why, limits);
+  if (!wb) {
+    if (error) *error = QStringLiteral("%1: %2").arg(path, why);
+    return nullptr;
+  }
+  wb->SetPath(path);
   wb->SetModified(false);
   return wb;
 }

@@ -30,6 +30,10 @@ const char* const kFormulas[] = {
     "=\"a\"&\"b\"&1.5", "=\"ABC\"=\"abc\"", "=1<\"a\"", "=A2>=4", "=A2<>4", "=50%", "=1/3",
     "= IF((Max($A$1:$A$2) - Min($A$1:$A$2)) = 0,1,IF(B4,(A1 - Min($A$1:$A$2)) / (Max($A$1:$A$2) - Min($A$1:$A$2)), 0))",
     "= (A1*$A$2 + A2*$B$7) / ($A$2 + $B$7)", "=ROUND(0.1+0.2, 15)", "=-A1", "=+A1", "=SUM(A1,A2,3)",
+    "=YEAR(43861)", "=MONTH(43861)", "=DAY(43861)", "=TEXT(43861,\"yyyy-mm-dd\")", "=LEFT(\"abcdef\",2)",
+    "=MID(\"abcdef\",2,3)", "=RIGHT(\"abcdef\")", "=LEN(\"abc\")", "=UPPER(\"aB\")", "=LOWER(\"aB\")",
+    "=TRIM(\"  a   b \")", "=CONCATENATE(\"a\",1.5)", "=ROUND(PI(),6)", "=AND(B4,A1>5)", "=OR(A1<5,FALSE)",
+    "=NOT(B4)", "=IFERROR(A1/0,\"none\")", "=VALUE(\"12.5\")", "=COUNTA(A1:A5)",
 };
 
 void FormulaInputs(Sheet* s) {

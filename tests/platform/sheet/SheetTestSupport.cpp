@@ -10,9 +10,63 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <zip.h>
+
 #include <cmath>
 
 namespace qv::sheet::test {
+
+QByteArray MakeZip(const QList<QPair<QString, QByteArray>>& parts, bool stored) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_error_fini(&err);
+  if (!src) return {};
+  zip_source_keep(src);
+  zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, nullptr);
+  QByteArray out;
+  if (z) {
+    for (const auto& [name, bytes] : parts) {
+      zip_source_t* s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+      const zip_int64_t i = zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+      if (i < 0) zip_source_free(s);
+      else if (stored) zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(z) != 0) zip_discard(z);
+    if (zip_source_open(src) == 0) {
+      char buf[65536];
+      zip_int64_t n;
+      while ((n = zip_source_read(src, buf, sizeof buf)) > 0) out.append(buf, qsizetype(n));
+      zip_source_close(src);
+    }
+  }
+  zip_source_free(src);
+  return out;
+}
+
+QList<QPair<QString, QByteArray>> ZipParts(const QByteArray& data) {
+  QList<QPair<QString, QByteArray>> out;
+  zip_source_t* src = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, nullptr);
+  if (!src) return out;
+  zip_t* z = zip_open_from_source(src, ZIP_RDONLY, nullptr);
+  if (!z) {
+    zip_source_free(src);
+    return out;
+  }
+  const zip_int64_t n = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0) continue;
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    if (!f) continue;
+    QByteArray bytes(qsizetype(st.size), '\0');
+    const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
+    zip_fclose(f);
+    if (got == zip_int64_t(st.size)) out.push_back({QString::fromUtf8(st.name), bytes});
+  }
+  zip_discard(z);
+  return out;
+}
 
 void EnsureGuiApp() {
   if (QCoreApplication::instance()) return;

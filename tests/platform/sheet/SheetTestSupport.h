@@ -25,6 +25,11 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b);
 QString RunLibreOffice(const QString& file, const QString& outDir, const QString& filter, bool recalc,
                        const QStringList& extraArgs = {});
 
+// A zip archive in memory holding the parts (name, bytes) in order; deflated unless `stored`.
+QByteArray MakeZip(const QList<QPair<QString, QByteArray>>& parts, bool stored = false);
+// The parts of a zip archive in memory, in archive order; empty when it cannot be read.
+QList<QPair<QString, QByteArray>> ZipParts(const QByteArray& zip);
+
 }  // namespace qv::sheet::test
 
 #include <ostream>
