@@ -1187,9 +1187,10 @@ QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool 
 }
 
 void RefreshChartCaches(Workbook& wb) {
+  // A series holds at most a sheet's rows of points; a larger range (a file's) keeps its cache.
   auto cellsOf = [&](const QString& ref, const Sheet** sheet, Range* r) {
     QString name;
-    if (!SplitRef(ref, &name, r)) return false;
+    if (!SplitRef(ref, &name, r) || qint64(r->Rows()) * r->Cols() > kMaxRows) return false;
     *sheet = wb.SheetByName(name);
     return *sheet != nullptr;
   };

@@ -115,6 +115,17 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
          EXPECT_DOUBLE_EQ(c.width, 16383 * 48.0);
          EXPECT_DOUBLE_EQ(c.height, 1048575 * 12.75);
        }},
+      {"a series over the whole sheet keeps its cache when saved",
+       [] {
+         Parts p = WithChart(kSmallCell, kTwoPoints);
+         p.back().second.replace("S!$A$1:$A$5", "S!$A$1:$XFD$1048576");
+         return test::MakeZip(p);
+       }(),
+       {}, "",
+       [](const Workbook& wb) {
+         RefreshChartCaches(const_cast<Workbook&>(wb));
+         EXPECT_EQ(wb.SheetAt(0)->Charts().value(0).series.value(0).values, (QVector<double>{1, 2}));
+       }},
       {"two thousand million points", test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"2000000000\"/>")), {},
        "chart point count 2000000000 is outside the sheet's 1,048,576 rows", nullptr},
       {"point index of fifteen hundred million",
