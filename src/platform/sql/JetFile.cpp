@@ -1,6 +1,7 @@
 #include "platform/sql/JetFile.h"
 
 #include <mdbtools.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,8 +11,13 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +36,8 @@ constexpr int kConverterVersion = 1;
 constexpr size_t kBindSize = 256 * 1024;
 // A child that reports no progress for this long is taken to be stuck in a damaged file.
 constexpr int kStallMs = 30000;
+// How much of what libmdb prints is kept for the error text.
+constexpr qsizetype kCaptureBytes = 64 * 1024;
 
 Error Fail(const QString& text) { return {ErrorCode::Generic, text, 0}; }
 
@@ -203,6 +211,18 @@ void AddDataIndexes(Connection& cn) {
   }
 }
 
+// The number of rows the table list (the system table on page 2) says it holds; -1 when its
+// definition cannot be read.
+long TableListRows(MdbHandle* mdb) {
+  MdbCatalogEntry list{};
+  list.mdb = mdb;
+  list.object_type = MDB_TABLE;
+  list.table_pg = 2;
+  std::strncpy(list.object_name, "MSysObjects", sizeof list.object_name - 1);
+  TableGuard guard{mdb_read_table(&list)};
+  return guard.table ? static_cast<long>(guard.table->num_rows) : -1;
+}
+
 // The conversion itself; runs in the child process.
 bool ConvertHere(const QString& source, const QString& target, const std::function<void()>& progress, Error* error) {
   MdbHandle* mdb = mdb_open(QFile::encodeName(source).constData(), MDB_NOFLAGS);
@@ -228,6 +248,13 @@ bool ConvertHere(const QString& source, const QString& target, const std::functi
     *error = Fail(QString("The table list of '%1' cannot be read.").arg(source));
     return false;
   }
+  // libmdb stops quietly at a page of the table list it cannot read, and the tables listed
+  // there would simply be missing from the copy: every row of the list must have been read.
+  const long listed = TableListRows(mdb);
+  if (listed < 0 || static_cast<unsigned long>(listed) != mdb->num_catalog) {
+    *error = Fail(QString("'%1' is damaged: its table list cannot be read whole.").arg(source));
+    return false;
+  }
   // An object whose definition lies beyond the end of the file: the file was cut short.
   const qint64 pages = QFileInfo(source).size() / pageSize;
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
@@ -244,10 +271,19 @@ bool ConvertHere(const QString& source, const QString& target, const std::functi
     *error = cn->LastError();
     return false;
   }
+  int tables = 0;
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     MdbCatalogEntry* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
     if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
     if (!CopyTable(mdb, entry, *cn, progress, error)) return false;
+    ++tables;
+  }
+  // A copy without a table, or with fewer than the list names, is no copy of the file.
+  const int copied = cn->Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt();
+  if (tables == 0 || copied < tables) {
+    *error = Fail(tables == 0 ? QString("'%1' is damaged: no table of it can be read.").arg(source)
+                              : QString("'%1' is damaged: %2 of its %3 tables could be read.").arg(source).arg(copied).arg(tables));
+    return false;
   }
   AddDataIndexes(*cn);
   if (!cn->Commit()) {
@@ -257,53 +293,111 @@ bool ConvertHere(const QString& source, const QString& target, const std::functi
   return true;
 }
 
-// Runs ConvertHere in a child process; the child writes "." as it progresses, then
-// "\nOK" or "\nERR <message>".
+// What libmdb printed, kept for the error text: its last line that is not a hex dump, cut to a
+// readable length. libmdb writes warnings and dumps of damaged pages to the standard streams;
+// they belong to the conversion, not to the program's own output.
+QString LibraryNote(const QByteArray& output) {
+  const QList<QByteArray> lines = output.split('\n');
+  for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+    const QByteArray line = it->trimmed();
+    // A dump line starts with a hexadecimal offset followed by bytes in hex.
+    static const QRegularExpression dump(QStringLiteral("^[0-9a-fA-F]{4,}[: ]"));
+    if (line.isEmpty() || dump.match(QString::fromLatin1(line.left(16))).hasMatch()) continue;
+    QString text = QString::fromUtf8(line).left(200);
+    for (QChar& c : text)
+      if (!c.isPrint()) c = QLatin1Char('?');
+    return text;
+  }
+  return QString();
+}
+
+// Runs ConvertHere in a child process; the child writes "." to the report pipe as it
+// progresses, then "\nOK" or "\nERR <message>". Its standard output and error go to a second
+// pipe, of which the last kCaptureBytes are kept.
 bool ConvertIsolated(const QString& source, const QString& target, Error* error) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
+  // Close-on-exec, so a program started meanwhile by another thread keeps no end open.
+  int reportFds[2], captureFds[2];
+  if (pipe2(reportFds, O_CLOEXEC) != 0) {
     *error = Fail("Cannot start the conversion.");
     return false;
   }
+  if (pipe2(captureFds, O_CLOEXEC) != 0) {
+    close(reportFds[0]);
+    close(reportFds[1]);
+    *error = Fail("Cannot start the conversion.");
+    return false;
+  }
+  // What the program had buffered but not yet written must not be written by the child too.
+  fflush(stdout);
+  fflush(stderr);
   const pid_t pid = fork();
   if (pid < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
+    for (int fd : {reportFds[0], reportFds[1], captureFds[0], captureFds[1]}) close(fd);
     *error = Fail("Cannot start the conversion.");
     return false;
   }
   if (pid == 0) {
-    close(pipeFds[0]);
-    const int out = pipeFds[1];
+    close(reportFds[0]);
+    close(captureFds[0]);
+    dup2(captureFds[1], STDOUT_FILENO);
+    dup2(captureFds[1], STDERR_FILENO);
+    close(captureFds[1]);
+    const int out = reportFds[1];
     Error e;
     const bool ok = ConvertHere(source, target, [out] { (void)!write(out, ".", 1); }, &e);
+    fflush(stdout);
+    fflush(stderr);
     const QByteArray report = ok ? QByteArray("\nOK") : "\nERR " + e.description.toUtf8();
     (void)!write(out, report.constData(), static_cast<size_t>(report.size()));
     close(out);
     _exit(ok ? 0 : 1);
   }
-  close(pipeFds[1]);
-  QByteArray report;
+  close(reportFds[1]);
+  close(captureFds[1]);
+  QByteArray report, captured;
   bool stalled = false;
-  for (;;) {
-    pollfd p{pipeFds[0], POLLIN, 0};
-    const int ready = poll(&p, 1, kStallMs);
-    if (ready == 0) {
+  bool reportOpen = true, captureOpen = true;
+  QElapsedTimer sinceProgress;
+  sinceProgress.start();
+  while (reportOpen || captureOpen) {
+    pollfd p[2] = {{reportOpen ? reportFds[0] : -1, POLLIN, 0}, {captureOpen ? captureFds[0] : -1, POLLIN, 0}};
+    const int wait = static_cast<int>(std::max<qint64>(0, kStallMs - sinceProgress.elapsed()));
+    const int ready = poll(p, 2, wait);
+    if (ready < 0 && errno != EINTR) break;
+    // Only the report counts as progress: a library printing warnings in a loop is stuck too.
+    if (sinceProgress.elapsed() >= kStallMs) {
       stalled = true;
       kill(pid, SIGKILL);
       break;
     }
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    if (ready <= 0) continue;
     char buffer[4096];
-    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    report.append(buffer, n);
+    if (p[0].revents) {
+      const ssize_t n = read(reportFds[0], buffer, sizeof buffer);
+      if (n > 0) {
+        report.append(buffer, n);
+        // Only the last line matters; the dots before it need not be kept.
+        if (report.size() > 8192) {
+          const qsizetype line = report.lastIndexOf('\n');
+          report = line >= 0 ? report.mid(line) : QByteArray();
+        }
+        sinceProgress.restart();
+      } else if (n == 0 || errno != EINTR) {
+        reportOpen = false;
+      }
+    }
+    if (p[1].revents) {
+      const ssize_t n = read(captureFds[0], buffer, sizeof buffer);
+      if (n > 0) {
+        captured.append(buffer, n);
+        if (captured.size() > kCaptureBytes) captured.remove(0, captured.size() - kCaptureBytes);
+      } else if (n == 0 || errno != EINTR) {
+        captureOpen = false;
+      }
+    }
   }
-  close(pipeFds[0]);
+  close(reportFds[0]);
+  close(captureFds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -314,7 +408,9 @@ bool ConvertIsolated(const QString& source, const QString& target, Error* error)
   if (last.startsWith("ERR ")) {
     *error = Fail(QString("'%1' cannot be converted: %2").arg(source, QString::fromUtf8(last.mid(4))));
   } else {
-    *error = Fail(QString("'%1' is damaged or is not a Jet database that can be read.").arg(source));
+    const QString note = LibraryNote(captured);
+    *error = Fail(QString("'%1' is damaged or is not a Jet database that can be read.").arg(source) +
+                  (note.isEmpty() ? QString() : QString(" (%1)").arg(note)));
   }
   return false;
 }
@@ -325,6 +421,42 @@ QString Stamp(const QFileInfo& source) {
       .arg(source.size())
       .arg(source.lastModified().toMSecsSinceEpoch())
       .arg(source.absoluteFilePath());
+}
+
+// Each copy has a record beside it: the converter version, the source's size, modification
+// time and absolute path (Stamp).
+const QString kStampSuffix = QStringLiteral(".source");
+
+// One copy per source path: the name plus a short hash of the full path.
+QString CopyPath(const QFileInfo& source, const QString& cacheDir) {
+  const QString hash = QString::fromLatin1(
+      QCryptographicHash::hash(source.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+  return QDir(cacheDir).filePath(source.completeBaseName() + "-" + hash + ".mdb");
+}
+
+// Keeps the cache folder to one copy per existing source: removes copies whose source is gone
+// or whose record is missing, and what a conversion that did not end left behind.
+void PruneCopies(const QString& cacheDir) {
+  const QDir dir(cacheDir);
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+    const QString name = f.fileName();
+    if (name.endsWith(kStampSuffix)) {
+      QByteArray stamp;
+      const QString copy = f.filePath().chopped(kStampSuffix.size());
+      const QList<QByteArray> lines = fs::ReadFile(f.filePath(), &stamp) ? stamp.split('\n') : QList<QByteArray>();
+      if (lines.size() < 4 || !QFileInfo(QString::fromUtf8(lines[3])).isFile() || !QFileInfo::exists(copy)) {
+        fs::RemoveFile(copy);
+        fs::RemoveFile(f.filePath());
+      }
+    } else if (name.endsWith(".mdb") && !QFileInfo::exists(f.filePath() + kStampSuffix)) {
+      fs::RemoveFile(f.filePath());
+    } else if (const qsizetype at = name.lastIndexOf(".converting-"); at >= 0) {
+      // Left by a program that ended during a conversion (its process is gone).
+      bool number = false;
+      const pid_t owner = static_cast<pid_t>(name.mid(at + 12).toLongLong(&number));
+      if (number && owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::RemoveFile(f.filePath());
+    }
+  }
 }
 
 }  // namespace
@@ -372,25 +504,35 @@ QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error*
     *e = Fail(QString("Cannot create the folder '%1'.").arg(cacheDir));
     return QString();
   }
-  // One copy per source path: the name plus a short hash of the full path.
-  const QString hash = QString::fromLatin1(
-      QCryptographicHash::hash(source.filePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
-  const QString copy = QDir(cacheDir).filePath(source.completeBaseName() + "-" + hash + ".mdb");
-  const QString stampFile = copy + ".source";
+  PruneCopies(cacheDir);
+  const QString copy = CopyPath(source, cacheDir);
+  const QString stampFile = copy + kStampSuffix;
   const QString stamp = Stamp(source);
   QByteArray existing;
   if (QFileInfo::exists(copy) && fs::ReadFile(stampFile, &existing) && QString::fromUtf8(existing) == stamp && IsSQLiteFile(copy)) {
     return copy;
   }
   fs::RemoveFile(stampFile);
-  if (!ConvertJetFile(source.filePath(), copy, e)) return QString();
+  if (!ConvertJetFile(source.filePath(), copy, e)) {
+    // A copy of an earlier state of the file is of no use any more.
+    fs::RemoveFile(copy);
+    return QString();
+  }
   QString why;
   if (!fs::WriteFileAtomic(stampFile, stamp.toUtf8(), &why)) {
+    fs::RemoveFile(copy);
     *e = Fail(why);
     return QString();
   }
   if (converted) *converted = true;
   return copy;
+}
+
+void DiscardConvertedCopy(const QString& path, const QString& cacheDir) {
+  const QFileInfo source(QFileInfo(fs::ResolvePath(path)).absoluteFilePath());
+  const QString copy = CopyPath(source, cacheDir);
+  fs::RemoveFile(copy + kStampSuffix);
+  fs::RemoveFile(copy);
 }
 
 }  // namespace qv::sql

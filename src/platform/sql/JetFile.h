@@ -12,7 +12,13 @@
 // zero-length text arrives as Null (libmdb does not tell the two apart).
 //
 // libmdb can crash or loop on a damaged file, so the conversion runs in a child process that
-// is stopped when it makes no progress; a damaged file gives an error, never a crash.
+// is stopped when it makes no progress; a damaged file gives an error, never a crash. What
+// libmdb prints (warnings, dumps of damaged pages) is taken from the child, never reaching the
+// program's own output. A conversion that cannot read every row of the file's table list, or
+// every table and row it lists, or finds no table at all, fails: the file is damaged.
+//
+// The cache folder holds one copy per source file that still exists; a failed conversion
+// leaves nothing there, not even the copy of an earlier state of the file.
 #pragma once
 
 #include <QString>
@@ -26,6 +32,9 @@ namespace qv::sql {
 // is neither SQLite nor Jet, or is a Jet file that cannot be read. *converted tells whether a
 // conversion ran now (false when a copy was reused or no conversion was needed).
 QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error* error, bool* converted = nullptr);
+
+// Removes the copy of the Jet file `path` from `cacheDir`, for a file the program refused.
+void DiscardConvertedCopy(const QString& path, const QString& cacheDir);
 
 // Converts the Jet file `source` into a new SQLite file `target` (replaced atomically when the
 // conversion succeeds; untouched otherwise).

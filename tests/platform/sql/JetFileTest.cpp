@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include <cstdio>
 #include <random>
 
 #include "platform/sql/Catalog.h"
@@ -40,6 +46,8 @@ class JetFile : public ::testing::Test {
     ASSERT_TRUE(tmp_.isValid());
     if (!QFile::exists(Fruit())) GTEST_SKIP() << "the shared fixtures folder is not there: " << Fruit().toStdString();
   }
+  // Files in the cache folder, temporary ones included.
+  QStringList CacheFiles() const { return QDir(cache()).entryList(QDir::Files | QDir::Hidden); }
   QString cache() const { return tmp_.path() + "/cache"; }
   // A copy of the fixture in the temporary folder, changed by `damage`.
   QString DamagedCopy(const QString& name, const std::function<void(QByteArray&)>& damage) {
@@ -122,32 +130,127 @@ TEST_F(JetFile, ReusesTheCopyWhileTheSourceIsUnchanged) {
   EXPECT_FALSE(converted);
 }
 
+// A page of the fixture filled with bytes from a fixed seed, the same on every run.
+void ScramblePage(QByteArray& b, int page, unsigned seed) {
+  std::mt19937 random(seed);
+  for (int k = 0; k < 4096; ++k) b[page * 4096 + k] = static_cast<char>(random());
+}
+
 TEST_F(JetFile, DamagedOrForeignFilesGiveAClearError) {
   const struct {
     const char* name;
     std::function<void(QByteArray&)> damage;
+    const char* says;  // what the error must say, besides the file's name
   } cases[] = {
-      {"cut.mdb", [](QByteArray& b) { b.truncate(b.size() / 2 + 100); }},
-      {"cut-at-page.mdb", [](QByteArray& b) { b.truncate(b.size() / 2 / 4096 * 4096); }},
-      {"header.mdb", [](QByteArray& b) { b.replace(20, 4000, QByteArray(4000, '\xA5')); }},
-      {"catalog.mdb", [](QByteArray& b) { b.replace(2 * 4096, 4096, QByteArray(4096, '\x5A')); }},
-      {"text.mdb", [](QByteArray& b) { b = "Fruit,Fiber\nApple,2\n"; }},
-      {"empty.mdb", [](QByteArray& b) { b.clear(); }},
+      {"cut.mdb", [](QByteArray& b) { b.truncate(b.size() / 2 + 100); }, "damaged"},
+      {"cut-at-page.mdb", [](QByteArray& b) { b.truncate(b.size() / 2 / 4096 * 4096); }, "damaged"},
+      {"header.mdb", [](QByteArray& b) { b.replace(20, 4000, QByteArray(4000, '\xA5')); }, ""},
+      {"catalog.mdb", [](QByteArray& b) { b.replace(2 * 4096, 4096, QByteArray(4096, '\x5A')); }, ""},
+      {"text.mdb", [](QByteArray& b) { b = "Fruit,Fiber\nApple,2\n"; }, ""},
+      {"empty.mdb", [](QByteArray& b) { b.clear(); }, ""},
+      // The table list's own pages lost: libmdb reads an empty list and stops quietly; the copy
+      // had no table at all and was taken for a good one.
+      {"list-map-zeroed.mdb", [](QByteArray& b) { b.replace(6 * 4096, 4096, QByteArray(4096, '\0')); }, "damaged"},
+      {"list-rows-zeroed.mdb", [](QByteArray& b) { b.replace(14 * 4096, 4096, QByteArray(4096, '\0')); }, "damaged"},
+      {"list-rows-ones.mdb", [](QByteArray& b) { b.replace(14 * 4096, 4096, QByteArray(4096, '\xFF')); }, "damaged"},
+      {"list-rows-noise.mdb", [](QByteArray& b) { ScramblePage(b, 14, 20261213u); }, "damaged"},
+      // Part of the list unreadable: the tables it named there would be missing from the copy.
+      {"list-part-zeroed.mdb", [](QByteArray& b) { b.replace(49 * 4096, 4096, QByteArray(4096, '\0')); }, "table list"},
+      // Two bytes of one row of the list changed: libmdb skipped the row, and the copy came out
+      // whole but for one table.
+      {"list-row-changed.mdb", [](QByteArray& b) { b[59914] = '\x95'; b[59915] = '\x7D'; }, "table list"},
+      {"list-row-changed-2.mdb", [](QByteArray& b) { b[57394] = '\x0C'; b[57395] = '\xB8'; }, "table list"},
+      // A table's rows lost.
+      {"rows-zeroed.mdb", [](QByteArray& b) { b.replace(27 * 4096, 4096, QByteArray(4096, '\0')); }, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     const QString path = DamagedCopy(c.name, c.damage);
     Error error;
-    EXPECT_TRUE(PrepareDatabaseFile(path, cache(), &error).isEmpty()) << c.name;
-    EXPECT_FALSE(error.ok()) << c.name;
-    EXPECT_TRUE(error.description.contains(c.name)) << c.name << ": " << error.description.toStdString();
+    EXPECT_TRUE(PrepareDatabaseFile(path, cache(), &error).isEmpty());
+    EXPECT_FALSE(error.ok());
+    EXPECT_TRUE(error.description.contains(c.name)) << error.description.toStdString();
+    EXPECT_TRUE(error.description.contains(c.says)) << error.description.toStdString();
+    // Nothing failed is kept: no copy, no record, nothing half-made.
+    EXPECT_EQ(CacheFiles(), QStringList());
   }
   Error error;
   EXPECT_TRUE(PrepareDatabaseFile(tmp_.path() + "/absent.mdb", cache(), &error).isEmpty());
   EXPECT_FALSE(error.ok());
-  // Nothing half-made is left in the cache.
-  for (const QString& name : QDir(cache()).entryList(QDir::Files)) {
-    EXPECT_FALSE(name.contains("converting")) << name.toStdString();
+}
+
+// What libmdb prints about a damaged file (warnings, dumps of pages) stays with the conversion.
+TEST_F(JetFile, TheLibrarysOutputNeverReachesTheProgramsOwn) {
+  const QString dumps = DamagedCopy("dumps.mdb", [](QByteArray& b) { ScramblePage(b, 22, 20261213u + 22u); });
+  const QString list = DamagedCopy("list.mdb", [](QByteArray& b) { b.replace(2 * 4096, 4096, QByteArray(4096, '\0')); });
+  const QString captured = tmp_.path() + "/output.txt";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+  const int file = open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  dup2(file, STDERR_FILENO);
+  Error dumpsError, listError;
+  const QString dumpsCopy = PrepareDatabaseFile(dumps, cache(), &dumpsError);
+  const QString listCopy = PrepareDatabaseFile(list, cache(), &listError);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(savedOut, STDOUT_FILENO);
+  dup2(savedErr, STDERR_FILENO);
+  close(savedOut);
+  close(savedErr);
+  close(file);
+  QFile output(captured);
+  ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+  EXPECT_EQ(output.readAll(), QByteArray());
+  // The page of property data was damaged, not the data: the copy is whole.
+  ASSERT_FALSE(dumpsCopy.isEmpty()) << dumpsError.description.toStdString();
+  EXPECT_EQ(Connection::Open(dumpsCopy)->Scalar("SELECT count(*) FROM Fruit").toInt(), 37);
+  EXPECT_TRUE(listCopy.isEmpty());
+  EXPECT_FALSE(listError.ok());
+}
+
+// The cache holds one copy per source that still exists, and nothing a failure left.
+TEST_F(JetFile, TheCacheKeepsOneCopyPerExistingSource) {
+  const QString a = tmp_.path() + "/a.mdb", b = tmp_.path() + "/b.mdb";
+  ASSERT_TRUE(QFile::copy(Fruit(), a));
+  ASSERT_TRUE(QFile::copy(Fruit(), b));
+  Error error;
+  const QString copyA = PrepareDatabaseFile(a, cache(), &error);
+  const QString copyB = PrepareDatabaseFile(b, cache(), &error);
+  ASSERT_FALSE(copyA.isEmpty());
+  ASSERT_FALSE(copyB.isEmpty());
+  EXPECT_NE(copyA, copyB);
+  EXPECT_EQ(CacheFiles().size(), 4);  // two copies, two records
+
+  // A source that changes into a damaged file: its earlier copy goes too.
+  {
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(14 * 4096);
+    f.write(QByteArray(4096, '\0'));
   }
+  EXPECT_TRUE(PrepareDatabaseFile(a, cache(), &error).isEmpty());
+  EXPECT_FALSE(QFile::exists(copyA));
+  EXPECT_EQ(CacheFiles().size(), 2);
+
+  // A source that is gone, a conversion a dead program left half-made, a copy without its
+  // record: all cleared at the next conversion.
+  ASSERT_TRUE(QFile::remove(b));
+  const QString stale = cache() + "/x.mdb.converting-2147480000";
+  const QString orphan = cache() + "/orphan-0123456789.mdb";
+  ASSERT_TRUE(QFile::copy(Fruit(), stale));
+  ASSERT_TRUE(QFile::copy(copyB, orphan));
+  const QString c = tmp_.path() + "/c.mdb";
+  ASSERT_TRUE(QFile::copy(Fruit(), c));
+  const QString copyC = PrepareDatabaseFile(c, cache(), &error);
+  ASSERT_FALSE(copyC.isEmpty());
+  EXPECT_EQ(CacheFiles(), (QStringList{QFileInfo(copyC).fileName(), QFileInfo(copyC).fileName() + ".source"}));
+
+  // A refused file's copy is discarded on request.
+  DiscardConvertedCopy(c, cache());
+  EXPECT_EQ(CacheFiles(), QStringList());
 }
 
 // libmdb may crash or loop on damaged pages; the conversion runs apart, so the caller only
