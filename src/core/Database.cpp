@@ -3,6 +3,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <initializer_list>
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
@@ -116,11 +120,89 @@ sql::Connection* OpenWorkingConnection() {
   return nullptr;
 }
 
-// The invalid outcome of the validation: message "316".
-bool Invalid() {
+// The invalid outcome of the validation: message "316". A refused Jet file keeps no copy in
+// the cache.
+bool Invalid(const QString& path) {
+  const QString file = fs::ResolvePath(path);
+  if (!path.trimmed().isEmpty() && fs::FileExists(file) && sql::IsJetFile(file))
+    sql::DiscardConvertedCopy(file, ConvertedFolder());
   CallDefaultPointer();
   CallShowMessage(QStringLiteral("316"), kMsgOk, kIcoCritical);
   return true;
+}
+
+// The columns the program reads in each required table (the language tables by their plain
+// name). A table without one of them would open and then fail wherever that column is read.
+struct RequiredColumns {
+  const char* table;
+  bool perLanguage;
+  std::initializer_list<const char*> columns;
+};
+const RequiredColumns kRequiredColumns[] = {
+    {"Area", true, {"AreaNId", "AreaID", "AreaName", "AreaGId", "AreaLevel", "MapFile", "DataExists"}},
+    {"CF", true, {"CFNId", "CFGId", "CFLabel1", "Info", "DataExists"}},
+    {"Convention", false, {"ConventionLabel1GId", "ConventionLabel2GId", "ConventionLabel3GId", "DataExists"}},
+    {"ConventionLabel1", true, {"ConventionLabel1GId", "ConventionLabel1"}},
+    {"ConventionLabel2", true, {"ConventionLabel2GId", "ConventionLabel2"}},
+    {"ConventionLabel3", true, {"ConventionLabel3GId", "ConventionLabel3", "Info"}},
+    {"Data", false, {"RowNId", "IUSNId", "TimePeriodNId", "AreaNId", "SourceNId", "FootnoteNId", "Datavalue"}},
+    {"Footnote", true, {"FootNoteNId", "FootNote"}},
+    {"Goal", false, {"GoalLabel1GId", "GoalLabel2GId", "GoalLabel3GId", "DataExists"}},
+    {"GoalLabel1", true, {"GoalLabel1GId", "GoalLabel1"}},
+    {"GoalLabel2", true, {"GoalLabel2GId", "GoalLabel2"}},
+    {"GoalLabel3", true, {"GoalLabel3GId", "GoalLabel3", "Info"}},
+    {"Indicator_CF", false, {"IUSNId", "CFGId"}},
+    {"Indicator_Convention", false, {"IUSNId", "ConventionLabel3GId"}},
+    {"Indicator", true, {"IndicatorGId", "Indicator", "Info"}},
+    {"Indicator_Goal", false, {"IUSNId", "GoalLabel3GId"}},
+    {"Indicator_Institution", false, {"IUSNId", "InstitutionLabel2GId"}},
+    {"Indicator_Sector", false, {"IndicatorGId", "SectorLabel2GId"}},
+    {"Indicator_Source", false, {"IUSNId", "SourceNId", "RecommendedSource"}},
+    {"Indicator_Theme", false, {"IUSNId", "ThemeGId"}},
+    {"Indicator_Unit_Subpop", false, {"IUSNId", "IndicatorGId", "UnitGId", "SubpopGId", "DataExists", "Min_Value", "Max_Value"}},
+    {"Institution", false, {"InstitutionLabel1GId", "InstitutionLabel2GId", "DataExists"}},
+    {"InstitutionLabel1", true, {"InstitutionLabel1GId", "InstitutionLabel1"}},
+    {"InstitutionLabel2", true, {"InstitutionLabel2GId", "InstitutionLabel2"}},
+    {"Language", false, {"LanguageName", "LanguageCode", "LanguageDefault"}},
+    {"Region", false, {"RegionNId", "RegionGId", "Region"}},
+    {"Sector", false, {"SectorLabel1GId", "SectorLabel2GId", "DataExists"}},
+    {"SectorLabel1", true, {"SectorLabel1GId", "SectorLabel1"}},
+    {"SectorLabel2", true, {"SectorLabel2GId", "SectorLabel2"}},
+    {"Source", true, {"SourceNId", "SourceGId", "Source", "RegionNId", "Info", "DataExists"}},
+    {"Subpop", true, {"SubpopGId", "Subpop"}},
+    {"Theme", true, {"ThemeGId", "ThemeLabel1", "Info", "DataExists"}},
+    {"TimePeriod", false, {"TimePeriodNId", "TimePeriod", "DataExists"}},
+    {"Unit", true, {"UnitGId", "Unit"}},
+};
+
+// What the database lacks for the language `code`: each required table that is not there as a
+// table of its own (views and work tables do not count), then each column the program reads
+// that a present table lacks, as "table Area_en" and "column Data.AreaNId". Only the language
+// tables are checked when `languageTablesOnly`.
+QStringList MissingParts(sql::Connection& cn, const QList<sql::TableInfo>& tables, const QString& code,
+                         bool languageTablesOnly) {
+  QHash<QString, QString> present;  // lower-cased name -> the name as stored
+  for (const sql::TableInfo& table : tables) {
+    if (table.type != QLatin1String("TABLE") || table.name.startsWith(QLatin1Char('_'))) continue;
+    present.insert(table.name.toLower(), table.name);
+  }
+  QStringList missingTables, missingColumns;
+  for (const RequiredColumns& required : kRequiredColumns) {
+    if (languageTablesOnly && !required.perLanguage) continue;
+    const QString name = QLatin1String(required.table) + (required.perLanguage ? QLatin1Char('_') + code : QString());
+    const auto found = present.constFind(name.toLower());
+    if (found == present.constEnd()) {
+      missingTables << QStringLiteral("table %1").arg(name);
+      continue;
+    }
+    QSet<QString> columns;
+    for (const QString& column : sql::Columns(cn, found.value())) columns.insert(column.toLower());
+    for (const char* column : required.columns) {
+      if (!columns.contains(QString::fromLatin1(column).toLower()))
+        missingColumns << QStringLiteral("column %1.%2").arg(found.value(), QLatin1String(column));
+    }
+  }
+  return missingTables + missingColumns;
 }
 
 }  // namespace
@@ -217,33 +299,36 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::C
 bool InValidFile(const QString& path) {
   // Only read: the user's file stays as it is.
   auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
-  if (!cn || !cn->IsOpen()) return Invalid();
+  if (!cn || !cn->IsOpen()) return Invalid(path);
 
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageCode FROM [Language] WHERE LanguageDefault <> 0"));
   if (!rs.IsOpen()) {
     // A database without a Language table gets the error box before the message.
     if (cn->LastError().code == sql::ErrorCode::TableNotFound) ReportSqlError(cn->LastError(), QStringLiteral("InValidFile"), true);
-    return Invalid();
+    return Invalid(path);
   }
-  if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return Invalid();
-  const QStringList required = RequiredTableNames(rs.Value(0).toString());
+  if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return Invalid(path);
+  const QString code = rs.Value(0).toString();
 
   const QList<sql::TableInfo> tables = sql::Tables(*cn);
-  if (!cn->LastError().ok()) return Invalid();
-  int matches = 0;
-  for (const sql::TableInfo& table : tables) {
-    // Views (and in the old engine linked tables) do not count, nor work tables.
-    if (table.type != QLatin1String("TABLE") || table.name.startsWith(QLatin1Char('_'))) continue;
-    const QString name = table.name.toLower();
-    for (const QString& r : required) {
-      if (name == r.toLower()) {
-        ++matches;
-        break;
-      }
+  if (!cn->LastError().ok()) return Invalid(path);
+  QStringList missing = MissingParts(*cn, tables, code, false);
+  if (missing.isEmpty()) {
+    // The links are made for the code in the language's name; when it is not the default
+    // code, its tables must be there too, or half the links would be missing.
+    sql::Recordset names = cn->Query(QStringLiteral("SELECT LanguageCode, LanguageName FROM [Language] WHERE LanguageDefault <> 0"));
+    if (names.IsOpen() && !names.Eof() && names.Value(1).toString().contains(QLatin1Char('['))) {
+      const QString nameCode = LanguageSuffixOf(names.Value(1).toString()).mid(1);
+      if (nameCode.compare(names.Value(0).toString(), Qt::CaseInsensitive) != 0)
+        missing = MissingParts(*cn, tables, nameCode, true);
     }
   }
-  if (matches == required.size()) return false;
-  return Invalid();
+  if (missing.isEmpty()) return false;
+  ReportError(kErrInvalidFileFormat,
+              QStringLiteral("%1 is not an indicator database that can be opened; it lacks %2.")
+                  .arg(path, missing.join(QStringLiteral(", "))),
+              QStringLiteral("InValidFile"), false);
+  return Invalid(path);
 }
 
 bool DatabaseHasLanguage(const QString& path) {

@@ -34,7 +34,11 @@ QStringList RequiredTableNames(const QString& code);
 // with every "]" removed, or the whole text when there is no "[".
 QString LanguageSuffixOf(const QString& languageText);
 
-// True when the file is NOT a valid indicator database; message "316" has then been shown.
+// True when the file is NOT a valid indicator database; message "316" has then been shown. A
+// valid one holds the 34 tables for its default language with the columns the program reads,
+// and, when the code in the default language's name differs from its code, the language
+// tables for that code too (the links are made by it). What is missing goes to the error
+// reporter. A refused Jet file leaves no converted copy behind.
 bool InValidFile(const QString& path);
 
 // Validates the database, puts a fresh working database in place, links the tables and

@@ -1,4 +1,5 @@
 // Validation of indicator databases, the working database with its links, and connections.
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -44,6 +45,7 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
     QString patch;
     bool invalid;
     QStringList events;
+    QString reported = {};  // what the error report must name for the refusal
   } cases[] = {
       {"valid", "", false, {}},
       {"flags written as -1", "UPDATE Language SET LanguageDefault = -LanguageDefault", false, {}},
@@ -61,15 +63,45 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
       {"required name is a work table", "ALTER TABLE Region RENAME TO _Region", true, {pointer, box}},
       {"name differing only in case", "ALTER TABLE Sector RENAME TO s1; ALTER TABLE s1 RENAME TO SECTOR;"
        "ALTER TABLE Area_en RENAME TO a1; ALTER TABLE a1 RENAME TO AREA_EN", false, {}},
+      // Tables that are there but lack columns the program reads.
+      {"Data without its area column", "DROP INDEX Data_Area; ALTER TABLE Data DROP COLUMN AreaNId", true,
+       {pointer, box}, "column Data.AreaNId"},
+      {"Data without its values", "ALTER TABLE Data DROP COLUMN Datavalue", true, {pointer, box}, "column Data.Datavalue"},
+      {"areas without levels", "ALTER TABLE Area_en DROP COLUMN AreaLevel", true, {pointer, box}, "column Area_en.AreaLevel"},
+      {"areas without their flags and names", "ALTER TABLE Area_en DROP COLUMN DataExists; ALTER TABLE Area_en DROP COLUMN AreaName",
+       true, {pointer, box}, "column Area_en.AreaName, column Area_en.DataExists"},
+      {"a column missing and a table missing", "ALTER TABLE Unit_en DROP COLUMN Unit; DROP TABLE Region", true,
+       {pointer, box}, "table Region, column Unit_en.Unit"},
+      {"a column missing in another language's table", "ALTER TABLE Area_fr DROP COLUMN AreaLevel", false, {}},
+      {"column names differing only in case", "ALTER TABLE Data RENAME COLUMN Datavalue TO DATAVALUE", false, {}},
+      {"Language without its names", "ALTER TABLE Language DROP COLUMN LanguageName", true, {pointer, box},
+       "column Language.LanguageName"},
+      // The links are made by the code in the language's name: its tables must be there.
+      {"language name with a code that has no tables", "UPDATE Language SET LanguageName = 'English [eng]' WHERE LanguageCode = 'en'",
+       true, {pointer, box}, "table Area_eng"},
+      {"language name with the code in other case", "UPDATE Language SET LanguageName = 'English [EN]' WHERE LanguageCode = 'en'",
+       false, {}},
+      {"language name whose code has tables of its own",
+       "UPDATE Language SET LanguageName = 'English [fr]' WHERE LanguageCode = 'en'", false, {}},
+      {"language name without a code", "UPDATE Language SET LanguageName = 'English' WHERE LanguageCode = 'en'", false, {}},
+      {"required table missing, named", "DROP TABLE Footnote_en", true, {pointer, box}, "table Footnote_en"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     events_.clear();
     const QString path = Sample(QString(c.name).replace(' ', '_') + ".mdb", c.patch);
     const QByteArray before = Hash(path);
+    ClearLastError();
     EXPECT_EQ(InValidFile(path), c.invalid);
     EXPECT_EQ(events_, c.events);
     EXPECT_EQ(Hash(path), before);  // only read
+    if (!c.reported.isEmpty()) {
+      EXPECT_EQ(LastError().procedure, "InValidFile");
+      EXPECT_TRUE(LastError().description.contains(c.reported)) << LastError().description.toStdString();
+    }
+    if (!c.invalid) {
+      EXPECT_EQ(ErrorCount(), 0) << LastError().description.toStdString();
+    }
   }
 }
 
@@ -228,10 +260,12 @@ TEST_F(DbCoreTest, LinksMadeWhileConnectedAnswerAtOnce) {
 }
 
 TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
+  if (!QFile::exists(SharedFixture("jet/fruit.mdb"))) GTEST_SKIP() << "the shared fixtures folder (jet/fruit.mdb) is absent";
   const QString jet = app_.path("Fruit.mdb");
   if (!QFile::exists(SharedFixture("jet/fruit.mdb")))
     GTEST_SKIP() << "the shared fixtures folder is not there: " << SharedFixture("jet/fruit.mdb").toStdString();
   ASSERT_TRUE(fs::CopyFile(SharedFixture("jet/fruit.mdb"), jet, false));
+  const QDir converted(App().sCachePath + "/Converted");
   const QByteArray before = Hash(jet);
   {
     auto cn = CreateTheConnection(jet);
@@ -240,9 +274,11 @@ TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
     EXPECT_EQ(Rows(*cn, "SELECT [Vit C] FROM Fruit WHERE Fruit = 'APPLE'"), QStringList{"15"});
     EXPECT_FALSE(cn->Execute("DELETE FROM Fruit"));
   }
-  // A database, but no indicator database: it has no Language table.
+  EXPECT_EQ(converted.entryList(QDir::Files).size(), 2);  // the copy and its record
+  // A database, but no indicator database: it has no Language table. Refused, it keeps no copy.
   EXPECT_TRUE(InValidFile(jet));
   EXPECT_EQ(events_, (QStringList{"error-box:InValidFile", "default-pointer", "message:316:1:101"}));
+  EXPECT_EQ(converted.entryList(QDir::Files), QStringList());
   // A link into it answers through the working-database connection.
   ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
   CreateLink(jet, "Dried", "Dried fruit");
