@@ -1,6 +1,8 @@
 // QV.ini: the table of keys and the reader.
 #include "core/QuorSettings.h"
 
+#include <QFile>
+
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "core/SettingsFile.h"
@@ -15,6 +17,13 @@ namespace qv {
 namespace {
 
 const QString kProcedure = QStringLiteral("ReadQuorINIFile");
+
+// The settings file as shipped, built into the program.
+ini::Profile ShippedSettings() {
+  QFile shipped(QStringLiteral(":/qv/defaults/QV.ini"));
+  if (!shipped.open(QIODevice::ReadOnly)) return ini::Profile();
+  return ini::Profile::FromBytes(shipped.readAll());
+}
 
 SettingEntry T(const char* s, const char* k, QString AppState::*m) {
   return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::Text, [m](AppState& a, const QString& v) {
@@ -257,7 +266,10 @@ bool ReadQuorINIFile() {
     ShowFatalMessageAndEnd(QStringLiteral("002"), MissingSettingsText(a.sAppPath.isEmpty() ? QStringLiteral("QV.ini") : path));
     return false;
   }
-  const SettingsFile file = LoadSettingsFile(path, kProcedure);
+  SettingsFile file = LoadSettingsFile(path, kProcedure);
+  // The damage has been reported as "its defaults are used": so they are, from the copy of the
+  // shipped file built into the program. The damaged file itself is left as it is.
+  if (file.state == SettingsFileState::Damaged) file.profile = ShippedSettings();
 
   const auto& table = QuorSettingsTable();
   // The cache folder's name needs the product name and version, so they come first.

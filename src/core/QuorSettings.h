@@ -35,8 +35,8 @@ void ApplySetting(const SettingEntry& entry, const QString& value, AppState& sta
 // Reads <application folder>/QV.ini into the state, setting up the cache folder (LocalizeApp)
 // once the product name and version are known, and leaves the file scrambled. A missing file
 // shows message "002" with its fixed English text and ends the program; returns false then
-// (when the fatal handler returns, as in tests). A damaged file reads as empty, with the damage
-// reported, and is left as it is.
+// (when the fatal handler returns, as in tests). A damaged file is reported and left as it is;
+// the settings are then read from the copy of the shipped file built into the program.
 bool ReadQuorINIFile();
 
 // The fixed English text of message "002": the text lookup cannot work before the settings.

@@ -229,21 +229,46 @@ TEST_F(Settings, FileLevelRulesLongValuesMarkerCaseAndBadKeys) {
   EXPECT_EQ(qv::UnscrambleBytes(ReadBytes(qvIni())), text);
 }
 
-TEST_F(Settings, DamagedSettingsFileReadsAsDefaultsAndIsLeftAlone) {
-  const QByteArray scrambled = qv::ScrambleBytes(ReadBytes(qvIni()));
+TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
+  // What the intact shipped file gives, to compare with.
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  const qv::AppState shipped = App();
+
+  const QByteArray scrambled = ReadBytes(qvIni());
+  ASSERT_TRUE(qv::HasValidPadding(scrambled));
   QByteArray garbled = scrambled;
   for (int i = 40; i < 48; ++i) garbled[i] = char(garbled[i] ^ 0x5A);
   garbled[0] = char(garbled[0] ^ 0x01);
-  for (const QByteArray& bad : {scrambled.left(scrambled.size() - 5), scrambled.left(scrambled.size() - 8), garbled}) {
-    ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), bad));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"cut by 5 bytes", scrambled.left(scrambled.size() - 5)},
+      {"cut by 8 bytes", scrambled.left(scrambled.size() - 8)},
+      {"bytes changed", garbled},
+      {"no marker", "[Product]\nPRODUCT NAME=Other\n"},
+      {"random bytes", QByteArray(4096, '\x9C')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), c.bytes));
     qv::ResetApp();
     App().sAppPath = app.appDir();
     qv::ClearLastError();
     EXPECT_TRUE(qv::ReadQuorINIFile());
-    EXPECT_TRUE(App().sProductName.isEmpty());
-    EXPECT_TRUE(App().sDatabasePassword.isEmpty());
-    EXPECT_GT(qv::ErrorCount(), 0);
-    EXPECT_EQ(ReadBytes(qvIni()), bad);
+    // The one report says the defaults are used, and they are: no follow-on errors.
+    EXPECT_EQ(qv::ErrorCount(), 1);
+    EXPECT_EQ(qv::LastError().number, qv::kErrInvalidFileFormat);
+    EXPECT_EQ(App().sProductName, "Quorvel");
+    EXPECT_EQ(App().sCachePath, shipped.sCachePath);
+    EXPECT_EQ(App().sDatabasePassword, shipped.sDatabasePassword);
+    EXPECT_EQ(App().sDataFolder, shipped.sDataFolder);
+    EXPECT_EQ(App().vAppSelBackColor, shipped.vAppSelBackColor);
+    EXPECT_EQ(App().iTreeImgHeight, shipped.iTreeImgHeight);
+    EXPECT_EQ(App().sIndicatorTabs, shipped.sIndicatorTabs);
+    EXPECT_EQ(App().sDataTabs, shipped.sDataTabs);
+    EXPECT_EQ(App().iMapLabelFontSize, shipped.iMapLabelFontSize);
+    EXPECT_EQ(ReadBytes(qvIni()), c.bytes);
   }
 }
 
