@@ -96,6 +96,12 @@ bool MarkDataExists(const QString& path) {
 
 bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute) {
   StatementRunner run(cn, execute);
+  // One transaction (a savepoint, so a caller's own transaction stays whole): an interrupted
+  // upkeep leaves every flag as it was, and the statements share one journal.
+  if (!execute(QStringLiteral("SAVEPOINT MarkDataExists"))) {
+    run.Fail();
+    return false;
+  }
   run.Run(kCreateGUId);
   for (const QString& table : kUnsuffixedTables)  // UpdateDataExistsTables, through the same runner
     run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(table), QStringLiteral("UpdateDataExistsTables"));
@@ -160,30 +166,39 @@ bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute
 
   // Areas: those with data of their own, then their ancestors, one level at a time from the
   // deepest level that holds data; the parent's code is the child's without its last 3
-  // characters. "=" rather than LIKE: "_" in a code is not a wildcard.
+  // characters. "=" rather than LIKE: "_" in a code is not a wildcard. Only the levels the
+  // table holds get a pass (a level no area has would change nothing), so one odd long code
+  // costs one statement, not one per three of its characters.
   CollectDataIds(run, QStringLiteral("AreaNId"));
   for (const QString& code : codes) {
     const QString area = LanguageTable(QStringLiteral("Area"), code);
     run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(area));
     run.Run(QStringLiteral("UPDATE %1 SET DataExists = 1 FROM GUId I WHERE %1.AreaNId = I.NId").arg(area));
-    sql::Recordset levels =
-        cn.Query(QStringLiteral("SELECT max(length(AreaID)) / 3 AS Length FROM %1 WHERE DataExists <> 0").arg(area));
+    // The levels from the deepest one that holds data up to 1 that some area has.
+    sql::Recordset levels = cn.Query(
+        QStringLiteral("SELECT DISTINCT CAST(AreaLevel AS INTEGER) FROM %1 WHERE AreaLevel >= 1 AND AreaLevel <= "
+                       "(SELECT max(length(AreaID)) / 3 FROM %1 WHERE DataExists <> 0) ORDER BY 1 DESC")
+            .arg(area));
     if (!levels.IsOpen()) {
       run.Fail();
       continue;
     }
-    const QVariant deepest = levels.Value(0);
-    if (deepest.isNull()) continue;  // no area of this language has data
-    for (int level = deepest.toInt(); level >= 1; --level) {
+    for (; !levels.Eof(); levels.MoveNext()) {  // none when no area of this language has data
       run.Run(QStringLiteral("UPDATE %1 AS A2 SET DataExists = 1 FROM %1 AS A1 "
                              "WHERE A2.AreaID = substr(A1.AreaID, 1, length(A1.AreaID) - 3) "
                              "AND A1.DataExists <> 0 AND A2.DataExists = 0 AND A1.AreaLevel = %2")
                   .arg(area)
-                  .arg(level));
+                  .arg(levels.Value(0).toLongLong()));
     }
   }
   CallSetProgressValue(100);
   run.Run(QStringLiteral("DELETE FROM GUId"));
+  if (!execute(QStringLiteral("RELEASE MarkDataExists"))) {
+    run.Fail();
+    // Nothing half-done stays: the flags keep the values they had before.
+    execute(QStringLiteral("ROLLBACK TO MarkDataExists"));
+    execute(QStringLiteral("RELEASE MarkDataExists"));
+  }
   return run.ok();
 }
 

@@ -30,7 +30,8 @@ bool MarkDataExists(const QString& path);
 using StatementExecutor = std::function<bool(const QString& sql)>;
 
 // The statements of MarkDataExists on an open connection, each run through `execute`; the few
-// queries that decide what follows are read through the connection itself. Failures are
+// queries that decide what follows are read through the connection itself. They run in one
+// transaction (a savepoint), so an interrupted run leaves every flag as it was. Failures are
 // reported and skipped; the result tells whether every statement succeeded. (The benchmark
 // uses it to time the very same statements elsewhere.)
 bool UpdateDataExistsFlags(sql::Connection& connection, const StatementExecutor& execute);

@@ -1,5 +1,8 @@
 // DataExists upkeep: the flags agree with the data afterwards, for every element kind and
 // every data language; and new global identifiers.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "DbCoreFixture.h"
 #include "core/DataExists.h"
 
@@ -151,6 +154,79 @@ TEST_F(DataExistsTest, AMissingLanguageTableIsReportedAndTheRestStillRuns) {
   EXPECT_EQ(Rows(*cn, "SELECT count(*) FROM TimePeriod T WHERE (DataExists <> 0) <> "
                       "EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = T.TimePeriodNId)"),
             QStringList{"0"});
+}
+
+// Hostile or interrupted upkeep: what each case does to the database, and how it must end.
+TEST_F(DataExistsTest, HostileAreaCodesAndInterruptionsEndSoundly) {
+  struct Case {
+    const char* name;
+    QString patch;        // applied to a sample copy whose flags are then all made wrong
+    int stopAfter;        // the upkeep is ended abruptly after this many statements; 0: it runs to its end
+    int maxStatements;    // for a complete run: the most statements it may take
+  };
+  const QString longCode = QString(30000, 'Z');
+  const Case cases[] = {
+      // One area code of 30,000 characters (a level of 10,000) with data of its own: one pass per
+      // level the table holds, not one per three characters of the code.
+      {"one very long area code",
+       "INSERT INTO Area_en (AreaID, AreaName, AreaGId, AreaLevel, DataExists) VALUES ('" + longCode +
+           "', 'Far', 'far', 10000, 0);"
+           "UPDATE Data SET AreaNId = (SELECT AreaNId FROM Area_en WHERE AreaLevel = 10000) WHERE RowNId % 7 = 0;",
+       0, 200},
+      // Killed part-way: the flags stay as they were, wrong ones included.
+      {"interrupted at the start", "", 2, 0},
+      {"interrupted in the middle", "", 12, 0},
+      {"interrupted among the areas", "", 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = Sample(QString("Hostile%1.mdb").arg(&c - cases), c.patch);
+    QStringList before;
+    {
+      auto cn = sql::Connection::Open(path);
+      ASSERT_TRUE(cn->ExecuteScript(WrongFlags(*cn))) << cn->LastError().description.toStdString();
+      for (const QString& code : Codes(*cn))
+        for (const Kind& k : kKinds)
+          before << Rows(*cn, QString("SELECT group_concat(DataExists, '') FROM %1").arg(QString(k.table).arg(code)));
+    }
+    if (c.stopAfter == 0) {
+      auto cn = sql::Connection::Open(path);
+      int statements = 0;
+      errors_.clear();
+      EXPECT_TRUE(UpdateDataExistsFlags(*cn, [&](const QString& sql) {
+        ++statements;
+        return cn->Execute(sql);
+      }));
+      EXPECT_TRUE(errors_.isEmpty()) << errors_.join(',').toStdString();
+      EXPECT_LE(statements, c.maxStatements);
+      cn.reset();
+      ExpectFlagsAgreeWithData(path);
+      continue;
+    }
+    // The run is ended by the operating system's way of ending a process, in a child process,
+    // so nothing in this program gets to tidy up after it.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto cn = sql::Connection::Open(path);
+      int statements = 0;
+      UpdateDataExistsFlags(*cn, [&](const QString& sql) {
+        if (++statements > c.stopAfter) _exit(0);
+        return cn->Execute(sql);
+      });
+      _exit(3);  // ran to its end: the case asked for too late a stop
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto cn = sql::Connection::Open(path);  // read-write: the journal left behind is rolled back
+    QStringList after;
+    for (const QString& code : Codes(*cn))
+      for (const Kind& k : kKinds)
+        after << Rows(*cn, QString("SELECT group_concat(DataExists, '') FROM %1").arg(QString(k.table).arg(code)));
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(DbCoreTest, GetNewGIdGivesANewValueEachCall) {
