@@ -260,7 +260,6 @@ TEST_F(DbCoreTest, LinksMadeWhileConnectedAnswerAtOnce) {
 }
 
 TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
-  if (!QFile::exists(SharedFixture("jet/fruit.mdb"))) GTEST_SKIP() << "the shared fixtures folder (jet/fruit.mdb) is absent";
   const QString jet = app_.path("Fruit.mdb");
   if (!QFile::exists(SharedFixture("jet/fruit.mdb")))
     GTEST_SKIP() << "the shared fixtures folder is not there: " << SharedFixture("jet/fruit.mdb").toStdString();
