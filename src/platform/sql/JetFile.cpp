@@ -36,6 +36,8 @@ constexpr int kConverterVersion = 1;
 constexpr size_t kBindSize = 256 * 1024;
 // A child that reports no progress for this long is taken to be stuck in a damaged file.
 constexpr int kStallMs = 30000;
+// A pending copy not written to for this long was left by a program that ended meanwhile.
+constexpr qint64 kStalePendingSecs = 600;
 // How much of what libmdb prints is kept for the error text.
 constexpr qsizetype kCaptureBytes = 64 * 1024;
 
@@ -450,11 +452,10 @@ void PruneCopies(const QString& cacheDir) {
       }
     } else if (name.endsWith(".mdb") && !QFileInfo::exists(f.filePath() + kStampSuffix)) {
       fs::RemoveFile(f.filePath());
-    } else if (const qsizetype at = name.lastIndexOf(".converting-"); at >= 0) {
-      // Left by a program that ended during a conversion (its process is gone).
-      bool number = false;
-      const pid_t owner = static_cast<pid_t>(name.mid(at + 12).toLongLong(&number));
-      if (number && owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::RemoveFile(f.filePath());
+    } else if (name.endsWith(".pending") && f.lastModified().secsTo(QDateTime::currentDateTime()) > kStalePendingSecs) {
+      // Left by a program that ended during a conversion: a running conversion writes to its
+      // pending file all the time.
+      fs::RemoveFile(f.filePath());
     }
   }
 }

@@ -238,9 +238,14 @@ TEST_F(JetFile, TheCacheKeepsOneCopyPerExistingSource) {
   // A source that is gone, a conversion a dead program left half-made, a copy without its
   // record: all cleared at the next conversion.
   ASSERT_TRUE(QFile::remove(b));
-  const QString stale = cache() + "/x.mdb.converting-2147480000";
+  const QString stale = cache() + "/.~x-1.pending";
   const QString orphan = cache() + "/orphan-0123456789.mdb";
   ASSERT_TRUE(QFile::copy(Fruit(), stale));
+  {
+    QFile f(stale);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
   ASSERT_TRUE(QFile::copy(copyB, orphan));
   const QString c = tmp_.path() + "/c.mdb";
   ASSERT_TRUE(QFile::copy(Fruit(), c));
