@@ -1,11 +1,15 @@
 // The crosstab helper against the same GROUP BY in plain SQLite, and the conversion of a Jet file.
 //
-// Crosstab: one indicator of the one-million-value benchmark database over all its areas and
-// periods (rows: area code and name; columns: periods; cells: the first value, with its
-// footnote number when it has one), as the table wizard asks for it:
-//   - Helper:  qv::sql::Crosstab, the whole pivoted result in a Recordset;
+// Crosstab: one indicator over all its areas and periods (rows: area code and name; columns:
+// periods; cells: the first value, with its footnote number when it has one), as the table
+// wizard asks for it, on indicator databases of 100,000, 500,000 and 1,000,000 values: the
+// one-million-value benchmark database, and copies of it keeping every tenth and every second
+// value. The indicator is the one with the most values.
 //   - GroupBy: the same grouping through the sqlite3 C API on a plain connection (SQLite's own
-//              iif and ||, no registered functions), every row stepped and every column read.
+//              iif and ||, no registered functions), every row stepped and every column read;
+//   - Helper:  qv::sql::Crosstab, the whole pivoted result in a Recordset.
+// Each iteration runs both, one after the other, in alternating order, so a change of load on
+// the machine falls on both alike; the counters give each one's mean time and their ratio.
 // Jet: fruit.mdb (a real Jet 4 file, 84 rows in 5 tables) converted into a new SQLite file,
 // child process included.
 //
@@ -18,6 +22,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <map>
+#include <memory>
+
 #include "BenchSupport.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Crosstab.h"
@@ -26,6 +34,7 @@
 namespace {
 
 using qv::bench::DatabasePath;
+using Clock = std::chrono::steady_clock;
 
 const char* const kFrom =
     " FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS ON IUS.IUSNId = D.IUSNId"
@@ -33,80 +42,141 @@ const char* const kFrom =
     " INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId"
     " WHERE IUS.IndicatorGId = ?";
 
-struct Setup {
-  QString error;
-  QString indicator;  // the indicator with the most values
-  qint64 values = 0;
-
-  Setup() {
-    if (!QFile::exists(DatabasePath())) {
-      error = "no benchmark database at " + DatabasePath() + " (see bench/README.md)";
-      return;
-    }
-    auto cn = qv::sql::Connection::Open(DatabasePath(), qv::sql::Connection::Mode::ReadOnly);
-    qv::sql::Recordset rs = cn->Query(
-        "SELECT IUS.IndicatorGId, count(*) AS n FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
-        " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY 2 DESC LIMIT 1");
-    if (rs.Eof()) {
-      error = "the benchmark database has no data";
-      return;
-    }
-    indicator = rs.Value(0).toString();
-    values = rs.Value(1).toLongLong();
-  }
+// One database size: the file, and the indicator with the most values in it.
+struct Sized {
+  QString path, error, indicator;
+  qint64 values = 0, indicatorValues = 0;
 };
 
-Setup& Shared() {
-  static Setup setup;
-  return setup;
+// The databases, made once: the large one as it is, the smaller ones as thinned copies.
+class Databases {
+ public:
+  const Sized& Of(qint64 values) {
+    auto it = sized_.find(values);
+    if (it == sized_.end()) it = sized_.emplace(values, Make(values)).first;
+    return it->second;
+  }
+
+ private:
+  Sized Make(qint64 values) {
+    Sized s;
+    if (!QFile::exists(DatabasePath())) {
+      s.error = "no benchmark database at " + DatabasePath() + " (see bench/README.md)";
+      return s;
+    }
+    auto large = qv::sql::Connection::Open(DatabasePath(), qv::sql::Connection::Mode::ReadOnly);
+    const qint64 all = large->Scalar("SELECT count(*) FROM Data").toLongLong();
+    large.reset();
+    if (values >= all) {
+      s.path = DatabasePath();
+    } else {
+      s.path = dir_.filePath(QString("Indicators-%1.mdb").arg(values));
+      const qint64 every = all / values;  // keep every n-th value, so each indicator keeps its share
+      if (!QFile::copy(DatabasePath(), s.path)) {
+        s.error = "cannot copy the benchmark database";
+        return s;
+      }
+      QFile(s.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+      auto cn = qv::sql::Connection::Open(s.path);
+      if (!cn->Execute(QString("DELETE FROM Data WHERE RowNId % %1 <> 0").arg(every)) || !cn->Execute("VACUUM")) {
+        s.error = "cannot thin the copy: " + cn->LastError().description;
+        return s;
+      }
+    }
+    auto cn = qv::sql::Connection::Open(s.path, qv::sql::Connection::Mode::ReadOnly);
+    s.values = cn->Scalar("SELECT count(*) FROM Data").toLongLong();
+    qv::sql::Recordset rs = cn->Query(
+        "SELECT IUS.IndicatorGId, count(*) AS n FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
+        " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY 2 DESC, 1 LIMIT 1");
+    if (rs.Eof()) {
+      s.error = "the benchmark database has no data";
+      return s;
+    }
+    s.indicator = rs.Value(0).toString();
+    s.indicatorValues = rs.Value(1).toLongLong();
+    return s;
+  }
+
+  QTemporaryDir dir_;
+  std::map<qint64, Sized> sized_;
+};
+
+Databases& Shared() {
+  static Databases databases;
+  return databases;
 }
 
-void BM_Crosstab_GroupBy(benchmark::State& state) {
-  if (!Shared().error.isEmpty()) return state.SkipWithError(Shared().error.toStdString().c_str());
+// The plain GROUP BY; the number of groups.
+qint64 RunGroupBy(sqlite3* db, const QByteArray& sql, const QByteArray& indicator) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, indicator.constData(), -1, SQLITE_STATIC);
+  size_t bytes = 0;
+  qint64 rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < 4; ++c) bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  benchmark::DoNotOptimize(bytes);
+  return rows;
+}
+
+void BM_Crosstab(benchmark::State& state) {
+  const Sized& s = Shared().Of(state.range(0));
+  if (!s.error.isEmpty()) return state.SkipWithError(s.error.toStdString().c_str());
+
   sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(DatabasePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(QFile::encodeName(s.path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const QByteArray sql =
       QByteArray("SELECT A.AreaID, A.AreaName, T.TimePeriod,"
                  " iif(D.FootNoteNId IS NULL OR D.FootNoteNId = 0, D.Datavalue, D.Datavalue || '{{}}' || D.FootNoteNId)") +
       kFrom + " GROUP BY 1, 2, 3 ORDER BY 1, 2";
-  const QByteArray indicator = Shared().indicator.toUtf8();
-  qint64 rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, indicator.constData(), -1, SQLITE_STATIC);
-    size_t bytes = 0;
-    rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int c = 0; c < 4; ++c) bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
-      ++rows;
-    }
-    sqlite3_finalize(stmt);
-    benchmark::DoNotOptimize(bytes);
-  }
-  sqlite3_close(db);
-  state.counters["groups"] = static_cast<double>(rows);
-  state.counters["values"] = static_cast<double>(Shared().values);
-}
+  const QByteArray indicator = s.indicator.toUtf8();
 
-void BM_Crosstab_Helper(benchmark::State& state) {
-  if (!Shared().error.isEmpty()) return state.SkipWithError(Shared().error.toStdString().c_str());
-  auto cn = qv::sql::Connection::Open(DatabasePath(), qv::sql::Connection::Mode::ReadOnly);
+  auto cn = qv::sql::Connection::Open(s.path, qv::sql::Connection::Mode::ReadOnly);
   qv::sql::CrosstabSpec spec;
   spec.rows = {"A.AreaID", "A.AreaName"};
   spec.pivot = "T.TimePeriod";
   spec.value = "IIf(\"IsNull\"(D.FootNoteNId) OR D.FootNoteNId = 0, D.Datavalue, JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))";
   spec.from = kFrom;
-  spec.params = {Shared().indicator};
-  int rows = 0, columns = 0;
+  spec.params = {s.indicator};
+
+  std::chrono::duration<double> plain{0}, helper{0};
+  qint64 groups = 0, rows = 0, columns = 0, n = 0;
   for (auto _ : state) {
-    qv::sql::Recordset rs = qv::sql::Crosstab(*cn, spec);
-    rows = rs.RecordCount();
-    columns = rs.FieldCount();
-    benchmark::DoNotOptimize(rows);
+    const auto timeGroupBy = [&] {
+      const auto start = Clock::now();
+      groups = RunGroupBy(db, sql, indicator);
+      plain += Clock::now() - start;
+    };
+    const auto timeHelper = [&] {
+      const auto start = Clock::now();
+      qv::sql::Recordset rs = qv::sql::Crosstab(*cn, spec);
+      rows = rs.RecordCount();
+      columns = rs.FieldCount();
+      benchmark::DoNotOptimize(rows);
+      helper += Clock::now() - start;
+    };
+    // Alternate which one goes first, so neither always finds the caches warmed by the other.
+    if (n++ % 2 == 0) {
+      timeGroupBy();
+      timeHelper();
+    } else {
+      timeHelper();
+      timeGroupBy();
+    }
   }
-  state.counters["rows"] = rows;
-  state.counters["columns"] = columns;
+  sqlite3_close(db);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["groupby_ms"] = plain.count() * 1000 / iterations;
+  state.counters["helper_ms"] = helper.count() * 1000 / iterations;
+  state.counters["ratio"] = helper.count() / plain.count();
+  state.counters["db_values"] = static_cast<double>(s.values);
+  state.counters["values"] = static_cast<double>(s.indicatorValues);
+  state.counters["groups"] = static_cast<double>(groups);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["columns"] = static_cast<double>(columns);
 }
 
 // The Jet fixture beside the checkout (a worktree may sit deeper than the main checkout).
@@ -129,8 +199,7 @@ void BM_ConvertJetFile(benchmark::State& state) {
   state.counters["source_bytes"] = static_cast<double>(QFileInfo(source).size());
 }
 
-BENCHMARK(BM_Crosstab_GroupBy)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Crosstab_Helper)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Crosstab)->ArgName("db_values")->Arg(100000)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ConvertJetFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -89,6 +89,43 @@ TEST_F(CrosstabTest, NumericPivotsSortAsTextAndCaseVariantsShareAColumn) {
   EXPECT_EQ(rs.Value("abc").toString(), "4");
 }
 
+// Row headings that SQL groups apart but that are one heading (texts differing in case only,
+// a whole number and the same number as a real) make one row; the pivot values alike make
+// one column, whichever form comes first.
+TEST_F(CrosstabTest, HeadingsAndPivotsEqualAsValuesShareARowAndAColumn) {
+  ASSERT_TRUE(cn_->ExecuteScript(R"(
+    INSERT INTO Area VALUES (4, 'afrken', 'kenya');
+    INSERT INTO TimePeriod VALUES (20, '2001.0');
+    INSERT INTO Data (IUSNId, AreaNId, TimePeriodNId, Datavalue) VALUES (3, 1, 9, 1), (3, 4, 10, 2), (3, 1, 11, 3), (3, 4, 20, 4);
+  )"));
+  const struct {
+    const char* name;
+    QStringList rows;
+    QString pivot;
+    QStringList fields;
+    int records;
+  } cases[] = {
+      // Text headings compared by bytes in SQL: "AFRKEN" and "afrken" come as groups of their own.
+      {"text without case", {"A.AreaID COLLATE BINARY AS AreaID"}, "T.TimePeriod", {"AreaID", "2000-2002", "2001", "2001.0", "abc"}, 1},
+      // The same number as an integer and as a real.
+      {"numbers", {"CASE WHEN A.AreaNId = 1 THEN 7 ELSE 7.0 END AS N"}, "T.TimePeriod", {"N", "2000-2002", "2001", "2001.0", "abc"}, 1},
+      // Pivots 2001 (integer) and 2001.0 (real) are one column, named as VB writes the number.
+      {"numeric pivots", {"A.AreaNId"}, "CASE WHEN A.AreaNId = 1 THEN 2001 ELSE 2001.0 END", {"AreaNId", "2001"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CrosstabSpec spec = Spec();
+    spec.rows = c.rows;
+    spec.pivot = c.pivot;
+    spec.value = "D.Datavalue";
+    spec.params = {3};
+    Recordset rs = Crosstab(*cn_, spec);
+    ASSERT_TRUE(rs.IsOpen()) << rs.LastError().description.toStdString();
+    EXPECT_EQ(rs.FieldNames(), c.fields);
+    EXPECT_EQ(rs.RecordCount(), c.records);
+  }
+}
+
 TEST_F(CrosstabTest, ErrorsAndEmptyResults) {
   CrosstabSpec spec = Spec();
   spec.params = {42};
