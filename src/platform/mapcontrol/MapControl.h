@@ -1,0 +1,142 @@
+// The map control: a widget that draws shapefile layers, with extents, zoom and pan, tracking,
+// searches (through its layers), overlay drawing and picture export.
+//
+// Control coordinates (mouse positions, ToMapPoint, ToMapDistance) are twips relative to the
+// control, 15 to a pixel. The drawing runs in cycles into an off-screen image that the widget
+// paints from, so uncovering the window starts nothing. A cycle draws the layers from the last
+// index to 0 and, after each, raises afterLayerDraw(index) even for a layer hidden or empty;
+// during that signal drawShape and drawText paint at once over that layer. A cycle starts on
+// refresh(), on the first showing and resizing, and after an extent assignment (which schedules
+// one; a refresh before it replaces it). A refresh asked during a cycle runs one more cycle
+// after it. A new extent or a change of the layers during a cycle ends it before the next
+// feature or layer, and a new cycle draws the new state: with event processing during redraw
+// on, queued input (keys, a new extent) is handled every 50 ms of drawing and mouse presses on
+// the map are ignored until the cycle ends.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/mapcontrol/Geometry.h"
+#include "platform/mapcontrol/MapLayer.h"
+#include "platform/mapcontrol/MapRender.h"
+#include "platform/mapcontrol/Symbol.h"
+
+class QEventLoop;
+class QRubberBand;
+
+namespace qv::mapcontrol {
+
+constexpr double kTwipsPerPixel = 15;
+
+// Mouse pointer values of the control.
+enum MousePointer {
+  kPointerDefault = 0,
+  kPointerArrow = 1,
+  kPointerHourglass = 11,
+  kPointerZoomIn = 51,
+  kPointerZoomOut = 52,
+  kPointerPan = 53,
+  kPointerPanning = 54,
+  kPointerIdentify = 55
+};
+
+class MapControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MapControl(QWidget* parent = nullptr);
+  ~MapControl() override;
+
+  MapLayers& layers() { return layers_; }
+  const MapLayers& layers() const { return layers_; }
+
+  // The extent last assigned, read back exactly; the full extent until one is assigned (and
+  // again once the map has no layer).
+  MapRect extent() const;
+  void setExtent(const MapRect& extent);
+  MapRect fullExtent() const { return layers_.fullExtent(); }
+
+  int mousePointer() const { return pointer_; }
+  void setMousePointer(int pointer);
+
+  // Modal, from the press of a mouse button on the map: the rubber band or the dragged map
+  // follows the mouse until the button is released. Without a pressed button they return at once.
+  MapRect trackRectangle();
+  void pan();
+
+  MapPoint toMapPoint(double xTwips, double yTwips) const;
+  double toMapDistance(double twips) const;
+  QPointF toControlPixels(const MapPoint& p) const;  // where a map point is drawn in the widget
+
+  void refresh();
+  bool isDrawing() const { return cycle_ != nullptr; }
+
+  // Paint at once: during a cycle over the layer just drawn, otherwise over the shown map.
+  void drawShape(const Shape& shape, const Symbol& symbol);
+  void drawShape(const Recordset& records, const Symbol& symbol);  // every record of the set
+  void drawText(const QString& text, const Shape& shape, const TextSymbol& symbol);
+  void flashShape(const Shape& shape, int times);
+
+  // A picture of the map at (size x factor), symbols and texts enlarged alike, drawn by a full
+  // cycle (signals included) inside the call; the shown map is unchanged.
+  QImage exportPicture(double factor);
+
+  void setProcessEventsDuringRedraw(bool on) { processEvents_ = on; }
+  QColor backColor() const { return backColor_; }
+  void setBackColor(const QColor& color) { backColor_ = color; }
+  QImage shownImage() const { return image_; }  // what the widget paints from
+
+ signals:
+  // button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; x and y in twips.
+  void mouseDown(int button, int shift, double xTwips, double yTwips);
+  void afterLayerDraw(int index);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  struct Cycle {
+    QPainter* painter;
+    MapTransform transform;
+  };
+
+  void scheduleRedraw();
+  bool runCycle(QImage* target, double factor);  // false when ended early
+  template <typename Paint>
+  void paintNow(Paint paint);
+  MapTransform currentTransform() const;
+  void runModalDrag();
+
+  MapLayers layers_;
+  MapRect extent_;
+  bool hasExtent_ = false;
+  quint64 extentLayersAt_ = 0;  // the layers' generation when the extent was assigned
+  quint64 extentGeneration_ = 0;
+  int pointer_ = kPointerDefault;
+  QColor backColor_ = Qt::white;
+  QImage image_;
+  QPointF panOffset_;
+  QTimer scheduled_;
+  Cycle* cycle_ = nullptr;
+  bool redrawAgain_ = false;
+  bool processEvents_ = false;
+  QElapsedTimer sinceEvents_;
+
+  // Mouse state for the modal tracking and panning.
+  bool buttonDown_ = false;
+  QPoint pressPos_, dragPos_;
+  QEventLoop* dragLoop_ = nullptr;
+  QRubberBand* band_ = nullptr;
+  bool panning_ = false;
+};
+
+}  // namespace qv::mapcontrol

@@ -1,0 +1,215 @@
+#include "platform/mapcontrol/MapLayer.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace qv::mapcontrol {
+
+namespace {
+
+const Shape kNullShape;
+
+// The filter of a search: every record, or one field equal to one text.
+struct Filter {
+  int field = -1;  // -1: every record
+  QString text;
+  bool valid = true;
+};
+
+Filter ParseFilter(const LayerData& data, const QString& expression, QString* error) {
+  Filter filter;
+  if (expression.trimmed().isEmpty()) return filter;
+  static const QRegularExpression kForm(R"(^\s*([^\s=']+)\s*=\s*'((?:[^']|'')*)'\s*$)");
+  const QRegularExpressionMatch m = kForm.match(expression);
+  if (!m.hasMatch()) {
+    filter.valid = false;
+    if (error) *error = "unsupported search expression: " + expression;
+    return filter;
+  }
+  filter.field = data.fieldIndex(m.captured(1));
+  if (filter.field < 0) {
+    filter.valid = false;
+    if (error) *error = "no field " + m.captured(1);
+    return filter;
+  }
+  filter.text = m.captured(2).replace("''", "'");
+  return filter;
+}
+
+}  // namespace
+
+Recordset::Recordset(std::shared_ptr<const LayerData> data, std::vector<int> records)
+    : data_(std::move(data)), records_(std::move(records)) {}
+
+int Recordset::fieldCount() const { return data_ ? static_cast<int>(data_->fields.size()) : 0; }
+
+QString Recordset::fieldName(int i) const {
+  if (i == fieldCount()) return QStringLiteral("Shape");
+  return data_ && i >= 0 && i < fieldCount() ? data_->fields[i].name : QString();
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+  if (name.compare(QLatin1String("Shape"), Qt::CaseInsensitive) == 0) return fieldCount();
+  return data_ ? data_->fieldIndex(name) : -1;
+}
+
+int Recordset::recordNumber() const { return eof() ? -1 : records_[pos_]; }
+
+QVariant Recordset::value(int i) const {
+  if (eof() || i < 0 || i >= fieldCount() || data_->isNull(records_[pos_], i)) return {};
+  const QString& text = data_->cell(records_[pos_], i);
+  const FieldInfo& field = data_->fields[i];
+  switch (field.type) {
+    case 'N':
+    case 'F': {
+      bool ok = false;
+      if (field.decimals == 0) {
+        const qlonglong n = text.toLongLong(&ok);
+        if (ok) return n;
+      }
+      const double d = text.toDouble(&ok);
+      return ok ? QVariant(d) : QVariant(text);
+    }
+    case 'L':
+      return text.size() == 1 && QStringLiteral("TtYy").contains(text[0]);
+    default:
+      return text;
+  }
+}
+
+QString Recordset::valueAsString(int i) const {
+  if (eof() || i < 0 || i >= fieldCount() || data_->isNull(records_[pos_], i)) return {};
+  return data_->cell(records_[pos_], i);
+}
+
+const Shape& Recordset::shape() const { return eof() ? kNullShape : data_->shapes[records_[pos_]]; }
+
+std::unique_ptr<MapLayer> MapLayer::open(const QString& shpPath, QString* error) {
+  auto data = ReadShapefile(shpPath, error);
+  if (!data) return nullptr;
+  return std::make_unique<MapLayer>(std::move(data));
+}
+
+MapLayer::MapLayer(std::shared_ptr<const LayerData> data) : data_(std::move(data)) {
+  if (data_->shapeType == kPointShape) {
+    symbol_ = {kMarkerSymbol, 0, 16777215, 7, true, 0};
+  } else if (data_->shapeType == kLineShape) {
+    symbol_ = {kLineSymbol, 0, 0, 1, false, 0};
+  }
+}
+
+Recordset MapLayer::records() const {
+  std::vector<int> all(data_->shapes.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+  return Recordset(data_, std::move(all));
+}
+
+template <typename Match>
+Recordset MapLayer::search(const MapRect& box, const QString& expression, QString* error, Match match) const {
+  if (error) error->clear();
+  const Filter filter = ParseFilter(*data_, expression, error);
+  std::vector<int> found;
+  if (filter.valid) {
+    for (int i = 0; i < data_->recordCount(); ++i) {
+      const Shape& s = data_->shapes[i];
+      if (s.isNull() || !s.bounds().intersects(box)) continue;
+      if (filter.field >= 0 && (data_->isNull(i, filter.field) || data_->cell(i, filter.field) != filter.text)) continue;
+      if (match(s)) found.push_back(i);
+    }
+  }
+  return Recordset(data_, std::move(found));
+}
+
+Recordset MapLayer::searchShape(const Shape& shape, int method, const QString& expression, QString* error) const {
+  if (shape.isNull()) return Recordset(data_, {});
+  if (method == kSearchPointInPolygon) {
+    if (shape.shapeType() != kPointShape) return Recordset(data_, {});
+    return searchShape(shape.centroid(), method, expression, error);
+  }
+  return searchShape(shape.bounds(), method, expression, error);
+}
+
+Recordset MapLayer::searchShape(const MapRect& rect, int method, const QString& expression, QString* error) const {
+  if (method != kSearchExtentOverlap) {
+    if (error) *error = QString("search method %1 needs a point").arg(method);
+    return Recordset(data_, {});
+  }
+  return search(rect, expression, error, [](const Shape&) { return true; });
+}
+
+Recordset MapLayer::searchShape(const MapPoint& point, int method, const QString& expression, QString* error) const {
+  const MapRect box{point.x, point.y, point.x, point.y};
+  if (method == kSearchExtentOverlap) return search(box, expression, error, [](const Shape&) { return true; });
+  if (method != kSearchPointInPolygon) {
+    if (error) *error = QString("unsupported search method %1").arg(method);
+    return Recordset(data_, {});
+  }
+  return search(box, expression, error, [&](const Shape& s) { return s.contains(point); });
+}
+
+Recordset MapLayer::searchByDistance(const MapPoint& point, double distance, const QString& expression,
+                                     QString* error) const {
+  const double d = std::max(distance, 0.0);
+  const MapRect box{point.x - d, point.y + d, point.x + d, point.y - d};
+  return search(box, expression, error, [&](const Shape& s) { return s.distanceTo(point) <= d; });
+}
+
+MapLayer* MapLayers::item(int index) const {
+  return index >= 0 && index < count() ? layers_[index].get() : nullptr;
+}
+
+MapLayer* MapLayers::item(const QString& name) const {
+  for (const auto& layer : layers_)
+    if (layer->name.compare(name, Qt::CaseInsensitive) == 0) return layer.get();
+  return nullptr;
+}
+
+void MapLayers::add(std::unique_ptr<MapLayer> layer) {
+  if (!layer) return;
+  layers_.insert(layers_.begin(), std::shared_ptr<MapLayer>(std::move(layer)));
+  changed();
+}
+
+void MapLayers::remove(int index) {
+  if (index < 0 || index >= count()) return;
+  layers_.erase(layers_.begin() + index);
+  changed();
+}
+
+void MapLayers::clear() {
+  layers_.clear();
+  changed();
+}
+
+void MapLayers::moveTo(int from, int to) {
+  if (from < 0 || from >= count() || to < 0 || to >= count() || from == to) return;
+  auto layer = layers_[from];
+  layers_.erase(layers_.begin() + from);
+  layers_.insert(layers_.begin() + to, std::move(layer));
+  changed();
+}
+
+void MapLayers::changed() {
+  ++generation_;
+  if (layers_.empty()) emptiedAt_ = generation_;
+}
+
+MapRect MapLayers::fullExtent() const {
+  MapRect full;
+  bool any = false;
+  for (const auto& layer : layers_) {
+    if (layer->data()->recordCount() == 0) continue;
+    full = any ? full.united(layer->extent()) : layer->extent();
+    any = true;
+  }
+  return full;
+}
+
+bool UniqueStrings::add(const QString& text) {
+  if (unique_ && items_.contains(text)) return false;
+  items_.append(text);
+  return true;
+}
+
+}  // namespace qv::mapcontrol

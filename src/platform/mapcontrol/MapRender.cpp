@@ -1,0 +1,170 @@
+#include "platform/mapcontrol/MapRender.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::mapcontrol {
+
+MapTransform::MapTransform(const MapRect& extent, const QSizeF& viewPixels) : view_(viewPixels) {
+  const double w = std::max(1.0, viewPixels.width()), h = std::max(1.0, viewPixels.height());
+  const double ew = extent.width(), eh = extent.height();
+  if (ew > 0 && eh > 0) scale_ = std::min(w / ew, h / eh);
+  else if (ew > 0) scale_ = w / ew;
+  else if (eh > 0) scale_ = h / eh;
+  if (!std::isfinite(scale_) || scale_ <= 0) scale_ = 1;
+  cx_ = w / 2;
+  cy_ = h / 2;
+  const MapPoint c = extent.center();
+  mx_ = std::isfinite(c.x) ? c.x : 0;
+  my_ = std::isfinite(c.y) ? c.y : 0;
+}
+
+QTransform MapTransform::transform() const {
+  return QTransform(scale_, 0, 0, -scale_, cx_ - mx_ * scale_, cy_ + my_ * scale_);
+}
+
+MapRect MapTransform::visible() const {
+  const MapPoint a = toMap({0, 0}), b = toMap({std::max(1.0, view_.width()), std::max(1.0, view_.height())});
+  return MapRect::fromCorners(a, b);
+}
+
+namespace {
+
+QPen OutlinePen(quint32 color, double width) {
+  QPen pen(OleColor(color));
+  pen.setCosmetic(true);
+  pen.setWidthF(std::max(1.0, width));
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+struct Style {
+  QPen pen;
+  QBrush brush;
+};
+
+// How polygons, lines and markers of a symbol look, decided once per layer or shape.
+Style FillStyle(const Symbol& s, double enlargement) {
+  Style st;
+  const int style = s.symbolType == kFillSymbol ? s.style : 0;
+  const Qt::BrushStyle bs = FillBrushStyle(style);
+  st.brush = bs == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(OleColor(s.color), bs);
+  st.pen = s.outline || bs == Qt::NoBrush ? OutlinePen(s.outlineColor, std::max(1.0, s.size) * enlargement) : QPen(Qt::NoPen);
+  return st;
+}
+
+Style LineStyle(const Symbol& s, double enlargement) {
+  Style st;
+  st.pen = OutlinePen(s.color, std::max(1.0, s.size) * enlargement);
+  st.pen.setStyle(LinePenStyle(s.symbolType == kLineSymbol ? s.style : 0));
+  st.brush = Qt::NoBrush;
+  return st;
+}
+
+double Enlargement(const QPainter& p) { return std::sqrt(std::abs(p.worldTransform().determinant())); }
+
+void DrawMarker(QPainter& painter, const QPointF& at, const Symbol& s) {
+  const double size = std::max(1.0, s.size);
+  const double r = size / 2;
+  painter.setBrush(QBrush(OleColor(s.color)));
+  painter.setPen(s.outline ? QPen(OleColor(s.outlineColor), 1) : QPen(Qt::NoPen));
+  const int style = s.symbolType == kMarkerSymbol ? s.style : 0;
+  switch (style) {
+    case 1:
+      painter.drawRect(QRectF(at.x() - r, at.y() - r, size, size));
+      break;
+    case 2:
+      painter.drawPolygon(QPolygonF{QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + r), QPointF(at.x() - r, at.y() + r)});
+      break;
+    case 3: {
+      QPen pen(OleColor(s.color), std::max(1.0, size / 5));
+      painter.setPen(pen);
+      painter.drawLine(QPointF(at.x() - r, at.y()), QPointF(at.x() + r, at.y()));
+      painter.drawLine(QPointF(at.x(), at.y() - r), QPointF(at.x(), at.y() + r));
+      break;
+    }
+    default:  // 0 circle, and 4 (a font character, which nothing defines) drawn as a circle
+      painter.drawEllipse(at, r, r);
+  }
+}
+
+void DrawMarkers(QPainter& painter, const Shape& shape, const Symbol& symbol, const MapTransform& t) {
+  for (const QPolygonF& part : shape.parts())
+    for (const QPointF& p : part) DrawMarker(painter, t.toPixel({p.x(), p.y()}), symbol);
+}
+
+QPainterPath PathOf(const Shape& shape) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const QPolygonF& part : shape.parts()) path.addPolygon(part);
+  if (shape.shapeType() == kPolygonShape) path.closeSubpath();
+  return path;
+}
+
+}  // namespace
+
+bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, const MapTransform& t,
+               const std::function<bool()>& stop) {
+  const MapRect visible = t.visible();
+  const double enlargement = Enlargement(painter);
+  const std::vector<QPainterPath>* paths = data.shapeType == kPointShape ? nullptr : &data.paths();
+  const QTransform base = painter.worldTransform();
+  const QTransform mapped = t.transform() * base;
+  const Style fill = FillStyle(symbol, enlargement), line = LineStyle(symbol, enlargement);
+  int kind = kNoShapeType;
+  bool ok = true;
+  for (int i = 0; i < data.recordCount(); ++i) {
+    if (stop && (i & 63) == 63 && stop()) {
+      ok = false;
+      break;
+    }
+    const Shape& s = data.shapes[i];
+    if (s.isNull() || !s.bounds().intersects(visible)) continue;
+    if (s.shapeType() == kPointShape) {
+      if (kind != kPointShape) painter.setWorldTransform(base);
+      kind = kPointShape;
+      DrawMarkers(painter, s, symbol, t);
+      continue;
+    }
+    if (kind != s.shapeType()) {
+      painter.setWorldTransform(mapped);
+      const Style& st = s.shapeType() == kPolygonShape ? fill : line;
+      painter.setPen(st.pen);
+      painter.setBrush(st.brush);
+      kind = s.shapeType();
+    }
+    painter.drawPath(paths ? (*paths)[i] : PathOf(s));
+  }
+  painter.setWorldTransform(base);
+  return ok;
+}
+
+void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, const MapTransform& t) {
+  if (shape.isNull()) return;
+  if (shape.shapeType() == kPointShape) {
+    DrawMarkers(painter, shape, symbol, t);
+    return;
+  }
+  const double enlargement = Enlargement(painter);
+  const Style st = shape.shapeType() == kPolygonShape ? FillStyle(symbol, enlargement) : LineStyle(symbol, enlargement);
+  const QTransform base = painter.worldTransform();
+  painter.setWorldTransform(t.transform() * base);
+  painter.setPen(st.pen);
+  painter.setBrush(st.brush);
+  painter.drawPath(PathOf(shape));
+  painter.setWorldTransform(base);
+}
+
+void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol, const MapTransform& t) {
+  if (shape.isNull() || text.isEmpty()) return;
+  const QPointF at = t.toPixel(shape.centroid());
+  if (!std::isfinite(at.x()) || !std::isfinite(at.y())) return;
+  painter.setFont(symbol.font);
+  painter.setPen(OleColor(symbol.color));
+  const double far = 100000;
+  painter.drawText(QRectF(at.x() - far, at.y() - far, 2 * far, 2 * far), Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+}  // namespace qv::mapcontrol

@@ -1,0 +1,270 @@
+#include "platform/mapcontrol/ShapefileReader.h"
+
+#include <shapefil.h>
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs/Fs.h"
+
+namespace qv::mapcontrol {
+
+namespace {
+
+// Shapelib reports through a hook without a context; one reading runs at a time per thread.
+thread_local QString tLibraryMessage;
+
+void CaptureMessage(const char* message) {
+  if (tLibraryMessage.isEmpty()) tLibraryMessage = QString::fromLocal8Bit(message).trimmed();
+}
+
+SAFile OpenResolved(const char* name, const char* access) {
+  if (std::strchr(access, 'w') || std::strchr(access, 'a') || std::strchr(access, '+')) return nullptr;  // read only
+  const QString path = qv::fs::ResolvePath(QString::fromLocal8Bit(name));
+  if (!QFileInfo(path).isFile()) return nullptr;
+  return reinterpret_cast<SAFile>(std::fopen(QFile::encodeName(path).constData(), "rb"));
+}
+
+SAHooks ReadHooks() {
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.FOpen = OpenResolved;
+  hooks.Error = CaptureMessage;
+  return hooks;
+}
+
+struct ShpCloser {
+  void operator()(SHPInfo* h) const { SHPClose(h); }
+};
+struct DbfCloser {
+  void operator()(DBFInfo* h) const { DBFClose(h); }
+};
+struct ObjectDestroyer {
+  void operator()(SHPObject* o) const { SHPDestroyObject(o); }
+};
+
+std::shared_ptr<const LayerData> Fail(QString* error, const QString& text) {
+  if (error) *error = tLibraryMessage.isEmpty() ? text : text + " (" + tLibraryMessage + ")";
+  return nullptr;
+}
+
+// Windows-1252: Latin-1 except 0x80 to 0x9F.
+QString DecodeWindows1252(const char* data, int size) {
+  static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  QString out(size, Qt::Uninitialized);
+  QChar* d = out.data();
+  for (int i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(data[i]);
+    d[i] = (c >= 0x80 && c < 0xA0) ? QChar(kHigh[c - 0x80]) : QChar(c);
+  }
+  return out;
+}
+
+bool DeclaresUtf8(const char* codePage) {
+  if (!codePage) return false;
+  const QByteArray cp = QByteArray(codePage).trimmed().toUpper();
+  return cp == "UTF-8" || cp == "UTF8" || cp == "65001";
+}
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// Builds the shape of one record; false when its numbers are unusable.
+bool ToShape(const SHPObject& o, int recordType, Shape* out) {
+  if (o.nVertices < 0 || o.nParts < 0) return false;
+  if (o.nVertices > 0 && (!o.padfX || !o.padfY)) return false;
+  for (int i = 0; i < o.nVertices; ++i)
+    if (!Finite(o.padfX[i]) || !Finite(o.padfY[i])) return false;
+  const int type = ControlShapeType(recordType);
+  if (type == kNoShapeType || o.nVertices == 0) {
+    *out = Shape();  // nothing to draw: a null record, a multipatch, a polygon with no points
+    return true;
+  }
+  if (type == kPointShape) {
+    QPolygonF points;
+    points.reserve(o.nVertices);
+    for (int i = 0; i < o.nVertices; ++i) points.append(QPointF(o.padfX[i], o.padfY[i]));
+    *out = Shape::multiPoint(points);
+    return true;
+  }
+  QList<QPolygonF> parts;
+  const int nParts = std::max(o.nParts, 1);
+  parts.reserve(nParts);
+  for (int p = 0; p < nParts; ++p) {
+    const int start = o.nParts > 0 && o.panPartStart ? o.panPartStart[p] : 0;
+    const int end = p + 1 < o.nParts && o.panPartStart ? o.panPartStart[p + 1] : o.nVertices;
+    if (start < 0 || end > o.nVertices || start > end) return false;
+    QPolygonF part;
+    part.reserve(end - start + 1);
+    for (int i = start; i < end; ++i) part.append(QPointF(o.padfX[i], o.padfY[i]));
+    parts.append(std::move(part));
+  }
+  *out = type == kPolygonShape ? Shape::polygon(std::move(parts)) : Shape::line(std::move(parts));
+  return true;
+}
+
+bool NullCell(char type, const char* s, int width) {
+  auto all = [&](auto pred) {
+    for (int i = 0; i < width; ++i)
+      if (!pred(s[i])) return false;
+    return true;
+  };
+  switch (type) {
+    case 'N':
+    case 'F':
+      return width == 0 || s[0] == '*' || all([](char c) { return c == ' ' || c == '\0'; });
+    case 'D':
+      return all([](char c) { return c == ' ' || c == '0' || c == '\0'; });
+    case 'L':
+      return width == 0 || s[0] == '?' || s[0] == ' ';
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int LayerData::fieldIndex(const QString& name) const {
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+const std::vector<QPainterPath>& LayerData::paths() const {
+  if (paths_.size() == shapes.size()) return paths_;
+  paths_.clear();
+  paths_.reserve(shapes.size());
+  for (const Shape& s : shapes) {
+    QPainterPath path;
+    if (s.shapeType() == kPolygonShape) {
+      path.setFillRule(Qt::OddEvenFill);
+      for (const QPolygonF& ring : s.parts()) path.addPolygon(ring);
+      path.closeSubpath();
+    } else if (s.shapeType() == kLineShape) {
+      for (const QPolygonF& part : s.parts()) path.addPolygon(part);
+    }
+    paths_.push_back(std::move(path));
+  }
+  return paths_;
+}
+
+int ControlShapeType(int shapelibType) {
+  switch (shapelibType) {
+    case SHPT_POINT:
+    case SHPT_POINTZ:
+    case SHPT_POINTM:
+    case SHPT_MULTIPOINT:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_MULTIPOINTM:
+      return kPointShape;
+    case SHPT_ARC:
+    case SHPT_ARCZ:
+    case SHPT_ARCM:
+      return kLineShape;
+    case SHPT_POLYGON:
+    case SHPT_POLYGONZ:
+    case SHPT_POLYGONM:
+      return kPolygonShape;
+    default:
+      return kNoShapeType;
+  }
+}
+
+std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* error) {
+  tLibraryMessage.clear();
+  if (error) error->clear();
+  QString base = qv::fs::NormalizePath(shpPath);
+  if (base.endsWith(".shp", Qt::CaseInsensitive)) base.chop(4);
+  const QString shpName = QFileInfo(base).fileName() + ".shp";
+  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+    const QFileInfo info(qv::fs::ResolvePath(base + ext));
+    if (!info.isFile()) return Fail(error, QString("missing file %1%2").arg(base, ext));
+    if (info.size() == 0) return Fail(error, QString("empty file %1%2").arg(base, ext));
+  }
+
+  // Shapelib reads past a wrong file code; a marked file must not be read as a shapefile.
+  for (const char* ext : {".shp", ".shx"}) {
+    QFile f(qv::fs::ResolvePath(base + ext));
+    const QByteArray code = f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
+    if (code != QByteArray("\x00\x00\x27\x0A", 4))
+      return Fail(error, QString("cannot read %1%2: not a shapefile (a marked or damaged file)").arg(QFileInfo(base).fileName(), ext));
+  }
+
+  SAHooks hooks = ReadHooks();
+  const QByteArray baseName = QFile::encodeName(base);
+  std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpenLL(baseName.constData(), "rb", &hooks));
+  if (!shp) return Fail(error, "cannot read " + shpName + ": not a shapefile or a damaged header");
+
+  auto data = std::make_shared<LayerData>();
+  data->file = qv::fs::ResolvePath(base + ".shp");
+  int count = 0, type = 0;
+  double minBound[4] = {}, maxBound[4] = {};
+  SHPGetInfo(shp.get(), &count, &type, minBound, maxBound);
+  if (count < 0) return Fail(error, "cannot read " + shpName + ": a damaged header");
+  if (count > 0 && !(Finite(minBound[0]) && Finite(minBound[1]) && Finite(maxBound[0]) && Finite(maxBound[1])))
+    return Fail(error, "cannot read " + shpName + ": the header's bounds are not numbers");
+  data->fileShapeType = type;
+  data->shapeType = ControlShapeType(type);
+  if (count > 0) data->extent = MapRect::fromCorners({minBound[0], minBound[1]}, {maxBound[0], maxBound[1]});
+
+  data->shapes.resize(count);
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<SHPObject, ObjectDestroyer> object(SHPReadObject(shp.get(), i));
+    if (!object) return Fail(error, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
+    if (!ToShape(*object, object->nSHPType, &data->shapes[i]))
+      return Fail(error, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));
+  }
+  shp.reset();
+
+  std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(QFile::encodeName(base + ".dbf").constData(), "rb", &hooks));
+  const QString dbfName = QFileInfo(base).fileName() + ".dbf";
+  if (!dbf) return Fail(error, "cannot read " + dbfName + ": not a dBase table or a damaged header");
+  const int rows = DBFGetRecordCount(dbf.get());
+  if (rows != count)
+    return Fail(error, QString("%1 has %2 rows but %3 has %4 records").arg(dbfName).arg(rows).arg(shpName).arg(count));
+  const int fieldCount = DBFGetFieldCount(dbf.get());
+  const int recordLength = dbf->nRecordLength;
+  if (fieldCount < 0) return Fail(error, "cannot read " + dbfName + ": a damaged header");
+  data->fields.resize(fieldCount);
+  for (int f = 0; f < fieldCount; ++f) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(dbf.get(), f, name, &width, &decimals);
+    const int offset = dbf->panFieldOffset[f];
+    if (width < 0 || offset < 1 || offset > recordLength || width > recordLength - offset)
+      return Fail(error, QString("field %1 of %2 does not fit its record").arg(f + 1).arg(dbfName));
+    data->fields[f] = {QString::fromLatin1(name).trimmed(), DBFGetNativeFieldType(dbf.get(), f), width, decimals};
+  }
+  const bool utf8 = DeclaresUtf8(DBFGetCodePage(dbf.get()));
+  data->cells.resize(static_cast<size_t>(count) * fieldCount);
+  data->nulls.resize(static_cast<size_t>(count) * fieldCount);
+  for (int r = 0; r < count; ++r) {
+    const char* tuple = DBFReadTuple(dbf.get(), r);
+    if (!tuple) return Fail(error, QString("cannot read row %1 of %2").arg(r + 1).arg(dbfName));
+    for (int f = 0; f < fieldCount; ++f) {
+      const FieldInfo& field = data->fields[f];
+      const char* s = tuple + dbf->panFieldOffset[f];
+      int size = field.width;
+      const size_t at = static_cast<size_t>(r) * fieldCount + f;
+      if (NullCell(field.type, s, size)) {
+        data->nulls[at] = true;
+        continue;
+      }
+      while (size > 0 && (s[size - 1] == ' ' || s[size - 1] == '\0')) --size;
+      if (field.type != 'C') {  // numbers, dates and flags lose their leading blanks too
+        while (size > 0 && *s == ' ') {
+          ++s;
+          --size;
+        }
+      }
+      data->cells[at] = utf8 ? QString::fromUtf8(s, size) : DecodeWindows1252(s, size);
+    }
+  }
+  return data;
+}
+
+}  // namespace qv::mapcontrol

@@ -1,0 +1,343 @@
+// The map control on the offscreen platform: drawing the sample's maps, the drawing cycle and
+// its signals, extents and transforms, interrupting a cycle, overlay drawing, mouse tracking and
+// panning, identify through the control's coordinates, and the exported picture.
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/ShapeFixture.h"
+
+using namespace qv::mapcontrol;
+
+namespace {
+
+QString SampleMaps() { return qEnvironmentVariable("QUORVEL_APP_TEMPLATE") + "/Maps"; }
+
+QString ArtefactDir() {
+  const QString bin = qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath());
+  const QString dir = QDir(bin).absoluteFilePath("../artifacts");
+  QDir().mkpath(dir);
+  return QDir(dir).absolutePath();
+}
+
+QRgb Rgb(quint32 ole) { return OleColor(ole).rgb() | 0xFF000000u; }
+
+void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) { QTest::mousePress(w, button, Qt::NoModifier, at); }
+
+// Sends a drag to `to` and the release there, from the event loop, while a modal drag runs.
+void DragLater(QWidget* w, QPoint to) {
+  QTimer::singleShot(0, w, [w, to] {
+    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
+  });
+}
+
+}  // namespace
+
+class MapControlTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+  std::unique_ptr<MapLayer> Three() {
+    QString error;
+    auto layer = MapLayer::open(dir_.filePath("Three.shp"), &error);
+    if (!layer) qWarning() << error;
+    return layer;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY(qv::mapcontrol::test::WriteThreeAreas(dir_.path()));
+  }
+
+  // The sample's maps draw: each area's label point shows the fill, the sea between the regions
+  // stays the background, and a screenshot is kept for people to look at.
+  void drawsTheSampleMaps() {
+    for (const char* name : {"World.shp", "Valdoria.shp", "Valdoria_Districts.shp"}) {
+      MapControl map;
+      map.resize(480, 300);
+      QString error;
+      auto layer = MapLayer::open(SampleMaps() + "/" + name, &error);
+      QVERIFY2(layer, qPrintable(error));
+      layer->symbol().color = 0x80C0A0;
+      const std::shared_ptr<const LayerData> data = layer->data();
+      map.layers().add(std::move(layer));
+      MapRect wide = map.fullExtent();
+      const double mx = wide.width() / 5, my = wide.height() / 5;
+      map.setExtent({wide.left - mx, wide.top + my, wide.right + mx, wide.bottom - my});
+      map.show();
+      map.refresh();
+      const QImage shown = map.shownImage();
+      QCOMPARE(shown.size(), QSize(480, 300));
+      QVERIFY(data->recordCount() > 0);
+      for (const Shape& s : data->shapes) {
+        const QPoint at = map.toControlPixels(s.centroid()).toPoint();
+        QCOMPARE(shown.pixel(at), Rgb(0x80C0A0));
+      }
+      QCOMPARE(shown.pixel(1, 1), Rgb(0xFFFFFF));
+      if (QString(name) == "World.shp") {
+        const TextSymbol text;
+        QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] {
+          for (Recordset r = map.layers().item(0)->records(); !r.eof(); r.moveNext())
+            map.drawText(r.value("NAME").toString(), r.shape(), text);
+        });
+        map.refresh();
+        map.grab().save(ArtefactDir() + "/mapcontrol-world.png");
+      }
+    }
+  }
+
+  void cycleRaisesAfterLayerDrawFromTheBottom() {
+    MapControl map;
+    map.resize(200, 100);
+    map.layers().add(Three());
+    map.layers().add(Three());
+    map.layers().add(Three());
+    map.layers().item(1)->visible = false;
+    QSignalSpy spy(&map, &MapControl::afterLayerDraw);
+    map.refresh();
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy[0][0].toInt(), 2);
+    QCOMPARE(spy[1][0].toInt(), 1);  // hidden layers raise it too
+    QCOMPARE(spy[2][0].toInt(), 0);
+  }
+
+  void extentIsKeptAndSchedulesOneRedraw() {
+    MapControl map;
+    map.resize(300, 150);
+    map.layers().add(Three());
+    QCOMPARE(map.extent(), (MapRect{0, 20, 40, 0}));  // the full extent until one is assigned
+    QCOMPARE(map.fullExtent(), (MapRect{0, 20, 40, 0}));
+    QSignalSpy spy(&map, &MapControl::afterLayerDraw);
+    const MapRect wanted{1.25, 7.5, 3.75, 2.5};
+    map.setExtent(wanted);
+    map.setExtent(wanted);
+    QCOMPARE(map.extent(), wanted);
+    QCOMPARE(spy.count(), 0);  // the redraw is scheduled, not run at once
+    QTRY_COMPARE(spy.count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 1);  // two assignments, one cycle
+    map.setExtent({0, 20, 40, 0});
+    map.refresh();
+    QCOMPARE(spy.count(), 2);
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 2);  // a refresh replaces the scheduled redraw
+
+    // A new map after the old layers went: the new full extent again.
+    map.layers().clear();
+    QVERIFY(map.extent().isNull());
+    QTemporaryDir other;
+    QVERIFY(qv::mapcontrol::test::WriteShapefile(other.path(), "Far", SHPT_POLYGON,
+                                                 {{{qv::mapcontrol::test::Square(100, 100, 5)}, "9", "far"}}));
+    map.layers().add(MapLayer::open(other.filePath("Far.shp")));
+    QCOMPARE(map.extent(), (MapRect{100, 105, 105, 100}));
+  }
+
+  void controlCoordinatesAreTwips() {
+    MapControl map;
+    map.resize(400, 200);  // the extent [0,40]x[0,20] fills it at 10 pixels a unit
+    map.layers().add(Three());
+    const MapPoint centre = map.toMapPoint(200 * 15, 100 * 15);
+    QCOMPARE(centre.x, 20.0);
+    QCOMPARE(centre.y, 10.0);
+    const MapPoint corner = map.toMapPoint(0, 0);
+    QCOMPARE(corner.x, 0.0);
+    QCOMPARE(corner.y, 20.0);  // control y grows downwards, map y upwards
+    QCOMPARE(map.toMapDistance(100), 100.0 / 15 / 10);
+    // A wider extent is centred at one scale for both axes.
+    map.setExtent({0, 10, 10, 0});
+    QCOMPARE(map.toMapPoint(200 * 15, 100 * 15).x, 5.0);
+    QCOMPARE(map.toMapDistance(15), 0.05);
+    // Identify through the control: inside a polygon its record, outside none.
+    map.setExtent({0, 20, 40, 0});
+    const MapLayer* layer = map.layers().item(0);
+    Recordset hit = layer->searchShape(map.toMapPoint(150 * 15, 150 * 15), kSearchPointInPolygon, "");
+    QCOMPARE(hit.count(), 1);
+    QCOMPARE(hit.value("AREAID").toString(), QString("001002"));
+    QCOMPARE(layer->searchShape(map.toMapPoint(150 * 15, 50 * 15), kSearchPointInPolygon, "").count(), 0);
+    QCOMPARE(layer->searchShape(map.toMapPoint(300 * 15, 100 * 15), kSearchPointInPolygon, "").count(), 0);  // the hole
+  }
+
+  // A new extent during a cycle ends it; the next cycle draws the new extent.
+  void newExtentInterruptsTheCycle() {
+    MapControl map;
+    map.resize(400, 200);
+    map.layers().add(Three());
+    map.layers().add(Three());
+    QList<int> events;
+    bool moved = false;
+    QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&](int i) {
+      events << i;
+      if (!moved) {
+        moved = true;
+        map.setExtent({0, 10, 10, 0});  // only the west area in view
+      }
+    });
+    map.refresh();
+    QCOMPARE(events, QList<int>({1, 1, 0}));  // layer 0 of the old extent is never drawn
+    QCOMPARE(map.shownImage().pixel(200, 100), Rgb(13421772));  // the west area fills the view
+  }
+
+  // With event processing during the drawing, queued input reaches the map: a new extent
+  // stops the drawing of a long layer between features.
+  void queuedExtentStopsALongDrawing() {
+    auto data = std::make_shared<LayerData>();
+    data->shapeType = kPolygonShape;
+    data->extent = {0, 400, 400, 0};
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) data->shapes.push_back(Shape::rectangle({double(x), y + 0.9, x + 0.9, double(y)}));
+    data->nulls.clear();
+    MapControl map;
+    map.resize(200, 200);
+    map.setProcessEventsDuringRedraw(true);
+    map.layers().add(std::make_unique<MapLayer>(data));
+    int cycles = 0;
+    QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] { ++cycles; });
+    QTimer::singleShot(0, &map, [&] { map.setExtent({0, 2, 2, 0}); });
+    map.refresh();
+    QCOMPARE(cycles, 1);  // the first cycle ended before its layer was done
+    QCOMPARE(map.extent(), (MapRect{0, 2, 2, 0}));
+  }
+
+  void drawShapeAndTextPaintOverTheLayer() {
+    MapControl map;
+    map.resize(400, 200);
+    map.layers().add(Three());
+    Symbol red;
+    red.color = 0x0000FF;
+    QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] {
+      const MapLayer* layer = map.layers().item(0);
+      map.drawShape(layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '001001'"), red);
+    });
+    map.refresh();
+    QCOMPARE(map.shownImage().pixel(50, 150), Rgb(0x0000FF));
+    QCOMPARE(map.shownImage().pixel(150, 150), Rgb(13421772));
+    // Outside a cycle it paints over the shown map; the next cycle draws anew.
+    Symbol blue;
+    blue.color = 0xFF0000;
+    map.drawShape(Shape::rectangle({10, 10, 20, 0}), blue);
+    QCOMPARE(map.shownImage().pixel(150, 150), Rgb(0xFF0000));
+    map.refresh();
+    QCOMPARE(map.shownImage().pixel(150, 150), Rgb(13421772));
+  }
+
+  // The exported picture is the map enlarged: pixels sampled at the enlarged places.
+  void exportedPictureSavesAsPng() {
+    MapControl map;
+    map.resize(400, 200);
+    map.layers().add(Three());
+    Symbol green;
+    green.color = 0x00C000;
+    int events = 0;
+    QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] {
+      ++events;
+      map.drawShape(map.layers().item(0)->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'"), green);
+    });
+    const QImage picture = map.exportPicture(1.5);
+    QCOMPARE(events, 1);  // the cycle runs inside the call
+    QCOMPARE(picture.size(), QSize(600, 300));
+    const QString png = dir_.filePath("map.png");
+    QVERIFY(picture.save(png));
+    QImage read(png);
+    QCOMPARE(read.size(), QSize(600, 300));
+    QCOMPARE(read.pixel(75, 225), Rgb(13421772));  // west area
+    QCOMPARE(read.pixel(225, 225), Rgb(0x00C000));  // middle area, drawn in the event
+    QCOMPARE(read.pixel(450, 150), Rgb(0xFFFFFF));  // the hole
+    QCOMPARE(read.pixel(225, 75), Rgb(0xFFFFFF));  // above the middle area
+    QVERIFY2(std::min(qGray(read.pixel(149, 225)), qGray(read.pixel(150, 225))) < 60, "the shared border is outlined");
+    QVERIFY(map.shownImage().isNull());  // the shown map is not touched
+  }
+
+  void trackRectangleAndPanFollowTheMouse() {
+    MapControl map;
+    map.resize(400, 200);
+    map.layers().add(Three());
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    MapRect tracked;
+    QList<QList<double>> downs;
+    QObject::connect(&map, &MapControl::mouseDown, &map, [&](int button, int shift, double x, double y) {
+      downs << QList<double>{double(button), double(shift), x, y};
+      if (map.mousePointer() == kPointerZoomIn) tracked = map.trackRectangle();
+      if (map.mousePointer() == kPointerPan) map.pan();
+    });
+    map.setMousePointer(kPointerZoomIn);
+    DragLater(&map, QPoint(300, 150));
+    Press(&map, QPoint(100, 50));
+    QCOMPARE(downs.size(), 1);
+    QCOMPARE(downs[0], (QList<double>{1, 0, 1500, 750}));
+    QCOMPARE(tracked, (MapRect{10, 15, 30, 5}));
+
+    map.setMousePointer(kPointerPan);
+    DragLater(&map, QPoint(150, 100));
+    Press(&map, QPoint(100, 100));
+    QCOMPARE(map.extent(), (MapRect{-5, 20, 35, 0}));  // dragged 50 pixels right: the map moved 5 units
+
+    map.setMousePointer(kPointerArrow);
+    Press(&map, QPoint(10, 10), Qt::RightButton);
+    QCOMPARE(downs.last()[0], 2.0);
+    QTest::mouseRelease(&map, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+  }
+
+  void layerCollection() {
+    MapLayers layers;
+    auto a = Three(), b = Three(), c = Three();
+    a->name = "Alpha";
+    b->name = "Beta";
+    c->name = "beta";
+    MapLayer *pa = a.get(), *pb = b.get(), *pc = c.get();
+    layers.add(std::move(a));
+    layers.add(std::move(b));
+    layers.add(std::move(c));
+    QCOMPARE(layers.count(), 3);
+    QCOMPARE(layers.item(0), pc);  // added at the top
+    QCOMPARE(layers.item(2), pa);
+    QCOMPARE(layers.item("BETA"), pc);  // by name without case, the lowest index first
+    layers.moveTo(0, 2);
+    QCOMPARE(layers.item(0), pb);
+    QCOMPARE(layers.item(2), pc);
+    layers.remove(0);
+    QCOMPARE(layers.item(0), pa);
+    QCOMPARE(layers.item(5), nullptr);
+    layers.clear();
+    QCOMPARE(layers.count(), 0);
+
+    UniqueStrings ids;
+    QVERIFY(ids.add("001"));
+    QVERIFY(ids.add("002"));
+    QVERIFY(!ids.add("001"));
+    QCOMPARE(ids.count(), 2);
+    QCOMPARE(ids.item(1), QString("002"));
+    QCOMPARE(ids.find("002"), 1);
+    QCOMPARE(ids.find("003"), -1);
+  }
+
+  void removingLayersDuringTheCycleEndsIt() {
+    MapControl map;
+    map.resize(100, 100);
+    map.layers().add(Three());
+    map.layers().add(Three());
+    QList<int> events;
+    QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&](int i) {
+      events << i;
+      map.layers().clear();
+    });
+    map.refresh();
+    QCOMPARE(events, QList<int>({1}));  // then an empty map is drawn
+    QCOMPARE(map.shownImage().pixel(50, 50), Rgb(0xFFFFFF));
+  }
+};
+
+QTEST_MAIN(MapControlTest)
+#include "MapControlTest.moc"

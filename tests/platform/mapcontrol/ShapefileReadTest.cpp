@@ -1,0 +1,374 @@
+// Reading shapefiles into layers: geometry rules, searches and their filter, record sets, and
+// damaged input, which must give a clear error or a usable layer, never a crash or a hang (the
+// test build runs under AddressSanitizer and UndefinedBehaviorSanitizer).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/mapcontrol/MapLayer.h"
+#include "platform/mapcontrol/MapRender.h"
+#include "platform/mapcontrol/ShapeFixture.h"
+
+using namespace qv::mapcontrol;
+using qv::mapcontrol::test::Feature;
+using qv::mapcontrol::test::Square;
+
+namespace {
+
+QList<QPolygonF> Rings(std::initializer_list<std::vector<QPointF>> rings) {
+  QList<QPolygonF> out;
+  for (const auto& r : rings) out.append(QPolygonF(QList<QPointF>(r.begin(), r.end())));
+  return out;
+}
+
+TEST(MapGeometry, CentroidsContainmentAndDistances) {
+  const Shape square = Shape::polygon(Rings({Square(0, 0, 10)}));
+  const Shape holed = Shape::polygon(Rings({Square(0, 0, 10), {{4, 0}, {10, 0}, {10, 10}, {4, 10}, {4, 0}}}));
+  const Shape unclosed = Shape::polygon(Rings({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}));
+  const Shape flat = Shape::polygon(Rings({{{0, 0}, {5, 0}, {10, 0}, {0, 0}}}));
+  const Shape line = Shape::line(Rings({{{0, 0}, {2, 0}}, {{0, 5}, {0, 15}}}));
+  struct Case {
+    const char* what;
+    const Shape& shape;
+    MapPoint centroid;
+  } cases[] = {
+      {"square: its centre", square, {5, 5}},
+      {"a hole is subtracted", holed, {2, 5}},
+      {"an unclosed ring is closed", unclosed, {5, 5}},
+      {"no area: the box centre", flat, {5, 0}},
+      {"line: middle of the longest part", line, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    const MapPoint p = c.shape.centroid();
+    EXPECT_NEAR(p.x, c.centroid.x, 1e-9) << c.what;
+    EXPECT_NEAR(p.y, c.centroid.y, 1e-9) << c.what;
+  }
+  EXPECT_EQ(unclosed.parts().first().first(), unclosed.parts().first().last());
+  EXPECT_TRUE(square.contains({5, 5}));
+  EXPECT_TRUE(square.contains({10, 5})) << "a point on the edge is inside";
+  EXPECT_FALSE(square.contains({10.001, 5}));
+  EXPECT_FALSE(holed.contains({7, 5})) << "a point in the hole is outside";
+  EXPECT_TRUE(holed.contains({2, 5}));
+  EXPECT_TRUE(unclosed.contains({9, 9}));
+  EXPECT_FALSE(line.contains({0, 10})) << "only polygons contain points";
+  EXPECT_DOUBLE_EQ(square.distanceTo({5, 5}), 0);
+  EXPECT_DOUBLE_EQ(square.distanceTo({13, 14}), 5);
+  EXPECT_DOUBLE_EQ(line.distanceTo({3, 0}), 1);
+  EXPECT_DOUBLE_EQ(Shape::point({1, 1}).distanceTo({4, 5}), 5);
+  EXPECT_TRUE(Shape::polygon({}).isNull());
+}
+
+class ThreeAreas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path()));
+    QString error;
+    layer = MapLayer::open(dir.filePath("Three.shp"), &error);
+    ASSERT_TRUE(layer) << error.toStdString();
+  }
+  static QStringList Ids(Recordset r) {
+    QStringList ids;
+    for (r.moveFirst(); !r.eof(); r.moveNext()) ids << r.value("areaid").toString();
+    return ids;
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<MapLayer> layer;
+};
+
+TEST_F(ThreeAreas, LayerHoldsTheFileInMemory) {
+  EXPECT_EQ(layer->shapeType(), kPolygonShape);
+  EXPECT_EQ(layer->layerType(), 0);
+  EXPECT_EQ(layer->extent(), (MapRect{0, 20, 40, 0}));
+  Recordset all = layer->records();
+  EXPECT_EQ(all.count(), 3);
+  ASSERT_EQ(all.fieldCount(), 2);
+  EXPECT_EQ(all.fieldName(0), "AREAID");
+  EXPECT_EQ(all.fieldIndex("Name"), 1);
+  EXPECT_EQ(all.fieldIndex("shape"), 2) << "the geometry field comes after the attributes";
+  EXPECT_EQ(all.fieldIndex("ID_"), -1);
+  EXPECT_EQ(Ids(all), QStringList({"001001", "001002", "001003"}));
+  // The files may go away: nothing is read from them after opening.
+  for (const char* ext : {".shp", ".shx", ".dbf"}) ASSERT_TRUE(QFile::remove(dir.filePath(QString("Three") + ext)));
+  EXPECT_EQ(layer->records().count(), 3);
+}
+
+TEST_F(ThreeAreas, FileNamesAreFoundWithoutCase) {
+  QString error;
+  for (const char* name : {"three.SHP", "THREE.shp", "Three", "tHrEe.Shp"})
+    EXPECT_TRUE(MapLayer::open(dir.filePath(name), &error)) << name << ": " << error.toStdString();
+}
+
+TEST_F(ThreeAreas, Searches) {
+  struct Case {
+    const char* what;
+    std::function<Recordset()> search;
+    QStringList ids;
+  };
+  const Case cases[] = {
+      {"identify inside the middle area", [&] { return layer->searchShape(MapPoint{15, 5}, kSearchPointInPolygon, ""); }, {"001002"}},
+      {"identify outside every area", [&] { return layer->searchShape(MapPoint{15, 15}, kSearchPointInPolygon, ""); }, {}},
+      {"identify in the hole", [&] { return layer->searchShape(MapPoint{30, 10}, kSearchPointInPolygon, ""); }, {}},
+      {"identify with a point shape", [&] { return layer->searchShape(Shape::point({30, 2}), kSearchPointInPolygon, ""); }, {"001003"}},
+      {"extent overlap", [&] { return layer->searchShape(MapRect{5, 8, 12, 2}, kSearchExtentOverlap, ""); }, {"001001", "001002"}},
+      {"extent overlap with a field filter",
+       [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'"); }, {"001002"}},
+      {"filter field found without case",
+       [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "areaid='001003'"); }, {"001003"}},
+      {"filter compares exactly", [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '1002'"); }, {}},
+      {"filter outside the extent", [&] { return layer->searchShape(MapRect{0, 10, 5, 0}, kSearchExtentOverlap, "AREAID = '001003'"); }, {}},
+      {"a quote in the text", [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "NAME = 'O''Hara'"); }, {}},
+      {"unknown field", [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "ID_ = '001001'"); }, {}},
+      {"other expressions find nothing",
+       [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID LIKE '0%'"); }, {}},
+      {"by distance: near the middle area's edge", [&] { return layer->searchByDistance({15, 11}, 1.5, ""); }, {"001002"}},
+      {"by distance: a polygon around the point is at 0", [&] { return layer->searchByDistance({25, 2}, 0, ""); }, {"001003"}},
+      {"by distance: far away", [&] { return layer->searchByDistance({100, 100}, 5, ""); }, {}},
+      {"by distance with a filter", [&] { return layer->searchByDistance({10, 5}, 1, "AREAID = '001001'"); }, {"001001"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ids(c.search()), c.ids) << c.what;
+  QString error;
+  layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID LIKE '0%'", &error);
+  EXPECT_FALSE(error.isEmpty()) << "an expression it cannot take says so";
+}
+
+TEST_F(ThreeAreas, RecordsetValuesAndEnd) {
+  Recordset r = layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "");
+  ASSERT_FALSE(r.eof());
+  EXPECT_EQ(r.value("NAME").toString(), "West");
+  EXPECT_EQ(r.recordNumber(), 0);
+  EXPECT_EQ(r.shape().shapeType(), kPolygonShape);
+  r.moveNext();
+  EXPECT_TRUE(r.eof());
+  EXPECT_FALSE(r.value(0).isValid()) << "no current record: no value";
+  EXPECT_TRUE(r.shape().isNull());
+  r.moveNext();  // stays at the end
+  EXPECT_TRUE(r.eof());
+  Recordset none;
+  EXPECT_TRUE(none.eof());
+  EXPECT_EQ(none.fieldIndex("AREAID"), -1);
+}
+
+TEST(ShapefileRead, FieldValuesKeepLeadingBlanksAndTypes) {
+  QTemporaryDir dir;
+  const QByteArray base = QFile::encodeName(dir.filePath("Typed"));
+  SHPHandle shp = SHPCreate(base.constData(), SHPT_POINT);
+  DBFHandle dbf = DBFCreate((base + ".dbf").constData());
+  DBFAddField(dbf, "CODE", FTString, 8, 0);
+  DBFAddField(dbf, "COUNT", FTInteger, 6, 0);
+  DBFAddField(dbf, "RATE", FTDouble, 8, 2);
+  const double x[] = {1, 2}, y[] = {1, 2};
+  for (int i = 0; i < 2; ++i) {
+    SHPObject* o = SHPCreateSimpleObject(SHPT_POINT, 1, x + i, y + i, nullptr);
+    SHPWriteObject(shp, -1, o);
+    SHPDestroyObject(o);
+  }
+  DBFWriteStringAttribute(dbf, 0, 0, "  A1");
+  DBFWriteIntegerAttribute(dbf, 0, 1, 42);
+  DBFWriteDoubleAttribute(dbf, 0, 2, 3.25);
+  DBFWriteStringAttribute(dbf, 1, 0, "\xe9t\xe9");  // Windows-1252 without a declared code page
+  DBFWriteNULLAttribute(dbf, 1, 1);
+  DBFWriteNULLAttribute(dbf, 1, 2);
+  SHPClose(shp);
+  DBFClose(dbf);
+  QString error;
+  auto layer = MapLayer::open(dir.filePath("Typed.shp"), &error);
+  ASSERT_TRUE(layer) << error.toStdString();
+  EXPECT_EQ(layer->shapeType(), kPointShape);
+  Recordset r = layer->records();
+  EXPECT_EQ(r.value("CODE").toString(), "  A1");
+  EXPECT_EQ(r.value("COUNT").toLongLong(), 42);
+  EXPECT_DOUBLE_EQ(r.value("RATE").toDouble(), 3.25);
+  r.moveNext();
+  EXPECT_EQ(r.value("CODE").toString(), QString::fromUtf8("été"));
+  EXPECT_FALSE(r.value("COUNT").isValid()) << "a null attribute is an empty value";
+  EXPECT_EQ(r.valueAsString(r.fieldIndex("RATE")), "");
+}
+
+// ---- Damaged input -------------------------------------------------------------------------
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void Write(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(data);
+}
+void PutBigEndian(QByteArray* data, int at, quint32 v) {
+  for (int i = 0; i < 4; ++i) (*data)[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+void PutLittleEndian(QByteArray* data, int at, quint32 v) {
+  for (int i = 0; i < 4; ++i) (*data)[at + i] = static_cast<char>(v >> (8 * i));
+}
+void PutDouble(QByteArray* data, int at, double v) { std::memcpy(data->data() + at, &v, 8); }
+
+// Draws a loaded layer, so that what reading let through is drawn without harm too.
+void DrawAll(const MapLayer& layer) {
+  QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  MapRect e = layer.extent();
+  if (!(std::isfinite(e.width()) && std::isfinite(e.height()))) e = {0, 1, 1, 0};
+  DrawLayer(p, *layer.data(), layer.symbol(), MapTransform(e, QSizeF(64, 64)));
+  for (Recordset r = layer.records(); !r.eof(); r.moveNext()) {
+    DrawText(p, "x", r.shape(), TextSymbol(), MapTransform(e, QSizeF(64, 64)));
+    (void)r.shape().centroid();
+    (void)r.shape().contains(e.center());
+  }
+}
+
+TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path(), "Good"));
+  const QByteArray shp = Read(dir.filePath("Good.shp")), shx = Read(dir.filePath("Good.shx")), dbf = Read(dir.filePath("Good.dbf"));
+  ASSERT_GT(shp.size(), 200);
+  // The first record's header and content start at 100 in the .shp; the .dbf's record count is
+  // at 4, its header length at 8, its record length at 10.
+  enum Expect { kError, kLoads };
+  struct Case {
+    const char* what;
+    std::function<void(QByteArray& shp, QByteArray& shx, QByteArray& dbf)> damage;
+    Expect expect;
+    int records = 3;
+  };
+  const Case cases[] = {
+      {"intact", [](auto&, auto&, auto&) {}, kLoads},
+      {"empty .shp", [](auto& s, auto&, auto&) { s.clear(); }, kError},
+      {"empty .shx", [](auto&, auto& x, auto&) { x.clear(); }, kError},
+      {"empty .dbf", [](auto&, auto&, auto& d) { d.clear(); }, kError},
+      {".shp cut inside its header", [](auto& s, auto&, auto&) { s.truncate(60); }, kError},
+      {".shp cut after its header", [](auto& s, auto&, auto&) { s.truncate(100); }, kError},
+      {".shp cut inside the last record", [](auto& s, auto&, auto&) { s.chop(40); }, kError},
+      {".shx cut inside its header", [](auto&, auto& x, auto&) { x.truncate(50); }, kError},
+      {".shx cut inside its index", [](auto&, auto& x, auto&) { x.chop(4); }, kError},
+      {"marked .shp (file code changed)", [](auto& s, auto&, auto&) { s[2] = char(0xD9); s[3] = char(0xF5); }, kError},
+      {".shx offset past the end", [](auto&, auto& x, auto&) { PutBigEndian(&x, 100, 0x7FFFFFF0); }, kError},
+      {".shx record length huge", [](auto&, auto& x, auto&) { PutBigEndian(&x, 104, 0x7FFFFFF0); }, kError},
+      {"record claims a huge number of parts", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 144, 0x7FFFFFFF); }, kError},
+      {"record claims a huge number of points", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 148, 0x7FFFFFFF); }, kError},
+      {"record with a negative point count", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 148, 0xFFFFFFFF); }, kError},
+      {"part start beyond the points", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 152, 1000); }, kError},
+      {"coordinate not a number", [](auto& s, auto&, auto&) { PutDouble(&s, 156, std::nan("")); }, kError},
+      {"coordinate infinite", [](auto& s, auto&, auto&) { PutDouble(&s, 164, HUGE_VAL); }, kError},
+      {"header bounds not numbers", [](auto& s, auto& x, auto&) { PutDouble(&s, 36, std::nan("")); PutDouble(&x, 36, std::nan("")); }, kError},
+      {"marked .shx", [](auto&, auto& x, auto&) { x[2] = char(0xD9); x[3] = char(0xF5); }, kError},
+      {"unknown shape type in the header", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 32, 77); }, kLoads},
+      {".dbf with fewer rows than records", [](auto&, auto&, auto& d) { PutLittleEndian(&d, 4, 2); }, kError},
+      {".dbf with more rows than records", [](auto&, auto&, auto& d) { PutLittleEndian(&d, 4, 4); }, kError},
+      {".dbf claims a huge row count", [](auto&, auto&, auto& d) { PutLittleEndian(&d, 4, 0x7FFFFFFF); }, kError},
+      {".dbf cut inside its rows", [](auto&, auto&, auto& d) { d.chop(30); }, kError},
+      {".dbf cut inside its header", [](auto&, auto&, auto& d) { d.truncate(40); }, kError},
+      {".dbf header length garbage", [](auto&, auto&, auto& d) { d[8] = char(0xFF); d[9] = char(0xFF); }, kError},
+      {".dbf header length too small", [](auto&, auto&, auto& d) { d[8] = 1; d[9] = 0; }, kError},
+      {".dbf record length too short for its fields", [](auto&, auto&, auto& d) { d[10] = 5; d[11] = 0; }, kError},
+      {"not a dBase file at all", [](auto&, auto&, auto& d) { d = QByteArray(d.size(), 'x'); }, kError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray s = shp, x = shx, d = dbf;
+    c.damage(s, x, d);
+    Write(dir.filePath("Damaged.shp"), s);
+    Write(dir.filePath("Damaged.shx"), x);
+    Write(dir.filePath("Damaged.dbf"), d);
+    QString error;
+    auto layer = MapLayer::open(dir.filePath("Damaged.shp"), &error);
+    if (c.expect == kError) {
+      EXPECT_FALSE(layer) << "loaded";
+      EXPECT_FALSE(error.isEmpty()) << "no error text";
+    } else {
+      ASSERT_TRUE(layer) << error.toStdString();
+      EXPECT_EQ(layer->records().count(), c.records);
+      DrawAll(*layer);
+    }
+  }
+  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+    SCOPED_TRACE(ext);
+    QTemporaryDir missing;
+    for (const char* e : {".shp", ".shx", ".dbf"})
+      if (std::strcmp(e, ext) != 0) QFile::copy(dir.filePath(QString("Good") + e), missing.filePath(QString("Good") + e));
+    QString error;
+    EXPECT_FALSE(MapLayer::open(missing.filePath("Good.shp"), &error));
+    EXPECT_TRUE(error.contains("missing")) << error.toStdString();
+  }
+}
+
+TEST(ShapefileRead, ShapesWithoutPointsAndUnclosedRingsLoad) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(qv::mapcontrol::test::WriteShapefile(
+      dir.path(), "Odd", SHPT_POLYGON,
+      {{{}, "001", "null record"},
+       {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, "002", "unclosed"},
+       {{Square(20, 0, 5)}, "003", "fine"}}));
+  // A polygon record that declares no parts and no points.
+  QString error;
+  auto layer = MapLayer::open(dir.filePath("Odd.shp"), &error);
+  ASSERT_TRUE(layer) << error.toStdString();
+  Recordset r = layer->records();
+  ASSERT_EQ(r.count(), 3);
+  EXPECT_TRUE(r.shape().isNull());
+  r.moveNext();
+  EXPECT_EQ(r.shape().parts().first().first(), r.shape().parts().first().last()) << "ring closed";
+  EXPECT_EQ(layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "").count(), 1);
+  EXPECT_EQ(layer->searchShape(MapRect{-100, 100, 100, -100}, kSearchExtentOverlap, "").count(), 2) << "null shapes are never found";
+  DrawAll(*layer);
+
+  // A layer of only shapes with no points is an empty layer.
+  ASSERT_TRUE(qv::mapcontrol::test::WriteShapefile(dir.path(), "Empty", SHPT_POLYGON, {}));
+  layer = MapLayer::open(dir.filePath("Empty.shp"), &error);
+  ASSERT_TRUE(layer) << error.toStdString();
+  EXPECT_EQ(layer->records().count(), 0);
+  MapLayers layers;
+  layers.add(std::move(layer));
+  EXPECT_TRUE(layers.fullExtent().isNull());
+}
+
+// Every single-byte change of a small shapefile set, in turn: reading must end with an error or
+// a layer, and what loads must draw.
+TEST(ShapefileRead, ByteChangesNeverCrash) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path(), "Good"));
+  const QByteArray files[] = {Read(dir.filePath("Good.shp")), Read(dir.filePath("Good.shx")), Read(dir.filePath("Good.dbf"))};
+  const char* exts[] = {".shp", ".shx", ".dbf"};
+  int loaded = 0, refused = 0;
+  for (int which = 0; which < 3; ++which) {
+    for (int at = 0; at < files[which].size(); at += which == 0 ? 3 : 1) {
+      for (char value : {char(0xFF), char(0x80), char(0x00)}) {
+        for (int f = 0; f < 3; ++f) {
+          QByteArray data = files[f];
+          if (f == which) data[at] = value;
+          Write(dir.filePath(QString("Changed") + exts[f]), data);
+        }
+        QString error;
+        auto layer = MapLayer::open(dir.filePath("Changed.shp"), &error);
+        if (layer) {
+          ++loaded;
+          DrawAll(*layer);
+        } else {
+          ++refused;
+          EXPECT_FALSE(error.isEmpty());
+        }
+      }
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+
+// Drawing texts needs fonts, which need the application object.
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,154 @@
+// The generated area maps: GDAL's ogrinfo reads them as polygon layers with an AREAID field,
+// every map file the sample database names is there, each area is drawn in its map file or
+// covered by a descendant drawn there, identifying an area's label point finds that area, and
+// the generator writes one polygon per area for a larger database.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <map>
+
+#include "platform/mapcontrol/MapLayer.h"
+
+using namespace qv::mapcontrol;
+
+namespace {
+
+QString AppDir() { return qEnvironmentVariable("QUORVEL_APP_TEMPLATE"); }
+QString Tool(const char* name) { return qEnvironmentVariable("QUORVEL_BIN_DIR") + "/" + name; }
+
+struct AreaRow {
+  QString id, mapFile;
+};
+
+std::vector<AreaRow> Areas(const QString& db) {
+  std::vector<AreaRow> rows;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(h);
+    ADD_FAILURE() << "cannot open " << db.toStdString();
+    return rows;
+  }
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(h, "SELECT AreaID, MapFile FROM Area_en ORDER BY AreaID", -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    auto text = [&](int c) {
+      const unsigned char* t = sqlite3_column_text(st, c);
+      return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed() : QString();
+    };
+    rows.push_back({text(0), text(1)});
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return rows;
+}
+
+TEST(GeneratedMaps, OgrinfoReadsThem) {
+  if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) GTEST_SKIP() << "GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)";
+  const QStringList files = QDir(AppDir() + "/Maps").entryList({"*.shp"}, QDir::Files);
+  ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const QString path = AppDir() + "/Maps/" + file;
+    QProcess ogr;
+    ogr.start("ogrinfo", {"-ro", "-al", "-so", path});
+    ASSERT_TRUE(ogr.waitForFinished(60000));
+    const QString out = QString::fromUtf8(ogr.readAllStandardOutput());
+    EXPECT_EQ(ogr.exitCode(), 0) << ogr.readAllStandardError().toStdString();
+    QString error;
+    auto layer = MapLayer::open(path, &error);
+    ASSERT_TRUE(layer) << error.toStdString();
+    EXPECT_TRUE(out.contains("Geometry: Polygon")) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString("Feature Count: %1\n").arg(layer->records().count()))) << out.toStdString();
+    EXPECT_TRUE(out.contains("AREAID: String")) << out.toStdString();
+    EXPECT_TRUE(out.contains("NAME: String")) << out.toStdString();
+  }
+}
+
+TEST(GeneratedMaps, EveryMapFileOfTheSampleIsThereAndHoldsItsAreas) {
+  const std::vector<AreaRow> areas = Areas(AppDir() + "/Data/Sample.mdb");
+  ASSERT_FALSE(areas.empty());
+  std::map<QString, std::unique_ptr<MapLayer>> maps;
+  int drawn = 0;
+  for (const AreaRow& a : areas) {
+    if (a.mapFile.isEmpty()) continue;
+    SCOPED_TRACE((a.id + " " + a.mapFile).toStdString());
+    auto& layer = maps[a.mapFile.toLower()];
+    if (!layer) {
+      QString error;
+      layer = MapLayer::open(AppDir() + "/Maps/" + a.mapFile.toUpper(), &error);  // found without case
+      ASSERT_TRUE(layer) << error.toStdString();
+    }
+    // The area itself, or areas below it.
+    Recordset own = layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '" + a.id + "'");
+    int below = 0;
+    for (Recordset r = layer->records(); !r.eof(); r.moveNext())
+      if (r.value("AREAID").toString().startsWith(a.id) && r.value("AREAID").toString() != a.id) ++below;
+    EXPECT_TRUE((own.count() == 1) != (below > 0)) << own.count() << " own, " << below << " below";
+    if (own.count() == 1) {
+      ++drawn;
+      // Its label point lies inside it and identifies it alone.
+      Recordset hit = layer->searchShape(own.shape().centroid(), kSearchPointInPolygon, "");
+      ASSERT_EQ(hit.count(), 1);
+      EXPECT_EQ(hit.value("AREAID").toString(), a.id);
+    }
+  }
+  EXPECT_EQ(drawn, 10);
+  // Nothing in a map that the database does not know.
+  for (const auto& [name, layer] : maps)
+    for (Recordset r = layer->records(); !r.eof(); r.moveNext())
+      EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const AreaRow& a) { return a.id == r.value("AREAID").toString(); }));
+}
+
+TEST(GeneratedMaps, OnePolygonPerAreaOfALargerDatabase) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath("Areas.mdb");
+  ASSERT_EQ(QProcess::execute(Tool("make-sample-db"), {"--out", db, "--seed", "3", "--areas", "300", "--values", "0"}), 0);
+  ASSERT_EQ(QProcess::execute(Tool("make-maps"), {"--db", db, "--out", dir.path(), "--all", dir.filePath("All.shp")}), 0);
+  QString error;
+  auto all = MapLayer::open(dir.filePath("All.shp"), &error);
+  ASSERT_TRUE(all) << error.toStdString();
+  EXPECT_EQ(all->records().count(), 300);
+  // Each deepest area is found at its own label point among the files the database names.
+  const std::vector<AreaRow> areas = Areas(db);
+  int checked = 0;
+  for (const AreaRow& a : areas) {
+    if (a.id.size() != 12 || a.mapFile.isEmpty()) continue;
+    auto layer = MapLayer::open(dir.filePath(a.mapFile), &error);
+    ASSERT_TRUE(layer) << error.toStdString();
+    Recordset own = layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '" + a.id + "'");
+    ASSERT_EQ(own.count(), 1) << a.id.toStdString();
+    Recordset hit = layer->searchShape(own.shape().centroid(), kSearchPointInPolygon, "");
+    ASSERT_EQ(hit.count(), 1);
+    EXPECT_EQ(hit.value("AREAID").toString(), a.id);
+    if (++checked == 40) break;
+  }
+  EXPECT_EQ(checked, 40);
+}
+
+TEST(GeneratedMaps, MapFileNamesThatAreNotPlainFileNamesAreSkipped) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath("Odd.mdb");
+  ASSERT_EQ(QProcess::execute(Tool("make-sample-db"), {"--out", db, "--seed", "1", "--values", "0"}), 0);
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "UPDATE Area_en SET MapFile = '../Escape.shp' WHERE AreaID = '002001'", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(h);
+  QDir(dir.path()).mkdir("Maps");
+  ASSERT_EQ(QProcess::execute(Tool("make-maps"), {"--db", db, "--out", dir.filePath("Maps")}), 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("Escape.shp")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("Maps/World.shp")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
