@@ -53,6 +53,18 @@ Shape Shape::polygon(QList<QPolygonF> rings) {
   return s;
 }
 
+Shape Shape::withBounds(int shapeType, QList<QPolygonF> parts, const MapRect& bounds) {
+  Shape s;
+  if (parts.isEmpty()) return s;
+  if (shapeType == kPolygonShape)
+    for (QPolygonF& ring : parts)
+      if (ring.first() != ring.last()) ring.append(ring.first());
+  s.type_ = shapeType;
+  s.parts_ = std::move(parts);
+  s.bounds_ = bounds;
+  return s;
+}
+
 Shape Shape::rectangle(const MapRect& r) {
   QPolygonF ring{QPointF(r.left, r.bottom), QPointF(r.left, r.top), QPointF(r.right, r.top), QPointF(r.right, r.bottom),
                  QPointF(r.left, r.bottom)};

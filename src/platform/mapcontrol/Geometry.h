@@ -35,6 +35,8 @@ struct MapRect {
 
   // From two corners in any order.
   static MapRect fromCorners(const MapPoint& a, const MapPoint& b);
+  // The zoom-out tools' extent: centred on p, twice as wide and as high as this one.
+  MapRect zoomedOutAround(const MapPoint& p) const { return {p.x - width(), p.y + height(), p.x + width(), p.y - height()}; }
 };
 
 class Shape {
@@ -45,6 +47,8 @@ class Shape {
   static Shape line(QList<QPolygonF> parts);
   static Shape polygon(QList<QPolygonF> rings);  // rings are closed when they are not
   static Shape rectangle(const MapRect& r);
+  // For readers that found the bounds while copying the points: parts as above, no empty part.
+  static Shape withBounds(int shapeType, QList<QPolygonF> parts, const MapRect& bounds);
 
   int shapeType() const { return type_; }
   bool isNull() const { return type_ == kNoShapeType; }

@@ -67,6 +67,7 @@ MapControl::MapControl(QWidget* parent) : QWidget(parent) {
   scheduled_.setInterval(0);
   connect(&scheduled_, &QTimer::timeout, this, &MapControl::refresh);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMouseTracking(false);
 }
 

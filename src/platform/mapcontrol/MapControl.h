@@ -89,6 +89,7 @@ class MapControl : public QWidget {
   QColor backColor() const { return backColor_; }
   void setBackColor(const QColor& color) { backColor_ = color; }
   QImage shownImage() const { return image_; }  // what the widget paints from
+  QSize sizeHint() const override { return {360, 360}; }
 
  signals:
   // button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt; x and y in twips.

@@ -73,37 +73,45 @@ bool DeclaresUtf8(const char* codePage) {
 
 bool Finite(double v) { return std::isfinite(v); }
 
-// Builds the shape of one record; false when its numbers are unusable.
+// Builds the shape of one record in one pass over its points (copying, checking that every
+// coordinate is a finite number, and finding the bounds); false when its numbers are unusable.
 bool ToShape(const SHPObject& o, int recordType, Shape* out) {
   if (o.nVertices < 0 || o.nParts < 0) return false;
   if (o.nVertices > 0 && (!o.padfX || !o.padfY)) return false;
-  for (int i = 0; i < o.nVertices; ++i)
-    if (!Finite(o.padfX[i]) || !Finite(o.padfY[i])) return false;
   const int type = ControlShapeType(recordType);
   if (type == kNoShapeType || o.nVertices == 0) {
     *out = Shape();  // nothing to draw: a null record, a multipatch, a polygon with no points
     return true;
   }
-  if (type == kPointShape) {
-    QPolygonF points;
-    points.reserve(o.nVertices);
-    for (int i = 0; i < o.nVertices; ++i) points.append(QPointF(o.padfX[i], o.padfY[i]));
-    *out = Shape::multiPoint(points);
-    return true;
-  }
+  // Points of a multipoint are parts of one point each.
+  const int nParts = type == kPointShape ? o.nVertices : std::max(o.nParts, 1);
   QList<QPolygonF> parts;
-  const int nParts = std::max(o.nParts, 1);
   parts.reserve(nParts);
+  double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
   for (int p = 0; p < nParts; ++p) {
-    const int start = o.nParts > 0 && o.panPartStart ? o.panPartStart[p] : 0;
-    const int end = p + 1 < o.nParts && o.panPartStart ? o.panPartStart[p + 1] : o.nVertices;
-    if (start < 0 || end > o.nVertices || start > end) return false;
+    int start = p, end = p + 1;
+    if (type != kPointShape) {
+      start = o.nParts > 0 && o.panPartStart ? o.panPartStart[p] : 0;
+      end = p + 1 < o.nParts && o.panPartStart ? o.panPartStart[p + 1] : o.nVertices;
+      if (start < 0 || end > o.nVertices || start > end) return false;
+      if (start == end) continue;
+    }
     QPolygonF part;
-    part.reserve(end - start + 1);
-    for (int i = start; i < end; ++i) part.append(QPointF(o.padfX[i], o.padfY[i]));
+    part.reserve(end - start + 1);  // room to close a ring
+    part.resize(end - start);
+    QPointF* d = part.data();
+    for (int i = start; i < end; ++i) {
+      const double x = o.padfX[i], y = o.padfY[i];
+      if (!Finite(x) || !Finite(y)) return false;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+      *d++ = QPointF(x, y);
+    }
     parts.append(std::move(part));
   }
-  *out = type == kPolygonShape ? Shape::polygon(std::move(parts)) : Shape::line(std::move(parts));
+  *out = parts.isEmpty() ? Shape() : Shape::withBounds(type, std::move(parts), MapRect{minX, maxY, maxX, minY});
   return true;
 }
 
@@ -211,9 +219,10 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
   data->shapeType = ControlShapeType(type);
   if (count > 0) data->extent = MapRect::fromCorners({minBound[0], minBound[1]}, {maxBound[0], maxBound[1]});
 
+  SHPSetFastModeReadObject(shp.get(), 1);  // each object is copied before the next is read
   data->shapes.resize(count);
   for (int i = 0; i < count; ++i) {
-    std::unique_ptr<SHPObject, ObjectDestroyer> object(SHPReadObject(shp.get(), i));
+    std::unique_ptr<SHPObject, ObjectDestroyer> object(SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
     if (!object) return Fail(error, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
     if (!ToShape(*object, object->nSHPType, &data->shapes[i]))
       return Fail(error, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));

@@ -64,6 +64,14 @@ TEST(MapGeometry, CentroidsContainmentAndDistances) {
   EXPECT_DOUBLE_EQ(line.distanceTo({3, 0}), 1);
   EXPECT_DOUBLE_EQ(Shape::point({1, 1}).distanceTo({4, 5}), 5);
   EXPECT_TRUE(Shape::polygon({}).isNull());
+
+  // Zooming out around a point near a corner: centred there, twice as wide and high; twice
+  // gives four times.
+  const MapRect e{0, 10, 20, 0};
+  EXPECT_EQ(e.zoomedOutAround({1, 9}), (MapRect{-19, 19, 21, -1}));
+  const MapRect twice = e.zoomedOutAround({1, 9}).zoomedOutAround({1, 9});
+  EXPECT_DOUBLE_EQ(twice.width(), 80);
+  EXPECT_DOUBLE_EQ(twice.height(), 40);
 }
 
 class ThreeAreas : public ::testing::Test {
