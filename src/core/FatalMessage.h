@@ -1,9 +1,8 @@
 // Showing a message the program cannot go on after, then ending the program.
 //
 // Used where the text lookup cannot work yet (the settings file is missing), so the caller
-// passes the product's own fixed text with the message key. The default shows a box through the
-// responder (the real one when a window system is up), writes the text to standard error and
-// ends the process with exit code 1;
+// passes the product's own fixed text with the message key. The default writes the text to standard
+// error, shows the interface layer's box (SetFatalBox) and ends the process with exit code 1;
 // the main window puts its own message box in with SetFatalHandler, and tests put in a recorder
 // that returns (the caller then returns at once too).
 #pragma once
@@ -20,8 +19,8 @@ using FatalHandler = std::function<void(const QString& messageKey, const QString
 void SetFatalHandler(FatalHandler handler);
 void ShowFatalMessageAndEnd(const QString& messageKey, const QString& text);
 
-// The box alone, through the responder (a critical box when a window system is up); returns
-// when the user has answered. Handlers that end the run their own way call it.
-void ShowFatalBox(const QString& messageKey, const QString& text);
+// The box the default shows (the interface layer's ShowFatalBox, set when that layer is linked
+// in). Kept apart from the handler so that a handler of a test does not lose it.
+void SetFatalBox(FatalHandler box);
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
-#include "core/Messages.h"
+#include "core/WindowHooks.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
@@ -80,12 +80,12 @@ void ShowInformationInBROW(sql::Connection& cn, const QString& elementId, const 
       if (SheetWindow())
         SheetWindow()(found.text);
       else
-        ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+        CallShowMessage(QStringLiteral("NOT YET AVAILABLE"), kMsgOk, kIcoInformation);
       break;
     case InformationLookup::Blank:
       break;
     case InformationLookup::NoInformation:
-      ShowMessage(QStringLiteral("035"), msg::kOK, msg::kInformation);
+      CallShowMessage(QStringLiteral("035"), kMsgOk, kIcoInformation);
       break;
   }
 }

@@ -2,9 +2,9 @@
 
 #include "core/Database.h"
 #include "core/MainWindowLink.h"
-#include "core/Messages.h"
 #include "core/Startup.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Recordset.h"
 
@@ -28,7 +28,7 @@ constexpr StepPictures kStepPictures[4] = {
 };
 
 // The information message of `key` with the OK button, shown by the program's message routine.
-void AskMessage(const QString& key) { ShowMessage(key, msg::kOK, msg::kInformation); }
+void AskMessage(const QString& key) { CallShowMessage(key, kMsgOk, kIcoInformation); }
 
 bool ValidStep(int step) { return step >= 0 && step <= 3; }
 

@@ -1,9 +1,6 @@
 // Text, list, sound and tooltip helpers.
 #include "core/TextHelpers.h"
 
-#include <QWidget>
-
-#include "core/Captions.h"
 #include "core/State.h"
 #include "platform/sound/SoundPlayer.h"
 
@@ -11,16 +8,6 @@ namespace qv {
 namespace {
 
 const QString kForbidden = QStringLiteral("\\/:*<>|?[]\"");
-constexpr const char* kOwnWindowProperty = "qvOwnWindow";
-
-void ClearOwnToolTips(QWidget* widget) {
-  for (QObject* o : widget->children()) {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (!w || w->isWindow() || w->property(kOwnWindowProperty).toBool()) continue;
-    w->setToolTip(QString());
-    ClearOwnToolTips(w);
-  }
-}
 
 }  // namespace
 
@@ -67,6 +54,13 @@ QStringList CodeListCodes() {
   return codes;
 }
 
+QString TrimBlanks(const QString& text) {
+  int start = 0, end = int(text.size());
+  while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
+  while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
+  return text.mid(start, end - start);
+}
+
 void OpenSoundFile() {
   if (auto* player = App().oSoundPlayer.get()) player->Open(App().sSoundFile);
 }
@@ -86,14 +80,6 @@ QString WithoutAccessKeys(const QString& caption) {
     }
   }
   return out;
-}
-
-void MarkAsOwnWindow(QWidget* window) {
-  if (window) window->setProperty(kOwnWindowProperty, true);
-}
-
-void ClearToolTips(QWidget* window) {
-  if (window) ClearOwnToolTips(window);
 }
 
 }  // namespace qv

@@ -1,12 +1,9 @@
 // Small shared helpers: names that become file names, word capitals, digit-only keys, the list
-// of area codes the calculation output copies, the background sound, and clearing a window's
-// plain tooltips before the custom ones attach.
+// of area codes the calculation output copies, the background sound and trimming blanks.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 namespace qv {
 
@@ -39,12 +36,7 @@ void OpenSoundFile();
 // mark "&" goes, "&&" becomes "&", and an "&" standing alone between blanks stays.
 QString WithoutAccessKeys(const QString& caption);
 
-// Marks `window` as a window of its own although it sits inside another window (a child
-// window of the main window's client area): ClearToolTips on the outer window leaves it alone.
-void MarkAsOwnWindow(QWidget* window);
-
-// Empties the plain tooltip of every control of the window: its own controls, not those of
-// the dialogs it owns nor of the child windows marked with MarkAsOwnWindow.
-void ClearToolTips(QWidget* window);
+// Blanks (spaces only) removed at both ends, as the classic Trim did.
+QString TrimBlanks(const QString& text);
 
 }  // namespace qv

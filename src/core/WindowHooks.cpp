@@ -1,7 +1,6 @@
 // The process's window hooks; each call is a no-op until a window installs its callback.
 #include "core/WindowHooks.h"
 
-#include "core/Messages.h"
 
 #include <QGuiApplication>
 
@@ -36,8 +35,18 @@ void CallDefaultPointer() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
+namespace {
+MessageRoutine& DefaultMessageRoutine() {
+  static MessageRoutine routine;
+  return routine;
+}
+}  // namespace
+
+void SetMessageRoutine(MessageRoutine routine) { DefaultMessageRoutine() = std::move(routine); }
+
 int CallShowMessage(const QString& key, int kind, int icon) {
-  return Hooks().showMessage ? Hooks().showMessage(key, kind, icon) : ShowMessage(key, kind, icon);
+  if (Hooks().showMessage) return Hooks().showMessage(key, kind, icon);
+  return DefaultMessageRoutine() ? DefaultMessageRoutine()(key, kind, icon) : 0;
 }
 
 }  // namespace qv

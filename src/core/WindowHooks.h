@@ -24,9 +24,14 @@ struct WindowHooks {
   // the application is taken away).
   std::function<void()> defaultPointer;
   // A message by key (kind 1 to 6, icon 101 to 104); returns the message routine's result code.
-  // Without a hook the program's message routine shows it.
+  // Without a hook the program's message routine (SetMessageRoutine) shows it.
   std::function<int(const QString& key, int kind, int icon)> showMessage;
 };
+
+using MessageRoutine = std::function<int(const QString& key, int kind, int icon)>;
+// The program's message routine, set by the interface layer where it is linked in. Kept apart
+// from the hooks, so that a test that resets the hooks still gets real (recorded) boxes.
+void SetMessageRoutine(MessageRoutine routine);
 
 // The one set of hooks of the process.
 WindowHooks& Hooks();
@@ -43,5 +48,6 @@ int CallShowMessage(const QString& key, int kind, int icon);
 // Message kinds and icons used by the core.
 inline constexpr int kMsgOk = 1;
 inline constexpr int kIcoCritical = 101;
+inline constexpr int kIcoInformation = 103;
 
 }  // namespace qv

@@ -7,14 +7,14 @@
 #include <QTextBrowser>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
-#include "core/TextHelpers.h"
 #include "core/ErrorReport.h"
 #include "core/MetadataPage.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
-#include "core/WindowTips.h"
 #include "platform/responder/Responder.h"
+#include "ui/Captions.h"
+#include "ui/WindowTips.h"
 
 namespace qv {
 

@@ -11,13 +11,13 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/MainWindowLink.h"
-#include "core/Messages.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "shell/DataFolderWatch.h"
 #include "shell/frmLanguage.h"
+#include "ui/Messages.h"
 
 namespace qv {
 

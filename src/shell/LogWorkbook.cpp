@@ -49,11 +49,11 @@ bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString
 }  // namespace qv
 
 #include "core/ExcelHelpers.h"
-#include "core/Messages.h"
 #include "core/Startup.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmPrint.h"
+#include "ui/Messages.h"
 
 namespace qv {
 

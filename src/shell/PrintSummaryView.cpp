@@ -11,8 +11,8 @@
 #include "platform/sql/Recordset.h"
 #include <QCursor>  // before the hourglass, which needs it
 
-#include "shell/Hourglass.h"
 #include "shell/frmPrint.h"
+#include "ui/Hourglass.h"
 
 #include <QWidget>
 

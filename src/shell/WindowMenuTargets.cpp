@@ -4,13 +4,13 @@
 
 #include "core/Database.h"
 #include "core/HelpFiles.h"
-#include "core/Messages.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "shell/frmAbout.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
+#include "ui/Messages.h"
 
 namespace qv {
 

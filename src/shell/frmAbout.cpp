@@ -7,19 +7,19 @@
 #include <QSysInfo>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
-#include "core/Messages.h"
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
-#include "shell/DialogLayout.h"
-#include "shell/DialogTips.h"
 #include "shell/LogWorkbook.h"
 #include "shell/frmDisclaimer.h"
+#include "ui/Captions.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+#include "ui/Messages.h"
 
 #ifndef QUORVEL_VERSION_NUMBERS
 #define QUORVEL_VERSION_NUMBERS "0.0.0"

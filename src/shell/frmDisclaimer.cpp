@@ -12,9 +12,9 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
-#include "core/WindowTips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
+#include "ui/WindowTips.h"
 
 namespace qv {
 

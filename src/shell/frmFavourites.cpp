@@ -8,20 +8,20 @@
 #include <QTreeWidget>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
 #include "core/DataExists.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "shell/DialogLayout.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
-#include "shell/DialogTips.h"
-#include "shell/Hourglass.h"
 #include "shell/frmMain.h"
+#include "ui/Captions.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
 
 namespace qv {
 

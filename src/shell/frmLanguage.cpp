@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
 #include "core/Database.h"
 #include "core/Language.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "core/WindowTips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/Messages.h"
+#include "ui/WindowTips.h"
 
 namespace qv {
 

@@ -25,7 +25,10 @@ frmMain* g_instance = nullptr;
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ownTargets_(new WindowMenuTargets(*this)) {
   setObjectName(QStringLiteral("frmMain"));
   targets_ = ownTargets_;
-  if (!g_instance) g_instance = this;
+  if (!g_instance) {
+    g_instance = this;
+    SetMenuCaptionWindow(this);
+  }
   CreateMenus();
   ConnectMenuCommands();
   CreateWindowParts();
@@ -43,6 +46,7 @@ frmMain::~frmMain() {
   if (g_instance == this) {
     StartPage() = {};
     g_instance = nullptr;
+    if (MenuCaptionWindow() == this) SetMenuCaptionWindow(nullptr);
   }
   if (MainWindowLink() == this) SetMainWindowLink(nullptr);
   delete ownTargets_;

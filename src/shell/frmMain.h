@@ -25,9 +25,10 @@
 #include <vector>
 
 #include "core/MainWindowLink.h"
-#include "core/PanelStatusBar.h"
 #include "shell/AddressBar.h"
 #include "shell/ShellHooks.h"
+#include "ui/LocalizeMenus.h"
+#include "ui/PanelStatusBar.h"
 
 class QAction;
 class QComboBox;
@@ -49,16 +50,10 @@ class clsCustomMenu;
 
 using MenuArray = std::vector<QAction*>;
 
-// An entry whose caption comes from a language key.
-struct MenuCaptionKey {
-  QAction* item;
-  QString key;
-};
-
 class clsCustomMenu;
 class clsToolTip;
 
-class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBarHost {
+class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBarHost, public IMenuCaptions {
   Q_OBJECT
 
  public:
@@ -142,7 +137,7 @@ class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBa
   MenuArray& AreaLevelOptions(int level);
 
   // Every keyed entry with its key, in the order of the menu tables (bar, then popups).
-  const std::vector<MenuCaptionKey>& MenuCaptionKeys() const { return captionKeys_; }
+  const std::vector<MenuCaptionKey>& MenuCaptionKeys() const override { return captionKeys_; }
 
   // Shows a hidden popup container at a point (the pointer by default) and returns when it
   // has closed; a chosen entry has run its command by then.

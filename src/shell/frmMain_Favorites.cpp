@@ -7,9 +7,9 @@
 
 #include "core/State.h"
 #include "shell/AddressBar.h"
-#include "shell/Hourglass.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
+#include "ui/Hourglass.h"
 
 namespace qv {
 

@@ -10,9 +10,9 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/AddressBar.h"
-#include "shell/Hourglass.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
+#include "ui/Hourglass.h"
 
 namespace qv {
 

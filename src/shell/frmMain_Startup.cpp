@@ -13,16 +13,13 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
-#include "core/Captions.h"
 #include "core/Database.h"
 #include "core/FatalMessage.h"
 #include "core/FileHelpers.h"
 #include "core/Language.h"
-#include "core/Messages.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/Preferences.h"
-#include "core/Progress.h"
 #include "core/QuorSettings.h"
 #include "core/Startup.h"
 #include "core/State.h"
@@ -30,9 +27,12 @@
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
-#include "shell/Hourglass.h"
-#include "shell/LocalizeMenus.h"
 #include "shell/frmMain.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/LocalizeMenus.h"
+#include "ui/Messages.h"
+#include "ui/Progress.h"
 
 namespace qv {
 

@@ -5,14 +5,15 @@
 #include <QToolButton>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
 #include "core/ErrorReport.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
-#include "shell/Hourglass.h"
 #include "shell/frmMain.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/WindowTips.h"
 
 namespace qv {
 

@@ -25,6 +25,7 @@
 #include "shell/Activatable.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "ui/WindowTips.h"
 
 namespace qv {
 

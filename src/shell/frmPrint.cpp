@@ -2,7 +2,6 @@
 #include "shell/frmPrint.h"
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
@@ -10,9 +9,10 @@
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
-#include "shell/DialogTips.h"
-#include "shell/Hourglass.h"
 #include "shell/frmMain.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,17 +5,17 @@
 #include <QPushButton>
 
 #include "components/tooltip/clsToolTip.h"
-#include "core/Captions.h"
 #include "core/Database.h"
 #include "core/Language.h"
-#include "core/Progress.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
 #include "selection/indicators/IndicatorQueries.h"
-#include "shell/DialogLayout.h"
-#include "shell/DialogTips.h"
+#include "ui/Captions.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+#include "ui/Progress.h"
 
 namespace qv {
 

@@ -10,17 +10,17 @@
 #include <QScreen>
 
 #include "core/AddressShortcut.h"
-#include "core/Captions.h"
 #include "core/ErrorReport.h"
 #include "core/HelpFiles.h"
 #include "core/MainWindowLink.h"
-#include "core/Messages.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "shell/Activatable.h"
 #include "shell/frmMain.h"
+#include "ui/Captions.h"
+#include "ui/Messages.h"
 
 namespace qv {
 

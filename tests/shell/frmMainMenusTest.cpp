@@ -9,9 +9,9 @@
 
 #include "core/Language.h"
 #include "core/State.h"
-#include "shell/LocalizeMenus.h"
-#include "support/AppFixture.h"
 #include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "ui/LocalizeMenus.h"
 
 using namespace qv;
 

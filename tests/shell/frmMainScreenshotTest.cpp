@@ -13,8 +13,8 @@
 
 #include "components/menu/MenuRecords.h"
 #include "core/State.h"
-#include "shell/LocalizeMenus.h"
 #include "shell/frmMain.h"
+#include "ui/LocalizeMenus.h"
 
 using namespace qv;
 

@@ -10,9 +10,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/Captions.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "ui/Captions.h"
+#include "ui/WindowTips.h"
 
 using namespace qv;
 

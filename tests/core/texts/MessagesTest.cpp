@@ -4,15 +4,15 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "core/Captions.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/texts/LangFixture.h"
 #include "platform/registry/Registry.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
+#include "ui/Captions.h"
+#include "ui/Messages.h"
 
 using namespace qv;
 using responder::ScopedResponder;

@@ -19,18 +19,18 @@
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
-#include "core/Messages.h"
-#include "core/WindowHooks.h"
 #include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/AddressBar.h"
 #include "shell/frmDisclaimer.h"
 #include "shell/frmLanguage.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "ui/Messages.h"
 
 using namespace qv;
 

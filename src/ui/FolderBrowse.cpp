@@ -1,4 +1,4 @@
-#include "core/FolderBrowse.h"
+#include "ui/FolderBrowse.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

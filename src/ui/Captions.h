@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "core/TextHelpers.h"
+
 class QFont;
 class QObject;
 class QWidget;
@@ -44,8 +46,5 @@ void ApplyFontStyle(QFont& font, int style);
 // The face of the settings DEFAULT FONT and DEFAULT FONT SIZE on a font, each where it is set:
 // what command buttons and number labels of the small windows show in.
 void UseDefaultFontFace(QFont& font);
-
-// Blanks (spaces only) removed at both ends, as the classic Trim did.
-QString TrimBlanks(const QString& text);
 
 }  // namespace qv

@@ -1,15 +1,17 @@
 // The message routine over the message box library, and the error box.
-#include "core/Messages.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "components/msgbox/cMsgBox.h"
-#include "core/Captions.h"
 #include "core/ErrorReport.h"
+#include "core/FatalMessage.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
+#include "ui/Captions.h"
 
 namespace qv {
 namespace {
@@ -111,5 +113,28 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
 void InstallErrorDisplay() {
   SetErrorSink([](const ErrorRecord& e) { ShowErrorMessage(e.number, e.description, e.procedure, e.forced); });
 }
+
+void ShowFatalBox(const QString& messageKey, const QString& text) {
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = messageKey;
+  request.title = QStringLiteral("Quorvel");
+  request.text = text;
+  request.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(request, [&text]() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+      QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), text);
+    return QVariant();
+  });
+}
+
+namespace {
+// Wherever this layer is linked in, the core's messages and its fatal box are shown by it.
+const bool g_registered = [] {
+  SetMessageRoutine([](const QString& key, int kind, int icon) { return ShowMessage(key, kind, icon); });
+  SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });
+  return true;
+}();
+}  // namespace
 
 }  // namespace qv

@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/FolderBrowse.h"
-#include "core/ListFonts.h"
 #include "platform/responder/Responder.h"
+#include "ui/FolderBrowse.h"
+#include "ui/ListFonts.h"
 
 class Probe : public qv::ColumnFontDelegate {
  public:

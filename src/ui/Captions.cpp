@@ -1,5 +1,5 @@
 // Captions and window fonts.
-#include "core/Captions.h"
+#include "ui/Captions.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -75,13 +75,6 @@ void SetFace(QFont* f, const QString& family, int pointSize) {
 }
 
 }  // namespace
-
-QString TrimBlanks(const QString& text) {
-  int start = 0, end = int(text.size());
-  while (start < end && text.at(start) == QLatin1Char(' ')) ++start;
-  while (end > start && text.at(end - 1) == QLatin1Char(' ')) --end;
-  return text.mid(start, end - start);
-}
 
 bool IsWindowsNT() { return true; }
 

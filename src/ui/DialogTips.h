@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/WindowTips.h"
+#include "ui/WindowTips.h"
 
 namespace qv {
 

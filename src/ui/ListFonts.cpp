@@ -1,4 +1,4 @@
-#include "core/ListFonts.h"
+#include "ui/ListFonts.h"
 
 namespace qv {
 

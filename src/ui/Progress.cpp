@@ -1,4 +1,4 @@
-#include "core/Progress.h"
+#include "ui/Progress.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -7,10 +7,10 @@
 #include <QProgressBar>
 
 #include "core/MainWindowLink.h"
-#include "core/PanelStatusBar.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
+#include "ui/PanelStatusBar.h"
 
 namespace qv {
 

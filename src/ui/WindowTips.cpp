@@ -1,13 +1,38 @@
-#include "core/WindowTips.h"
+#include "ui/WindowTips.h"
+
+#include <QWidget>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/State.h"
 
 namespace qv {
 
+namespace {
+
+constexpr const char* kOwnWindowProperty = "qvOwnWindow";
+
+void ClearOwnToolTips(QWidget* widget) {
+  for (QObject* o : widget->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || w->property(kOwnWindowProperty).toBool()) continue;
+    w->setToolTip(QString());
+    ClearOwnToolTips(w);
+  }
+}
+
+}  // namespace
+
 bool InterfaceIsEnglish() {
   const AppState& a = App();
   return a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == a.sEnglishColumn;
+}
+
+void MarkAsOwnWindow(QWidget* window) {
+  if (window) window->setProperty(kOwnWindowProperty, true);
+}
+
+void ClearToolTips(QWidget* window) {
+  if (window) ClearOwnToolTips(window);
 }
 
 void SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips) {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <csignal>
 
-#include "core/PanelStatusBar.h"
-#include "core/Progress.h"
 #include "platform/instance/Instance.h"
 #include "support/AppFixture.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/Progress.h"
 
 using namespace qv;
 

@@ -22,6 +22,14 @@ bool InterfaceIsEnglish();
 // Makes `tip`'s tip window for `window`, sets the font, width and show time, and registers the
 // controls with their texts in order. Throws ComponentError as the tooltip library does; what
 // was set up before the failure stays.
+// Marks `window` as a window of its own although it sits inside another window (a child
+// window of the main window's client area): ClearToolTips on the outer window leaves it alone.
+void MarkAsOwnWindow(QWidget* window);
+
+// Empties the plain tooltip of every control of the window: its own controls, not those of
+// the dialogs it owns nor of the child windows marked with MarkAsOwnWindow.
+void ClearToolTips(QWidget* window);
+
 void SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips);
 
 }  // namespace qv

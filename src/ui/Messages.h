@@ -51,4 +51,8 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
 // From now on every ReportError is shown by ShowErrorMessage (with its own forced flag).
 void InstallErrorDisplay();
 
+// A message the program cannot go on after, with its fixed text, through the responder (a
+// critical box when a window system is up); returns when the user has answered.
+void ShowFatalBox(const QString& messageKey, const QString& text);
+
 }  // namespace qv

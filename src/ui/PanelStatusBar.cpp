@@ -1,4 +1,4 @@
-#include "core/PanelStatusBar.h"
+#include "ui/PanelStatusBar.h"
 
 #include <QDateTime>
 #include <QLocale>

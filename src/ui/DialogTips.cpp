@@ -1,4 +1,4 @@
-#include "shell/DialogTips.h"
+#include "ui/DialogTips.h"
 
 #include <QWidget>
 
