@@ -80,12 +80,12 @@ void ShowInformationInBROW(sql::Connection& cn, const QString& elementId, const 
       if (SheetWindow())
         SheetWindow()(found.text);
       else
-        CallShowMessage(QStringLiteral("NOT YET AVAILABLE"), kMsgOk, kIcoInformation);
+        ShowMessageBox(QStringLiteral("NOT YET AVAILABLE"), kMsgOk, kIcoInformation);
       break;
     case InformationLookup::Blank:
       break;
     case InformationLookup::NoInformation:
-      CallShowMessage(QStringLiteral("035"), kMsgOk, kIcoInformation);
+      ShowMessageBox(QStringLiteral("035"), kMsgOk, kIcoInformation);
       break;
   }
 }

@@ -44,6 +44,10 @@ MessageRoutine& DefaultMessageRoutine() {
 
 void SetMessageRoutine(MessageRoutine routine) { DefaultMessageRoutine() = std::move(routine); }
 
+int ShowMessageBox(const QString& key, int kind, int icon) {
+  return DefaultMessageRoutine() ? DefaultMessageRoutine()(key, kind, icon) : 0;
+}
+
 int CallShowMessage(const QString& key, int kind, int icon) {
   if (Hooks().showMessage) return Hooks().showMessage(key, kind, icon);
   return DefaultMessageRoutine() ? DefaultMessageRoutine()(key, kind, icon) : 0;

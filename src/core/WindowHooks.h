@@ -32,6 +32,8 @@ using MessageRoutine = std::function<int(const QString& key, int kind, int icon)
 // The program's message routine, set by the interface layer where it is linked in. Kept apart
 // from the hooks, so that a test that resets the hooks still gets real (recorded) boxes.
 void SetMessageRoutine(MessageRoutine routine);
+// The message routine itself, whatever the hooks hold; 0 while none is set.
+int ShowMessageBox(const QString& key, int kind, int icon);
 
 // The one set of hooks of the process.
 WindowHooks& Hooks();

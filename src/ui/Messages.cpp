@@ -128,13 +128,9 @@ void ShowFatalBox(const QString& messageKey, const QString& text) {
   });
 }
 
-namespace {
-// Wherever this layer is linked in, the core's messages and its fatal box are shown by it.
-const bool g_registered = [] {
+void InstallMessageBoxes() {
   SetMessageRoutine([](const QString& key, int kind, int icon) { return ShowMessage(key, kind, icon); });
   SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });
-  return true;
-}();
-}  // namespace
+}
 
 }  // namespace qv

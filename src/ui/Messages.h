@@ -55,4 +55,8 @@ void InstallErrorDisplay();
 // critical box when a window system is up); returns when the user has answered.
 void ShowFatalBox(const QString& messageKey, const QString& text);
 
+// The core's message routine and fatal box become ShowMessage and ShowFatalBox. The program
+// does this at start-up; a program that links the object qv_ui_boxes has it done for it.
+void InstallMessageBoxes();
+
 }  // namespace qv
