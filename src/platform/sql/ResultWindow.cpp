@@ -1,0 +1,149 @@
+#include "platform/sql/ResultWindow.h"
+
+#include <atomic>
+
+#include "platform/sql/Quote.h"
+
+namespace qv::sql {
+
+namespace {
+
+// TEMP tables are private to their connection, so a process-wide counter keeps names apart.
+QString NextTableName() {
+  static std::atomic<quint64> counter{0};
+  return QStringLiteral("qv_window_%1").arg(++counter);
+}
+
+Error StaleConnection() {
+  return Error{ErrorCode::Generic, QStringLiteral("The connection this result was read from has been closed."), 0};
+}
+
+}  // namespace
+
+ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, const QVariantList& params, int pageSize)
+    : connection_(std::move(connection)), pageSize_(qMax(1, pageSize)) {
+  Connection* cn = connection_.Get();
+  if (!cn || !cn->IsOpen()) {
+    Fail(StaleConnection());
+    return;
+  }
+  {
+    // Column names as the query gives them (the TEMP table would rename duplicates).
+    Statement probe = cn->Prepare(sql);
+    if (!probe.IsValid()) {
+      Fail(cn->LastError());
+      return;
+    }
+    for (int c = 0; c < probe.ColumnCount(); ++c) columns_ << probe.ColumnName(c);
+  }
+  const QString table = NextTableName();
+  // Rows enter the table in the query's order, so rowid - 1 is each row's position.
+  if (!cn->Execute(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(QuoteIdentifier(table), sql), params)) {
+    Fail(cn->LastError());
+    return;
+  }
+  table_ = table;
+  const QVariant last = cn->Scalar(QStringLiteral("SELECT max(rowid) FROM temp.%1").arg(QuoteIdentifier(table_)));
+  rowCount_ = last.isNull() ? 0 : last.toLongLong();
+}
+
+ResultWindow::~ResultWindow() {
+  if (table_.isEmpty()) return;
+  // A replaced connection took the table with it; only a current one still holds it.
+  if (Connection* cn = connection_.Get(); cn && cn->IsOpen()) {
+    const Error kept = cn->LastError();
+    cn->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuoteIdentifier(table_)));
+    cn->SetLastError(kept);
+  }
+}
+
+bool ResultWindow::IsOpen() const { return !table_.isEmpty() && connection_.IsCurrent(); }
+
+int ResultWindow::ColumnIndex(const QString& name) const {
+  for (int c = 0; c < columns_.size(); ++c)
+    if (columns_[c].compare(name, Qt::CaseInsensitive) == 0) return c;
+  return -1;
+}
+
+void ResultWindow::Fail(const Error& error) { error_ = error; }
+
+int ResultWindow::ReadRows(qint64 first, int count, QVector<QVariant>& out) {
+  out.clear();
+  if (table_.isEmpty() || first < 0 || count <= 0 || first >= rowCount_) return 0;
+  Connection* cn = connection_.Get();
+  if (!cn || !cn->IsOpen()) {
+    Fail(StaleConnection());
+    return 0;
+  }
+  const qint64 last = qMin(rowCount_, first + count) - 1;
+  // Prepared for this read only: a statement kept between reads would outlive a replaced
+  // connection.
+  Statement st =
+      cn->Prepare(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid").arg(QuoteIdentifier(table_)));
+  if (!st.IsValid() || !st.Bind(1, first + 1) || !st.Bind(2, last + 1)) {
+    Fail(st.IsValid() ? st.LastError() : cn->LastError());
+    return 0;
+  }
+  const int columns = columns_.size();
+  out.reserve(static_cast<int>(last - first + 1) * columns);
+  int rows = 0;
+  while (st.Next()) {
+    for (int c = 0; c < columns; ++c) out.append(st.Value(c));
+    ++rows;
+  }
+  if (!st.LastError().ok()) {
+    Fail(st.LastError());
+    out.clear();
+    return 0;
+  }
+  error_.Clear();
+  return rows;
+}
+
+const ResultPage* ResultWindow::Page(qint64 page) {
+  if (page < 0 || page >= PageCount()) return nullptr;
+  if (!connection_.IsCurrent()) {
+    // The rows cached came from a connection that is gone; they are not this result any more.
+    cache_.clear();
+    Fail(StaleConnection());
+    return nullptr;
+  }
+  auto it = cache_.find(page);
+  if (it != cache_.end()) {
+    it->lastUse = ++useClock_;
+    return &it->page;
+  }
+  Cached entry;
+  entry.page.firstRow = page * pageSize_;
+  entry.page.columns = columns_.size();
+  entry.page.rows = ReadRows(entry.page.firstRow, pageSize_, entry.page.values);
+  if (entry.page.rows == 0) return nullptr;
+  entry.lastUse = ++useClock_;
+  cache_.insert(page, std::move(entry));
+  Trim();
+  return &cache_.find(page)->page;
+}
+
+QVariant ResultWindow::Value(qint64 row, int column) {
+  if (column < 0 || column >= columns_.size()) return {};
+  const ResultPage* page = PageAt(row);
+  if (!page) return {};
+  return page->Value(static_cast<int>(row - page->firstRow), column);
+}
+
+void ResultWindow::SetCacheLimit(int pages) {
+  cacheLimit_ = qMax(0, pages);
+  Trim();
+}
+
+void ResultWindow::Trim() {
+  if (cacheLimit_ <= 0) return;
+  while (cache_.size() > cacheLimit_) {
+    auto oldest = cache_.begin();
+    for (auto it = cache_.begin(); it != cache_.end(); ++it)
+      if (it->lastUse < oldest->lastUse) oldest = it;
+    cache_.erase(oldest);
+  }
+}
+
+}  // namespace qv::sql

@@ -1,0 +1,108 @@
+// A window on a large ordered result: the query runs once, its rows are numbered, and pages of
+// rows are read by position whenever they are wanted.
+//
+//   ResultWindow w(slot.Handle(), "SELECT ... ORDER BY A.AreaID", params, 50);
+//   if (!w.IsOpen()) ... w.LastError()
+//   w.RowCount();                   // known at once
+//   const ResultPage* p = w.PageAt(70000);   // the page holding row 70000 (rows from 0)
+//   w.Value(70000, 3);
+//
+// Opening materialises the result, in its order, into a TEMP table of the connection (rowid =
+// position + 1), so any page is one range read on the rowid, as quick at the end as at the
+// start; SQLite keeps that table in its temporary file, not in our memory. Only the pages
+// read are held, in a page cache of bounded size (least recently used pages go first).
+// `Recordset` remains the way to read a small result whole.
+//
+// The window holds its connection through a handle: when the connection is replaced, the TEMP
+// table is gone with it and the window answers as closed instead of reaching a dead handle.
+// Nothing of the old connection is kept between calls (no prepared statement survives one).
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+#include "platform/sql/ConnectionSlot.h"
+#include "platform/sql/Error.h"
+
+namespace qv::sql {
+
+// One page of rows, row by row, each row `columns` values.
+struct ResultPage {
+  qint64 firstRow = 0;
+  int rows = 0;
+  int columns = 0;
+  QVector<QVariant> values;
+
+  const QVariant& Value(int row, int column) const { return values[row * columns + column]; }
+  qint64 LastRow() const { return firstRow + rows - 1; }
+};
+
+class ResultWindow {
+ public:
+  static constexpr int kDefaultPageSize = 50;
+  static constexpr int kDefaultCacheLimit = 256;  // pages
+
+  ResultWindow() = default;
+  // Runs `sql` (one SELECT, normally with an ORDER BY) once with the bound values.
+  ResultWindow(ConnectionHandle connection, const QString& sql, const QVariantList& params = {},
+               int pageSize = kDefaultPageSize);
+  ~ResultWindow();
+  ResultWindow(const ResultWindow&) = delete;
+  ResultWindow& operator=(const ResultWindow&) = delete;
+
+  // True when the query ran and its connection is still the current one.
+  bool IsOpen() const;
+  const Error& LastError() const { return error_; }
+
+  qint64 RowCount() const { return rowCount_; }
+  int ColumnCount() const { return columns_.size(); }
+  QString ColumnName(int column) const { return columns_.value(column); }
+  const QStringList& ColumnNames() const { return columns_; }
+  int ColumnIndex(const QString& name) const;  // without case; -1 when absent
+
+  int PageSize() const { return pageSize_; }
+  qint64 PageCount() const { return pageSize_ > 0 ? (rowCount_ + pageSize_ - 1) / pageSize_ : 0; }
+
+  // The page with index `page` (rows page * PageSize() on), read when not cached; nullptr out of
+  // range, after an error (LastError) or once the connection was replaced. The pointer holds
+  // until the next call that reads a page or changes the cache.
+  const ResultPage* Page(qint64 page);
+  // The page holding row `row` (from 0).
+  const ResultPage* PageAt(qint64 row) { return row < 0 ? nullptr : Page(row / qMax(1, pageSize_)); }
+  // One value; a null QVariant when the row cannot be read.
+  QVariant Value(qint64 row, int column);
+  // Reads `count` rows from `first` into `out` (row-major), bypassing the cache: for a caller
+  // that keeps its own copy of the rows. Returns the number of rows read.
+  int ReadRows(qint64 first, int count, QVector<QVariant>& out);
+
+  bool IsCached(qint64 page) const { return cache_.contains(page); }
+  int CachedPages() const { return cache_.size(); }
+  // Most pages kept at once; 0 keeps every page read.
+  void SetCacheLimit(int pages);
+  int CacheLimit() const { return cacheLimit_; }
+  void ClearCache() { cache_.clear(); }
+
+ private:
+  struct Cached {
+    ResultPage page;
+    quint64 lastUse = 0;
+  };
+  void Fail(const Error& error);
+  void Trim();
+
+  ConnectionHandle connection_;
+  QString table_;  // the TEMP table holding the result; empty when nothing was made
+  QStringList columns_;
+  qint64 rowCount_ = 0;
+  int pageSize_ = kDefaultPageSize;
+  int cacheLimit_ = kDefaultCacheLimit;
+  quint64 useClock_ = 0;
+  QHash<qint64, Cached> cache_;
+  Error error_;
+};
+
+}  // namespace qv::sql

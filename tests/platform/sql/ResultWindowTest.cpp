@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionSlot.h"
+#include "platform/sql/ResultWindow.h"
+
+using namespace qv::sql;
+
+namespace {
+
+// 1,003 areas inserted in a scrambled order, so only the query's ORDER BY puts them in order.
+std::unique_ptr<Connection> AreasDatabase() {
+  auto cn = Connection::Open(":memory:");
+  EXPECT_TRUE(cn->Execute("CREATE TABLE Area (AreaNId INTEGER PRIMARY KEY, AreaID TEXT COLLATE NOCASE, Value REAL)"));
+  EXPECT_TRUE(cn->Begin());
+  for (int i = 0; i < 1003; ++i) {
+    const int n = (i * 389) % 1003;  // 389 and 1003 are coprime: every n once
+    EXPECT_TRUE(cn->Execute("INSERT INTO Area VALUES (?, ?, ?)",
+                            {n + 1, QString("A%1").arg(n, 5, 10, QChar('0')), n % 7 ? QVariant(n / 2.0) : QVariant()}));
+  }
+  EXPECT_TRUE(cn->Commit());
+  return cn;
+}
+
+int TempTables(Connection& cn) { return cn.Scalar("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'").toInt(); }
+
+TEST(ResultWindow, ReadsPagesByPositionInTheQueryOrder) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ResultWindow w(slot.Handle(), "SELECT AreaID, Value, AreaNId FROM Area WHERE AreaNId > ? ORDER BY AreaID DESC", {3}, 50);
+  ASSERT_TRUE(w.IsOpen()) << w.LastError().description.toStdString();
+  EXPECT_EQ(w.RowCount(), 1000);
+  EXPECT_EQ(w.PageCount(), 20);
+  EXPECT_EQ(w.ColumnNames(), QStringList({"AreaID", "Value", "AreaNId"}));
+  EXPECT_EQ(w.ColumnIndex("areanid"), 2);
+  EXPECT_EQ(w.ColumnIndex("missing"), -1);
+
+  // Any row, read in any order, is the row at that position of the ordered result.
+  struct Case { qint64 row; QString id; };
+  const Case cases[] = {{999, "A00003"}, {0, "A01002"}, {500, "A00502"}, {549, "A00453"}, {700, "A00302"}, {49, "A00953"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const ResultPage* page = w.PageAt(c.row);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->firstRow, c.row / 50 * 50);
+    EXPECT_EQ(page->rows, 50);
+    EXPECT_EQ(w.Value(c.row, 0).toString(), c.id);
+  }
+  EXPECT_EQ(w.CachedPages(), 4);  // rows 500 and 549 share a page, 0 and 49 too
+
+  // Nulls stay null; numbers stay numbers.
+  EXPECT_TRUE(w.Value(999 - 4, 1).isNull());  // AreaNId 8 holds n = 7
+  EXPECT_DOUBLE_EQ(w.Value(999 - 3, 1).toDouble(), 3.0);
+  // Out of range.
+  EXPECT_EQ(w.Page(20), nullptr);
+  EXPECT_EQ(w.PageAt(-1), nullptr);
+  EXPECT_TRUE(w.Value(1000, 0).isNull());
+  EXPECT_TRUE(w.Value(0, 3).isNull());
+}
+
+TEST(ResultWindow, TheLastPageIsShortAndAnEmptyResultHasNoPage) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ResultWindow w(slot.Handle(), "SELECT AreaID FROM Area ORDER BY AreaID", {}, 100);
+  ASSERT_TRUE(w.IsOpen());
+  const ResultPage* last = w.Page(10);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->rows, 3);
+  EXPECT_EQ(last->Value(2, 0).toString(), "A01002");
+
+  ResultWindow none(slot.Handle(), "SELECT AreaID FROM Area WHERE 0 ORDER BY AreaID");
+  ASSERT_TRUE(none.IsOpen());
+  EXPECT_EQ(none.RowCount(), 0);
+  EXPECT_EQ(none.Page(0), nullptr);
+  EXPECT_EQ(none.ColumnCount(), 1);
+}
+
+TEST(ResultWindow, ABadQueryLeavesItClosedWithTheError) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  struct Case { const char* sql; int code; };
+  const Case cases[] = {
+      {"SELECT * FROM NoSuchTable ORDER BY 1", ErrorCode::TableNotFound},
+      {"SELEC AreaID FROM Area", ErrorCode::SyntaxError},
+      {"DELETE FROM Area", ErrorCode::SyntaxError},  // not a query: nothing is deleted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    ResultWindow w(slot.Handle(), c.sql);
+    EXPECT_FALSE(w.IsOpen());
+    EXPECT_EQ(w.LastError().code, c.code) << w.LastError().description.toStdString();
+    EXPECT_EQ(w.Page(0), nullptr);
+  }
+  EXPECT_EQ(slot.Get()->Scalar("SELECT count(*) FROM Area").toInt(), 1003);
+  EXPECT_EQ(TempTables(*slot.Get()), 0);
+}
+
+TEST(ResultWindow, KeepsOnlyTheMostRecentlyUsedPagesWithinItsLimit) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ResultWindow w(slot.Handle(), "SELECT AreaID FROM Area ORDER BY AreaID", {}, 10);
+  w.SetCacheLimit(3);
+  for (qint64 p : {0, 1, 2, 0, 3}) ASSERT_NE(w.Page(p), nullptr);
+  EXPECT_EQ(w.CachedPages(), 3);
+  EXPECT_TRUE(w.IsCached(0));  // used again before page 3 came
+  EXPECT_FALSE(w.IsCached(1));
+  EXPECT_TRUE(w.IsCached(2));
+  EXPECT_TRUE(w.IsCached(3));
+  w.SetCacheLimit(0);
+  for (qint64 p = 0; p < w.PageCount(); ++p) ASSERT_NE(w.Page(p), nullptr);
+  EXPECT_EQ(w.CachedPages(), w.PageCount());
+}
+
+TEST(ResultWindow, ReadRowsCopiesAnyRangeWithoutCaching) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ResultWindow w(slot.Handle(), "SELECT AreaNId, AreaID FROM Area ORDER BY AreaNId");
+  QVector<QVariant> rows;
+  EXPECT_EQ(w.ReadRows(998, 10, rows), 5);
+  ASSERT_EQ(rows.size(), 10);
+  EXPECT_EQ(rows[0].toInt(), 999);
+  EXPECT_EQ(rows[9].toString(), "A01002");
+  EXPECT_EQ(w.ReadRows(1003, 10, rows), 0);
+  EXPECT_EQ(w.CachedPages(), 0);
+}
+
+TEST(ResultWindow, ItsTableGoesWithItAndAReplacedConnectionIsNeverReached) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  {
+    ResultWindow w(slot.Handle(), "SELECT AreaID FROM Area ORDER BY AreaID");
+    ASSERT_TRUE(w.IsOpen());
+    EXPECT_EQ(TempTables(*slot.Get()), 1);
+  }
+  EXPECT_EQ(TempTables(*slot.Get()), 0);
+
+  // A window outliving its connection: reads fail cleanly, and its end touches nothing.
+  auto w = std::make_unique<ResultWindow>(slot.Handle(), "SELECT AreaID FROM Area ORDER BY AreaID");
+  ASSERT_NE(w->Page(0), nullptr);
+  ConnectionHandle old = slot.Handle();
+  slot.Reset(AreasDatabase());
+  EXPECT_EQ(old.Get(), nullptr);
+  EXPECT_FALSE(old.IsCurrent());
+  EXPECT_FALSE(w->IsOpen());
+  EXPECT_EQ(w->Page(0), nullptr);
+  EXPECT_EQ(w->CachedPages(), 0);
+  EXPECT_EQ(w->LastError().code, ErrorCode::Generic);
+  QVector<QVariant> rows;
+  EXPECT_EQ(w->ReadRows(0, 5, rows), 0);
+  w.reset();
+  EXPECT_EQ(TempTables(*slot.Get()), 0);
+
+  // A window over an empty slot, or one destroyed slot.
+  ConnectionSlot empty;
+  ResultWindow none(empty.Handle(), "SELECT 1");
+  EXPECT_FALSE(none.IsOpen());
+  auto gone = std::make_unique<ConnectionSlot>();
+  gone->Reset(AreasDatabase());
+  ResultWindow orphan(gone->Handle(), "SELECT AreaID FROM Area ORDER BY AreaID");
+  gone.reset();
+  EXPECT_FALSE(orphan.IsOpen());
+  EXPECT_EQ(orphan.Page(0), nullptr);
+}
+
+TEST(ConnectionSlot, EveryResetStartsANewGeneration) {
+  ConnectionSlot slot;
+  EXPECT_EQ(slot.Handle().Get(), nullptr);
+  slot.Reset(Connection::Open(":memory:"));
+  ConnectionHandle first = slot.Handle();
+  ASSERT_NE(first.Get(), nullptr);
+  EXPECT_TRUE(first.IsCurrent());
+  slot.Reset(Connection::Open(":memory:"));
+  ConnectionHandle second = slot.Handle();
+  EXPECT_EQ(first.Get(), nullptr);
+  EXPECT_EQ(second.Get(), slot.Get());
+  slot.Reset();
+  EXPECT_EQ(second.Get(), nullptr);
+  EXPECT_EQ(slot.Get(), nullptr);
+}
+
+}  // namespace
