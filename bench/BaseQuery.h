@@ -1,0 +1,54 @@
+// The data view's selection over the large database, shared by the benchmarks of the result
+// window, the data grid and the keyed list: a third of the indicator-unit-subgroups and of
+// the areas selected, every period (112,168 rows of Data), on a working database kept in a
+// connection slot.
+#pragma once
+
+#include "BenchSupport.h"
+#include "platform/sql/ConnectionSlot.h"
+
+namespace qv::bench {
+
+// The base query: identifiers only, ordered by area code.
+inline const char* const kBaseQuery =
+    "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
+    " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
+    " _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
+    " ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID";
+
+// The same rows as the grid shows them: twelve columns of texts and numbers.
+inline const char* const kDisplayQuery =
+    "SELECT T.TimePeriod, A.AreaID, A.AreaName, IUS.Indicator, D.Datavalue, IUS.Unit, IUS.Subpop, IUS.Source,"
+    " IUS.IndicatorGId, D.SourceNId, D.RowNId, D.FootnoteNId"
+    " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
+    " _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
+    " ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID";
+
+struct Selection : WorkingDatabase {
+  qv::sql::ConnectionSlot slot;
+
+  Selection() {
+    if (!error.isEmpty()) return;
+    slot.Reset(Open());
+    qv::sql::Connection* cn = slot.Get();
+    if (!cn) return;
+    const bool ok =
+        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
+                    " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
+                    " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+                    " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
+                    " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
+                    " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
+        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
+        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    if (!ok) error = cn->LastError().description;
+  }
+
+  static Selection& Shared() {
+    static Selection selection;
+    return selection;
+  }
+};
+
+}  // namespace qv::bench

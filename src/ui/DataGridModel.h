@@ -1,0 +1,172 @@
+// The cells of the data grid, kept compactly: one text buffer per row that holds anything,
+// nothing for an empty row, and appearance (colours, fonts, pictures, notes) only for the
+// cells that have some.
+//
+// Addressing is the grid's: columns from 1, rows from 1, row 0 the heading row (its texts are
+// the column headings). A column or row of -1 in a block means all of them. Rows can be read
+// lazily from a ResultWindow (SetSource): a row's page is copied into the store the first time
+// the row is wanted, so the store grows with the rows shown and nothing else.
+//
+// The direction of each column's last sort (0 none, 1 ascending, 2 descending) stays when the
+// rows are emptied; Reset() forgets it with everything else.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+#include "ui/ItemTypes.h"
+
+namespace qv::sql {
+class ResultWindow;
+struct ResultPage;
+}  // namespace qv::sql
+
+namespace qv::ui {
+
+struct CellFont {
+  QString name;      // empty: the grid's font
+  double size = 0;   // 0: the grid's size
+  bool bold = false;
+  bool italic = false;
+};
+
+class DataGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  static constexpr int PictureRole = Qt::UserRole + 1;  // a cell's picture identity
+  static constexpr int NoteRole = Qt::UserRole + 2;     // a cell's note
+
+  explicit DataGridModel(QObject* parent = nullptr);
+  ~DataGridModel() override;
+
+  // Size.
+  int MaxRows() const { return static_cast<int>(rows_.size()); }
+  void SetMaxRows(int rows);  // more appends empty rows, fewer drops the last
+  int MaxCols() const { return maxCols_; }
+  void SetMaxCols(int cols);
+  void InsertRows(int row, int count);  // before `row`; the rows there move down
+  void DeleteRows(int row, int count);
+  // Everything back to an empty grid of the same size, sort directions included.
+  void Reset();
+
+  // Content.
+  QString Text(int col, int row) const;
+  void SetText(int col, int row, const QString& text);
+  // The rows of `block` go into the grid from (col, row) on, one string per cell, whatever
+  // characters the texts hold.
+  void PasteBlock(int col, int row, const QVector<QStringList>& block);
+  void PastePage(int col, int row, const qv::sql::ResultPage& page);
+  void ClearRange(int col, int row, int col2, int row2);  // texts only
+
+  // Reads rows lazily from `window` (rows 1..RowCount of the grid are its rows, columns from
+  // `firstCol`); nullptr stops reading. The window must outlive the binding.
+  void SetSource(qv::sql::ResultWindow* window, int firstCol = 1);
+  bool IsLoaded(int row) const;
+  int LoadedRows() const { return loadedRows_; }
+  // Reads every row of the source not read yet.
+  void LoadAll();
+
+  // Appearance, per cell; the block forms take -1 for whole rows or columns.
+  qint32 ForeColor(int col, int row) const;
+  qint32 BackColor(int col, int row) const;
+  void SetForeColor(int col, int row, int col2, int row2, qint32 color);
+  void SetBackColor(int col, int row, int col2, int row2, qint32 color);
+  CellFont Font(int col, int row) const;
+  void SetFont(int col, int row, int col2, int row2, const CellFont& font);
+  // The picture shown for a picture identity (sort arrows, outline signs).
+  void RegisterPicture(const QString& pictureId, const QIcon& icon) { pictures_.insert(pictureId, icon); }
+  QString Picture(int col, int row) const;
+  void SetPicture(int col, int row, const QString& pictureId);  // empty: none
+  QString Note(int col, int row) const;
+  void SetNote(int col, int row, const QString& note);  // " " marks a footnote
+  void SetColAlignment(int col, Qt::Alignment alignment);
+  Qt::Alignment ColAlignment(int col) const;
+
+  bool RowHidden(int row) const;
+  void SetRowHidden(int row, bool hidden);
+  int HiddenRowCount() const { return hiddenRows_; }
+  bool ColHidden(int col) const;
+  void SetColHidden(int col, bool hidden);
+
+  int RowItemData(int row) const;
+  void SetRowItemData(int row, int value);
+
+  // Sorts rows row..row2 (-1: to the last) by the text of column `col`, stable; every row
+  // takes its cells, appearance and item data along. Unread source rows are read first.
+  void SortRows(int col, bool ascending, int row = 1, int row2 = -1);
+  int SortIndicator(int col) const;
+  void SetSortIndicator(int col, int direction);
+
+  // Bytes held by the store (texts, offsets, rows, appearance), for measuring.
+  qint64 StoreBytes() const;
+
+  // QAbstractItemModel: model row r is grid row r + 1, model column c is grid column c + 1.
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  void rowHiddenChanged(int row, bool hidden);
+  void colHiddenChanged(int col, bool hidden);
+
+ private:
+  struct CellStyle {
+    qint32 fore = kDefaultColor, back = kDefaultColor;
+    CellFont font;
+    bool hasFont = false;
+    QString picture, note;
+    bool Empty() const { return fore < 0 && back < 0 && !hasFont && picture.isEmpty() && note.isEmpty(); }
+  };
+  // One row: all its texts one after another; ends[i] is where cell i + 1's text ends.
+  struct Row {
+    QString text;
+    std::vector<quint32> ends;
+    int itemData = 0;
+    bool hidden = false;
+    bool loaded = false;  // read from the source
+    std::unique_ptr<QHash<int, CellStyle>> styles;
+    QString Cell(int col) const;
+    void SetCell(int col, const QString& value);
+    bool Empty() const { return text.isEmpty() && itemData == 0 && !hidden && !styles && ends.empty(); }
+  };
+  struct Heading {
+    QString text, picture;
+    int sortIndicator = 0;
+    bool hidden = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  };
+
+  const Row* RowAt(int row) const;
+  Row* MutableRow(int row);
+  const CellStyle* StyleAt(int col, int row) const;
+  CellStyle* MutableStyle(int col, int row);
+  void TidyStyle(int col, int row);
+  Heading& HeadingAt(int col);
+  void EnsureLoaded(int row) const;
+  void LoadPage(int row) const;
+  void CellsChanged(int col, int row, int col2, int row2);
+  template <typename F>
+  void ForBlock(int col, int row, int col2, int row2, F f);
+
+  // rows_[r - 1] is grid row r; nullptr for a row that holds nothing.
+  mutable std::vector<std::unique_ptr<Row>> rows_;
+  QHash<QString, QIcon> pictures_;
+  std::vector<Heading> headings_;  // [c - 1] is column c
+  int maxCols_ = 0;
+  int hiddenRows_ = 0;
+  mutable int loadedRows_ = 0;
+  qv::sql::ResultWindow* source_ = nullptr;
+  int sourceFirstCol_ = 1;
+  mutable bool loading_ = false;
+};
+
+}  // namespace qv::ui

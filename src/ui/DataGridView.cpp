@@ -1,0 +1,223 @@
+#include "ui/DataGridView.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "core/Twips.h"
+#include "ui/InputCodes.h"
+
+namespace qv::ui {
+
+namespace {
+
+// Draws a cell as usual, plus the note mark: a small red corner at the top right.
+class NoteDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(DataGridModel::NoteRole).toString().isEmpty()) return;
+    const QRect r = option.rect;
+    const int s = qMin(6, qMin(r.width(), r.height()) / 2);
+    const QPointF corner[3] = {QPointF(r.right() - s, r.top()), QPointF(r.right() + 1, r.top()),
+                               QPointF(r.right() + 1, r.top() + s)};
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::red);
+    painter->drawPolygon(corner, 3);
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new DataGridModel(this)) {
+  setModel(model_);
+  setItemDelegate(new NoteDelegate(this));
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setWordWrap(false);
+  setMouseTracking(true);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  horizontalHeader()->setSectionsClickable(true);
+  horizontalHeader()->setSortIndicatorShown(false);
+  horizontalHeader()->setHighlightSections(false);
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit cellClicked(section + 1, 0); });
+  connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+          [this](int section) { emit cellDoubleClicked(section + 1, 0); });
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { emit cellClicked(i.column() + 1, i.row() + 1); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& i) { emit cellDoubleClicked(i.column() + 1, i.row() + 1); });
+  connect(model_, &DataGridModel::rowHiddenChanged, this, [this](int row, bool hidden) { setRowHidden(row - 1, hidden); });
+  connect(model_, &DataGridModel::colHiddenChanged, this,
+          [this](int col, bool hidden) { setColumnHidden(col - 1, hidden); });
+  // The view's own hidden rows follow insertions and removals; a sort or reset rebuilds them.
+  connect(model_, &QAbstractItemModel::layoutChanged, this, &DataGridView::ApplyHiddenRows);
+  connect(model_, &QAbstractItemModel::modelReset, this, &DataGridView::ApplyHiddenRows);
+  connect(model_, &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+    for (int c = first; c <= last; ++c) setColumnHidden(c, model_->ColHidden(c + 1));
+  });
+}
+
+DataGridView::~DataGridView() = default;
+
+void DataGridView::ApplyHiddenRows() {
+  QHeaderView* rows = verticalHeader();
+  if (rows->hiddenSectionCount() > 0)
+    for (int r = 0; r < model_->MaxRows(); ++r)
+      if (rows->isSectionHidden(r) && !model_->RowHidden(r + 1)) rows->showSection(r);
+  if (model_->HiddenRowCount() > 0)
+    for (int r = 0; r < model_->MaxRows(); ++r)
+      if (model_->RowHidden(r + 1) && !rows->isSectionHidden(r)) rows->hideSection(r);
+  for (int c = 1; c <= model_->MaxCols(); ++c) setColumnHidden(c - 1, model_->ColHidden(c));
+}
+
+int DataGridView::ActiveCol() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.column() + 1 : 0;
+}
+
+int DataGridView::ActiveRow() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() + 1 : 0;
+}
+
+void DataGridView::SetActiveCell(int col, int row) {
+  const QModelIndex i = model_->index(row - 1, col - 1);
+  if (!i.isValid()) return;
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+  scrollTo(i);
+}
+
+int DataGridView::NextSelectedRow(int after) const {
+  int best = -1;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) {
+    const int r = i.row() + 1;
+    if (r > after && (best < 0 || r < best)) best = r;
+  }
+  return best;
+}
+
+void DataGridView::SetBlockSelection(int col, int row, int col2, int row2) {
+  const int c1 = col < 0 ? 0 : col - 1, c2 = col < 0 ? model_->MaxCols() - 1 : col2 - 1;
+  const int r1 = row < 0 ? 0 : row - 1, r2 = row < 0 ? model_->MaxRows() - 1 : row2 - 1;
+  selectionModel()->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)), QItemSelectionModel::ClearAndSelect);
+}
+
+void DataGridView::SetRedraw(bool on) {
+  if (redraw_ == on) return;
+  redraw_ = on;
+  setUpdatesEnabled(on);
+  if (on) {
+    ApplyHiddenRows();
+    viewport()->update();
+    CheckTopLeft();
+  }
+}
+
+int DataGridView::TopRow() const {
+  const int r = rowAt(0);
+  return r < 0 ? 0 : r + 1;
+}
+
+int DataGridView::LeftCol() const {
+  const int c = columnAt(0);
+  return c < 0 ? 0 : c + 1;
+}
+
+bool DataGridView::IsRowVisible(int row, bool partial) const {
+  if (row < 1 || row > model_->MaxRows() || isRowHidden(row - 1)) return false;
+  const int top = rowViewportPosition(row - 1);
+  const int bottom = top + rowHeight(row - 1);
+  const int height = viewport()->height();
+  if (partial) return bottom > 0 && top < height;
+  return top >= 0 && bottom <= height;
+}
+
+void DataGridView::SetColWidthChars(int col, double chars) {
+  if (col < 1) return;
+  setColumnWidth(col - 1, qRound(chars * fontMetrics().averageCharWidth()) + 6);
+}
+
+double DataGridView::ColWidthChars(int col) const {
+  const int w = fontMetrics().averageCharWidth();
+  return w > 0 ? (columnWidth(col - 1) - 6) / static_cast<double>(w) : 0;
+}
+
+void DataGridView::SetRowHeightTwips(int twips) { verticalHeader()->setDefaultSectionSize(qMax(1, qv::TwipsToPx(twips))); }
+
+bool DataGridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex i = indexAt(help->pos());
+    QString tip;
+    bool show = false;
+    if (i.isValid()) emit textTipFetch(i.column() + 1, i.row() + 1, &tip, &show);
+    if (show && !tip.isEmpty()) QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(i));
+    else QToolTip::hideText();
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+void DataGridView::keyPressEvent(QKeyEvent* event) {
+  int code = KeyCodeOf(*event);
+  emit keyDown(code, ShiftOf(event->modifiers()));
+  if (code == 0) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void DataGridView::mousePressEvent(QMouseEvent* event) {
+  const QPointF p = event->position();
+  emit mouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), ToTwips(p.x()), ToTwips(p.y()));
+  QTableView::mousePressEvent(event);
+}
+
+void DataGridView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF p = event->position();
+  emit mouseMoved(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()), ToTwips(p.x()), ToTwips(p.y()));
+  QTableView::mouseMoveEvent(event);
+}
+
+void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!restoringCurrent_ && previous.isValid() && current != previous) {
+    bool cancel = false;
+    emit leaveCell(previous.column() + 1, previous.row() + 1, current.isValid() ? current.column() + 1 : -1,
+                   current.isValid() ? current.row() + 1 : -1, &cancel);
+    if (cancel) {
+      // Back to the old cell once this change has finished.
+      restoringCurrent_ = true;
+      QTableView::currentChanged(current, previous);
+      selectionModel()->setCurrentIndex(previous, QItemSelectionModel::NoUpdate);
+      restoringCurrent_ = false;
+      return;
+    }
+  }
+  QTableView::currentChanged(current, previous);
+}
+
+void DataGridView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  CheckTopLeft();
+}
+
+void DataGridView::CheckTopLeft() {
+  if (!redraw_) return;
+  const int top = TopRow(), left = LeftCol();
+  if (top == lastTop_ && left == lastLeft_) return;
+  const int oldTop = lastTop_, oldLeft = lastLeft_;
+  lastTop_ = top;
+  lastLeft_ = left;
+  emit topLeftChanged(oldLeft, oldTop, left, top);
+}
+
+}  // namespace qv::ui

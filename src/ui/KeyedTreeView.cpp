@@ -1,0 +1,122 @@
+#include "ui/KeyedTreeView.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "ui/InputCodes.h"
+
+namespace qv::ui {
+
+KeyedTreeView::KeyedTreeView(QWidget* parent) : QTreeView(parent), model_(new KeyedTreeModel(this)) {
+  setModel(model_);
+  setHeaderHidden(true);
+  setUniformRowHeights(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setMouseTracking(true);
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { emit nodeClicked(model_->KeyOf(index)); });
+}
+
+KeyedTreeView::~KeyedTreeView() = default;
+
+QString KeyedTreeView::SelectedNode() const { return model_->KeyOf(currentIndex()); }
+
+void KeyedTreeView::SetSelectedNode(const QString& key) {
+  const QModelIndex i = model_->IndexOf(key);
+  if (!i.isValid()) return;
+  selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+}
+
+bool KeyedTreeView::IsExpanded(const QString& key) const { return isExpanded(model_->IndexOf(key)); }
+
+void KeyedTreeView::SetExpanded(const QString& key, bool expanded) {
+  const QModelIndex i = model_->IndexOf(key);
+  if (!i.isValid()) return;
+  // The view asks for pending children as it expands.
+  setExpanded(i, expanded);
+}
+
+void KeyedTreeView::EnsureVisible(const QString& key) {
+  QModelIndex i = model_->IndexOf(key);
+  if (!i.isValid()) return;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) expand(p);
+  scrollTo(i);
+}
+
+void KeyedTreeView::SetHideSelection(bool hide) {
+  hideSelection_ = hide;
+  UpdateHideSelection();
+}
+
+void KeyedTreeView::UpdateHideSelection() {
+  QPalette p = palette();
+  const QPalette base;
+  const bool hidden = hideSelection_ && !hasFocus();
+  p.setColor(QPalette::Inactive, QPalette::Highlight,
+             hidden ? base.color(QPalette::Inactive, QPalette::Base) : base.color(QPalette::Inactive, QPalette::Highlight));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+             hidden ? base.color(QPalette::Inactive, QPalette::Text)
+                    : base.color(QPalette::Inactive, QPalette::HighlightedText));
+  setPalette(p);
+}
+
+void KeyedTreeView::SetDragSource(bool on) {
+  model_->SetDragEnabled(on, this);
+  setDragEnabled(on);
+  setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+}
+
+void KeyedTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (previous.isValid()) emit selectionLeaving(model_->KeyOf(previous));
+  model_->SetCurrentKey(model_->KeyOf(current));
+  QTreeView::currentChanged(current, previous);
+  if (current.isValid()) emit selectionEntered(model_->KeyOf(current));
+}
+
+void KeyedTreeView::startDrag(Qt::DropActions actions) {
+  emit dragStarted();
+  QTreeView::startDrag(actions);
+  emit dragCompleted();
+}
+
+void KeyedTreeView::keyPressEvent(QKeyEvent* event) {
+  int code = KeyCodeOf(*event);
+  emit keyDown(code, ShiftOf(event->modifiers()));
+  if (code == 0) {
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void KeyedTreeView::keyReleaseEvent(QKeyEvent* event) {
+  int code = KeyCodeOf(*event);
+  emit keyUp(code, ShiftOf(event->modifiers()));
+  QTreeView::keyReleaseEvent(event);
+}
+
+void KeyedTreeView::mousePressEvent(QMouseEvent* event) {
+  const QPointF p = event->position();
+  emit mouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), ToTwips(p.x()), ToTwips(p.y()));
+  QTreeView::mousePressEvent(event);
+}
+
+void KeyedTreeView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF p = event->position();
+  emit mouseMoved(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()), ToTwips(p.x()), ToTwips(p.y()));
+  QTreeView::mouseMoveEvent(event);
+}
+
+void KeyedTreeView::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  if (hideSelection_) UpdateHideSelection();
+  emit gotFocus();
+}
+
+void KeyedTreeView::focusOutEvent(QFocusEvent* event) {
+  QTreeView::focusOutEvent(event);
+  if (hideSelection_) UpdateHideSelection();
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,61 @@
+// A keyed tree: a tree view over a KeyedTreeModel, addressed by node keys.
+//
+// The selected node is the view's current node; it is drawn with its selected picture. Moving
+// the selection raises selectionLeaving (old node) then selectionEntered (new node). A drag
+// from the tree raises dragStarted before and dragCompleted after, so a window can take the
+// node's pictures away for the time of the drag.
+#pragma once
+
+#include <QTreeView>
+
+#include "ui/KeyedTreeModel.h"
+
+namespace qv::ui {
+
+class KeyedTreeView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit KeyedTreeView(QWidget* parent = nullptr);
+  ~KeyedTreeView() override;
+
+  KeyedTreeModel& Nodes() { return *model_; }
+  const KeyedTreeModel& Nodes() const { return *model_; }
+
+  QString SelectedNode() const;
+  void SetSelectedNode(const QString& key);
+  bool IsExpanded(const QString& key) const;
+  void SetExpanded(const QString& key, bool expanded);
+  void EnsureVisible(const QString& key);
+  void SetHideSelection(bool hide);
+  void SetDragSource(bool on);
+
+ signals:
+  void gotFocus();
+  void keyDown(int& keyCode, int shift);
+  void keyUp(int& keyCode, int shift);
+  void mouseDown(int button, int shift, double xTwips, double yTwips);
+  void mouseMoved(int button, int shift, double xTwips, double yTwips);
+  void nodeClicked(const QString& key);
+  void selectionLeaving(const QString& key);
+  void selectionEntered(const QString& key);
+  void dragStarted();
+  void dragCompleted();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void startDrag(Qt::DropActions actions) override;
+
+ private:
+  void UpdateHideSelection();
+  KeyedTreeModel* model_;
+  bool hideSelection_ = false;
+};
+
+}  // namespace qv::ui

@@ -1,0 +1,337 @@
+// The data grid on the offscreen platform: rows in and out around a placeholder, pasting
+// pages, sorting with each row's appearance kept and the direction remembered per column,
+// hidden rows, the visible-row test, the events, and rows read lazily from a result window.
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionSlot.h"
+#include "platform/sql/ResultWindow.h"
+#include "ui/DataGridView.h"
+
+using qv::ui::DataGridModel;
+using qv::ui::DataGridView;
+
+namespace {
+
+QStringList Column(const DataGridModel& g, int col) {
+  QStringList out;
+  for (int r = 1; r <= g.MaxRows(); ++r) out << g.Text(col, r);
+  return out;
+}
+
+}  // namespace
+
+class DataGridTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void rowsGoInAndOutAroundAHiddenPlaceholder();
+  void pastedCellsKeepTabsAndLineBreaks();
+  void sortingMovesWholeRowsAndRemembersTheDirection_data();
+  void sortingMovesWholeRowsAndRemembersTheDirection();
+  void resetForgetsTheDirections();
+  void clicksKeysAndMouseComeOutInGridNumbers();
+  void leavingACellCanBeRefused();
+  void scrollingReportsTheTopLeftAndRowsInView();
+  void aTipShowsOnlyWhenTheHandlerGivesOne();
+  void rowsAreReadFromTheResultWindowOnlyWhenWanted();
+};
+
+void DataGridTest::rowsGoInAndOutAroundAHiddenPlaceholder() {
+  DataGridView view;
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(3);
+  // An empty grid with only the hidden placeholder row.
+  g.SetMaxRows(1);
+  g.SetRowHidden(1, true);
+  for (int page = 0; page < 3; ++page) {
+    // Each page goes in front of the placeholder.
+    const int at = g.MaxRows();
+    g.InsertRows(at, 2);
+    g.PasteBlock(1, at, {{QString("p%1a").arg(page), "x"}, {QString("p%1b").arg(page), "y"}});
+  }
+  QCOMPARE(g.MaxRows(), 7);
+  QCOMPARE(Column(g, 1), QStringList({"p0a", "p0b", "p1a", "p1b", "p2a", "p2b", ""}));
+  QVERIFY(g.RowHidden(7));
+  QCOMPARE(g.HiddenRowCount(), 1);
+  QVERIFY(view.isRowHidden(6));
+  QVERIFY(!view.isRowHidden(0));
+  // Growing to a full count keeps the placeholder last, the empty rows between.
+  g.InsertRows(7, 10);
+  QCOMPARE(g.MaxRows(), 17);
+  QVERIFY(g.RowHidden(17));
+  QVERIFY(view.isRowHidden(16));
+  QVERIFY(!view.isRowHidden(6));
+  QVERIFY(g.Text(1, 10).trimmed().isEmpty());
+  // Deleting the placeholder.
+  g.DeleteRows(17, 1);
+  QCOMPARE(g.MaxRows(), 16);
+  QCOMPARE(g.HiddenRowCount(), 0);
+  // Lowering the count drops the last rows; raising appends empty ones.
+  g.SetMaxRows(3);
+  g.SetMaxRows(5);
+  QCOMPARE(Column(g, 1), QStringList({"p0a", "p0b", "p1a", "", ""}));
+}
+
+void DataGridTest::pastedCellsKeepTabsAndLineBreaks() {
+  DataGridModel g;
+  g.SetMaxCols(3);
+  g.SetMaxRows(2);
+  g.PasteBlock(2, 1, {{"a\tb", "c\r\nd", "beyond the last column"}, {"", "e"}});
+  QCOMPARE(g.Text(2, 1), QString("a\tb"));
+  QCOMPARE(g.Text(3, 1), QString("c\r\nd"));
+  QCOMPARE(g.Text(1, 1), QString());
+  QCOMPARE(g.Text(3, 2), QString("e"));
+  g.SetText(2, 1, "");
+  QCOMPARE(g.Text(3, 1), QString("c\r\nd"));
+  g.ClearRange(-1, -1, -1, -1);
+  QCOMPARE(g.Text(3, 1), QString());
+  // The heading row is row 0.
+  g.SetText(2, 0, "Area");
+  QCOMPARE(g.Text(2, 0), QString("Area"));
+  QCOMPARE(g.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Area"));
+}
+
+void DataGridTest::sortingMovesWholeRowsAndRemembersTheDirection_data() {
+  QTest::addColumn<bool>("ascending");
+  QTest::addColumn<QStringList>("codes");
+  // Equal names ("kenya" and "Kenya") keep their order whichever the direction.
+  QTest::newRow("ascending") << true << QStringList({"BDI", "KEN1", "KEN2", "uga", "Zmb"});
+  QTest::newRow("descending") << false << QStringList({"Zmb", "uga", "KEN1", "KEN2", "BDI"});
+}
+
+void DataGridTest::sortingMovesWholeRowsAndRemembersTheDirection() {
+  QFETCH(bool, ascending);
+  QFETCH(QStringList, codes);
+  DataGridView view;
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(2);
+  g.SetMaxRows(5);
+  g.PasteBlock(1, 1, {{"Zmb", "Zambia"}, {"KEN1", "kenya"}, {"uga", "Uganda"}, {"BDI", "Burundi"}, {"KEN2", "Kenya"}});
+  // Appearance and item data that must travel with their rows.
+  g.SetForeColor(1, 3, 2, 3, 0xFF);   // Uganda
+  g.SetNote(2, 2, " ");               // kenya
+  g.SetRowItemData(4, 42);            // Burundi
+  g.SetFont(2, 1, 2, 1, {"", 0, true, false});  // Zambia bold
+  g.SetRowHidden(3, true);            // Uganda hidden
+  view.selectRow(1);                  // kenya selected
+
+  g.SortRows(2, ascending);
+  QCOMPARE(Column(g, 1), codes);
+  const int uganda = codes.indexOf("uga") + 1, kenya = codes.indexOf("KEN1") + 1, burundi = codes.indexOf("BDI") + 1,
+            zambia = codes.indexOf("Zmb") + 1;
+  QCOMPARE(g.ForeColor(1, uganda), 0xFF);
+  QCOMPARE(g.ForeColor(2, uganda), 0xFF);
+  QCOMPARE(g.Note(2, kenya), QString(" "));
+  QCOMPARE(g.RowItemData(burundi), 42);
+  QVERIFY(g.Font(2, zambia).bold);
+  QVERIFY(!g.Font(2, kenya).bold);
+  QVERIFY(g.RowHidden(uganda));
+  for (int r = 1; r <= 5; ++r) QCOMPARE(view.isRowHidden(r - 1), r == uganda);
+  QCOMPARE(view.NextSelectedRow(0), kenya);
+  QCOMPARE(view.NextSelectedRow(kenya), -1);
+  QCOMPARE(g.SortIndicator(2), ascending ? 1 : 2);
+  QCOMPARE(g.SortIndicator(1), 0);
+
+  // The directions stay when the rows are emptied and refilled.
+  g.SetSortIndicator(1, 2);
+  g.ClearRange(-1, -1, -1, -1);
+  g.SetMaxRows(0);
+  g.SetMaxRows(3);
+  QCOMPARE(g.SortIndicator(2), ascending ? 1 : 2);
+  QCOMPARE(g.SortIndicator(1), 2);
+}
+
+void DataGridTest::resetForgetsTheDirections() {
+  DataGridModel g;
+  g.SetMaxCols(2);
+  g.SetMaxRows(2);
+  g.SetText(1, 1, "b");
+  g.SetText(1, 2, "a");
+  g.SortRows(1, true);
+  g.SetBackColor(1, 1, 1, 1, 0xE1E1E1);
+  g.Reset();
+  QCOMPARE(g.SortIndicator(1), 0);
+  QCOMPARE(g.MaxRows(), 2);
+  QCOMPARE(g.Text(1, 1), QString());
+  QCOMPARE(g.BackColor(1, 1), qv::ui::kDefaultColor);
+}
+
+void DataGridTest::clicksKeysAndMouseComeOutInGridNumbers() {
+  DataGridView view;
+  view.resize(500, 300);
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(4);
+  g.SetMaxRows(20);
+  for (int c = 1; c <= 4; ++c) g.SetText(c, 0, QString("H%1").arg(c));
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QSignalSpy clicks(&view, &DataGridView::cellClicked);
+  QSignalSpy doubles(&view, &DataGridView::cellDoubleClicked);
+  QList<QPair<int, int>> keys;  // the key code travels by reference, which a signal spy cannot hold
+  connect(&view, &DataGridView::keyDown, &view, [&](int& code, int shift) { keys << qMakePair(code, shift); });
+  QSignalSpy presses(&view, &DataGridView::mouseDown);
+
+  QHeaderView* h = view.horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
+  QCOMPARE(clicks.takeLast(), QList<QVariant>({3, 0}));
+  const QRect cell = view.visualRect(g.index(4, 1));  // column 2, row 5
+  QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::ShiftModifier, cell.center());
+  QCOMPARE(presses.last().at(0).toInt(), 2);
+  QCOMPARE(presses.last().at(1).toInt(), 1);
+  QCOMPARE(presses.last().at(2).toDouble(), cell.center().x() * 15.0);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QCOMPARE(clicks.takeLast(), QList<QVariant>({2, 5}));
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+  QCOMPARE(doubles.takeLast(), QList<QVariant>({2, 5}));
+  QCOMPARE(view.ActiveCol(), 2);
+  QCOMPARE(view.ActiveRow(), 5);
+
+  struct Key { Qt::Key key; Qt::KeyboardModifiers mods; int code, shift; };
+  const Key table[] = {{Qt::Key_Delete, {}, 46, 0}, {Qt::Key_End, Qt::ControlModifier, 35, 2},
+                       {Qt::Key_Home, Qt::ControlModifier, 36, 2}, {Qt::Key_Down, Qt::ShiftModifier, 40, 1}};
+  for (const Key& k : table) {
+    QTest::keyClick(&view, k.key, k.mods);
+    QCOMPARE(keys.last(), qMakePair(k.code, k.shift));
+  }
+  // The grid still moves on Ctrl+Home: the key is not taken away.
+  QCOMPARE(view.ActiveRow(), 2);
+}
+
+void DataGridTest::leavingACellCanBeRefused() {
+  DataGridView view;
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(3);
+  g.SetMaxRows(5);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  view.SetActiveCell(1, 1);
+  QList<QList<int>> seen;
+  bool refuse = false;
+  connect(&view, &DataGridView::leaveCell, &view, [&](int c, int r, int nc, int nr, bool* cancel) {
+    seen << QList<int>{c, r, nc, nr};
+    *cancel = refuse;
+  });
+  QTest::keyClick(&view, Qt::Key_Down);
+  QCOMPARE(seen.takeLast(), QList<int>({1, 1, 1, 2}));
+  QCOMPARE(view.ActiveRow(), 2);
+  refuse = true;
+  QTest::keyClick(&view, Qt::Key_Right);
+  QCOMPARE(seen.takeLast(), QList<int>({1, 2, 2, 2}));
+  QCOMPARE(view.ActiveCol(), 1);
+  QCOMPARE(view.ActiveRow(), 2);
+  QVERIFY(seen.isEmpty());  // going back raised nothing
+}
+
+void DataGridTest::scrollingReportsTheTopLeftAndRowsInView() {
+  DataGridView view;
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(2);
+  g.SetMaxRows(200);
+  view.resize(300, 200);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QSignalSpy topLeft(&view, &DataGridView::topLeftChanged);
+  const int rowHeight = view.rowHeight(0);
+  // The last row cut by the bottom edge counts only when partly visible rows count.
+  const int height = view.viewport()->height();
+  const int cut = height / rowHeight + 1;
+  QVERIFY(view.IsRowVisible(1, false));
+  if (height % rowHeight != 0) {
+    QVERIFY(view.IsRowVisible(cut, true));
+    QVERIFY(!view.IsRowVisible(cut, false));
+  }
+  QVERIFY(!view.IsRowVisible(cut + 1, true));
+  view.verticalScrollBar()->setValue(50);
+  QCoreApplication::processEvents();
+  QVERIFY(topLeft.count() >= 1);
+  const QList<QVariant> last = topLeft.last();
+  QCOMPARE(last.at(0).toInt(), 1);
+  QCOMPARE(last.at(2).toInt(), 1);
+  QCOMPARE(last.at(3).toInt(), view.TopRow());
+  QVERIFY(view.TopRow() > 1);
+  QVERIFY(!view.IsRowVisible(1, true));
+  QVERIFY(view.IsRowVisible(view.TopRow(), false));
+  // Redraw off: nothing is reported until it is on again.
+  topLeft.clear();
+  view.SetRedraw(false);
+  view.SetActiveCell(1, 1);
+  QCOMPARE(topLeft.count(), 0);
+  view.SetRedraw(true);
+  QCOMPARE(topLeft.count(), 1);
+  QCOMPARE(topLeft.last().at(3).toInt(), 1);
+}
+
+void DataGridTest::aTipShowsOnlyWhenTheHandlerGivesOne() {
+  DataGridView view;
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(5);
+  g.SetMaxRows(3);
+  g.SetNote(5, 2, " ");
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QList<QList<int>> asked;
+  connect(&view, &DataGridView::textTipFetch, &view, [&](int col, int row, QString* tip, bool* show) {
+    asked << QList<int>{col, row};
+    if (col == 5 && !g.Note(col, row).isEmpty()) {
+      *tip = "Estimate";
+      *show = true;
+    }
+  });
+  const QPoint at = view.visualRect(g.index(1, 4)).center();
+  QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view.viewport(), &help);
+  QCOMPARE(asked, QList<QList<int>>({{5, 2}}));
+  const QPoint elsewhere = view.visualRect(g.index(0, 0)).center();
+  QHelpEvent other(QEvent::ToolTip, elsewhere, view.viewport()->mapToGlobal(elsewhere));
+  QApplication::sendEvent(view.viewport(), &other);
+  QCOMPARE(asked.last(), QList<int>({1, 1}));
+}
+
+void DataGridTest::rowsAreReadFromTheResultWindowOnlyWhenWanted() {
+  qv::sql::ConnectionSlot slot;
+  slot.Reset(qv::sql::Connection::Open(":memory:"));
+  qv::sql::Connection& cn = *slot.Get();
+  QVERIFY(cn.Execute("CREATE TABLE Data (N INTEGER, Name TEXT, Value REAL)"));
+  QVERIFY(cn.Begin());
+  for (int i = 0; i < 1000; ++i)
+    QVERIFY(cn.Execute("INSERT INTO Data VALUES (?, ?, ?)", {i, QString("Area %1").arg(999 - i, 3, 10, QChar('0')), i / 4.0}));
+  QVERIFY(cn.Commit());
+  qv::sql::ResultWindow window(slot.Handle(), "SELECT Name, N, Value FROM Data ORDER BY Name", {}, 50);
+  QVERIFY(window.IsOpen());
+
+  DataGridView view;
+  view.resize(400, 300);
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(4);
+  g.SetSource(&window, 2);
+  QCOMPARE(g.MaxRows(), 1000);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QCOMPARE(view.model()->data(g.index(0, 1)).toString(), QString("Area 000"));
+  QCOMPARE(g.LoadedRows(), 50);  // the first page only
+  QVERIFY(!g.IsLoaded(51));
+  // What the user sees at the end is read when the user gets there.
+  view.scrollToBottom();
+  QCoreApplication::processEvents();
+  view.viewport()->grab();
+  QVERIFY(g.IsLoaded(1000));
+  QCOMPARE(g.Text(2, 1000), QString("Area 999"));
+  QCOMPARE(g.Text(3, 1000), QString("0"));
+  QCOMPARE(g.Text(4, 998), QString("0.5"));
+  QVERIFY(g.LoadedRows() <= 150);
+  QCOMPARE(window.CachedPages(), 0);  // the grid holds the rows, the window does not
+  // A sort needs every row: all are read first.
+  g.SortRows(3, false);
+  QCOMPARE(g.LoadedRows(), 1000);
+  QCOMPARE(g.Text(3, 1), QString("999"));  // by text: "999" before "99" before "989"
+  QCOMPARE(g.Text(3, 11), QString("99"));
+  QCOMPARE(g.Text(2, 1), QString("Area 000"));
+}
+
+QTEST_MAIN(DataGridTest)
+#include "DataGridTest.moc"
