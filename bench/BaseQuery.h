@@ -24,6 +24,20 @@ inline const char* const kDisplayQuery =
     " _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
     " ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID";
 
+// Selects a third of the indicator-unit-subgroups and of the areas, and every period, in the
+// working database's selection tables; false when a statement failed.
+inline bool SelectAThird(qv::sql::Connection* cn) {
+  return cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
+                     " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
+                     " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+                     " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
+                     " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
+                     " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
+         cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+                     " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
+         cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+}
+
 struct Selection : WorkingDatabase {
   qv::sql::ConnectionSlot slot;
 
@@ -32,16 +46,7 @@ struct Selection : WorkingDatabase {
     slot.Reset(Open());
     qv::sql::Connection* cn = slot.Get();
     if (!cn) return;
-    const bool ok =
-        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
-                    " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
-                    " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
-                    " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
-                    " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
-                    " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
-        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
-                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
-        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    const bool ok = SelectAThird(cn);
     if (!ok) error = cn->LastError().description;
   }
 

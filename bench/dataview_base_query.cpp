@@ -12,16 +12,13 @@
 
 #include <chrono>
 
+#include "BaseQuery.h"
 #include "BenchSupport.h"
 #include "platform/sql/Recordset.h"
 
 namespace {
 
-const char* const kBaseQuery =
-    "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
-    " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
-    " _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
-    " ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID";
+using qv::bench::kBaseQuery;
 
 // A working folder with a third of the indicator-unit-subgroups and a third of the areas
 // selected, every period.
@@ -32,16 +29,7 @@ struct Setup : qv::bench::WorkingDatabase {
     if (!error.isEmpty()) return;
     auto cn = Open();
     if (!cn) return;
-    const bool ok =
-        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
-                    " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
-                    " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
-                    " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
-                    " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
-                    " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
-        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
-                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
-        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    const bool ok = qv::bench::SelectAThird(cn.get());
     if (!ok) error = cn->LastError().description;
     selectedRows = cn->Scalar(QString("SELECT count(*) FROM (%1)").arg(kBaseQuery)).toLongLong();
   }
