@@ -1,0 +1,84 @@
+// The meeting point of the main window and its four step windows (frmIndicators, frmTime,
+// frmAreas, frmData).
+//
+// A step window is a QWidget that also implements IStepWindow; its subsystem registers a maker
+// for it (RegisterStepWindow, called from the program's wiring at start-up) and the main window
+// makes it on first use, as a child of its central area. The main window reaches a loaded step
+// window only through IStepWindow; the step window reaches the main window only through
+// IStepHost. Neither includes the other's header.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+namespace qv {
+
+class IStepWindow {
+ public:
+  virtual ~IStepWindow() = default;
+
+  // Items of its selected list (the data view: rows of its grid).
+  virtual int SelectedCount() { return 0; }
+  // Undoes the highlight of its option labels (the pointer has moved onto the main window).
+  virtual void RestoreOptionColours() {}
+  // Entering the step through the navigation; `selectionChanged` when a selection table has
+  // changed since the step was last shown (the data view rebuilds its query then).
+  virtual void EnterStep(bool selectionChanged) { Q_UNUSED(selectionChanged); }
+  // The main window's stop button, and leaving the step: any paging or drawing in progress ends.
+  virtual void StopWork() {}
+  // The toolbar's refresh button while this step shows.
+  virtual void RefreshStep() {}
+  // The program is ending: layers, timers and work tables are let go.
+  virtual void ShutDown() {}
+
+  // A chosen entry of one of the main window's popup menus that this step shows: `menu` is the
+  // entry array's name ("mnu_popup_ind_avl_Options", "mnu_popup_ind_sel_Options",
+  // "mnu_PUP_IND_SelectAll", "mnu_popup_Area_Options", "mnu_popup_Data_View_Options",
+  // "mnu_popup_Data_Sources_Avl_Options", "mnu_Data_Sort_PopupMenu_Sel_Options"); `level` is
+  // the area level for the area popups and 0 otherwise. The index may be changed by the command.
+  virtual void PopupCommand(const QString& menu, int level, int& index) {
+    Q_UNUSED(menu);
+    Q_UNUSED(level);
+    Q_UNUSED(index);
+  }
+};
+
+// What a step window asks of the main window.
+class IStepHost {
+ public:
+  virtual ~IStepHost() = default;
+  // Shows the hidden popup container named `container` ("mnu_popup_Ind_Avl",
+  // "mnu_pop_ind_selected", "mnu_PUPM_IND", "mnu_POPUP_AREA_OPTIONS", "mnu_Data_View_Options",
+  // "mnu_Data_Sources_Options", "mnu_Data_Sort_Options") at `at` (global coordinates), and
+  // returns when it has closed; a chosen entry has reached the owner's PopupCommand by then.
+  virtual void ShowPopup(const QString& container, const QPoint& at) = 0;
+  // The entries of a popup array by its name, in index order, so that the step can check,
+  // enable or hide them before showing the popup; empty for an unknown name.
+  virtual QList<QAction*> PopupEntries(const QString& menu) = 0;
+  // The first panel of the main window's status bar.
+  virtual void SetStatusText(const QString& text) = 0;
+};
+
+// The main window, once it has been made; null before (and in tests of a step window alone).
+IStepHost* StepHost();
+void SetStepHost(IStepHost* host);
+
+using StepWindowMaker = std::function<QWidget*(QWidget* parent)>;
+// Registers the maker of the step window `name` ("frmIndicators", "frmTime", "frmAreas",
+// "frmData"); a later registration of the same name replaces the earlier one. The widget made
+// must also implement IStepWindow.
+void RegisterStepWindow(const QString& name, StepWindowMaker maker);
+// The registered maker of `name`, empty when none is.
+StepWindowMaker StepWindowMakerFor(const QString& name);
+// Drops every registration (test isolation).
+void ClearStepWindows();
+
+// The IStepWindow side of a loaded window, or null.
+IStepWindow* AsStepWindow(QWidget* window);
+
+}  // namespace qv
