@@ -1,5 +1,6 @@
 // What the main window reaches of windows and routines that other parts of the program build
-// (the search window, the language notice, the data view, the indicator step, the area map).
+// (the search window, the language notice, the sound player). The step windows are reached
+// through IStepWindow (ui/StepWindow.h).
 // Each is a function the owner installs; until then the main window does without it (the
 // language notice and the help file are there from the start: the main window sets them).
 #pragma once
@@ -17,17 +18,6 @@ struct ShellHooks {
   std::function<void(const QString& kind)> searchFor;
   // Shows the language notice (frmLanguage) modally.
   std::function<void()> showLanguageMismatch;
-  // The data view: stop its paging timer; re-read the grid (refresh); its part of entering the
-  // data step; undo the highlight of its option labels.
-  std::function<void()> stopDataPaging;
-  std::function<void()> refreshDataStep;
-  std::function<void(bool selectionChanged)> enterDataStep;
-  std::function<void()> restoreDataOptionColours;
-  // The indicator step: items of its selected list; undo the highlight of its option labels.
-  std::function<int()> selectedIndicatorCount;
-  std::function<void()> restoreIndicatorOptionColours;
-  // The area step's map: clear its layers (shut-down).
-  std::function<void()> clearAreaMapLayers;
   // The help file of the current language.
   std::function<void()> setHelpFile;
   // Makes the sound player; the default plays through Qt Multimedia.

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/HelpFiles.h"
+#include "core/Navigation.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
@@ -16,6 +17,19 @@ namespace qv {
 
 void ShowNotYetAvailable() { ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation); }
 
+namespace {
+
+// Hands a popup entry to the loaded window `owner`; a window that is not built (or not loaded)
+// says so.
+void ToStep(const frmMain& window, const QString& owner, const char* menu, int level, int& index) {
+  if (IStepWindow* step = window.LoadedStep(owner))
+    step->PopupCommand(QString::fromLatin1(menu), level, index);
+  else
+    ShowNotYetAvailable();
+}
+
+}  // namespace
+
 QString WindowMenuTargets::ActiveChildName() const { return window_.ActiveChildName(); }
 QComboBox* WindowMenuTargets::AddressBox() { return window_.cmbAddress; }
 // The menu has made an entry current; choosing it opens that database, as a click would.
@@ -23,7 +37,10 @@ void WindowMenuTargets::AddressEntryChosen() { window_.Address()->OnAddressClick
 bool WindowMenuTargets::InValidFile(const QString& path) { return qv::InValidFile(path); }
 QString WindowMenuTargets::GetSpecialFolderPath() { return qv::GetSpecialFolderPath(); }
 void WindowMenuTargets::ShowHelpFileLinks(int index) { qv::ShowHelpFileLinks(index); }
-int WindowMenuTargets::SelectedCount(int) { return 0; }
+int WindowMenuTargets::SelectedCount(int step) {
+  IStepWindow* w = window_.LoadedStep(StepWindowName(step));
+  return w ? w->SelectedCount() : 0;
+}
 void WindowMenuTargets::PrintSummaryView(const QString&, int) { ShowNotYetAvailable(); }
 void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->setVisible(visible); }
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
@@ -49,14 +66,39 @@ void WindowMenuTargets::ShowFavourites() { frmFavourites::ShowModal(window_, {})
 void WindowMenuTargets::PrintDataViewInHTML(const QString&) { ShowNotYetAvailable(); }
 void WindowMenuTargets::PrintDataViewInExcel(const QString&) { ShowNotYetAvailable(); }
 void WindowMenuTargets::PrintDataViewInTEXT(const QString&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::RefreshDataGrid() { ShowNotYetAvailable(); }
-void WindowMenuTargets::View_Grid_PopUpMenuOptions(int&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::Lst_AVL_PopUpDataSourceOptions(int&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::Lst_SEL_PopUpDataSortOptions(int&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::Lst_AVL_PopUpMenuOptions(PopupOwner, int&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::Lst_SEL_PopUpMenuOptions(PopupOwner, int&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::SelectAll() { ShowNotYetAvailable(); }
-void WindowMenuTargets::InformationOFIndicatorOptions() { ShowNotYetAvailable(); }
-void WindowMenuTargets::LST_Area_PopupMenuOptions(int, int&) { ShowNotYetAvailable(); }
+void WindowMenuTargets::RefreshDataGrid() {
+  if (IStepWindow* data = window_.LoadedStep(QStringLiteral("frmData")))
+    data->RefreshStep();
+  else
+    ShowNotYetAvailable();
+}
+void WindowMenuTargets::View_Grid_PopUpMenuOptions(int& Index) {
+  ToStep(window_, QStringLiteral("frmData"), "mnu_popup_Data_View_Options", 0, Index);
+}
+void WindowMenuTargets::Lst_AVL_PopUpDataSourceOptions(int& Index) {
+  ToStep(window_, QStringLiteral("frmData"), "mnu_popup_Data_Sources_Avl_Options", 0, Index);
+}
+void WindowMenuTargets::Lst_SEL_PopUpDataSortOptions(int& Index) {
+  ToStep(window_, QStringLiteral("frmData"), "mnu_Data_Sort_PopupMenu_Sel_Options", 0, Index);
+}
+// The calculation and map label dialogs are no step windows of this one: until they are built
+// they are not loaded, and the entry says so.
+void WindowMenuTargets::Lst_AVL_PopUpMenuOptions(PopupOwner owner, int& Index) {
+  ToStep(window_, PopupOwnerName(owner), "mnu_popup_ind_avl_Options", 0, Index);
+}
+void WindowMenuTargets::Lst_SEL_PopUpMenuOptions(PopupOwner owner, int& Index) {
+  ToStep(window_, PopupOwnerName(owner), "mnu_popup_ind_sel_Options", 0, Index);
+}
+void WindowMenuTargets::SelectAll() {
+  int index = 0;
+  ToStep(window_, QStringLiteral("frmIndicators"), "mnu_PUP_IND_SelectAll", 0, index);
+}
+void WindowMenuTargets::InformationOFIndicatorOptions() {
+  int index = 1;
+  ToStep(window_, QStringLiteral("frmIndicators"), "mnu_PUP_IND_SelectAll", 0, index);
+}
+void WindowMenuTargets::LST_Area_PopupMenuOptions(int Level, int& Index) {
+  ToStep(window_, QStringLiteral("frmAreas"), "mnu_popup_Area_Options", Level, Index);
+}
 
 }  // namespace qv

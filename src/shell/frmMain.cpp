@@ -28,6 +28,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ownTargets_(new WindowM
   if (!g_instance) {
     g_instance = this;
     SetMenuCaptionWindow(this);
+    SetStepHost(this);
   }
   CreateMenus();
   ConnectMenuCommands();
@@ -49,6 +50,7 @@ frmMain::~frmMain() {
     if (MenuCaptionWindow() == this) SetMenuCaptionWindow(nullptr);
   }
   if (MainWindowLink() == this) SetMainWindowLink(nullptr);
+  if (StepHost() == this) SetStepHost(nullptr);
   delete ownTargets_;
 }
 
@@ -83,6 +85,46 @@ void frmMain::PopupMenu(QAction* container, const QPoint& at) {
 }
 
 void frmMain::PopupMenu(QAction* container) { PopupMenu(container, QCursor::pos()); }
+
+void frmMain::ShowPopup(const QString& container, const QPoint& at) {
+  const std::pair<const char*, QAction*> containers[] = {
+      {"mnu_PUPM_IND", mnu_PUPM_IND},
+      {"mnu_popup_Ind_Avl", mnu_popup_Ind_Avl},
+      {"mnu_pop_ind_selected", mnu_pop_ind_selected},
+      {"mnu_Data_View_Options", mnu_Data_View_Options},
+      {"mnu_Data_Sources_Options", mnu_Data_Sources_Options},
+      {"mnu_Data_Sort_Options", mnu_Data_Sort_Options},
+      {"mnu_POPUP_AREA_OPTIONS", mnu_POPUP_AREA_OPTIONS},
+  };
+  for (const auto& [name, action] : containers)
+    if (container == QLatin1String(name)) PopupMenu(action, at);
+}
+
+QList<QAction*> frmMain::PopupEntries(const QString& menu) {
+  const std::pair<const char*, MenuArray*> arrays[] = {
+      {"mnu_PUP_IND_SelectAll", &mnu_PUP_IND_SelectAll},
+      {"mnu_popup_ind_avl_Options", &mnu_popup_ind_avl_Options},
+      {"mnu_popup_ind_sel_Options", &mnu_popup_ind_sel_Options},
+      {"mnu_popup_Data_View_Options", &mnu_popup_Data_View_Options},
+      {"mnu_popup_Data_View_MRD_Options", &mnu_popup_Data_View_MRD_Options},
+      {"mnu_popup_Data_Sources_Avl_Options", &mnu_popup_Data_Sources_Avl_Options},
+      {"mnu_Data_Sort_PopupMenu_Sel_Options", &mnu_Data_Sort_PopupMenu_Sel_Options},
+      {"mnu_popup_Area_sel_Options", &mnu_popup_Area_sel_Options},
+      {"mnu_popup_Area_Regions_Options", &mnu_popup_Area_Regions_Options},
+      {"mnu_popup_Area_Countries_Options", &mnu_popup_Area_Countries_Options},
+      {"mnu_popup_Area_1SubNat_Options", &mnu_popup_Area_1SubNat_Options},
+      {"mnu_popup_Area_2SubNat_Options", &mnu_popup_Area_2SubNat_Options},
+      {"mnu_popup_Area_3SubNat_Options", &mnu_popup_Area_3SubNat_Options},
+      {"mnu_popup_Area_4SubNat_Options", &mnu_popup_Area_4SubNat_Options},
+      {"mnu_popup_Area_5SubNat_Options", &mnu_popup_Area_5SubNat_Options},
+      {"mnu_popup_Area_6SubNat_Options", &mnu_popup_Area_6SubNat_Options},
+      {"mnu_popup_Area_7SubNat_Options", &mnu_popup_Area_7SubNat_Options},
+      {"mnu_popup_Area_8SubNat_Options", &mnu_popup_Area_8SubNat_Options},
+  };
+  for (const auto& [name, entries] : arrays)
+    if (menu == QLatin1String(name)) return QList<QAction*>(entries->begin(), entries->end());
+  return {};
+}
 
 MenuArray& frmMain::AreaLevelOptions(int level) {
   MenuArray* levels[] = {&mnu_popup_Area_Regions_Options, &mnu_popup_Area_Countries_Options,

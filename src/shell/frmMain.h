@@ -29,6 +29,7 @@
 #include "shell/ShellHooks.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/StepWindow.h"
 
 class QAction;
 class QComboBox;
@@ -53,7 +54,11 @@ using MenuArray = std::vector<QAction*>;
 class clsCustomMenu;
 class clsToolTip;
 
-class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBarHost, public IMenuCaptions {
+class frmMain : public QMainWindow,
+                public IMainWindowLink,
+                public IStepHost,
+                public CoreAddressBarHost,
+                public IMenuCaptions {
   Q_OBJECT
 
  public:
@@ -143,6 +148,12 @@ class frmMain : public QMainWindow, public IMainWindowLink, public CoreAddressBa
   // has closed; a chosen entry has run its command by then.
   void PopupMenu(QAction* container, const QPoint& at);
   void PopupMenu(QAction* container);
+
+  // ---- IStepHost: what the step windows ask of this window ----
+  void ShowPopup(const QString& container, const QPoint& at) override;
+  QList<QAction*> PopupEntries(const QString& menu) override;
+  // The step window `name` when it is loaded, as a step window; null otherwise.
+  IStepWindow* LoadedStep(const QString& name) const;
 
   // The Tag of an entry (favourites keep their database path there).
   static QString Tag(const QAction* item);

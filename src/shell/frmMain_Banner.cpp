@@ -16,8 +16,8 @@ void frmMain::picBanner_MouseMove() {
   const AppState& a = App();
   if (a.bLanguageInDatabase) {
     const QString child = ActiveChildName().toUpper();
-    if (child == QLatin1String("FRMINDICATORS") && hooks_.restoreIndicatorOptionColours) hooks_.restoreIndicatorOptionColours();
-    if (child == QLatin1String("FRMDATA") && hooks_.restoreDataOptionColours) hooks_.restoreDataOptionColours();
+    if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMDATA"))
+      if (IStepWindow* step = LoadedStep(ActiveChildName())) step->RestoreOptionColours();
   }
   RestoreGoButtonImage();
   if (iHoverStep != -1 && iHoverStep != a.iCurrentStep) {
@@ -30,8 +30,8 @@ void frmMain::picBannerButtons_MouseMove(int Index) {
   const AppState& a = App();
   RestoreGoButtonImage();
   const QString child = ActiveChildName().toUpper();
-  if (child == QLatin1String("FRMINDICATORS") && hooks_.restoreIndicatorOptionColours) hooks_.restoreIndicatorOptionColours();
-  if (child == QLatin1String("FRMDATA") && hooks_.restoreDataOptionColours) hooks_.restoreDataOptionColours();
+  if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMDATA"))
+    if (IStepWindow* step = LoadedStep(ActiveChildName())) step->RestoreOptionColours();
   if (iHoverStep == Index) return;
   if (iHoverStep != -1 && iHoverStep != a.iCurrentStep) qv::SetStepButtonNormal(iHoverStep);
   SetStepButtonHover(Index);
@@ -42,7 +42,7 @@ void frmMain::picBannerButtons_MouseDown(int Index, Qt::MouseButton Button) {
   AppState& a = App();
   a.sCurrentPresentation.clear();
   if (Button != Qt::LeftButton || Index == a.iCurrentStep) return;
-  if (LoadedChild(QStringLiteral("frmData")) && hooks_.stopDataPaging) hooks_.stopDataPaging();
+  if (IStepWindow* data = LoadedStep(QStringLiteral("frmData"))) data->StopWork();
   sbStatusBar->SetPanelText(1, QString());
   if (a.bLanguageInDatabase) GoToStep(Index);
 }

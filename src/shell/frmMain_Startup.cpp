@@ -239,8 +239,8 @@ bool frmMain::QueryUnload() {
   Picture1->hide();
   if (a.oSoundPlayer) a.oSoundPlayer->Stop();
   a.oSoundPlayer.reset();
-  if (a.sNavigationHistory.contains(QStringLiteral("frmAreas"), Qt::CaseInsensitive) && hooks_.clearAreaMapLayers)
-    hooks_.clearAreaMapLayers();
+  for (int step = 0; step < 4; ++step)
+    if (IStepWindow* w = LoadedStep(StepWindowName(step))) w->ShutDown();
   DeleteFolderIfExists(a.sTempPath + QStringLiteral("/MData_"));
   ReleaseLanguageTexts();
   DeleteMapTempFolder();

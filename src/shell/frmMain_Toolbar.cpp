@@ -85,7 +85,7 @@ void frmMain::Toolbar1_Click(int Index) {
         sbStatusBar->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
         {
           Hourglass busy;
-          if (a.iCurrentStep == 3 && hooks_.refreshDataStep) hooks_.refreshDataStep();
+          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && a.iCurrentStep == 3) data->RefreshStep();
         }
         sbStatusBar->SetPanelText(1, QString());
       }

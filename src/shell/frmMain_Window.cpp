@@ -213,6 +213,8 @@ QWidget* frmMain::ChildWindow(const QString& name) {
   QWidget* w = nullptr;
   if (ChildFactory f = factories_.value(name)) {
     w = f(childArea_);
+  } else if (StepWindowMaker make = StepWindowMakerFor(name)) {
+    w = make(childArea_);
   } else if (std::any_of(std::begin(kChildNames), std::end(kChildNames),
                          [&](const char* n) { return name == QLatin1String(n); })) {
     // Until its window is built, a child is an empty page of its name.
@@ -354,10 +356,15 @@ void frmMain::ShowMainWindow() { show(); }
 
 void frmMain::SetStatusText(const QString& text) { sbStatusBar->SetPanelText(1, text); }
 
-int frmMain::SelectedIndicatorCount() { return hooks_.selectedIndicatorCount ? hooks_.selectedIndicatorCount() : 0; }
+IStepWindow* frmMain::LoadedStep(const QString& name) const { return AsStepWindow(LoadedChild(name)); }
+
+int frmMain::SelectedIndicatorCount() {
+  IStepWindow* step = LoadedStep(QStringLiteral("frmIndicators"));
+  return step ? step->SelectedCount() : 0;
+}
 
 void frmMain::EnterDataStep(bool selectionChanged) {
-  if (hooks_.enterDataStep) hooks_.enterDataStep(selectionChanged);
+  if (IStepWindow* step = LoadedStep(QStringLiteral("frmData"))) step->EnterStep(selectionChanged);
 }
 
 // ---- events ----

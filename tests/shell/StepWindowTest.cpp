@@ -1,0 +1,109 @@
+// The main window makes registered step windows on first use and reaches them only through
+// their step-window side: popup entries, counts, entering and leaving the data step.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/State.h"
+#include "shell/frmMain.h"
+#include "ui/StepWindow.h"
+
+using namespace qv;
+
+namespace {
+
+// A step window that records what the main window asked of it.
+class RecordingStep : public QWidget, public IStepWindow {
+ public:
+  RecordingStep(QStringList& log, QWidget* parent) : QWidget(parent), log_(log) {}
+  int SelectedCount() override { return 7; }
+  void RestoreOptionColours() override { log_ << objectName() + ".RestoreOptionColours"; }
+  void EnterStep(bool changed) override { log_ << objectName() + QStringLiteral(".EnterStep(%1)").arg(changed); }
+  void StopWork() override { log_ << objectName() + ".StopWork"; }
+  void RefreshStep() override { log_ << objectName() + ".RefreshStep"; }
+  void ShutDown() override { log_ << objectName() + ".ShutDown"; }
+  void PopupCommand(const QString& menu, int level, int& index) override {
+    log_ << QStringLiteral("%1.%2(%3, %4)").arg(objectName(), menu).arg(level).arg(index);
+  }
+
+ private:
+  QStringList& log_;
+};
+
+struct Fixture {
+  QStringList log;
+  frmMain w;
+  Fixture() {
+    ResetApp();
+    ClearStepWindows();
+    for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"})
+      RegisterStepWindow(QString::fromLatin1(name), [this](QWidget* parent) { return new RecordingStep(log, parent); });
+  }
+  ~Fixture() { ClearStepWindows(); }
+};
+
+}  // namespace
+
+class StepWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void madeOnFirstUseAndReachedThroughTheirSide() {
+    Fixture f;
+    QVERIFY(!f.w.LoadedStep("frmTime"));
+    QWidget* time = f.w.ChildWindow("frmTime");
+    QVERIFY(AsStepWindow(time));
+    QCOMPARE(time->objectName(), QString("frmTime"));
+    QCOMPARE(f.w.ChildWindow("frmTime"), time);  // one window, made once
+    // Counts come from the loaded window only.
+    QCOMPARE(f.w.SelectedIndicatorCount(), 0);
+    f.w.ChildWindow("frmIndicators");
+    QCOMPARE(f.w.SelectedIndicatorCount(), 7);
+    f.w.EnterDataStep(true);  // not loaded: nothing asked
+    QVERIFY(f.log.isEmpty());
+    f.w.ChildWindow("frmData");
+    f.w.EnterDataStep(true);
+    QCOMPARE(f.log, QStringList{"frmData.EnterStep(1)"});
+  }
+
+  // Popup entries reach the owner window with the array's name, the area level and the index.
+  void popupEntriesReachTheirOwner() {
+    Fixture f;
+    for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
+    App().iCurrentStep = 1;
+    f.w.mnu_popup_ind_avl_Options[0]->trigger();
+    App().iCurrentStep = 2;
+    f.w.mnu_popup_ind_sel_Options[3]->trigger();
+    f.w.mnu_PUP_IND_SelectAll[1]->trigger();
+    f.w.mnu_popup_Area_3SubNat_Options[1]->trigger();
+    f.w.mnu_popup_Data_View_Options[8]->trigger();
+    f.w.mnu_Data_Sort_PopupMenu_Sel_Options[9]->trigger();
+    QCOMPARE(f.log, (QStringList{"frmTime.mnu_popup_ind_avl_Options(0, 0)", "frmAreas.mnu_popup_ind_sel_Options(0, 3)",
+                                 "frmIndicators.mnu_PUP_IND_SelectAll(0, 1)", "frmAreas.mnu_popup_Area_Options(4, 1)",
+                                 "frmData.mnu_popup_Data_View_Options(0, 8)",
+                                 "frmData.mnu_Data_Sort_PopupMenu_Sel_Options(0, 9)"}));
+  }
+
+  // A step shows the main window's popups by name and sees their entries.
+  void theHostShowsPopupsByName() {
+    Fixture f;
+    QCOMPARE(StepHost(), static_cast<IStepHost*>(&f.w));
+    const QList<QAction*> entries = StepHost()->PopupEntries("mnu_popup_ind_avl_Options");
+    QCOMPARE(entries.size(), static_cast<qsizetype>(f.w.mnu_popup_ind_avl_Options.size()));
+    QCOMPARE(entries.first(), f.w.mnu_popup_ind_avl_Options.front());
+    QVERIFY(StepHost()->PopupEntries("no such menu").isEmpty());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        shown = menu == f.w.mnu_popup_Ind_Avl->menu();
+        menu->close();
+      }
+    });
+    StepHost()->ShowPopup("mnu_popup_Ind_Avl", QPoint(10, 10));
+    QVERIFY(shown);
+  }
+};
+
+QTEST_MAIN(StepWindowTest)
+#include "StepWindowTest.moc"
