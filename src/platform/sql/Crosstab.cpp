@@ -43,6 +43,7 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   std::vector<Cell> cells;
   QStringList pivots;
   QHash<QString, int> pivotIndex;  // case-folded text -> index in `pivots`
+  QHash<QString, int> exactIndex;  // text as read -> index in `pivots`
   int rows = 0;
   std::vector<QVariant> current(static_cast<size_t>(rowCount));
   while (st.Next()) {
@@ -57,15 +58,21 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
       ++rows;
     }
     const QString text = PivotText(st.Value(rowCount));
-    const QString key = text.toCaseFolded();
-    auto it = pivotIndex.constFind(key);
-    if (it == pivotIndex.constEnd()) {
-      it = pivotIndex.insert(key, static_cast<int>(pivots.size()));
-      pivots << text;
-    } else if (text < pivots[it.value()]) {
-      pivots[it.value()] = text;  // texts that differ in case share a column, named the same whatever the row order
+    // The few pivot texts repeat on every row: a text seen before as it stands needs no case folding.
+    int pivot = exactIndex.value(text, -1);
+    if (pivot < 0) {
+      const QString key = text.toCaseFolded();
+      auto it = pivotIndex.constFind(key);
+      if (it == pivotIndex.constEnd()) {
+        it = pivotIndex.insert(key, static_cast<int>(pivots.size()));
+        pivots << text;
+      } else if (text < pivots[it.value()]) {
+        pivots[it.value()] = text;  // texts that differ in case share a column, named the same whatever the row order
+      }
+      pivot = it.value();
+      exactIndex.insert(text, pivot);
     }
-    cells.push_back({rows - 1, it.value(), st.Value(rowCount + 1)});
+    cells.push_back({rows - 1, pivot, st.Value(rowCount + 1)});
   }
   if (!st.LastError().ok()) return Recordset::Failed(st.LastError());
 

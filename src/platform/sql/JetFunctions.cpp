@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -14,19 +15,27 @@ namespace qv::sql {
 
 namespace vb {
 
+namespace {
+
+// VB's text of a finite, non-zero number into `out` (at least 32 bytes); returns its length.
+// The shortest-round-trip formatter with 15 significant digits gives printf's "%.15g" text,
+// which switches to the exponent form exactly where VB does (exponent < -4 or >= 15), at a
+// fraction of printf's cost: crosstab cells run this once each.
+int CStrBytes(double value, char* out) {
+  const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 15);
+  const int length = static_cast<int>(r.ptr - out);
+  for (int i = 0; i < length; ++i)
+    if (out[i] == 'e') out[i] = 'E';  // "1.5e-05" -> "1.5E-05", "1e+20" -> "1E+20"
+  return length;
+}
+
+}  // namespace
+
 QString CStr(double value) {
   if (std::isnan(value) || std::isinf(value)) return QString::number(value);
   if (value == 0) return "0";
-  // %.15g switches to the exponent form exactly where VB does (exponent < -4 or >= 15).
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  QString text = QString::fromLatin1(buffer);
-  const qsizetype e = text.indexOf('e');
-  if (e >= 0) {
-    // "1.5e-05" -> "1.5E-05", "1e+20" -> "1E+20"
-    text[e] = 'E';
-  }
-  return text;
+  char buffer[32];
+  return QString::fromLatin1(buffer, CStrBytes(value, buffer));
 }
 
 QString CStr(const QVariant& value) {
@@ -499,9 +508,16 @@ void FnJetConcat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
       case SQLITE_INTEGER:
         out += QByteArray::number(sqlite3_value_int64(a[i]));
         break;
-      case SQLITE_FLOAT:
-        out += CStr(sqlite3_value_double(a[i])).toLatin1();
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(a[i]);
+        if (std::isnan(d) || std::isinf(d) || d == 0) {
+          out += CStr(d).toLatin1();
+        } else {
+          char buffer[32];
+          out.append(buffer, vb::CStrBytes(d, buffer));
+        }
         break;
+      }
       default:
         out.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), sqlite3_value_bytes(a[i]));
     }

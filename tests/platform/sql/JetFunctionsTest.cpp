@@ -119,6 +119,7 @@ TEST_F(JetFunctions, TextFunctionsAreOneBasedAndIgnoreCase) {
       {"UCase(5)", "int:5"},
       {"JetConcat(12.0, '{{}}', 7)", "text:12{{}}7"},
       {"JetConcat(12.5, '{{}}', 7)", "text:12.5{{}}7"},
+      {"JetConcat(1e20, 0.00001, -0.0, 10000.0/3)", "text:1E+201E-0503333.33333333333"},
       {"JetConcat('a', NULL, 'b')", "text:ab"},
   });
 }
