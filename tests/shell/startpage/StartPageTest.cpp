@@ -382,7 +382,7 @@ class StartPageTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("Mismatch"));
     QCOMPARE(w.lblLanguage->text(), QString("French [fr]"));
     QCOMPARE(w.Frame1->title(), QString("Langue"));
-    QCOMPARE(w.lstAvailable->headerItem()->text(0), QString("Langues de cette base"));
+    QCOMPARE(w.lstAvailable->headerItem()->text(0), QString("Disponibles"));
     QStringList names;
     for (int i = 0; i < w.lstAvailable->topLevelItemCount(); ++i) names << w.lstAvailable->topLevelItem(i)->text(0);
     QVERIFY2(!names.isEmpty(), "the sample database's languages");

@@ -1,0 +1,257 @@
+#include "selection/autoselect/frmAutoSelect.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/MainWindowLink.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+
+namespace qv {
+
+namespace {
+
+// What outlives an unload of the dialog, as a form's module-level members do.
+struct DialogState {
+  long mode = 0;
+  bool cancelled = false;
+  bool closedByBox = false;
+  std::unique_ptr<clsToolTip> tips;
+  QPointer<frmAutoSelect> form;
+  std::function<int()> indicatorListCount;
+};
+
+DialogState& State() {
+  static DialogState state;
+  return state;
+}
+
+struct Option {
+  const char* key;
+  const char* probe;
+  bool indicators;  // the indicator option of modes 1 and 2, which the indicator rule decides
+};
+
+constexpr Option kSelectedIndicators{"AutoUseSelInd", "SELECT IUSNId FROM _SelIUSNId", true};
+constexpr Option kSelectedPeriods{"AutoUseSelTime", "SELECT TimePeriodNId FROM _SelTimePeriod", false};
+constexpr Option kSelectedAreas{"AutoUseSelAreas", "SELECT AreaNId FROM _SelArea", false};
+
+// Whether the query returns a row. A probe that cannot run counts as an empty selection (an
+// unreadable table cannot restrict anything) and is reported under the property's name.
+bool ProbeHasRows(const char* probe) {
+  sql::Connection& cn = cnQuorSel();
+  sql::Recordset rs = cn.Query(QString::fromLatin1(probe) + QStringLiteral(" LIMIT 1"));
+  if (!rs.IsOpen()) {
+    ReportSqlError(rs.LastError().ok() ? cn.LastError() : rs.LastError(), QStringLiteral("AutoFor"), false);
+    return false;
+  }
+  return !rs.Eof();
+}
+
+void Prepare(QCheckBox* box, const Option& option) {
+  SetCaption(QString::fromLatin1(option.key), box);
+  if (ProbeHasRows(option.probe)) return;
+  if (option.indicators && ListedIndicatorsCount()) return;
+  box->setEnabled(false);
+  box->setChecked(false);
+}
+
+}  // namespace
+
+frmAutoSelect::frmAutoSelect() : QDialog(nullptr) {
+  setObjectName(QStringLiteral("frmAutoSelect"));
+  setWindowTitle(QStringLiteral("Auto Select"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(2985, 1785, 1230, 345));
+  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(4245, 1785, 1230, 345));
+  cmdOK->setDefault(true);
+  cmdOK->setAutoDefault(true);
+  CmdCancel->setAutoDefault(false);
+
+  Frame1 = new QGroupBox(QStringLiteral("Filter"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Frame1->setGeometry(TwipsRect(210, 210, 5235, 1335));
+  chkOptOne = new QCheckBox(QStringLiteral("Use selected Indicators"), Frame1);
+  chkOptOne->setObjectName(QStringLiteral("chkOptOne"));
+  chkOptOne->setGeometry(TwipsRect(240, 405, 4875, 195));
+  chkOptTwo = new QCheckBox(QStringLiteral("Use selected Areas"), Frame1);
+  chkOptTwo->setObjectName(QStringLiteral("chkOptTwo"));
+  chkOptTwo->setGeometry(TwipsRect(240, 810, 4875, 195));
+  chkShow = new QCheckBox(QStringLiteral("Do not ask again"), this);
+  chkShow->setObjectName(QStringLiteral("chkShow"));
+  chkShow->setGeometry(TwipsRect(255, 1800, 2715, 315));
+
+  // Tab order as designed: OK, Cancel, the two options, do-not-ask.
+  setTabOrder(cmdOK, CmdCancel);
+  setTabOrder(CmdCancel, chkOptOne);
+  setTabOrder(chkOptOne, chkOptTwo);
+  setTabOrder(chkOptTwo, chkShow);
+
+  connect(cmdOK, &QPushButton::clicked, this, &frmAutoSelect::cmdOK_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &frmAutoSelect::CmdCancel_Click);
+
+  setFixedSize(TwipsToPx(5670), TwipsToPx(2310));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = rect();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+}
+
+frmAutoSelect::~frmAutoSelect() = default;
+
+clsToolTip* frmAutoSelect::ToolTips() const { return State().tips.get(); }
+
+frmAutoSelect* frmAutoSelect::Loaded() { return State().form.data(); }
+
+int frmAutoSelect::IndicatorListCount() {
+  if (State().indicatorListCount) return State().indicatorListCount();
+  IMainWindowLink* link = MainWindowLink();
+  return link ? link->SelectedIndicatorCount() : 0;
+}
+
+void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) {
+  State().indicatorListCount = std::move(count);
+}
+
+void frmAutoSelect::SetAutoFor(long mode) {
+  DialogState& s = State();
+  s.mode = mode;
+  if (!s.form) {
+    s.form = new frmAutoSelect();
+    s.form->Form_Load();
+  }
+  s.form->PrepareOptions();
+}
+
+long frmAutoSelect::AutoFor() { return State().mode; }
+bool frmAutoSelect::Opt1Chk() { return Loaded() && Loaded()->chkOptOne->isChecked(); }
+bool frmAutoSelect::Opt2Chk() { return Loaded() && Loaded()->chkOptTwo->isChecked(); }
+bool frmAutoSelect::canceled() { return State().cancelled; }
+
+void frmAutoSelect::Unload() {
+  if (frmAutoSelect* form = Loaded()) {
+    form->hide();
+    delete form;
+  }
+}
+
+void frmAutoSelect::ShowModal() {
+  frmAutoSelect* form = Loaded();
+  if (!form) return;
+  DialogState& s = State();
+  s.closedByBox = false;
+  const int result = responder::Exec(QStringLiteral("frmAutoSelect"), form);
+  // Only OK accepts; a dialog that ended any other way (or that nothing answered) is cancelled.
+  s.cancelled = result != QDialog::Accepted || s.closedByBox;
+  if (s.closedByBox) Unload();
+}
+
+void frmAutoSelect::Form_Load() {
+  setTheFont(this);
+  for (QPushButton* b : {CmdCancel, cmdOK}) {
+    QFont f = b->font();
+    UseDefaultFontFace(f);
+    b->setFont(f);
+  }
+  SetDialogCaptions();
+  SetToolTipsForOtherControls();
+}
+
+void frmAutoSelect::SetDialogCaptions() {
+  SetCaption(QStringLiteral("Filters"), Frame1);
+  SetCaption(QStringLiteral("DoNotAsk"), chkShow);
+  cmdOK->setProperty("Tag", SetCaption(QStringLiteral("OK BUTTON")));
+  CmdCancel->setProperty("Tag", SetCaption(QStringLiteral("CANCEL BUTTON")));
+}
+
+void frmAutoSelect::SetToolTipsForOtherControls() {
+  DialogState& s = State();
+  s.tips.reset();
+  // In English the buttons say what they do; elsewhere they carry their texts as tips.
+  s.tips = AttachDialogTips(this,
+                            {{cmdOK, cmdOK->property("Tag").toString()},
+                             {CmdCancel, CmdCancel->property("Tag").toString()}},
+                            QStringLiteral("SetToolTipsForOtherControls"));
+}
+
+void frmAutoSelect::PrepareOptions() {
+  for (QCheckBox* box : {chkOptOne, chkOptTwo}) {
+    box->setEnabled(true);
+    box->setChecked(true);
+  }
+  switch (State().mode) {
+    case autoselect::kIndicators:
+      Prepare(chkOptOne, kSelectedPeriods);
+      Prepare(chkOptTwo, kSelectedAreas);
+      break;
+    case autoselect::kTime:
+      Prepare(chkOptOne, kSelectedIndicators);
+      Prepare(chkOptTwo, kSelectedAreas);
+      break;
+    case autoselect::kAreas:
+      Prepare(chkOptOne, kSelectedIndicators);
+      Prepare(chkOptTwo, kSelectedPeriods);
+      break;
+    default:
+      break;
+  }
+  chkShow->setChecked(false);
+}
+
+void frmAutoSelect::cmdOK_Click() {
+  if (chkShow->isChecked()) App().bShowAutoSelectForm = false;
+  State().cancelled = false;
+  accept();
+}
+
+void frmAutoSelect::CmdCancel_Click() { reject(); }
+
+void frmAutoSelect::reject() {
+  State().cancelled = true;
+  QDialog::reject();
+}
+
+void frmAutoSelect::closeEvent(QCloseEvent* event) {
+  State().closedByBox = true;
+  QDialog::closeEvent(event);
+}
+
+// With all elements listed, the indicator step's list may hold indicators without data rows,
+// which never reach the table; the first visit recorded in the history decides.
+bool ListedIndicatorsCount() {
+  const AppState& a = App();
+  if (a.lDataExistsMode != 1) return false;
+  for (const QString& name : a.sNavigationHistory) {
+    if (name.compare(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) == 0)
+      return frmAutoSelect::IndicatorListCount() > 0;
+  }
+  return false;
+}
+
+AutoSelectChoice AskAutoSelect(long mode, bool first, bool second) {
+  if ((!first && !second) || !App().bShowAutoSelectForm) return {true, first, second};
+  frmAutoSelect::SetAutoFor(mode);
+  frmAutoSelect::ShowModal();
+  if (frmAutoSelect::canceled()) return {false, first, second};
+  AutoSelectChoice choice{true, frmAutoSelect::Opt1Chk(), frmAutoSelect::Opt2Chk()};
+  frmAutoSelect::Unload();
+  return choice;
+}
+
+}  // namespace qv

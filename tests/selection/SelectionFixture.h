@@ -1,0 +1,110 @@
+// A temporary application and cache folder with the sample database opened as the program opens
+// it (working database, links, the selection database), the interface texts of a language, and
+// helpers to make a selection and read the selection tables back.
+#pragma once
+
+#include <QStringList>
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/WindowHooks.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "support/AppFixture.h"
+
+namespace qv::test {
+
+class SelectionFixture {
+ public:
+  // `patch`: statements run on the sample's copy before it is opened.
+  explicit SelectionFixture(const QString& language = "English [en]", const QString& patch = QString()) {
+    ResetApp();
+    SetQuorSelConnection(nullptr);
+    Hooks() = WindowHooks{};
+    ClearLastError();
+    AppState& s = App();
+    s.sAppPath = app.appDir();
+    s.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
+    s.sTempPath = s.sCachePath + "/Temp";
+    s.sProductName = "Quorvel";
+    s.sProductVersion = "6.0";
+    s.sLanguageCode = "English [en]";
+    s.sEnglishColumn = "English [en]";
+    s.bUseCustomControls = true;
+    s.bShowAutoSelectForm = true;
+    SetDataExists(0);
+    ok = app.ok() && fs::MakePath(s.sTempPath) &&
+         fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false);
+    FillLanguageArray();
+    ReadTranslateFile();
+    if (ok && !patch.isEmpty()) {
+      auto cn = sql::Connection::Open(app.sampleDatabase());
+      if (!cn || !cn->ExecuteScript(patch)) {
+        ok = false;
+        lastError = cn ? cn->LastError().description : "no sample";
+      }
+    }
+    if (ok && !OpenDatabase(app.sampleDatabase())) {
+      ok = false;
+      lastError = "the sample did not open";
+    }
+    UseLanguage(language);
+  }
+
+  // The interface texts of another language (the sample's data stay in its own language).
+  static void UseLanguage(const QString& language) {
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+  }
+  ~SelectionFixture() {
+    SetQuorSelConnection(nullptr);
+    Hooks() = WindowHooks{};
+    SetErrorSink({});
+    ResetApp();
+  }
+  SelectionFixture(const SelectionFixture&) = delete;
+  SelectionFixture& operator=(const SelectionFixture&) = delete;
+
+  // The preference DATA_EXISTS and the list condition the preferences derive from it.
+  static void SetDataExists(int mode) {
+    App().lDataExistsMode = mode;
+    App().sDataExistsFilter = mode == 0 ? "DataExists <> 0 " : mode == 2 ? "DataExists = 0 " : "";
+  }
+
+  // Fills the three selection tables: the IUS rows (with every source), areas and periods of
+  // the sample that meet each condition ("0" for none).
+  static bool Select(const QString& iusCondition, const QString& areaCondition, const QString& periodCondition) {
+    sql::Connection& cn = cnQuorSel();
+    return cn.Execute("DELETE FROM _SelIUSNId") && cn.Execute("DELETE FROM _SelArea") &&
+           cn.Execute("DELETE FROM _SelTimePeriod") &&
+           cn.Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT DISTINCT IUSNId, SourceNId FROM Data WHERE " +
+                      iusCondition) &&
+           cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                      "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " + areaCondition) &&
+           cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE " +
+                      periodCondition);
+  }
+
+  // The rows of a query on the working database as sorted "a|b" texts.
+  static QStringList Rows(const QString& sql) {
+    QStringList rows;
+    sql::Recordset rs = cnQuorSel().Query(sql);
+    if (!rs.IsOpen()) return {"error: " + cnQuorSel().LastError().description};
+    for (; !rs.Eof(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
+      rows << fields.join('|');
+    }
+    rows.sort();
+    return rows;
+  }
+
+  AppFixture app;
+  bool ok = false;
+  QString lastError;
+};
+
+}  // namespace qv::test
