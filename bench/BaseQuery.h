@@ -4,6 +4,8 @@
 // connection slot.
 #pragma once
 
+#include <sqlite3.h>
+
 #include "BenchSupport.h"
 #include "platform/sql/ConnectionSlot.h"
 
@@ -26,6 +28,22 @@ inline const char* const kDisplayQuery =
 
 // Selects a third of the indicator-unit-subgroups and of the areas, and every period, in the
 // working database's selection tables; false when a statement failed.
+// Steps every row of the base query on `db` through the sqlite3 C API, reading every column as
+// a number; the number of rows.
+inline qint64 StepBaseQuery(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, kBaseQuery, -1, &stmt, nullptr);
+  double sum = 0;
+  qint64 rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < 7; ++c) sum += sqlite3_column_double(stmt, c);
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  benchmark::DoNotOptimize(sum);
+  return rows;
+}
+
 inline bool SelectAThird(qv::sql::Connection* cn) {
   return cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
                      " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"

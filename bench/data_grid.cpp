@@ -11,6 +11,7 @@
 
 #include <QApplication>
 
+#include "BenchGuiMain.h"
 #include "BaseQuery.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/DataGridModel.h"
@@ -119,11 +120,4 @@ BENCHMARK(BM_Grid_SortAllRows)->Arg(3)->Arg(1)->Arg(5)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }

@@ -63,18 +63,7 @@ void BM_BaseQuery_CApi(benchmark::State& state) {
   if (!Ready(state)) return;
   auto cn = Shared().Open();
   qint64 rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(cn->Handle(), kBaseQuery, -1, &stmt, nullptr);
-    double sum = 0;
-    rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int c = 0; c < 7; ++c) sum += sqlite3_column_double(stmt, c);
-      ++rows;
-    }
-    sqlite3_finalize(stmt);
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) rows = qv::bench::StepBaseQuery(cn->Handle());
   Report(state, rows);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "BenchGuiMain.h"
 #include "BaseQuery.h"
 #include "ui/KeyedListView.h"
 
@@ -81,11 +82,4 @@ BENCHMARK(BM_KeyedList_FillAreas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }

@@ -15,6 +15,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/JetFile.h"
 #include "shell/FavouriteDatabase.h"
+#include "support/FileSizeLimit.h"
 #include "FavouriteFixture.h"
 
 using namespace qv;
@@ -22,26 +23,7 @@ using namespace qv::test;
 
 namespace {
 
-// Files of this process (and of the processes it starts) cannot grow past `bytes` while it
-// lives: writes past it fail as on a full disk, root included, without the ending signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
-};
+using qv::testsupport::FileSizeLimit;
 
 // The Jet fixture beside the checkout, also from a worktree one or more folders deeper.
 QString Fruit() {

@@ -25,6 +25,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
 
 using namespace qv;
 
@@ -58,16 +59,11 @@ class frmMainTest : public QObject {
 
   std::unique_ptr<frmMain> Start(frmMain::LoadResult expect = frmMain::LoadResult::Running,
                                  const QString& commandLine = QString()) {
-    auto w = std::make_unique<frmMain>();
-    w->Hooks().spreadsheetPresent = [] { return true; };
-    w->Hooks().createSoundPlayer = [this] {
+    return test::StartMainWindow(*app_, expect, commandLine, [this] {
       auto p = std::make_unique<FakePlayer>();
       player_ = p.get();
       return p;
-    };
-    const QString line = commandLine.isNull() ? "/a " + app_->appDir() : commandLine;
-    [&] { QCOMPARE(w->MDIForm_Load(line), expect); }();
-    return w;
+    });
   }
 
   static QStringList Items(QComboBox* box) {
@@ -76,12 +72,7 @@ class frmMainTest : public QObject {
     return items;
   }
 
-  // Closes the window answering the exit question with Yes.
-  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
-    r.Queue("034", "Yes");
-    QVERIFY(w->close());
-    w.reset();
-  }
+  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) { test::ExitMainWindow(w, r); }
 
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }

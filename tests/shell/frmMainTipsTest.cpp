@@ -13,22 +13,9 @@
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
 
 using namespace qv;
-
-namespace {
-
-// No sound device in tests.
-class SilentPlayer : public sound::SoundPlayer {
- public:
-  bool Open(const QString&) override { return true; }
-  void Stop() override {}
-  bool IsPlaying() const override { return false; }
-  double Position() const override { return 0; }
-  double Length() const override { return 0; }
-};
-
-}  // namespace
 
 class frmMainTipsTest : public QObject {
   Q_OBJECT
@@ -46,19 +33,8 @@ class frmMainTipsTest : public QObject {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
   }
 
-  std::unique_ptr<frmMain> Start() {
-    auto w = std::make_unique<frmMain>();
-    w->Hooks().spreadsheetPresent = [] { return true; };
-    w->Hooks().createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
-    [&] { QCOMPARE(w->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::Running); }();
-    return w;
-  }
-
-  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
-    r.Queue("034", "Yes");
-    QVERIFY(w->close());
-    w.reset();
-  }
+  std::unique_ptr<frmMain> Start() { return test::StartMainWindow(*app_); }
+  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) { test::ExitMainWindow(w, r); }
 
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }

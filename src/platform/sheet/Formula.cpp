@@ -711,46 +711,60 @@ class Evaluator {
     return Value::Num(d);
   }
 
-  // Every numeric value of the arguments, as SUM/MIN/MAX/AVERAGE see them.
-  bool Collect(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
-               Value* err, bool countOnly) {
+  // Walks the arguments of `fn`: every cell of a range argument goes to `inRange`, any other
+  // argument's value to `direct`; either returns false (having set *err) to end the walk.
+  template <typename InRange, typename Direct>
+  bool WalkArguments(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, Value* err, InRange inRange,
+                     Direct direct) {
     for (int k : fn.kids) {
       if (nodes[size_t(k)].type == NodeType::Missing) continue;
       const Result r = Eval(sheet, nodes, k);
-      if (r.isRef) {
-        if (!r.sheet) {
-          *err = Value::Err(kRefErr);
-          return false;
-        }
-        bool failed = false;
-        ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
-          if (failed) return;
-          const Value v = CellValue(*r.sheet, const_cast<Cell&>(c));
+      if (!r.isRef) {
+        if (!direct(r.v)) return false;
+        continue;
+      }
+      if (!r.sheet) {
+        *err = Value::Err(kRefErr);
+        return false;
+      }
+      bool failed = false;
+      ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
+        if (!failed && !inRange(CellValue(*r.sheet, const_cast<Cell&>(c)))) failed = true;
+      });
+      if (failed) return false;
+    }
+    return true;
+  }
+
+  // Every numeric value of the arguments, as SUM/MIN/MAX/AVERAGE see them.
+  bool Collect(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
+               Value* err, bool countOnly) {
+    return WalkArguments(
+        sheet, nodes, fn, err,
+        [&](const Value& v) {
           if (v.IsNumber()) out->push_back(v.number);
           else if (v.IsError() && !countOnly) {
             *err = v;
-            failed = true;
+            return false;
           }
+          return true;
+        },
+        [&](const Value& v) {
+          if (v.IsError()) {
+            if (countOnly) return true;
+            *err = v;
+            return false;
+          }
+          if (v.IsEmpty()) return true;
+          double d = 0;
+          Value e;
+          if (ToNumber(v, &d, &e)) out->push_back(d);
+          else if (!countOnly) {
+            *err = e;
+            return false;
+          }
+          return true;
         });
-        if (failed) return false;
-        continue;
-      }
-      const Value& v = r.v;
-      if (v.IsError()) {
-        if (countOnly) continue;
-        *err = v;
-        return false;
-      }
-      double d = 0;
-      Value e;
-      if (v.IsEmpty()) continue;
-      if (ToNumber(v, &d, &e)) out->push_back(d);
-      else if (!countOnly) {
-        *err = e;
-        return false;
-      }
-    }
-    return true;
   }
 
   Value Arg(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, size_t i) {
@@ -1015,45 +1029,33 @@ class Evaluator {
   // skipped, text given directly is #VALUE! unless it reads TRUE or FALSE.
   bool CollectLogical(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
                       Value* err) {
-    for (int k : fn.kids) {
-      if (nodes[size_t(k)].type == NodeType::Missing) continue;
-      const Result r = Eval(sheet, nodes, k);
-      if (r.isRef) {
-        if (!r.sheet) {
-          *err = Value::Err(kRefErr);
-          return false;
-        }
-        bool failed = false;
-        ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
-          if (failed) return;
-          const Value v = CellValue(*r.sheet, const_cast<Cell&>(c));
+    return WalkArguments(
+        sheet, nodes, fn, err,
+        [&](const Value& v) {
           if (v.IsError()) {
             *err = v;
-            failed = true;
-          } else if (v.IsNumber() || v.IsBool()) {
+            return false;
+          }
+          if (v.IsNumber() || v.IsBool()) out->push_back(v.number);
+          return true;
+        },
+        [&](const Value& v) {
+          if (v.IsError()) {
+            *err = v;
+            return false;
+          }
+          if (v.IsText()) {
+            if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) out->push_back(1);
+            else if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) out->push_back(0);
+            else {
+              *err = Value::Err(kValueErr);
+              return false;
+            }
+          } else if (!v.IsEmpty()) {
             out->push_back(v.number);
           }
+          return true;
         });
-        if (failed) return false;
-        continue;
-      }
-      const Value& v = r.v;
-      if (v.IsError()) {
-        *err = v;
-        return false;
-      }
-      if (v.IsText()) {
-        if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) out->push_back(1);
-        else if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) out->push_back(0);
-        else {
-          *err = Value::Err(kValueErr);
-          return false;
-        }
-      } else if (!v.IsEmpty()) {
-        out->push_back(v.number);
-      }
-    }
-    return true;
   }
 
   static Value Pow(double x, double y) {

@@ -12,6 +12,7 @@
 
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
+#include "support/FileSizeLimit.h"
 
 using namespace qv::fs;
 
@@ -33,26 +34,7 @@ QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Files of this process cannot grow past `bytes` while it lives: writes past it fail as on a
-// full disk (root included), without the signal that would end the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
-};
+using qv::testsupport::FileSizeLimit;
 
 class PendingFileTest : public ::testing::Test {
  protected:

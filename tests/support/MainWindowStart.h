@@ -1,0 +1,48 @@
+// The real main window started as a user starts it, on a fixture's application folder, and
+// closed as a user closes it. For tests that link the shell.
+#pragma once
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+
+namespace qv::test {
+
+// No sound device in tests.
+class SilentPlayer : public sound::SoundPlayer {
+ public:
+  bool Open(const QString&) override { return true; }
+  void Stop() override {}
+  bool IsPlaying() const override { return false; }
+  double Position() const override { return 0; }
+  double Length() const override { return 0; }
+};
+
+// Starts the main window on `app`'s folder (or on `commandLine` when given) with a spreadsheet
+// program present and the given sound player (a silent one by default); fails the test when the
+// load does not end as `expect`.
+inline std::unique_ptr<frmMain> StartMainWindow(
+    const AppFixture& app, frmMain::LoadResult expect = frmMain::LoadResult::Running,
+    const QString& commandLine = QString(),
+    std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr) {
+  auto w = std::make_unique<frmMain>();
+  w->Hooks().spreadsheetPresent = [] { return true; };
+  w->Hooks().createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };
+  const QString line = commandLine.isNull() ? "/a " + app.appDir() : commandLine;
+  [&] { QCOMPARE(w->MDIForm_Load(line), expect); }();
+  return w;
+}
+
+// Closes the window answering the exit question with Yes.
+inline void ExitMainWindow(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
+  r.Queue("034", "Yes");
+  QVERIFY(w->close());
+  w.reset();
+}
+
+}  // namespace qv::test
