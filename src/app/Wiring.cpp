@@ -1,6 +1,8 @@
 #include "app/Wiring.h"
 
 #include "preferences/frmInformationSheet.h"
+#include "selection/areas/frmAreas.h"
+#include "ui/StepWindow.h"
 #include "ui/Messages.h"
 
 namespace qv {
@@ -10,6 +12,8 @@ void InstallSubsystemWindows() {
   InstallMessageBoxes();
   // The metadata page of the core shows its documents in the metadata sheet window.
   frmInformationSheet::Install();
+  // The area step.
+  RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
 }
 
 }  // namespace qv

@@ -1,0 +1,73 @@
+#include "selection/areas/AreaMapFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+
+namespace qv::areas {
+
+bool IsPlainMapFileName(const QString& name) {
+  const QString n = name.trimmed();
+  if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..")) return false;
+  return !n.contains(QLatin1Char('/')) && !n.contains(QLatin1Char('\\')) && !n.contains(QLatin1Char(':')) &&
+         !n.contains(QChar(0));
+}
+
+namespace {
+
+// The file `name` of `folder`, matched without case, when it lies in that very folder.
+QString FileInFolder(const QString& folder, const QString& name) {
+  const QString resolved = fs::ResolvePath(folder + QLatin1Char('/') + name);
+  if (!fs::FileExists(resolved)) return {};
+  const QFileInfo file(resolved);
+  const QString dir = QFileInfo(fs::ResolvePath(folder)).canonicalFilePath();
+  if (dir.isEmpty() || file.canonicalPath() != dir) return {};
+  return file.absoluteFilePath();
+}
+
+}  // namespace
+
+QString MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const QString& workFolder, QString* error) {
+  const QString f = mapFile.trimmed();
+  if (!IsPlainMapFileName(f)) {
+    *error = f.isEmpty() ? QStringLiteral("no map file") : QStringLiteral("not a plain file name: ") + f;
+    return {};
+  }
+  const QString source = FileInFolder(mapsFolder, f);
+  if (source.isEmpty()) {
+    *error = QStringLiteral("no map file ") + f + QStringLiteral(" in ") + mapsFolder;
+    return {};
+  }
+  if (workFolder.isEmpty()) return source;
+  // Marked files: readable copies in the work folder, named by the upper-case base name.
+  QString base = f.toUpper();
+  base.remove(QStringLiteral(".SHP"));
+  fs::MakePath(workFolder);
+  for (const char* ext : {".SHP", ".Shx", ".Dbf"}) {
+    const QString from = FileInFolder(mapsFolder, base + QString::fromLatin1(ext));
+    const QString to = QDir(workFolder).filePath(base + QString::fromLatin1(ext));
+    if (from.isEmpty() || !fs::CopyFile(from, to, true, error)) {
+      if (error->isEmpty()) *error = QStringLiteral("cannot copy ") + base + QString::fromLatin1(ext);
+      return {};
+    }
+  }
+  const QString shp = QDir(workFolder).filePath(base + QStringLiteral(".SHP"));
+  UnmarkShapefile(shp);
+  return shp;
+}
+
+bool UnmarkShapefile(const QString& shpPath) {
+  QByteArray data;
+  if (!fs::ReadFile(shpPath, &data) || data.size() < 8) return false;
+  const qint32 code = qFromLittleEndian<qint32>(data.constData());
+  const qint32 second = qFromLittleEndian<qint32>(data.constData() + 4);
+  if (second != 1 || code >= 0) return false;
+  qToLittleEndian<qint32>(-code, data.data());
+  return fs::WriteFileAtomic(shpPath, data);
+}
+
+}  // namespace qv::areas

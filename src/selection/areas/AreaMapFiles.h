@@ -1,0 +1,27 @@
+// Where the map of an area is read from.
+//
+// An area's MapFile names a shapefile of the maps folder. Only a plain file name is taken: a
+// name with a folder separator, a drive, or the name ".." is refused, and the file found
+// (its name matched without case) must lie inside the maps folder itself, so data in the
+// indicator database can never make the program read or write files elsewhere. When the map
+// files are kept marked, the three files are copied into the map work folder under the upper
+// case base name and the copy of the main file is made readable there; the maps folder is
+// never changed.
+#pragma once
+
+#include <QString>
+
+namespace qv::areas {
+
+// True when `name` is a plain file name (no separator, drive or parent reference).
+bool IsPlainMapFileName(const QString& name);
+
+// The .shp file to load for `mapFile`, or "" with `error` set when the name is refused, the file
+// is missing, or its copy fails. `workFolder` is empty unless the map files are kept marked.
+QString MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const QString& workFolder, QString* error);
+
+// Makes a marked shapefile readable in place: when its second 32-bit word (little-endian) is 1
+// and its file code is negative, the code is made positive. True when the file was rewritten.
+bool UnmarkShapefile(const QString& shpPath);
+
+}  // namespace qv::areas

@@ -1,0 +1,539 @@
+// The area step's window: load, activation, keys, the list/map switch, option labels, captions
+// and layout. The lists and the tree are in frmAreas_Lists.cpp, the map in frmAreas_Map.cpp,
+// the popups and auto selections in frmAreas_Popups.cpp.
+#include "selection/areas/frmAreas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "selection/areas/AreaQueries.h"
+#include "shell/SearchTargets.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/InputCodes.h"
+
+namespace qv::areas {
+
+namespace {
+
+QColor ColourOf(const QStringList& rgb) {
+  if (rgb.size() < 3) return {};
+  return QColor(rgb[0].trimmed().toInt(), rgb[1].trimmed().toInt(), rgb[2].trimmed().toInt());
+}
+
+void SetBack(QWidget* w, const QColor& c) {
+  if (!w || !c.isValid()) return;
+  w->setAutoFillBackground(true);
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, c);
+  p.setColor(QPalette::Base, c);
+  w->setPalette(p);
+}
+
+// Places a control by twips; a negative size is refused and the control keeps its place.
+void Place(QWidget* w, int left, int top, int width, int height) {
+  if (!w || width < 0 || height < 0) return;
+  w->setGeometry(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
+}
+
+int Tw(int px) { return PxToTwips(px); }
+
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kCtrlMask = 2;
+
+}  // namespace
+
+// ---- small controls ----
+
+HeadingPanel::HeadingPanel(QWidget* parent) : QLabel(parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  setAlignment(Qt::AlignCenter);
+  setMouseTracking(true);
+  setAutoFillBackground(true);
+}
+
+void HeadingPanel::mousePressEvent(QMouseEvent* event) {
+  QLabel::mousePressEvent(event);
+  emit clicked();
+}
+
+void HeadingPanel::mouseMoveEvent(QMouseEvent* event) {
+  QLabel::mouseMoveEvent(event);
+  emit mouseMoved();
+}
+
+OptionLabel::OptionLabel(int index, QWidget* parent) : QLabel(parent), index_(index) {
+  setMouseTracking(true);
+  setAutoFillBackground(true);
+  setMargin(2);
+}
+
+void OptionLabel::mousePressEvent(QMouseEvent* event) {
+  emit pressed(index_, ui::ButtonOf(event->button()));
+}
+
+void OptionLabel::mouseMoveEvent(QMouseEvent* event) {
+  QLabel::mouseMoveEvent(event);
+  emit hovered(index_);
+}
+
+// ---- the window ----
+
+frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmAreas"));
+  setMouseTracking(true);
+  picTop = new QWidget(this);
+  picTop->setObjectName(QStringLiteral("picTop"));
+  picTop->setMouseTracking(true);
+  picTop->installEventFilter(this);
+  for (int i = 0; i < 2; ++i) {
+    auto* l = new OptionLabel(i, picTop);
+    l->setObjectName(QStringLiteral("lblAreaOptions_%1").arg(i));
+    connect(l, &OptionLabel::pressed, this, [this](int index, int button) {
+      if (button == kLeftButton) ShowThisAreaOption(index);
+    });
+    connect(l, &OptionLabel::hovered, this, [this](int index) {
+      RestoreBackColorOfAreaOptions();
+      if (index != iCurrentAreaOption) SetBack(lblAreaOptions[index], ColourOf(App().vAppMouseMoveBackColor));
+    });
+    lblAreaOptions[i] = l;
+  }
+  Line1 = new QFrame(picTop);
+  Line1->setObjectName(QStringLiteral("Line1"));
+  Line1->setFrameShape(QFrame::VLine);
+
+  SSSplitter1 = new QSplitter(Qt::Horizontal, this);
+  SSSplitter1->setObjectName(QStringLiteral("SSSplitter1"));
+  SSSplitter1->setChildrenCollapsible(false);
+  PicSelections = new QWidget;
+  PicAvailable = new QWidget;
+  PicSelected = new QWidget;
+  int paneNo = 0;
+  for (QWidget* pane : {PicSelections, PicAvailable, PicSelected}) {
+    static const char* const names[] = {"PicSelections", "PicAvailable", "PicSelected"};
+    pane->setObjectName(QString::fromLatin1(names[paneNo++]));
+    pane->installEventFilter(this);
+    SSSplitter1->addWidget(pane);
+  }
+
+  cmdSelections = new HeadingPanel(PicSelections);
+  cmdSelections->setObjectName(QStringLiteral("cmdSelections"));
+  cmdAllFilter = new QToolButton(PicSelections);
+  cmdAllFilter->setObjectName(QStringLiteral("cmdAllFilter"));
+  TV_Areas = new ui::KeyedTreeView(PicSelections);
+  TV_Areas->setObjectName(QStringLiteral("TV_Areas"));
+  TV_Areas->SetDragSource(true);
+
+  cmdAvailable = new HeadingPanel(PicAvailable);
+  cmdAvailable->setObjectName(QStringLiteral("cmdAvailable"));
+  cmdAvlFilter = new QToolButton(PicAvailable);
+  cmdAvlFilter->setObjectName(QStringLiteral("cmdAvlFilter"));
+  lstAvailable1 = new ui::KeyedListView(PicAvailable);
+  lstAvailable1->setObjectName(QStringLiteral("lstAvailable1"));
+  lstAvailable1->SetDragSource(true);
+  picMapControls = new QWidget(PicAvailable);
+  picMapControls->setObjectName(QStringLiteral("picMapControls"));
+  for (int i = 0; i < 6; ++i) {
+    auto* b = new QToolButton(picMapControls);
+    b->setObjectName(QStringLiteral("CmdToolBar_%1").arg(i));
+    b->setAutoRaise(true);
+    b->setGeometry(2 + i * 28, 2, 26, 25);
+    connect(b, &QToolButton::clicked, this, [this, i] { CmdToolBar_Click(i); });
+    CmdToolBar[static_cast<size_t>(i)] = b;
+  }
+  CmdToolBar[5]->setCheckable(true);
+  AreaMap = new mapcontrol::MapControl(PicAvailable);
+  AreaMap->setObjectName(QStringLiteral("AreaMap"));
+
+  cmdSelected = new HeadingPanel(PicSelected);
+  cmdSelected->setObjectName(QStringLiteral("cmdSelected"));
+  lstSelected1 = new ui::KeyedListView(PicSelected);
+  lstSelected1->setObjectName(QStringLiteral("lstSelected1"));
+  lstSelected1->SetDropSources({lstAvailable1, TV_Areas});
+  lstSelected1->setAcceptDrops(true);
+
+  availableFonts_ = new ColumnFontDelegate(lstAvailable1);
+  selectedFonts_ = new ColumnFontDelegate(lstSelected1);
+  lstAvailable1->setItemDelegate(availableFonts_);
+  lstSelected1->setItemDelegate(selectedFonts_);
+
+  for (HeadingPanel* h : {cmdSelections, cmdAvailable, cmdSelected}) {
+    connect(h, &HeadingPanel::clicked, this, [this] { focusNextChild(); });
+  }
+  connect(cmdSelections, &HeadingPanel::mouseMoved, this, &frmAreas::RestoreBackColorOfAreaOptions);
+  connect(cmdAllFilter, &QToolButton::clicked, this, &frmAreas::cmdAllFilter_Click);
+  connect(cmdAvlFilter, &QToolButton::clicked, this, &frmAreas::cmdAvlFilter_Click);
+
+  // Lists.
+  for (ui::KeyedListView* list : {lstAvailable1, lstSelected1}) {
+    list->SetHeaderSort(true);
+    connect(list, &ui::KeyedListView::listItemClicked, this, [this, list](int) {
+      if (const int i = list->SelectedItem()) Status(list->Items().Text(i));
+    });
+    connect(list, &ui::KeyedListView::mouseDown, this, [this, list](int button, int, double, double) {
+      if (list == lstAvailable1) {
+        oDragSource = lstAvailable1;
+        if (StepHost()) {
+          const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
+          for (int i : {0, 1, 3})
+            if (i < e.size()) e[i]->setEnabled(true);
+          if (e.size() > 5) e[5]->setEnabled(false);
+        }
+      } else if (StepHost()) {
+        const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_sel_Options"));
+        auto set = [&](int i, bool visible, int enabled) {
+          if (i >= e.size()) return;
+          e[i]->setVisible(visible);
+          if (enabled >= 0) e[i]->setEnabled(enabled != 0);
+        };
+        for (int i : {0, 1, 3}) set(i, e.value(i) ? e[i]->isVisible() : true, 1);
+        set(4, true, -1);
+        set(5, true, 1);
+        set(6, true, 1);
+        set(7, false, -1);
+        set(8, true, -1);
+        set(9, true, 0);
+      }
+      if (button == kRightButton) ShowListPopup(list);
+    });
+  }
+  connect(lstAvailable1, &ui::KeyedListView::gotFocus, this, [this] {
+    if (const int i = lstAvailable1->SelectedItem()) Status(lstAvailable1->Items().Text(i));
+  });
+  connect(lstAvailable1, &ui::KeyedListView::listDoubleClicked, this, [this] {
+    if (lstAvailable1->Items().Count() == 0) return;
+    AddAreasToSelection(NIdsOfKeys({lstAvailable1->SelectedKey()}));
+    RefillSelectedAreas();
+  });
+  connect(lstAvailable1, &ui::KeyedListView::keyDown, this, &frmAreas::OnAvailableKey);
+  connect(lstSelected1, &ui::KeyedListView::listDoubleClicked, this, [this] { RemoveSelectedAreas(true); });
+  connect(lstSelected1, &ui::KeyedListView::keyDown, this, &frmAreas::OnSelectedKey);
+  connect(lstSelected1, &ui::KeyedListView::dropped, this, &frmAreas::OnDrop);
+
+  // Tree.
+  connect(TV_Areas, &ui::KeyedTreeView::mouseDown, this, [this](int button, int, double x, double y) {
+    oDragSource = TV_Areas;
+    sTreeMouseButton = QString::number(button);
+    if (button == kLeftButton) return;
+    // Another button: the node under the pointer becomes the selected one, then acts as its click.
+    const QModelIndex at = TV_Areas->indexAt(QPoint(TwipsToPx(static_cast<int>(x)), TwipsToPx(static_cast<int>(y))));
+    if (!at.isValid()) return;
+    const QString key = TV_Areas->Nodes().KeyOf(at);
+    TV_Areas->SetSelectedNode(key);
+    QMetaObject::invokeMethod(this, [this, key] { TV_Areas_NodeClick(key); }, Qt::QueuedConnection);
+  });
+  connect(TV_Areas, &ui::KeyedTreeView::nodeClicked, this, [this](const QString& key) {
+    if (sTreeMouseButton.toInt() == kLeftButton) TV_Areas_NodeClick(key);
+  });
+  auto clearClipboard = [](int&, int) { QApplication::clipboard()->clear(); };
+  connect(TV_Areas, &ui::KeyedTreeView::keyDown, this, clearClipboard);
+  connect(TV_Areas, &ui::KeyedTreeView::keyUp, this, clearClipboard);
+  connect(TV_Areas, &ui::KeyedTreeView::gotFocus, this, [this] {
+    if (TV_Areas->Nodes().Count() >= 2) Status(TV_Areas->Nodes().Text(TV_Areas->SelectedNode()));
+  });
+  connect(TV_Areas, &ui::KeyedTreeView::dragStarted, this, [this] {
+    const QString key = TV_Areas->SelectedNode();
+    TV_Areas->Nodes().SetImage(key, 0);
+    TV_Areas->Nodes().SetSelectedImage(key, 0);
+  });
+  connect(TV_Areas, &ui::KeyedTreeView::dragCompleted, this, [this] {
+    const QString key = TV_Areas->SelectedNode();
+    TV_Areas->Nodes().SetImage(key, 1);
+    TV_Areas->Nodes().SetSelectedImage(key, 2);
+  });
+
+  // Map.
+  connect(AreaMap, &mapcontrol::MapControl::mouseDown, this, &frmAreas::OnMapMouseDown);
+  connect(AreaMap, &mapcontrol::MapControl::afterLayerDraw, this, &frmAreas::OnAfterLayerDraw);
+
+  StepSearchTargets().showAvailableAreas = [this](const QList<AreaListItem>& items) { ShowAvailableAreas(items); };
+  Form_Load();
+}
+
+frmAreas::~frmAreas() {
+  StepSearchTargets().showAvailableAreas = nullptr;
+}
+
+void frmAreas::Form_Load() {
+  selection_.ClearCodes();
+  ApplyColours();
+  ArrangeAreaOptionLabels();
+  bShowMapLabels = true;
+  CmdToolBar[5]->setChecked(true);
+  const QPixmap withData = LoadPicture(App().sSelectWithData);
+  cmdAllFilter->setIcon(QIcon(withData));
+  cmdAvlFilter->setIcon(QIcon(withData));
+  TV_Areas->Nodes().Clear();
+  LoadImageLists();
+  InitializeListView(lstAvailable1);
+  InitializeListView(lstSelected1);
+  sTreeMouseButton = QStringLiteral("1");
+
+  // The area-level menu offers one entry per level the database has, regions first.
+  visibleLevels_ = VisibleLevelEntries(cnQuorSel().Scalar(MaxAreaLevelQuery()));
+  if (IStepHost* host = StepHost()) {
+    const QList<QAction*> levels = host->PopupEntries(QStringLiteral("mnu_popup_Area_sel_Options"));
+    for (int i = 1; i < levels.size() && i < 10; ++i) levels[i]->setVisible(false);
+    for (int i = 0; i < visibleLevels_ && i < levels.size(); ++i) levels[i]->setVisible(true);
+  }
+
+  TV_Areas->Nodes().AddNode(QString(), QStringLiteral("___"), GetString(QStringLiteral("Area")), 1, 2);
+  if (App().bDatabaseOpened) selection_.LoadCodes(cnQuorSel());
+  SetFontCaption();
+  setTheFont(this);
+}
+
+void frmAreas::ApplyColours() {
+  const QColor back = ColourOf(App().vAppBackColor);
+  SetBack(this, back);
+  for (QWidget* w : {picTop, static_cast<QWidget*>(lblAreaOptions[0]), static_cast<QWidget*>(lblAreaOptions[1]),
+                     PicSelections, PicAvailable, PicSelected, static_cast<QWidget*>(TV_Areas),
+                     static_cast<QWidget*>(lstAvailable1), static_cast<QWidget*>(lstSelected1)}) {
+    SetBack(w, back);
+  }
+}
+
+void frmAreas::LoadImageLists() {
+  const AppState& a = App();
+  auto icon = [](const QString& file) { return QIcon(LoadPicture(file)); };
+  TV_Areas->Nodes().SetImageList({icon(a.sTreeClosedIcon), icon(a.sTreeOpenIcon), icon(QStringLiteral("Folder_Closed_Global.gif")),
+                                  icon(QStringLiteral("folder_OPEN_Global.gif"))});
+  const QList<QIcon> items{icon(a.sAreaAvlIcon), icon(a.sAreaAvlIcon), icon(a.sSortAscIcon), icon(a.sSortDesIcon)};
+  const QList<QIcon> headers{icon(a.sSortAscIcon), icon(a.sSortDesIcon)};
+  for (ui::KeyedListView* list : {lstAvailable1, lstSelected1}) list->Items().SetImageLists(items, items, headers);
+}
+
+void frmAreas::InstallListCustomDraw() {
+  // The area ID column in the Western default font, every other text in the address bar's font.
+  QFont western = font();
+  if (!App().sDefaultFont.isEmpty()) western.setFamily(App().sDefaultFont);
+  if (App().iDefaultFontSize > 0) western.setPointSize(App().iDefaultFontSize);
+  QFont language = font();
+  for (ColumnFontDelegate* d : {availableFonts_, selectedFonts_}) {
+    d->SetFonts(language, western);
+    d->SetFlaggedColumns({1});
+  }
+}
+
+void frmAreas::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Activate();
+}
+
+void frmAreas::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) Deactivate();
+}
+
+void frmAreas::EnterStep(bool) {
+  if (isVisible() && !bStepActivated) Activate();
+}
+
+void frmAreas::Activate() {
+  active_ = true;
+  InstallListCustomDraw();
+  SetStepButtonDown(2);
+  if (!bStepActivated) {
+    bStepActivated = true;
+    FillAreasForThisRegion(QString());
+    Hourglass wait;
+    RefillSelectedAreas();
+  }
+  ShowThisAreaOption(0);
+}
+
+void frmAreas::Deactivate() {
+  if (!active_) return;
+  active_ = false;
+  AreaMap->layers().clear();
+  labelCache_.clear();
+  CreateMapTempFolder();
+}
+
+void frmAreas::StopWork() { bStopMapLabels = true; }
+
+void frmAreas::RefreshStep() {
+  if (AreaMap->isVisible()) AreaMap->refresh();
+}
+
+void frmAreas::ShutDown() {
+  AreaMap->layers().clear();
+  selection_.ClearCodes();
+}
+
+void frmAreas::keyPressEvent(QKeyEvent* event) {
+  const int shift = ui::ShiftOf(event->modifiers());
+  if (event->key() == Qt::Key_Escape ||
+      ((event->key() == Qt::Key_Pause || event->key() == Qt::Key_Cancel) && shift == kCtrlMask)) {
+    bStopMapLabels = true;
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void frmAreas::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  RestoreBackColorOfAreaOptions();
+}
+
+bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picTop && event->type() == QEvent::MouseMove) RestoreBackColorOfAreaOptions();
+  if (event->type() == QEvent::Resize && (watched == PicSelections || watched == PicAvailable || watched == PicSelected))
+    ArrangeAreaPanes();
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmAreas::ShowThisAreaOption(int index) {
+  SetBack(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(App().vAppBackColor));
+  iCurrentAreaOption = index;
+  if (index == 0 || index == 1)
+    SetBack(lblAreaOptions[static_cast<size_t>(index)], ColourOf(App().vAppSelBackColor));
+  if (index == 0) {
+    lstAvailable1->show();
+    picMapControls->hide();
+    AreaMap->hide();
+    cmdAvlFilter->setEnabled(true);
+  } else if (index == 1) {
+    picMapControls->show();
+    AreaMap->show();
+    lstAvailable1->hide();
+    cmdAvlFilter->setEnabled(false);
+    const QString key = TV_Areas->SelectedNode();
+    if (!key.isEmpty() && key != QLatin1String("___")) ShowMapForThisArea(key.mid(1));
+  }
+}
+
+void frmAreas::RestoreBackColorOfAreaOptions() {
+  for (int i = 0; i < 2; ++i)
+    if (i != iCurrentAreaOption) SetBack(lblAreaOptions[static_cast<size_t>(i)], ColourOf(App().vAppBackColor));
+}
+
+void frmAreas::ArrangeAreaOptionLabels() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int gap = screen && screen->geometry().width() <= 640 ? 200 : 300;
+  int x = gap;
+  auto* name = lblAreaOptions[0];
+  auto* map = lblAreaOptions[1];
+  name->hide();
+  if (App().sAreaTabs[0]) {
+    name->setText(GetString(QStringLiteral("FAV NAME")).remove(QLatin1Char('&')));
+    name->adjustSize();
+    name->move(TwipsToPx(x), TwipsToPx(60));
+    name->show();
+    x += Tw(name->width()) + gap;
+  }
+  Line1->setGeometry(TwipsToPx(x), TwipsToPx(60), 2, name->height());
+  Line1->show();
+  x += Tw(Line1->width()) + gap;
+  map->hide();
+  if (App().sAreaTabs[1]) {
+    map->setText(GetString(QStringLiteral("GALLERY Map")));
+    map->adjustSize();
+    map->move(TwipsToPx(x), TwipsToPx(60));
+    map->show();
+  } else {
+    Line1->hide();
+  }
+}
+
+void frmAreas::SetFontCaption() {
+  cmdSelections->setText(GetString(QStringLiteral("AREA")));
+  cmdAvailable->setText(GetString(QStringLiteral("AVAILABLE")));
+  cmdSelected->setText(GetString(QStringLiteral("SELECTED")));
+  static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+  for (size_t i = 0; i < CmdToolBar.size(); ++i) {
+    const QString tip = GetString(QString::fromLatin1(tips[i]));
+    CmdToolBar[i]->setToolTip(tip);
+    CmdToolBar[i]->setAccessibleName(tip);
+  }
+  cmdSelections->setAccessibleName(cmdSelections->text());
+  cmdAvailable->setAccessibleName(cmdAvailable->text());
+  cmdSelected->setAccessibleName(cmdSelected->text());
+  lstAvailable1->setAccessibleName(cmdAvailable->text());
+  lstSelected1->setAccessibleName(cmdSelected->text());
+  TV_Areas->setAccessibleName(cmdSelections->text());
+  AreaMap->setAccessibleName(GetString(QStringLiteral("GALLERY Map")));
+}
+
+void frmAreas::SetToolTipParam() {
+  const QString autoSelect = GetString(QStringLiteral("Auto Select"));
+  for (QToolButton* b : {cmdAllFilter, cmdAvlFilter}) {
+    b->setToolTip(autoSelect);
+    b->setAccessibleName(autoSelect);
+  }
+  static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+  for (size_t i = 0; i < CmdToolBar.size(); ++i) CmdToolBar[i]->setToolTip(GetString(QString::fromLatin1(tips[i])));
+}
+
+void frmAreas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmAreas::Form_Resize() {
+  SSSplitter1->hide();
+  ArrangeAreaSplitter();
+  ArrangeAreaPanes();
+  SSSplitter1->show();
+}
+
+void frmAreas::ArrangeAreaSplitter() {
+  const int W = Tw(width()), H = Tw(height());
+  Place(picTop, -30, -30, W, 465);
+  // The main window's status bar lies outside this window here, so it takes no height from it.
+  Place(SSSplitter1, -10, 480, W, H - 650 + 170);
+  const int third = TwipsToPx(W / 3);
+  SSSplitter1->setSizes({third, third, third});
+  SetToolTipParam();
+}
+
+void frmAreas::ArrangeAreaPanes() {
+  int P = Tw(PicSelections->width()), PH = Tw(PicSelections->height());
+  Place(cmdAllFilter, 0, 0, 490, 360);
+  Place(cmdSelections, 10, 0, P - 490 - 60, 350);
+  Place(cmdAllFilter, 10 + Tw(cmdSelections->width()), 0, 490, 360);
+  cmdAllFilter->lower();
+  Place(TV_Areas, -10, 350 - 20, P - 10, PH - 350 - 30);
+
+  P = Tw(PicAvailable->width());
+  PH = Tw(PicAvailable->height());
+  Place(cmdAvailable, 10, 0, P - 490 - 60, 350);
+  Place(cmdAvlFilter, 10 + Tw(cmdAvailable->width()), 0, 490, 360);
+  cmdAvlFilter->lower();
+  Place(lstAvailable1, -10, 350, P - 50, PH - 350 - 60);
+  Place(picMapControls, -10, 350, P - 50 + 20, 435);
+  Place(AreaMap, -10, 350 + 435, P - 50 + 15, PH - 350 - 60 - 435);
+
+  P = Tw(PicSelected->width());
+  PH = Tw(PicSelected->height());
+  Place(cmdSelected, 10, 0, P - 10, 350);
+  Place(lstSelected1, -10, 350, P - 120, PH - 350 - 60);
+  SetFontCaption();
+}
+
+void frmAreas::Status(const QString& text) {
+  if (IStepHost* host = StepHost()) host->SetStatusText(text);
+}
+
+QString frmAreas::NodeCode(const QString& key) const {
+  return key == QLatin1String("___") || key.isEmpty() ? QString() : key.mid(1);
+}
+
+void frmAreas::ReportFailure(const QString& procedure) {
+  const sql::Error& e = cnQuorSel().LastError();
+  ReportSqlError(e, procedure, false);
+}
+
+}  // namespace qv::areas

@@ -1,0 +1,184 @@
+// The area step's popup commands (list popups, the area-level popup) and its two auto
+// selections.
+#include <QAction>
+#include <QCursor>
+
+#include "core/Database.h"
+#include "core/MainWindowLink.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "selection/areas/AreaQueries.h"
+#include "selection/areas/frmAreas.h"
+#include "selection/areas/frmShowDetails.h"
+#include "shell/PrintSummaryView.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+namespace qv::areas {
+
+namespace {
+
+AutoSelectDialog& Dialog() {
+  static AutoSelectDialog dialog;
+  return dialog;
+}
+
+void ShowCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
+
+}  // namespace
+
+void SetAutoSelectDialog(AutoSelectDialog dialog) { Dialog() = std::move(dialog); }
+
+void frmAreas::EnableDisablePopupMenuOptions(bool enable) {
+  if (!StepHost()) return;
+  const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_sel_Options"));
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 8})
+    if (i < e.size()) e[i]->setEnabled(enable);
+}
+
+void frmAreas::EnableDisableAvlPopupMenuOptions(bool enable) {
+  if (!StepHost()) return;
+  const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
+  for (int i = 0; i <= 4 && i < e.size(); ++i) e[i]->setEnabled(enable);
+}
+
+void frmAreas::ShowListPopup(ui::KeyedListView* list) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  const bool rows = list->Items().Count() > 0;
+  if (list == lstAvailable1) {
+    EnableDisableAvlPopupMenuOptions(rows);
+    host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), QCursor::pos());
+    EnableDisableAvlPopupMenuOptions(true);
+  } else {
+    EnableDisablePopupMenuOptions(rows);
+    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), QCursor::pos());
+    EnableDisablePopupMenuOptions(true);
+  }
+}
+
+void frmAreas::PopupCommand(const QString& menu, int level, int& index) {
+  if (menu == QLatin1String("mnu_popup_ind_avl_Options")) Lst_AVL_PopUpMenuOptions(index);
+  else if (menu == QLatin1String("mnu_popup_ind_sel_Options")) Lst_SEL_PopUpMenuOptions(index);
+  else if (menu == QLatin1String("mnu_popup_Area_Options")) LST_Area_PopupMenuOptions(level, index);
+}
+
+void frmAreas::Lst_AVL_PopUpMenuOptions(int index) {
+  switch (index) {
+    case 0: AddAvailableAreas(false); break;
+    case 1: AddAvailableAreas(true); break;
+    case 3: ShowCount(lstAvailable1->Items().Count()); break;
+    default: break;
+  }
+}
+
+void frmAreas::Lst_SEL_PopUpMenuOptions(int index) {
+  ui::KeyedListModel& m = lstSelected1->Items();
+  switch (index) {
+    case 0: RemoveSelectedAreas(false); break;
+    case 1:
+      RemoveSelectedAreas(true);
+      // The highlight of the removed rows goes with them; nothing else is to be dismissed.
+      lstSelected1->ClearHighlight();
+      break;
+    case 3: ShowCount(m.Count()); break;
+    case 5:
+      if (m.Count() > 0) {
+        const int current = lstSelected1->SelectedItem() ? lstSelected1->SelectedItem() : 1;
+        frmShowDetails details(this);
+        details.setWindowTitle(QStringLiteral("Area Detail"));
+        details.DisplayHeirarchyForThisArea(m.Text(current, 1));
+        responder::Exec(QStringLiteral("frmShowDetails"), &details);
+      }
+      break;
+    case 6:
+      if (m.Count() > 0) {
+        SummaryList list;
+        list.ColumnHeaderCount = m.ColumnCount();
+        for (int i = 1; i <= m.Count(); ++i)
+          list.ListItems << SummaryListItem{m.Key(i), m.Text(i), m.Tag(i), {m.Text(i, 1)}};
+        PrintSummaryView(QStringLiteral("AREA"), list, this, 0);
+      }
+      break;
+    default: break;
+  }
+}
+
+void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
+  if (levelIndex < 0 || levelIndex > 9 || entryIndex < 0 || entryIndex > 1) return;
+  lstSelected1->setFocus();
+  Hourglass wait;
+  const QString key = TV_Areas->SelectedNode();
+  const AreaQuery q = LevelAreasQuery(levelIndex, NodeCode(key), entryIndex == 1, App().sDataExistsFilter);
+  sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
+  if (!rs.IsOpen()) {
+    ReportFailure(QStringLiteral("LST_Area_PopupMenuOptions"));
+    return;
+  }
+  InitializeListView(lstAvailable1);
+  const QList<qint64> nids = NIdsOf(rs);
+  if (!nids.isEmpty() && AddAreasToSelection(nids)) RefillSelectedAreas();
+  // The available list is rebuilt for the node.
+  if (TV_Areas->Nodes().ChildCount(key) == 0) FillAreasForThisRegion(key == QLatin1String("___") ? QString() : key);
+  else ListAreasOfCodes(LoadedChildCodes(key));
+}
+
+bool frmAreas::SelectionConsidered(bool* indicators, bool* periods, bool walkHistory) {
+  sql::Connection& cn = cnQuorSel();
+  *indicators = !cn.Query(QStringLiteral("SELECT IUSNId FROM _SelIUSNId")).Eof();
+  if (walkHistory && App().lDataExistsMode == 1 && !*indicators) {
+    for (const QString& step : App().sNavigationHistory) {
+      if (step.compare(QLatin1String("frmIndicators"), Qt::CaseInsensitive) == 0) {
+        *indicators = MainWindowLink() && MainWindowLink()->SelectedIndicatorCount() > 0;
+        break;
+      }
+    }
+  }
+  *periods = !cn.Query(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod")).Eof();
+  if ((*indicators || *periods) && App().bShowAutoSelectForm && Dialog()) {
+    const AutoSelectChoice choice = Dialog()(*indicators, *periods);
+    if (choice.canceled) return false;
+    *indicators = choice.opt1;
+    *periods = choice.opt2;
+  }
+  return true;
+}
+
+void frmAreas::cmdAllFilter_Click() {
+  bool indicators = true, periods = true;
+  if (!SelectionConsidered(&indicators, &periods, true)) return;
+  lstSelected1->setFocus();
+  Hourglass wait;
+  const AreaQuery q = AutoSelectQuery(indicators, periods, App().sDataExistsFilter);
+  sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
+  // The selection is replaced only by a query that ran: a failure keeps the areas chosen so far.
+  if (!rs.IsOpen() || !selection_.Replace(cnQuorSel(), NIdsOf(rs))) {
+    ReportFailure(QStringLiteral("cmdAllFilter_Click"));
+    return;
+  }
+  App().bSelectionChanged = true;
+  InitializeListView(lstSelected1);
+  RefillSelectedAreas();
+  if (AreaMap->isVisible()) AreaMap->refresh();
+}
+
+void frmAreas::cmdAvlFilter_Click() {
+  TV_Areas->setFocus();
+  if (lstAvailable1->Items().Count() == 0) return;
+  bool indicators = true, periods = true;
+  if (!SelectionConsidered(&indicators, &periods, false)) return;
+  Hourglass wait;
+  const QString code = NodeCode(TV_Areas->SelectedNode());
+  const AreaQuery q = AutoSelectQuery(indicators, periods, App().sDataExistsFilter, &code);
+  sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
+  if (!rs.IsOpen()) {
+    ReportFailure(QStringLiteral("cmdAvlFilter_Click"));
+    return;
+  }
+  const QList<qint64> nids = NIdsOf(rs);
+  if (!nids.isEmpty() && AddAreasToSelection(nids)) RefillSelectedAreas();
+  if (AreaMap->isVisible()) AreaMap->refresh();
+}
+
+}  // namespace qv::areas

@@ -1,0 +1,192 @@
+// The area step's map on the sample database and its generated maps: the map of a region,
+// identification by a click inside an area, the highlight of the chosen areas (read from the
+// drawn pixels), the names at the centroids, and the maps that cannot be shown.
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include "AreaStepFixture.h"
+#include "platform/responder/Responder.h"
+#include "selection/areas/AreaMapFiles.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// A point inside the polygon of `code` on the map's layer, and where it is drawn.
+bool PointInside(areas::frmAreas& w, const QString& code, mapcontrol::MapPoint* at) {
+  const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+  if (!layer) return false;
+  for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
+    if (r.value("AREAID").toString().trimmed() != code) continue;
+    const mapcontrol::Shape& s = r.shape();
+    mapcontrol::MapPoint c = s.centroid();
+    // Off the centroid, where the name is written: a third of the way towards the box's corner.
+    const mapcontrol::MapPoint p{c.x + (s.bounds().left - c.x) / 3, c.y + (s.bounds().bottom - c.y) / 3};
+    *at = s.contains(p) ? p : c;
+    return s.contains(*at);
+  }
+  return false;
+}
+
+QColor PixelAt(areas::frmAreas& w, const mapcontrol::MapPoint& p) {
+  const QPointF px = w.AreaMap->toControlPixels(p);
+  return w.AreaMap->shownImage().pixelColor(px.toPoint());
+}
+
+void WaitForDrawing(areas::frmAreas& w) {
+  QTest::qWait(50);
+  QTRY_VERIFY(!w.AreaMap->isDrawing());
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class frmAreasMapTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(AppFixture().ok()); }
+
+  // Clicking inside an area's polygon chooses it; the chosen areas are drawn in the selected
+  // list's colour, the others stay white.
+  void clickingAnAreaChoosesAndHighlightsIt() {
+    AreaStep s;
+    QVERIFY(s.ok());
+    App().vSelectedListBackColor = {"255", "0", "0"};
+    auto& w = s.w();
+    s.ClickNode("A002");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QCOMPARE(w.CurrentAreaOption(), 1);
+    QVERIFY(w.AreaMap->isVisible());
+    QCOMPARE(w.AreaMap->layers().count(), 1);
+    QCOMPARE(w.AreaIdField(), QString("AREAID"));
+    w.CmdToolBar[5]->click();  // names off: the pixels read are the areas' own
+    QVERIFY(!w.ShowMapLabels());
+    WaitForDrawing(w);
+
+    mapcontrol::MapPoint marenka, tesselia;
+    QVERIFY(PointInside(w, "002001", &marenka));
+    QVERIFY(PointInside(w, "002002", &tesselia));
+    QCOMPARE(PixelAt(w, marenka), QColor(Qt::white));
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    WaitForDrawing(w);
+    QCOMPARE(s.Agree({"002001"}), QString());
+    QCOMPARE(PixelAt(w, marenka), QColor(255, 0, 0));
+    QCOMPARE(PixelAt(w, tesselia), QColor(Qt::white));
+
+    // A second click on the same area adds nothing.
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    WaitForDrawing(w);
+    QCOMPARE(s.Agree({"002001"}), QString());
+
+    // With the names on, the picture shows them and the highlight; kept for the record.
+    w.CmdToolBar[5]->click();
+    WaitForDrawing(w);
+    const QByteArray folder = qgetenv("QUORVEL_SCREENSHOTS");
+    if (!folder.isEmpty()) w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("area-step-map.png"));
+  }
+
+  // A map that cannot be shown says so with message 222 and leaves an empty map; the step stays
+  // usable. A map file outside the maps folder is never read.
+  void mapsThatCannotBeShown_data() {
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no map file") << QString() << "001002001" << false;
+    QTest::newRow("Null map file") << QString() << "002001001" << false;
+    QTest::newRow("missing file") << "UPDATE Area_en SET MapFile = 'Missing.shp' WHERE AreaID = '002';" << "002" << false;
+    QTest::newRow("parent folder") << "UPDATE Area_en SET MapFile = '../Maps/World.shp' WHERE AreaID = '002';" << "002"
+                                   << false;
+    QTest::newRow("backslash folder") << "UPDATE Area_en SET MapFile = '..\\Maps\\World.shp' WHERE AreaID = '002';"
+                                      << "002" << false;
+    QTest::newRow("dot dot") << "UPDATE Area_en SET MapFile = '..' WHERE AreaID = '002';" << "002" << false;
+    QTest::newRow("name in another case") << "UPDATE Area_en SET MapFile = 'wORLD.sHP' WHERE AreaID = '002';" << "002"
+                                          << true;
+  }
+  void mapsThatCannotBeShown() {
+    QFETCH(QString, patch);
+    QFETCH(QString, code);
+    QFETCH(bool, shown);
+    AreaStep s(patch);
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    w.ShowThisAreaOption(1);
+    responder::ScopedResponder answers;
+    answers.Queue("222", "OK");
+    w.ShowMapForThisArea(code);
+    QCOMPARE(answers.ShownKeys(), shown ? QStringList{} : QStringList{"222"});
+    QCOMPARE(w.AreaMap->layers().count(), shown ? 1 : 0);
+    // Still usable: the list option comes back and adds areas.
+    w.ShowThisAreaOption(0);
+    QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(s.Agree({"001", "002", "003"}), QString());
+  }
+
+  // A damaged main file gives the message and an empty map too.
+  void aDamagedMapGivesTheMessage() {
+    AreaStep s("UPDATE Area_en SET MapFile = 'Broken.shp' WHERE AreaID = '002';");
+    QFile broken(App().sAppPath + "/Maps/Broken.shp");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a shapefile at all");
+    broken.close();
+    for (const char* ext : {"shx", "dbf"}) QFile::copy(App().sAppPath + "/Maps/World." + ext, App().sAppPath + "/Maps/Broken." + ext);
+    responder::ScopedResponder answers;
+    answers.Queue("222", "OK");
+    s.w().ShowThisAreaOption(1);
+    s.w().ShowMapForThisArea("002");
+    QCOMPARE(answers.ShownKeys(), QStringList{"222"});
+    QCOMPARE(s.w().AreaMap->layers().count(), 0);
+  }
+
+  // Plain names only; everything naming a folder is refused before any file is touched.
+  void mapFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("plain") << "World.shp" << true;
+    QTest::newRow("blanks around") << "  World.shp " << true;
+    QTest::newRow("slash") << "Maps/World.shp" << false;
+    QTest::newRow("backslash") << "..\\evil.shp" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("drive") << "C:evil.shp" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void mapFileNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(areas::IsPlainMapFileName(name), plain);
+  }
+
+  // Kept marked, the map loads from readable copies in the work folder; the maps folder is
+  // unchanged.
+  void markedMapsLoadFromTheWorkFolder() {
+    AreaStep s;
+    const QString maps = App().sAppPath + "/Maps";
+    const QString work = App().sTempPath + "/MData_/MFiles_/";
+    QFile shp(maps + "/World.shp");
+    QVERIFY(shp.open(QIODevice::ReadWrite));
+    QByteArray bytes = shp.readAll();
+    // Marked: the file code's sign flipped (as a little-endian word) and the second word 1.
+    qint32 code = qFromLittleEndian<qint32>(bytes.constData());
+    qToLittleEndian<qint32>(-code, bytes.data());
+    qToLittleEndian<qint32>(1, bytes.data() + 4);
+    shp.seek(0);
+    shp.write(bytes);
+    shp.close();
+    App().bEncryptMapFiles = true;
+    App().sMapFilesFolder = work;
+    s.w().ShowThisAreaOption(1);
+    s.w().ShowMapForThisArea("002");
+    QCOMPARE(s.w().AreaMap->layers().count(), 1);
+    QVERIFY(s.w().AreaMap->layers().item(0)->file().startsWith(QFileInfo(work).absoluteFilePath()));
+    QVERIFY(QFile::exists(work + "WORLD.SHP") && QFile::exists(work + "WORLD.Shx") && QFile::exists(work + "WORLD.Dbf"));
+    QVERIFY(shp.open(QIODevice::ReadOnly));
+    QCOMPARE(shp.readAll(), bytes);
+  }
+};
+
+QTEST_MAIN(frmAreasMapTest)
+#include "frmAreasMapTest.moc"

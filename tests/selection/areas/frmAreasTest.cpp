@@ -1,0 +1,462 @@
+// The area step driven like a user on the sample database: the region tree, the lists, the
+// moves between them by mouse, keys and drops, the level popup, the auto selections and the
+// details window; after every change _SelArea, the code set and the selected list agree.
+#include "AreaStepFixture.h"
+#include "platform/responder/Responder.h"
+#include "selection/areas/AreaQueries.h"
+#include "selection/areas/frmShowDetails.h"
+
+using namespace qv;
+using namespace qv::test;
+
+class frmAreasTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY(AppFixture().ok()); }
+
+  // A scripted series of adds and removes, by every route a user has; the three stores agree
+  // after every step.
+  void movesKeepTableCodeSetAndListEqual() {
+    AreaStep s;
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    ui::KeyedListView* avl = w.lstAvailable1;
+    ui::KeyedListView* sel = w.lstSelected1;
+    QCOMPARE(s.ListNames(avl), (QStringList{"Island Region", "Northern Region", "Southern Region"}));
+
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      QStringList expected;
+    };
+    const std::vector<Step> steps = {
+        {"open region 001", [&] { s.ClickNode("A001"); }, {}},
+        {"double click", [&] { QTest::mouseDClick(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001001")); },
+         {"001001"}},
+        {"double click again", [&] { QTest::mouseDClick(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001001")); },
+         {"001001"}},
+        {"Enter",
+         [&] {
+           avl->setCurrentIndex(s.RowOf(avl, "001002"));
+           QTest::keyClick(avl, Qt::Key_Return);
+         },
+         {"001001", "001002"}},
+        {"Delete",
+         [&] {
+           s.Highlight(sel, {"001001"});
+           QTest::keyClick(sel, Qt::Key_Delete);
+         },
+         {"001002"}},
+        {"drop from the tree adds the loaded children, skipping the chosen",
+         [&] {
+           s.ClickNode("A001");
+           AreaStep::Drop(sel, w.TV_Areas);
+         },
+         {"001001", "001002"}},
+        {"Ctrl+Left",
+         [&] {
+           s.Highlight(sel, {"001001", "001002"});
+           QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier);
+         },
+         {}},
+        {"drop from the list adds its highlighted rows",
+         [&] {
+           QTest::mousePress(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001002"));
+           QTest::mouseRelease(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001002"));
+           s.Highlight(avl, {"001002"});
+           AreaStep::Drop(sel, avl);
+         },
+         {"001002"}},
+        {"Ctrl+A, Ctrl+Right",
+         [&] {
+           QTest::keyClick(avl, Qt::Key_A, Qt::ControlModifier);
+           QTest::keyClick(avl, Qt::Key_Right, Qt::ControlModifier);
+         },
+         {"001001", "001002"}},
+        {"double click on the selected list removes the highlighted",
+         [&] {
+           QTest::mouseDClick(sel->viewport(), Qt::LeftButton, {}, s.PointOf(sel, "001001"));
+         },
+         {"001002"}},
+        {"open region 002 and add all", [&] {
+           s.ClickNode("A002");
+           int index = 0;
+           w.PopupCommand("mnu_popup_ind_avl_Options", 0, index);
+         },
+         {"001002", "002001", "002002"}},
+        {"clear all", [&] {
+           int index = 0;
+           w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+         },
+         {}},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      QCoreApplication::processEvents();
+      QVERIFY2(s.Agree(step.expected).isEmpty(), qPrintable(QString(step.what) + ": " + s.Agree(step.expected)));
+    }
+  }
+
+  // A dragged tree node whose children are not loaded adds nothing; a drop before any press on
+  // the tree or the available list adds nothing.
+  void dropsWithoutLoadedChildrenAddNothing() {
+    AreaStep s;
+    auto& w = s.w();
+    AreaStep::Drop(w.lstSelected1, w.TV_Areas);
+    QCOMPARE(s.Agree({}), QString());
+    QTest::mousePress(w.TV_Areas->viewport(), Qt::LeftButton, {}, s.NodePoint("A003"));
+    w.TV_Areas->SetSelectedNode("A003");
+    AreaStep::Drop(w.lstSelected1, w.TV_Areas);
+    QCOMPARE(s.Agree({}), QString());
+  }
+
+  // The selection of one run is the selection the next run shows (after a reopened database).
+  void theSelectionSurvivesARestart() {
+    AreaStep s;
+    s.ClickNode("A002");
+    QTest::keyClick(s.w().lstAvailable1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(s.w().lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(s.Agree({"002001", "002002"}), QString());
+    s.window.reset();
+    App().bDatabaseOpened = true;
+    s.Open();
+    QCOMPARE(s.Agree({"002001", "002002"}), QString());
+  }
+
+  // Codes holding characters that SQL text or patterns would read otherwise are chosen, listed,
+  // opened and dropped like any other.
+  void codesWithQuotesAndWildcardsBehaveLikeOthers() {
+    AreaStep s(
+        "INSERT INTO Area_en (AreaNId, AreaID, AreaName, AreaGId, AreaLevel, DataExists) VALUES"
+        " (901, 'Q''1', 'Quote Land', 'QQ', 1, 1), (902, 'Q_1', 'Underscore Land', 'QU', 1, 1),"
+        " (903, 'Q%1', 'Percent Land', 'QP', 1, 1), (904, 'QX1', 'Plain Land', 'QX', 1, 1),"
+        " (905, 'Q''1001', 'Quote Child', 'QC', 2, 1);");
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    s.Highlight(w.lstAvailable1, {"Q'1", "Q_1", "Q%1"});
+    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(s.Agree({"Q'1", "Q_1", "Q%1"}), QString());
+    s.ClickNode("AQ'1");
+    QCOMPARE(s.ListNames(w.lstAvailable1), QStringList{"Quote Child"});
+    s.ClickNode("AQ_1");
+    QCOMPARE(s.ListNames(w.lstAvailable1), QStringList{});
+    s.Highlight(w.lstSelected1, {"Q_1"});
+    QTest::keyClick(w.lstSelected1, Qt::Key_Delete);
+    QCOMPARE(s.Agree({"Q'1", "Q%1"}), QString());
+  }
+
+  // A write the database refuses leaves the table, the code set and the list as they were.
+  void aFailedWriteChangesNothing() {
+    AreaStep s(QString(), 1,
+               "CREATE TRIGGER refuse_insert BEFORE INSERT ON _SelArea WHEN NEW.AreaID = '002002' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+               "CREATE TRIGGER refuse_delete BEFORE DELETE ON _SelArea WHEN OLD.AreaID = '002001' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    s.ClickNode("A002");
+    s.Highlight(w.lstAvailable1, {"002001"});
+    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(s.Agree({"002001"}), QString());
+    // One refused row refuses the batch.
+    QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(s.Agree({"002001"}), QString());
+    s.Highlight(w.lstSelected1, {"002001"});
+    QTest::keyClick(w.lstSelected1, Qt::Key_Delete);
+    QCOMPARE(s.Agree({"002001"}), QString());
+    int index = 0;
+    w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+    QCOMPARE(s.Agree({"002001"}), QString());
+  }
+
+  // The areas one level below a node, for each DATA_EXISTS mode, in the tree and the list.
+  void availableAreasOfANode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("names");
+    const QStringList regions{"Island Region", "Northern Region", "Southern Region"};
+    QTest::newRow("root, all") << 1 << "" << regions;
+    QTest::newRow("root, with data") << 0 << "" << QStringList{"Northern Region", "Southern Region"};
+    QTest::newRow("root, without data") << 2 << "" << QStringList{"Island Region"};
+    QTest::newRow("region, all") << 1 << "A001" << QStringList{"Port d'Avel", "Valdoria"};
+    QTest::newRow("region, with data") << 0 << "A001" << QStringList{"Port d'Avel", "Valdoria"};
+    QTest::newRow("region, without data") << 2 << "A003" << QStringList{"Corvane Isles"};
+    QTest::newRow("region without data, with data") << 1 << "A003" << QStringList{"Corvane Isles"};
+    QTest::newRow("leaf") << 1 << "A001001001001" << QStringList{};
+  }
+  void availableAreasOfANode() {
+    QFETCH(int, mode);
+    QFETCH(QString, node);
+    QFETCH(QStringList, names);
+    AreaStep s(QString(), mode);
+    auto& w = s.w();
+    if (!node.isEmpty()) {
+      // The tree is opened down to the node, as a user opens it.
+      for (int n = 3; n < node.size() - 1; n += 3) w.FillAreasForThisRegion(node.left(n + 1));
+      w.FillAreasForThisRegion(node);
+      QCOMPARE(w.TV_Areas->SelectedNode(), node);
+      QVERIFY(w.TV_Areas->IsExpanded(node));
+    }
+    QCOMPARE(s.ListNames(w.lstAvailable1), names);
+    const QString parent = node.isEmpty() ? "___" : node;
+    QStringList tree;
+    for (const QString& k : w.TV_Areas->Nodes().Children(parent)) tree << w.TV_Areas->Nodes().Text(k);
+    tree.sort();
+    QCOMPARE(tree, names);
+    QVERIFY(App().bSelectionChanged);
+  }
+
+  // A second left click on a node lists its loaded children without reading the level again.
+  void aSecondClickListsTheLoadedChildren() {
+    AreaStep s;
+    auto& w = s.w();
+    s.ClickNode("A001");
+    s.ClickNode("A002");
+    s.ClickNode("A001");
+    QCOMPARE(s.ListNames(w.lstAvailable1), (QStringList{"Port d'Avel", "Valdoria"}));
+    QCOMPARE(w.TV_Areas->Nodes().ChildCount("A001"), 2);
+  }
+
+  // The level entries of the area-level menu follow the database's deepest level.
+  void levelEntriesFollowTheDepth_data() {
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<int>("visible");
+    QTest::newRow("sample, four levels") << QString() << 4;
+    QTest::newRow("two levels") << "DELETE FROM Area_en WHERE length(AreaID) > 6;" << 2;
+    QTest::newRow("one level") << "DELETE FROM Area_en WHERE length(AreaID) > 3;" << 1;
+    QTest::newRow("twelve levels") << "UPDATE Area_en SET AreaLevel = 12 WHERE AreaID = '001';" << 10;
+  }
+  void levelEntriesFollowTheDepth() {
+    QFETCH(QString, patch);
+    QFETCH(int, visible);
+    AreaStep s(patch);
+    QVERIFY(s.ok());
+    const QList<QAction*> levels = s.host.PopupEntries("mnu_popup_Area_sel_Options");
+    int shown = 0;
+    for (QAction* a : levels) shown += a->isVisible() ? 1 : 0;
+    QCOMPARE(shown, visible);
+    for (int i = 0; i < visible; ++i) QVERIFY(levels[i]->isVisible());
+  }
+
+  // The menu states a right click on a node prepares, by node level and DATA_EXISTS.
+  void levelMenuStates_data() {
+    QTest::addColumn<int>("idLength");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("firstEnabled");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("data");
+    QTest::newRow("root") << 2 << 1 << 0 << true << true;
+    QTest::newRow("region, with data") << 3 << 0 << 1 << false << true;
+    QTest::newRow("country, without data") << 6 << 2 << 2 << true << false;
+    QTest::newRow("tenth level") << 30 << 1 << 10 << true << true;
+  }
+  void levelMenuStates() {
+    QFETCH(int, idLength);
+    QFETCH(int, mode);
+    QFETCH(int, firstEnabled);
+    QFETCH(bool, all);
+    QFETCH(bool, data);
+    const areas::LevelMenuStates st = areas::LevelMenuStatesFor(idLength, mode);
+    for (int i = 0; i < 10; ++i) QCOMPARE(st.level[i], i >= firstEnabled);
+    QCOMPARE(st.allEntry, all);
+    QCOMPARE(st.dataEntry, data);
+  }
+
+  // A right click on a node opens the area-level menu; the chosen level entry adds the areas of
+  // that level under the node (all, or those with data) and lists the node's children again.
+  void levelPopupAddsTheLevelUnderTheNode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("root, countries, all") << 1 << "___" << 1 << 0
+                                          << QStringList{"001001", "001002", "002001", "002002", "003001"};
+    QTest::newRow("root, countries, with data") << 1 << "___" << 1 << 1
+                                                << QStringList{"001001", "001002", "002001", "002002"};
+    QTest::newRow("root, countries, all, flagged") << 0 << "___" << 1 << 1
+                                                   << QStringList{"001001", "001002", "002001", "002002"};
+    QTest::newRow("region, provinces, all") << 1 << "A001" << 2 << 0
+                                            << QStringList{"001001001", "001001002", "001002001"};
+    QTest::newRow("region, provinces, with data") << 1 << "A001" << 2 << 1 << QStringList{"001001002", "001002001"};
+    QTest::newRow("region without data, all, unflagged") << 2 << "A003" << 1 << 0 << QStringList{"003001"};
+    QTest::newRow("region, its own level is disabled") << 1 << "A002" << 0 << 0 << QStringList{};
+  }
+  void levelPopupAddsTheLevelUnderTheNode() {
+    QFETCH(int, mode);
+    QFETCH(QString, node);
+    QFETCH(int, level);
+    QFETCH(int, entry);
+    QFETCH(QStringList, added);
+    AreaStep s(QString(), 1);
+    auto& w = s.w();
+    SetDataExistsMode(mode);
+    // The regions are all in the tree; the popup acts as a user who picks only enabled entries.
+    s.host.onPopup = [&](const QString& container) {
+      if (container != "mnu_POPUP_AREA_OPTIONS") return;
+      if (!s.host.PopupEntries("mnu_popup_Area_sel_Options")[level]->isEnabled()) return;
+      static const char* const subs[] = {"mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options",
+                                         "mnu_popup_Area_1SubNat_Options"};
+      if (!s.host.PopupEntries(subs[level])[entry]->isEnabled()) return;
+      int index = entry;
+      w.PopupCommand("mnu_popup_Area_Options", level, index);
+    };
+    s.ClickNode(node, Qt::RightButton);
+    QCOMPARE(s.host.shown, QStringList{"mnu_POPUP_AREA_OPTIONS"});
+    QCOMPARE(s.Agree(added), QString());
+  }
+
+
+  // The auto selections over the sample with one more value: Corvane Isles (no data otherwise)
+  // has a value for IUS 1 in 2012, the only value of that period. Over all areas the selection is
+  // replaced by the areas with data for the selections considered; over the node's children
+  // they are added. Cancel, or a write the database refuses, changes nothing.
+  void autoSelection_data() {
+    QTest::addColumn<bool>("overAll");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("ius");      // IUSNIds chosen, "" none
+    QTest::addColumn<QString>("periods");  // TimePeriodNIds chosen, "" none
+    QTest::addColumn<int>("answer");       // -1 no dialog expected, 0 cancel, 1 both, 2 indicators, 3 periods, 4 neither
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList before{"002001"};
+    const QStringList withData{"001",       "001001",    "001001001001", "001001001002", "001001002", "001001002001",
+                               "001002",    "001002001", "002001",       "002001001",    "002001001001", "002002"};
+    const QStringList everyValue = withData + QStringList{"003001"};
+    QTest::newRow("all: cancel") << true << 1 << "1" << "7" << 0 << "" << before;
+    QTest::newRow("all: nothing chosen, no dialog") << true << 1 << "" << "" << -1 << "" << everyValue;
+    QTest::newRow("all: nothing chosen, flagged only") << true << 0 << "" << "" << -1 << "" << withData;
+    QTest::newRow("all: IUS 1 in 2012") << true << 1 << "1" << "7" << 1 << "" << QStringList{"003001"};
+    QTest::newRow("all: IUS 2 in 2012") << true << 1 << "2" << "7" << 1 << "" << QStringList{};
+    QTest::newRow("all: IUS 2, periods cleared") << true << 1 << "2" << "7" << 2 << "" << withData;
+    QTest::newRow("all: 2012, indicators cleared") << true << 1 << "2" << "7" << 3 << "" << QStringList{"003001"};
+    QTest::newRow("all: both cleared") << true << 1 << "2" << "7" << 4 << "" << everyValue;
+    QTest::newRow("node: root, nothing chosen") << false << 1 << "" << "" << -1 << "___" << QStringList{"001", "002001"};
+    QTest::newRow("node: region 003 in 2012") << false << 1 << "" << "7" << 1 << "A003"
+                                              << QStringList{"002001", "003001"};
+    QTest::newRow("node: region 001 in 2012") << false << 1 << "" << "7" << 1 << "A001" << before;
+    QTest::newRow("node: cancel") << false << 1 << "" << "7" << 0 << "A003" << before;
+  }
+  void autoSelection() {
+    QFETCH(bool, overAll);
+    QFETCH(int, mode);
+    QFETCH(QString, ius);
+    QFETCH(QString, periods);
+    QFETCH(int, answer);
+    QFETCH(QString, node);
+    QFETCH(QStringList, expected);
+    AreaStep s("INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, Datavalue) VALUES (1, 7, 16, 1, 5);", mode);
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    sql::Connection& cn = cnQuorSel();
+    for (const QString& n : ius.split(',', Qt::SkipEmptyParts))
+      QVERIFY(cn.Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) VALUES (?, 1)", {n.toInt()}));
+    for (const QString& n : periods.split(',', Qt::SkipEmptyParts))
+      QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) VALUES (?, 'p')", {n.toInt()}));
+    w.AddAreasToSelection({11});
+    w.RefillSelectedAreas();
+    QCOMPARE(s.Agree({"002001"}), QString());
+    App().bShowAutoSelectForm = true;
+    int asked = 0;
+    bool offered[2] = {false, false};
+    areas::SetAutoSelectDialog([&](bool indicators, bool periodsOffered) {
+      ++asked;
+      offered[0] = indicators;
+      offered[1] = periodsOffered;
+      areas::AutoSelectChoice c;
+      c.canceled = answer == 0;
+      c.opt1 = indicators && (answer == 1 || answer == 2);
+      c.opt2 = periodsOffered && (answer == 1 || answer == 3);
+      return c;
+    });
+    if (node == "___") {
+      w.FillAreasForThisRegion(QString());
+    } else if (!node.isEmpty()) {
+      s.ClickNode(node);
+    }
+    if (overAll) w.cmdAllFilter->click();
+    else w.cmdAvlFilter->click();
+    areas::SetAutoSelectDialog({});
+    QCOMPARE(asked, answer < 0 ? 0 : 1);
+    if (answer >= 0) {
+      QCOMPARE(offered[0], !ius.isEmpty());
+      QCOMPARE(offered[1], !periods.isEmpty());
+    }
+    QCOMPARE(s.Agree(expected), QString());
+  }
+
+  // A replacement the database refuses keeps the areas chosen so far.
+  void aRefusedAutoSelectionKeepsTheSelection() {
+    AreaStep s(QString(), 1,
+               "CREATE TRIGGER refuse_insert BEFORE INSERT ON _SelArea WHEN NEW.AreaID = '001' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    auto& w = s.w();
+    w.AddAreasToSelection({11, 14});
+    w.RefillSelectedAreas();
+    App().bShowAutoSelectForm = false;
+    w.cmdAllFilter->click();
+    QCOMPARE(s.Agree({"002001", "002002"}), QString());
+  }
+
+  // The details of an area: one row per level, the region first, stepping 200 twips right.
+  void detailsShowTheAncestors_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("region") << "001" << QStringList{"Northern Region"};
+    QTest::newRow("country") << "001002" << QStringList{"Northern Region", "Port d'Avel"};
+    QTest::newRow("district")
+        << "001001001002" << QStringList{"Northern Region", "Valdoria", "Eastern Province", "Lenn District"};
+  }
+  void detailsShowTheAncestors() {
+    QFETCH(QString, code);
+    QFETCH(QStringList, names);
+    AreaStep s;
+    areas::frmShowDetails d;
+    d.DisplayHeirarchyForThisArea(code);
+    QStringList shown;
+    for (size_t i = 0; i < static_cast<size_t>(names.size()); ++i) {
+      shown << d.lblAreaNames[i]->text().trimmed();
+      QCOMPARE(d.LabelBox(i).left, 300 + 200 * static_cast<int>(i));
+    }
+    QCOMPARE(shown, names);
+    QCOMPARE(d.ConnectorLine(0).visible, names.size() > 1);
+    if (names.size() == 2) {
+      QCOMPARE(d.LabelBox(1).top, 860);
+      QCOMPARE(d.ConnectorLine(0).x, 500);
+      QCOMPARE(d.ConnectorLine(0).y1, 660);
+      QCOMPARE(d.ConnectorLine(0).y2, 860);
+    }
+  }
+
+  // The view-details entry of the selected list shows the current area's hierarchy; count shows
+  // the number of rows.
+  void selectedListPopupCommands() {
+    AreaStep s;
+    auto& w = s.w();
+    s.ClickNode("A001");
+    QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.lstAvailable1, Qt::Key_Right, Qt::ControlModifier);
+    responder::ScopedResponder answers;
+    answers.Queue("2", "OK");
+    QString title, first;
+    answers.QueueAction("frmShowDetails", [&](QWidget* dialog) {
+      auto* d = static_cast<areas::frmShowDetails*>(dialog);
+      title = d->windowTitle();
+      first = d->lblAreaNames[0]->text().trimmed();
+      return QVariant(1);
+    });
+    int index = 3;
+    w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+    w.lstSelected1->setCurrentIndex(s.RowOf(w.lstSelected1, "001002"));
+    index = 5;
+    w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"2", "frmShowDetails"}));
+    QCOMPARE(title, QString("Area Detail"));
+    QCOMPARE(first, QString("Northern Region"));
+  }
+};
+
+QTEST_MAIN(frmAreasTest)
+#include "frmAreasTest.moc"
