@@ -1,0 +1,107 @@
+// The area step inside the real main window: reached by the step navigation, its popups are the
+// main window's menus (chosen here as a user picks an entry), and its changes land in _SelArea.
+#include <QApplication>
+#include <QMenu>
+#include <QtTest>
+#include <QTimer>
+
+#include "app/Wiring.h"
+#include "core/Language.h"
+#include "core/MainWindowLink.h"
+#include "core/Navigation.h"
+#include "platform/responder/Responder.h"
+#include "shell/FavouriteFixture.h"
+#include "shell/frmMain.h"
+#include "selection/areas/frmAreas.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Picks entry `entry` of the level entry `level` (or, with level -1, entry `entry` of the
+// popup itself) once the popup is open, as the user would, and closes it.
+void PickFromPopup(int level, int entry, QStringList* seen) {
+  QTimer::singleShot(50, [=] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QList<QAction*> actions;
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator() && a->isVisible()) actions << a;
+    if (level >= 0 && level < actions.size() && actions[level]->menu()) {
+      *seen << actions[level]->text();
+      QAction* pick = actions[level]->menu()->actions().value(entry);
+      menu->close();
+      if (pick && pick->isEnabled()) pick->trigger();
+    } else if (level < 0) {
+      QList<QAction*> all = menu->actions();
+      menu->close();
+      if (QAction* pick = all.value(entry); pick && pick->isEnabled()) pick->trigger();
+    } else {
+      menu->close();
+    }
+  });
+}
+
+}  // namespace
+
+class frmAreasMainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theStepWorksInsideTheMainWindow() {
+    FavouriteFixture fx;
+    FillLanguageArray();
+    ReadTranslateFile();
+    fx.OpenSample();
+    QVERIFY(fx.ok && fx.lastError.isEmpty());
+    App().lDataExistsMode = 1;
+    App().sDataExistsFilter.clear();
+    App().sAreaTabs = {true, true};
+    ClearStepWindows();
+    InstallSubsystemWindows();
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    auto w = std::make_unique<frmMain>();
+    SetMainWindowLink(w.get());
+    w->resize(1100, 760);
+    w->show();
+    GoToStep(2);
+    QCOMPARE(w->ActiveChildName(), QString("frmAreas"));
+    auto* step = qobject_cast<areas::frmAreas*>(w->LoadedChild("frmAreas"));
+    QVERIFY(step);
+    // The sample's four levels: four level entries of the area-level menu.
+    int levels = 0;
+    for (QAction* a : w->PopupEntries("mnu_popup_Area_sel_Options")) levels += a->isVisible() ? 1 : 0;
+    QCOMPARE(levels, 4);
+
+    // Right click on region 001, "Select Countries", all: its countries are chosen.
+    const QModelIndex node = step->TV_Areas->Nodes().IndexOf("A001");
+    QStringList seen;
+    PickFromPopup(1, 0, &seen);
+    QTest::mouseClick(step->TV_Areas->viewport(), Qt::RightButton, {}, step->TV_Areas->visualRect(node).center());
+    QTRY_COMPARE(step->lstSelected1->Items().Count(), 2);
+    QCOMPARE(seen.size(), 1);
+    QStringList codes;
+    sql::Recordset rs = cnQuorSel().Query("SELECT AreaID FROM _SelArea ORDER BY AreaID");
+    for (; !rs.Eof(); rs.MoveNext()) codes << rs.Value(0).toString();
+    QCOMPARE(codes, (QStringList{"001001", "001002"}));
+    QCOMPARE(w->LoadedStep("frmAreas")->SelectedCount(), 2);
+
+    // The selected list's popup: Clear All.
+    PickFromPopup(-1, 0, &seen);
+    QTest::mouseClick(step->lstSelected1->viewport(), Qt::RightButton, {},
+                      step->lstSelected1->visualRect(step->lstSelected1->model()->index(0, 0)).center());
+    QTRY_COMPARE(step->lstSelected1->Items().Count(), 0);
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelArea").toInt(), 0);
+    // The entries are enabled again once the popup has closed.
+    QVERIFY(w->PopupEntries("mnu_popup_ind_sel_Options")[0]->isEnabled());
+
+    SetMainWindowLink(nullptr);
+    w.reset();
+    ClearStepWindows();
+  }
+};
+
+QTEST_MAIN(frmAreasMainWindowTest)
+#include "frmAreasMainWindowTest.moc"
