@@ -27,18 +27,6 @@
 
 namespace qv::areas {
 
-// The choice the shared auto-select dialog returns: cancelled, or which of the two other
-// selections to take into account.
-struct AutoSelectChoice {
-  bool canceled = false;
-  bool opt1 = false;  // the chosen indicators
-  bool opt2 = false;  // the chosen time periods
-};
-// Shows the auto-select dialog for the area step (AutoFor 2) with the two options offered as
-// given; installed by the program's wiring, replaced by tests.
-using AutoSelectDialog = std::function<AutoSelectChoice(bool indicatorsOffered, bool periodsOffered)>;
-void SetAutoSelectDialog(AutoSelectDialog dialog);
-
 // The area-ID field of map records: "AREAID" when they have it, else "ID_", else "" (the name as
 // the table writes it).
 QString GetAreaIdFieldName(const mapcontrol::Recordset& records);

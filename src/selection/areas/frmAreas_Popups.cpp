@@ -4,11 +4,11 @@
 #include <QCursor>
 
 #include "core/Database.h"
-#include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "selection/areas/AreaQueries.h"
+#include "selection/autoselect/frmAutoSelect.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
 #include "shell/PrintSummaryView.h"
@@ -19,16 +19,9 @@ namespace qv::areas {
 
 namespace {
 
-AutoSelectDialog& Dialog() {
-  static AutoSelectDialog dialog;
-  return dialog;
-}
-
 void ShowCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
 
 }  // namespace
-
-void SetAutoSelectDialog(AutoSelectDialog dialog) { Dialog() = std::move(dialog); }
 
 void frmAreas::EnableDisablePopupMenuOptions(bool enable) {
   if (!StepHost()) return;
@@ -127,22 +120,13 @@ void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
 bool frmAreas::SelectionConsidered(bool* indicators, bool* periods, bool walkHistory) {
   sql::Connection& cn = cnQuorSel();
   *indicators = !cn.Query(QStringLiteral("SELECT IUSNId FROM _SelIUSNId")).Eof();
-  if (walkHistory && App().lDataExistsMode == 1 && !*indicators) {
-    for (const QString& step : App().sNavigationHistory) {
-      if (step.compare(QLatin1String("frmIndicators"), Qt::CaseInsensitive) == 0) {
-        *indicators = MainWindowLink() && MainWindowLink()->SelectedIndicatorCount() > 0;
-        break;
-      }
-    }
-  }
+  // With every element listed, chosen indicators of a visited indicator step count too.
+  if (walkHistory && !*indicators) *indicators = ListedIndicatorsCount();
   *periods = !cn.Query(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod")).Eof();
-  if ((*indicators || *periods) && App().bShowAutoSelectForm && Dialog()) {
-    const AutoSelectChoice choice = Dialog()(*indicators, *periods);
-    if (choice.canceled) return false;
-    *indicators = choice.opt1;
-    *periods = choice.opt2;
-  }
-  return true;
+  const qv::AutoSelectChoice choice = AskAutoSelect(autoselect::kAreas, *indicators, *periods);
+  *indicators = choice.first;
+  *periods = choice.second;
+  return choice.proceed;
 }
 
 void frmAreas::cmdAllFilter_Click() {

@@ -5,6 +5,10 @@
 #include "platform/responder/Responder.h"
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmShowDetails.h"
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "selection/autoselect/frmAutoSelect.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -359,17 +363,21 @@ class frmAreasTest : public QObject {
     w.RefillSelectedAreas();
     QCOMPARE(s.Agree({"002001"}), QString());
     App().bShowAutoSelectForm = true;
-    int asked = 0;
+    responder::ScopedResponder answers;
     bool offered[2] = {false, false};
-    areas::SetAutoSelectDialog([&](bool indicators, bool periodsOffered) {
-      ++asked;
-      offered[0] = indicators;
-      offered[1] = periodsOffered;
-      areas::AutoSelectChoice c;
-      c.canceled = answer == 0;
-      c.opt1 = indicators && (answer == 1 || answer == 2);
-      c.opt2 = periodsOffered && (answer == 1 || answer == 3);
-      return c;
+    answers.QueueAction("frmAutoSelect", [&](QWidget* dialog) {
+      auto* d = static_cast<frmAutoSelect*>(dialog);
+      offered[0] = d->chkOptOne->isEnabled();
+      offered[1] = d->chkOptTwo->isEnabled();
+      if (answer == 0) {
+        d->CmdCancel->click();
+        return QVariant();
+      }
+      // A user can only tick an option that is offered.
+      d->chkOptOne->setChecked(offered[0] && (answer == 1 || answer == 2));
+      d->chkOptTwo->setChecked(offered[1] && (answer == 1 || answer == 3));
+      d->cmdOK->click();
+      return QVariant();
     });
     if (node == "___") {
       w.FillAreasForThisRegion(QString());
@@ -378,8 +386,7 @@ class frmAreasTest : public QObject {
     }
     if (overAll) w.cmdAllFilter->click();
     else w.cmdAvlFilter->click();
-    areas::SetAutoSelectDialog({});
-    QCOMPARE(asked, answer < 0 ? 0 : 1);
+    QCOMPARE(answers.ShownKeys().count("frmAutoSelect"), answer < 0 ? 0 : 1);
     if (answer >= 0) {
       QCOMPARE(offered[0], !ius.isEmpty());
       QCOMPARE(offered[1], !periods.isEmpty());
