@@ -2,8 +2,9 @@
 
 #include "preferences/frmInformationSheet.h"
 #include "selection/areas/frmAreas.h"
-#include "ui/StepWindow.h"
+#include "selection/time/frmTime.h"
 #include "ui/Messages.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
@@ -12,7 +13,8 @@ void InstallSubsystemWindows() {
   InstallMessageBoxes();
   // The metadata page of the core shows its documents in the metadata sheet window.
   frmInformationSheet::Install();
-  // The area step.
+  // The step windows the main window makes on first use.
+  RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
 }
 

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/QuorSettings.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
@@ -27,6 +28,8 @@ class SelectionFixture {
     ClearLastError();
     AppState& s = App();
     s.sAppPath = app.appDir();
+    // The application settings as shipped (pictures, colours, fonts), then the test's own.
+    settingsRead = app.ok() && ReadQuorINIFile();
     s.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
     s.sTempPath = s.sCachePath + "/Temp";
     s.sProductName = "Quorvel";
@@ -36,8 +39,9 @@ class SelectionFixture {
     s.bUseCustomControls = true;
     s.bShowAutoSelectForm = true;
     SetDataExists(0);
-    ok = app.ok() && fs::MakePath(s.sTempPath) &&
-         fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false);
+    ok = settingsRead && fs::MakePath(s.sTempPath) &&
+         (fs::FileExists(SelectionDatabasePath()) ||
+          fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false));
     FillLanguageArray();
     ReadTranslateFile();
     if (ok && !patch.isEmpty()) {
@@ -103,6 +107,7 @@ class SelectionFixture {
   }
 
   AppFixture app;
+  bool settingsRead = false;
   bool ok = false;
   QString lastError;
 };

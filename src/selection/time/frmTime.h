@@ -1,0 +1,107 @@
+// The time period step (step 1): the periods of the open database and the periods the user has
+// chosen, side by side.
+//
+// The chosen periods are the rows of _SelTimePeriod; every change is written there at once, in
+// the same operation that changes the selected list, and raises bSelectionChanged. The table is
+// written first and the list follows only what the table took, so the two never disagree: a
+// statement that fails changes neither, and the user is told. The auto selection replaces the
+// selection in one transaction, and only after its query has run.
+//
+// Files: frmTime.cpp (load, lists, the three selection operations, mouse and keys),
+// frmTime_Layout.cpp (layout, sort buttons, pictures, fonts, captions, tips),
+// frmTime_Commands.cpp (auto selection and the list popups).
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "ui/KeyedListView.h"
+#include "ui/StepWindow.h"
+
+class QLabel;
+class QPushButton;
+class QSplitter;
+
+namespace qv {
+
+class clsToolTip;
+
+class frmTime : public QWidget, public IStepWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmTime(QWidget* parent = nullptr);
+  ~frmTime() override;
+
+  // --- the selection (the only writers of _SelTimePeriod besides the database change) -------
+  // Chooses one period: a key already in the selected list changes nothing. False when the
+  // table refused the row (reported; nothing changed).
+  bool AddPeriodToSelection(const QString& key, const QString& periodText);
+  // Chooses every available period, or the highlighted ones, in one transaction.
+  bool MoveAvailableToSelected(bool onlyHighlighted);
+  // Drops every chosen period, or the highlighted ones, with one statement.
+  bool RemoveSelectedPeriods(bool onlyHighlighted);
+  void FillAvailablePeriods();
+
+  // --- commands -------------------------------------------------------------------------
+  void cmdAllFilter_Click();
+  void EnableDisablePopupMenuOptions(bool enable);
+  void Lst_AVL_PopUpMenuOptions(int Index);
+  void Lst_SEL_PopUpMenuOptions(int Index);
+
+  // --- presentation (also called by the preferences window) -----------------------------
+  void SetFontCaptions();
+  void SetToolTipParam();
+  void Form_Resize();
+  void SortToggle(int index);
+  bool AvailableAscending() const { return bAvailableAscending; }
+  bool SelectedAscending() const { return bSelectedAscending; }
+  clsToolTip* ToolTip() const { return oToolTip.get(); }
+
+  // --- IStepWindow ------------------------------------------------------------------------
+  int SelectedCount() override;
+  void PopupCommand(const QString& menu, int level, int& index) override;
+
+  QLabel* picTop = nullptr;
+  QSplitter* SSSplitter1 = nullptr;
+  std::array<QWidget*, 2> picLVContainer{};
+  std::array<QPushButton*, 2> cmdSortButtons{};
+  QPushButton* cmdAvailableIcon = nullptr;
+  QPushButton* cmdSelectedIcon = nullptr;
+  QPushButton* cmdAllFilter = nullptr;
+  ui::KeyedListView* lstAvailable = nullptr;
+  ui::KeyedListView* lstSelected = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void Form_Load();
+  void RestoreSelection();
+  void ConfigureList(ui::KeyedListView* list, const QString& columnTitle);
+  // Presentation steps of the load.
+  void ApplyColours();
+  void LoadPictures();
+  void ApplySortState();
+  void ApplyListFonts();
+  void ArrangeSplitter();
+  void ArrangeListPanes();
+  void ShowCurrentInStatus(ui::KeyedListView* list);
+  void StatusText(const QString& text);
+
+  void lstAvailable_KeyDown(int& keyCode, int shift);
+  void lstSelected_KeyDown(int& keyCode, int shift);
+  void lstAvailable_MouseDown(int button);
+  void lstSelected_MouseDown(int button);
+
+  bool bAvailableAscending = false;
+  bool bSelectedAscending = false;
+  bool arranging_ = false;
+  std::unique_ptr<clsToolTip> oToolTip;
+};
+
+}  // namespace qv

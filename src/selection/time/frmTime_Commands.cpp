@@ -1,0 +1,188 @@
+// The commands of the time period step that act on whole lists: the auto selection of every
+// period with data for the chosen indicators and areas, and the two list popups.
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QPushButton>
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/WindowHooks.h"
+#include "platform/sql/Recordset.h"
+#include "platform/sql/Transaction.h"
+#include "selection/autoselect/frmAutoSelect.h"
+#include "selection/time/frmTime.h"
+#include "shell/PrintSummaryView.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+namespace {
+
+// The FROM piece of the auto selection by what restricts it.
+QString AutoSelectFrom(bool indicators, bool areas) {
+  if (indicators && areas)
+    return QStringLiteral(
+        " FROM _SelIUSNId AS IUS INNER JOIN (TimePeriod AS T INNER JOIN (_SelArea AS A INNER JOIN Data AS D ON "
+        "A.AreaNId = D.AreaNId) ON T.TimePeriodNId = D.TimePeriodNId) ON IUS.IUSNId = D.IUSNId ");
+  if (indicators)
+    return QStringLiteral(
+        " FROM _SelIUSNId AS IUS INNER JOIN (TimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = "
+        "D.TimePeriodNId) ON IUS.IUSNId = D.IUSNId ");
+  if (areas)
+    return QStringLiteral(
+        " FROM _SelArea AS A INNER JOIN (TimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = "
+        "D.TimePeriodNId) ON A.AreaNId = D.AreaNId ");
+  return QStringLiteral(" FROM TimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = D.TimePeriodNId ");
+}
+
+bool HasRows(const QString& sql) {
+  sql::Recordset rs = cnQuorSel().Query(sql);
+  if (!rs.IsOpen()) {
+    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("cmdAllFilter_Click"), false);
+    return false;
+  }
+  return !rs.Eof();
+}
+
+// Lets the progress bar repaint; the user's input waits, so the command cannot start again
+// half-way.
+void LetPaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// The progress bar over the main window's status bar, hidden on every way out.
+struct ProgressShown {
+  ProgressShown() { CallShowProgressBar(100); }
+  ~ProgressShown() { CallEndProgressBar(); }
+};
+
+void ShowCount(int count) {
+  ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
+}
+
+QAction* Entry(const QList<QAction*>& entries, int index) {
+  return index >= 0 && index < entries.size() ? entries[index] : nullptr;
+}
+
+void SetEntry(const QList<QAction*>& entries, int index, int visible, int enabled) {
+  QAction* a = Entry(entries, index);
+  if (!a) return;
+  if (visible >= 0) a->setVisible(visible != 0);
+  if (enabled >= 0) a->setEnabled(enabled != 0);
+}
+
+const QString kAvailableEntries = QStringLiteral("mnu_popup_ind_avl_Options");
+const QString kSelectedEntries = QStringLiteral("mnu_popup_ind_sel_Options");
+
+}  // namespace
+
+void frmTime::cmdAllFilter_Click() {
+  AppState& a = App();
+  bool indicators = HasRows(QStringLiteral("SELECT IUSNId FROM _SelIUSNId"));
+  if (!indicators) indicators = ListedIndicatorsCount();
+  bool areas = HasRows(QStringLiteral("SELECT AreaNId FROM _SelArea"));
+  const AutoSelectChoice choice = AskAutoSelect(autoselect::kTime, indicators, areas);
+  if (!choice.proceed) return;
+  indicators = choice.first;
+  areas = choice.second;
+
+  lstAvailable->setFocus();
+  const Hourglass wait;
+  const ProgressShown progress;
+  QString sql = QStringLiteral("SELECT DISTINCT T.TimePeriodNId, T.TimePeriod ") + AutoSelectFrom(indicators, areas);
+  if (!a.sDataExistsFilter.isEmpty()) sql += QStringLiteral(" WHERE T.") + a.sDataExistsFilter;
+  CallSetProgressValue(20);
+  LetPaint();
+  sql::Connection& cn = cnQuorSel();
+  sql::Recordset rs = cn.Query(sql);
+  CallSetProgressValue(80);
+  LetPaint();
+  if (!rs.IsOpen()) {
+    // The chosen periods stay as they were.
+    ReportSqlError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true);
+    return;
+  }
+  {
+    // A replacement, never a merge, and all of it or none of it.
+    sql::Transaction changes(cn);
+    bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DELETE FROM _SelTimePeriod"));
+    sql::Statement insert;
+    if (ok) insert = cn.Prepare(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"));
+    ok = ok && insert.IsValid();
+    for (; ok && !rs.Eof(); rs.MoveNext()) {
+      insert.Reset();
+      ok = insert.BindAll(QVariantList{rs.Value(0), rs.Value(1)}) && insert.Execute();
+      if (!ok) cn.SetLastError(insert.LastError());
+    }
+    if (!ok || !changes.Commit()) {
+      ReportSqlError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true);
+      return;
+    }
+  }
+  a.bSelectionChanged = true;
+  ui::KeyedListModel& items = lstSelected->Items();
+  items.BeginFill();
+  items.Clear();
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+    items.Add(QStringLiteral("T") + rs.Value(0).toString(), rs.Value(1).toString(), 0, 2);
+  items.EndFill();
+}
+
+void frmTime::lstAvailable_MouseDown(int button) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  SetEntry(host->PopupEntries(kAvailableEntries), 5, -1, 0);
+  if (button == 2) host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), QCursor::pos());
+}
+
+void frmTime::lstSelected_MouseDown(int button) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  const QList<QAction*> entries = host->PopupEntries(kSelectedEntries);
+  for (int i : {4, 5, 6, 8, 9}) SetEntry(entries, i, 1, -1);
+  SetEntry(entries, 7, 0, -1);
+  SetEntry(entries, 5, -1, 0);
+  SetEntry(entries, 9, -1, 0);
+  if (button == 2) {
+    EnableDisablePopupMenuOptions(lstSelected->Items().Count() > 0);
+    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), QCursor::pos());
+    EnableDisablePopupMenuOptions(true);
+  }
+}
+
+void frmTime::EnableDisablePopupMenuOptions(bool enable) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  const QList<QAction*> entries = host->PopupEntries(kSelectedEntries);
+  for (int i : {0, 1, 2, 3, 4, 6, 8}) SetEntry(entries, i, -1, enable ? 1 : 0);
+}
+
+void frmTime::Lst_AVL_PopUpMenuOptions(int Index) {
+  switch (Index) {
+    case 0: MoveAvailableToSelected(false); break;
+    case 1: MoveAvailableToSelected(true); break;
+    case 3: ShowCount(lstAvailable->Items().Count()); break;
+    default: break;
+  }
+}
+
+void frmTime::Lst_SEL_PopUpMenuOptions(int Index) {
+  switch (Index) {
+    case 0: RemoveSelectedPeriods(false); break;
+    case 1: RemoveSelectedPeriods(true); break;
+    case 3: ShowCount(lstSelected->Items().Count()); break;
+    case 6: {
+      const ui::KeyedListModel& items = lstSelected->Items();
+      if (items.Count() == 0) break;
+      SummaryList list;
+      list.ColumnHeaderCount = items.ColumnCount();
+      for (int i = 1; i <= items.Count(); ++i) list.ListItems.append({items.Key(i), items.Text(i), items.Tag(i), {}});
+      PrintSummaryView(QStringLiteral("TIME"), list, this, 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace qv
