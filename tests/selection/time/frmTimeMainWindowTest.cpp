@@ -1,59 +1,48 @@
-// The time period step inside the real main window on the sample database: reached from the
-// indicators by the step buttons, on to the areas and back along the history with its lists
-// kept, its popups reached through the main window's menus, and a selection that survives a
+// The time period step inside the real main window on the sample database: the periods listed
+// for each DATA_EXISTS mode, every way of choosing and dropping periods and the auto selection
+// over the other two selections (tables of cases, the table checked against the list); reached
+// from the indicators by the step buttons, on to the areas and back along the history with its
+// lists kept; its popups reached through the main window's menus; a selection that survives a
 // restart of the program. Leaves a picture of the step in <bin>/time-step.png.
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/Wiring.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
 #include "TimeFixture.h"
 
 using namespace qv;
-
-namespace {
-
-class SilentPlayer : public sound::SoundPlayer {
- public:
-  bool Open(const QString&) override { return true; }
-  void Stop() override {}
-  bool IsPlaying() const override { return true; }
-  double Position() const override { return 0; }
-  double Length() const override { return 100; }
-};
-
-}  // namespace
+using namespace qv::test;
 
 class frmTimeMainWindowTest : public QObject {
   Q_OBJECT
   QTemporaryDir runtime_;
-  std::unique_ptr<test::AppFixture> app_;
-
-  std::unique_ptr<frmMain> Start() {
-    auto w = std::make_unique<frmMain>();
-    w->Hooks().spreadsheetPresent = [] { return true; };
-    w->Hooks().createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
-    [&] { QCOMPARE(w->MDIForm_Load("/a " + app_->appDir()), frmMain::LoadResult::Running); }();
-    return w;
-  }
-
-  static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
-    r.Queue("034", "Yes");
-    QVERIFY(w->close());
-    w.reset();
-  }
+  std::unique_ptr<AppFixture> app_;
 
   static frmTime* TimeStep(frmMain& w) { return qobject_cast<frmTime*>(w.LoadedChild("frmTime")); }
+
+  // The main window on the sample, in the time period step.
+  std::unique_ptr<frmMain> StartInTimeStep() {
+    auto w = StartMainWindow(*app_);
+    [&] {
+      QVERIFY(OpenIndicatorsFromHome());
+      QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+      QVERIFY(TimeStep(*w));
+    }();
+    return w;
+  }
 
  private slots:
   void initTestCase() {
@@ -62,22 +51,54 @@ class frmTimeMainWindowTest : public QObject {
   }
   void init() {
     ResetApp();
-    app_ = std::make_unique<test::AppFixture>();
+    app_ = std::make_unique<AppFixture>();
     QVERIFY(app_->ok());
+    auto cn = sql::Connection::Open(app_->sampleDatabase());
+    QVERIFY(cn->ExecuteScript(kTimePatch));
   }
-  void cleanup() { app_.reset(); }
+  void cleanup() {
+    frmAutoSelect::Unload();
+    app_.reset();
+  }
+
+  void theAvailablePeriodsFollowDataExists() {
+    responder::ScopedResponder r;
+    auto w = StartInTimeStep();
+    CheckAvailablePeriods([&] {
+      w->UnloadStepWindow("FRMTIME");
+      GoToStep(1);
+      return TimeStep(*w);
+    });
+    ExitMainWindow(w, r);
+  }
+
+  void everyMoveKeepsTheTableEqualToTheList() {
+    responder::ScopedResponder r;
+    auto w = StartInTimeStep();
+    SelectionFixture::SetDataExists(1);
+    w->UnloadStepWindow("FRMTIME");
+    GoToStep(1);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    CheckMoves(*TimeStep(*w));
+    ExitMainWindow(w, r);
+  }
+
+  void autoSelectionOverTheOtherSelections() {
+    responder::ScopedResponder r;
+    auto w = StartInTimeStep();
+    App().bShowAutoSelectForm = true;
+    CheckAutoSelection(*TimeStep(*w), r);
+    ExitMainWindow(w, r);
+  }
 
   void theStepButtonsAndTheHistoryLeadThroughTheStep() {
     responder::ScopedResponder r;
-    auto w = Start();
+    auto w = StartInTimeStep();
     AppState& a = App();
-    QVERIFY(OpenIndicatorsFromHome());
-    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
     frmTime* time = TimeStep(*w);
-    QVERIFY(time);
     QVERIFY(time->lstAvailable->Items().Count() > 0);
     QVERIFY(time->AddPeriodToSelection(time->lstAvailable->Items().Key(1), time->lstAvailable->Items().Text(1)));
 
@@ -119,40 +140,34 @@ class frmTimeMainWindowTest : public QObject {
     QCOMPARE(r.ShownKeys().last(), QString("1"));
     w->mnu_popup_ind_avl_Options[0]->trigger();
     QCOMPARE(time->lstSelected->Items().Count(), time->lstAvailable->Items().Count());
-    QCOMPARE(test::TableRows(), test::ItemRows(time->lstSelected));
-    // A picture of the step in the main window for a person to look at: <bin>/time-step.png.
+    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    // A picture of the step in the main window for a person to look at.
     w->resize(1000, 640);
     QCoreApplication::processEvents();
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/time-step.png"));
-    Exit(w, r);
+    ExitMainWindow(w, r);
   }
 
   void theSelectionSurvivesARestart() {
     responder::ScopedResponder r;
     QStringList chosen;
     {
-      auto w = Start();
-      QVERIFY(OpenIndicatorsFromHome());
-      GoToStep(1);
+      auto w = StartInTimeStep();
       frmTime* time = TimeStep(*w);
-      QVERIFY(time);
       time->lstAvailable->HighlightAll();
       time->lstAvailable->SetHighlighted(1, false);
       QVERIFY(time->MoveAvailableToSelected(true));
-      chosen = test::Texts(time->lstSelected);
-      QVERIFY(!chosen.isEmpty());
-      Exit(w, r);
+      chosen = Texts(time->lstSelected);
+      QVERIFY(chosen.size() > 1);
+      ExitMainWindow(w, r);
     }
     ResetApp();
-    auto w = Start();
+    auto w = StartInTimeStep();
     QVERIFY(App().bDatabaseOpened);
-    QVERIFY(OpenIndicatorsFromHome());
-    GoToStep(1);
     frmTime* time = TimeStep(*w);
-    QVERIFY(time);
-    QCOMPARE(test::Texts(time->lstSelected), chosen);
-    QCOMPARE(test::TableRows(), test::ItemRows(time->lstSelected));
-    Exit(w, r);
+    QCOMPARE(Texts(time->lstSelected), chosen);
+    QCOMPARE(TableRows(), ItemRows(time->lstSelected));
+    ExitMainWindow(w, r);
   }
 };
 

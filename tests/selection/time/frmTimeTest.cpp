@@ -1,7 +1,8 @@
-// The time period step driven like a user on the sample database: the periods listed for each
-// DATA_EXISTS mode, every way of choosing and dropping periods with the table checked against
-// the list after each step, refused writes, the auto selection over the other two selections,
-// the restore at load, the sort buttons, the popups, drops, layout, fonts and the tip.
+// The time period step on its own, driven like a user on the sample database with a host that
+// records what it asks of the main window: refused writes, the restore at load, a cancelled or
+// failed auto selection, the sort buttons, the popups' entries and commands, the status text,
+// layout, fonts and the tip. The tables of cases run through the real main window
+// (frmTimeMainWindowTest.cpp).
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -21,68 +22,6 @@
 using namespace qv;
 using namespace qv::test;
 
-namespace {
-
-int Position(const ui::KeyedListView* list, const QString& text) {
-  for (int i = 1; i <= list->Items().Count(); ++i)
-    if (list->Items().Text(i) == text) return i;
-  return 0;
-}
-
-QPoint Centre(ui::KeyedListView* list, int index1) {
-  return list->visualRect(list->model()->index(index1 - 1, 0)).center();
-}
-
-// Clicks the items with these texts (Ctrl held after the first), as a user highlights them.
-void Highlight(ui::KeyedListView* list, const QStringList& texts) {
-  list->ClearHighlight();
-  bool first = true;
-  for (const QString& t : texts) {
-    const int i = Position(list, t);
-    QVERIFY2(i > 0, qPrintable(t));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier, Centre(list, i));
-    first = false;
-  }
-}
-
-void DoubleClick(ui::KeyedListView* list, const QString& text) {
-  const int i = Position(list, text);
-  QVERIFY2(i > 0, qPrintable(text));
-  const QPoint p = Centre(list, i);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, p);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, p);
-}
-
-// A drop of `data` on the selected list.
-void Drop(frmTime& w, QMimeData* data) {
-  QWidget* target = w.lstSelected->viewport();
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &enter);
-  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &drop);
-  delete data;
-}
-
-QMimeData* DragFromAvailable(frmTime& w) {
-  QModelIndexList indexes;
-  for (int i : w.lstAvailable->Highlighted()) indexes << w.lstAvailable->model()->index(i - 1, 0);
-  return w.lstAvailable->model()->mimeData(indexes);
-}
-
-// Expected periods of an auto selection, found another way: the periods with at least one
-// data row for a chosen IUS (when indicators count) and a chosen area (when areas count).
-QStringList PeriodsWithData(bool indicators, bool areas, const QString& dataExistsCondition) {
-  QString sql = "SELECT TimePeriodNId, TimePeriod FROM TimePeriod T WHERE EXISTS (SELECT 1 FROM Data D WHERE "
-                "D.TimePeriodNId = T.TimePeriodNId";
-  if (indicators) sql += " AND D.IUSNId IN (SELECT IUSNId FROM _SelIUSNId)";
-  if (areas) sql += " AND D.AreaNId IN (SELECT AreaNId FROM _SelArea)";
-  sql += ")";
-  if (!dataExistsCondition.isEmpty()) sql += " AND T." + dataExistsCondition;
-  return SelectionFixture::Rows(sql);
-}
-
-}  // namespace
 
 class frmTimeTest : public QObject {
   Q_OBJECT
@@ -90,101 +29,6 @@ class frmTimeTest : public QObject {
   void cleanup() {
     frmAutoSelect::Unload();
     frmAutoSelect::SetIndicatorListCount({});
-  }
-
-  void theAvailablePeriodsFollowDataExists() {
-    SelectionFixture fx("English [en]", kTimePatch);
-    QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    RecordingHost host;
-    const struct {
-      int mode;
-      QStringList shown;  // descending, as the list opens
-    } cases[] = {
-        {0, {"2010", "2008", "2004-2005", "2003", "2001'Q1", "2000"}},
-        {1, {"2012", "2010", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"}},
-        {2, {"2012", "2005"}},
-    };
-    for (const auto& c : cases) {
-      SelectionFixture::SetDataExists(c.mode);
-      frmTime w;
-      QCOMPARE(Texts(w.lstAvailable), c.shown);
-      QCOMPARE(w.lstSelected->Items().Count(), 0);
-      for (int i = 1; i <= w.lstAvailable->Items().Count(); ++i) {
-        QVERIFY(w.lstAvailable->Items().Key(i).startsWith('T'));
-        QCOMPARE(w.lstAvailable->Items().SmallIcon(i), 1);
-      }
-    }
-  }
-
-  void everyMoveKeepsTheTableEqualToTheList() {
-    SelectionFixture fx("English [en]", kTimePatch);
-    QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    SelectionFixture::SetDataExists(1);
-    RecordingHost host;
-    frmTime w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    ui::KeyedListView* avl = w.lstAvailable;
-    ui::KeyedListView* sel = w.lstSelected;
-
-    struct Step {
-      const char* what;
-      std::function<void()> act;
-      QStringList selected;  // as shown, descending
-      bool raisesFlag;
-    };
-    const Step steps[] = {
-        {"double click", [&] { DoubleClick(avl, "2003"); }, {"2003"}, true},
-        {"double click on a chosen period", [&] { DoubleClick(avl, "2003"); }, {"2003"}, false},
-        {"Enter", [&] { Highlight(avl, {"2000", "2001'Q1"}); QTest::keyClick(avl, Qt::Key_Return); },
-         {"2003", "2001'Q1", "2000"}, true},
-        {"Ctrl+Enter", [&] { Highlight(avl, {"2012"}); QTest::keyClick(avl, Qt::Key_Return, Qt::ControlModifier); },
-         {"2003", "2001'Q1", "2000"}, false},
-        {"Ctrl+Right", [&] { Highlight(avl, {"2012"}); QTest::keyClick(avl, Qt::Key_Right, Qt::ControlModifier); },
-         {"2012", "2003", "2001'Q1", "2000"}, true},
-        {"drop from the available list", [&] { Highlight(avl, {"2005", "2008"}); Drop(w, DragFromAvailable(w)); },
-         {"2012", "2008", "2005", "2003", "2001'Q1", "2000"}, true},
-        {"drop of text from another program", [&] {
-           Highlight(avl, {"2010"});
-           auto* text = new QMimeData;
-           text->setText("2010");
-           Drop(w, text);
-         }, {"2012", "2008", "2005", "2003", "2001'Q1", "2000"}, false},
-        {"Delete", [&] { Highlight(sel, {"2012", "2005"}); QTest::keyClick(sel, Qt::Key_Delete); },
-         {"2008", "2003", "2001'Q1", "2000"}, true},
-        {"Ctrl+Delete", [&] { Highlight(sel, {"2008"}); QTest::keyClick(sel, Qt::Key_Delete, Qt::ControlModifier); },
-         {"2008", "2003", "2001'Q1", "2000"}, false},
-        {"Ctrl+Left", [&] { Highlight(sel, {"2001'Q1"}); QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier); },
-         {"2008", "2003", "2000"}, true},
-        {"double click on the selected list", [&] { DoubleClick(sel, "2003"); }, {"2008", "2000"}, true},
-        {"popup: choose all", [&] { int i = 0; w.PopupCommand("mnu_popup_ind_avl_Options", 0, i); },
-         {"2012", "2010", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"}, true},
-        {"popup: drop the highlighted", [&] {
-           Highlight(sel, {"2010", "2000"});
-           int i = 1;
-           w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
-         }, {"2012", "2008", "2005", "2004-2005", "2003", "2001'Q1"}, true},
-        {"popup: choose the highlighted", [&] {
-           Highlight(avl, {"2000", "2003"});
-           int i = 1;
-           w.PopupCommand("mnu_popup_ind_avl_Options", 0, i);
-         }, {"2012", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"}, true},
-        {"popup: drop all", [&] { int i = 0; w.PopupCommand("mnu_popup_ind_sel_Options", 0, i); }, {}, true},
-        {"popup: drop all of an empty list", [&] { int i = 0; w.PopupCommand("mnu_popup_ind_sel_Options", 0, i); }, {}, true},
-        {"Delete with nothing highlighted", [&] { sel->setFocus(); QTest::keyClick(sel, Qt::Key_Delete); }, {}, true},
-    };
-    for (const Step& s : steps) {
-      App().bSelectionChanged = false;
-      s.act();
-      QVERIFY2(Texts(sel) == s.selected, qPrintable(QString(s.what) + ": " + Texts(sel).join(',')));
-      QVERIFY2(TableRows() == ItemRows(sel), qPrintable(QString(s.what) + ": " + TableRows().join(',')));
-      QVERIFY2(App().bSelectionChanged == s.raisesFlag, s.what);
-      for (int i = 1; i <= sel->Items().Count(); ++i) QCOMPARE(sel->Items().SmallIcon(i), 2);
-    }
-    // A chosen period stays in the available list.
-    QCOMPARE(avl->Items().Count(), 8);
-    QCOMPARE(ErrorCount(), 0);
   }
 
   void aRefusedWriteChangesNeitherTableNorListAndIsReported() {
@@ -240,56 +84,6 @@ class frmTimeTest : public QObject {
       QCOMPARE(Texts(w.lstSelected), reopened ? QStringList({"Year 2000", "2004-2005"}) : QStringList());
       QCOMPARE(App().bSelectionChanged, reopened);
     }
-  }
-
-  void autoSelectionOverTheOtherSelections() {
-    SelectionFixture fx("English [en]", kTimePatch);
-    QVERIFY2(fx.ok, qPrintable(fx.lastError));
-    RecordingHost host;
-    frmTime w;
-    responder::ScopedResponder answers;
-    const struct {
-      const char *ius, *areas;
-    } selections[] = {{"0", "0"}, {"IUSNId IN (1, 4)", "0"}, {"0", "AreaNId IN (2, 5, 9)"},
-                      {"IUSNId = 2", "AreaNId IN (3, 7)"}, {"1=1", "1=1"}};
-    for (int mode : {0, 1, 2}) {
-      for (const auto& s : selections) {
-        SelectionFixture::SetDataExists(mode);
-        QVERIFY(SelectionFixture::Select(s.ius, s.areas, "TimePeriod = '2012'"));
-        w.lstSelected->Items().Clear();
-        w.lstSelected->Items().Add("T7", "2012");
-        const bool ind = QString(s.ius) != "0", area = QString(s.areas) != "0";
-        // The dialog asks when there is something to ask; OK keeps its options.
-        if (ind || area) answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-          static_cast<frmAutoSelect*>(d)->cmdOK->click();
-          return {};
-        });
-        App().bSelectionChanged = false;
-        w.cmdAllFilter->click();
-        const QString label = QString("DATA_EXISTS %1, ius %2, areas %3").arg(mode).arg(s.ius, s.areas);
-        const QStringList expected = PeriodsWithData(ind, area, App().sDataExistsFilter);
-        QVERIFY2(TableRows() == expected, qPrintable(label + ": " + TableRows().join(',')));
-        QVERIFY2(ItemRows(w.lstSelected) == expected, qPrintable(label));
-        QVERIFY2(App().bSelectionChanged, qPrintable(label));
-        if (mode == 1 && !ind && !area) QCOMPARE(expected.size(), 7);  // every period with data
-        if (mode == 2) QVERIFY2(expected == QStringList({"4|2005"}) || expected.isEmpty(), qPrintable(label));
-      }
-    }
-    QCOMPARE(answers.Unanswered(), QStringList());
-    QCOMPARE(answers.Pending(), 0);
-
-    // Both options cleared in the dialog: every period with data.
-    SelectionFixture::SetDataExists(0);
-    QVERIFY(SelectionFixture::Select("IUSNId = 2", "AreaNId = 3", "0"));
-    answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-      auto* f = static_cast<frmAutoSelect*>(d);
-      f->chkOptOne->setChecked(false);
-      f->chkOptTwo->setChecked(false);
-      f->cmdOK->click();
-      return {};
-    });
-    w.cmdAllFilter->click();
-    QCOMPARE(TableRows(), PeriodsWithData(false, false, App().sDataExistsFilter));
   }
 
   void aCancelledOrFailedAutoSelectionKeepsTheSelection() {
