@@ -68,7 +68,7 @@ void frmTime::CreateControls() {
 
     auto* heading = new QPushButton(pane);
     heading->setObjectName(QStringLiteral("cmdSortButtons(%1)").arg(i));
-    heading->setProperty("threeDButton", true);  // a 3D panel: it shows in the interface font
+    heading->setProperty(kThreeDButtonProperty, true);  // a 3D panel: it shows in the interface font
     heading->setFocusPolicy(Qt::NoFocus);
     cmdSortButtons[static_cast<size_t>(i)] = heading;
     connect(heading, &QPushButton::clicked, this, [this, i] { SortToggle(i); });

@@ -226,6 +226,8 @@ class frmAutoSelectTest : public QObject {
       one = d->chkOptOne->geometry();
       two = d->chkOptTwo->geometry();
       show = d->chkShow->geometry();
+      // A picture of the dialog for a person to look at: <bin>/auto-select.png.
+      d->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/auto-select.png");
       d->chkOptTwo->setFocus();
       QTest::keyClick(d->chkOptTwo, Qt::Key_Space);  // clears the second option
       QTest::keyClick(d, Qt::Key_Return);

@@ -6,6 +6,8 @@
 // restart of the program. Leaves a picture of the step in <bin>/time-step.png.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -118,6 +120,10 @@ class frmTimeMainWindowTest : public QObject {
     w->Toolbar1_Click(1);
     QCOMPARE(w->ActiveChildName(), QString("frmTime"));
     QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYearsDn.jpg"));
+
+    // Alt+D in the step's lists goes to the address box with its text selected.
+    QTest::keyClick(time->lstAvailable, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(w->cmbAddress->lineEdit()->selectedText(), w->cmbAddress->currentText());
 
     // A right press on the selected list opens the main window's popup, set up for this step;
     // its count entry reaches the step.
