@@ -1,12 +1,44 @@
 #include "app/Wiring.h"
 
+#include <QObject>
+
 #include "preferences/frmInformationSheet.h"
 #include "selection/areas/frmAreas.h"
+#include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
+#include "shell/PrintSummaryView.h"
+#include "shell/SearchTargets.h"
 #include "ui/Messages.h"
 #include "ui/StepWindow.h"
 
 namespace qv {
+
+namespace {
+
+// The indicator step: its maker, the search window's reach into its available list, and the
+// print command of its selected list.
+void InstallIndicatorStep() {
+  RegisterStepWindow(QStringLiteral("frmIndicators"), [](QWidget* parent) -> QWidget* {
+    auto* w = new frmIndicators(parent);
+    SearchTargets& targets = StepSearchTargets();
+    targets.currentIndicatorOption = [w] { return w->mCurrentIndOptionSelected; };
+    targets.fillAvailableIndicators = [w](const IndicatorSearch& search) { w->FillAvailableIndicators(search); };
+    QObject::connect(w, &QObject::destroyed, [] {
+      StepSearchTargets().currentIndicatorOption = nullptr;
+      StepSearchTargets().fillAvailableIndicators = nullptr;
+    });
+    return w;
+  });
+  IndicatorHooks().printSummary = [](const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems,
+                                     int columns, int option, QWidget* caller) {
+    SummaryList list;
+    list.ColumnHeaderCount = columns;
+    for (int i = 0; i < keys.size(); ++i) list.ListItems << SummaryListItem{keys[i], texts.value(i), QString(), subItems.value(i)};
+    PrintSummaryView(QStringLiteral("IND"), list, caller, option);
+  };
+}
+
+}  // namespace
 
 void InstallSubsystemWindows() {
   // The core's messages and its fatal box show in the program's message box.
@@ -16,6 +48,7 @@ void InstallSubsystemWindows() {
   // The step windows the main window makes on first use.
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
+  InstallIndicatorStep();
 }
 
 }  // namespace qv

@@ -1,0 +1,429 @@
+// The indicator step window: its controls, creation, captions, pictures, the option bar and the
+// layout of its three panes (all geometry in twips, converted once where a control is placed).
+#include "selection/indicators/frmIndicators.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/AddressShortcut.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorSelection.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/InputCodes.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
+
+namespace qv {
+
+namespace {
+
+frmIndicators* gLoaded = nullptr;
+
+// The language keys of the option labels, by option.
+const char* const kOptionKeys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
+
+QColor ColourOf(const QStringList& rgb) {
+  if (rgb.size() < 3) return QColor();
+  return QColor(rgb[0].trimmed().toInt(), rgb[1].trimmed().toInt(), rgb[2].trimmed().toInt());
+}
+
+// Places a control in twips; a negative size (a window narrower than its buttons) is skipped.
+void Place(QWidget* w, int left, int top, int width, int height) {
+  if (!w || width < 0 || height < 0) return;
+  w->setGeometry(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
+}
+
+int TwipsWidth(const QWidget* w) { return PxToTwips(w->width()); }
+int TwipsHeight(const QWidget* w) { return PxToTwips(w->height()); }
+
+QIcon PictureIcon(const QString& fileName) {
+  const QPixmap pm = LoadPicture(fileName);
+  return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
+}  // namespace
+
+frmIndicators* frmIndicators::Loaded() { return gLoaded; }
+
+frmIndicators::frmIndicators(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmIndicators"));
+  setWindowTitle(QStringLiteral("Indicators"));
+  BuildControls();
+  gLoaded = this;
+  Form_Load();
+}
+
+frmIndicators::~frmIndicators() {
+  if (gLoaded == this) gLoaded = nullptr;
+}
+
+void frmIndicators::BuildControls() {
+  picIndicatorOptionsContainer = new QWidget(this);
+  picIndicatorOptionsContainer->setObjectName(QStringLiteral("picIndicatorOptionsContainer"));
+  picIndicatorOptionsContainer->setMouseTracking(true);
+  picIndicatorOptionsContainer->installEventFilter(this);
+  for (int i = 0; i < 7; ++i) {
+    auto* label = new QLabel(picIndicatorOptionsContainer);
+    label->setObjectName(QStringLiteral("lblIndicatorOptions_%1").arg(i));
+    label->setAutoFillBackground(true);
+    label->setMouseTracking(true);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+    lblIndicatorOptions[static_cast<size_t>(i)] = label;
+  }
+  for (int i = 0; i < 6; ++i) {
+    auto* line = new QFrame(picIndicatorOptionsContainer);
+    line->setObjectName(QStringLiteral("Line1_%1").arg(i));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(dark);"));
+    line->hide();
+    Line1[static_cast<size_t>(i)] = line;
+  }
+
+  SSSplitter1 = new QSplitter(Qt::Horizontal, this);
+  SSSplitter1->setObjectName(QStringLiteral("SSSplitter1"));
+  SSSplitter1->setChildrenCollapsible(false);
+  const auto pane = [&](const char* name) {
+    auto* w = new QWidget(SSSplitter1);
+    w->setObjectName(QLatin1String(name));
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+    w->setMinimumWidth(40);
+    SSSplitter1->addWidget(w);
+    return w;
+  };
+  PicSelections = pane("PicSelections");
+  PicAvailable = pane("PicAvailable");
+  PicSelected = pane("PicSelected");
+
+  const auto header = [&](QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setProperty(kThreeDButtonProperty, true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMouseTracking(true);
+    b->installEventFilter(this);
+    return b;
+  };
+  const auto pictureButton = [&](QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMouseTracking(true);
+    b->installEventFilter(this);
+    return b;
+  };
+  cmdSelections = header(PicSelections, "cmdSelections");
+  cmdAllFilter = pictureButton(PicSelections, "cmdAllFilter");
+  cmdAvailable = header(PicAvailable, "cmdAvailable");
+  cmdAvailableIcon = pictureButton(PicAvailable, "cmdAvailableIcon");
+  cmdAvlFilter = pictureButton(PicAvailable, "cmdAvlFilter");
+  cmdSelected = header(PicSelected, "cmdSelected");
+  cmdSelectedIcon = pictureButton(PicSelected, "cmdSelectedIcon");
+
+  const auto tree = [&](const char* name) {
+    auto* t = new ui::KeyedTreeView(PicSelections);
+    t->setObjectName(QLatin1String(name));
+    t->setMouseTracking(true);
+    t->hide();
+    return t;
+  };
+  TV_IND = tree("TV_IND");
+  TV_GOALS = tree("TV_GOALS");
+  TV_Themes = tree("TV_Themes");
+  TV_Sources = tree("TV_Sources");
+  TV_INST = tree("TV_INST");
+  TV_Rights = tree("TV_Rights");
+  TV_CF = new CfDiagram(PicSelections);
+  TV_CF->hide();
+
+  lstAvailable = new ui::KeyedListView(PicAvailable);
+  lstAvailable->setObjectName(QStringLiteral("lstAvailable"));
+  lstSelected = new ui::KeyedListView(PicSelected);
+  lstSelected->setObjectName(QStringLiteral("lstSelected"));
+  for (ui::KeyedListView* list : {lstAvailable, lstSelected}) list->setMouseTracking(true);
+
+  // Names a screen reader can tell apart: the picture buttons and lists have no text of their own.
+  cmdAllFilter->setAccessibleName(QStringLiteral("cmdAllFilter"));
+  cmdAvlFilter->setAccessibleName(QStringLiteral("cmdAvlFilter"));
+  cmdAvailableIcon->setAccessibleName(QStringLiteral("cmdAvailableIcon"));
+  cmdSelectedIcon->setAccessibleName(QStringLiteral("cmdSelectedIcon"));
+  setMouseTracking(true);
+  ConnectEvents();
+}
+
+void frmIndicators::LoadImages() {
+  const AppState& a = App();
+  cmdAllFilter->setIcon(PictureIcon(a.sSelectWithData));
+  cmdAvlFilter->setIcon(PictureIcon(a.sSelectWithData));
+  const QSize treeSize(a.iTreeImgWidth > 0 ? a.iTreeImgWidth : 16, a.iTreeImgHeight > 0 ? a.iTreeImgHeight : 16);
+  const QList<QIcon> treeImages = {PictureIcon(a.sTreeClosedIcon), PictureIcon(a.sTreeOpenIcon)};
+  for (int option : {0, 1, 3, 4, 5, 6}) {
+    TreeOf(option)->Nodes().SetImageList(treeImages);
+    TreeOf(option)->setIconSize(treeSize);
+  }
+  const QList<QIcon> listImages = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sUnitAvlIcon), PictureIcon(a.sSubpopAvlIcon)};
+  const QList<QIcon> sortImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};
+  const QSize listSize(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
+  for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
+    list->Items().SetImageLists(listImages, listImages, sortImages);
+    list->setIconSize(listSize);
+  }
+  cmdAvailableIcon->setIcon(sortImages[0]);
+  cmdSelectedIcon->setIcon(sortImages[0]);
+}
+
+void frmIndicators::Form_Load() {
+  const AppState& a = App();
+  // Background of the window and its controls; the selected list has its own.
+  const QColor back = ColourOf(a.vAppBackColor);
+  if (back.isValid()) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Base, back);
+    setPalette(p);
+    setAutoFillBackground(true);
+  }
+  const QColor selectedBack = ColourOf(a.vSelectedListBackColor);
+  if (selectedBack.isValid()) {
+    QPalette p = lstSelected->palette();
+    p.setColor(QPalette::Base, selectedBack);
+    lstSelected->setPalette(p);
+  }
+  LoadImages();
+  SetTheTreeViews();
+  InitializeListView(lstAvailable, QStringLiteral("A"));
+  InitializeListView(lstSelected, QStringLiteral("S"));
+  blSelIndSortedAsc = true;
+
+  setTheFont(this);
+  SetCaptions();
+  QFont headerFont = cmdSelections->font();
+  if (!a.sFontName.isEmpty()) headerFont.setFamily(a.sFontName);
+  if (a.iFontSize > 0) headerFont.setPointSize(a.iFontSize);
+  for (QPushButton* b : {cmdSelections, cmdAvailable, cmdSelected}) b->setFont(headerFont);
+  LayoutOptionLabels();
+
+  iIndOptionListFilled.fill(0);
+  {
+    Hourglass wait;
+    mCurrentIndOptionSelected = 0;
+    SetOptionBack(0, a.vAppSelBackColor);
+    LoadTreeViews();
+    vCurrentCFLabel = -1;
+  }
+  // INDICATOR_OPEN_WITH: its leading number, 0 when it has none.
+  const QString openWith = a.sIndicatorOpenWith.trimmed();
+  int digits = 0;
+  while (digits < openWith.size() && openWith[digits].isDigit()) ++digits;
+  const int option = openWith.left(digits).toInt();
+  ShowThisIndicatorOption(option >= 0 && option <= 6 ? option : 0);
+  // The list always mirrors the table, whether or not the database was reopened at start-up, so
+  // rows left in it never feed the data view unseen.
+  RebuildSelectedList();
+  Form_Resize();
+}
+
+void frmIndicators::SetCaptions() {
+  for (int i = 0; i < 7; ++i) SetCaption(QLatin1String(kOptionKeys[i]), lblIndicatorOptions[static_cast<size_t>(i)]);
+  SetCaption(QStringLiteral("AVAILABLE"), cmdAvailable);
+  SetCaption(QStringLiteral("SELECTED"), cmdSelected);
+}
+
+void frmIndicators::ResizeIndicatorLables() { LayoutOptionLabels(); }
+
+void frmIndicators::SetOptionBack(int index, const QStringList& colour) {
+  if (index < 0 || index > 6) return;
+  QLabel* label = lblIndicatorOptions[static_cast<size_t>(index)];
+  const QColor c = ColourOf(colour);
+  if (!c.isValid()) return;
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, c);
+  // Text stays readable on a dark selection colour.
+  p.setColor(QPalette::WindowText, c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
+  label->setPalette(p);
+  label->setProperty("backColour", c);
+}
+
+void frmIndicators::RestoreBackColorOfIndicatorOptions() {
+  for (int i = 0; i < 7; ++i)
+    if (i != mCurrentIndOptionSelected) SetOptionBack(i, App().vAppBackColor);
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void frmIndicators::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+void frmIndicators::Form_Resize() {
+  SSSplitter1->hide();
+  LayoutPanes();
+  LayoutOptionLabels();
+  LayoutSelectionsPane();
+  SSSplitter1->show();
+}
+
+void frmIndicators::LayoutPanes() {
+  const int w = TwipsWidth(this), h = TwipsHeight(this);
+  Place(picIndicatorOptionsContainer, -30, -30, w, 465);
+  // The step's area already leaves the main window's status bar out.
+  Place(SSSplitter1, -10, 480, w, h - 650);
+  const int pane = SSSplitter1->width() / 3;
+  SSSplitter1->setSizes({pane, pane, SSSplitter1->width() - 2 * pane});
+}
+
+namespace {
+
+// The language text of an option's name in the settings; empty for an unknown name.
+QString GetOptionCaption(const QString& name) {
+  static const char* const names[7][2] = {{"Sectors", "SECTOR"},      {"Goals", "GOAL"},
+                                          {"Conceptual Framework", "CF"}, {"Themes", "THEME"},
+                                          {"Sources", "Comm_Source"}, {"Institutions", "INSTITUTION"},
+                                          {"Rights", "RIGHT"}};
+  for (const auto& n : names)
+    if (name.compare(QLatin1String(n[0]), Qt::CaseInsensitive) == 0) return SetCaption(QLatin1String(n[1]));
+  return QString();
+}
+
+}  // namespace
+
+void frmIndicators::LayoutOptionLabels() {
+  const AppState& a = App();
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const int gap = screen && screen->geometry().width() <= 640 ? 200 : 300;
+  for (QFrame* line : Line1) line->hide();
+  int x = gap;
+  for (int i = 0; i < 7; ++i) {
+    QLabel* label = lblIndicatorOptions[static_cast<size_t>(i)];
+    label->hide();
+    const bool setting = a.sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    const bool preference =
+        a.sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (!setting || !preference) continue;
+    label->setText(GetOptionCaption(a.sIndicatorTabs[static_cast<size_t>(i)][1]));
+    label->adjustSize();
+    // Top 90 twips down in the bar (whose own top is 30 above the window).
+    const int height = std::max(225, PxToTwips(label->sizeHint().height()));
+    Place(label, x, 90 + 30 - 30, PxToTwips(label->sizeHint().width()), height);
+    label->show();
+    x += TwipsWidth(label) + gap;
+    if (i < 6) {
+      QFrame* line = Line1[static_cast<size_t>(i)];
+      Place(line, x, 90, 15, height);
+      line->show();
+      x += 15 + gap;
+    }
+  }
+}
+
+void frmIndicators::LayoutSelectionsPane() {
+  const int pw = TwipsWidth(PicSelections), ph = TwipsHeight(PicSelections);
+  Place(cmdSelections, 0, 0, pw - 490 - 40, 350);
+  Place(cmdAllFilter, TwipsWidth(cmdSelections), 0, 490, 360);
+  const int top = 350 - 20 + 20;  // the trees start right under the header
+  for (QWidget* view : std::initializer_list<QWidget*>{TV_IND, TV_GOALS, TV_CF, TV_INST, TV_Rights, TV_Sources, TV_Themes})
+    Place(view, 0, top, pw - 40, ph - 350);
+  LayoutAvailablePane();
+  LayoutSelectedPane();
+  SetCaptions();
+  SetSelectionsCaption(mCurrentIndOptionSelected);
+  SetToolTipParam();
+}
+
+void frmIndicators::LayoutAvailablePane() {
+  const bool ius = App().lIndicatorSelectBy != 0;
+  const int pw = TwipsWidth(PicAvailable), ph = TwipsHeight(PicAvailable);
+  SetCaption(QStringLiteral("AVAILABLE"), cmdAvailable);
+  cmdAvailableIcon->setVisible(!ius);
+  const int headerWidth = ius ? pw - 490 - 40 : pw - 490 - 490 - 40;
+  Place(cmdAvailable, 0, 0, headerWidth, 350);
+  Place(lstAvailable, 0, 350, pw - 30, ph - 350 - 50);
+  ResizeListColumns(lstAvailable);
+  Place(cmdAvailableIcon, headerWidth, 0, 490, 360);
+  Place(cmdAvlFilter, ius ? headerWidth : headerWidth + 490 - 4, 0, 490, 360);
+}
+
+void frmIndicators::LayoutSelectedPane() {
+  const bool ius = App().lIndicatorSelectBy != 0;
+  const int pw = TwipsWidth(PicSelected), ph = TwipsHeight(PicSelected);
+  SetCaption(QStringLiteral("SELECTED"), cmdSelected);
+  cmdSelectedIcon->setVisible(!ius);
+  const int headerWidth = ius ? pw - 120 : pw - 490 - 120;
+  Place(cmdSelected, 0, 0, headerWidth, 350);
+  Place(lstSelected, 0, 350, pw - 100, ph - 350 - 50);
+  ResizeListColumns(lstSelected);
+  Place(cmdSelectedIcon, headerWidth, 0, 490, 360);
+}
+
+void frmIndicators::SetSelectionsCaption(int index) {
+  if (index >= 0 && index <= 6) cmdSelections->setText(SetCaption(QLatin1String(kOptionKeys[index])));
+}
+
+// ---- preferences -------------------------------------------------------------------------------
+
+void frmIndicators::ApplyTheSettings(bool selectByChanged) {
+  int option = App().sIndicatorOpenWith.trimmed().toInt();
+  if (option < 0 || option > 6) option = 0;
+  if (option == 2) {
+    if (!TV_CF->Tag(vCurrentCFLabel).isEmpty()) SetListViewFor_CF(TV_CF->Tag(vCurrentCFLabel));
+  } else {
+    SetListViewFor(option, RootKeyOf(option));
+  }
+  SetCaptions();
+  ResizeIndicatorLables();
+  ShowThisIndicatorOption(option);
+  SetTheTreeViews();
+  SetToolTipParam();
+  for (int i : {0, 1, 3, 4, 5, 6}) {
+    ui::KeyedTreeView* tree = TreeOf(i);
+    const QString root = RootKeyOf(i);
+    if (tree->Nodes().Contains(root)) tree->Nodes().SetText(root, SetCaption(QLatin1String(kOptionKeys[i])));
+  }
+  if (selectByChanged) {
+    // The table never mixes the two list modes.
+    if (ClearSelection(cnQuorSel())) App().bSelectionChanged = true;
+    else ReportSqlError(cnQuorSel().LastError(), QStringLiteral("ApplyTheSettings"), false);
+    InitializeListView(lstSelected, QStringLiteral("S"));
+    RebuildSelectedList();
+  }
+  Form_Resize();
+}
+
+// ---- keys and the pointer ------------------------------------------------------------------
+
+void frmIndicators::keyPressEvent(QKeyEvent* event) {
+  if (AddressBarShortcut(ui::KeyCodeOf(*event), ShiftState(event->modifiers()))) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void frmIndicators::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) SetStepButtonDown(0);
+}
+
+int frmIndicators::SelectedCount() { return lstSelected->Items().Count(); }
+
+void frmIndicators::ShowStatus(const QString& text) {
+  if (IStepHost* host = StepHost()) host->SetStatusText(text);
+}
+
+}  // namespace qv

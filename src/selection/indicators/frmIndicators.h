@@ -1,0 +1,185 @@
+// The indicator step (step 0): an option bar of seven classifications, and three panes side by
+// side: the classification (six trees and the conceptual-framework diagram), the available list
+// of the chosen node, and the selected list, which mirrors the selection table _SelIUSNId.
+//
+// Every change of the selection is written to _SelIUSNId in the event that makes it, the table
+// first: the list follows only when the statement succeeded, so the two never disagree.
+//
+// The window is split by what it does: frmIndicators.cpp (creation, captions, layout, the option
+// bar), frmIndicators_Trees.cpp (trees, options and node queries), frmIndicators_Lists.cpp (the
+// available and selected lists), frmIndicators_Events.cpp (mouse, keys, drag and drop),
+// frmIndicators_Popups.cpp (popup states and commands, sort by sector, tips) and
+// frmIndicators_Auto.cpp (auto selection).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "selection/indicators/IndicatorQueries.h"
+#include "ui/StepWindow.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSplitter;
+
+namespace qv {
+class clsToolTip;
+namespace ui {
+class KeyedListView;
+class KeyedTreeView;
+}  // namespace ui
+
+class CfDiagram;
+
+// What the indicator step reaches of windows other subsystems build; the program's wiring sets
+// them, and a command whose window is not there does nothing.
+struct IndicatorStepHooks {
+  // The print command of the selected list: the items' keys, texts and sub-items, the list's
+  // number of columns, the classification shown and the calling window.
+  std::function<void(const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems, int columns,
+                     int option, QWidget* caller)>
+      printSummary;
+  // The details window of one indicator (IndicatorGId or IUSNId), captioned "Indicator Detail".
+  std::function<void(const QString& id)> showDetails;
+  // The auto-select question (the shared dialog, mode 0): `timeOption` and `areaOption` come in
+  // as the selections stand and go out as the user chose; false when the user cancelled.
+  std::function<bool(bool& timeOption, bool& areaOption)> askAutoSelect;
+};
+IndicatorStepHooks& IndicatorHooks();
+
+class frmIndicators : public QWidget, public IStepWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmIndicators(QWidget* parent = nullptr);
+  ~frmIndicators() override;
+
+  // The window while one is loaded (the search fills its available list), else null.
+  static frmIndicators* Loaded();
+
+  // --- controls -------------------------------------------------------------------------------
+  QWidget* picIndicatorOptionsContainer = nullptr;
+  std::array<QLabel*, 7> lblIndicatorOptions{};
+  std::array<QFrame*, 6> Line1{};
+  QSplitter* SSSplitter1 = nullptr;
+  QWidget* PicSelections = nullptr;
+  QWidget* PicAvailable = nullptr;
+  QWidget* PicSelected = nullptr;
+  QPushButton* cmdSelections = nullptr;
+  QPushButton* cmdAllFilter = nullptr;
+  QPushButton* cmdAvailable = nullptr;
+  QPushButton* cmdAvailableIcon = nullptr;
+  QPushButton* cmdAvlFilter = nullptr;
+  QPushButton* cmdSelected = nullptr;
+  QPushButton* cmdSelectedIcon = nullptr;
+  ui::KeyedTreeView* TV_IND = nullptr;
+  ui::KeyedTreeView* TV_GOALS = nullptr;
+  ui::KeyedTreeView* TV_Themes = nullptr;
+  ui::KeyedTreeView* TV_Sources = nullptr;
+  ui::KeyedTreeView* TV_INST = nullptr;
+  ui::KeyedTreeView* TV_Rights = nullptr;
+  CfDiagram* TV_CF = nullptr;
+  ui::KeyedListView* lstAvailable = nullptr;
+  ui::KeyedListView* lstSelected = nullptr;
+
+  // --- state ----------------------------------------------------------------------------------
+  int mCurrentIndOptionSelected = 0;  // the option shown, 0 to 6
+  bool blAvlIndSortedAsc = false;     // the available list was last sorted ascending
+  bool blSelIndSortedAsc = true;      // the selected list was last sorted ascending
+  int vCurrentCFLabel = -1;           // the current framework box, -1 for none
+  std::array<int, 7> iIndOptionListFilled{};  // 1 once the option listed a node
+
+  // --- the window -----------------------------------------------------------------------------
+  void SetCaptions();
+  void ResizeIndicatorLables();
+  // Preferences were applied: the option of INDICATOR_OPEN_WITH shows its root again, captions,
+  // option bar, trees and tips follow; a changed list mode empties the selection.
+  void ApplyTheSettings(bool selectByChanged);
+  // Undoes the hover colour of every option label but the shown one.
+  void RestoreBackColorOfIndicatorOptions();
+
+  // --- trees, options and nodes ---------------------------------------------------------------
+  ui::KeyedTreeView* TreeOf(int option) const;  // null for 2 and outside 0 to 6
+  void SetTheTreeViews();
+  void ShowThisIndicatorOption(int index);
+  // The node procedure of a tree option: lists the node's indicators, reads its next level once.
+  void SetListViewFor(int option, const QString& nodeKey);
+  void SetListViewFor_CF(const QString& cfgId);
+
+  // --- lists ----------------------------------------------------------------------------------
+  void FillAvailableIndicators(const IndicatorSearch& search);
+  void InitializeListView(ui::KeyedListView* list, const QString& which);
+  void MoveToSelectedList(bool highlightedOnly);
+  void RemoveFromSelectedList(bool highlightedOnly);
+  // Adds the available list's current item (its double click).
+  void AddCurrentAvailableItem();
+  // The selected list read again from _SelIUSNId.
+  void RebuildSelectedList();
+
+  // --- popups, sort, tips ---------------------------------------------------------------------
+  void SelectAll();
+  void InformationOFIndicatorOptions();
+  void Lst_AVL_PopUpMenuOptions(int index);
+  void Lst_SEL_PopUpMenuOptions(int index);
+  void SortSelIndsBySector();
+  void SetToolTipParam();
+  void EnableDisableAvlPopupMenuOptions(bool modeOn);
+  void EnableDisablePopupMenuOptions(bool modeOn);
+
+  // --- auto selection -------------------------------------------------------------------------
+  void cmdAllFilter_Click();
+  void cmdAvlFilter_Click();
+
+  // --- IStepWindow ----------------------------------------------------------------------------
+  int SelectedCount() override;
+  void RestoreOptionColours() override { RestoreBackColorOfIndicatorOptions(); }
+  void PopupCommand(const QString& menu, int level, int& index) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void Form_Load();
+  void BuildControls();
+  void LoadImages();
+  void LoadTreeViews();
+  void FillTheChildForThisNode(const QString& childSql, const QVariantMap& parameters, ui::KeyedTreeView* tree,
+                               const QString& nodeKey, const QString& childType);
+  void SetSelectionsCaption(int index);
+  void ToggleListSortOrder(const QString& which);
+  void ResizeListColumns(ui::KeyedListView* list);
+  void Form_Resize();
+  void LayoutPanes();
+  void LayoutOptionLabels();
+  void LayoutSelectionsPane();
+  void LayoutAvailablePane();
+  void LayoutSelectedPane();
+  void ConnectEvents();
+  void ConnectTree(ui::KeyedTreeView* tree, int option);
+  void ExpandSelectedNode(ui::KeyedTreeView* tree, const QString& key);
+  void EnableTreePopupSelectAll(ui::KeyedTreeView* tree);
+  void ShowTreePopupInformation(ui::KeyedTreeView* tree);
+  void ShowListPopup(bool available, int button, const QPoint& at);
+  void OnSelectedDrop(QObject* source);
+  void ShowStatus(const QString& text);
+  void SetOptionBack(int index, const QStringList& colour);
+  void AddListItem(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
+                   const QString& unit = QString(), const QString& unitGId = QString(), const QString& subpop = QString(),
+                   const QString& subpopGId = QString());
+  void CopyItemToSelected(int availableIndex);
+  void AutoSelect(bool fromAvailable);
+
+  QPointer<QObject> mDragSource;
+  bool blTreePopupOpened = false;
+  std::unique_ptr<clsToolTip> ttAutoSelect;
+};
+
+}  // namespace qv

@@ -1,0 +1,82 @@
+// Indicator auto selection: the selection replaced by the IUS rows with data, optionally only
+// data of the selected periods and areas. The work tables, the result query and the new
+// selection run in one transaction: a failure or a cancel leaves the selection as it was.
+#include <QPushButton>
+
+#include "core/Database.h"
+#include "core/State.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Transaction.h"
+#include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorSelection.h"
+#include "selection/indicators/frmIndicators.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
+
+namespace qv {
+
+void frmIndicators::cmdAllFilter_Click() { AutoSelect(false); }
+
+void frmIndicators::cmdAvlFilter_Click() { AutoSelect(true); }
+
+void frmIndicators::AutoSelect(bool fromAvailable) {
+  const QString procedure = fromAvailable ? QStringLiteral("cmdAvlFilter_Click") : QStringLiteral("cmdAllFilter_Click");
+  if (fromAvailable && lstAvailable->Items().Count() == 0) return;
+  sql::Connection& cn = cnQuorSel();
+  bool timeOn = !cn.Scalar(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod LIMIT 1")).isNull();
+  bool areaOn = !cn.Scalar(QStringLiteral("SELECT AreaNId FROM _SelArea LIMIT 1")).isNull();
+  if ((timeOn || areaOn) && App().bShowAutoSelectForm && IndicatorHooks().askAutoSelect) {
+    if (!IndicatorHooks().askAutoSelect(timeOn, areaOn)) return;
+  }
+
+  Hourglass wait;
+  const bool ius = App().lIndicatorSelectBy != 0;
+  const AutoSelectPlan plan = AutoSelectPlanFor(fromAvailable, fromAvailable ? lstAvailable->Items().Keys() : QStringList(),
+                                                timeOn, areaOn, mCurrentIndOptionSelected, App().lIndicatorSelectBy,
+                                                App().sDataExistsFilter);
+  sql::Recordset rs;
+  {
+    sql::Transaction changes(cn);
+    bool ok = changes.IsOpen();
+    for (const IndicatorQuery& s : plan.workStatements) ok = ok && cn.Execute(s.sql, s.parameters);
+    if (ok) {
+      rs = cn.Query(plan.result.sql, plan.result.parameters);
+      ok = rs.IsOpen();
+      if (!ok) cn.SetLastError(rs.LastError());
+    }
+    QStringList found;
+    for (; ok && !rs.Eof(); rs.MoveNext()) found << rs.Value(0).toString();
+    ok = ok && ClearSelection(cn) &&
+         (found.isEmpty() ||
+          cn.Execute(AutoSelectInsertStatement(), QVariantMap{{QStringLiteral(":ids"), SelectionIdArray(found, true)}}));
+    if (!ok || !changes.Commit()) {
+      ReportSqlError(cn.LastError(), procedure, false);
+      return;
+    }
+  }
+
+  // The table holds the new selection: the list follows it.
+  App().bSelectionChanged = true;
+  InitializeListView(lstSelected, QStringLiteral("S"));
+  ui::KeyedListModel& items = lstSelected->Items();
+  items.BeginFill();
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    const QString gid = rs.Value(1).toString();
+    if (ius)
+      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(4).toString(), gid, rs.Value(5).toString(),
+                  rs.Value(2).toString(), rs.Value(6).toString(), rs.Value(3).toString());
+    else
+      AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(4).toString(), gid);
+  }
+  items.EndFill();
+  // Nothing found: said in the status bar, without holding the window up.
+  if (rs.RecordCount() == 0) ShowStatus(SetCaption(QStringLiteral("031")));
+  if (!fromAvailable) {
+    QWidget* pane = mCurrentIndOptionSelected == 2 ? static_cast<QWidget*>(TV_CF) : TreeOf(mCurrentIndOptionSelected);
+    if (pane) pane->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,239 @@
+// The indicator step's two lists: the available list filled from a classification node or the
+// search, and the selected list, kept equal to _SelIUSNId (the table changes first; the list
+// follows only when the statement succeeded).
+#include <QPushButton>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "selection/indicators/IndicatorSelection.h"
+#include "selection/indicators/frmIndicators.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+namespace {
+
+bool IusMode() { return App().lIndicatorSelectBy != 0; }
+
+bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
+
+}  // namespace
+
+void frmIndicators::InitializeListView(ui::KeyedListView* list, const QString& which) {
+  Q_UNUSED(which);  // both lists are set up alike
+  ui::KeyedListModel& items = list->Items();
+  list->hide();
+  items.Clear();
+  items.SetSorted(true);
+  items.SetSortOrder(0);
+  list->SetMultiSelect(true);
+  list->SetHideColumnHeaders(false);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->SetHideSelection(false);
+  items.ClearColumns();
+  const int w = PxToTwips(list->width());
+  if (IusMode()) {
+    items.AddColumn(SetCaption(QStringLiteral("Comm_Indicator")), w / 4 + w / 4 - 100);
+    items.AddColumn(SetCaption(QStringLiteral("Comm_Unit")), w / 4);
+    items.AddColumn(SetCaption(QStringLiteral("Subpop")), w / 4);
+    items.SetColumnTag(1, QStringLiteral("ASC"));
+    items.SetColumnIcon(1, 1);
+  } else {
+    items.AddColumn(SetCaption(QStringLiteral("Comm_Indicator")), w - 100);
+    list->SetHideColumnHeaders(true);
+  }
+  list->ApplyColumnWidths();
+  list->show();
+}
+
+void frmIndicators::ResizeListColumns(ui::KeyedListView* list) {
+  ui::KeyedListModel& items = list->Items();
+  const int w = PxToTwips(list->width());
+  if (IusMode()) {
+    if (items.ColumnCount() < 3) return;
+    items.SetColumnWidth(1, w / 4 + w / 4 - 100);
+    items.SetColumnWidth(2, w / 4);
+    items.SetColumnWidth(3, w / 4);
+  } else {
+    if (items.ColumnCount() < 1) return;
+    items.SetColumnWidth(1, w - 100);
+  }
+  list->ApplyColumnWidths();
+}
+
+void frmIndicators::AddListItem(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
+                                const QString& unit, const QString& unitGId, const QString& subpop, const QString& subpopGId) {
+  ui::KeyedListModel& items = list->Items();
+  if (!items.Add(key, SetCaption(text, nullptr, true), 1, 1).ok()) return;  // listed once per key
+  const int i = items.IndexOf(key);
+  const qint32 global = App().lGlobalColor;
+  if (IsGlobal(indicatorGId)) items.SetForeColor(i, 0, global);
+  if (!IusMode()) return;
+  items.SetText(i, 1, SetCaption(unit, nullptr, true));
+  items.SetCellIcon(i, 1, 2);
+  if (IsGlobal(unitGId)) items.SetForeColor(i, 1, global);
+  items.SetText(i, 2, SetCaption(subpop, nullptr, true));
+  items.SetCellIcon(i, 2, 3);
+  if (IsGlobal(subpopGId)) items.SetForeColor(i, 2, global);
+}
+
+void frmIndicators::FillAvailableIndicators(const IndicatorSearch& search) {
+  Hourglass wait;
+  const bool ius = IusMode();
+  const IndicatorQuery q = AvailableIndicatorsQuery(search, App().lIndicatorSelectBy, App().sDataExistsFilter);
+  cmdAvailableIcon->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
+  blAvlIndSortedAsc = true;
+  InitializeListView(lstAvailable, QStringLiteral("A"));
+  sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
+  if (!rs.IsOpen()) {
+    const sql::Error& e = rs.LastError();
+    ShowMessage(QString::number(e.code) + QLatin1Char('\r') + e.description, msg::kOK, 0, QString(), false);
+    ReportSqlError(e, QStringLiteral("FillAvailableIndicators"), false);
+    return;
+  }
+  if (rs.Eof()) {
+    if (search.fromSearch) ShowStatus(SetCaption(QStringLiteral("Not found")));
+    return;
+  }
+  ui::KeyedListModel& items = lstAvailable->Items();
+  items.BeginFill();
+  for (; !rs.Eof(); rs.MoveNext()) {
+    if (rs.IsNull(1)) continue;
+    if (ius) {
+      AddListItem(lstAvailable, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
+                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
+    } else {
+      const QString gid = rs.Value(0).toString();
+      AddListItem(lstAvailable, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);
+    }
+  }
+  items.EndFill();
+}
+
+void frmIndicators::CopyItemToSelected(int availableIndex) {
+  const ui::KeyedListModel& from = lstAvailable->Items();
+  ui::KeyedListModel& to = lstSelected->Items();
+  const QString key = from.Key(availableIndex);
+  if (!to.Add(key, from.Text(availableIndex), from.Icon(availableIndex), from.SmallIcon(availableIndex)).ok()) return;
+  const int i = to.IndexOf(key);
+  to.SetForeColor(i, 0, from.ForeColor(availableIndex, 0));
+  if (!IusMode()) return;
+  for (int column : {1, 2}) {
+    to.SetText(i, column, from.Text(availableIndex, column));
+    to.SetCellIcon(i, column, from.CellIcon(availableIndex, column));
+    to.SetForeColor(i, column, from.ForeColor(availableIndex, column));
+  }
+}
+
+void frmIndicators::MoveToSelectedList(bool highlightedOnly) {
+  const ui::KeyedListModel& available = lstAvailable->Items();
+  if (available.Count() == 0) return;
+  Hourglass wait;
+  App().bSelectionChanged = true;
+  QList<int> taken;
+  for (int i = 1; i <= available.Count(); ++i)
+    if (!highlightedOnly || lstAvailable->IsHighlighted(i)) taken << i;
+  if (taken.isEmpty()) return;
+  QStringList keys;
+  for (int i : taken) keys << available.Key(i);
+  // The whole batch in one statement; the list shows it only once it is in the table.
+  if (!InsertSelection(cnQuorSel(), SelectionIdsOfKeys(keys), IusMode())) {
+    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("MoveToSelectedList"), false);
+    return;
+  }
+  ui::KeyedListModel& selected = lstSelected->Items();
+  selected.BeginFill();
+  for (int i : taken) CopyItemToSelected(i);
+  selected.EndFill();
+}
+
+void frmIndicators::AddCurrentAvailableItem() {
+  const int current = lstAvailable->SelectedItem();
+  if (current <= 0) return;
+  const QString key = lstAvailable->Items().Key(current);
+  if (lstSelected->Items().Contains(key)) return;
+  App().bSelectionChanged = true;
+  // The same guarded insert as a move: a pair already in the table is never inserted twice.
+  if (!InsertSelection(cnQuorSel(), SelectionIdsOfKeys({key}), IusMode())) {
+    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("lstAvailable_DblClick"), false);
+    return;
+  }
+  CopyItemToSelected(current);
+}
+
+void frmIndicators::RemoveFromSelectedList(bool highlightedOnly) {
+  App().bSelectionChanged = true;
+  sql::Connection& cn = cnQuorSel();
+  if (!highlightedOnly) {
+    if (!ClearSelection(cn)) {
+      ReportSqlError(cn.LastError(), QStringLiteral("RemoveFromSelectedList"), false);
+      return;
+    }
+    lstSelected->Items().Clear();
+    return;
+  }
+  const QStringList keys = lstSelected->HighlightedKeys();
+  if (keys.isEmpty()) return;
+  if (!DeleteSelection(cn, SelectionIdsOfKeys(keys), IusMode())) {
+    ReportSqlError(cn.LastError(), QStringLiteral("RemoveFromSelectedList"), false);
+    return;
+  }
+  ui::KeyedListModel& items = lstSelected->Items();
+  lstSelected->setUpdatesEnabled(false);
+  for (auto it = keys.crbegin(); it != keys.crend(); ++it) items.Remove(*it);
+  lstSelected->setUpdatesEnabled(true);
+}
+
+void frmIndicators::RebuildSelectedList() {
+  const bool ius = IusMode();
+  sql::Recordset rs = ReadSelection(cnQuorSel(), ius);
+  if (!rs.IsOpen()) {
+    if (rs.LastError().IsMissingTable())
+      ShowMessage(QStringLiteral("025"), msg::kOK, msg::kInformation);
+    ReportSqlError(rs.LastError(), QStringLiteral("Form_Load"), false);
+    return;
+  }
+  App().bSelectionChanged = true;
+  ui::KeyedListModel& items = lstSelected->Items();
+  items.Clear();
+  items.BeginFill();
+  for (; !rs.Eof(); rs.MoveNext()) {
+    if (ius) {
+      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
+                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
+    } else {
+      const QString gid = rs.Value(0).toString();
+      AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);
+    }
+  }
+  items.EndFill();
+}
+
+void frmIndicators::ToggleListSortOrder(const QString& which) {
+  const bool available = which == QLatin1String("A");
+  ui::KeyedListView* list = available ? lstAvailable : lstSelected;
+  bool& ascending = available ? blAvlIndSortedAsc : blSelIndSortedAsc;
+  QPushButton* button = available ? cmdAvailableIcon : cmdSelectedIcon;
+  ui::KeyedListModel& items = list->Items();
+  if (!available) items.SetSorted(true);
+  items.SetSortKey(0);
+  if (ascending) {
+    items.SetSortOrder(1);
+    ascending = false;
+    button->setIcon(QIcon(LoadPicture(App().sSortDesIcon)));
+  } else {
+    items.SetSortOrder(0);
+    ascending = true;
+    button->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
+  }
+  list->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace qv

@@ -1,0 +1,206 @@
+// The indicator step's classification trees and diagram: their first level, the level read once
+// below a chosen node, the options and the node procedures that fill the available list.
+#include <QFocusEvent>
+#include <QLabel>
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/frmIndicators.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
+
+namespace qv {
+
+namespace {
+
+const char* const kRootTextKeys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
+
+bool OptionOn(int option) {
+  return App().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
+
+}  // namespace
+
+ui::KeyedTreeView* frmIndicators::TreeOf(int option) const {
+  switch (option) {
+    case 0: return TV_IND;
+    case 1: return TV_GOALS;
+    case 3: return TV_Themes;
+    case 4: return TV_Sources;
+    case 5: return TV_INST;
+    case 6: return TV_Rights;
+    default: return nullptr;
+  }
+}
+
+void frmIndicators::SetTheTreeViews() {
+  for (int option : {0, 1, 3, 4, 5, 6}) {
+    ui::KeyedTreeView* tree = TreeOf(option);
+    tree->SetHideSelection(true);
+    tree->SetDragSource(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->viewport()->update();
+  }
+}
+
+void frmIndicators::LoadTreeViews() {
+  sql::Connection& cn = cnQuorSel();
+  for (int option = 0; option < 7; ++option) {
+    if (!OptionOn(option)) {
+      if (option == 2) TV_CF->setEnabled(false);
+      continue;
+    }
+    if (option == 2) {
+      TV_CF->setEnabled(true);
+      sql::Recordset rs = cn.Query(FirstLevelQuery(2));
+      if (!rs.IsOpen()) ReportSqlError(rs.LastError(), QStringLiteral("LoadTreeViews"), false);
+      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+        const int box = rs.Value(0).toInt() - 1;
+        const QString label = rs.Value(2).toString();
+        if (box < 0 || box > 7 || label.isEmpty()) continue;
+        // A label shows "&" as it stands (no access keys on the boxes).
+        TV_CF->CF_Labels[static_cast<size_t>(box)]->setText(label);
+        TV_CF->SetTag(box, rs.Value(1).toString());
+      }
+      continue;
+    }
+    ui::KeyedTreeView* tree = TreeOf(option);
+    sql::Recordset rs = cn.Query(FirstLevelQuery(option));
+    if (!rs.IsOpen()) {
+      ReportSqlError(rs.LastError(), QStringLiteral("LoadTreeViews"), false);
+      continue;
+    }
+    if (rs.Eof()) continue;
+    ui::KeyedTreeModel& nodes = tree->Nodes();
+    nodes.Clear();
+    const QString root = RootKeyOf(option);
+    nodes.AddNode(QString(), root, SetCaption(QLatin1String(kRootTextKeys[option])), 1, 2);
+    // The type letter of level 1 comes from the node query's own table.
+    static const char* const kLevel1Types[7] = {"S", "P", "", "T", "R", "A", "C"};
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString id = rs.Value(0).toString();
+      const QString key = MakeNodeKey(id, QLatin1String(kLevel1Types[option]), nodes.Count());
+      if (!nodes.AddNode(root, key, SetCaption(rs.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
+      if (IsGlobal(rs.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
+    }
+    tree->SetExpanded(root, true);
+  }
+}
+
+void frmIndicators::FillTheChildForThisNode(const QString& childSql, const QVariantMap& parameters,
+                                            ui::KeyedTreeView* tree, const QString& nodeKey, const QString& childType) {
+  ui::KeyedTreeModel& nodes = tree->Nodes();
+  if (!nodes.Contains(nodeKey) || nodes.ChildCount(nodeKey) > 0) return;
+  sql::Recordset rs = cnQuorSel().Query(childSql, parameters);
+  if (!rs.IsOpen()) {
+    ReportSqlError(rs.LastError(), QStringLiteral("FillTheChildForThisNode"), false);
+    return;
+  }
+  QSet<QString> added;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString id = rs.Value(0).toString();
+    // One node per child under this parent.
+    if (added.contains(id)) continue;
+    added.insert(id);
+    const QString key = MakeNodeKey(id, childType, nodes.Count());
+    if (!nodes.AddNode(nodeKey, key, SetCaption(rs.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
+    if (IsGlobal(id)) nodes.SetForeColor(key, App().lGlobalColor);
+  }
+}
+
+void frmIndicators::SetListViewFor(int option, const QString& nodeKey) {
+  ui::KeyedTreeView* tree = TreeOf(option);
+  if (!tree) return;
+  iIndOptionListFilled[static_cast<size_t>(option)] = 1;
+  Hourglass wait;
+  const ui::KeyedTreeModel& nodes = tree->Nodes();
+  const QString parent = nodes.Parent(nodeKey);
+  const QString grandparent = parent.isEmpty() ? QString() : nodes.Parent(parent);
+  const NodeQuery q =
+      NodeQueryFor(option, nodeKey, parent, grandparent, App().lIndicatorSelectBy, App().sDataExistsFilter);
+  if (q.failed) {
+    // A node that cannot be told lists nothing, never every indicator.
+    InitializeListView(lstAvailable, QStringLiteral("A"));
+    ReportError(0, QStringLiteral("The node \"%1\" could not be listed").arg(nodeKey), QStringLiteral("SetListViewFor"), false);
+    ShowStatus(SetCaption(QStringLiteral("IND_NODE_FAILED")));
+    return;
+  }
+  if (!q.childSql.isEmpty()) FillTheChildForThisNode(q.childSql, q.childParameters, tree, nodeKey, q.childType);
+  FillAvailableIndicators(q.list);
+  tree->setFocus(Qt::OtherFocusReason);
+}
+
+void frmIndicators::SetListViewFor_CF(const QString& cfgId) {
+  iIndOptionListFilled[2] = 1;
+  Hourglass wait;
+  const NodeQuery q = NodeQueryFor(2, cfgId, QString(), QString(), App().lIndicatorSelectBy, App().sDataExistsFilter);
+  FillAvailableIndicators(q.list);
+  TV_CF->setFocus(Qt::OtherFocusReason);
+}
+
+void frmIndicators::ShowThisIndicatorOption(int index) {
+  if (index < 0 || index > 6) return;
+  ShowStatus(lblIndicatorOptions[static_cast<size_t>(index)]->text());
+  SetOptionBack(mCurrentIndOptionSelected, App().vAppBackColor);
+  mCurrentIndOptionSelected = index;
+  SetOptionBack(index, App().vAppSelBackColor);
+  for (QWidget* view : std::initializer_list<QWidget*>{TV_GOALS, TV_CF, TV_IND, TV_INST, TV_Rights, TV_Sources, TV_Themes})
+    view->hide();
+  QWidget* pane = index == 2 ? static_cast<QWidget*>(TV_CF) : TreeOf(index);
+  pane->show();
+  pane->setFocus(Qt::OtherFocusReason);
+  lstAvailable->Items().Clear();
+  if (iIndOptionListFilled[static_cast<size_t>(index)] != 0) {
+    if (index == 2) {
+      if (vCurrentCFLabel >= 0) SetListViewFor_CF(TV_CF->Tag(vCurrentCFLabel));
+    } else if (!TreeOf(index)->SelectedNode().isEmpty()) {
+      SetListViewFor(index, TreeOf(index)->SelectedNode());
+    }
+  } else {
+    focusNextChild();
+  }
+  SetSelectionsCaption(index);
+}
+
+void frmIndicators::ExpandSelectedNode(ui::KeyedTreeView* tree, const QString& key) {
+  ui::KeyedTreeModel& nodes = tree->Nodes();
+  if (App().sCollapseTreeSelections.toUpper() == QLatin1String("TRUE") && !nodes.Parent(key).isEmpty()) {
+    const int first = nodes.Position(nodes.FirstSibling(key));
+    const int last = nodes.Position(nodes.LastSibling(key));
+    for (int p = first; p > 0 && p <= last; ++p) tree->SetExpanded(nodes.KeyAt(p), false);
+  }
+  tree->SetExpanded(key, true);
+  tree->EnsureVisible(key);
+}
+
+void frmIndicators::EnableTreePopupSelectAll(ui::KeyedTreeView* tree) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  const QList<QAction*> entries = host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll"));
+  if (!entries.isEmpty()) entries[0]->setEnabled(tree->Nodes().Count() > 0);
+}
+
+void frmIndicators::ShowTreePopupInformation(ui::KeyedTreeView* tree) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  const QList<QAction*> entries = host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll"));
+  if (entries.size() < 2) return;
+  entries[1]->setVisible(false);
+  const QString key = tree->SelectedNode();
+  if (key.isEmpty() || tree->Nodes().ChildCount(key) > 0) return;
+  // Only the levels that carry an information sheet: a level-3 goal or convention, a theme, a
+  // source. A region or upper level never passes for one of those.
+  const QString type = NodeTypeOf(key);
+  const bool bearing = (tree == TV_GOALS && type == QLatin1String("G")) || (tree == TV_Themes && type == QLatin1String("T")) ||
+                       (tree == TV_Sources && type == QLatin1String("S")) || (tree == TV_Rights && type == QLatin1String("R"));
+  entries[1]->setVisible(bearing);
+}
+
+}  // namespace qv

@@ -1,0 +1,516 @@
+// The indicator step driven through its real widgets on the sample database: what each node of
+// each classification lists in every data-exists and list mode, moves and removals by mouse,
+// keys and drops keeping the selected list equal to _SelIUSNId, the selection read back by a new
+// window, and the mended faults (failed statements, nodes that cannot be told, double clicks).
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorStepFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// The list's FROM clauses as the step's queries are written in the design, nested joins and all:
+// an oracle independent of the flat joins the program runs.
+QString OracleFrom(int option, bool ius) {
+  static const char* const indicatorMode[7] = {
+      " (Sector AS S INNER JOIN (Indicator_Sector AS I_S INNER JOIN [Indicator] AS I ON I_S.IndicatorGId = I.IndicatorGId) ON "
+      "S.SectorLabel2GId = I_S.SectorLabel2GId) INNER JOIN Indicator_Unit_subpop AS IUS ON I.IndicatorGId = IUS.IndicatorGId ",
+      " Goal AS G INNER JOIN ([Indicator] AS I INNER JOIN (Indicator_Unit_subpop AS IUS INNER JOIN Indicator_Goal AS I_G ON "
+      "IUS.IUSNId = I_G.IUSNId) ON I.IndicatorGId = IUS.IndicatorGId) ON G.GoalLabel3GId = I_G.GoalLabel3GId ",
+      " [Indicator] AS I INNER JOIN (Indicator_Unit_subpop AS IUS INNER JOIN (CF INNER JOIN Indicator_CF AS I_C ON CF.CFGId = "
+      "I_C.CFGId) ON IUS.IUSNId = I_C.IUSNId) ON I.IndicatorGId = IUS.IndicatorGId ",
+      " [Indicator] AS I INNER JOIN (Indicator_Unit_subpop AS IUS INNER JOIN (Theme AS T INNER JOIN Indicator_Theme AS I_T ON "
+      "T.ThemeGId = I_T.ThemeGId) ON IUS.IUSNId = I_T.IUSNId) ON I.IndicatorGId = IUS.IndicatorGId ",
+      " (([Indicator] AS I INNER JOIN Indicator_Unit_subpop AS IUS ON I.IndicatorGId = IUS.IndicatorGId) INNER JOIN "
+      "Indicator_Source AS I_S ON IUS.IUSNId = I_S.IUSNId) INNER JOIN Source AS S ON I_S.SourceNId = S.SourceNId ",
+      " (([Indicator] AS I INNER JOIN Indicator_Unit_subpop AS IUS ON I.IndicatorGId = IUS.IndicatorGId) INNER JOIN "
+      "Indicator_Institution AS I_I ON IUS.IUSNId = I_I.IUSNId) INNER JOIN Institution AS Inst ON I_I.InstitutionLabel2GId = "
+      "Inst.InstitutionLabel2GId ",
+      " (([Indicator] AS I INNER JOIN Indicator_Unit_subpop AS IUS ON I.IndicatorGId = IUS.IndicatorGId) INNER JOIN "
+      "Indicator_Convention AS I_C ON IUS.IUSNId = I_C.IUSNId) INNER JOIN Convention AS C ON I_C.ConventionLabel3GId = "
+      "C.ConventionLabel3GId "};
+  QString from = QLatin1String(indicatorMode[option]);
+  if (ius)
+    from = " ((" + from + ") INNER JOIN Unit AS U ON IUS.UnitGId = U.UnitGId) INNER JOIN Subpop AS SP ON IUS.SubpopGId = SP.SubpopGId ";
+  return from;
+}
+
+// The condition of a node as the design writes it, identifiers quoted into the text (our own
+// sample's identifiers hold no quote).
+QString OracleCondition(int option, const QString& type, const QStringList& ids, const QString& filter, bool root) {
+  static const char* const alias[7] = {" S.", " G.", " CF.", " T.", " S.", " Inst.", " C."};
+  const QString prefix = filter.isEmpty() ? QString() : alias[option] + filter + " AND ";
+  if (root) return filter.isEmpty() ? QString() : alias[option] + filter;
+  const auto q = [](const QString& s) { return "'" + s + "'"; };
+  switch (option) {
+    case 0:
+      return type == "S" ? prefix + " S.SectorLabel1GId = " + q(ids[0])
+                         : prefix + " S.SectorLabel1GId = " + q(ids[0]) + " AND S.SectorLabel2GId = " + q(ids[1]);
+    case 1: {
+      static const char* const cols[3] = {"GoalLabel1GId", "GoalLabel2GId", "GoalLabel3GId"};
+      QString c = prefix;
+      for (int i = 0; i < ids.size(); ++i) c += QString(i ? " AND" : "") + " G." + cols[i] + " = " + q(ids[i]);
+      return c;
+    }
+    case 2: return prefix + " CF.CFGId = " + q(ids[0]);
+    case 3: return prefix + " T.ThemeGId = " + q(ids[0]);
+    case 4: return type == "R" ? prefix + " S.RegionNId = " + ids[0] : prefix + " S.RegionNId = " + ids[0] + " AND S.SourceNId = " + ids[1];
+    case 5:
+      return type == "A" ? prefix + " Inst.InstitutionLabel1GId = " + q(ids[0])
+                         : prefix + " Inst.InstitutionLabel1GId = " + q(ids[0]) + " AND Inst.InstitutionLabel2GId = " + q(ids[1]);
+    default: {
+      static const char* const cols[3] = {"ConventionLabel1GId", "ConventionLabel2GId", "ConventionLabel3GId"};
+      QString c = prefix;
+      for (int i = 0; i < ids.size(); ++i) c += QString(i ? " AND" : "") + " C." + cols[i] + " = " + q(ids[i]);
+      return c;
+    }
+  }
+}
+
+// The list keys the design's query gives for a node.
+QStringList OracleKeys(int option, const QString& type, const QStringList& ids, bool root) {
+  const AppState& a = App();
+  const bool ius = a.lIndicatorSelectBy != 0;
+  const QString f = a.sDataExistsFilter;
+  const QString w = OracleCondition(option, type, ids, f, root);
+  QString sql = ius ? "SELECT IUS.IUSNId, IUS.IndicatorGId FROM " : "SELECT I.IndicatorGId, I.[Indicator] FROM ";
+  sql += OracleFrom(option, ius);
+  if (!w.trimmed().isEmpty()) sql += f.isEmpty() ? " WHERE " + w : " WHERE IUS." + f + " AND " + w;
+  else if (!f.isEmpty()) sql += " WHERE IUS." + f;
+  sql::Recordset rs = cnQuorSel().Query(sql);
+  if (!rs.IsOpen()) return {"error: " + rs.LastError().description};
+  QStringList keys;
+  for (; !rs.Eof(); rs.MoveNext())
+    if (!rs.IsNull(1)) keys << "I" + rs.Value(0).toString();
+  keys.removeDuplicates();
+  keys.sort();
+  return keys;
+}
+
+// The identifiers of a node and its ancestors below the root, top level first.
+QStringList NodeIds(const ui::KeyedTreeModel& nodes, const QString& key) {
+  QStringList ids;
+  for (QString k = key; !nodes.Parent(k).isEmpty(); k = nodes.Parent(k)) ids.prepend(NodeIdOf(k));
+  return ids;
+}
+
+}  // namespace
+
+class frmIndicatorsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Every node of every tree and every framework box, clicked, lists exactly what the design's
+  // query gives: each data-exists mode, both list modes.
+  void everyNodeListsWhatItsQueryGives_data() {
+    QTest::addColumn<int>("dataExists");
+    QTest::addColumn<int>("selectBy");
+    for (int d : {0, 1, 2})
+      for (int s : {0, 1}) QTest::addRow("data-exists %d, %s", d, s ? "IUS rows" : "indicators") << d << s;
+  }
+  void everyNodeListsWhatItsQueryGives() {
+    QFETCH(int, dataExists);
+    QFETCH(int, selectBy);
+    IndicatorStepFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(dataExists, selectBy);
+    frmIndicators* w = s.Open();
+    int checked = 0;
+    for (int option : {0, 1, 3, 4, 5, 6}) {
+      QTest::mouseClick(w->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
+      QCOMPARE(w->mCurrentIndOptionSelected, option);
+      ui::KeyedTreeView* tree = w->TreeOf(option);
+      QVERIFY2(tree->isVisible(), qPrintable(QString::number(option)));
+      // Nodes are read as their parents are chosen: walk the tree as it grows.
+      for (int p = 1; p <= tree->Nodes().Count(); ++p) {
+        const QString key = tree->Nodes().KeyAt(p);
+        QVERIFY2(IndicatorStepFixture::ClickNode(tree, key), qPrintable(key));
+        const bool root = tree->Nodes().Parent(key).isEmpty();
+        QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), root));
+        ++checked;
+      }
+    }
+    // The framework boxes.
+    QTest::mouseClick(w->lblIndicatorOptions[2], Qt::LeftButton);
+    for (int box = 0; box < 8; ++box) {
+      const QString tag = w->TV_CF->Tag(box);
+      QTest::mouseClick(w->TV_CF->CF_Labels[static_cast<size_t>(box)], Qt::LeftButton);
+      QCOMPARE(w->vCurrentCFLabel, box);
+      if (tag.isEmpty()) {
+        QCOMPARE(w->lstAvailable->Items().Count(), 0);
+        continue;
+      }
+      QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(2, QString(), {tag}, false));
+      ++checked;
+    }
+    QVERIFY(checked > 40);
+  }
+
+  // A scripted table of moves by mouse, keys, popups and drops: after every step the selected
+  // list and _SelIUSNId hold the same entries, and no pair is held twice.
+  void movesKeepTheListAndTheTableEqual_data() {
+    QTest::addColumn<int>("selectBy");
+    QTest::newRow("indicators") << 0;
+    QTest::newRow("IUS rows") << 1;
+  }
+  void movesKeepTheListAndTheTableEqual() {
+    QFETCH(int, selectBy);
+    IndicatorStepFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(1, selectBy);
+    frmIndicators* w = s.Open();
+    ui::KeyedListView* avl = w->lstAvailable;
+    ui::KeyedListView* sel = w->lstSelected;
+    const bool ius = selectBy != 0;
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    QVERIFY(avl->Items().Count() >= 4);
+
+    struct Step {
+      const char* name;
+      std::function<void()> act;
+      int expectedCount;  // items of the selected list afterwards; -1 not checked
+    };
+    const int all = avl->Items().Count();
+    const QList<Step> steps = {
+        {"double click adds the item", [&] { IndicatorStepFixture::DoubleClickItem(avl, 1); }, 1},
+        {"double click again changes nothing", [&] { IndicatorStepFixture::DoubleClickItem(avl, 1); }, 1},
+        {"Enter moves the highlighted items",
+         [&] {
+           IndicatorStepFixture::ClickItem(avl, 1);
+           IndicatorStepFixture::ClickItem(avl, 2, Qt::ControlModifier);
+           IndicatorStepFixture::ClickItem(avl, 3, Qt::ControlModifier);
+           QTest::keyClick(avl, Qt::Key_Return);
+         },
+         3},
+        {"Ctrl+Enter moves nothing",
+         [&] {
+           IndicatorStepFixture::ClickItem(avl, 4);
+           QTest::keyClick(avl, Qt::Key_Return, Qt::ControlModifier);
+         },
+         3},
+        {"Ctrl+Right moves the highlighted item", [&] { QTest::keyClick(avl, Qt::Key_Right, Qt::ControlModifier); }, 4},
+        {"Delete removes the highlighted items",
+         [&] {
+           IndicatorStepFixture::ClickItem(sel, 1);
+           IndicatorStepFixture::ClickItem(sel, 2, Qt::ControlModifier);
+           QTest::keyClick(sel, Qt::Key_Delete);
+         },
+         2},
+        {"Ctrl+Delete removes nothing",
+         [&] {
+           IndicatorStepFixture::ClickItem(sel, 1);
+           QTest::keyClick(sel, Qt::Key_Delete, Qt::ControlModifier);
+         },
+         2},
+        {"Ctrl+Left removes the highlighted item", [&] { QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier); }, 1},
+        {"double click on the selected list removes the highlighted item",
+         [&] { IndicatorStepFixture::DoubleClickItem(sel, 1); }, 0},
+        {"items dragged from the available list move the highlighted ones",
+         [&] {
+           IndicatorStepFixture::ClickItem(avl, 2);
+           s.DropOnSelected(avl);
+         },
+         1},
+        {"the available popup's select-all moves everything",
+         [&] {
+           int index = 0;
+           w->PopupCommand("mnu_popup_ind_avl_Options", 0, index);
+         },
+         all},
+        {"the selected popup's clear-highlighted removes the highlighted item",
+         [&] {
+           IndicatorStepFixture::ClickItem(sel, 1);
+           int index = 1;
+           w->PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+         },
+         all - 1},
+        {"the selected popup's clear-all empties both",
+         [&] {
+           int index = 0;
+           w->PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+         },
+         0},
+        {"a tree node dropped selects everything under it", [&] {
+           QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+           s.DropOnSelected(w->TV_IND);
+         }, -1},
+        {"Ctrl+Right in a tree moves every available item", [&] {
+           QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+           QTest::keyClick(w->TV_IND, Qt::Key_Right, Qt::ControlModifier);
+         }, all},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      const QStringList listKeys = IndicatorStepFixture::ListKeys(sel);
+      QVERIFY2(SelectedKeys(cnQuorSel(), ius) == s.KeysWithSources(listKeys), step.name);
+      QVERIFY2(IndicatorStepFixture::DuplicatePairs() == 0, step.name);
+      if (step.expectedCount >= 0) QVERIFY2(sel->Items().Count() == step.expectedCount, step.name);
+      QVERIFY2(App().bSelectionChanged, step.name);
+    }
+    // A new window (the program started again) shows the same selection.
+    const QStringList before = IndicatorStepFixture::ListKeys(sel);
+    s.window.reset();
+    w = s.Open();
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+  }
+
+  // In indicator mode a moved indicator brings every IUS row and source with it.
+  void anIndicatorBringsAllItsRows() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    const QString gid = w->lstSelected->Items().Key(1).mid(1);
+    const int expected = cnQuorSel()
+                             .Scalar("SELECT COUNT(*) FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
+                                     "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = ?",
+                                     {gid})
+                             .toInt();
+    QVERIFY(expected > 0);
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IndicatorGId = ?", {gid}).toInt(), expected);
+  }
+
+  // A statement the database refuses leaves the list as the table is: nothing added, nothing
+  // removed, both ways, by move, double click, removal and clearing.
+  void aRefusedStatementLeavesListAndTableAlike() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 1);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    QCOMPARE(w->lstSelected->Items().Count(), 1);
+    sql::Connection& cn = cnQuorSel();
+    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList table = SelectedKeys(cn, true);
+    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 2);
+    int index = 0;
+    w->PopupCommand("mnu_popup_ind_avl_Options", 0, index);
+    IndicatorStepFixture::ClickItem(w->lstSelected, 1);
+    QTest::keyClick(w->lstSelected, Qt::Key_Delete);
+    index = 0;
+    w->PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+    QCOMPARE(SelectedKeys(cn, true), table);
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), table);
+  }
+
+  // Rows the list does not show (written elsewhere) are never inserted a second time.
+  void aDoubleClickNeverInsertsAPairTwice() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 1);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    const QString ius = w->lstAvailable->Items().Key(1).mid(1);
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, SourceNId) SELECT I_S.IUSNId, IUS.IndicatorGId, "
+                                "I_S.SourceNId FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
+                                "I_S.IUSNId WHERE I_S.IUSNId = ?",
+                                {ius}));
+    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    QCOMPARE(IndicatorStepFixture::DuplicatePairs(), 0);
+    QCOMPARE(w->lstSelected->Items().Count(), 1);
+  }
+
+  // A node that cannot be told lists nothing and says so, instead of every indicator.
+  void aNodeThatCannotBeToldListsNothing_data() {
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("unknown level") << 1 << "GL1_X{[~]}Z{[~]}3";
+    QTest::newRow("level 2 without a parent") << 0 << "CLS_X{[~]}C{[~]}9";
+    QTest::newRow("a source that is no number") << 4 << "1 OR 1=1{[~]}S{[~]}4";
+  }
+  void aNodeThatCannotBeToldListsNothing() {
+    QFETCH(int, option);
+    QFETCH(QString, key);
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TreeOf(option), RootKeyOf(option)));
+    QVERIFY(w->lstAvailable->Items().Count() > 0);
+    w->SetListViewFor(option, key);
+    QCOMPARE(w->lstAvailable->Items().Count(), 0);
+    QCOMPARE(s.host.status, GetString("IND_NODE_FAILED"));
+  }
+
+  // A level's children are read once, one node per child, with the type letter of its level.
+  void childrenAreReadOnceWithTheirLevelsLetter() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    ui::KeyedTreeModel& goals = w->TV_GOALS->Nodes();
+    QVERIFY(goals.Count() > 1);
+    const QString level1 = goals.KeyAt(2);
+    QCOMPARE(NodeTypeOf(level1), QString("P"));
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_GOALS, level1));
+    const int children = goals.ChildCount(level1);
+    QVERIFY(children > 0);
+    for (const QString& child : goals.Children(level1)) QCOMPARE(NodeTypeOf(child), QString("C"));
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_GOALS, "GLS"));
+    const int count = goals.Count();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_GOALS, level1));
+    QCOMPARE(goals.Count(), count);
+    QCOMPARE(goals.ChildCount(level1), children);
+    QStringList ids;
+    for (const QString& child : goals.Children(level1)) ids << NodeIdOf(child);
+    QCOMPARE(ids.removeDuplicates(), 0);
+  }
+
+  // The option bar: a label per option with its language text, the shown one coloured, the
+  // header caption following the option, the sort buttons only in indicator mode.
+  void theOptionBarAndHeadersFollowTheOption() {
+    IndicatorStepFixture s;
+    s.SetModes(0, 0);
+    frmIndicators* w = s.Open();
+    const char* keys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
+    for (int i = 0; i < 7; ++i) {
+      QLabel* label = w->lblIndicatorOptions[static_cast<size_t>(i)];
+      QCOMPARE(label->text(), GetString(keys[i]));
+      QVERIFY(!label->text().isEmpty());
+      QVERIFY(label->width() >= label->sizeHint().width());
+    }
+    QTest::mouseClick(w->lblIndicatorOptions[5], Qt::LeftButton);
+    QCOMPARE(w->cmdSelections->text(), GetString("INSTITUTION"));
+    QVERIFY(w->TV_INST->isVisible() && !w->TV_IND->isVisible());
+    QCOMPARE(w->lblIndicatorOptions[5]->property("backColour").value<QColor>(), QColor(0, 51, 153));
+    QCOMPARE(w->lblIndicatorOptions[0]->property("backColour").value<QColor>(), QColor(255, 255, 255));
+    QVERIFY(w->cmdAvailableIcon->isVisible() && w->cmdSelectedIcon->isVisible());
+    QCOMPARE(w->cmdAvailable->text(), GetString("AVAILABLE"));
+    QCOMPARE(w->cmdSelected->text(), GetString("SELECTED"));
+  }
+
+  // Auto selection replaces the selection by the rows with data of the chosen periods and areas:
+  // both buttons, every combination of the two selections, each data-exists mode, both list
+  // modes; the list and the table hold exactly what an independent query finds.
+  void autoSelectionFindsTheRowsWithData_data() {
+    QTest::addColumn<int>("dataExists");
+    QTest::addColumn<int>("selectBy");
+    QTest::addColumn<bool>("periods");
+    QTest::addColumn<bool>("areas");
+    QTest::addColumn<bool>("fromAvailable");
+    for (int d : {0, 1, 2})
+      for (int sb : {0, 1})
+        for (int combo = 0; combo < 4; ++combo)
+          for (bool avl : {false, true})
+            QTest::addRow("de%d sb%d p%d a%d %s", d, sb, combo & 1, combo >> 1, avl ? "available" : "all")
+                << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
+  }
+  void autoSelectionFindsTheRowsWithData() {
+    QFETCH(int, dataExists);
+    QFETCH(int, selectBy);
+    QFETCH(bool, periods);
+    QFETCH(bool, areas);
+    QFETCH(bool, fromAvailable);
+    IndicatorStepFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(dataExists, selectBy);
+    App().bShowAutoSelectForm = true;
+    int asked = 0;
+    IndicatorHooks().askAutoSelect = [&](bool& time, bool& area) {
+      ++asked;
+      return time == periods && area == areas;
+    };
+    sql::Connection& cn = cnQuorSel();
+    if (periods)
+      QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM "
+                         "TimePeriod WHERE TimePeriodNId IN (SELECT MIN(TimePeriodNId) FROM TimePeriod)"));
+    if (areas)
+      QVERIFY(cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, "
+                         "AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 2 AND AreaNId % 2 = 0"));
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+    const QStringList available = w->lstAvailable->Items().Keys();
+    if (fromAvailable && available.isEmpty()) {
+      // Nothing to choose from: no question, no change.
+      w->cmdAvlFilter->click();
+      QCOMPARE(asked, 0);
+      QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 0);
+      return;
+    }
+    if (fromAvailable) w->cmdAvlFilter->click();
+    else w->cmdAllFilter->click();
+    QCOMPARE(asked, periods || areas ? 1 : 0);
+
+    // What an independent query finds: IUS rows with a data row in the chosen periods and areas,
+    // among the available entries, or under the data-exists rule of the sectors.
+    const bool ius = selectBy != 0;
+    const QString f = App().sDataExistsFilter;
+    QString where = "EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = IUS.IUSNId";
+    if (periods) where += " AND D.TimePeriodNId IN (SELECT TimePeriodNId FROM _SelTimePeriod)";
+    if (areas) where += " AND D.AreaNId IN (SELECT AreaNId FROM _SelArea)";
+    where += ")";
+    if (fromAvailable) {
+      QStringList quoted;
+      for (const QString& k : available) quoted << "'" + k.mid(1) + "'";
+      where += QString(" AND IUS.%1 IN (%2)").arg(ius ? "IUSNId" : "IndicatorGId", quoted.join(','));
+    } else if (!f.isEmpty()) {
+      where += " AND IUS." + f +
+               " AND EXISTS (SELECT 1 FROM Indicator_Sector X INNER JOIN Sector Sec ON Sec.SectorLabel2GId = "
+               "X.SectorLabel2GId WHERE X.IndicatorGId = IUS.IndicatorGId AND Sec." + f + ")";
+    }
+    QStringList expectedIus, expectedKeys;
+    sql::Recordset rs = cn.Query("SELECT IUS.IUSNId, IUS.IndicatorGId FROM Indicator_Unit_Subpop IUS WHERE " + where);
+    QVERIFY2(rs.IsOpen(), qPrintable(rs.LastError().description));
+    for (; !rs.Eof(); rs.MoveNext()) {
+      if (!cn.Scalar("SELECT 1 FROM Indicator_Source WHERE IUSNId = ?", {rs.Value(0)}).isNull())
+        expectedIus << rs.Value(0).toString();
+      expectedKeys << "I" + rs.Value(ius ? 0 : 1).toString();
+    }
+    expectedKeys.removeDuplicates();
+    expectedKeys.sort();
+    std::sort(expectedIus.begin(), expectedIus.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QStringList tableIus;
+    for (sql::Recordset t = cn.Query("SELECT DISTINCT IUSNId FROM _SelIUSNId ORDER BY IUSNId"); !t.Eof(); t.MoveNext())
+      tableIus << t.Value(0).toString();
+    QCOMPARE(tableIus, expectedIus);
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), expectedKeys);
+    QCOMPARE(IndicatorStepFixture::DuplicatePairs(), 0);
+  }
+
+  // A cancelled question, or a failing statement, leaves the selection as it was.
+  void aCancelledOrFailedAutoSelectionChangesNothing() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 1);
+    App().bShowAutoSelectForm = true;
+    sql::Connection& cn = cnQuorSel();
+    QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    const QStringList before = SelectedKeys(cn, true);
+    QVERIFY(!before.isEmpty());
+    IndicatorHooks().askAutoSelect = [](bool&, bool&) { return false; };
+    w->cmdAllFilter->click();
+    QCOMPARE(SelectedKeys(cn, true), before);
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+    IndicatorHooks().askAutoSelect = [](bool&, bool&) { return true; };
+    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    w->cmdAllFilter->click();
+    QCOMPARE(SelectedKeys(cn, true), before);
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+  }
+
+  // Preferences applied with another list mode empty the selection and set the columns again.
+  void anotherListModeEmptiesTheSelection() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
+    QVERIFY(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt() > 0);
+    s.SetModes(1, 1);
+    w->ApplyTheSettings(true);
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 0);
+    QCOMPARE(w->lstSelected->Items().Count(), 0);
+    QCOMPARE(w->lstSelected->Items().ColumnCount(), 3);
+    QVERIFY(!w->cmdAvailableIcon->isVisible());
+  }
+};
+
+QTEST_MAIN(frmIndicatorsTest)
+#include "frmIndicatorsTest.moc"
