@@ -1,0 +1,133 @@
+// The indicator step through the real main window on a copy of the application folder: the
+// program opens the sample database, the step shows its trees, a node of each option lists what
+// the design's query gives in every data-exists and list mode, and a selection made in one run
+// is shown again by the next run of the program.
+#include <QTest>
+
+#include "app/Wiring.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "selection/indicators/IndicatorSelection.h"
+#include "selection/indicators/IndicatorStepFixture.h"
+#include "selection/indicators/NodeOracle.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class SilentPlayer : public sound::SoundPlayer {
+ public:
+  bool Open(const QString&) override { return true; }
+  void Stop() override {}
+  bool IsPlaying() const override { return true; }
+  double Position() const override { return 0; }
+  double Length() const override { return 0; }
+};
+
+std::unique_ptr<frmMain> StartProgram(const AppFixture& app) {
+  auto w = std::make_unique<frmMain>();
+  w->Hooks().spreadsheetPresent = [] { return true; };
+  w->Hooks().createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+  if (w->MDIForm_Load("/a " + app.appDir()) != frmMain::LoadResult::Running) return nullptr;
+  return w;
+}
+
+frmIndicators* IndicatorStep(frmMain& w) {
+  if (!OpenIndicatorsFromHome()) return nullptr;
+  return qobject_cast<frmIndicators*>(w.LoadedChild("frmIndicators"));
+}
+
+}  // namespace
+
+class IndicatorStepMainWindowTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    InstallSubsystemWindows();
+  }
+
+  void eachOptionListsWhatItsQueryGives_data() {
+    QTest::addColumn<int>("dataExists");
+    QTest::addColumn<int>("selectBy");
+    for (int d : {0, 1, 2})
+      for (int s : {0, 1}) QTest::addRow("data-exists %d, %s", d, s ? "IUS rows" : "indicators") << d << s;
+  }
+  void eachOptionListsWhatItsQueryGives() {
+    QFETCH(int, dataExists);
+    QFETCH(int, selectBy);
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder answers;
+    auto w = StartProgram(app);
+    QVERIFY(w);
+    AppState& a = App();
+    a.lDataExistsMode = dataExists;
+    a.sDataExistsFilter = dataExists == 0 ? "DataExists <> 0 " : dataExists == 2 ? "DataExists = 0 " : "";
+    a.lIndicatorSelectBy = selectBy;
+    frmIndicators* step = IndicatorStep(*w);
+    QVERIFY(step);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    for (int option : {0, 1, 3, 4, 5, 6}) {
+      QTest::mouseClick(step->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
+      ui::KeyedTreeView* tree = step->TreeOf(option);
+      QVERIFY(tree->isVisible());
+      QVERIFY(tree->Nodes().Count() > 1);
+      // The root and the first node of the first level.
+      for (int p : {1, 2}) {
+        const QString key = tree->Nodes().KeyAt(p);
+        QVERIFY(IndicatorStepFixture::ClickNode(tree, key));
+        QCOMPARE(IndicatorStepFixture::ListKeys(step->lstAvailable),
+                 OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), p == 1));
+      }
+    }
+    // The status bar of the main window tells the node chosen.
+    QCOMPARE(w->sbStatusBar->PanelText(1), step->TV_Rights->Nodes().Text(step->TV_Rights->Nodes().KeyAt(2)));
+    answers.Queue("034", "Yes");
+    QVERIFY(w->close());
+  }
+
+  void theSelectionOutlivesTheProgram() {
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    QStringList selected;
+    {
+      responder::ScopedResponder answers;
+      auto w = StartProgram(app);
+      QVERIFY(w);
+      frmIndicators* step = IndicatorStep(*w);
+      QVERIFY(step);
+      QVERIFY(IndicatorStepFixture::ClickNode(step->TV_IND, "SEC"));
+      IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 1);
+      IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 3);
+      selected = IndicatorStepFixture::ListKeys(step->lstSelected);
+      QCOMPARE(selected.size(), 2);
+      QCOMPARE(w->SelectedIndicatorCount(), 2);
+      answers.Queue("034", "Yes");
+      QVERIFY(w->close());
+    }
+    ResetApp();
+    SetQuorSelConnection(nullptr);
+    responder::ScopedResponder answers;
+    auto w = StartProgram(app);
+    QVERIFY(w);
+    QVERIFY(App().bDatabaseOpened);
+    frmIndicators* step = IndicatorStep(*w);
+    QVERIFY(step);
+    QCOMPARE(IndicatorStepFixture::ListKeys(step->lstSelected), selected);
+    QCOMPARE(SelectedKeys(cnQuorSel(), App().lIndicatorSelectBy != 0), selected);
+    answers.Queue("034", "Yes");
+    QVERIFY(w->close());
+  }
+};
+
+QTEST_MAIN(IndicatorStepMainWindowTest)
+#include "IndicatorStepMainWindowTest.moc"
