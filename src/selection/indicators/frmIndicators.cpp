@@ -175,6 +175,8 @@ void frmIndicators::LoadImages() {
   for (int option : {0, 1, 3, 4, 5, 6}) {
     TreeOf(option)->Nodes().SetImageList(treeImages);
     TreeOf(option)->setIconSize(treeSize);
+    // Rows keep their height when a node loses its pictures, so a row never moves under the pointer.
+    TreeOf(option)->setUniformRowHeights(true);
   }
   const QList<QIcon> listImages = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sUnitAvlIcon), PictureIcon(a.sSubpopAvlIcon)};
   const QList<QIcon> sortImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};

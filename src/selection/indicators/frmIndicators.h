@@ -46,9 +46,6 @@ struct IndicatorStepHooks {
       printSummary;
   // The details window of one indicator (IndicatorGId or IUSNId), captioned "Indicator Detail".
   std::function<void(const QString& id)> showDetails;
-  // The auto-select question (the shared dialog, mode 0): `timeOption` and `areaOption` come in
-  // as the selections stand and go out as the user chose; false when the user cancelled.
-  std::function<bool(bool& timeOption, bool& areaOption)> askAutoSelect;
 };
 IndicatorStepHooks& IndicatorHooks();
 

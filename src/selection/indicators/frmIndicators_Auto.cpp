@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Transaction.h"
+#include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
@@ -25,11 +26,12 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
   const QString procedure = fromAvailable ? QStringLiteral("cmdAvlFilter_Click") : QStringLiteral("cmdAllFilter_Click");
   if (fromAvailable && lstAvailable->Items().Count() == 0) return;
   sql::Connection& cn = cnQuorSel();
-  bool timeOn = !cn.Scalar(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod LIMIT 1")).isNull();
-  bool areaOn = !cn.Scalar(QStringLiteral("SELECT AreaNId FROM _SelArea LIMIT 1")).isNull();
-  if ((timeOn || areaOn) && App().bShowAutoSelectForm && IndicatorHooks().askAutoSelect) {
-    if (!IndicatorHooks().askAutoSelect(timeOn, areaOn)) return;
-  }
+  // The shared question, mode 0: which of the period and area selections restrict the result.
+  const AutoSelectChoice choice =
+      AskAutoSelect(autoselect::kIndicators, !cn.Scalar(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod LIMIT 1")).isNull(),
+                    !cn.Scalar(QStringLiteral("SELECT AreaNId FROM _SelArea LIMIT 1")).isNull());
+  if (!choice.proceed) return;
+  const bool timeOn = choice.first, areaOn = choice.second;
 
   Hourglass wait;
   const bool ius = App().lIndicatorSelectBy != 0;

@@ -172,14 +172,9 @@ void frmIndicators::ConnectTree(ui::KeyedTreeView* tree, int option) {
     }
   });
   connect(tree, &ui::KeyedTreeView::mouseMoved, this, [this](int, int, double, double) { RestoreBackColorOfIndicatorOptions(); });
-  connect(tree, &ui::KeyedTreeView::selectionLeaving, this, [this, tree](const QString& key) {
-    if (blTreePopupOpened) {
-      blTreePopupOpened = false;
-      return;
-    }
-    tree->Nodes().SetImage(key, 0);
-    tree->Nodes().SetSelectedImage(key, 0);
-  });
+  // A node keeps its pictures when the selection leaves it: taking them away re-lays the tree out
+  // between the press and the release of the next click, and that click was lost.
+  connect(tree, &ui::KeyedTreeView::selectionLeaving, this, [this](const QString&) { blTreePopupOpened = false; });
   connect(tree, &ui::KeyedTreeView::selectionEntered, this, [tree](const QString& key) {
     tree->Nodes().SetImage(key, 1);
     tree->Nodes().SetSelectedImage(key, 2);
@@ -200,8 +195,6 @@ void frmIndicators::OnSelectedDrop(QObject* source) {
     if (source != tree) continue;
     const QString key = tree->SelectedNode();
     if (key.isEmpty()) return;
-    tree->Nodes().SetImage(key, 0);
-    tree->Nodes().SetSelectedImage(key, 0);
     SetListViewFor(option, key);
     MoveToSelectedList(false);
     return;

@@ -14,6 +14,7 @@
 
 #include "core/Language.h"
 #include "core/QuorSettings.h"
+#include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "shell/FavouriteFixture.h"
@@ -75,6 +76,7 @@ struct IndicatorStepFixture {
     window.reset();
     SetStepHost(nullptr);
     IndicatorHooks() = IndicatorStepHooks{};
+    frmAutoSelect::Unload();
   }
 
   void SetModes(int dataExists, int selectBy) {

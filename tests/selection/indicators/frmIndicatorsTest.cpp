@@ -2,11 +2,14 @@
 // each classification lists in every data-exists and list mode, moves and removals by mouse,
 // keys and drops keeping the selected list equal to _SelIUSNId, the selection read back by a new
 // window, and the mended faults (failed statements, nodes that cannot be told, double clicks).
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/responder/Responder.h"
+#include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
@@ -45,7 +48,9 @@ class frmIndicatorsTest : public QObject {
         const QString key = tree->Nodes().KeyAt(p);
         QVERIFY2(IndicatorStepFixture::ClickNode(tree, key), qPrintable(key));
         const bool root = tree->Nodes().Parent(key).isEmpty();
-        QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), root));
+        const QStringList expected = OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), root);
+        QVERIFY2(IndicatorStepFixture::ListKeys(w->lstAvailable) == expected,
+                 qPrintable(key + ": " + IndicatorStepFixture::ListKeys(w->lstAvailable).join(',') + " / " + expected.join(',')));
         ++checked;
       }
     }
@@ -323,11 +328,16 @@ class frmIndicatorsTest : public QObject {
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(dataExists, selectBy);
     App().bShowAutoSelectForm = true;
+    // The shared dialog asks: its options come as the selections stand, and are taken as they are.
     int asked = 0;
-    IndicatorHooks().askAutoSelect = [&](bool& time, bool& area) {
+    responder::ScopedResponder answers;
+    answers.QueueAction("frmAutoSelect", [&](QWidget* d) -> QVariant {
       ++asked;
-      return time == periods && area == areas;
-    };
+      auto* dialog = static_cast<frmAutoSelect*>(d);
+      if (dialog->chkOptOne->isChecked() != periods || dialog->chkOptTwo->isChecked() != areas) return QVariant(-1);
+      dialog->cmdOK->click();
+      return {};
+    });
     sql::Connection& cn = cnQuorSel();
     if (periods)
       QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM "
@@ -397,11 +407,18 @@ class frmIndicatorsTest : public QObject {
     IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
     const QStringList before = SelectedKeys(cn, true);
     QVERIFY(!before.isEmpty());
-    IndicatorHooks().askAutoSelect = [](bool&, bool&) { return false; };
+    responder::ScopedResponder answers;
+    answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
+      static_cast<frmAutoSelect*>(d)->CmdCancel->click();
+      return {};
+    });
     w->cmdAllFilter->click();
     QCOMPARE(SelectedKeys(cn, true), before);
     QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
-    IndicatorHooks().askAutoSelect = [](bool&, bool&) { return true; };
+    answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
+      static_cast<frmAutoSelect*>(d)->cmdOK->click();
+      return {};
+    });
     QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     w->cmdAllFilter->click();
     QCOMPARE(SelectedKeys(cn, true), before);
