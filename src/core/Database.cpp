@@ -29,9 +29,10 @@ std::vector<TableLink>& Links() {
   return links;
 }
 
-std::unique_ptr<sql::Connection>& QuorSelHolder() {
-  static std::unique_ptr<sql::Connection> connection;
-  return connection;
+// Held in a slot, so that result windows over it notice when another database replaces it.
+sql::ConnectionSlot& QuorSelSlot() {
+  static sql::ConnectionSlot slot;
+  return slot;
 }
 
 // An unopened connection: the path names no file, and opening never creates one.
@@ -115,7 +116,7 @@ bool ApplyLink(sql::Connection& cn, const TableLink& link) {
 
 // The connection that is open on the working database now, if any.
 sql::Connection* OpenWorkingConnection() {
-  sql::Connection* cn = QuorSelHolder().get();
+  sql::Connection* cn = QuorSelSlot().Get();
   if (cn && cn->IsOpen() && SameFile(cn->Path(), WorkingDatabasePath())) return cn;
   return nullptr;
 }
@@ -212,17 +213,20 @@ void ReportSqlError(const sql::Error& error, const QString& procedure, bool forc
 }
 
 sql::Connection& cnQuorSel() {
-  auto& holder = QuorSelHolder();
+  sql::ConnectionSlot& slot = QuorSelSlot();
   // Until a database is opened the windows find an unopened connection: their statements fail
   // with an error instead of reaching some other file. The path names no file.
-  if (!holder) holder = UnopenedConnection();
-  return *holder;
+  if (!slot.Get()) slot.Reset(UnopenedConnection());
+  return *slot.Get();
+}
+
+sql::ConnectionHandle QuorSelHandle() {
+  cnQuorSel();
+  return QuorSelSlot().Handle();
 }
 
 void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection) {
-  auto& holder = QuorSelHolder();
-  if (holder) holder->Close();
-  holder = std::move(connection);
+  QuorSelSlot().Reset(std::move(connection));
 }
 
 QString WorkingDatabasePath() { return App().sCachePath + QStringLiteral("/QuorSel.mdb"); }

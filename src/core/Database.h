@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/ConnectionSlot.h"
 
 namespace qv {
 
@@ -65,6 +66,9 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path,
 // The one connection to the working database, through which every window queries. Until a
 // database is opened it is an unopened connection, on which every statement fails.
 sql::Connection& cnQuorSel();
+// A handle to that connection for readers that outlive a database opening (result windows):
+// it goes stale when the connection is replaced.
+sql::ConnectionHandle QuorSelHandle();
 // Closes the working-database connection and puts `connection` (or none) in its place.
 void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection);
 
