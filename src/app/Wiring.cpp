@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "dataview/frmData.h"
 #include "preferences/frmInformationSheet.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/indicators/frmIndicators.h"
@@ -49,6 +50,8 @@ void InstallSubsystemWindows() {
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
   InstallIndicatorStep();
+  // The data view, the fourth step.
+  RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
 }
 
 }  // namespace qv

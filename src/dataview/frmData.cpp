@@ -1,0 +1,793 @@
+#include "dataview/frmData.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+
+#include "core/AddressShortcut.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/sql/Recordset.h"
+#include "platform/sql/ResultWindow.h"
+#include "ui/Captions.h"
+#include "ui/DataGridView.h"
+#include "ui/Hourglass.h"
+#include "ui/InputCodes.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+#include "ui/Progress.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTickMs = 100;
+
+QColor SettingColor(const QStringList& rgb) {
+  if (rgb.size() < 3) return {};
+  return QColor(rgb[0].trimmed().toInt(), rgb[1].trimmed().toInt(), rgb[2].trimmed().toInt());
+}
+
+// A boxed plus or minus sign, for an application folder without the outline pictures.
+QIcon OutlineSign(bool plus) {
+  QPixmap pm(11, 11);
+  pm.fill(Qt::white);
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, 10, 10);
+  p.drawLine(2, 5, 8, 5);
+  if (plus) p.drawLine(5, 2, 5, 8);
+  return QIcon(pm);
+}
+
+void SetBackground(QWidget* w, const QColor& c) {
+  if (!w || !c.isValid()) return;
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, c);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+frmData::frmData(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmData"));
+  setWindowTitle(QStringLiteral("Data"));
+  BuildControls();
+  pager_ = std::make_unique<dataview::DataPager>(DataGrid->Grid());
+  Form_Load();
+}
+
+frmData::~frmData() {
+  if (tmrDataView) tmrDataView->stop();
+  pager_->Release();
+  DataGrid->Grid().SetSource(nullptr);
+}
+
+void frmData::BuildControls() {
+  picTop = new QWidget(this);
+  picTop->setObjectName(QStringLiteral("picTop"));
+  for (int i = 0; i < 9; ++i) {
+    auto* l = new QLabel(picTop);
+    l->setObjectName(QStringLiteral("lblDataOptions_%1").arg(i));
+    l->setAutoFillBackground(true);
+    l->setMargin(2);
+    l->installEventFilter(this);
+    l->setFocusPolicy(Qt::NoFocus);
+    lblDataOptions[static_cast<size_t>(i)] = l;
+  }
+  for (int i = 0; i < 8; ++i) {
+    auto* f = new QFrame(picTop);
+    f->setFrameShape(QFrame::VLine);
+    f->setObjectName(QStringLiteral("Line1_%1").arg(i));
+    Line1[static_cast<size_t>(i)] = f;
+  }
+  chkFilters = new QCheckBox(picTop);
+  chkFilters->setObjectName(QStringLiteral("chkFilters"));
+  cmdFilters = new QPushButton(picTop);
+  cmdFilters->setObjectName(QStringLiteral("cmdFilters"));
+  cmdFilters->setText(QStringLiteral("..."));
+
+  for (int i = 0; i < 8; ++i) {
+    auto* p = new QWidget(this);
+    p->setObjectName(QStringLiteral("PicDataOptions_%1").arg(i));
+    p->hide();
+    PicDataOptions[static_cast<size_t>(i)] = p;
+  }
+  DataGrid = new ui::DataGridView(PicDataOptions[0]);
+  DataGrid->setObjectName(QStringLiteral("DataGrid"));
+  DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DataGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  DataGrid->setMouseTracking(true);
+  DataStats = new ui::DataGridView(PicDataOptions[1]);
+  DataStats->setObjectName(QStringLiteral("DataStats"));
+  DataStats->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (int k = 0; k < 4; ++k) {
+    auto* s = new QSplitter(Qt::Horizontal, PicDataOptions[static_cast<size_t>(k + 2)]);
+    s->setObjectName(QStringLiteral("SSSplitterAvl_%1").arg(k));
+    auto* a = new ui::KeyedListView(s);
+    a->setObjectName(QStringLiteral("lstAvailable_%1").arg(k));
+    auto* b = new ui::KeyedListView(s);
+    b->setObjectName(QStringLiteral("lstSelected_%1").arg(k));
+    s->addWidget(a);
+    s->addWidget(b);
+    SSSplitterAvl[static_cast<size_t>(k)] = s;
+    lstAvailable[static_cast<size_t>(k)] = a;
+    lstSelected[static_cast<size_t>(k)] = b;
+  }
+  lstCalculate = new ui::KeyedListView(PicDataOptions[6]);
+  lstCalculate->setObjectName(QStringLiteral("lstCalculate"));
+  for (int i = 0; i < 3; ++i) {
+    auto* p = new QLabel(PicDataOptions[7]);
+    p->setObjectName(QStringLiteral("picPresentationOptions_%1").arg(i));
+    p->setFixedSize(100, 100);
+    p->setAlignment(Qt::AlignCenter);
+    picPresentationOptions[static_cast<size_t>(i)] = p;
+    auto* c = new QLabel(PicDataOptions[7]);
+    c->setObjectName(QStringLiteral("lblMiddle_%1").arg(i));
+    lblMiddle[static_cast<size_t>(i)] = c;
+  }
+  tmrDataView = new QTimer(this);
+  tmrDataView->setObjectName(QStringLiteral("tmrDataView"));
+  connect(tmrDataView, &QTimer::timeout, this, &frmData::TimePages);
+
+  connect(DataGrid, &ui::DataGridView::keyDown, this, &frmData::DataGrid_KeyDown);
+  connect(DataGrid, &ui::DataGridView::mouseDown, this,
+          [this](int button, int, double, double) { DataGrid_MouseDown(button); });
+  connect(DataGrid, &ui::DataGridView::mouseMoved, this, [this](int, int, double, double) { DataGrid_MouseMove(); });
+  connect(DataGrid, &ui::DataGridView::cellClicked, this, &frmData::DataGrid_Click);
+  connect(DataGrid, &ui::DataGridView::leaveCell, this, [this](int, int, int newCol, int newRow, bool*) {
+    if (newRow > 0) ShowCellInStatusBar(newRow, newCol);
+  });
+  connect(DataGrid, &ui::DataGridView::topLeftChanged, this,
+          [this](int, int, int, int newTop) { DataGrid_TopLeftChange(newTop); });
+  connect(DataGrid, &ui::DataGridView::textTipFetch, this, &frmData::DataGrid_TextTipFetch);
+  connect(chkFilters, &QCheckBox::clicked, this, [this](bool checked) {
+    if (checked) cmdFilters_Click();
+  });
+  connect(cmdFilters, &QPushButton::clicked, this, &frmData::cmdFilters_Click);
+  connect(DataStats, &ui::DataGridView::cellClicked, this, &frmData::DataStats_Click);
+  connect(DataStats, &ui::DataGridView::cellDoubleClicked, this, [this](int, int row) { DataStats_Click(1, row); });
+}
+
+// ---- IStepWindow ----
+
+int frmData::SelectedCount() { return DataGrid->Grid().MaxRows(); }
+
+void frmData::RestoreOptionColours() { RestoreBackColorOfDataOptions(); }
+
+void frmData::EnterStep(bool selectionChanged) {
+  if (selectionChanged && MakeQryForTheGrid()) TimePages();
+}
+
+void frmData::StopWork() { EndPaging(false); }
+
+void frmData::RefreshStep() {
+  Form_Load();
+  Form_Resize();
+  if (MakeQryForTheGrid()) TimePages();
+}
+
+void frmData::ShutDown() {
+  EndPaging(false);
+  pager_->Release();
+  DataGrid->Grid().SetSource(nullptr);
+  rsNumberID.reset();
+  if (waitWindowShown_) CloseProgressWindow();
+  waitWindowShown_ = false;
+}
+
+void frmData::PopupCommand(const QString& menu, int level, int& index) {
+  Q_UNUSED(level);
+  if (menu.compare(QLatin1String("mnu_popup_Data_View_Options"), Qt::CaseInsensitive) == 0)
+    View_Grid_PopUpMenuOptions(index);
+}
+
+// ---- Load ----
+
+QString frmData::PicturePath(const QString& fileName) const {
+  return App().sAppPath + QLatin1Char('/') + App().sCommonGraphicsFolder + QLatin1Char('/') + fileName;
+}
+
+void frmData::Form_Load() {
+  ShowDataOptionsAsPerSettings();
+  // Pictures: the grid's sort arrows and the sort page's direction pictures; a file that is
+  // missing leaves its picture out and the load goes on.
+  const AppState& a = App();
+  DataGrid->Grid().RegisterPicture(QStringLiteral("ASC"), QIcon(PicturePath(a.sViewSortAscIcon)));
+  DataGrid->Grid().RegisterPicture(QStringLiteral("DES"), QIcon(PicturePath(a.sViewSortDesIcon)));
+  {
+    const QList<QIcon> sortIcons{QIcon(PicturePath(a.sDataSortAscIcon)), QIcon(PicturePath(a.sDataSortDesIcon)),
+                                 QIcon(PicturePath(a.sDataSortSelAscIcon)),
+                                 QIcon(PicturePath(a.sDataSortSelDesIcon))};
+    lstAvailable[3]->Items().SetImageLists(sortIcons, sortIcons, {});
+    lstSelected[3]->Items().SetImageLists(sortIcons, sortIcons, {});
+    const QIcon ind(PicturePath(a.sIndAvlIcon)), unit(PicturePath(a.sUnitAvlIcon)),
+        subpop(PicturePath(a.sSubpopAvlIcon)), src(PicturePath(a.sSrcAvlIcon)), rec(PicturePath(a.sSrcRecAvlIcon));
+    const QList<QList<QIcon>> icons{{ind, unit, subpop, src, rec}, {ind, unit}, {ind, subpop}};
+    for (int k = 0; k < 3; ++k) {
+      lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], {});
+      lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], {});
+    }
+  }
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < 4; ++k) {
+      ui::KeyedListView* l = (side == 0 ? lstAvailable : lstSelected)[static_cast<size_t>(k)];
+      l->SetMultiSelect(true);
+      l->SetHideColumnHeaders(false);
+      l->Items().SetSorted(k != 3);
+      l->SetHideSelection(true);
+    }
+  }
+  lstCalculate->SetMultiSelect(false);
+  lstCalculate->SetHideColumnHeaders(false);
+  lstCalculate->SetHideSelection(true);
+  lstCalculate->Items().SetSorted(false);
+
+  // Every list's columns are replaced, so a second load leaves the same columns.
+  struct Cols {
+    ui::KeyedListView* list;
+    QStringList keys;
+    int divisor, less;
+  };
+  const QList<Cols> cols{
+      {lstAvailable[0], {"Comm_Indicator", "Units_Available", "Subpop_Available", "Sources_Available"}, 4, 10},
+      {lstSelected[0], {"Comm_Indicator", "Units_Selected", "Subpop_Selected", "Sources_Selected"}, 4, 10},
+      {lstAvailable[1], {"Comm_Indicator", "Units_Available"}, 2, 0},
+      {lstSelected[1], {"Comm_Indicator", "Units_Selected"}, 2, 0},
+      {lstAvailable[2], {"Comm_Indicator", "Subpop_Available"}, 2, 0},
+      {lstSelected[2], {"Comm_Indicator", "Subpop_Selected"}, 2, 0},
+      {lstAvailable[3], {"Available"}, 1, 10},
+      {lstSelected[3], {"Selected"}, 1, 10},
+  };
+  for (const Cols& c : cols) {
+    c.list->Items().ClearColumns();
+    const int width = PxToTwips(c.list->width()) / c.divisor - c.less;
+    for (const QString& key : c.keys) c.list->Items().AddColumn(SetCaption(key), width);
+  }
+  lstCalculate->Items().ClearColumns();
+  lstCalculate->Items().AddColumn(QStringLiteral(" "));
+
+  FillTheSortOptions();
+  FillTheCalculateOptions();
+  FillThePresentationOptions();
+  SetCaptions();
+  SetCaptionsForOtherFormControls();
+  ShowThisDataOption(0);
+  setTheFont(this);
+  // The labels' widths follow the font just applied.
+  ArrangeDataOptions();
+}
+
+// ---- Query and paging ----
+
+QString frmData::MainQuery() {
+  return QStringLiteral(
+      "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
+      " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
+      " _SelTimePeriod T ON D.TimePeriodNId = [T].TimePeriodNId) "
+      " ON [A].AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID");
+}
+
+QString frmData::MakeQryWithoutDeleted() {
+  return QStringLiteral(
+      "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
+      " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
+      " _SelTimePeriod T ON D.TimePeriodNId = [T].TimePeriodNId) "
+      " ON [A].AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) WHERE IUS.Deleted = 0");
+}
+
+bool frmData::CheckSelections() {
+  sql::Connection& cn = cnQuorSel();
+  auto empty = [&cn](const char* sql) {
+    sql::Recordset rs = cn.Query(QString::fromLatin1(sql));
+    return !rs.IsOpen() || rs.Eof();
+  };
+  if (empty("SELECT IUSNId FROM _SelIUSNId")) {
+    bool pass = false;
+    if (App().lDataExistsMode == 1 &&
+        App().sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive)) {
+      QWidget* ind = window() ? window()->findChild<QWidget*>(QStringLiteral("frmIndicators")) : nullptr;
+      IStepWindow* step = AsStepWindow(ind);
+      pass = step && step->SelectedCount() > 0;
+    }
+    if (!pass) {
+      ShowMessage(QStringLiteral("016"), msg::kOK, msg::kInformation);
+      GoToStep(0);
+      return false;
+    }
+  }
+  // The messages name the step that is empty: "023" the time periods, "024" the areas.
+  if (empty("SELECT TimePeriodNId FROM _SelTimePeriod")) {
+    ShowMessage(QStringLiteral("023"), msg::kOK, msg::kInformation);
+    GoToStep(1);
+    return false;
+  }
+  if (empty("SELECT AreaNId FROM _SelArea")) {
+    ShowMessage(QStringLiteral("024"), msg::kOK, msg::kInformation);
+    GoToStep(2);
+    return false;
+  }
+  return true;
+}
+
+bool frmData::MakeQryForTheGrid() {
+  if (!CheckSelections()) return false;
+  QCoreApplication::processEvents();
+  ResetDataViewOptions();
+  const bool started = StartPaging(MainQuery());
+  SetStatus(QString());
+  return started;
+}
+
+void frmData::ResetPaging() {
+  tmrDataView->stop();
+  pager_->Reset(0, {});
+}
+
+bool frmData::StartPaging(const QString& query) {
+  ResetPaging();
+  // The old result goes before the new one is opened: a query that fails leaves nothing of it
+  // to page.
+  DataGrid->Grid().SetSource(nullptr);
+  pager_->Release();
+  rsNumberID.reset();
+  rsNumberID = std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
+  if (!rsNumberID->IsOpen()) {
+    ReportError(rsNumberID->LastError().code, rsNumberID->LastError().description, QStringLiteral("StartPaging"));
+    rsNumberID.reset();
+  }
+  if (!rsNumberID || rsNumberID->RowCount() == 0) {
+    ShowMessage(QStringLiteral("031"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  pager_->Reset(
+      rsNumberID->RowCount(), [this](qint64 first, int count) { return MakePage(first, count); },
+      [this](int firstRow, int lastRow) { AfterPaste(firstRow, lastRow); });
+  bStatsOutOfDate = true;
+  tmrDataView->start(kTickMs);
+  return true;
+}
+
+dataview::PageRows frmData::MakePage(qint64 first, int count) {
+  QVector<QVariant> rows;
+  if (!rsNumberID || !rsNumberID->IsOpen()) return {};
+  rsNumberID->ReadRows(first, count, rows);
+  dataview::DataPageBuilder builder(cnQuorSel());
+  dataview::DataPageResult page = builder.Build(rows);
+  lastLookups_ = builder.LookupCounts();
+  lastGlobalRows_ = page.globalRows;
+  return std::move(static_cast<dataview::PageRows&>(page));
+}
+
+void frmData::AfterPaste(int firstRow, int lastRow) {
+  ui::DataGridModel& g = DataGrid->Grid();
+  const AppState& a = App();
+  if (a.bShowGlobalColor) {
+    const int columns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit, dataview::colSubpop};
+    for (int kind = 0; kind < 4; ++kind)
+      for (int r : lastGlobalRows_[static_cast<size_t>(kind)])
+        g.SetForeColor(columns[kind], firstRow + r, columns[kind], firstRow + r, a.lGlobalColor);
+  }
+  if (a.bShowFootnotes) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const QString f = g.Text(dataview::colFootNID, row).trimmed();
+      if (!f.isEmpty() && f != QLatin1String("-1") && f != QLatin1String("0"))
+        g.SetNote(dataview::colDatavalue, row, QStringLiteral(" "));
+    }
+  }
+  // The first page from the end brings the bottom of the grid into view.
+  const dataview::PagingState& s = pager_->State();
+  if (s.bPagingBackward && s.lRowsFromEnd == 0 && g.MaxRows() > 2) DataGrid->SetActiveCell(1, g.MaxRows() - 2);
+}
+
+void frmData::TimePages() { pager_->Step(); if (pager_->State().bPagingDone) tmrDataView->stop(); }
+
+void frmData::EndPaging(bool removePlaceholder) {
+  tmrDataView->stop();
+  pager_->End(removePlaceholder);
+}
+
+bool frmData::PagingTimerActive() const { return tmrDataView->isActive(); }
+
+void frmData::InitializeDataViewVariables() {
+  ClearDataGrid();
+  DataGrid->show();
+  App().bIUSSelectionChanged = true;
+  sRemovedDataRows.clear();
+  sSortClause = QStringLiteral(" ORDER BY [A].AreaNId");
+  sMostRecentCondition.clear();
+  bRequeryData = false;
+  chkFilters->blockSignals(true);
+  chkFilters->setChecked(false);
+  chkFilters->blockSignals(false);
+  chkFilters->setEnabled(true);
+  cmdFilters->setEnabled(true);
+  SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
+  for (int k = 0; k < 3; ++k) {
+    lstAvailable[static_cast<size_t>(k)]->Items().Clear();
+    lstSelected[static_cast<size_t>(k)]->Items().Clear();
+  }
+  bSourcesOutOfDate = bUnitsOutOfDate = bSubpopsOutOfDate = bStatsOutOfDate = true;
+  iCurrentDataOption = 0;
+  iCurrentOptionList = 0;
+  FillTheSortOptions();
+  ResetPaging();
+}
+
+void frmData::ResetDataViewOptions() {
+  InitializeDataViewVariables();
+  const QColor back = SettingColor(App().vAppBackColor);
+  SetBackground(this, back);
+  SetBackground(picTop, back);
+  for (QWidget* p : PicDataOptions) SetBackground(p, back);
+  const QColor selected = SettingColor(App().vSelectedListBackColor);
+  for (ui::KeyedListView* l : lstSelected) {
+    if (!selected.isValid()) continue;
+    QPalette p = l->palette();
+    p.setColor(QPalette::Base, selected);
+    l->setPalette(p);
+  }
+  QIcon minus(PicturePath(QStringLiteral("minus.bmp"))), plus(PicturePath(QStringLiteral("plus.bmp")));
+  if (minus.isNull()) minus = OutlineSign(false);
+  if (plus.isNull()) plus = OutlineSign(true);
+  DataStats->Grid().RegisterPicture(QStringLiteral("minus"), minus);
+  DataStats->Grid().RegisterPicture(QStringLiteral("plus"), plus);
+  ResetDataGrid();
+  ResetStatsGrid();
+  cnQuorSel().Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0"));
+}
+
+QString frmData::DataFilter() const { return WizardDataFilter(); }
+
+// ---- Grids ----
+
+void frmData::ClearDataGrid() {
+  ui::DataGridModel& g = DataGrid->Grid();
+  g.ClearRange(-1, -1, -1, -1);
+  g.SetMaxRows(0);
+  g.SetMaxCols(dataview::kDataGridColumns);
+}
+
+void frmData::ResetDataGrid() {
+  bGridBusy = true;
+  ClearDataGrid();
+  SetDataGridCaptions();
+  bGridBusy = false;
+}
+
+void frmData::SetDataGridCaptions() {
+  ui::DataGridModel& g = DataGrid->Grid();
+  g.SetMaxCols(dataview::kDataGridColumns);
+  static const char* const keys[8] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                                      "Comm_Datavalue", "Comm_Unit", "Subpop", "Comm_Source"};
+  for (int c = 1; c <= 8; ++c) g.SetText(c, 0, GetString(QString::fromLatin1(keys[c - 1])));
+  for (int c = 9; c <= 12; ++c) g.SetColHidden(c, true);
+  g.SetColAlignment(dataview::colDatavalue, Qt::AlignRight | Qt::AlignVCenter);
+  static const double widths[8] = {10, 12, 28, 36, 12, 18, 16, 30};
+  for (int c = 1; c <= 8; ++c) DataGrid->SetColWidthChars(c, widths[c - 1]);
+}
+
+// ---- Status, events ----
+
+void frmData::SetStatus(const QString& text) {
+  if (IStepHost* host = StepHost()) host->SetStatusText(text);
+}
+
+void frmData::DataGrid_KeyDown(int& keyCode, int shift) {
+  if (keyCode == 46) {
+    View_Grid_PopUpMenuOptions(0);
+    return;
+  }
+  const dataview::PagingState& s = pager_->State();
+  if (keyCode == 35 && shift == 2 && !s.bPagingDone) {
+    tmrDataView->stop();
+    pager_->ToEnd();
+    tmrDataView->start(kTickMs);
+  } else if (keyCode == 36 && shift == 2 && !s.bPagingDone) {
+    tmrDataView->stop();
+    pager_->ToHome();
+    tmrDataView->start(kTickMs);
+  }
+}
+
+void frmData::DataGrid_MouseDown(int button) {
+  if (button != 2) return;
+  IStepHost* host = StepHost();
+  if (!host) return;
+  QList<QAction*> items = host->PopupEntries(QStringLiteral("mnu_popup_Data_View_Options"));
+  const bool rows = DataGrid->Grid().MaxRows() > 0;
+  for (QAction* a : items) a->setEnabled(rows);
+  if (rows && DataGrid->NextSelectedRow(0) < 0 && !items.isEmpty()) items[0]->setEnabled(false);
+  if (items.size() > 1) items[1]->setEnabled(!sRemovedDataRows.trimmed().isEmpty());
+  if (items.size() > 6) items[6]->setEnabled(pager_->State().bPagingDone);
+  host->ShowPopup(QStringLiteral("mnu_Data_View_Options"), QCursor::pos());
+  for (QAction* a : items) a->setEnabled(true);
+}
+
+void frmData::DataGrid_MouseMove() {
+  RestoreBackColorOfDataOptions();
+  if (!pager_->State().bPagingDone && pager_->Bound()) tmrDataView->start(kTickMs);
+}
+
+void frmData::DataGrid_Click(int col, int row) {
+  if (row > 0) {
+    ShowCellInStatusBar(row, col);
+    return;
+  }
+  Hourglass wait;
+  SortDataGrid(col);
+}
+
+void frmData::ShowCellInStatusBar(int row, int col) {
+  if (row <= 0) return;
+  const ui::DataGridModel& g = DataGrid->Grid();
+  const QString text = g.Text(col, row);
+  const QString heading = g.Text(col, 0);
+  SetStatus(QString());
+  const QString code = App().sLanguageCode;
+  const qsizetype open = code.indexOf(QLatin1Char('['));
+  // The list names languages by their bracketed code ("[en][fr]").
+  const QString bracketed = open >= 0 ? code.mid(open).trimmed() : code.trimmed();
+  const bool custom = !bracketed.isEmpty() && App().sCustomToolTip.contains(bracketed, Qt::CaseInsensitive);
+  if (!custom)
+    SetStatus(heading + QStringLiteral(": ") + text);
+  else if (col >= 3 && col != dataview::colDatavalue)
+    SetStatus(text);
+}
+
+void frmData::DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show) {
+  if (col != dataview::colDatavalue || row < 1) return;
+  const QString f = DataGrid->Grid().Text(dataview::colFootNID, row).trimmed();
+  bool ok = false;
+  const qint64 nid = f.toLongLong(&ok);
+  if (f.isEmpty() || !ok || nid == -1) return;
+  sql::Recordset rs = cnQuorSel().Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootnoteNId = ?"), {nid});
+  if (rs.IsOpen() && !rs.Eof() && !rs.Value(0).isNull()) {
+    *tip = rs.Value(0).toString();
+    *show = true;
+  }
+}
+
+void frmData::DataGrid_TopLeftChange(int newTop) { ShowWaitForUnloadedRows(newTop); }
+
+void frmData::ShowWaitForUnloadedRows(int newTopRow) {
+  const ui::DataGridModel& g = DataGrid->Grid();
+  bool counts = false;
+  for (int r = newTopRow; r <= newTopRow + 15 && r <= g.MaxRows(); ++r) {
+    if (DataGrid->IsRowVisible(r, true) && g.Text(dataview::colTimePeriod, r).trimmed().isEmpty() &&
+        !g.RowHidden(r)) {
+      counts = true;
+      break;
+    }
+  }
+  if (!counts) {
+    if (waitWindowShown_) CloseProgressWindow();
+    waitWindowShown_ = false;
+  } else if (!pager_->State().bPagingDone && !waitWindowShown_) {
+    // One wait window at a time: a further scroll over unloaded rows keeps the one shown.
+    waitWindowShown_ = StartProgressWindow(height() / 3, width() / 3);
+  }
+}
+
+void frmData::keyPressEvent(QKeyEvent* event) {
+  int code = ui::KeyCodeOf(*event);
+  AddressBarShortcut(code, ui::ShiftOf(event->modifiers()));
+  QWidget::keyPressEvent(event);
+}
+
+bool frmData::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < 9; ++i) {
+    if (watched != lblDataOptions[static_cast<size_t>(i)]) continue;
+    if (event->type() == QEvent::MouseButtonPress)
+      lblDataOptions_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
+    else if (event->type() == QEvent::Enter && i != iCurrentDataOption) {
+      // Paging pauses while the pointer rests on the strip; the grid lets it go on.
+      tmrDataView->stop();
+      SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(App().vAppMouseMoveBackColor));
+    }
+    return false;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmData::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+// ---- Option pages ----
+
+void frmData::ShowDataOptionsAsPerSettings() {
+  for (QFrame* l : Line1) l->hide();
+  for (QWidget* p : PicDataOptions) p->hide();
+  chkFilters->hide();
+  int x = 300;
+  for (int i = 0; i < 9; ++i) {
+    QLabel* l = lblDataOptions[static_cast<size_t>(i)];
+    l->hide();
+    const PairRow& entry = App().sDataTabs[static_cast<size_t>(i)];
+    if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
+    l->setText(entry[1]);
+    l->adjustSize();
+    l->move(TwipsToPx(x), l->y());
+    l->show();
+    x += PxToTwips(l->width()) + 300;
+    if (i < 8) {
+      QFrame* f = Line1[static_cast<size_t>(i)];
+      f->move(TwipsToPx(x), f->y());
+      f->show();
+      x += PxToTwips(f->width()) + 300;
+    }
+  }
+  chkFilters->show();
+  PicDataOptions[0]->show();
+  PicDataOptions[0]->raise();
+}
+
+void frmData::RestoreBackColorOfDataOptions() {
+  const QColor back = SettingColor(App().vAppBackColor);
+  for (int i = 0; i < 9; ++i)
+    if (i != iCurrentDataOption) SetBackground(lblDataOptions[static_cast<size_t>(i)], back);
+}
+
+void frmData::ShowThisDataOption(int index) {
+  if (index < 0 || index > 7) return;
+  SetBackground(lblDataOptions[static_cast<size_t>(iCurrentDataOption)], SettingColor(App().vAppBackColor));
+  iCurrentDataOption = index;
+  SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(App().vAppSelBackColor));
+  PicDataOptions[static_cast<size_t>(index)]->show();
+  PicDataOptions[static_cast<size_t>(index)]->raise();
+  if (index == 0) {
+    chkFilters->show();
+    cmdFilters->show();
+  } else if (index >= 2 && index <= 4) {
+    ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
+    l->setFocus();
+    if (l->SelectedItem() > 0) SetStatus(l->Items().Text(l->SelectedItem()));
+  } else if (index == 7) {
+    ArrangePresentationOptions();
+  }
+}
+
+void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
+  if (button != Qt::LeftButton) return;
+  if (index == 8) {
+    ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+    return;
+  }
+  chkFilters->hide();
+  cmdFilters->hide();
+  Hourglass wait;
+  SetStatus(lblDataOptions[static_cast<size_t>(index)]->text());
+  for (QWidget* p : PicDataOptions) p->hide();
+  repaint();
+  ShowThisDataOption(index);
+  switch (index) {
+    case 1:
+      if (bStatsOutOfDate) DrawStats();
+      bStatsOutOfDate = false;
+      break;
+    case 2:
+    case 3:
+    case 4:
+      iCurrentOptionList = index - 2;
+      break;
+    case 5:
+      iCurrentOptionList = 3;
+      break;
+    default:
+      break;
+  }
+  if (index >= 2 && index <= 4) {
+    ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
+    if (l->Items().Count() > 0) {
+      if (l->SelectedItem() == 0) l->SetSelectedItem(1);
+      SetStatus(l->Items().Text(l->SelectedItem()));
+    }
+  }
+  if (index == 7) ArrangePresentationOptions();
+}
+
+// ---- Option lists ----
+
+void frmData::FillTheSortOptions() {
+  ui::KeyedListModel& avl = lstAvailable[3]->Items();
+  avl.Clear();
+  static const char* const fields[8][2] = {
+      {"Comm_Area Id", "A.AreaID"},        {"Comm_Area Name", "A.AreaName"}, {"Comm_Datavalue", "D.DataValue"},
+      {"Comm_Indicator", "IUS.[Indicator]"}, {"Comm_Source", "IUS.Source"},  {"Subpop", "IUS.Subpop"},
+      {"Comm_Unit", "IUS.Unit"},           {"Comm_Time", "T.[TimePeriod]"},
+  };
+  for (const auto& f : fields) avl.Add(QString::fromLatin1(f[1]), SetCaption(QString::fromLatin1(f[0])));
+  ui::KeyedListModel& sel = lstSelected[3]->Items();
+  sel.Clear();
+  sel.Add(QStringLiteral("A.AreaID"), SetCaption(QStringLiteral("Comm_Area Id")));
+}
+
+void frmData::FillTheCalculateOptions() {
+  ui::KeyedListModel& l = lstCalculate->Items();
+  l.SetImageLists({QIcon(PicturePath(QStringLiteral("calc.gif")))}, {QIcon(PicturePath(QStringLiteral("calc.gif")))},
+                  {});
+  l.Clear();
+  static const char* const kinds[6][2] = {{"C0", "PERCENT"}, {"C1", "HMINUS"},   {"C3", "COMPOSITE INDEX"},
+                                          {"C5", "SUBTOTAL"}, {"C4", "TRANSFORM"}, {"C2", "FORMULA"}};
+  for (const auto& k : kinds) l.Add(QString::fromLatin1(k[0]), SetCaption(QString::fromLatin1(k[1])), 0, 1);
+}
+
+void frmData::FillThePresentationOptions() {
+  static const char* const keys[3] = {"PRES_Table", "PRES_Graph", "GALLERY Map"};
+  static const char* const pictures[3] = {"PRESENT_TABLE.gif", "PRESENT_GRAPH.gif", "PRESENT_MAP.gif"};
+  for (int i = 0; i < 3; ++i) {
+    QPixmap pic(PicturePath(QString::fromLatin1(pictures[i])));
+    if (!pic.isNull()) picPresentationOptions[static_cast<size_t>(i)]->setPixmap(pic.scaled(100, 100, Qt::KeepAspectRatio));
+    picPresentationOptions[static_cast<size_t>(i)]->setAccessibleName(GetString(QString::fromLatin1(keys[i])));
+    lblMiddle[static_cast<size_t>(i)]->setText(GetString(QString::fromLatin1(keys[i])));
+  }
+  ArrangePresentationOptions();
+}
+
+// ---- Grid popup ----
+
+void frmData::View_Grid_PopUpMenuOptions(int index) {
+  ui::DataGridModel& g = DataGrid->Grid();
+  switch (index) {
+    case 0: {
+      if (g.MaxRows() == 0 || DataGrid->NextSelectedRow(0) < 0) return;
+      Hourglass wait;
+      QList<int> rows;
+      for (int r = DataGrid->NextSelectedRow(0); r > 0; r = DataGrid->NextSelectedRow(r)) rows << r;
+      // Removing rows while pages still arrive would move the rows the pager writes to; the
+      // rest of the result is loaded first.
+      while (!pager_->State().bPagingDone && pager_->Bound()) TimePages();
+      tmrDataView->stop();
+      DataGrid->SetRedraw(false);
+      for (int k = 0; k < rows.size(); ++k) {
+        const int row = rows[k] - k;
+        const QString id = g.Text(dataview::colRowNID, row);
+        if (sRemovedDataRows.trimmed().isEmpty())
+          sRemovedDataRows = id;
+        else
+          sRemovedDataRows += QLatin1Char(',') + id;
+        g.DeleteRows(row, 1);
+        bStatsOutOfDate = true;
+      }
+      DataGrid->SetRedraw(true);
+      break;
+    }
+    case 1:
+      if (sRemovedDataRows.trimmed().isEmpty()) return;
+      {
+        Hourglass wait;
+        EndPaging(false);
+        sRemovedDataRows.clear();
+        ResetDataGrid();
+        StartPaging(MakeQryWithoutDeleted() + DataFilter() + sSortClause);
+        bStatsOutOfDate = true;
+      }
+      break;
+    case 3: {
+      qint64 count = rsNumberID ? rsNumberID->RowCount() : 0;
+      if (!sRemovedDataRows.trimmed().isEmpty()) count -= sRemovedDataRows.count(QLatin1Char(',')) + 1;
+      ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace qv

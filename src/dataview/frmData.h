@@ -1,0 +1,185 @@
+// The data view, the fourth step: every data value of the current selection in the data grid,
+// filled page by page by a 100 ms timer, with the statistics, the option lists (sources,
+// units, subgroups, sort fields), the calculation and presentation choices on pages selected
+// by a strip of option labels.
+//
+// The data query gives identifiers only and is read through a result window (the rows stay in
+// SQLite); each tick builds one page of display records (DataPage.h) and the pager pastes it
+// (DataPaging.h). Every new query replaces the result window and the pager's binding before
+// anything else, so no page of an earlier result is ever pasted after a reset.
+//
+// Files: frmData.cpp (load, query, paging, events), frmData_Layout.cpp (captions, option
+// strip, layout), frmData_Stats.cpp (statistics grid).
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "dataview/DataPage.h"
+#include "dataview/DataPaging.h"
+#include "ui/StepWindow.h"
+
+class QCheckBox;
+class QLabel;
+class QFrame;
+class QPushButton;
+class QSplitter;
+class QTimer;
+
+namespace qv::sql {
+class ResultWindow;
+}
+namespace qv::ui {
+class DataGridView;
+class KeyedListView;
+}  // namespace qv::ui
+
+namespace qv {
+
+// The statistics query: every level of the summary, in outline order, over the rows of the
+// grid less what `dataFilter` (" AND ..." conditions) leaves out.
+QString StatsQuery(const QString& dataFilter);
+
+class frmData : public QWidget, public IStepWindow {
+  Q_OBJECT
+
+ public:
+  explicit frmData(QWidget* parent = nullptr);
+  ~frmData() override;
+
+  // IStepWindow
+  int SelectedCount() override;
+  void RestoreOptionColours() override;
+  void EnterStep(bool selectionChanged) override;
+  void StopWork() override;
+  void RefreshStep() override;
+  void ShutDown() override;
+  void PopupCommand(const QString& menu, int level, int& index) override;
+
+  // Load and layout.
+  void Form_Load();
+  void Form_Resize();
+  void SetCaptions();
+  void SetCaptionsForOtherFormControls();
+
+  // Query and paging.
+  bool MakeQryForTheGrid();
+  bool CheckSelections();
+  static QString MainQuery();
+  static QString MakeQryWithoutDeleted();
+  bool StartPaging(const QString& query);
+  void ResetPaging();
+  void TimePages();
+  void EndPaging(bool removePlaceholder);
+  void InitializeDataViewVariables();
+  void ResetDataViewOptions();
+  const dataview::PagingState& Paging() const { return pager_->State(); }
+  bool PagingTimerActive() const;
+
+  // Option strip and pages.
+  void ShowDataOptionsAsPerSettings();
+  void ShowThisDataOption(int index);
+  void RestoreBackColorOfDataOptions();
+  // A left press on option label `index` (switches the page or opens the gallery).
+  void lblDataOptions_MouseDown(int index, Qt::MouseButton button);
+  int CurrentDataOption() const { return iCurrentDataOption; }
+
+  // Grids.
+  void ResetDataGrid();
+  void SetDataGridCaptions();
+  void ClearDataGrid();
+  void ResetStatsGrid();
+  void SetStatsGridCaptions();
+  void ClearStatsGrid();
+  void DrawStats();
+  void ShowHideRows(int row);
+  bool StatsOutOfDate() const { return bStatsOutOfDate; }
+
+  // Option lists.
+  void FillTheSortOptions();
+  void FillTheCalculateOptions();
+  void FillThePresentationOptions();
+
+  // Sorting and filters.
+  static QString GetColumnCaption(int column);
+  void SortDataGrid(int column);
+  void RequerySorted(int column);
+  void AddSortItem(const QString& text, const QString& letter);
+  QString SortClauseFromSortPage() const;
+  void GenerateDataTable();
+  bool GenerateMostRecentData();
+  void cmdFilters_Click();
+  // The condition the wizards append to their queries over "Data AS D": the removed rows and
+  // the most-recent filter, each beginning " AND "; empty when neither applies.
+  QString WizardDataFilter() const;
+  QString MostRecentCondition() const { return sMostRecentCondition; }
+  bool RequeryPending() const { return bRequeryData; }
+
+  // Grid popup commands (the main window's "mnu_popup_Data_View_Options").
+  void View_Grid_PopUpMenuOptions(int index);
+  QString RemovedDataRows() const { return sRemovedDataRows; }
+  QString DataFilter() const;
+  QString SortClause() const { return sSortClause; }
+
+  // Controls (the window's own names).
+  QWidget* picTop = nullptr;
+  std::array<QLabel*, 9> lblDataOptions{};
+  std::array<QFrame*, 8> Line1{};
+  QCheckBox* chkFilters = nullptr;
+  QPushButton* cmdFilters = nullptr;
+  std::array<QWidget*, 8> PicDataOptions{};
+  ui::DataGridView* DataGrid = nullptr;
+  ui::DataGridView* DataStats = nullptr;
+  std::array<ui::KeyedListView*, 4> lstAvailable{};
+  std::array<ui::KeyedListView*, 4> lstSelected{};
+  std::array<QSplitter*, 4> SSSplitterAvl{};
+  ui::KeyedListView* lstCalculate = nullptr;
+  std::array<QLabel*, 3> picPresentationOptions{};
+  std::array<QLabel*, 3> lblMiddle{};
+  QTimer* tmrDataView = nullptr;
+
+  // Lookups of the last page built (for measuring and tests).
+  const std::array<int, 4>& LastPageLookups() const { return lastLookups_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ArrangeDataOptions();
+  void ArrangePresentationOptions();
+  dataview::PageRows MakePage(qint64 first, int count);
+  void AfterPaste(int firstRow, int lastRow);
+  void DataGrid_KeyDown(int& keyCode, int shift);
+  void DataGrid_MouseDown(int button);
+  void DataGrid_MouseMove();
+  void DataGrid_Click(int col, int row);
+  void DataGrid_TopLeftChange(int newTop);
+  void DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show);
+  void DataStats_Click(int col, int row);
+  void ShowCellInStatusBar(int row, int col);
+  void ShowWaitForUnloadedRows(int newTopRow);
+  void SetStatus(const QString& text);
+  QString PicturePath(const QString& fileName) const;
+
+  std::unique_ptr<sql::ResultWindow> rsNumberID;
+  std::unique_ptr<dataview::DataPager> pager_;
+  std::array<int, 4> lastLookups_{};
+  std::array<QVector<int>, 4> lastGlobalRows_{};
+  int iCurrentDataOption = 0;
+  int iCurrentOptionList = 0;
+  bool bStatsOutOfDate = true;
+  bool bSourcesOutOfDate = true, bUnitsOutOfDate = true, bSubpopsOutOfDate = true;
+  bool bGridBusy = false;
+  bool waitWindowShown_ = false;
+  QString sSortClause = QStringLiteral(" ORDER BY [A].AreaNId");
+  QString sRemovedDataRows;
+  QString sMostRecentCondition;
+  bool bRequeryData = false;
+};
+
+}  // namespace qv

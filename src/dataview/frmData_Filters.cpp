@@ -1,0 +1,174 @@
+// What changes which rows the data grid shows after its first query, and in what order: the
+// heading sort (inside the grid when every row is loaded, otherwise by querying again), the
+// sort page's order, the most-recent-data filter, and the condition handed to the wizards.
+//
+// The most-recent filter takes each indicator-unit-subgroup and area's latest period from the
+// rows the grid can show (selected periods and areas, included source pairs only) and keeps
+// only those rows; its condition is emptied by every other re-query, so the wizards never get a
+// condition of an earlier result, and it is never an empty list.
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "dataview/frmData.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/DataGridView.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kInGridSortLimit = 50000;
+
+const char* const kSortFields[9] = {"",           "T.TimePeriod", "A.AreaID",   "A.AreaName", "IUS.[Indicator]",
+                                    "D.DataValue", "IUS.[Unit]",  "IUS.[Subpop]", "IUS.[Source]"};
+const char* const kHeadingKeys[9] = {"",          "Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                                     "Comm_Datavalue", "Comm_Unit", "Subpop",       "Comm_Source"};
+
+void Report(const QString& procedure) {
+  const sql::Error& e = cnQuorSel().LastError();
+  ReportError(e.code, e.description, procedure);
+}
+
+}  // namespace
+
+QString frmData::GetColumnCaption(int column) {
+  if (column < 1 || column > 8) return QString();
+  return SetCaption(QString::fromLatin1(kHeadingKeys[column]));
+}
+
+void frmData::SortDataGrid(int column) {
+  if (bGridBusy || column < 1 || column > 8) return;
+  SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
+  EndPaging(false);
+  ui::DataGridModel& g = DataGrid->Grid();
+  for (int c = 1; c <= 8; ++c) g.SetPicture(c, 0, QString());
+  const bool inGrid = column != dataview::colDatavalue && Paging().bPagingDone && g.MaxRows() <= kInGridSortLimit;
+  if (inGrid) {
+    const bool descending = g.SortIndicator(column) == 1;
+    g.SortRows(column, !descending);
+    g.SetSortIndicator(column, descending ? 2 : 1);
+  } else {
+    RequerySorted(column);
+  }
+  lstSelected[3]->Items().Clear();
+  const bool ascending = g.SortIndicator(column) == 1;
+  AddSortItem(GetColumnCaption(column), ascending ? QStringLiteral("A") : QStringLiteral("D"));
+  g.SetPicture(column, 0, ascending ? QStringLiteral("ASC") : QStringLiteral("DES"));
+  SetStatus(QString());
+}
+
+void frmData::RequerySorted(int column) {
+  ui::DataGridModel& g = DataGrid->Grid();
+  ClearDataGrid();
+  const bool wasDescending = g.SortIndicator(column) == 2;
+  sSortClause = QStringLiteral(" ORDER BY ") + QString::fromLatin1(kSortFields[column]) +
+                (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc"));
+  if (chkFilters->isChecked()) {
+    GenerateMostRecentData();
+  } else {
+    EndPaging(false);
+    ResetDataGrid();
+    sMostRecentCondition.clear();
+    StartPaging(MakeQryWithoutDeleted() + sSortClause);
+  }
+  g.SetSortIndicator(column, wasDescending ? 1 : 2);
+}
+
+void frmData::AddSortItem(const QString& text, const QString& letter) {
+  const ui::KeyedListModel& avl = lstAvailable[3]->Items();
+  QString key;
+  for (int i = 1; i <= avl.Count(); ++i)
+    if (avl.Text(i).compare(text, Qt::CaseInsensitive) == 0) key = avl.Key(i);
+  lstSelected[3]->Items().Add(key, text, 0, letter == QLatin1String("A") ? 3 : 4);
+}
+
+QString frmData::SortClauseFromSortPage() const {
+  QString clause;
+  const ui::KeyedListModel& sel = lstSelected[3]->Items();
+  for (int i = 1; i <= sel.Count(); ++i) {
+    clause += QLatin1Char(',') + sel.Key(i);
+    if (sel.SmallIcon(i) != 3) clause += QStringLiteral(" Desc");
+  }
+  if (clause.trimmed().isEmpty()) return QString();
+  return QStringLiteral(" ORDER BY ") + clause.mid(1);
+}
+
+void frmData::GenerateDataTable() {
+  sSortClause = SortClauseFromSortPage();
+  DataGrid->hide();
+  if (bRequeryData) {
+    sRemovedDataRows.clear();
+    sMostRecentCondition.clear();
+    EndPaging(true);
+    ResetDataGrid();
+    StartPaging(MakeQryWithoutDeleted() + sSortClause);
+    bRequeryData = false;
+  }
+  DataGrid->show();
+  SetStatus(QString());
+}
+
+bool frmData::GenerateMostRecentData() {
+  sql::Connection& cn = cnQuorSel();
+  sRemovedDataRows.clear();
+  sMostRecentCondition.clear();
+  cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD]"));
+  // The latest selected period with data, per included indicator-unit-subgroup and selected area,
+  // over the source pairs the grid shows.
+  if (!cn.Execute(QStringLiteral(
+          "CREATE TABLE [_DataMRD] AS SELECT D.IUSNId, D.AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod "
+          " FROM _SelTimePeriod AS T INNER JOIN (_SelArea AS A INNER JOIN (_SelIUSNId AS IUS INNER JOIN "
+          " Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId) ON A.AreaNId = D.AreaNId) "
+          " ON T.TimePeriodNId = D.TimePeriodNId WHERE IUS.Deleted = 0 GROUP BY D.IUSNId, D.AreaNId")))
+    Report(QStringLiteral("GenerateMostRecentData"));
+  cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
+  // The rows of that period, of the included source pairs only.
+  if (!cn.Execute(QStringLiteral(
+          "CREATE TABLE _DataMRD1 AS SELECT M.IUSNId, M.AreaNId, M.MaxOfTimePeriod, CStr(D.RowNId) AS MAXRowNId "
+          " FROM _DataMRD AS M INNER JOIN Data AS D ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
+          " INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId AND T.TimePeriod = M.MaxOfTimePeriod "
+          " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
+          " WHERE IUS.Deleted = 0")))
+    Report(QStringLiteral("GenerateMostRecentData"));
+  const QString query = QStringLiteral(
+      "SELECT DISTINCT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
+      " FROM _SelIUSNId AS IUS INNER JOIN Data AS D ON IUS.SourceNId = D.SourceNId AND IUS.IUSNId = D.IUSNId "
+      " INNER JOIN _SelArea AS A ON A.AreaNId = D.AreaNId INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = "
+      "D.TimePeriodNId WHERE D.RowNId IN (SELECT CAST(MAXRowNId AS INTEGER) FROM _DataMRD1)") + sSortClause;
+  QStringList ids;
+  sql::Recordset rs = cn.Query(QStringLiteral("SELECT MAXRowNId FROM [_DataMRD1]"));
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) ids << rs.Value(0).toString();
+  if (!ids.isEmpty()) sMostRecentCondition = QStringLiteral(" AND D.RowNId in (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
+  EndPaging(false);
+  ResetDataGrid();
+  // An empty result says so (message "031") and leaves no condition for the wizards.
+  return StartPaging(query);
+}
+
+QString frmData::WizardDataFilter() const {
+  QString filter;
+  if (!sRemovedDataRows.trimmed().isEmpty())
+    filter = QStringLiteral(" AND D.RowNID not in(") + sRemovedDataRows + QStringLiteral(") ");
+  if (!sMostRecentCondition.trimmed().isEmpty()) filter += sMostRecentCondition;
+  return filter;
+}
+
+void frmData::cmdFilters_Click() {
+  Hourglass wait;
+  GenerateMostRecentData();
+  chkFilters->blockSignals(true);
+  chkFilters->setChecked(true);
+  chkFilters->blockSignals(false);
+  chkFilters->setEnabled(false);
+  cmdFilters->setEnabled(false);
+}
+
+}  // namespace qv

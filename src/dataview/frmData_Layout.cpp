@@ -1,0 +1,176 @@
+// The data view's captions, its strip of option labels and the layout of its pages, in twips.
+// The window sits in the main window's central area, above the status bar, so its own height
+// is what the pages share.
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+
+#include <cmath>
+
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "dataview/frmData.h"
+#include "ui/Captions.h"
+#include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
+
+namespace qv {
+
+namespace {
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+int Tw(int px) { return PxToTwips(px); }
+
+// Sets a geometry in twips; a negative size keeps the size the widget had, as the layout
+// asks, and the position still follows.
+void Place(QWidget* w, double left, double top, double width, double height) {
+  const int wpx = width < 0 ? w->width() : Px(width);
+  const int hpx = height < 0 ? w->height() : Px(height);
+  w->setGeometry(Px(left), Px(top), wpx, hpx);
+}
+
+}  // namespace
+
+void frmData::SetCaptions() {
+  static const char* const keys[9] = {"VIEW",      "STAT",     "Comm_Source", "Comm_Unit",          "Subpop",
+                                      "Sort",      "Calculate", "Present",    "FP_LBL_GALL_CAPTION"};
+  for (int i = 0; i < 9; ++i) {
+    QLabel* l = lblDataOptions[static_cast<size_t>(i)];
+    // A menu's access-key mark has no meaning on a label.
+    l->setText(SetCaption(QString::fromLatin1(keys[i])).remove(QLatin1Char('&')));
+    l->setAccessibleName(l->text());
+    l->adjustSize();
+  }
+  chkFilters->setToolTip(GetString(QStringLiteral("Filters")));
+  cmdFilters->setToolTip(chkFilters->toolTip());
+  chkFilters->setAccessibleName(chkFilters->toolTip());
+  cmdFilters->setAccessibleName(chkFilters->toolTip());
+  ArrangeDataOptions();
+}
+
+void frmData::SetCaptionsForOtherFormControls() {
+  DataGrid->hide();
+  SetDataGridCaptions();
+  DataGrid->show();
+  SetStatsGridCaptions();
+  struct Heads {
+    ui::KeyedListView* list;
+    QStringList keys;
+  };
+  const QList<Heads> heads{
+      {lstAvailable[0], {"Comm_Indicator", "Comm_Unit", "Subpop", "Sources_Available"}},
+      {lstSelected[0], {"Comm_Indicator", "Comm_Unit", "Subpop", "Sources_Selected"}},
+      {lstAvailable[1], {"Comm_Indicator", "Units_Available"}},
+      {lstSelected[1], {"Comm_Indicator", "Units_Selected"}},
+      {lstAvailable[2], {"Comm_Indicator", "Subpop_Available"}},
+      {lstSelected[2], {"Comm_Indicator", "Subpop_Selected"}},
+      {lstAvailable[3], {"Available"}},
+      {lstSelected[3], {"Selected"}},
+  };
+  for (const Heads& h : heads) {
+    for (int c = 0; c < h.keys.size() && c < h.list->Items().ColumnCount(); ++c)
+      h.list->Items().SetColumnText(c + 1, SetCaption(h.keys[c]));
+    h.list->setAccessibleName(h.list->Items().ColumnCount() > 0 ? h.list->Items().ColumnText(1) : QString());
+  }
+  lstCalculate->setAccessibleName(lblDataOptions[6]->text());
+}
+
+void frmData::ArrangeDataOptions() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenPx = screen ? screen->geometry().width() : 1024;
+  const int gap = screenPx <= 640 ? 200 : 300;
+  int x = gap;
+  for (QFrame* f : Line1) f->hide();
+  int labels = 0, lines = 0, lastLine = -1;
+  for (int i = 0; i < 9; ++i) {
+    QLabel* l = lblDataOptions[static_cast<size_t>(i)];
+    l->hide();
+    const PairRow& entry = App().sDataTabs[static_cast<size_t>(i)];
+    if (entry[0].trimmed().toUpper() != QLatin1String("TRUE")) continue;
+    ++labels;
+    l->adjustSize();
+    l->show();
+    l->move(Px(x), Px(60));
+    x += Tw(l->width()) + gap;
+    if (i < 8) {
+      QFrame* f = Line1[static_cast<size_t>(i)];
+      f->show();
+      ++lines;
+      lastLine = i;
+      f->setGeometry(Px(x), Px(30), 2, Px(400));
+      x += Tw(f->width()) + gap;
+    }
+  }
+  chkFilters->move(Px(x), Px(60));
+  cmdFilters->setGeometry(chkFilters->x() + Px(240), Px(30), Px(360), Px(390));
+  if (labels > 0 && labels == lines && lastLine >= 0) Line1[static_cast<size_t>(lastLine)]->hide();
+}
+
+void frmData::Form_Resize() {
+  const int windowW = Tw(width()), windowH = Tw(height());
+  const int stripH = 465;
+  Place(picTop, -30, -30, windowW, stripH);
+  for (int i = 0; i < 8; ++i) {
+    QWidget* page = PicDataOptions[static_cast<size_t>(i)];
+    const int top = stripH + 10;
+    const int pageH = windowH - top - 100;
+    const int pageW = (i == 0 || i == 2 || i == 4) ? windowW - 60 : windowW - 10;
+    Place(page, 10, top, pageW, pageH);
+    const int w = Tw(page->width()), h = Tw(page->height());
+    switch (i) {
+      case 0:
+        Place(DataGrid, -10, -10, w - 70, h - 120);
+        break;
+      case 1:
+        Place(DataStats, 0, 0, w - 120, h - 120);
+        break;
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+        Place(SSSplitterAvl[static_cast<size_t>(i - 2)], 0, 0, w - 90, h - 150);
+        break;
+      case 6:
+        Place(lstCalculate, 0, 0, w - 60, h - 60);
+        if (lstCalculate->Items().ColumnCount() > 0)
+          lstCalculate->Items().SetColumnWidth(lstCalculate->Items().ColumnCount(), Tw(lstCalculate->width()));
+        break;
+      default:
+        break;
+    }
+  }
+  ArrangePresentationOptions();
+  ArrangeDataOptions();
+}
+
+void frmData::ArrangePresentationOptions() {
+  QWidget* page = PicDataOptions[7];
+  const int gap = 1200;
+  const int n = static_cast<int>(picPresentationOptions.size());
+  const int picW = Tw(picPresentationOptions[0]->width()), picH = Tw(picPresentationOptions[0]->height());
+  const int pageW = Tw(page->width()), pageH = Tw(page->height());
+  const int top = static_cast<int>(std::nearbyint(pageH / 2.0 - picH / 2.0 - 500));
+  const int totalGap = gap * (n - 1);
+  double x = std::nearbyint(pageW / 2.0 - n * picW / 2.0 - totalGap / (n / 2.0));
+  QFont captionFont = lblMiddle[0]->font();
+  captionFont.setBold(true);
+  const int productSize = App().iFontSize > 0 ? App().iFontSize : 8;
+  captionFont.setPointSizeF(productSize * 1.5);
+  for (int i = 0; i < n; ++i) {
+    QLabel* pic = picPresentationOptions[static_cast<size_t>(i)];
+    QLabel* cap = lblMiddle[static_cast<size_t>(i)];
+    pic->move(Px(x), Px(top));
+    cap->setFont(captionFont);
+    cap->adjustSize();
+    cap->move(pic->x() + pic->width() / 2 - cap->width() / 2, pic->y() + pic->height() + Px(120));
+    cap->show();
+    x = std::nearbyint(x + picW + gap);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,181 @@
+// The statistics page: count, minimum, maximum, average and sample standard deviation of the
+// rows the data grid shows, per indicator, per unit and per subgroup, as an outline whose
+// indicator rows collapse and expand their group. A group's state is the picture its
+// indicator row shows; the row's item data holds how many rows follow it in its group.
+#include <QApplication>
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/ValueFormats.h"
+#include "dataview/frmData.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/DataGridView.h"
+#include "ui/Hourglass.h"
+
+namespace qv {
+
+namespace {
+
+const QString kExpanded = QStringLiteral("minus");
+const QString kCollapsed = QStringLiteral("plus");
+
+// One level of the summary; `level` 0 indicator, 1 unit, 2 subgroup. The level is a column of
+// its own, so a unit or subgroup really named "--" is still told apart from the placeholder.
+QString StatsSelect(int level, const QString& from, const QString& filter) {
+  static const char* const heads[3] = {
+      " SELECT IUS.IndicatorGId, IUS.[Indicator], '--' as Unit, '--' as Subpop, ",
+      " SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, '--' as Subpop, ",
+      " SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, ",
+  };
+  static const char* const tails[3] = {
+      " '--' as UnitGId, '--' as SubpopGId, 0 AS Lvl ",
+      " IUS.UnitGId, '--' as SubpopGId, 1 AS Lvl ",
+      " IUS.UnitGId, IUS.SubpopGId, 2 AS Lvl ",
+  };
+  static const char* const groups[3] = {
+      " GROUP BY IUS.IndicatorGId, IUS.[Indicator] ",
+      " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId ",
+      " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.UnitGId, IUS.SubpopGId ",
+  };
+  return QString::fromLatin1(heads[level]) +
+         QStringLiteral("Count(D.Datavalue) AS CountOfDatavalue, Min(D.Datavalue) AS MinOfDatavalue, "
+                        "Max(D.Datavalue) AS MaxOfDatavalue, Format(Avg(D.Datavalue),'#.00') AS AvgOfDatavalue, "
+                        "Format(StDev(D.Datavalue),'#.00') AS StDevOfDatavalue, ") +
+         QString::fromLatin1(tails[level]) + from + filter + QStringLiteral(" ") + QString::fromLatin1(groups[level]);
+}
+
+}  // namespace
+
+QString StatsQuery(const QString& dataFilter) {
+  const QString from = QStringLiteral(
+      " FROM _SelIUSNId AS IUS INNER JOIN ((_SelTimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = "
+      "D.TimePeriodNId) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND "
+      "(IUS.IUSNId = D.IUSNId) WHERE IUS.Deleted = 0 ");
+  // Each indicator's rows together: its own row, then each unit's row followed by the unit's
+  // subgroup rows.
+  return QStringLiteral("SELECT * FROM (") + StatsSelect(0, from, dataFilter) + QStringLiteral(" UNION ALL ") +
+         StatsSelect(1, from, dataFilter) + QStringLiteral(" UNION ALL ") + StatsSelect(2, from, dataFilter) +
+         QStringLiteral(") ORDER BY [Indicator], IndicatorGId, Lvl > 0, Unit, UnitGId, Lvl, Subpop, SubpopGId");
+}
+
+void frmData::ClearStatsGrid() {
+  ui::DataGridModel& g = DataStats->Grid();
+  g.ClearRange(-1, -1, -1, -1);
+  g.SetMaxRows(0);
+  g.SetMaxCols(9);
+}
+
+void frmData::ResetStatsGrid() {
+  DataStats->hide();
+  ClearStatsGrid();
+  ui::DataGridModel& g = DataStats->Grid();
+  static const double widths[9] = {2, 2, 2, 33, 13, 19, 19, 19, 19};
+  for (int c = 1; c <= 9; ++c) DataStats->SetColWidthChars(c, widths[c - 1]);
+  g.SetColHidden(2, true);
+  g.SetColHidden(3, true);
+  g.SetColAlignment(4, Qt::AlignLeft | Qt::AlignVCenter);
+  for (int c = 5; c <= 9; ++c) g.SetColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  SetStatsGridCaptions();
+  DataStats->show();
+}
+
+void frmData::SetStatsGridCaptions() {
+  ui::DataGridModel& g = DataStats->Grid();
+  static const char* const keys[6] = {"IUS", "Count", "Min", "Max", "Avg", "StdDev"};
+  for (int c = 1; c <= 3; ++c) g.SetText(c, 0, QString());
+  for (int c = 4; c <= 9; ++c) g.SetText(c, 0, GetString(QString::fromLatin1(keys[c - 4])).remove(QLatin1Char('&')));
+}
+
+void frmData::DrawStats() {
+  Hourglass wait;
+  ResetStatsGrid();
+  sql::Recordset rs = cnQuorSel().Query(StatsQuery(DataFilter()));
+  if (!rs.IsOpen()) {
+    ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, QStringLiteral("DrawStats"));
+    return;
+  }
+  if (rs.Eof()) return;
+  DataStats->hide();
+  ui::DataGridModel& g = DataStats->Grid();
+  const AppState& a = App();
+  int r = 1, groupStart = 1, inGroup = 0;
+  QString previous;
+  auto closeGroup = [&] {
+    g.SetRowItemData(groupStart, inGroup - 1);
+    ShowHideRows(groupStart);
+  };
+  bool first = true;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString gid = rs.Value(0).toString();
+    if (!first && gid != previous) {
+      closeGroup();
+      g.SetMaxRows(g.MaxRows() + 1);
+      ++r;
+      groupStart = r;
+      inGroup = 0;
+    }
+    first = false;
+    previous = gid;
+    g.SetMaxRows(g.MaxRows() + 1);
+    const int level = rs.Value(11).toInt();
+    QString indent, label;
+    QString elementGid;
+    ui::CellFont font;
+    if (level == 0) {
+      label = rs.Value(1).toString();
+      elementGid = gid;
+      font.bold = true;
+      g.SetFont(4, r, 4, r, font);
+      g.SetPicture(1, r, kExpanded);
+    } else if (level == 1) {
+      indent = QStringLiteral("   ");
+      label = rs.Value(2).toString();
+      elementGid = rs.Value(9).toString();
+      font.italic = true;
+      g.SetFont(4, r, 4, r, font);
+    } else {
+      indent = QStringLiteral("      ");
+      label = rs.Value(3).toString();
+      elementGid = rs.Value(10).toString();
+    }
+    g.SetText(4, r, indent + SetCaption(label, nullptr, true));
+    if (elementGid.startsWith(QLatin1Char('-')) && a.bShowGlobalColor) g.SetForeColor(4, r, 4, r, a.lGlobalColor);
+    for (int f = 4; f <= 8; ++f) g.SetText(f + 1, r, GetNumberFormat(rs.Value(f)));
+    if (level == 0) g.SetBackColor(1, r, 9, r, 225 + 225 * 256 + 225 * 65536);
+    if (level == 1) g.SetBackColor(1, r, 9, r, 240 + 240 * 256 + 240 * 65536);
+    ++r;
+    ++inGroup;
+  }
+  closeGroup();
+  DataStats->show();
+}
+
+void frmData::ShowHideRows(int row) {
+  ui::DataGridModel& g = DataStats->Grid();
+  const QString picture = g.Picture(1, row);
+  bool hide = false;
+  if (picture == kExpanded) {
+    g.SetPicture(1, row, kCollapsed);
+    hide = true;
+  } else if (picture == kCollapsed) {
+    g.SetPicture(1, row, kExpanded);
+  } else {
+    return;
+  }
+  DataStats->SetRedraw(false);
+  const int count = g.RowItemData(row);
+  for (int r = row + 1; r <= row + count && r <= g.MaxRows(); ++r) g.SetRowHidden(r, hide);
+  DataStats->SetRedraw(true);
+}
+
+void frmData::DataStats_Click(int col, int row) {
+  if (col != 1 || row < 1 || DataStats->Grid().Picture(1, row).isEmpty()) return;
+  DataStats->hide();
+  ShowHideRows(row);
+  DataStats->show();
+}
+
+}  // namespace qv

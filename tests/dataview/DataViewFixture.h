@@ -1,0 +1,65 @@
+// The sample database opened as the program opens it, the English texts loaded, and a
+// selection made the way the selection steps write it (names copied into _SelIUSNId).
+#pragma once
+
+#include <QStringList>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/sql/Recordset.h"
+#include "shell/FavouriteFixture.h"
+
+namespace qv::test {
+
+struct DataViewFixture {
+  explicit DataViewFixture(const QString& patch = QString()) {
+    FillLanguageArray();
+    ReadTranslateFile();
+    AppState& a = App();
+    a.sCommonGraphicsFolder = "Graphics";
+    for (int i = 0; i < 9; ++i) a.sDataTabs[static_cast<size_t>(i)] = {"TRUE", QStringLiteral("Option %1").arg(i)};
+    a.vAppBackColor = QStringList{"236", "233", "216"};
+    a.vAppSelBackColor = QStringList{"255", "255", "255"};
+    fx.OpenSample("Sample.mdb", patch);
+  }
+  bool ok() const { return fx.ok && fx.lastError.isEmpty(); }
+
+  // Selects the IUS-source pairs, areas and periods matching the conditions (on the link
+  // names' columns: IUS for Indicator_Unit_subpop, A for Area, T for TimePeriod).
+  bool Select(const QString& ius, const QString& areas, const QString& periods) {
+    sql::Connection& cn = cnQuorSel();
+    const bool ok =
+        cn.Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, "
+                   "SourceNId, Source, RecommendedSource) "
+                   "SELECT IUS.IUSNId, I.IndicatorGId, I.Indicator, U.UnitGId, U.Unit, S.SubpopGId, S.Subpop, "
+                   "X.SourceNId, Src.Source, X.RecommendedSource FROM Indicator_Source X "
+                   "JOIN Indicator_Unit_subpop IUS ON IUS.IUSNId = X.IUSNId "
+                   "JOIN Indicator I ON I.IndicatorGId = IUS.IndicatorGId JOIN Unit U ON U.UnitGId = IUS.UnitGId "
+                   "JOIN Subpop S ON S.SubpopGId = IUS.SubpopGId LEFT JOIN Source Src ON Src.SourceNId = X.SourceNId "
+                   "WHERE " + ius) &&
+        cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                   "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area A WHERE " + areas) &&
+        cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod T WHERE " + periods);
+    if (!ok) lastError = cn.LastError().description;
+    return ok;
+  }
+
+  // Rows of a query on the working database, each "a|b|c".
+  static QStringList Rows(const QString& sql) {
+    QStringList rows;
+    sql::Recordset rs = cnQuorSel().Query(sql);
+    if (!rs.IsOpen()) return {"error: " + cnQuorSel().LastError().description};
+    for (; !rs.Eof(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
+      rows << fields.join('|');
+    }
+    return rows;
+  }
+
+  FavouriteFixture fx;
+  QString lastError;
+};
+
+}  // namespace qv::test
