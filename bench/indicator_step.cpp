@@ -1,6 +1,7 @@
 // The indicator step on the one-million-value database:
 //   - opening the step (the window, its trees and the selection read back) and listing the node
 //     that lists the most, the root of the sectors, with every IUS row of the database;
+//   - listing that node alone on a step opened once;
 //   - the very same query of that list stepped row by row through SQLite alone (the reference;
 //     the figures in bench/README.md are ratios to it).
 //
@@ -59,6 +60,20 @@ void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) {
   state.counters["items"] = items;
 }
 
+// The fill alone, on a step opened once.
+void BM_IndicatorStep_ListLargestNode(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  qv::frmIndicators w;
+  w.resize(1200, 700);
+  int items = 0;
+  for (auto _ : state) {
+    w.SetListViewFor(0, QStringLiteral("SEC"));
+    items = w.lstAvailable->Items().Count();
+  }
+  state.counters["items"] = items;
+}
+
 void BM_IndicatorStep_SqliteQueryAlone(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
@@ -78,6 +93,7 @@ void BM_IndicatorStep_SqliteQueryAlone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IndicatorStep_OpenAndListLargestNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_ListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_SqliteQueryAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace

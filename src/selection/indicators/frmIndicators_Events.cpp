@@ -221,6 +221,8 @@ bool frmIndicators::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
       RestoreBackColorOfIndicatorOptions();
       if (i != mCurrentIndOptionSelected) SetOptionBack(i, App().vAppMouseMoveBackColor);
+      // Handled here: the bar beneath would take the move for one off the labels.
+      return event->type() == QEvent::MouseMove;
     }
     return QWidget::eventFilter(watched, event);
   }

@@ -54,7 +54,7 @@ class FakeStepHost : public IStepHost {
 };
 
 struct IndicatorStepFixture {
-  explicit IndicatorStepFixture(const QString& language = QStringLiteral("English [en]")) {
+  explicit IndicatorStepFixture(const QString& language = QStringLiteral("English [en]"), const QString& patch = QString()) {
     AppState& a = App();
     ReadQuorINIFile();
     a.sAppPath = fx.app.appDir();
@@ -69,7 +69,7 @@ struct IndicatorStepFixture {
     a.iFontSize = 8;
     FillLanguageArray();
     ReadTranslateFile();
-    fx.OpenSample();
+    fx.OpenSample(QStringLiteral("Sample.mdb"), patch);
     SetStepHost(&host);
   }
   ~IndicatorStepFixture() {

@@ -1,0 +1,221 @@
+// The indicator step's events driven through its real widgets: the framework diagram (click,
+// hover, right press, a box dropped on the selected list), the tree popup and the two list
+// popups with every entry, the column sort, the collapse of a clicked node's siblings, the
+// hover colour of the option labels and the sort of the selected list by sector.
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+
+#include "core/MetadataPage.h"
+#include "platform/responder/Responder.h"
+#include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorStepFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QColor Fill(const CfDiagram* d, int i) { return d->CF_Shapes[static_cast<size_t>(i)]->property("fillColour").value<QColor>(); }
+
+int Popup(frmIndicators* w, const char* menu, int index) {
+  w->PopupCommand(menu, 0, index);
+  return index;
+}
+
+}  // namespace
+
+class frmIndicatorsEventsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void theDiagramBoxesAnswerTheMouse() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QTest::mouseClick(w->lblIndicatorOptions[2], Qt::LeftButton);
+    CfDiagram* d = w->TV_CF;
+    QVERIFY(d->isVisible());
+    const QColor rest(255, 255, 255), selected(0, 51, 153), hover(204, 221, 255);
+    QCOMPARE(w->vCurrentCFLabel, -1);
+    // Click: the box becomes current, the status bar shows its text, its indicators are listed.
+    QTest::mouseClick(d->CF_Labels[0], Qt::LeftButton);
+    QCOMPARE(w->vCurrentCFLabel, 0);
+    QCOMPARE(Fill(d, 0), selected);
+    QCOMPARE(s.host.status, d->CF_Labels[0]->text());
+    QVERIFY(w->lstAvailable->Items().Count() > 0);
+    // Hover: another box takes the hover colour and italics, and gives them back on leaving.
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(d->CF_Labels[1], &enter);
+    QCOMPARE(Fill(d, 1), hover);
+    QVERIFY(d->Italic(1));
+    QApplication::sendEvent(d->CF_Labels[1], &leave);
+    QCOMPARE(Fill(d, 1), rest);
+    QVERIFY(!d->Italic(1));
+    // The current box keeps its colour under the pointer.
+    QApplication::sendEvent(d->CF_Labels[0], &enter);
+    QCOMPARE(Fill(d, 0), selected);
+    // Right press: the box becomes current without colours changing, the popup opens with its
+    // information entry shown.
+    s.host.PopupEntries("mnu_PUP_IND_SelectAll")[1]->setVisible(false);
+    QTest::mousePress(d->CF_Labels[3], Qt::RightButton);
+    QTest::mouseRelease(d->CF_Labels[3], Qt::RightButton);
+    QCOMPARE(w->vCurrentCFLabel, 3);
+    QCOMPARE(Fill(d, 3), rest);
+    QCOMPARE(s.host.shown.last(), QString("mnu_PUPM_IND"));
+    QVERIFY(s.host.PopupEntries("mnu_PUP_IND_SelectAll")[1]->isVisible());
+    // A box dropped on the selected list selects every indicator of its framework.
+    QTest::mouseClick(d->CF_Labels[0], Qt::LeftButton);
+    const QStringList framework = IndicatorStepFixture::ListKeys(w->lstAvailable);
+    s.DropOnSelected(d);
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), framework);
+    QCOMPARE(SelectedKeys(cnQuorSel(), false), s.KeysWithSources(framework));
+  }
+
+  void everyPopupEntryHasItsEffect() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    responder::ScopedResponder answers;
+    QStringList documents;
+    SetMetadataSheetWindow([&](const QString& document) { documents << document; });
+    QStringList printed, details;
+    IndicatorHooks().printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int, int option,
+                                        QWidget*) { printed = keys; QCOMPARE(option, 0); };
+    IndicatorHooks().showDetails = [&](const QString& id) { details << id; };
+
+    // The tree popup: right press on a tree opens it; select-all moves the listed items.
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+    const QRect r = w->TV_IND->visualRect(w->TV_IND->Nodes().IndexOf(w->TV_IND->Nodes().KeyAt(2)));
+    QTest::mousePress(w->TV_IND->viewport(), Qt::RightButton, {}, r.center());
+    QTest::mouseRelease(w->TV_IND->viewport(), Qt::RightButton, {}, r.center());
+    QCOMPARE(s.host.shown.last(), QString("mnu_PUPM_IND"));
+    QVERIFY(s.host.PopupEntries("mnu_PUP_IND_SelectAll")[0]->isEnabled());
+    QVERIFY(!s.host.PopupEntries("mnu_PUP_IND_SelectAll")[1]->isVisible());  // never for sectors
+    const int listed = w->lstAvailable->Items().Count();
+    Popup(w, "mnu_PUP_IND_SelectAll", 0);
+    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    Popup(w, "mnu_popup_ind_sel_Options", 0);
+    QCOMPARE(w->lstSelected->Items().Count(), 0);
+
+    // The available list's popup opens on a right press with its entries enabled.
+    IndicatorStepFixture::ClickItem(w->lstAvailable, 1);
+    const QRect item = w->lstAvailable->visualRect(w->lstAvailable->model()->index(0, 0));
+    QTest::mousePress(w->lstAvailable->viewport(), Qt::RightButton, {}, item.center());
+    QTest::mouseRelease(w->lstAvailable->viewport(), Qt::RightButton, {}, item.center());
+    QCOMPARE(s.host.shown.last(), QString("mnu_popup_Ind_Avl"));
+    Popup(w, "mnu_popup_ind_avl_Options", 1);  // select highlighted
+    QCOMPARE(w->lstSelected->Items().Count(), 1);
+    Popup(w, "mnu_popup_ind_avl_Options", 3);  // count
+    QCOMPARE(answers.ShownKeys().last(), QString::number(listed));
+    Popup(w, "mnu_popup_ind_avl_Options", 5);  // information of the current item
+    QVERIFY(documents.size() == 1 || answers.ShownKeys().last() == "035");
+    Popup(w, "mnu_popup_ind_avl_Options", 0);  // select all
+    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    for (int separator : {2, 4}) QCOMPARE(Popup(w, "mnu_popup_ind_avl_Options", separator), separator);
+    QCOMPARE(w->lstSelected->Items().Count(), listed);
+
+    // The selected list's popup.
+    IndicatorStepFixture::ClickItem(w->lstSelected, 1);
+    Popup(w, "mnu_popup_ind_sel_Options", 3);
+    QCOMPARE(answers.ShownKeys().last(), QString::number(listed));
+    Popup(w, "mnu_popup_ind_sel_Options", 5);
+    QCOMPARE(details, QStringList{w->lstSelected->SelectedKey().mid(1)});
+    Popup(w, "mnu_popup_ind_sel_Options", 6);
+    QCOMPARE(printed, w->lstSelected->Items().Keys());
+    const int shown = answers.ShownKeys().size() + documents.size();
+    Popup(w, "mnu_popup_ind_sel_Options", 9);
+    QCOMPARE(answers.ShownKeys().size() + documents.size(), shown + 1);
+    Popup(w, "mnu_popup_ind_sel_Options", 7);  // export: nothing
+    QCOMPARE(w->lstSelected->Items().Count(), listed);
+    Popup(w, "mnu_popup_ind_sel_Options", 1);  // clear highlighted
+    QCOMPARE(w->lstSelected->Items().Count(), listed - 1);
+    // The selected popup shows sort-by-sectors only with the sectors shown.
+    const QRect sel = w->lstSelected->visualRect(w->lstSelected->model()->index(0, 0));
+    QTest::mousePress(w->lstSelected->viewport(), Qt::RightButton, {}, sel.center());
+    QCOMPARE(s.host.shown.last(), QString("mnu_pop_ind_selected"));
+    QVERIFY(s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
+    QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[7]->isVisible());
+    QTest::mouseClick(w->lblIndicatorOptions[3], Qt::LeftButton);
+    QTest::mousePress(w->lstSelected->viewport(), Qt::RightButton, {}, sel.center());
+    QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
+    SetMetadataSheetWindow({});
+  }
+
+  // Sort by sector: by sector, class and name; an indicator without a sector keeps its place at
+  // the end (the list keeps every selected entry), and the table is untouched.
+  void theSortBySectorKeepsEveryEntry() {
+    IndicatorStepFixture s("English [en]", "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'GDPPC'");
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_Sources, "SRC"));
+    Popup(w, "mnu_popup_ind_avl_Options", 0);
+    QVERIFY(w->lstSelected->Items().Contains("IGDPPC"));
+    const QStringList before = IndicatorStepFixture::ListKeys(w->lstSelected);
+    const QStringList table = SelectedKeys(cnQuorSel(), false);
+    Popup(w, "mnu_popup_ind_sel_Options", 11);
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+    QCOMPARE(SelectedKeys(cnQuorSel(), false), table);
+    QVERIFY(!w->lstSelected->Items().Sorted());
+    // The order: the sector rows the query gives first, each key once.
+    const IndicatorQuery q = SectorOrderQuery(w->lstSelected->Items().Keys(), 0);
+    QStringList ordered;
+    for (sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters); !rs.Eof(); rs.MoveNext())
+      if (!ordered.contains("I" + rs.Value(0).toString())) ordered << "I" + rs.Value(0).toString();
+    QCOMPARE(w->lstSelected->Items().Keys().mid(0, ordered.size()), ordered);
+    QVERIFY(!ordered.contains("IGDPPC"));
+    QCOMPARE(w->lstSelected->Items().Keys().last(), QString("IGDPPC"));
+  }
+
+  // A column click in IUS mode sorts by that column and flips its direction.
+  void aColumnClickSortsTheAvailableList() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 1);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    ui::KeyedListModel& items = w->lstAvailable->Items();
+    QHeaderView* header = w->lstAvailable->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    QCOMPARE(items.ColumnTag(1), QString("DES"));
+    QCOMPARE(items.SortOrder(), 1);
+    QVERIFY(items.Text(1).compare(items.Text(items.Count()), Qt::CaseInsensitive) >= 0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    QCOMPARE(items.SortKey(), 2);
+    QCOMPARE(items.SortOrder(), 0);
+    QCOMPARE(items.ColumnIcon(1), 0);
+  }
+
+  // With COLLAPSE TREE SELECTIONS on, a clicked node closes its siblings before it opens.
+  void aClickedNodeCollapsesItsSiblings() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    ui::KeyedTreeView* tree = w->TV_IND;
+    const QStringList level1 = tree->Nodes().Children("SEC");
+    QVERIFY(level1.size() >= 2);
+    QVERIFY(IndicatorStepFixture::ClickNode(tree, level1[0]));
+    QVERIFY(tree->IsExpanded(level1[0]));
+    QVERIFY(IndicatorStepFixture::ClickNode(tree, level1[1]));
+    QVERIFY(!tree->IsExpanded(level1[0]));
+    QVERIFY(tree->IsExpanded(level1[1]));
+  }
+
+  // Hovering over an option label colours it; moving over a tree gives the colour back.
+  void theOptionLabelsHighlightUnderThePointer() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QLabel* goals = w->lblIndicatorOptions[1];
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), goals->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(goals, &move);
+    QCOMPARE(goals->property("backColour").value<QColor>(), QColor(204, 221, 255));
+    QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), w->PicSelections->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w->PicSelections, &over);
+    QCOMPARE(goals->property("backColour").value<QColor>(), QColor(255, 255, 255));
+    QCOMPARE(w->lblIndicatorOptions[0]->property("backColour").value<QColor>(), QColor(0, 51, 153));
+  }
+};
+
+QTEST_MAIN(frmIndicatorsEventsTest)
+#include "frmIndicatorsEventsTest.moc"
