@@ -44,7 +44,10 @@ void SetStepButton(int step, const char* StepPictures::*which) {
 
 void SetMainWindowLink(IMainWindowLink* link) { g_link = link; }
 IMainWindowLink* MainWindowLink() { return g_link; }
-void SetSelectionProbe(std::function<bool(int)> probe) { g_probe = std::move(probe); }
+void SetSelectionProbe(std::function<bool(int)> probe) {
+  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { g_probe = nullptr; }), true);
+  g_probe = std::move(probe);
+}
 
 bool SelectionTableHasRows(int table) {
   static const char* const queries[3] = {"SELECT IUSNId FROM _SelIUSNId", "SELECT TimePeriodNId FROM _SelTimePeriod",

@@ -7,11 +7,13 @@
 //
 // Adding to it: put a new member into the group of its subsystem below, with a one-line
 // comment saying what it holds and who sets it; keep members plain values (no behaviour here).
-// Tests start from a clean state with ResetApp().
+// Tests start from a clean state with ResetApp(), which puts back every piece of process-wide
+// state that has registered with RegisterStateReset.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <QList>
 
@@ -159,6 +161,11 @@ struct AppState {
 };
 
 AppState& App();
+// Puts back all process-wide state: this object, and every hook table and registry of state that
+// registered its reset (each does so when it is first reached). Wiring installed at start-up
+// (the message routine, the windows' makers) is no state and stays.
 void ResetApp();
+// Registers how a piece of process-wide state is put back by ResetApp.
+void RegisterStateReset(std::function<void()> reset);
 
 }  // namespace qv

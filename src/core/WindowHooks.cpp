@@ -1,13 +1,15 @@
 // The process's window hooks; each call is a no-op until a window installs its callback.
 #include "core/WindowHooks.h"
 
-
 #include <QGuiApplication>
+
+#include "core/State.h"
 
 namespace qv {
 
 WindowHooks& Hooks() {
   static WindowHooks hooks;
+  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { hooks = WindowHooks{}; }), true);
   return hooks;
 }
 

@@ -39,6 +39,7 @@ QColor VbColour(qint32 colour) {
 
 SearchTargets& StepSearchTargets() {
   static SearchTargets targets;
+  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { targets = SearchTargets{}; }), true);
   return targets;
 }
 

@@ -93,6 +93,7 @@ IMainWindowLink* Link() { return MainWindowLink(); }
 
 StartPageHooks& StartPage() {
   static StartPageHooks hooks;
+  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { hooks = StartPageHooks{}; }), true);
   return hooks;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/Navigation.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "support/FakeMainWindow.h"
 
@@ -134,6 +135,20 @@ TEST_F(Navigation, StepButtonPicturesFallBackToEnglish) {
   SetStepButtonHover(0);  // the current step keeps its picture
   EXPECT_TRUE(w.stepPicture[0].isEmpty());
   SetStepButtonNormal(-1);  // the start page has no button
+}
+
+// One reset puts back every piece of process state that registered: the state object and
+// the core's window hooks.
+TEST(ProcessState, OneResetPutsEveryRegisteredPieceBack) {
+  ResetApp();
+  App().sAppPath = "/somewhere";
+  bool homeCalled = false;
+  Hooks().goToHome = [&] { homeCalled = true; };
+  ResetApp();
+  EXPECT_TRUE(App().sAppPath.isEmpty());
+  CallGoToHome();
+  EXPECT_FALSE(homeCalled);
+  EXPECT_FALSE(Hooks().goToHome);
 }
 
 }  // namespace
