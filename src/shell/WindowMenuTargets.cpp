@@ -41,7 +41,12 @@ int WindowMenuTargets::SelectedCount(int step) {
   IStepWindow* w = window_.LoadedStep(StepWindowName(step));
   return w ? w->SelectedCount() : 0;
 }
-void WindowMenuTargets::PrintSummaryView(const QString&, int) { ShowNotYetAvailable(); }
+// File > Print on a selection step prints its selected list through the selection summary,
+// as the Print entry (6) of that list's popup does.
+void WindowMenuTargets::PrintSummaryView(const QString&, int step) {
+  int index = 6;
+  ToStep(window_, StepWindowName(step), "mnu_popup_ind_sel_Options", 0, index);
+}
 void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->setVisible(visible); }
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
 void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }

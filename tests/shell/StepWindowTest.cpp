@@ -85,6 +85,16 @@ class StepWindowTest : public QObject {
                                  "frmData.mnu_Data_Sort_PopupMenu_Sel_Options(0, 9)"}));
   }
 
+  // File > Print on a selection step prints that step's selected list, as its popup's Print does.
+  void filePrintPrintsTheStepsSelection() {
+    Fixture f;
+    f.w.ChildWindow("frmTime")->show();
+    App().iCurrentStep = 1;
+    f.w.mnuFilePrint->setEnabled(true);
+    f.w.mnuFilePrint->trigger();
+    QCOMPARE(f.log, QStringList{"frmTime.mnu_popup_ind_sel_Options(0, 6)"});
+  }
+
   // A step shows the main window's popups by name and sees their entries.
   void theHostShowsPopupsByName() {
     Fixture f;
