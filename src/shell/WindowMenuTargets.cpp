@@ -4,14 +4,17 @@
 
 #include "core/Database.h"
 #include "core/HelpFiles.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "reports/ValidationReport.h"
 #include "shell/frmAbout.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
 
 namespace qv {
 
@@ -60,7 +63,12 @@ void WindowMenuTargets::OpenFolder(const QString& path) {
     ShowNotYetAvailable();
 }
 
-void WindowMenuTargets::ValidationReportXLS(const QString&) { ShowNotYetAvailable(); }
+// The report's own window takes over once it is built; meanwhile the status bar says so.
+void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
+  if (App().bDatabaseReady) window_.sbStatusBar->SetPanelText(1, GetString(QStringLiteral("Comm_Processing")));
+  qv::ValidationReportXLS(databasePath);
+  window_.sbStatusBar->SetPanelText(1, QString());
+}
 // The browser's list and editor come with its window; until then the window's showing says so.
 void WindowMenuTargets::BlankInformationSheet() {}
 void WindowMenuTargets::SetTheListForThisOption(int) {}

@@ -312,7 +312,7 @@ class frmMainTest : public QObject {
   void commandsWithoutTheirWindowSaySo() {
     responder::ScopedResponder r;
     auto w = Start();
-    QList<QAction*> commands{w->mnuFilemnu_Properties, w->mnu_Gallery_Options[0], w->mnuDBSummReport};
+    QList<QAction*> commands{w->mnuFilemnu_Properties, w->mnu_Gallery_Options[0]};
     for (QAction* a : w->mnuInfoSheets)
       if (a && !a->isSeparator() && !a->menu()) commands << a;
     for (QAction* a : commands) {

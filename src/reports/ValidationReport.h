@@ -1,0 +1,46 @@
+// The database summary report: one workbook of sixteen named sheets describing the whole open
+// indicator database (key figures, indicators by sector, units, subgroups, the indicator-unit-
+// subgroup combinations with their goal marks, periods, areas, map files, the five
+// classifications, sources and the two logs).
+//
+// The workbook is built in memory from the working connection and shown in its own window,
+// unsaved, for the user to read, save or discard. A query that the report cannot do without
+// fails the whole report: the user is told and no partial workbook is shown. The two log tables
+// are optional; without them their sheets keep their title and heading row only.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace qv::sql {
+class Connection;
+}
+namespace qv::sheet {
+class Workbook;
+}
+
+namespace qv {
+
+class frmReport;
+
+inline constexpr int kReportSheetCount = 16;
+
+// The language keys naming the sixteen sheets, in workbook order; the last two are joined to
+// "LOG_LOG" with one blank.
+QString ReportSheetName(int index);
+
+// Builds the report workbook from `cn`. `databasePath` is only written into the Summary sheet.
+// `progress` receives the points 5 to 100 as the sheets are filled. Null, with *error, when a
+// query the report needs fails.
+std::unique_ptr<sheet::Workbook> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
+                                                       const std::function<void(int)>& progress,
+                                                       QString* error);
+
+// The menu command: with no usable database open the user is told so and nothing else
+// happens; otherwise the report is built with the main window's progress bar and shown in a new
+// report window, which is returned (it deletes itself when closed). A failed build tells the
+// user and returns null.
+frmReport* ValidationReportXLS(const QString& databasePath);
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#include "reports/frmReport.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Language.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
+    : QWidget(parent, Qt::Window), wb_(std::move(workbook)) {
+  setObjectName(QStringLiteral("frmReport"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(GetString(QStringLiteral("DbSumRep")));
+  view_ = new sheet::SheetView(this);
+  view_->SetWorkbook(wb_.get());
+  view_->SetCurrentSheet(0);
+  cmdSaveAs = new QPushButton(GetString(QStringLiteral("REPORT SAVE AS")), this);
+  cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
+  cmdClose = new QPushButton(GetString(QStringLiteral("REPORT CLOSE")), this);
+  cmdClose->setObjectName(QStringLiteral("cmdClose"));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdSaveAs);
+  buttons->addWidget(cmdClose);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view_, 1);
+  layout->addLayout(buttons);
+  connect(cmdSaveAs, &QPushButton::clicked, this, [this] { SaveAs(); });
+  connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+  resize(900, 600);
+}
+
+frmReport::~frmReport() { view_->SetWorkbook(nullptr); }
+
+bool frmReport::SaveAs() {
+  QString path = responder::GetSaveFileName(QStringLiteral("frmReport.SaveAs"), this,
+                                            GetString(QStringLiteral("REPORT SAVE AS")),
+                                            wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(),
+                                            QStringLiteral("*.xlsx"));
+  if (path.isEmpty()) return false;
+  if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+  QString error;
+  if (!wb_->SaveAs(path, &error)) {
+    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  wb_->SetModified(false);
+  return true;
+}
+
+void frmReport::closeEvent(QCloseEvent* e) {
+  if (wb_ && wb_->Modified()) {
+    const int answer = ShowMessage(QStringLiteral("REPORT SAVE CHANGES"), msg::kYesNoCancel, msg::kQuestion);
+    if (answer == msg::kYes ? !SaveAs() : answer != msg::kNo) {
+      e->ignore();
+      return;
+    }
+  }
+  QWidget::closeEvent(e);
+}
+
+}  // namespace qv

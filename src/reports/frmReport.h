@@ -1,0 +1,42 @@
+// frmReport: the summary report's own window. It owns the report workbook, shows it in a
+// SheetView with the Summary sheet in front, and offers Save As (an .xlsx file the user names)
+// and Close. The workbook is the user's: closing it unsaved asks whether to save it first.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QPushButton;
+
+namespace qv {
+namespace sheet {
+class SheetView;
+class Workbook;
+}  // namespace sheet
+
+class frmReport : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent = nullptr);
+  ~frmReport() override;
+
+  sheet::Workbook* Book() const { return wb_.get(); }
+  sheet::SheetView* View() const { return view_; }
+  QPushButton* SaveAsButton() const { return cmdSaveAs; }
+  QPushButton* CloseButton() const { return cmdClose; }
+  // Asks for a file name ("frmReport.SaveAs" for the responder) and writes the workbook there;
+  // false when cancelled or when the file cannot be written (the user is told).
+  bool SaveAs();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  std::unique_ptr<sheet::Workbook> wb_;
+  sheet::SheetView* view_ = nullptr;
+  QPushButton* cmdSaveAs = nullptr;
+  QPushButton* cmdClose = nullptr;
+};
+
+}  // namespace qv
