@@ -83,6 +83,9 @@ class frmReportTest : public QObject {
     QCOMPARE(report->View()->Current()->DisplayText(4, 2), App().sDatabasePath);
     QCOMPARE(w->sbStatusBar->PanelText(1), QString());
     QVERIFY(r.ShownKeys().isEmpty());
+    // A picture of the window beside the programs, to look at.
+    report->resize(1000, 640);
+    QVERIFY(report->grab().save(test::AppFixture::binDir() + "/summary-report.png"));
 
     // The user looks at the area sheet, then closes: the unsaved report asks; Cancel keeps it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
