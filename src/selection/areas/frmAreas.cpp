@@ -148,6 +148,8 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 6; ++i) {
     auto* b = new QToolButton(picMapControls);
     b->setObjectName(QStringLiteral("CmdToolBar_%1").arg(i));
+    static const char* const marks[] = {"\u2922", "+", "\u2212", "\u2725", "\u21bb", "A"};
+    b->setText(QString::fromUtf8(marks[i]));
     b->setAutoRaise(true);
     b->setGeometry(2 + i * 28, 2, 26, 25);
     connect(b, &QToolButton::clicked, this, [this, i] { CmdToolBar_Click(i); });
@@ -293,6 +295,8 @@ void frmAreas::Form_Load() {
   if (App().bDatabaseOpened) selection_.LoadCodes(cnQuorSel());
   SetFontCaption();
   setTheFont(this);
+  // The labels take their width from the font just given.
+  ArrangeAreaOptionLabels();
 }
 
 void frmAreas::ApplyColours() {
@@ -520,6 +524,13 @@ void frmAreas::ArrangeAreaPanes() {
   PH = Tw(PicSelected->height());
   Place(cmdSelected, 10, 0, P - 10, 350);
   Place(lstSelected1, -10, 350, P - 120, PH - 350 - 60);
+  // The two columns share the list's width as a new list's do (two thirds for the name).
+  for (ui::KeyedListView* list : {lstAvailable1, lstSelected1}) {
+    const int width = Tw(list->width());
+    if (width <= 300 || list->Items().ColumnCount() < 2) continue;
+    list->Items().SetColumnWidth(1, width / 3 * 2 - 100);
+    list->Items().SetColumnWidth(2, width / 3);
+  }
   SetFontCaption();
 }
 
