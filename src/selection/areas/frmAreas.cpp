@@ -394,8 +394,9 @@ void frmAreas::mouseMoveEvent(QMouseEvent* event) {
 
 bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
   if (watched == picTop && event->type() == QEvent::MouseMove) RestoreBackColorOfAreaOptions();
+  // A pane the user resized by dragging a bar: its own controls are laid out again.
   if (event->type() == QEvent::Resize && (watched == PicSelections || watched == PicAvailable || watched == PicSelected))
-    ArrangeAreaPanes();
+    ArrangePane(static_cast<QWidget*>(watched));
   return QWidget::eventFilter(watched, event);
 }
 
@@ -504,34 +505,35 @@ void frmAreas::ArrangeAreaSplitter() {
 }
 
 void frmAreas::ArrangeAreaPanes() {
-  int P = Tw(PicSelections->width()), PH = Tw(PicSelections->height());
-  Place(cmdAllFilter, 0, 0, 490, 360);
-  Place(cmdSelections, 10, 0, P - 490 - 60, 350);
-  Place(cmdAllFilter, 10 + Tw(cmdSelections->width()), 0, 490, 360);
-  cmdAllFilter->lower();
-  Place(TV_Areas, -10, 350 - 20, P - 10, PH - 350 - 30);
+  for (QWidget* pane : {PicSelections, PicAvailable, PicSelected}) ArrangePane(pane);
+  SetFontCaption();
+}
 
-  P = Tw(PicAvailable->width());
-  PH = Tw(PicAvailable->height());
-  Place(cmdAvailable, 10, 0, P - 490 - 60, 350);
-  Place(cmdAvlFilter, 10 + Tw(cmdAvailable->width()), 0, 490, 360);
-  cmdAvlFilter->lower();
-  Place(lstAvailable1, -10, 350, P - 50, PH - 350 - 60);
-  Place(picMapControls, -10, 350, P - 50 + 20, 435);
-  Place(AreaMap, -10, 350 + 435, P - 50 + 15, PH - 350 - 60 - 435);
-
-  P = Tw(PicSelected->width());
-  PH = Tw(PicSelected->height());
-  Place(cmdSelected, 10, 0, P - 10, 350);
-  Place(lstSelected1, -10, 350, P - 120, PH - 350 - 60);
+void frmAreas::ArrangePane(QWidget* pane) {
+  const int P = Tw(pane->width()), PH = Tw(pane->height());
+  if (pane == PicSelections) {
+    Place(cmdSelections, 10, 0, P - 490 - 60, 350);
+    Place(cmdAllFilter, 10 + Tw(cmdSelections->width()), 0, 490, 360);
+    cmdAllFilter->lower();
+    Place(TV_Areas, -10, 350 - 20, P - 10, PH - 350 - 30);
+  } else if (pane == PicAvailable) {
+    Place(cmdAvailable, 10, 0, P - 490 - 60, 350);
+    Place(cmdAvlFilter, 10 + Tw(cmdAvailable->width()), 0, 490, 360);
+    cmdAvlFilter->lower();
+    Place(lstAvailable1, -10, 350, P - 50, PH - 350 - 60);
+    Place(picMapControls, -10, 350, P - 50 + 20, 435);
+    Place(AreaMap, -10, 350 + 435, P - 50 + 15, PH - 350 - 60 - 435);
+  } else {
+    Place(cmdSelected, 10, 0, P - 10, 350);
+    Place(lstSelected1, -10, 350, P - 120, PH - 350 - 60);
+  }
   // The two columns share the list's width as a new list's do (two thirds for the name).
-  for (ui::KeyedListView* list : {lstAvailable1, lstSelected1}) {
-    const int width = Tw(list->width());
-    if (width <= 300 || list->Items().ColumnCount() < 2) continue;
+  ui::KeyedListView* list = pane == PicAvailable ? lstAvailable1 : pane == PicSelected ? lstSelected1 : nullptr;
+  const int width = list ? Tw(list->width()) : 0;
+  if (width > 300 && list->Items().ColumnCount() >= 2) {
     list->Items().SetColumnWidth(1, width / 3 * 2 - 100);
     list->Items().SetColumnWidth(2, width / 3);
   }
-  SetFontCaption();
 }
 
 void frmAreas::Status(const QString& text) {

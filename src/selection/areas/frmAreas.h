@@ -151,6 +151,7 @@ class frmAreas : public QWidget, public IStepWindow {
   void ArrangeAreaOptionLabels();
   void ArrangeAreaSplitter();
   void ArrangeAreaPanes();
+  void ArrangePane(QWidget* pane);
   void InstallListCustomDraw();
   void LoadImageLists();
   void ApplyColours();

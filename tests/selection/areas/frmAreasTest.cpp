@@ -437,6 +437,31 @@ class frmAreasTest : public QObject {
     }
   }
 
+
+  // The details of an indicator, by its GId or by one of its IUS rows; a key without a
+  // classification row keeps the window's own texts.
+  void detailsOfAnIndicator_data() {
+    QTest::addColumn<int>("selectBy");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("labels");  // sector, class, indicator
+    QTest::newRow("by GId") << 0 << "UNEMP" << QStringList{"Economy", "Employment", "Unemployment rate"};
+    QTest::newRow("GId with a quote") << 0 << "UN'EMP" << QStringList{"Sector", "Class", "Indicator Name"};
+    QTest::newRow("by IUS row") << 1 << "22" << QStringList{"Economy", "Population", "Total population"};
+    QTest::newRow("no classification row") << 0 << "NOSUCH" << QStringList{"Sector", "Class", "Indicator Name"};
+  }
+  void detailsOfAnIndicator() {
+    QFETCH(int, selectBy);
+    QFETCH(QString, key);
+    QFETCH(QStringList, labels);
+    AreaStep s;
+    App().lIndicatorSelectBy = selectBy;
+    areas::frmShowDetails d;
+    d.DisplayINDDetails(key);
+    QVERIFY(d.frmArea->isHidden());
+    QCOMPARE((QStringList{d.lblSectors->text().trimmed(), d.lblClass->text().trimmed(), d.lblIndicatorName->text()}),
+             labels);
+  }
+
   // The view-details entry of the selected list shows the current area's hierarchy; count shows
   // the number of rows.
   void selectedListPopupCommands() {
