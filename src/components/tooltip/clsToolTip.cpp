@@ -80,7 +80,13 @@ struct clsToolTip::Impl : public QObject {
   }
 
   ~Impl() override {
-    if (tip) delete tip.data();
+    // The tip is a child of its window, and a tip object may go while that window is showing
+    // its children (a layout that renews the tips): the label is hidden now and deleted once
+    // control is back in the event loop, never under the window's feet.
+    if (tip) {
+      tip->hide();
+      tip->deleteLater();
+    }
   }
 
   bool Alive() const { return handle != 0 && tip; }

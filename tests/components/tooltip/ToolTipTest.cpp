@@ -269,6 +269,10 @@ void ToolTipTest::destroyingTheObjectOrTheFormRemovesTheTips() {
     window = t.TipWindow();
     QVERIFY(window);
   }
+  // Hidden at once, deleted when control is back in the event loop: the form may be showing its
+  // children when a layout renews its tips.
+  QVERIFY(window && !window->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QVERIFY(!window);
   QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
   QApplication::sendEvent(b, &help);  // no filter left behind
