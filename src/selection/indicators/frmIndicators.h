@@ -29,6 +29,9 @@ class QSplitter;
 
 namespace qv {
 class clsToolTip;
+namespace sql {
+class Recordset;
+}
 namespace ui {
 class KeyedListView;
 class KeyedTreeView;
@@ -172,6 +175,8 @@ class frmIndicators : public QWidget, public IStepWindow {
                    const QString& unit = QString(), const QString& unitGId = QString(), const QString& subpop = QString(),
                    const QString& subpopGId = QString());
   void CopyItemToSelected(int availableIndex);
+  // Lists every row of a selection read (ReadSelection's columns) in the selected list.
+  void FillSelectedRows(sql::Recordset& rs, bool ius);
   void AutoSelect(bool fromAvailable);
 
   QPointer<QObject> mDragSource;

@@ -204,15 +204,7 @@ void frmIndicators::RebuildSelectedList() {
   ui::KeyedListModel& items = lstSelected->Items();
   items.Clear();
   items.BeginFill();
-  for (; !rs.Eof(); rs.MoveNext()) {
-    if (ius) {
-      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
-                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
-    } else {
-      const QString gid = rs.Value(0).toString();
-      AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);
-    }
-  }
+  FillSelectedRows(rs, ius);
   items.EndFill();
 }
 
@@ -234,6 +226,18 @@ void frmIndicators::ToggleListSortOrder(const QString& which) {
     button->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
   }
   list->setFocus(Qt::OtherFocusReason);
+}
+
+void frmIndicators::FillSelectedRows(sql::Recordset& rs, bool ius) {
+  for (; !rs.Eof(); rs.MoveNext()) {
+    if (ius) {
+      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
+                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
+    } else {
+      const QString gid = rs.Value(0).toString();
+      AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);
+    }
+  }
 }
 
 }  // namespace qv

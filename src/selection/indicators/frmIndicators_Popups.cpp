@@ -199,15 +199,7 @@ void frmIndicators::SortSelIndsBySector() {
   items.SetSorted(false);
   items.Clear();
   items.BeginFill();
-  for (; !rs.Eof(); rs.MoveNext()) {
-    if (ius) {
-      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
-                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
-    } else {
-      const QString gid = rs.Value(0).toString();
-      AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);
-    }
-  }
+  FillSelectedRows(rs, ius);
   for (const Kept& k : kept) {
     if (items.Contains(k.key) || !items.Add(k.key, k.texts.value(0), k.icons.value(0), k.icons.value(0)).ok()) continue;
     const int i = items.IndexOf(k.key);
