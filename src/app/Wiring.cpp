@@ -1,10 +1,12 @@
 #include "app/Wiring.h"
 
+#include <QApplication>
 #include <QObject>
 
 #include "dataview/frmData.h"
 #include "preferences/frmInformationSheet.h"
 #include "selection/areas/frmAreas.h"
+#include "selection/areas/frmShowDetails.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
 #include "shell/PrintSummaryView.h"
@@ -36,6 +38,13 @@ void InstallIndicatorStep() {
     list.ColumnHeaderCount = columns;
     for (int i = 0; i < keys.size(); ++i) list.ListItems << SummaryListItem{keys[i], texts.value(i), QString(), subItems.value(i)};
     PrintSummaryView(QStringLiteral("IND"), list, caller, option);
+  };
+  // "View details" of the selected list: the indicator with the sector and class it is filed under.
+  IndicatorHooks().showDetails = [](const QString& id) {
+    areas::frmShowDetails details(QApplication::activeWindow());
+    details.setWindowTitle(QStringLiteral("Indicator Detail"));
+    details.DisplayINDDetails(id);
+    details.exec();
   };
 }
 

@@ -2,12 +2,17 @@
 // program opens the sample database, the step shows its trees, a node of each option lists what
 // the design's query gives in every data-exists and list mode, and a selection made in one run
 // is shown again by the next run of the program.
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "app/Wiring.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "selection/areas/frmShowDetails.h"
 #include "selection/indicators/IndicatorSelection.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
@@ -124,6 +129,50 @@ class IndicatorStepMainWindowTest : public QObject {
     QVERIFY(step);
     QCOMPARE(IndicatorStepFixture::ListKeys(step->lstSelected), selected);
     QCOMPARE(SelectedKeys(cnQuorSel(), App().lIndicatorSelectBy != 0), selected);
+    answers.Queue("034", "Yes");
+    QVERIFY(w->close());
+  }
+
+  // "View details" on the selected list's popup, chosen with the mouse: the details window shows
+  // the indicator's name and the sector it is filed under, and closes with OK.
+  void viewDetailsShowsWhereTheIndicatorIsFiled() {
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder answers;
+    auto w = StartProgram(app);
+    QVERIFY(w);
+    App().lIndicatorSelectBy = 0;
+    frmIndicators* step = IndicatorStep(*w);
+    QVERIFY(step);
+    QVERIFY(IndicatorStepFixture::ClickNode(step->TV_IND, "SEC"));
+    IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 1);
+    QCOMPARE(step->lstSelected->Items().Count(), 1);
+    const QString name = step->lstSelected->Items().Text(1);
+    IndicatorStepFixture::ClickItem(step->lstSelected, 1);
+
+    QString caption, shownName, sector;
+    QTimer::singleShot(50, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QAction* pick = w->PopupEntries("mnu_popup_ind_sel_Options").value(5);
+      if (menu) menu->close();
+      QTimer::singleShot(50, [&] {
+        auto* details = qobject_cast<areas::frmShowDetails*>(QApplication::activeModalWidget());
+        if (!details) return;
+        caption = details->windowTitle();
+        shownName = details->lblIndicatorName->text();
+        sector = details->lblSectors->text().trimmed();
+        QTest::mouseClick(details->cmdOK, Qt::LeftButton);
+      });
+      if (menu && pick && pick->isEnabled()) pick->trigger();
+    });
+    const QRect item = step->lstSelected->visualRect(step->lstSelected->model()->index(0, 0));
+    QTest::mousePress(step->lstSelected->viewport(), Qt::RightButton, {}, item.center());
+    QTest::mouseRelease(step->lstSelected->viewport(), Qt::RightButton, {}, item.center());
+    QTRY_COMPARE(caption, QString("Indicator Detail"));
+    QCOMPARE(shownName, name);
+    QVERIFY(!sector.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
   }
