@@ -3,13 +3,16 @@
 //     that lists the most, the root of the sectors, with every IUS row of the database;
 //   - listing that node alone on a step opened once;
 //   - the very same query of that list stepped row by row through SQLite alone (the reference;
-//     the figures in bench/README.md are ratios to it).
+//     the figures in bench/README.md are ratios to it);
+//   - indicator auto selection over 1,000 selected areas and every period, against its work-table
+//     statements, result query and selection rewrite run alone through the SQL layer.
 //
 // Generate the large database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "BenchGuiMain.h"
@@ -18,7 +21,9 @@
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Transaction.h"
 #include "selection/indicators/IndicatorQueries.h"
+#include "selection/indicators/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/KeyedListView.h"
 
@@ -93,9 +98,68 @@ void BM_IndicatorStep_SqliteQueryAlone(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
+// The selection auto selection starts from: 1,000 areas and every period.
+bool SelectAreasAndPeriods(qv::sql::Connection& cn) {
+  return cn.Execute("DELETE FROM _SelArea") && cn.Execute("DELETE FROM _SelTimePeriod") &&
+         cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, AreaID, "
+                    "AreaName, AreaLevel FROM Area ORDER BY AreaNId LIMIT 1000") &&
+         cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+}
+
+// The whole command on a step opened once: the work tables, the result, the selection replaced
+// and the selected list filled (the question is not asked: both restrictions apply).
+void BM_IndicatorStep_AutoSelect(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  qv::App().bShowAutoSelectForm = false;
+  if (!SelectAreasAndPeriods(qv::cnQuorSel())) {
+    state.SkipWithError("cannot fill the area and period selections");
+    return;
+  }
+  qv::frmIndicators w;
+  w.resize(1200, 700);
+  int items = 0;
+  for (auto _ : state) {
+    w.cmdAllFilter->click();
+    items = w.lstSelected->Items().Count();
+  }
+  state.counters["items"] = items;
+}
+
+// The same statements alone: each work table made, the result read, the selection rewritten.
+void BM_IndicatorStep_AutoSelectSqlAlone(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  qv::sql::Connection& cn = qv::cnQuorSel();
+  if (!SelectAreasAndPeriods(cn)) {
+    state.SkipWithError("cannot fill the area and period selections");
+    return;
+  }
+  const qv::AutoSelectPlan plan = qv::AutoSelectPlanFor(false, {}, true, true, 0, 1, QString());
+  int rows = 0;
+  for (auto _ : state) {
+    qv::sql::Transaction changes(cn);
+    for (const qv::IndicatorQuery& st : plan.workStatements) cn.Execute(st.sql, st.parameters);
+    qv::sql::Statement st = cn.Prepare(plan.result.sql);
+    st.BindAll(plan.result.parameters);
+    QStringList found;
+    while (st.Next()) {
+      for (int c = 0; c < st.ColumnCount(); ++c) benchmark::DoNotOptimize(st.Value(c));
+      found << st.Value(0).toString();
+    }
+    rows = static_cast<int>(found.size());
+    cn.Execute("DELETE FROM _SelIUSNId");
+    cn.Execute(qv::AutoSelectInsertStatement(), QVariantMap{{QStringLiteral(":ids"), qv::SelectionIdArray(found, true)}});
+    changes.Commit();
+  }
+  state.counters["rows"] = rows;
+}
+
 BENCHMARK(BM_IndicatorStep_OpenAndListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_ListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_SqliteQueryAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_AutoSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_AutoSelectSqlAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
