@@ -1,0 +1,318 @@
+#include "presentations/table/ColorRanges.h"
+
+#include "core/State.h"
+#include "core/ValueFormats.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::table {
+
+namespace {
+
+// Whole number nearest to x, halves to the even neighbour.
+qint64 RoundHalfEven(double x) {
+  const double f = std::floor(x);
+  const double diff = x - f;
+  if (diff > 0.5) return qint64(f) + 1;
+  if (diff < 0.5) return qint64(f);
+  return (qint64(f) % 2 == 0) ? qint64(f) : qint64(f) + 1;
+}
+
+double RoundTo(double value, int decimals) {
+  const double p = std::pow(10.0, std::max(decimals, 0));
+  return std::round(value * p) / p;
+}
+
+// One unit of the last decimal.
+double StepOf(int decimals) { return std::pow(10.0, -std::max(decimals, 0)); }
+
+QString ShownNumber(double value, const NumberStyle& style) {
+  return GetNumberFormat(QVariant(value), style.grouped, style.locale);
+}
+
+void SetLabel(ColorRange& r) { r.Label = r.FromValue + QStringLiteral(" - ") + r.ToValue; }
+
+// Decimal digits of a value's text (-1 for a whole number), as the value is shown.
+int DecimalsOf(double v) {
+  QString s = ValueText(QVariant(v));
+  if (s.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+    s = QString::number(v, 'f', 15);
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  }
+  const int dot = int(s.indexOf(QLatin1Char('.')));
+  return dot < 0 ? -1 : std::min(int(s.size()) - dot - 1, 15);
+}
+
+const std::vector<double> kNoValues;
+
+}  // namespace
+
+NumberStyle NumberStyle::Current() { return NumberStyle{QLocale(), App().iSysNumFormat}; }
+
+std::optional<double> BoundNumber(const QString& text, const NumberStyle& style) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const QLocale c = QLocale::c();
+  QLocale grouped = style.locale;
+  grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::RejectGroupSeparator);
+  double v = style.grouped ? grouped.toDouble(t, &ok) : c.toDouble(t, &ok);
+  if (ok && std::isfinite(v)) return v;
+  v = style.grouped ? c.toDouble(t, &ok) : grouped.toDouble(t, &ok);
+  if (ok && std::isfinite(v)) return v;
+  return std::nullopt;
+}
+
+QString GetFormatString(int decimals) {
+  return QStringLiteral("#0.") + QString(std::max(decimals, 0), QLatin1Char('0'));
+}
+
+QString FormatBound(double value, int decimals, const NumberStyle& style) {
+  const int d = std::max(decimals, 0);
+  double r = RoundTo(value, d);
+  if (r == 0) r = 0;  // no "-0"
+  return GetNumberFormat(QVariant(QString::number(r, 'f', d)), style.grouped, style.locale);
+}
+
+std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& v, double minValue, double maxValue,
+                                              int d, const NumberStyle& style) {
+  std::array<ColorRange, 3> out;
+  for (ColorRange& r : out) {
+    r.Count = 0;
+    r.FromValue = ShownNumber(minValue, style);
+    r.ToValue = ShownNumber(maxValue, style);
+    SetLabel(r);
+  }
+  const qint64 n = qint64(v.size());
+  if (d < 0 || n == 0) return out;
+  const double step = StepOf(d);
+  auto at = [&](qint64 pos) { return v[size_t(pos - 1)]; };  // positions count from 1
+  auto num = [&](const QString& t) { return BoundNumber(t, style).value_or(0); };
+  auto extend = [&](qint64 p) {
+    while (p >= 1 && p < n && at(p + 1) == at(p)) ++p;
+    return p;
+  };
+
+  // Class 1: a third of the values, with the values equal to its last one.
+  qint64 per = RoundHalfEven(double(n) / 3);
+  if (per < 1) per = n;
+  ColorRange& c1 = out[0];
+  c1.FromValue = FormatBound(at(1), d, style);
+  qint64 p = extend(per);
+  c1.ToValue = FormatBound(at(p), d, style);
+  c1.Count = p;
+  SetLabel(c1);
+
+  // Class 2: half of the rest, again with its ties; class 3: what remains.
+  qint64 counted = c1.Count;
+  for (int k = 1; k < 3; ++k) {
+    ColorRange& c = out[size_t(k)];
+    const qint64 first = p + 1;
+    const qint64 rest = n - counted;
+    qint64 take = rest;
+    if (k == 1) {
+      take = RoundHalfEven(double(rest) / 2);
+      if (rest >= 1 && take == 0) take = 1;
+    }
+    c.FromValue = FormatBound(num(out[size_t(k - 1)].ToValue) + step, d, style);
+    qint64 last = first + take - 1;
+    last = std::clamp<qint64>(last, 1, n);
+    last = extend(last);
+    c.ToValue = FormatBound(at(last), d, style);
+    if (num(c.FromValue) > num(c.ToValue)) c.ToValue = c.FromValue;
+    c.Count = std::max<qint64>(last - first + 1, 0);
+    SetLabel(c);
+    counted += c.Count;
+    p = std::max(last, p);
+  }
+  return out;
+}
+
+std::array<ColorRange, 3> EqualSizeIntervals(double minValue, double maxValue, int decimals, const NumberStyle& style,
+                                             const std::function<qint64(double, double)>& count) {
+  const int d = std::max(decimals, 0);
+  const double step = StepOf(d);
+  auto num = [&](const QString& t) { return BoundNumber(t, style).value_or(0); };
+  const QString lo = FormatBound(minValue, d, style);
+  const QString hi = FormatBound(maxValue, d, style);
+  const double hiNumber = num(hi);
+  double width = 0;
+  if (hiNumber - num(lo) != 0) width = num(FormatBound((hiNumber - num(lo)) / 3, d, style));
+
+  std::array<ColorRange, 3> out;
+  auto finish = [&](ColorRange& c) {
+    SetLabel(c);
+    c.Count = count ? count(num(c.FromValue), num(c.ToValue)) : 0;
+  };
+  double cur = num(lo);
+  out[0].FromValue = lo;
+  cur += width;
+  out[0].ToValue = FormatBound(cur, d, style);
+  finish(out[0]);
+  for (int k = 1; k < 3; ++k) {
+    ColorRange& c = out[size_t(k)];
+    cur += step;
+    // Past the maximum the class starts at the maximum (compared as numbers).
+    if (hiNumber < cur) cur = hiNumber;
+    c.FromValue = ShownNumber(cur, style);
+    if (k == 1) {
+      cur += width;
+      c.ToValue = FormatBound(cur, d, style);
+    } else {
+      c.ToValue = hi;
+    }
+    finish(c);
+  }
+  return out;
+}
+
+int PaletteIndexOfClass(int cls, int highIsGood) {
+  if (cls < 1 || cls > 3) return -1;
+  if (cls == 2) return 36;
+  const bool low = cls == 1;
+  return (low == (highIsGood != kHighIsGoodNo)) ? 35 : 37;
+}
+
+bool ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey, QString* error) {
+  // Every value of every indicator of the selection, grouped by indicator as the records are.
+  const QString query =
+      QStringLiteral(
+          "SELECT IUS.[Indicator] AS Indicator, IUS.IndicatorGId AS IndicatorGId, D.Datavalue AS Datavalue "
+          "FROM (_SelTimePeriod AS T INNER JOIN (_SelIUSNId AS IUS INNER JOIN Data AS D ON "
+          "(IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId)) ON T.TimePeriodNId = D.TimePeriodNId) "
+          "INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId WHERE IUS.Deleted = 0 ") +
+      dataFilter + QStringLiteral(" ORDER BY IUS.[Indicator], IUS.IndicatorGId, D.Datavalue");
+  sql::Recordset rs = cn.Query(query);
+  if (!rs.IsOpen()) {
+    if (error) *error = rs.LastError().description;
+    return false;
+  }
+  struct Group {
+    QString name, gid;
+    std::vector<double> values;
+    int decimals = -1;
+  };
+  std::vector<Group> groups;
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QString name = rs.Value(0).toString();
+    const QString gid = rs.Value(1).toString();
+    if (groups.empty() || groups.back().name != name || groups.back().gid != gid) groups.push_back({name, gid, {}, -1});
+    const QVariant value = rs.Value(2);
+    if (value.isNull()) continue;
+    bool ok = false;
+    const double x = value.toDouble(&ok);
+    if (!ok || !std::isfinite(x)) {
+      if (messageKey) *messageKey = QStringLiteral("257");
+      return false;
+    }
+    groups.back().values.push_back(x);
+    groups.back().decimals = std::max(groups.back().decimals, DecimalsOf(x));
+  }
+  if (groups.empty()) return true;
+  ColorRanges.clear();
+  values_.clear();
+  for (Group& g : groups) {
+    IndicatorColorRanges r;
+    r.IndicatorGId = g.gid;
+    r.IndicatorName = g.name;
+    std::sort(g.values.begin(), g.values.end());
+    r.MinValue = g.values.empty() ? 0 : g.values.front();
+    r.MaxValue = g.values.empty() ? 0 : g.values.back();
+    r.Decimals = std::max(g.decimals, 0);
+    values_.insert(g.gid, std::move(g.values));
+    ColorRanges.push_back(r);
+    GetEqualCountIntervals(int(ColorRanges.size()) - 1);
+  }
+  return true;
+}
+
+void ColorCoding::GetEqualCountIntervals(int index) {
+  if (index < 0 || index >= int(ColorRanges.size())) return;
+  IndicatorColorRanges& r = ColorRanges[size_t(index)];
+  std::vector<double> within;
+  if (r.Decimals >= 0) {
+    for (double x : Values(r.IndicatorGId))
+      if (x >= r.MinValue && x <= r.MaxValue) within.push_back(RoundTo(x, r.Decimals));
+    std::sort(within.begin(), within.end());
+  }
+  r.Ranges = EqualCountIntervals(within, r.MinValue, r.MaxValue, r.Decimals, style);
+}
+
+void ColorCoding::GetEqualSizeIntervals(int index) {
+  if (index < 0 || index >= int(ColorRanges.size())) return;
+  IndicatorColorRanges& r = ColorRanges[size_t(index)];
+  const std::vector<double>& values = Values(r.IndicatorGId);
+  r.Ranges = EqualSizeIntervals(r.MinValue, r.MaxValue, r.Decimals, style, [&values](double from, double to) {
+    auto a = std::lower_bound(values.begin(), values.end(), from);
+    auto b = std::upper_bound(values.begin(), values.end(), to);
+    return b > a ? qint64(b - a) : qint64(0);
+  });
+}
+
+qint64 ColorCoding::GetRangeCount(int index, const QString& fromText, const QString& toText) const {
+  if (index < 0 || index >= int(ColorRanges.size())) return 0;
+  const auto from = BoundNumber(fromText, style);
+  const auto to = BoundNumber(toText, style);
+  if (!from || !to) return 0;
+  const std::vector<double>& values = Values(ColorRanges[size_t(index)].IndicatorGId);
+  auto a = std::lower_bound(values.begin(), values.end(), *from);
+  auto b = std::upper_bound(values.begin(), values.end(), *to);
+  return b > a ? qint64(b - a) : 0;
+}
+
+const std::vector<double>& ColorCoding::Values(const QString& indicatorGId) const {
+  auto it = values_.constFind(indicatorGId);
+  return it == values_.constEnd() ? kNoValues : *it;
+}
+
+void ColorCoding::SetValues(const QString& indicatorGId, std::vector<double> sortedValues) {
+  values_.insert(indicatorGId, std::move(sortedValues));
+}
+
+int ColorCoding::SetCellBGColor(const QString& indicatorName, bool indicatorKnown, double value) const {
+  return CellColorer(*this).Color(indicatorName, indicatorKnown, value);
+}
+
+CellColorer::CellColorer(const ColorCoding& coding) {
+  for (const IndicatorColorRanges& r : coding.ColorRanges) {
+    Record rec;
+    rec.name = r.IndicatorName;
+    rec.highIsGood = r.HighIsGood;
+    for (size_t k = 0; k < 3; ++k) {
+      rec.from[k] = BoundNumber(r.Ranges[k].FromValue, coding.style);
+      rec.to[k] = BoundNumber(r.Ranges[k].ToValue, coding.style);
+    }
+    records_.push_back(rec);
+  }
+}
+
+int CellColorer::Color(const QString& indicatorName, bool indicatorKnown, double value) const {
+  for (const Record& r : records_) {
+    if (indicatorKnown && r.name.compare(indicatorName, Qt::CaseInsensitive) != 0) continue;
+    if (!r.from[0] || *r.from[0] > value) continue;
+    auto within = [&](size_t k, bool checkFrom) {
+      return (!checkFrom || (r.from[k] && *r.from[k] <= value)) && r.to[k] && value <= *r.to[k];
+    };
+    int cls = 0;
+    if (within(0, false))
+      cls = 1;
+    else if (within(1, true))
+      cls = 2;
+    else if (within(2, true))
+      cls = 3;
+    return cls ? PaletteIndexOfClass(cls, r.highIsGood) : -1;
+  }
+  return -1;
+}
+
+void GetRGB(qint64 colour, int& red, int& green, int& blue) {
+  blue = int(colour / 65536);
+  green = int((colour - qint64(blue) * 65536) / 256);
+  red = int(colour - qint64(blue) * 65536 - qint64(green) * 256);
+}
+
+}  // namespace qv::table

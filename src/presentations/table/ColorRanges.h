@@ -1,0 +1,133 @@
+// Colour coding of the table by value ranges: three classes per indicator, lowest first.
+//
+// The bounds are display texts (what the Apply Color panel shows and the user may edit), but
+// every comparison and every sum reads them as numbers through BoundNumber, in whatever locale
+// the texts were made, so a comma as the decimal separator never turns a bound into its whole
+// part. The methods work on the indicator's values held in memory (read once by Add_Color with
+// bound parameters), so recomputing a record after an edit in the panel needs no query.
+#pragma once
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::table {
+
+struct ColorRange {
+  QString Label;      // FromValue " - " ToValue
+  QString FromValue;
+  QString ToValue;
+  qint64 Count = 0;   // data values in the class
+  bool operator==(const ColorRange&) const = default;
+};
+
+enum BreakType : int { kEqualCount = 0, kEqualSize = 1 };
+enum HighIsGood : int { kHighIsGoodYes = 0, kHighIsGoodNo = 1 };
+
+struct IndicatorColorRanges {
+  QString IndicatorGId;
+  QString IndicatorName;
+  double MinValue = 0;
+  double MaxValue = 0;
+  int BreakType = kEqualCount;
+  int HighIsGood = kHighIsGoodYes;
+  int Decimals = 0;
+  std::array<ColorRange, 3> Ranges;
+};
+
+// How bound texts are made and read: the locale and whether numbers are shown with grouping
+// (the preference SYS NUM FORMAT). Texts made with grouping use the locale's separators;
+// texts made without it use ".".
+struct NumberStyle {
+  QLocale locale;
+  bool grouped = false;
+  static NumberStyle Current();  // the user's locale and preference
+};
+
+// The number a bound text stands for; nullopt when it is none. Reads the style's own form
+// first, then the other form ("." decimal point, no grouping), so what a user typed in the
+// panel's filtered cells reads too.
+std::optional<double> BoundNumber(const QString& text, const NumberStyle& style);
+// "#0." and `decimals` zeros.
+QString GetFormatString(int decimals);
+// `value` rounded to `decimals` (half away from zero) as text with exactly that many
+// decimals and "." (the fixed format of GetFormatString, or "#0" for none), then shown with
+// the style's grouping and decimal separator.
+QString FormatBound(double value, int decimals, const NumberStyle& style);
+
+// The three equal-count classes of the values (ascending, already rounded to `decimals`);
+// classes without values keep the shapes the method gives them. Empty values leave every
+// class from `minValue` to `maxValue` with count 0.
+std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& sortedValues, double minValue,
+                                              double maxValue, int decimals, const NumberStyle& style);
+// The three equal-size classes from `minValue` to `maxValue`; `count(from, to)` counts the
+// values between two bounds, both included.
+std::array<ColorRange, 3> EqualSizeIntervals(double minValue, double maxValue, int decimals,
+                                             const NumberStyle& style,
+                                             const std::function<qint64(double, double)>& count);
+
+// Palette index of a class (1 to 3) by high-is-good: 35, 36 or 37.
+int PaletteIndexOfClass(int cls, int highIsGood);
+
+// The colour coding state of one wizard window: the records, each indicator's values, and
+// the three table colours (decimal texts of red + 256 green + 65536 blue).
+class ColorCoding {
+ public:
+  std::vector<IndicatorColorRanges> ColorRanges;
+  std::array<QString, 3> TableColors;  // sTableColor1..3
+  NumberStyle style = NumberStyle::Current();
+
+  // Rebuilds the records from the selection (every value of every indicator, with the data
+  // view's filter) and computes equal-count classes for each. False with *messageKey "257"
+  // when a data value is not a number, or with *error when the query failed; the records
+  // stay as they were then. An empty selection leaves them as they were and answers true.
+  bool Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey = nullptr,
+                 QString* error = nullptr);
+  // Recomputes the record at `index` from its minimum, maximum and decimals.
+  void GetEqualCountIntervals(int index);
+  void GetEqualSizeIntervals(int index);
+  // Values of the record's indicator between the two bound texts, both included (unrounded).
+  qint64 GetRangeCount(int index, const QString& fromText, const QString& toText) const;
+  // The indicator's values, ascending (empty for an unknown identifier).
+  const std::vector<double>& Values(const QString& indicatorGId) const;
+  void SetValues(const QString& indicatorGId, std::vector<double> sortedValues);
+
+  // Palette index (35, 36, 37) of a value, or -1. `indicatorName` is the indicator the cell
+  // belongs to, empty when the table does not tell (then every record may decide). The first
+  // record that qualifies and whose class 1 starts at or below the value decides.
+  int SetCellBGColor(const QString& indicatorName, bool indicatorKnown, double value) const;
+
+ private:
+  QHash<QString, std::vector<double>> values_;
+};
+
+// The bounds of a ColorCoding read once as numbers, for colouring many cells.
+class CellColorer {
+ public:
+  explicit CellColorer(const ColorCoding& coding);
+  // As ColorCoding::SetCellBGColor.
+  int Color(const QString& indicatorName, bool indicatorKnown, double value) const;
+
+ private:
+  struct Record {
+    QString name;
+    int highIsGood = 0;
+    std::array<std::optional<double>, 3> from, to;
+  };
+  std::vector<Record> records_;
+};
+
+// Red, green and blue of a colour number (red + 256 green + 65536 blue).
+void GetRGB(qint64 colour, int& red, int& green, int& blue);
+
+}  // namespace qv::table

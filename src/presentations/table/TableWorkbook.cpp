@@ -1,0 +1,581 @@
+#include "presentations/table/TableWorkbook.h"
+
+#include "core/CrosstabKeys.h"
+#include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/ValueFormats.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+
+namespace qv::table {
+
+namespace {
+
+using sheet::Color;
+using sheet::Edge;
+using sheet::HAlign;
+using sheet::LineStyle;
+using sheet::Range;
+using sheet::Sheet;
+using sheet::Style;
+using sheet::Value;
+
+// The selection joined with its data, as every query here reads it.
+const QString kSelectionJoin = QStringLiteral(
+    " FROM ((Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId) "
+    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER JOIN _SelIUSNId AS IUS ON "
+    " (D.SourceNId = IUS.SourceNId) AND (D.IUSNId = IUS.IUSNId) WHERE IUS.Deleted = 0 ");
+
+bool NotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
+
+// The language font: the default font, at its size when the settings say so.
+void LanguageFont(Style& st, const TableFont& body) {
+  st.font.name = App().sDefaultFont;
+  st.font.size = App().bUseDefaultFontSize ? double(App().iDefaultFontSize) : body.size;
+}
+
+void BodyFont(Style& st, const TableFont& body) {
+  st.font.name = body.name;
+  st.font.size = body.size;
+  st.font.bold = body.bold;
+  st.font.italic = body.italic;
+}
+
+// Font of the source lists.
+void SourceFont(Style& st) {
+  if (NotEnglish()) {
+    st.font.name = App().sDefaultFont;
+    st.font.size = App().iDefaultFontSize;
+  } else {
+    st.font.name = App().sFontName;
+    st.font.size = App().iFontSize;
+  }
+}
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : ValueText(v); }
+
+// Decimal digits of a shown number text ("1,234.50" -> 2), with the locale's decimal point.
+int ShownDecimals(const QString& shown, QChar point) {
+  const int dot = int(shown.lastIndexOf(point));
+  if (dot < 0) return 0;
+  int d = 0;
+  for (int i = dot + 1; i < shown.size() && shown[i].isDigit(); ++i) ++d;
+  return d;
+}
+
+// A data value written as a number, shown as the program shows values (GetNumberFormat): with
+// grouping and its own decimals when the preference says so, else in its shortest form.
+struct NumberCell {
+  bool isNumber = false;
+  double number = 0;
+  QString format = QStringLiteral("General");
+  QString shown;  // the text GetNumberFormat gives
+};
+
+NumberCell ValueCell(const QVariant& v) {
+  NumberCell c;
+  c.shown = GetNumberFormat(v);
+  bool ok = false;
+  const double x = v.toDouble(&ok);
+  if (!ok || !std::isfinite(x)) return c;
+  c.isNumber = true;
+  c.number = x;
+  if (App().iSysNumFormat) {
+    const int d = ShownDecimals(c.shown, QLocale().decimalPoint().at(0));
+    c.format = d > 0 ? QStringLiteral("#,##0.") + QString(d, QLatin1Char('0')) : QStringLiteral("#,##0");
+  }
+  return c;
+}
+
+// Writes a value cell: a number with its format, or the shown text when it is not a number.
+void WriteValue(Sheet* s, int row, int col, const QVariant& v, HAlign align) {
+  const NumberCell c = ValueCell(v);
+  s->EditStyle(Range::Cell(row, col), [&](Style& st) {
+    st.halign = align;
+    if (c.isNumber) st.numberFormat = c.format;
+  });
+  s->SetRawValue(row, col, c.isNumber ? Value::Num(c.number) : Value::Str(c.shown));
+}
+
+QString HeadingOfField(const QString& field, int* kind) {
+  const QString f = field.toUpper();
+  *kind = 0;
+  if (f == QLatin1String("TIMEPERIOD")) {
+    *kind = 1;
+    return GetString(QStringLiteral("Comm_Time"));
+  }
+  if (f == QLatin1String("AREAID")) {
+    *kind = 2;
+    return GetString(QStringLiteral("Comm_Area Id"));
+  }
+  if (f == QLatin1String("AREANAME")) return GetString(QStringLiteral("Comm_Area Name"));
+  if (f == QLatin1String("INDICATOR")) return GetString(QStringLiteral("Comm_Indicator"));
+  if (f == QLatin1String("SUBPOP")) return GetString(QStringLiteral("Subpop"));
+  if (f == QLatin1String("UNIT")) return GetString(QStringLiteral("Comm_Unit"));
+  if (f == QLatin1String("SOURCE")) {
+    *kind = 3;
+    return GetString(QStringLiteral("Comm_Source"));
+  }
+  return field;
+}
+
+// The value and footnote identifier of a crosstab cell.
+void SplitCell(const QVariant& v, QVariant* value, QString* footnote) {
+  footnote->clear();
+  *value = v;
+  if (v.typeId() != QMetaType::QString) return;
+  const QString s = v.toString();
+  const int at = int(s.indexOf(kHeadingSeparator));
+  if (at < 0) return;
+  *value = QVariant(s.left(at));
+  *footnote = s.mid(at + kHeadingSeparator.size()).trimmed();
+}
+
+QString SourcesQuery(const QString& dataFilter) {
+  return QStringLiteral("SELECT DISTINCT IUS.[Source] AS Source") + kSelectionJoin + dataFilter;
+}
+
+QVariant IdValue(const QString& text) {
+  bool ok = false;
+  const qint64 n = text.toLongLong(&ok);
+  return ok ? QVariant(n) : QVariant(text);
+}
+
+}  // namespace
+
+void TableRecords::SetFrom(const sql::Recordset& rs) {
+  fields = rs.FieldNames();
+  rows.clear();
+  sql::Recordset copy = rs;
+  for (copy.MoveFirst(); !copy.Eof(); copy.MoveNext()) {
+    QVariantList row;
+    row.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i) row << copy.Value(i);
+    rows << row;
+  }
+}
+
+std::unique_ptr<sheet::Workbook> TableTemplate() {
+  auto wb = std::make_unique<sheet::Workbook>();
+  wb->AddSheet(QStringLiteral("Table"));
+  wb->AddSheet(QStringLiteral("Data"));
+  wb->AddSheet(QStringLiteral("Sources"));
+  for (int i = 0; i < 3; ++i) wb->SheetAt(i)->Page().landscape = (i == 0);
+  wb->SetActiveSheet(0);
+  return wb;
+}
+
+bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
+                      TableContent* content, QString* error) {
+  auto fail = [&](const QString& what) {
+    if (error) *error = what;
+    return false;
+  };
+  content->records = records;
+  content->databasePath = App().sDatabasePath;
+  const int F = int(records.fields.size());
+  const int R = records.rowFields;
+
+  // Value-column headings: the names of the column fields, one line each.
+  content->headings.clear();
+  for (int i = R; i < F; ++i) {
+    if (records.columnFields <= 0) {
+      content->headings << GetString(QStringLiteral("Comm_Datavalue"));
+      continue;
+    }
+    bool ok = false;
+    const QString names = DecodeCrosstabHeading(cn, records.columnFieldList, records.fields[i], &ok);
+    if (!ok) return fail(QStringLiteral("The column heading \"%1\" could not be read.").arg(records.fields[i]));
+    content->headings << QString(names).replace(kHeadingSeparator, QStringLiteral("\n"));
+  }
+
+  // Footnote texts, each looked up once.
+  QSet<QString> seen;
+  for (const QVariantList& row : records.rows) {
+    for (int i = R; i < F && i < row.size(); ++i) {
+      QVariant value;
+      QString id;
+      SplitCell(row[i], &value, &id);
+      if (id.isEmpty() || seen.contains(id)) continue;
+      seen.insert(id);
+      sql::Recordset rs = cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"), {IdValue(id)});
+      if (!rs.IsOpen()) return fail(rs.LastError().description);
+      if (!rs.Eof() && !rs.IsNull(0)) content->footnotes.insert(id, rs.Value(0).toString());
+    }
+  }
+
+  // Names of the indicators the column headings name, for the colour coding.
+  if (records.indicatorPlacement.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
+    int pos = 0;
+    while (pos < records.columnKeys.size() &&
+           records.columnKeys[pos].trimmed().compare(QLatin1String("ius.[indicator]"), Qt::CaseInsensitive) != 0)
+      ++pos;
+    for (int i = R; i < F; ++i) {
+      const QStringList parts = records.fields[i].split(kHeadingSeparator);
+      if (pos >= parts.size() || content->indicatorNames.contains(parts[pos])) continue;
+      sql::Recordset rs = cn.Query(QStringLiteral("SELECT DISTINCT [Indicator] FROM _Indicator WHERE IndicatorNId = ?"),
+                                   {IdValue(parts[pos])});
+      if (!rs.IsOpen()) return fail(rs.LastError().description);
+      if (!rs.Eof()) content->indicatorNames.insert(parts[pos], rs.Value(0).toString());
+    }
+  }
+
+  sql::Recordset sources = cn.Query(SourcesQuery(dataFilter));
+  if (!sources.IsOpen()) return fail(sources.LastError().description);
+  content->sources.clear();
+  for (; !sources.Eof(); sources.MoveNext()) content->sources << Text(sources.Value(0));
+
+  sql::Recordset data = cn.Query(
+      QStringLiteral("SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, "
+                     "IUS.Subpop, IUS.Source") +
+      kSelectionJoin + dataFilter);
+  if (!data.IsOpen()) return fail(data.LastError().description);
+  content->dataRows.clear();
+  for (; !data.Eof(); data.MoveNext()) {
+    QVariantList row;
+    for (int i = 0; i < 8; ++i) row << data.Value(i);
+    content->dataRows << row;
+  }
+  return true;
+}
+
+std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content, const TableOptions& options,
+                                                    const std::function<void(int)>& progress) {
+  auto wb = TableTemplate();
+  Sheet* s1 = wb->SheetAt(0);
+  const TableRecords& rec = content.records;
+  const TableFont& body = options.bodyFont;
+  const int R = rec.rowFields;
+  const int C = rec.columnFields;
+  const int F = int(rec.fields.size());
+  const int N = int(rec.rows.size());
+  const bool notEnglish = NotEnglish();
+  const bool colour = options.addColor && options.coding;
+
+  // Palette and titles.
+  if (colour) {
+    for (int k = 0; k < 3; ++k) {
+      int r = 0, g = 0, b = 0;
+      GetRGB(options.coding->TableColors[size_t(k)].toLongLong(), r, g, b);
+      wb->Colors().Set(35 + k, qRgb(r, g, b));
+    }
+  }
+  auto title = [&](int row, const QString& text, const TableFont& f) {
+    s1->SetRawValue(row, 1, Value::Str(text));
+    s1->EditStyle(Range::Cell(row, 1), [&](Style& st) {
+      st.font.name = f.name;
+      st.font.size = f.size;
+      st.font.bold = f.bold;
+      st.font.italic = f.italic;
+      st.halign = HAlign::Left;
+    });
+  };
+  title(1, options.title, options.titleFont);
+  title(2, options.subTitle, options.subTitleFont);
+
+  // Where the indicator is, for the colour coding.
+  const QString placement = rec.indicatorPlacement.toUpper();
+  int indicatorPos = -1;
+  if (placement == QLatin1String("C")) {
+    indicatorPos = 0;
+    while (indicatorPos < rec.columnKeys.size() &&
+           rec.columnKeys[indicatorPos].trimmed().compare(QLatin1String("ius.[indicator]"), Qt::CaseInsensitive) != 0)
+      ++indicatorPos;
+  } else if (placement == QLatin1String("R")) {
+    for (int i = 0; i < F; ++i)
+      if (rec.fields[i].compare(QLatin1String("indicator"), Qt::CaseInsensitive) == 0) {
+        indicatorPos = i;
+        break;
+      }
+  }
+
+  // Heading row.
+  int timeCol = -1, areaCol = -1, sourceCol = -1;
+  for (int i = 0; i < F; ++i) {
+    if (i < R) {
+      int kind = 0;
+      s1->SetRawValue(5, i + 1, Value::Str(HeadingOfField(rec.fields[i], &kind)));
+      s1->SetHAlign(Range::Cell(5, i + 1), HAlign::Left);
+      if (kind == 1) timeCol = i + 1;
+      if (kind == 2) areaCol = i + 1;
+      if (kind == 3) sourceCol = i + 1;
+    } else {
+      const QString heading = content.headings.value(i - R);
+      s1->SetRawValue(5, i + 1, Value::Str(heading));
+      s1->EditStyle(Range::Cell(5, i + 1), [&](Style& st) {
+        st.halign = HAlign::Right;
+        st.wrap = heading.contains(QLatin1Char('\n'));
+      });
+    }
+  }
+
+  // Body font of the table block, then the language overrides and the code columns as text,
+  // all before a value is written.
+  s1->EditStyle({5, 1, 6 + N, std::max(F, 1)}, [&](Style& st) { BodyFont(st, body); });
+  const QString firstColumnKey = rec.columnKeys.value(0).trimmed().toUpper();
+  const Range valueHeadings{5, R + 1, 5, F};
+  const auto language = [&](Style& st) { LanguageFont(st, body); };
+  if (notEnglish) {
+    if (C == 1 && firstColumnKey == QLatin1String("T.TIMEPERIOD") && F > R) s1->EditStyle(valueHeadings, language);
+    if (timeCol > 0) s1->EditStyle({7, timeCol, 8 + N, timeCol}, language);
+    if (F > R) s1->EditStyle({7, R + 1, 8 + N, F}, language);
+    if (C == 1 && (firstColumnKey == QLatin1String("A.AREAID") || firstColumnKey == QLatin1String("IUS.SOURCE")) &&
+        F > R)
+      s1->EditStyle(valueHeadings, language);
+  }
+  for (int col : {areaCol, timeCol}) {
+    if (col <= 0) continue;
+    s1->EditStyle({7, col, 8 + N, col}, [&](Style& st) {
+      if (notEnglish && col == areaCol) LanguageFont(st, body);
+      st.numberFormat = QStringLiteral("@");
+      st.halign = HAlign::Left;
+    });
+  }
+  if (sourceCol > 0 && notEnglish) s1->EditStyle({7, sourceCol, 8 + N, sourceCol}, language);
+
+  // The records.
+  std::optional<CellColorer> colorer;
+  if (colour) colorer.emplace(*options.coding);
+  QStringList footnoteOrder;
+  QHash<QString, int> footnoteNumber;
+  const int footnoteRow = colour ? 13 + N : 9 + N;
+  sheet::Font mark;
+  mark.name = App().sDefaultFont;
+  mark.size = App().iDefaultFontSize;
+  mark.color = Color::Index(3);
+  mark.script = sheet::Script::Superscript;
+  for (int k = 0; k < N; ++k) {
+    const QVariantList& row = rec.rows[k];
+    const int r = 7 + k;
+    for (int i = 0; i < F && i < row.size(); ++i) {
+      const QVariant& field = row[i];
+      if (i < R) {
+        if (!field.isNull()) s1->SetRawValue(r, i + 1, Value::Str(Text(field)));
+        continue;
+      }
+      if (field.isNull()) continue;
+      QVariant value;
+      QString id;
+      SplitCell(field, &value, &id);
+      bool numeric = false;
+      const double number = value.toDouble(&numeric);
+      if (id.isEmpty()) {
+        WriteValue(s1, r, i + 1, value, HAlign::Right);
+      } else {
+        int n = footnoteNumber.value(id, 0);
+        if (n == 0) {
+          footnoteOrder << id;
+          n = int(footnoteOrder.size());
+          footnoteNumber.insert(id, n);
+        }
+        const QString nText = QString::number(n);
+        const QString text = GetNumberFormat(value) + QLatin1Char(' ') + nText;
+        s1->SetHAlign(Range::Cell(r, i + 1), HAlign::Right);
+        s1->SetRawValue(r, i + 1, Value::Str(text));
+        s1->SetCharactersFont(r, i + 1, int(text.size() - nText.size()) + 1, int(nText.size()), mark);
+      }
+      if (colorer && numeric) {
+        int index = -1;
+        if (placement == QLatin1String("R")) {
+          index = colorer->Color(Text(row.value(indicatorPos)), true, number);
+        } else if (placement == QLatin1String("C")) {
+          const QStringList parts = rec.fields[i].split(kHeadingSeparator);
+          const auto name = content.indicatorNames.constFind(parts.value(indicatorPos));
+          if (name != content.indicatorNames.constEnd()) index = colorer->Color(*name, true, number);
+        } else {
+          index = colorer->Color(QString(), false, number);
+        }
+        if (index != -1) s1->SetFill(Range::Cell(r, i + 1), Color::Index(index));
+      }
+    }
+    if (progress && N > 0) progress(int(qint64(k + 1) * 100 / N));
+  }
+
+  // Colour legend.
+  if (colour) {
+    const char* keys[3] = {"Table Color3", "Table Color2", "Table Color1"};
+    for (int k = 0; k < 3; ++k) {
+      s1->SetFill(Range::Cell(8 + N + k, 1), Color::Index(35 + k));
+      s1->SetRawValue(8 + N + k, 2, Value::Str(GetString(QString::fromLatin1(keys[k]))));
+      s1->EditStyle(Range::Cell(8 + N + k, 2), [&](Style& st) { BodyFont(st, body); });
+    }
+  }
+
+  // Footnotes: heading with a rule above, then one line per number.
+  const int K = int(footnoteOrder.size());
+  if (K > 0) {
+    s1->SetRawValue(footnoteRow - 1, 1, Value::Str(GetString(QStringLiteral("FootNotes"))));
+    s1->EditStyle(Range::Cell(footnoteRow - 1, 1), [&](Style& st) {
+      st.halign = HAlign::Left;
+      st.font.name = body.name;
+      st.font.size = body.size;
+      st.font.bold = true;
+      st.font.italic = body.italic;
+    });
+    s1->SetEdgeBorder({footnoteRow - 1, 1, footnoteRow - 1, std::max(F, 1)}, Edge::Top, LineStyle::Thin);
+    for (int k = 0; k < K; ++k) {
+      const auto text = content.footnotes.constFind(footnoteOrder[k]);
+      if (text == content.footnotes.constEnd()) continue;
+      const QString line = QString::number(k + 1) + QString(10, QLatin1Char(' ')) + *text;
+      const int row = footnoteRow + k;
+      s1->SetRawValue(row, 1, Value::Str(line));
+      sheet::Font number;
+      number.name = App().sDefaultFont;
+      number.size = App().iDefaultFontSize - 1;
+      sheet::Font rest;
+      rest.name = body.name;
+      rest.size = body.size - 1;
+      s1->SetCharactersFont(row, 1, 1, 2, number);
+      if (line.size() > 2) s1->SetCharactersFont(row, 1, 3, int(line.size()) - 2, rest);
+    }
+  }
+
+  // Sources.
+  const int sourcesRow = footnoteRow + K + 1;
+  s1->SetRawValue(sourcesRow, 1, Value::Str(GetString(QStringLiteral("Comm_Source"))));
+  s1->EditStyle(Range::Cell(sourcesRow, 1), [&](Style& st) {
+    st.font.name = body.name;
+    st.font.size = body.size;
+  });
+  int lastSource = sourcesRow;
+  for (const QString& source : content.sources) {
+    ++lastSource;
+    s1->SetRawValue(lastSource, 1, Value::Str(source));
+    s1->EditStyle(Range::Cell(lastSource, 1), SourceFont);
+  }
+  s1->EditStyle({sourcesRow, 1, lastSource, 2}, [&](Style& st) {
+    st.font.bold = body.bold;
+    st.font.italic = body.italic;
+  });
+
+  // "Format Table" style.
+  if (options.formatTable && F > 0) {
+    s1->EditStyle({5, 1, 5, F}, [](Style& st) {
+      st.fill = Color::Index(16);
+      st.font.color = Color::Index(2);
+      st.borders[size_t(Edge::Top)].style = LineStyle::Thin;
+      st.borders[size_t(Edge::Bottom)].style = LineStyle::Medium;
+    });
+    wb->Colors().Set(34, qRgb(241, 241, 241));
+    if (N > 0 && R > 0)
+      s1->EditStyle({7, 1, 6 + N, R}, [](Style& st) {
+        st.font.color = Color::Index(9);
+        st.fill = Color::Index(34);
+      });
+  }
+
+  // Value columns in heading order, then the rows by the first value column.
+  if (C > 0 && F > R) s1->Sort({5, R + 1, 7 + N, F}, 5, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
+  if (options.sortRows && N > 0 && F > R)
+    s1->Sort({7, 1, 6 + N, F}, R + 1, options.sortOrder != 2, sheet::SortOrientation::TopToBottom, sheet::SortHeader::No);
+
+  if (F > 0) s1->AutoFitColumns({5, 1, 6 + N, F});
+  if (colour && F > 0) s1->SetAllBorders({5, 1, 6 + N, F}, LineStyle::Thin);
+
+  // Second sheet: every selected data row.
+  Sheet* s2 = wb->SheetAt(1);
+  const int M = int(content.dataRows.size());
+  if (!App().sLanguageCode.trimmed().isEmpty()) {
+    const char* keys[8] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                           "Comm_Datavalue", "Comm_Unit", "Subpop", "Comm_Source"};
+    for (int c = 0; c < 8; ++c) s2->SetRawValue(4, c + 1, Value::Str(GetString(QString::fromLatin1(keys[c]))));
+  }
+  s2->EditStyle({4, 1, 6 + M, 8}, [&](Style& st) { BodyFont(st, body); });
+  for (int col : {1, 2, 8}) {
+    s2->EditStyle({7, col, 8 + M, col}, [&](Style& st) {
+      st.halign = HAlign::Left;
+      if (col != 8) st.numberFormat = QStringLiteral("@");
+      if (notEnglish) LanguageFont(st, body);
+      st.font.bold = body.bold;
+      st.font.italic = body.italic;
+    });
+  }
+  s2->EditStyle({7, 5, 8 + M, 5}, [&](Style& st) {
+    st.halign = HAlign::Right;
+    if (notEnglish) LanguageFont(st, body);
+  });
+  for (int k = 0; k < M; ++k) {
+    const QVariantList& row = content.dataRows[k];
+    for (int c = 0; c < 8 && c < row.size(); ++c) {
+      if (row[c].isNull()) continue;
+      if (c == 4)
+        WriteValue(s2, 7 + k, 5, row[c], HAlign::Right);
+      else
+        s2->SetRawValue(7 + k, c + 1, Value::Str(Text(row[c])));
+    }
+  }
+  s2->AutoFitAllColumns();
+
+  // Third sheet: the sources and the database they come from.
+  Sheet* s3 = wb->SheetAt(2);
+  s3->SetRawValue(1, 1, Value::Str(GetString(QStringLiteral("Comm_Source"))));
+  s3->EditStyle(Range::Cell(1, 1), [&](Style& st) {
+    st.font.name = body.name;
+    st.font.size = body.size;
+  });
+  s3->SetRawValue(1, 2, Value::Str(content.databasePath));
+  int row3 = 2;
+  for (const QString& source : content.sources) {
+    ++row3;
+    s3->SetRawValue(row3, 1, Value::Str(source));
+    s3->EditStyle(Range::Cell(row3, 1), SourceFont);
+  }
+  s3->EditStyle({1, 1, row3 + 1, 2}, [&](Style& st) {
+    st.font.bold = body.bold;
+    st.font.italic = body.italic;
+  });
+
+  wb->SetActiveSheet(0);
+  return wb;
+}
+
+TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
+                   const QString& dataFilter, const QString& baseName, const QString& folder,
+                   const std::function<void(int)>& progress) {
+  TableBuild build;
+  auto step = [&](int v) {
+    if (progress) progress(v);
+  };
+  auto fail = [&](const QString& key, const QString& error) {
+    build.ok = false;
+    build.messageKey = key;
+    build.error = error;
+    ShowMessage(key, msg::kOK, msg::kInformation);
+    return build;
+  };
+  step(40);
+  if (records.rows.isEmpty()) return fail(QStringLiteral("256"), QString());
+  if (records.rowFields < 1 || records.rowFields > records.fields.size())
+    return fail(QStringLiteral("045"), QStringLiteral("The table has no row fields."));
+
+  step(55);
+  TableContent content;
+  QString error;
+  if (!ReadTableContent(cn, records, dataFilter, &content, &error)) return fail(QStringLiteral("045"), error);
+  step(65);
+  auto wb = BuildTableWorkbook(content, options, {});
+  step(85);
+
+  const QString dir = folder.isEmpty() ? App().sTempPath : folder;
+  const QString name = GetUniqueXlsName(baseName, dir);
+  if (name.isEmpty()) return fail(QStringLiteral("045"), QStringLiteral("No free file name in %1.").arg(dir));
+  const QString path = QDir(dir).filePath(name);
+  // The workbook reaches its name only complete: it is written beside it and renamed.
+  if (!wb->SaveAs(path, &error)) return fail(QStringLiteral("045"), error);
+  build.ok = true;
+  build.fileName = QFileInfo(name).completeBaseName();
+  build.filePath = path;
+  step(100);
+  return build;
+}
+
+}  // namespace qv::table
