@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "dataview/frmData.h"
+#include "presentations/table/frmTableWizard.h"
 #include "preferences/frmInformationSheet.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
@@ -13,6 +14,7 @@
 #include "shell/SearchTargets.h"
 #include "ui/Messages.h"
 #include "ui/StepWindow.h"
+#include "ui/WizardLaunch.h"
 
 namespace qv {
 
@@ -48,6 +50,14 @@ void InstallIndicatorStep() {
   };
 }
 
+// The table wizard, opened by the data view's table picture over the data view's filter.
+void InstallTableWizard() {
+  RegisterWizard(QStringLiteral("T"), [](QWidget* dataView) {
+    auto* data = qobject_cast<frmData*>(dataView);
+    table::frmTableWizard::ShowWizard(dataView, data ? data->WizardDataFilter() : QString());
+  });
+}
+
 }  // namespace
 
 void InstallSubsystemWindows() {
@@ -61,6 +71,7 @@ void InstallSubsystemWindows() {
   InstallIndicatorStep();
   // The data view, the fourth step.
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
+  InstallTableWizard();
 }
 
 }  // namespace qv

@@ -1,0 +1,141 @@
+// The table wizard's records and crosstab against the same grouping in plain SQLite.
+//
+// The largest indicator of the one-million-value benchmark database (every unit, subgroup and
+// source of it, every area, every period) laid out as the wizard proposes a table of areas by
+// period: rows area code and name, columns the periods, footnotes shown.
+//   - GroupBy: the grouping the table ends with (the placed rows and the fields the records
+//              add, the period's number as the pivot, the first value with its footnote),
+//              through the sqlite3 C API on the same working database (SQLite's own iif and
+//              ||), every group stepped and every column read;
+//   - Table:   qv::table::BuildTableRecords: the test of every unplaced field for values that
+//              vary within a cell, the statement, and the pivoted result in a Recordset.
+// Each iteration runs both, alternating which goes first; the counters give each one's mean
+// time and their ratio.
+//
+// Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <chrono>
+
+#include "BenchSupport.h"
+#include "core/CrosstabKeys.h"
+#include "platform/sql/Connection.h"
+#include "presentations/table/TableQuery.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct LargestIndicator : qv::bench::WorkingDatabase {
+  std::unique_ptr<qv::sql::Connection> cn;
+  QString indicator;
+  qint64 values = 0;
+
+  LargestIndicator() {
+    if (!error.isEmpty()) return;
+    cn = Open();
+    if (!cn) return;
+    indicator = cn->Scalar(
+                      "SELECT IUS.IndicatorGId FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
+                      " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1")
+                    .toString();
+    const bool ok =
+        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId,"
+                    " Source, RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit,"
+                    " I.SubpopGId, P.Subpop, S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+                    " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
+                    " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
+                    " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IndicatorGId = ?",
+                    {indicator}) &&
+        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
+        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    if (!ok) {
+      error = cn->LastError().description;
+      return;
+    }
+    bool changed = true;
+    qv::CreateDistinctIUSTables(*cn, changed);
+    values = cn->Scalar("SELECT count(*)" + qv::table::SelectionSource(QString())).toLongLong();
+  }
+};
+
+qint64 StepAll(sqlite3* db, const QByteArray& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+  size_t bytes = 0;
+  qint64 rows = 0;
+  const int columns = sqlite3_column_count(stmt);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  benchmark::DoNotOptimize(bytes);
+  return rows;
+}
+
+void BM_TableRecords(benchmark::State& state) {
+  static LargestIndicator data;
+  if (!qv::bench::Ready(state, data.error)) return;
+
+  const qv::table::TableLayout layout{{"A.AreaId", "A.AreaName"}, {"T.TimePeriod"}};
+  // The grouping the table ends with, written plainly.
+  const qv::table::TableQueryResult first = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
+  if (!first.error.isEmpty()) return state.SkipWithError(first.error.toStdString().c_str());
+  QStringList groupBy;
+  for (int i = 1; i <= first.statement.rowCount + 1; ++i) groupBy << QString::number(i);
+  const QByteArray plainSql =
+      ("SELECT " + first.statement.crosstab.rows.join(", ") + ", CAST(T.TimePeriodNId AS TEXT)," +
+       " iif(D.FootNoteNId IS NULL OR D.FootNoteNId = 0, D.Datavalue, D.Datavalue || '{{}}' || D.FootNoteNId)" +
+       first.statement.crosstab.from + " GROUP BY " + groupBy.join(", "))
+          .toUtf8();
+
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(data.working).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.indicators) + "' AS usr").constData(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.selection) + "' AS sel").constData(), nullptr, nullptr, nullptr);
+
+  std::chrono::duration<double> plain{0}, table{0};
+  qint64 groups = 0, rows = 0, columns = 0, n = 0;
+  for (auto _ : state) {
+    const auto timePlain = [&] {
+      const auto start = Clock::now();
+      groups = StepAll(db, plainSql);
+      plain += Clock::now() - start;
+    };
+    const auto timeTable = [&] {
+      const auto start = Clock::now();
+      const qv::table::TableQueryResult t = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
+      rows = t.records.RecordCount();
+      columns = t.records.FieldCount();
+      table += Clock::now() - start;
+    };
+    if (n++ % 2 == 0) {
+      timePlain();
+      timeTable();
+    } else {
+      timeTable();
+      timePlain();
+    }
+  }
+  sqlite3_close(db);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["groupby_ms"] = plain.count() * 1000 / iterations;
+  state.counters["table_ms"] = table.count() * 1000 / iterations;
+  state.counters["ratio"] = table.count() / plain.count();
+  state.counters["values"] = static_cast<double>(data.values);
+  state.counters["groups"] = static_cast<double>(groups);
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["columns"] = static_cast<double>(columns);
+  state.counters["row_fields"] = first.statement.rowCount;
+}
+
+BENCHMARK(BM_TableRecords)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

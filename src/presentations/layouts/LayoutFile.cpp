@@ -1,0 +1,51 @@
+// Saved layout files (see LayoutFile.h).
+#include "presentations/layouts/LayoutFile.h"
+
+#include <QStringList>
+
+#include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+
+namespace qv::layouts {
+
+QString LabelLine(const LayoutLine& line) {
+  return line.label.leftJustified(kLabelWidth, QLatin1Char(' '), true) + QStringLiteral(": ") +
+         QString(line.extraBlanks, QLatin1Char(' ')) + line.value;
+}
+
+QByteArray LayoutFileText(const QString& title, const QList<LayoutLine>& lines) {
+  QStringList text{title, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("Rows | Columns")};
+  for (const LayoutLine& line : lines) text << LabelLine(line);
+  QByteArray bytes;
+  for (const QString& t : text) bytes += t.toLatin1() + "\r\n";
+  return bytes;
+}
+
+bool WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines, QString* error) {
+  fs::PendingFile pending(path);
+  return pending.Create(error) && pending.Write(LayoutFileText(title, lines), error) && pending.Commit(error);
+}
+
+LayoutFileContent ReadLayoutFile(const QString& path, int maxLines) {
+  LayoutFileContent content;
+  QByteArray bytes;
+  if (!fs::ReadFile(path, &bytes, &content.error)) return content;
+  QList<QByteArray> raw = bytes.split('\n');
+  if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();  // the end of the last line
+  if (raw.size() < 4) {
+    content.error = QStringLiteral("The file is too short to be a layout file.");
+    return content;
+  }
+  for (qsizetype i = 4; i < raw.size() && content.lines.size() < maxLines; ++i) {
+    QString line = QString::fromLatin1(raw[i]);
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    LayoutLine read;
+    read.label = line.left(kLabelWidth).trimmed().toUpper();
+    read.value = line.mid(kValueColumn - 1).trimmed();
+    content.lines << read;
+  }
+  content.ok = true;
+  return content;
+}
+
+}  // namespace qv::layouts

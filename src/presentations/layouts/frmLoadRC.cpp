@@ -1,0 +1,145 @@
+// The layout picker (see frmLoadRC.h).
+#include "presentations/layouts/frmLoadRC.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+
+namespace qv {
+
+namespace {
+
+QString AppDataFolder() {
+  const AppState& a = App();
+  return QDir::cleanPath(a.sAppPath + QLatin1Char('/') + a.sAppDataFolder);
+}
+
+// The nearest folder that exists, from `folder` upwards (a layout folder not made yet).
+QString ExistingFolder(QString folder) {
+  QDir dir(folder);
+  while (!dir.exists() && !dir.isRoot()) {
+    if (!dir.cdUp()) break;
+  }
+  return dir.exists() ? dir.absolutePath() : QDir::rootPath();
+}
+
+const QString kParent = QStringLiteral("..");
+
+}  // namespace
+
+frmLoadRC::frmLoadRC(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("frmLoadRC"));
+  setWindowTitle(QStringLiteral("Custom Rows & Columns"));
+  setFixedSize(TwipsToPx(6660), TwipsToPx(4575));
+
+  Frame = new QFrame(this);
+  Frame->setObjectName(QStringLiteral("Frame"));
+  Frame->setFrameShape(QFrame::StyledPanel);
+  Frame->setGeometry(TwipsRect(90, 0, 6435, 4035));
+
+  DirSourceDir = new QListWidget(Frame);
+  DirSourceDir->setObjectName(QStringLiteral("DirSourceDir"));
+  DirSourceDir->setAccessibleName(QStringLiteral("Folders"));
+  DirSourceDir->setGeometry(TwipsRect(360, 300, 2835, 2640));
+  DriveSource = new QComboBox(Frame);
+  DriveSource->setObjectName(QStringLiteral("DriveSource"));
+  DriveSource->setAccessibleName(QStringLiteral("Drives"));
+  DriveSource->setGeometry(TwipsRect(345, 3330, 2835, 345));
+  FileSourcePath = new QListWidget(Frame);
+  FileSourcePath->setObjectName(QStringLiteral("FileSourcePath"));
+  FileSourcePath->setAccessibleName(QStringLiteral("Files"));
+  FileSourcePath->setGeometry(TwipsRect(3495, 270, 2775, 3465));
+
+  cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(4020, 4140, 1230, 345));
+  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(5295, 4140, 1230, 345));
+  cmdOK->setDefault(true);
+
+  // The pattern goes on before the folder, so the first listing shows layout files only.
+  pattern_ = App().sPresentationType == QLatin1String("G") ? QStringLiteral("*.xyf") : QStringLiteral("*.twf");
+  FillDrives();
+  SetFolder(AppDataFolder());
+  cmdOK->setEnabled(false);
+  if (!InterfaceIsEnglish()) SetToolTipParam();
+
+  connect(DriveSource, &QComboBox::activated, this, [this](int index) {
+    SetFolder(DriveSource->itemData(index).toString());
+  });
+  connect(DirSourceDir, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    if (!item) return;
+    SetFolder(item->text() == kParent ? QFileInfo(folder_).dir().absolutePath()
+                                      : QDir(folder_).absoluteFilePath(item->text()));
+  });
+  connect(FileSourcePath, &QListWidget::itemSelectionChanged, this,
+          [this] { cmdOK->setEnabled(!FileSourcePath->selectedItems().isEmpty()); });
+  connect(FileSourcePath, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { cmdOK_Click(); });
+  connect(cmdOK, &QPushButton::clicked, this, &frmLoadRC::cmdOK_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+frmLoadRC::~frmLoadRC() = default;
+
+void frmLoadRC::FillDrives() {
+  DriveSource->clear();
+  QStringList roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath())) roots << volume.rootPath();
+  }
+  roots.sort();
+  for (const QString& root : roots) DriveSource->addItem(root, root);
+}
+
+void frmLoadRC::SetFolder(const QString& folder) {
+  folder_ = ExistingFolder(QDir::cleanPath(folder));
+  // The drive list shows the volume the folder is on.
+  const QString root = QStorageInfo(folder_).rootPath();
+  const int drive = DriveSource->findData(root);
+  if (drive >= 0) DriveSource->setCurrentIndex(drive);
+  FillFolders();
+  FillFiles();
+}
+
+void frmLoadRC::FillFolders() {
+  DirSourceDir->clear();
+  QDir dir(folder_);
+  if (!dir.isRoot()) DirSourceDir->addItem(kParent);
+  DirSourceDir->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+}
+
+void frmLoadRC::FillFiles() {
+  FileSourcePath->clear();
+  // Layout files were named on Windows, where the extension matched without case.
+  FileSourcePath->addItems(QDir(folder_).entryList({pattern_}, QDir::Files,
+                                                   QDir::Name | QDir::IgnoreCase));
+  cmdOK->setEnabled(false);
+}
+
+void frmLoadRC::cmdOK_Click() {
+  const QList<QListWidgetItem*> chosen = FileSourcePath->selectedItems();
+  if (chosen.isEmpty()) return;
+  sTemplateFile = QDir(folder_).absoluteFilePath(chosen.first()->text());
+  accept();
+}
+
+void frmLoadRC::SetToolTipParam() {
+  oToolTip = AttachDialogTips(this, {{CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
+                                     {cmdOK, GetString(QStringLiteral("OK BUTTON"))}});
+}
+
+QString frmLoadRC::PickLayoutFile(QWidget* owner) {
+  frmLoadRC picker(owner);
+  if (responder::Exec(QStringLiteral("frmLoadRC"), &picker) != QDialog::Accepted) return QString();
+  return picker.sTemplateFile;
+}
+
+}  // namespace qv

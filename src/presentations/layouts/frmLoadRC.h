@@ -1,0 +1,61 @@
+// The layout picker: a small modal window with a drive list, a folder list and a file list,
+// from which the table and graph wizards load a saved layout.
+//
+// It lists "*.xyf" files while a graph is being made (sPresentationType "G") and "*.twf"
+// files otherwise, starts in the application data folder every time, and only returns a path:
+// it knows nothing of either format. OK (or a double click on a file) returns the chosen
+// file; Cancel or the close box returns nothing.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QListWidget;
+class QPushButton;
+
+namespace qv {
+
+class clsToolTip;
+
+class frmLoadRC : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit frmLoadRC(QWidget* owner = nullptr);
+  ~frmLoadRC() override;
+
+  // Shows the picker modally (through the responder, key "frmLoadRC"); the full path of the
+  // chosen file, or an empty text when the user chose none.
+  static QString PickLayoutFile(QWidget* owner);
+
+  // The folder the lists show, and the file pattern in use.
+  QString Folder() const { return folder_; }
+  QString Pattern() const { return pattern_; }
+  void SetFolder(const QString& folder);
+  QString sTemplateFile;  // the chosen file; empty until OK with a file selected
+
+  void SetToolTipParam();
+
+  QComboBox* DriveSource = nullptr;
+  QListWidget* DirSourceDir = nullptr;
+  QListWidget* FileSourcePath = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* CmdCancel = nullptr;
+
+ private:
+  void FillDrives();
+  void FillFolders();
+  void FillFiles();
+  void cmdOK_Click();
+
+  QFrame* Frame = nullptr;
+  QString folder_;
+  QString pattern_;
+  std::unique_ptr<clsToolTip> oToolTip;
+};
+
+}  // namespace qv

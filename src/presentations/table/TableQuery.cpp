@@ -1,0 +1,330 @@
+// The table's field catalogue, records and statement (see TableQuery.h).
+#include "presentations/table/TableQuery.h"
+
+#include "core/CrosstabKeys.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "platform/sql/Connection.h"
+
+#include <QHash>
+
+#include <unordered_set>
+#include <vector>
+
+namespace qv::table {
+
+namespace {
+
+constexpr std::array<FieldInfo, kFieldCount> kFields{{
+    {"T.TimePeriod", "T.TIMEPERIOD", "Comm_Time", "T.TimePeriod", "TimePeriod"},
+    {"A.AreaId", "A.AreaId", "Comm_Area Id", "A.AreaID", "AreaID"},
+    {"A.AreaName", "A.AreaName", "Comm_Area Name", "A.AreaName", "AreaName"},
+    {"IUS.[Indicator]", "IUS.[Indicator]", "Comm_Indicator", "IUS.[Indicator]", "Indicator"},
+    {"IUS.Subpop", "IUS.Subpop", "Subpop", "IUS.Subpop", "Subpop"},
+    {"IUS.Unit", "IUS.Unit", "Comm_Unit", "IUS.Unit", "Unit"},
+    {"IUS.Source", "IUS.Source", "Comm_Source", "IUS.Source", "Source"},
+}};
+
+QString Expr(int field) { return QLatin1String(kFields[static_cast<size_t>(field)].expression); }
+
+// The indexes of the keys of a list that name a field, each once, in list order.
+QList<int> FieldsOf(const QStringList& keys) {
+  QList<int> fields;
+  for (const QString& key : keys) {
+    const int f = FieldIndex(key);
+    if (f >= 0 && !fields.contains(f)) fields << f;
+  }
+  return fields;
+}
+
+// The table statement reads the work tables too: their numbers name the column headings.
+QString TableSource(const QString& dataFilter) {
+  return QStringLiteral(
+             " FROM Data AS D"
+             " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
+             " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
+             " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+             " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"
+             " INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"
+             " INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"
+             " WHERE IUS.Deleted = 0 ") +
+         dataFilter;
+}
+
+}  // namespace
+
+const std::array<FieldInfo, kFieldCount>& Fields() { return kFields; }
+
+int FieldIndex(const QString& key) {
+  const QString k = key.trimmed();
+  for (int i = 0; i < kFieldCount; ++i)
+    if (k.compare(QLatin1String(kFields[static_cast<size_t>(i)].key), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString FieldCaption(int field) {
+  if (field < 0 || field >= kFieldCount) return QString();
+  return GetString(QLatin1String(kFields[static_cast<size_t>(field)].captionKey));
+}
+
+QString SelectionSource(const QString& dataFilter) {
+  return QStringLiteral(
+             " FROM Data AS D"
+             " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
+             " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
+             " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+             " WHERE IUS.Deleted = 0 ") +
+         dataFilter;
+}
+
+bool HasManyValues(sql::Connection& cn, int field, const QString& dataFilter) {
+  if (field < 0 || field >= kFieldCount) return false;
+  const QVariant n = cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) +
+                               " LIMIT 2)");
+  return n.toLongLong() > 1;
+}
+
+QString GetDistinctVal(sql::Connection& cn, int field, const QString& dataFilter) {
+  if (field < 0 || field >= kFieldCount) return QString();
+  sql::Recordset rs = cn.Query("SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) + " LIMIT 2");
+  if (!rs.IsOpen() || rs.RecordCount() != 1) return QString();
+  return rs.Value(0).toString();
+}
+
+TableLayout DefaultLayout(sql::Connection& cn, const QString& dataFilter) {
+  const auto key = [](int f) { return QString::fromLatin1(kFields[static_cast<size_t>(f)].defaultKey); };
+  const bool areas = HasManyValues(cn, kAreaId, dataFilter);
+  const bool indicators = HasManyValues(cn, kIndicator, dataFilter);
+  const bool subpops = HasManyValues(cn, kSubpop, dataFilter);
+  const bool units = HasManyValues(cn, kUnit, dataFilter);
+  const bool periods = HasManyValues(cn, kTime, dataFilter);
+  const bool sources = HasManyValues(cn, kSource, dataFilter);
+  TableLayout layout;
+  if (areas) layout.rows << key(kAreaId) << key(kAreaName);
+  if (periods) layout.rows << key(kTime);
+  if (sources) layout.rows << key(kSource);
+  if (layout.rows.isEmpty()) layout.rows << key(kAreaId) << key(kAreaName);
+  if (indicators) layout.columns << key(kIndicator);
+  if (units) layout.columns << key(kUnit);
+  if (subpops) layout.columns << key(kSubpop);
+  return layout;
+}
+
+namespace {
+
+// A value's group identity as SQL groups it: Null apart from every text, and text compared
+// as NOCASE compares it (ASCII letters without case).
+QString GroupText(const QVariant& v) {
+  if (v.isNull()) return QString();
+  QString t = v.toString();
+  for (QChar& c : t)
+    if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + 32);
+  return QLatin1Char('=') + t;
+}
+
+// The ids of the seven fields of one data row; kNone for a field left out of a grouping.
+using RowIds = std::array<quint32, kFieldCount>;
+constexpr quint32 kNone = 0xffffffffu;
+
+struct RowIdsHash {
+  size_t operator()(const RowIds& ids) const noexcept {
+    size_t h = 1469598103934665603ull;
+    for (quint32 v : ids) h = (h ^ v) * 1099511628211ull;
+    return h;
+  }
+};
+
+}  // namespace
+
+std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<VaryTest>& tests,
+                                        const QString& dataFilter) {
+  std::vector<bool> varies(tests.size(), false);
+  if (tests.empty()) return varies;
+  // One pass over the selected data rows answers every test: a field varies within a cell when
+  // two rows with a value in it agree on every field of the test's grouping.
+  QStringList fields;
+  for (int i = 0; i < kFieldCount; ++i) fields << Expr(i);
+  sql::Statement st = cn.Prepare("SELECT " + fields.join(", ") + SelectionSource(dataFilter));
+  if (!st.IsValid()) {
+    std::fill(varies.begin(), varies.end(), true);
+    return varies;
+  }
+  std::array<QHash<QString, quint32>, kFieldCount> ids;
+  std::vector<std::unordered_set<RowIds, RowIdsHash>> seen(tests.size());
+  std::array<bool, kFieldCount> isNull{};
+  size_t open = tests.size();
+  qint64 rows = 0;
+  while (open > 0 && st.Next()) {
+    ++rows;
+    RowIds row;
+    for (int f = 0; f < kFieldCount; ++f) {
+      const QVariant v = st.Value(f);
+      isNull[static_cast<size_t>(f)] = v.isNull();
+      QHash<QString, quint32>& known = ids[static_cast<size_t>(f)];
+      const QString text = GroupText(v);
+      auto it = known.constFind(text);
+      if (it == known.constEnd()) it = known.insert(text, static_cast<quint32>(known.size()));
+      row[static_cast<size_t>(f)] = it.value();
+    }
+    for (size_t t = 0; t < tests.size(); ++t) {
+      const VaryTest& test = tests[t];
+      if (varies[t] || isNull[static_cast<size_t>(test.field)]) continue;  // Count() passes over Null
+      RowIds key = row;
+      key[static_cast<size_t>(test.field)] = kNone;
+      if (test.field == kAreaId && !test.withAreaName) key[kAreaName] = kNone;
+      if (!seen[t].insert(key).second) {
+        varies[t] = true;
+        --open;
+      }
+    }
+  }
+  // A failed read, or no data under the filter, sends every tested field to the rows.
+  if (!st.LastError().ok() || rows == 0) std::fill(varies.begin(), varies.end(), true);
+  return varies;
+}
+
+bool MultipleExists(sql::Connection& cn, int field, const QString& dataFilter, bool withAreaName) {
+  if (field < 0 || field >= kFieldCount) return true;
+  return FieldsVaryWithinCells(cn, {VaryTest{field, withAreaName}}, dataFilter).front();
+}
+
+FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+                             const std::function<void(int)>& progress) {
+  FieldPlacement placement;
+  placement.fill('U');
+  for (int f : FieldsOf(layout.columns)) placement[static_cast<size_t>(f)] = 'C';
+  for (int f : FieldsOf(layout.rows)) placement[static_cast<size_t>(f)] = 'R';
+  if (progress) progress(10);
+  // The area name is never tested on its own: the area code stands for it, and is tested with
+  // the name in the grouping when the name is placed, so two areas of one name that would
+  // share a row add the code to the rows.
+  const bool areaNamePlaced = placement[kAreaName] != 'U';
+  std::vector<VaryTest> tests;
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (placement[static_cast<size_t>(i)] == 'U' && i != kAreaName)
+      tests.push_back({i, i == kAreaId && areaNamePlaced});
+  }
+  const std::vector<bool> varies = FieldsVaryWithinCells(cn, tests, dataFilter);
+  for (size_t t = 0; t < tests.size(); ++t)
+    if (varies[t]) placement[static_cast<size_t>(tests[t].field)] = 'R';
+  if (progress)
+    for (int i = 0; i < kFieldCount; ++i) progress(20 + 15 * i);
+  return placement;
+}
+
+TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement,
+                                 const QString& dataFilter, bool showFootnotes) {
+  TableStatement st;
+  st.rowFields = FieldsOf(layout.rows);
+  for (int i = 0; i < kFieldCount; ++i) {
+    if (placement[static_cast<size_t>(i)] == 'R' && !st.rowFields.contains(i)) st.rowFields << i;
+  }
+  st.rowCount = static_cast<int>(st.rowFields.size());
+  // A field placed on rows is never also a column.
+  for (int f : FieldsOf(layout.columns))
+    if (!st.rowFields.contains(f)) st.columnFields << f;
+  st.columnCount = static_cast<int>(st.columnFields.size());
+
+  QStringList rows, groupBy, pivot, keys;
+  for (int f : st.rowFields) {
+    rows << Expr(f) + " AS " + QLatin1String(kFields[static_cast<size_t>(f)].column);
+    groupBy << Expr(f);
+  }
+  for (int f : st.columnFields) {
+    QString key = QLatin1String(kFields[static_cast<size_t>(f)].key);
+    keys << key;
+    pivot << GetCrosstabKeyField(key).toString();
+  }
+  st.sColumnFieldList = keys.join(kKeySeparator);
+  const QString value = showFootnotes ? QStringLiteral(
+                                            "IIf(D.FootNoteNId IS NULL OR D.FootNoteNId = 0, D.Datavalue, "
+                                            "JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))")
+                                      : QStringLiteral("D.Datavalue");
+  const QString from = TableSource(dataFilter);
+  st.pivoted = !pivot.isEmpty();
+  if (st.pivoted) {
+    st.crosstab.rows = rows;
+    st.crosstab.pivot = pivot.join(" || '" + kHeadingSeparator + "' || ");
+    st.crosstab.value = value;
+    st.crosstab.from = from;
+  } else if (!rows.isEmpty()) {
+    st.sql = "SELECT " + rows.join(", ") + ", First(" + value + ") AS [Data Value]" + from + " GROUP BY " +
+             groupBy.join(", ") + " ORDER BY " + groupBy.join(", ");
+  }
+  return st;
+}
+
+sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& statement) {
+  if (statement.rowFields.isEmpty())
+    return sql::Recordset::Failed({sql::ErrorCode::SyntaxError, QStringLiteral("A table needs a row field."), 0});
+  if (statement.pivoted) return sql::Crosstab(cn, statement.crosstab);
+  sql::Recordset rs = cn.Query(statement.sql);
+  if (!rs.IsOpen()) return sql::Recordset::Failed(cn.LastError());
+  return rs;
+}
+
+TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+                               bool showFootnotes, const std::function<void(int)>& progress) {
+  TableQueryResult r;
+  r.placement = Build_Records(cn, layout, dataFilter, progress);
+  r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+  r.records = OpenTableStatement(cn, r.statement);
+  if (!r.records.IsOpen()) {
+    r.error = r.records.LastError().description;
+    if (r.error.isEmpty()) r.error = QStringLiteral("The table's records could not be read.");
+  }
+  return r;
+}
+
+TableRecords WorkbookRecords(const TableQueryResult& result, const TableLayout& layout) {
+  TableRecords records;
+  records.SetFrom(result.records);
+  records.rowFields = result.statement.rowCount;
+  records.columnFields = result.statement.columnCount;
+  records.columnFieldList = result.statement.sColumnFieldList;
+  records.indicatorPlacement = QString(QLatin1Char(result.placement[kIndicator]));
+  for (const QString& key : layout.columns)
+    if (FieldIndex(key) >= 0) records.columnKeys << key.trimmed();
+  return records;
+}
+
+bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& result) {
+  sql::Connection& cn = cnQuorSel();
+  const auto progress = [&](int percent) {
+    if (request.progress) request.progress(percent);
+  };
+  CreateDistinctIUSTables();
+  progress(5);
+  const TableQueryResult query = BuildTableRecords(cn, request.layout, request.dataFilter, request.showFootnotes);
+  if (!query.error.isEmpty()) {
+    result.error = query.error;
+    return false;
+  }
+  progress(10);
+  const TableBuild built = ShowXLS(cn, WorkbookRecords(query, request.layout), request.options, request.dataFilter,
+                                   request.baseName, request.tempFolder, progress);
+  result.fileName = built.fileName;
+  result.filePath = built.filePath;
+  result.error = built.error;
+  result.reported = !built.ok && !built.messageKey.isEmpty();
+  return built.ok;
+}
+
+namespace {
+TableWorkbookMaker& TheMaker() {
+  static TableWorkbookMaker maker;
+  return maker;
+}
+ColorPanelOpener& ThePanel() {
+  static ColorPanelOpener opener;
+  return opener;
+}
+}  // namespace
+
+void RegisterColorPanel(ColorPanelOpener opener) { ThePanel() = std::move(opener); }
+ColorPanelOpener ColorPanelOpenerFor() { return ThePanel(); }
+
+void RegisterTableWorkbookMaker(TableWorkbookMaker maker) { TheMaker() = std::move(maker); }
+TableWorkbookMaker TableWorkbookMakerFor() { return TheMaker() ? TheMaker() : TableWorkbookMaker(MakeTableWorkbook); }
+
+}  // namespace qv::table

@@ -1,0 +1,397 @@
+// The table wizard's window, steps and hand-over to the gallery (see frmTableWizard.h).
+#include "presentations/table/frmTableWizard.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include <optional>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Pictures.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "core/TextHelpers.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "ui/Captions.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/Progress.h"
+#include "ui/WindowTips.h"
+#include "ui/WizardLaunch.h"
+
+namespace qv::table {
+
+namespace {
+
+constexpr int kStepCount = 4;
+
+QString StepName(int step) {
+  switch (step) {
+    case 1: return QStringLiteral(" - Rows and Columns");
+    case 2: return QStringLiteral(" - Table Options");
+    case 3: return QStringLiteral(" - Preview");
+    default: return QStringLiteral(" - Save As");
+  }
+}
+
+QString StepCaption(int step) {
+  return App().sTableTemplate + QStringLiteral(" - Step ") + QString::number(step) + QStringLiteral(" of ") +
+         QString::number(kStepCount) + StepName(step);
+}
+
+}  // namespace
+
+frmTableWizard::frmTableWizard(QWidget* owner, const QString& dataFilter) : QDialog(owner), sDataFilter(dataFilter) {
+  setObjectName(QStringLiteral("frmTableWizard"));
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  BuildControls();
+  {
+    Hourglass wait;
+    Initialize();
+    LoadDefaultLayout();
+  }
+}
+
+frmTableWizard::~frmTableWizard() { ClosePreview(); }
+
+void frmTableWizard::ShowWizard(QWidget* dataView, const QString& dataFilter) {
+  frmTableWizard wizard(dataView, dataFilter);
+  responder::Exec(QStringLiteral("frmTableWizard"), &wizard);
+}
+
+void frmTableWizard::Initialize() {
+  resize(TwipsToPx(9585), TwipsToPx(7335));
+  if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
+  sTableFileName = QStringLiteral("Table");
+  txtTitle->setText(GetString(QStringLiteral("Table Title")));
+  txtSubTitle->setText(GetString(QStringLiteral("COMM_SubTitle")));
+  txtBody->setText(GetString(QStringLiteral("Table Body Text")));
+  SetFontCaptions();
+  if (!InterfaceIsEnglish()) SetToolTipParam();
+  bStepSucceeded = true;
+  iWizardStep = 1;
+  iSortOrder = 1;
+  ShowStep();
+  // The table colours, as decimal texts of red + 256 green + 65536 blue.
+  const AppState& a = App();
+  const QStringList* colours[3] = {&a.vTableColor1, &a.vTableColor2, &a.vTableColor3};
+  for (int i = 0; i < 3; ++i) {
+    const QStringList& c = *colours[i];
+    const qint64 value = c.size() == 3 ? c[0].toLongLong() + 256 * c[1].toLongLong() + 65536 * c[2].toLongLong() : 0;
+    coding_.TableColors[static_cast<size_t>(i)] = QString::number(value);
+  }
+}
+
+void frmTableWizard::ShowStep() {
+  for (int i = 0; i < 3; ++i) Frame[i]->setVisible(i == iWizardStep - 1);
+  CmdBack->setEnabled(iWizardStep > 1);
+  CmdNext->setEnabled(iWizardStep < kStepCount);
+  CmdFinish->setEnabled(false);
+  setWindowTitle(StepCaption(iWizardStep));
+  if (iWizardStep == 2) txtTitle->setFocus();
+  if (iWizardStep == 1) bColorRangesStale = true;
+  StatusBar1->SetPanelText(1, QString());
+}
+
+void frmTableWizard::SetProcessing(bool on) {
+  StatusBar1->SetPanelText(1, on ? GetString(QStringLiteral("COMM_PROCESSING")) : QString());
+}
+
+void frmTableWizard::CmdNext_Click() {
+  ++iWizardStep;
+  if (iWizardStep == 2) {
+    chkAddColor->setChecked(false);
+    if (LVRows->Items().Count() == 0) {
+      ShowMessage(QStringLiteral("253"), msg::kOK, msg::kInformation);
+      iWizardStep = 1;
+      return;
+    }
+    Hourglass wait;
+    SetProcessing(true);
+    if (!bTitlesDefaulted) SetDefaultTitles();
+    bStepSucceeded = true;
+    bColorRangesStale = true;
+  } else if (iWizardStep == 3) {
+    Hourglass wait;
+    SetProcessing(true);
+    bStepSucceeded = BuildPreview();
+    if (!bStepSucceeded) {
+      iWizardStep = 2;
+      SetProcessing(false);
+      return;
+    }
+  } else if (iWizardStep == 4) {
+    std::optional<Hourglass> wait(std::in_place);
+    SetProcessing(true);
+    // Edits made in the preview reach the file the gallery copies; without them saved, nothing
+    // goes on.
+    if (!SavePreview()) {
+      wait.reset();
+      ShowMessage(QStringLiteral("TABLE NOT SAVED"), msg::kOK, msg::kExclamation);
+      iWizardStep = 3;
+      SetProcessing(false);
+      return;
+    }
+    const GalleryDialog dialog = GalleryDialogFor();
+    if (!dialog) {
+      wait.reset();
+      ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+      iWizardStep = 3;
+      SetProcessing(false);
+      return;
+    }
+    GalleryHandOff handOff;
+    handOff.presentationType = QStringLiteral("T");
+    handOff.sourceFile = ReplaceInvalidFileChars(sTableFileName);
+    handOff.fileTitle = sTableTitle;
+    handOff.formCaption = StepCaption(4);
+    handOff.maximized = isMaximized();
+    wait.reset();
+    const int closeStatus = dialog(this, handOff);
+    if (closeStatus != 0) {
+      CloseWizard();
+      return;
+    }
+    iWizardStep = 3;
+    if (handOff.maximized != isMaximized()) handOff.maximized ? showMaximized() : showNormal();
+    SetProcessing(false);
+    return;
+  }
+  if (bStepSucceeded) ShowStep();
+  else --iWizardStep;
+  SetProcessing(false);
+}
+
+bool frmTableWizard::BuildPreview() {
+  ClosePreview();
+  DeleteTempFiles();
+  sTableTitle = txtTitle->text();
+  if (chkAddColor->isChecked() && bColorRangesStale) {
+    QString key, error;
+    if (!coding_.Add_Color(cnQuorSel(), sDataFilter, &key, &error)) {
+      ShowMessage(key.isEmpty() ? QStringLiteral("TABLE NOT BUILT") : key, msg::kOK, msg::kExclamation);
+      return false;
+    }
+    bColorRangesStale = false;
+  }
+  const TableWorkbookMaker maker = TableWorkbookMakerFor();
+  ShowProgressBar(100, PB_Main, StatusBar1, 0, false);
+  TableBuildRequest request = BuildRequest();
+  request.progress = [this](int percent) { SetProgressValue(percent, PB_Main); };
+  TableBuildResult result;
+  const bool built = maker(request, result);
+  EndProgressBar(PB_Main, false);
+  QString error = result.error;
+  if (built) {
+    workbook_ = sheet::Workbook::Open(result.filePath, &error);
+    if (!workbook_) result.reported = false;
+  }
+  if (!built || !workbook_) {
+    if (!result.reported) ShowMessage(QStringLiteral("TABLE NOT BUILT"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  sTableFileName = result.fileName;
+  sTableFilePath = result.filePath;
+  preview->SetWorkbook(workbook_.get());
+  fraExcel->setVisible(true);
+  CmdNext->setFocus();
+  return true;
+}
+
+bool frmTableWizard::SavePreview() {
+  if (!workbook_) return false;
+  return workbook_->Save();
+}
+
+void frmTableWizard::ClosePreview() {
+  if (preview) preview->SetWorkbook(nullptr);
+  workbook_.reset();
+}
+
+void frmTableWizard::CmdBack_Click() {
+  Hourglass wait;
+  SetProcessing(true);
+  if (iWizardStep == 3) {
+    // The preview's edits go to its file before it closes, as a spreadsheet closing its
+    // workbooks keeps them; the next preview is built afresh all the same.
+    SavePreview();
+    ClosePreview();
+  }
+  --iWizardStep;
+  ShowStep();
+  SetProcessing(false);
+}
+
+void frmTableWizard::CmdCancel_Click() { ConfirmClose(); }
+
+bool frmTableWizard::ConfirmClose() {
+  if (ShowMessage(QStringLiteral("007"), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
+  CloseWizard();
+  return true;
+}
+
+void frmTableWizard::CloseWizard() {
+  Hourglass wait;
+  ClosePreview();
+  closing_ = true;
+  bTitlesDefaulted = false;
+  bFormatTable = false;
+  done(QDialog::Accepted);
+}
+
+void frmTableWizard::reject() {
+  // Escape and the close box ask first, as Cancel does.
+  if (closing_) QDialog::reject();
+  else ConfirmClose();
+}
+
+void frmTableWizard::closeEvent(QCloseEvent* event) {
+  // The close box asks; only Yes closes.
+  if (closing_ || ConfirmClose()) event->accept();
+  else event->ignore();
+}
+
+TableLayout frmTableWizard::CurrentLayout() const {
+  return TableLayout{LVRows->Items().Keys(), LVColumns->Items().Keys()};
+}
+
+TableBuildRequest frmTableWizard::BuildRequest() const {
+  TableBuildRequest r;
+  r.layout = CurrentLayout();
+  const auto font = [](const QLineEdit* box) {
+    const QFont f = box->font();
+    return TableFont{f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 10, f.bold(), f.italic()};
+  };
+  r.options.title = txtTitle->text();
+  r.options.subTitle = txtSubTitle->text();
+  r.options.titleFont = font(txtTitle);
+  r.options.subTitleFont = font(txtSubTitle);
+  r.options.bodyFont = font(txtBody);
+  r.options.sortRows = chkSort->isChecked();
+  r.options.sortOrder = iSortOrder;
+  r.options.formatTable = chkFormatTable->isChecked();
+  r.options.addColor = chkAddColor->isChecked();
+  r.options.coding = &coding_;
+  r.dataFilter = sDataFilter;
+  r.showFootnotes = App().bShowFootnotes;
+  r.tempFolder = App().sTempPath;
+  r.baseName = QStringLiteral("Table");
+  return r;
+}
+
+// --- Texts and fonts ---------------------------------------------------------------------
+
+void frmTableWizard::SetDefaultTitles() {
+  bTitlesDefaulted = true;
+  if (LVAvailable->Items().Count() == 0) return;
+  int found = 0;
+  for (int field : {kIndicator, kAreaName, kTime, kUnit, kSubpop}) {
+    const QString value = GetDistinctVal(cnQuorSel(), field, sDataFilter);
+    if (value.trimmed().isEmpty()) continue;
+    (found == 0 ? txtTitle : txtSubTitle)->setText(value);
+    if (++found == 2) break;
+  }
+}
+
+void frmTableWizard::PickTextFont(QLineEdit* box) {
+  const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("PickTextFont"), this, box->font());
+  if (!chosen) return;
+  // Name, size, bold, italic and underline; strikethrough and colour are not the table's.
+  QFont f = box->font();
+  f.setFamily(chosen->family());
+  if (chosen->pointSizeF() > 0) f.setPointSizeF(chosen->pointSizeF());
+  f.setBold(chosen->bold());
+  f.setItalic(chosen->italic());
+  f.setUnderline(chosen->underline());
+  box->setFont(f);
+}
+
+void frmTableWizard::SetFontCaptions() {
+  const AppState& a = App();
+  setTheFont(this);
+  QFont title = txtTitle->font();
+  if (a.iFontSize > 0) title.setPointSize(a.iFontSize + 2);
+  title.setBold(true);
+  txtTitle->setFont(title);
+  QFont subtitle = txtSubTitle->font();
+  if (a.iFontSize > 0) subtitle.setPointSize(a.iFontSize + 1);
+  subtitle.setBold(true);
+  txtSubTitle->setFont(subtitle);
+
+  struct Header {
+    ui::KeyedListView* list;
+    const char* key;
+    const char* fixed;
+  };
+  const bool hasLanguage = !a.sLanguageCode.trimmed().isEmpty();
+  for (const Header& h : {Header{LVAvailable, "AVAILABLE", "Available"}, Header{LVRows, "Table Rows", "Rows"},
+                          Header{LVColumns, "Table Columns", "Columns"}, Header{LVDetails, "Details", ""}}) {
+    h.list->Items().ClearColumns();
+    if (hasLanguage && !a.sFontName.isEmpty()) h.list->setFont(QFont(a.sFontName, a.iFontSize > 0 ? a.iFontSize : -1));
+    h.list->Items().AddColumn(hasLanguage ? GetString(QLatin1String(h.key)) : QString::fromLatin1(h.fixed),
+                              PxToTwips(LVAvailable->width()) - 100);
+  }
+  if (a.vSelectedListBackColor.size() == 3) {
+    const QColor back(a.vSelectedListBackColor[0].toInt(), a.vSelectedListBackColor[1].toInt(),
+                      a.vSelectedListBackColor[2].toInt());
+    for (ui::KeyedListView* list : {LVColumns, LVRows}) {
+      QPalette p = list->palette();
+      p.setColor(QPalette::Base, back);
+      list->setPalette(p);
+    }
+  }
+  CmdSort->setIcon(QIcon(LoadPicture(a.sDataSortAscIcon)));
+  lblTitle->setText(GetString(QStringLiteral("Table Title")));
+  lblSubTitle->setText(GetString(QStringLiteral("COMM_SubTitle")));
+  lblBody->setText(GetString(QStringLiteral("Table Body Text")));
+  SetCaption(QStringLiteral("Sort"), FrameSort);
+  SetCaption(QStringLiteral("Graph_Sort"), chkSort);
+  SetCaption(QStringLiteral("Apply Color"), chkAddColor);
+  SetCaption(QStringLiteral("Format Table"), chkFormatTable);
+  for (QWidget* w : {static_cast<QWidget*>(chkSort), static_cast<QWidget*>(chkAddColor),
+                     static_cast<QWidget*>(chkFormatTable), static_cast<QWidget*>(txtTitle),
+                     static_cast<QWidget*>(txtSubTitle), static_cast<QWidget*>(txtBody)}) {
+    if (auto* box = qobject_cast<QCheckBox*>(w)) box->setAccessibleName(box->text());
+  }
+  txtTitle->setAccessibleName(lblTitle->text());
+  txtSubTitle->setAccessibleName(lblSubTitle->text());
+  txtBody->setAccessibleName(lblBody->text());
+  LVAvailable->setAccessibleName(LVAvailable->Items().ColumnText(1));
+  LVRows->setAccessibleName(LVRows->Items().ColumnText(1));
+  LVColumns->setAccessibleName(LVColumns->Items().ColumnText(1));
+  LVDetails->setAccessibleName(GetString(QStringLiteral("Details")));
+}
+
+void frmTableWizard::SetToolTipParam() {
+  const auto tip = [](const char* key) { return GetString(QLatin1String(key)); };
+  oToolTip = AttachDialogTips(this,
+                              {{CmdReset, tip("Reset")},
+                               {CmdSave, tip("Comm_Save")},
+                               {CmdLoad, tip("Comm_Load")},
+                               {CmdCancel, tip("CANCEL BUTTON")},
+                               {CmdNext, tip("COMM_NEXT")},
+                               {CmdBack, tip("COMM_BACK")},
+                               {CmdFinish, tip("Comm_Save")},
+                               {cmdTitleFont, tip("COMM_Font")},
+                               {cmdSubTitleFont, tip("COMM_Font")},
+                               {cmdBodyFont, tip("COMM_Font")},
+                               {cmdAddColor, tip("AddColor")}},
+                              QStringLiteral("SetToolTipParam"));
+}
+
+}  // namespace qv::table

@@ -1,0 +1,369 @@
+// The table wizard's controls, its field lists, moving fields between them, and saved layouts.
+#include <QCheckBox>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+#include "presentations/layouts/frmLoadRC.h"
+#include "presentations/table/TableLayoutFile.h"
+#include "presentations/table/frmTableWizard.h"
+#include "ui/DialogLayout.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
+
+#include <utility>
+
+namespace qv::table {
+
+namespace {
+
+QWidget* Box(QWidget* parent, const char* name) {
+  auto* w = new QWidget(parent);
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+QLineEdit* TextBox(QWidget* parent, const char* name, const QRect& place) {
+  auto* t = new QLineEdit(parent);
+  t->setObjectName(QLatin1String(name));
+  t->setGeometry(place);
+  return t;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QRect& place) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setGeometry(place);
+  return l;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QRect& place) {
+  auto* c = new QCheckBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setGeometry(place);
+  return c;
+}
+
+ui::KeyedListView* FieldList(QWidget* parent, const char* name) {
+  auto* l = new ui::KeyedListView(parent);
+  l->setObjectName(QLatin1String(name));
+  l->SetMultiSelect(false);
+  return l;
+}
+
+QString AppDataFolder() { return QDir::cleanPath(App().sAppPath + QLatin1Char('/') + App().sAppDataFolder); }
+
+}  // namespace
+
+void frmTableWizard::BuildControls() {
+  for (int i = 0; i < 3; ++i) {
+    Frame[i] = new QWidget(this);
+    Frame[i]->setObjectName(QStringLiteral("Frame%1").arg(i));
+  }
+  // Page 0: the four field lists in a two-by-two splitter, and the layout buttons.
+  SSSplitter = new QSplitter(Qt::Vertical, Frame[0]);
+  SSSplitter->setObjectName(QStringLiteral("SSSplitter"));
+  auto* top = new QSplitter(Qt::Horizontal, SSSplitter);
+  auto* bottom = new QSplitter(Qt::Horizontal, SSSplitter);
+  LVAvailable = FieldList(top, "LVAvailable");
+  LVColumns = FieldList(top, "LVColumns");
+  LVRows = FieldList(bottom, "LVRows");
+  LVDetails = FieldList(bottom, "LVDetails");
+  for (QSplitter* s : {SSSplitter, top, bottom}) {
+    s->setChildrenCollapsible(false);
+    connect(s, &QSplitter::splitterMoved, this, [this] { FitListColumns(); });
+  }
+  const QList<QObject*> fieldLists{LVAvailable, LVRows, LVColumns};
+  for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns}) {
+    list->SetDragSource(true);
+    list->SetDropSources(fieldLists);
+    connect(list, &ui::KeyedListView::dropped, this, [this, list](QObject* source) {
+      MoveSelectedField(list, qobject_cast<ui::KeyedListView*>(source));
+    });
+    connect(list, &ui::KeyedListView::listDoubleClicked, this, [this, list] { ListDoubleClicked(list); });
+  }
+  picLoadSettings = Box(Frame[0], "picLoadSettings");
+  CmdReset = DialogButton(picLoadSettings, QStringLiteral("CmdReset"), QStringLiteral("&Reset"), TwipsRect(45, 0, 1230, 345));
+  CmdSave = DialogButton(picLoadSettings, QStringLiteral("CmdSave"), QStringLiteral("Sa&ve..."), TwipsRect(1320, 0, 1230, 345));
+  CmdLoad = DialogButton(picLoadSettings, QStringLiteral("CmdLoad"), QStringLiteral("&Load..."), TwipsRect(2595, 0, 1230, 345));
+  connect(CmdReset, &QPushButton::clicked, this, [this] { LoadDefaultLayout(); });
+  connect(CmdSave, &QPushButton::clicked, this, &frmTableWizard::CmdSave_Click);
+  connect(CmdLoad, &QPushButton::clicked, this, &frmTableWizard::CmdLoad_Click);
+
+  // Page 1: texts and fonts, sorting, style and colour coding.
+  Picture2 = Box(Frame[1], "Picture2");
+  Picture2->setGeometry(TwipsRect(90, 180, 9240, 1950));
+  lblTitle = Label(Picture2, "lblTitle", TwipsRect(90, 0, 7830, 225));
+  txtTitle = TextBox(Picture2, "txtTitle", TwipsRect(90, 255, 7830, 345));
+  cmdTitleFont = DialogButton(Picture2, QStringLiteral("cmdTitleFont"), QStringLiteral("Font..."), TwipsRect(7965, 255, 1230, 345));
+  lblSubTitle = Label(Picture2, "lblSubTitle", TwipsRect(90, 660, 7830, 225));
+  txtSubTitle = TextBox(Picture2, "txtSubTitle", TwipsRect(90, 915, 7830, 345));
+  cmdSubTitleFont = DialogButton(Picture2, QStringLiteral("cmdSubTitleFont"), QStringLiteral("Font..."), TwipsRect(7965, 915, 1230, 345));
+  lblBody = Label(Picture2, "lblBody", TwipsRect(90, 1320, 7830, 225));
+  txtBody = TextBox(Picture2, "txtBody", TwipsRect(90, 1575, 7830, 345));
+  cmdBodyFont = DialogButton(Picture2, QStringLiteral("cmdBodyFont"), QStringLiteral("Font..."), TwipsRect(7965, 1575, 1230, 345));
+  cmdTitleFont->setAccessibleName(QStringLiteral("Title font"));
+  cmdSubTitleFont->setAccessibleName(QStringLiteral("Subtitle font"));
+  cmdBodyFont->setAccessibleName(QStringLiteral("Body font"));
+  connect(cmdTitleFont, &QPushButton::clicked, this, [this] { PickTextFont(txtTitle); });
+  connect(cmdSubTitleFont, &QPushButton::clicked, this, [this] { PickTextFont(txtSubTitle); });
+  connect(cmdBodyFont, &QPushButton::clicked, this, [this] { PickTextFont(txtBody); });
+
+  FrameSort = new QGroupBox(Frame[1]);
+  FrameSort->setObjectName(QStringLiteral("FrameSort"));
+  chkSort = CheckBox(FrameSort, "chkSort", TwipsRect(180, 315, 8670, 225));
+  CmdSort = DialogButton(FrameSort, QStringLiteral("CmdSort"), QString(), TwipsRect(195, 570, 420, 375));
+  CmdSort->setAccessibleName(QStringLiteral("Sort order"));
+  connect(CmdSort, &QPushButton::clicked, this, &frmTableWizard::CmdSort_Click);
+
+  FrameAddcolor = new QGroupBox(Frame[1]);
+  FrameAddcolor->setObjectName(QStringLiteral("FrameAddcolor"));
+  chkAddColor = CheckBox(FrameAddcolor, "chkAddColor", TwipsRect(180, 315, 5970, 210));
+  Picture1 = Box(FrameAddcolor, "Picture1");
+  Picture1->setGeometry(TwipsRect(180, 555, 2400, 465));
+  cmdAddColor = DialogButton(Picture1, QStringLiteral("cmdAddColor"), QStringLiteral("Set Color..."), TwipsRect(0, 0, 1230, 345));
+  chkFormatTable = CheckBox(FrameAddcolor, "chkFormatTable", TwipsRect(180, 1125, 8745, 285));
+  connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
+  connect(cmdAddColor, &QPushButton::clicked, this, [this] {
+    if (const ColorPanelOpener open = ColorPanelOpenerFor()) open(this);
+  });
+  cmdAddColor->setEnabled(static_cast<bool>(ColorPanelOpenerFor()));
+
+  // Page 2: the preview.
+  fraExcel = new QFrame(Frame[2]);
+  fraExcel->setObjectName(QStringLiteral("fraExcel"));
+  preview = new sheet::SheetView(fraExcel);
+  preview->setObjectName(QStringLiteral("preview"));
+  preview->SetEditable(true);
+  preview->SetFormulaBarVisible(false);
+  preview->SetStatusBarVisible(false);
+
+  // The navigation band and the status bar.
+  framCBNS = Box(this, "framCBNS");
+  picNavigationButtons = Box(framCBNS, "picNavigationButtons");
+  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(0, 45, 1230, 345));
+  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"), TwipsRect(1275, 45, 1230, 345));
+  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"), TwipsRect(2550, 45, 1230, 345));
+  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"), TwipsRect(3825, 45, 1230, 345));
+  CmdBack->setAccessibleName(QStringLiteral("Back"));
+  CmdNext->setAccessibleName(QStringLiteral("Next"));
+  CmdNext->setDefault(true);
+  connect(CmdNext, &QPushButton::clicked, this, &frmTableWizard::CmdNext_Click);
+  connect(CmdBack, &QPushButton::clicked, this, &frmTableWizard::CmdBack_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &frmTableWizard::CmdCancel_Click);
+
+  StatusBar1 = new PanelStatusBar(2, this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  PB_Main = new QProgressBar(this);
+  PB_Main->setObjectName(QStringLiteral("PB_Main"));
+  PB_Main->hide();
+}
+
+// --- Field lists ---------------------------------------------------------------------------
+
+void frmTableWizard::FillAvailableFields() {
+  LVAvailable->Items().Clear();
+  for (int f = 0; f < kFieldCount; ++f)
+    LVAvailable->Items().Add(QLatin1String(Fields()[static_cast<size_t>(f)].key), FieldCaption(f));
+}
+
+void frmTableWizard::RemoveFromAvailable(const QString& caption) {
+  ui::KeyedListModel& items = LVAvailable->Items();
+  for (int i = 1; i <= items.Count(); ++i) {
+    if (items.Text(i) == caption) {
+      items.Remove(i);
+      return;
+    }
+  }
+}
+
+void frmTableWizard::LoadDefaultLayout() {
+  FillAvailableFields();
+  const TableLayout layout = DefaultLayout(cnQuorSel(), sDataFilter);
+  LVColumns->Items().Clear();
+  LVRows->Items().Clear();
+  for (auto [keys, list] : {std::pair{&layout.rows, LVRows}, std::pair{&layout.columns, LVColumns}}) {
+    for (const QString& key : *keys) {
+      const QString caption = FieldCaption(FieldIndex(key));
+      RemoveFromAvailable(caption);
+      list->Items().Add(key, caption);
+    }
+  }
+}
+
+void frmTableWizard::ListDoubleClicked(ui::KeyedListView* list) {
+  if (list == LVAvailable) {
+    ShowMessage(QStringLiteral("251"), msg::kOK, msg::kInformation);
+    return;
+  }
+  MoveSelectedField(LVAvailable, list);
+}
+
+void frmTableWizard::MoveSelectedField(ui::KeyedListView* target, ui::KeyedListView* source) {
+  if (!target || !source || target == source) return;
+  const int selected = source->SelectedItem();
+  if (selected <= 0) return;
+  ui::KeyedListModel& from = source->Items();
+  const QString key = from.Key(selected).trimmed();
+  const QString text = from.Text(selected).trimmed();
+  // The field leaves its list only once it is in the other: a refused add moves nothing.
+  if (!target->Items().Add(key, text).ok()) return;
+  from.Remove(selected);
+  if (source != LVAvailable) {
+    for (int i = 1; i <= from.Count(); ++i) from.SetText(i, 0, from.Text(i).trimmed());
+  }
+}
+
+void frmTableWizard::CmdSort_Click() {
+  iSortOrder = iSortOrder == 1 ? 2 : 1;
+  CmdSort->setIcon(QIcon(LoadPicture(iSortOrder == 1 ? App().sDataSortAscIcon : App().sDataSortDesIcon)));
+}
+
+// --- Saved layouts -------------------------------------------------------------------------
+
+void frmTableWizard::CmdSave_Click() {
+  if (LVRows->Items().Count() == 0) {
+    ShowMessage(QStringLiteral("255"), msg::kOK, msg::kInformation);
+    return;
+  }
+  SaveLayoutFile();
+}
+
+void frmTableWizard::SaveLayoutFile() {
+  const QString folder = AppDataFolder();
+  fs::MakePath(folder);
+  QString path = responder::GetSaveFileName(QStringLiteral("SaveLayoutFile"), this, QString(),
+                                            folder + QStringLiteral("/Default.twf"),
+                                            QStringLiteral("Table Wizard Format (*.twf)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".twf");
+  const auto items = [](const ui::KeyedListView* list) {
+    QList<LayoutItem> out;
+    for (int i = 1; i <= list->Items().Count(); ++i) out << LayoutItem{list->Items().Key(i), list->Items().Text(i)};
+    return out;
+  };
+  QString error;
+  if (!SaveTableLayout(path, items(LVRows), items(LVColumns), &error))
+    ShowMessage(QStringLiteral("TABLE LAYOUT NOT SAVED"), msg::kOK, msg::kExclamation);
+}
+
+void frmTableWizard::CmdLoad_Click() {
+  const QString path = frmLoadRC::PickLayoutFile(this);
+  if (path.isEmpty()) return;
+  LVDetails->Items().Clear();
+  LoadLayoutFile(path);
+}
+
+bool frmTableWizard::LoadLayoutFile(const QString& path) {
+  // Read and checked before anything changes: a file that cannot be used leaves the lists.
+  const LoadedTableLayout loaded = ReadTableLayout(path);
+  if (!loaded.ok) {
+    ShowMessage(QStringLiteral("TABLE LAYOUT NOT READ"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  FillAvailableFields();
+  LVColumns->Items().Clear();
+  LVRows->Items().Clear();
+  const auto place = [this](const QList<int>& fields, const QStringList& keys, ui::KeyedListView* list) {
+    for (int i = 0; i < fields.size(); ++i) {
+      const QString caption = FieldCaption(fields[i]);
+      RemoveFromAvailable(caption);
+      list->Items().Add(keys[i], caption);
+    }
+  };
+  place(loaded.rows, loaded.rowKeys, LVRows);
+  place(loaded.columns, loaded.columnKeys, LVColumns);
+  return true;
+}
+
+// --- Layout --------------------------------------------------------------------------------
+
+namespace {
+
+// Applies a twips rectangle unless a size came out negative (a very small window).
+void Place(QWidget* w, int left, int top, int width, int height) {
+  if (width < 0 || height < 0) return;
+  w->setGeometry(TwipsRect(left, top, width, height));
+}
+
+int Tw(int px) { return PxToTwips(px); }
+
+}  // namespace
+
+void frmTableWizard::ResizeWizardControls() {
+  if (isMinimized()) return;
+  for (QWidget* w : {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows),
+                     static_cast<QWidget*>(LVColumns), static_cast<QWidget*>(LVDetails),
+                     static_cast<QWidget*>(SSSplitter)})
+    w->setVisible(false);
+  const int statusHeight = Tw(StatusBar1->sizeHint().height());
+  if (!isMaximized()) {
+    for (QWidget* page : Frame) Place(page, 10, -90, 9480, 6075);
+    Place(framCBNS, 10, 5895, 9480, 675);
+    Place(picNavigationButtons, 4230, 180, 5190, 465);
+    Place(SSSplitter, 180, 270, 9195, 5310);
+    Place(picLoadSettings, 5520, 5625, 3885, 420);
+    Place(FrameSort, 180, 2160, 8955, 1230);
+    Place(FrameAddcolor, 180, 3375, 8955, 1530);
+    Place(fraExcel, 90, 135, 9270, 5805);
+  } else {
+    const int W = Tw(width());
+    const int H = Tw(height());
+    const int pageHeight = H - 675 - statusHeight - 280;
+    for (QWidget* page : Frame) Place(page, 10, -90, W - 60, pageHeight);
+    Place(framCBNS, 10, -90 + pageHeight - 100, W - 60, 675);
+    Place(picNavigationButtons, (W - 60) - 5190 - 30, 180, 5190, 465);
+    const int splitterHeight = pageHeight - 420 - 100 - 270;
+    Place(SSSplitter, 180, 270, W - 2 * 180 - 20, splitterHeight);
+    Place(picLoadSettings, (W - 60) - 3885 - 30, 270 + splitterHeight + 60, 3885, 420);
+    Place(FrameSort, 180, 2160, W - 2 * 180 - 20, 1230);
+    Place(FrameAddcolor, 180, 3375, W - 2 * 180 - 20, 1530);
+    Place(fraExcel, 90, 135, W - 2 * 90 - 20, pageHeight - 120 - 135);
+  }
+  StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+  preview->setGeometry(fraExcel->rect());
+  // The preview's own bars: the menu always, the toolbars only outside the normal window state.
+  if (iWizardStep >= 3) preview->SetStatusBarVisible(false);
+  for (QWidget* w : {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows),
+                     static_cast<QWidget*>(LVColumns), static_cast<QWidget*>(LVDetails),
+                     static_cast<QWidget*>(SSSplitter)})
+    w->setVisible(true);
+  FitListColumns();
+}
+
+void frmTableWizard::FitListColumns() {
+  for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns, LVDetails}) {
+    if (list->Items().ColumnCount() == 0) continue;
+    list->Items().SetColumnWidth(1, Tw(list->width()) - 30);
+    list->ApplyColumnWidths();
+  }
+}
+
+void frmTableWizard::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ResizeWizardControls();
+}
+
+void frmTableWizard::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ResizeWizardControls();
+}
+
+}  // namespace qv::table

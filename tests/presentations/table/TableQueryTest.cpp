@@ -1,0 +1,201 @@
+// The table's records and statement on the sample database: every value of the selection lands
+// in exactly one cell of the table, under the right row and column headings, for layouts with
+// rows only, rows and columns, footnoted cells, fields the user left out that vary, and areas
+// that share a name; and the layout proposed for a selection.
+#include <QtTest>
+
+#include "core/CrosstabKeys.h"
+#include "dataview/DataViewFixture.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/JetFunctions.h"
+#include "presentations/table/TableQuery.h"
+
+using namespace qv;
+using namespace qv::table;
+
+namespace {
+
+// The joins of the expected queries: one row per data value of the selection.
+const QString kDataRows = QStringLiteral(
+    " FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId"
+    " JOIN _SelArea A ON A.AreaNId = D.AreaNId"
+    " JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+    " JOIN _Indicator I ON I.IndicatorGId = IUS.IndicatorGId"
+    " WHERE IUS.Deleted = 0 AND D.Datavalue IS NOT NULL ");
+
+// Each filled cell of a table as "row headings|column heading|value", sorted.
+QStringList Cells(const TableQueryResult& t) {
+  QStringList cells;
+  sql::Recordset rs = t.records;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    QStringList heads;
+    for (int c = 0; c < t.statement.rowCount; ++c) heads << rs.Value(c).toString();
+    for (int c = t.statement.rowCount; c < rs.FieldCount(); ++c) {
+      if (!rs.IsNull(c)) cells << heads.join('|') + '|' + rs.FieldName(c) + '|' + sql::vb::CStr(rs.Value(c));
+    }
+  }
+  cells.sort();
+  return cells;
+}
+
+QStringList SortedRows(const QString& sql) {
+  QStringList rows = test::DataViewFixture::Rows(sql);
+  rows.sort();
+  return rows;
+}
+
+}  // namespace
+
+class TableQueryTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // Each case: the database patch, the selection, the layout, whether footnotes show, the data
+  // view's filter; what the row columns come out as, and the plain query of every data value
+  // as "row headings|column heading|value".
+  void everyValueInOneCell_data() {
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("ius");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<bool>("footnotes");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("rowColumns");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("rows only, one period")
+        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "T.TimePeriodNId = 6" << QStringList{"A.AreaId", "A.AreaName"}
+        << QStringList{} << false << "" << QStringList{"AreaID", "AreaName"}
+        << "SELECT A.AreaID || '|' || A.AreaName || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+    QTest::newRow("rows and columns")
+        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaName"}
+        << QStringList{"T.TimePeriod"} << false << "" << QStringList{"AreaName"}
+        << "SELECT A.AreaName || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows;
+    QTest::newRow("footnoted cells")
+        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 4" << "1 = 1" << QStringList{"A.AreaId"}
+        << QStringList{"T.TIMEPERIOD"} << true << "" << QStringList{"AreaID"}
+        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue) || "
+           "CASE WHEN D.FootnoteNId > 0 THEN '{{}}' || D.FootnoteNId ELSE '' END" + kDataRows;
+    QTest::newRow("unplaced fields that vary join the rows")
+        << "" << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1" << "T.TimePeriodNId IN (5, 6)"
+        << QStringList{"A.AreaName"} << QStringList{} << false << "" << QStringList{"AreaName", "TimePeriod", "Subpop"}
+        << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+    QTest::newRow("two column fields, in list order")
+        << "" << "IUS.IUSNId IN (4, 29) AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaId"}
+        << QStringList{"T.TimePeriod", "IUS.[Indicator]"} << false << "" << QStringList{"AreaID"}
+        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '{{}}' || I.IndicatorNId || '|' || CStr(D.Datavalue)" + kDataRows;
+    QTest::newRow("areas sharing a name keep their own rows")
+        << "UPDATE Area_en SET AreaName = 'Harrow District' WHERE AreaNId = 5"
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaName"} << QStringList{"T.TimePeriod"}
+        << false << "" << QStringList{"AreaName", "AreaID"}
+        << "SELECT A.AreaName || '|' || A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows;
+    QTest::newRow("a field in both lists is a row")
+        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaID", "T.TimePeriod"}
+        << QStringList{"t.timeperiod"} << false << "" << QStringList{"AreaID", "TimePeriod"}
+        << "SELECT A.AreaID || '|' || T.TimePeriod || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+    QTest::newRow("rows taken out in the data view stay out")
+        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod"}
+        << false << " AND D.AreaNId NOT IN (2, 3) " << QStringList{"AreaID"}
+        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows + " AND D.AreaNId NOT IN (2, 3)";
+    QTest::newRow("keys that name no field are left out")
+        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "T.TimePeriodNId = 6"
+        << QStringList{"A.AreaId", "D.Datavalue); DROP TABLE Data; --", "A.AreaName"} << QStringList{"1"} << false << ""
+        << QStringList{"AreaID", "AreaName"}
+        << "SELECT A.AreaID || '|' || A.AreaName || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+  }
+  void everyValueInOneCell() {
+    QFETCH(QString, patch);
+    QFETCH(QString, ius);
+    QFETCH(QString, periods);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, columns);
+    QFETCH(bool, footnotes);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, rowColumns);
+    QFETCH(QString, expected);
+
+    test::DataViewFixture fx(patch);
+    QVERIFY2(fx.ok(), qPrintable(fx.lastError));
+    QVERIFY2(fx.Select(ius, "1 = 1", periods), qPrintable(fx.lastError));
+    App().bIUSSelectionChanged = true;
+    CreateDistinctIUSTables();
+
+    const TableQueryResult t = BuildTableRecords(cnQuorSel(), {rows, columns}, filter, footnotes);
+    QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
+    QStringList names;
+    for (int c = 0; c < t.statement.rowCount; ++c) names << t.records.FieldName(c);
+    QCOMPARE(names, rowColumns);
+    QCOMPARE(t.statement.columnCount, static_cast<int>(t.statement.columnFields.size()));
+    if (t.statement.columnCount == 0) QCOMPARE(t.records.FieldName(t.records.FieldCount() - 1), QString("Data Value"));
+
+    const QStringList want = SortedRows(expected);
+    QVERIFY(!want.isEmpty());
+    QVERIFY2(!want.first().startsWith("error"), qPrintable(want.first()));
+    QCOMPARE(Cells(t), want);
+    QCOMPARE(cnQuorSel().Scalar("SELECT count(*) FROM Data").toInt(), 2808);
+  }
+
+  // The column field list names the column fields in list order, for decoding headings.
+  void columnFieldListFollowsTheColumns() {
+    FieldPlacement placement;
+    placement.fill('U');
+    const TableStatement a = MakeCrosstabQuery({{"A.AreaId"}, {"T.TimePeriod", "IUS.[Indicator]"}}, placement, "", false);
+    QCOMPARE(a.sColumnFieldList, QString("T.TimePeriod{[~]}IUS.[Indicator]"));
+    const TableStatement b = MakeCrosstabQuery({{"A.AreaId"}, {"ius.[indicator]", "T.TIMEPERIOD"}}, placement, "", false);
+    QCOMPARE(b.sColumnFieldList, QString("IUS.[Indicator]{[~]}T.TimePeriod"));
+    QCOMPARE(b.rowCount, 1);
+    QCOMPARE(b.columnCount, 2);
+  }
+
+  // A query that fails sends the field to the rows rather than two values into one cell.
+  void aFailedTestAddsTheField() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6"));
+    QVERIFY(!MultipleExists(cnQuorSel(), kTime, ""));
+    QVERIFY(MultipleExists(cnQuorSel(), kTime, " AND NoSuchColumn = 1"));
+    QVERIFY(MultipleExists(cnQuorSel(), kTime, " AND 1 = 0"));  // no data under the filter
+    const FieldPlacement p = Build_Records(cnQuorSel(), {{"A.AreaName"}, {}}, "");
+    QCOMPARE(QString(QByteArray(p.data(), kFieldCount)), QString("UURUUUU"));
+  }
+
+  // The proposed layout for a table of selections (ius, areas, periods).
+  void defaultLayoutFollowsTheSelection_data() {
+    QTest::addColumn<QString>("ius");
+    QTest::addColumn<QString>("areas");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("columns");
+    const QStringList areaRows{"A.AreaId", "A.AreaName"};
+    QTest::newRow("one of each but the areas")
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << "T.TimePeriodNId = 6" << areaRows << QStringList{};
+    QTest::newRow("one area, periods and indicators")
+        << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1" << "A.AreaNId = 2" << "1 = 1" << QStringList{"T.TIMEPERIOD"}
+        << QStringList{"IUS.[Indicator]"};
+    QTest::newRow("one of everything")
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "A.AreaNId = 2" << "T.TimePeriodNId = 6" << areaRows << QStringList{};
+    QTest::newRow("everything varies")
+        << "IUS.IUSNId IN (4, 6, 29, 40) AND X.SourceNId IN (1, 3, 4)" << "1 = 1" << "1 = 1"
+        << QStringList{"A.AreaId", "A.AreaName", "T.TIMEPERIOD", "IUS.Source"}
+        << QStringList{"IUS.[Indicator]", "IUS.Unit", "IUS.Subpop"};
+    QTest::newRow("areas and sources")
+        << "IUS.IUSNId = 4 AND X.SourceNId IN (1, 4)" << "1 = 1" << "T.TimePeriodNId = 6"
+        << QStringList{"A.AreaId", "A.AreaName", "IUS.Source"} << QStringList{};
+  }
+  void defaultLayoutFollowsTheSelection() {
+    QFETCH(QString, ius);
+    QFETCH(QString, areas);
+    QFETCH(QString, periods);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, columns);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY2(fx.Select(ius, areas, periods), qPrintable(fx.lastError));
+    const TableLayout layout = DefaultLayout(cnQuorSel(), "");
+    QCOMPARE(layout.rows, rows);
+    QCOMPARE(layout.columns, columns);
+  }
+};
+
+QTEST_MAIN(TableQueryTest)
+#include "TableQueryTest.moc"

@@ -1,0 +1,528 @@
+// The table wizard through its real window, opened as the data view opens it, on the sample
+// database: the proposed rows and columns for a table of selections, the steps with Next, Back
+// and Cancel, moving fields by drop, double click and Reset, the preview and the hand-over to
+// the gallery's save dialog, saved layouts through the save dialog and the layout picker, and
+// the layout in both window states. Failures keep the wizard on its step and say so.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QtTest>
+
+#include "app/Wiring.h"
+#include "core/Startup.h"
+#include "core/Twips.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "presentations/layouts/frmLoadRC.h"
+#include "presentations/table/TableLayoutFile.h"
+#include "presentations/table/frmTableWizard.h"
+#include "ui/KeyedListView.h"
+#include "ui/WizardLaunch.h"
+
+using namespace qv;
+using namespace qv::table;
+
+namespace {
+
+QStringList Texts(const ui::KeyedListView* list) {
+  QStringList texts;
+  for (int i = 1; i <= list->Items().Count(); ++i) texts << list->Items().Text(i);
+  return texts;
+}
+
+QStringList Captions(const QList<int>& fields) {
+  QStringList texts;
+  for (int f : fields) texts << FieldCaption(f);
+  return texts;
+}
+
+// Clicks item `index1` of a list as the user does.
+void ClickItem(ui::KeyedListView* list, int index1) {
+  const QRect r = list->visualRect(list->model()->index(index1 - 1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void DoubleClickItem(ui::KeyedListView* list, int index1) {
+  const QRect r = list->visualRect(list->model()->index(index1 - 1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// A field dragged from one list and dropped on another: the drag starts with a press on the
+// item, and the drop hands the target the list it came from.
+void DragItem(ui::KeyedListView* from, int index1, ui::KeyedListView* to) {
+  ClickItem(from, index1);
+  from->setFocus();
+  emit to->dropped(from);
+}
+
+int IndexOfText(const ui::KeyedListView* list, const QString& text) { return Texts(list).indexOf(text) + 1; }
+
+// Whether a sheet shows `text` in its first rows and columns.
+bool SheetShows(const sheet::Sheet* s, const QString& text) {
+  for (int r = 1; r <= 12; ++r)
+    for (int c = 1; c <= 8; ++c)
+      if (s->GetValue(r, c).text == text) return true;
+  return false;
+}
+
+struct Wizard {
+  test::DataViewFixture fx;
+  std::unique_ptr<frmData> data;
+  explicit Wizard(const QString& ius = "IUS.IUSNId = 4 AND X.SourceNId = 1", const QString& areas = "1 = 1",
+                  const QString& periods = "1 = 1") {
+    App().sTableTemplate = "Table Wizard";
+    App().sAppDataFolder = "AppData";
+    App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
+    fs::MakePath(App().sTempPath);
+    if (fx.ok() && fx.Select(ius, areas, periods)) {
+      App().bIUSSelectionChanged = true;
+      data = std::make_unique<frmData>();
+    }
+    ClearWizards();
+    InstallSubsystemWindows();
+  }
+  ~Wizard() {
+    ClearWizards();
+    RegisterTableWorkbookMaker({});
+  }
+  bool ok() const { return data != nullptr; }
+  // Opens the wizard as the data view's table picture does and runs `drive` on it.
+  bool Run(responder::ScopedResponder& r, const std::function<void(frmTableWizard&)>& drive) {
+    const WizardOpener open = WizardOpenerFor("T");
+    if (!open) return false;
+    bool ran = false;
+    r.QueueAction("frmTableWizard", [&](QWidget* w) {
+      auto* wizard = qobject_cast<frmTableWizard*>(w);
+      wizard->show();
+      drive(*wizard);
+      ran = true;
+      return QVariant();
+    });
+    App().sPresentationType = "T";
+    open(data.get());
+    return ran;
+  }
+};
+
+}  // namespace
+
+class frmTableWizardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // The lists the wizard opens with, for a table of selections (ius, areas, periods).
+  void opensWithTheRowsAndColumnsOfTheSelection_data() {
+    QTest::addColumn<QString>("ius");
+    QTest::addColumn<QString>("areas");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("several areas, one of the rest")
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << "T.TimePeriodNId = 6" << QList<int>{kAreaId, kAreaName}
+        << QList<int>{};
+    QTest::newRow("one area, several periods and indicators")
+        << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1" << "A.AreaNId = 2" << "1 = 1" << QList<int>{kTime}
+        << QList<int>{kIndicator};
+    QTest::newRow("one of everything") << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "A.AreaNId = 2"
+                                       << "T.TimePeriodNId = 6" << QList<int>{kAreaId, kAreaName} << QList<int>{};
+    QTest::newRow("subgroups and sources vary")
+        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId IN (1, 4)" << "1 = 1" << "1 = 1"
+        << QList<int>{kAreaId, kAreaName, kTime, kSource} << QList<int>{kSubpop};
+  }
+  void opensWithTheRowsAndColumnsOfTheSelection() {
+    QFETCH(QString, ius);
+    QFETCH(QString, areas);
+    QFETCH(QString, periods);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, columns);
+    Wizard w(ius, areas, periods);
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
+      QCOMPARE(Texts(t.LVRows), Captions(rows));
+      QCOMPARE(Texts(t.LVColumns), Captions(columns));
+      QList<int> rest;
+      for (int f = 0; f < kFieldCount; ++f)
+        if (!rows.contains(f) && !columns.contains(f)) rest << f;
+      QCOMPARE(Texts(t.LVAvailable), Captions(rest));
+      QVERIFY(!t.CmdBack->isEnabled());
+      QVERIFY(!t.CmdFinish->isEnabled());
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
+  }
+
+  void nextBackAndCancel() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "No");
+    r.Queue("253", "OK");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      // Step 2: a title proposed from the single indicator, the subtitle from the next field.
+      QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-fields.png"));
+      t.CmdNext->click();
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
+      QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-options.png"));
+      QCOMPARE(t.txtTitle->text(), QString("Infant mortality rate"));
+      QVERIFY(t.Frame[1]->isVisible() && !t.Frame[0]->isVisible());
+      QVERIFY(t.CmdBack->isEnabled());
+      // The user's title survives going back and forth.
+      t.txtTitle->setText("My table");
+      t.CmdBack->click();
+      QCOMPARE(t.iWizardStep, 1);
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
+      t.CmdNext->click();
+      QCOMPARE(t.txtTitle->text(), QString("My table"));
+      t.CmdBack->click();
+      // No row field: message 253 and step 1 stays, the colour box cleared all the same.
+      t.chkAddColor->setChecked(true);
+      while (t.LVRows->Items().Count() > 0) DoubleClickItem(t.LVRows, 1);
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 1);
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 1 of 4 - Rows and Columns"));
+      QVERIFY(!t.chkAddColor->isChecked());
+      // Cancel asks; No keeps the wizard open and where it was.
+      t.CmdCancel->click();
+      QVERIFY(t.isVisible());
+      QCOMPARE(t.iWizardStep, 1);
+      t.CmdCancel->click();
+      QVERIFY(!t.isVisible());
+      QCOMPARE(t.result(), int(QDialog::Accepted));
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "253", "007", "007"}));
+  }
+
+  // The close box asks too; only Yes closes.
+  void theCloseBoxAsks() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "No");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      QVERIFY(!t.close());
+      QVERIFY(t.isVisible());
+      QVERIFY(t.close());
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007", "007"}));
+  }
+
+  // Moves: drops on another list, on the same list, double clicks, Reset.
+  void movingFields() {
+    Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6");
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("251", "OK");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      // Start from empty row and column lists.
+      while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
+      QCOMPARE(Texts(t.LVAvailable), Captions({kTime, kIndicator, kSubpop, kUnit, kSource, kAreaId, kAreaName}));
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kTime)), t.LVColumns);
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kIndicator)), t.LVRows);
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
+      QCOMPARE(Texts(t.LVRows), Captions({kIndicator, kAreaName}));
+      QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
+      QCOMPARE(Texts(t.LVAvailable), Captions({kSubpop, kUnit, kSource, kAreaId}));
+      // A drop on the list the field came from changes nothing.
+      DragItem(t.LVRows, 1, t.LVRows);
+      QCOMPARE(Texts(t.LVRows), Captions({kIndicator, kAreaName}));
+      // Straight from rows to columns and back.
+      DragItem(t.LVRows, 2, t.LVColumns);
+      QCOMPARE(Texts(t.LVColumns), Captions({kTime, kAreaName}));
+      DragItem(t.LVColumns, 2, t.LVRows);
+      QCOMPARE(Texts(t.LVRows), Captions({kIndicator, kAreaName}));
+      // Double click sends a row field to the end of the available list.
+      DoubleClickItem(t.LVRows, 1);
+      QCOMPARE(Texts(t.LVAvailable), Captions({kSubpop, kUnit, kSource, kAreaId, kIndicator}));
+      // Double click on the available list only says how to move a field.
+      DoubleClickItem(t.LVAvailable, 1);
+      QCOMPARE(Texts(t.LVAvailable).size(), 5);
+      // A field the target holds already stays where it was.
+      QVERIFY(t.LVColumns->Items().Add(t.LVRows->Items().Key(1), "duplicate").ok());
+      DragItem(t.LVRows, 1, t.LVColumns);
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaName}));
+      t.LVColumns->Items().Remove(2);
+      // Reset puts back what the wizard opened with.
+      t.CmdReset->click();
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
+      QCOMPARE(Texts(t.LVColumns), QStringList{});
+      // The sort button turns the order and back.
+      t.CmdSort->click();
+      QCOMPARE(t.iSortOrder, 2);
+      t.CmdSort->click();
+      QCOMPARE(t.iSortOrder, 1);
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "251", "007"}));
+  }
+
+  // The preview, the save of its edits and the gallery's dialog; back from it returns to the
+  // same preview, and a save there closes the wizard.
+  void previewAndGallery() {
+    Wizard w;
+    QVERIFY(w.ok());
+    QList<GalleryHandOff> handOffs;
+    QStringList cellsSeen;
+    QList<int> answers{0, 1};
+    RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
+      handOffs << h;
+      std::unique_ptr<sheet::Workbook> wb = sheet::Workbook::Open(App().sTempPath + "/" + h.sourceFile + ".xlsx");
+      cellsSeen << (wb ? wb->SheetAt(0)->GetValue(1, 1).text : QString("no file"));
+      return answers.takeFirst();
+    });
+    responder::ScopedResponder r;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      t.txtTitle->setText("Mortality");
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 3 of 4 - Preview"));
+      QVERIFY(t.preview->GetWorkbook() != nullptr);
+      QVERIFY(t.fraExcel->isVisible());
+      // The user types into the preview; Next saves it before the gallery copies it.
+      QVERIFY(SheetShows(t.preview->GetWorkbook()->SheetAt(0), "Mortality"));
+      QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-preview.png"));
+      QVERIFY(t.preview->TypeIntoCell(1, 1, "Edited"));
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      QVERIFY(t.isVisible());
+      QVERIFY(t.preview->GetWorkbook() != nullptr);
+      t.CmdNext->click();
+      QVERIFY(!t.isVisible());
+    }));
+    QCOMPARE(handOffs.size(), 2);
+    QCOMPARE(handOffs[0].presentationType, QString("T"));
+    QCOMPARE(handOffs[0].sourceFile, QString("Table"));
+    QCOMPARE(handOffs[0].fileTitle, QString("Mortality"));
+    QCOMPARE(handOffs[0].formCaption, QString("Table Wizard - Step 4 of 4 - Save As"));
+    QCOMPARE(cellsSeen, (QStringList{"Edited", "Edited"}));
+    QCOMPARE(r.ShownKeys(), QStringList{"frmTableWizard"});
+  }
+
+  // Failures on leaving a step: the wizard stays and says so.
+  void failuresKeepTheStep_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the selection gives no data") << 0 << "T.TimePeriodNId = 7" << 2 << "256";
+    QTest::newRow("the table is not made") << 1 << "1 = 1" << 2 << "TABLE NOT BUILT";
+    QTest::newRow("the made file cannot be read") << 2 << "1 = 1" << 2 << "TABLE NOT BUILT";
+    QTest::newRow("the preview cannot be saved") << 3 << "1 = 1" << 3 << "TABLE NOT SAVED";
+    QTest::newRow("no gallery dialog") << 4 << "1 = 1" << 3 << "NOT YET AVAILABLE";
+  }
+  void failuresKeepTheStep() {
+    QFETCH(int, fault);
+    QFETCH(QString, periods);
+    QFETCH(int, step);
+    QFETCH(QString, message);
+    Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", periods);
+    QVERIFY(w.ok());
+    if (fault == 1) RegisterTableWorkbookMaker([](const TableBuildRequest&, TableBuildResult& res) {
+      res.error = "no";
+      return false;
+    });
+    if (fault == 2) RegisterTableWorkbookMaker([](const TableBuildRequest& req, TableBuildResult& res) {
+      res.filePath = req.tempFolder + "/Table.xlsx";
+      return fs::WriteFileAtomic(res.filePath, "not a workbook");
+    });
+    bool galleryCalled = false;
+    RegisterGalleryDialog({});
+    if (fault != 4) RegisterGalleryDialog([&](QWidget*, GalleryHandOff&) {
+      galleryCalled = true;
+      return 1;
+    });
+    responder::ScopedResponder r;
+    r.Queue(message, "OK");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      t.CmdNext->click();
+      if (fault >= 3) {
+        QCOMPARE(t.iWizardStep, 3);
+        if (fault == 3) QVERIFY(QDir(App().sTempPath).removeRecursively());
+        t.CmdNext->click();
+      }
+      QCOMPARE(t.iWizardStep, step);
+      QVERIFY(t.windowTitle().contains(QString("Step %1 of 4").arg(step)));
+      QVERIFY(t.isVisible());
+      t.CmdCancel->click();
+    }));
+    QVERIFY(!galleryCalled);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", message, "007"}));
+  }
+
+  // Save a layout through the save dialog, load it back through the picker; a damaged file and
+  // a cancelled picker change nothing.
+  void savedLayoutsThroughTheWindow() {
+    Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6");
+    QVERIFY(w.ok());
+    const QString folder = App().sAppPath + "/AppData";
+    const QString saved = folder + "/Mine.twf";
+    fs::MakePath(folder);
+    QVERIFY(fs::WriteFileAtomic(folder + "/Damaged.twf", "[TableWizard Selection]\r\n"));
+    responder::ScopedResponder r;
+    r.Queue("255", "OK");
+    r.Queue("SaveLayoutFile", saved);
+    const auto pick = [](const QString& name) {
+      return [name](QWidget* w) {
+        auto* picker = qobject_cast<frmLoadRC*>(w);
+        const QList<QListWidgetItem*> found = picker->FileSourcePath->findItems(name, Qt::MatchExactly);
+        if (found.isEmpty()) return QVariant(int(QDialog::Rejected));
+        picker->FileSourcePath->setCurrentItem(found.first());
+        picker->cmdOK->click();
+        return QVariant();
+      };
+    };
+    r.QueueAction("frmLoadRC", pick("Mine.twf"));
+    r.QueueAction("frmLoadRC", pick("Damaged.twf"));
+    r.Queue("TABLE LAYOUT NOT READ", "OK");
+    r.Queue("frmLoadRC", int(QDialog::Rejected));
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      while (t.LVRows->Items().Count() > 0) DragItem(t.LVRows, 1, t.LVAvailable);
+      t.CmdSave->click();  // no row field: 255, nothing written
+      QVERIFY(!QFile::exists(saved));
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kAreaName)), t.LVRows);
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kIndicator)), t.LVRows);
+      DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kTime)), t.LVColumns);
+      t.CmdSave->click();
+      QByteArray bytes;
+      QVERIFY(fs::ReadFile(saved, &bytes));
+      QCOMPARE(bytes, QByteArray("[TableWizard Selection]\r\n \r\n \r\nRows | Columns\r\n"
+                                 "Rows             : A.AreaName\r\nRows             : IUS.[Indicator]\r\n"
+                                 "Columns          : T.TimePeriod\r\n"));
+      t.CmdReset->click();
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
+      t.CmdLoad->click();
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaName, kIndicator}));
+      QCOMPARE(t.LVRows->Items().Keys(), (QStringList{"A.AREANAME", "IUS.[INDICATOR]"}));
+      QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
+      QCOMPARE(Texts(t.LVAvailable), Captions({kAreaId, kSubpop, kUnit, kSource}));
+      t.CmdLoad->click();  // damaged
+      t.CmdLoad->click();  // cancelled
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaName, kIndicator}));
+      QCOMPARE(Texts(t.LVColumns), Captions({kTime}));
+      QCOMPARE(Texts(t.LVAvailable), Captions({kAreaId, kSubpop, kUnit, kSource}));
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "255", "SaveLayoutFile", "frmLoadRC", "frmLoadRC",
+                                         "TABLE LAYOUT NOT READ", "frmLoadRC", "007"}));
+  }
+
+  // The picker lists the files of the wizard that asks, from the application data folder.
+  void thePickerListsTheAskingWizardsFiles_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("table") << "T" << QStringList{"a.twf", "B.TWF"};
+    QTest::newRow("graph") << "G" << QStringList{"c.xyf"};
+  }
+  void thePickerListsTheAskingWizardsFiles() {
+    QFETCH(QString, type);
+    QFETCH(QStringList, files);
+    test::AppFixture app;
+    ResetApp();
+    App().sAppPath = app.appDir();
+    App().sAppDataFolder = "AppData";
+    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    App().sPresentationType = type;
+    const QString folder = app.appDir() + "/AppData";
+    QVERIFY(fs::MakePath(folder + "/Sub"));
+    for (const char* f : {"a.twf", "B.TWF", "c.xyf", "d.txt"}) QVERIFY(fs::WriteFileAtomic(folder + "/" + f, "x"));
+    frmLoadRC picker;
+    QCOMPARE(picker.windowTitle(), QString("Custom Rows & Columns"));
+    QCOMPARE(QDir(picker.Folder()), QDir(folder));
+    QStringList listed;
+    for (int i = 0; i < picker.FileSourcePath->count(); ++i) listed << picker.FileSourcePath->item(i)->text();
+    QCOMPARE(listed, files);
+    QVERIFY(!picker.cmdOK->isEnabled());
+    picker.FileSourcePath->setCurrentRow(0);
+    QVERIFY(picker.cmdOK->isEnabled());
+    picker.cmdOK->click();
+    QCOMPARE(picker.sTemplateFile, folder + "/" + files.first());
+    // Into the sub-folder and back up through "..".
+    frmLoadRC again;
+    again.DirSourceDir->setCurrentItem(again.DirSourceDir->findItems("Sub", Qt::MatchExactly).first());
+    emit again.DirSourceDir->itemActivated(again.DirSourceDir->currentItem());
+    QCOMPARE(QDir(again.Folder()), QDir(folder + "/Sub"));
+    QCOMPARE(again.FileSourcePath->count(), 0);
+    QVERIFY(!again.cmdOK->isEnabled());
+    emit again.DirSourceDir->itemActivated(again.DirSourceDir->findItems("..", Qt::MatchExactly).first());
+    QCOMPARE(QDir(again.Folder()), QDir(folder));
+    ResetApp();
+  }
+
+  // The fixed places of the normal window, the stretched ones when maximized, and back.
+  void layoutInBothWindowStates() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      const auto twips = [](QWidget* c) {
+        const QRect g = c->geometry();
+        return QList<int>{PxToTwips(g.x()), PxToTwips(g.y()), PxToTwips(g.width()), PxToTwips(g.height())};
+      };
+      t.ResizeWizardControls();
+      QCOMPARE(twips(t.SSSplitter), (QList<int>{180, 270, 9195, 5310}));
+      QCOMPARE(twips(t.picLoadSettings), (QList<int>{5520, 5625, 3885, 420}));
+      QCOMPARE(twips(t.fraExcel), (QList<int>{90, 135, 9270, 5805}));
+      t.showMaximized();
+      t.resize(1200, 800);  // the offscreen platform has no window manager to maximize it
+      t.ResizeWizardControls();
+      if (t.isMaximized()) {
+        const int W = PxToTwips(t.width());
+        QVERIFY(qAbs(t.SSSplitter->width() * 15 - (W - 380)) <= 15);
+        QVERIFY(qAbs(t.picLoadSettings->y() * 15 - (270 + t.SSSplitter->height() * 15 + 60)) <= 15);
+      }
+      t.showNormal();
+      t.ResizeWizardControls();
+      QCOMPARE(twips(t.SSSplitter), (QList<int>{180, 270, 9195, 5310}));
+      // Each list's column is 30 twips narrower than the list.
+      for (ui::KeyedListView* l : {t.LVAvailable, t.LVRows, t.LVColumns, t.LVDetails})
+        QCOMPARE(l->Items().ColumnWidth(1), PxToTwips(l->width()) - 30);
+      t.CmdCancel->click();
+    }));
+  }
+
+  // The font dialog: name, size, bold, italic and underline come back; a cancel changes nothing.
+  void pickingFonts() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    QFont chosen("Liberation Serif", 17);
+    chosen.setItalic(true);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    r.Queue("PickTextFont", chosen);
+    r.Queue("PickTextFont", QVariant());
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      QVERIFY(t.txtTitle->font().bold());
+      t.cmdBodyFont->click();
+      QCOMPARE(t.txtBody->font().family(), QString("Liberation Serif"));
+      QCOMPARE(t.txtBody->font().pointSize(), 17);
+      QVERIFY(t.txtBody->font().italic() && t.txtBody->font().underline() && !t.txtBody->font().strikeOut());
+      const QFont before = t.txtSubTitle->font();
+      t.cmdSubTitleFont->click();
+      QCOMPARE(t.txtSubTitle->font(), before);
+      QCOMPARE(t.BuildRequest().options.bodyFont.name, QString("Liberation Serif"));
+      t.CmdCancel->click();
+    }));
+  }
+};
+
+QTEST_MAIN(frmTableWizardTest)
+#include "frmTableWizardTest.moc"
