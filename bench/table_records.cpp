@@ -99,7 +99,7 @@ void BM_TableRecords(benchmark::State& state) {
   sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.indicators) + "' AS usr").constData(), nullptr, nullptr, nullptr);
   sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.selection) + "' AS sel").constData(), nullptr, nullptr, nullptr);
 
-  std::chrono::duration<double> plain{0}, table{0};
+  std::chrono::duration<double> plain{0}, table{0}, records{0};
   qint64 groups = 0, rows = 0, columns = 0, n = 0;
   for (auto _ : state) {
     const auto timePlain = [&] {
@@ -108,11 +108,17 @@ void BM_TableRecords(benchmark::State& state) {
       plain += Clock::now() - start;
     };
     const auto timeTable = [&] {
+      // The steps of BuildTableRecords, timed apart.
       const auto start = Clock::now();
-      const qv::table::TableQueryResult t = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
-      rows = t.records.RecordCount();
-      columns = t.records.FieldCount();
-      table += Clock::now() - start;
+      const qv::table::FieldPlacement placement = qv::table::Build_Records(*data.cn, layout, QString());
+      const auto placed = Clock::now();
+      const qv::table::TableStatement st = qv::table::MakeCrosstabQuery(layout, placement, QString(), true);
+      const qv::sql::Recordset rs = qv::table::OpenTableStatement(*data.cn, st);
+      rows = rs.RecordCount();
+      columns = rs.FieldCount();
+      const auto end = Clock::now();
+      records += placed - start;
+      table += end - start;
     };
     if (n++ % 2 == 0) {
       timePlain();
@@ -126,6 +132,7 @@ void BM_TableRecords(benchmark::State& state) {
   const double iterations = static_cast<double>(state.iterations());
   state.counters["groupby_ms"] = plain.count() * 1000 / iterations;
   state.counters["table_ms"] = table.count() * 1000 / iterations;
+  state.counters["records_ms"] = records.count() * 1000 / iterations;
   state.counters["ratio"] = table.count() / plain.count();
   state.counters["values"] = static_cast<double>(data.values);
   state.counters["groups"] = static_cast<double>(groups);

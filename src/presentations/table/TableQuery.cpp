@@ -7,6 +7,7 @@
 #include "platform/sql/Connection.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <unordered_set>
 #include <vector>
@@ -37,13 +38,19 @@ QList<int> FieldsOf(const QStringList& keys) {
   return fields;
 }
 
+// The data rows of the selection. The selected pairs come first (CROSS JOIN keeps that order):
+// the user's database carries no statistics, and without them SQLite would scan all of Data
+// for a selection that is usually a small part of it, where the index on Data's pairs reads
+// only the selected rows.
+const QString kSelectedData = QStringLiteral(
+    " FROM _SelIUSNId AS IUS"
+    " CROSS JOIN Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
+    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId");
+
 // The table statement reads the work tables too: their numbers name the column headings.
 QString TableSource(const QString& dataFilter) {
-  return QStringLiteral(
-             " FROM Data AS D"
-             " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
-             " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
-             " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+  return kSelectedData + QStringLiteral(
              " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"
              " INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"
              " INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"
@@ -67,15 +74,7 @@ QString FieldCaption(int field) {
   return GetString(QLatin1String(kFields[static_cast<size_t>(field)].captionKey));
 }
 
-QString SelectionSource(const QString& dataFilter) {
-  return QStringLiteral(
-             " FROM Data AS D"
-             " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
-             " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
-             " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
-             " WHERE IUS.Deleted = 0 ") +
-         dataFilter;
-}
+QString SelectionSource(const QString& dataFilter) { return kSelectedData + QStringLiteral(" WHERE IUS.Deleted = 0 ") + dataFilter; }
 
 bool HasManyValues(sql::Connection& cn, int field, const QString& dataFilter) {
   if (field < 0 || field >= kFieldCount) return false;
@@ -122,7 +121,8 @@ QString GroupText(const QVariant& v) {
   return QLatin1Char('=') + t;
 }
 
-// The ids of the seven fields of one data row; kNone for a field left out of a grouping.
+// The ids of the seven fields of one data row; kNone for Null, and for a field left out of a
+// grouping (Null and a left-out field never meet: a Null tested field is passed over).
 using RowIds = std::array<quint32, kFieldCount>;
 constexpr quint32 kNone = 0xffffffffu;
 
@@ -140,35 +140,58 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
                                         const QString& dataFilter) {
   std::vector<bool> varies(tests.size(), false);
   if (tests.empty()) return varies;
-  // One pass over the selected data rows answers every test: a field varies within a cell when
-  // two rows with a value in it agree on every field of the test's grouping.
-  QStringList fields;
-  for (int i = 0; i < kFieldCount; ++i) fields << Expr(i);
-  sql::Statement st = cn.Prepare("SELECT " + fields.join(", ") + SelectionSource(dataFilter));
-  if (!st.IsValid()) {
+  const auto fail = [&] {
     std::fill(varies.begin(), varies.end(), true);
     return varies;
+  };
+  // Each field's values as group ids, read once from the three small selection tables: a data
+  // row then names its fields by the rows it joins.
+  std::array<QHash<QString, quint32>, kFieldCount> known;
+  const auto idOf = [&](int field, const QVariant& v) {
+    QHash<QString, quint32>& ids = known[static_cast<size_t>(field)];
+    const QString text = GroupText(v);
+    auto it = ids.constFind(text);
+    if (it == ids.constEnd()) it = ids.insert(text, static_cast<quint32>(ids.size()));
+    return v.isNull() ? kNone : it.value();
+  };
+  struct Table {
+    const char* sql;
+    QList<int> fields;
+    QHash<qint64, std::vector<quint32>> rows;
+  };
+  std::array<Table, 3> tables{{
+      {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, {}},
+      {"SELECT rowid, AreaID, AreaName FROM _SelArea", {kAreaId, kAreaName}, {}},
+      {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId", {kIndicator, kSubpop, kUnit, kSource}, {}},
+  }};
+  for (Table& t : tables) {
+    sql::Statement st = cn.Prepare(QLatin1String(t.sql));
+    if (!st.IsValid()) return fail();
+    while (st.Next()) {
+      std::vector<quint32> ids;
+      for (int i = 0; i < t.fields.size(); ++i) ids.push_back(idOf(t.fields[i], st.Value(i + 1)));
+      t.rows.insert(st.Value(0).toLongLong(), std::move(ids));
+    }
+    if (!st.LastError().ok()) return fail();
   }
-  std::array<QHash<QString, quint32>, kFieldCount> ids;
+  // One pass over the selected data rows answers every test: a field varies within a cell when
+  // two rows with a value in it agree on every field of the test's grouping.
+  sql::Statement st = cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid" + SelectionSource(dataFilter));
+  if (!st.IsValid()) return fail();
   std::vector<std::unordered_set<RowIds, RowIdsHash>> seen(tests.size());
-  std::array<bool, kFieldCount> isNull{};
   size_t open = tests.size();
   qint64 rows = 0;
   while (open > 0 && st.Next()) {
     ++rows;
     RowIds row;
-    for (int f = 0; f < kFieldCount; ++f) {
-      const QVariant v = st.Value(f);
-      isNull[static_cast<size_t>(f)] = v.isNull();
-      QHash<QString, quint32>& known = ids[static_cast<size_t>(f)];
-      const QString text = GroupText(v);
-      auto it = known.constFind(text);
-      if (it == known.constEnd()) it = known.insert(text, static_cast<quint32>(known.size()));
-      row[static_cast<size_t>(f)] = it.value();
+    for (size_t t = 0; t < tables.size(); ++t) {
+      const auto it = tables[t].rows.constFind(st.Value(static_cast<int>(t)).toLongLong());
+      if (it == tables[t].rows.constEnd()) return fail();
+      for (int i = 0; i < tables[t].fields.size(); ++i) row[static_cast<size_t>(tables[t].fields[i])] = (*it)[static_cast<size_t>(i)];
     }
     for (size_t t = 0; t < tests.size(); ++t) {
       const VaryTest& test = tests[t];
-      if (varies[t] || isNull[static_cast<size_t>(test.field)]) continue;  // Count() passes over Null
+      if (varies[t] || row[static_cast<size_t>(test.field)] == kNone) continue;  // Count() passes over Null
       RowIds key = row;
       key[static_cast<size_t>(test.field)] = kNone;
       if (test.field == kAreaId && !test.withAreaName) key[kAreaName] = kNone;
@@ -179,7 +202,7 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
     }
   }
   // A failed read, or no data under the filter, sends every tested field to the rows.
-  if (!st.LastError().ok() || rows == 0) std::fill(varies.begin(), varies.end(), true);
+  if (!st.LastError().ok() || rows == 0) return fail();
   return varies;
 }
 
@@ -233,12 +256,18 @@ TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement
   for (int f : st.columnFields) {
     QString key = QLatin1String(kFields[static_cast<size_t>(f)].key);
     keys << key;
-    pivot << GetCrosstabKeyField(key).toString();
+    // The identifiers are integers, whose text CAST writes as CStr does, without a call into
+    // our functions for every data row.
+    QString id = GetCrosstabKeyField(key).toString();
+    static const QRegularExpression cstr(QStringLiteral("^cstr\\((.*)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = cstr.match(id);
+    if (m.hasMatch()) id = "CAST(" + m.captured(1) + " AS TEXT)";
+    pivot << id;
   }
   st.sColumnFieldList = keys.join(kKeySeparator);
   const QString value = showFootnotes ? QStringLiteral(
-                                            "IIf(D.FootNoteNId IS NULL OR D.FootNoteNId = 0, D.Datavalue, "
-                                            "JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))")
+                                            "CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
+                                            "ELSE JetConcat(D.Datavalue, '{{}}', D.FootNoteNId) END")
                                       : QStringLiteral("D.Datavalue");
   const QString from = TableSource(dataFilter);
   st.pivoted = !pivot.isEmpty();

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/Wiring.h"
+#include "core/Language.h"
 #include "core/Startup.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
@@ -494,6 +495,25 @@ class frmTableWizardTest : public QObject {
         QCOMPARE(l->Items().ColumnWidth(1), PxToTwips(l->width()) - 30);
       t.CmdCancel->click();
     }));
+  }
+
+  // Tips on the buttons only for an interface in another language than English.
+  void tipsOnlyForAnotherLanguage() {
+    Wizard w;
+    QVERIFY(w.ok());
+    for (const bool english : {true, false}) {
+      App().sLanguageCode = english ? "English [en]" : "Deutsch [de]";
+      frmTableWizard t;
+      const QList<std::pair<QPushButton*, const char*>> tips{
+          {t.CmdReset, "Reset"},        {t.CmdSave, "Comm_Save"},      {t.CmdLoad, "Comm_Load"},
+          {t.CmdCancel, "CANCEL BUTTON"}, {t.CmdNext, "COMM_NEXT"},    {t.CmdBack, "COMM_BACK"},
+          {t.CmdFinish, "Comm_Save"},   {t.cmdTitleFont, "COMM_Font"}, {t.cmdBodyFont, "COMM_Font"},
+          {t.cmdAddColor, "AddColor"}};
+      for (const auto& [button, key] : tips) {
+        QCOMPARE(button->toolTip(), english ? QString() : GetString(key));
+        if (!english) QVERIFY2(!button->toolTip().isEmpty(), key);
+      }
+    }
   }
 
   // The font dialog: name, size, bold, italic and underline come back; a cancel changes nothing.
