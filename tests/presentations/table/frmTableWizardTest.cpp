@@ -311,6 +311,29 @@ class frmTableWizardTest : public QObject {
     QCOMPARE(r.ShownKeys(), QStringList{"frmTableWizard"});
   }
 
+  // Colour coding ticked on the options page: the ranges are worked out before the table is
+  // built, once, and the table is built with them; leaving the fields page clears the box.
+  void colourCodingBuildsWithRanges() {
+    Wizard w("IUS.IUSNId IN (4, 29) AND X.SourceNId = 1");
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.chkAddColor->setChecked(true);
+      t.CmdNext->click();
+      QVERIFY(!t.chkAddColor->isChecked());
+      t.chkAddColor->setChecked(true);
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      QCOMPARE(t.Coding().ColorRanges.size(), size_t(2));
+      QVERIFY(!t.bColorRangesStale);
+      QVERIFY(t.BuildRequest().options.addColor);
+      QCOMPARE(t.BuildRequest().options.coding, &t.Coding());
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
+  }
+
   // Failures on leaving a step: the wizard stays and says so.
   void failuresKeepTheStep_data() {
     QTest::addColumn<int>("fault");
