@@ -2,6 +2,7 @@
 // main window's menus (chosen here as a user picks an entry), and its changes land in _SelArea.
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 #include <QTimer>
 
@@ -10,9 +11,11 @@
 #include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+#include "selection/areas/frmAreas.h"
 #include "shell/FavouriteFixture.h"
 #include "shell/frmMain.h"
-#include "selection/areas/frmAreas.h"
+#include "shell/frmPrint.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -87,6 +90,19 @@ class frmAreasMainWindowTest : public QObject {
     for (; !rs.Eof(); rs.MoveNext()) codes << rs.Value(0).toString();
     QCOMPARE(codes, (QStringList{"001001", "001002"}));
     QCOMPARE(w->LoadedStep("frmAreas")->SelectedCount(), 2);
+
+    // File > Print: the chosen areas under the area heading, in the print preview.
+    QStringList printed;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<frmPrint*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      const sheet::Sheet& s = *dlg->View()->Current();
+      for (int r = 1; r <= s.LastUsedRow(); ++r) printed << s.DisplayText(r, 1) + "|" + s.DisplayText(r, 2);
+      dlg->OKButton()->click();
+    });
+    w->mnuFilePrint->trigger();
+    QCOMPARE(printed.size(), 3);
+    QVERIFY(printed[1].contains("001001") || printed[1].contains(step->lstSelected1->Items().Text(1)));
 
     // The selected list's popup: Clear All.
     PickFromPopup(-1, 0, &seen);
