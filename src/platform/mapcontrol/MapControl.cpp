@@ -309,6 +309,8 @@ void MapControl::runModalDrag() {
 }
 
 MapRect MapControl::trackRectangle() {
+  // Outside a press there is nothing to track: an earlier drag must not come back as a zoom.
+  if (!buttonDown_ && !dragLoop_) return {};
   if (buttonDown_ && !dragLoop_) {
     QPointer<MapControl> self(this);
     band_ = new QRubberBand(QRubberBand::Rectangle, this);

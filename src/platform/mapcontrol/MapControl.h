@@ -64,7 +64,8 @@ class MapControl : public QWidget {
   void setMousePointer(int pointer);
 
   // Modal, from the press of a mouse button on the map: the rubber band or the dragged map
-  // follows the mouse until the button is released. Without a pressed button they return at once.
+  // follows the mouse until the button is released. Without a pressed button they return at once
+  // (trackRectangle with an empty rectangle).
   MapRect trackRectangle();
   void pan();
 

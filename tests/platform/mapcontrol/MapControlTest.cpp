@@ -278,6 +278,8 @@ class MapControlTest : public QObject {
     QCOMPARE(downs.size(), 1);
     QCOMPARE(downs[0], (QList<double>{1, 0, 1500, 750}));
     QCOMPARE(tracked, (MapRect{10, 15, 30, 5}));
+    // With no button down there is no rectangle, not the last one dragged.
+    QVERIFY(map.trackRectangle().isNull());
 
     map.setMousePointer(kPointerPan);
     DragLater(&map, QPoint(150, 100));
