@@ -31,6 +31,13 @@ KeyedListView::KeyedListView(QWidget* parent) : QTreeView(parent), model_(new Ke
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     emit listItemClicked(index.row() + 1);
   });
+  // A column the user resizes keeps its width: the model learns it, so a later re-apply of the
+  // model's widths (a new heading, a refill) does not undo the user's drag. A hidden column's
+  // zero width is not a width.
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
+    if (newSize <= 0 || header()->isSectionHidden(section) || section >= model_->ColumnCount()) return;
+    if (qv::TwipsToPx(model_->ColumnWidth(section + 1)) != newSize) model_->SetColumnWidth(section + 1, qv::PxToTwips(newSize));
+  });
   connect(model_, &QAbstractItemModel::columnsInserted, this, &KeyedListView::ApplyColumnWidths);
   connect(model_, &QAbstractItemModel::headerDataChanged, this, &KeyedListView::ApplyColumnWidths);
   connect(model_, &QAbstractItemModel::modelReset, this, &KeyedListView::ApplyColumnWidths);

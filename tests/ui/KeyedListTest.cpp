@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/Twips.h"
 #include "ui/KeyedListView.h"
 
 using qv::ui::ItemMimeData;
@@ -53,6 +54,7 @@ class KeyedListTest : public QObject {
   void dropsAreTakenOnlyFromNamedSources();
   void fillingManyItemsIsOneReset();
   void cellsShowTheirColoursFontsAndPictures();
+  void aColumnTheUserResizesKeepsItsWidth();
 };
 
 void KeyedListTest::aDuplicateKeyIsRefusedAndChangesNothing_data() {
@@ -332,6 +334,24 @@ void KeyedListTest::cellsShowTheirColoursFontsAndPictures() {
   QVERIFY(view.SelectedItem() != m.IndexOf("F1"));
   const QImage shot = view.viewport()->grab().toImage();
   QCOMPARE(QColor(shot.pixel(r.right() - 2, r.center().y())), QColor(0xE1, 0xE1, 0xE1));
+}
+
+void KeyedListTest::aColumnTheUserResizesKeepsItsWidth() {
+  KeyedListView view;
+  KeyedListModel& m = view.Items();
+  m.AddColumn("Name");
+  m.AddColumn("Area ID");
+  m.SetColumnWidth(1, 1500);
+  QCOMPARE(view.header()->sectionSize(0), qv::TwipsToPx(1500));
+  // The user drags the divider: the model holds the new width ...
+  view.header()->resizeSection(0, 180);
+  QCOMPARE(m.ColumnWidth(1), qv::PxToTwips(180));
+  // ... and a change of heading, which re-applies the widths, keeps it.
+  m.SetColumnText(2, "Code");
+  QCOMPARE(view.header()->sectionSize(0), 180);
+  // Hiding a column is not a width of zero.
+  view.header()->hideSection(1);
+  QVERIFY(m.ColumnWidth(2) > 0);
 }
 
 QTEST_MAIN(KeyedListTest)
