@@ -91,30 +91,42 @@ void frmIndicators::FillAvailableIndicators(const IndicatorSearch& search) {
   cmdAvailableIcon->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
   blAvlIndSortedAsc = true;
   InitializeListView(lstAvailable, QStringLiteral("A"));
-  sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
-  if (!rs.IsOpen()) {
-    const sql::Error& e = rs.LastError();
+  const auto fail = [this](const sql::Error& e) {
     ShowMessage(QString::number(e.code) + QLatin1Char('\r') + e.description, msg::kOK, 0, QString(), false);
     ReportSqlError(e, QStringLiteral("FillAvailableIndicators"), false);
-    return;
-  }
-  if (rs.Eof()) {
-    if (search.fromSearch) ShowStatus(SetCaption(QStringLiteral("Not found")));
+  };
+  // The rows go straight from the statement into the list: a node can list every IUS row of the
+  // database, and holding them in a record set first would only copy them once more.
+  sql::Connection& cn = cnQuorSel();
+  sql::Statement st = cn.Prepare(q.sql);
+  if (!st.IsValid() || !st.BindAll(q.parameters)) {
+    fail(st.IsValid() ? st.LastError() : cn.LastError());
     return;
   }
   ui::KeyedListModel& items = lstAvailable->Items();
+  bool any = false;
   items.BeginFill();
-  for (; !rs.Eof(); rs.MoveNext()) {
-    if (rs.IsNull(1)) continue;
+  while (st.Next()) {
+    any = true;
+    const QVariant first = st.Value(1);
+    if (first.isNull()) continue;
     if (ius) {
-      AddListItem(lstAvailable, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
-                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
+      AddListItem(lstAvailable, QStringLiteral("I") + st.Value(0).toString(), st.Value(2).toString(), first.toString(),
+                  st.Value(4).toString(), st.Value(3).toString(), st.Value(6).toString(), st.Value(5).toString());
     } else {
-      const QString gid = rs.Value(0).toString();
-      AddListItem(lstAvailable, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);
+      const QString gid = st.Value(0).toString();
+      AddListItem(lstAvailable, QStringLiteral("I") + gid, first.toString(), gid);
     }
   }
+  if (!st.LastError().ok()) {
+    // A failure part way lists nothing rather than part of the node.
+    items.Clear();
+    items.EndFill();
+    fail(st.LastError());
+    return;
+  }
   items.EndFill();
+  if (!any && search.fromSearch) ShowStatus(SetCaption(QStringLiteral("Not found")));
 }
 
 void frmIndicators::CopyItemToSelected(int availableIndex) {
