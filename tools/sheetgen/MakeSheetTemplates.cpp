@@ -1,0 +1,48 @@
+// Writes the workbook templates into the folder given as the only argument.
+//
+// GraphTmp.xlsx, the graph workbook: sheet "Table" (the graph table; row 2 left free), sheet
+// "Data" (the data list, with a title in A1 and the eight headings in row 4, which stay when
+// the interface has no language code), sheet "Sources". Arial 10 throughout.
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include "platform/sheet/Workbook.h"
+
+using namespace qv::sheet;
+
+namespace {
+
+bool WriteGraphTemplate(const QString& folder, QString* error) {
+  Workbook wb;
+  Sheet* table = wb.AddSheet(QStringLiteral("Table"), -1, error);
+  Sheet* data = wb.AddSheet(QStringLiteral("Data"), -1, error);
+  Sheet* sources = wb.AddSheet(QStringLiteral("Sources"), -1, error);
+  if (!table || !data || !sources) return false;
+  data->SetValue(1, 1, QStringLiteral("Data"));
+  data->SetBold(Range::Cell(1, 1), true);
+  const char* const headings[8] = {"Time", "Area ID", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
+  for (int c = 1; c <= 8; ++c) data->SetValue(4, c, QString::fromLatin1(headings[c - 1]));
+  data->SetBold({4, 1, 4, 8}, true);
+  table->SetColumnWidth(1, 14);
+  sources->SetColumnWidth(1, 40);
+  wb.SetActiveSheet(0);
+  return wb.SaveAs(QDir(folder).filePath(QStringLiteral("GraphTmp.xlsx")), error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream err(stderr);
+  if (argc != 2) {
+    err << "usage: make-sheet-templates <folder>\n";
+    return 2;
+  }
+  QString error;
+  if (!WriteGraphTemplate(QString::fromLocal8Bit(argv[1]), &error)) {
+    err << "make-sheet-templates: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
