@@ -6,6 +6,7 @@
 #include "dataview/frmData.h"
 #include "presentations/table/frmTableWizard.h"
 #include "preferences/frmInformationSheet.h"
+#include "presentations/graph/frmGraphWizard.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
 #include "selection/indicators/frmIndicators.h"
@@ -58,6 +59,14 @@ void InstallTableWizard() {
   });
 }
 
+// The graph wizard, opened by the data view's graph choice over the data view's filter.
+void InstallGraphWizard() {
+  RegisterWizard(QStringLiteral("G"), [](QWidget* dataView) {
+    auto* view = qobject_cast<frmData*>(dataView);
+    graph::frmGraphWizard::Open(dataView, view ? view->WizardDataFilter() : QString());
+  });
+}
+
 }  // namespace
 
 void InstallSubsystemWindows() {
@@ -72,6 +81,7 @@ void InstallSubsystemWindows() {
   // The data view, the fourth step.
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
   InstallTableWizard();
+  InstallGraphWizard();
 }
 
 }  // namespace qv

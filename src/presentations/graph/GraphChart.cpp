@@ -1,0 +1,73 @@
+// Making the graph's chart.
+#include "presentations/graph/GraphChart.h"
+
+namespace qv::graph {
+
+using namespace sheet;
+
+namespace {
+const QString kGraphSheet = QStringLiteral("Graph");
+}
+
+bool DefaultSeriesInColumns(const Range& range, int labelColumns) {
+  const int valueRows = range.Rows() - 1;
+  const int valueCols = range.Cols() - labelColumns;
+  return valueRows >= valueCols;
+}
+
+bool NameGraphSheet(Workbook& wb) {
+  Sheet* first = wb.SheetAt(0);
+  if (!first) return false;
+  if (first->Name() == kGraphSheet) return true;
+  return first->SetName(kGraphSheet);
+}
+
+bool AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const ChartChoice& choice,
+                   const QString& fontName, double fontSize, QString* error) {
+  Sheet* table = wb.SheetAt(0);
+  if (!table || table->IsChartSheet() || !range.IsValid() || range.Rows() < 2 || range.Cols() <= labelColumns) {
+    if (error) *error = QStringLiteral("the graph table has no values to chart");
+    return false;
+  }
+  // An embedded chart refers to its own sheet by name: name it before the series are made.
+  if (!choice.newSheet && !NameGraphSheet(wb)) {
+    if (error) *error = QStringLiteral("the first sheet cannot be named Graph");
+    return false;
+  }
+  Chart c;
+  c.type = choice.type;
+  c.grouping = choice.grouping;
+  c.markers = choice.markers;
+  c.lines = true;
+  c.title = choice.title;
+  c.categoryTitle = choice.categoryTitle;
+  c.valueTitle = choice.valueTitle;
+  c.legend = choice.legend;
+  c.font.name = fontName;
+  c.font.size = fontSize;
+  c.series = SeriesFromRange(*table, range, choice.seriesInColumns, labelColumns);
+  if (c.series.isEmpty()) {
+    if (error) *error = QStringLiteral("the graph table has no series");
+    return false;
+  }
+  if (choice.newSheet) {
+    if (wb.SheetByName(kGraphSheet)) {
+      if (error) *error = QStringLiteral("a sheet is named Graph already");
+      return false;
+    }
+    if (!wb.AddChartSheet(c, kGraphSheet, 0, error)) return false;
+    wb.SetActiveSheet(0);
+  } else {
+    // Below the table and its sources, at the width of a common screen chart.
+    c.row = table->LastUsedRow() + 2;
+    c.col = 1;
+    c.width = 480;
+    c.height = 288;
+    table->AddChart(c);
+    wb.SetActiveSheet(0);
+  }
+  RefreshChartCaches(wb);
+  return true;
+}
+
+}  // namespace qv::graph

@@ -1,0 +1,39 @@
+// The chart of a graph workbook, as the user chose it in the chart dialog.
+//
+// The chart is drawn over the graph table's range (the heading row and every result row, all
+// columns): the first `labelColumns` columns give the categories (the innermost one names
+// them), the headings the series names. It is placed either on a chart sheet of its own,
+// inserted first, or on the table sheet below the sources; either way the first sheet is then
+// named "Graph", and every text of the chart takes the product font.
+#pragma once
+
+#include <QString>
+
+#include "platform/sheet/Workbook.h"
+
+namespace qv::graph {
+
+struct ChartChoice {
+  sheet::ChartType type = sheet::ChartType::Column;
+  sheet::ChartGrouping grouping = sheet::ChartGrouping::Standard;
+  bool markers = false;         // line and scatter charts: a mark on each point
+  bool seriesInColumns = true;  // one series per value column
+  QString title, categoryTitle, valueTitle;
+  sheet::LegendPosition legend = sheet::LegendPosition::Right;
+  bool newSheet = true;         // a chart sheet of its own, else on the table sheet
+};
+
+// Series along the shorter side of the range's values: one per value column when there are at
+// least as many rows as value columns.
+bool DefaultSeriesInColumns(const sheet::Range& range, int labelColumns);
+
+// Adds the chart to the workbook (sheet 1 is the graph table) and names the first sheet
+// "Graph". False (and *error) when the range is not a table the chart can use; the workbook
+// is then unchanged.
+bool AddGraphChart(sheet::Workbook& wb, const sheet::Range& range, int labelColumns, const ChartChoice& choice,
+                   const QString& fontName, double fontSize, QString* error = nullptr);
+
+// Names the first sheet "Graph" (when no chart was made); false when the name is taken.
+bool NameGraphSheet(sheet::Workbook& wb);
+
+}  // namespace qv::graph

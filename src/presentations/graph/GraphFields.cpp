@@ -1,0 +1,197 @@
+// Field placement and the graph crosstab.
+#include "presentations/graph/GraphFields.h"
+
+#include "core/CrosstabKeys.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "platform/sql/Connection.h"
+
+namespace qv::graph {
+
+const std::array<GraphField, 7> kGraphFields = {{
+    {"T.TimePeriod", "Comm_Time", "T.TIMEPERIOD", "TIMEPERIOD"},
+    {"A.AreaId", "Comm_Area Id", "A.AreaId", "AREAID"},
+    {"A.AreaName", "Comm_Area Name", "A.AreaName", "AREANAME"},
+    {"IUS.[Indicator]", "Comm_Indicator", "IUS.[Indicator]", "INDICATOR"},
+    {"IUS.Subpop", "Subpop", "IUS.Subpop", "SUBPOP"},
+    {"IUS.Unit", "Comm_Unit", "IUS.Unit", "UNIT"},
+    {"IUS.Source", "Comm_Source", "IUS.Source", "SOURCE"},
+}};
+
+namespace {
+
+enum Field { kTime, kAreaId, kAreaName, kIndicator, kSubpop, kUnit, kSource };
+
+QString Caption(int field) { return GetString(QString::fromLatin1(kGraphFields[size_t(field)].captionKey)); }
+
+AxisItem AutoItem(int field) { return {QString::fromLatin1(kGraphFields[size_t(field)].autoKey), Caption(field)}; }
+
+// Removes the first available item whose text is `text`, case and all.
+void RemoveAvailableField(AxisPlacement& p, const QString& text) {
+  for (qsizetype i = 0; i < p.available.size(); ++i) {
+    if (p.available[i].text == text) {
+      p.available.removeAt(i);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int GraphFieldIndex(const QString& key) {
+  const QString k = key.trimmed();
+  for (size_t i = 0; i < kGraphFields.size(); ++i)
+    if (k.compare(QLatin1String(kGraphFields[i].key), Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+QString SelectionJoins(const QString& filter) {
+  return QStringLiteral(
+             " FROM Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
+             " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
+             " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+             " WHERE IUS.Deleted = 0 ") +
+         filter;
+}
+
+AxisPlacement AllFieldsAvailable() {
+  AxisPlacement p;
+  for (size_t i = 0; i < kGraphFields.size(); ++i)
+    p.available.push_back({QString::fromLatin1(kGraphFields[i].key), Caption(int(i))});
+  return p;
+}
+
+bool FieldHasManyValues(sql::Connection& cn, const QString& field, const QString& filter) {
+  // Only the count of distinct values matters: two are enough to tell.
+  sql::Recordset rs =
+      cn.Query("SELECT DISTINCT " + field + SelectionJoins(filter) + " LIMIT 2");
+  if (!rs.IsOpen()) {
+    ReportSqlError(cn.LastError(), QStringLiteral("FieldHasManyValues"), false);
+    return false;
+  }
+  return rs.RecordCount() > 1;
+}
+
+AxisPlacement FillDefaultAxes(sql::Connection& cn, const QString& filter) {
+  AxisPlacement p = AllFieldsAvailable();
+  const bool area = FieldHasManyValues(cn, QStringLiteral("A.AreaID"), filter);
+  const bool indicator = FieldHasManyValues(cn, QStringLiteral("IUS.[Indicator]"), filter);
+  const bool subpop = FieldHasManyValues(cn, QStringLiteral("IUS.Subpop"), filter);
+  const bool unit = FieldHasManyValues(cn, QStringLiteral("IUS.Unit"), filter);
+  const bool time = FieldHasManyValues(cn, QStringLiteral("T.TimePeriod"), filter);
+  const bool source = FieldHasManyValues(cn, QStringLiteral("IUS.Source"), filter);
+  QList<int> x, y;
+  if (area) x << kAreaId << kAreaName;
+  if (time) x << kTime;
+  if (source) x << kSource;
+  if (x.isEmpty()) x << kAreaId << kAreaName;
+  if (indicator) y << kIndicator;
+  if (unit) y << kUnit;
+  if (subpop) y << kSubpop;
+  for (int f : x) {
+    RemoveAvailableField(p, Caption(f));
+    p.x.push_back(AutoItem(f));
+  }
+  for (int f : y) {
+    RemoveAvailableField(p, Caption(f));
+    p.y.push_back(AutoItem(f));
+  }
+  return p;
+}
+
+bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter) {
+  // Group by every other field (the area as a whole when the identifier is tested).
+  QStringList group;
+  const QString k = key.trimmed().toLower();
+  for (const char* f : {"T.TimePeriod", "IUS.[Indicator]", "IUS.Source", "A.AreaId", "A.AreaName", "IUS.Unit",
+                        "IUS.Subpop"}) {
+    const QString g = QString::fromLatin1(f).toLower();
+    if (g == k) continue;
+    if (k == QLatin1String("a.areaid") && g == QLatin1String("a.areaname")) continue;
+    group << g;
+  }
+  sql::Recordset rs = cn.Query("SELECT Count(" + key + ") AS CoutField" + SelectionJoins(filter) + " GROUP BY " +
+                               group.join(',') + " ORDER BY Count(" + key + ") DESC LIMIT 1");
+  if (!rs.IsOpen()) {
+    ReportSqlError(cn.LastError(), QStringLiteral("MultipleExists"), false);
+    return true;
+  }
+  if (rs.Eof()) return true;
+  return rs.Value(0).toLongLong() > 1;
+}
+
+FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
+                             const QString& filter) {
+  FieldPlacement codes;
+  codes.fill(QStringLiteral("U"));
+  for (const QString& k : yKeys) {
+    const int f = GraphFieldIndex(k);
+    if (f >= 0) codes[size_t(f)] = QStringLiteral("C");
+  }
+  for (const QString& k : xKeys) {
+    const int f = GraphFieldIndex(k);
+    if (f >= 0) codes[size_t(f)] = QStringLiteral("R");
+  }
+  for (int i = 0; i < 7; ++i) {
+    if (codes[size_t(i)] != QLatin1String("U") || i == kAreaName) continue;
+    // The area identifier stands for the area only while its name is unplaced.
+    if (i == kAreaId && codes[kAreaName] != QLatin1String("U")) continue;
+    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter)) codes[size_t(i)] = QStringLiteral("R");
+  }
+  return codes;
+}
+
+GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys, const FieldPlacement& placement,
+                              bool showFootnotes, const QString& filter) {
+  GraphQuery q;
+  QString rowList;
+  for (const QString& k : xKeys) {
+    q.rowKeys << k;
+    rowList += (rowList.isEmpty() ? QString() : QStringLiteral(",")) + k;
+  }
+  for (size_t i = 0; i < placement.size(); ++i) {
+    if (placement[i] != QLatin1String("R")) continue;
+    const QString key = QString::fromLatin1(kGraphFields[i].key);
+    // The X-axis fields are there already, in whatever case they were written.
+    if (rowList.toLower().contains(key.toLower())) continue;
+    q.rowKeys << key;
+    rowList += QStringLiteral(",") + key;
+  }
+  QStringList pivots;
+  for (const QString& k : yKeys) {
+    QString copy = k;
+    const QVariant expr = GetCrosstabKeyField(copy);
+    if (!expr.isValid() || expr.isNull()) continue;
+    q.columnKeys << k;
+    pivots << expr.toString();
+  }
+  q.columnFieldKeys = q.columnKeys.join(kKeySeparator);
+  q.pivot = !pivots.isEmpty();
+  q.spec.rows = q.rowKeys;
+  q.spec.pivot = pivots.join(" || '" + kHeadingSeparator + "' || ");
+  q.spec.value = showFootnotes ? QStringLiteral("CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
+                                                "ELSE CStr(D.Datavalue) || '") +
+                                     kHeadingSeparator + QStringLiteral("' || CStr(D.FootNoteNId) END")
+                               : QStringLiteral("D.Datavalue");
+  // The work tables give the numbers the value columns are named by.
+  q.spec.from = QStringLiteral(
+                    " FROM Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
+                    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
+                    " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+                    " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"
+                    " INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"
+                    " INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"
+                    " WHERE IUS.Deleted = 0 ") +
+                filter;
+  return q;
+}
+
+sql::Recordset RunCrosstab(sql::Connection& cn, const GraphQuery& q) {
+  if (q.rowKeys.isEmpty()) return sql::Recordset();
+  if (q.pivot) return sql::Crosstab(cn, q.spec);
+  const QString rows = q.rowKeys.join(',');
+  return cn.Query("SELECT " + rows + ", First(" + q.spec.value + ") AS [Data Value]" + q.spec.from + " GROUP BY " +
+                  rows + " ORDER BY " + rows);
+}
+
+}  // namespace qv::graph

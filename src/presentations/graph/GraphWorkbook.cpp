@@ -1,0 +1,347 @@
+// Building the graph data workbook.
+#include "presentations/graph/GraphWorkbook.h"
+
+#include <QDir>
+
+#include "core/CrosstabKeys.h"
+#include "core/Database.h"
+#include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/TextHelpers.h"
+#include "core/ValueFormats.h"
+#include "platform/fs/Fs.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "presentations/graph/GraphFields.h"
+
+namespace qv::graph {
+
+using sheet::Color;
+using sheet::HAlign;
+using sheet::Range;
+using sheet::Sheet;
+
+namespace {
+
+struct Fonts {
+  QString productName;
+  double productSize = 10;
+  bool bold = false, italic = false;
+  QString defaultName;
+  double sizedChoice = 10;   // the default font's size when the settings ask for it, else the product size
+  double defaultSize = 10;
+  bool nonEnglish = false;
+};
+
+Fonts ReadFonts() {
+  const AppState& a = App();
+  Fonts f;
+  f.productName = a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName;
+  f.productSize = a.iFontSize > 0 ? a.iFontSize : 10;
+  f.italic = a.iFontStyle == 1 || a.iFontStyle == 3;
+  f.bold = a.iFontStyle == 2 || a.iFontStyle == 3;
+  f.defaultName = a.sDefaultFont.isEmpty() ? f.productName : a.sDefaultFont;
+  f.defaultSize = a.iDefaultFontSize > 0 ? a.iDefaultFontSize : f.productSize;
+  f.sizedChoice = a.bUseDefaultFontSize ? f.defaultSize : f.productSize;
+  f.nonEnglish = a.sLanguageCode.trimmed() != a.sEnglishColumn;
+  return f;
+}
+
+void ProductFont(Sheet& s, const Range& r, const Fonts& f) {
+  s.EditStyle(r, [&](sheet::Style& st) {
+    st.font.name = f.productName;
+    st.font.size = f.productSize;
+    st.font.bold = f.bold;
+    st.font.italic = f.italic;
+  });
+}
+
+void DefaultFontSized(Sheet& s, const Range& r, const Fonts& f, bool withStyle) {
+  s.EditStyle(r, [&](sheet::Style& st) {
+    st.font.name = f.defaultName;
+    st.font.size = f.sizedChoice;
+    if (withStyle) {
+      st.font.bold = f.bold;
+      st.font.italic = f.italic;
+    }
+  });
+}
+
+void ProductBoldItalic(Sheet& s, const Range& r, const Fonts& f) {
+  s.EditStyle(r, [&](sheet::Style& st) {
+    st.font.bold = f.bold;
+    st.font.italic = f.italic;
+  });
+}
+
+QString DistinctSourcesSql(const QString& filter) { return "SELECT DISTINCT IUS.[Source]" + SelectionJoins(filter); }
+
+// Writes the distinct sources from `row` down in column 1; the row after the last.
+int WriteSources(sql::Connection& cn, Sheet& s, int row, const QString& filter, const Fonts& f) {
+  sql::Recordset rs = cn.Query(DistinctSourcesSql(filter));
+  if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext(), ++row) {
+    s.SetValue(row, 1, rs.Value(0));
+    const Range cell = Range::Cell(row, 1);
+    if (f.nonEnglish) {
+      s.SetFontName(cell, f.defaultName);
+      s.SetFontSize(cell, f.defaultSize);
+    } else {
+      s.SetFontName(cell, f.productName);
+      s.SetFontSize(cell, f.productSize);
+    }
+  }
+  return row;
+}
+
+QString HeadingKey(const QString& column) {
+  const QString c = column.toUpper();
+  for (const GraphField& g : kGraphFields)
+    if (c == QLatin1String(g.column)) return QString::fromLatin1(g.captionKey);
+  return QString();
+}
+
+}  // namespace
+
+GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const GraphBuildProgress& progress) {
+  auto mainBar = [&](int v) {
+    if (progress.main) progress.main(v);
+  };
+  auto childBar = [&](int v, int max) {
+    if (progress.child) progress.child(v, max);
+  };
+  GraphBuildResult out;
+  const Fonts fonts = ReadFonts();
+
+  // The crosstab of the selection.
+  mainBar(5);
+  CreateDistinctIUSTables(cn, App().bIUSSelectionChanged);
+  mainBar(20);
+  const FieldPlacement placement = Build_Records(cn, in.xKeys, in.yKeys, in.filter);
+  mainBar(40);
+  const GraphQuery query = BuildCrosstabQuery(in.xKeys, in.yKeys, placement, App().bShowFootnotes, in.filter);
+  sql::Recordset rs = RunCrosstab(cn, query);
+  if (!rs.IsOpen() || rs.Eof()) {
+    if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
+    out.status = GraphBuildStatus::NoData;
+    return out;
+  }
+  const int C = query.RowFieldCount();
+  const int F = rs.FieldCount();
+  const int R = rs.RecordCount();
+  out.rowFields = C;
+  out.columns = F;
+  out.rows = R;
+  out.columnFields = query.ColumnFieldCount();
+
+  // A copy of the template in the working folder.
+  mainBar(55);
+  if (!fs::FileExists(in.templatePath)) {
+    out.status = GraphBuildStatus::NoTemplate;
+    return out;
+  }
+  const QString name = GetUniqueXlsName(ReplaceInvalidFileChars(in.baseName), in.folder);
+  if (name.isEmpty()) {
+    out.error = QStringLiteral("no free workbook name in %1").arg(in.folder);
+    return out;
+  }
+  const QString file = QDir(in.folder).filePath(name);
+  QString error;
+  if (!fs::CopyFile(in.templatePath, file, true, &error)) {
+    out.error = error;
+    return out;
+  }
+  mainBar(65);
+  std::unique_ptr<sheet::Workbook> wb = sheet::Workbook::Open(file, &error);
+  if (!wb || wb->SheetCount() < 3 || wb->SheetAt(0)->IsChartSheet() || wb->SheetAt(1)->IsChartSheet() ||
+      wb->SheetAt(2)->IsChartSheet()) {
+    fs::RemoveFile(file);
+    out.error = wb ? QStringLiteral("the template needs three worksheets") : error;
+    return out;
+  }
+  Sheet& s1 = *wb->SheetAt(0);
+  Sheet& s2 = *wb->SheetAt(1);
+  Sheet& s3 = *wb->SheetAt(2);
+
+  // Title.
+  s1.SetValue(1, 1, GetString(QStringLiteral("PRES_Graph")));
+  s1.SetFontName(Range::Cell(1, 1), fonts.productName);
+  s1.SetFontSize(Range::Cell(1, 1), fonts.productSize + 2);
+  s1.SetBold(Range::Cell(1, 1), true);
+
+  // Headings: the row fields by their captions, the value columns by the names they stand for.
+  int timeCol = 0, areaIdCol = 0, sourceCol = 0;
+  for (int j = 1; j <= F; ++j) {
+    const QString field = rs.FieldName(j - 1);
+    if (j <= C) {
+      s1.SetHAlign(Range::Cell(3, j), HAlign::Left);
+      const QString upper = field.toUpper();
+      if (upper == QLatin1String("TIMEPERIOD")) timeCol = j;
+      if (upper == QLatin1String("AREAID")) areaIdCol = j;
+      if (upper == QLatin1String("SOURCE")) sourceCol = j;
+      const QString key = HeadingKey(field);
+      if (!key.isEmpty()) s1.SetValue(3, j, GetString(key));
+    } else {
+      s1.SetHAlign(Range::Cell(3, j), HAlign::Right);
+      if (query.ColumnFieldCount() == 0) {
+        s1.SetValue(3, j, GetString(QStringLiteral("Comm_Datavalue")));
+      } else {
+        const QString names = DecodeCrosstabHeading(cn, query.columnFieldKeys, field);
+        s1.SetValue(3, j, QStringLiteral("'") + QString(names).replace(kHeadingSeparator, QStringLiteral("\n")));
+      }
+    }
+  }
+
+  // Values, one row per crosstab row.
+  childBar(0, R);
+  int row = 4;
+  int done = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++row) {
+    for (int j = 1; j <= F; ++j) {
+      const QVariant v = rs.Value(j - 1);
+      if (j <= C) {
+        const QString upper = rs.FieldName(j - 1).toUpper();
+        // Periods and identifiers stay text, so 2005 or 004 are not taken for numbers.
+        if (upper == QLatin1String("TIMEPERIOD") || upper == QLatin1String("AREAID"))
+          s1.SetValue(row, j, v.isNull() ? QVariant() : QVariant(QStringLiteral("'") + ValueText(v)));
+        else
+          s1.SetValue(row, j, v);
+        continue;
+      }
+      if (v.isNull()) continue;
+      s1.SetHAlign(Range::Cell(row, j), HAlign::Right);
+      const QString text = ValueText(v);
+      const QStringList parts = text.split(kHeadingSeparator);
+      bool isNumber = false;
+      const double number = parts.front().trimmed().toDouble(&isNumber);
+      if (isNumber) s1.SetValue(row, j, number);
+      else s1.SetValue(row, j, parts.front());
+      if (parts.size() > 1) {
+        sql::Recordset fn = cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"),
+                                     {parts.at(1).trimmed().toLongLong()});
+        if (fn.IsOpen() && !fn.Eof() && !fn.Value(0).isNull()) s1.SetComment(row, j, fn.Value(0).toString());
+      }
+    }
+    childBar(++done, R);
+  }
+  out.chartRangeStart = sheet::Address(3, 1);
+  out.chartRangeEnd = sheet::Address(3 + R, F);
+  childBar(0, 0);
+
+  // Fonts of the table.
+  ProductFont(s1, {3, 1, 4 + R, F}, fonts);
+  if (fonts.nonEnglish) {
+    if (query.ColumnFieldCount() == 1 && F > C) {
+      const QString first = query.columnKeys.front().trimmed().toUpper();
+      if (first == QLatin1String("T.TIMEPERIOD") || first == QLatin1String("A.AREAID") ||
+          first == QLatin1String("IUS.SOURCE"))
+        DefaultFontSized(s1, {3, C + 1, 3, F}, fonts, true);
+    }
+    if (timeCol) DefaultFontSized(s1, {4, timeCol, 5 + R, timeCol}, fonts, true);
+    if (F > C) DefaultFontSized(s1, {4, C + 1, 5 + R, F}, fonts, true);
+  }
+  if (areaIdCol) {
+    const Range r{4, areaIdCol, 5 + R, areaIdCol};
+    s1.SetNumberFormat(r, QStringLiteral("@"));
+    s1.SetHAlign(r, HAlign::Left);
+    if (fonts.nonEnglish) DefaultFontSized(s1, r, fonts, false);
+  }
+  if (timeCol) s1.SetHAlign({4, timeCol, 5 + R, timeCol}, HAlign::Left);
+  if (sourceCol && fonts.nonEnglish) DefaultFontSized(s1, {4, sourceCol, 5 + R, sourceCol}, fonts, false);
+
+  if (in.formatTable) {
+    const Range head{3, 1, 3, F};
+    s1.SetFill(head, Color::Index(16));
+    s1.SetFontColor(head, Color::Index(2));
+    s1.SetEdgeBorder(head, sheet::Edge::Top, sheet::LineStyle::Thin);
+    s1.SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Medium);
+    wb->Colors().Set(34, qRgb(241, 241, 241));
+    const Range block{4, 1, 3 + R, C};
+    s1.SetFontColor(block, Color::Index(9));
+    s1.SetFill(block, Color::Index(34));
+  }
+
+  // Value columns in the order of their headings, then the rows by the first value column. The
+  // heading row never takes part in the row sort.
+  if (query.ColumnFieldCount() > 0 && F > C)
+    s1.Sort({3, C + 1, 3 + R, F}, 3, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
+  if (in.sortRows && F > C)
+    s1.Sort({4, 1, 3 + R, F}, C + 1, in.sortOrder != 2, sheet::SortOrientation::TopToBottom, sheet::SortHeader::No);
+  s1.AutoFitColumns({3, 1, 4 + R, F});
+
+  // Sources below the table.
+  const int captionRow = 6 + R;
+  s1.SetValue(captionRow, 1, GetString(QStringLiteral("Comm_Source")));
+  s1.SetFontName(Range::Cell(captionRow, 1), fonts.productName);
+  s1.SetFontSize(Range::Cell(captionRow, 1), fonts.productSize);
+  s1.SetBold(Range::Cell(captionRow, 1), true);
+  const int afterSources = WriteSources(cn, s1, captionRow + 1, in.filter, fonts);
+  ProductBoldItalic(s1, {captionRow, 1, std::max(captionRow, afterSources - 1), 2}, fonts);
+  mainBar(85);
+
+  // The data list.
+  wb->SetActiveSheet(1);
+  if (!App().sLanguageCode.trimmed().isEmpty()) {
+    static const char* const keys[8] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                                        "Comm_Datavalue", "Comm_Unit", "Subpop", "Comm_Source"};
+    for (int c = 1; c <= 8; ++c) s2.SetValue(4, c, GetString(QString::fromLatin1(keys[c - 1])));
+  }
+  sql::Recordset list = cn.Query(
+      "SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, IUS.Subpop, IUS.Source" +
+      SelectionJoins(in.filter));
+  if (!list.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
+  const int M = list.IsOpen() ? list.RecordCount() : 0;
+  childBar(0, M);
+  QVector<QVector<QVariant>> block;
+  block.reserve(M);
+  for (int i = 0; list.IsOpen() && !list.Eof(); list.MoveNext(), ++i) {
+    QVector<QVariant> line(8);
+    for (int c = 0; c < 8; ++c) line[c] = c == 4 ? QVariant(GetNumberFormat(list.Value(c))) : list.Value(c);
+    block.push_back(line);
+    childBar(i + 1, M);
+  }
+  childBar(0, 0);
+  // Area identifiers are text before they are written, so leading zeros survive.
+  s2.SetNumberFormat({7, 2, std::max(7, 6 + M), 2}, QStringLiteral("@"));
+  if (M > 0) s2.SetBlock(7, 1, block);
+  ProductFont(s2, {4, 1, 6 + M, 8}, fonts);
+  if (fonts.nonEnglish) {
+    DefaultFontSized(s2, {7, 1, 8 + M, 1}, fonts, true);
+    DefaultFontSized(s2, {7, 5, 8 + M, 5}, fonts, true);
+  }
+  s2.SetHAlign({7, 1, 8 + M, 1}, HAlign::Left);
+  s2.SetHAlign({7, 5, 8 + M, 5}, HAlign::Right);
+  s2.SetHAlign({7, 2, 8 + M, 2}, HAlign::Left);
+  s2.SetHAlign({7, 8, 8 + M, 8}, HAlign::Left);
+  if (fonts.nonEnglish) {
+    DefaultFontSized(s2, {7, 2, 8 + M, 2}, fonts, false);
+    DefaultFontSized(s2, {7, 8, 8 + M, 8}, fonts, false);
+  }
+  ProductBoldItalic(s2, {7, 2, 8 + M, 2}, fonts);
+  ProductBoldItalic(s2, {7, 8, 8 + M, 8}, fonts);
+  s2.AutoFitAllColumns();
+  mainBar(95);
+
+  // The sources sheet.
+  s3.SetValue(1, 1, GetString(QStringLiteral("Comm_Source")));
+  s3.SetFontName(Range::Cell(1, 1), fonts.productName);
+  s3.SetFontSize(Range::Cell(1, 1), fonts.productSize);
+  ProductBoldItalic(s3, Range::Cell(1, 1), fonts);
+  s3.SetValue(1, 2, App().sDatabasePath);
+  const int afterSheet3 = WriteSources(cn, s3, 3, in.filter, fonts);
+  ProductBoldItalic(s3, {1, 1, afterSheet3, 2}, fonts);
+
+  wb->SetActiveSheet(0);
+  if (!wb->Save(&error)) {
+    fs::RemoveFile(file);
+    out.error = error;
+    return out;
+  }
+  mainBar(100);
+  out.file = file;
+  out.status = GraphBuildStatus::Ready;
+  return out;
+}
+
+}  // namespace qv::graph

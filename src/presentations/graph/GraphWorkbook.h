@@ -1,0 +1,57 @@
+// The graph data workbook: a copy of the graph template filled from the selection.
+//
+// Sheet 1 holds the graph table (title in A1, headings in row 3, one row per crosstab row from
+// row 4, footnotes as comments, the sources below); the chart is drawn over A3 to the table's
+// last cell. Sheet 2 is the data list (headings in row 4, one row per data row from row 7),
+// sheet 3 the sources with the database's path. Periods and area identifiers stay text. The
+// workbook is complete on disk when the build reports Ready; on any other outcome no file is
+// left behind for the wizard to show.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::graph {
+
+struct GraphBuildInput {
+  QStringList xKeys, yKeys;  // as the axis lists hold them
+  bool sortRows = false;     // rows by the first value column
+  int sortOrder = 1;         // 1 ascending, 2 descending
+  bool formatTable = false;  // colour and border the headings and the row-heading block
+  QString filter;            // the data view's conditions, " AND ..." or empty
+  QString templatePath;      // GraphTmp.xlsx
+  QString folder;            // where the workbook is made (the temporary folder)
+  QString baseName = QStringLiteral("Graph");
+};
+
+enum class GraphBuildStatus { Ready, NoData, NoTemplate, Failed };
+
+struct GraphBuildResult {
+  GraphBuildStatus status = GraphBuildStatus::Failed;
+  QString file;                              // the workbook made (Ready only)
+  QString chartRangeStart, chartRangeEnd;    // "$A$3" and the table's last cell
+  int rows = 0;           // crosstab rows (R)
+  int rowFields = 0;      // row-heading columns (C)
+  int columns = 0;        // crosstab columns (F)
+  int columnFields = 0;   // Y-axis fields
+  QString error;          // why a build Failed
+};
+
+// Progress of the build: the main bar's value (0 to 100), and the child bar's value and
+// maximum (a maximum of 0 hides the child bar).
+struct GraphBuildProgress {
+  std::function<void(int)> main;
+  std::function<void(int value, int maximum)> child;
+};
+
+// Builds the workbook; the work tables of the crosstab are refilled first when the indicator
+// selection changed.
+GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& input, const GraphBuildProgress& progress = {});
+
+}  // namespace qv::graph

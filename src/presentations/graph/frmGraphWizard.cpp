@@ -1,0 +1,602 @@
+// The graph wizard window: steps, lists, options, preview and hand-off.
+#include "presentations/graph/frmGraphWizard.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+#include "presentations/graph/GraphChart.h"
+#include "presentations/graph/GraphLayoutFile.h"
+#include "presentations/graph/GraphWorkbook.h"
+#include "presentations/graph/frmChartDialog.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/Progress.h"
+#include "ui/WizardLaunch.h"
+
+namespace qv::graph {
+
+namespace {
+
+QString Processing() { return GetString(QStringLiteral("COMM_PROCESSING")); }
+
+QString LayoutFolder() { return App().sAppPath + QLatin1Char('/') + App().sAppDataFolder; }
+
+QString SortPicture(int order) {
+  const AppState& a = App();
+  return a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') +
+         (order == 2 ? a.sDataSortDesIcon : a.sDataSortAscIcon);
+}
+
+ui::KeyedListView* MakeList(QWidget* parent, const QString& name) {
+  auto* lv = new ui::KeyedListView(parent);
+  lv->setObjectName(name);
+  lv->SetDragSource(true);
+  lv->Items().AddColumn(QString());
+  return lv;
+}
+
+void Fill(ui::KeyedListView* lv, const QList<AxisItem>& items) {
+  lv->Items().Clear();
+  for (const AxisItem& i : items) lv->Items().Add(i.key, i.text);
+}
+
+QList<AxisItem> ItemsOf(const ui::KeyedListView* lv) {
+  QList<AxisItem> out;
+  for (int i = 1; i <= lv->Items().Count(); ++i) out.push_back({lv->Items().Key(i), lv->Items().Text(i)});
+  return out;
+}
+
+QRect Tw(int left, int top, int width, int height) {
+  return {TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height)};
+}
+
+}  // namespace
+
+frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog(parent), filter_(filter) {
+  setObjectName(QStringLiteral("frmGraphWizard"));
+  setModal(true);
+  Hourglass wait;
+  for (int i = 0; i < 3; ++i) {
+    Frame[size_t(i)] = new QFrame(this);
+    Frame[size_t(i)]->setObjectName(QStringLiteral("Frame_%1").arg(i));
+  }
+  // Step 1: the four lists and the layout buttons.
+  SSSplitter = new QSplitter(Qt::Horizontal, Frame[0]);
+  SSSplitter->setObjectName(QStringLiteral("SSSplitter"));
+  LVAvailable = MakeList(SSSplitter, QStringLiteral("LVAvailable"));
+  LVXAxis = MakeList(SSSplitter, QStringLiteral("LVXAxis"));
+  LVYAxis = MakeList(SSSplitter, QStringLiteral("LVYAxis"));
+  LVDetails = MakeList(SSSplitter, QStringLiteral("LVDetails"));
+  LVDetails->SetDragSource(false);
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis}) {
+    lv->SetDropSources({LVAvailable, LVXAxis, LVYAxis});
+    connect(lv, &ui::KeyedListView::dropped, this,
+            [this, lv](QObject* source) { MoveSelectedItem(qobject_cast<ui::KeyedListView*>(source), lv); });
+  }
+  connect(LVAvailable, &ui::KeyedListView::listDoubleClicked, this,
+          [] { ShowMessage(QStringLiteral("202"), msg::kOK, msg::kInformation); });
+  connect(LVXAxis, &ui::KeyedListView::listDoubleClicked, this, [this] { MoveSelectedItem(LVXAxis, LVAvailable); });
+  connect(LVYAxis, &ui::KeyedListView::listDoubleClicked, this, [this] { MoveSelectedItem(LVYAxis, LVAvailable); });
+  connect(SSSplitter, &QSplitter::splitterMoved, this, [this] { FitListHeaders(); });
+
+  picLoadSettings = new QFrame(Frame[0]);
+  picLoadSettings->setObjectName(QStringLiteral("picLoadSettings"));
+  auto* loadRow = new QHBoxLayout(picLoadSettings);
+  loadRow->setContentsMargins(0, 0, 0, 0);
+  CmdReset = new QPushButton(picLoadSettings);
+  CmdSave = new QPushButton(picLoadSettings);
+  CmdLoad = new QPushButton(picLoadSettings);
+  CmdReset->setObjectName(QStringLiteral("CmdReset"));
+  CmdSave->setObjectName(QStringLiteral("CmdSave"));
+  CmdLoad->setObjectName(QStringLiteral("CmdLoad"));
+  for (QPushButton* b : {CmdReset, CmdSave, CmdLoad}) loadRow->addWidget(b);
+  connect(CmdReset, &QPushButton::clicked, this, &frmGraphWizard::CmdReset_Click);
+  connect(CmdSave, &QPushButton::clicked, this, &frmGraphWizard::CmdSave_Click);
+  connect(CmdLoad, &QPushButton::clicked, this, &frmGraphWizard::CmdLoad_Click);
+
+  // Step 2: the options.
+  picStep2 = new QFrame(Frame[1]);
+  picStep2->setObjectName(QStringLiteral("picStep2"));
+  FrameSort = new QFrame(picStep2);
+  FrameSort->setObjectName(QStringLiteral("FrameSort"));
+  FrameSort->setFrameShape(QFrame::StyledPanel);
+  auto* sortRow = new QHBoxLayout(FrameSort);
+  chkSort = new QCheckBox(FrameSort);
+  chkSort->setObjectName(QStringLiteral("chkSort"));
+  SSCmdSort = new QToolButton(FrameSort);
+  SSCmdSort->setObjectName(QStringLiteral("SSCmdSort"));
+  SSCmdSort->setIconSize(QSize(24, 24));
+  sortRow->addWidget(chkSort);
+  sortRow->addWidget(SSCmdSort);
+  sortRow->addStretch();
+  connect(SSCmdSort, &QToolButton::clicked, this, &frmGraphWizard::SSCmdSort_Click);
+  fraFormat = new QFrame(picStep2);
+  fraFormat->setObjectName(QStringLiteral("fraFormat"));
+  fraFormat->setFrameShape(QFrame::StyledPanel);
+  auto* formatRow = new QHBoxLayout(fraFormat);
+  chkFormatTable = new QCheckBox(fraFormat);
+  chkFormatTable->setObjectName(QStringLiteral("chkFormatTable"));
+  formatRow->addWidget(chkFormatTable);
+  formatRow->addStretch();
+  connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
+
+  // Step 3: the workbook.
+  fraExcel = new QFrame(Frame[2]);
+  fraExcel->setObjectName(QStringLiteral("fraExcel"));
+  auto* excelLayout = new QVBoxLayout(fraExcel);
+  excelLayout->setContentsMargins(0, 0, 0, 0);
+  excelView = new sheet::SheetView(fraExcel);
+  excelView->setObjectName(QStringLiteral("excelView"));
+  excelView->SetFormulaBarVisible(false);
+  excelView->SetStatusBarVisible(false);
+  excelLayout->addWidget(excelView);
+
+  // The buttons and the status bar.
+  framCBNS = new QFrame(this);
+  framCBNS->setObjectName(QStringLiteral("framCBNS"));
+  picNavigationButtons = new QFrame(framCBNS);
+  picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
+  auto* nav = new QHBoxLayout(picNavigationButtons);
+  nav->setContentsMargins(0, 0, 0, 0);
+  CmdFinish = new QPushButton(picNavigationButtons);
+  CmdBack = new QPushButton(picNavigationButtons);
+  CmdNext = new QPushButton(picNavigationButtons);
+  CmdCancel = new QPushButton(picNavigationButtons);
+  CmdFinish->setObjectName(QStringLiteral("CmdFinish"));
+  CmdBack->setObjectName(QStringLiteral("CmdBack"));
+  CmdNext->setObjectName(QStringLiteral("CmdNext"));
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  for (QPushButton* b : {CmdFinish, CmdBack, CmdNext, CmdCancel}) {
+    b->setAutoDefault(false);
+    nav->addWidget(b);
+  }
+  CmdFinish->setEnabled(false);
+  connect(CmdNext, &QPushButton::clicked, this, &frmGraphWizard::CmdNext_Click);
+  connect(CmdBack, &QPushButton::clicked, this, &frmGraphWizard::CmdBack_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &frmGraphWizard::CmdCancel_Click);
+
+  StatusBar1 = new PanelStatusBar(2, this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  PB_Main = new QProgressBar(this);
+  PB_Child = new QProgressBar(this);
+  PB_Main->setObjectName(QStringLiteral("PB_Main"));
+  PB_Child->setObjectName(QStringLiteral("PB_Child"));
+  PB_Main->hide();
+  PB_Child->hide();
+
+  Initialize();
+  ShowPlacement(FillDefaultAxes(cnQuorSel(), filter_));
+}
+
+frmGraphWizard::~frmGraphWizard() {
+  bFormatTable = false;
+  CloseExcel();
+}
+
+void frmGraphWizard::Open(QWidget* dataView, const QString& filter) {
+  frmGraphWizard w(filter, dataView);
+  responder::Exec(QStringLiteral("frmGraphWizard"), &w);
+}
+
+void frmGraphWizard::Initialize() {
+  resize(TwipsToPx(9585), TwipsToPx(7335));
+  sGraphBaseName = QStringLiteral("Graph");
+  if (parentWidget() && parentWidget()->window()) setWindowIcon(parentWidget()->window()->windowIcon());
+  bGraphReady = true;
+  iWizardStep = 1;
+  iSortOrder = 1;
+  SetControlCaptions();
+  ApplyToolTips();
+  SetStep();
+  ShowPlacement(AllFieldsAvailable());
+}
+
+void frmGraphWizard::SetControlCaptions() {
+  setTheFont(this);
+  const AppState& a = App();
+  QFont listFont = font();
+  if (!a.sFontName.isEmpty()) listFont.setFamily(a.sFontName);
+  if (a.iFontSize > 0) listFont.setPointSize(a.iFontSize);
+  const std::array<std::pair<ui::KeyedListView*, const char*>, 4> lists{
+      {{LVAvailable, "AVAILABLE"}, {LVYAxis, "Y Axis"}, {LVXAxis, "X Axis"}, {LVDetails, "Details"}}};
+  for (const auto& [lv, key] : lists) {
+    lv->setFont(listFont);
+    lv->Items().SetColumnText(1, GetString(QString::fromLatin1(key)));
+    lv->setAccessibleName(GetString(QString::fromLatin1(key)));
+  }
+  if (a.vSelectedListBackColor.size() >= 3) {
+    const QColor back(a.vSelectedListBackColor[0].toInt(), a.vSelectedListBackColor[1].toInt(),
+                      a.vSelectedListBackColor[2].toInt());
+    for (ui::KeyedListView* lv : {LVYAxis, LVXAxis}) {
+      QPalette p = lv->palette();
+      p.setColor(QPalette::Base, back);
+      lv->setPalette(p);
+    }
+  }
+  SetSortPicture();
+  chkSort->setText(GetString(QStringLiteral("Graph_Sort")));
+  FrameSort->setAccessibleName(GetString(QStringLiteral("Sort")));
+  fraFormat->setAccessibleName(GetString(QStringLiteral("Format")));
+  chkFormatTable->setText(GetString(QStringLiteral("Format Table")));
+  CmdReset->setText(GetString(QStringLiteral("GRAPH Reset")));
+  CmdSave->setText(GetString(QStringLiteral("GRAPH Save")));
+  CmdLoad->setText(GetString(QStringLiteral("GRAPH Load")));
+  CmdFinish->setText(GetString(QStringLiteral("GRAPH Finish")));
+  CmdNext->setText(GetString(QStringLiteral("GRAPH Next")));
+  CmdBack->setText(GetString(QStringLiteral("GRAPH Back")));
+  CmdCancel->setText(GetString(QStringLiteral("GRAPH Cancel")));
+}
+
+void frmGraphWizard::ApplyToolTips() {
+  // In English the buttons carry no tips; AttachDialogTips leaves them out itself.
+  oToolTip = AttachDialogTips(this, {{CmdReset, GetString(QStringLiteral("Reset"))},
+                                      {CmdSave, GetString(QStringLiteral("Comm_Save"))},
+                                      {CmdLoad, GetString(QStringLiteral("Comm_Load"))},
+                                      {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
+                                      {CmdBack, GetString(QStringLiteral("COMM_BACK"))},
+                                      {CmdNext, GetString(QStringLiteral("COMM_NEXT"))},
+                                      {CmdFinish, GetString(QStringLiteral("Comm_Save"))}});
+}
+
+void frmGraphWizard::SetSortPicture() {
+  SSCmdSort->setIcon(QIcon(SortPicture(iSortOrder)));
+  SSCmdSort->setAccessibleName(GetString(QStringLiteral("Sort")));
+}
+
+QString frmGraphWizard::Caption(int step) const {
+  static const char* const suffix[] = {" - X-Axis and Y-Axis", " - Graph Options", " - Preview", " - Save As"};
+  return App().sGraphTemplate + QStringLiteral(" - Step ") + QString::number(step) + QStringLiteral(" of ") +
+         QStringLiteral("4") + QString::fromLatin1(suffix[std::clamp(step, 1, 4) - 1]);
+}
+
+void frmGraphWizard::SetStep() {
+  for (QFrame* f : Frame) f->hide();
+  Frame[size_t(std::clamp(iWizardStep, 1, 3) - 1)]->show();
+  setWindowTitle(Caption(iWizardStep));
+  CmdBack->setEnabled(iWizardStep > 1);
+  CmdNext->setEnabled(true);
+  CmdFinish->setEnabled(false);
+  if (iWizardStep == 2) chkSort->setFocus();
+  StatusBar1->SetPanelText(1, QString());
+  ArrangeControls();
+}
+
+AxisPlacement frmGraphWizard::Placement() const { return {ItemsOf(LVAvailable), ItemsOf(LVXAxis), ItemsOf(LVYAxis)}; }
+
+QStringList frmGraphWizard::XKeys() const { return LVXAxis->Items().Keys(); }
+QStringList frmGraphWizard::YKeys() const { return LVYAxis->Items().Keys(); }
+
+void frmGraphWizard::ShowPlacement(const AxisPlacement& p) {
+  Fill(LVAvailable, p.available);
+  Fill(LVXAxis, p.x);
+  Fill(LVYAxis, p.y);
+}
+
+void frmGraphWizard::MoveSelectedItem(ui::KeyedListView* source, ui::KeyedListView* target) {
+  if (!source || !target || source == target) return;
+  const int i = source->SelectedItem();
+  if (i <= 0) return;
+  const QString key = source->Items().Key(i).trimmed();
+  const QString text = source->Items().Text(i).trimmed();
+  if (!target->Items().Add(key, text).ok()) return;
+  source->Items().Remove(i);
+}
+
+void frmGraphWizard::CmdReset_Click() {
+  Hourglass wait;
+  ShowPlacement(FillDefaultAxes(cnQuorSel(), filter_));
+}
+
+void frmGraphWizard::SSCmdSort_Click() {
+  iSortOrder = iSortOrder == 1 ? 2 : 1;
+  SetSortPicture();
+}
+
+void frmGraphWizard::CmdSave_Click() {
+  if (LVYAxis->Items().Count() == 0) {
+    ShowMessage(QStringLiteral("205"), msg::kOK, msg::kInformation);
+    return;
+  }
+  if (LVXAxis->Items().Count() == 0) {
+    ShowMessage(QStringLiteral("206"), msg::kOK, msg::kInformation);
+    return;
+  }
+  const QString folder = LayoutFolder();
+  fs::MakePath(folder);
+  QString path = responder::GetSaveFileName(QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")),
+                                            QDir(folder).filePath(QStringLiteral("Default.xyf")),
+                                            QStringLiteral("Rows and Columns (*.xyf)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
+  QString error;
+  if (!SaveLayoutFile(path, XKeys(), YKeys(), &error))
+    ReportError(0, error, QStringLiteral("SaveLayoutFile"), false);
+}
+
+void frmGraphWizard::CmdLoad_Click() {
+  App().sPresentationType = QStringLiteral("G");
+  const QString path = responder::GetOpenFileName(QStringLiteral("frmLoadRC"), this, GetString(QStringLiteral("Comm_Load")),
+                                                  LayoutFolder(), QStringLiteral("Rows and Columns (*.xyf)"));
+  if (path.isEmpty()) return;
+  LoadLayout(path);
+}
+
+bool frmGraphWizard::LoadLayout(const QString& path) {
+  const std::optional<LayoutAxes> axes = LoadLayoutFile(path);
+  if (!axes) return false;
+  AxisPlacement p = AllFieldsAvailable();
+  auto place = [&](const QStringList& keys, QList<AxisItem>& target) {
+    for (const QString& key : keys) {
+      const int f = GraphFieldIndex(key);
+      const QString text = GetString(QString::fromLatin1(kGraphFields[size_t(f)].captionKey));
+      for (qsizetype i = 0; i < p.available.size(); ++i) {
+        if (p.available[i].text == text) {
+          p.available.removeAt(i);
+          break;
+        }
+      }
+      target.push_back({key, text});
+    }
+  };
+  place(axes->x, p.x);
+  place(axes->y, p.y);
+  ShowPlacement(p);
+  return true;
+}
+
+void frmGraphWizard::CmdNext_Click() {
+  ++iWizardStep;
+  if (iWizardStep == 2) {
+    if (LVXAxis->Items().Count() == 0) {
+      ShowMessage(QStringLiteral("204"), msg::kOK, msg::kInformation);
+      bGraphReady = false;
+    }
+  } else if (iWizardStep == 3) {
+    {
+      Hourglass wait;
+      StatusBar1->SetPanelText(1, Processing());
+      DeleteTempFiles();
+      ShowProgressBar(100, PB_Main, StatusBar1, 0, false);
+      ShowXLS();
+      EndProgressBar(PB_Main, false);
+    }
+    if (bGraphReady) {
+      SetStep();
+      if (!ShowPreview()) bGraphReady = false;
+    }
+    CmdNext->setFocus();
+    if (!isVisible() && closingByProgram_) return;
+  } else if (iWizardStep == 4) {
+    if (HandToGallery()) return;
+    iWizardStep = 3;
+    StatusBar1->SetPanelText(1, QString());
+    return;
+  }
+  if (!bGraphReady) {
+    --iWizardStep;
+    bGraphReady = true;
+    if (iWizardStep == 2) CloseExcel();
+  }
+  SetStep();
+}
+
+void frmGraphWizard::ShowXLS() {
+  GraphBuildInput in;
+  in.xKeys = XKeys();
+  in.yKeys = YKeys();
+  in.sortRows = chkSort->isChecked();
+  in.sortOrder = iSortOrder;
+  in.formatTable = bFormatTable;
+  in.filter = filter_;
+  in.templatePath = App().sAppPath + QStringLiteral("/Bin/Template/GraphTmp.xlsx");
+  in.folder = App().sTempPath;
+  in.baseName = sGraphBaseName;
+  GraphBuildProgress progress;
+  progress.main = [this](int v) { SetProgressValue(v, PB_Main); };
+  progress.child = [this](int v, int max) {
+    if (max <= 0) {
+      EndProgressBar(PB_Child, false);
+    } else if (v == 0) {
+      ShowProgressBar(max, PB_Child, StatusBar1, 1, false);
+    } else {
+      SetProgressValue(v, PB_Child);
+    }
+  };
+  const GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in, progress);
+  sGraphFile = r.file;
+  sChartRangeStart = r.chartRangeStart;
+  sChartRangeEnd = r.chartRangeEnd;
+  rowFields_ = r.rowFields;
+  switch (r.status) {
+    case GraphBuildStatus::Ready:
+      bGraphReady = true;
+      return;
+    case GraphBuildStatus::NoData:
+      ShowMessage(QStringLiteral("256"), msg::kOK, msg::kInformation);
+      break;
+    case GraphBuildStatus::NoTemplate:
+      ShowMessage(QStringLiteral("011"), msg::kOK, msg::kInformation);
+      bGraphReady = false;
+      CloseWizard(QDialog::Rejected);
+      return;
+    case GraphBuildStatus::Failed:
+      // A workbook that could not be made is never shown: the wizard stays on its options.
+      ReportError(0, r.error, QStringLiteral("ShowXLS"), false);
+      ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+      break;
+  }
+  bGraphReady = false;
+}
+
+bool frmGraphWizard::ShowPreview() {
+  StartExcel(true);
+  QString error;
+  sheet::Workbook* wb = Excel().oExcelApp->Open(sGraphFile, &error);
+  Excel().vExcelWorkbook = wb;
+  if (!wb) {
+    ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  sheet::Range range;
+  sheet::ParseRange(sChartRangeStart + QLatin1Char(':') + sChartRangeEnd, &range);
+  excelView->SetWorkbook(wb);
+  excelView->SetCurrentSheet(0);
+  // The chart is made only when the user confirms it; without one the table sheet is the graph.
+  const std::optional<ChartChoice> choice =
+      frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
+  const AppState& a = App();
+  bool charted = false;
+  if (choice) {
+    charted = AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
+                            a.iFontSize > 0 ? a.iFontSize : 10, &error);
+    if (!charted) ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+  }
+  if (!charted) NameGraphSheet(*wb);
+  if (!wb->Save(&error)) {
+    ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    excelView->SetWorkbook(nullptr);
+    Excel().oExcelApp->Close(wb, false);
+    Excel().vExcelWorkbook = nullptr;
+    return false;
+  }
+  Excel().visible = true;
+  excelView->SetWorkbook(wb);
+  excelView->SetCurrentSheet(0);
+  excelView->Refresh();
+  return true;
+}
+
+bool frmGraphWizard::HandToGallery() {
+  Hourglass wait;
+  StatusBar1->SetPanelText(1, Processing());
+  sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
+  QString error;
+  // The gallery copies the file: it must hold what the preview shows.
+  if (!wb || !wb->Save(&error)) {
+    ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  const GalleryDialog dialog = GalleryDialogFor();
+  if (!dialog) {
+    ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  GalleryHandOff h;
+  h.presentationType = QStringLiteral("G");
+  // The workbook's own base name, which is "Graph" unless the temporary folder kept an older one.
+  h.sourceFile = QFileInfo(sGraphFile).completeBaseName();
+  h.formCaption = Caption(4);
+  h.maximized = isMaximized();
+  const int status = dialog(this, h);
+  if (status != 0) {
+    CloseWizard(QDialog::Accepted);
+    return true;
+  }
+  return false;
+}
+
+void frmGraphWizard::CmdBack_Click() {
+  Hourglass wait;
+  StatusBar1->SetPanelText(1, Processing());
+  bGraphReady = true;
+  if (iWizardStep == 3) {
+    excelView->SetWorkbook(nullptr);
+    CloseExcel();
+  }
+  --iWizardStep;
+  SetStep();
+}
+
+void frmGraphWizard::CmdCancel_Click() { ConfirmCancel(); }
+
+bool frmGraphWizard::ConfirmCancel() {
+  if (ShowMessage(QStringLiteral("007"), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
+  CloseWizard(QDialog::Rejected);
+  return true;
+}
+
+void frmGraphWizard::CloseWizard(int result) {
+  excelView->SetWorkbook(nullptr);
+  CloseExcel();
+  closingByProgram_ = true;
+  done(result);
+}
+
+void frmGraphWizard::reject() {
+  if (closingByProgram_) {
+    QDialog::reject();
+    return;
+  }
+  ConfirmCancel();
+}
+
+void frmGraphWizard::closeEvent(QCloseEvent* event) {
+  if (closingByProgram_) {
+    event->accept();
+    return;
+  }
+  if (!ConfirmCancel()) event->ignore();
+}
+
+void frmGraphWizard::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ArrangeControls();
+}
+
+void frmGraphWizard::ArrangeControls() {
+  if (isMinimized()) return;
+  // The window's twips layout, stretched with the window.
+  const int w = PxToTwips(width()), h = PxToTwips(height());
+  const int statusH = PxToTwips(StatusBar1->sizeHint().height());
+  const int navH = 675;
+  const int frameW = std::max(1000, w - 60 - 10);
+  const int frameH = std::max(1500, h - navH - statusH - 60);
+  for (QFrame* f : Frame) f->setGeometry(Tw(10, 0, frameW, frameH));
+  framCBNS->setGeometry(Tw(10, frameH, frameW, navH));
+  picNavigationButtons->setGeometry(Tw(std::max(0, frameW - 5190 - 30), 120, 5190, 465));
+  const int loadW = 3885, loadH = 420;
+  picLoadSettings->setGeometry(Tw(std::max(0, frameW - loadW - 30), frameH - loadH - 60, loadW, loadH));
+  SSSplitter->setGeometry(Tw(180, 180, std::max(500, frameW - 360 - 20), std::max(500, frameH - loadH - 300)));
+  picStep2->setGeometry(Tw(0, 90, frameW, frameH - 90));
+  FrameSort->setGeometry(Tw(180, 210, std::max(500, frameW - 360 - 20), 1230));
+  fraFormat->setGeometry(Tw(180, 1620, std::max(500, frameW - 360 - 20), 915));
+  fraExcel->setGeometry(Tw(90, 135, std::max(500, frameW - 180 - 20), std::max(500, frameH - 135 - 120)));
+  StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+  FitListHeaders();
+}
+
+void frmGraphWizard::FitListHeaders() {
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails})
+    lv->Items().SetColumnWidth(1, std::max(300, PxToTwips(lv->viewport()->width()) - 30));
+}
+
+}  // namespace qv::graph

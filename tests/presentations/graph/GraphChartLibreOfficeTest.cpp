@@ -1,0 +1,111 @@
+// A graph workbook per chart type, judged by LibreOffice: converted to PDF, its chart sheet
+// shows the chart's title and series names as text and the chart's drawing in colour.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "SheetTestSupport.h"
+#include "presentations/graph/GraphChart.h"
+#include "presentations/graph/GraphTestSupport.h"
+
+namespace qv {
+namespace {
+
+using sheet::ChartGrouping;
+using sheet::ChartType;
+
+bool HaveTools() {
+  return !QStandardPaths::findExecutable("soffice").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
+         !QStandardPaths::findExecutable("pdftoppm").isEmpty();
+}
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Pixels of the page that are clearly coloured: the chart's bars, lines, areas or slices.
+int ColouredPixels(const QImage& page) {
+  int n = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (QColor(page.pixel(x, y)).hsvSaturation() > 90) ++n;
+  return n;
+}
+
+TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
+  if (!HaveTools()) GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+  sheet::test::EnsureGuiApp();
+  struct Case {
+    const char* name;
+    ChartType type;
+    ChartGrouping grouping;
+    bool markers;
+  };
+  const QList<Case> cases = {
+      {"Column", ChartType::Column, ChartGrouping::Standard, false},
+      {"Bar", ChartType::Bar, ChartGrouping::Stacked, false},
+      {"Line", ChartType::Line, ChartGrouping::Standard, true},
+      {"Area", ChartType::Area, ChartGrouping::Standard, false},
+      {"Pie", ChartType::Pie, ChartGrouping::Standard, false},
+      {"Scatter", ChartType::Scatter, ChartGrouping::Standard, true},
+  };
+  // Where a run keeps its PDFs for a person to look at.
+  const QString keep = qEnvironmentVariable("QUORVEL_GRAPH_PDF_DIR");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::GraphFixture fx;
+    ASSERT_TRUE(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
+    ASSERT_EQ(r.status, graph::GraphBuildStatus::Ready) << r.error.toStdString();
+    auto wb = sheet::Workbook::Open(r.file);
+    ASSERT_TRUE(wb);
+    sheet::Range range;
+    ASSERT_TRUE(sheet::ParseRange(r.chartRangeStart + ":" + r.chartRangeEnd, &range));
+    graph::ChartChoice choice;
+    choice.type = c.type;
+    choice.grouping = c.grouping;
+    choice.markers = c.markers;
+    choice.title = QStringLiteral("Chart %1").arg(c.name);
+    choice.valueTitle = QStringLiteral("Deaths");
+    choice.legend = sheet::LegendPosition::Bottom;
+    QString error;
+    ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9, &error)) << error.toStdString();
+    ASSERT_TRUE(wb->Save(&error)) << error.toStdString();
+    const QString out = QFileInfo(r.file).absolutePath();
+    error = sheet::test::RunLibreOffice(r.file, out, "pdf", false);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QString pdf = out + "/Graph.pdf";
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (!keep.isEmpty()) {
+      QDir().mkpath(keep);
+      QFile::remove(keep + QStringLiteral("/Graph %1.pdf").arg(c.name));
+      QFile::copy(pdf, keep + QStringLiteral("/Graph %1.pdf").arg(c.name));
+    }
+    // The chart sheet comes first: its title, and the legend's series names (a pie's legend
+    // names its slices, the periods).
+    const QString text = RunTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
+    EXPECT_TRUE(text.contains(choice.title)) << text.toStdString();
+    const QStringList legend =
+        c.type == ChartType::Pie
+            ? test::DataViewFixture::Rows("SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON "
+                                          "T.TimePeriodNId = D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = D.AreaNId "
+                                          "JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId")
+            : test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _SelIUSNId");
+    ASSERT_FALSE(legend.isEmpty());
+    for (const QString& name : legend) EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    RunTool("pdftoppm", {"-f", "1", "-l", "1", "-r", "50", "-png", pdf, out + "/page"});
+    const QStringList pages = QDir(out).entryList({"page*.png"});
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_GT(ColouredPixels(QImage(out + "/" + pages.front())), 200) << "no chart drawn";
+  }
+}
+
+}  // namespace
+}  // namespace qv
