@@ -100,6 +100,7 @@ class frmGraphWizardTest : public QObject {
       if (w->windowTitle() != Caption(1, " - X-Axis and Y-Axis")) return Fail(failure, "check 1");
       if (w->XKeys() != QStringList{"T.TIMEPERIOD"} || w->YKeys() != QStringList{"IUS.[Indicator]"}) return Fail(failure, "check 2");
       if (w->CmdBack->isEnabled() || w->CmdFinish->isEnabled()) return Fail(failure, "check 3");
+      w->grab().save(test::AppFixture::binDir() + "/graph-wizard-axes.png");
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       if (w->windowTitle() != Caption(2, " - Graph Options") || !w->CmdBack->isEnabled()) return Fail(failure, "check 4");
       w->chkFormatTable->click();
@@ -111,7 +112,7 @@ class frmGraphWizardTest : public QObject {
       const sheet::Chart& chart = wb->SheetAt(0)->Charts().front();
       if (chart.type != sheet::ChartType::Line || chart.title != "Under five" || chart.series.size() != 2) return Fail(failure, "check 7");
       if (w->excelView->CurrentSheet() != 0) return Fail(failure, "check 8");
-      w->excelView->grab().save(test::AppFixture::binDir() + "/graph-wizard-preview.png");
+      w->grab().save(test::AppFixture::binDir() + "/graph-wizard-preview.png");
       // The file on disk holds the chart too.
       auto saved = sheet::Workbook::Open(w->sGraphFile);
       if (!saved || !saved->SheetAt(0)->IsChartSheet()) return Fail(failure, "check 9");
