@@ -29,6 +29,7 @@
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
+#include "presentations/layouts/frmLoadRC.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -340,11 +341,11 @@ void frmGraphWizard::CmdSave_Click() {
 }
 
 void frmGraphWizard::CmdLoad_Click() {
+  // The picker lists the graph layouts while the presentation type is "G".
   App().sPresentationType = QStringLiteral("G");
-  const QString path = responder::GetOpenFileName(QStringLiteral("frmLoadRC"), this, GetString(QStringLiteral("Comm_Load")),
-                                                  LayoutFolder(), QStringLiteral("Rows and Columns (*.xyf)"));
+  const QString path = frmLoadRC::PickLayoutFile(this);
   if (path.isEmpty()) return;
-  LoadLayout(path);
+  if (!LoadLayout(path)) ShowMessage(QStringLiteral("GRAPH LAYOUT NOT READ"), msg::kOK, msg::kInformation);
 }
 
 bool frmGraphWizard::LoadLayout(const QString& path) {

@@ -75,7 +75,7 @@ class frmGraphWizard : public QDialog {
   void SSCmdSort_Click();
   // Refills the three lists from `placement`.
   void ShowPlacement(const AxisPlacement& placement);
-  // Reads a layout file into the axes; a file that cannot be read leaves them as they are.
+  // Reads a layout file into the axes; false, leaving them as they are, when it cannot be read.
   bool LoadLayout(const QString& path);
   // Moves the selected item of `source` to the end of `target`.
   void MoveSelectedItem(ui::KeyedListView* source, ui::KeyedListView* target);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -12,12 +13,14 @@
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "dataview/frmData.h"
+#include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphTestSupport.h"
 #include "presentations/graph/frmChartDialog.h"
 #include "presentations/graph/frmGraphWizard.h"
+#include "presentations/layouts/frmLoadRC.h"
 #include "support/AppFixture.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
@@ -50,6 +53,20 @@ void QueueChart(ScopedResponder& r, int kind, const QString& title, bool onTable
 QVariant Fail(QString& failure, const char* what) {
   failure = QString::fromLatin1(what);
   return QVariant(0);
+}
+
+// Picks a file in the layout picker and confirms; with `vanish` the file is removed first, as
+// when another program deletes it while the picker is open.
+responder::Action Pick(const QString& name, bool vanish = false) {
+  return [=](QWidget* d) {
+    auto* picker = qobject_cast<frmLoadRC*>(d);
+    const QList<QListWidgetItem*> found = picker->FileSourcePath->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return QVariant(int(QDialog::Rejected));
+    picker->FileSourcePath->setCurrentItem(found.first());
+    if (vanish) QFile::remove(picker->Folder() + "/" + name);
+    picker->cmdOK->click();
+    return QVariant();
+  };
 }
 
 int KindIndex(sheet::ChartType type, sheet::ChartGrouping grouping = sheet::ChartGrouping::Standard) {
@@ -281,7 +298,7 @@ class frmGraphWizardTest : public QObject {
     QTest::mouseClick(w.CmdReset, Qt::LeftButton);
     w.LVXAxis->SetSelectedItem(1);
     emit w.LVAvailable->dropped(w.LVXAxis);
-    r.Queue("frmLoadRC", file);
+    r.QueueAction("frmLoadRC", Pick("Mine.xyf"));
     QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
     QCOMPARE(w.XKeys(), QStringList{"T.TIMEPERIOD"});
     QCOMPARE(w.YKeys(), QStringList{"IUS.[INDICATOR]"});
@@ -289,10 +306,13 @@ class frmGraphWizardTest : public QObject {
     QCOMPARE(w.LVAvailable->Items().Count(), 5);
     // A file that cannot be read keeps the lists; a cancelled picker too.
     const AxisPlacement before = w.Placement();
-    r.Queue("frmLoadRC", App().sAppPath + "/Data/Missing.xyf");
+    QVERIFY(fs::CopyFile(file, App().sAppPath + "/Data/Gone.xyf", true));
+    r.QueueAction("frmLoadRC", Pick("Gone.xyf", true));
+    r.Queue("GRAPH LAYOUT NOT READ", "OK");
     QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
     QVERIFY(w.Placement() == before);
-    r.Queue("frmLoadRC", QVariant());
+    QCOMPARE(r.ShownKeys().last(), QString("GRAPH LAYOUT NOT READ"));
+    r.Queue("frmLoadRC", int(QDialog::Rejected));
     QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
     QVERIFY(w.Placement() == before);
     // Without a Y axis, or then an X axis, nothing is saved.
