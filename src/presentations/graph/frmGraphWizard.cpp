@@ -596,8 +596,10 @@ void frmGraphWizard::ArrangeControls() {
 }
 
 void frmGraphWizard::FitListHeaders() {
-  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails})
+  for (ui::KeyedListView* lv : {LVAvailable, LVXAxis, LVYAxis, LVDetails}) {
     lv->Items().SetColumnWidth(1, std::max(300, PxToTwips(lv->viewport()->width()) - 30));
+    lv->ApplyColumnWidths();
+  }
 }
 
 }  // namespace qv::graph

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "SheetTestSupport.h"
 #include "presentations/graph/GraphChart.h"
@@ -58,6 +59,11 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
   };
   // Where a run keeps its PDFs for a person to look at.
   const QString keep = qEnvironmentVariable("QUORVEL_GRAPH_PDF_DIR");
+  // One workbook per type, all converted by one LibreOffice run (its start is the slow part).
+  QTemporaryDir dir;
+  QStringList files;
+  QList<QStringList> legends;
+  QStringList titles;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::GraphFixture fx;
@@ -77,33 +83,39 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     choice.legend = sheet::LegendPosition::Bottom;
     QString error;
     ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9, &error)) << error.toStdString();
-    ASSERT_TRUE(wb->Save(&error)) << error.toStdString();
-    const QString out = QFileInfo(r.file).absolutePath();
-    error = sheet::test::RunLibreOffice(r.file, out, "pdf", false);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const QString pdf = out + "/Graph.pdf";
+    const QString file = dir.filePath(QStringLiteral("Graph %1.xlsx").arg(c.name));
+    ASSERT_TRUE(wb->SaveAs(file, &error)) << error.toStdString();
+    files << file;
+    titles << choice.title;
+    // The legend names the series; a pie's legend names its slices, the periods of the table.
+    legends << (c.type == ChartType::Pie
+                    ? test::DataViewFixture::Rows(
+                          "SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = "
+                          "D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelIUSNId IUS ON IUS.IUSNId = "
+                          "D.IUSNId AND IUS.SourceNId = D.SourceNId")
+                    : test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _SelIUSNId"));
+    ASSERT_FALSE(legends.last().isEmpty());
+  }
+  const QString error = sheet::test::RunLibreOffice(files.front(), dir.path(), "pdf", false, files.mid(1));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  for (qsizetype i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const QString pdf = dir.filePath(QStringLiteral("Graph %1.pdf").arg(cases[i].name));
     ASSERT_TRUE(QFile::exists(pdf));
     if (!keep.isEmpty()) {
       QDir().mkpath(keep);
-      QFile::remove(keep + QStringLiteral("/Graph %1.pdf").arg(c.name));
-      QFile::copy(pdf, keep + QStringLiteral("/Graph %1.pdf").arg(c.name));
+      QFile::remove(keep + "/" + QFileInfo(pdf).fileName());
+      QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
     }
-    // The chart sheet comes first: its title, and the legend's series names (a pie's legend
-    // names its slices, the periods).
+    // The chart sheet comes first: its title and its legend are drawn as text.
     const QString text = RunTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
-    EXPECT_TRUE(text.contains(choice.title)) << text.toStdString();
-    const QStringList legend =
-        c.type == ChartType::Pie
-            ? test::DataViewFixture::Rows("SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON "
-                                          "T.TimePeriodNId = D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = D.AreaNId "
-                                          "JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId")
-            : test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _SelIUSNId");
-    ASSERT_FALSE(legend.isEmpty());
-    for (const QString& name : legend) EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
-    RunTool("pdftoppm", {"-f", "1", "-l", "1", "-r", "50", "-png", pdf, out + "/page"});
-    const QStringList pages = QDir(out).entryList({"page*.png"});
+    EXPECT_TRUE(text.contains(titles[i])) << text.toStdString();
+    for (const QString& name : legends[i]) EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    const QString stem = dir.filePath(QStringLiteral("page%1").arg(i));
+    RunTool("pdftoppm", {"-f", "1", "-l", "1", "-r", "50", "-png", pdf, stem});
+    const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page%1*.png").arg(i)});
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_GT(ColouredPixels(QImage(out + "/" + pages.front())), 200) << "no chart drawn";
+    EXPECT_GT(ColouredPixels(QImage(dir.filePath(pages.front()))), 200) << "no chart drawn";
   }
 }
 
