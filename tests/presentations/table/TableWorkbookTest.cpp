@@ -321,6 +321,151 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
   }
 }
 
+// Layouts of the table: which fields stand where decides the headings, the colour of each
+// value (by the indicator of its row or column), the sorts and the fonts of another language.
+TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
+  // Two indicators in the selection, so the colour classes differ by indicator.
+  ASSERT_TRUE(cnQuorSel().Execute("DELETE FROM _SelIUSNId"));
+  ASSERT_TRUE(test::SelectForTable(
+      "IUS.IUSNId IN (SELECT Min(IUSNId) FROM Indicator_Unit_Subpop GROUP BY IndicatorGId ORDER BY 1 LIMIT 2)", "0 /* areas and periods stay */",
+      "0"));
+  AppState& app = App();
+  app.bIUSSelectionChanged = true;
+  CreateDistinctIUSTables();
+  const QString from =
+      "FROM Data AS D JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId JOIN _SelArea AS A ON "
+      "D.AreaNId = A.AreaNId JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
+      "JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId "
+      "JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId WHERE IUS.Deleted = 0";
+  auto records = [&](const QStringList& rows, const QStringList& columns, const QString& placement) {
+    TableRecords rec;
+    if (columns.isEmpty()) {
+      QStringList names;
+      for (const QString& r : rows) names << r.section(" AS ", 1);
+      QStringList exprs;
+      for (const QString& r : rows) exprs << r.section(" AS ", 0, 0);
+      sql::Recordset rs = cnQuorSel().Query("SELECT " + rows.join(", ") + ", First(D.Datavalue) AS [Data Value] " +
+                                            from + " GROUP BY " + exprs.join(", "));
+      EXPECT_TRUE(rs.IsOpen()) << rs.LastError().description.toStdString();
+      rec.SetFrom(rs);
+    } else {
+      sql::CrosstabSpec spec;
+      spec.rows = rows;
+      QStringList pivot;
+      for (QString key : columns) pivot << GetCrosstabKeyField(key).toString();
+      spec.pivot = pivot.join(" || '{{}}' || ");
+      spec.value = "D.Datavalue";
+      spec.from = from;
+      sql::Recordset rs = sql::Crosstab(cnQuorSel(), spec);
+      EXPECT_TRUE(rs.IsOpen()) << rs.LastError().description.toStdString();
+      rec.SetFrom(rs);
+    }
+    rec.rowFields = int(rows.size());
+    rec.columnFields = int(columns.size());
+    rec.columnFieldList = columns.join(kKeySeparator);
+    rec.columnKeys = columns;
+    rec.indicatorPlacement = placement;
+    return rec;
+  };
+  auto value = [](const sheet::Sheet* s, int r, int c) {
+    const sheet::Value v = s->GetValue(r, c);
+    return v.IsNumber() ? v.number : v.text.section(' ', 0, 0).toDouble();
+  };
+
+  struct Case {
+    const char* name;
+    QStringList rows;
+    QStringList columns;
+    const char* placement;
+    bool english;
+    bool sortDescending;
+    std::function<void(const sheet::Workbook&, const TableRecords&)> check;
+  };
+  const auto coloursFollowTheIndicator = [&](const sheet::Workbook& wb, const TableRecords& rec, bool inRows) {
+    const sheet::Sheet* s = wb.SheetAt(0);
+    const int F = int(rec.fields.size());
+    int checked = 0;
+    for (int r = 7; r < 7 + int(rec.rows.size()); ++r) {
+      for (int c = rec.rowFields + 1; c <= F; ++c) {
+        if (s->GetValue(r, c).IsEmpty()) continue;
+        QString indicator;
+        if (inRows) {
+          indicator = s->GetValue(r, int(rec.fields.indexOf("Indicator")) + 1).text;
+        } else {
+          indicator = s->GetValue(5, c).text.section('\n', 1, 1);
+        }
+        ASSERT_FALSE(indicator.isEmpty());
+        const int want = coding.SetCellBGColor(indicator, true, value(s, r, c));
+        const sheet::Color fill = s->StyleAt(r, c).fill;
+        if (want == -1) {
+          EXPECT_TRUE(fill.IsAuto());
+        } else {
+          EXPECT_EQ(wb.ResolveColor(fill, 0), wb.Colors().Get(want)) << r << "," << c;
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 0);
+  };
+  const std::vector<Case> cases = {
+      {"no column fields: one Data Value column, rows sorted descending",
+       {"A.AreaID AS AreaID", "IUS.[Indicator] AS Indicator"}, {}, "R", true, true,
+       [&](const sheet::Workbook& wb, const TableRecords& rec) {
+         const sheet::Sheet* s = wb.SheetAt(0);
+         EXPECT_EQ(s->GetValue(5, 3).text, GetString("Comm_Datavalue"));
+         EXPECT_EQ(s->LastUsedColumn(), 3);
+         for (int r = 8; r < 7 + int(rec.rows.size()); ++r) EXPECT_GE(value(s, r - 1, 3), value(s, r, 3)) << r;
+         coloursFollowTheIndicator(wb, rec, true);
+       }},
+      {"time and indicator on columns: two-line headings, colours by the column's indicator",
+       {"A.AreaID AS AreaID", "A.AreaName AS AreaName"}, {"T.TimePeriod", "IUS.[Indicator]"}, "C", true, false,
+       [&](const sheet::Workbook& wb, const TableRecords& rec) {
+         const sheet::Sheet* s = wb.SheetAt(0);
+         for (int c = 3; c <= int(rec.fields.size()); ++c) {
+           EXPECT_EQ(s->GetValue(5, c).text.count('\n'), 1) << c;
+           EXPECT_TRUE(s->StyleAt(5, c).wrap);
+         }
+         coloursFollowTheIndicator(wb, rec, false);
+       }},
+      {"another language: the language font on the periods and values, codes still text",
+       {"T.TimePeriod AS TimePeriod", "A.AreaID AS AreaID", "IUS.[Indicator] AS Indicator"}, {"IUS.Unit"}, "R", false,
+       false,
+       [&](const sheet::Workbook& wb, const TableRecords& rec) {
+         const sheet::Sheet* s = wb.SheetAt(0);
+         const int last = 6 + int(rec.rows.size());
+         EXPECT_EQ(s->StyleAt(7, 1).font.name, "Courier New");
+         EXPECT_EQ(s->StyleAt(last, 2).font.name, "Courier New");
+         EXPECT_EQ(s->StyleAt(7, 3).font.name, "Arial");
+         EXPECT_EQ(s->StyleAt(7, 4).font.name, "Courier New");
+         for (int r = 7; r <= last; ++r) {
+           EXPECT_TRUE(s->GetValue(r, 1).IsText());
+           EXPECT_TRUE(s->GetValue(r, 2).IsText());
+           EXPECT_EQ(s->StyleAt(r, 2).numberFormat, "@");
+         }
+         EXPECT_EQ(wb.SheetAt(1)->StyleAt(7, 2).font.name, "Courier New");
+         coloursFollowTheIndicator(wb, rec, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.sLanguageCode = c.english ? app.sEnglishColumn : QString("Français [fr]");
+    const TableRecords rec = records(c.rows, c.columns, c.placement);
+    ASSERT_GT(rec.rows.size(), 1);
+    TableOptions options = Options(true);
+    options.sortRows = c.sortDescending;
+    options.sortOrder = c.sortDescending ? 2 : 1;
+    ASSERT_EQ(coding.ColorRanges.size(), 2u);
+    QTemporaryDir dir;
+    responder::ScopedResponder answers;
+    const TableBuild build = ShowXLS(cnQuorSel(), rec, options, QString(), "Table", dir.path());
+    ASSERT_TRUE(build.ok) << build.error.toStdString();
+    auto wb = sheet::Workbook::Open(build.filePath);
+    ASSERT_TRUE(wb);
+    c.check(*wb, rec);
+  }
+  app.sLanguageCode = app.sEnglishColumn;
+}
+
 // Builds that cannot be made stop, say so and leave nothing in the folder; identifiers reach SQL
 // only as values.
 TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
