@@ -544,49 +544,82 @@ double Sheet::CellTop(int row) const {
 namespace {
 
 // Pixel width at 96 dpi of text drawn in a font; a character estimate without a GUI.
-double TextPixels(const QString& text, const Font& f) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    return text.size() * f.size * 96.0 / 72.0 * 0.55;
-  static QImage device = [] {
-    QImage img(1, 1, QImage::Format_ARGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    return img;
-  }();
+QFont QtFont(const Font& f) {
   QFont qf(f.name);
   double size = f.size;
   if (f.script != Script::Normal) size *= 2.0 / 3.0;
   qf.setPointSizeF(size);
   qf.setBold(f.bold);
   qf.setItalic(f.italic);
-  return QFontMetricsF(qf, &device).horizontalAdvance(text);
+  return qf;
 }
+
+const QImage& MeasureDevice() {
+  static QImage device = [] {
+    QImage img(1, 1, QImage::Format_ARGB32);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    return img;
+  }();
+  return device;
+}
+
+double TextPixels(const QString& text, const Font& f) {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    return text.size() * f.size * 96.0 / 72.0 * 0.55;
+  return QFontMetricsF(QtFont(f), &MeasureDevice()).horizontalAdvance(text);
+}
+
+// Widths measured during one fit: the metrics of each font made once, and each text measured
+// once per font, since a column repeats its texts (codes, names, units) many times.
+class TextMeasure {
+ public:
+  double Pixels(const QString& text, const Font& f) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return TextPixels(text, f);
+    auto m = metrics_.find(f);
+    if (m == metrics_.end()) m = metrics_.insert(f, QFontMetricsF(QtFont(f), &MeasureDevice()));
+    QHash<QString, double>& known = widths_[f];
+    auto w = known.constFind(text);
+    if (w != known.constEnd()) return *w;
+    const double px = m->horizontalAdvance(text);
+    known.insert(text, px);
+    return px;
+  }
+
+ private:
+  QHash<Font, QFontMetricsF> metrics_;
+  QHash<Font, QHash<QString, double>> widths_;
+};
 
 }  // namespace
 
 void Sheet::AutoFitColumns(const Range& range) {
   if (!range.IsValid()) return;
   QMap<int, double> widest;
+  TextMeasure measure;
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
     if (r > range.row2) break;
     if (c < range.col1 || c > range.col2) continue;
     if (MergeAt(r, c)) continue;  // merged cells do not count, as in the spreadsheet
-    const QString shown = DisplayText(r, c);
-    if (shown.isEmpty()) continue;
     const Cell& cell = it->second;
-    const Font& base = wb_->StyleById(cell.style).font;
+    if (cell.HasFormula()) wb_->EnsureCalculated();
+    const Style& style = wb_->StyleById(cell.style);
+    const QString shown = FormatValue(cell.value, style.numberFormat);  // DisplayText of the cell at hand
+    if (shown.isEmpty()) continue;
+    const Font& base = style.font;
     // Width of the longest line, runs measured in their own fonts.
     double best = 0, line = 0;
     int pos = 0;
-    for (const QString& part : shown.split('\n')) {
+    const QStringList parts = shown.contains(QLatin1Char('\n')) ? shown.split(QLatin1Char('\n')) : QStringList{shown};
+    for (const QString& part : parts) {
       line = 0;
       if (cell.runs.isEmpty() || !cell.value.IsText()) {
-        line = TextPixels(part, base);
+        line = measure.Pixels(part, base);
       } else {
         for (const TextRun& run : cell.runs) {
           const int a = std::max(run.start, pos), b = std::min(run.start + run.length, pos + int(part.size()));
-          if (a < b) line += TextPixels(shown.mid(a, b - a), run.font);
+          if (a < b) line += measure.Pixels(shown.mid(a, b - a), run.font);
         }
       }
       best = std::max(best, line);
