@@ -20,6 +20,7 @@ namespace qv::table {
 
 namespace {
 
+using sheet::Cell;
 using sheet::Color;
 using sheet::Edge;
 using sheet::HAlign;
@@ -96,14 +97,24 @@ NumberCell ValueCell(const QVariant& v) {
   return c;
 }
 
-// Writes a value cell: a number with its format, or the shown text when it is not a number.
-void WriteValue(Sheet* s, int row, int col, const QVariant& v, HAlign align) {
+// Writes a value cell (its alignment already set with its column): a number with its format,
+// or the shown text when it is not a number.
+void WriteValue(Sheet* s, int row, int col, const QVariant& v) {
   const NumberCell c = ValueCell(v);
-  s->EditStyle(Range::Cell(row, col), [&](Style& st) {
-    st.halign = align;
-    if (c.isNumber) st.numberFormat = c.format;
-  });
+  if (c.isNumber && c.format != s->StyleAt(row, col).numberFormat)
+    s->SetNumberFormat(Range::Cell(row, col), c.format);
   s->SetRawValue(row, col, c.isNumber ? Value::Num(c.number) : Value::Str(c.shown));
+}
+
+// Whether the headings of row `row`, columns `first` to `last`, are already in the order the
+// left-to-right sort gives (texts without case), so the sort would move nothing.
+bool HeadingsInOrder(const Sheet* s, int row, int first, int last) {
+  for (int c = first + 1; c <= last; ++c) {
+    const Value a = s->GetValue(row, c - 1), b = s->GetValue(row, c);
+    if (!a.IsText() || !b.IsText()) return false;
+    if (a.text.compare(b.text, Qt::CaseInsensitive) > 0) return false;
+  }
+  return true;
 }
 
 QString HeadingOfField(const QString& field, int* kind) {
@@ -342,8 +353,10 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   }
   if (sourceCol > 0 && notEnglish) s1->EditStyle({7, sourceCol, 8 + N, sourceCol}, language);
 
-  // The records.
+  // The records; values right-aligned.
+  if (F > R && N > 0) s1->SetHAlign({7, R + 1, 6 + N, F}, HAlign::Right);
   std::optional<CellColorer> colorer;
+  QHash<quint64, int> filledStyles;
   if (colour) colorer.emplace(*options.coding);
   QStringList footnoteOrder;
   QHash<QString, int> footnoteNumber;
@@ -369,7 +382,7 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
       bool numeric = false;
       const double number = value.toDouble(&numeric);
       if (id.isEmpty()) {
-        WriteValue(s1, r, i + 1, value, HAlign::Right);
+        WriteValue(s1, r, i + 1, value);
       } else {
         int n = footnoteNumber.value(id, 0);
         if (n == 0) {
@@ -379,7 +392,6 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
         }
         const QString nText = QString::number(n);
         const QString text = GetNumberFormat(value) + QLatin1Char(' ') + nText;
-        s1->SetHAlign(Range::Cell(r, i + 1), HAlign::Right);
         s1->SetRawValue(r, i + 1, Value::Str(text));
         s1->SetCharactersFont(r, i + 1, int(text.size() - nText.size()) + 1, int(nText.size()), mark);
       }
@@ -394,7 +406,19 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
         } else {
           index = colorer->Color(QString(), false, number);
         }
-        if (index != -1) s1->SetFill(Range::Cell(r, i + 1), Color::Index(index));
+        if (index != -1) {
+          // One new style per (style, colour) met, not one style edit per cell.
+          const Cell* cell = s1->Find(r, i + 1);
+          const int from = cell ? cell->style : 0;
+          const quint64 key = (quint64(quint32(from)) << 8) | quint64(index);
+          auto id = filledStyles.constFind(key);
+          if (id == filledStyles.constEnd()) {
+            Style st = wb->StyleById(from);
+            st.fill = Color::Index(index);
+            id = filledStyles.insert(key, wb->InternStyle(st));
+          }
+          s1->SetStyleId(r, i + 1, *id);
+        }
       }
     }
     if (progress && N > 0) progress(int(qint64(k + 1) * 100 / N));
@@ -474,7 +498,7 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   }
 
   // Value columns in heading order, then the rows by the first value column.
-  if (C > 0 && F > R) s1->Sort({5, R + 1, 7 + N, F}, 5, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
+  if (C > 0 && F > R && !HeadingsInOrder(s1, 5, R + 1, F)) s1->Sort({5, R + 1, 7 + N, F}, 5, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
   if (options.sortRows && N > 0 && F > R)
     s1->Sort({7, 1, 6 + N, F}, R + 1, options.sortOrder != 2, sheet::SortOrientation::TopToBottom, sheet::SortHeader::No);
 
@@ -508,7 +532,7 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
     for (int c = 0; c < 8 && c < row.size(); ++c) {
       if (row[c].isNull()) continue;
       if (c == 4)
-        WriteValue(s2, 7 + k, 5, row[c], HAlign::Right);
+        WriteValue(s2, 7 + k, 5, row[c]);
       else
         s2->SetRawValue(7 + k, c + 1, Value::Str(Text(row[c])));
     }
