@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "dataview/frmData.h"
+#include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/frmTableWizard.h"
 #include "preferences/frmInformationSheet.h"
 #include "presentations/graph/frmGraphWizard.h"
@@ -57,6 +58,8 @@ void InstallTableWizard() {
     auto* data = qobject_cast<frmData*>(dataView);
     table::frmTableWizard::ShowWizard(dataView, data ? data->WizardDataFilter() : QString());
   });
+  // The Apply Color panel over the wizard's options step.
+  table::RegisterColorPanel(&table::OpenColorPanelOver);
 }
 
 // The graph wizard, opened by the data view's graph choice over the data view's filter.

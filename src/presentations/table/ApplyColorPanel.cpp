@@ -6,9 +6,12 @@
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
+#include "presentations/table/frmTableWizard.h"
 #include "ui/Messages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -412,6 +415,49 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
                                                                                                     : txtFill->text()) == 0)
     return true;
   return false;
+}
+
+namespace {
+
+QString OptionsCaption(const frmTableWizard& w) {
+  return App().sTableTemplate + QStringLiteral(" - Step ") + QString::number(w.iWizardStep) +
+         QStringLiteral(" of 4 - Table Options");
+}
+
+}  // namespace
+
+void OpenColorPanelOver(QWidget* window) {
+  auto* w = qobject_cast<frmTableWizard*>(window);
+  if (!w) return;
+  QWidget* page = w->Frame[1] ? w->Frame[1] : w;
+  auto* panel = page->findChild<ApplyColorPanel*>(QStringLiteral("frmAddColor"), Qt::FindDirectChildrenOnly);
+  if (!panel) {
+    panel = new ApplyColorPanel(&w->Coding(), page);
+    panel->SetRebuild([w] {
+      QString key, error;
+      if (w->Coding().Add_Color(cnQuorSel(), w->sDataFilter, &key, &error)) return true;
+      ShowMessage(key.isEmpty() ? QStringLiteral("045") : key, msg::kOK, msg::kInformation);
+      return false;
+    });
+    QObject::connect(panel, &ApplyColorPanel::closed, w, [w, panel](bool ok) {
+      if (ok && w->chkAddColor) {
+        const QSignalBlocker quiet(w->chkAddColor);  // the panel's own tick opens nothing
+        w->chkAddColor->setChecked(true);
+      }
+      panel->cmdAddOK->setDefault(false);
+      if (w->CmdNext) w->CmdNext->setDefault(true);
+      w->setWindowTitle(OptionsCaption(*w));
+    });
+  }
+  w->setWindowTitle(OptionsCaption(*w) + QStringLiteral(" - Apply Color"));
+  panel->setGeometry(page->rect());
+  if (!panel->Open(w->bColorRangesStale)) {
+    w->setWindowTitle(OptionsCaption(*w));
+    return;
+  }
+  w->bColorRangesStale = false;
+  if (w->CmdNext) w->CmdNext->setDefault(false);
+  panel->cmdAddOK->setDefault(true);
 }
 
 }  // namespace qv::table

@@ -91,4 +91,9 @@ class ApplyColorPanel : public QFrame {
   bool filling_ = false;
 };
 
+// Opens the panel of a table wizard (a frmTableWizard) over its options step, making it on first
+// use: the ranges are recomputed when the wizard marks them stale, the caption names the panel
+// while it is open, and OK switches the colour coding on. The wizard's colour-panel opener.
+void OpenColorPanelOver(QWidget* wizard);
+
 }  // namespace qv::table

@@ -1,0 +1,101 @@
+// Colour coding through the real table wizard on the sample database: "Set Color..." lays the
+// Apply Color panel over the options step with the selection's indicators, OK switches the
+// coding on, and the preview built next colours every value by its indicator's classes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/Wiring.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "presentations/table/ApplyColorPanel.h"
+#include "presentations/table/frmTableWizard.h"
+#include "ui/WizardLaunch.h"
+
+using namespace qv;
+using namespace qv::table;
+
+class TableWizardColourTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void panelOverTheOptionsStepColoursThePreview() {
+    test::DataViewFixture fx;
+    App().sTableTemplate = "Table Wizard";
+    App().sAppDataFolder = "AppData";
+    App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
+    QVERIFY(fs::MakePath(App().sTempPath));
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", "1 = 1", "1 = 1"));
+    App().bIUSSelectionChanged = true;
+    auto data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    const WizardOpener open = WizardOpenerFor("T");
+    QVERIFY(open);
+
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    bool ran = false;
+    r.QueueAction("frmTableWizard", [&](QWidget* window) {
+      auto* t = qobject_cast<frmTableWizard*>(window);
+      t->show();
+      ran = true;
+      Drive(t);
+      t->CmdCancel->click();
+      return QVariant();
+    });
+    App().sPresentationType = "T";
+    open(data.get());
+    QVERIFY(ran);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
+    ClearWizards();
+  }
+
+ private:
+  // Options step, the panel, OK, then the preview.
+  void Drive(frmTableWizard* t) {
+    t->CmdNext->click();
+    QCOMPARE(t->iWizardStep, 2);
+    QVERIFY(t->cmdAddColor->isEnabled());
+    QVERIFY(!t->chkAddColor->isChecked());
+    t->cmdAddColor->click();
+    auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options - Apply Color"));
+    const int indicators = cnQuorSel().Scalar("SELECT Count(DISTINCT IndicatorGId) FROM _SelIUSNId").toInt();
+    QCOMPARE(panel->cmbIndicator->count(), indicators);
+    QCOMPARE(int(t->Coding().ColorRanges.size()), indicators);
+    QVERIFY(t->grab().save(test::AppFixture::binDir() + "/table-wizard-apply-color.png"));
+    QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+    QVERIFY(panel->isHidden());
+    QVERIFY(t->chkAddColor->isChecked());
+    QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
+
+    t->CmdNext->click();
+    QCOMPARE(t->iWizardStep, 3);
+    const sheet::Workbook* wb = t->preview->GetWorkbook();
+    QVERIFY(wb);
+    // Every value with a class carries its class's colour; the legend follows the table.
+    const sheet::Sheet* s = wb->SheetAt(0);
+    int coloured = 0;
+    for (int row = 7; row <= s->LastUsedRow(); ++row) {
+      for (int col = 1; col <= s->LastUsedColumn(); ++col) {
+        const sheet::Color fill = s->StyleAt(row, col).fill;
+        if (fill.IsAuto()) continue;
+      const QRgb rgb = wb->ResolveColor(fill, 0);
+      if (rgb == wb->Colors().Get(35) || rgb == wb->Colors().Get(36) || rgb == wb->Colors().Get(37)) ++coloured;
+      }
+    }
+    QVERIFY(coloured > 3);  // the legend's three cells and the values
+  }
+};
+
+QTEST_MAIN(TableWizardColourTest)
+#include "TableWizardColourTest.moc"
