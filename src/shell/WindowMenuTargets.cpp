@@ -76,9 +76,22 @@ void WindowMenuTargets::ShowInformationSheets() { ShowNotYetAvailable(); }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The data view's removed rows join the favourite once the data view exists; until then none.
 void WindowMenuTargets::ShowFavourites() { frmFavourites::ShowModal(window_, {}); }
-void WindowMenuTargets::PrintDataViewInHTML(const QString&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::PrintDataViewInExcel(const QString&) { ShowNotYetAvailable(); }
-void WindowMenuTargets::PrintDataViewInTEXT(const QString&) { ShowNotYetAvailable(); }
+namespace {
+// The data view writes its own files; without a loaded data view the command says so.
+void ToDataView(const frmMain& window, const char* procedure, const QString& fileName) {
+  IStepWindow* data = window.LoadedStep(QStringLiteral("frmData"));
+  if (!data || !data->PrintView(QString::fromLatin1(procedure), fileName)) ShowNotYetAvailable();
+}
+}  // namespace
+void WindowMenuTargets::PrintDataViewInHTML(const QString& fileName) {
+  ToDataView(window_, "PrintDataViewInHTML", fileName);
+}
+void WindowMenuTargets::PrintDataViewInExcel(const QString& fileName) {
+  ToDataView(window_, "PrintDataViewInExcel", fileName);
+}
+void WindowMenuTargets::PrintDataViewInTEXT(const QString& fileName) {
+  ToDataView(window_, "PrintDataViewInTEXT", fileName);
+}
 void WindowMenuTargets::RefreshDataGrid() {
   if (IStepWindow* data = window_.LoadedStep(QStringLiteral("frmData")))
     data->RefreshStep();

@@ -46,6 +46,14 @@ class IStepWindow {
     Q_UNUSED(level);
     Q_UNUSED(index);
   }
+  // File > Save As and File > Print reaching the step's own view: `procedure` names the export
+  // ("PrintDataViewInHTML", "PrintDataViewInTEXT", "PrintDataViewInExcel"), `fileName` its file
+  // (empty: print). False when the step has no such export.
+  virtual bool PrintView(const QString& procedure, const QString& fileName) {
+    Q_UNUSED(procedure);
+    Q_UNUSED(fileName);
+    return false;
+  }
 };
 
 // What a step window asks of the main window.
