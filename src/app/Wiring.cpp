@@ -12,7 +12,9 @@
 #include "selection/areas/frmShowDetails.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
+#include "platform/responder/Responder.h"
 #include "shell/PrintSummaryView.h"
+#include "shell/frmPrint.h"
 #include "shell/SearchTargets.h"
 #include "ui/Messages.h"
 #include "ui/StepWindow.h"
@@ -81,8 +83,13 @@ void InstallSubsystemWindows() {
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
   InstallIndicatorStep();
-  // The data view, the fourth step.
+  // The data view, the fourth step, and the print window its workbook is printed from.
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
+  DataViewHooksRef().showPrintWindow = [](const QString& path, QWidget* parent) {
+    frmPrint preview(parent);
+    preview.SetFileName(path);
+    responder::Exec(QStringLiteral("frmPrint"), &preview);
+  };
   InstallTableWizard();
   InstallGraphWizard();
 }

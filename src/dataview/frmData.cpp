@@ -17,6 +17,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/MetadataPage.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -161,6 +162,45 @@ void frmData::BuildControls() {
   connect(cmdFilters, &QPushButton::clicked, this, &frmData::cmdFilters_Click);
   connect(DataStats, &ui::DataGridView::cellClicked, this, &frmData::DataStats_Click);
   connect(DataStats, &ui::DataGridView::cellDoubleClicked, this, [this](int, int row) { DataStats_Click(1, row); });
+
+  // The option lists: a double-click or Enter includes the available list's current item,
+  // Ctrl+Right its highlighted items; a double-click, Delete or Ctrl+Left excludes the
+  // selected list's highlighted items; a drop on the selected list includes the dragged ones.
+  for (int k = 0; k < 4; ++k) {
+    ui::KeyedListView* avl = lstAvailable[static_cast<size_t>(k)];
+    ui::KeyedListView* sel = lstSelected[static_cast<size_t>(k)];
+    avl->SetDragSource(true);
+    sel->SetDropSources({avl});
+    if (k < 3) {
+      avl->SetHeaderSort(true);
+      sel->SetHeaderSort(true);
+    }
+    connect(avl, &ui::KeyedListView::listDoubleClicked, this, [this, avl] { AddIndicatorToSel(avl->SelectedItem()); });
+    connect(avl, &ui::KeyedListView::keyDown, this, [this, avl](int& code, int shift) {
+      if (code == 13) {
+        AddIndicatorToSel(avl->SelectedItem());
+      } else if (code == 39 && shift == 2) {
+        AddItemsToSel(true, false);
+        code = 0;
+      }
+    });
+    connect(sel, &ui::KeyedListView::listDoubleClicked, this, [this] { RemoveIndicatorFromSel(true); });
+    connect(sel, &ui::KeyedListView::keyDown, this, [this](int& code, int shift) {
+      if (code == 46 || (code == 37 && shift == 2)) {
+        RemoveIndicatorFromSel(true);
+        code = 0;
+      }
+    });
+    connect(sel, &ui::KeyedListView::dropped, this, [this](QObject*) { AddItemsToSel(true, false); });
+    connect(avl, &ui::KeyedListView::mouseUp, this, [this, k](int button, int, double, double) {
+      if (button == 2) ShowListPopup(k, true);
+    });
+    connect(sel, &ui::KeyedListView::mouseUp, this, [this, k](int button, int, double, double) {
+      if (button == 2) ShowListPopup(k, false);
+    });
+  }
+  connect(lstCalculate, &ui::KeyedListView::listDoubleClicked, this, &frmData::lstCalculate_DblClick);
+  for (QLabel* p : picPresentationOptions) p->installEventFilter(this);
 }
 
 // ---- IStepWindow ----
@@ -192,8 +232,17 @@ void frmData::ShutDown() {
 
 void frmData::PopupCommand(const QString& menu, int level, int& index) {
   Q_UNUSED(level);
-  if (menu.compare(QLatin1String("mnu_popup_Data_View_Options"), Qt::CaseInsensitive) == 0)
+  auto is = [&menu](const char* name) { return menu.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+  if (is("mnu_popup_Data_View_Options"))
     View_Grid_PopUpMenuOptions(index);
+  else if (is("mnu_popup_ind_avl_Options"))
+    Lst_AVL_PopUpMenuOptions(index);
+  else if (is("mnu_popup_ind_sel_Options"))
+    Lst_SEL_PopUpMenuOptions(index);
+  else if (is("mnu_popup_Data_Sources_Avl_Options"))
+    Lst_AVL_PopUpDataSourceOptions(index);
+  else if (is("mnu_Data_Sort_PopupMenu_Sel_Options"))
+    Lst_SEL_PopUpDataSortOptions(index);
 }
 
 // ---- Load ----
@@ -420,6 +469,8 @@ void frmData::InitializeDataViewVariables() {
   for (int k = 0; k < 3; ++k) {
     lstAvailable[static_cast<size_t>(k)]->Items().Clear();
     lstSelected[static_cast<size_t>(k)]->Items().Clear();
+    listIds_[static_cast<size_t>(k)].clear();
+    excluded_[static_cast<size_t>(k)].clear();
   }
   bSourcesOutOfDate = bUnitsOutOfDate = bSubpopsOutOfDate = bStatsOutOfDate = true;
   iCurrentDataOption = 0;
@@ -590,6 +641,11 @@ void frmData::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmData::eventFilter(QObject* watched, QEvent* event) {
+  for (int i = 0; i < 3; ++i)
+    if (watched == picPresentationOptions[static_cast<size_t>(i)] && event->type() == QEvent::MouseButtonPress) {
+      picPresentationOptions_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
+      return true;
+    }
   for (int i = 0; i < 9; ++i) {
     if (watched != lblDataOptions[static_cast<size_t>(i)]) continue;
     if (event->type() == QEvent::MouseButtonPress)
@@ -677,15 +733,22 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
   repaint();
   ShowThisDataOption(index);
   switch (index) {
+    case 0:
+      GenerateDataTable();
+      break;
     case 1:
       if (bStatsOutOfDate) DrawStats();
       bStatsOutOfDate = false;
       break;
     case 2:
     case 3:
-    case 4:
+    case 4: {
       iCurrentOptionList = index - 2;
+      bool& outOfDate = index == 2 ? bSourcesOutOfDate : index == 3 ? bUnitsOutOfDate : bSubpopsOutOfDate;
+      if (outOfDate) LoadDataInto_SOURCES_UNIT_SUBPOPS(index - 1);
+      outOfDate = false;
       break;
+    }
     case 5:
       iCurrentOptionList = 3;
       break;
@@ -712,10 +775,12 @@ void frmData::FillTheSortOptions() {
       {"Comm_Indicator", "IUS.[Indicator]"}, {"Comm_Source", "IUS.Source"},  {"Subpop", "IUS.Subpop"},
       {"Comm_Unit", "IUS.Unit"},           {"Comm_Time", "T.[TimePeriod]"},
   };
-  for (const auto& f : fields) avl.Add(QString::fromLatin1(f[1]), SetCaption(QString::fromLatin1(f[0])));
+  // The small picture is the direction: 1 on every available field, 3 ascending and 4
+  // descending on a chosen one; the order clause reads it.
+  for (const auto& f : fields) avl.Add(QString::fromLatin1(f[1]), SetCaption(QString::fromLatin1(f[0])), 0, 1);
   ui::KeyedListModel& sel = lstSelected[3]->Items();
   sel.Clear();
-  sel.Add(QStringLiteral("A.AreaID"), SetCaption(QStringLiteral("Comm_Area Id")));
+  sel.Add(QStringLiteral("A.AreaID"), SetCaption(QStringLiteral("Comm_Area Id")), 0, 3);
 }
 
 void frmData::FillTheCalculateOptions() {
@@ -783,6 +848,18 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       qint64 count = rsNumberID ? rsNumberID->RowCount() : 0;
       if (!sRemovedDataRows.trimmed().isEmpty()) count -= sRemovedDataRows.count(QLatin1Char(',')) + 1;
       ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
+      break;
+    }
+    case 6:
+      if (g.MaxRows() > 0) PrintDataViewInExcel(QString());
+      break;
+    case 8:
+    case 9: {
+      const int row = DataGrid->NextSelectedRow(0) > 0 ? DataGrid->ActiveRow() : -1;
+      if (g.MaxRows() == 0 || row < 1) return;
+      const QString id = g.Text(index == 8 ? dataview::colIndicatorGID : dataview::colSourceNID, row).trimmed();
+      if (!id.isEmpty())
+        ShowInformationInBROW(id, index == 8 ? QStringLiteral("IND") : QStringLiteral("SOURCES"), objectName());
       break;
     }
     default:

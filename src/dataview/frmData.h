@@ -9,12 +9,17 @@
 // anything else, so no page of an earlier result is ever pasted after a reset.
 //
 // Files: frmData.cpp (load, query, paging, events), frmData_Layout.cpp (captions, option
-// strip, layout), frmData_Stats.cpp (statistics grid).
+// strip, layout), frmData_Stats.cpp (statistics grid), frmData_Filters.cpp (sorting and
+// filters), frmData_Lists.cpp (source, unit, subgroup and sort lists, including and excluding
+// series, their popups), frmData_Launch.cpp (calculation and presentation choices, exports).
 #pragma once
 
 #include <QWidget>
 
+#include <QHash>
+
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "dataview/DataPage.h"
@@ -38,6 +43,13 @@ class KeyedListView;
 
 namespace qv {
 
+// What the data view asks of windows outside its own library, set by the program's wiring:
+// the print window that shows a workbook for printing (modal; returns when it has closed).
+struct DataViewHooks {
+  std::function<void(const QString& workbookPath, QWidget* parent)> showPrintWindow;
+};
+DataViewHooks& DataViewHooksRef();
+
 // The statistics query: every level of the summary, in outline order, over the rows of the
 // grid less what `dataFilter` (" AND ..." conditions) leaves out.
 QString StatsQuery(const QString& dataFilter);
@@ -57,6 +69,7 @@ class frmData : public QWidget, public IStepWindow {
   void RefreshStep() override;
   void ShutDown() override;
   void PopupCommand(const QString& menu, int level, int& index) override;
+  bool PrintView(const QString& procedure, const QString& fileName) override;
 
   // Load and layout.
   void Form_Load();
@@ -117,6 +130,36 @@ class frmData : public QWidget, public IStepWindow {
   QString MostRecentCondition() const { return sMostRecentCondition; }
   bool RequeryPending() const { return bRequeryData; }
 
+  // Source, unit and subgroup lists (listKind 1, 2, 3), filled on the first showing of their
+  // page after a reset; the identifiers of each item are kept beside it, never read back out
+  // of its key.
+  void LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind);
+  void AddItemsToSel(bool selectedOnly, bool recommendedOnly);
+  // Includes the item at `index1` of the available list on show; excludes the selected list's
+  // highlighted items (or, with highlightedOnly false, every item).
+  void AddIndicatorToSel(int index1);
+  void RemoveIndicatorFromSel(bool highlightedOnly);
+  int CurrentOptionList() const { return iCurrentOptionList; }
+  // The RowNIds of _SelIUSNId excluded through page 0 (sources), 1 (units), 2 (subgroups).
+  const QList<qint64>& ExcludedBy(int page) const { return excluded_[static_cast<size_t>(page)]; }
+
+  // List popups: the commands of the main window's menus on the four list pairs.
+  void Lst_AVL_PopUpMenuOptions(int index);
+  void Lst_SEL_PopUpMenuOptions(int index);
+  void Lst_AVL_PopUpDataSourceOptions(int index);
+  void Lst_SEL_PopUpDataSortOptions(int index);
+
+  // Calculation and presentation choices: the wizard of the kind opens modally; without rows in
+  // the grid, or without a wizard of that kind in this build, the user is told so.
+  void lstCalculate_DblClick();
+  void picPresentationOptions_MouseDown(int index, Qt::MouseButton button);
+
+  // Exports of the grid's rows (web page, text, workbook); an empty workbook name prints.
+  // Each says so when it fails and leaves no half file; true when the file was written.
+  bool PrintDataViewInHTML(const QString& fileName);
+  bool PrintDataViewInTEXT(const QString& fileName);
+  bool PrintDataViewInExcel(const QString& fileName);
+
   // Grid popup commands (the main window's "mnu_popup_Data_View_Options").
   void View_Grid_PopUpMenuOptions(int index);
   QString RemovedDataRows() const { return sRemovedDataRows; }
@@ -164,6 +207,10 @@ class frmData : public QWidget, public IStepWindow {
   void ShowCellInStatusBar(int row, int col);
   void ShowWaitForUnloadedRows(int newTopRow);
   void SetStatus(const QString& text);
+  void ShowListPopup(int list, bool available);
+  void ShowItemInformation(const ui::KeyedListView* list, int page, bool source);
+  bool LaunchWizard(const QString& kind);
+  void ReportExportFailure(const QString& error);
   QString PicturePath(const QString& fileName) const;
 
   std::unique_ptr<sql::ResultWindow> rsNumberID;
@@ -180,6 +227,10 @@ class frmData : public QWidget, public IStepWindow {
   QString sRemovedDataRows;
   QString sMostRecentCondition;
   bool bRequeryData = false;
+  // The two identifiers of each item of the source, unit and subgroup lists, by key.
+  std::array<QHash<QString, std::pair<QVariant, QVariant>>, 3> listIds_;
+  // sExcludedBySource, sExcludedByUnit, sExcludedBySubpop.
+  std::array<QList<qint64>, 3> excluded_;
 };
 
 }  // namespace qv

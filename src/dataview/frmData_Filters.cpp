@@ -105,12 +105,18 @@ void frmData::GenerateDataTable() {
   sSortClause = SortClauseFromSortPage();
   DataGrid->hide();
   if (bRequeryData) {
-    sRemovedDataRows.clear();
-    sMostRecentCondition.clear();
-    EndPaging(true);
-    ResetDataGrid();
-    StartPaging(MakeQryWithoutDeleted() + sSortClause);
     bRequeryData = false;
+    // With the most-recent filter ticked the filter is taken again over the new inclusions,
+    // so the grid and the wizards' condition agree.
+    if (chkFilters->isChecked()) {
+      GenerateMostRecentData();
+    } else {
+      sRemovedDataRows.clear();
+      sMostRecentCondition.clear();
+      EndPaging(true);
+      ResetDataGrid();
+      StartPaging(MakeQryWithoutDeleted() + sSortClause);
+    }
   }
   DataGrid->show();
   SetStatus(QString());
@@ -121,10 +127,12 @@ bool frmData::GenerateMostRecentData() {
   sRemovedDataRows.clear();
   sMostRecentCondition.clear();
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD]"));
+  // Every column is named: inside nested joins SQLite would name them after their duplicates
+  // ("IUSNId:1"), and the next statement would find no IUSNId.
   // The latest selected period with data, per included indicator-unit-subgroup and selected area,
   // over the source pairs the grid shows.
   if (!cn.Execute(QStringLiteral(
-          "CREATE TABLE [_DataMRD] AS SELECT D.IUSNId, D.AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod "
+          "CREATE TABLE [_DataMRD] AS SELECT D.IUSNId AS IUSNId, D.AreaNId AS AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod "
           " FROM _SelTimePeriod AS T INNER JOIN (_SelArea AS A INNER JOIN (_SelIUSNId AS IUS INNER JOIN "
           " Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId) ON A.AreaNId = D.AreaNId) "
           " ON T.TimePeriodNId = D.TimePeriodNId WHERE IUS.Deleted = 0 GROUP BY D.IUSNId, D.AreaNId")))
@@ -132,7 +140,8 @@ bool frmData::GenerateMostRecentData() {
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
   // The rows of that period, of the included source pairs only.
   if (!cn.Execute(QStringLiteral(
-          "CREATE TABLE _DataMRD1 AS SELECT M.IUSNId, M.AreaNId, M.MaxOfTimePeriod, CStr(D.RowNId) AS MAXRowNId "
+          "CREATE TABLE _DataMRD1 AS SELECT M.IUSNId AS IUSNId, M.AreaNId AS AreaNId, M.MaxOfTimePeriod AS MaxOfTimePeriod, "
+          " CStr(D.RowNId) AS MAXRowNId "
           " FROM _DataMRD AS M INNER JOIN Data AS D ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
           " INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId AND T.TimePeriod = M.MaxOfTimePeriod "
           " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "

@@ -1,0 +1,160 @@
+// What leaves the data view: the calculation and presentation wizards it starts, and its
+// exports of the grid (web page, text file, workbook) for File > Save As and Print.
+//
+// A wizard opens through the opener the program registered for its kind; a build without one
+// tells the user that the wizard is not available, so a click never only records a choice. An
+// export writes through a pending file: one that fails says so and leaves no half file, and
+// printing shows the print window only for a workbook that was written.
+#include <QDir>
+#include <QLabel>
+
+#include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "dataview/DataViewExports.h"
+#include "dataview/frmData.h"
+#include "ui/Captions.h"
+#include "ui/DataGridView.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+#include "ui/WizardLaunch.h"
+
+namespace qv {
+
+DataViewHooks& DataViewHooksRef() {
+  static DataViewHooks hooks;
+  return hooks;
+}
+
+// ---- Wizards ----
+
+bool frmData::LaunchWizard(const QString& kind) {
+  if (DataGrid->Grid().MaxRows() == 0) {
+    ShowMessage(QStringLiteral("041"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  const WizardOpener open = WizardOpenerFor(kind);
+  if (!open) {
+    ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  open(this);
+  return true;
+}
+
+void frmData::lstCalculate_DblClick() {
+  const QString key = lstCalculate->SelectedKey();
+  if (key.size() < 2) return;
+  if (DataGrid->Grid().MaxRows() > 0) App().iCalcType = key.mid(1).toInt();
+  LaunchWizard(QStringLiteral("C"));
+}
+
+void frmData::picPresentationOptions_MouseDown(int index, Qt::MouseButton button) {
+  if (button != Qt::LeftButton || index < 0 || index > 2) return;
+  static const char* const kinds[3] = {"T", "G", "M"};
+  if (DataGrid->Grid().MaxRows() > 0) App().sPresentationType = QString::fromLatin1(kinds[index]);
+  LaunchWizard(QString::fromLatin1(kinds[index]));
+}
+
+// ---- Exports ----
+
+namespace {
+
+// The grid's rows as the exports write them: the eight visible columns in grid order, the
+// global-element colour where the grid draws it.
+dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
+  dataview::ExportTable t;
+  static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                                      "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
+  for (const char* k : keys) t.captions << SetCaption(QString::fromLatin1(k));
+  const AppState& a = App();
+  if (a.bShowGlobalColor) t.globalColor = a.lGlobalColor;
+  const int rows = g.MaxRows();
+  t.rows.reserve(rows);
+  t.global.reserve(rows);
+  for (int r = 1; r <= rows; ++r) {
+    QStringList cells;
+    QVector<bool> global(8, false);
+    for (int c = 1; c <= 8; ++c) {
+      cells << g.Text(c, r);
+      if (t.globalColor >= 0) global[c - 1] = g.ForeColor(c, r) == a.lGlobalColor;
+    }
+    t.rows << cells;
+    t.global << global;
+  }
+  return t;
+}
+
+}  // namespace
+
+void frmData::ReportExportFailure(const QString& error) {
+  QString text = GetString(QStringLiteral("DATA EXPORT FAILED"));
+  if (!error.isEmpty()) text += QStringLiteral("\n") + error;
+  ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
+}
+
+bool frmData::PrintDataViewInHTML(const QString& fileName) {
+  Hourglass wait;
+  QString error;
+  if (dataview::WriteHtml(TableOfGrid(DataGrid->Grid()), fileName, &error)) return true;
+  ReportExportFailure(error);
+  return false;
+}
+
+bool frmData::PrintDataViewInTEXT(const QString& fileName) {
+  Hourglass wait;
+  QString error;
+  if (dataview::WriteText(TableOfGrid(DataGrid->Grid()), fileName, &error)) return true;
+  ReportExportFailure(error);
+  return false;
+}
+
+bool frmData::PrintDataViewInExcel(const QString& fileName) {
+  const bool printing = fileName.trimmed().isEmpty();
+  QString target = fileName;
+  if (printing) {
+    const QString name = GetUniqueXlsName(QStringLiteral("DataView"), QString());
+    if (!name.isEmpty()) {
+      QDir().mkpath(App().sTempPath);
+      target = App().sTempPath + QLatin1Char('/') + name;
+    }
+  }
+  bool written = false;
+  QString error;
+  {
+    Hourglass wait;
+    dataview::WorkbookLook look;
+    if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
+    if (App().iFontSize > 0) look.fontSize = App().iFontSize;
+    written = !target.trimmed().isEmpty() && dataview::WriteWorkbook(TableOfGrid(DataGrid->Grid()), target, look, &error);
+  }
+  if (!written) {
+    ReportExportFailure(error);
+    return false;
+  }
+  if (printing) {
+    if (DataViewHooksRef().showPrintWindow) DataViewHooksRef().showPrintWindow(target, this);
+    DeleteTempFiles();
+  }
+  return true;
+}
+
+bool frmData::PrintView(const QString& procedure, const QString& fileName) {
+  if (procedure == QLatin1String("PrintDataViewInHTML")) {
+    PrintDataViewInHTML(fileName);
+    return true;
+  }
+  if (procedure == QLatin1String("PrintDataViewInTEXT")) {
+    PrintDataViewInTEXT(fileName);
+    return true;
+  }
+  if (procedure == QLatin1String("PrintDataViewInExcel")) {
+    PrintDataViewInExcel(fileName);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qv

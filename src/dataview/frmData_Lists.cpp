@@ -1,0 +1,372 @@
+// The data view's source, unit and subgroup lists, the sort-field lists, including and
+// excluding series through them, and the commands of their popup menus.
+//
+// Each list pair shows every combination of the selection that has data in the selected areas
+// and periods; the selected list holds those whose rows the grid shows. Moving an item sets the
+// Deleted flag of its rows of _SelIUSNId. Each page keeps the RowNIds it excluded, and an
+// inclusion never brings back a row that another page excluded. The identifiers of an item are
+// kept beside it (listIds_), so identifiers holding "_" match their rows; every identifier
+// reaches SQL as a bound value. Neither direction re-queries the grid: bRequeryData defers that
+// to the next showing of the View page.
+#include <QCursor>
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/MetadataPage.h"
+#include "core/State.h"
+#include "dataview/frmData.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+namespace {
+
+// The statement of each list kind: every combination with a data row in the selected areas and
+// periods, whatever its Deleted flag.
+const char* const kListQueries[3] = {
+    "SELECT DISTINCT IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, "
+    " IUS.SourceNId, IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId "
+    " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.SourceNId = D.SourceNId) AND "
+    " (IUS.IUSNId = D.IUSNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER "
+    " JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId",
+    "SELECT DISTINCT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId "
+    " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND "
+    " (IUS.SourceNId = D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) "
+    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId ",
+    "SELECT DISTINCT IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId "
+    " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND (IUS.SourceNId = "
+    " D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER JOIN _SelTimePeriod AS T "
+    " ON D.TimePeriodNId = T.TimePeriodNId ",
+};
+
+// The rows of _SelIUSNId an item of page 0, 1 or 2 stands for.
+const char* const kItemConditions[3] = {
+    " WHERE IUSNId = ? AND SourceNId = ?",
+    " WHERE IndicatorGId = ? AND UnitGId = ?",
+    " WHERE IndicatorGId = ? AND SubpopGId = ?",
+};
+
+// The other two pages, in the order their exclusions are written.
+const int kOtherPages[3][2] = {{2, 1}, {2, 0}, {1, 0}};
+
+bool IsGlobal(const QVariant& gid) { return gid.toString().startsWith(QLatin1Char('-')); }
+
+QString Numbers(const QList<qint64>& ids) {
+  QStringList parts;
+  parts.reserve(ids.size());
+  for (qint64 id : ids) parts << QString::number(id);
+  return parts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+// ---- Filling ----
+
+void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
+  Hourglass wait;
+  if (listKind < 1 || listKind > 3) return;
+  const int k = listKind - 1;
+  const size_t ks = static_cast<size_t>(k);
+  ui::KeyedListModel& avl = lstAvailable[ks]->Items();
+  ui::KeyedListModel& sel = lstSelected[ks]->Items();
+  const QString procedure = QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS");
+  sql::Recordset rs = cnQuorSel().Query(QString::fromLatin1(kListQueries[k]));
+  if (!rs.IsOpen()) {
+    ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, procedure, true);
+    return;
+  }
+  if (rs.Eof()) return;
+  const AppState& a = App();
+  const bool colour = a.bShowGlobalColor;
+  avl.BeginFill();
+  sel.BeginFill();
+  for (; !rs.Eof(); rs.MoveNext()) {
+    const QVariant first = rs.Value(0);
+    if (first.isNull() || first.toString().trimmed().isEmpty()) break;
+    QString key;
+    std::pair<QVariant, QVariant> ids;
+    QString indicatorGId, text, sub1, sub1GId;
+    if (k == 0) {
+      ids = {rs.Value(QStringLiteral("IUSNId")), rs.Value(QStringLiteral("SourceNId"))};
+      key = QStringLiteral("IS_") + ids.first.toString() + QLatin1Char('_') + ids.second.toString();
+      sub1 = rs.Value(QStringLiteral("Unit")).toString();
+      sub1GId = rs.Value(QStringLiteral("UnitGId")).toString();
+    } else {
+      const QString second = k == 1 ? QStringLiteral("UnitGId") : QStringLiteral("SubpopGId");
+      ids = {rs.Value(QStringLiteral("IndicatorGId")), rs.Value(second)};
+      key = (k == 1 ? QStringLiteral("IU_") : QStringLiteral("IS_")) + ids.first.toString() + QLatin1Char('_') +
+            ids.second.toString();
+      sub1 = rs.Value(k == 1 ? QStringLiteral("Unit") : QStringLiteral("Subpop")).toString();
+      sub1GId = ids.second.toString();
+    }
+    indicatorGId = rs.Value(QStringLiteral("IndicatorGId")).toString();
+    text = rs.Value(QStringLiteral("Indicator")).toString();
+    bool refused = false;
+    for (ui::KeyedListModel* list : {&avl, &sel}) {
+      const ui::ItemError e = list->Add(key, text, 0, 1);
+      if (!e.ok()) {
+        ReportError(e.code, e.description, procedure, true);
+        refused = true;
+        break;
+      }
+    }
+    if (refused) continue;
+    listIds_[ks].insert(key, ids);
+    const bool recommended = k == 0 && rs.Value(QStringLiteral("RecommendedSource")).toInt() != 0;
+    for (ui::KeyedListModel* list : {&avl, &sel}) {
+      const int i = list->IndexOf(key);
+      if (colour && IsGlobal(indicatorGId)) list->SetForeColor(i, 0, a.lGlobalColor);
+      list->SetText(i, 1, sub1);
+      list->SetCellIcon(i, 1, 2);
+      if (colour && IsGlobal(sub1GId)) list->SetForeColor(i, 1, a.lGlobalColor);
+      if (k == 0) {
+        const QString subpopGId = rs.Value(QStringLiteral("SubpopGId")).toString();
+        list->SetText(i, 2, rs.Value(QStringLiteral("Subpop")).toString());
+        list->SetCellIcon(i, 2, 3);
+        if (colour && IsGlobal(subpopGId)) list->SetForeColor(i, 2, a.lGlobalColor);
+        list->SetText(i, 3, rs.Value(QStringLiteral("Source")).toString());
+        list->SetCellIcon(i, 3, recommended ? 5 : 4);
+        if (recommended && list == &avl) list->SetTag(i, QStringLiteral("REC"));
+      }
+    }
+  }
+  avl.EndFill();
+  sel.EndFill();
+  for (ui::KeyedListModel* list : {&avl, &sel}) {
+    list->SetColumnIcon(1, 1);
+    list->SetColumnTag(1, QStringLiteral("ASC"));
+    if (list->ColumnCount() > 1) list->SetColumnIcon(2, 0);
+  }
+}
+
+void frmData::AddItemsToSel(bool selectedOnly, bool recommendedOnly) {
+  Hourglass wait;
+  ui::KeyedListView* avl = lstAvailable[static_cast<size_t>(iCurrentOptionList)];
+  // Positions are read first: an inclusion never changes the available list, but the keys
+  // are what stays fixed whatever the list's order.
+  QStringList keys;
+  const int count = avl->Items().Count();
+  for (int i = 1; i <= count; ++i) {
+    const bool take = selectedOnly      ? avl->IsHighlighted(i)
+                      : recommendedOnly ? avl->Items().Tag(i) == QLatin1String("REC")
+                                        : true;
+    if (take) keys << avl->Items().Key(i);
+  }
+  for (const QString& key : keys) AddIndicatorToSel(avl->Items().IndexOf(key));
+}
+
+// ---- Including and excluding ----
+
+void frmData::AddIndicatorToSel(int index1) {
+  const int k = iCurrentOptionList;
+  const size_t ks = static_cast<size_t>(k);
+  const ui::KeyedListModel& avl = lstAvailable[ks]->Items();
+  if (index1 < 1 || index1 > avl.Count()) return;
+  ui::KeyedListModel& sel = lstSelected[ks]->Items();
+  const QString key = avl.Key(index1);
+  if (!sel.Add(key, avl.Text(index1), avl.Icon(index1), k == 3 ? 3 : avl.SmallIcon(index1)).ok()) return;
+  if (k == 3) {
+    bRequeryData = true;
+    return;
+  }
+  const int i = sel.IndexOf(key);
+  sel.SetForeColor(i, 0, avl.ForeColor(index1, 0));
+  const int subItems = k == 0 ? 3 : 1;
+  for (int c = 1; c <= subItems; ++c) {
+    sel.SetText(i, c, avl.Text(index1, c));
+    sel.SetCellIcon(i, c, avl.CellIcon(index1, c));
+    if (c <= 2) sel.SetForeColor(i, c, avl.ForeColor(index1, c));
+  }
+
+  const QString procedure = QStringLiteral("AddIndicatorToSel");
+  sql::Connection& cn = cnQuorSel();
+  const auto ids = listIds_[ks].value(key);
+  sql::Recordset rs = cn.Query(QStringLiteral("SELECT RowNId FROM [_SelIUSNId] AS IUS ") +
+                                   QString::fromLatin1(kItemConditions[k]) + QStringLiteral(" AND Deleted <> 0"),
+                               {ids.first, ids.second});
+  if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+  QList<qint64> found;
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    const qint64 row = rs.Value(0).toLongLong();
+    excluded_[ks].removeAll(row);
+    found << row;
+  }
+  // Rows another page excluded stay excluded.
+  QList<qint64> include;
+  for (qint64 row : found)
+    if (!excluded_[static_cast<size_t>(kOtherPages[k][0])].contains(row) &&
+        !excluded_[static_cast<size_t>(kOtherPages[k][1])].contains(row))
+      include << row;
+  if (!include.isEmpty() &&
+      !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0 WHERE RowNId IN (") + Numbers(include) +
+                  QLatin1Char(')')))
+    ReportError(cn.LastError().code, cn.LastError().description, procedure);
+  bRequeryData = true;
+}
+
+void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
+  const int k = iCurrentOptionList;
+  const size_t ks = static_cast<size_t>(k);
+  ui::KeyedListView* selView = lstSelected[ks];
+  sql::Connection& cn = cnQuorSel();
+  const QString procedure = QStringLiteral("RemoveIndicatorFromSel");
+  if (!highlightedOnly) {
+    // Clear All: every row is excluded, listed by no page, so any later inclusion that covers
+    // a row brings it back.
+    if (k < 3 && !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1")))
+      ReportError(cn.LastError().code, cn.LastError().description, procedure);
+    selView->Items().Clear();
+  }
+  const QStringList keys = selView->HighlightedKeys();
+  for (const QString& key : keys) {
+    if (k < 3) {
+      const auto ids = listIds_[ks].value(key);
+      sql::Recordset rs = cn.Query(
+          QStringLiteral("SELECT RowNId FROM [_SelIUSNId] AS IUS ") + QString::fromLatin1(kItemConditions[k]),
+          {ids.first, ids.second});
+      if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+        const qint64 row = rs.Value(0).toLongLong();
+        if (!excluded_[ks].contains(row)) excluded_[ks] << row;
+      }
+      if (!excluded_[ks].isEmpty() &&
+          !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1 WHERE RowNId IN (") + Numbers(excluded_[ks]) +
+                      QLatin1Char(')')))
+        ReportError(cn.LastError().code, cn.LastError().description, procedure);
+    }
+    selView->Items().Remove(key);
+  }
+  bRequeryData = true;
+}
+
+// ---- Popups ----
+
+void frmData::ShowItemInformation(const ui::KeyedListView* list, int page, bool source) {
+  const int current = list->SelectedItem();
+  if (current < 1 || page < 0 || page > 2) return;
+  const auto ids = listIds_[static_cast<size_t>(page)].value(list->Items().Key(current));
+  // A source is named by its number (the item's second identifier on the Sources page); an
+  // indicator by its GId (the first identifier on the Units and Subgroups pages).
+  QString id;
+  if (source)
+    id = ids.second.toString();
+  else if (page == 0)
+    id = cnQuorSel()
+             .Scalar(QStringLiteral("SELECT IndicatorGId FROM _SelIUSNId WHERE IUSNId = ?"), {ids.first})
+             .toString();
+  else
+    id = ids.first.toString();
+  if (id.isEmpty()) return;
+  ShowInformationInBROW(id, source ? QStringLiteral("SOURCES") : QStringLiteral("IND"), objectName());
+}
+
+namespace {
+void ShowCount(int count) {
+  ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
+}
+}  // namespace
+
+void frmData::Lst_AVL_PopUpMenuOptions(int index) {
+  ui::KeyedListView* avl = lstAvailable[static_cast<size_t>(iCurrentOptionList)];
+  switch (index) {
+    case 0: AddItemsToSel(false, false); break;
+    case 1: AddItemsToSel(true, false); break;
+    case 3: ShowCount(avl->Items().Count()); break;
+    case 5: ShowItemInformation(avl, iCurrentOptionList, false); break;
+    default: break;
+  }
+}
+
+void frmData::Lst_SEL_PopUpMenuOptions(int index) {
+  ui::KeyedListView* sel = lstSelected[static_cast<size_t>(iCurrentOptionList)];
+  switch (index) {
+    case 0: RemoveIndicatorFromSel(false); break;
+    case 1: RemoveIndicatorFromSel(true); break;
+    case 3: ShowCount(sel->Items().Count()); break;
+    case 9: ShowItemInformation(sel, iCurrentOptionList, iCurrentOptionList == 0); break;
+    default: break;
+  }
+}
+
+void frmData::Lst_AVL_PopUpDataSourceOptions(int index) {
+  ui::KeyedListView* avl = lstAvailable[0];
+  switch (index) {
+    case 0: AddItemsToSel(false, false); break;
+    case 1: AddItemsToSel(true, false); break;
+    case 2: AddItemsToSel(false, true); break;
+    case 4: ShowCount(avl->Items().Count()); break;
+    case 6: ShowItemInformation(avl, 0, true); break;
+    default: break;
+  }
+}
+
+void frmData::Lst_SEL_PopUpDataSortOptions(int index) {
+  ui::KeyedListView* sel = lstSelected[3];
+  switch (index) {
+    case 0:
+    case 1:
+      if (sel->SelectedItem() > 0) sel->Items().SetSmallIcon(sel->SelectedItem(), index == 0 ? 3 : 4);
+      bRequeryData = true;
+      break;
+    case 3:
+      RemoveIndicatorFromSel(false);
+      bRequeryData = true;
+      break;
+    case 4:
+      RemoveIndicatorFromSel(true);
+      bRequeryData = true;
+      break;
+    case 6: ShowCount(sel->Items().Count()); break;
+    default: break;
+  }
+}
+
+// The right-button release on a list: the main window's popup for that list, its commands
+// enabled only when the list has items, the information entry captioned for the kind of item.
+void frmData::ShowListPopup(int list, bool available) {
+  IStepHost* host = StepHost();
+  if (!host) return;
+  const bool any = (available ? lstAvailable : lstSelected)[static_cast<size_t>(list)]->Items().Count() > 0;
+  QString container, entries;
+  int infoIndex = -1, last = -1;
+  QString infoKey = list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator");
+  if (available) {
+    container = list == 0 ? QStringLiteral("mnu_Data_Sources_Options") : QStringLiteral("mnu_popup_Ind_Avl");
+    entries = list == 0 ? QStringLiteral("mnu_popup_Data_Sources_Avl_Options") : QStringLiteral("mnu_popup_ind_avl_Options");
+    infoIndex = list == 0 ? 6 : 5;
+    last = infoIndex;
+  } else if (list < 3) {
+    container = QStringLiteral("mnu_pop_ind_selected");
+    entries = QStringLiteral("mnu_popup_ind_sel_Options");
+    infoIndex = 9;
+  } else {
+    container = QStringLiteral("mnu_Data_Sort_Options");
+    entries = QStringLiteral("mnu_Data_Sort_PopupMenu_Sel_Options");
+  }
+  QList<QAction*> items = host->PopupEntries(entries);
+  QList<QAction*> hidden;
+  if (!available && list < 3)
+    for (int i = 4; i <= 7 && i < items.size(); ++i)
+      if (items[i]->isVisible()) {
+        items[i]->setVisible(false);
+        hidden << items[i];
+      }
+  QString oldCaption;
+  if (infoIndex >= 0 && infoIndex < items.size()) {
+    oldCaption = items[infoIndex]->text();
+    items[infoIndex]->setText(SetCaption(infoKey));
+  }
+  for (int i = 0; i < items.size(); ++i)
+    if (last < 0 || i <= last) items[i]->setEnabled(any);
+  host->ShowPopup(container, QCursor::pos());
+  for (QAction* a : items) a->setEnabled(true);
+  for (QAction* a : hidden) a->setVisible(true);
+  if (infoIndex >= 0 && infoIndex < items.size()) items[infoIndex]->setText(oldCaption);
+}
+
+}  // namespace qv

@@ -1,0 +1,255 @@
+// The data view's exports of a sample selection, judged by real readers: the workbook opened
+// by LibreOffice (the same values, codes kept as text), the web page parsed as HTML, the text
+// file read back column by column. Names holding markup, tabs and line breaks come through
+// whole; an export that cannot be written says so and leaves nothing behind; printing shows
+// the workbook in the print window and empties the temporary folder after.
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QtTest>
+
+#include "core/Database.h"
+#include "core/Navigation.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "ui/DataGridView.h"
+#include "DataViewFixture.h"
+#include "SheetTestSupport.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// An area name with markup and an ampersand, another with a tab and a line break.
+const char* const kPatch =
+    "UPDATE Area_en SET AreaName = 'Marenka <b>&amp; \"co\"</b>' WHERE AreaID = '002001';"
+    "UPDATE Area_en SET AreaName = 'Tesselia' || char(9) || 'North' || char(10) || 'Coast' WHERE AreaID = '002002';";
+
+// The grid's rows, eight visible columns each, as the exports must hold them.
+QList<QStringList> GridRows(frmData& w) {
+  QList<QStringList> rows;
+  const ui::DataGridModel& g = w.DataGrid->Grid();
+  for (int r = 1; r <= g.MaxRows(); ++r) {
+    QStringList cells;
+    for (int c = 1; c <= 8; ++c) cells << g.Text(c, r);
+    rows << cells;
+  }
+  return rows;
+}
+
+QStringList Captions() {
+  QStringList c;
+  for (const char* k : {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator", "Comm_Datavalue", "Comm_Unit",
+                        "Subpop", "Comm_Source"})
+    c << GetString(k);
+  return c;
+}
+
+struct Exporting {
+  DataViewFixture f{kPatch};
+  frmData w;
+  QTemporaryDir dir;
+  Exporting() {
+    App().sTempPath = dir.filePath("Temp");
+    QDir().mkpath(App().sTempPath);
+    [&] {
+      QVERIFY(f.ok());
+      // GDP per capita and HIV prevalence in the second region's areas: codes with leading
+      // zeros, whole and decimal values.
+      QVERIFY(f.Select("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1"));
+      QVERIFY(w.MakeQryForTheGrid());
+      while (!w.Paging().bPagingDone) w.TimePages();
+      QCOMPARE(w.DataGrid->Grid().MaxRows(), 26);
+    }();
+  }
+};
+
+}  // namespace
+
+class frmDataExportsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { SetSelectionProbe({}); }
+
+  void theTextFileReadsBackColumnByColumn() {
+    Exporting x;
+    const QString path = x.dir.filePath("view.txt");
+    QVERIFY(x.w.PrintDataViewInTEXT(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    QCOMPARE(lines.takeLast(), QString());  // every line ends with a line feed
+    QCOMPARE(lines.size(), 27);
+    QCOMPARE(lines[0].split('\t'), Captions());
+    const QList<QStringList> rows = GridRows(x.w);
+    for (int r = 0; r < rows.size(); ++r) {
+      QStringList expected = rows[r];
+      for (QString& cell : expected) cell.replace('\t', ' ').replace('\n', ' ');
+      QCOMPARE(lines[r + 1].split('\t'), expected);
+    }
+    QVERIFY(lines.join('\n').contains("Tesselia North Coast"));
+    // The grid keeps its rows.
+    QCOMPARE(GridRows(x.w), rows);
+  }
+
+  void theWebPageParsesAsATableOfTheGrid() {
+    Exporting x;
+    const QString path = x.dir.filePath("view.htm");
+    QVERIFY(x.w.PrintDataViewInHTML(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(file.readAll()));
+    QTextTable* table = nullptr;
+    for (QTextFrame* f : doc.rootFrame()->childFrames())
+      if ((table = qobject_cast<QTextTable*>(f))) break;
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 27);
+    QCOMPARE(table->columns(), 8);
+    auto cellText = [&](int r, int c) {
+      QTextTableCell cell = table->cellAt(r, c);
+      QTextCursor cursor = cell.firstCursorPosition();
+      cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+      return cursor.selectedText();
+    };
+    for (int c = 0; c < 8; ++c) QCOMPARE(cellText(0, c), Captions()[c]);
+    const QList<QStringList> rows = GridRows(x.w);
+    bool sawMarkup = false;
+    for (int r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < 8; ++c) {
+        // HTML folds white space inside text.
+        const QString expected = QString(rows[r][c]).replace('\t', ' ').replace('\n', ' ');
+        QCOMPARE(cellText(r + 1, c), expected);
+        sawMarkup |= expected.contains("<b>&amp;");
+      }
+    QVERIFY(sawMarkup);
+  }
+
+  void theWorkbookOpensInLibreOfficeWithTheSameValues() {
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    Exporting x;
+    const QString path = x.dir.filePath("view.xlsx");
+    QVERIFY(x.w.PrintDataViewInExcel(path));
+    QTemporaryDir out;
+    // Tab-separated, text cells quoted, so numbers and texts can be told apart.
+    const QString err =
+        sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", false);
+    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QFile csv(out.filePath("view.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    // Records end at a line feed outside quotes.
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false, wasQuoted = false;
+    const QString text = QString::fromUtf8(csv.readAll());
+    for (int i = 0; i < text.size(); ++i) {
+      const QChar ch = text[i];
+      if (quoted) {
+        if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else if (ch == '"') {
+          quoted = false;
+        } else {
+          field += ch;
+        }
+      } else if (ch == '"') {
+        quoted = wasQuoted = true;
+      } else if (ch == '\t' || ch == '\n') {
+        fields << (wasQuoted ? "T:" : "N:") + field;
+        field.clear();
+        wasQuoted = false;
+        if (ch == '\n') {
+          records << fields;
+          fields.clear();
+        }
+      } else if (ch != '\r') {
+        field += ch;
+      }
+    }
+    QCOMPARE(records.size(), 27);
+    QStringList captions;
+    for (const QString& c : Captions()) captions << "T:" + c;
+    QCOMPARE(records[0], captions);
+    const QList<QStringList> rows = GridRows(x.w);
+    for (int r = 0; r < rows.size(); ++r) {
+      const QStringList& got = records[r + 1];
+      QCOMPARE(got.size(), 8);
+      for (int c = 0; c < 8; ++c) {
+        if (c == 4) {
+          // The value is a number, equal to the grid's.
+          QVERIFY2(got[c].startsWith("N:"), qPrintable(got[c]));
+          QCOMPARE(got[c].mid(2).toDouble(), rows[r][c].toDouble());
+        } else {
+          // Periods and area codes stay text, leading zeros and all.
+          QCOMPARE(got[c], "T:" + rows[r][c]);
+        }
+      }
+    }
+  }
+
+  // An export that cannot be written says so and leaves nothing behind.
+  void aFailedExportSaysSoAndLeavesNoHalfFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("web page") << "htm";
+    QTest::newRow("text") << "txt";
+    QTest::newRow("workbook") << "xlsx";
+  }
+  void aFailedExportSaysSoAndLeavesNoHalfFile() {
+    QFETCH(QString, kind);
+    Exporting x;
+    // The target's name is taken by a folder, so the finished file cannot take its place.
+    const QString folder = x.dir.filePath("out");
+    const QString target = folder + "/view." + kind;
+    QVERIFY(QDir().mkpath(target));
+    {
+      QFile keep(target + "/keep");
+      QVERIFY(keep.open(QIODevice::WriteOnly));
+      keep.write("old");
+    }
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    bool written = true;
+    if (kind == "htm") written = x.w.PrintDataViewInHTML(target);
+    if (kind == "txt") written = x.w.PrintDataViewInTEXT(target);
+    if (kind == "xlsx") written = x.w.PrintDataViewInExcel(target);
+    QVERIFY(!written);
+    QCOMPARE(answers.ShownKeys().size(), 1);
+    QVERIFY2(answers.ShownKeys()[0].startsWith(GetString("DATA EXPORT FAILED")), qPrintable(answers.ShownKeys()[0]));
+    // Nothing was left beside it, and what was there is untouched.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"view." + kind});
+    QFile keep(target + "/keep");
+    QVERIFY(keep.open(QIODevice::ReadOnly));
+    QCOMPARE(keep.readAll(), QByteArray("old"));
+  }
+
+  // Printing writes DataView.xlsx (or the next free name) into the temporary folder, hands it
+  // to the print window, and empties the folder once the window has closed.
+  void printingShowsTheWorkbookAndEmptiesTheTemporaryFolder() {
+    Exporting x;
+    QFile stale(App().sTempPath + "/DataView.xlsx");
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    QString shown;
+    QStringList present;
+    DataViewHooksRef().showPrintWindow = [&](const QString& path, QWidget*) {
+      shown = path;
+      present = QDir(App().sTempPath).entryList(QDir::Files);
+    };
+    QVERIFY(x.w.PrintDataViewInExcel("   "));
+    DataViewHooksRef().showPrintWindow = nullptr;
+    QCOMPARE(QFileInfo(shown).fileName(), QString("DataView_1.xlsx"));
+    QCOMPARE(present, (QStringList{"DataView.xlsx", "DataView_1.xlsx"}));
+    QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), QStringList{});
+  }
+};
+
+QTEST_MAIN(frmDataExportsTest)
+#include "frmDataExportsTest.moc"

@@ -1,0 +1,425 @@
+// The data view's option lists and what they change, driven through the window on the sample
+// database: the source, unit and subgroup lists; including and excluding series across pages
+// (the selection table's flags and the grid after the View page); the most-recent filter with
+// and without excluded sources; sorts by re-query; the sort page; the list popups; the
+// calculation and presentation choices with and without a wizard registered.
+#include <QCheckBox>
+#include <QLabel>
+#include <QSet>
+#include <QtTest>
+
+#include "core/Database.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
+#include "ui/WizardLaunch.h"
+#include "DataViewFixture.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+void Drain(frmData& w) {
+  for (int steps = 0; !w.Paging().bPagingDone && w.PagingTimerActive() && steps < 100000; ++steps) w.TimePages();
+}
+
+// The excluded IUS-source pairs of _SelIUSNId, "ius:source", sorted.
+QStringList ExcludedPairs() {
+  QStringList pairs = DataViewFixture::Rows(
+      "SELECT IUSNId || ':' || SourceNId FROM _SelIUSNId WHERE Deleted <> 0 ORDER BY IUSNId, SourceNId");
+  return pairs;
+}
+
+// The grid's rows as "ius:source:period:areaNId" is not shown; the grid shows texts, so the
+// rows are identified by their RowNId (hidden column 11) and compared with Data.
+QSet<QString> GridRowIds(frmData& w) {
+  QSet<QString> ids;
+  const ui::DataGridModel& g = w.DataGrid->Grid();
+  for (int r = 1; r <= g.MaxRows(); ++r) ids.insert(g.Text(dataview::colRowNID, r));
+  return ids;
+}
+
+QSet<QString> DataRowIds(const QString& sql) {
+  const QStringList rows = DataViewFixture::Rows(sql);
+  return QSet<QString>(rows.begin(), rows.end());
+}
+
+// The included rows of the selection, as the grid must show them.
+QSet<QString> IncludedRowIds() {
+  return DataRowIds(
+      "SELECT D.RowNId FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
+      "JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId "
+      "WHERE IUS.Deleted = 0");
+}
+
+// Opens option page `index` as a click on its label does.
+void ShowPage(frmData& w, int index) { QTest::mouseClick(w.lblDataOptions[static_cast<size_t>(index)], Qt::LeftButton); }
+
+// Excludes (Delete key in the selected list) or includes (Enter in the available list) the item
+// `key` of the page on show.
+void Move(frmData& w, int list, const QString& key, bool include) {
+  ui::KeyedListView* view = include ? w.lstAvailable[static_cast<size_t>(list)] : w.lstSelected[static_cast<size_t>(list)];
+  const int at = view->Items().IndexOf(key);
+  QVERIFY2(at > 0, qPrintable(key));
+  view->ClearHighlight();
+  view->SetSelectedItem(at);
+  view->SetHighlighted(at, true);
+  view->setFocus();
+  QTest::keyClick(view, include ? Qt::Key_Return : Qt::Key_Delete);
+}
+
+struct Window {
+  DataViewFixture f;
+  frmData w;
+  explicit Window(const QString& ius, const QString& areas = "1 = 1", const QString& periods = "1 = 1") {
+    [&] {
+      QVERIFY(f.ok());
+      QVERIFY2(f.Select(ius, areas, periods), qPrintable(f.lastError));
+    }();
+    w.resize(1000, 600);
+    w.show();
+    [&] {
+      QVERIFY(w.MakeQryForTheGrid());
+      Drain(w);
+    }();
+  }
+};
+
+}  // namespace
+
+class frmDataListsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    SetSelectionProbe({});
+    ClearWizards();
+  }
+
+  // Each page lists the combinations with data, both lists alike; a recommended source is
+  // tagged on the available side only.
+  void theListsHoldEveryCombinationWithData() {
+    Window v("IUS.IUSNId IN (1, 2, 3, 44)");  // 44 has no data at all
+    App().bShowGlobalColor = true;
+    App().lGlobalColor = 255;
+    ShowPage(v.w, 2);
+    ShowPage(v.w, 3);
+    ShowPage(v.w, 4);
+    struct Expected {
+      int list;
+      QStringList keys;
+    };
+    const Expected expected[] = {
+        {0, {"IS_1_1", "IS_1_4", "IS_2_1", "IS_2_4", "IS_3_1", "IS_3_4"}},
+        {1, {"IU_U5MR_RATE1000"}},
+        {2, {"IS_U5MR_-TOTAL", "IS_U5MR_FEMALE", "IS_U5MR_MALE"}},
+    };
+    for (const Expected& e : expected) {
+      for (auto* list : {v.w.lstAvailable[size_t(e.list)], v.w.lstSelected[size_t(e.list)]}) {
+        QStringList keys = list->Items().Keys();
+        keys.sort();
+        QCOMPARE(keys, e.keys);
+      }
+    }
+    const ui::KeyedListModel& src = v.w.lstAvailable[0]->Items();
+    for (int i = 1; i <= src.Count(); ++i) {
+      const bool recommended = src.Key(i).endsWith("_1");
+      QCOMPARE(src.Tag(i), recommended ? QString("REC") : QString());
+      QCOMPARE(src.CellIcon(i, 3), recommended ? 5 : 4);
+      const int s = v.w.lstSelected[0]->Items().IndexOf(src.Key(i));
+      QVERIFY(v.w.lstSelected[0]->Items().Tag(s).isEmpty());
+    }
+    // The subgroup "-TOTAL" is global: only its own column takes the colour.
+    const ui::KeyedListModel& sub = v.w.lstAvailable[2]->Items();
+    const int total = sub.IndexOf("IS_U5MR_-TOTAL");
+    QCOMPARE(sub.ForeColor(total, 1), 255);
+    QVERIFY(sub.ForeColor(total, 0) != 255);
+    QVERIFY(sub.ForeColor(sub.IndexOf("IS_U5MR_MALE"), 1) != 255);
+  }
+
+  // Steps "page sign key", each followed by the pairs excluded afterwards; after the last step
+  // the View page shows exactly the included rows.
+  void includingAndExcludingAcrossPages_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("excluded");  // after each step, pairs joined by " "
+    QTest::newRow("a row excluded by another page stays excluded")
+        << QStringList{"0 - IS_1_4", "2 - IS_U5MR_FEMALE", "0 + IS_2_1", "2 + IS_U5MR_FEMALE"}
+        << QStringList{"1:4", "1:4 2:1 2:4", "1:4 2:1 2:4", "1:4"};
+    QTest::newRow("an indicator's unit out and back")
+        << QStringList{"0 - IS_1_4", "1 - IU_U5MR_RATE1000", "0 + IS_1_4", "1 + IU_U5MR_RATE1000"}
+        << QStringList{"1:4", "1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 2:4 3:1 3:4", ""};
+    QTest::newRow("after clear all only the included item comes back")
+        << QStringList{"0 clear", "0 + IS_2_4"} << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 3:1 3:4"};
+    QTest::newRow("clear all, then a unit out and back")
+        << QStringList{"0 clear", "1 - IU_U5MR_RATE1000", "1 + IU_U5MR_RATE1000"}
+        << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 2:4 3:1 3:4", ""};
+    QTest::newRow("a source out and one back by the recommended command")
+        << QStringList{"0 - IS_1_1", "0 - IS_2_4", "0 recommended"}
+        << QStringList{"1:1", "1:1 2:4", "2:4"};
+  }
+  void includingAndExcludingAcrossPages() {
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, excluded);
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    for (int i = 0; i < steps.size(); ++i) {
+      const QStringList p = steps[i].split(' ');
+      const int page = p[0].toInt();
+      ShowPage(v.w, page + 2);
+      QCOMPARE(v.w.CurrentOptionList(), page);
+      if (p[1] == "clear") {
+        v.w.Lst_SEL_PopUpMenuOptions(0);
+        QCOMPARE(v.w.lstSelected[size_t(page)]->Items().Count(), 0);
+      } else if (p[1] == "recommended") {
+        v.w.Lst_AVL_PopUpDataSourceOptions(2);
+      } else {
+        Move(v.w, page, p[2], p[1] == "+");
+      }
+      QVERIFY(v.w.RequeryPending());
+      QCOMPARE(ExcludedPairs().join(' '), excluded[i]);
+    }
+    ShowPage(v.w, 0);
+    QVERIFY(!v.w.RequeryPending());
+    Drain(v.w);
+    // Nothing included: the query says so.
+    QCOMPARE(answers.ShownKeys(), excluded.last().count(':') == 6 ? QStringList{"031"} : QStringList{});
+    QCOMPARE(GridRowIds(v.w), IncludedRowIds());
+  }
+
+  // An item already selected is not added again and runs nothing; the flag keeps its value.
+  void includingASelectedItemChangesNothing() {
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    ShowPage(v.w, 2);
+    QVERIFY(!v.w.RequeryPending());
+    Move(v.w, 0, "IS_1_1", true);
+    QVERIFY(!v.w.RequeryPending());
+    QCOMPARE(v.w.lstSelected[0]->Items().Count(), 6);
+  }
+
+  // The most-recent filter: per series and area the latest period of the included sources;
+  // an excluded source neither shows nor sets the latest period.
+  void theMostRecentFilterTakesTheIncludedSourcesOnly_data() {
+    QTest::addColumn<QStringList>("excludedSources");
+    QTest::newRow("all sources") << QStringList{};
+    QTest::newRow("source 4 of the total out") << QStringList{"IS_1_4"};
+    QTest::newRow("every source of the females out") << QStringList{"IS_2_1", "IS_2_4"};
+  }
+  void theMostRecentFilterTakesTheIncludedSourcesOnly() {
+    QFETCH(QStringList, excludedSources);
+    Window v("IUS.IUSNId IN (1, 2, 3)", "A.AreaID IN ('001', '002001')");
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    ShowPage(v.w, 2);
+    for (const QString& key : excludedSources) Move(v.w, 0, key, false);
+    ShowPage(v.w, 0);
+    Drain(v.w);
+    QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
+    QVERIFY(v.w.chkFilters->isChecked());
+    Drain(v.w);
+    QCOMPARE(answers.ShownKeys().join(','), QString());
+    // Worked out from the included rows: the rows whose period is the latest of their series
+    // and area among the included sources.
+    const QSet<QString> expected = DataRowIds(
+        "SELECT D.RowNId FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
+        "JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId "
+        "WHERE IUS.Deleted = 0 AND T.TimePeriod = (SELECT Max(T2.TimePeriod) FROM Data D2 JOIN _SelIUSNId I2 ON "
+        "I2.IUSNId = D2.IUSNId AND I2.SourceNId = D2.SourceNId JOIN TimePeriod T2 ON T2.TimePeriodNId = "
+        "D2.TimePeriodNId WHERE I2.Deleted = 0 AND D2.IUSNId = D.IUSNId AND D2.AreaNId = D.AreaNId)");
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(GridRowIds(v.w), expected);
+    // The wizards get the same rows.
+    QSet<QString> condition;
+    for (const QString& id : v.w.WizardDataFilter().section('(', 1).section(')', 0, 0).split(','))
+      condition.insert(id.trimmed());
+    QCOMPARE(condition, expected);
+  }
+
+  // A re-query after the filter: with the box ticked the filter is taken again over the new
+  // inclusions, so the wizards' condition covers what the grid shows.
+  void aRequeryNeverLeavesAStaleMostRecentCondition() {
+    Window v("IUS.IUSNId IN (1, 2, 3)", "A.AreaID IN ('001', '002001')");
+    ShowPage(v.w, 2);
+    Move(v.w, 0, "IS_3_4", false);
+    ShowPage(v.w, 0);
+    Drain(v.w);
+    QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
+    Drain(v.w);
+    const QString before = v.w.WizardDataFilter();
+    ShowPage(v.w, 2);
+    Move(v.w, 0, "IS_3_4", true);
+    ShowPage(v.w, 0);
+    Drain(v.w);
+    QVERIFY(v.w.WizardDataFilter() != before);
+    QSet<QString> condition;
+    for (const QString& id : v.w.WizardDataFilter().section('(', 1).section(')', 0, 0).split(','))
+      condition.insert(id.trimmed());
+    QCOMPARE(condition, GridRowIds(v.w));
+  }
+
+  // A most-recent result without rows says so and leaves no condition for the wizards.
+  void anEmptyMostRecentResultSaysSo() {
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    ShowPage(v.w, 2);
+    v.w.Lst_SEL_PopUpMenuOptions(0);  // Clear All
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    ShowPage(v.w, 0);
+    QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"031", "031"}));
+    QCOMPARE(v.w.DataGrid->Grid().MaxRows(), 0);
+    QVERIFY(v.w.WizardDataFilter().isEmpty());
+  }
+
+  // A heading click while rows are still arriving (and always on the value column) queries
+  // again in the column's order; a second click turns the order round.
+  void headingSortsByRequery_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("time") << 1 << "T.TimePeriod";
+    QTest::newRow("area id") << 2 << "A.AreaID";
+    QTest::newRow("area name") << 3 << "A.AreaName";
+    QTest::newRow("indicator") << 4 << "IUS.Indicator";
+    QTest::newRow("value") << 5 << "D.Datavalue";
+    QTest::newRow("unit") << 6 << "IUS.Unit";
+    QTest::newRow("subgroup") << 7 << "IUS.Subpop";
+    QTest::newRow("source") << 8 << "IUS.Source";
+  }
+  void headingSortsByRequery() {
+    QFETCH(int, column);
+    QFETCH(QString, expression);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("IUS.IUSNId IN (1, 2, 3, 22, 29, 33)", "1 = 1", "1 = 1"));
+    // Each direction on a fresh grid whose paging is not done, so every click queries again:
+    // the first click sorts descending, the second ascending.
+    for (const char* direction : {"DESC", "ASC"}) {
+      frmData w;
+      QVERIFY(w.MakeQryForTheGrid());
+      w.TimePages();
+      w.SortDataGrid(column);
+      if (QString(direction) == "ASC") w.SortDataGrid(column);
+      Drain(w);
+      const ui::DataGridModel& g = w.DataGrid->Grid();
+      QStringList shown;
+      for (int r = 1; r <= g.MaxRows(); ++r) shown << g.Text(column == 5 ? dataview::colRowNID : column, r);
+      const QString select = column == 5 ? "D.RowNId" : expression;
+      // The expected sequence of the column (for values: of the rows, ties in any order).
+      QStringList expected = DataViewFixture::Rows(
+          "SELECT " + select + " FROM _SelIUSNId IUS JOIN Data D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
+          "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
+          "D.TimePeriodNId ORDER BY " + expression + " " + direction);
+      QCOMPARE(shown.size(), expected.size());
+      if (column == 5) {
+        QVector<double> values;
+        for (int r = 1; r <= g.MaxRows(); ++r)
+          values << cnQuorSel().Scalar("SELECT Datavalue FROM Data WHERE RowNId = ?", {g.Text(dataview::colRowNID, r)})
+                        .toDouble();
+        for (int i = 1; i < values.size(); ++i)
+          QVERIFY(QString(direction) == "ASC" ? values[i - 1] <= values[i] : values[i - 1] >= values[i]);
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
+      } else {
+        QCOMPARE(shown, expected);
+      }
+      QCOMPARE(w.SortClause().remove('[').remove(']').trimmed().toUpper(),
+               QString("ORDER BY %1 %2").arg(QString(column == 5 ? "D.DataValue" : expression).toUpper(), direction));
+    }
+  }
+
+  // The sort page: fields in priority order, each with its direction, make the next query's
+  // order when the View page shows.
+  void theSortPageOrdersTheNextQuery() {
+    Window v("IUS.IUSNId IN (1, 2, 3)", "A.AreaID IN ('001', '002001')");
+    ShowPage(v.w, 5);
+    QCOMPARE(v.w.CurrentOptionList(), 3);
+    QCOMPARE(v.w.lstSelected[3]->Items().Keys(), QStringList{"A.AreaID"});
+    // Time (descending) after the area code.
+    Move(v.w, 3, "T.[TimePeriod]", true);
+    ui::KeyedListView* sel = v.w.lstSelected[3];
+    sel->SetSelectedItem(2);
+    v.w.Lst_SEL_PopUpDataSortOptions(1);
+    QCOMPARE(sel->Items().SmallIcon(2), 4);
+    QCOMPARE(v.w.SortClauseFromSortPage(), QString(" ORDER BY A.AreaID,T.[TimePeriod] Desc"));
+    ShowPage(v.w, 0);
+    Drain(v.w);
+    const ui::DataGridModel& g = v.w.DataGrid->Grid();
+    for (int r = 2; r <= g.MaxRows(); ++r) {
+      const QString a0 = g.Text(2, r - 1), a1 = g.Text(2, r);
+      QVERIFY(a0 <= a1);
+      if (a0 == a1) QVERIFY2(g.Text(1, r - 1) >= g.Text(1, r), qPrintable(QString::number(r)));
+    }
+    // Clear All leaves no order at all.
+    ShowPage(v.w, 5);
+    v.w.Lst_SEL_PopUpDataSortOptions(3);
+    QCOMPARE(sel->Items().Count(), 0);
+    QVERIFY(v.w.SortClauseFromSortPage().isEmpty());
+  }
+
+  // Count shows the number itself; Information names the item's indicator or source.
+  void theListPopupsCountAndInform() {
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    ShowPage(v.w, 3);
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    v.w.Lst_AVL_PopUpMenuOptions(3);
+    ShowPage(v.w, 2);
+    v.w.Lst_AVL_PopUpDataSourceOptions(4);
+    v.w.Lst_SEL_PopUpMenuOptions(3);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"1", "6", "6"}));
+    // Separators and entries without a command change nothing.
+    for (int index : {3, 5, 7}) v.w.Lst_AVL_PopUpDataSourceOptions(index);
+    QVERIFY(!v.w.RequeryPending());
+  }
+
+  // A presentation picture or a calculation opens the registered wizard of its kind with the
+  // kind recorded; an empty grid or a kind without a wizard says so and opens nothing.
+  void theChoicesOpenTheirWizardOrSaySo_data() {
+    QTest::addColumn<QString>("registered");
+    QTest::addColumn<QString>("choice");  // "P<index>" a picture, "C<position>" a calculation
+    QTest::addColumn<bool>("withRows");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("table") << "TGMC" << "P0" << true << "T" << "";
+    QTest::newRow("graph") << "TGMC" << "P1" << true << "G" << "";
+    QTest::newRow("map") << "TGMC" << "P2" << true << "M" << "";
+    QTest::newRow("subtotal") << "TGMC" << "C4" << true << "C5" << "";
+    QTest::newRow("formula") << "TGMC" << "C6" << true << "C2" << "";
+    QTest::newRow("no map wizard") << "TG" << "P2" << true << "" << "NOT YET AVAILABLE";
+    QTest::newRow("no calculation wizard") << "TG" << "C1" << true << "" << "NOT YET AVAILABLE";
+    QTest::newRow("empty grid") << "TGMC" << "P0" << false << "" << "041";
+  }
+  void theChoicesOpenTheirWizardOrSaySo() {
+    QFETCH(QString, registered);
+    QFETCH(QString, choice);
+    QFETCH(bool, withRows);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    QString calls;
+    for (QChar kind : registered)
+      RegisterWizard(QString(kind), [&calls, kind, &v](QWidget* dataView) {
+        QCOMPARE(dataView, &v.w);
+        calls += kind == 'C' ? "C" + QString::number(App().iCalcType) : App().sPresentationType;
+      });
+    if (!withRows) v.w.DataGrid->Grid().SetMaxRows(0);
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    const int n = choice.mid(1).toInt();
+    if (choice[0] == 'P') {
+      ShowPage(v.w, 7);
+      QTest::mouseClick(v.w.picPresentationOptions[size_t(n)], Qt::LeftButton);
+    } else {
+      ShowPage(v.w, 6);
+      v.w.lstCalculate->SetSelectedItem(n);
+      v.w.lstCalculate_DblClick();
+    }
+    QCOMPARE(calls, opened);
+    QCOMPARE(answers.ShownKeys(), message.isEmpty() ? QStringList{} : QStringList{message});
+  }
+};
+
+QTEST_MAIN(frmDataListsTest)
+#include "frmDataListsTest.moc"
