@@ -2,6 +2,7 @@
 // selection steps write it, the data step reached by its step button, and the grid filled by
 // its own timer. The rows, their formatted values and footnote marks are compared with a table
 // written out here, and the statistics page with figures worked out by hand from those values.
+// Leaves pictures of the statistics and sources pages in <bin>/data-step-*.png.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
 #include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -159,6 +161,13 @@ class frmDataMainWindowTest : public QObject {
       QCOMPARE(s.Text(8, at).toDouble(), QString(f.average).toDouble());
       QCOMPARE(s.Text(9, at).toDouble(), QString(f.deviation).toDouble());
     }
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-statistics.png"));
+
+    // The Sources page lists the two series with their sources, both sides alike.
+    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
+    QCOMPARE(data->lstAvailable[0]->Items().Count(), 2);
+    QCOMPARE(data->lstSelected[0]->Items().Count(), 2);
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-sources.png"));
     ExitMainWindow(w, r);
   }
 };
