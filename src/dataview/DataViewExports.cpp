@@ -83,7 +83,9 @@ bool WriteWorkbook(const ExportTable& table, const QString& path, const Workbook
   const int n = static_cast<int>(table.rows.size());
   // Periods and area IDs stay text: the cells are formatted "@" before any value goes in.
   ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
-  for (int c = 0; c < table.captions.size(); ++c) ws->SetValue(1, c + 1, table.captions[c]);
+  // Cells are written as what they are, never read "as typed": a name that looks like a
+  // number (a source called "2008") stays text, and only the value column holds numbers.
+  for (int c = 0; c < table.captions.size(); ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(table.captions[c]));
   const QLocale locale;
   for (int r = 0; r < n; ++r) {
     const QStringList& row = table.rows[r];
@@ -94,9 +96,9 @@ bool WriteWorkbook(const ExportTable& table, const QString& path, const Workbook
         bool ok = false;
         double v = locale.toDouble(text, &ok);
         if (!ok) v = QLocale::c().toDouble(text, &ok);
-        ws->SetValue(r + 2, c + 1, ok ? QVariant(v) : QVariant(text));
+        ws->SetRawValue(r + 2, c + 1, ok ? sheet::Value::Num(v) : sheet::Value::Str(text));
       } else if (!text.isEmpty()) {
-        ws->SetValue(r + 2, c + 1, text);
+        ws->SetRawValue(r + 2, c + 1, sheet::Value::Str(text));
       }
       if (table.globalColor >= 0 && IsGlobal(table, r, c))
         ws->SetFontColor(sheet::Range::Cell(r + 2, c + 1), sheet::Color::FromVb(table.globalColor));
