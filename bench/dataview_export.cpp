@@ -1,0 +1,139 @@
+// The data view's workbook export of 10,000 grid rows from the large database, against
+// libxlsxwriter writing the same cells bare (the same texts and numbers, the heading bold with
+// its bottom border, codes formatted as text, landscape), as the floor our writer adds to.
+//
+//   BM_ExportWorkbook      dataview::WriteWorkbook: the sheet model filled, columns auto-fitted,
+//                          written through a pending file
+//   BM_BareLibxlsxwriter   the cells straight through libxlsxwriter
+//   BM_ModelNoAutoFit      the export's sheet model filled and saved as it does, without the
+//                          auto-fit of its columns (what the fit costs)
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <QTemporaryDir>
+
+#include "BaseQuery.h"
+#include "BenchGuiMain.h"
+#include "dataview/DataViewExports.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Recordset.h"
+
+namespace {
+
+using namespace qv;
+
+constexpr int kRows = 10000;
+
+QTemporaryDir& Dir() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// The first 10,000 rows of the selection as the grid shows them (the value as its text).
+struct Rows {
+  QString error;
+  dataview::ExportTable table;
+  Rows() {
+    bench::Selection& s = bench::Selection::Shared();
+    if (!s.error.isEmpty() || !s.slot.Get()) {
+      error = s.error.isEmpty() ? QStringLiteral("no working database") : s.error;
+      return;
+    }
+    table.captions = QStringList{"Time", "Area Id", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
+    sql::Recordset rs =
+        s.slot.Get()->Query(QString::fromLatin1(bench::kDisplayQuery) + QStringLiteral(" LIMIT %1").arg(kRows));
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      QStringList row;
+      for (int c = 0; c < 8; ++c) row << rs.Value(c).toString();
+      table.rows << row;
+    }
+    if (table.rows.size() != kRows) error = QStringLiteral("the selection has fewer rows than asked");
+  }
+  static Rows& Shared() {
+    static Rows rows;
+    return rows;
+  }
+};
+
+void BM_ExportWorkbook(benchmark::State& state) {
+  Rows& rows = Rows::Shared();
+  if (!bench::Ready(state, rows.error)) return;
+  const QString path = Dir().filePath("export.xlsx");
+  for (auto _ : state) {
+    QString error;
+    if (!dataview::WriteWorkbook(rows.table, path, {}, &error)) state.SkipWithError(error.toUtf8().constData());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond);
+
+void BM_BareLibxlsxwriter(benchmark::State& state) {
+  Rows& rows = Rows::Shared();
+  if (!bench::Ready(state, rows.error)) return;
+  const QByteArray path = Dir().filePath("bare.xlsx").toUtf8();
+  // The texts as UTF-8 once, outside the timing: the bare writer starts from C strings.
+  std::vector<std::vector<QByteArray>> cells;
+  std::vector<double> values;
+  for (const QStringList& r : rows.table.rows) {
+    std::vector<QByteArray> row;
+    for (const QString& c : r) row.push_back(c.toUtf8());
+    cells.push_back(std::move(row));
+    values.push_back(r[4].toDouble());
+  }
+  for (auto _ : state) {
+    lxw_workbook* wb = workbook_new(path.constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Data View");
+    lxw_format* head = workbook_add_format(wb);
+    format_set_bold(head);
+    format_set_font_name(head, "Arial");
+    format_set_font_size(head, 10);
+    format_set_bottom(head, LXW_BORDER_THIN);
+    lxw_format* code = workbook_add_format(wb);
+    format_set_num_format(code, "@");
+    for (int c = 0; c < 8; ++c)
+      worksheet_write_string(ws, 0, lxw_col_t(c), rows.table.captions[c].toUtf8().constData(), head);
+    for (size_t r = 0; r < cells.size(); ++r) {
+      const lxw_row_t row = lxw_row_t(r + 1);
+      for (int c = 0; c < 8; ++c) {
+        if (c == 4)
+          worksheet_write_number(ws, row, 4, values[r], nullptr);
+        else
+          worksheet_write_string(ws, row, lxw_col_t(c), cells[r][size_t(c)].constData(), c < 2 ? code : nullptr);
+      }
+    }
+    worksheet_set_landscape(ws);
+    if (workbook_close(wb) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_BareLibxlsxwriter)->Unit(benchmark::kMillisecond);
+
+void BM_ModelNoAutoFit(benchmark::State& state) {
+  Rows& rows = Rows::Shared();
+  if (!bench::Ready(state, rows.error)) return;
+  const QString path = Dir().filePath("nofit.xlsx");
+  for (auto _ : state) {
+    sheet::Workbook wb;
+    sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View"));
+    const int n = static_cast<int>(rows.table.rows.size());
+    ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
+    for (int c = 0; c < 8; ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(rows.table.captions[c]));
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < 8; ++c)
+        ws->SetRawValue(r + 2, c + 1,
+                        c == 4 ? sheet::Value::Num(rows.table.rows[r][c].toDouble())
+                               : sheet::Value::Str(rows.table.rows[r][c]));
+    const sheet::Range head{1, 1, 1, 8};
+    ws->SetBold(head, true);
+    ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);
+    ws->Page().landscape = true;
+    QString error;
+    if (!wb.SaveAs(path, &error)) state.SkipWithError(error.toUtf8().constData());
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ModelNoAutoFit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }
