@@ -1,0 +1,606 @@
+// The .pptx package: reading it whole (bounded), appending a picture slide by editing the three
+// parts that list slides, and writing it through a pending file.
+#include "platform/slides/Presentation.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+
+namespace qv::slides {
+
+namespace {
+
+constexpr const char* kNsP = "http://schemas.openxmlformats.org/presentationml/2006/main";
+constexpr const char* kNsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr const char* kNsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kRelSlide = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide";
+constexpr const char* kRelLayout = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout";
+constexpr const char* kRelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+constexpr const char* kCtSlide = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
+constexpr double kEmuPerPoint = 12700.0;
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QString Esc(const QString& s) { return s.toHtmlEscaped(); }
+
+// The folder part of a part name ("ppt/slides/slide1.xml" -> "ppt/slides").
+QString DirOf(const QString& part) {
+  const int slash = part.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? QString() : part.left(slash);
+}
+
+// A relationship target made a part name: relative to the source's folder, or from the root.
+QString ResolveTarget(const QString& sourcePart, const QString& target) {
+  QStringList out;
+  QString t = target;
+  if (t.startsWith(QLatin1Char('/'))) {
+    t = t.mid(1);
+  } else {
+    const QString dir = DirOf(sourcePart);
+    if (!dir.isEmpty()) out = dir.split(QLatin1Char('/'));
+  }
+  for (const QString& piece : t.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    if (piece == QLatin1String(".")) continue;
+    if (piece == QLatin1String("..")) {
+      if (!out.isEmpty()) out.removeLast();
+      continue;
+    }
+    out << piece;
+  }
+  return out.join(QLatin1Char('/'));
+}
+
+// A part name as a target relative to the folder of `fromPart`.
+QString RelativeTarget(const QString& fromPart, const QString& toPart) {
+  const QStringList from = DirOf(fromPart).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  const QStringList to = toPart.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  int common = 0;
+  while (common < from.size() && common < to.size() - 1 && from[common] == to[common]) ++common;
+  QStringList out;
+  for (int i = common; i < from.size(); ++i) out << QStringLiteral("..");
+  for (int i = common; i < to.size(); ++i) out << to[i];
+  return out.join(QLatin1Char('/'));
+}
+
+struct Relationship {
+  QString id, type, target;
+};
+
+QList<Relationship> ReadRelationships(const QByteArray* xml) {
+  QList<Relationship> rels;
+  if (!xml) return rels;
+  QXmlStreamReader r(*xml);
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartElement() && r.name() == QLatin1String("Relationship")) {
+      const auto a = r.attributes();
+      rels.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                   a.value(QLatin1String("Target")).toString()});
+    }
+  }
+  return rels;
+}
+
+// Inserts `text` just before the closing tag of the document's root element.
+bool InsertBeforeRootEnd(QByteArray& xml, const QByteArray& text) {
+  int end = xml.size();
+  while (end > 0 && QChar(xml[end - 1]).isSpace()) --end;
+  if (end == 0 || xml[end - 1] != '>') return false;
+  const int open = xml.lastIndexOf('<', end - 1);
+  if (open < 0 || open + 1 >= xml.size() || xml[open + 1] != '/') return false;
+  xml.insert(open, text);
+  return true;
+}
+
+// A free relationship id ("rId7") among `rels`.
+QString FreeRelId(const QList<Relationship>& rels) {
+  int n = 1;
+  for (;;) {
+    const QString id = QStringLiteral("rId%1").arg(n);
+    if (std::none_of(rels.begin(), rels.end(), [&](const Relationship& x) { return x.id == id; })) return id;
+    ++n;
+  }
+}
+
+// The parts of a new presentation: content types, package and presentation relationships, the
+// presentation, one master with one blank layout, and a theme.
+const char* const kContentTypes =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Default Extension="png" ContentType="image/png"/><Override PartName="/ppt/presentation.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml"/><Override PartName="/ppt/slideMasters/slideMaster1.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.slideMaster+xml"/><Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType="application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml"/><Override PartName="/ppt/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/></Types>)";
+
+const char* const kPackageRels =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="ppt/presentation.xml"/></Relationships>)";
+
+const char* const kPresentation =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<p:presentation xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" saveSubsetFonts="1"><p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst><p:sldSz cx="9144000" cy="6858000" type="screen4x3"/><p:notesSz cx="6858000" cy="9144000"/></p:presentation>)";
+
+const char* const kPresentationRels =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideMaster" Target="slideMasters/slideMaster1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/></Relationships>)";
+
+const char* const kMaster =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<p:sldMaster xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main"><p:cSld><p:bg><p:bgRef idx="1001"><a:schemeClr val="bg1"/></p:bgRef></p:bg><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/><a:chOff x="0" y="0"/><a:chExt cx="0" cy="0"/></a:xfrm></p:grpSpPr></p:spTree></p:cSld><p:clrMap bg1="lt1" tx1="dk1" bg2="lt2" tx2="dk2" accent1="accent1" accent2="accent2" accent3="accent3" accent4="accent4" accent5="accent5" accent6="accent6" hlink="hlink" folHlink="folHlink"/><p:sldLayoutIdLst><p:sldLayoutId id="2147483649" r:id="rId1"/></p:sldLayoutIdLst><p:txStyles><p:titleStyle><a:lvl1pPr><a:defRPr sz="4400"/></a:lvl1pPr></p:titleStyle><p:bodyStyle><a:lvl1pPr><a:defRPr sz="3200"/></a:lvl1pPr></p:bodyStyle><p:otherStyle><a:lvl1pPr><a:defRPr sz="1800"/></a:lvl1pPr></p:otherStyle></p:txStyles></p:sldMaster>)";
+
+const char* const kMasterRels =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout" Target="../slideLayouts/slideLayout1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="../theme/theme1.xml"/></Relationships>)";
+
+const char* const kLayout =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<p:sldLayout xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" type="blank" preserve="1"><p:cSld name="Blank"><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/><a:chOff x="0" y="0"/><a:chExt cx="0" cy="0"/></a:xfrm></p:grpSpPr></p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>)";
+
+const char* const kLayoutRels =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideMaster" Target="../slideMasters/slideMaster1.xml"/></Relationships>)";
+
+const char* const kTheme =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Quorvel"><a:themeElements><a:clrScheme name="Quorvel"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="1F3864"/></a:dk2><a:lt2><a:srgbClr val="E7E6E6"/></a:lt2><a:accent1><a:srgbClr val="4472C4"/></a:accent1><a:accent2><a:srgbClr val="ED7D31"/></a:accent2><a:accent3><a:srgbClr val="A5A5A5"/></a:accent3><a:accent4><a:srgbClr val="FFC000"/></a:accent4><a:accent5><a:srgbClr val="5B9BD5"/></a:accent5><a:accent6><a:srgbClr val="70AD47"/></a:accent6><a:hlink><a:srgbClr val="0563C1"/></a:hlink><a:folHlink><a:srgbClr val="954F72"/></a:folHlink></a:clrScheme><a:fontScheme name="Quorvel"><a:majorFont><a:latin typeface="Arial"/><a:ea typeface=""/><a:cs typeface=""/></a:majorFont><a:minorFont><a:latin typeface="Arial"/><a:ea typeface=""/><a:cs typeface=""/></a:minorFont></a:fontScheme><a:fmtScheme name="Quorvel"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:fillStyleLst><a:lnStyleLst><a:ln w="6350"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="12700"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln><a:ln w="19050"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:ln></a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst><a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:solidFill><a:schemeClr val="phClr"/></a:solidFill></a:bgFillStyleLst></a:fmtScheme></a:themeElements></a:theme>)";
+
+}  // namespace
+
+std::unique_ptr<Presentation> Presentation::New() {
+  std::unique_ptr<Presentation> p(new Presentation);
+  p->SetPart(QStringLiteral("[Content_Types].xml"), kContentTypes);
+  p->SetPart(QStringLiteral("_rels/.rels"), kPackageRels);
+  p->SetPart(QStringLiteral("ppt/presentation.xml"), kPresentation);
+  p->SetPart(QStringLiteral("ppt/_rels/presentation.xml.rels"), kPresentationRels);
+  p->SetPart(QStringLiteral("ppt/slideMasters/slideMaster1.xml"), kMaster);
+  p->SetPart(QStringLiteral("ppt/slideMasters/_rels/slideMaster1.xml.rels"), kMasterRels);
+  p->SetPart(QStringLiteral("ppt/slideLayouts/slideLayout1.xml"), kLayout);
+  p->SetPart(QStringLiteral("ppt/slideLayouts/_rels/slideLayout1.xml.rels"), kLayoutRels);
+  p->SetPart(QStringLiteral("ppt/theme/theme1.xml"), kTheme);
+  QString ignored;
+  p->Load(&ignored);
+  p->modified_ = true;
+  return p;
+}
+
+std::unique_ptr<Presentation> Presentation::Open(const QString& path, QString* error, const PptxLimits& limits) {
+  QByteArray data;
+  QString why;
+  const QString resolved = fs::ResolvePath(path);
+  if (!fs::FileExists(resolved)) {
+    SetError(error, QStringLiteral("%1 does not exist").arg(path));
+    return nullptr;
+  }
+  if (QFileInfo(resolved).size() > limits.maxBytes) {
+    SetError(error, QStringLiteral("%1 is larger than a presentation may be").arg(path));
+    return nullptr;
+  }
+  if (!fs::ReadFile(resolved, &data, &why)) {
+    SetError(error, why);
+    return nullptr;
+  }
+  auto p = OpenData(data, error, limits);
+  if (p) p->path_ = resolved;
+  return p;
+}
+
+std::unique_ptr<Presentation> Presentation::OpenData(const QByteArray& data, QString* error, const PptxLimits& limits) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
+  zip_t* zip = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (!zip) {
+    if (src) zip_source_free(src);
+    SetError(error, QStringLiteral("not a presentation package: %1").arg(QString::fromUtf8(zip_error_strerror(&err))));
+    zip_error_fini(&err);
+    return nullptr;
+  }
+  zip_error_fini(&err);
+  std::unique_ptr<Presentation> p(new Presentation);
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  QString why;
+  if (count < 0 || count > limits.maxParts) why = QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts);
+  qint64 total = 0;
+  for (zip_int64_t i = 0; why.isEmpty() && i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+      why = QStringLiteral("the package is damaged");
+      break;
+    }
+    const QString name = QString::fromUtf8(st.name);
+    if (name.endsWith(QLatin1Char('/'))) continue;  // a folder entry
+    if (st.size > zip_uint64_t(limits.maxBytes) || (total += qint64(st.size)) > limits.maxBytes) {
+      why = QStringLiteral("the package expands to more than %1 bytes").arg(limits.maxBytes);
+      break;
+    }
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+    if (!f) {
+      why = QStringLiteral("%1 is damaged").arg(name);
+      break;
+    }
+    char more = 0;
+    const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
+    const bool exact = got == zip_int64_t(st.size) && zip_fread(f, &more, 1) == 0;
+    zip_fclose(f);
+    if (!exact) {
+      why = QStringLiteral("%1 is damaged").arg(name);
+      break;
+    }
+    p->parts_.emplace_back(name, bytes);
+  }
+  zip_discard(zip);
+  if (why.isEmpty() && !p->Load(&why)) why = why.isEmpty() ? QStringLiteral("not a presentation") : why;
+  if (!why.isEmpty()) {
+    SetError(error, why);
+    return nullptr;
+  }
+  return p;
+}
+
+const QByteArray* Presentation::Part(const QString& name) const {
+  for (const auto& [n, d] : parts_)
+    if (n == name) return &d;
+  return nullptr;
+}
+
+QByteArray* Presentation::MutablePart(const QString& name) {
+  for (auto& [n, d] : parts_)
+    if (n == name) return &d;
+  return nullptr;
+}
+
+void Presentation::SetPart(const QString& name, const QByteArray& data) {
+  if (QByteArray* d = MutablePart(name))
+    *d = data;
+  else
+    parts_.emplace_back(name, data);
+}
+
+QString Presentation::RelsOf(const QString& part) const {
+  const QString dir = DirOf(part);
+  const QString file = part.mid(dir.isEmpty() ? 0 : dir.size() + 1);
+  return (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") + file + QStringLiteral(".rels");
+}
+
+// Finds the main part, the slide size and the slides in the order the presentation lists them.
+bool Presentation::Load(QString* error) {
+  if (!Part(QStringLiteral("[Content_Types].xml"))) {
+    SetError(error, QStringLiteral("the package has no content types"));
+    return false;
+  }
+  mainPart_.clear();
+  for (const Relationship& rel : ReadRelationships(Part(QStringLiteral("_rels/.rels"))))
+    if (rel.type.endsWith(QLatin1String("/officeDocument"))) mainPart_ = ResolveTarget(QString(), rel.target);
+  const QByteArray* main = mainPart_.isEmpty() ? nullptr : Part(mainPart_);
+  if (!main) {
+    SetError(error, QStringLiteral("the package holds no presentation"));
+    return false;
+  }
+  const QList<Relationship> rels = ReadRelationships(Part(RelsOf(mainPart_)));
+  slideParts_.clear();
+  bool isPresentation = false;
+  QXmlStreamReader r(*main);
+  while (!r.atEnd()) {
+    r.readNext();
+    if (!r.isStartElement()) continue;
+    if (r.namespaceUri() != QLatin1String(kNsP)) continue;
+    if (r.name() == QLatin1String("presentation")) isPresentation = true;
+    if (r.name() == QLatin1String("sldSz")) {
+      const double cx = r.attributes().value(QLatin1String("cx")).toDouble();
+      const double cy = r.attributes().value(QLatin1String("cy")).toDouble();
+      if (cx > 0 && cy > 0) slideSize_ = QSizeF(cx / kEmuPerPoint, cy / kEmuPerPoint);
+    }
+    if (r.name() == QLatin1String("sldId")) {
+      const QString id = r.attributes().value(QLatin1String(kNsR), QLatin1String("id")).toString();
+      for (const Relationship& rel : rels)
+        if (rel.id == id && rel.type == QLatin1String(kRelSlide)) {
+          const QString part = ResolveTarget(mainPart_, rel.target);
+          if (Part(part)) slideParts_ << part;
+        }
+    }
+  }
+  if (r.hasError() || !isPresentation) {
+    SetError(error, QStringLiteral("the presentation part cannot be read"));
+    return false;
+  }
+  return true;
+}
+
+bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSizeF naturalSize) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+    SetError(error, QStringLiteral("there is no picture to place"));
+    return false;
+  }
+  // The layout of the new slide: a blank one when the package has it, otherwise the first.
+  QString layout;
+  int layoutNumber = std::numeric_limits<int>::max();
+  static const QRegularExpression layoutName(QStringLiteral("^ppt/slideLayouts/slideLayout(\\d+)\\.xml$"));
+  for (const auto& [name, data] : parts_) {
+    const auto m = layoutName.match(name);
+    if (!m.hasMatch()) continue;
+    QXmlStreamReader r(data);
+    r.readNextStartElement();
+    const bool blank = r.attributes().value(QLatin1String("type")) == QLatin1String("blank");
+    const int number = m.captured(1).toInt();
+    if (blank) {
+      layout = name;
+      break;
+    }
+    if (number < layoutNumber) {
+      layoutNumber = number;
+      layout = name;
+    }
+  }
+  if (layout.isEmpty()) {
+    SetError(error, QStringLiteral("the presentation has no slide layout"));
+    return false;
+  }
+
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+      SetError(error, QStringLiteral("the picture cannot be stored"));
+      return false;
+    }
+  }
+
+  int n = 1;
+  while (Part(QStringLiteral("ppt/slides/slide%1.xml").arg(n))) ++n;
+  const QString slidePart = QStringLiteral("ppt/slides/slide%1.xml").arg(n);
+  int k = 1;
+  while (Part(QStringLiteral("ppt/media/image%1.png").arg(k))) ++k;
+  const QString imagePart = QStringLiteral("ppt/media/image%1.png").arg(k);
+
+  // Natural size, scaled down to fit and centred.
+  QSizeF size = naturalSize.isEmpty() ? QSizeF(image.width() * 72.0 / 96.0, image.height() * 72.0 / 96.0) : naturalSize;
+  const double scale = std::min({1.0, slideSize_.width() / size.width(), slideSize_.height() / size.height()});
+  size *= scale;
+  const qint64 cx = qint64(size.width() * kEmuPerPoint), cy = qint64(size.height() * kEmuPerPoint);
+  const qint64 x = (qint64(slideSize_.width() * kEmuPerPoint) - cx) / 2;
+  const qint64 y = (qint64(slideSize_.height() * kEmuPerPoint) - cy) / 2;
+
+  const QByteArray slideXml =
+      QStringLiteral(
+          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<p:sld xmlns:a="%1" xmlns:r="%2" xmlns:p="%3"><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/><a:chOff x="0" y="0"/><a:chExt cx="0" cy="0"/></a:xfrm></p:grpSpPr><p:pic><p:nvPicPr><p:cNvPr id="2" name="Picture 1"/><p:cNvPicPr><a:picLocks noChangeAspect="1"/></p:cNvPicPr><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x="%4" y="%5"/><a:ext cx="%6" cy="%7"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic></p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>)")
+          .arg(QLatin1String(kNsA), QLatin1String(kNsR), QLatin1String(kNsP))
+          .arg(x)
+          .arg(y)
+          .arg(cx)
+          .arg(cy)
+          .toUtf8();
+  const QByteArray slideRels =
+      QStringLiteral(
+          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%1" Target="%2"/><Relationship Id="rId2" Type="%3" Target="%4"/></Relationships>)")
+          .arg(QLatin1String(kRelLayout), Esc(RelativeTarget(slidePart, layout)), QLatin1String(kRelImage),
+               Esc(RelativeTarget(slidePart, imagePart)))
+          .toUtf8();
+
+  // The presentation's relationship to the slide.
+  const QString presRelsPart = RelsOf(mainPart_);
+  QByteArray presRels = Part(presRelsPart) ? *Part(presRelsPart) : QByteArray();
+  const QString relId = FreeRelId(ReadRelationships(&presRels));
+  if (presRels.isEmpty())
+    presRels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"></Relationships>)";
+  if (!InsertBeforeRootEnd(presRels, QStringLiteral(R"(<Relationship Id="%1" Type="%2" Target="%3"/>)")
+                                         .arg(relId, QLatin1String(kRelSlide), Esc(RelativeTarget(mainPart_, slidePart)))
+                                         .toUtf8())) {
+    SetError(error, QStringLiteral("the presentation's relationships cannot be read"));
+    return false;
+  }
+
+  // The slide list of the presentation: a new entry at its end, the list made when missing
+  // (after the master lists, where the presentation's schema places it).
+  QString main = QString::fromUtf8(*Part(mainPart_));
+  qint64 maxId = 255;
+  qsizetype listEnd = -1, insertAt = -1;
+  bool listSelfClosed = false;
+  QString prefix, relPrefix;
+  {
+    QXmlStreamReader r(main);
+    int depth = 0;
+    while (!r.atEnd()) {
+      r.readNext();
+      if (r.isStartElement()) {
+        ++depth;
+        if (depth == 1) {
+          prefix = r.prefix().toString();
+          for (const auto& ns : r.namespaceDeclarations())
+            if (ns.namespaceUri() == QLatin1String(kNsR) && !ns.prefix().isEmpty()) relPrefix = ns.prefix().toString();
+        }
+        if (depth == 2 && r.namespaceUri() == QLatin1String(kNsP) && insertAt < 0 && listEnd < 0 &&
+            r.name() != QLatin1String("sldMasterIdLst") && r.name() != QLatin1String("notesMasterIdLst") &&
+            r.name() != QLatin1String("handoutMasterIdLst") && r.name() != QLatin1String("sldIdLst"))
+          insertAt = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
+        if (r.name() == QLatin1String("sldId"))
+          maxId = std::max(maxId, r.attributes().value(QLatin1String("id")).toLongLong());
+      } else if (r.isEndElement()) {
+        if (depth == 2 && r.name() == QLatin1String("sldIdLst") && r.namespaceUri() == QLatin1String(kNsP)) {
+          const qsizetype end = r.characterOffset();
+          listSelfClosed = main.mid(0, end).endsWith(QLatin1String("/>"));
+          listEnd = listSelfClosed ? end - 2 : main.lastIndexOf(QLatin1Char('<'), end - 1);
+        }
+        if (depth == 1 && insertAt < 0 && listEnd < 0) insertAt = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
+        --depth;
+      }
+    }
+    if (r.hasError()) {
+      SetError(error, QStringLiteral("the presentation part cannot be read"));
+      return false;
+    }
+  }
+  const QString p = prefix.isEmpty() ? QString() : prefix + QLatin1Char(':');
+  // The relationships namespace under the prefix the root declares, or declared on the entry.
+  const QString entry =
+      relPrefix.isEmpty()
+          ? QStringLiteral(R"(<%1sldId xmlns:qvr="%2" id="%3" qvr:id="%4"/>)").arg(p, QLatin1String(kNsR)).arg(maxId + 1).arg(relId)
+          : QStringLiteral(R"(<%1sldId id="%2" %3:id="%4"/>)").arg(p).arg(maxId + 1).arg(relPrefix, relId);
+  if (listEnd >= 0) {
+    if (listSelfClosed)
+      main.replace(listEnd, 2, QStringLiteral(">") + entry + QStringLiteral("</%1sldIdLst>").arg(p));
+    else
+      main.insert(listEnd, entry);
+  } else if (insertAt >= 0) {
+    main.insert(insertAt, QStringLiteral("<%1sldIdLst>").arg(p) + entry + QStringLiteral("</%1sldIdLst>").arg(p));
+  } else {
+    SetError(error, QStringLiteral("the presentation part cannot take a slide"));
+    return false;
+  }
+
+  // Content types: the slide, and PNG pictures when the package has none yet.
+  QByteArray types = *Part(QStringLiteral("[Content_Types].xml"));
+  bool hasPng = false;
+  {
+    QXmlStreamReader r(types);
+    while (!r.atEnd()) {
+      r.readNext();
+      if (r.isStartElement() && r.name() == QLatin1String("Default") &&
+          r.attributes().value(QLatin1String("Extension")).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        hasPng = true;
+    }
+  }
+  QByteArray addTypes;
+  if (!hasPng) addTypes += R"(<Default Extension="png" ContentType="image/png"/>)";
+  addTypes += QStringLiteral(R"(<Override PartName="/%1" ContentType="%2"/>)").arg(slidePart, QLatin1String(kCtSlide)).toUtf8();
+  if (!InsertBeforeRootEnd(types, addTypes)) {
+    SetError(error, QStringLiteral("the package's content types cannot be read"));
+    return false;
+  }
+
+  // Everything checked: the package changes now, all at once.
+  SetPart(QStringLiteral("[Content_Types].xml"), types);
+  SetPart(mainPart_, main.toUtf8());
+  SetPart(presRelsPart, presRels);
+  SetPart(slidePart, slideXml);
+  SetPart(RelsOf(slidePart), slideRels);
+  SetPart(imagePart, png);
+  slideParts_ << slidePart;
+  modified_ = true;
+  return true;
+}
+
+QList<SlideInfo> Presentation::Slides() const {
+  QList<SlideInfo> out;
+  for (const QString& part : slideParts_) {
+    SlideInfo info{part, {}};
+    const QList<Relationship> rels = ReadRelationships(Part(RelsOf(part)));
+    QXmlStreamReader r(*Part(part));
+    SlidePicture pic;
+    bool inPic = false, inSpPr = false;
+    while (!r.atEnd()) {
+      r.readNext();
+      if (r.isStartElement()) {
+        const auto name = r.name();
+        if (name == QLatin1String("pic") && r.namespaceUri() == QLatin1String(kNsP)) {
+          inPic = true;
+          pic = SlidePicture{};
+        } else if (inPic && name == QLatin1String("cNvPr")) {
+          pic.name = r.attributes().value(QLatin1String("name")).toString();
+        } else if (inPic && name == QLatin1String("blip")) {
+          const QString id = r.attributes().value(QLatin1String(kNsR), QLatin1String("embed")).toString();
+          for (const Relationship& rel : rels)
+            if (rel.id == id) {
+              pic.imagePart = ResolveTarget(part, rel.target);
+              if (const QByteArray* d = Part(pic.imagePart)) pic.imageData = *d;
+            }
+        } else if (inPic && name == QLatin1String("spPr")) {
+          inSpPr = true;
+        } else if (inSpPr && name == QLatin1String("off")) {
+          pic.box.moveTo(r.attributes().value(QLatin1String("x")).toDouble() / kEmuPerPoint,
+                         r.attributes().value(QLatin1String("y")).toDouble() / kEmuPerPoint);
+        } else if (inSpPr && name == QLatin1String("ext")) {
+          pic.box.setSize(QSizeF(r.attributes().value(QLatin1String("cx")).toDouble() / kEmuPerPoint,
+                                 r.attributes().value(QLatin1String("cy")).toDouble() / kEmuPerPoint));
+        }
+      } else if (r.isEndElement()) {
+        if (r.name() == QLatin1String("spPr")) inSpPr = false;
+        if (inPic && r.name() == QLatin1String("pic") && r.namespaceUri() == QLatin1String(kNsP)) {
+          inPic = false;
+          info.pictures << pic;
+        }
+      }
+    }
+    out << info;
+  }
+  return out;
+}
+
+QByteArray Presentation::ToData(QString* error) const {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (!src) {
+    SetError(error, QString::fromUtf8(zip_error_strerror(&err)));
+    zip_error_fini(&err);
+    return {};
+  }
+  zip_source_keep(src);
+  zip_t* zip = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+  QString why;
+  if (!zip) why = QString::fromUtf8(zip_error_strerror(&err));
+  zip_error_fini(&err);
+  for (size_t i = 0; zip && why.isEmpty() && i < parts_.size(); ++i) {
+    const auto& [name, data] = parts_[i];
+    zip_source_t* s = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+    const QByteArray n = name.toUtf8();
+    const zip_int64_t index = s ? zip_file_add(zip, n.constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+    if (index < 0) {
+      if (s) zip_source_free(s);
+      why = QString::fromUtf8(zip_strerror(zip));
+    } else if (name.endsWith(QLatin1String(".png"))) {
+      zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+  }
+  QByteArray out;
+  if (zip) {
+    if (!why.isEmpty()) {
+      zip_discard(zip);
+    } else if (zip_close(zip) != 0) {
+      why = QString::fromUtf8(zip_strerror(zip));
+      zip_discard(zip);
+    } else if (zip_source_open(src) == 0) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      if (zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        out.resize(qsizetype(st.size));
+        if (zip_source_read(src, out.data(), st.size) != zip_int64_t(st.size)) {
+          out.clear();
+          why = QStringLiteral("the package could not be assembled");
+        }
+      }
+      zip_source_close(src);
+    }
+  }
+  zip_source_free(src);
+  if (out.isEmpty() && why.isEmpty()) why = QStringLiteral("the package could not be assembled");
+  if (!why.isEmpty()) {
+    SetError(error, why);
+    return {};
+  }
+  return out;
+}
+
+bool Presentation::Save(const QString& path, QString* error) {
+  const QByteArray data = ToData(error);
+  if (data.isEmpty()) return false;
+  fs::PendingFile pending(path);
+  if (!pending.Create(error) || !pending.Write(data, error) || !pending.Commit(error)) return false;
+  path_ = pending.Target();
+  modified_ = false;
+  return true;
+}
+
+}  // namespace qv::slides

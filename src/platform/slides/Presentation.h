@@ -1,0 +1,92 @@
+// A slide presentation (.pptx) held as its package parts, for making presentations of pictures.
+//
+// What the gallery asks of a slide-show application: a new presentation (one master, one blank
+// layout, 4:3 slides of 720 x 540 points), an existing presentation opened for appending, one
+// blank slide appended at the end with a picture on it, and saving. Appending edits only the
+// parts it must (the presentation's slide list, its relationships and the content types) and
+// adds the slide, its relationships and the image, so everything else an existing file holds is
+// written back as it was read.
+//
+// Files are outside input: opening bounds the number of parts and the bytes they expand to, and
+// a file that lacks the parts a presentation needs is refused with a reason. Saving writes the
+// whole package to a pending file beside the target, renamed into place only when complete, so
+// a failed save leaves the existing file as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qv::slides {
+
+struct PptxLimits {
+  int maxParts = 10'000;
+  qint64 maxBytes = qint64(512) * 1024 * 1024;  // what all parts expand to
+};
+
+// A picture on a slide as read back: its shape name, image part and bytes, and its box in points.
+struct SlidePicture {
+  QString name;
+  QString imagePart;
+  QByteArray imageData;
+  QRectF box;
+};
+
+struct SlideInfo {
+  QString part;  // "ppt/slides/slide3.xml"
+  QList<SlidePicture> pictures;
+};
+
+class Presentation {
+ public:
+  // A new, empty presentation without a file.
+  static std::unique_ptr<Presentation> New();
+  // An existing presentation; null and *error when it cannot be read or is not a presentation.
+  static std::unique_ptr<Presentation> Open(const QString& path, QString* error = nullptr,
+                                            const PptxLimits& limits = {});
+  static std::unique_ptr<Presentation> OpenData(const QByteArray& data, QString* error = nullptr,
+                                                const PptxLimits& limits = {});
+
+  int SlideCount() const { return int(slideParts_.size()); }
+  QSizeF SlideSize() const { return slideSize_; }  // in points
+  // The file it was opened from or last saved to; empty for a new one never saved.
+  const QString& Path() const { return path_; }
+  bool IsModified() const { return modified_; }
+
+  // Appends one blank slide with `image` on it, centred at its natural size (`naturalSize` in
+  // points; when empty, the image's pixels at 96 dpi) and scaled down to fit when larger than
+  // the slide. False and *error when the image is empty or the package cannot take a slide.
+  bool AppendPictureSlide(const QImage& image, QString* error = nullptr, QSizeF naturalSize = {});
+
+  // The slides in order with the pictures they hold.
+  QList<SlideInfo> Slides() const;
+
+  // Writes the package to `path` (a pending file renamed into place); Path() becomes `path`.
+  bool Save(const QString& path, QString* error = nullptr);
+  // The package's bytes as Save would write them.
+  QByteArray ToData(QString* error = nullptr) const;
+
+ private:
+  Presentation() = default;
+  bool Load(QString* error);
+  const QByteArray* Part(const QString& name) const;
+  QByteArray* MutablePart(const QString& name);
+  void SetPart(const QString& name, const QByteArray& data);
+  QString RelsOf(const QString& part) const;
+
+  std::vector<std::pair<QString, QByteArray>> parts_;  // in package order
+  QString mainPart_;                                    // "ppt/presentation.xml"
+  QStringList slideParts_;
+  QSizeF slideSize_{720, 540};
+  QString path_;
+  bool modified_ = false;
+};
+
+}  // namespace qv::slides

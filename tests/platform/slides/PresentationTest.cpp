@@ -1,0 +1,226 @@
+// Presentations: new and reopened, picture slides appended and placed, packages from other
+// writers appended to, hostile packages refused, saves that keep the old file on failure, and
+// what LibreOffice Impress makes of the files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "SheetTestSupport.h"
+#include "SlideJudge.h"
+#include "platform/fs/PendingFile.h"
+#include "platform/slides/Presentation.h"
+
+using qv::slides::Presentation;
+
+namespace {
+
+QImage Filled(int w, int h, QColor c) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+QByteArray PartOf(const QByteArray& zip, const QString& name) {
+  for (const auto& [n, d] : qv::sheet::test::ZipParts(zip))
+    if (n == name) return d;
+  return {};
+}
+
+}  // namespace
+
+// Each picture sits centred at its natural size, or scaled down (aspect kept) to fit the slide.
+TEST(Presentation, PicturesAreCentredAndFitTheSlide) {
+  struct Case {
+    const char* what;
+    QSize pixels;
+    QSizeF natural;
+    QRectF box;
+  } cases[] = {
+      {"small, pixels at 96 dpi", {96, 48}, {}, {324, 252, 72, 36}},
+      {"small, natural size given", {400, 200}, {144, 72}, {288, 234, 144, 72}},
+      {"wider than the slide", {1920, 480}, {}, {0, 180, 720, 180}},
+      {"taller than the slide", {400, 1440}, {}, {285, 0, 150, 540}},
+      {"exactly the slide", {960, 720}, {}, {0, 0, 720, 540}},
+  };
+  for (const Case& c : cases) {
+    auto p = Presentation::New();
+    QString error;
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(c.pixels.width(), c.pixels.height(), Qt::red), &error, c.natural)) << c.what;
+    const auto slides = p->Slides();
+    ASSERT_EQ(slides.size(), 1) << c.what;
+    ASSERT_EQ(slides[0].pictures.size(), 1) << c.what;
+    const QRectF box = slides[0].pictures[0].box;
+    EXPECT_NEAR(box.x(), c.box.x(), 0.01) << c.what;
+    EXPECT_NEAR(box.y(), c.box.y(), 0.01) << c.what;
+    EXPECT_NEAR(box.width(), c.box.width(), 0.01) << c.what;
+    EXPECT_NEAR(box.height(), c.box.height(), 0.01) << c.what;
+    EXPECT_EQ(slides[0].pictures[0].name, "Picture 1");
+  }
+}
+
+TEST(Presentation, NoPictureNoSlide) {
+  auto p = Presentation::New();
+  QString error;
+  EXPECT_FALSE(p->AppendPictureSlide(QImage(), &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(p->SlideCount(), 0);
+}
+
+// A presentation saved, reopened and appended to keeps its slides in order, each with its own
+// picture, and Impress shows one page per slide with a picture on each.
+TEST(Presentation, AppendToSavedPresentationAndImpressShowsEverySlide) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Deck.pptx");
+  {
+    auto p = Presentation::New();
+    EXPECT_TRUE(p->Path().isEmpty());
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(200, 100, Qt::red)));
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(300, 150, Qt::green)));
+    QString error;
+    ASSERT_TRUE(p->Save(path, &error)) << error.toStdString();
+    EXPECT_FALSE(p->IsModified());
+  }
+  {
+    QString error;
+    auto p = Presentation::Open(path, &error);
+    ASSERT_TRUE(p) << error.toStdString();
+    EXPECT_EQ(p->SlideCount(), 2);
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(100, 400, Qt::blue)));
+    ASSERT_TRUE(p->Save(path, &error)) << error.toStdString();
+  }
+  QString error;
+  auto p = Presentation::Open(path, &error);
+  ASSERT_TRUE(p) << error.toStdString();
+  const auto slides = p->Slides();
+  ASSERT_EQ(slides.size(), 3);
+  const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+  QStringList images;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(slides[i].pictures.size(), 1);
+    const QImage img = QImage::fromData(slides[i].pictures[0].imageData);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.pixelColor(1, 1), colours[i]) << "slide " << i + 1;
+    images << slides[i].pictures[0].imagePart;
+  }
+  EXPECT_EQ(QSet<QString>(images.begin(), images.end()).size(), 3);
+
+  const auto judged = qv::slides::test::JudgeWithImpress(path);
+  ASSERT_TRUE(judged.error.isEmpty()) << judged.error.toStdString();
+  EXPECT_EQ(judged.pages, 3);
+  for (int i = 0; i < judged.imagesPerPage.size(); ++i) EXPECT_GE(judged.imagesPerPage[i], 1) << "page " << i + 1;
+}
+
+// Packages written by other programs list their slides in different ways; appending finds the
+// slide list (or makes it), keeps the existing slides and parts, and picks the blank layout.
+TEST(Presentation, AppendsToPackagesOfOtherShapes) {
+  auto base = Presentation::New();
+  ASSERT_TRUE(base->AppendPictureSlide(Filled(50, 50, Qt::red)));
+  const QByteArray ours = base->ToData();
+  const QByteArray mainXml = PartOf(ours, "ppt/presentation.xml");
+  ASSERT_FALSE(mainXml.isEmpty());
+  const QString ns = R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+                     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+                     R"(xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main")";
+  const QString master = R"(<p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst>)";
+  const QString size = R"(<p:sldSz cx="12192000" cy="6858000"/><p:notesSz cx="6858000" cy="9144000"/>)";
+  struct Case {
+    const char* what;
+    QString presentation;
+    int slidesBefore;
+  } cases[] = {
+      {"no slide list", "<p:presentation " + ns + ">" + master + size + "</p:presentation>", 0},
+      {"an empty self-closed slide list", "<p:presentation " + ns + ">" + master + "<p:sldIdLst/>" + size + "</p:presentation>", 0},
+      {"a slide list with a high id",
+       "<p:presentation " + ns + ">" + master + R"(<p:sldIdLst><p:sldId id="900" r:id="rId3"/></p:sldIdLst>)" + size +
+           "</p:presentation>",
+       1},
+      {"the relationships namespace under another prefix",
+       R"(<p:presentation xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+       R"(<p:sldMasterIdLst><p:sldMasterId id="2147483648" rel:id="rId1"/></p:sldMasterIdLst><p:sldIdLst><p:sldId id="256" rel:id="rId3"/></p:sldIdLst>)" +
+           size + "</p:presentation>",
+       1},
+  };
+  for (const Case& c : cases) {
+    QList<QPair<QString, QByteArray>> parts;
+    for (const auto& [n, d] : qv::sheet::test::ZipParts(ours))
+      parts << qMakePair(n, n == "ppt/presentation.xml" ? c.presentation.toUtf8() : d);
+    QString error;
+    auto p = Presentation::OpenData(qv::sheet::test::MakeZip(parts), &error);
+    ASSERT_TRUE(p) << c.what << ": " << error.toStdString();
+    EXPECT_EQ(p->SlideCount(), c.slidesBefore) << c.what;
+    EXPECT_NEAR(p->SlideSize().width(), 960, 0.01) << c.what;
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(960, 540, Qt::blue), &error)) << c.what << ": " << error.toStdString();
+    auto again = Presentation::OpenData(p->ToData(), &error);
+    ASSERT_TRUE(again) << c.what << ": " << error.toStdString();
+    EXPECT_EQ(again->SlideCount(), c.slidesBefore + 1) << c.what;
+    const auto slides = again->Slides();
+    ASSERT_EQ(slides.back().pictures.size(), 1) << c.what;
+    // 960 x 540 pixels are 720 x 405 points: centred on the wide slide.
+    EXPECT_EQ(slides.back().pictures[0].box, QRectF(120, 67.5, 720, 405)) << c.what;
+    EXPECT_NE(slides.back().part, "ppt/slides/slide1.xml") << c.what << ": an existing slide part was reused";
+    const QString rels = "ppt/slides/_rels/" + slides.back().part.section('/', -1) + ".rels";
+    EXPECT_TRUE(PartOf(again->ToData(), rels).contains("slideLayout1.xml")) << c.what;
+  }
+}
+
+// Files that are not presentations, or that would expand beyond the limits, are refused with a
+// reason and never half read.
+TEST(Presentation, RefusesWhatIsNotAPresentation) {
+  auto base = Presentation::New();
+  const auto parts = qv::sheet::test::ZipParts(base->ToData());
+  auto without = [&](const QString& name) {
+    QList<QPair<QString, QByteArray>> out;
+    for (const auto& part : parts)
+      if (part.first != name) out << part;
+    return qv::sheet::test::MakeZip(out);
+  };
+  struct Case {
+    const char* what;
+    QByteArray data;
+    qv::slides::PptxLimits limits;
+  } cases[] = {
+      {"not a zip", "PK but not really", {}},
+      {"empty", {}, {}},
+      {"no content types", without("[Content_Types].xml"), {}},
+      {"no package relationships", without("_rels/.rels"), {}},
+      {"no presentation part", without("ppt/presentation.xml"), {}},
+      {"too many parts", base->ToData(), {3, qint64(1) << 30}},
+      {"expands beyond the byte limit", base->ToData(), {10000, 100}},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_FALSE(Presentation::OpenData(c.data, &error, c.limits)) << c.what;
+    EXPECT_FALSE(error.isEmpty()) << c.what;
+  }
+  QString error;
+  EXPECT_FALSE(Presentation::Open("/nonexistent/folder/x.pptx", &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// A save that cannot complete leaves the existing file exactly as it was.
+TEST(Presentation, FailedSaveKeepsTheExistingFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Keep.pptx");
+  auto p = Presentation::New();
+  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::red)));
+  ASSERT_TRUE(p->Save(path));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray before = f.readAll();
+  f.close();
+  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::green)));
+  {
+    qv::fs::testing::ScopedCommitFailure failing;
+    QString error;
+    EXPECT_FALSE(p->Save(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_FALSE(p->Save(dir.filePath("missing/folder/x.pptx")));
+}
