@@ -15,6 +15,7 @@
 #include "shell/frmMain.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/WizardLaunch.h"
 
 namespace qv {
 
@@ -54,7 +55,12 @@ void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->se
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
 void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }
 void WindowMenuTargets::ShowProperties() { ShowNotYetAvailable(); }
-void WindowMenuTargets::ShowGallery() { ShowNotYetAvailable(); }
+void WindowMenuTargets::ShowGallery() {
+  if (const GalleryWindow gallery = GalleryWindowFor())
+    gallery(&window_);
+  else
+    ShowNotYetAvailable();
+}
 
 void WindowMenuTargets::OpenFolder(const QString& path) {
   if (fs::DirExists(path))

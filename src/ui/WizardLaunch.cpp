@@ -16,6 +16,11 @@ GalleryDialog& TheGalleryDialog() {
   return dialog;
 }
 
+GalleryWindow& TheGalleryWindow() {
+  static GalleryWindow window;
+  return window;
+}
+
 }  // namespace
 
 void RegisterWizard(const QString& kind, WizardOpener opener) { Openers().insert(kind, std::move(opener)); }
@@ -26,9 +31,14 @@ void RegisterGalleryDialog(GalleryDialog dialog) { TheGalleryDialog() = std::mov
 
 GalleryDialog GalleryDialogFor() { return TheGalleryDialog(); }
 
+void RegisterGalleryWindow(GalleryWindow window) { TheGalleryWindow() = std::move(window); }
+
+GalleryWindow GalleryWindowFor() { return TheGalleryWindow(); }
+
 void ClearWizards() {
   Openers().clear();
   TheGalleryDialog() = nullptr;
+  TheGalleryWindow() = nullptr;
 }
 
 }  // namespace qv

@@ -40,6 +40,12 @@ using GalleryDialog = std::function<int(QWidget* wizard, GalleryHandOff& handOff
 void RegisterGalleryDialog(GalleryDialog dialog);
 GalleryDialog GalleryDialogFor();
 
+// The gallery window, opened modally by the main menu and the start page; until one is
+// registered the command says it is not available.
+using GalleryWindow = std::function<void(QWidget* owner)>;
+void RegisterGalleryWindow(GalleryWindow window);
+GalleryWindow GalleryWindowFor();
+
 // Drops every registration (test isolation).
 void ClearWizards();
 
