@@ -4,18 +4,20 @@
 #include <QObject>
 
 #include "dataview/frmData.h"
-#include "presentations/table/ApplyColorPanel.h"
-#include "presentations/table/frmTableWizard.h"
+#include "gallery/frmGALMain.h"
+#include "gallery/frmSaveGalleryAdvance.h"
+#include "platform/responder/Responder.h"
 #include "preferences/frmInformationSheet.h"
 #include "presentations/graph/frmGraphWizard.h"
+#include "presentations/table/ApplyColorPanel.h"
+#include "presentations/table/frmTableWizard.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
-#include "platform/responder/Responder.h"
 #include "shell/PrintSummaryView.h"
-#include "shell/frmPrint.h"
 #include "shell/SearchTargets.h"
+#include "shell/frmPrint.h"
 #include "ui/Messages.h"
 #include "ui/StepWindow.h"
 #include "ui/WizardLaunch.h"
@@ -72,6 +74,12 @@ void InstallGraphWizard() {
   });
 }
 
+// The presentation gallery: its window and the save dialog that ends each presentation wizard.
+void InstallGallery() {
+  RegisterGalleryWindow([](QWidget* owner) { frmGALMain::ShowModal(owner); });
+  RegisterGalleryDialog(&frmSaveGalleryAdvance::ShowForWizard);
+}
+
 }  // namespace
 
 void InstallSubsystemWindows() {
@@ -92,6 +100,7 @@ void InstallSubsystemWindows() {
   };
   InstallTableWizard();
   InstallGraphWizard();
+  InstallGallery();
 }
 
 }  // namespace qv

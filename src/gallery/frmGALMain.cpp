@@ -1,0 +1,507 @@
+// The gallery window: listing, showing, deleting and folder navigation.
+#include "gallery/frmGALMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "gallery/GalleryNames.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+#include "platform/slides/Presentation.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/FolderBrowse.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+namespace {
+
+// The list's items sort by text without case; folder texts begin with a blank, so folders come
+// first.
+class GalleryItem : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int c = text(0).compare(other.text(0), Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : text(0) < other.text(0);
+  }
+};
+
+constexpr int kKeyRole = Qt::UserRole;
+
+// The file `name` in the gallery folder (found without case), when it is a file directly inside
+// it; empty otherwise.
+QString ItemPath(const QString& name) {
+  const QString folder = fs::ResolvePath(App().sGalleryCustomFolder);
+  if (name.isEmpty() || App().sGalleryCustomFolder.trimmed().isEmpty()) return {};
+  const QString path = gallery::PathInsideFolder(folder, QFileInfo(fs::ResolvePath(folder + QLatin1Char('/') + name)).fileName());
+  const QFileInfo info(path);
+  return !path.isEmpty() && (info.isFile() || info.isSymLink()) ? path : QString();
+}
+
+QString KeyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+
+QToolButton* GalleryButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setAutoRaise(true);
+  return b;
+}
+
+}  // namespace
+
+frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmGALMain"));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  resize(TwipsToPx(9480), TwipsToPx(6825));
+
+  frameTop = new QFrame(this);
+  frameTop->setObjectName(QStringLiteral("frameTop"));
+  txtPresFolder = new QLineEdit(frameTop);
+  txtPresFolder->setObjectName(QStringLiteral("txtPresFolder"));
+  txtPresFolder->setReadOnly(true);
+  picGallButtons = new QWidget(frameTop);
+  picGallButtons->setObjectName(QStringLiteral("picGallButtons"));
+  cmdBrowse = new QToolButton(picGallButtons);
+  cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+  cmdBrowse->setText(QStringLiteral("..."));
+  cmdBrowse->setGeometry(TwipsToPx(45), 0, TwipsToPx(345), TwipsToPx(345));
+  cmdBrowseUp = GalleryButton(picGallButtons, QStringLiteral("cmdBrowseUp"), QStyle::SP_FileDialogToParent);
+  cmdDelete = GalleryButton(picGallButtons, QStringLiteral("cmdDelete"), QStyle::SP_TrashIcon);
+  cmdCopyToPPT[0] = GalleryButton(picGallButtons, QStringLiteral("cmdCopyToPPT0"), QStyle::SP_ArrowForward);
+  cmdCopyToPPT[1] = GalleryButton(picGallButtons, QStringLiteral("cmdCopyToPPT1"), QStyle::SP_DialogCloseButton);
+  {
+    int left = 45 + 345 + 120;
+    for (QToolButton* b : {cmdBrowseUp, cmdDelete, cmdCopyToPPT[0], cmdCopyToPPT[1]}) {
+      b->setGeometry(TwipsToPx(left), 0, TwipsToPx(345), TwipsToPx(345));
+      left += 345 + (b == cmdDelete ? 120 : 60);
+    }
+  }
+
+  FrameSplitter = new QFrame(this);
+  FrameSplitter->setObjectName(QStringLiteral("FrameSplitter"));
+  SSSplitter1 = new QSplitter(Qt::Horizontal, FrameSplitter);
+  SSSplitter1->setObjectName(QStringLiteral("SSSplitter1"));
+  picPresentationList = new QWidget;
+  picPresentationList->setObjectName(QStringLiteral("picPresentationList"));
+  SSPanelPresentations = new QLabel(picPresentationList);
+  SSPanelPresentations->setObjectName(QStringLiteral("SSPanelPresentations"));
+  SSPanelPresentations->setFrameShape(QFrame::Panel);
+  SSPanelPresentations->setFrameShadow(QFrame::Raised);
+  lstPresentations = new QTreeWidget(picPresentationList);
+  lstPresentations->setObjectName(QStringLiteral("lstPresentations"));
+  PicExcel = new sheet::SheetView;
+  PicExcel->setObjectName(QStringLiteral("PicExcel"));
+  PicExcel->SetEditable(false);
+  PicExcel->SetFormulaBarVisible(false);
+  PicExcel->SetStatusBarVisible(true);
+  SSSplitter1->addWidget(picPresentationList);
+  SSSplitter1->addWidget(PicExcel);
+  SSSplitter1->setStretchFactor(1, 3);
+  SSSplitter1->setSizes({TwipsToPx(2800), TwipsToPx(6000)});
+
+  SplitterFrame = new QFrame(this);
+  SplitterFrame->setObjectName(QStringLiteral("SplitterFrame"));
+  SplitterFrame->setFrameShape(QFrame::VLine);
+  SplitterFrame->setCursor(Qt::SplitHCursor);
+  framePPT = new QFrame(this);
+  framePPT->setObjectName(QStringLiteral("framePPT"));
+  PicPPT = new QListWidget(framePPT);
+  PicPPT->setObjectName(QStringLiteral("PicPPT"));
+  PicPPT->setViewMode(QListView::IconMode);
+  PicPPT->setFlow(QListView::TopToBottom);
+  PicPPT->setWrapping(false);
+  PicPPT->setIconSize(QSize(192, 144));
+  PicPPT->setMovement(QListView::Static);
+  SplitterFrame->hide();
+  framePPT->hide();
+
+  lstPresentations->installEventFilter(this);
+  picPresentationList->installEventFilter(this);
+  SplitterFrame->installEventFilter(this);
+  connect(lstPresentations, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lstPresentations_ItemClick(item); });
+  connect(lstPresentations, &QTreeWidget::itemDoubleClicked, this, [this] { lstPresentations_DblClick(); });
+  connect(cmdDelete, &QToolButton::clicked, this, &frmGALMain::cmdDelete_Click);
+  connect(cmdBrowse, &QToolButton::clicked, this, &frmGALMain::cmdBrowse_Click);
+  connect(cmdBrowseUp, &QToolButton::clicked, this, &frmGALMain::cmdBrowseUp_Click);
+  connect(cmdCopyToPPT[0], &QToolButton::clicked, this, [this] { cmdCopyToPPT_Click(0); });
+  connect(cmdCopyToPPT[1], &QToolButton::clicked, this, [this] { cmdCopyToPPT_Click(1); });
+  connect(SSSplitter1, &QSplitter::splitterMoved, this, [this] { PicExcel->update(); });
+
+  // Load.
+  {
+    Hourglass wait;
+    InitGalleryWindow();
+    GetPresentationsFromGallery();
+  }
+  cmdDelete->setEnabled(false);
+  cmdCopyToPPT[0]->setEnabled(false);
+  cmdCopyToPPT[1]->setEnabled(false);
+  ArrangeGalleryControls();
+}
+
+frmGALMain::~frmGALMain() { CloseWindow(); }
+
+void frmGALMain::ShowModal(QWidget* parent) {
+  frmGALMain window(parent);
+  responder::Exec(QStringLiteral("frmGALMain"), &window);
+  window.CloseWindow();
+}
+
+void frmGALMain::InitGalleryWindow() {
+  AppState& a = App();
+  a.sCurrentPresentation = QStringLiteral("GALL");
+  QFont captionFont = SSPanelPresentations->font();
+  if (!a.sFontName.isEmpty()) captionFont.setFamily(a.sFontName);
+  if (a.iFontSize > 0) captionFont.setPointSize(a.iFontSize);
+  ApplyFontStyle(captionFont, a.iFontStyle);
+  SSPanelPresentations->setFont(captionFont);
+  SSPanelPresentations->setText(SetCaption(QStringLiteral("Present")));
+  const QString icon = a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + a.sAppIcon;
+  if (fs::FileExists(icon)) setWindowIcon(QIcon(fs::ResolvePath(icon)));
+  else if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
+  setWindowTitle(a.sGalleryFile);
+  txtPresFolder->setText(a.sGalleryCustomFolder);
+  QFont listFont = lstPresentations->font();
+  if (!a.sDefaultFont.isEmpty()) listFont.setFamily(a.sDefaultFont);
+  if (a.iDefaultFontSize > 0) listFont.setPointSize(a.iDefaultFontSize);
+  lstPresentations->setFont(listFont);
+  lstPresentations->setAccessibleName(SSPanelPresentations->text());
+  txtPresFolder->setAccessibleName(SSPanelPresentations->text());
+  SetToolTipParam();
+  StartExcel(true);
+}
+
+void frmGALMain::GetPresentationsFromGallery() {
+  Hourglass wait;
+  lstPresentations->setUpdatesEnabled(false);
+  lstPresentations->setSortingEnabled(false);
+  lstPresentations->clear();
+  lstPresentations->setColumnCount(1);
+  lstPresentations->setHeaderLabels({QStringLiteral("Available Presentations")});
+  lstPresentations->setHeaderHidden(true);
+  lstPresentations->setRootIsDecorated(false);
+  lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lstPresentations->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const QString folder = App().sGalleryCustomFolder;
+  QDir dir(fs::ResolvePath(folder));
+  // A missing or unreadable folder lists nothing.
+  if (!folder.trimmed().isEmpty() && dir.exists()) {
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+      const QString key = QStringLiteral("F") + sub;
+      if (!lstPresentations->findItems(QLatin1Char(' ') + sub, Qt::MatchExactly).isEmpty()) continue;
+      auto* item = new GalleryItem(lstPresentations, {QLatin1Char(' ') + sub});
+      item->setData(0, kKeyRole, key);
+      item->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    }
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) AddFile(name);
+  }
+  lstPresentations->setSortingEnabled(true);
+  lstPresentations->sortItems(0, Qt::AscendingOrder);
+  lstPresentations->setColumnWidth(0, lstPresentations->viewport()->width());
+  lstPresentations->setUpdatesEnabled(true);
+}
+
+int frmGALMain::AddFile(const QString& name) {
+  const auto text = gallery::ListTextOfFile(name);
+  if (!text) return 0;
+  const QString key = QStringLiteral("X") + *text;
+  // A key already listed is not added again: the first file of that name wins.
+  for (int i = 0; i < lstPresentations->topLevelItemCount(); ++i)
+    if (KeyOf(lstPresentations->topLevelItem(i)) == key) return 0;
+  auto* item = new GalleryItem(lstPresentations, {*text});
+  item->setData(0, kKeyRole, key);
+  item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+  return lstPresentations->indexOfTopLevelItem(item) + 1;
+}
+
+QString frmGALMain::GetPresentationType(const QString& name) const { return gallery::GetPresentationType(name); }
+
+void frmGALMain::lstPresentations_ItemClick(QTreeWidgetItem* item) {
+  cmdDelete->setEnabled(false);
+  if (!item || KeyOf(item).startsWith(QLatin1Char('F'))) return;
+  const Qt::WindowStates state = windowState();
+  {
+    Hourglass wait;
+    iShownIndex = lstPresentations->indexOfTopLevelItem(item) + 1;
+    ShowCurrentPresentation(gallery::ItemFileName(item->text(0)));
+  }
+  cmdDelete->setEnabled(true);
+  cmdCopyToPPT[0]->setEnabled(true);
+  setWindowState(state);
+  lstPresentations->setFocus();
+}
+
+void frmGALMain::ShowCurrentPresentation(const QString& name) {
+  if (lstPresentations->topLevelItemCount() == 0) return;
+  if (QTreeWidgetItem* item = lstPresentations->topLevelItem(iShownIndex - 1)) {
+    lstPresentations->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+  }
+  sShownPresentation = name;
+  setWindowTitle(QStringLiteral("Gallery - ") + name);
+  // With an empty name the workbook shown is closed and the workbook pane stays empty.
+  if (name.isEmpty()) {
+    PicExcel->hide();
+    CloseShownWorkbook();
+    return;
+  }
+  const QString path = ItemPath(name);
+  if (path.isEmpty()) return;
+  PicExcel->hide();
+  if (!CloseShownWorkbook()) return;
+  ShowXLS(path);
+  PicExcel->show();
+}
+
+void frmGALMain::ShowXLS(const QString& path) {
+  ExcelInstance& x = Excel();
+  if (!x.oExcelApp) StartExcel(true);
+  QString error;
+  sheet::Workbook* wb = x.oExcelApp->Open(path, &error);
+  x.vExcelWorkbook = wb;
+  if (!wb) {
+    ReportError(0, error, QStringLiteral("ShowXLS"));
+    PicExcel->SetWorkbook(nullptr);
+    return;
+  }
+  wb->SetModified(false);
+  PicExcel->SetWorkbook(wb);
+  PicExcel->SetCurrentSheet(0);
+}
+
+bool frmGALMain::CloseShownWorkbook() {
+  ExcelInstance& x = Excel();
+  if (!x.oExcelApp || x.oExcelApp->Count() == 0) return true;
+  sheet::Workbook* wb = x.oExcelApp->ActiveWorkbook();
+  PicExcel->SetWorkbook(nullptr);
+  QString error;
+  // Items are shown read-only: only a workbook changed here would be written back.
+  if (!x.oExcelApp->Close(wb, wb && wb->Modified(), &error)) {
+    ReportError(0, error, QStringLiteral("CloseShownWorkbook"));
+    PicExcel->SetWorkbook(wb);
+    return false;
+  }
+  if (x.vExcelWorkbook == wb) x.vExcelWorkbook = nullptr;
+  return true;
+}
+
+void frmGALMain::cmdDelete_Click() {
+  QStringList texts;
+  for (QTreeWidgetItem* item : lstPresentations->selectedItems()) texts << item->text(0);
+  if (!texts.join(QString()).trimmed().isEmpty()) {
+    if (ShowMessage(QStringLiteral("315"), msg::kYesNo, msg::kQuestion) != msg::kYes) return;
+    if (!CloseShownWorkbook()) return;
+    lstPresentations->hide();
+    for (const QString& text : texts) {
+      for (int i = 0; i < lstPresentations->topLevelItemCount(); ++i)
+        if (lstPresentations->topLevelItem(i)->text(0) == text) {
+          DeleteGalleryItem(lstPresentations->topLevelItem(i));
+          break;
+        }
+    }
+  }
+  lstPresentations->show();
+  lstPresentations->setFocus();
+  iItemCount = lstPresentations->topLevelItemCount();
+  if (iItemCount != 0) {
+    iShownIndex = 1;
+    ShowCurrentPresentation(QString());
+  } else {
+    setWindowTitle(QStringLiteral("Gallery"));
+  }
+  cmdDelete->setEnabled(false);
+  cmdCopyToPPT[0]->setEnabled(false);
+}
+
+void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
+  if (!item) return;
+  // A folder item never goes; a workbook's file goes only when it lies in the gallery folder.
+  if (KeyOf(item).startsWith(QLatin1Char('F'))) return;
+  QString path = ItemPath(gallery::ItemFileName(item->text(0)));
+  if (path.isEmpty()) path = ItemPath(item->text(0) + QStringLiteral(".xls"));
+  if (path.isEmpty()) return;
+  if (!QFile::remove(path)) ReportError(0, QStringLiteral("%1 could not be deleted").arg(path), QStringLiteral("DeleteGalleryItem"));
+  delete item;
+}
+
+void frmGALMain::lstPresentations_DblClick() {
+  QTreeWidgetItem* item = lstPresentations->currentItem();
+  if (!item || !KeyOf(item).startsWith(QLatin1Char('F'))) return;
+  QString folder = App().sGalleryCustomFolder;
+  const QString sub = item->text(0).trimmed();
+  folder = folder.endsWith(QLatin1Char('/')) ? folder + sub : folder + QLatin1Char('/') + sub;
+  if (!fs::DirExists(folder)) return;
+  App().sGalleryCustomFolder = folder;
+  txtPresFolder->setText(folder);
+  GetPresentationsFromGallery();
+}
+
+void frmGALMain::cmdBrowse_Click() {
+  const QString folder = BrowseForFolder(this, QStringLiteral("Locate Gallery Folder"), QString(), App().sGalleryCustomFolder);
+  if (folder.trimmed().isEmpty()) return;
+  App().sGalleryCustomFolder = folder;
+  txtPresFolder->setText(folder);
+  GetPresentationsFromGallery();
+}
+
+void frmGALMain::cmdBrowseUp_Click() {
+  CloseShownWorkbook();
+  cmdDelete->setEnabled(false);
+  cmdCopyToPPT[0]->setEnabled(false);
+  const QString folder = fs::ResolvePath(App().sGalleryCustomFolder);
+  QDir dir(folder);
+  if (!dir.exists() || dir.isRoot() || !dir.cdUp()) return;
+  App().sGalleryCustomFolder = dir.absolutePath();
+  txtPresFolder->setText(dir.absolutePath());
+  GetPresentationsFromGallery();
+}
+
+bool frmGALMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstPresentations && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    cmdDelete_Click();
+    return true;
+  }
+  if (watched == picPresentationList && event->type() == QEvent::Resize) {
+    const int w = PxToTwips(picPresentationList->width()), h = PxToTwips(picPresentationList->height());
+    SSPanelPresentations->setGeometry(TwipsToPx(10), 0, TwipsToPx(std::max(0, w - 60)), TwipsToPx(345));
+    lstPresentations->setGeometry(0, TwipsToPx(360), TwipsToPx(std::max(0, w - 30)), TwipsToPx(std::max(0, h - 360 - 90)));
+    lstPresentations->setColumnWidth(0, lstPresentations->viewport()->width());
+  }
+  const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                     event->type() == QEvent::MouseButtonRelease;
+  if (watched == SplitterFrame && mouse) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+      iSplitterStart = SplitterFrame->x();
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
+      const int left = SplitterFrame->x() + int(me->position().x());
+      if (left >= TwipsToPx(500) && left <= width() - TwipsToPx(1000)) SplitterFrame->move(left, SplitterFrame->y());
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+      const int moved = SplitterFrame->x() - iSplitterStart;
+      if (moved != 0) {
+        const int right = framePPT->x() + framePPT->width();
+        framePPT->setGeometry(SplitterFrame->x() + SplitterFrame->width(), framePPT->y(),
+                              right - SplitterFrame->x() - SplitterFrame->width(), framePPT->height());
+        PicPPT->setGeometry(TwipsToPx(30), TwipsToPx(150), std::max(0, framePPT->width() - TwipsToPx(60)),
+                            std::max(0, framePPT->height() - TwipsToPx(180)));
+        FrameSplitter->resize(SplitterFrame->x() - FrameSplitter->x(), FrameSplitter->height());
+        SSSplitter1->setGeometry(0, TwipsToPx(180), std::max(0, FrameSplitter->width() - TwipsToPx(60)),
+                                 std::max(0, FrameSplitter->height() - TwipsToPx(180 + 175)));
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmGALMain::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ArrangeGalleryControls();
+}
+
+void frmGALMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    App().sCurrentPresentation = QStringLiteral("GALL");
+  }
+  QDialog::changeEvent(event);
+}
+
+// The layout in twips: the top bar across the window, the gallery panes below it taking the
+// whole width, or half of it while the slide pane is open beside them.
+void frmGALMain::ArrangeGalleryControls() {
+  const int w = PxToTwips(width()), h = PxToTwips(height());
+  const int topWidth = std::max(0, w - 80);
+  frameTop->setGeometry(0, 0, TwipsToPx(topWidth), TwipsToPx(675 - 90));
+  const int buttonsWidth = 2490;
+  const int folderWidth = std::max(300, topWidth - buttonsWidth - 260);
+  txtPresFolder->setGeometry(TwipsToPx(45), TwipsToPx(120), TwipsToPx(folderWidth), TwipsToPx(345));
+  picGallButtons->setGeometry(TwipsToPx(45 + folderWidth + 30), TwipsToPx(125), TwipsToPx(buttonsWidth), TwipsToPx(375));
+  const int splitterTop = 480;
+  const int splitterHeight = std::max(0, h - splitterTop - 175);
+  int splitterWidth = topWidth;
+  if (bPPTOpen) {
+    splitterWidth = topWidth / 2;
+    SplitterFrame->show();
+    framePPT->show();
+    const int barLeft = splitterWidth + 15;
+    SplitterFrame->setGeometry(TwipsToPx(barLeft), TwipsToPx(splitterTop), TwipsToPx(105), TwipsToPx(splitterHeight));
+    const int pptLeft = barLeft + 105 + 15;
+    const int pptWidth = std::max(0, topWidth / 2 - (105 + 15));
+    framePPT->setGeometry(TwipsToPx(pptLeft), TwipsToPx(splitterTop), TwipsToPx(pptWidth), TwipsToPx(splitterHeight));
+    PicPPT->setGeometry(TwipsToPx(30), TwipsToPx(150), TwipsToPx(std::max(0, pptWidth - 60)),
+                        TwipsToPx(std::max(0, splitterHeight - 180)));
+  } else {
+    SplitterFrame->hide();
+    framePPT->hide();
+  }
+  FrameSplitter->setGeometry(0, TwipsToPx(splitterTop), TwipsToPx(splitterWidth), TwipsToPx(splitterHeight));
+  SSSplitter1->setGeometry(0, TwipsToPx(180), TwipsToPx(std::max(0, splitterWidth - 60)),
+                           TwipsToPx(std::max(0, splitterHeight - 180 - 200)));
+  SetToolTipParam();
+}
+
+void frmGALMain::SetToolTipParam() {
+  oToolTip.reset();
+  const QList<DialogTip> tips = {{cmdBrowse, SetCaption(QStringLiteral("BROWSE"))},
+                                 {cmdDelete, SetCaption(QStringLiteral("GALLERY DELETE"))},
+                                 {cmdCopyToPPT[0], SetCaption(QStringLiteral("GALLERY Copy To PPT"))},
+                                 {cmdCopyToPPT[1], SetCaption(QStringLiteral("GALLERY CLOSE PPT"))},
+                                 {cmdBrowseUp, SetCaption(QStringLiteral("Up One Level"))}};
+  // Picture buttons are named by their tips; the plain tips serve until the tip library takes over.
+  for (const DialogTip& t : tips) {
+    t.control->setAccessibleName(QString(t.text).remove(QLatin1Char('&')));
+    t.control->setToolTip(t.text);
+  }
+  oToolTip = AttachDialogTips(this, tips);
+}
+
+void frmGALMain::closeEvent(QCloseEvent* event) {
+  CloseWindow();
+  QDialog::closeEvent(event);
+}
+
+void frmGALMain::reject() {
+  CloseWindow();
+  QDialog::reject();
+}
+
+// Closing ends the slide pane (saving its presentation) and the spreadsheet host; it is never refused.
+void frmGALMain::CloseWindow() {
+  if (closed_) return;
+  closed_ = true;
+  Hourglass wait;
+  PicExcel->SetWorkbook(nullptr);
+  CloseShownWorkbook();
+  CloseExcel();
+  if (bPPTOpen) QuitPPT(false);
+  bPPTOpen = false;
+}
+
+}  // namespace qv

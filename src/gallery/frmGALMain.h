@@ -1,0 +1,119 @@
+// frmGALMain: the presentation gallery. Lists the sub-folders and workbooks of the gallery
+// folder, shows the chosen workbook in the workbook pane, deletes items after a question, moves
+// through the folders, and copies the shown item (a table's used range, a graph's chart, a
+// map's picture) as a picture onto a new slide of a new or existing presentation shown in the
+// slide pane.
+//
+// The window owns the shared spreadsheet host from its load to its close. Items are shown
+// read-only, so closing one writes nothing back to the gallery. Deleting removes only plain
+// files directly inside the gallery folder. A new presentation is saved when the slide pane
+// closes, under a name the user chooses; a save that fails says so.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+#include "gallery/SlideExport.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSplitter;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qv {
+
+class clsToolTip;
+namespace sheet {
+class SheetView;
+}
+namespace slides {
+class Presentation;
+}
+
+class frmGALMain : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit frmGALMain(QWidget* parent = nullptr);
+  ~frmGALMain() override;
+
+  // Shows the gallery modally (responder key "frmGALMain").
+  static void ShowModal(QWidget* parent);
+
+  // Listing and showing.
+  void GetPresentationsFromGallery();
+  int AddFile(const QString& name);
+  QString GetPresentationType(const QString& name) const;
+  void ShowCurrentPresentation(const QString& name);
+  void ShowXLS(const QString& path);
+  bool CloseShownWorkbook();
+  void DeleteGalleryItem(QTreeWidgetItem* item);
+  void InitGalleryWindow();
+
+  // Events of the list and the buttons.
+  void lstPresentations_ItemClick(QTreeWidgetItem* item);
+  void lstPresentations_DblClick();
+  void cmdDelete_Click();
+  void cmdBrowse_Click();
+  void cmdBrowseUp_Click();
+
+  // Layout and tips.
+  void ArrangeGalleryControls();
+  void SetToolTipParam();
+
+  // Slides.
+  void cmdCopyToPPT_Click(int index);
+  bool ShowPPT();
+  void CopyPres();
+  void InsertSlide_PasteClipboard();
+  bool QuitPPT(bool mayKeepOpen);
+
+  const QString& ShownPresentation() const { return sShownPresentation; }
+  bool SlidePaneOpen() const { return bPPTOpen; }
+  slides::Presentation* CurrentPresentation() const { return oPresentation.get(); }
+
+  QFrame* frameTop = nullptr;
+  QLineEdit* txtPresFolder = nullptr;
+  QWidget* picGallButtons = nullptr;
+  QToolButton* cmdBrowse = nullptr;
+  QToolButton* cmdBrowseUp = nullptr;
+  QToolButton* cmdDelete = nullptr;
+  QToolButton* cmdCopyToPPT[2] = {nullptr, nullptr};
+  QFrame* FrameSplitter = nullptr;
+  QSplitter* SSSplitter1 = nullptr;
+  QWidget* picPresentationList = nullptr;
+  QLabel* SSPanelPresentations = nullptr;
+  QTreeWidget* lstPresentations = nullptr;
+  sheet::SheetView* PicExcel = nullptr;
+  QFrame* SplitterFrame = nullptr;
+  QFrame* framePPT = nullptr;
+  QListWidget* PicPPT = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void ShowSlides();
+  void CloseWindow();
+
+  int iItemCount = 0;
+  int iShownIndex = 0;
+  QString sShownPresentation;
+  bool bPPTOpen = false;
+  int iSplitterStart = 0;
+  bool closed_ = false;
+  std::unique_ptr<slides::Presentation> oPresentation;
+  gallery::ItemPicture clipboard_;
+  std::unique_ptr<clsToolTip> oToolTip;
+};
+
+}  // namespace qv

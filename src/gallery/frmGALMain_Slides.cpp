@@ -1,0 +1,140 @@
+// The gallery window's slide pane: the picker at the first copy, one picture slide appended
+// per copy, and the presentation saved when the pane closes.
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPainter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
+#include "core/State.h"
+#include "gallery/frmGALMain.h"
+#include "gallery/frmGalPPT.h"
+#include "platform/responder/Responder.h"
+#include "platform/slides/Presentation.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+namespace qv {
+
+void frmGALMain::cmdCopyToPPT_Click(int index) {
+  if (index == 0) {
+    const ExcelInstance& x = Excel();
+    if (!x.oExcelApp || x.oExcelApp->Count() == 0) return;
+    if (!bPPTOpen) {
+      bPPTOpen = true;
+      ArrangeGalleryControls();
+      if (!ShowPPT()) {
+        SplitterFrame->hide();
+        framePPT->hide();
+        bPPTOpen = false;
+        ArrangeGalleryControls();
+        return;
+      }
+    }
+    CopyPres();
+    InsertSlide_PasteClipboard();
+    cmdCopyToPPT[1]->setEnabled(true);
+    lstPresentations->setFocus();
+    return;
+  }
+  if (!bPPTOpen) return;
+  {
+    Hourglass wait;
+    if (!QuitPPT(true)) return;  // the presentation could not be saved: the pane stays open
+    bPPTOpen = false;
+    ArrangeGalleryControls();
+  }
+  cmdCopyToPPT[1]->setEnabled(false);
+  lstPresentations->setFocus();
+}
+
+bool frmGALMain::ShowPPT() {
+  frmGalPPT::ShowModal(this);
+  if (frmGalPPT::CancelPPT()) return false;
+  if (frmGalPPT::NewPPT()) {
+    oPresentation = slides::Presentation::New();
+  } else {
+    QString error;
+    oPresentation = slides::Presentation::Open(frmGalPPT::GetPPTFileName(), &error);
+    // A presentation that cannot be opened is said so, rather than slides going elsewhere.
+    if (!oPresentation) {
+      ReportError(0, error, QStringLiteral("ShowPPT"));
+      ShowMessage(QStringLiteral("GALLERY PPT OPEN FAILED"), msg::kOK, msg::kExclamation);
+      return false;
+    }
+  }
+  ShowSlides();
+  return true;
+}
+
+void frmGALMain::CopyPres() {
+  clipboard_ = {};
+  if (sShownPresentation.trimmed().isEmpty()) return;
+  const sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
+  if (!wb) return;
+  clipboard_ = gallery::CopyPres(*wb, GetPresentationType(sShownPresentation));
+}
+
+void frmGALMain::InsertSlide_PasteClipboard() {
+  if (!oPresentation) oPresentation = slides::Presentation::New();
+  if (clipboard_.image.isNull()) return;
+  QString error;
+  if (!oPresentation->AppendPictureSlide(clipboard_.image, &error, clipboard_.naturalSize))
+    ReportError(0, error, QStringLiteral("InsertSlide_PasteClipboard"));
+  ShowSlides();
+  PicPPT->setCurrentRow(PicPPT->count() - 1);
+  clipboard_ = {};
+}
+
+// The slide pane lists the presentation's slides with a small picture of each.
+void frmGALMain::ShowSlides() {
+  PicPPT->clear();
+  if (!oPresentation) return;
+  const auto slideList = oPresentation->Slides();
+  const QSizeF page = oPresentation->SlideSize();
+  for (int i = 0; i < slideList.size(); ++i) {
+    QImage thumb(PicPPT->iconSize(), QImage::Format_RGB32);
+    thumb.fill(Qt::white);
+    {
+      QPainter p(&thumb);
+      const double s = std::min(thumb.width() / page.width(), thumb.height() / page.height());
+      for (const slides::SlidePicture& pic : slideList[i].pictures) {
+        const QImage img = QImage::fromData(pic.imageData);
+        if (!img.isNull())
+          p.drawImage(QRectF(pic.box.x() * s, pic.box.y() * s, pic.box.width() * s, pic.box.height() * s), img);
+      }
+      p.setPen(Qt::gray);
+      p.drawRect(thumb.rect().adjusted(0, 0, -1, -1));
+    }
+    auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(thumb)), QString::number(i + 1), PicPPT);
+    item->setData(Qt::AccessibleTextRole, QStringLiteral("Slide %1").arg(i + 1));
+  }
+}
+
+// Saves the presentation when it changed (asking for a name when it has none yet), then ends
+// the slide pane. False when the save failed and `mayKeepOpen`: the pane stays as it was.
+bool frmGALMain::QuitPPT(bool mayKeepOpen) {
+  if (oPresentation && oPresentation->IsModified() && oPresentation->SlideCount() > 0) {
+    QString path = oPresentation->Path();
+    if (path.isEmpty()) {
+      path = responder::GetSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
+                                        App().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"));
+      if (!path.isEmpty() && !path.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive)) path += QStringLiteral(".pptx");
+    }
+    if (!path.isEmpty()) {
+      QString error;
+      if (!oPresentation->Save(path, &error)) {
+        ReportError(0, error, QStringLiteral("QuitPPT"));
+        ShowMessage(QStringLiteral("GALLERY PPT SAVE FAILED"), msg::kOK, msg::kExclamation);
+        if (mayKeepOpen) return false;
+      }
+    }
+  }
+  oPresentation.reset();
+  PicPPT->clear();
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,143 @@
+#include "gallery/frmGalPPT.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "ui/Captions.h"
+#include "ui/DialogLayout.h"
+#include "ui/DialogTips.h"
+
+namespace qv {
+
+namespace {
+
+struct Choice {
+  bool cancel = false;
+  bool isNew = true;
+  QString path;
+};
+Choice& TheChoice() {
+  static Choice choice;
+  return choice;
+}
+
+}  // namespace
+
+bool frmGalPPT::CancelPPT() { return TheChoice().cancel; }
+bool frmGalPPT::NewPPT() { return TheChoice().isNew; }
+QString frmGalPPT::GetPPTFileName() { return TheChoice().path; }
+void frmGalPPT::ResetChoice() { TheChoice() = Choice{}; }
+
+frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmGalPPT"));
+  setWindowTitle(QStringLiteral("Presentation"));
+  setFixedSize(TwipsToPx(6225), TwipsToPx(2625));
+  FrmPPT = new QGroupBox(QStringLiteral("Insert"), this);
+  FrmPPT->setObjectName(QStringLiteral("FrmPPT"));
+  FrmPPT->setGeometry(TwipsRect(180, 225, 5865, 1815));
+  auto* picture1 = new QWidget(FrmPPT);
+  picture1->setObjectName(QStringLiteral("Picture1"));
+  picture1->setGeometry(TwipsRect(45, 270, 5775, 1500));
+  optNew = new QRadioButton(QStringLiteral("New"), picture1);
+  optNew->setObjectName(QStringLiteral("optNew"));
+  optNew->setGeometry(TwipsRect(90, 90, 3345, 285));
+  optOpen = new QRadioButton(QStringLiteral("Existing"), picture1);
+  optOpen->setObjectName(QStringLiteral("optOpen"));
+  optOpen->setGeometry(TwipsRect(90, 450, 3345, 285));
+  txtFileName = new QLineEdit(picture1);
+  txtFileName->setObjectName(QStringLiteral("txtFileName"));
+  txtFileName->setGeometry(TwipsRect(90, 855, 5190, 345));
+  cmdBrowse = DialogButton(picture1, QStringLiteral("cmdBrowse"), QStringLiteral("..."), TwipsRect(5355, 855, 345, 345));
+  cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(3555, 2160, 1230, 345));
+  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(4860, 2160, 1230, 345));
+
+  // Load: fonts, captions, tips, then the New state.
+  setTheFont(this);
+  const AppState& a = App();
+  for (QPushButton* b : {CmdCancel, cmdOK}) {
+    QFont f = b->font();
+    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
+    if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    b->setFont(f);
+  }
+  SetCaption(QStringLiteral("GALLERY Insert"), FrmPPT);
+  SetCaption(QStringLiteral("Gallery New Ppt"), optNew);
+  SetCaption(QStringLiteral("GALLERY EXISTING PPT"), optOpen);
+  CmdCancel->setText(SetCaption(QStringLiteral("CANCEL BUTTON")));
+  cmdOK->setText(SetCaption(QStringLiteral("OK BUTTON")));
+  for (QAbstractButton* b : {static_cast<QAbstractButton*>(optNew), static_cast<QAbstractButton*>(optOpen),
+                             static_cast<QAbstractButton*>(cmdOK), static_cast<QAbstractButton*>(CmdCancel)})
+    b->setAccessibleName(b->text().remove(QLatin1Char('&')));
+  txtFileName->setAccessibleName(optOpen->accessibleName());
+  tips_ = AttachDialogTips(this, {{cmdOK, cmdOK->text()}, {CmdCancel, CmdCancel->text()}});
+
+  connect(optNew, &QRadioButton::clicked, this, &frmGalPPT::optNew_Click);
+  connect(optOpen, &QRadioButton::clicked, this, &frmGalPPT::optOpen_Click);
+  connect(cmdBrowse, &QPushButton::clicked, this, &frmGalPPT::cmdBrowse_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &frmGalPPT::cmdOK_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &frmGalPPT::CmdCancel_Click);
+  // A close other than with OK counts as Cancel, so the previous use's answer never stands.
+  TheChoice().cancel = true;
+  optNew->setChecked(true);
+  optNew_Click();
+}
+
+frmGalPPT::~frmGalPPT() = default;
+
+void frmGalPPT::ShowModal(QWidget* parent) {
+  frmGalPPT window(parent);
+  responder::Exec(QStringLiteral("frmGalPPT"), &window);
+}
+
+void frmGalPPT::optNew_Click() {
+  cmdOK->setEnabled(true);
+  TheChoice().isNew = true;
+  cmdBrowse->setEnabled(false);
+  txtFileName->setEnabled(false);
+}
+
+void frmGalPPT::optOpen_Click() {
+  cmdBrowse->setEnabled(true);
+  txtFileName->setEnabled(true);
+  if (txtFileName->text().trimmed().isEmpty()) {
+    cmdOK->setEnabled(false);
+  } else {
+    TheChoice().isNew = false;
+    TheChoice().path = txtFileName->text();
+  }
+}
+
+void frmGalPPT::cmdBrowse_Click() {
+  const QString name = responder::GetOpenFileName(QStringLiteral("frmGalPPT.Browse"), this, windowTitle(), QString(),
+                                                  QStringLiteral("*.pptx (*.pptx)"));
+  if (name.trimmed().isEmpty()) return;
+  if (fs::FileExists(name)) {
+    txtFileName->setText(name);
+    TheChoice().isNew = false;
+    TheChoice().path = txtFileName->text();
+    cmdOK->setEnabled(true);
+  } else {
+    TheChoice().isNew = true;
+    optNew->setChecked(true);
+    optNew_Click();
+  }
+}
+
+void frmGalPPT::cmdOK_Click() {
+  TheChoice().cancel = false;
+  accept();
+}
+
+void frmGalPPT::CmdCancel_Click() {
+  TheChoice().cancel = true;
+  reject();
+}
+
+}  // namespace qv

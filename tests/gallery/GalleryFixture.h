@@ -1,0 +1,56 @@
+// A gallery folder and a temporary folder of their own, the English texts of the sample
+// application folder, and helpers to read files back.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "support/AppFixture.h"
+
+namespace qv::test {
+
+struct GalleryFixture {
+  GalleryFixture() {
+    ResetApp();
+    AppState& a = App();
+    a.sAppPath = app.appDir();
+    a.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
+    a.sTempPath = a.sCachePath + "/Temp";
+    a.sLanguageCode = "English [en]";
+    a.sEnglishColumn = "English [en]";
+    a.bUseCustomControls = true;
+    a.sGalleryFile = "Gallery.xls";
+    a.sGalleryCustomFolder = app.path("gallery");
+    ok = app.ok() && fs::MakePath(a.sTempPath) && fs::MakePath(a.sGalleryCustomFolder);
+    FillLanguageArray();
+    ReadTranslateFile();
+    SetErrorSink([this](const ErrorRecord& e) { errors << e.procedure + ": " + e.description; });
+  }
+  ~GalleryFixture() {
+    SetErrorSink({});
+    ResetApp();
+  }
+  QString gallery() const { return App().sGalleryCustomFolder; }
+  static bool Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  }
+  static QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  QStringList Files() const {
+    return QDir(gallery()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+  }
+
+  AppFixture app;
+  bool ok = false;
+  QStringList errors;
+};
+
+}  // namespace qv::test

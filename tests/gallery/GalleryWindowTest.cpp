@@ -1,0 +1,390 @@
+// The gallery window on a gallery of our own: the list, showing an item, deleting with the
+// question (and never outside the gallery folder), the folder moves, the slide pane with its
+// picker, and what each kind of item becomes on a slide.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "GalleryFixture.h"
+#include "SampleGallery.h"
+#include "SlideJudge.h"
+#include "core/ExcelHelpers.h"
+#include "gallery/SlideExport.h"
+#include "gallery/frmGALMain.h"
+#include "gallery/frmGalPPT.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheet/Xlsx.h"
+#include "platform/sheetview/SheetRender.h"
+#include "platform/sheetview/SheetView.h"
+#include "platform/slides/Presentation.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QStringList ListTexts(const frmGALMain& w) {
+  QStringList texts;
+  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i) texts << w.lstPresentations->topLevelItem(i)->text(0);
+  return texts;
+}
+
+QTreeWidgetItem* Item(const frmGALMain& w, const QString& text) {
+  return w.lstPresentations->findItems(text, Qt::MatchExactly).value(0);
+}
+
+void Click(frmGALMain& w, const QString& text) {
+  QTreeWidgetItem* item = Item(w, text);
+  QVERIFY2(item, qPrintable(text));
+  const QRect r = w.lstPresentations->visualItemRect(item);
+  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void DoubleClick(frmGALMain& w, const QString& text) {
+  QTreeWidgetItem* item = Item(w, text);
+  QVERIFY2(item, qPrintable(text));
+  const QRect r = w.lstPresentations->visualItemRect(item);
+  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
+  QTest::mouseDClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+struct WindowFixture : GalleryFixture {
+  WindowFixture() {
+    QString error;
+    ok = ok && samples::WriteSampleGallery(gallery(), &error);
+    ok = ok && Write(gallery() + "/notes.txt", "n");
+    frmGalPPT::ResetChoice();
+  }
+};
+
+}  // namespace
+
+class GalleryWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // Folders first (with a leading blank), then the workbooks without their extension; other
+  // files are not listed; both item buttons start disabled.
+  void listsTheGalleryFolder() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(f.gallery() + "/Old - Table.Xls", "legacy"));
+    frmGALMain w;
+    w.show();
+    QCOMPARE(ListTexts(w), (QStringList{" 2005", "Literacy - Map", "Old - Table", "Under-five mortality - Graph",
+                                        "Under-five mortality - Table"}));
+    QCOMPARE(w.windowTitle(), QString("Gallery.xls"));
+    QCOMPARE(w.txtPresFolder->text(), f.gallery());
+    QVERIFY(!w.cmdDelete->isEnabled());
+    QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+    QCOMPARE(App().sCurrentPresentation, QString("GALL"));
+    QCOMPARE(w.SSPanelPresentations->text(), GetString("Present"));
+    QVERIFY(!w.cmdDelete->accessibleName().isEmpty());
+  }
+
+  // A click shows the workbook, sets the caption and enables the buttons; a folder click
+  // disables Delete; a listed file that is not there shows nothing but still enables them.
+  void showsTheChosenWorkbook() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    QCOMPARE(w.windowTitle(), QString("Gallery - Under-five mortality - Table.xlsx"));
+    QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Table.xlsx"));
+    QVERIFY(w.PicExcel->GetWorkbook());
+    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
+    QVERIFY(!w.PicExcel->Editable());
+    QVERIFY(w.cmdDelete->isEnabled());
+    QVERIFY(w.cmdCopyToPPT[0]->isEnabled());
+    QCOMPARE(Excel().oExcelApp->Count(), 1);
+    // Another item replaces the one shown.
+    Click(w, "Literacy - Map");
+    QCOMPARE(Excel().oExcelApp->Count(), 1);
+    QCOMPARE(w.PicExcel->Current()->Pictures().size(), 1);
+    Click(w, " 2005");
+    QVERIFY(!w.cmdDelete->isEnabled());
+    QCOMPARE(w.ShownPresentation(), QString("Literacy - Map.xlsx"));
+    // Closing writes nothing back: the file is as it was.
+    const QByteArray before = f.Read(f.gallery() + "/Literacy - Map.xlsx");
+    w.close();
+    QVERIFY(!Excel().oExcelApp);
+    QCOMPARE(f.Read(f.gallery() + "/Literacy - Map.xlsx"), before);
+  }
+
+  // Delete asks "315"; No keeps everything, Yes deletes the chosen workbooks' files and keeps
+  // folder items; the first item is then selected and the caption reads "Gallery - ".
+  void deletesAfterTheQuestion_data() {
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("asked");
+    const QStringList all{" 2005", "Literacy - Map", "Under-five mortality - Graph", "Under-five mortality - Table"};
+    QTest::newRow("No") << QStringList{"Literacy - Map"} << "No" << all << QStringList{"315"};
+    QTest::newRow("Yes, one") << QStringList{"Literacy - Map"} << "Yes"
+                              << QStringList{" 2005", "Under-five mortality - Graph", "Under-five mortality - Table"}
+                              << QStringList{"315"};
+    QTest::newRow("Yes, a folder and two workbooks")
+        << QStringList{" 2005", "Literacy - Map", "Under-five mortality - Graph"} << "Yes"
+        << QStringList{" 2005", "Under-five mortality - Table"} << QStringList{"315"};
+    QTest::newRow("nothing chosen asks nothing") << QStringList() << "" << all << QStringList();
+  }
+  void deletesAfterTheQuestion() {
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, asked);
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    w.lstPresentations->clearSelection();
+    for (const QString& text : chosen) Item(w, text)->setSelected(true);
+    responder::ScopedResponder r;
+    if (!answer.isEmpty()) r.Queue("315", answer);
+    w.lstPresentations->setFocus();
+    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QCOMPARE(r.ShownKeys(), asked);
+    QCOMPARE(ListTexts(w), left);
+    QStringList files;
+    for (const QString& t : left)
+      if (!t.startsWith(' ')) files << t + ".xlsx";
+    files << "notes.txt";
+    files.sort();
+    QCOMPARE(f.Files(), files);
+    QVERIFY(QDir(f.gallery() + "/2005").exists());
+    if (answer != "No") {
+      QCOMPARE(w.windowTitle(), QString("Gallery - "));
+      QVERIFY(!w.cmdDelete->isEnabled());
+      QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+    }
+  }
+
+  // An item whose file leads out of the gallery folder is never deleted there; an empty gallery
+  // left by a deletion reads "Gallery".
+  void deleteNeverLeavesTheGalleryFolder() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    const QString outside = f.app.path("Precious - Table.xlsx");
+    QVERIFY(f.Write(outside, "keep me"));
+    QVERIFY(QFile::link(outside, f.gallery() + "/Precious - Table.xlsx"));
+    QVERIFY(f.Write(f.gallery() + "/Plain - Table.xlsx", "x"));
+    frmGALMain w;
+    w.show();
+    QCOMPARE(ListTexts(w), (QStringList{"Plain - Table", "Precious - Table"}));
+    w.lstPresentations->selectAll();
+    responder::ScopedResponder r;
+    r.Queue("315", "Yes");
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);  // disabled: the key does it
+    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QCOMPARE(f.Read(outside), QByteArray("keep me"));
+    QVERIFY(QFileInfo(f.gallery() + "/Precious - Table.xlsx").isSymLink());
+    QVERIFY(!QFileInfo::exists(f.gallery() + "/Plain - Table.xlsx"));
+    QCOMPARE(ListTexts(w), QStringList{"Precious - Table"});
+    QVERIFY(QFile::remove(f.gallery() + "/Precious - Table.xlsx"));
+    w.GetPresentationsFromGallery();
+    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QCOMPARE(w.windowTitle(), QString("Gallery"));
+  }
+
+  // Into a folder by double click, up one level, browse (cancelled and chosen).
+  void movesThroughFolders() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    const QString root = f.gallery();
+    frmGALMain w;
+    w.show();
+    DoubleClick(w, " 2005");
+    QCOMPARE(App().sGalleryCustomFolder, root + "/2005");
+    QCOMPARE(w.txtPresFolder->text(), root + "/2005");
+    QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
+    Click(w, "Archive - Table");
+    QVERIFY(w.cmdDelete->isEnabled());
+    QTest::mouseClick(w.cmdBrowseUp, Qt::LeftButton);
+    QCOMPARE(App().sGalleryCustomFolder, root);
+    QVERIFY(!w.cmdDelete->isEnabled());
+    QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+    QCOMPARE(Excel().oExcelApp->Count(), 0);
+    QCOMPARE(ListTexts(w).size(), 4);
+    responder::ScopedResponder r;
+    r.Queue("BrowseForFolder", QVariant());
+    r.Queue("BrowseForFolder", root + "/2005");
+    QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+    QCOMPARE(App().sGalleryCustomFolder, root);
+    QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+    QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
+    QCOMPARE(w.lstPresentations->columnCount(), 1);
+  }
+
+  // What each kind of item becomes: the used range, the chart, the map picture; a graph without
+  // a chart or a map without its picture becomes its used range, as does a name without a kind.
+  void itemPictures() {
+    GalleryFixture f;
+    auto table = samples::SampleTable();
+    auto graph = samples::SampleGraph();
+    auto map = samples::SampleMap();
+    const sheet::Sheet& tableSheet = *table->ActiveSheet();
+    const QImage tableImage = gallery::SelectAllOnSheet(tableSheet).image;
+    QVERIFY(!tableImage.isNull());
+    // A1:E12: the right-most used cell is E3, the lowest A12.
+    QCOMPARE(tableImage.size(), sheet::RenderRange(tableSheet, {1, 1, 12, 5}, 2 * 96.0 / 72.0).size());
+    QCOMPARE(tableImage, sheet::RenderRange(tableSheet, {1, 1, 12, 5}, 2 * 96.0 / 72.0));
+    struct Case {
+      const char* what;
+      const sheet::Workbook* wb;
+      QString type;
+      QSizeF natural;
+      bool likeTable;
+    } cases[] = {
+        {"table", table.get(), "T", {}, true},
+        {"no kind", table.get(), "", {}, true},
+        {"graph", graph.get(), "G", {420, 260}, false},
+        {"graph without a chart", table.get(), "G", {}, true},
+        {"map", map.get(), "M", {360, 270}, false},
+        {"map without its picture", table.get(), "M", {}, true},
+    };
+    for (const Case& c : cases) {
+      const gallery::ItemPicture pic = gallery::CopyPres(*c.wb, c.type);
+      QVERIFY2(!pic.image.isNull(), c.what);
+      if (c.likeTable) {
+        QVERIFY2(pic.image == tableImage, c.what);
+      } else {
+        QVERIFY2(qAbs(pic.naturalSize.width() - c.natural.width()) < 0.5, c.what);
+        QVERIFY2(qAbs(pic.naturalSize.height() - c.natural.height()) < 0.5, c.what);
+      }
+    }
+    // The map's picture is the workbook's own.
+    const QImage own = QImage::fromData(map->ActiveSheet()->PictureByName("Picture 1")->png);
+    QCOMPARE(gallery::CopyPres(*map, "M").image.convertToFormat(QImage::Format_RGB32), own.convertToFormat(QImage::Format_RGB32));
+    sheet::Workbook empty;
+    empty.AddSheet();
+    QVERIFY(gallery::CopyPres(empty, "T").image.isNull());
+  }
+
+  // The picker: New at every opening; Existing with an empty box disables OK; browsing to a
+  // file takes it; a name that does not exist goes back to New; Cancel and the close box cancel.
+  void picker() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    frmGalPPT::ResetChoice();
+    const QString existing = f.app.path("Deck.pptx");
+    QVERIFY(slides::Presentation::New()->Save(existing));
+    responder::ScopedResponder r;
+    r.Queue("frmGalPPT.Browse", f.app.path("missing.pptx"));
+    r.Queue("frmGalPPT.Browse", existing);
+    bool okAtStart = false, okAfterExistingEmpty = true, newAfterMissing = false, okAfterBrowse = false;
+    r.QueueAction("frmGalPPT", [&](QWidget* w) {
+      auto* d = static_cast<frmGalPPT*>(w);
+      okAtStart = d->cmdOK->isEnabled() && d->optNew->isChecked() && !d->txtFileName->isEnabled();
+      QTest::mouseClick(d->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
+      okAfterExistingEmpty = d->cmdOK->isEnabled();
+      QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+      newAfterMissing = d->optNew->isChecked() && frmGalPPT::NewPPT() && d->txtFileName->text().isEmpty();
+      QTest::mouseClick(d->optOpen, Qt::LeftButton, {}, QPoint(5, 5));
+      QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+      okAfterBrowse = d->cmdOK->isEnabled() && d->txtFileName->text() == existing;
+      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    frmGalPPT::ShowModal(nullptr);
+    QVERIFY(okAtStart);
+    QVERIFY(!okAfterExistingEmpty);
+    QVERIFY(newAfterMissing);
+    QVERIFY(okAfterBrowse);
+    QVERIFY(!frmGalPPT::CancelPPT());
+    QVERIFY(!frmGalPPT::NewPPT());
+    QCOMPARE(frmGalPPT::GetPPTFileName(), existing);
+    // The next opening starts in New, keeps the path, and a close other than OK cancels.
+    bool newAgain = false;
+    r.QueueAction("frmGalPPT", [&](QWidget* w) {
+      newAgain = static_cast<frmGalPPT*>(w)->optNew->isChecked() && frmGalPPT::NewPPT();
+      w->close();
+      return QVariant();
+    });
+    frmGalPPT::ShowModal(nullptr);
+    QVERIFY(newAgain);
+    QVERIFY(frmGalPPT::CancelPPT());
+    QCOMPARE(frmGalPPT::GetPPTFileName(), existing);
+  }
+
+  // The slide pane: nothing without a shown item; a cancelled picker pastes nothing and closes
+  // the pane; copies append one slide each; closing saves a new presentation under the chosen
+  // name; a presentation that cannot be opened is said so; a failed save keeps the pane open.
+  void slidePane() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    responder::ScopedResponder r;
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);  // disabled, and nothing shown anyway
+    w.cmdCopyToPPT_Click(0);
+    QVERIFY(r.ShownKeys().isEmpty());
+    Click(w, "Under-five mortality - Table");
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->CmdCancel, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(!w.SlidePaneOpen());
+    QVERIFY(!w.framePPT->isVisible());
+    QVERIFY(!w.CurrentPresentation());
+    auto ok = [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    };
+    r.Clear();
+    r.QueueAction("frmGalPPT", ok);
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    QVERIFY(w.framePPT->isVisible());
+    QVERIFY(w.cmdCopyToPPT[1]->isEnabled());
+    // The gallery panes take half the top bar; the slide pane starts after the bar.
+    QVERIFY(qAbs(w.FrameSplitter->width() - w.frameTop->width() / 2) <= 1);
+    QVERIFY(w.framePPT->x() > w.SplitterFrame->x());
+    Click(w, "Under-five mortality - Graph");
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys().count("frmGalPPT"), 1);  // asked only at the first copy
+    QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
+    QCOMPARE(w.PicPPT->count(), 2);
+    QCOMPARE(w.PicPPT->currentRow(), 1);
+    // A save that fails says so and keeps the pane open with its slides.
+    const QString deck = f.app.path("Deck.pptx");
+    r.Queue("frmGALMain.SavePresentation", f.app.path("no folder/Deck"));
+    r.Queue("GALLERY PPT SAVE FAILED", "OK");
+    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
+    r.Queue("frmGALMain.SavePresentation", f.app.path("Deck"));
+    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QVERIFY(!w.SlidePaneOpen());
+    QVERIFY(!w.framePPT->isVisible());
+    QVERIFY(!w.cmdCopyToPPT[1]->isEnabled());
+    QCOMPARE(slides::Presentation::Open(deck)->SlideCount(), 2);
+    // An existing file that is not a presentation: said so, nothing pasted, the pane closed.
+    QVERIFY(f.Write(f.app.path("Broken.pptx"), "not a presentation"));
+    r.Queue("frmGalPPT.Browse", f.app.path("Broken.pptx"));
+    r.QueueAction("frmGalPPT", [](QWidget* w) {
+      auto* d = static_cast<frmGalPPT*>(w);
+      d->optOpen->click();
+      d->cmdBrowse->click();
+      d->cmdOK->click();
+      return QVariant();
+    });
+    r.Queue("GALLERY PPT OPEN FAILED", "OK");
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(r.ShownKeys().contains("GALLERY PPT OPEN FAILED"));
+    QVERIFY(!w.SlidePaneOpen());
+    QCOMPARE(f.Read(f.app.path("Broken.pptx")), QByteArray("not a presentation"));
+  }
+};
+
+QTEST_MAIN(GalleryWindowTest)
+#include "GalleryWindowTest.moc"

@@ -1,0 +1,241 @@
+// The save-to-gallery dialog driven as a user drives it: the names it refuses, the overwrite
+// question, the failures that keep the old item and the dialog open, the folder browse, and
+// the ways it closes (Save, Back, Cancel and the close box).
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "GalleryFixture.h"
+#include "gallery/frmSaveGalleryAdvance.h"
+#include "platform/fs/PendingFile.h"
+#include "platform/responder/Responder.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+// Types `name`, presses Save, and, when the dialog is still open afterwards, goes Back.
+// Answers CloseStatus and whether Save closed the dialog.
+struct SaveRun {
+  int status = -1;
+  bool savedAndClosed = false;
+  QStringList shown;
+  bool nameHasFocus = false;
+};
+
+SaveRun SaveAs(const QString& type, const QString& name, const QList<QPair<QString, QVariant>>& answers = {}) {
+  responder::ScopedResponder r;
+  for (const auto& [key, value] : answers) r.Queue(key, value);
+  SaveRun run;
+  r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
+    auto* d = static_cast<frmSaveGalleryAdvance*>(w);
+    QSignalSpy finished(d, &QDialog::finished);
+    d->txtPresentationName->setText(name);
+    QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
+    run.savedAndClosed = finished.count() == 1;
+    run.nameHasFocus = d->focusWidget() == d->txtPresentationName;
+    if (!run.savedAndClosed) QTest::mouseClick(d->CmdBack, Qt::LeftButton);
+    return QVariant();
+  });
+  GalleryHandOff handOff{type, "work", "", "Step 4 of 4", false};
+  run.status = frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff);
+  run.shown = r.ShownKeys();
+  run.shown.removeAll("frmSaveGalleryAdvance");
+  return run;
+}
+
+}  // namespace
+
+class SaveGalleryDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  // Every name the dialog refuses asks "037", keeps the focus in the name box and writes nothing.
+  void refusedNames_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"", "   ", "a/b", "a\\b", "Sales: 2004", "[final]", "what?", "x*y", "<a>", "a|b", "say \"hi\"",
+                             "..", "../escape", "up..and"})
+      QTest::newRow(name) << QString(name);
+  }
+  void refusedNames() {
+    QFETCH(QString, name);
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(App().sTempPath + "/work.xlsx", "workbook"));
+    const SaveRun run = SaveAs("T", name, {{"037", "OK"}});
+    QCOMPARE(run.shown, QStringList{"037"});
+    QVERIFY(!run.savedAndClosed);
+    QVERIFY(run.nameHasFocus);
+    QCOMPARE(run.status, 0);  // Back after the refusal
+    QCOMPARE(f.Files(), QStringList());
+    QVERIFY(QDir(f.app.root()).entryList(QStringList{"*.xlsx"}, QDir::Files).isEmpty());
+  }
+
+  // Saving: a new item, an item replaced only after Yes, and failures that keep the old item.
+  void saving_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");      // an item of that name is there already
+    QTest::addColumn<bool>("sourceThere");   // the wizard's workbook is in the temporary folder
+    QTest::addColumn<bool>("commitFails");   // the rename into place fails
+    QTest::addColumn<QString>("answer285");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    const QStringList none;
+    QTest::newRow("new graph, blanks trimmed") << "G" << "  Population  " << false << true << false << "" << none << 1
+                                               << "Population - Graph.xlsx" << QByteArray("new");
+    QTest::newRow("new map") << "M" << "Literacy" << false << true << false << "" << none << 1 << "Literacy - Map.xlsx"
+                             << QByteArray("new");
+    QTest::newRow("listed name saved again") << "T" << "A - Table" << false << true << false << "" << none << 1
+                                             << "A - Table - Table.xlsx" << QByteArray("new");
+    QTest::newRow("replace: No keeps the old item") << "T" << "Population" << true << true << false << "No"
+                                                    << QStringList{"285"} << 0 << "Population - Table.xlsx"
+                                                    << QByteArray("old");
+    QTest::newRow("replace: Yes") << "T" << "Population" << true << true << false << "Yes" << QStringList{"285"} << 1
+                                  << "Population - Table.xlsx" << QByteArray("new");
+    QTest::newRow("replace without the source keeps the old item")
+        << "T" << "Population" << true << false << false << "Yes" << QStringList{"285", "GALLERY SAVE FAILED"} << 0
+        << "Population - Table.xlsx" << QByteArray("old");
+    QTest::newRow("replace that cannot be put in place keeps the old item")
+        << "T" << "Population" << true << true << true << "Yes" << QStringList{"285", "GALLERY SAVE FAILED"} << 0
+        << "Population - Table.xlsx" << QByteArray("old");
+    QTest::newRow("new item without the source") << "G" << "Trend" << false << false << false << ""
+                                                 << QStringList{"GALLERY SAVE FAILED"} << 0 << "Trend - Graph.xlsx"
+                                                 << QByteArray("<missing>");
+  }
+  void saving() {
+    QFETCH(QString, type);
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+    QFETCH(bool, sourceThere);
+    QFETCH(bool, commitFails);
+    QFETCH(QString, answer285);
+    QFETCH(QStringList, shown);
+    QFETCH(int, status);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    if (sourceThere) QVERIFY(f.Write(App().sTempPath + "/work.xlsx", "new"));
+    if (existing) QVERIFY(f.Write(f.gallery() + "/" + file, "old"));
+    QList<QPair<QString, QVariant>> answers = {{"GALLERY SAVE FAILED", "OK"}};
+    if (!answer285.isEmpty()) answers << qMakePair(QString("285"), QVariant(answer285));
+    SaveRun run;
+    {
+      std::optional<fs::testing::ScopedCommitFailure> failing;
+      if (commitFails) failing.emplace();
+      run = SaveAs(type, name, answers);
+    }
+    QCOMPARE(run.shown, shown);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.savedAndClosed, status == 1);
+    QCOMPARE(f.Read(f.gallery() + "/" + file), content);
+    // Nothing else is left in the gallery: no pending file, no second item.
+    QCOMPARE(f.Files(), content == "<missing>" ? QStringList() : QStringList{file});
+  }
+
+  // A gallery folder removed while the dialog is open: Save says so and stays; after browsing to
+  // an existing folder Save succeeds there, and the list shows that folder's items.
+  void missingGalleryFolderThenBrowse() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(App().sTempPath + "/work.xlsx", "new"));
+    const QString other = f.app.path("other gallery");
+    QVERIFY(QDir().mkpath(other + "/sub"));
+    QVERIFY(f.Write(other + "/A - Table.Xls", "a"));
+    QVERIFY(f.Write(other + "/B - Map.XLS", "b"));
+    QVERIFY(f.Write(other + "/notes.txt", "n"));
+    QVERIFY(f.Write(other + "/C.xlsx", "c"));
+    QVERIFY(QDir(f.gallery()).removeRecursively());
+    responder::ScopedResponder r;
+    r.Queue("Select Gallery folder to save in", "OK");
+    r.Queue("BrowseForFolder", other);
+    QStringList listed;
+    QString location, afterClick;
+    int listedAtFirst = -1;
+    r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
+      auto* d = static_cast<frmSaveGalleryAdvance*>(w);
+      listedAtFirst = d->lstPresentations->topLevelItemCount();
+      d->txtPresentationName->setText("Population");
+      QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
+      QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
+      location = d->txtGallLocation->text();
+      for (int i = 0; i < d->lstPresentations->topLevelItemCount(); ++i) listed << d->lstPresentations->topLevelItem(i)->text(0);
+      d->lstPresentations->setCurrentItem(d->lstPresentations->findItems("A - Table", Qt::MatchExactly).value(0));
+      emit d->lstPresentations->itemClicked(d->lstPresentations->currentItem(), 0);
+      afterClick = d->txtPresentationName->text();
+      d->txtPresentationName->setText("Population");
+      QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
+      return QVariant();
+    });
+    GalleryHandOff handOff{"T", "work", "Title", "Step 4", false};
+    QCOMPARE(frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff), 1);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmSaveGalleryAdvance", "Select Gallery folder to save in", "BrowseForFolder"}));
+    QCOMPARE(listedAtFirst, 0);
+    QCOMPARE(location, other);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"A - Table", "B - Map", "C"}));
+    QCOMPARE(afterClick, QString("A - Table"));
+    QCOMPARE(App().sGalleryCustomFolder, other);
+    QCOMPARE(f.Read(other + "/Population - Table.xlsx"), QByteArray("new"));
+  }
+
+  // Back hands the window state to the wizard; Cancel and the close box ask "006" and close only
+  // on Yes, ending the wizard.
+  void closingWays_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("answers006");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("back") << "back" << QStringList() << 0 << 0;
+    QTest::newRow("cancel, No then Yes") << "cancel" << QStringList{"No", "Yes"} << 1 << 2;
+    QTest::newRow("close box, No then Yes") << "close" << QStringList{"No", "Yes"} << 1 << 2;
+  }
+  void closingWays() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, answers006);
+    QFETCH(int, status);
+    QFETCH(int, asked);
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    responder::ScopedResponder r;
+    for (const QString& a : answers006) r.Queue("006", a);
+    bool openAfterFirst = false;
+    QString caption;
+    bool nextEnabled = true;
+    r.QueueAction("frmSaveGalleryAdvance", [&](QWidget* w) {
+      auto* d = static_cast<frmSaveGalleryAdvance*>(w);
+      QSignalSpy finished(d, &QDialog::finished);
+      caption = d->windowTitle();
+      nextEnabled = d->CmdNext->isEnabled();
+      if (how == "back") {
+        d->showMaximized();
+        QTest::mouseClick(d->CmdBack, Qt::LeftButton);
+        return QVariant();
+      }
+      for (int i = 0; i < 2; ++i) {
+        if (how == "cancel")
+          QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+        else
+          d->close();
+        if (i == 0) openAfterFirst = finished.isEmpty() && d->CloseStatus() == 0;
+      }
+      return QVariant();
+    });
+    GalleryHandOff handOff{"G", "work", "", "Step 4 of 4", false};
+    QCOMPARE(frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff), status);
+    QCOMPARE(caption, QString("Step 4 of 4"));
+    QVERIFY(!nextEnabled);
+    QCOMPARE(int(r.ShownKeys().count("006")), asked);
+    if (how == "back") QVERIFY(handOff.maximized);
+    else QVERIFY(openAfterFirst);
+    QCOMPARE(f.Files(), QStringList());
+  }
+};
+
+QTEST_MAIN(SaveGalleryDialogTest)
+#include "SaveGalleryDialogTest.moc"
