@@ -119,7 +119,7 @@ class GalleryMainWindowTest : public QObject {
     QVERIFY(all[0].pictures[0].imageData != all[1].pictures[0].imageData);
     QVERIFY(f.errors.isEmpty());
 
-    const auto judged = slides::test::JudgeWithImpress(deck);
+    const auto judged = slides::test::JudgeWithImpress(deck, qEnvironmentVariable("QUORVEL_BIN_DIR") + "/gallery-slide");
     QVERIFY2(judged.error.isEmpty(), qPrintable(judged.error));
     QCOMPARE(judged.pages, 4);
     for (int i = 0; i < judged.imagesPerPage.size(); ++i) QVERIFY2(judged.imagesPerPage[i] >= 1, qPrintable(QString::number(i)));

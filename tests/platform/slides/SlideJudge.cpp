@@ -26,7 +26,7 @@ QString Run(const QString& program, const QStringList& args, QString* out, int t
 
 }  // namespace
 
-PdfJudgement JudgeWithImpress(const QString& pptx) {
+PdfJudgement JudgeWithImpress(const QString& pptx, const QString& picturePrefix) {
   PdfJudgement j;
   QTemporaryDir profile, out;
   j.error = Run(QStringLiteral("soffice"),
@@ -56,6 +56,8 @@ PdfJudgement JudgeWithImpress(const QString& pptx) {
     const int page = cols[0].toInt();
     if (page >= 1 && page <= j.pages) ++j.imagesPerPage[page - 1];
   }
+  if (!picturePrefix.isEmpty())
+    j.error = Run(QStringLiteral("pdftoppm"), {"-png", "-r", "48", "-f", "1", "-l", "2", pdf, picturePrefix}, nullptr);
   return j;
 }
 

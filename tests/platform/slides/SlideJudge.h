@@ -13,6 +13,8 @@ struct PdfJudgement {
   QList<int> imagesPerPage;  // index 0 = page 1
 };
 
-PdfJudgement JudgeWithImpress(const QString& pptx);
+// With `picturePrefix`, the first two pages are also written as "<prefix>-1.png" and
+// "<prefix>-2.png" for a person to look at.
+PdfJudgement JudgeWithImpress(const QString& pptx, const QString& picturePrefix = QString());
 
 }  // namespace qv::slides::test
