@@ -80,6 +80,15 @@ int Profile::FindKey(int header, const QString& key) const {
 
 bool Profile::HasSection(const QString& section) const { return FindSection(section) >= 0; }
 
+bool Profile::RemoveSection(const QString& section) {
+  bool removed = false;
+  for (int h = FindSection(section); h >= 0; h = FindSection(section)) {
+    lines_.erase(lines_.begin() + h, lines_.begin() + SectionEnd(h));
+    removed = true;
+  }
+  return removed;
+}
+
 QStringList Profile::Sections() const {
   QStringList out;
   for (const QString& l : lines_) {

@@ -36,6 +36,9 @@ class Profile {
   // section name, "=" in a key).
   bool SetValue(const QString& section, const QString& key, const QString& value);
 
+  // Removes every occurrence of the section with its entries; false when there was none.
+  bool RemoveSection(const QString& section);
+
   bool HasSection(const QString& section) const;
   QStringList Sections() const;                       // in file order, first spelling
   QStringList Keys(const QString& section) const;     // in file order

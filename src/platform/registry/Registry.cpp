@@ -73,4 +73,23 @@ bool SetRegistryValue(long root, const QString& keyPath, const QString& valueNam
   return ini::WriteProfileFile(RegistryFile(), p, error);
 }
 
+DeleteResult DeleteRegistryKey(long root, const QString& keyPath, QString* error) {
+  const QString section = SectionOf(root, keyPath);
+  // A root alone is never deleted.
+  if (section.isEmpty() || section == RootName(root)) {
+    if (error) *error = QStringLiteral("Not a key that can be deleted.");
+    return DeleteResult::Failed;
+  }
+  if (!QFileInfo::exists(fs::ResolvePath(RegistryFile()))) return DeleteResult::Absent;
+  ini::Profile p;
+  if (!ini::ReadProfileFile(RegistryFile(), &p, error)) return DeleteResult::Failed;
+  const QString below = section + QLatin1Char('\\');
+  bool removed = false;
+  for (const QString& s : p.Sections())
+    if (s.compare(section, Qt::CaseInsensitive) == 0 || s.startsWith(below, Qt::CaseInsensitive))
+      removed = p.RemoveSection(s) || removed;
+  if (!removed) return DeleteResult::Absent;
+  return ini::WriteProfileFile(RegistryFile(), p, error) ? DeleteResult::Deleted : DeleteResult::Failed;
+}
+
 }  // namespace qv::registry

@@ -30,4 +30,8 @@ QString GetRegistryValue(long root, const QString& keyPath, const QString& value
 bool SetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& value,
                       QString* error = nullptr);
 
+// Deletes a key with its values and every key below it.
+enum class DeleteResult { Deleted, Absent, Failed };
+DeleteResult DeleteRegistryKey(long root, const QString& keyPath, QString* error = nullptr);
+
 }  // namespace qv::registry

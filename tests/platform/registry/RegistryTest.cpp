@@ -42,3 +42,30 @@ TEST(Registry, ReadsStringValuesAndDefaultsForEverythingElse) {
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path"), "");
   qunsetenv("QUORVEL_REGISTRY");
 }
+
+TEST(Registry, DeletesAKeyWithTheKeysBelowItOnly) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("registry.ini");
+  qputenv("QUORVEL_REGISTRY", file.toUtf8());
+  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2"), DeleteResult::Absent);  // no file
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(file,
+                                      "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\Survey 2]\n"
+                                      "Language Path=/opt/s2\n"
+                                      "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\Survey 2\\Options]\n"
+                                      "Sound=1\n"
+                                      "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\Survey 20]\n"
+                                      "Language Path=/opt/s20\n"
+                                      "[HKEY_CURRENT_USER\\Software\\QUORVEL\\Survey 2]\n"
+                                      "Language Path=/home/s2\n"));
+  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "software\\quorvel\\SURVEY 2\\"), DeleteResult::Deleted);
+  EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2", "Language Path", "gone"), "gone");
+  EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2\\Options", "Sound", "gone"), "gone");
+  EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 20", "Language Path"), "/opt/s20");
+  EXPECT_EQ(GetRegistryValue(HKEY_CURRENT_USER, "Software\\QUORVEL\\Survey 2", "Language Path"), "/home/s2");
+  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2"), DeleteResult::Absent);
+  // A root, or a root that does not exist, is never deleted.
+  EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER, ""), DeleteResult::Failed);
+  EXPECT_EQ(DeleteRegistryKey(12345, "Software"), DeleteResult::Failed);
+  EXPECT_EQ(GetRegistryValue(HKEY_CURRENT_USER, "Software\\QUORVEL\\Survey 2", "Language Path"), "/home/s2");
+  qunsetenv("QUORVEL_REGISTRY");
+}
