@@ -1,0 +1,36 @@
+// DocumentConverter: LibreOffice's headless converter, for the file types Qt cannot read or
+// write itself (RTF, Word, and reading OpenDocument text).
+//
+// Each conversion runs `soffice --headless --convert-to` as a child process with a profile of
+// its own in a temporary folder (kept for the life of the process, so a second conversion
+// starts faster and parallel programs never share a profile lock), in a process group of its
+// own so that a conversion that runs past the time limit is ended with every process it
+// started. The program is QUORVEL_SOFFICE when set, else "soffice" on the PATH.
+//
+// User-interface thread; a conversion blocks until it ends or the time limit passes.
+#pragma once
+
+#include <QString>
+
+#include "editor/EditorExport.h"
+
+namespace qv::editor {
+
+class QVEDITOR_EXPORT DocumentConverter {
+ public:
+  // The converter program's path, or "" when it is not installed.
+  static QString Program();
+
+  // Time limit of one conversion, in milliseconds (default 120000).
+  static int TimeLimit();
+  static void SetTimeLimit(int milliseconds);
+
+  // Converts `input` into `outputFolder` with the converter's target spec (such as
+  // "html:HTML (StarWriter)" or "doc:MS Word 97"). On success `*output` is the written file.
+  // On failure `*error` says why in words a user understands: not installed, did not finish in
+  // time, failed, or wrote nothing.
+  static bool Convert(const QString& input, const QString& targetSpec, const QString& outputExtension,
+                      const QString& outputFolder, QString* output, QString* error);
+};
+
+}  // namespace qv::editor

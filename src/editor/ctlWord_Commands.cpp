@@ -1,0 +1,81 @@
+// ctlWord's toolbar commands Print, Export and Import.
+//
+// Each asks through the responder (keys "PrintDocument", "ExportDocument", "ImportDocument");
+// a cancelled dialog ends the command without a trace. A file that cannot be written or read,
+// or a converter that is missing or fails, is told to the user (key "ctlWord") instead of
+// passing in silence, and an existing file is replaced only once the new one is complete.
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "editor/DocumentFiles.h"
+#include "editor/ctlWord.h"
+#include "platform/responder/Responder.h"
+
+namespace qv {
+
+namespace {
+
+// The types offered, PDF first and chosen at the start.
+const char* const kExportFilter =
+    "Portable Document Format (*.pdf);;Rich Text Format (*.rtf);;Web Page (*.html);;"
+    "Microsft Word Document (*.doc);;OpenDocument Text (*.odt);;Text (*.txt)";
+const char* const kImportFilter =
+    "Rich Text Format (*.rtf);;Web Page (*.html *.htm);;Microsft Word Document (*.doc);;"
+    "OpenDocument Text (*.odt);;Text (*.txt)";
+
+}  // namespace
+
+void ctlWord::PrintDocument() {
+  QTextDocument* document = TextControl_->document();
+  const int pages = editor::PageCount(*document);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(editor::DocumentPageLayout());
+  printer.setCopyCount(1);
+  printer.setFromTo(1, pages);
+  printer.setDocName(QStringLiteral("Information"));
+
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, pages);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  // Printing to a file stays offered: on a desktop without a printer it is the only way to print.
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  if (responder::Exec(QStringLiteral("PrintDocument"), &dialog) != QDialog::Accepted) return;
+  document->print(&printer);
+  if (printer.printerState() == QPrinter::Error) {
+    lastError_ = QStringLiteral("The document could not be printed.");
+    ShowFailure(QStringLiteral("Print"));
+  }
+}
+
+void ctlWord::ExportDocument() {
+  const QString name = responder::GetSaveFileName(QStringLiteral("ExportDocument"), this, QStringLiteral("Export"),
+                                                  QString(), QString::fromLatin1(kExportFilter));
+  if (name.isEmpty()) return;
+  if (!SaveDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(QStringLiteral("Export"));
+}
+
+void ctlWord::ImportDocument() {
+  const QString name = responder::GetOpenFileName(QStringLiteral("ImportDocument"), this, QStringLiteral("Import"),
+                                                  QString(), QString::fromLatin1(kImportFilter));
+  if (name.isEmpty()) return;
+  if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(QStringLiteral("Import"));
+}
+
+void ctlWord::ShowFailure(const QString& title) {
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = QStringLiteral("ctlWord");
+  request.title = title;
+  request.text = lastError_;
+  request.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(request, [&] {
+    QMessageBox::warning(this, title, lastError_);
+    return QVariant();
+  });
+}
+
+}  // namespace qv
