@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTextBrowser>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
@@ -12,6 +11,7 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
+#include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "ui/Captions.h"
 #include "ui/WindowTips.h"
@@ -29,11 +29,10 @@ frmInformationSheet::frmInformationSheet(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Information"));
   if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
 
-  txtInformation_ = new QTextBrowser(this);
+  txtInformation_ = new ctlWord(this);
   txtInformation_->setObjectName(QStringLiteral("txtInformation"));
-  txtInformation_->setReadOnly(true);
-  txtInformation_->setOpenLinks(false);
   txtInformation_->setAccessibleName(QStringLiteral("Information"));
+  txtInformation_->ShowReadonly();
 
   cmdOK_ = new QPushButton(this);
   cmdOK_->setObjectName(QStringLiteral("cmdOK"));
@@ -50,12 +49,7 @@ frmInformationSheet::frmInformationSheet(QWidget* parent) : QDialog(parent) {
 
 frmInformationSheet::~frmInformationSheet() = default;
 
-void frmInformationSheet::SetInformation(const QString& text) {
-  if (Qt::mightBeRichText(text))
-    txtInformation_->setHtml(text);
-  else
-    txtInformation_->setPlainText(text);
-}
+void frmInformationSheet::SetInformation(const QString& text) { txtInformation_->DOCText(text); }
 
 int frmInformationSheet::ShowModal() { return responder::Exec(QStringLiteral("frmInformationSheet"), this); }
 

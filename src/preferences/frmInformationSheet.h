@@ -1,7 +1,8 @@
 // frmInformationSheet: one metadata document, read-only, with an OK button that closes it.
 //
 // The caller creates the window, hands it the document with SetInformation and shows it
-// modally; closing it ends the instance. Documents are HTML (shown formatted) or plain text.
+// modally; closing it ends the instance. The document is shown in the editor control, read-only
+// from the start: it can be printed and exported through the editor's toolbar, not changed.
 // Layout in twips, from the window's size: the OK button at the bottom right, the document
 // filling the rest; a window too small for that keeps the document's last height.
 #pragma once
@@ -10,11 +11,11 @@
 #include <memory>
 
 class QPushButton;
-class QTextBrowser;
 
 namespace qv {
 
 class clsToolTip;
+class ctlWord;
 
 class frmInformationSheet : public QDialog {
   Q_OBJECT
@@ -22,7 +23,7 @@ class frmInformationSheet : public QDialog {
   explicit frmInformationSheet(QWidget* parent = nullptr);
   ~frmInformationSheet() override;
 
-  // The document shown; markup is shown formatted.
+  // The document shown: its text form, written to the editor's DOCText.
   void SetInformation(const QString& text);
   // Shows the window modally (through the responder, key "frmInformationSheet").
   int ShowModal();
@@ -30,7 +31,7 @@ class frmInformationSheet : public QDialog {
   // Makes this window the one in which the core's metadata page shows its documents.
   static void Install();
 
-  QTextBrowser* txtInformation() const { return txtInformation_; }
+  ctlWord* txtInformation() const { return txtInformation_; }
   QPushButton* cmdOK() const { return cmdOK_; }
 
  protected:
@@ -39,7 +40,7 @@ class frmInformationSheet : public QDialog {
  private:
   void SetToolTipsForOtherControls();
 
-  QTextBrowser* txtInformation_ = nullptr;
+  ctlWord* txtInformation_ = nullptr;
   QPushButton* cmdOK_ = nullptr;
   std::unique_ptr<clsToolTip> toolTip_;
 };

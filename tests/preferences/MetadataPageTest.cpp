@@ -4,13 +4,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextCursor>
 
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "core/MetadataPage.h"
+#include "editor/ctlWord.h"
 #include "preferences/frmInformationSheet.h"
 
 using namespace qv;
@@ -86,7 +87,7 @@ class MetadataPageTest : public QObject {
     responder::ScopedResponder r;
     r.Queue("035", "OK");
     r.QueueAction("frmInformationSheet", [&](QWidget* w) {
-      seen = w->findChild<QTextBrowser*>("txtInformation")->toPlainText();
+      seen = w->findChild<ctlWord*>("txtInformation")->GetTextControl()->toPlainText();
       return QVariant(1);
     });
     ShowInformationInBROW(*cn, id, kind, "frmIndicators");
@@ -104,7 +105,7 @@ class MetadataPageTest : public QObject {
     responder::ScopedResponder r;
     r.QueueAction("frmInformationSheet", [&](QWidget* w) {
       auto* sheet = static_cast<frmInformationSheet*>(w);
-      QTextBrowser* doc = sheet->txtInformation();
+      QTextEdit* doc = sheet->txtInformation()->GetTextControl();
       text = doc->toPlainText();
       QTextCursor c = doc->document()->find("five");
       bold = c.charFormat().fontWeight() == QFont::Bold;
@@ -120,7 +121,7 @@ class MetadataPageTest : public QObject {
   void sheetLayout() {
     frmInformationSheet sheet;
     sheet.SetInformation(QString());
-    QCOMPARE(sheet.txtInformation()->toPlainText(), QString());
+    QCOMPARE(sheet.txtInformation()->GetTextControl()->toPlainText(), QString());
     sheet.show();
     sheet.resize(500, 400);
     QCOMPARE(sheet.cmdOK()->pos(), QPoint((7500 - 1515) / 15, (6000 - 945) / 15));
