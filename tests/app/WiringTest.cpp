@@ -1,7 +1,7 @@
 // The program's wiring: the windows that the core reaches through an interface are there once
 // the program has registered them.
 #include <QTest>
-#include <QTextBrowser>
+#include <QTextEdit>
 
 #include "app/Wiring.h"
 #include "core/MetadataPage.h"
@@ -30,7 +30,7 @@ class WiringTest : public QObject {
     responder::ScopedResponder r;
     QString shown;
     r.QueueAction("frmInformationSheet", [&](QWidget* w) {
-      shown = w->findChild<QTextBrowser*>("txtInformation")->toPlainText();
+      shown = w->findChild<QTextEdit*>("TextControl")->toPlainText();  // the editor control's text area
       return QVariant(1);
     });
     ShowInformationInBROW(*cn, "U5MR", "IND", "frmIndicators");

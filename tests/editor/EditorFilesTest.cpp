@@ -35,7 +35,7 @@ QString TextByLibreOffice(const QString& file, const QString& work) {
   p.start(QStringLiteral("soffice"),
           {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work + "/profile").toString(), "--headless",
            "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", work + "/text", file});
-  if (!p.waitForFinished(300000)) return "<LibreOffice did not finish>";
+  if (!p.waitForFinished(600000)) return "<LibreOffice did not finish>";
   QFile out(work + "/text/" + QFileInfo(file).completeBaseName() + ".txt");
   if (!out.open(QIODevice::ReadOnly)) return "<no text from LibreOffice>";
   return QString::fromUtf8(out.readAll());
@@ -62,7 +62,11 @@ class EditorFilesTest : public QObject {
   QTemporaryDir temp;
 
  private slots:
-  void initTestCase() { qunsetenv("QUORVEL_SOFFICE"); }
+  void initTestCase() {
+    qunsetenv("QUORVEL_SOFFICE");
+    // A loaded machine may take minutes to start LibreOffice; the limit is not what is tested here.
+    editor::DocumentConverter::SetTimeLimit(600000);
+  }
 
   void exportedFilesReadByLibreOfficeAndImportedAgain_data() {
     QTest::addColumn<QString>("name");
