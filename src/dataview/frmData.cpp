@@ -230,6 +230,21 @@ void frmData::ShutDown() {
   waitWindowShown_ = false;
 }
 
+void frmData::ApplySettings(bool) {
+  // The grid is drawn once, after its fonts, captions and options are all in place.
+  DataGrid->setUpdatesEnabled(false);
+  setTheFont(this);
+  SetCaptions();
+  SetCaptionsForOtherFormControls();
+  FillTheCalculateOptions();
+  FillThePresentationOptions();
+  Form_Resize();
+  // Every row as high as the first row's text in the new font.
+  DataGrid->SetRowHeightTwips(PxToTwips(DataGrid->fontMetrics().height() + 4));
+  DataGrid->setUpdatesEnabled(true);
+  DataGrid->viewport()->update();
+}
+
 void frmData::PopupCommand(const QString& menu, int level, int& index) {
   Q_UNUSED(level);
   auto is = [&menu](const char* name) { return menu.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };

@@ -68,6 +68,7 @@ class frmData : public QWidget, public IStepWindow {
   void StopWork() override;
   void RefreshStep() override;
   void ShutDown() override;
+  void ApplySettings(bool selectByChanged) override;
   void PopupCommand(const QString& menu, int level, int& index) override;
   bool PrintView(const QString& procedure, const QString& fileName) override;
 

@@ -54,7 +54,12 @@ void WindowMenuTargets::PrintSummaryView(const QString&, int step) {
 void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->setVisible(visible); }
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
 void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }
-void WindowMenuTargets::ShowProperties() { ShowNotYetAvailable(); }
+void WindowMenuTargets::ShowProperties() {
+  if (PreferencesHooks().showProperties)
+    PreferencesHooks().showProperties(&window_, 0);
+  else
+    ShowNotYetAvailable();
+}
 void WindowMenuTargets::ShowGallery() {
   if (const GalleryWindow gallery = GalleryWindowFor())
     gallery(&window_);
@@ -75,10 +80,19 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
   qv::ValidationReportXLS(databasePath);
   window_.sbStatusBar->SetPanelText(1, QString());
 }
-// The browser's list and editor come with its window; until then the window's showing says so.
-void WindowMenuTargets::BlankInformationSheet() {}
-void WindowMenuTargets::SetTheListForThisOption(int) {}
-void WindowMenuTargets::ShowInformationSheets() { ShowNotYetAvailable(); }
+// Without the browser there is nothing to empty or fill, and showing it says so.
+void WindowMenuTargets::BlankInformationSheet() {
+  if (PreferencesHooks().blankInformationSheet) PreferencesHooks().blankInformationSheet();
+}
+void WindowMenuTargets::SetTheListForThisOption(int option) {
+  if (PreferencesHooks().setTheListForThisOption) PreferencesHooks().setTheListForThisOption(option);
+}
+void WindowMenuTargets::ShowInformationSheets() {
+  if (PreferencesHooks().showInformationSheets)
+    PreferencesHooks().showInformationSheets(&window_);
+  else
+    ShowNotYetAvailable();
+}
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The data view's removed rows join the favourite once the data view exists; until then none.
 void WindowMenuTargets::ShowFavourites() { frmFavourites::ShowModal(window_, {}); }

@@ -35,6 +35,14 @@ class IStepWindow {
   virtual void RefreshStep() {}
   // The program is ending: layers, timers and work tables are let go.
   virtual void ShutDown() {}
+  // The preferences were applied: the window takes the interface font, its captions and tips
+  // again (in the new language after a change of language). `selectByChanged` when the
+  // indicator list mode changed since the preferences dialog opened: the indicator step then
+  // empties its selection, so it never mixes the two modes.
+  virtual void ApplySettings(bool selectByChanged) { Q_UNUSED(selectByChanged); }
+  // The preferences re-opened the database: the indicator step shows the classification it
+  // opens with (preference INDICATOR_OPEN_WITH).
+  virtual void ShowDefaultOption() {}
 
   // A chosen entry of one of the main window's popup menus that this step shows: `menu` is the
   // entry array's name ("mnu_popup_ind_avl_Options", "mnu_popup_ind_sel_Options",

@@ -377,6 +377,12 @@ void frmAreas::ShutDown() {
   selection_.ClearCodes();
 }
 
+void frmAreas::ApplySettings(bool) {
+  setTheFont(this);
+  SetFontCaption();
+  SetToolTipParam();
+}
+
 void frmAreas::keyPressEvent(QKeyEvent* event) {
   const int shift = ui::ShiftOf(event->modifiers());
   if (event->key() == Qt::Key_Escape ||

@@ -77,6 +77,7 @@ class frmAreas : public QWidget, public IStepWindow {
   void StopWork() override;
   void RefreshStep() override;
   void ShutDown() override;
+  void ApplySettings(bool selectByChanged) override;
   void PopupCommand(const QString& menu, int level, int& index) override;
 
   // Public members of the step.

@@ -407,6 +407,19 @@ void frmIndicators::ApplyTheSettings(bool selectByChanged) {
   Form_Resize();
 }
 
+void frmIndicators::ApplySettings(bool selectByChanged) {
+  setTheFont(this);
+  ApplyTheSettings(selectByChanged);
+}
+
+void frmIndicators::ShowDefaultOption() {
+  const int option = App().sIndicatorOpenWith.trimmed().toInt();
+  if (option < 0 || option > 6) return;
+  ShowThisIndicatorOption(option);
+  // The framework diagram lists nothing until a box of it is chosen.
+  if (option != 2) SetListViewFor(option, RootKeyOf(option));
+}
+
 // ---- keys and the pointer ------------------------------------------------------------------
 
 void frmIndicators::keyPressEvent(QKeyEvent* event) {

@@ -138,6 +138,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   // --- IStepWindow ----------------------------------------------------------------------------
   int SelectedCount() override;
   void RestoreOptionColours() override { RestoreBackColorOfIndicatorOptions(); }
+  void ApplySettings(bool selectByChanged) override;
+  void ShowDefaultOption() override;
   void PopupCommand(const QString& menu, int level, int& index) override;
 
  protected:

@@ -301,6 +301,12 @@ void frmTime::StatusText(const QString& text) {
 
 int frmTime::SelectedCount() { return lstSelected->Items().Count(); }
 
+void frmTime::ApplySettings(bool) {
+  setTheFont(this);
+  SetFontCaptions();
+  SetToolTipParam();
+}
+
 void frmTime::PopupCommand(const QString& menu, int, int& index) {
   if (menu == QLatin1String("mnu_popup_ind_avl_Options")) Lst_AVL_PopUpMenuOptions(index);
   else if (menu == QLatin1String("mnu_popup_ind_sel_Options")) Lst_SEL_PopUpMenuOptions(index);

@@ -61,6 +61,7 @@ class frmTime : public QWidget, public IStepWindow {
 
   // --- IStepWindow ------------------------------------------------------------------------
   int SelectedCount() override;
+  void ApplySettings(bool selectByChanged) override;
   void PopupCommand(const QString& menu, int level, int& index) override;
 
   QLabel* picTop = nullptr;
