@@ -101,6 +101,8 @@ void InstallSubsystemWindows() {
   InstallTableWizard();
   InstallGraphWizard();
   InstallGallery();
+  // The preferences and the metadata sheets browser.
+  InstallPreferences();
 }
 
 }  // namespace qv

@@ -7,4 +7,8 @@ namespace qv {
 
 void InstallSubsystemWindows();
 
+// The preferences dialog and the metadata sheets browser, reached from the main window's menus
+// and the language notice (part of InstallSubsystemWindows).
+void InstallPreferences();
+
 }  // namespace qv

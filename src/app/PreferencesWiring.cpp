@@ -1,0 +1,123 @@
+// The preferences dialog and the metadata sheets browser wired to the main window: the host
+// through which applied preferences reach the main window, the start page and the step windows,
+// and the openers of the File, Tools and language-notice commands.
+#include <QComboBox>
+#include <QLabel>
+
+#include "app/Wiring.h"
+#include "components/menu/clsCustomMenu.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/Pictures.h"
+#include "core/State.h"
+#include "preferences/PropertiesHost.h"
+#include "preferences/frmInformationSheets.h"
+#include "preferences/frmProperties.h"
+#include "shell/ShellHooks.h"
+#include "shell/frmLanguage.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "ui/Captions.h"
+#include "ui/LocalizeMenus.h"
+#include "ui/StepWindow.h"
+
+namespace qv {
+
+namespace {
+
+class MainWindowPropertiesHost : public CorePropertiesHost {
+ public:
+  using CorePropertiesHost::CorePropertiesHost;
+
+  void LocalizeMenus() override {
+    if (frmMain* w = frmMain::Instance()) qv::LocalizeMenus(*w, [](const QString& key) { return GetString(key); });
+  }
+  void RebuildCustomMenu() override {
+    if (frmMain* w = frmMain::Instance()) {
+      w->UninstallCustomMenu();
+      w->InstallCustomMenu();
+    }
+  }
+  void SetMenuFontSize() override {
+    if (frmMain* w = frmMain::Instance(); w && w->oCustomMenu())
+      w->oCustomMenu()->FontSize(w, static_cast<int>(App().iFontSize));
+  }
+  void SetHelpFile() override {
+    frmMain* w = frmMain::Instance();
+    if (w && w->Hooks().setHelpFile)
+      w->Hooks().setHelpFile();
+    else
+      CorePropertiesHost::SetHelpFile();
+  }
+  void MainWindowFontsAndCaptions() override {
+    frmMain* w = frmMain::Instance();
+    if (!w) return;
+    w->SetFormFont();
+    w->lblAddress->setText(SetCaption(QStringLiteral("ADDRESS")));
+    w->ResizeAddressBarControls();
+    w->SetToolTipParam();
+    for (int step = 0; step < 4; ++step) SetStepButtonNormal(step);
+    if (App().iCurrentStep >= 0 && App().iCurrentStep <= 3) SetStepButtonDown(App().iCurrentStep);
+  }
+  void StartPageFontsAndCaptions() override {
+    frmMain* w = frmMain::Instance();
+    auto* page = w ? qobject_cast<frmSplash*>(w->LoadedChild(QStringLiteral("frmSplash"))) : nullptr;
+    if (!page) return;
+    // The start page's layout holds a font of at most 12 points.
+    AppState& a = App();
+    const std::int16_t size = a.iFontSize;
+    if (a.iFontSize > 12) a.iFontSize = 12;
+    setTheFont(page);
+    a.iFontSize = size;
+    page->SetFormCaptions();
+  }
+  void ShowLanguageMismatch() override {
+    frmMain* w = frmMain::Instance();
+    const NormalPointer asking;
+    if (w && w->Hooks().showLanguageMismatch) w->Hooks().showLanguageMismatch();
+  }
+  void ReopenDatabase(const QString& path) override {
+    frmMain* w = frmMain::Instance();
+    if (!w) return CorePropertiesHost::ReopenDatabase(path);
+    w->cmbAddress->setEditText(path);
+    w->SelectDataBase();
+  }
+  void ShowDefaultOption() override {
+    if (IStepWindow* step = Step(QStringLiteral("frmIndicators"))) step->ShowDefaultOption();
+  }
+  void RefreshStep(const QString& name, bool selectByChanged) override {
+    if (IStepWindow* step = Step(name)) step->ApplySettings(selectByChanged);
+  }
+  void ShowDefaultDatabaseAddress() override {
+    if (frmMain* w = frmMain::Instance()) w->cmbAddress->setEditText(App().sDefaultDatabase);
+  }
+  void ShowSoundState(bool muted) override {
+    CorePropertiesHost::ShowSoundState(muted);
+    frmMain* w = frmMain::Instance();
+    if (!w) return;
+    w->sbStatusBar->SetPanelPicture(4, LoadPicture(muted ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
+    if (QWidget* panel = w->sbStatusBar->Panel(4))
+      panel->setAccessibleName(muted ? QStringLiteral("mute") : QStringLiteral("Speaker"));
+  }
+
+ private:
+  static IStepWindow* Step(const QString& name) {
+    frmMain* w = frmMain::Instance();
+    return w ? w->LoadedStep(name) : nullptr;
+  }
+};
+
+}  // namespace
+
+void InstallPreferences() {
+  frmProperties::SetHostMaker(
+      [](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> { return std::make_unique<MainWindowPropertiesHost>(dialog); });
+  frmLanguage::SetPropertiesOpener([](int tab) { frmProperties::ShowModal(frmMain::Instance(), tab); });
+  PreferencesWindows& hooks = PreferencesHooks();
+  hooks.showProperties = [](QWidget* parent, int tab) { frmProperties::ShowModal(parent, tab); };
+  hooks.blankInformationSheet = [] { frmInformationSheets::Instance().BlankSheet(); };
+  hooks.setTheListForThisOption = [](int option) { frmInformationSheets::Instance().SetTheListForThisOption(option); };
+  hooks.showInformationSheets = [](QWidget*) { frmInformationSheets::Instance().ShowModal(); };
+}
+
+}  // namespace qv

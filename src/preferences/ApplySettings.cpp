@@ -1,0 +1,100 @@
+// ApplyTheSettings; see ApplySettings.h.
+#include "preferences/ApplySettings.h"
+
+#include "core/State.h"
+#include "preferences/PreferenceStore.h"
+
+namespace qv {
+
+SettingsSnapshot SaveCurrentSettings(const AppState& a) {
+  SettingsSnapshot s;
+  s.sOldLanguageCode = a.sLanguageCode;
+  s.sOldFontName = a.sFontName;
+  s.sOldFontSize = QString::number(a.iFontSize);
+  s.sOldSoundFile = a.sSoundFile;
+  s.lOldIndicatorSelectBy = a.lIndicatorSelectBy;
+  s.lOldGlobalColor = a.lGlobalColor;
+  s.bOldShowGlobalColor = a.bShowGlobalColor;
+  s.lOldDataExistsMode = a.lDataExistsMode;
+  return s;
+}
+
+void ApplyTheSettings(AppState& a, SettingsSnapshot& old, IApplyTargets& t) {
+  a.bUseCustomControls = true;
+
+  // Language: new texts, menus re-captioned and the custom menus made afresh.
+  const bool languageChanged = a.sLanguageCode != old.sOldLanguageCode;
+  bool reload = false;
+  if (languageChanged) {
+    reload = true;
+    t.ReloadTexts();
+    t.LocalizeMenus();
+    t.RebuildCustomMenu();
+  } else if (old.sOldFontSize.toInt() != a.iFontSize) {
+    t.SetMenuFontSize();
+  }
+
+  // The lists draw global elements and leave out elements by data content: either change
+  // needs the database opened again.
+  if (a.lDataExistsMode != old.lOldDataExistsMode || a.lGlobalColor != old.lOldGlobalColor ||
+      a.bShowGlobalColor != old.bOldShowGlobalColor) {
+    reload = true;
+    old.lOldDataExistsMode = a.lDataExistsMode;
+    old.lOldGlobalColor = a.lGlobalColor;
+    old.bOldShowGlobalColor = a.bShowGlobalColor;
+  }
+
+  if (languageChanged) {
+    t.ShowLanguageChanged();
+  }
+  old.sOldLanguageCode = a.sLanguageCode;
+  if (a.sLanguageCode == a.sEnglishColumn) t.ClearDialogToolTips();
+  t.SetHelpFile();
+  t.DialogFontsAndCaptions();
+  a.sDataExistsFilter = DataExistsFilterFor(a.lDataExistsMode, a.sDataExistsFilter);
+  t.MainWindowFontsAndCaptions();
+  old.sOldFontName = a.sFontName;
+  old.sOldFontSize = QString::number(a.iFontSize);
+
+  if (a.sSoundFile != old.sOldSoundFile) {
+    t.OpenSoundFile();
+    old.sOldSoundFile = a.sSoundFile;
+  }
+  if (a.bStartPageShown) t.StartPageFontsAndCaptions();
+
+  // Does the open database hold the language now in force?
+  const bool databaseThere = t.DatabaseFileExists(a.sDatabasePath);
+  if (databaseThere) {
+    if (t.DatabaseHasLanguage(a.sDatabasePath)) {
+      a.bLanguageInDatabase = true;
+    } else {
+      a.bLanguageInDatabase = false;
+      t.ShowLanguageMismatch();
+    }
+  }
+
+  if (reload && databaseThere) {
+    t.ReopenDatabase(a.sDatabasePath);
+    if (a.bLanguageInDatabase) t.ShowDefaultOption();
+  }
+
+  // The visited windows take the new settings; a change of list mode is applied once.
+  // The change of list mode counts as done once the indicator step has emptied its selection.
+  const bool selectByChanged = a.lIndicatorSelectBy != old.lOldIndicatorSelectBy;
+  if (a.bLanguageInDatabase && a.bDatabaseReady) {
+    const QStringList history = a.sNavigationHistory;
+    for (const QString& name : history) {
+      const QString upper = name.toUpper();
+      const bool indicators = upper == QLatin1String("FRMINDICATORS");
+      if (indicators || upper == QLatin1String("FRMTIME") || upper == QLatin1String("FRMAREAS") ||
+          upper == QLatin1String("FRMDATA")) {
+        t.RefreshStep(name, selectByChanged && indicators);
+        if (indicators) old.lOldIndicatorSelectBy = a.lIndicatorSelectBy;
+      }
+    }
+  } else {
+    t.ShowDefaultDatabaseAddress();
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+// PlanLanguageImport and InstallLanguageDatabase; see LanguageImport.h.
+#include "preferences/LanguageImport.h"
+
+#include <QFileInfo>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+#include "platform/sql/Catalog.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv {
+
+LanguageImport PlanLanguageImport(const QString& source, const QString& languageFolder) {
+  LanguageImport plan;
+  plan.source = fs::NormalizePath(source);
+  const QFileInfo info(plan.source);
+  const QString folder = fs::NormalizePath(languageFolder);
+  if (info.absolutePath().compare(QFileInfo(folder).absoluteFilePath(), Qt::CaseInsensitive) == 0) {
+    plan.alreadyInstalled = true;
+    return plan;
+  }
+  const QString name = info.fileName();
+  const int bracket = name.indexOf(QLatin1Char(']'));
+  if (!name.startsWith(QLatin1String("QV_"), Qt::CaseInsensitive) || bracket < 0) {
+    plan.error = QStringLiteral("%1 is not named as a language database (QV_<language> [<code>].mdb).").arg(name);
+    return plan;
+  }
+  const QString targetName = name.left(bracket + 1) + QStringLiteral(".mdb");
+  plan.target = folder + QLatin1Char('/') + targetName;
+  plan.code = LanguageCodeOfFile(targetName);
+
+  auto cn = sql::Connection::Open(plan.source, sql::Connection::Mode::ReadOnly);
+  if (!cn || !cn->IsOpen()) {
+    plan.error = QStringLiteral("%1 cannot be opened as a database.").arg(name);
+    return plan;
+  }
+  if (!sql::Columns(*cn, QStringLiteral("Strings")).contains(QStringLiteral("VariableName"), Qt::CaseInsensitive)) {
+    plan.error = QStringLiteral("%1 holds no interface texts.").arg(name);
+    return plan;
+  }
+  sql::Recordset rs = cn->Query(QStringLiteral("SELECT LangID FROM LangMaster WHERE LangCode = ?"), {plan.code});
+  if (!rs.IsOpen() || rs.Eof()) plan.error = QStringLiteral("%1 does not describe the language %2.").arg(name, plan.code);
+  return plan;
+}
+
+bool InstallLanguageDatabase(const LanguageImport& import, QString* error) {
+  QByteArray bytes;
+  if (!fs::ReadFile(import.source, &bytes, error)) return false;
+  fs::PendingFile pending(import.target);
+  return pending.Create(error) && pending.Write(bytes, error) && pending.Commit(error);
+}
+
+}  // namespace qv

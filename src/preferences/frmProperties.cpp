@@ -1,0 +1,539 @@
+// frmProperties: the window, its load, the option handlers, the texts and tips, and the three
+// buttons; see frmProperties.h.
+#include "preferences/frmProperties.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Preferences.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+#include "preferences/PropertiesHost.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/WindowTips.h"
+
+namespace qv {
+
+namespace {
+
+frmProperties::HostMaker& Maker() {
+  static frmProperties::HostMaker maker;
+  return maker;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name) {
+  auto* box = new QCheckBox(parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+template <typename T>
+T* Named(T* w, const char* name) {
+  w->setObjectName(QLatin1String(name));
+  return w;
+}
+
+}  // namespace
+
+void frmProperties::SetHostMaker(HostMaker maker) { Maker() = std::move(maker); }
+
+int frmProperties::ShowModal(QWidget* parent, int tab) {
+  frmProperties dialog(parent);
+  if (tab >= 0 && tab < 5) dialog.SSTab1->setCurrentIndex(tab);
+  return responder::Exec(QStringLiteral("frmProperties"), &dialog);
+}
+
+frmProperties::frmProperties(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmProperties"));
+  setModal(true);
+  host_ = Maker() ? Maker()(*this) : nullptr;
+  if (!host_) host_ = std::make_unique<CorePropertiesHost>(*this);
+  previewTimer.setInterval(1000);
+  connect(&previewTimer, &QTimer::timeout, this, &frmProperties::PreviewTick);
+  BuildControls();
+  Form_Load();
+}
+
+frmProperties::~frmProperties() {
+  // However the dialog goes, nothing it tried out outlives it.
+  if (previewTimer.isActive()) EndPreview(false);
+}
+
+void frmProperties::BuildControls() {
+  SSTab1 = Named(new QTabWidget(this), "SSTab1");
+  cmdOK = Named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
+  cmdApply = Named(new QPushButton(QStringLiteral("Apply"), this), "cmdApply");
+  CmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "CmdCancel");
+  cmdOK->setDefault(true);
+
+  // General.
+  auto* general = new QWidget;
+  fraProduct = Named(new QGroupBox(general), "fraProduct");
+  lblProdNAme = Named(new QLabel(fraProduct), "lblProdNAme");
+  lblProPath = Named(new QLabel(fraProduct), "lblProPath");
+  lblSubject = Named(new QLabel(fraProduct), "lblSubject");
+  lblGeoRef = Named(new QLabel(fraProduct), "lblGeoRef");
+  txtProdName = Named(new QLineEdit(fraProduct), "txtProdName");
+  txtProdName->setReadOnly(true);
+  cmbProductPath = Named(new QComboBox(fraProduct), "cmbProductPath");
+  txtSubject = Named(new QLineEdit(fraProduct), "txtSubject");
+  cmbGeoRef = Named(new QComboBox(fraProduct), "cmbGeoRef");
+  {
+    auto* g = new QGridLayout(fraProduct);
+    g->addWidget(lblProdNAme, 0, 0);
+    g->addWidget(txtProdName, 0, 1);
+    g->addWidget(lblProPath, 1, 0);
+    g->addWidget(cmbProductPath, 1, 1);
+    g->addWidget(lblSubject, 2, 0);
+    g->addWidget(txtSubject, 2, 1);
+    g->addWidget(lblGeoRef, 3, 0);
+    g->addWidget(cmbGeoRef, 3, 1);
+    g->setRowStretch(4, 1);
+    auto* v = new QVBoxLayout(general);
+    v->addWidget(fraProduct);
+  }
+
+  // Language and font.
+  auto* language = new QWidget;
+  lblName = Named(new QLabel(language), "lblName");
+  cmbLanguages = Named(new QComboBox(language), "cmbLanguages");
+  cmdImport = Named(new QPushButton(QStringLiteral("..."), language), "cmdImport");
+  lblFontName = Named(new QLabel(language), "lblFontName");
+  lblFontStyle = Named(new QLabel(language), "lblFontStyle");
+  lblFontSize = Named(new QLabel(language), "lblFontSize");
+  lblPreview = Named(new QLabel(language), "lblPreview");
+  cmbSystemFonts = Named(new QComboBox(language), "cmbSystemFonts");
+  cmbSystemFonts->setEditable(true);
+  cmbSystemFonts->setInsertPolicy(QComboBox::NoInsert);
+  cmbFontStyle = Named(new QComboBox(language), "cmbFontStyle");
+  cmbFontSize = Named(new QComboBox(language), "cmbFontSize");
+  cmbFontSize->setEditable(true);
+  cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
+  picPreview = Named(new QFrame(language), "picPreview");
+  picPreview->setFrameShape(QFrame::Box);
+  picPreview->setMinimumHeight(TwipsToPx(900));
+  lblPreviewText = Named(new QLabel(picPreview), "lblPreviewText");
+  lnPreview = Named(new QFrame(picPreview), "lnPreview");
+  lnPreview->setFrameShape(QFrame::HLine);
+  {
+    auto* g = new QGridLayout(language);
+    g->addWidget(lblName, 0, 0);
+    g->addWidget(cmbLanguages, 0, 1, 1, 2);
+    g->addWidget(cmdImport, 0, 3);
+    g->addWidget(lblFontName, 1, 0);
+    g->addWidget(lblFontStyle, 1, 1);
+    g->addWidget(lblFontSize, 1, 2);
+    g->addWidget(cmbSystemFonts, 2, 0);
+    g->addWidget(cmbFontStyle, 2, 1);
+    g->addWidget(cmbFontSize, 2, 2, 1, 2);
+    g->addWidget(lblPreview, 3, 0);
+    g->addWidget(picPreview, 4, 0, 1, 4);
+    g->setRowStretch(5, 1);
+  }
+
+  // View.
+  auto* view = new QWidget;
+  fraGeneralOthers = Named(new QGroupBox(view), "fraGeneralOthers");
+  chkAutoCollapseTreeViewSelection = Check(fraGeneralOthers, "chkAutoCollapseTreeViewSelection");
+  chkAutoSelectFilter = Check(fraGeneralOthers, "chkAutoSelectFilter");
+  chkViewGridLines = Check(fraGeneralOthers, "chkViewGridLines");
+  chkSysNumFormat = Check(fraGeneralOthers, "chkSysNumFormat");
+  chkFootnotes = Check(fraGeneralOthers, "chkFootnotes");
+  chkGlobalColor = Check(fraGeneralOthers, "chkGlobalColor");
+  lblGlobalColor = Named(new QLabel(fraGeneralOthers), "lblGlobalColor");
+  lblGlobalColor->setAutoFillBackground(true);
+  lblGlobalColor->setFixedSize(TwipsToPx(600), TwipsToPx(300));
+  lblGlobalColor->setFrameShape(QFrame::Box);
+  cmdBrowseColor = Named(new QPushButton(QStringLiteral("..."), fraGeneralOthers), "cmdBrowseColor");
+  fraDatabase = Named(new QGroupBox(view), "fraDatabase");
+  {
+    auto* v = new QVBoxLayout(fraGeneralOthers);
+    for (QCheckBox* c : {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat,
+                         chkFootnotes})
+      v->addWidget(c);
+    auto* h = new QHBoxLayout;
+    h->addWidget(chkGlobalColor);
+    h->addWidget(lblGlobalColor);
+    h->addWidget(cmdBrowseColor);
+    h->addStretch();
+    v->addLayout(h);
+    auto* d = new QVBoxLayout(fraDatabase);
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+      optContentOption[i] = new QRadioButton(fraDatabase);
+      optContentOption[i]->setObjectName(QStringLiteral("optContentOption_%1").arg(i));
+      group->addButton(optContentOption[i], i);
+      d->addWidget(optContentOption[i]);
+    }
+    auto* page = new QVBoxLayout(view);
+    page->addWidget(fraGeneralOthers);
+    page->addWidget(fraDatabase);
+    page->addStretch();
+  }
+
+  // Sound.
+  auto* sound = new QWidget;
+  fraSound = Named(new QGroupBox(sound), "fraSound");
+  cmbSounds = Named(new QComboBox(fraSound), "cmbSounds");
+  cmdBrowseSound = Named(new QPushButton(QStringLiteral("..."), fraSound), "cmdBrowseSound");
+  cmdPreview = Named(new QToolButton(fraSound), "cmdPreview");
+  cmdPreview->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  cmdStop = Named(new QToolButton(fraSound), "cmdStop");
+  cmdStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+  cmdStop->setEnabled(false);
+  chkMute = Named(new QToolButton(fraSound), "chkMute");
+  chkMute->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  Slider1 = Named(new QSlider(Qt::Horizontal, fraSound), "Slider1");
+  Slider1->setRange(0, kPreviewSeconds - 1);
+  Slider1->setEnabled(false);
+  {
+    auto* g = new QGridLayout(fraSound);
+    g->addWidget(cmbSounds, 0, 0, 1, 3);
+    g->addWidget(cmdBrowseSound, 0, 3);
+    g->addWidget(cmdPreview, 1, 0);
+    g->addWidget(cmdStop, 1, 1);
+    g->addWidget(Slider1, 1, 2, 1, 2);
+    g->addWidget(chkMute, 2, 0, 1, 4, Qt::AlignLeft);
+    g->setRowStretch(3, 1);
+    auto* v = new QVBoxLayout(sound);
+    v->addWidget(fraSound);
+  }
+
+  // Indicator: the boxes are placed by ArrangeIndicatorOptions, the defaults keep their rows.
+  auto* indicator = new QWidget;
+  fraIndicator = Named(new QGroupBox(indicator), "fraIndicator");
+  fraIndicator->setMinimumHeight(TwipsToPx(4200));
+  lblDefault = Named(new QLabel(fraIndicator), "lblDefault");
+  chkUnitSubpop = Check(indicator, "chkUnitSubpop");
+  defaultGroup_ = new QButtonGroup(this);
+  const int rowHeight = TwipsToPx(255);
+  lblDefault->setGeometry(TwipsToPx(3900), TwipsToPx(400), TwipsToPx(1500), rowHeight);
+  for (int i = 0; i < 7; ++i) {
+    chkIndOptions[i] = Check(fraIndicator, "chkIndOptions");
+    chkIndOptions[i]->setObjectName(QStringLiteral("chkIndOptions_%1").arg(i));
+    chkIndOptions[i]->setGeometry(TwipsToPx(240), TwipsToPx(kFirstOptionTop) + i * (rowHeight + TwipsToPx(kOptionGap)),
+                                  TwipsToPx(3500), rowHeight);
+    optDefault[i] = new QRadioButton(fraIndicator);
+    optDefault[i]->setObjectName(QStringLiteral("optDefault_%1").arg(i));
+    optDefault[i]->setGeometry(TwipsToPx(4200), TwipsToPx(kFirstOptionTop) + i * (rowHeight + TwipsToPx(kOptionGap)),
+                               TwipsToPx(400), rowHeight);
+    defaultGroup_->addButton(optDefault[i], i);
+  }
+  {
+    auto* v = new QVBoxLayout(indicator);
+    v->addWidget(fraIndicator);
+    v->addWidget(chkUnitSubpop);
+    v->addStretch();
+  }
+
+  SSTab1->addTab(general, QString());
+  SSTab1->addTab(language, QString());
+  SSTab1->addTab(view, QString());
+  SSTab1->addTab(sound, QString());
+  SSTab1->addTab(indicator, QString());
+  SSTab1->addTab(new QWidget, QString());
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(CmdCancel);
+  buttons->addWidget(cmdApply);
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(SSTab1);
+  top->addLayout(buttons);
+
+  // Every edit marks the dialog as changed; the font lists also redraw the preview.
+  for (QCheckBox* c : {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat,
+                       chkFootnotes, chkUnitSubpop})
+    connect(c, &QCheckBox::clicked, this, &frmProperties::EnableApply);
+  for (QRadioButton* r : optContentOption) connect(r, &QRadioButton::clicked, this, &frmProperties::EnableApply);
+  for (QRadioButton* r : optDefault) connect(r, &QRadioButton::clicked, this, &frmProperties::EnableApply);
+  connect(cmbSounds, &QComboBox::currentIndexChanged, this, &frmProperties::EnableApply);
+  for (QComboBox* c : {cmbSystemFonts, cmbFontStyle, cmbFontSize}) {
+    connect(c, &QComboBox::currentIndexChanged, this, [this] {
+      EnableApply();
+      DrawFontPreview();
+    });
+    if (c->isEditable())
+      connect(c, &QComboBox::editTextChanged, this, [this] {
+        EnableApply();
+        DrawFontPreview();
+      });
+  }
+  connect(chkGlobalColor, &QCheckBox::toggled, cmdBrowseColor, &QPushButton::setEnabled);
+  connect(cmdBrowseColor, &QPushButton::clicked, this, &frmProperties::cmdBrowseColor_Click);
+  connect(cmbLanguages, &QComboBox::currentIndexChanged, this, &frmProperties::cmbLanguages_Click);
+  connect(cmdImport, &QPushButton::clicked, this, &frmProperties::cmdImport_Click);
+  connect(cmdBrowseSound, &QPushButton::clicked, this, &frmProperties::cmdBrowseSound_Click);
+  connect(cmdPreview, &QToolButton::clicked, this, &frmProperties::cmdPreview_Click);
+  connect(cmdStop, &QToolButton::clicked, this, &frmProperties::cmdStop_Click);
+  connect(chkMute, &QToolButton::clicked, this, &frmProperties::chkMute_Click);
+  for (int i = 0; i < 7; ++i)
+    connect(chkIndOptions[i], &QCheckBox::clicked, this, [this, i] { chkIndOptions_Click(i); });
+  connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
+  connect(cmdApply, &QPushButton::clicked, this, &frmProperties::cmdApply_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &frmProperties::CmdCancel_Click);
+}
+
+void frmProperties::Form_Load() {
+  const AppState& a = App();
+  resize(TwipsToPx(7425), TwipsToPx(6600));
+  snapshot_ = SaveCurrentSettings(a);
+  bDialogMute = a.bMute;
+  cmbProductPath->addItem(a.sAppPath);
+  cmbProductPath->setCurrentIndex(0);
+  txtProdName->setText(a.sProductName);
+  FillPropertyLists();
+  lblPreviewText->raise();
+  const PropertiesChoices c = ChoicesFromPreferences(a);
+  chkAutoCollapseTreeViewSelection->setChecked(c.collapseTreeSelections);
+  chkAutoSelectFilter->setChecked(c.autoSelectFilter);
+  chkViewGridLines->setChecked(c.viewGridLines);
+  chkSysNumFormat->setChecked(c.sysNumFormat);
+  chkFootnotes->setChecked(c.footnotes);
+  chkGlobalColor->setChecked(c.showGlobalColor);
+  cmdBrowseColor->setEnabled(c.showGlobalColor);
+  SetGlobalColour(a.lGlobalColor);
+  if (c.contentOption >= 0) optContentOption[c.contentOption]->setChecked(true);
+  LoadSoundList();
+  ShowMutePicture();
+  ArrangeIndicatorOptions();
+  chkUnitSubpop->setChecked(c.unitSubpop);
+  // The User page cannot be opened.
+  SSTab1->setTabEnabled(5, false);
+  SSTab1->setTabVisible(5, false);
+  SSTab1->setCurrentIndex(0);
+  setTheFontForProp();
+  cmdApply->setEnabled(false);
+  bFormLoaded = true;
+}
+
+void frmProperties::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  DrawFontPreview();
+}
+
+void frmProperties::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  SetToolTipParam();
+  DrawFontPreview();
+}
+
+void frmProperties::EnableApply() {
+  if (bFormLoaded) cmdApply->setEnabled(true);
+}
+
+PropertiesChoices frmProperties::Choices() const {
+  PropertiesChoices c;
+  c.collapseTreeSelections = chkAutoCollapseTreeViewSelection->isChecked();
+  c.autoSelectFilter = chkAutoSelectFilter->isChecked();
+  c.viewGridLines = chkViewGridLines->isChecked();
+  c.sysNumFormat = chkSysNumFormat->isChecked();
+  c.footnotes = chkFootnotes->isChecked();
+  c.showGlobalColor = chkGlobalColor->isChecked();
+  c.globalColor = globalColour_;
+  for (int i = 0; i < 3; ++i)
+    if (optContentOption[i]->isChecked()) {
+      c.contentOption = i;
+      break;
+    }
+  c.language = cmbLanguages->currentText();
+  c.fontName = cmbSystemFonts->currentText();
+  c.fontSize = cmbFontSize->currentText();
+  c.fontStyle = cmbFontStyle->currentIndex();
+  c.sound = cmbSounds->currentText();
+  c.mute = bDialogMute;
+  for (int i = 0; i < 7; ++i) {
+    // Hidden means absent from this installation, whatever the window's own visibility.
+    c.tabShown[i] = !chkIndOptions[i]->isHidden();
+    c.tabChecked[i] = chkIndOptions[i]->isChecked();
+    if (c.defaultOption < 0 && optDefault[i]->isChecked()) c.defaultOption = i;
+  }
+  c.unitSubpop = chkUnitSubpop->isChecked();
+  return c;
+}
+
+// ---- the classification options ----------------------------------------------------------
+
+void frmProperties::ArrangeIndicatorOptions() {
+  const AppState& a = App();
+  const PropertiesChoices c = ChoicesFromPreferences(a);
+  int y = TwipsToPx(kFirstOptionTop);
+  defaultGroup_->setExclusive(false);
+  for (int i = 0; i < 7; ++i) {
+    chkIndOptions[i]->hide();
+    optDefault[i]->setEnabled(false);
+    optDefault[i]->setChecked(false);
+    if (!c.tabShown[i]) continue;
+    chkIndOptions[i]->setChecked(c.tabChecked[i]);
+    optDefault[i]->setEnabled(c.tabChecked[i]);
+    chkIndOptions[i]->show();
+    chkIndOptions[i]->move(chkIndOptions[i]->x(), y);
+    y += chkIndOptions[i]->height() + TwipsToPx(kOptionGap);
+    if (c.defaultOption == i) optDefault[i]->setChecked(true);
+  }
+  defaultGroup_->setExclusive(true);
+}
+
+void frmProperties::chkIndOptions_Click(int index) {
+  if (index < 0 || index > 6) return;
+  if (!chkIndOptions[index]->isChecked()) {
+    optDefault[index]->setEnabled(false);
+    if (optDefault[index]->isChecked()) optDefault[0]->setChecked(true);
+  } else {
+    optDefault[index]->setEnabled(true);
+  }
+  // A changed classification box is a change like any other: OK must not drop it.
+  EnableApply();
+}
+
+// ---- texts and tips ------------------------------------------------------------------------
+
+void frmProperties::setTheFontForProp() {
+  const AppState& a = App();
+  setTheFont(this);
+  SetDialogCaptions();
+  if (a.sLanguageCode == a.sEnglishColumn) return;
+  // Names of files, folders, languages, fonts and sounds show in the default font.
+  for (QWidget* w : std::initializer_list<QWidget*>{cmbProductPath, txtProdName, cmbLanguages, cmbSystemFonts,
+                                                    cmbFontSize, cmbSounds}) {
+    QFont f = w->font();
+    f.setFamily(a.sDefaultFont);
+    if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    w->setFont(f);
+  }
+}
+
+void frmProperties::SetDialogCaptions() {
+  const auto text = [](const char* key) { return SetCaption(QLatin1String(key)); };
+  const auto tab = [this, &text](int i, const char* key) { SSTab1->setTabText(i, text(key)); };
+  const auto tag = [&text](QWidget* w, const char* key) { w->setProperty("Tag", text(key)); };
+  tab(0, "PROP GENERAL TAB");
+  SetCaption(QStringLiteral("PRODUCT NAME"), fraProduct);
+  lblProPath->setText(text("PROP GENERAL PDT Path"));
+  lblProdNAme->setText(text("FAV NAME"));
+  lblSubject->setText(text("PROP GENERAL Subject"));
+  lblGeoRef->setText(text("PROP GENERAL Geo Ref"));
+  tab(1, "PROP GENERAL LANGUAGE");
+  tag(cmdImport, "BROWSE");
+  lblName->setText(text("FAV NAME"));
+  lblFontName->setText(text("COMM_Font"));
+  lblFontStyle->setText(text("Style"));
+  static const char* const styles[] = {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
+                                       "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"};
+  for (int i = 0; i < 4 && i < cmbFontStyle->count(); ++i) cmbFontStyle->setItemText(i, text(styles[i]));
+  lblFontSize->setText(text("Size"));
+  lblPreview->setText(text("Preview"));
+  tab(2, "View");
+  SetCaption(QStringLiteral("View"), fraGeneralOthers);
+  SetCaption(QStringLiteral("PROP GENERAL AUTOCOLLAPSE"), chkAutoCollapseTreeViewSelection);
+  SetCaption(QStringLiteral("PROP GENERAL AUTOSELECT"), chkAutoSelectFilter);
+  SetCaption(QStringLiteral("PROP GENERAL GRID LINES"), chkViewGridLines);
+  SetCaption(QStringLiteral("PROP GENERAL NUM FORMAT"), chkSysNumFormat);
+  SetCaption(QStringLiteral("FootNotes"), chkFootnotes);
+  SetCaption(QStringLiteral("PROP DB GLOBAL COLOR"), chkGlobalColor);
+  tag(cmdBrowseColor, "BROWSE");
+  SetCaption(QStringLiteral("PROP DB CONTENT OPT"), fraDatabase);
+  SetCaption(QStringLiteral("PROP DB DATA EXISTS"), optContentOption[0]);
+  SetCaption(QStringLiteral("PROP DB ALL DATA"), optContentOption[1]);
+  SetCaption(QStringLiteral("Missing Data"), optContentOption[2]);
+  tab(3, "PROP SOUNDS TAB");
+  tag(cmdBrowseSound, "BROWSE");
+  chkMute->setText(text("PROP SOUNDS TAB"));
+  tag(cmdPreview, "Play");
+  tag(cmdStop, "TLB_STOP");
+  tab(4, "Comm_Indicator");
+  SetCaption(QStringLiteral("PROP IND TAB SELECTION"), fraIndicator);
+  lblDefault->setText(text("Default"));
+  static const char* const options[] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
+  for (int i = 0; i < 7; ++i) {
+    SetCaption(QLatin1String(options[i]), chkIndOptions[i]);
+    // The default buttons carry no caption of their own: they say whose default they are.
+    optDefault[i]->setAccessibleName(text("Default") + QLatin1Char(' ') + chkIndOptions[i]->text());
+  }
+  SetCaption(QStringLiteral("PROP IND UNIT SUBPOP"), chkUnitSubpop);
+  tab(5, "User");
+  tag(cmdOK, "OK BUTTON");
+  tag(CmdCancel, "CANCEL BUTTON");
+  tag(cmdApply, "APPLY BUTTON");
+  // Buttons without a caption are named by their tips.
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
+    w->setAccessibleName(w->property("Tag").toString());
+  chkMute->setAccessibleName(chkMute->text());
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(b->text());
+}
+
+void frmProperties::SetToolTipParam() {
+  oToolTip.reset();
+  chkMute->setToolTip(SetCaption(QStringLiteral("PROP SOUNDS TAB")));
+  cmdPreview->setToolTip(SetCaption(QStringLiteral("Play")));
+  cmdStop->setToolTip(SetCaption(QStringLiteral("TLB_STOP")));
+  if (InterfaceIsEnglish()) return;
+  ClearToolTips(this);
+  const QList<QWidget*> controls{cmdBrowseColor, cmdBrowseSound, chkMute, cmdPreview, cmdStop,
+                                 cmdApply,       CmdCancel,      cmdOK,   cmdImport};
+  if (App().bUseCustomControls) {
+    QList<DialogTip> tips;
+    for (QWidget* w : controls)
+      tips.append({w, w == chkMute ? SetCaption(QStringLiteral("PROP SOUNDS TAB")) : w->property("Tag").toString()});
+    oToolTip = std::make_unique<clsToolTip>();
+    try {
+      SetUpWindowTips(*oToolTip, this, tips);
+    } catch (const ComponentError&) {
+      // The tips set up so far stay; the dialog goes on without the rest.
+    }
+  } else {
+    for (QWidget* w : controls)
+      w->setToolTip(w == chkMute ? SetCaption(QStringLiteral("PROP SOUNDS TAB")) : w->property("Tag").toString());
+  }
+}
+
+// ---- OK, Apply, Cancel ---------------------------------------------------------------------
+
+void frmProperties::cmdApply_Click() {
+  {
+    const Hourglass busy;
+    AppState& a = App();
+    StoreTheSettings(Choices(), a);
+    host_->ShowSoundState(a.bMute);
+    WritePrefINIFile();
+    ApplyTheSettings(a, snapshot_, *host_);
+    cmdApply->setEnabled(false);
+  }
+}
+
+void frmProperties::cmdOK_Click() {
+  if (cmdApply->isEnabled()) cmdApply_Click();
+  accept();
+}
+
+void frmProperties::CmdCancel_Click() { reject(); }
+
+void frmProperties::done(int result) {
+  QueryUnload();
+  QDialog::done(result);
+}
+
+void frmProperties::QueryUnload() {
+  // A preview still playing ends; the player and the status bar go back to the stored mute.
+  if (previewTimer.isActive()) EndPreview(false);
+  host_->ShowSoundState(App().bMute);
+}
+
+}  // namespace qv

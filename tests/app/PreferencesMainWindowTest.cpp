@@ -1,0 +1,213 @@
+// The preferences through the real main window, as a user changes them: the interface
+// language switched to French and back through File > Properties (menus, start page and the
+// open step follow, and the choice survives a restart), and the way out of a French interface
+// on a database that holds English only. The metadata sheets browser from the Tools menu.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/Wiring.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "core/TextHelpers.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "preferences/frmProperties.h"
+#include "shell/frmSplash.h"
+#include "support/MainWindowStart.h"
+
+using namespace qv;
+
+namespace {
+
+// Drives the preferences dialog: checks the page it opened on, picks `language`, presses OK.
+responder::Action ChooseLanguage(const QString& language, int expectedTab, bool* sawTab) {
+  return [=](QWidget* dialog) -> QVariant {
+    auto* d = qobject_cast<frmProperties*>(dialog);
+    if (!d) return QVariant(0);
+    *sawTab = d->SSTab1->currentIndex() == expectedTab;
+    d->cmbLanguages->setCurrentIndex(d->cmbLanguages->findText(language));
+    QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+    return QVariant();
+  };
+}
+
+QString Plain(const QString& key) {
+  QString text = GetString(key);
+  return text.remove('&');
+}
+
+QString StepCaption(frmMain& w, const char* button) {
+  QWidget* step = w.LoadedChild("frmIndicators");
+  auto* b = step ? step->findChild<QPushButton*>(button) : nullptr;
+  return b ? b->text() : QString("<no step>");
+}
+
+}  // namespace
+
+class PreferencesMainWindowTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+
+ private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+  void init() {
+    ResetApp();
+    ClearStepWindows();
+    InstallSubsystemWindows();
+  }
+  void cleanup() {
+    frmProperties::SetHostMaker({});
+    ResetApp();
+  }
+
+  void frenchAndBackThroughFileProperties() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    w->resize(1100, 760);
+    w->picBannerButtons_MouseDown(0, Qt::LeftButton);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
+    const QString englishAvailable = GetString("AVAILABLE");
+
+    bool onGeneralPage = false;
+    r.QueueAction("frmProperties", ChooseLanguage("French [fr]", 0, &onGeneralPage));
+    r.Queue("048", "OK");
+    w->mnuFilemnu_Properties->trigger();
+    QVERIFY(onGeneralPage);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
+    QCOMPARE(App().sLanguageCode, QString("French [fr]"));
+    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+    QCOMPARE(w->lblAddress->text(), GetString("ADDRESS"));
+    // The start page, shown at start-up, speaks French.
+    auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(page);
+    QCOMPARE(page->lblShowOnStartUp->text(), Plain("SHOW ON STARTUP"));
+    // The database was opened again in the new language: the indicator step shows, captioned in French.
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(GetString("AVAILABLE") != englishAvailable);
+    QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
+    QVERIFY(App().bLanguageInDatabase);
+
+    // The next run starts in French.
+    test::ExitMainWindow(w, r);
+    ResetApp();
+    w = test::StartMainWindow(app);
+    QCOMPARE(App().sLanguageCode, QString("French [fr]"));
+    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+
+    // And back to English.
+    r.Clear();
+    r.QueueAction("frmProperties", ChooseLanguage("English [en]", 0, &onGeneralPage));
+    r.Queue("048", "OK");
+    w->mnuFilemnu_Properties->trigger();
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
+    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    QCOMPARE(StepCaption(*w, "cmdAvailable"), englishAvailable);
+    test::ExitMainWindow(w, r);
+  }
+
+  // A font change alone re-captions the open step without opening the database again: the
+  // selection made stays.
+  void aFontChangeKeepsTheSelection() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    w->picBannerButtons_MouseDown(0, Qt::LeftButton);
+    QVERIFY(cnQuorSel().Execute(
+        "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, MIN(SourceNId) FROM Data GROUP BY IUSNId LIMIT 2"));
+    QWidget* stepBefore = w->LoadedChild("frmIndicators");
+    r.QueueAction("frmProperties", [](QWidget* dialog) -> QVariant {
+      auto* d = qobject_cast<frmProperties*>(dialog);
+      d->cmbFontSize->setCurrentIndex(d->cmbFontSize->findText("12"));
+      QTest::mouseClick(d->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    w->mnuFilemnu_Properties->trigger();
+    QCOMPARE(App().iFontSize, 12);
+    QCOMPARE(w->LoadedChild("frmIndicators"), stepBefore);
+    QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 2);
+    QCOMPARE(stepBefore->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), 12);
+    QVERIFY(!r.ShownKeys().contains("048"));
+    test::ExitMainWindow(w, r);
+  }
+
+  // A French interface on a database that holds English only: the language notice (shown when
+  // the user opens the database with Go) offers "Properties...", which opens the Language page;
+  // the user picks English and goes on.
+  void englishOnlyDatabaseInAFrenchInterface() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    {
+      auto cn = sql::Connection::Open(app.sampleDatabase());
+      QVERIFY(cn && cn->IsOpen());
+      QStringList french;
+      sql::Recordset rs = cn->Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_fr' ESCAPE '\\'");
+      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) french << rs.Value(0).toString();
+      rs = sql::Recordset();
+      QVERIFY(!french.isEmpty());
+      for (const QString& t : french) QVERIFY(cn->Execute("DROP TABLE [" + t + "]"));
+      QVERIFY(cn->Execute("DELETE FROM [Language] WHERE LanguageName = 'French [fr]'"));
+    }
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    App().sLanguageCode = "French [fr]";
+    test::ExitMainWindow(w, r);  // the closing writes the preferences
+    ResetApp();
+    r.Clear();
+    r.Queue("frmLanguage", 1);  // a notice at start-up, when there is one, is accepted
+    w = test::StartMainWindow(app);
+    QCOMPARE(w->mnuFile->text(), QString("&Fichier"));
+    App().bLanguageInDatabase = false;
+    r.Clear();
+
+    bool onLanguagePage = false;
+    r.QueueAction("frmLanguage", [](QWidget* notice) -> QVariant {
+      QTest::mouseClick(notice->findChild<QPushButton*>("cmdProperties"), Qt::LeftButton);
+      return QVariant();
+    });
+    r.QueueAction("frmProperties", ChooseLanguage("English [en]", 1, &onLanguagePage));
+    r.Queue("048", "OK");
+    w->picGo_MouseDown(Qt::LeftButton);
+    QCOMPARE(r.ShownKeys().mid(0, 3), (QStringList{"frmLanguage", "frmProperties", "048"}));
+    QVERIFY(onLanguagePage);
+    QCOMPARE(App().sLanguageCode, QString("English [en]"));
+    QVERIFY(App().bLanguageInDatabase);
+    QCOMPARE(w->mnuFile->text(), QString("&File"));
+    // The user goes on: the indicator step opens.
+    w->picBannerButtons_MouseDown(0, Qt::LeftButton);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    test::ExitMainWindow(w, r);
+  }
+
+  void toolsInformationListsTheSamplesDocuments() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    for (int option = 0; option < 6; ++option) {
+      int listed = -1;
+      r.QueueAction("frmInformationSheets", [&](QWidget* sheets) -> QVariant {
+        listed = sheets->findChild<QTreeWidget*>("lstSource")->topLevelItemCount();
+        return QVariant(1);
+      });
+      w->mnuInfoSheets[static_cast<size_t>(option)]->trigger();
+      QVERIFY2(listed > 0, qPrintable(QString::number(option)));
+    }
+    test::ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(PreferencesMainWindowTest)
+#include "PreferencesMainWindowTest.moc"

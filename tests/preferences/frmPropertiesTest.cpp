@@ -1,0 +1,387 @@
+// The preferences dialog driven as a user drives it, on a temporary application folder with the
+// sample database open: what it shows, what its buttons commit to Pref.ini, what Cancel undoes,
+// the sound preview, the classification boxes, the language list and the import of language
+// databases.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/Preferences.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+#include "platform/sound/SoundPlayer.h"
+#include "preferences/LanguageImport.h"
+#include "preferences/PropertiesHost.h"
+#include "preferences/frmProperties.h"
+#include "selection/SelectionFixture.h"
+
+using namespace qv;
+
+namespace {
+
+class FakePlayer : public sound::SoundPlayer {
+ public:
+  QStringList opened;
+  bool Open(const QString& file) override {
+    opened << file;
+    return true;
+  }
+  void Stop() override {}
+  bool IsPlaying() const override { return true; }
+  double Position() const override { return 0; }
+  double Length() const override { return 60; }
+};
+
+// Clicks a control of page `tab`, as the user does once that page shows.
+void Click(frmProperties& d, int tab, QWidget* control) {
+  d.SSTab1->setCurrentIndex(tab);
+  QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class frmPropertiesTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<test::SelectionFixture> f_;
+  FakePlayer* player_ = nullptr;
+
+  QString PrefFile() const { return App().sCachePath + "/Pref.ini"; }
+
+ private slots:
+  void init() {
+    f_ = std::make_unique<test::SelectionFixture>();
+    QVERIFY2(f_->ok, qPrintable(f_->lastError));
+    AppState& a = App();
+    QVERIFY(QDir().mkpath(a.sCachePath));
+    a.sFontName = "Arial";
+    a.iFontSize = 9;
+    a.sSoundFile = a.sAppPath + "/Sound/Quorvel.wav";
+    a.sIndicatorOpenWith = "1";
+    for (int i = 0; i < 7; ++i) a.sIndicatorTabPrefs[i] = {"True", ""};
+    auto p = std::make_shared<FakePlayer>();
+    player_ = p.get();
+    a.oSoundPlayer = p;
+    frmProperties::SetHostMaker({});
+  }
+  void cleanup() {
+    frmProperties::SetHostMaker({});
+    f_.reset();
+  }
+
+  void opensWithThePreferencesAndApplyDisabled() {
+    App().sCollapseTreeSelections = "true";
+    App().lDataExistsMode = 2;
+    frmProperties d;
+    QCOMPARE(d.SSTab1->currentIndex(), 0);
+    QVERIFY(!d.SSTab1->isTabEnabled(5));
+    QVERIFY(!d.cmdApply->isEnabled());
+    QVERIFY(d.chkAutoCollapseTreeViewSelection->isChecked());
+    QVERIFY(d.optContentOption[2]->isChecked());
+    QCOMPARE(d.cmbLanguages->currentText(), QString("English [en]"));
+    QCOMPARE(d.cmbFontSize->currentText(), QString("9"));
+    QCOMPARE(d.cmbSounds->currentText(), QString("Quorvel.wav"));
+    QCOMPARE(d.txtProdName->text(), App().sProductName);
+    QCOMPARE(d.SSTab1->tabText(1), GetString("PROP GENERAL LANGUAGE"));
+    // Every kind of edit marks the dialog as changed.
+    const std::vector<std::function<void(frmProperties&)>> edits = {
+        [](frmProperties& w) { Click(w, 2, w.chkViewGridLines); },
+        [](frmProperties& w) { Click(w, 2, w.optContentOption[1]); },
+        [](frmProperties& w) {
+          w.SSTab1->setCurrentIndex(1);
+          w.cmbFontStyle->setCurrentIndex(3);
+        },
+        [](frmProperties& w) { Click(w, 4, w.chkIndOptions[3]); },
+        [](frmProperties& w) { Click(w, 4, w.chkUnitSubpop); },
+        [](frmProperties& w) { Click(w, 3, w.chkMute); },
+    };
+    for (const auto& edit : edits) {
+      frmProperties w;
+      w.show();
+      QVERIFY(!w.cmdApply->isEnabled());
+      edit(w);
+      QVERIFY(w.cmdApply->isEnabled());
+    }
+  }
+
+  void okWithoutEditsWritesNothing() {
+    const QByteArray before = Bytes(PrefFile());
+    const QDateTime written = QFileInfo(PrefFile()).lastModified();
+    frmProperties d;
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QCOMPARE(Bytes(PrefFile()), before);
+    QCOMPARE(QFileInfo(PrefFile()).lastModified(), written);
+  }
+
+  void applyWritesPrefIniScrambledAndOkAfterApplyAddsNothing() {
+    frmProperties d;
+    d.show();
+    Click(d, 2, d.chkFootnotes);
+    Click(d, 2, d.optContentOption[0]);
+    QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+    QVERIFY(!d.cmdApply->isEnabled());
+    QVERIFY(QFile::exists(PrefFile()));
+    QVERIFY2(!Bytes(PrefFile()).contains("SHOW FOOTNOTES"), "the file is scrambled");
+    QVERIFY(App().bShowFootnotes);
+    QCOMPARE(App().sDataExistsFilter, QString("DataExists <> 0 "));
+    const QByteArray written = Bytes(PrefFile());
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QCOMPARE(Bytes(PrefFile()), written);
+    // What was written is what the next run reads.
+    App().bShowFootnotes = false;
+    ReadPrefINIFile();
+    QVERIFY(App().bShowFootnotes);
+  }
+
+  void cancelKeepsPreferencesAndUndoesTheMute() {
+    frmProperties d;
+    d.show();
+    Click(d, 2, d.chkFootnotes);
+    Click(d, 3, d.chkMute);
+    QVERIFY(player_->IsMuted());
+    QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    QVERIFY(!App().bShowFootnotes);
+    QVERIFY(!App().bMute);
+    QVERIFY(!player_->IsMuted());
+    // Applied, the mute stays.
+    frmProperties again;
+    again.show();
+    Click(again, 3, again.chkMute);
+    QTest::mouseClick(again.cmdOK, Qt::LeftButton);
+    QVERIFY(App().bMute);
+    QVERIFY(player_->IsMuted());
+  }
+
+  void previewPlaysUnmutedAndEndsOnThePreferenceSound() {
+    App().bMute = true;
+    struct Case {
+      const char* name;
+      bool stop;   // the user presses Stop after the first tick
+      bool close;  // the user closes the dialog instead
+    };
+    for (const Case& c : {Case{"time out", false, false}, Case{"stop", true, false}, Case{"close", false, true}}) {
+      player_->opened.clear();
+      player_->SetMuted(true);
+      frmProperties d;
+      d.previewTimer.setInterval(5);
+      d.show();
+      Click(d, 3, d.cmdPreview);
+      QVERIFY2(d.cmdStop->isEnabled() && !d.cmdPreview->isEnabled(), c.name);
+      QVERIFY(!player_->IsMuted());
+      QCOMPARE(player_->opened.value(0), App().sAppPath + "/Sound/Quorvel.wav");
+      QTRY_VERIFY(d.Slider1->value() >= 1);
+      if (c.stop) Click(d, 3, d.cmdStop);
+      if (c.close) QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+      QTRY_VERIFY2(d.cmdPreview->isEnabled() && !d.cmdStop->isEnabled(), c.name);
+      QVERIFY(!d.previewTimer.isActive());
+      QCOMPARE(d.Slider1->value(), c.stop ? 0 : c.close ? d.Slider1->value() : d.Slider1->maximum());
+      QCOMPARE(player_->opened.last(), App().sSoundFile);
+      QVERIFY2(player_->IsMuted(), c.name);
+    }
+  }
+
+  void browsingASoundCopiesItOnceAndSelectsIt() {
+    const QString outside = f_->app.path("bell.wav");
+    QFile out(outside);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("RIFF");
+    out.close();
+    frmProperties d;
+    d.show();
+    responder::ScopedResponder r;
+    r.Queue("cmdBrowseSound", outside);
+    Click(d, 3, d.cmdBrowseSound);
+    QCOMPARE(d.cmbSounds->currentText(), QString("bell.wav"));
+    QVERIFY(d.cmdApply->isEnabled());
+    QVERIFY(QFile::exists(App().sAppPath + "/Sound/bell.wav"));
+    // A name already listed is selected, and nothing is copied.
+    QVERIFY(QFile::remove(App().sAppPath + "/Sound/bell.wav"));
+    d.cmbSounds->setCurrentIndex(0);
+    r.Queue("cmdBrowseSound", outside);
+    Click(d, 3, d.cmdBrowseSound);
+    QCOMPARE(d.cmbSounds->currentText(), QString("bell.wav"));
+    QVERIFY(!QFile::exists(App().sAppPath + "/Sound/bell.wav"));
+    QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+    QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/bell.wav");
+  }
+
+  void classificationBoxesCloseUpAndKeepTheDefaultSound() {
+    App().sIndicatorTabs[1][0] = "FALSE";  // goals are not offered here
+    App().sIndicatorTabPrefs[4][0] = "false";
+    App().sIndicatorOpenWith = "3";
+    frmProperties d;
+    d.show();
+    d.SSTab1->setCurrentIndex(4);
+    QVERIFY(d.chkIndOptions[1]->isHidden());
+    const int gap = TwipsToPx(frmProperties::kOptionGap);
+    QCOMPARE(d.chkIndOptions[0]->y(), TwipsToPx(frmProperties::kFirstOptionTop));
+    QCOMPARE(d.chkIndOptions[2]->y(), d.chkIndOptions[0]->y() + d.chkIndOptions[0]->height() + gap);
+    QVERIFY(!d.chkIndOptions[4]->isChecked());
+    QVERIFY(!d.optDefault[4]->isEnabled());
+    QVERIFY(d.optDefault[3]->isChecked());
+    // Unchecking the default's box makes sector the default; another box leaves it.
+    Click(d, 4, d.chkIndOptions[5]);
+    QVERIFY(d.optDefault[3]->isChecked());
+    Click(d, 4, d.chkIndOptions[3]);
+    QVERIFY(d.optDefault[0]->isChecked());
+    QVERIFY(!d.optDefault[3]->isEnabled());
+    QVERIFY(d.cmdApply->isEnabled());
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QCOMPARE(App().sIndicatorOpenWith, QString("0"));
+    const QStringList stored = [] {
+      QStringList s;
+      for (const PairRow& row : App().sIndicatorTabPrefs) s << row[0];
+      return s;
+    }();
+    QCOMPARE(stored, (QStringList{"True", "False", "True", "False", "False", "False", "True"}));
+  }
+
+  void pickingALanguageMovesTheFontChoicesToItsFont() {
+    const QStringList families = QFontDatabase::families();
+    QVERIFY(families.size() > 1);
+    const QString font = families.last();
+    auto cn = sql::Connection::Open(f_->app.languageDir() + "/QV_French [fr].mdb");
+    QVERIFY(cn->Execute("UPDATE LangMaster SET FontName = ?, FontSize = 14", {font.toUpper()}));
+    cn.reset();
+    frmProperties d;
+    d.show();
+    QVERIFY(d.cmbSystemFonts->currentText() != font);
+    d.SSTab1->setCurrentIndex(1);
+    d.cmbLanguages->setCurrentIndex(d.cmbLanguages->findText("French [fr]"));
+    QCOMPARE(d.cmbSystemFonts->currentText(), font);
+    QCOMPARE(d.cmbFontSize->currentText(), QString("14"));
+    QVERIFY(d.cmdApply->isEnabled());
+    QVERIFY(d.lblPreviewText->text().contains(font));
+    QCOMPARE(d.lblPreviewText->font().pointSize(), 14);
+    // Closed without applying, the interface language stays.
+    QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    QCOMPARE(App().sLanguageCode, QString("English [en]"));
+  }
+
+  void globalColourPickerCancelledKeepsTheColour() {
+    App().bShowGlobalColor = true;
+    App().lGlobalColor = 0x0000FF;  // red
+    frmProperties d;
+    d.show();
+    d.SSTab1->setCurrentIndex(2);
+    QVERIFY(d.cmdBrowseColor->isEnabled());
+    responder::ScopedResponder r;
+    r.Queue("cmdBrowseColor", QVariant());
+    QTest::mouseClick(d.cmdBrowseColor, Qt::LeftButton);
+    QVERIFY(d.cmdApply->isEnabled());
+    QCOMPARE(d.lblGlobalColor->palette().color(QPalette::Window), QColor(255, 0, 0));
+    r.Queue("cmdBrowseColor", QColor(0, 128, 255));
+    QTest::mouseClick(d.cmdBrowseColor, Qt::LeftButton);
+    Click(d, 2, d.chkGlobalColor);
+    QVERIFY(!d.cmdBrowseColor->isEnabled());
+    Click(d, 2, d.chkGlobalColor);
+    QVERIFY(d.cmdBrowseColor->isEnabled());
+    QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+  }
+
+  // The import of a language database: only a language database is installed, under the
+  // name up to its "]"; replacing asks first; a refused or failed import leaves the folder as it was.
+  void importingALanguageDatabase() {
+    const QString folder = f_->app.languageDir();
+    const QString english = folder + "/QV_English [en].mdb";
+    const QString outside = f_->app.path("import");
+    QVERIFY(QDir().mkpath(outside));
+    // A real language database under another language's name.
+    auto copyAs = [&](const QString& name, const QString& code) {
+      const QString to = outside + "/" + name;
+      QFile::remove(to);
+      if (!QFile::copy(english, to)) return QString();
+      auto cn = sql::Connection::Open(to);
+      if (!cn->Execute("UPDATE LangMaster SET LangCode = ?", {code})) return QString();
+      return to;
+    };
+    const QString spanish = copyAs("QV_Spanish [es] 2026.mdb", "Spanish [es]");
+    QVERIFY(!spanish.isEmpty());
+    const QString notALanguage = outside + "/QV_Bogus [xx].mdb";
+    {
+      QFile bogus(notALanguage);
+      QVERIFY(bogus.open(QIODevice::WriteOnly));
+      bogus.write("not a database");
+    }
+    const QString wrongCode = copyAs("QV_German [de].mdb", "Dutch [nl]");
+
+    auto folderFiles = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const QString installed = folder + "/QV_Spanish [es].mdb";
+    enum Outcome { Unchanged, Installed };
+    struct Case {
+      const char* name;
+      QString chosen;
+      QString answer;      // the answer to "285", when it is asked
+      QStringList shown;   // message keys shown
+      Outcome outcome;
+    };
+    const Case cases[] = {
+        {"a file of the language folder itself", english, {}, {}, Unchanged},
+        {"not a database", notALanguage, {}, {"PROP IMPORT INVALID"}, Unchanged},
+        {"a database of another language than its name", wrongCode, {}, {"PROP IMPORT INVALID"}, Unchanged},
+        {"a new language, installed under the name up to its ]", spanish, {}, {}, Installed},
+        {"the same name again, replacing refused", spanish, "No", {"285"}, Unchanged},
+        {"the same name again, replacing accepted", spanish, "Yes", {"285"}, Installed},
+    };
+    for (const Case& c : cases) {
+      // Each import offers a file that differs from what is installed.
+      {
+        auto cn = sql::Connection::Open(spanish);
+        QVERIFY(cn->Execute("UPDATE LangMaster SET FontSize = FontSize + 1"));
+      }
+      const QStringList filesBefore = folderFiles();
+      const QByteArray installedBefore = Bytes(installed);
+      frmProperties d;
+      d.show();
+      responder::ScopedResponder r;
+      r.Queue("cmdImport", c.chosen);
+      if (!c.answer.isEmpty()) r.Queue("285", c.answer);
+      r.Queue("PROP IMPORT INVALID", "OK");
+      Click(d, 1, d.cmdImport);
+      QVERIFY2(r.ShownKeys().mid(1) == c.shown, c.name);
+      if (c.outcome == Unchanged) {
+        QVERIFY2(folderFiles() == filesBefore, c.name);
+        QVERIFY2(Bytes(installed) == installedBefore, c.name);
+      } else {
+        QVERIFY2(Bytes(installed) == Bytes(spanish), c.name);
+        QVERIFY2(folderFiles().filter("Spanish").size() == 1, qPrintable(folderFiles().join(", ")));
+        QVERIFY2(d.cmbLanguages->findText("Spanish [es]") >= 0, c.name);
+        // The language in force stays chosen.
+        QCOMPARE(d.cmbLanguages->currentText(), QString("English [en]"));
+      }
+    }
+  }
+
+  void captionsFollowTheLanguage() {
+    test::SelectionFixture::UseLanguage("French [fr]");
+    App().sLanguageCode = "French [fr]";
+    frmProperties d;
+    QCOMPARE(d.SSTab1->tabText(0), QString("Général"));
+    QCOMPARE(d.cmbFontStyle->itemText(3), QString("Gras italique"));
+    QCOMPARE(d.chkIndOptions[1]->text(), GetString("GOAL"));
+    QCOMPARE(d.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
+    d.show();
+    // A French interface shows the custom tips: no plain tip remains on the buttons.
+    QVERIFY(d.cmdOK->toolTip().isEmpty());
+  }
+};
+
+QTEST_MAIN(frmPropertiesTest)
+#include "frmPropertiesTest.moc"
