@@ -9,8 +9,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "preferences/InformationSheets.h"
+#include "preferences/frmInformationSheet.h"
 #include "preferences/frmInformationSheets.h"
 #include "selection/SelectionFixture.h"
 
@@ -178,7 +180,7 @@ class frmInformationSheetsTest : public QObject {
     QStringList shown;
     for (int run = 0; run < 2; ++run)
       r.QueueAction("frmInformationSheet", [&](QWidget* sheet) {
-        shown << sheet->findChild<QTextBrowser*>("txtInformation")->toHtml();
+        shown << static_cast<frmInformationSheet*>(sheet)->txtInformation()->DOCText();
         return QVariant(1);
       });
     QTest::mouseClick(w.cmdPrintAll, Qt::LeftButton);
