@@ -69,7 +69,8 @@ frmInformationSheets::frmInformationSheets(QWidget* parent) : QDialog(parent) {
   lstSource->setObjectName(QStringLiteral("lstSource"));
   lstSource->setRootIsDecorated(false);
   lstSource->setColumnCount(1);
-  lstSource->setHeaderLabels({SetCaption(QStringLiteral("FAV NAME"))});
+  // A header has no access key: the "&" of the caption is left out.
+  lstSource->setHeaderLabels({SetCaption(QStringLiteral("FAV NAME")).remove(QLatin1Char('&'))});
   lstSource->setAccessibleName(lstSource->headerItem()->text(0));
   lstSource->header()->setSectionsClickable(true);
   lstSource->header()->setSortIndicatorShown(true);

@@ -90,6 +90,8 @@ void frmProperties::BuildControls() {
   lblSubject = Named(new QLabel(fraProduct), "lblSubject");
   lblGeoRef = Named(new QLabel(fraProduct), "lblGeoRef");
   txtProdName = Named(new QLineEdit(fraProduct), "txtProdName");
+  // "&Name" marks an access key: with its field as buddy the label shows it underlined, not as "&".
+  lblProdNAme->setBuddy(txtProdName);
   txtProdName->setReadOnly(true);
   cmbProductPath = Named(new QComboBox(fraProduct), "cmbProductPath");
   txtSubject = Named(new QLineEdit(fraProduct), "txtSubject");
@@ -113,6 +115,7 @@ void frmProperties::BuildControls() {
   auto* language = new QWidget;
   lblName = Named(new QLabel(language), "lblName");
   cmbLanguages = Named(new QComboBox(language), "cmbLanguages");
+  lblName->setBuddy(cmbLanguages);
   cmdImport = Named(new QPushButton(QStringLiteral("..."), language), "cmdImport");
   lblFontName = Named(new QLabel(language), "lblFontName");
   lblFontStyle = Named(new QLabel(language), "lblFontStyle");

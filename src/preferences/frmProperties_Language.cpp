@@ -68,8 +68,10 @@ void frmProperties::FillPropertyLists() {
   families.removeDuplicates();
   cmbSystemFonts->addItems(families);
   cmbSystemFonts->setCurrentIndex(-1);
+  // A font that is not installed here (a language database names a font of another system) stays
+  // shown as typed text, like a size outside the list; the preview then draws its substitute.
   if (!SelectFirst(cmbSystemFonts, [&](const QString& t) { return t == snapshot_.sOldFontName; }))
-    cmbSystemFonts->setEditText(QString());
+    cmbSystemFonts->setEditText(snapshot_.sOldFontName);
   for (const char* key : {"PROP GENERAL FONT STYLE REGULAR", "PROP GENERAL FONT STYLE ITALICS",
                           "PROP GENERAL FONT STYLE BOLD", "PROP GENERAL FONT STYLE BOLD ITALICS"})
     cmbFontStyle->addItem(SetCaption(QLatin1String(key)));

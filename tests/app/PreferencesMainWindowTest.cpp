@@ -117,6 +117,32 @@ class PreferencesMainWindowTest : public QObject {
     test::ExitMainWindow(w, r);
   }
 
+  // Apply keeps the dialog open: its own pages follow the new language at once.
+  void applyRecaptionsTheOpenDialog() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    QStringList tabs;
+    r.QueueAction("frmProperties", [&](QWidget* dialog) -> QVariant {
+      auto* d = qobject_cast<frmProperties*>(dialog);
+      if (!d) return QVariant(0);
+      tabs << d->SSTab1->tabText(0);
+      d->cmbLanguages->setCurrentIndex(d->cmbLanguages->findText("French [fr]"));
+      QTest::mouseClick(d->cmdApply, Qt::LeftButton);
+      tabs << d->SSTab1->tabText(0) << d->lblName->text();
+      QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+      return QVariant();
+    });
+    r.Queue("048", "OK");
+    w->mnuFilemnu_Properties->trigger();
+    QCOMPARE(tabs.size(), 3);
+    QCOMPARE(tabs[0], QString("General"));
+    QCOMPARE(tabs[1], QString("Général"));
+    QCOMPARE(App().sLanguageCode, QString("French [fr]"));
+    test::ExitMainWindow(w, r);
+  }
+
   // A font change alone re-captions the open step without opening the database again: the
   // selection made stays.
   void aFontChangeKeepsTheSelection() {

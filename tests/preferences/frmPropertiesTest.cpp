@@ -252,6 +252,18 @@ class frmPropertiesTest : public QObject {
     QCOMPARE(stored, (QStringList{"True", "False", "True", "False", "False", "False", "True"}));
   }
 
+  // The stored font may not be installed here: it stays shown, and the preview draws it.
+  void aFontNotInstalledStaysShown() {
+    App().sFontName = "No Such Font Family";
+    frmProperties d;
+    d.show();
+    d.SSTab1->setCurrentIndex(1);
+    QCOMPARE(d.cmbSystemFonts->currentText(), QString("No Such Font Family"));
+    QVERIFY(d.lblPreviewText->text().contains("No Such Font Family"));
+    QVERIFY(!d.lblPreviewText->text().trimmed().isEmpty());
+    QVERIFY(!d.cmdApply->isEnabled());
+  }
+
   void pickingALanguageMovesTheFontChoicesToItsFont() {
     const QStringList families = QFontDatabase::families();
     QVERIFY(families.size() > 1);
