@@ -22,6 +22,7 @@
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -29,7 +30,6 @@
 #include "platform/slides/Presentation.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
-#include "ui/FolderBrowse.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
@@ -359,9 +359,8 @@ void frmGALMain::lstPresentations_DblClick() {
 }
 
 void frmGALMain::cmdBrowse_Click() {
-  const QString folder = BrowseForFolder(this, QStringLiteral("Locate Gallery Folder"), QString(), App().sGalleryCustomFolder);
-  if (folder.trimmed().isEmpty()) return;
-  App().sGalleryCustomFolder = folder;
+  const QString folder = gallery::ChooseGalleryFolder(this);
+  if (folder.isEmpty()) return;
   txtPresFolder->setText(folder);
   GetPresentationsFromGallery();
 }

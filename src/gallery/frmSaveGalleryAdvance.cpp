@@ -14,13 +14,13 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "gallery/GalleryFolder.h"
 #include "gallery/GalleryNames.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "ui/Captions.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
-#include "ui/FolderBrowse.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
@@ -146,9 +146,8 @@ void frmSaveGalleryAdvance::lstPresentations_ItemClick() {
 }
 
 void frmSaveGalleryAdvance::cmdBrowse_Click() {
-  const QString folder = BrowseForFolder(this, QStringLiteral("Locate Gallery Folder"), QString(), App().sGalleryCustomFolder);
-  if (folder.trimmed().isEmpty()) return;
-  App().sGalleryCustomFolder = folder;
+  const QString folder = gallery::ChooseGalleryFolder(this);
+  if (folder.isEmpty()) return;
   txtGallLocation->setText(folder);
   GetPresentationsFromGallery();
 }

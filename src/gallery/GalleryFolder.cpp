@@ -1,0 +1,16 @@
+#include "gallery/GalleryFolder.h"
+
+#include "core/State.h"
+#include "ui/FolderBrowse.h"
+
+namespace qv::gallery {
+
+QString ChooseGalleryFolder(QWidget* owner) {
+  const QString folder =
+      BrowseForFolder(owner, QStringLiteral("Locate Gallery Folder"), QString(), App().sGalleryCustomFolder);
+  if (folder.trimmed().isEmpty()) return QString();
+  App().sGalleryCustomFolder = folder;
+  return folder;
+}
+
+}  // namespace qv::gallery

@@ -1,0 +1,14 @@
+// The choice of another gallery folder, shared by the gallery window and the save dialog.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace qv::gallery {
+
+// Asks for a folder starting at the gallery folder in use; a chosen folder becomes that folder
+// (App().sGalleryCustomFolder) and is returned. Empty when the user cancels.
+QString ChooseGalleryFolder(QWidget* owner);
+
+}  // namespace qv::gallery
