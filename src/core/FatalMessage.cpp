@@ -1,9 +1,9 @@
-// Default fatal handler: standard error, the interface layer's box where it is linked in, exit
-// code 1.
+// Default fatal handler: standard error and the interface layer's box where it is linked in. It
+// returns: the caller stops its work and the program's main ends the run (exit code 1), so no
+// library ends the process under its caller's feet.
 #include "core/FatalMessage.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace qv {
 
@@ -19,7 +19,6 @@ FatalHandler& Box() {
 void DefaultFatal(const QString& messageKey, const QString& text) {
   std::fprintf(stderr, "Quorvel (%s): %s\n", qPrintable(messageKey), qPrintable(text));
   if (Box()) Box()(messageKey, text);
-  std::exit(1);
 }
 }  // namespace
 

@@ -1,10 +1,10 @@
-// Showing a message the program cannot go on after, then ending the program.
+// Showing a message the program cannot go on after; the caller then returns at once and the
+// program's main ends the run with exit code 1. Nothing here ends the process itself.
 //
 // Used where the text lookup cannot work yet (the settings file is missing), so the caller
 // passes the product's own fixed text with the message key. The default writes the text to standard
-// error, shows the interface layer's box (SetFatalBox) and ends the process with exit code 1;
-// the main window puts its own message box in with SetFatalHandler, and tests put in a recorder
-// that returns (the caller then returns at once too).
+// error and shows the interface layer's box (SetFatalBox); the main window puts its own message
+// box in with SetFatalHandler, and tests put in a recorder.
 #pragma once
 
 #include <QString>

@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <cstdio>
 
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
@@ -129,17 +128,18 @@ TEST_F(Settings, MissingFileShowsMessage002AndEnds) {
   EXPECT_EQ(fatalKey, "002");
 }
 
-TEST_F(Settings, MissingFileEndsTheProgramVisiblyByDefault) {
+// By default the message goes to standard error and the reading fails; the process is left to
+// its main, which ends the run.
+TEST_F(Settings, MissingFileIsReportedVisiblyByDefault) {
   QFile::remove(qvIni());
   qv::SetFatalHandler({});
-  EXPECT_EXIT(
-      {
-        qv::responder::ScopedResponder boxes;
-        qv::ReadQuorINIFile();
-        // Not reached: the program has ended.
-        std::fprintf(stderr, "still running\n");
-      },
-      ::testing::ExitedWithCode(1), "QV.ini");
+  qv::responder::ScopedResponder boxes;
+  ::testing::internal::CaptureStderr();
+  const bool read = qv::ReadQuorINIFile();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(read);
+  EXPECT_NE(said.find("002"), std::string::npos) << said;
+  EXPECT_NE(said.find("QV.ini"), std::string::npos) << said;
 }
 
 TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
