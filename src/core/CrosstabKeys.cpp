@@ -42,8 +42,8 @@ void CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChanged
   // The numbers are given by the work tables in name order; the crosstabs pivot on them.
   static const char* const kStatements[] = {
       "DELETE FROM _Indicator",
-      "INSERT INTO _Indicator (IndicatorGId, [Indicator]) "
-      "SELECT DISTINCT IndicatorGId, [Indicator] FROM _SelIUSNId ORDER BY [Indicator]",
+      ("INSERT INTO _Indicator (IndicatorGId, [Indicator]) "
+       "SELECT DISTINCT IndicatorGId, [Indicator] FROM _SelIUSNId ORDER BY [Indicator]"),
       "DELETE FROM _Unit",
       "INSERT INTO _Unit (UnitGId, Unit) SELECT DISTINCT UnitGId, Unit FROM _SelIUSNId ORDER BY Unit",
       "DELETE FROM _Subpop",

@@ -128,7 +128,7 @@ bool Invalid(const QString& path) {
   if (!path.trimmed().isEmpty() && fs::FileExists(file) && sql::IsJetFile(file))
     sql::DiscardConvertedCopy(file, ConvertedFolder());
   CallDefaultPointer();
-  CallShowMessage(QStringLiteral("316"), kMsgOk, kIcoCritical);
+  CallShowMessage(QStringLiteral("316"), msg::kOK, msg::kCritical);
   return true;
 }
 

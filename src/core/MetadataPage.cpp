@@ -80,12 +80,12 @@ void ShowInformationInBROW(sql::Connection& cn, const QString& elementId, const 
       if (SheetWindow())
         SheetWindow()(found.text);
       else
-        ShowMessageBox(QStringLiteral("NOT YET AVAILABLE"), kMsgOk, kIcoInformation);
+        ShowMessageBox(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
       break;
     case InformationLookup::Blank:
       break;
     case InformationLookup::NoInformation:
-      ShowMessageBox(QStringLiteral("035"), kMsgOk, kIcoInformation);
+      ShowMessageBox(QStringLiteral("035"), msg::kOK, msg::kInformation);
       break;
   }
 }

@@ -28,7 +28,7 @@ constexpr StepPictures kStepPictures[4] = {
 };
 
 // The information message of `key` with the OK button, shown by the program's message routine.
-void AskMessage(const QString& key) { ShowMessageBox(key, kMsgOk, kIcoInformation); }
+void AskMessage(const QString& key) { ShowMessageBox(key, msg::kOK, msg::kInformation); }
 
 bool ValidStep(int step) { return step >= 0 && step <= 3; }
 

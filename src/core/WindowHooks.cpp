@@ -46,13 +46,13 @@ MessageRoutine& DefaultMessageRoutine() {
 
 void SetMessageRoutine(MessageRoutine routine) { DefaultMessageRoutine() = std::move(routine); }
 
-int ShowMessageBox(const QString& key, int kind, int icon) {
-  return DefaultMessageRoutine() ? DefaultMessageRoutine()(key, kind, icon) : 0;
+msg::Answer ShowMessageBox(const QString& key, msg::Buttons buttons, msg::Icon icon) {
+  return DefaultMessageRoutine() ? DefaultMessageRoutine()(key, buttons, icon) : msg::kClosed;
 }
 
-int CallShowMessage(const QString& key, int kind, int icon) {
-  if (Hooks().showMessage) return Hooks().showMessage(key, kind, icon);
-  return DefaultMessageRoutine() ? DefaultMessageRoutine()(key, kind, icon) : 0;
+msg::Answer CallShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon) {
+  if (Hooks().showMessage) return Hooks().showMessage(key, buttons, icon);
+  return ShowMessageBox(key, buttons, icon);
 }
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/MessageKinds.h"
+
 namespace qv {
 
 struct WindowHooks {
@@ -23,17 +25,17 @@ struct WindowHooks {
   // The mouse pointer back to the default pointer (without a hook: every override cursor of
   // the application is taken away).
   std::function<void()> defaultPointer;
-  // A message by key (kind 1 to 6, icon 101 to 104); returns the message routine's result code.
-  // Without a hook the program's message routine (SetMessageRoutine) shows it.
-  std::function<int(const QString& key, int kind, int icon)> showMessage;
+  // A message by key; returns the user's answer. Without a hook the program's message routine
+  // (SetMessageRoutine) shows it.
+  std::function<msg::Answer(const QString& key, msg::Buttons buttons, msg::Icon icon)> showMessage;
 };
 
-using MessageRoutine = std::function<int(const QString& key, int kind, int icon)>;
+using MessageRoutine = std::function<msg::Answer(const QString& key, msg::Buttons buttons, msg::Icon icon)>;
 // The program's message routine, set by the interface layer where it is linked in. Kept apart
 // from the hooks, so that a test that resets the hooks still gets real (recorded) boxes.
 void SetMessageRoutine(MessageRoutine routine);
-// The message routine itself, whatever the hooks hold; 0 while none is set.
-int ShowMessageBox(const QString& key, int kind, int icon);
+// The message routine itself, whatever the hooks hold; Closed while none is set.
+msg::Answer ShowMessageBox(const QString& key, msg::Buttons buttons, msg::Icon icon);
 
 // The one set of hooks of the process.
 WindowHooks& Hooks();
@@ -45,11 +47,6 @@ void CallShowProgressBar(int maxValue);
 void CallSetProgressValue(int value);
 void CallEndProgressBar();
 void CallDefaultPointer();
-int CallShowMessage(const QString& key, int kind, int icon);
-
-// Message kinds and icons used by the core.
-inline constexpr int kMsgOk = 1;
-inline constexpr int kIcoCritical = 101;
-inline constexpr int kIcoInformation = 103;
+msg::Answer CallShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon);
 
 }  // namespace qv

@@ -163,7 +163,7 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
   const QString source = App().sTempPath + QLatin1Char('/') + SourceFile.trimmed() + QStringLiteral(".xlsx");
   const QString folder = App().sGalleryCustomFolder;
   if (folder.trimmed().isEmpty() || !fs::DirExists(folder)) {
-    ShowMessage(QStringLiteral("Select Gallery folder to save in"), msg::kOK, 0, QString(), false);
+    ShowMessage(QStringLiteral("Select Gallery folder to save in"), msg::kOK, msg::kNoIcon, QString(), false);
     return;
   }
   const QString target = gallery::GalleryFileName(fs::ResolvePath(folder), name, PresentationType);

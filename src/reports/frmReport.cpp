@@ -58,7 +58,7 @@ bool frmReport::SaveAs() {
 
 void frmReport::closeEvent(QCloseEvent* e) {
   if (wb_ && wb_->Modified()) {
-    const int answer = ShowMessage(QStringLiteral("REPORT SAVE CHANGES"), msg::kYesNoCancel, msg::kQuestion);
+    const msg::Answer answer = ShowMessage(QStringLiteral("REPORT SAVE CHANGES"), msg::kYesNoCancel, msg::kQuestion);
     if (answer == msg::kYes ? !SaveAs() : answer != msg::kNo) {
       e->ignore();
       return;

@@ -35,7 +35,7 @@ const ButtonSet kSets[6] = {
 
 }  // namespace
 
-int ShowMessage(const QString& key, long kind, long icon, QString& title, bool lookUp) {
+msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, QString& title, bool lookUp) {
   const AppState& a = App();
   cMsgBox box;
   box.ResponderKey(key);
@@ -55,6 +55,7 @@ int ShowMessage(const QString& key, long kind, long icon, QString& title, bool l
   font.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
   font.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
 
+  const int kind = static_cast<int>(buttons);
   const ButtonSet* set = kind >= 1 && kind <= 6 ? &kSets[kind - 1] : nullptr;
   if (set) {
     void (cMsgBox::*tipSet[3])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2,
@@ -75,22 +76,22 @@ int ShowMessage(const QString& key, long kind, long icon, QString& title, bool l
   const bool showTips = !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != a.sEnglishColumn;
   ErrObject err;
   const cMsgBoxReturns r =
-      box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(icon), nullptr, &err, showTips, a.bIsWindowsNT,
+      box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(static_cast<int>(icon)), nullptr, &err, showTips, a.bIsWindowsNT,
                   a.bUseCustomControls, short(a.iFontCharset), a.lLocaleID);
   if (err.Number != 0) ReportError(err.Number, err.Description, QStringLiteral("ShowMessage"));
-  if (!set) return 0;
+  if (!set) return msg::kClosed;
   switch (r) {
-    case cCustom1: return set->answers[0];
-    case cCustom2: return set->answers[1];
-    case cCustom3: return set->answers[2];
-    case cErr: return set->answers[3];
-    default: return 0;
+    case cCustom1: return msg::Answer(set->answers[0]);
+    case cCustom2: return msg::Answer(set->answers[1]);
+    case cCustom3: return msg::Answer(set->answers[2]);
+    case cErr: return msg::Answer(set->answers[3]);
+    default: return msg::kClosed;
   }
 }
 
-int ShowMessage(const QString& key, long kind, long icon, const QString& title, bool lookUp) {
+msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, const QString& title, bool lookUp) {
   QString copy = title;
-  return ShowMessage(key, kind, icon, copy, lookUp);
+  return ShowMessage(key, buttons, icon, copy, lookUp);
 }
 
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force) {
@@ -129,7 +130,7 @@ void ShowFatalBox(const QString& messageKey, const QString& text) {
 }
 
 void InstallMessageBoxes() {
-  SetMessageRoutine([](const QString& key, int kind, int icon) { return ShowMessage(key, kind, icon); });
+  SetMessageRoutine([](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); });
   SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });
 }
 

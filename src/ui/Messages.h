@@ -14,35 +14,17 @@
 
 #include <QString>
 
+#include "core/MessageKinds.h"
+
 namespace qv {
 
-// Button sets (the kind argument).
-namespace msg {
-inline constexpr long kOK = 1;
-inline constexpr long kOKCancel = 2;
-inline constexpr long kYesNo = 3;
-inline constexpr long kYesNoCancel = 4;
-inline constexpr long kDone = 5;
-inline constexpr long kLocateIgnore = 6;
-// Icons.
-inline constexpr long kCritical = 101;
-inline constexpr long kExclamation = 102;
-inline constexpr long kInformation = 103;
-inline constexpr long kQuestion = 104;
-// Answers.
-inline constexpr int kClosed = 0;
-inline constexpr int kYes = 1;
-inline constexpr int kNo = 2;
-inline constexpr int kOKorLocate = 3;
-inline constexpr int kCancelOrIgnore = 4;
-inline constexpr int kDoneAnswer = 5;
-}  // namespace msg
 
-// Shows the message and answers 1 Yes, 2 No, 3 OK or Locate, 4 Cancel or Ignore, 5 Done, or 0
-// when the box closed without a button of that meaning. With lookUp false the key itself is the
+// Shows the message and answers which button was chosen (msg::Answer), Closed when the box
+// closed without a button of one of the answers' meanings. With lookUp false the key itself is the
 // text, in the default font. A blank title becomes the product name, written back to `title`.
-int ShowMessage(const QString& key, long kind, long icon, QString& title, bool lookUp = true);
-int ShowMessage(const QString& key, long kind, long icon, const QString& title = QString(), bool lookUp = true);
+msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, QString& title, bool lookUp = true);
+msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon, const QString& title = QString(),
+                        bool lookUp = true);
 
 // Shows "<number>\n<description>\n\n<procedure>" under the product name, unless error display
 // is off and the report is not forced.

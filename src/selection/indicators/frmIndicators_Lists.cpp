@@ -91,8 +91,8 @@ void frmIndicators::FillAvailableIndicators(const IndicatorSearch& search) {
   cmdAvailableIcon->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
   blAvlIndSortedAsc = true;
   InitializeListView(lstAvailable, QStringLiteral("A"));
-  const auto fail = [this](const sql::Error& e) {
-    ShowMessage(QString::number(e.code) + QLatin1Char('\r') + e.description, msg::kOK, 0, QString(), false);
+  const auto fail = [](const sql::Error& e) {
+    ShowMessage(QString::number(e.code) + QLatin1Char('\r') + e.description, msg::kOK, msg::kNoIcon, QString(), false);
     ReportSqlError(e, QStringLiteral("FillAvailableIndicators"), false);
   };
   // The rows go straight from the statement into the list: a node can list every IUS row of the

@@ -42,9 +42,9 @@ class DbCoreTest : public ::testing::Test {
     Hooks().showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
     Hooks().setProgressValue = [this](int v) { progress_ << v; };
     Hooks().endProgressBar = [this] { events_ << "progress-end"; };
-    Hooks().showMessage = [this](const QString& key, int kind, int icon) {
-      events_ << QString("message:%1:%2:%3").arg(key).arg(kind).arg(icon);
-      return 3;
+    Hooks().showMessage = [this](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+      events_ << QString("message:%1:%2:%3").arg(key).arg(static_cast<int>(buttons)).arg(static_cast<int>(icon));
+      return msg::kOKorLocate;
     };
     SetErrorSink([this](const ErrorRecord& e) {
       errors_ << e.procedure + (e.forced ? ":forced" : "");

@@ -97,7 +97,7 @@ void MessagesTest::answersMapToResultCodes() {
   ScopedResponder r;
   r.Queue("034", answer);
   if (answer == "Esc") r.Queue("034", "No");
-  QCOMPARE(ShowMessage("034", kind, msg::kQuestion), result);
+  QCOMPARE(static_cast<int>(ShowMessage("034", msg::Buttons(kind), msg::kQuestion)), result);
   QCOMPARE(r.Shown().size(), 1);
   QCOMPARE(r.Shown()[0].buttons, buttons);
   QCOMPARE(r.Shown()[0].text, GetString("034"));

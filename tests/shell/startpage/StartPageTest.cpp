@@ -438,7 +438,7 @@ class StartPageTest : public QObject {
     App().sDatabasePath = App().sDefaultDatabase;
     App().bDatabaseReady = false;
     // The core's own messages reach the message box the way the main window connects them.
-    Hooks().showMessage = [](const QString& key, int kind, int icon) { return ShowMessage(key, kind, icon); };
+    Hooks().showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); };
     QStringList calls;
     Host host(&calls);
     QComboBox box;
