@@ -34,7 +34,6 @@ constexpr int kKeyLeft = 37;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDelete = 46;
 constexpr int kCtrl = 2;
-constexpr int kRightButton = 2;
 
 // The period identifier of a list key ("T" and the TimePeriodNId).
 QVariant PeriodId(const QString& key) { return key.mid(1).toLongLong(); }
