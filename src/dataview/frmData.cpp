@@ -30,6 +30,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
+#include "ui/WizardLaunch.h"
 
 namespace qv {
 
@@ -201,6 +202,12 @@ void frmData::BuildControls() {
   }
   connect(lstCalculate, &ui::KeyedListView::listDoubleClicked, this, &frmData::lstCalculate_DblClick);
   for (QLabel* p : picPresentationOptions) p->installEventFilter(this);
+  // The option lists get their width only when their page is first laid out and shown; their
+  // columns follow it then and at every later resize.
+  for (int k = 0; k < 4; ++k) {
+    lstAvailable[static_cast<size_t>(k)]->installEventFilter(this);
+    lstSelected[static_cast<size_t>(k)]->installEventFilter(this);
+  }
 }
 
 // ---- IStepWindow ----
@@ -305,22 +312,24 @@ void frmData::Form_Load() {
   struct Cols {
     ui::KeyedListView* list;
     QStringList keys;
-    int divisor, less;
   };
   const QList<Cols> cols{
-      {lstAvailable[0], {"Comm_Indicator", "Units_Available", "Subpop_Available", "Sources_Available"}, 4, 10},
-      {lstSelected[0], {"Comm_Indicator", "Units_Selected", "Subpop_Selected", "Sources_Selected"}, 4, 10},
-      {lstAvailable[1], {"Comm_Indicator", "Units_Available"}, 2, 0},
-      {lstSelected[1], {"Comm_Indicator", "Units_Selected"}, 2, 0},
-      {lstAvailable[2], {"Comm_Indicator", "Subpop_Available"}, 2, 0},
-      {lstSelected[2], {"Comm_Indicator", "Subpop_Selected"}, 2, 0},
-      {lstAvailable[3], {"Available"}, 1, 10},
-      {lstSelected[3], {"Selected"}, 1, 10},
+      {lstAvailable[0], {"Comm_Indicator", "Units_Available", "Subpop_Available", "Sources_Available"}},
+      {lstSelected[0], {"Comm_Indicator", "Units_Selected", "Subpop_Selected", "Sources_Selected"}},
+      {lstAvailable[1], {"Comm_Indicator", "Units_Available"}},
+      {lstSelected[1], {"Comm_Indicator", "Units_Selected"}},
+      {lstAvailable[2], {"Comm_Indicator", "Subpop_Available"}},
+      {lstSelected[2], {"Comm_Indicator", "Subpop_Selected"}},
+      {lstAvailable[3], {"Available"}},
+      {lstSelected[3], {"Selected"}},
   };
   for (const Cols& c : cols) {
     c.list->Items().ClearColumns();
-    const int width = PxToTwips(c.list->width()) / c.divisor - c.less;
-    for (const QString& key : c.keys) c.list->Items().AddColumn(SetCaption(key), width);
+    for (const QString& key : c.keys) c.list->Items().AddColumn(SetCaption(key));
+  }
+  for (int k = 0; k < 4; ++k) {
+    SizeOptionListColumns(k, lstAvailable[static_cast<size_t>(k)]);
+    SizeOptionListColumns(k, lstSelected[static_cast<size_t>(k)]);
   }
   lstCalculate->Items().ClearColumns();
   lstCalculate->Items().AddColumn(QStringLiteral(" "));
@@ -656,6 +665,14 @@ void frmData::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmData::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    for (int k = 0; k < 4; ++k)
+      for (ui::KeyedListView* l : {lstAvailable[static_cast<size_t>(k)], lstSelected[static_cast<size_t>(k)]})
+        if (watched == l) {
+          SizeOptionListColumns(k, l);
+          return false;
+        }
+  }
   for (int i = 0; i < 3; ++i)
     if (watched == picPresentationOptions[static_cast<size_t>(i)] && event->type() == QEvent::MouseButtonPress) {
       picPresentationOptions_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
@@ -737,7 +754,12 @@ void frmData::ShowThisDataOption(int index) {
 void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return;
   if (index == 8) {
-    ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+    // The gallery label has no page: it shows the gallery window modally and nothing else
+    // changes here.
+    if (const GalleryWindow gallery = GalleryWindowFor())
+      gallery(this);
+    else
+      ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
     return;
   }
   chkFilters->hide();

@@ -148,6 +148,17 @@ void frmData::Form_Resize() {
   ArrangeDataOptions();
 }
 
+void frmData::SizeOptionListColumns(int pair, ui::KeyedListView* list) {
+  static const int divisor[4] = {4, 2, 2, 1};
+  static const int less[4] = {10, 0, 0, 10};
+  if (pair < 0 || pair > 3 || !list) return;
+  ui::KeyedListModel& items = list->Items();
+  const int width = Tw(list->width()) / divisor[pair] - less[pair];
+  if (width <= 0) return;
+  for (int c = 1; c <= items.ColumnCount(); ++c)
+    if (items.ColumnWidth(c) != width) items.SetColumnWidth(c, width);
+}
+
 void frmData::ArrangePresentationOptions() {
   QWidget* page = PicDataOptions[7];
   const int gap = 1200;

@@ -419,6 +419,30 @@ class frmDataListsTest : public QObject {
     QCOMPARE(calls, opened);
     QCOMPARE(answers.ShownKeys(), message.isEmpty() ? QStringList{} : QStringList{message});
   }
+
+  // The gallery label has no page: it opens the gallery window over the data view and leaves
+  // the page on show as it was; a build without a gallery window says so.
+  void theGalleryLabelOpensTheGalleryOrSaysSo_data() {
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("gallery") << true << QStringList{};
+    QTest::newRow("no gallery") << false << QStringList{"NOT YET AVAILABLE"};
+  }
+  void theGalleryLabelOpensTheGalleryOrSaysSo() {
+    QFETCH(bool, registered);
+    QFETCH(QStringList, messages);
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    ShowPage(v.w, 3);
+    QList<QWidget*> owners;
+    if (registered) RegisterGalleryWindow([&owners](QWidget* owner) { owners << owner; });
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    ShowPage(v.w, 8);
+    QCOMPARE(owners, registered ? QList<QWidget*>{&v.w} : QList<QWidget*>{});
+    QCOMPARE(answers.ShownKeys(), messages);
+    QCOMPARE(v.w.CurrentDataOption(), 3);
+    QVERIFY(v.w.PicDataOptions[3]->isVisible());
+  }
 };
 
 QTEST_MAIN(frmDataListsTest)

@@ -2,14 +2,21 @@
 // selection steps write it, the data step reached by its step button, and the grid filled by
 // its own timer. The rows, their formatted values and footnote marks are compared with a table
 // written out here, and the statistics page with figures worked out by hand from those values.
-// Leaves pictures of the statistics and sources pages in <bin>/data-step-*.png.
+// The option pages as the user opens them: the lists' columns, the pages' pictures, the gallery.
+// Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
+#include <QHeaderView>
+#include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdlib>
 
 #include "app/Wiring.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
@@ -169,6 +176,130 @@ class frmDataMainWindowTest : public QObject {
     QCOMPARE(data->lstSelected[0]->Items().Count(), 2);
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-sources.png"));
     ExitMainWindow(w, r);
+  }
+
+  // The Sources, Units, Subgroups and Sort lists as the user first opens their pages: their
+  // columns share the list's width as laid out then (four quarters less 10 twips, two halves,
+  // one column 10 twips narrower than the list), wide enough for their headings, and on the
+  // two-column pages for the names they list; they follow the list when the window is resized.
+  void theOptionListsColumnsShowTheirTexts() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    // The size of the screen the program is shown on under Xvfb.
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    struct Pair {
+      int page, divisor, less;
+      bool namesWhole;  // every item's text fits its column
+    };
+    const Pair pairs[] = {{2, 4, 10, false}, {3, 2, 0, true}, {4, 2, 0, true}, {5, 1, 10, true}};
+    auto checkColumns = [&](const Pair& p) {
+      const int k = p.page - 2;
+      for (ui::KeyedListView* l : {data->lstAvailable[size_t(k)], data->lstSelected[size_t(k)]}) {
+        const QString what = l->objectName();
+        QVERIFY2(l->isVisible(), qPrintable(what));
+        QVERIFY2(l->Items().Count() > 0, qPrintable(what));
+        const int expected = TwipsToPx(PxToTwips(l->width()) / p.divisor - p.less);
+        for (int c = 0; c < l->Items().ColumnCount(); ++c) {
+          const int shown = l->header()->sectionSize(c);
+          const QString column = what + " column " + QString::number(c + 1);
+          QVERIFY2(std::abs(shown - expected) <= 1, qPrintable(column + QString(": %1 px, not %2").arg(shown).arg(expected)));
+          const int heading = l->header()->fontMetrics().horizontalAdvance(l->Items().ColumnText(c + 1));
+          QVERIFY2(shown > heading, qPrintable(column + ": heading cut"));
+          // The view's own measure of what its items need (public on the base class).
+          const int need = static_cast<QAbstractItemView*>(l)->sizeHintForColumn(c);
+          if (p.namesWhole) QVERIFY2(shown >= need, qPrintable(column + QString(": names cut (%1 px of %2)").arg(shown).arg(need)));
+        }
+      }
+    };
+    for (const Pair& p : pairs) {
+      QTest::mouseClick(data->lblDataOptions[size_t(p.page)], Qt::LeftButton);
+      QCOMPARE(data->CurrentDataOption(), p.page);
+      checkColumns(p);
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-sort-page.png"));
+    // A wider window widens the columns of the page on show and of the others alike.
+    w->resize(w->width() + 200, w->height());
+    QCoreApplication::processEvents();
+    for (const Pair& p : pairs) {
+      QTest::mouseClick(data->lblDataOptions[size_t(p.page)], Qt::LeftButton);
+      checkColumns(p);
+      if (QTest::currentTestFailed()) return;
+    }
+    ExitMainWindow(w, r);
+  }
+
+  // The Calculate and Present pages show their pictures: the calculation kinds' picture, and a
+  // table, a graph and a map picture above the captions; the Sources list shows its sources'
+  // picture. Leaves a picture of the Present page in <bin>/data-step-present.png.
+  void thePresentAndCalculatePagesShowTheirPictures() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    auto iconAt = [](ui::KeyedListView* l, int column) {
+      return qvariant_cast<QIcon>(l->model()->index(0, column).data(Qt::DecorationRole));
+    };
+    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
+    QVERIFY(!iconAt(data->lstAvailable[0], 0).isNull());
+    QVERIFY(!iconAt(data->lstAvailable[0], 3).isNull());
+    QTest::mouseClick(data->lblDataOptions[6], Qt::LeftButton);
+    QCOMPARE(data->lstCalculate->Items().Count(), 6);
+    QVERIFY(!iconAt(data->lstCalculate, 0).isNull());
+    QTest::mouseClick(data->lblDataOptions[7], Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+      QLabel* pic = data->picPresentationOptions[size_t(i)];
+      QVERIFY(pic->isVisible());
+      const QImage img = pic->pixmap().toImage();
+      QVERIFY2(!img.isNull(), qPrintable(pic->objectName()));
+      // A drawing, not one flat colour.
+      QSet<QRgb> colours;
+      for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4) colours.insert(img.pixel(x, y));
+      QVERIFY2(colours.size() > 3, qPrintable(pic->objectName()));
+      QVERIFY(data->lblMiddle[size_t(i)]->isVisible());
+      QVERIFY(data->lblMiddle[size_t(i)]->y() > pic->y() + pic->height());
+    }
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-present.png"));
+    ExitMainWindow(w, r);
+  }
+
+  // The Gallery label opens the program's gallery window over the data view, modally, and
+  // leaves the page on show.
+  void theGalleryLabelOpensTheGalleryWindow() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    QWidget* owner = nullptr;
+    r.QueueAction("frmGALMain", [&owner](QWidget* dialog) {
+      owner = dialog->parentWidget();
+      return QVariant(0);
+    });
+    QTest::mouseClick(data->lblDataOptions[8], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmGALMain"});
+    QCOMPARE(owner, static_cast<QWidget*>(data));
+    QCOMPARE(data->CurrentDataOption(), 0);
+    r.Clear();
+    ExitMainWindow(w, r);
+  }
+
+ private:
+  // The data step reached by its step button over the two series, its grid filled.
+  frmData* OpenDataStep(frmMain& w) {
+    frmData* result = nullptr;
+    [&] {
+      QVERIFY(OpenIndicatorsFromHome());
+      QVERIFY2(SelectTwoSeries(), qPrintable(cnQuorSel().LastError().description));
+      QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
+      auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
+      QVERIFY(data);
+      QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+      result = data;
+    }();
+    return result;
   }
 };
 
