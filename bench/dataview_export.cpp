@@ -116,13 +116,13 @@ void BM_ModelNoAutoFit(benchmark::State& state) {
     sheet::Workbook wb;
     sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View"));
     const int n = static_cast<int>(rows.table.rows.size());
-    ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
     for (int c = 0; c < 8; ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(rows.table.captions[c]));
     for (int r = 0; r < n; ++r)
       for (int c = 0; c < 8; ++c)
         ws->SetRawValue(r + 2, c + 1,
                         c == 4 ? sheet::Value::Num(rows.table.rows[r][c].toDouble())
                                : sheet::Value::Str(rows.table.rows[r][c]));
+    ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
     const sheet::Range head{1, 1, 1, 8};
     ws->SetBold(head, true);
     ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);

@@ -2,6 +2,9 @@
 
 #include <QLocale>
 
+#include <charconv>
+#include <cmath>
+
 #include "platform/fs/PendingFile.h"
 #include "platform/sheet/Workbook.h"
 
@@ -24,6 +27,53 @@ QString HtmlColor(qint32 ole) {
 bool IsGlobal(const ExportTable& t, int row, int col) {
   return row < t.global.size() && col < t.global[row].size() && t.global[row][col];
 }
+
+// Reads the value column's texts as numbers: the locale's reading, else the C reading; a text
+// neither reads stays text.
+class ValueReader {
+ public:
+  ValueReader()
+      : plain_(locale_.decimalPoint() == QLatin1String(".") && locale_.negativeSign() == QLatin1String("-") &&
+               locale_.zeroDigit() == QLatin1String("0")) {}
+
+  bool Read(const QString& text, double* value) const {
+    // A plain decimal ("35467", "-2.11") means the same to a locale that writes ".", "-" and
+    // ASCII digits as to C, and is read directly: the locale's parser is many times slower.
+    if (plain_ && ReadPlain(text, value)) return true;
+    bool ok = false;
+    *value = locale_.toDouble(text, &ok);
+    if (!ok) *value = QLocale::c().toDouble(text, &ok);
+    return ok;
+  }
+
+ private:
+  // Digits with an optional leading "-" and one "." between digits; nothing else.
+  static bool ReadPlain(const QString& text, double* value) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > 64) return false;
+    char buffer[64];
+    qsizetype i = 0, digits = 0;
+    bool point = false;
+    if (text[0] == QLatin1Char('-')) buffer[i++] = '-';
+    for (; i < n; ++i) {
+      const char16_t ch = text[i].unicode();
+      if (ch >= u'0' && ch <= u'9') {
+        ++digits;
+      } else if (ch == u'.' && !point && digits > 0 && i + 1 < n) {
+        point = true;
+      } else {
+        return false;
+      }
+      buffer[i] = char(ch);
+    }
+    if (digits == 0) return false;
+    const auto [end, ec] = std::from_chars(buffer, buffer + n, *value);
+    return ec == std::errc() && end == buffer + n && std::isfinite(*value);
+  }
+
+  const QLocale locale_;
+  const bool plain_;
+};
 
 }  // namespace
 
@@ -81,21 +131,19 @@ bool WriteWorkbook(const ExportTable& table, const QString& path, const Workbook
     return false;
   }
   const int n = static_cast<int>(table.rows.size());
-  // Periods and area IDs stay text: the cells are formatted "@" before any value goes in.
-  ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
   // Cells are written as what they are, never read "as typed": a name that looks like a
-  // number (a source called "2008") stays text, and only the value column holds numbers.
+  // number (a source called "2008") stays text, and only the value column holds numbers. They
+  // go in in reading order, which the sheet appends without a search.
   for (int c = 0; c < table.captions.size(); ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(table.captions[c]));
-  const QLocale locale;
+  const ValueReader reader;
   for (int r = 0; r < n; ++r) {
     const QStringList& row = table.rows[r];
     for (int c = 0; c < row.size(); ++c) {
       const QString& text = row[c];
       if (c == 4 && !text.isEmpty()) {
         // The value as a number; a text the locale cannot read as one stays text.
-        bool ok = false;
-        double v = locale.toDouble(text, &ok);
-        if (!ok) v = QLocale::c().toDouble(text, &ok);
+        double v = 0;
+        const bool ok = reader.Read(text, &v);
         ws->SetRawValue(r + 2, c + 1, ok ? sheet::Value::Num(v) : sheet::Value::Str(text));
       } else if (!text.isEmpty()) {
         ws->SetRawValue(r + 2, c + 1, sheet::Value::Str(text));
@@ -104,6 +152,9 @@ bool WriteWorkbook(const ExportTable& table, const QString& path, const Workbook
         ws->SetFontColor(sheet::Range::Cell(r + 2, c + 1), sheet::Color::FromVb(table.globalColor));
     }
   }
+  // Periods and area IDs are formatted as text. The values went in as given, so the format
+  // changes no value; it keeps codes text when the user edits them in the spreadsheet.
+  ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
   const sheet::Range head{1, 1, 1, 8};
   ws->SetFontName(head, look.fontName);
   ws->SetFontSize(head, look.fontSize);

@@ -15,7 +15,9 @@
 #include "core/Navigation.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/responder/Responder.h"
 #include "ui/DataGridView.h"
 #include "DataViewFixture.h"
@@ -192,6 +194,60 @@ class frmDataExportsTest : public QObject {
           QCOMPARE(got[c], "T:" + rows[r][c]);
         }
       }
+    }
+  }
+
+  // The value column's texts become numbers as the user's locale reads them, else as C reads
+  // them; a text neither reads stays text. Periods and area codes are text cells formatted as
+  // text, whatever they look like.
+  void theWorkbookReadsValuesAsTheLocaleDoes_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");  // "N:<number>" or "T:<text>"
+    QTest::newRow("whole") << "C" << "35467" << "N:35467";
+    QTest::newRow("negative decimal") << "C" << "-2.11" << "N:-2.11";
+    QTest::newRow("leading zeros") << "C" << "007" << "N:7";
+    QTest::newRow("seventeen digits") << "C" << "0.30000000000000004" << "N:0.30000000000000004";
+    QTest::newRow("long") << "C" << "123456789012345678901234567890" << "N:1.2345678901234568e29";
+    QTest::newRow("exponent") << "C" << "1e5" << "N:100000";
+    QTest::newRow("no leading digit") << "C" << ".5" << "N:0.5";
+    QTest::newRow("grouped") << "C" << "1,234" << "N:1234";
+    QTest::newRow("letters") << "C" << "12a" << "T:12a";
+    QTest::newRow("minus alone") << "C" << "-" << "T:-";
+    QTest::newRow("two points") << "C" << "2.5.1" << "T:2.5.1";
+    QTest::newRow("German grouping") << "de_DE" << "1.234" << "N:1234";
+    QTest::newRow("German decimal") << "de_DE" << "2,5" << "N:2.5";
+    QTest::newRow("German negative") << "de_DE" << "-1.234,5" << "N:-1234.5";
+  }
+  void theWorkbookReadsValuesAsTheLocaleDoes() {
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    dataview::ExportTable t;
+    t.captions = Captions();
+    t.rows << QStringList{"2005", "002001", "Marenka", "GDP", text, "US dollars", "Total", "Review"};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("values.xlsx");
+    QString error;
+    const bool written = dataview::WriteWorkbook(t, path, {}, &error);
+    QLocale::setDefault(before);
+    QVERIFY2(written, qPrintable(error));
+    const auto wb = sheet::Workbook::Open(path, &error);
+    QVERIFY2(wb, qPrintable(error));
+    const sheet::Sheet* s = wb->SheetAt(0);
+    const sheet::Value v = s->GetValue(2, 5);
+    if (expected.startsWith("N:")) {
+      QCOMPARE(v.kind, sheet::Value::Kind::Number);
+      QCOMPARE(v.number, expected.mid(2).toDouble());
+    } else {
+      QCOMPARE(v.kind, sheet::Value::Kind::Text);
+      QCOMPARE(v.text, expected.mid(2));
+    }
+    for (int c : {1, 2}) {
+      QCOMPARE(s->GetValue(2, c).kind, sheet::Value::Kind::Text);
+      QCOMPARE(s->StyleAt(2, c).numberFormat, QString("@"));
     }
   }
 

@@ -11,10 +11,16 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <queue>
+#include <unordered_map>
+#include <vector>
 
 namespace qv::sheet {
 
@@ -73,7 +79,13 @@ const Cell* Sheet::Find(int row, int col) const {
   return it == cells_.end() ? nullptr : &it->second;
 }
 
-Cell& Sheet::At(int row, int col) { return cells_[Key(row, col)]; }
+Cell& Sheet::At(int row, int col) {
+  const quint64 key = Key(row, col);
+  // Sheets are mostly filled in reading order: a cell after the last one goes in at the end
+  // without a search.
+  if (cells_.empty() || cells_.rbegin()->first < key) return cells_.emplace_hint(cells_.end(), key, Cell{})->second;
+  return cells_[key];
+}
 
 void Sheet::Touch() { wb_->MarkChanged(); }
 
@@ -494,21 +506,47 @@ double Sheet::RowHeight(int row) const {
   return it != rowHeights_.end() ? it.value() : AutoRowHeight(row);
 }
 
+namespace {
+
+// The height a cell asks of its row (its largest font, its wrapped lines); 0 for a cell in the
+// default font on one line, which leaves the default height.
+double CellHeight(const Cell& c, const Style& s) {
+  double size = s.font.size;
+  for (const TextRun& r : c.runs) size = std::max(size, r.font.size);
+  int lines = 1;
+  if (s.wrap && c.value.IsText()) lines = int(c.value.text.count('\n')) + 1;
+  if (size == 10 && lines == 1) return 0;
+  return RowStep(size * 1.275 * lines);
+}
+
+}  // namespace
+
 double Sheet::AutoRowHeight(int row) const {
   double h = kDefaultRowHeight;
   auto it = cells_.lower_bound(Key(row, 1));
   const auto end = cells_.lower_bound(Key(row + 1, 1));
-  for (; it != end; ++it) {
-    const Cell& c = it->second;
-    const Style& s = wb_->StyleById(c.style);
-    double size = s.font.size;
-    for (const TextRun& r : c.runs) size = std::max(size, r.font.size);
-    int lines = 1;
-    if (s.wrap && c.value.IsText()) lines = int(c.value.text.count('\n')) + 1;
-    if (size == 10 && lines == 1) continue;
-    h = std::max(h, RowStep(size * 1.275 * lines));
-  }
+  for (; it != end; ++it) h = std::max(h, CellHeight(it->second, wb_->StyleById(it->second.style)));
   return h;
+}
+
+QMap<int, double> Sheet::TallRows() const {
+  QMap<int, double> rows;
+  int row = 0;
+  double h = kDefaultRowHeight;
+  auto flush = [&] {
+    if (row > 0 && h != kDefaultRowHeight) rows.insert(row, h);
+  };
+  for (const auto& [key, cell] : cells_) {
+    const int r = KeyRow(key);
+    if (r != row) {
+      flush();
+      row = r;
+      h = kDefaultRowHeight;
+    }
+    h = std::max(h, CellHeight(cell, wb_->StyleById(cell.style)));
+  }
+  flush();
+  return rows;
 }
 
 void Sheet::SetRowHeight(int row, double points) {
@@ -570,32 +608,137 @@ double TextPixels(const QString& text, const Font& f) {
   return QFontMetricsF(QtFont(f), &MeasureDevice()).horizontalAdvance(text);
 }
 
-// Widths measured during one fit: the metrics of each font made once, and each text measured
-// once per font, since a column repeats its texts (codes, names, units) many times.
+struct FontHash {
+  size_t operator()(const Font& f) const { return qHash(f); }
+};
+
+// The characters numbers are shown with (General, fixed, grouped, percent and exponent forms).
+constexpr char16_t kNumberChars[] = u"0123456789.,-+E%";
+constexpr int kNumberCharCount = int(std::size(kNumberChars)) - 1;
+
+// Widths measured during one fit. Each style's font is found once, each font's metrics made
+// once, and each text measured once per font, since a column repeats its texts (codes, names,
+// units) many times.
+//
+// Numbers mostly differ from each other, and shaping each one is the cost of a large fit. A
+// font places its number characters by their advances and a kerning adjustment per adjacent
+// pair ("11" is narrower than two "1"s), so once a font has shown enough numbers, the advance
+// of each number character and the adjustment of each pair are measured, and checked against
+// the measured widths of a set of longer texts; when they agree, a text made of those
+// characters only is the sum of its advances and pair adjustments (all multiples of the
+// font's fixed-point unit, so the sum is exact), which is what measuring it gives. A font
+// they do not agree for is measured text by text as before.
 class TextMeasure {
  public:
-  double Pixels(const QString& text, const Font& f) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return TextPixels(text, f);
-    auto m = metrics_.find(f);
-    if (m == metrics_.end()) m = metrics_.insert(f, QFontMetricsF(QtFont(f), &MeasureDevice()));
-    QHash<QString, double>& known = widths_[f];
-    auto w = known.constFind(text);
-    if (w != known.constEnd()) return *w;
-    const double px = m->horizontalAdvance(text);
-    known.insert(text, px);
+  struct FontWidths {
+    Font font;
+    std::optional<QFontMetricsF> metrics;  // none without a GUI application
+    QHash<QString, double> widths;
+    int numberTexts = 0;  // texts of number characters met before the check
+    int byPairs = 0;      // 1 the check passed, -1 it failed, 0 not made yet
+    std::array<double, kNumberCharCount> advance{};
+    std::array<double, kNumberCharCount * kNumberCharCount> pairAdjust{};
+  };
+
+  TextMeasure() : gui_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {}
+
+  FontWidths* ForFont(const Font& f) {
+    std::unique_ptr<FontWidths>& fw = byFont_[f];
+    if (!fw) {
+      fw = std::make_unique<FontWidths>();
+      fw->font = f;
+      if (gui_) fw->metrics.emplace(QtFont(f), &MeasureDevice());
+    }
+    return fw.get();
+  }
+  FontWidths* ForStyle(int id, const Font& f) {
+    if (id < 0) return ForFont(f);
+    if (size_t(id) >= byStyle_.size()) byStyle_.resize(size_t(id) + 1, nullptr);
+    FontWidths*& fw = byStyle_[size_t(id)];
+    if (!fw) fw = ForFont(f);
+    return fw;
+  }
+  double Pixels(const QString& text, FontWidths* fw) {
+    if (!fw->metrics) return TextPixels(text, fw->font);
+    double sum = 0;
+    if (NumberByPairs(text, fw, &sum)) return sum;
+    auto w = fw->widths.constFind(text);
+    if (w != fw->widths.constEnd()) return *w;
+    const double px = fw->metrics->horizontalAdvance(text);
+    fw->widths.insert(text, px);
     return px;
   }
 
  private:
-  QHash<Font, QFontMetricsF> metrics_;
-  QHash<Font, QHash<QString, double>> widths_;
+  static constexpr int kNumbersBeforeCheck = 512;
+
+  static int NumberCharIndex(char16_t ch) {
+    for (int i = 0; i < kNumberCharCount; ++i)
+      if (kNumberChars[i] == ch) return i;
+    return -1;
+  }
+
+  static double Sum(const QString& text, const FontWidths& fw) {
+    double px = 0;
+    int before = -1;
+    for (const QChar ch : text) {
+      const int i = NumberCharIndex(ch.unicode());
+      px += fw.advance[size_t(i)];
+      if (before >= 0) px += fw.pairAdjust[size_t(before * kNumberCharCount + i)];
+      before = i;
+    }
+    return px;
+  }
+
+  bool NumberByPairs(const QString& text, FontWidths* fw, double* sum) {
+    if (fw->byPairs < 0 || text.isEmpty()) return false;
+    for (const QChar ch : text)
+      if (NumberCharIndex(ch.unicode()) < 0) return false;
+    if (fw->byPairs == 0) {
+      if (++fw->numberTexts < kNumbersBeforeCheck) return false;
+      fw->byPairs = MeasurePairs(fw) ? 1 : -1;
+      if (fw->byPairs < 0) return false;
+    }
+    *sum = Sum(text, *fw);
+    return true;
+  }
+
+  static bool MeasurePairs(FontWidths* fw) {
+    const QFontMetricsF& m = *fw->metrics;
+    for (int i = 0; i < kNumberCharCount; ++i) fw->advance[size_t(i)] = m.horizontalAdvance(QString(QChar(kNumberChars[i])));
+    for (int i = 0; i < kNumberCharCount; ++i)
+      for (int j = 0; j < kNumberCharCount; ++j) {
+        const QString pair = QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]);
+        fw->pairAdjust[size_t(i * kNumberCharCount + j)] =
+            m.horizontalAdvance(pair) - fw->advance[size_t(i)] - fw->advance[size_t(j)];
+      }
+    // Longer texts, every character in several neighbourhoods: the model must give what
+    // measuring gives, or the font is measured text by text.
+    QStringList probes{QStringLiteral("1111111"), QStringLiteral("-1,234,567.8901"), QStringLiteral("1.5E+20"),
+                       QStringLiteral("-7.41E-11%"), QStringLiteral("0.30000000000000004"),
+                       QStringLiteral("%+E.,-9876543210"), QStringLiteral("10101.0101"), QStringLiteral("4747,7474")};
+    for (int i = 0; i < kNumberCharCount; ++i)
+      for (int j = 0; j < kNumberCharCount; ++j) {
+        QString t;
+        for (int k = 0; k < 3; ++k) t += QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]) + QChar(kNumberChars[(i + j + k) % kNumberCharCount]);
+        if ((i * kNumberCharCount + j) % 5 == 0) probes << t;
+      }
+    for (const QString& t : probes)
+      if (m.horizontalAdvance(t) != Sum(t, *fw)) return false;
+    return true;
+  }
+
+  bool gui_;
+  std::unordered_map<Font, std::unique_ptr<FontWidths>, FontHash> byFont_;
+  std::vector<FontWidths*> byStyle_;
 };
 
 }  // namespace
 
 void Sheet::AutoFitColumns(const Range& range) {
   if (!range.IsValid()) return;
-  QMap<int, double> widest;
+  // Per column of the range: the widest text in pixels; -1 while the column has shown nothing.
+  std::vector<double> widest(size_t(range.Cols()), -1);
   TextMeasure measure;
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
@@ -605,32 +748,43 @@ void Sheet::AutoFitColumns(const Range& range) {
     const Cell& cell = it->second;
     if (cell.HasFormula()) wb_->EnsureCalculated();
     const Style& style = wb_->StyleById(cell.style);
+    double& column = widest[size_t(c - range.col1)];
+    // A plain text of one line shows as it is, whatever the number format.
+    if (cell.value.IsText() && cell.runs.isEmpty() && !cell.value.text.contains(QLatin1Char('\n'))) {
+      if (cell.value.text.isEmpty()) continue;
+      column = std::max(column, measure.Pixels(cell.value.text, measure.ForStyle(cell.style, style.font)));
+      continue;
+    }
     const QString shown = FormatValue(cell.value, style.numberFormat);  // DisplayText of the cell at hand
     if (shown.isEmpty()) continue;
-    const Font& base = style.font;
+    if (cell.runs.isEmpty() && !shown.contains(QLatin1Char('\n'))) {
+      column = std::max(column, measure.Pixels(shown, measure.ForStyle(cell.style, style.font)));
+      continue;
+    }
     // Width of the longest line, runs measured in their own fonts.
-    double best = 0, line = 0;
+    double best = 0;
     int pos = 0;
-    const QStringList parts = shown.contains(QLatin1Char('\n')) ? shown.split(QLatin1Char('\n')) : QStringList{shown};
-    for (const QString& part : parts) {
-      line = 0;
+    for (const QStringView part : QStringView(shown).split(QLatin1Char('\n'))) {
+      double line = 0;
       if (cell.runs.isEmpty() || !cell.value.IsText()) {
-        line = measure.Pixels(part, base);
+        line = measure.Pixels(part.toString(), measure.ForStyle(cell.style, style.font));
       } else {
         for (const TextRun& run : cell.runs) {
           const int a = std::max(run.start, pos), b = std::min(run.start + run.length, pos + int(part.size()));
-          if (a < b) line += measure.Pixels(shown.mid(a, b - a), run.font);
+          if (a < b) line += measure.Pixels(shown.mid(a, b - a), measure.ForFont(run.font));
         }
       }
       best = std::max(best, line);
       pos += int(part.size()) + 1;
     }
-    widest[c] = std::max(widest.value(c), best);
+    column = std::max(column, best);
   }
-  for (auto it = widest.begin(); it != widest.end(); ++it) {
-    const double px = std::ceil(it.value()) + 4;  // the cell's inner margins
+  for (int c = range.col1; c <= range.col2; ++c) {
+    const double widestPx = widest[size_t(c - range.col1)];
+    if (widestPx < 0) continue;
+    const double px = std::ceil(widestPx) + 4;  // the cell's inner margins
     const double w = std::ceil((px - 5) / 7 * 100) / 100;
-    SetColumnWidth(it.key(), std::max(w, 0.5));
+    SetColumnWidth(c, std::max(w, 0.5));
   }
 }
 

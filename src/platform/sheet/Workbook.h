@@ -184,6 +184,9 @@ class Sheet {
   const QMap<int, double>& ColumnWidths() const { return colWidths_; }
   double RowHeight(int row) const;        // custom, or automatic from fonts and wrapped lines
   double AutoRowHeight(int row) const;
+  // Every row with a cell whose font or wrapped lines ask for more than the default height,
+  // with its automatic height (custom heights aside); one pass over the cells.
+  QMap<int, double> TallRows() const;
   void SetRowHeight(int row, double points);
   bool HasRowHeight(int row) const { return rowHeights_.contains(row); }
   const QMap<int, double>& RowHeights() const { return rowHeights_; }

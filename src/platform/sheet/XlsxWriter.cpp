@@ -253,16 +253,10 @@ class Writer {
       worksheet_set_column(w, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr);
     // Custom heights, and automatic ones that differ from the default, so that every program
     // shows the rows as we computed them.
-    QSet<int> rows;
-    for (auto it = s.RowHeights().begin(); it != s.RowHeights().end(); ++it) rows.insert(it.key());
-    int lastRow = 0;
-    for (const auto& [key, cell] : s.Cells()) {
-      const int r = Sheet::KeyRow(key);
-      if (r == lastRow) continue;
-      lastRow = r;
-      if (!rows.contains(r) && s.AutoRowHeight(r) != Sheet::kDefaultRowHeight) rows.insert(r);
-    }
-    for (int r : rows) worksheet_set_row(w, lxw_row_t(r - 1), s.RowHeight(r), nullptr);
+    QMap<int, double> rows = s.TallRows();
+    for (auto it = s.RowHeights().begin(); it != s.RowHeights().end(); ++it) rows.insert(it.key(), it.value());
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+      worksheet_set_row(w, lxw_row_t(it.key() - 1), it.value(), nullptr);
 
     for (const Range& m : s.Merges()) {
       const Cell* first = s.Find(m.row1, m.col1);

@@ -8,10 +8,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace qv::sheet;
@@ -295,6 +300,92 @@ TEST(SheetGeometry, AutoFitAndCellBoxes) {
   EXPECT_DOUBLE_EQ(s->CellLeft(3), s->ColumnPoints(1) + s->ColumnPoints(2));
   EXPECT_EQ(s->LastUsedRow(), 5);
   EXPECT_EQ(s->LastUsedColumn(), 3);
+}
+
+// Pixel width of a text as the fit measures it: the font's metrics at 96 dpi.
+double FontPixels(const QString& text, const Font& f) {
+  QFont qf(f.name);
+  qf.setPointSizeF(f.size);
+  qf.setBold(f.bold);
+  qf.setItalic(f.italic);
+  QImage device(1, 1, QImage::Format_ARGB32);
+  device.setDotsPerMeterX(3780);
+  device.setDotsPerMeterY(3780);
+  return QFontMetricsF(qf, &device).horizontalAdvance(text);
+}
+
+// Each fitted column is as wide as the widest text its cells show in the range, each measured
+// in its own font (the longest line of a wrapped text, each run of a rich text in its font),
+// plus the cell's margins; merged cells and cells outside the range do not count. The sheet
+// repeats its names and codes many times, as the exports do, with hundreds of numbers in the
+// General format (large ones with an exponent) and a grouped one, in three fonts.
+TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  const QStringList names{"Tesselia", "Marenka", "McAllister Bay District", "Highland Province", "Iy"};
+  const int rows = 1200;
+  for (int r = 2; r <= rows; ++r) {
+    s->SetRawValue(r, 1, Value::Str(names[r % names.size()]));
+    s->SetRawValue(r, 2, Value::Num(r % 5 == 0 ? std::pow(-1.7, r % 90) : r * 1.37 - 100));
+    s->SetRawValue(r, 3, Value::Num(r * 1000.5 * (r % 3 == 0 ? 1 : 0.013)));
+    s->SetRawValue(r, 4, Value::Str(QString("%1").arg(r % 7, 6, 10, QChar('0'))));
+  }
+  for (int c = 1; c <= 5; ++c) s->SetRawValue(1, c, Value::Str(QString("Heading %1").arg(c)));
+  s->SetBold({1, 1, 1, 5}, true);
+  s->SetNumberFormat({2, 3, rows, 3}, "#,##0.00");
+  s->SetNumberFormat({2, 4, rows, 4}, "@");
+  s->SetFontName({2, 2, rows, 2}, "Times New Roman");
+  s->SetFontName({2, 4, rows, 4}, "Courier New");
+  s->SetFontSize({2, 4, rows, 4}, 12);
+  // Column 5: a wrapped text whose second line is the longest, a rich text, a merged cell
+  // holding the longest text of all, and a cell below the range.
+  s->SetRawValue(2, 5, Value::Str("short\nthe longer second line of it"));
+  s->SetWrap(Range::Cell(2, 5), true);
+  s->SetRawValue(3, 5, Value::Str("plain and BOLD TAIL"));
+  Font bold;
+  bold.bold = true;
+  bold.size = 14;
+  s->SetCharactersFont(3, 5, 11, 9, bold);
+  s->SetRawValue(4, 5, Value::Str("a merged cell wider than every other text of this column"));
+  s->Merge({4, 5, 4, 6});
+  s->SetRawValue(rows + 1, 5, Value::Str("below the range, and wider than every other text of this column"));
+  s->AutoFitColumns({1, 1, rows, 6});
+
+  auto width = [](double px) { return std::max(std::ceil((std::ceil(px) + 4 - 5) / 7 * 100) / 100, 0.5); };
+  std::array<double, 6> widest{};
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 1; c <= 4; ++c)
+      widest[size_t(c)] = std::max(widest[size_t(c)], FontPixels(s->DisplayText(r, c), s->StyleAt(r, c).font));
+  const Font plain = s->StyleAt(3, 5).font;
+  widest[5] = std::max({FontPixels("Heading 5", s->StyleAt(1, 5).font), FontPixels("the longer second line of it", plain),
+                        FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold)});
+  for (int c = 1; c <= 5; ++c) EXPECT_DOUBLE_EQ(s->ColumnWidth(c), width(widest[size_t(c)])) << "column " << c;
+  // The rich text's bold tail is what makes column 5 as wide as it is.
+  EXPECT_GT(FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold), FontPixels("the longer second line of it", plain));
+  EXPECT_FALSE(s->HasColumnWidth(6));  // only the merged cell reaches it
+}
+
+// The rows a file gets a height for are those whose fonts or wrapped lines ask for more than the
+// default, each at the height the sheet computes for it.
+TEST(SheetGeometry, TallRowsAreTheRowsAboveTheDefaultHeight) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet();
+  for (int r = 1; r <= 30; ++r) s->SetRawValue(r, 1 + r % 3, Value::Str("text"));
+  s->SetFontSize(Range::Cell(4, 2), 14);
+  s->SetFontSize(Range::Cell(4, 3), 20);
+  s->SetFontSize(Range::Cell(9, 1), 8);  // smaller fonts keep the default
+  s->SetRawValue(12, 1, Value::Str("one\ntwo\nthree"));
+  s->SetWrap(Range::Cell(12, 1), true);
+  s->SetRawValue(15, 1, Value::Str("not wrapped\nso one line"));
+  Font big;
+  big.size = 16;
+  s->SetRawValue(20, 2, Value::Str("rich text"));
+  s->SetCharactersFont(20, 2, 1, 4, big);
+  QMap<int, double> expected;
+  for (int r = 1; r <= 31; ++r)
+    if (s->AutoRowHeight(r) != Sheet::kDefaultRowHeight) expected.insert(r, s->AutoRowHeight(r));
+  EXPECT_EQ(expected.keys(), (QList<int>{4, 12, 20}));
+  EXPECT_EQ(s->TallRows(), expected);
 }
 
 TEST(SheetFile, RoundTripKeepsEveryFeature) {
