@@ -196,7 +196,8 @@ class frmData : public QWidget, public IStepWindow {
   void BuildControls();
   void ArrangeDataOptions();
   void ArrangePresentationOptions();
-  // The columns of option list pair `pair` (0 to 3) from the list's present width: pair 0 four
+  // The columns of option list pair `pair` (0 to 3) from the list's present width inside its
+  // frame: pair 0 four
   // columns of a quarter less 10 twips, pairs 1 and 2 two halves, pair 3 one column 10 twips
   // narrower than the list.
   void SizeOptionListColumns(int pair, ui::KeyedListView* list);

@@ -153,7 +153,9 @@ void frmData::SizeOptionListColumns(int pair, ui::KeyedListView* list) {
   static const int less[4] = {10, 0, 0, 10};
   if (pair < 0 || pair > 3 || !list) return;
   ui::KeyedListModel& items = list->Items();
-  const int width = Tw(list->width()) / divisor[pair] - less[pair];
+  // The width inside the list's frame: columns that add up to the frame's outer width would
+  // always show a horizontal scroll bar.
+  const int width = Tw(list->contentsRect().width()) / divisor[pair] - less[pair];
   if (width <= 0) return;
   for (int c = 1; c <= items.ColumnCount(); ++c)
     if (items.ColumnWidth(c) != width) items.SetColumnWidth(c, width);

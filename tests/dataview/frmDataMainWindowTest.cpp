@@ -6,6 +6,7 @@
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -180,8 +181,9 @@ class frmDataMainWindowTest : public QObject {
 
   // The Sources, Units, Subgroups and Sort lists as the user first opens their pages: their
   // columns share the list's width as laid out then (four quarters less 10 twips, two halves,
-  // one column 10 twips narrower than the list), wide enough for their headings, and on the
-  // two-column pages for the names they list; they follow the list when the window is resized.
+  // one column 10 twips narrower than the list, inside its frame), wide enough for their
+  // headings, and on the two-column pages for the names they list, without a horizontal scroll
+  // bar; they follow the list when the window is resized.
   void theOptionListsColumnsShowTheirTexts() {
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
@@ -200,7 +202,7 @@ class frmDataMainWindowTest : public QObject {
         const QString what = l->objectName();
         QVERIFY2(l->isVisible(), qPrintable(what));
         QVERIFY2(l->Items().Count() > 0, qPrintable(what));
-        const int expected = TwipsToPx(PxToTwips(l->width()) / p.divisor - p.less);
+        const int expected = TwipsToPx(PxToTwips(l->contentsRect().width()) / p.divisor - p.less);
         for (int c = 0; c < l->Items().ColumnCount(); ++c) {
           const int shown = l->header()->sectionSize(c);
           const QString column = what + " column " + QString::number(c + 1);
@@ -211,6 +213,8 @@ class frmDataMainWindowTest : public QObject {
           const int need = static_cast<QAbstractItemView*>(l)->sizeHintForColumn(c);
           if (p.namesWhole) QVERIFY2(shown >= need, qPrintable(column + QString(": names cut (%1 px of %2)").arg(shown).arg(need)));
         }
+        // The columns fit inside the list: no horizontal scroll bar while no vertical one takes room.
+        if (!l->verticalScrollBar()->isVisible()) QVERIFY2(!l->horizontalScrollBar()->isVisible(), qPrintable(what));
       }
     };
     for (const Pair& p : pairs) {
