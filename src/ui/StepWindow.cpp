@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QWidget>
 
+#include "core/WindowHooks.h"
+
 namespace qv {
 
 namespace {
@@ -15,6 +17,10 @@ QMap<QString, StepWindowMaker>& Makers() {
 }
 
 }  // namespace
+
+StepProgress::StepProgress(int maximum) { CallShowProgressBar(maximum); }
+StepProgress::~StepProgress() { CallEndProgressBar(); }
+void StepProgress::Set(int value) { CallSetProgressValue(value); }
 
 IStepHost* StepHost() { return g_host; }
 void SetStepHost(IStepHost* host) { g_host = host; }

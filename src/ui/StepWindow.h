@@ -80,6 +80,22 @@ class IStepHost {
   virtual void SetStatusText(const QString& text) = 0;
 };
 
+// The main window's progress bar over the first panel of its status bar, shown for the length
+// of a scope and hidden on every way out of it: a step's long work shows its stages there. It
+// reaches the bar through the core's window hooks, which the main window installs when it
+// starts; without them (a step window tested alone) it shows nothing.
+class StepProgress {
+ public:
+  // Shows the bar with the range 1 to `maximum`, at 1.
+  explicit StepProgress(int maximum);
+  ~StepProgress();
+  StepProgress(const StepProgress&) = delete;
+  StepProgress& operator=(const StepProgress&) = delete;
+  // Moves the bar to `value`; a value outside the range, or one given once the bar has
+  // reached its maximum, leaves it where it is.
+  void Set(int value);
+};
+
 // The main window, once it has been made; null before (and in tests of a step window alone).
 IStepHost* StepHost();
 void SetStepHost(IStepHost* host);

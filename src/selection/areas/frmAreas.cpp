@@ -352,8 +352,11 @@ void frmAreas::Activate() {
   if (!bStepActivated) {
     bStepActivated = true;
     FillAreasForThisRegion(QString());
+    StepProgress progress(100);
+    progress.Set(60);
     Hourglass wait;
     RefillSelectedAreas();
+    progress.Set(100);
   }
   ShowThisAreaOption(0);
 }

@@ -2,6 +2,7 @@
 // operations that keep _SelArea, the code set and the selected list equal.
 #include <QAction>
 #include <QCursor>
+#include <optional>
 
 #include "core/Database.h"
 #include "core/Language.h"
@@ -76,6 +77,10 @@ void frmAreas::FillAreasForThisRegion(const QString& key) {
   InitializeListView(lstAvailable1);
   ui::KeyedTreeModel& nodes = TV_Areas->Nodes();
   ui::KeyedListModel& items = lstAvailable1->Items();
+  // The bar counts the rows of a level that has any.
+  std::optional<StepProgress> progress;
+  if (!rs.Eof()) progress.emplace(rs.RecordCount());
+  int done = 0;
   items.BeginFill();
   for (; !rs.Eof(); rs.MoveNext()) {
     const QString id = rs.Value(QStringLiteral("AreaID")).toString();
@@ -87,8 +92,10 @@ void frmAreas::FillAreasForThisRegion(const QString& key) {
       if (IsGlobal(gid)) nodes.SetForeColor(nodeKey, App().lGlobalColor);
     }
     AddAreaRow(lstAvailable1, rs);
+    progress->Set(++done);
   }
   items.EndFill();
+  progress.reset();
   App().bSelectionChanged = true;
   TV_Areas->SetExpanded(parent, true);
   TV_Areas->SetSelectedNode(parent);

@@ -102,19 +102,27 @@ void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
   if (levelIndex < 0 || levelIndex > 9 || entryIndex < 0 || entryIndex > 1) return;
   lstSelected1->setFocus();
   Hourglass wait;
+  StepProgress progress(100);
   const QString key = TV_Areas->SelectedNode();
   const AreaQuery q = LevelAreasQuery(levelIndex, NodeCode(key), entryIndex == 1, App().sDataExistsFilter);
+  progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
     ReportFailure(QStringLiteral("LST_Area_PopupMenuOptions"));
     return;
   }
+  progress.Set(50);
   InitializeListView(lstAvailable1);
   const QList<qint64> nids = NIdsOf(rs);
-  if (!nids.isEmpty() && AddAreasToSelection(nids)) RefillSelectedAreas();
+  if (!nids.isEmpty() && AddAreasToSelection(nids)) {
+    progress.Set(60);
+    RefillSelectedAreas();
+  }
+  progress.Set(80);
   // The available list is rebuilt for the node.
   if (TV_Areas->Nodes().ChildCount(key) == 0) FillAreasForThisRegion(key == QLatin1String("___") ? QString() : key);
   else ListAreasOfCodes(LoadedChildCodes(key));
+  progress.Set(90);
 }
 
 bool frmAreas::SelectionConsidered(bool* indicators, bool* periods, bool walkHistory) {
@@ -134,8 +142,11 @@ void frmAreas::cmdAllFilter_Click() {
   if (!SelectionConsidered(&indicators, &periods, true)) return;
   lstSelected1->setFocus();
   Hourglass wait;
+  StepProgress progress(100);
   const AreaQuery q = AutoSelectQuery(indicators, periods, App().sDataExistsFilter);
+  progress.Set(30);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
+  progress.Set(70);
   // The selection is replaced only by a query that ran: a failure keeps the areas chosen so far.
   if (!rs.IsOpen() || !selection_.Replace(cnQuorSel(), NIdsOf(rs))) {
     ReportFailure(QStringLiteral("cmdAllFilter_Click"));
@@ -143,7 +154,9 @@ void frmAreas::cmdAllFilter_Click() {
   }
   App().bSelectionChanged = true;
   InitializeListView(lstSelected1);
+  progress.Set(90);
   RefillSelectedAreas();
+  progress.Set(100);
   if (AreaMap->isVisible()) AreaMap->refresh();
 }
 
@@ -153,15 +166,22 @@ void frmAreas::cmdAvlFilter_Click() {
   bool indicators = true, periods = true;
   if (!SelectionConsidered(&indicators, &periods, false)) return;
   Hourglass wait;
+  StepProgress progress(100);
   const QString code = NodeCode(TV_Areas->SelectedNode());
   const AreaQuery q = AutoSelectQuery(indicators, periods, App().sDataExistsFilter, &code);
+  progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
     ReportFailure(QStringLiteral("cmdAvlFilter_Click"));
     return;
   }
+  progress.Set(80);
   const QList<qint64> nids = NIdsOf(rs);
-  if (!nids.isEmpty() && AddAreasToSelection(nids)) RefillSelectedAreas();
+  if (!nids.isEmpty() && AddAreasToSelection(nids)) {
+    progress.Set(90);
+    RefillSelectedAreas();
+    progress.Set(100);
+  }
   if (AreaMap->isVisible()) AreaMap->refresh();
 }
 

@@ -2,6 +2,7 @@
 // main window's menus (chosen here as a user picks an entry), and its changes land in _SelArea.
 #include <QApplication>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 #include <QTimer>
@@ -10,12 +11,15 @@
 #include "core/Language.h"
 #include "core/MainWindowLink.h"
 #include "core/Navigation.h"
+#include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "selection/areas/frmAreas.h"
 #include "shell/FavouriteFixture.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -44,6 +48,14 @@ void PickFromPopup(int level, int entry, QStringList* seen) {
       menu->close();
     }
   });
+}
+
+// True when `wanted` appears in `seen` in its order, other entries between allowed.
+bool InOrder(const QList<QPair<int, int>>& seen, const QList<QPair<int, int>>& wanted) {
+  int at = 0;
+  for (const auto& s : seen)
+    if (at < wanted.size() && s == wanted[at]) ++at;
+  return at == wanted.size();
 }
 
 }  // namespace
@@ -115,6 +127,75 @@ class frmAreasMainWindowTest : public QObject {
 
     SetMainWindowLink(nullptr);
     w.reset();
+    ClearStepWindows();
+  }
+
+  // The step's long work shows its stages in the main window's status-bar progress bar (its
+  // maximum and value at each change while visible), and the bar is hidden again once the
+  // work is done: reading the regions at the first showing, opening a region, the
+  // area-level popup, and both auto selections.
+  void theProgressBarShowsTheLongWorkAndHidesAfter() {
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    ClearStepWindows();
+    InstallSubsystemWindows();
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(app);
+    QVERIFY(OpenIndicatorsFromHome());
+    App().bShowAutoSelectForm = false;
+    // What the user sees change: the bar's maximum and value while it is visible.
+    QList<QPair<int, int>> seen;
+    connect(w->PB_Child, &QProgressBar::valueChanged, w.get(), [&](int value) {
+      if (w->PB_Child->isVisible()) seen << qMakePair(w->PB_Child->maximum(), value);
+    });
+    auto step = [&] { return qobject_cast<areas::frmAreas*>(w->LoadedChild("frmAreas")); };
+    // The rows counted: the areas the available list ends with.
+    auto listed = [&] {
+      const int n = step()->lstAvailable1->Items().Count();
+      return QList<QPair<int, int>>{{n, n}};
+    };
+    struct Case {
+      const char* work;
+      std::function<void()> run;
+      std::function<QList<QPair<int, int>>()> stages;
+    };
+    const QList<Case> cases{
+        {"first showing", [&] { QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton); },
+         [&] { return listed() + QList<QPair<int, int>>{{100, 60}, {100, 100}}; }},
+        {"opening a region",
+         [&] {
+           const QModelIndex node = step()->TV_Areas->Nodes().IndexOf(step()->TV_Areas->Nodes().Children("___").value(0));
+           QTest::mouseClick(step()->TV_Areas->viewport(), Qt::LeftButton, {}, step()->TV_Areas->visualRect(node).center());
+         },
+         listed},
+        {"countries from the area-level popup",
+         [&] {
+           int index = 0;
+           step()->PopupCommand("mnu_popup_Area_Options", 1, index);
+         },
+         [] { return QList<QPair<int, int>>{{100, 20}, {100, 50}, {100, 60}, {100, 80}, {100, 90}}; }},
+        {"areas with data below the node",
+         [&] { QTest::mouseClick(step()->cmdAvlFilter, Qt::LeftButton); },
+         [] { return QList<QPair<int, int>>{{100, 20}, {100, 80}, {100, 90}, {100, 100}}; }},
+        {"areas with data for the selection",
+         [&] { QTest::mouseClick(step()->cmdAllFilter, Qt::LeftButton); },
+         [] { return QList<QPair<int, int>>{{100, 30}, {100, 70}, {100, 90}, {100, 100}}; }},
+    };
+    for (const Case& c : cases) {
+      seen.clear();
+      c.run();
+      QVERIFY2(step(), c.work);
+      const QList<QPair<int, int>> stages = c.stages();
+      QVERIFY2(stages.first().first > 0, c.work);
+      QString shown;
+      for (const auto& s : seen) shown += QString(" %1/%2").arg(s.second).arg(s.first);
+      QVERIFY2(InOrder(seen, stages), qPrintable(QString(c.work) + ":" + shown));
+      QVERIFY2(!w->PB_Child->isVisible() && !w->Picture1->isVisible(), c.work);
+    }
+    QVERIFY(step()->lstSelected1->Items().Count() > 0);
+    disconnect(w->PB_Child, nullptr, w.get(), nullptr);
+    ExitMainWindow(w, r);
     ClearStepWindows();
   }
 };
