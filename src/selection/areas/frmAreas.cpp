@@ -158,6 +158,10 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   CmdToolBar[5]->setCheckable(true);
   AreaMap = new mapcontrol::MapControl(PicAvailable);
   AreaMap->setObjectName(QStringLiteral("AreaMap"));
+  // A new window shows the list option: the map and its tool bar wait hidden, so the first
+  // showing does not show them only to hide them again.
+  picMapControls->hide();
+  AreaMap->hide();
 
   cmdSelected = new HeadingPanel(PicSelected);
   cmdSelected->setObjectName(QStringLiteral("cmdSelected"));

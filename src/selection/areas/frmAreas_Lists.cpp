@@ -32,7 +32,10 @@ bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsW
 }  // namespace
 
 void frmAreas::InitializeListView(ui::KeyedListView* list) {
-  list->hide();
+  // Hidden while it is set up, which moves the keyboard focus on from a list that has it; a
+  // list without the focus is set up in place, which looks the same and spares showing its
+  // header, viewport and scroll bars again.
+  if (list->hasFocus()) list->hide();
   ui::KeyedListModel& m = list->Items();
   m.Clear();
   m.SetSorted(true);
