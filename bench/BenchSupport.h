@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <memory>
 
 #include "platform/sql/Connection.h"
@@ -51,6 +52,18 @@ struct WorkingDatabase {
     return cn;
   }
 };
+
+// The language tables `names` ("Area", "Source", ...) under their plain link names, as the
+// program's working database has them: TEMP views over the English tables of the indicator
+// database attached as "usr". False when a view cannot be made.
+inline bool LinkLanguageTables(qv::sql::Connection* cn, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const QString link = QString::fromLatin1(name);
+    if (!cn || !cn->Execute("CREATE TEMP VIEW IF NOT EXISTS " + link + " AS SELECT * FROM usr." + link + "_en"))
+      return false;
+  }
+  return true;
+}
 
 // False, with the benchmark skipped, when `error` says the set-up failed.
 inline bool Ready(benchmark::State& state, const QString& error) {

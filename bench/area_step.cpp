@@ -17,7 +17,7 @@ struct Step {
   Step() {
     if (!db.error.isEmpty()) return;
     auto cn = db.Open();
-    if (!cn || !cn->Execute("CREATE TEMP VIEW Area AS SELECT * FROM usr.Area_en")) {
+    if (!qv::bench::LinkLanguageTables(cn.get(), {"Area"})) {
       db.error = "cannot link Area";
       return;
     }
@@ -39,22 +39,30 @@ void ReadAll(qv::sql::Recordset rs) {
   for (; !rs.Eof(); rs.MoveNext()) benchmark::DoNotOptimize(rs.Value(0));
 }
 
-void BM_OpenStep(benchmark::State& state) {
-  Step& s = Shared();
-  if (!qv::bench::Ready(state, s.db.error)) return;
-  // The window is made outside the timing (its controls and pictures cost the same for any
-  // database); opening the step is its first showing, which lists the regions.
+// Runs `timed` on a new window once per iteration; the window is made (and, with `shown`, shown)
+// and destroyed outside the timing.
+template <typename Timed>
+void OnNewWindows(benchmark::State& state, bool shown, Timed timed) {
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<qv::areas::frmAreas>();
     w->resize(1000, 600);
+    if (shown) w->show();
     state.ResumeTiming();
-    w->show();
+    timed(*w);
     benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
     state.PauseTiming();
     w.reset();
     state.ResumeTiming();
   }
+}
+
+void BM_OpenStep(benchmark::State& state) {
+  Step& s = Shared();
+  if (!qv::bench::Ready(state, s.db.error)) return;
+  // The window is made outside the timing (its controls and pictures cost the same for any
+  // database); opening the step is its first showing, which lists the regions.
+  OnNewWindows(state, false, [](qv::areas::frmAreas& w) { w.show(); });
 }
 
 void BM_MakeWindow(benchmark::State& state) {
@@ -77,18 +85,7 @@ void BM_RegionsQuery(benchmark::State& state) {
 void BM_OpenLargestRegion(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto w = std::make_unique<qv::areas::frmAreas>();
-    w->resize(1000, 600);
-    w->show();
-    state.ResumeTiming();
-    w->FillAreasForThisRegion(s.largest);
-    benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
-    state.PauseTiming();
-    w.reset();
-    state.ResumeTiming();
-  }
+  OnNewWindows(state, true, [&s](qv::areas::frmAreas& w) { w.FillAreasForThisRegion(s.largest); });
 }
 
 void BM_ChildrenQuery(benchmark::State& state) {

@@ -27,18 +27,34 @@ namespace {
 
 using namespace qv;
 
-// The link names the page lookups use, as the program's working database has them.
-bool AddLinks(sql::Connection* cn) {
-  return cn->ExecuteScript(
-      "CREATE TEMP VIEW IF NOT EXISTS Source AS SELECT * FROM usr.Source_en;"
-      "CREATE TEMP VIEW IF NOT EXISTS Area AS SELECT * FROM usr.Area_en;");
-}
-
+// The selection, with the link names the page lookups use.
 bench::Selection& Shared() {
   bench::Selection& s = bench::Selection::Shared();
-  static bool linked = s.error.isEmpty() && s.slot.Get() && AddLinks(s.slot.Get());
+  static bool linked = s.error.isEmpty() && bench::LinkLanguageTables(s.slot.Get(), {"Source", "Area"});
   if (!linked && s.error.isEmpty()) s.error = "cannot make the link views";
   return s;
+}
+
+// Points `pager` at `rows` rows of `window`, each page read and built as the data view builds it.
+void ResetPager(dataview::DataPager& pager, sql::ResultWindow& window, sql::Connection& cn, qint64 rows) {
+  pager.Reset(rows, [&window, &cn](qint64 first, int count) -> dataview::PageRows {
+    QVector<QVariant> page;
+    window.ReadRows(first, count, page);
+    dataview::DataPageBuilder builder(cn);
+    return builder.Build(page);
+  });
+}
+
+// Steps `query` on `db` through the C API for at most `limit` rows (every row with -1), reading
+// the base query's seven columns as numbers; the number of rows read.
+qint64 StepRows(sqlite3* db, const char* query, qint64 limit = -1) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
+  qint64 rows = 0;
+  for (; rows != limit && sqlite3_step(stmt) == SQLITE_ROW; ++rows)
+    for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+  sqlite3_finalize(stmt);
+  return rows;
 }
 
 // What one tick does: read `count` rows at `first`, build the page, paste it.
@@ -60,12 +76,7 @@ void BM_FirstPageShown(benchmark::State& state) {
     grid.SetMaxCols(12);
     dataview::DataPager pager(grid);
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
-    pager.Reset(window.RowCount(), [&](qint64 first, int count) -> dataview::PageRows {
-      QVector<QVariant> rows;
-      window.ReadRows(first, count, rows);
-      dataview::DataPageBuilder builder(*s.slot.Get());
-      return builder.Build(rows);
-    });
+    ResetPager(pager, window, *s.slot.Get(), window.RowCount());
     pager.Step();
     benchmark::DoNotOptimize(grid.Text(1, 1));
   }
@@ -76,13 +87,7 @@ void BM_SqliteFirstRows(benchmark::State& state) {
   bench::Selection& s = Shared();
   if (!bench::Ready(state, s.error)) return;
   sqlite3* db = s.slot.Get()->Handle();
-  for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, bench::kBaseQuery, -1, &stmt, nullptr);
-    for (int i = 0; i < 50 && sqlite3_step(stmt) == SQLITE_ROW; ++i)
-      for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
-    sqlite3_finalize(stmt);
-  }
+  for (auto _ : state) StepRows(db, bench::kBaseQuery, 50);
 }
 BENCHMARK(BM_SqliteFirstRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -111,12 +116,7 @@ void BM_CtrlEndLastPage(benchmark::State& state) {
     grid.SetMaxCols(12);
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
     dataview::DataPager pager(grid);
-    pager.Reset(window.RowCount(), [&](qint64 first, int count) -> dataview::PageRows {
-      QVector<QVariant> rows;
-      window.ReadRows(first, count, rows);
-      dataview::DataPageBuilder builder(*s.slot.Get());
-      return builder.Build(rows);
-    });
+    ResetPager(pager, window, *s.slot.Get(), window.RowCount());
     pager.Step();
     state.ResumeTiming();
     pager.ToEnd();
@@ -138,10 +138,7 @@ void BM_SqliteCountAndLast(benchmark::State& state) {
     const qint64 n = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     const QByteArray last = QByteArray(bench::kBaseQuery) + " LIMIT 50 OFFSET " + QByteArray::number(n - 50);
-    sqlite3_prepare_v2(db, last.constData(), -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-      for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
-    sqlite3_finalize(stmt);
+    StepRows(db, last.constData());
   }
 }
 BENCHMARK(BM_SqliteCountAndLast)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -155,12 +152,7 @@ void BM_WholeResultPagedIn(benchmark::State& state) {
     grid.SetMaxCols(12);
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
     dataview::DataPager pager(grid);
-    pager.Reset(window.RowCount(), [&](qint64 first, int count) -> dataview::PageRows {
-      QVector<QVariant> rows;
-      window.ReadRows(first, count, rows);
-      dataview::DataPageBuilder builder(*s.slot.Get());
-      return builder.Build(rows);
-    });
+    ResetPager(pager, window, *s.slot.Get(), window.RowCount());
     while (!pager.State().bPagingDone) pager.Step();
     perCell = static_cast<double>(grid.StoreBytes()) / (static_cast<double>(grid.MaxRows()) * 12);
   }
@@ -185,12 +177,7 @@ void BM_RequerySorted(benchmark::State& state) {
     sql::ResultWindow window(s.slot.Handle(), query);
     rows = window.RowCount();
     dataview::DataPager pager(grid);
-    pager.Reset(rows, [&](qint64 first, int count) -> dataview::PageRows {
-      QVector<QVariant> page;
-      window.ReadRows(first, count, page);
-      dataview::DataPageBuilder builder(*s.slot.Get());
-      return builder.Build(page);
-    });
+    ResetPager(pager, window, *s.slot.Get(), rows);
     pager.Step();
     benchmark::DoNotOptimize(grid.Text(1, 1));
   }
@@ -204,16 +191,7 @@ void BM_SqliteOrderedQuery(benchmark::State& state) {
   sqlite3* db = s.slot.Get()->Handle();
   const QByteArray query = SortedQuery();
   qint64 rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, query.constData(), -1, &stmt, nullptr);
-    rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
-      ++rows;
-    }
-    sqlite3_finalize(stmt);
-  }
+  for (auto _ : state) rows = StepRows(db, query.constData());
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_SqliteOrderedQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
