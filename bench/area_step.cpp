@@ -2,6 +2,8 @@
 // lists the regions in the tree and the available list) and opening the region with the most
 // countries, each against the SQLite query that lists the same areas; and the making of the
 // window itself, for the record.
+#include <ctime>
+
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
 #include "core/Database.h"
@@ -82,6 +84,43 @@ void BM_RegionsQuery(benchmark::State& state) {
                                   "ORDER BY AreaName"));
 }
 
+// This thread's CPU time in milliseconds.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Opening the step and the regions query in the same iteration, alternating which goes first,
+// so both meet the same load; the counters give their CPU times and the ratio.
+void BM_OpenStepAgainstQuery(benchmark::State& state) {
+  Step& s = Shared();
+  if (!qv::bench::Ready(state, s.db.error)) return;
+  double open = 0, query = 0;
+  bool openFirst = true;
+  for (auto _ : state) {
+    auto w = std::make_unique<qv::areas::frmAreas>();
+    w->resize(1000, 600);
+    for (int turn = 0; turn < 2; ++turn) {
+      const double start = CpuMs();
+      if ((turn == 0) == openFirst) {
+        w->show();
+        benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
+        open += CpuMs() - start;
+      } else {
+        ReadAll(qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
+                                      "ORDER BY AreaName"));
+        query += CpuMs() - start;
+      }
+    }
+    openFirst = !openFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = open / n;
+  state.counters["query_ms"] = query / n;
+  state.counters["ratio"] = query > 0 ? open / query : 0;
+}
+
 void BM_OpenLargestRegion(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
@@ -99,6 +138,7 @@ void BM_ChildrenQuery(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStepAgainstQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionsQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLargestRegion)->Unit(benchmark::kMillisecond);
