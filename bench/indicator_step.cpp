@@ -1,6 +1,10 @@
 // The indicator step on the one-million-value database:
-//   - opening the step (the window, its trees and the selection read back) and listing the node
-//     that lists the most, the root of the sectors, with every IUS row of the database;
+//   - opening the step: the window's first showing and the listing of the node that lists the
+//     most, the root of the sectors, with every IUS row of the database. The main window makes
+//     the step's window when the step is first shown (and again after another database is
+//     opened), so the headline figure includes making it; the first showing alone, with the
+//     window made outside the timing, and the making alone are given beside it, and so is the
+//     opening followed by one turn of the event loop (the other options' trees, the first paint);
 //   - listing that node alone on a step opened once;
 //   - the very same query of that list stepped row by row through SQLite alone (the reference;
 //     the figures in bench/README.md are ratios to it);
@@ -15,6 +19,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
 #include "core/Database.h"
@@ -26,6 +32,7 @@
 #include "selection/indicators/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
 
 namespace {
 
@@ -53,15 +60,79 @@ struct Opened {
   ~Opened() { qv::SetQuorSelConnection(nullptr); }
 };
 
+// The window as the main window makes it: its size is the child area's.
+std::unique_ptr<qv::frmIndicators> MakeStep() {
+  auto w = std::make_unique<qv::frmIndicators>();
+  w->resize(1200, 700);
+  return w;
+}
+
+int ShowAndListLargestNode(qv::frmIndicators& w) {
+  w.show();
+  w.SetListViewFor(0, QStringLiteral("SEC"));
+  return w.lstAvailable->Items().Count();
+}
+
+// Making, first showing and listing: what the user waits for on first going to the step.
 void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
   int items = 0;
   for (auto _ : state) {
-    qv::frmIndicators w;
-    w.resize(1200, 700);
-    w.SetListViewFor(0, QStringLiteral("SEC"));
-    items = w.lstAvailable->Items().Count();
+    auto w = MakeStep();
+    items = ShowAndListLargestNode(*w);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = items;
+}
+
+// The same with the window made outside the timing: its first showing and the listing.
+void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  int items = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = MakeStep();
+    state.ResumeTiming();
+    items = ShowAndListLargestNode(*w);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.counters["items"] = items;
+}
+
+// Making the window alone, for the record.
+void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  for (auto _ : state) {
+    auto w = MakeStep();
+    benchmark::DoNotOptimize(w->TV_IND->Nodes().Count());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Making, showing and listing, then the event loop run until nothing is pending: the other
+// options' first levels and the first paint of the window.
+void BM_IndicatorStep_OpenListAndSettle(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  int items = 0;
+  for (auto _ : state) {
+    auto w = MakeStep();
+    items = ShowAndListLargestNode(*w);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w->TV_Rights->Nodes().Count());
+    state.PauseTiming();
+    w.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
   }
   state.counters["items"] = items;
 }
@@ -70,12 +141,13 @@ void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) {
 void BM_IndicatorStep_ListLargestNode(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  qv::frmIndicators w;
-  w.resize(1200, 700);
+  auto w = MakeStep();
+  w->show();
+  QCoreApplication::processEvents();
   int items = 0;
   for (auto _ : state) {
-    w.SetListViewFor(0, QStringLiteral("SEC"));
-    items = w.lstAvailable->Items().Count();
+    w->SetListViewFor(0, QStringLiteral("SEC"));
+    items = w->lstAvailable->Items().Count();
   }
   state.counters["items"] = items;
 }
@@ -156,6 +228,9 @@ void BM_IndicatorStep_AutoSelectSqlAlone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IndicatorStep_OpenAndListLargestNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_ShowAndListLargestNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_MakeWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_OpenListAndSettle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_ListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_SqliteQueryAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_AutoSelect)->Unit(benchmark::kMillisecond);

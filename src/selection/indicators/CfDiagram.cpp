@@ -47,22 +47,30 @@ void Arrow(QPainter& p, QPointF from, QPointF to) {
 
 }  // namespace
 
+CfBox::CfBox(QWidget* parent) : QFrame(parent) {
+  // The box is filled from its palette; its text keeps the diagram's own colours.
+  setAutoFillBackground(true);
+}
+
+void CfBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QColor(128, 128, 128));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 CfDiagram::CfDiagram(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("TV_CF"));
   setMouseTracking(true);
   for (int i = 0; i < 8; ++i) {
-    auto* shape = new QFrame(this);
+    auto* shape = new CfBox(this);
     shape->setObjectName(QStringLiteral("CF_Shapes_%1").arg(i));
     shape->setGeometry(PxRect(kBoxes[i].shape));
-    shape->setAutoFillBackground(true);
-    shape->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(128,128,128); }"));
     auto* label = new QLabel(shape);
     label->setObjectName(QStringLiteral("CF_Labels_%1").arg(i));
     const QRect panel = PxRect(kBoxes[i].panel).translated(-shape->geometry().topLeft());
     label->setGeometry(panel);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("QLabel { border: none; background: transparent; }"));
     label->setMouseTracking(true);
     label->installEventFilter(this);
     label->setAttribute(Qt::WA_Hover, true);
@@ -83,8 +91,10 @@ void CfDiagram::SetTag(int index, const QString& tag) {
 void CfDiagram::SetBoxColour(int index, const QColor& colour) {
   if (index < 0 || index > 7) return;
   QFrame* shape = CF_Shapes[static_cast<size_t>(index)];
-  shape->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid rgb(128,128,128); background-color: %2; }")
-                           .arg(shape->objectName(), colour.name()));
+  if (shape->property("fillColour").value<QColor>() == colour) return;
+  QPalette p = shape->palette();
+  p.setColor(QPalette::Window, colour);
+  shape->setPalette(p);
   shape->setProperty("fillColour", colour);
 }
 

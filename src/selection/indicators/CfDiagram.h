@@ -13,6 +13,17 @@
 
 namespace qv {
 
+// A box of the diagram: filled with its palette's window colour, framed by a one-pixel grey line.
+class CfBox : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit CfBox(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 class CfDiagram : public QFrame {
   Q_OBJECT
 

@@ -21,7 +21,6 @@
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorSelection.h"
 #include "ui/Captions.h"
-#include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
@@ -89,7 +88,10 @@ void frmIndicators::BuildControls() {
     line->setObjectName(QStringLiteral("Line1_%1").arg(i));
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(dark);"));
+    // A plain line is drawn in the text colour: the palette's dark shade, as a sunken edge is.
+    QPalette p = line->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Dark));
+    line->setPalette(p);
     line->hide();
     Line1[static_cast<size_t>(i)] = line;
   }
@@ -135,19 +137,7 @@ void frmIndicators::BuildControls() {
   cmdSelected = header(PicSelected, "cmdSelected");
   cmdSelectedIcon = pictureButton(PicSelected, "cmdSelectedIcon");
 
-  const auto tree = [&](const char* name) {
-    auto* t = new ui::KeyedTreeView(PicSelections);
-    t->setObjectName(QLatin1String(name));
-    t->setMouseTracking(true);
-    t->hide();
-    return t;
-  };
-  TV_IND = tree("TV_IND");
-  TV_GOALS = tree("TV_GOALS");
-  TV_Themes = tree("TV_Themes");
-  TV_Sources = tree("TV_Sources");
-  TV_INST = tree("TV_INST");
-  TV_Rights = tree("TV_Rights");
+  // The trees are made as their options are first needed (MakeTree).
   TV_CF = new CfDiagram(PicSelections);
   TV_CF->hide();
 
@@ -170,14 +160,8 @@ void frmIndicators::LoadImages() {
   const AppState& a = App();
   cmdAllFilter->setIcon(PictureIcon(a.sSelectWithData));
   cmdAvlFilter->setIcon(PictureIcon(a.sSelectWithData));
-  const QSize treeSize(a.iTreeImgWidth > 0 ? a.iTreeImgWidth : 16, a.iTreeImgHeight > 0 ? a.iTreeImgHeight : 16);
-  const QList<QIcon> treeImages = {PictureIcon(a.sTreeClosedIcon), PictureIcon(a.sTreeOpenIcon)};
-  for (int option : {0, 1, 3, 4, 5, 6}) {
-    TreeOf(option)->Nodes().SetImageList(treeImages);
-    TreeOf(option)->setIconSize(treeSize);
-    // Rows keep their height when a node loses its pictures, so a row never moves under the pointer.
-    TreeOf(option)->setUniformRowHeights(true);
-  }
+  for (int option : {0, 1, 3, 4, 5, 6})
+    if (ui::KeyedTreeView* tree = TreeOf(option)) SetTreeImages(tree);
   const QList<QIcon> listImages = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sUnitAvlIcon), PictureIcon(a.sSubpopAvlIcon)};
   const QList<QIcon> sortImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};
   const QSize listSize(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
@@ -187,6 +171,15 @@ void frmIndicators::LoadImages() {
   }
   cmdAvailableIcon->setIcon(sortImages[0]);
   cmdSelectedIcon->setIcon(sortImages[0]);
+}
+
+void frmIndicators::SetTreeImages(ui::KeyedTreeView* tree) {
+  const AppState& a = App();
+  const QSize treeSize(a.iTreeImgWidth > 0 ? a.iTreeImgWidth : 16, a.iTreeImgHeight > 0 ? a.iTreeImgHeight : 16);
+  tree->Nodes().SetImageList({PictureIcon(a.sTreeClosedIcon), PictureIcon(a.sTreeOpenIcon)});
+  tree->setIconSize(treeSize);
+  // Rows keep their height when a node loses its pictures, so a row never moves under the pointer.
+  tree->setUniformRowHeights(true);
 }
 
 void frmIndicators::Form_Load() {
@@ -221,23 +214,34 @@ void frmIndicators::Form_Load() {
   LayoutOptionLabels();
 
   iIndOptionListFilled.fill(0);
-  {
-    Hourglass wait;
-    mCurrentIndOptionSelected = 0;
-    SetOptionBack(0, a.vAppSelBackColor);
-    LoadTreeViews();
-    vCurrentCFLabel = -1;
-  }
+  mCurrentIndOptionSelected = 0;
+  SetOptionBack(0, a.vAppSelBackColor);
+  vCurrentCFLabel = -1;
   // INDICATOR_OPEN_WITH: its leading number, 0 when it has none.
   const QString openWith = a.sIndicatorOpenWith.trimmed();
   int digits = 0;
   while (digits < openWith.size() && openWith[digits].isDigit()) ++digits;
   const int option = openWith.left(digits).toInt();
+  // Only the option shown is read now, and the sectors, the first option, whichever is shown:
+  // callers may reach that tree before the event loop turns. The others are read when first shown
+  // or on the event loop's first turn after the window is shown.
+  LoadTreeView(0);
   ShowThisIndicatorOption(option >= 0 && option <= 6 ? option : 0);
   // The list always mirrors the table, whether or not the database was reopened at start-up, so
   // rows left in it never feed the data view unseen.
   RebuildSelectedList();
-  Form_Resize();
+  // A window not yet shown is laid out by the resize its first showing sends.
+  if (isVisible()) Form_Resize();
+}
+
+void frmIndicators::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (otherTreesPosted_) return;
+  otherTreesPosted_ = true;
+  // Only the option in view was read for the first showing; the other options' first levels are
+  // read on the next turn of the event loop, so the step shows without waiting for them and they
+  // are whole before the user reaches them.
+  QMetaObject::invokeMethod(this, [this] { LoadTreeViews(); }, Qt::QueuedConnection);
 }
 
 void frmIndicators::SetCaptions() {
@@ -274,11 +278,13 @@ void frmIndicators::resizeEvent(QResizeEvent* event) {
 }
 
 void frmIndicators::Form_Resize() {
-  SSSplitter1->hide();
+  // Drawing waits for the whole layout; hiding the panes instead would show every control again.
+  const bool updates = updatesEnabled();
+  setUpdatesEnabled(false);
   LayoutPanes();
   LayoutOptionLabels();
   LayoutSelectionsPane();
-  SSSplitter1->show();
+  setUpdatesEnabled(updates);
 }
 
 void frmIndicators::LayoutPanes() {
@@ -335,17 +341,21 @@ void frmIndicators::LayoutOptionLabels() {
 }
 
 void frmIndicators::LayoutSelectionsPane() {
+  LayoutClassificationViews();
+  LayoutAvailablePane();
+  LayoutSelectedPane();
+  SetCaptions();
+  SetSelectionsCaption(mCurrentIndOptionSelected);
+  SetToolTipParam();
+}
+
+void frmIndicators::LayoutClassificationViews() {
   const int pw = TwipsWidth(PicSelections), ph = TwipsHeight(PicSelections);
   Place(cmdSelections, 0, 0, pw - 490 - 40, 350);
   Place(cmdAllFilter, TwipsWidth(cmdSelections), 0, 490, 360);
   const int top = 350 - 20 + 20;  // the trees start right under the header
   for (QWidget* view : std::initializer_list<QWidget*>{TV_IND, TV_GOALS, TV_CF, TV_INST, TV_Rights, TV_Sources, TV_Themes})
     Place(view, 0, top, pw - 40, ph - 350);
-  LayoutAvailablePane();
-  LayoutSelectedPane();
-  SetCaptions();
-  SetSelectionsCaption(mCurrentIndOptionSelected);
-  SetToolTipParam();
 }
 
 void frmIndicators::LayoutAvailablePane() {
@@ -395,7 +405,7 @@ void frmIndicators::ApplyTheSettings(bool selectByChanged) {
   for (int i : {0, 1, 3, 4, 5, 6}) {
     ui::KeyedTreeView* tree = TreeOf(i);
     const QString root = RootKeyOf(i);
-    if (tree->Nodes().Contains(root)) tree->Nodes().SetText(root, SetCaption(QLatin1String(kOptionKeys[i])));
+    if (tree && tree->Nodes().Contains(root)) tree->Nodes().SetText(root, SetCaption(QLatin1String(kOptionKeys[i])));
   }
   if (selectByChanged) {
     // The table never mixes the two list modes.

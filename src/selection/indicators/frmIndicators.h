@@ -77,6 +77,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   QPushButton* cmdAvlFilter = nullptr;
   QPushButton* cmdSelected = nullptr;
   QPushButton* cmdSelectedIcon = nullptr;
+  // The six trees are made when their options are first needed (shown, listed, or read on the
+  // event loop's first turn after the window was shown): null until then.
   ui::KeyedTreeView* TV_IND = nullptr;
   ui::KeyedTreeView* TV_GOALS = nullptr;
   ui::KeyedTreeView* TV_Themes = nullptr;
@@ -104,7 +106,7 @@ class frmIndicators : public QWidget, public IStepWindow {
   void RestoreBackColorOfIndicatorOptions();
 
   // --- trees, options and nodes ---------------------------------------------------------------
-  ui::KeyedTreeView* TreeOf(int option) const;  // null for 2 and outside 0 to 6
+  ui::KeyedTreeView* TreeOf(int option) const;  // null for 2, outside 0 to 6 and before it is made
   void SetTheTreeViews();
   void ShowThisIndicatorOption(int index);
   // The node procedure of a tree option: lists the node's indicators, reads its next level once.
@@ -144,6 +146,7 @@ class frmIndicators : public QWidget, public IStepWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -152,7 +155,13 @@ class frmIndicators : public QWidget, public IStepWindow {
   void Form_Load();
   void BuildControls();
   void LoadImages();
+  // The first level of every option not read yet; of one option, once per load of the window.
   void LoadTreeViews();
+  void LoadTreeView(int option);
+  ui::KeyedTreeView* MakeTree(int option);
+  void SetTreeImages(ui::KeyedTreeView* tree);
+  void SetTheTreeView(ui::KeyedTreeView* tree);
+  QList<QObject*> DropSources() const;  // what may be dropped on the selected list
   void FillTheChildForThisNode(const QString& childSql, const QVariantMap& parameters, ui::KeyedTreeView* tree,
                                const QString& nodeKey, const QString& childType);
   void SetSelectionsCaption(int index);
@@ -162,6 +171,7 @@ class frmIndicators : public QWidget, public IStepWindow {
   void LayoutPanes();
   void LayoutOptionLabels();
   void LayoutSelectionsPane();
+  void LayoutClassificationViews();  // the header, the auto-select button and the trees
   void LayoutAvailablePane();
   void LayoutSelectedPane();
   void ConnectEvents();
@@ -182,6 +192,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   void AutoSelect(bool fromAvailable);
 
   QPointer<QObject> mDragSource;
+  std::array<bool, 7> treeLoaded_{};  // the option's first level has been read
+  bool otherTreesPosted_ = false;
   bool blTreePopupOpened = false;
   std::unique_ptr<clsToolTip> ttAutoSelect;
 };

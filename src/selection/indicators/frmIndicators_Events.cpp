@@ -33,8 +33,16 @@ void ClearClipboard() {
 
 }  // namespace
 
+QList<QObject*> frmIndicators::DropSources() const {
+  QList<QObject*> sources;
+  for (int option : {0, 1, 3, 4, 5, 6})
+    if (ui::KeyedTreeView* tree = TreeOf(option)) sources << tree;
+  sources << lstAvailable << TV_CF;
+  return sources;
+}
+
 void frmIndicators::ConnectEvents() {
-  for (int option : {0, 1, 3, 4, 5, 6}) ConnectTree(TreeOf(option), option);
+  // The trees are connected as they are made (MakeTree).
 
   // Lists.
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
@@ -75,7 +83,7 @@ void frmIndicators::ConnectEvents() {
       list->Items().SortByHeaderClick(index1);
     });
   }
-  lstSelected->SetDropSources({TV_IND, TV_GOALS, TV_Themes, TV_Sources, TV_INST, TV_Rights, lstAvailable, TV_CF});
+  lstSelected->SetDropSources(DropSources());
   connect(lstSelected, &ui::KeyedListView::dropped, this, [this](QObject* source) { OnSelectedDrop(source); });
 
   // Header panels and sort buttons.
@@ -228,8 +236,20 @@ bool frmIndicators::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseMove) RestoreBackColorOfIndicatorOptions();
   if (watched == cmdSelections && event->type() == QEvent::MouseButtonPress) focusNextChild();
-  if ((watched == PicSelections || watched == PicAvailable || watched == PicSelected) && event->type() == QEvent::Resize)
-    LayoutSelectionsPane();
+  // A pane that changed size lays out its own controls; the classification pane's layout also
+  // renews the captions and tips.
+  if (event->type() == QEvent::Resize) {
+    if (watched == PicSelections) {
+      LayoutClassificationViews();
+      SetCaptions();
+      SetSelectionsCaption(mCurrentIndOptionSelected);
+      SetToolTipParam();
+    } else if (watched == PicAvailable) {
+      LayoutAvailablePane();
+    } else if (watched == PicSelected) {
+      LayoutSelectedPane();
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -103,7 +103,7 @@ void frmIndicators::InformationOFIndicatorOptions() {
   if (option == 2) {
     id = TV_CF->Tag(vCurrentCFLabel);
   } else {
-    const QString key = TreeOf(option)->SelectedNode();
+    const QString key = TreeOf(option) ? TreeOf(option)->SelectedNode() : QString();
     // Only a node of the level that carries the sheet: never a region looked up as a source.
     static const char* const types[7] = {nullptr, "G", nullptr, "T", "S", nullptr, "R"};
     if (key.isEmpty() || NodeTypeOf(key) != QLatin1String(types[option])) return;

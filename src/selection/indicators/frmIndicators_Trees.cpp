@@ -2,6 +2,7 @@
 // below a chosen node, the options and the node procedures that fill the available list.
 #include <QFocusEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -41,57 +42,100 @@ ui::KeyedTreeView* frmIndicators::TreeOf(int option) const {
 }
 
 void frmIndicators::SetTheTreeViews() {
-  for (int option : {0, 1, 3, 4, 5, 6}) {
-    ui::KeyedTreeView* tree = TreeOf(option);
-    tree->SetHideSelection(true);
-    tree->SetDragSource(true);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->viewport()->update();
+  for (int option : {0, 1, 3, 4, 5, 6})
+    if (ui::KeyedTreeView* tree = TreeOf(option)) SetTheTreeView(tree);
+}
+
+void frmIndicators::SetTheTreeView(ui::KeyedTreeView* tree) {
+  tree->SetHideSelection(true);
+  tree->SetDragSource(true);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->viewport()->update();
+}
+
+ui::KeyedTreeView* frmIndicators::MakeTree(int option) {
+  if (ui::KeyedTreeView* tree = TreeOf(option)) return tree;
+  ui::KeyedTreeView** slot = nullptr;
+  const char* name = nullptr;
+  switch (option) {
+    case 0: slot = &TV_IND, name = "TV_IND"; break;
+    case 1: slot = &TV_GOALS, name = "TV_GOALS"; break;
+    case 3: slot = &TV_Themes, name = "TV_Themes"; break;
+    case 4: slot = &TV_Sources, name = "TV_Sources"; break;
+    case 5: slot = &TV_INST, name = "TV_INST"; break;
+    case 6: slot = &TV_Rights, name = "TV_Rights"; break;
+    default: return nullptr;
   }
+  auto* tree = new ui::KeyedTreeView(PicSelections);
+  tree->setObjectName(QLatin1String(name));
+  tree->setMouseTracking(true);
+  tree->hide();
+  *slot = tree;
+  // Set up as the window set up the trees made with it: the font the other views got from
+  // setTheFont, the pictures, the tree settings, the events, the place in the focus order (with
+  // the other classification views, before the diagram and the lists) and as a drop source.
+  tree->setFont(lstAvailable->font());
+  SetTreeImages(tree);
+  SetTheTreeView(tree);
+  ConnectTree(tree, option);
+  QWidget::setTabOrder(cmdSelectedIcon, tree);
+  lstSelected->SetDropSources(DropSources());
+  LayoutClassificationViews();
+  return tree;
 }
 
 void frmIndicators::LoadTreeViews() {
-  sql::Connection& cn = cnQuorSel();
-  for (int option = 0; option < 7; ++option) {
-    if (!OptionOn(option)) {
-      if (option == 2) TV_CF->setEnabled(false);
-      continue;
-    }
-    if (option == 2) {
-      TV_CF->setEnabled(true);
-      sql::Recordset rs = cn.Query(FirstLevelQuery(2));
-      if (!rs.IsOpen()) ReportSqlError(rs.LastError(), QStringLiteral("LoadTreeViews"), false);
-      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-        const int box = rs.Value(0).toInt() - 1;
-        const QString label = rs.Value(2).toString();
-        if (box < 0 || box > 7 || label.isEmpty()) continue;
-        // A label shows "&" as it stands (no access keys on the boxes).
-        TV_CF->CF_Labels[static_cast<size_t>(box)]->setText(label);
-        TV_CF->SetTag(box, rs.Value(1).toString());
-      }
-      continue;
-    }
-    ui::KeyedTreeView* tree = TreeOf(option);
-    sql::Recordset rs = cn.Query(FirstLevelQuery(option));
-    if (!rs.IsOpen()) {
-      ReportSqlError(rs.LastError(), QStringLiteral("LoadTreeViews"), false);
-      continue;
-    }
-    if (rs.Eof()) continue;
-    ui::KeyedTreeModel& nodes = tree->Nodes();
-    nodes.Clear();
-    const QString root = RootKeyOf(option);
-    nodes.AddNode(QString(), root, SetCaption(QLatin1String(kRootTextKeys[option])), 1, 2);
-    // The type letter of level 1 comes from the node query's own table.
-    static const char* const kLevel1Types[7] = {"S", "P", "", "T", "R", "A", "C"};
-    for (; !rs.Eof(); rs.MoveNext()) {
-      const QString id = rs.Value(0).toString();
-      const QString key = MakeNodeKey(id, QLatin1String(kLevel1Types[option]), nodes.Count());
-      if (!nodes.AddNode(root, key, SetCaption(rs.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
-      if (IsGlobal(rs.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
-    }
-    tree->SetExpanded(root, true);
+  for (int option = 0; option < 7; ++option) LoadTreeView(option);
+}
+
+void frmIndicators::LoadTreeView(int option) {
+  if (option < 0 || option > 6 || treeLoaded_[static_cast<size_t>(option)]) return;
+  treeLoaded_[static_cast<size_t>(option)] = true;
+  MakeTree(option);
+  if (!OptionOn(option)) {
+    if (option == 2) TV_CF->setEnabled(false);
+    return;
   }
+  // The first level is read straight from the statement: a record set would copy every row once
+  // more only to be thrown away.
+  sql::Connection& cn = cnQuorSel();
+  sql::Statement st = cn.Prepare(FirstLevelQuery(option));
+  if (!st.IsValid()) {
+    ReportSqlError(cn.LastError(), QStringLiteral("LoadTreeViews"), false);
+    return;
+  }
+  if (option == 2) {
+    TV_CF->setEnabled(true);
+    while (st.Next()) {
+      const int box = st.Value(0).toInt() - 1;
+      const QString label = st.Value(2).toString();
+      if (box < 0 || box > 7 || label.isEmpty()) continue;
+      // A label shows "&" as it stands (no access keys on the boxes).
+      TV_CF->CF_Labels[static_cast<size_t>(box)]->setText(label);
+      TV_CF->SetTag(box, st.Value(1).toString());
+    }
+    if (!st.LastError().ok()) ReportSqlError(st.LastError(), QStringLiteral("LoadTreeViews"), false);
+    return;
+  }
+  ui::KeyedTreeView* tree = TreeOf(option);
+  if (!st.Next()) {
+    if (!st.LastError().ok()) ReportSqlError(st.LastError(), QStringLiteral("LoadTreeViews"), false);
+    return;
+  }
+  ui::KeyedTreeModel& nodes = tree->Nodes();
+  nodes.Clear();
+  const QString root = RootKeyOf(option);
+  nodes.AddNode(QString(), root, SetCaption(QLatin1String(kRootTextKeys[option])), 1, 2);
+  // The type letter of level 1 comes from the node query's own table.
+  static const char* const kLevel1Types[7] = {"S", "P", "", "T", "R", "A", "C"};
+  do {
+    const QString id = st.Value(0).toString();
+    const QString key = MakeNodeKey(id, QLatin1String(kLevel1Types[option]), nodes.Count());
+    if (!nodes.AddNode(root, key, SetCaption(st.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
+    if (IsGlobal(st.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
+  } while (st.Next());
+  if (!st.LastError().ok()) ReportSqlError(st.LastError(), QStringLiteral("LoadTreeViews"), false);
+  tree->SetExpanded(root, true);
 }
 
 void frmIndicators::FillTheChildForThisNode(const QString& childSql, const QVariantMap& parameters,
@@ -116,6 +160,7 @@ void frmIndicators::FillTheChildForThisNode(const QString& childSql, const QVari
 }
 
 void frmIndicators::SetListViewFor(int option, const QString& nodeKey) {
+  LoadTreeView(option);
   ui::KeyedTreeView* tree = TreeOf(option);
   if (!tree) return;
   iIndOptionListFilled[static_cast<size_t>(option)] = 1;
@@ -151,8 +196,10 @@ void frmIndicators::ShowThisIndicatorOption(int index) {
   SetOptionBack(mCurrentIndOptionSelected, App().vAppBackColor);
   mCurrentIndOptionSelected = index;
   SetOptionBack(index, App().vAppSelBackColor);
+  // An option's first level is read when it is first shown.
+  LoadTreeView(index);
   for (QWidget* view : std::initializer_list<QWidget*>{TV_GOALS, TV_CF, TV_IND, TV_INST, TV_Rights, TV_Sources, TV_Themes})
-    view->hide();
+    if (view) view->hide();
   QWidget* pane = index == 2 ? static_cast<QWidget*>(TV_CF) : TreeOf(index);
   pane->show();
   pane->setFocus(Qt::OtherFocusReason);

@@ -279,6 +279,71 @@ class frmIndicatorsTest : public QObject {
     QCOMPARE(ids.removeDuplicates(), 0);
   }
 
+  // An option's tree is read when it is first needed: whichever option the window opens with,
+  // and whether the options are switched before or after the event loop had its turn, each
+  // option shows its own tree, read once, and its root (a framework box for the diagram) lists
+  // what the design's query gives. Preferences that open another option list its root too.
+  void eachOptionShowsItsTreeWhenFirstChosen_data() {
+    QTest::addColumn<int>("openWith");
+    QTest::addColumn<bool>("settled");
+    for (int option = 0; option < 7; ++option)
+      for (bool settled : {false, true}) QTest::addRow("opens with %d, %s", option, settled ? "settled" : "at once") << option << settled;
+  }
+  void eachOptionShowsItsTreeWhenFirstChosen() {
+    QFETCH(int, openWith);
+    QFETCH(bool, settled);
+    IndicatorStepFixture s;
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(1, 1);
+    App().sIndicatorOpenWith = QString::number(openWith);
+    s.window = std::make_unique<frmIndicators>();
+    frmIndicators* w = s.window.get();
+    w->resize(1200, 700);
+    w->show();
+    QCOMPARE(w->mCurrentIndOptionSelected, openWith);
+    if (openWith == 2) QVERIFY(w->TV_CF->isVisible());
+    else QVERIFY(w->TreeOf(openWith)->isVisible() && w->TreeOf(openWith)->Nodes().Count() > 1);
+    if (settled) QCoreApplication::processEvents();
+
+    QMap<int, int> nodes;  // option -> nodes right after it was first shown
+    for (int step = 1; step <= 7; ++step) {
+      const int option = (openWith + step) % 7;
+      w->ShowThisIndicatorOption(option);
+      QCOMPARE(w->mCurrentIndOptionSelected, option);
+      for (int other : {0, 1, 3, 4, 5, 6})
+        QCOMPARE(w->TreeOf(other) && w->TreeOf(other)->isVisible(), other == option);
+      QCOMPARE(w->TV_CF->isVisible(), option == 2);
+      if (option == 2) {
+        const QString tag = w->TV_CF->Tag(0);
+        QVERIFY(!tag.isEmpty());
+        QTest::mouseClick(w->TV_CF->CF_Labels[0], Qt::LeftButton);
+        QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(2, QString(), {tag}, false));
+        continue;
+      }
+      ui::KeyedTreeView* tree = w->TreeOf(option);
+      const QString root = RootKeyOf(option);
+      QVERIFY2(tree->Nodes().Contains(root) && tree->Nodes().ChildCount(root) > 0, qPrintable(root));
+      nodes.insert(option, tree->Nodes().Count());
+      QVERIFY(IndicatorStepFixture::ClickNode(tree, root));
+      QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(option, QString(), {}, true));
+    }
+    // Read once: neither the event loop's turn nor another showing adds a level again. (Clicking
+    // a root reads nothing below it: its children are its first level.)
+    QCoreApplication::processEvents();
+    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
+      w->ShowThisIndicatorOption(it.key());
+      QCOMPARE(w->TreeOf(it.key())->Nodes().Count(), it.value());
+    }
+
+    // Preferences that open another option show its tree and list its root.
+    const int other = openWith == 5 ? 3 : 5;
+    App().sIndicatorOpenWith = QString::number(other);
+    w->ApplyTheSettings(false);
+    QCOMPARE(w->mCurrentIndOptionSelected, other);
+    QVERIFY(w->TreeOf(other)->isVisible());
+    QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(other, QString(), {}, true));
+  }
+
   // The option bar: a label per option with its language text, the shown one coloured, the
   // header caption following the option, the sort buttons only in indicator mode.
   void theOptionBarAndHeadersFollowTheOption() {
