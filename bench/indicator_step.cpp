@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <memory>
 
 #include "BenchGuiMain.h"
@@ -137,6 +138,65 @@ void BM_IndicatorStep_OpenListAndSettle(benchmark::State& state) {
   state.counters["items"] = items;
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The list query stepped through SQLite alone, every column read.
+int RunListQueryAlone() {
+  const qv::NodeQuery node = qv::NodeQueryFor(0, QStringLiteral("SEC"), {}, {}, 1, QString());
+  const qv::IndicatorQuery q = qv::AvailableIndicatorsQuery(node.list, 1, QString());
+  qv::sql::Statement st = qv::cnQuorSel().Prepare(q.sql);
+  st.BindAll(q.parameters);
+  int rows = 0;
+  while (st.Next()) {
+    for (int c = 0; c < st.ColumnCount(); ++c) benchmark::DoNotOptimize(st.Value(c));
+    ++rows;
+  }
+  return rows;
+}
+
+// Opening (making, first showing, listing) and the query alone in each iteration, alternating
+// which goes first, so that a change of load falls on both alike; the counters give the CPU
+// time of each and their ratios (with and without making the window).
+void BM_IndicatorStep_OpenAgainstQuery(benchmark::State& state) {
+  Opened db;
+  if (!qv::bench::Ready(state, db.error)) return;
+  double open = 0, made = 0, query = 0;
+  bool openFirst = true;
+  for (auto _ : state) {
+    const auto runOpen = [&] {
+      double t0 = ThreadCpuSeconds();
+      auto w = MakeStep();
+      const double t1 = ThreadCpuSeconds();
+      benchmark::DoNotOptimize(ShowAndListLargestNode(*w));
+      const double t2 = ThreadCpuSeconds();
+      open += t2 - t0;
+      made += t1 - t0;
+    };
+    const auto runQuery = [&] {
+      const double t0 = ThreadCpuSeconds();
+      benchmark::DoNotOptimize(RunListQueryAlone());
+      query += ThreadCpuSeconds() - t0;
+    };
+    if (openFirst) {
+      runOpen();
+      runQuery();
+    } else {
+      runQuery();
+      runOpen();
+    }
+    openFirst = !openFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["open_ms"] = open / n * 1e3;
+  state.counters["query_ms"] = query / n * 1e3;
+  state.counters["ratio"] = open / query;
+  state.counters["ratio_made_before"] = (open - made) / query;
+}
+
 // The fill alone, on a step opened once.
 void BM_IndicatorStep_ListLargestNode(benchmark::State& state) {
   Opened db;
@@ -231,6 +291,7 @@ BENCHMARK(BM_IndicatorStep_OpenAndListLargestNode)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_IndicatorStep_ShowAndListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_MakeWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_OpenListAndSettle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_OpenAgainstQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_ListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_SqliteQueryAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_AutoSelect)->Unit(benchmark::kMillisecond);

@@ -28,7 +28,9 @@ bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsW
 void frmIndicators::InitializeListView(ui::KeyedListView* list, const QString& which) {
   Q_UNUSED(which);  // both lists are set up alike
   ui::KeyedListModel& items = list->Items();
-  list->hide();
+  // Not drawn while its columns are set up again; hiding it instead would show it anew each time.
+  const bool updates = list->updatesEnabled();
+  list->setUpdatesEnabled(false);
   items.Clear();
   items.SetSorted(true);
   items.SetSortOrder(0);
@@ -50,7 +52,7 @@ void frmIndicators::InitializeListView(ui::KeyedListView* list, const QString& w
     list->SetHideColumnHeaders(true);
   }
   list->ApplyColumnWidths();
-  list->show();
+  list->setUpdatesEnabled(updates);
 }
 
 void frmIndicators::ResizeListColumns(ui::KeyedListView* list) {
