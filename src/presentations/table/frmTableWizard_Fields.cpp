@@ -140,8 +140,14 @@ void frmTableWizard::BuildControls() {
   cmdAddColor = DialogButton(Picture1, QStringLiteral("cmdAddColor"), QStringLiteral("Set Color..."), TwipsRect(0, 0, 1230, 345));
   chkFormatTable = CheckBox(FrameAddcolor, "chkFormatTable", TwipsRect(180, 1125, 8745, 285));
   connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
-  connect(cmdAddColor, &QPushButton::clicked, this, [this] {
+  const auto openColorPanel = [this] {
     if (const ColorPanelOpener open = ColorPanelOpenerFor()) open(this);
+  };
+  connect(cmdAddColor, &QPushButton::clicked, this, openColorPanel);
+  // The user ticking the box shows the panel too; unticking only switches the coding off, and
+  // the wizard's own changes of the box (clearing it, the panel's OK) open nothing.
+  connect(chkAddColor, &QCheckBox::clicked, this, [openColorPanel](bool on) {
+    if (on) openColorPanel();
   });
   cmdAddColor->setEnabled(static_cast<bool>(ColorPanelOpenerFor()));
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+
 #include "app/Wiring.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
@@ -24,6 +26,48 @@ class TableWizardColourTest : public QObject {
   Q_OBJECT
  private slots:
   void panelOverTheOptionsStepColoursThePreview() {
+    RunWizard([this](frmTableWizard* t) { Drive(t); });
+  }
+
+  // Ticking "Apply Color" shows the panel as "Set Color..." does; unticking shows nothing, and
+  // the panel's own tick on OK does not open it again.
+  void tickingApplyColorOpensThePanel() {
+    RunWizard([](frmTableWizard* t) {
+      t->CmdNext->click();
+      QCOMPARE(t->iWizardStep, 2);
+      QVERIFY(!t->chkAddColor->isChecked());
+      const auto tick = [t] {
+        QTest::mouseClick(t->chkAddColor, Qt::LeftButton, {}, QPoint(6, t->chkAddColor->height() / 2));
+      };
+      const struct {
+        const char* what;
+        const char* closeWith;  // the panel button that closes it, or none
+        bool ticked;            // the box after the click (and the close)
+        bool shown;             // the panel after the click
+      } steps[] = {
+          {"tick, then Cancel: coding stays on", "cmdCancelOK", true, true},
+          {"untick: no panel", nullptr, false, false},
+          {"tick, then OK", "cmdAddOK", true, true},
+      };
+      for (const auto& step : steps) {
+        tick();
+        auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+        QVERIFY2(step.shown == (panel && panel->isVisible()), step.what);
+        if (step.shown) {
+          QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options - Apply Color"));
+          QTest::mouseClick(panel->findChild<QPushButton*>(step.closeWith), Qt::LeftButton);
+          QVERIFY2(panel->isHidden(), step.what);
+          QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
+        }
+        QVERIFY2(t->chkAddColor->isChecked() == step.ticked, step.what);
+      }
+    });
+  }
+
+ private:
+  // Opens the table wizard from the data view on the sample database's selection, runs `drive`
+  // on it and cancels it.
+  void RunWizard(const std::function<void(frmTableWizard*)>& drive) {
     test::DataViewFixture fx;
     App().sTableTemplate = "Table Wizard";
     App().sAppDataFolder = "AppData";
@@ -45,7 +89,7 @@ class TableWizardColourTest : public QObject {
       auto* t = qobject_cast<frmTableWizard*>(window);
       t->show();
       ran = true;
-      Drive(t);
+      drive(t);
       t->CmdCancel->click();
       return QVariant();
     });
@@ -57,7 +101,6 @@ class TableWizardColourTest : public QObject {
     ClearWizards();
   }
 
- private:
   // Options step, the panel, OK, then the preview.
   void Drive(frmTableWizard* t) {
     t->CmdNext->click();
