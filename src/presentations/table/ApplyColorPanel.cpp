@@ -39,6 +39,17 @@ QString VbText(const QColor& c) {
   return QString::number(qint64(c.red()) + 256 * qint64(c.green()) + 65536 * qint64(c.blue()));
 }
 
+// A combo or edit box of the panel, named for the tests and labelled by `buddy` (its caption is
+// the box's accessible name, and the label's mnemonic moves to the box).
+template <typename Box>
+Box* LabelledBox(QWidget* panel, const char* name, QLabel* buddy) {
+  auto* box = new Box(panel);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setAccessibleName(buddy->text());
+  buddy->setBuddy(box);
+  return box;
+}
+
 }  // namespace
 
 ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(parent), coding_(coding) {
@@ -56,28 +67,14 @@ ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(
   lblDecimal = label("lblDecimal", "Comm_DECIMAL");
   lblMin = label("lblMin", "Min");
   lblMax = label("lblMax", "Max");
-  auto combo = [this](const char* name, QLabel* buddy) {
-    auto* c = new QComboBox(this);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setAccessibleName(buddy->text());
-    buddy->setBuddy(c);
-    return c;
-  };
-  cmbIndicator = combo("cmbIndicator", lblIndicator);
-  cmbBreak = combo("cmbBreak", lblMoBreak);
-  cmbHighIsGood = combo("cmbHighIsGood", lblHighisGood);
+  cmbIndicator = LabelledBox<QComboBox>(this, "cmbIndicator", lblIndicator);
+  cmbBreak = LabelledBox<QComboBox>(this, "cmbBreak", lblMoBreak);
+  cmbHighIsGood = LabelledBox<QComboBox>(this, "cmbHighIsGood", lblHighisGood);
   cmbBreak->addItems({GetString(QStringLiteral("Equal Count")), GetString(QStringLiteral("Equal Size"))});
   cmbHighIsGood->addItems({GetString(QStringLiteral("Yes")), GetString(QStringLiteral("No"))});
-  auto edit = [this](const char* name, QLabel* buddy) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setAccessibleName(buddy->text());
-    buddy->setBuddy(e);
-    return e;
-  };
-  txtMinValue = edit("txtMinValue", lblMin);
-  txtMaxValue = edit("txtMaxValue", lblMax);
-  txtDec = edit("txtDec", lblDecimal);
+  txtMinValue = LabelledBox<QLineEdit>(this, "txtMinValue", lblMin);
+  txtMaxValue = LabelledBox<QLineEdit>(this, "txtMaxValue", lblMax);
+  txtDec = LabelledBox<QLineEdit>(this, "txtDec", lblDecimal);
   auto button = [this](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
@@ -219,6 +216,17 @@ void ApplyColorPanel::IndicatorChosen(int index) {
 void ApplyColorPanel::SaveColorRangesFromPanel(int index) {
   if (index < 0 || index >= int(coding_->ColorRanges.size())) return;
   IndicatorColorRanges& r = coding_->ColorRanges[size_t(index)];
+  StoreSettings(r);
+  for (int k = 1; k <= 3; ++k) {
+    ColorRange& c = r.Ranges[size_t(k - 1)];
+    c.Label = CellText(k, 0);
+    c.FromValue = CellText(k, 1);
+    c.ToValue = CellText(k, 2);
+    c.Count = CellText(k, 3).toLongLong();
+  }
+}
+
+void ApplyColorPanel::StoreSettings(IndicatorColorRanges& r) const {
   r.BreakType = cmbBreak->currentIndex();
   r.HighIsGood = cmbHighIsGood->currentIndex();
   // A box that holds no number keeps the record's value.
@@ -227,13 +235,6 @@ void ApplyColorPanel::SaveColorRangesFromPanel(int index) {
   bool ok = false;
   const int d = txtDec->text().trimmed().toInt(&ok);
   if (ok) r.Decimals = d;
-  for (int k = 1; k <= 3; ++k) {
-    ColorRange& c = r.Ranges[size_t(k - 1)];
-    c.Label = CellText(k, 0);
-    c.FromValue = CellText(k, 1);
-    c.ToValue = CellText(k, 2);
-    c.Count = CellText(k, 3).toLongLong();
-  }
 }
 
 void ApplyColorPanel::ShowColorRanges(int index) {
@@ -275,14 +276,7 @@ void ApplyColorPanel::PaintColorCells() {
 void ApplyColorPanel::Apply() {
   const int i = cmbIndicator->currentIndex();
   if (i < 0 || i >= int(coding_->ColorRanges.size())) return;
-  IndicatorColorRanges& r = coding_->ColorRanges[size_t(i)];
-  r.BreakType = cmbBreak->currentIndex();
-  r.HighIsGood = cmbHighIsGood->currentIndex();
-  if (auto v = BoundNumber(txtMinValue->text(), coding_->style)) r.MinValue = *v;
-  if (auto v = BoundNumber(txtMaxValue->text(), coding_->style)) r.MaxValue = *v;
-  bool ok = false;
-  const int d = txtDec->text().trimmed().toInt(&ok);
-  if (ok) r.Decimals = d;
+  StoreSettings(coding_->ColorRanges[size_t(i)]);
   if (cmbBreak->currentIndex() == kEqualCount)
     coding_->GetEqualCountIntervals(i);
   else

@@ -84,6 +84,8 @@ class ApplyColorPanel : public QFrame {
   QString CellText(int row, int col) const;
   void SetCellText(int row, int col, const QString& text);
   void PaintColorCells();
+  // The method of breaks, high-is-good, minimum, maximum and decimals shown, into a record.
+  void StoreSettings(IndicatorColorRanges& r) const;
 
   ColorCoding* coding_;
   std::function<bool()> rebuild_;
