@@ -527,26 +527,78 @@ void FnJetConcat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
 
 // --- aggregates ---
 
+// The value First or Last keeps for its group, in the aggregate's own memory: a number or a
+// short text costs no allocation (a crosstab has about as many groups as rows).
 struct PickState {
-  sqlite3_value* value;
+  int type;  // 0 until a value is kept
   bool seen;
+  int size;  // of a text or blob
+  sqlite3_int64 integer;
+  double real;
+  char* heap;  // a text or blob longer than `inline_`, sqlite3_malloc'd
+  int capacity;
+  char inline_[40];
+
+  const char* bytes() const { return size > static_cast<int>(sizeof inline_) ? heap : inline_; }
 };
+
+void KeepPick(PickState* s, sqlite3_value* v) {
+  s->seen = true;
+  s->type = sqlite3_value_type(v);
+  if (s->type == SQLITE_INTEGER) {
+    s->integer = sqlite3_value_int64(v);
+  } else if (s->type == SQLITE_FLOAT) {
+    s->real = sqlite3_value_double(v);
+  } else if (s->type == SQLITE_TEXT || s->type == SQLITE_BLOB) {
+    const void* from = s->type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v)) : sqlite3_value_blob(v);
+    const int size = from ? sqlite3_value_bytes(v) : 0;
+    char* to = s->inline_;
+    if (size > static_cast<int>(sizeof s->inline_)) {
+      if (s->capacity < size) {
+        sqlite3_free(s->heap);
+        s->heap = static_cast<char*>(sqlite3_malloc(size));
+        s->capacity = s->heap ? size : 0;
+      }
+      if (!s->heap) {
+        s->type = SQLITE_NULL;
+        return;
+      }
+      to = s->heap;
+    }
+    if (size > 0) std::memcpy(to, from, static_cast<size_t>(size));
+    s->size = size;
+  }
+}
 
 template <bool KeepLast>
 void PickStep(sqlite3_context* ctx, int, sqlite3_value** a) {
   auto* s = static_cast<PickState*>(sqlite3_aggregate_context(ctx, sizeof(PickState)));
   if (!s || (s->seen && !KeepLast)) return;
-  if (s->value) sqlite3_value_free(s->value);
-  s->value = sqlite3_value_dup(a[0]);
-  s->seen = true;
+  KeepPick(s, a[0]);
 }
 
 void PickFinal(sqlite3_context* ctx) {
   auto* s = static_cast<PickState*>(sqlite3_aggregate_context(ctx, 0));
-  if (!s || !s->value) return sqlite3_result_null(ctx);
-  sqlite3_result_value(ctx, s->value);
-  sqlite3_value_free(s->value);
-  s->value = nullptr;
+  if (!s) return sqlite3_result_null(ctx);
+  switch (s->type) {
+    case SQLITE_INTEGER:
+      sqlite3_result_int64(ctx, s->integer);
+      break;
+    case SQLITE_FLOAT:
+      sqlite3_result_double(ctx, s->real);
+      break;
+    case SQLITE_TEXT:
+      sqlite3_result_text64(ctx, s->bytes(), static_cast<sqlite3_uint64>(s->size), SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+    case SQLITE_BLOB:
+      sqlite3_result_blob64(ctx, s->bytes(), static_cast<sqlite3_uint64>(s->size), SQLITE_TRANSIENT);
+      break;
+    default:
+      sqlite3_result_null(ctx);
+  }
+  sqlite3_free(s->heap);
+  s->heap = nullptr;
+  s->capacity = 0;
 }
 
 struct SpreadState {
