@@ -9,7 +9,8 @@
 //              iif and ||, no registered functions), every row stepped and every column read;
 //   - Helper:  qv::sql::Crosstab, the whole pivoted result in a Recordset.
 // Each iteration runs both, one after the other, in alternating order, so a change of load on
-// the machine falls on both alike; the counters give each one's mean time and their ratio.
+// the machine falls on both alike; the counters give each one's mean time and their ratio, in
+// wall time and in this thread's CPU time.
 // Jet: fruit.mdb (a real Jet 4 file, 84 rows in 5 tables) converted into a new SQLite file,
 // child process included.
 //
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -35,6 +37,13 @@ namespace {
 
 using qv::bench::DatabasePath;
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time in seconds: on a loaded machine it moves far less than the wall time.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 const char* const kFrom =
     " FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS ON IUS.IUSNId = D.IUSNId"
@@ -143,19 +152,24 @@ void BM_Crosstab(benchmark::State& state) {
   spec.params = {s.indicator};
 
   std::chrono::duration<double> plain{0}, helper{0};
+  double plainCpu = 0, helperCpu = 0;
   qint64 groups = 0, rows = 0, columns = 0, n = 0;
   for (auto _ : state) {
     const auto timeGroupBy = [&] {
       const auto start = Clock::now();
+      const double cpu = CpuSeconds();
       groups = RunGroupBy(db, sql, indicator);
+      plainCpu += CpuSeconds() - cpu;
       plain += Clock::now() - start;
     };
     const auto timeHelper = [&] {
       const auto start = Clock::now();
+      const double cpu = CpuSeconds();
       qv::sql::Recordset rs = qv::sql::Crosstab(*cn, spec);
       rows = rs.RecordCount();
       columns = rs.FieldCount();
       benchmark::DoNotOptimize(rows);
+      helperCpu += CpuSeconds() - cpu;
       helper += Clock::now() - start;
     };
     // Alternate which one goes first, so neither always finds the caches warmed by the other.
@@ -172,6 +186,7 @@ void BM_Crosstab(benchmark::State& state) {
   state.counters["groupby_ms"] = plain.count() * 1000 / iterations;
   state.counters["helper_ms"] = helper.count() * 1000 / iterations;
   state.counters["ratio"] = helper.count() / plain.count();
+  state.counters["ratio_cpu"] = helperCpu / plainCpu;
   state.counters["db_values"] = static_cast<double>(s.values);
   state.counters["values"] = static_cast<double>(s.indicatorValues);
   state.counters["groups"] = static_cast<double>(groups);

@@ -10,7 +10,7 @@
 //   - Table:   qv::table::BuildTableRecords: the test of every unplaced field for values that
 //              vary within a cell, the statement, and the pivoted result in a Recordset.
 // Each iteration runs both, alternating which goes first; the counters give each one's mean
-// time and their ratio.
+// time and their ratio, in wall time and in this thread's CPU time.
 //
 // Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <ctime>
 
 #include "BenchSupport.h"
 #include "core/CrosstabKeys.h"
@@ -28,6 +29,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// This thread's CPU time in seconds: on a loaded machine it moves far less than the wall time.
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 struct LargestIndicator : qv::bench::WorkingDatabase {
   std::unique_ptr<qv::sql::Connection> cn;
@@ -100,16 +108,20 @@ void BM_TableRecords(benchmark::State& state) {
   sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.selection) + "' AS sel").constData(), nullptr, nullptr, nullptr);
 
   std::chrono::duration<double> plain{0}, table{0}, records{0};
+  double plainCpu = 0, tableCpu = 0;
   qint64 groups = 0, rows = 0, columns = 0, n = 0;
   for (auto _ : state) {
     const auto timePlain = [&] {
       const auto start = Clock::now();
+      const double cpu = CpuSeconds();
       groups = StepAll(db, plainSql);
+      plainCpu += CpuSeconds() - cpu;
       plain += Clock::now() - start;
     };
     const auto timeTable = [&] {
       // The steps of BuildTableRecords, timed apart.
       const auto start = Clock::now();
+      const double cpu = CpuSeconds();
       const qv::table::FieldPlacement placement = qv::table::Build_Records(*data.cn, layout, QString());
       const auto placed = Clock::now();
       const qv::table::TableStatement st = qv::table::MakeCrosstabQuery(layout, placement, QString(), true);
@@ -117,6 +129,7 @@ void BM_TableRecords(benchmark::State& state) {
       rows = rs.RecordCount();
       columns = rs.FieldCount();
       const auto end = Clock::now();
+      tableCpu += CpuSeconds() - cpu;
       records += placed - start;
       table += end - start;
     };
@@ -134,6 +147,9 @@ void BM_TableRecords(benchmark::State& state) {
   state.counters["table_ms"] = table.count() * 1000 / iterations;
   state.counters["records_ms"] = records.count() * 1000 / iterations;
   state.counters["ratio"] = table.count() / plain.count();
+  state.counters["ratio_cpu"] = tableCpu / plainCpu;
+  state.counters["groupby_cpu_ms"] = plainCpu * 1000 / iterations;
+  state.counters["table_cpu_ms"] = tableCpu * 1000 / iterations;
   state.counters["values"] = static_cast<double>(data.values);
   state.counters["groups"] = static_cast<double>(groups);
   state.counters["rows"] = static_cast<double>(rows);

@@ -211,6 +211,8 @@ QVariant Statement::Value(int column) const {
   }
 }
 
+qint64 Statement::Int64(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
+
 qint64 Statement::RowsAffected() const {
   return connection_ && connection_->db_ ? sqlite3_changes64(connection_->db_) : 0;
 }
@@ -228,7 +230,9 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
     cn->error_ = {ErrorCode::Generic, why, 0};
     return cn;
   }
-  int flags = SQLITE_OPEN_URI;
+  // Each connection is used from one thread only, so SQLite need not lock it on every call
+  // (several locks a value when a result is read).
+  int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   flags |= mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (mode == Mode::Create) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;

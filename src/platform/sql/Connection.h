@@ -59,6 +59,7 @@ class Statement {
   int ColumnCount() const;
   QString ColumnName(int column) const;
   QVariant Value(int column) const;  // the current row; a null QVariant for Null
+  qint64 Int64(int column) const;    // the current row's value as a whole number (0 for Null), no QVariant made
   qint64 RowsAffected() const;
 
   const Error& LastError() const { return error_; }

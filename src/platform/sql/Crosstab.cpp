@@ -1,9 +1,15 @@
 #include "platform/sql/Crosstab.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
@@ -16,63 +22,139 @@ namespace {
 // A Null pivot value names its column "<>", as Jet did; a text "<>" shares that column.
 QString PivotText(const QVariant& v) { return v.isNull() ? QStringLiteral("<>") : vb::CStr(v); }
 
+// A column's value as SQLite holds it: its type and bytes. The same bytes always make the same
+// QVariant, so whatever was worked out from one value holds for the next row that carries the
+// very same bytes, without reading it into a QVariant again.
+class RawValue {
+ public:
+  RawValue(sqlite3_stmt* st, int column) : type_(static_cast<char>(sqlite3_column_type(st, column))) {
+    switch (type_) {
+      case SQLITE_INTEGER:
+        number_.integer = sqlite3_column_int64(st, column);
+        bytes_ = reinterpret_cast<const char*>(&number_.integer);
+        size_ = sizeof number_.integer;
+        break;
+      case SQLITE_FLOAT:
+        number_.real = sqlite3_column_double(st, column);
+        bytes_ = reinterpret_cast<const char*>(&number_.real);
+        size_ = sizeof number_.real;
+        break;
+      case SQLITE_TEXT:
+        bytes_ = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+        size_ = bytes_ ? static_cast<size_t>(sqlite3_column_bytes(st, column)) : 0;
+        break;
+      case SQLITE_BLOB:
+        bytes_ = static_cast<const char*>(sqlite3_column_blob(st, column));
+        size_ = bytes_ ? static_cast<size_t>(sqlite3_column_bytes(st, column)) : 0;
+        break;
+      default:
+        break;
+    }
+  }
+  // True when `key` (written by WriteKey) holds this very value.
+  bool Is(const std::string& key) const {
+    return key.size() == size_ + 1 && key[0] == type_ && (size_ == 0 || std::memcmp(key.data() + 1, bytes_, size_) == 0);
+  }
+  void WriteKey(std::string& key) const {
+    key.assign(1, type_);
+    if (size_ > 0) key.append(bytes_, size_);
+  }
+
+ private:
+  char type_;
+  union {
+    sqlite3_int64 integer;
+    double real;
+  } number_{};
+  const char* bytes_ = nullptr;
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   const int rowCount = static_cast<int>(spec.rows.size());
   if (rowCount == 0) return Recordset::Failed({ErrorCode::SyntaxError, "A crosstab needs at least one row heading.", 0});
 
-  QStringList groupBy, orderBy;
-  for (int i = 1; i <= rowCount; ++i) groupBy << QString::number(i);
-  orderBy = groupBy;
-  groupBy << QString::number(rowCount + 1);
+  // Ordered exactly as grouped: SQLite then sorts once, where a shorter ORDER BY sorts the
+  // groups a second time. The rows still come in the order of the row headings.
+  QStringList groupBy;
+  for (int i = 1; i <= rowCount + 1; ++i) groupBy << QString::number(i);
   const QString sql = "SELECT " + spec.rows.join(", ") + ", " + spec.pivot + ", First(" + spec.value + ") " + spec.from +
-                      " GROUP BY " + groupBy.join(", ") + " ORDER BY " + orderBy.join(", ");
+                      " GROUP BY " + groupBy.join(", ") + " ORDER BY " + groupBy.join(", ");
   Statement st = cn.Prepare(sql);
   if (!st.IsValid() || !st.BindAll(spec.params)) return Recordset::Failed(cn.LastError());
+  sqlite3_stmt* handle = st.Handle();
 
   QStringList names;
   for (int c = 0; c < rowCount; ++c) names << st.ColumnName(c);
 
-  // One pass over the grouped rows: a new output row whenever the row headings change.
-  std::vector<QVariant> heads;  // rowCount values per output row
+  // One pass over the grouped rows: a new output row whenever the row headings change. Each
+  // heading column reads each distinct value into a QVariant once; an output row names its
+  // headings by index, and the rows share one copy of a repeated text.
+  struct HeadingColumn {
+    std::unordered_map<std::string, quint32> index;  // value as SQLite holds it -> `values`
+    std::vector<QVariant> values;
+    std::string raw;       // the value of the row before, as SQLite held it
+    quint32 current = 0;   // and its index
+  };
+  std::vector<HeadingColumn> headings(static_cast<size_t>(rowCount));
+  std::vector<quint32> heads;  // rowCount indexes per output row
+  heads.reserve(static_cast<size_t>(rowCount) * 1024);
   struct Cell {
     int row, pivot;
     QVariant value;
   };
   std::vector<Cell> cells;
+  cells.reserve(1024);
   QStringList pivots;
-  QHash<QString, int> pivotIndex;  // case-folded text -> index in `pivots`
-  QHash<QString, int> exactIndex;  // text as read -> index in `pivots`
+  QHash<QString, int> pivotIndex;                  // case-folded text -> index in `pivots`
+  QHash<QString, int> exactIndex;                  // text as read -> index in `pivots`
+  std::unordered_map<std::string, int> rawPivots;  // pivot value as SQLite holds it -> index
+  std::string raw;
   int rows = 0;
-  std::vector<QVariant> current(static_cast<size_t>(rowCount));
   while (st.Next()) {
     bool same = rows > 0;
     for (int c = 0; c < rowCount; ++c) {
-      QVariant v = st.Value(c);
-      if (same && CompareValues(v, current[static_cast<size_t>(c)]) != 0) same = false;
-      current[static_cast<size_t>(c)] = std::move(v);
+      HeadingColumn& h = headings[static_cast<size_t>(c)];
+      const RawValue value(handle, c);
+      if (rows > 0 && value.Is(h.raw)) continue;  // the very same value as on the row before
+      value.WriteKey(raw);
+      auto it = h.index.find(raw);
+      if (it == h.index.end()) {
+        it = h.index.emplace(raw, static_cast<quint32>(h.values.size())).first;
+        h.values.push_back(st.Value(c));
+      }
+      // Values SQL groups apart may still be one heading (texts that differ in case only).
+      if (same && CompareValues(h.values[it->second], h.values[h.current]) != 0) same = false;
+      h.current = it->second;
+      h.raw.swap(raw);
     }
     if (!same) {
-      heads.insert(heads.end(), current.begin(), current.end());
+      for (const HeadingColumn& h : headings) heads.push_back(h.current);
       ++rows;
     }
-    const QString text = PivotText(st.Value(rowCount));
-    // The few pivot texts repeat on every row: a text seen before as it stands needs no case folding.
-    int pivot = exactIndex.value(text, -1);
-    if (pivot < 0) {
-      const QString key = text.toCaseFolded();
-      auto it = pivotIndex.constFind(key);
-      if (it == pivotIndex.constEnd()) {
-        it = pivotIndex.insert(key, static_cast<int>(pivots.size()));
-        pivots << text;
-      } else if (text < pivots[it.value()]) {
-        pivots[it.value()] = text;  // texts that differ in case share a column, named the same whatever the row order
+    // The few pivot values repeat on every row: each is read into a text and looked up once.
+    RawValue(handle, rowCount).WriteKey(raw);
+    auto known = rawPivots.find(raw);
+    if (known == rawPivots.end()) {
+      const QString text = PivotText(st.Value(rowCount));
+      int pivot = exactIndex.value(text, -1);
+      if (pivot < 0) {
+        const QString key = text.toCaseFolded();
+        auto it = pivotIndex.constFind(key);
+        if (it == pivotIndex.constEnd()) {
+          it = pivotIndex.insert(key, static_cast<int>(pivots.size()));
+          pivots << text;
+        } else if (text < pivots[it.value()]) {
+          pivots[it.value()] = text;  // texts that differ in case share a column, named the same whatever the row order
+        }
+        pivot = it.value();
+        exactIndex.insert(text, pivot);
       }
-      pivot = it.value();
-      exactIndex.insert(text, pivot);
+      known = rawPivots.emplace(raw, pivot).first;
     }
-    cells.push_back({rows - 1, pivot, st.Value(rowCount + 1)});
+    cells.push_back({rows - 1, known->second, st.Value(rowCount + 1)});
   }
   if (!st.LastError().ok()) return Recordset::Failed(st.LastError());
 
@@ -87,19 +169,24 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   });
   std::vector<int> column(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
-    column[static_cast<size_t>(order[i])] = rowCount + static_cast<int>(i);
+    column[static_cast<size_t>(order[i])] = static_cast<int>(i);
     names << pivots[order[i]];
   }
 
+  // The rows written out in order: the headings, then the row's cells (they come row by row,
+  // a later value of one cell over an earlier one) and Null where a cell has none.
   auto data = std::make_shared<detail::RecordsetData>();
   data->SetNames(names);
-  data->ResizeRows(rows);
+  data->rows = rows;
+  const size_t width = order.size();
+  std::vector<QVariant> line(width);
+  auto cell = cells.begin();
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < rowCount; ++c) {
-      data->at(r, c) = std::move(heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]);
-    }
+    for (int c = 0; c < rowCount; ++c)
+      data->Append(headings[static_cast<size_t>(c)].values[heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]]);
+    for (; cell != cells.end() && cell->row == r; ++cell) line[static_cast<size_t>(column[static_cast<size_t>(cell->pivot)])] = std::move(cell->value);
+    for (QVariant& v : line) data->Append(std::exchange(v, QVariant()));
   }
-  for (Cell& cell : cells) data->at(cell.row, column[static_cast<size_t>(cell.pivot)]) = std::move(cell.value);
   return Recordset(std::move(data));
 }
 

@@ -9,7 +9,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <unordered_set>
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv::table {
@@ -126,12 +129,77 @@ QString GroupText(const QVariant& v) {
 using RowIds = std::array<quint32, kFieldCount>;
 constexpr quint32 kNone = 0xffffffffu;
 
-struct RowIdsHash {
-  size_t operator()(const RowIds& ids) const noexcept {
-    size_t h = 1469598103934665603ull;
-    for (quint32 v : ids) h = (h ^ v) * 1099511628211ull;
-    return h;
+// The rows of one selection table by rowid: a plain array when the rowids are dense (they are
+// numbered as the selection was written), a hash otherwise.
+class RowIndex {
+ public:
+  void Add(qint64 rowid, quint32 row) { pending_.push_back({rowid, row}); }
+  void Seal() {
+    qint64 top = 0;
+    bool dense = true;
+    for (const auto& [rowid, row] : pending_) {
+      if (rowid < 0) dense = false;
+      top = std::max(top, rowid);
+    }
+    dense = dense && top < 4 * static_cast<qint64>(pending_.size()) + 1024;
+    if (dense) {
+      dense_.assign(static_cast<size_t>(top) + 1, kNone);
+      for (const auto& [rowid, row] : pending_) dense_[static_cast<size_t>(rowid)] = row;
+    } else {
+      sparse_.reserve(pending_.size());
+      for (const auto& [rowid, row] : pending_) sparse_.emplace(rowid, row);
+    }
+    pending_.clear();
   }
+  // kNone for a rowid that is not there.
+  quint32 Find(qint64 rowid) const {
+    if (!dense_.empty()) return rowid >= 0 && rowid < static_cast<qint64>(dense_.size()) ? dense_[static_cast<size_t>(rowid)] : kNone;
+    const auto it = sparse_.find(rowid);
+    return it == sparse_.end() ? kNone : it->second;
+  }
+
+ private:
+  std::vector<std::pair<qint64, quint32>> pending_;
+  std::vector<quint32> dense_;
+  std::unordered_map<qint64, quint32> sparse_;
+};
+
+// The data rows seen so far by the key a test groups them by: a table of row numbers with
+// open addressing, so a row costs no allocation.
+class KeyTable {
+ public:
+  // True when a row with the same key was seen before; otherwise the row is remembered.
+  template <typename Equal>
+  bool Seen(quint32 hash, quint32 row, const Equal& equal) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.row == kNone) {
+        slot = {hash, row};
+        ++count_;
+        return false;
+      }
+      if (slot.hash == hash && equal(slot.row)) return true;
+    }
+  }
+
+ private:
+  struct Slot {
+    quint32 hash = 0, row = kNone;
+  };
+  void Grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(1024, slots_.size() * 2)));
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.row == kNone) continue;
+      size_t i = slot.hash & mask;
+      while (slots_[i].row != kNone) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 }  // namespace
@@ -157,52 +225,74 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
   struct Table {
     const char* sql;
     QList<int> fields;
-    QHash<qint64, std::vector<quint32>> rows;
+    RowIndex rows;
+    std::vector<quint32> ids;  // fields.size() ids per row
   };
   std::array<Table, 3> tables{{
-      {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, {}},
-      {"SELECT rowid, AreaID, AreaName FROM _SelArea", {kAreaId, kAreaName}, {}},
-      {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId", {kIndicator, kSubpop, kUnit, kSource}, {}},
+      {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, {}, {}},
+      {"SELECT rowid, AreaID, AreaName FROM _SelArea", {kAreaId, kAreaName}, {}, {}},
+      {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId", {kIndicator, kSubpop, kUnit, kSource}, {}, {}},
   }};
   for (Table& t : tables) {
     sql::Statement st = cn.Prepare(QLatin1String(t.sql));
     if (!st.IsValid()) return fail();
+    quint32 row = 0;
     while (st.Next()) {
-      std::vector<quint32> ids;
-      for (int i = 0; i < t.fields.size(); ++i) ids.push_back(idOf(t.fields[i], st.Value(i + 1)));
-      t.rows.insert(st.Value(0).toLongLong(), std::move(ids));
+      for (int i = 0; i < t.fields.size(); ++i) t.ids.push_back(idOf(t.fields[i], st.Value(i + 1)));
+      t.rows.Add(st.Int64(0), row++);
     }
     if (!st.LastError().ok()) return fail();
+    t.rows.Seal();
+  }
+  // The fields each test groups by: all but the tested one (and the area name with an area
+  // code tested without it).
+  std::vector<std::array<bool, kFieldCount>> grouped(tests.size());
+  for (size_t t = 0; t < tests.size(); ++t) {
+    grouped[t].fill(true);
+    grouped[t][static_cast<size_t>(tests[t].field)] = false;
+    if (tests[t].field == kAreaId && !tests[t].withAreaName) grouped[t][kAreaName] = false;
   }
   // One pass over the selected data rows answers every test: a field varies within a cell when
   // two rows with a value in it agree on every field of the test's grouping.
   sql::Statement st = cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid" + SelectionSource(dataFilter));
   if (!st.IsValid()) return fail();
-  std::vector<std::unordered_set<RowIds, RowIdsHash>> seen(tests.size());
+  // The rows read, in chunks that never move (the key tables name rows by number).
+  constexpr size_t kChunk = 4096;
+  std::vector<std::unique_ptr<RowIds[]>> chunks;
+  quint32 count = 0;
+  const auto rowAt = [&](quint32 n) -> const RowIds& { return chunks[n / kChunk][n % kChunk]; };
+  std::vector<KeyTable> seen(tests.size());
   size_t open = tests.size();
-  qint64 rows = 0;
   while (open > 0 && st.Next()) {
-    ++rows;
-    RowIds row;
+    if (count % kChunk == 0) chunks.push_back(std::make_unique_for_overwrite<RowIds[]>(kChunk));
+    RowIds& row = chunks.back()[count % kChunk];
     for (size_t t = 0; t < tables.size(); ++t) {
-      const auto it = tables[t].rows.constFind(st.Value(static_cast<int>(t)).toLongLong());
-      if (it == tables[t].rows.constEnd()) return fail();
-      for (int i = 0; i < tables[t].fields.size(); ++i) row[static_cast<size_t>(tables[t].fields[i])] = (*it)[static_cast<size_t>(i)];
+      const quint32 at = tables[t].rows.Find(st.Int64(static_cast<int>(t)));
+      if (at == kNone) return fail();
+      const qsizetype width = tables[t].fields.size();
+      for (qsizetype i = 0; i < width; ++i)
+        row[static_cast<size_t>(tables[t].fields[i])] = tables[t].ids[static_cast<size_t>(at * width + i)];
     }
+    const quint32 number = count++;
     for (size_t t = 0; t < tests.size(); ++t) {
-      const VaryTest& test = tests[t];
-      if (varies[t] || row[static_cast<size_t>(test.field)] == kNone) continue;  // Count() passes over Null
-      RowIds key = row;
-      key[static_cast<size_t>(test.field)] = kNone;
-      if (test.field == kAreaId && !test.withAreaName) key[kAreaName] = kNone;
-      if (!seen[t].insert(key).second) {
+      if (varies[t] || row[static_cast<size_t>(tests[t].field)] == kNone) continue;  // Count() passes over Null
+      const std::array<bool, kFieldCount>& by = grouped[t];
+      quint32 hash = 2166136261u;
+      for (size_t f = 0; f < kFieldCount; ++f) hash = (hash ^ (by[f] ? row[f] : kNone)) * 16777619u;
+      const auto sameKey = [&](quint32 other) {
+        const RowIds& o = rowAt(other);
+        for (size_t f = 0; f < kFieldCount; ++f)
+          if (by[f] && o[f] != row[f]) return false;
+        return true;
+      };
+      if (seen[t].Seen(hash, number, sameKey)) {
         varies[t] = true;
         --open;
       }
     }
   }
   // A failed read, or no data under the filter, sends every tested field to the rows.
-  if (!st.LastError().ok() || rows == 0) return fail();
+  if (!st.LastError().ok() || count == 0) return fail();
   return varies;
 }
 
