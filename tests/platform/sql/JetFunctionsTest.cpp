@@ -205,6 +205,45 @@ TEST_F(JetFunctions, Aggregates) {
   EXPECT_EQ(cn_->LastError().code, ErrorCode::DataTypeMismatch);
 }
 
+// First and Last keep each kind of value whole and typed: numbers, texts short and long (a long
+// one after a short one and back), empty texts, blobs and Null.
+TEST_F(JetFunctions, FirstAndLastKeepEveryKindOfValue) {
+  const QString longText = QString("a long value, well past any small buffer: ").repeated(3);
+  const QString longer = longText + longText;
+  ASSERT_TRUE(cn_->Execute("CREATE TABLE k (g INTEGER, n INTEGER, v)"));
+  const struct {
+    const char* what;
+    QVariantList values;  // in row order
+  } cases[] = {
+      {"whole numbers", {QVariant(qlonglong(1) << 40), QVariant(qlonglong(-3))}},
+      {"reals", {QVariant(2.5), QVariant(-0.125)}},
+      {"short texts", {QVariant("ab"), QVariant("c")}},
+      {"long after short", {QVariant("x"), QVariant(longText)}},
+      {"short after long", {QVariant(longer), QVariant("y")}},
+      {"long after long", {QVariant(longText), QVariant(longer), QVariant(longText)}},
+      {"empty text", {QVariant(""), QVariant("z")}},
+      {"blobs", {QVariant(QByteArray("\x00\x01", 2)), QVariant(QByteArray(100, '\x7f'))}},
+      {"Null first", {QVariant(), QVariant("w")}},
+      {"Null last", {QVariant(qlonglong(7)), QVariant()}},
+  };
+  int g = 0;
+  for (const auto& c : cases) {
+    ++g;
+    int n = 0;
+    for (const QVariant& v : c.values) ASSERT_TRUE(cn_->Execute("INSERT INTO k VALUES (?, ?, ?)", {g, ++n, v}));
+  }
+  Recordset rs = cn_->Query("SELECT g, First(v) AS f, Last(v) AS l FROM (SELECT * FROM k ORDER BY g, n) GROUP BY g ORDER BY g");
+  ASSERT_EQ(rs.RecordCount(), g) << cn_->LastError().description.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rs.Value("f"), c.values.first());
+    EXPECT_EQ(rs.Value("f").typeId(), c.values.first().typeId());
+    EXPECT_EQ(rs.Value("l"), c.values.last());
+    EXPECT_EQ(rs.Value("l").typeId(), c.values.last().typeId());
+    rs.MoveNext();
+  }
+}
+
 TEST_F(JetFunctions, UsableInIndexesAndOnEveryConnection) {
   // Deterministic functions may appear in an index expression.
   ASSERT_TRUE(cn_->ExecuteScript("CREATE TABLE a (id TEXT); CREATE INDEX ix ON a (Mid(id, 1, 3));"
