@@ -80,6 +80,12 @@ class TableQueryTest : public QObject {
         << "" << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1" << "T.TimePeriodNId IN (5, 6)"
         << QStringList{"A.AreaName"} << QStringList{} << false << "" << QStringList{"AreaName", "TimePeriod", "Subpop"}
         << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+    // The field tests find each data row's area by its number, however far apart the numbers lie.
+    QTest::newRow("areas numbered far apart")
+        << "UPDATE Area_en SET AreaNId = AreaNId * 100003; UPDATE Data SET AreaNId = AreaNId * 100003"
+        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1" << "T.TimePeriodNId IN (5, 6)"
+        << QStringList{"A.AreaName"} << QStringList{} << false << "" << QStringList{"AreaName", "TimePeriod", "Subpop"}
+        << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
     QTest::newRow("two column fields, in list order")
         << "" << "IUS.IUSNId IN (4, 29) AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaId"}
         << QStringList{"T.TimePeriod", "IUS.[Indicator]"} << false << "" << QStringList{"AreaID"}
