@@ -89,14 +89,17 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   QStringList names;
   for (int c = 0; c < rowCount; ++c) names << st.ColumnName(c);
 
-  // One pass over the grouped rows: a new output row whenever the row headings change. Each
-  // heading column reads each distinct value into a QVariant once; an output row names its
-  // headings by index, and the rows share one copy of a repeated text.
+  // One pass over the grouped rows: a new output row whenever the row headings change. An
+  // output row names its headings by index into their column's values; a column whose values
+  // come back (subgroups, sources) reads each distinct one into a QVariant once, and its rows
+  // share one copy of a repeated text.
   struct HeadingColumn {
-    std::unordered_map<std::string, quint32> index;  // value as SQLite holds it -> `values`
     std::vector<QVariant> values;
-    std::string raw;       // the value of the row before, as SQLite held it
-    quint32 current = 0;   // and its index
+    bool sharing = true;                             // values are looked up in `index`
+    std::unordered_map<std::string, quint32> index;  // value as SQLite holds it -> `values`
+    size_t hits = 0;                                 // values found there
+    std::string raw;      // the value of the row before, as SQLite held it
+    quint32 current = 0;  // and its index
   };
   std::vector<HeadingColumn> headings(static_cast<size_t>(rowCount));
   std::vector<quint32> heads;  // rowCount indexes per output row
@@ -120,14 +123,23 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
       const RawValue value(handle, c);
       if (rows > 0 && value.Is(h.raw)) continue;  // the very same value as on the row before
       value.WriteKey(raw);
-      auto it = h.index.find(raw);
-      if (it == h.index.end()) {
-        it = h.index.emplace(raw, static_cast<quint32>(h.values.size())).first;
+      auto i = static_cast<quint32>(h.values.size());
+      const auto known = h.sharing ? h.index.find(raw) : h.index.end();
+      if (known != h.index.end()) {
+        i = known->second;
+        ++h.hits;
+      } else {
         h.values.push_back(st.Value(c));
+        if (h.sharing) h.index.emplace(raw, i);
+        // A column whose values hardly come back (codes, names) is not worth the look-ups.
+        if (h.sharing && h.values.size() >= 64 && h.hits < h.values.size()) {
+          h.sharing = false;
+          h.index = {};
+        }
       }
       // Values SQL groups apart may still be one heading (texts that differ in case only).
-      if (same && CompareValues(h.values[it->second], h.values[h.current]) != 0) same = false;
-      h.current = it->second;
+      if (same && CompareValues(h.values[i], h.values[h.current]) != 0) same = false;
+      h.current = i;
       h.raw.swap(raw);
     }
     if (!same) {
