@@ -49,7 +49,8 @@ void frmAreas::InitializeListView(ui::KeyedListView* list) {
   m.AddColumn(GetString(QStringLiteral("Comm_Area Id")), width / 3);
   m.SetColumnTag(1, QStringLiteral("ASC"));
   m.SetColumnIcon(1, 1);
-  list->show();
+  // On the map option the map stands where the available list was: the list stays hidden.
+  if (list != lstAvailable1 || iCurrentAreaOption != 1) list->show();
 }
 
 void frmAreas::AddAreaRow(ui::KeyedListView* list, const sql::Recordset& rs) {

@@ -81,6 +81,14 @@ class frmAreasMapTest : public QObject {
     WaitForDrawing(w);
     QCOMPARE(s.Agree({"002001"}), QString());
 
+    // Choosing another region on the map option shows its map; the available list, filled
+    // for it, stays hidden under the map.
+    s.ClickNode("A001");
+    QVERIFY(w.AreaMap->isVisible());
+    QVERIFY(!w.lstAvailable1->isVisible());
+    QVERIFY(w.lstAvailable1->Items().Count() > 0);
+    s.ClickNode("A002");
+
     // With the names on, the picture shows them and the highlight; kept for the record.
     w.CmdToolBar[5]->click();
     WaitForDrawing(w);
