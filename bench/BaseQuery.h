@@ -45,14 +45,16 @@ inline qint64 StepBaseQuery(sqlite3* db) {
 }
 
 inline bool SelectAThird(qv::sql::Connection* cn) {
-  return cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
-                     " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
-                     " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
-                     " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
-                     " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
-                     " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
-         cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
-                     " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
+  return cn->Execute(
+             "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source,"
+             " RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit, I.SubpopGId, P.Subpop,"
+             " S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+             " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
+             " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
+             " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IUSNId % 3 = 0") &&
+         cn->Execute(
+             "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+             " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en WHERE AreaNId % 3 = 0") &&
          cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
 }
 

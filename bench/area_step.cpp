@@ -23,8 +23,9 @@ struct Step {
       db.error = "cannot link Area";
       return;
     }
-    largest = "A" + cn->Scalar("SELECT substr(AreaID, 1, 3) AS R FROM Area WHERE length(AreaID) = 6 "
-                               "GROUP BY R ORDER BY COUNT(*) DESC LIMIT 1")
+    largest = "A" + cn->Scalar(
+                          "SELECT substr(AreaID, 1, 3) AS R FROM Area WHERE length(AreaID) = 6 "
+                          "GROUP BY R ORDER BY COUNT(*) DESC LIMIT 1")
                         .toString();
     qv::SetQuorSelConnection(std::move(cn));
     qv::App().lDataExistsMode = 1;
@@ -80,8 +81,9 @@ void BM_RegionsQuery(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
   for (auto _ : state)
-    ReadAll(qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
-                                  "ORDER BY AreaName"));
+    ReadAll(
+        qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
+                              "ORDER BY AreaName"));
 }
 
 // This thread's CPU time in milliseconds.
@@ -108,8 +110,9 @@ void BM_OpenStepAgainstQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
         open += CpuMs() - start;
       } else {
-        ReadAll(qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
-                                      "ORDER BY AreaName"));
+        ReadAll(
+            qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
+                                  "ORDER BY AreaName"));
         query += CpuMs() - start;
       }
     }
@@ -132,9 +135,10 @@ void BM_ChildrenQuery(benchmark::State& state) {
   if (!qv::bench::Ready(state, s.db.error)) return;
   const QString code = s.largest.mid(1);
   for (auto _ : state)
-    ReadAll(qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE substr(AreaID, 1, 3) = ? "
-                                  "AND length(AreaID) = 6 ORDER BY AreaName",
-                                  {code}));
+    ReadAll(
+        qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE substr(AreaID, 1, 3) = ? "
+                              "AND length(AreaID) = 6 ORDER BY AreaName",
+                              {code}));
 }
 
 BENCHMARK(BM_OpenStep)->Unit(benchmark::kMillisecond);

@@ -87,17 +87,20 @@ void BM_Sqlite_SortSameTexts(benchmark::State& state) {
   qv::sql::Connection* cn = Shared().slot.Get();
   static bool made = false;
   if (!made) {
-    made = cn->Execute(QStringLiteral("CREATE TEMP TABLE GridTexts AS SELECT ") +
-                       "CAST(TimePeriod AS TEXT) c1, CAST(AreaID AS TEXT) c2, CAST(AreaName AS TEXT) c3, CAST(Indicator AS TEXT) c4,"
-                       " CAST(Datavalue AS TEXT) c5, CAST(Unit AS TEXT) c6, CAST(Subpop AS TEXT) c7, CAST(Source AS TEXT) c8,"
-                       " CAST(IndicatorGId AS TEXT) c9, CAST(SourceNId AS TEXT) c10, CAST(RowNId AS TEXT) c11,"
-                       " CAST(FootnoteNId AS TEXT) c12 FROM (" + kDisplayQuery + ")");
+    made = cn->Execute(
+        QStringLiteral("CREATE TEMP TABLE GridTexts AS SELECT ") +
+        "CAST(TimePeriod AS TEXT) c1, CAST(AreaID AS TEXT) c2, CAST(AreaName AS TEXT) c3, CAST(Indicator AS TEXT) c4,"
+        " CAST(Datavalue AS TEXT) c5, CAST(Unit AS TEXT) c6, CAST(Subpop AS TEXT) c7, CAST(Source AS TEXT) c8,"
+        " CAST(IndicatorGId AS TEXT) c9, CAST(SourceNId AS TEXT) c10, CAST(RowNId AS TEXT) c11,"
+        " CAST(FootnoteNId AS TEXT) c12 FROM (" +
+        kDisplayQuery + ")");
     if (!made) {
       state.SkipWithError("cannot make the table of texts");
       return;
     }
   }
-  const QByteArray sql = QStringLiteral("SELECT * FROM temp.GridTexts ORDER BY c%1 COLLATE NOCASE").arg(state.range(0)).toUtf8();
+  const QByteArray sql =
+      QStringLiteral("SELECT * FROM temp.GridTexts ORDER BY c%1 COLLATE NOCASE").arg(state.range(0)).toUtf8();
   qint64 rows = 0;
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;
@@ -105,7 +108,8 @@ void BM_Sqlite_SortSameTexts(benchmark::State& state) {
     size_t bytes = 0;
     rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-      for (int c = 0; c < 12; ++c) bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c)) + (sqlite3_column_text(stmt, c) != nullptr);
+      for (int c = 0; c < 12; ++c)
+        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c)) + (sqlite3_column_text(stmt, c) != nullptr);
       ++rows;
     }
     sqlite3_finalize(stmt);

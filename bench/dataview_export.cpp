@@ -39,7 +39,8 @@ struct Rows {
       error = s.error.isEmpty() ? QStringLiteral("no working database") : s.error;
       return;
     }
-    table.captions = QStringList{"Time", "Area Id", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
+    table.captions =
+        QStringList{"Time", "Area Id", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
     sql::Recordset rs =
         s.slot.Get()->Query(QString::fromLatin1(bench::kDisplayQuery) + QStringLiteral(" LIMIT %1").arg(kRows));
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
@@ -119,9 +120,9 @@ void BM_ModelNoAutoFit(benchmark::State& state) {
     for (int c = 0; c < 8; ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(rows.table.captions[c]));
     for (int r = 0; r < n; ++r)
       for (int c = 0; c < 8; ++c)
-        ws->SetRawValue(r + 2, c + 1,
-                        c == 4 ? sheet::Value::Num(rows.table.rows[r][c].toDouble())
-                               : sheet::Value::Str(rows.table.rows[r][c]));
+        ws->SetRawValue(
+            r + 2, c + 1,
+            c == 4 ? sheet::Value::Num(rows.table.rows[r][c].toDouble()) : sheet::Value::Str(rows.table.rows[r][c]));
     ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
     const sheet::Range head{1, 1, 1, 8};
     ws->SetBold(head, true);

@@ -58,8 +58,7 @@ qint64 StepRows(sqlite3* db, const char* query, qint64 limit = -1) {
 }
 
 // What one tick does: read `count` rows at `first`, build the page, paste it.
-int BuildAndPaste(sql::ResultWindow& window, sql::Connection& cn, ui::DataGridModel& grid, qint64 first,
-                  int gridRow) {
+int BuildAndPaste(sql::ResultWindow& window, sql::Connection& cn, ui::DataGridModel& grid, qint64 first, int gridRow) {
   QVector<QVariant> rows;
   window.ReadRows(first, dataview::DataPager::kPageSize, rows);
   dataview::DataPageBuilder builder(cn);

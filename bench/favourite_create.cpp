@@ -31,12 +31,13 @@ struct Setup : qv::bench::WorkingDatabase {
     if (!error.isEmpty()) return;
     cn = Open();
     if (!cn) return;
-    const bool ok =
-        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, SourceNId FROM Indicator_Source"
-                    " WHERE IUSNId % 2 = 0") &&
-        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
-                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
-        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    const bool ok = cn->Execute(
+                        "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, SourceNId FROM Indicator_Source"
+                        " WHERE IUSNId % 2 = 0") &&
+                    cn->Execute(
+                        "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+                        " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
+                    cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
     if (!ok) error = cn->LastError().description;
     selectedRows = cn->Scalar("SELECT count(*) FROM (" + qv::FavouriteSelectionQuery(false) + ")").toLongLong();
   }
@@ -80,12 +81,13 @@ void BM_Favourite_Sqlite3Program(benchmark::State& state) {
   if (!Ready(state)) return;
   const QString path = Shared().dir.filePath("Reference.mdb");
   const QString script =
-      QString("ATTACH '%1' AS usr; ATTACH '%2' AS sel;\nDELETE FROM main.Data;\n"
-              "INSERT INTO main.Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, Datavalue) "
-              "SELECT D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue "
-              "FROM sel._SelIUSNId IUS JOIN usr.Data D ON IUS.SourceNId = D.SourceNId AND IUS.IUSNId = D.IUSNId "
-              "JOIN sel._SelArea A ON A.AreaNId = D.AreaNId JOIN sel._SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId "
-              "WHERE IUS.Deleted = 0;\n")
+      QString(
+          "ATTACH '%1' AS usr; ATTACH '%2' AS sel;\nDELETE FROM main.Data;\n"
+          "INSERT INTO main.Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, Datavalue) "
+          "SELECT D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue "
+          "FROM sel._SelIUSNId IUS JOIN usr.Data D ON IUS.SourceNId = D.SourceNId AND IUS.IUSNId = D.IUSNId "
+          "JOIN sel._SelArea A ON A.AreaNId = D.AreaNId JOIN sel._SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId "
+          "WHERE IUS.Deleted = 0;\n")
           .arg(Shared().indicators, Shared().selection);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

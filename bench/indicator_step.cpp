@@ -233,9 +233,11 @@ void BM_IndicatorStep_SqliteQueryAlone(benchmark::State& state) {
 // The selection auto selection starts from: 1,000 areas and every period.
 bool SelectAreasAndPeriods(qv::sql::Connection& cn) {
   return cn.Execute("DELETE FROM _SelArea") && cn.Execute("DELETE FROM _SelTimePeriod") &&
-         cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, AreaID, "
-                    "AreaName, AreaLevel FROM Area ORDER BY AreaNId LIMIT 1000") &&
-         cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+         cn.Execute(
+             "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, AreaID, "
+             "AreaName, AreaLevel FROM Area ORDER BY AreaNId LIMIT 1000") &&
+         cn.Execute(
+             "INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
 }
 
 // The whole command on a step opened once: the work tables, the result, the selection replaced
@@ -281,7 +283,8 @@ void BM_IndicatorStep_AutoSelectSqlAlone(benchmark::State& state) {
     }
     rows = static_cast<int>(found.size());
     cn.Execute("DELETE FROM _SelIUSNId");
-    cn.Execute(qv::AutoSelectInsertStatement(), QVariantMap{{QStringLiteral(":ids"), qv::SelectionIdArray(found, true)}});
+    cn.Execute(qv::AutoSelectInsertStatement(),
+               QVariantMap{{QStringLiteral(":ids"), qv::SelectionIdArray(found, true)}});
     changes.Commit();
   }
   state.counters["rows"] = rows;

@@ -27,7 +27,8 @@ void BM_Sqlite_ListAreas(benchmark::State& state) {
     rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       bytes += static_cast<size_t>(sqlite3_column_int(stmt, 0));
-      for (int c = 1; c < 4; ++c) bytes += sqlite3_column_bytes16(stmt, c) + (sqlite3_column_text16(stmt, c) != nullptr);
+      for (int c = 1; c < 4; ++c)
+        bytes += sqlite3_column_bytes16(stmt, c) + (sqlite3_column_text16(stmt, c) != nullptr);
       ++rows;
     }
     sqlite3_finalize(stmt);

@@ -144,8 +144,7 @@ void BM_PlainSqlAndBareWriter(benchmark::State& state) {
             case SQLITE_FLOAT:
               worksheet_write_number(ws, row, lxw_col_t(c + 1), sqlite3_column_double(st, c), nullptr);
               break;
-            case SQLITE_NULL:
-              break;
+            case SQLITE_NULL: break;
             default:
               worksheet_write_string(ws, row, lxw_col_t(c + 1),
                                      reinterpret_cast<const char*>(sqlite3_column_text(st, c)), nullptr);

@@ -86,7 +86,8 @@ void BM_BareLibxlsxwriter(benchmark::State& state) {
       snprintf(buf, sizeof buf, "%05d", r + 1);
       worksheet_write_string(ws, lxw_row_t(r), 0, buf, code);
       for (int c = 1; c < kCols - 1; ++c)
-        worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), (r + 1) * 1.5 + (c + 1), (r + 1) % 5 == 0 ? numFill : num);
+        worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), (r + 1) * 1.5 + (c + 1),
+                               (r + 1) % 5 == 0 ? numFill : num);
       snprintf(buf, sizeof buf, "Row %d", r + 1);
       worksheet_write_string(ws, lxw_row_t(r), kCols - 1, buf, text);
     }

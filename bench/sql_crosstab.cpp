@@ -138,8 +138,9 @@ void BM_Crosstab(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(QFile::encodeName(s.path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
   const QByteArray sql =
-      QByteArray("SELECT A.AreaID, A.AreaName, T.TimePeriod,"
-                 " iif(D.FootNoteNId IS NULL OR D.FootNoteNId = 0, D.Datavalue, D.Datavalue || '{{}}' || D.FootNoteNId)") +
+      QByteArray(
+          "SELECT A.AreaID, A.AreaName, T.TimePeriod,"
+          " iif(D.FootNoteNId IS NULL OR D.FootNoteNId = 0, D.Datavalue, D.Datavalue || '{{}}' || D.FootNoteNId)") +
       kFrom + " GROUP BY 1, 2, 3 ORDER BY 1, 2";
   const QByteArray indicator = s.indicator.toUtf8();
 
@@ -147,7 +148,8 @@ void BM_Crosstab(benchmark::State& state) {
   qv::sql::CrosstabSpec spec;
   spec.rows = {"A.AreaID", "A.AreaName"};
   spec.pivot = "T.TimePeriod";
-  spec.value = "IIf(\"IsNull\"(D.FootNoteNId) OR D.FootNoteNId = 0, D.Datavalue, JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))";
+  spec.value =
+      "IIf(\"IsNull\"(D.FootNoteNId) OR D.FootNoteNId = 0, D.Datavalue, JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))";
   spec.from = kFrom;
   spec.params = {s.indicator};
 
@@ -197,7 +199,8 @@ void BM_Crosstab(benchmark::State& state) {
 // The Jet fixture beside the checkout (a worktree may sit deeper than the main checkout).
 QString JetFixture() {
   for (QDir dir = QFileInfo(QStringLiteral(__FILE__)).dir(); dir.cdUp();) {
-    if (QFile::exists(dir.filePath("shared/fixtures/jet/fruit.mdb"))) return dir.filePath("shared/fixtures/jet/fruit.mdb");
+    if (QFile::exists(dir.filePath("shared/fixtures/jet/fruit.mdb")))
+      return dir.filePath("shared/fixtures/jet/fruit.mdb");
   }
   return QString();
 }
@@ -209,12 +212,19 @@ void BM_ConvertJetFile(benchmark::State& state) {
   const QString target = dir.filePath("fruit.mdb");
   for (auto _ : state) {
     qv::sql::Error error;
-    if (!qv::sql::ConvertJetFile(source, target, &error)) return state.SkipWithError(error.description.toStdString().c_str());
+    if (!qv::sql::ConvertJetFile(source, target, &error))
+      return state.SkipWithError(error.description.toStdString().c_str());
   }
   state.counters["source_bytes"] = static_cast<double>(QFileInfo(source).size());
 }
 
-BENCHMARK(BM_Crosstab)->ArgName("db_values")->Arg(100000)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Crosstab)
+    ->ArgName("db_values")
+    ->Arg(100000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK(BM_ConvertJetFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

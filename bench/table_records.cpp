@@ -51,15 +51,17 @@ struct LargestIndicator : qv::bench::WorkingDatabase {
                       " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1")
                     .toString();
     const bool ok =
-        cn->Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId,"
-                    " Source, RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit,"
-                    " I.SubpopGId, P.Subpop, S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
-                    " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
-                    " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
-                    " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IndicatorGId = ?",
-                    {indicator}) &&
-        cn->Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
-                    " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
+        cn->Execute(
+            "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId,"
+            " Source, RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit,"
+            " I.SubpopGId, P.Subpop, S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+            " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
+            " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
+            " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IndicatorGId = ?",
+            {indicator}) &&
+        cn->Execute(
+            "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
+            " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
         cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
     if (!ok) {
       error = cn->LastError().description;
@@ -104,8 +106,10 @@ void BM_TableRecords(benchmark::State& state) {
 
   sqlite3* db = nullptr;
   sqlite3_open_v2(QFile::encodeName(data.working).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.indicators) + "' AS usr").constData(), nullptr, nullptr, nullptr);
-  sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.selection) + "' AS sel").constData(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.indicators) + "' AS usr").constData(), nullptr, nullptr,
+               nullptr);
+  sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.selection) + "' AS sel").constData(), nullptr, nullptr,
+               nullptr);
 
   std::chrono::duration<double> plain{0}, table{0}, records{0};
   double plainCpu = 0, tableCpu = 0;

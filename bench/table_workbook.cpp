@@ -56,9 +56,14 @@ struct Fixture {
         const double v = ValueAt(r, c);
         row << (Footnoted(r, c) ? QVariant(QString::number(v) + QStringLiteral("{{}}") + QString::number(c % 3 + 1))
                                 : QVariant(v));
-        content.dataRows << QVariantList{QString::number(2000 + c), Code(r), QStringLiteral("Area %1").arg(r),
-                                         QStringLiteral("Infant mortality rate"), v, QStringLiteral("Rate"),
-                                         QStringLiteral("Total"), QStringLiteral("Survey 2005")};
+        content.dataRows << QVariantList{QString::number(2000 + c),
+                                         Code(r),
+                                         QStringLiteral("Area %1").arg(r),
+                                         QStringLiteral("Infant mortality rate"),
+                                         v,
+                                         QStringLiteral("Rate"),
+                                         QStringLiteral("Total"),
+                                         QStringLiteral("Survey 2005")};
       }
       rec.rows << row;
     }

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
   QByteArray list;
   for (const auto& [name, bytes] : test::ZipParts(zip)) list += name.toUtf8() + '\0' + bytes + '\0';
   const QDir out(QString::fromLocal8Bit(argv[1]));
-  for (const auto& [name, bytes] : {std::pair{QStringLiteral("feature.xlsx"), zip}, {QStringLiteral("feature.parts"), list}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{QStringLiteral("feature.xlsx"), zip}, {QStringLiteral("feature.parts"), list}}) {
     QFile f(out.filePath(name));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return 1;
   }

@@ -110,8 +110,9 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
 }  // namespace
 
 void InstallPreferences() {
-  frmProperties::SetHostMaker(
-      [](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> { return std::make_unique<MainWindowPropertiesHost>(dialog); });
+  frmProperties::SetHostMaker([](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
+    return std::make_unique<MainWindowPropertiesHost>(dialog);
+  });
   frmLanguage::SetPropertiesOpener([](int tab) { frmProperties::ShowModal(frmMain::Instance(), tab); });
   PreferencesWindows& hooks = PreferencesHooks();
   hooks.showProperties = [](QWidget* parent, int tab) { frmProperties::ShowModal(parent, tab); };

@@ -40,11 +40,12 @@ void InstallIndicatorStep() {
     });
     return w;
   });
-  IndicatorHooks().printSummary = [](const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems,
-                                     int columns, int option, QWidget* caller) {
+  IndicatorHooks().printSummary = [](const QStringList& keys, const QStringList& texts,
+                                     const QList<QStringList>& subItems, int columns, int option, QWidget* caller) {
     SummaryList list;
     list.ColumnHeaderCount = columns;
-    for (int i = 0; i < keys.size(); ++i) list.ListItems << SummaryListItem{keys[i], texts.value(i), QString(), subItems.value(i)};
+    for (int i = 0; i < keys.size(); ++i)
+      list.ListItems << SummaryListItem{keys[i], texts.value(i), QString(), subItems.value(i)};
     PrintSummaryView(QStringLiteral("IND"), list, caller, option);
   };
   // "View details" of the selected list: the indicator with the sector and class it is filed under.

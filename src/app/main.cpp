@@ -16,12 +16,9 @@ int main(int argc, char* argv[]) {
   qv::InstallSubsystemWindows();
   qv::frmMain window;
   switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {
-    case qv::frmMain::LoadResult::EndSilently:
-      return 0;
-    case qv::frmMain::LoadResult::EndWithMessage:
-      return 1;
-    case qv::frmMain::LoadResult::Running:
-      break;
+    case qv::frmMain::LoadResult::EndSilently: return 0;
+    case qv::frmMain::LoadResult::EndWithMessage: return 1;
+    case qv::frmMain::LoadResult::Running: break;
   }
   return app.exec();
 }

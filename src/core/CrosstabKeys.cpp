@@ -64,8 +64,7 @@ QVariant GetCrosstabKeyField(QString& fieldKey) {
   return k ? QVariant(QString::fromLatin1(k->expression)) : QVariant();
 }
 
-QString DecodeCrosstabHeading(sql::Connection& connection, const QString& fieldList, const QString& heading,
-                              bool* ok) {
+QString DecodeCrosstabHeading(sql::Connection& connection, const QString& fieldList, const QString& heading, bool* ok) {
   if (ok) *ok = true;
   if (fieldList.isEmpty()) return QString();
   const QStringList keys = fieldList.split(kKeySeparator);

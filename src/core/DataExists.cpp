@@ -23,9 +23,12 @@ const QString kCreateGUId = QStringLiteral(
     "GUId TEXT COLLATE NOCASE NOT NULL DEFAULT (lower(hex(randomblob(16)))))");
 
 // The element tables whose names carry no language suffix.
-const QString kUnsuffixedTables[] = {QStringLiteral("Indicator_Unit_Subpop"), QStringLiteral("Sector"),
-                                     QStringLiteral("Convention"),            QStringLiteral("Goal"),
-                                     QStringLiteral("Institution"),           QStringLiteral("TimePeriod")};
+const QString kUnsuffixedTables[] = {QStringLiteral("Indicator_Unit_Subpop"),
+                                     QStringLiteral("Sector"),
+                                     QStringLiteral("Convention"),
+                                     QStringLiteral("Goal"),
+                                     QStringLiteral("Institution"),
+                                     QStringLiteral("TimePeriod")};
 
 // Runs the statements in order; a failing one is reported and the next one runs.
 class StatementRunner {
@@ -59,8 +62,8 @@ void CollectDataIds(StatementRunner& run, const QString& column) {
 }
 
 // A classification node is flagged when it is linked to a combination with data.
-void FlagLinkedNodes(StatementRunner& run, const QString& nodeTable, const QString& linkTable,
-                     const QString& nodeKey, const QString& linkKey = QStringLiteral("IUSNId")) {
+void FlagLinkedNodes(StatementRunner& run, const QString& nodeTable, const QString& linkTable, const QString& nodeKey,
+                     const QString& linkKey = QStringLiteral("IUSNId")) {
   run.Run(QStringLiteral("UPDATE %1 SET DataExists = 1 FROM %2 "
                          "INNER JOIN Indicator_Unit_Subpop IUS ON %2.%4 = IUS.%4 "
                          "WHERE %2.%3 = %1.%3 AND IUS.DataExists <> 0")
@@ -108,14 +111,15 @@ bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute
   CallSetProgressValue(20);
   // Combinations with data of their own.
   CollectDataIds(run, QStringLiteral("IUSNId"));
-  run.Run(QStringLiteral("UPDATE Indicator_Unit_Subpop SET DataExists = 1 FROM GUId I "
-                         "WHERE Indicator_Unit_Subpop.IUSNId = I.NId"));
+  run.Run(
+      QStringLiteral("UPDATE Indicator_Unit_Subpop SET DataExists = 1 FROM GUId I "
+                     "WHERE Indicator_Unit_Subpop.IUSNId = I.NId"));
   run.Run(QStringLiteral("DELETE FROM GUId"));
   CallSetProgressValue(30);
 
   // Sectors are linked by indicator, the other classifications by combination.
-  FlagLinkedNodes(run, QStringLiteral("Sector"), QStringLiteral("Indicator_Sector"),
-                  QStringLiteral("SectorLabel2GId"), QStringLiteral("IndicatorGId"));
+  FlagLinkedNodes(run, QStringLiteral("Sector"), QStringLiteral("Indicator_Sector"), QStringLiteral("SectorLabel2GId"),
+                  QStringLiteral("IndicatorGId"));
   CallSetProgressValue(40);
   FlagLinkedNodes(run, QStringLiteral("Convention"), QStringLiteral("Indicator_Convention"),
                   QStringLiteral("ConventionLabel3GId"));
@@ -136,8 +140,7 @@ bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute
   if (!languages.IsOpen()) {
     run.Fail();
   }
-  for (; languages.IsOpen() && !languages.Eof(); languages.MoveNext())
-    codes << languages.Value(0).toString();
+  for (; languages.IsOpen() && !languages.Eof(); languages.MoveNext()) codes << languages.Value(0).toString();
 
   // Sources, per language, from the same list of numbers.
   CollectDataIds(run, QStringLiteral("SourceNId"));

@@ -160,7 +160,9 @@ const RequiredColumns kRequiredColumns[] = {
     {"Indicator_Sector", false, {"IndicatorGId", "SectorLabel2GId"}},
     {"Indicator_Source", false, {"IUSNId", "SourceNId", "RecommendedSource"}},
     {"Indicator_Theme", false, {"IUSNId", "ThemeGId"}},
-    {"Indicator_Unit_Subpop", false, {"IUSNId", "IndicatorGId", "UnitGId", "SubpopGId", "DataExists", "Min_Value", "Max_Value"}},
+    {"Indicator_Unit_Subpop",
+     false,
+     {"IUSNId", "IndicatorGId", "UnitGId", "SubpopGId", "DataExists", "Min_Value", "Max_Value"}},
     {"Institution", false, {"InstitutionLabel1GId", "InstitutionLabel2GId", "DataExists"}},
     {"InstitutionLabel1", true, {"InstitutionLabel1GId", "InstitutionLabel1"}},
     {"InstitutionLabel2", true, {"InstitutionLabel2GId", "InstitutionLabel2"}},
@@ -225,9 +227,7 @@ sql::ConnectionHandle QuorSelHandle() {
   return QuorSelSlot().Handle();
 }
 
-void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection) {
-  QuorSelSlot().Reset(std::move(connection));
-}
+void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection) { QuorSelSlot().Reset(std::move(connection)); }
 
 QString WorkingDatabasePath() { return App().sCachePath + QStringLiteral("/QuorSel.mdb"); }
 QString SelectionDatabasePath() { return App().sCachePath + QStringLiteral("/UserSelections.mdb"); }
@@ -308,7 +308,8 @@ bool InValidFile(const QString& path) {
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageCode FROM [Language] WHERE LanguageDefault <> 0"));
   if (!rs.IsOpen()) {
     // A database without a Language table gets the error box before the message.
-    if (cn->LastError().code == sql::ErrorCode::TableNotFound) ReportSqlError(cn->LastError(), QStringLiteral("InValidFile"), true);
+    if (cn->LastError().code == sql::ErrorCode::TableNotFound)
+      ReportSqlError(cn->LastError(), QStringLiteral("InValidFile"), true);
     return Invalid(path);
   }
   if (rs.Bof() || rs.Eof() || rs.IsNull(0)) return Invalid(path);
@@ -320,7 +321,8 @@ bool InValidFile(const QString& path) {
   if (missing.isEmpty()) {
     // The links are made for the code in the language's name; when it is not the default
     // code, its tables must be there too, or half the links would be missing.
-    sql::Recordset names = cn->Query(QStringLiteral("SELECT LanguageCode, LanguageName FROM [Language] WHERE LanguageDefault <> 0"));
+    sql::Recordset names =
+        cn->Query(QStringLiteral("SELECT LanguageCode, LanguageName FROM [Language] WHERE LanguageDefault <> 0"));
     if (names.IsOpen() && !names.Eof() && names.Value(1).toString().contains(QLatin1Char('['))) {
       const QString nameCode = LanguageSuffixOf(names.Value(1).toString()).mid(1);
       if (nameCode.compare(names.Value(0).toString(), Qt::CaseInsensitive) != 0)
@@ -339,8 +341,8 @@ bool DatabaseHasLanguage(const QString& path) {
   auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) return false;
   // The language text is bound: an apostrophe in it is just a character.
-  sql::Recordset rs = cn->Query(QStringLiteral("SELECT LanguageName FROM [Language] WHERE LanguageName = ?"),
-                                {App().sLanguageCode});
+  sql::Recordset rs =
+      cn->Query(QStringLiteral("SELECT LanguageName FROM [Language] WHERE LanguageName = ?"), {App().sLanguageCode});
   if (!rs.IsOpen()) {
     ReportSqlError(cn->LastError(), QStringLiteral("DatabaseHasLanguage"), false);
     return false;
@@ -358,7 +360,8 @@ void CreateLink(const QString& databasePath, const QString& sourceTable, const Q
   if (!source || !source->IsOpen()) return;  // reported by CreateTheConnection
   bool found = false;
   for (const sql::TableInfo& table : sql::Tables(*source))
-    if (table.type != QLatin1String("SYSTEM TABLE") && table.name.compare(sourceTable, Qt::CaseInsensitive) == 0) found = true;
+    if (table.type != QLatin1String("SYSTEM TABLE") && table.name.compare(sourceTable, Qt::CaseInsensitive) == 0)
+      found = true;
   if (!found) {
     sql::Error error;
     error.code = sql::ErrorCode::TableNotFound;

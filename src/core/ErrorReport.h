@@ -32,9 +32,9 @@ using ErrorSink = std::function<void(const ErrorRecord&)>;
 void SetErrorSink(ErrorSink sink);
 
 // Error numbers of the runtime that the procedures raise or report.
-inline constexpr long kErrInvalidArgument = 5;   // invalid procedure call or argument
+inline constexpr long kErrInvalidArgument = 5;  // invalid procedure call or argument
 inline constexpr long kErrOverflow = 6;
-inline constexpr long kErrSubscript = 9;         // subscript out of range
+inline constexpr long kErrSubscript = 9;  // subscript out of range
 inline constexpr long kErrTypeMismatch = 13;
 inline constexpr long kErrFileNotFound = 53;
 inline constexpr long kErrDeviceUnavailable = 68;
@@ -44,7 +44,9 @@ inline constexpr long kErrInvalidFileFormat = 321;
 class RaisedError : public std::exception {
  public:
   RaisedError(long number, QString source, QString description)
-      : number_(number), source_(std::move(source)), description_(std::move(description)),
+      : number_(number),
+        source_(std::move(source)),
+        description_(std::move(description)),
         what_(description_.toUtf8()) {}
   long number() const { return number_; }
   const QString& source() const { return source_; }

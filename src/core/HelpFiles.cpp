@@ -38,14 +38,16 @@ QString GetLocalizedFilePath(const QString& folder, const QString& baseName, con
   const AppState& a = App();
   const QString folderPath = a.sAppPath + QLatin1Char('/') + fs::NormalizePath(folder);
   for (const QString& language : {a.sLanguageCode, a.sEnglishColumn}) {
-    const QString path = folderPath + QLatin1Char('/') + baseName + QLatin1Char(' ') + WithoutBrackets(language) + extension;
+    const QString path =
+        folderPath + QLatin1Char('/') + baseName + QLatin1Char(' ') + WithoutBrackets(language) + extension;
     if (fs::FileExists(path)) return fs::ResolvePath(path);
   }
   return QString();
 }
 
 void SetHelpFile() {
-  const QString path = GetLocalizedFilePath(App().sHelpFolder, App().sHelpFileName, QString::fromLatin1(kHelpExtension));
+  const QString path =
+      GetLocalizedFilePath(App().sHelpFolder, App().sHelpFileName, QString::fromLatin1(kHelpExtension));
   if (!path.trimmed().isEmpty()) g_helpFile = path;
 }
 
@@ -59,9 +61,7 @@ void ShowHelpContents() {
 void ShowHelpFileLinks(int which) {
   try {
     switch (which) {
-      case 0:
-        ShowHelpContents();
-        break;
+      case 0: ShowHelpContents(); break;
       case 1: {
         const QString path =
             GetLocalizedFilePath(App().sTourFolder, App().sTourFileName, QString::fromLatin1(kTourExtension));
@@ -72,8 +72,7 @@ void ShowHelpFileLinks(int which) {
         // The link goes out as the setting holds it, blanks and all.
         if (!App().sHelpdeskLink.trimmed().isEmpty()) OpenDocument(App().sHelpdeskLink);
         break;
-      default:
-        break;
+      default: break;
     }
   } catch (const std::exception& e) {
     ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("ShowHelpFileLinks"));

@@ -112,8 +112,8 @@ void ReadTranslateFile() {
   sql::Recordset master = cn->Query(
       QStringLiteral("SELECT LangID, [FontCharset], [Locale] FROM LangMaster WHERE LangCode = ?"), {a.sLanguageCode});
   if (!master.IsOpen()) {
-    ReportError(master.LastError().code ? master.LastError().code : cn->LastError().code,
-                cn->LastError().description, QStringLiteral("ReadTranslateFile"));
+    ReportError(master.LastError().code ? master.LastError().code : cn->LastError().code, cn->LastError().description,
+                QStringLiteral("ReadTranslateFile"));
   }
   if (master.IsOpen() && !master.Eof()) {
     a.sLanguageColumn = master.Value(0).toString();

@@ -42,8 +42,7 @@ InformationQuery InformationQueryFor(const QString& elementId, const QString& el
   if (kind == QLatin1String("CF")) return text("SELECT Info FROM CF WHERE CFGId = ?");
   if (kind == QLatin1String("THEMES")) return text("SELECT Info FROM Theme WHERE ThemeGId = ?");
   if (kind == QLatin1String("SOURCES")) return number("SELECT Info FROM Source WHERE SourceNId = ?");
-  if (kind == QLatin1String("RIGHTS"))
-    return text("SELECT Info FROM ConventionLabel3 WHERE ConventionLabel3GId = ?");
+  if (kind == QLatin1String("RIGHTS")) return text("SELECT Info FROM ConventionLabel3 WHERE ConventionLabel3GId = ?");
   return {};
 }
 
@@ -52,7 +51,8 @@ InformationLookup LookUpInformation(sql::Connection& cn, const QString& elementI
   InformationLookup result;
   const InformationQuery q = InformationQueryFor(elementId, elementKind, callerFormName, App().lIndicatorSelectBy);
   if (q.sql.isEmpty()) {
-    ReportError(kErrInvalidArgument, QStringLiteral("No metadata query for ") + elementKind + QStringLiteral(" ") + elementId,
+    ReportError(kErrInvalidArgument,
+                QStringLiteral("No metadata query for ") + elementKind + QStringLiteral(" ") + elementId,
                 QStringLiteral("ShowInformationInBROW"));
     return result;
   }
@@ -82,11 +82,8 @@ void ShowInformationInBROW(sql::Connection& cn, const QString& elementId, const 
       else
         ShowMessageBox(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
       break;
-    case InformationLookup::Blank:
-      break;
-    case InformationLookup::NoInformation:
-      ShowMessageBox(QStringLiteral("035"), msg::kOK, msg::kInformation);
-      break;
+    case InformationLookup::Blank: break;
+    case InformationLookup::NoInformation: ShowMessageBox(QStringLiteral("035"), msg::kOK, msg::kInformation); break;
   }
 }
 

@@ -194,7 +194,8 @@ QString GetLocalizedImageName(const QString& imageName) {
   const qsizetype open = lang.indexOf(QLatin1Char('['));
   const QString candidate = (open >= 0 ? lang.mid(open) : lang) + QLatin1Char('_') + imageName;
   const AppState& a = App();
-  if (open >= 0 && fs::FileExists(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + candidate))
+  if (open >= 0 &&
+      fs::FileExists(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + candidate))
     return candidate;
   return QStringLiteral("[en]_") + imageName;
 }

@@ -16,8 +16,8 @@ namespace qv {
 namespace {
 
 const QString kSection = QStringLiteral("USER PREFERENCES");
-const std::array<const char*, 7> kTabKeys = {"INDICATOR_SECTOR",  "INDICATOR_GOALS",        "INDICATOR_CF",
-                                             "INDICATOR_THEMES",  "INDICATOR_SOURCES",      "INDICATOR_INSTITUTIONS",
+const std::array<const char*, 7> kTabKeys = {"INDICATOR_SECTOR", "INDICATOR_GOALS",   "INDICATOR_CF",
+                                             "INDICATOR_THEMES", "INDICATOR_SOURCES", "INDICATOR_INSTITUTIONS",
                                              "INDICATOR_RIGHTS"};
 
 QString PrefPath() { return fs::ResolvePath(App().sCachePath + QStringLiteral("/Pref.ini")); }
@@ -56,8 +56,8 @@ void ReadPrefINIFile() {
   if (file.state == SettingsFileState::Missing) return;
   if (file.state == SettingsFileState::Damaged) {
     // The product's own defaults stand in for the damaged file until the next write replaces it.
-    const SettingsFile tmpl = LoadSettingsFile(a.sAppPath + QStringLiteral("/Bin/Template/Pref.ini"),
-                                               QStringLiteral("ReadPrefINIFile"));
+    const SettingsFile tmpl =
+        LoadSettingsFile(a.sAppPath + QStringLiteral("/Bin/Template/Pref.ini"), QStringLiteral("ReadPrefINIFile"));
     if (tmpl.state == SettingsFileState::Plain || tmpl.state == SettingsFileState::Scrambled)
       file.profile = tmpl.profile;
   }
@@ -123,7 +123,8 @@ bool WritePrefINIFile(QString* error) {
     ReportError(kErrPathFileAccess, text, QStringLiteral("WritePrefINIFile"));
     return false;
   };
-  if (a.sCachePath.isEmpty()) return fail(QStringLiteral("The cache folder is not set up; the preferences are not saved."));
+  if (a.sCachePath.isEmpty())
+    return fail(QStringLiteral("The cache folder is not set up; the preferences are not saved."));
   const QString path = PrefPath();
   const SettingsFile file = LoadSettingsFile(path, QStringLiteral("WritePrefINIFile"));
   ini::Profile p = (file.state == SettingsFileState::Plain || file.state == SettingsFileState::Scrambled)

@@ -58,8 +58,7 @@ SettingEntry FA(const char* s, const char* k, std::array<bool, 2> AppState::*m, 
 }
 
 SettingEntry N(const char* s, const char* k, std::int16_t AppState::*m) {
-  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::SmallNumber,
-          [m](AppState& a, const QString& v) {
+  return {QString::fromLatin1(s), QString::fromLatin1(k), SettingKind::SmallNumber, [m](AppState& a, const QString& v) {
             const auto n = ToVbInteger(v);
             if (n) a.*m = *n;
             return n.has_value();
@@ -254,8 +253,9 @@ void ApplySetting(const SettingEntry& entry, const QString& value, AppState& sta
 }
 
 QString MissingSettingsText(const QString& path) {
-  return QStringLiteral("The application settings file was not found:\n%1\n\n"
-                        "Start Quorvel with /a followed by its application folder. Quorvel will now close.")
+  return QStringLiteral(
+             "The application settings file was not found:\n%1\n\n"
+             "Start Quorvel with /a followed by its application folder. Quorvel will now close.")
       .arg(path);
 }
 
@@ -263,7 +263,8 @@ bool ReadQuorINIFile() {
   AppState& a = App();
   const QString path = fs::ResolvePath(a.sAppPath + QStringLiteral("/QV.ini"));
   if (a.sAppPath.isEmpty() || !fs::FileExists(path)) {
-    ShowFatalMessageAndEnd(QStringLiteral("002"), MissingSettingsText(a.sAppPath.isEmpty() ? QStringLiteral("QV.ini") : path));
+    ShowFatalMessageAndEnd(QStringLiteral("002"),
+                           MissingSettingsText(a.sAppPath.isEmpty() ? QStringLiteral("QV.ini") : path));
     return false;
   }
   SettingsFile file = LoadSettingsFile(path, kProcedure);

@@ -22,7 +22,8 @@ bool NextSwitchAt(const QString& line, qsizetype i) {
 }
 
 void Localize(const QString& what, bool ok, const QString& path) {
-  if (!ok) ReportError(kErrPathFileAccess, QStringLiteral("%1 failed: %2").arg(what, path), QStringLiteral("LocalizeApp"));
+  if (!ok)
+    ReportError(kErrPathFileAccess, QStringLiteral("%1 failed: %2").arg(what, path), QStringLiteral("LocalizeApp"));
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ void LocalizeApp() {
 
   const QString name = (a.sProductName + QLatin1Char(' ') + a.sProductVersion).trimmed();
   if (name.isEmpty()) {
-    ReportError(kErrPathFileAccess, QStringLiteral("The application settings name no product; the cache folder is not set up."),
+    ReportError(kErrPathFileAccess,
+                QStringLiteral("The application settings name no product; the cache folder is not set up."),
                 QStringLiteral("LocalizeApp"));
     return;
   }

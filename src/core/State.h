@@ -33,41 +33,41 @@ using PairRow = std::array<QString, 2>;
 
 struct AppState {
   // --- Folders, set once at start-up -------------------------------------------------------
-  QString sAppPath;          // application folder, from the "/a" switch
-  QString sCachePath;        // cache root + product name + " " + version (LocalizeApp)
-  QString sTempPath;         // sCachePath + "/Temp"
-  QString sCacheDataPath;    // sCachePath + "/Data"
-  QString sMapFilesFolder;   // sTempPath + "/MData_/MFiles_/" (main window initialisation)
+  QString sAppPath;         // application folder, from the "/a" switch
+  QString sCachePath;       // cache root + product name + " " + version (LocalizeApp)
+  QString sTempPath;        // sCachePath + "/Temp"
+  QString sCacheDataPath;   // sCachePath + "/Data"
+  QString sMapFilesFolder;  // sTempPath + "/MData_/MFiles_/" (main window initialisation)
 
   // --- Database and session ----------------------------------------------------------------
-  QString sDatabasePath;     // the open indicator database; DEFAULT DATABASE while none is open
-  bool bDatabaseReady = false;      // a usable indicator database is open
-  bool bDatabaseOpened = false;     // the start-up reopened a recorded database
-  bool bLanguageInDatabase = false; // the open database has the tables of the current language
+  QString sDatabasePath;             // the open indicator database; DEFAULT DATABASE while none is open
+  bool bDatabaseReady = false;       // a usable indicator database is open
+  bool bDatabaseOpened = false;      // the start-up reopened a recorded database
+  bool bLanguageInDatabase = false;  // the open database has the tables of the current language
   bool bStartPageShown = false;
-  bool bSelectionChanged = false;   // the selection changed since the data view built its query
-  bool bIUSSelectionChanged = false; // the indicator selection changed since the crosstab work tables were
-                                     // refilled (set by the data view, cleared by CreateDistinctIUSTables)
-  QStringList sNavigationHistory;   // step windows visited, for back and forward
-  int iCurrentStep = 0;             // 0..3 indicators, time, areas, data; -1 before any step
-  QString sPresentationType;        // "T", "G" or "M" while a presentation is built
-  QString sCurrentPresentation;     // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
-  int iCalcType = 0;                // calculation kind 0..5
-  bool bIsWindowsNT = false;        // window text is Unicode throughout (IsWindowsNT, set at start-up)
-  bool bSuppressErrors = false;     // errors are shown only when forced
-  bool bUseCustomControls = false;  // custom menu, message box and tooltips (true once preferences are read)
+  bool bSelectionChanged = false;     // the selection changed since the data view built its query
+  bool bIUSSelectionChanged = false;  // the indicator selection changed since the crosstab work tables were
+                                      // refilled (set by the data view, cleared by CreateDistinctIUSTables)
+  QStringList sNavigationHistory;     // step windows visited, for back and forward
+  int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
+  QString sPresentationType;          // "T", "G" or "M" while a presentation is built
+  QString sCurrentPresentation;       // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
+  int iCalcType = 0;                  // calculation kind 0..5
+  bool bIsWindowsNT = false;          // window text is Unicode throughout (IsWindowsNT, set at start-up)
+  bool bSuppressErrors = false;       // errors are shown only when forced
+  bool bUseCustomControls = false;    // custom menu, message box and tooltips (true once preferences are read)
 
   // --- Language and fonts --------------------------------------------------------------------
-  QString sLanguageCode;     // preference LANGUAGE, e.g. "English [en]"
-  QString sLanguageSuffix;   // "_" + the language code: suffix of the language tables
-  int iFontCharset = 0;      // of the current language (language database)
-  int lLocaleID = 0;         // of the current language (language database)
-  QString sLanguageColumn;   // LangID of the current language: its column in Strings (ReadTranslateFile)
-  QList<PairRow> vLanguageFiles;      // language databases: file name, code (FillLanguageArray)
-  std::shared_ptr<const LanguageTexts> recStrings;   // texts of the current language; null when none loaded
+  QString sLanguageCode;          // preference LANGUAGE, e.g. "English [en]"
+  QString sLanguageSuffix;        // "_" + the language code: suffix of the language tables
+  int iFontCharset = 0;           // of the current language (language database)
+  int lLocaleID = 0;              // of the current language (language database)
+  QString sLanguageColumn;        // LangID of the current language: its column in Strings (ReadTranslateFile)
+  QList<PairRow> vLanguageFiles;  // language databases: file name, code (FillLanguageArray)
+  std::shared_ptr<const LanguageTexts> recStrings;  // texts of the current language; null when none loaded
 
   // --- Shared helpers -------------------------------------------------------------------------
-  QString sCodeList;         // ",|code|" entries of the areas the calculation output copies (AddCodesToList)
+  QString sCodeList;  // ",|code|" entries of the areas the calculation output copies (AddCodesToList)
   std::shared_ptr<sound::SoundPlayer> oSoundPlayer;  // background sound (main window start-up)
 
   // --- Application settings file (QV.ini), read once per run -------------------------------
@@ -80,8 +80,8 @@ struct AppState {
   // [Folder Location]
   QString sDataFolder, sMapsImageFolder, sCommonGraphicsFolder, sGalleryFolder, sFavoriteFolder, sSoundFolder,
       sAppDataFolder, sSpreadsheetsFolder, sTourFolder, sTourFileName, sHelpFolder, sHelpFileName, sHelpdeskLink,
-      sProductInfoFolder, sProductInfoFile, sOrganizationInfoFolder, sOrganizationInfoFile,
-      sPresentationImagesFolder, sHomeBottomInfoFolder, sHomeBottomInfoFile;
+      sProductInfoFolder, sProductInfoFile, sOrganizationInfoFolder, sOrganizationInfoFile, sPresentationImagesFolder,
+      sHomeBottomInfoFolder, sHomeBottomInfoFile;
   // [Tool Tip]
   QString sCustomToolTip;
   // [Application Variables]; colours are texts "r,g,b" split into their parts
@@ -137,25 +137,25 @@ struct AppState {
   QString sCollapseTreeSelections;  // "TRUE" or "FALSE"
   bool bShowAutoSelectForm = false;
   bool bViewGridLines = false;
-  bool iSysNumFormat = false;       // format data values with grouping and their own decimals
+  bool iSysNumFormat = false;  // format data values with grouping and their own decimals
   bool bShowFootnotes = false;
   bool bShowGlobalColor = false;
-  QString sDefaultLanguage;         // read and not used; written as "[en]"
+  QString sDefaultLanguage;  // read and not used; written as "[en]"
   QString sFontName;
   std::int16_t iFontSize = 0;
-  std::int16_t iFontStyle = 0;      // 0 regular, 1 italic, 2 bold, 3 bold italic
+  std::int16_t iFontStyle = 0;  // 0 regular, 1 italic, 2 bold, 3 bold italic
   bool bRightToLeft = false;
-  QString sSoundFile;               // full path once read ("DEFAULT" becomes the product's sound)
+  QString sSoundFile;  // full path once read ("DEFAULT" becomes the product's sound)
   bool bMute = false;
   std::array<PairRow, 7> sIndicatorTabPrefs;  // column 0 value, column 1 the key name
-  QString sIndicatorOpenWith;       // tab number as text
+  QString sIndicatorOpenWith;                 // tab number as text
   std::int32_t lIndicatorSelectBy = 0;
-  std::int32_t lDataExistsMode = 0; // 0 with data, 1 all, 2 without data
+  std::int32_t lDataExistsMode = 0;  // 0 with data, 1 all, 2 without data
   std::int32_t lGlobalColor = 0;
   QString sGalleryCustomFolder;
   bool bSkipSplash = false;
   // Derived when the preferences are read.
-  QString sDataExistsFilter;        // condition the lists add to their queries, with a trailing blank
+  QString sDataExistsFilter;  // condition the lists add to their queries, with a trailing blank
   std::int32_t lAreaLevelMode = 0;
   std::int32_t lButtonTextColor = 0;
 };

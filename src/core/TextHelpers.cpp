@@ -50,7 +50,8 @@ void AddCodesToList(const QString& code) {
 
 QStringList CodeListCodes() {
   QStringList codes;
-  for (const QString& entry : App().sCodeList.split(QLatin1Char(','), Qt::SkipEmptyParts)) codes << entry.mid(1, entry.size() - 2);
+  for (const QString& entry : App().sCodeList.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    codes << entry.mid(1, entry.size() - 2);
   return codes;
 }
 

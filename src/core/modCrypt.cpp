@@ -164,9 +164,10 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
     return false;
   }
   if (!scramble && !HasValidPadding(data)) {
-    ReportError(kErrInvalidFileFormat,
-                QStringLiteral("%1 is not a scrambled settings file (cut short or damaged); it is left as it is.").arg(path),
-                kProcedure);
+    ReportError(
+        kErrInvalidFileFormat,
+        QStringLiteral("%1 is not a scrambled settings file (cut short or damaged); it is left as it is.").arg(path),
+        kProcedure);
     return false;
   }
   const QByteArray out = scramble ? ScrambleBytes(data) : UnscrambleBytes(data);

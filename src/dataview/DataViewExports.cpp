@@ -88,8 +88,9 @@ QString TextFileCell(const QString& text) {
 
 bool WriteHtml(const ExportTable& table, const QString& path, QString* error) {
   QString html;
-  html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Data View</title>\n"
-                         "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
+  html += QStringLiteral(
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Data View</title>\n"
+      "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
   for (const QString& c : table.captions) html += QStringLiteral("<th>") + c.toHtmlEscaped() + QStringLiteral("</th>");
   html += QStringLiteral("</tr>\n");
   const QString colour = table.globalColor >= 0 ? HtmlColor(table.globalColor) : QString();

@@ -18,7 +18,7 @@ struct ExportTable {
   QVector<QStringList> rows;  // eight texts a row
   // Cells drawn in the global-element colour: row index, then column 0..7.
   QVector<QVector<bool>> global;
-  qint32 globalColor = -1;    // red + 256 green + 65536 blue; -1 none
+  qint32 globalColor = -1;  // red + 256 green + 65536 blue; -1 none
 };
 
 struct WorkbookLook {
@@ -28,8 +28,7 @@ struct WorkbookLook {
 
 bool WriteHtml(const ExportTable& table, const QString& path, QString* error = nullptr);
 bool WriteText(const ExportTable& table, const QString& path, QString* error = nullptr);
-bool WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look,
-                   QString* error = nullptr);
+bool WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look, QString* error = nullptr);
 
 // The text a cell takes in the text file: tabs and line breaks become blanks.
 QString TextFileCell(const QString& text);

@@ -282,8 +282,7 @@ void frmData::Form_Load() {
   DataGrid->Grid().RegisterPicture(QStringLiteral("DES"), QIcon(PicturePath(a.sViewSortDesIcon)));
   {
     const QList<QIcon> sortIcons{QIcon(PicturePath(a.sDataSortAscIcon)), QIcon(PicturePath(a.sDataSortDesIcon)),
-                                 QIcon(PicturePath(a.sDataSortSelAscIcon)),
-                                 QIcon(PicturePath(a.sDataSortSelDesIcon))};
+                                 QIcon(PicturePath(a.sDataSortSelAscIcon)), QIcon(PicturePath(a.sDataSortSelDesIcon))};
     lstAvailable[3]->Items().SetImageLists(sortIcons, sortIcons, {});
     lstSelected[3]->Items().SetImageLists(sortIcons, sortIcons, {});
     const QIcon ind(PicturePath(a.sIndAvlIcon)), unit(PicturePath(a.sUnitAvlIcon)),
@@ -418,7 +417,8 @@ bool frmData::StartPaging(const QString& query) {
   DataGrid->Grid().SetSource(nullptr);
   pager_->Release();
   rsNumberID.reset();
-  rsNumberID = std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
+  rsNumberID =
+      std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
   if (!rsNumberID->IsOpen()) {
     ReportError(rsNumberID->LastError().code, rsNumberID->LastError().description, QStringLiteral("StartPaging"));
     rsNumberID.reset();
@@ -467,7 +467,10 @@ void frmData::AfterPaste(int firstRow, int lastRow) {
   if (s.bPagingBackward && s.lRowsFromEnd == 0 && g.MaxRows() > 2) DataGrid->SetActiveCell(1, g.MaxRows() - 2);
 }
 
-void frmData::TimePages() { pager_->Step(); if (pager_->State().bPagingDone) tmrDataView->stop(); }
+void frmData::TimePages() {
+  pager_->Step();
+  if (pager_->State().bPagingDone) tmrDataView->stop();
+}
 
 void frmData::EndPaging(bool removePlaceholder) {
   tmrDataView->stop();
@@ -547,8 +550,8 @@ void frmData::ResetDataGrid() {
 void frmData::SetDataGridCaptions() {
   ui::DataGridModel& g = DataGrid->Grid();
   g.SetMaxCols(dataview::kDataGridColumns);
-  static const char* const keys[8] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
-                                      "Comm_Datavalue", "Comm_Unit", "Subpop", "Comm_Source"};
+  static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                                      "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
   for (int c = 1; c <= 8; ++c) g.SetText(c, 0, GetString(QString::fromLatin1(keys[c - 1])));
   for (int c = 9; c <= 12; ++c) g.SetColHidden(c, true);
   g.SetColAlignment(dataview::colDatavalue, Qt::AlignRight | Qt::AlignVCenter);
@@ -643,8 +646,7 @@ void frmData::ShowWaitForUnloadedRows(int newTopRow) {
   const ui::DataGridModel& g = DataGrid->Grid();
   bool counts = false;
   for (int r = newTopRow; r <= newTopRow + 15 && r <= g.MaxRows(); ++r) {
-    if (DataGrid->IsRowVisible(r, true) && g.Text(dataview::colTimePeriod, r).trimmed().isEmpty() &&
-        !g.RowHidden(r)) {
+    if (DataGrid->IsRowVisible(r, true) && g.Text(dataview::colTimePeriod, r).trimmed().isEmpty() && !g.RowHidden(r)) {
       counts = true;
       break;
     }
@@ -770,9 +772,7 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
   repaint();
   ShowThisDataOption(index);
   switch (index) {
-    case 0:
-      GenerateDataTable();
-      break;
+    case 0: GenerateDataTable(); break;
     case 1:
       if (bStatsOutOfDate) DrawStats();
       bStatsOutOfDate = false;
@@ -786,11 +786,8 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
       outOfDate = false;
       break;
     }
-    case 5:
-      iCurrentOptionList = 3;
-      break;
-    default:
-      break;
+    case 5: iCurrentOptionList = 3; break;
+    default: break;
   }
   if (index >= 2 && index <= 4) {
     ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
@@ -808,9 +805,10 @@ void frmData::FillTheSortOptions() {
   ui::KeyedListModel& avl = lstAvailable[3]->Items();
   avl.Clear();
   static const char* const fields[8][2] = {
-      {"Comm_Area Id", "A.AreaID"},        {"Comm_Area Name", "A.AreaName"}, {"Comm_Datavalue", "D.DataValue"},
-      {"Comm_Indicator", "IUS.[Indicator]"}, {"Comm_Source", "IUS.Source"},  {"Subpop", "IUS.Subpop"},
-      {"Comm_Unit", "IUS.Unit"},           {"Comm_Time", "T.[TimePeriod]"},
+      {"Comm_Area Id", "A.AreaID"},      {"Comm_Area Name", "A.AreaName"},
+      {"Comm_Datavalue", "D.DataValue"}, {"Comm_Indicator", "IUS.[Indicator]"},
+      {"Comm_Source", "IUS.Source"},     {"Subpop", "IUS.Subpop"},
+      {"Comm_Unit", "IUS.Unit"},         {"Comm_Time", "T.[TimePeriod]"},
   };
   // The small picture is the direction: 1 on every available field, 3 ascending and 4
   // descending on a chosen one; the order clause reads it.
@@ -825,7 +823,7 @@ void frmData::FillTheCalculateOptions() {
   l.SetImageLists({QIcon(PicturePath(QStringLiteral("calc.gif")))}, {QIcon(PicturePath(QStringLiteral("calc.gif")))},
                   {});
   l.Clear();
-  static const char* const kinds[6][2] = {{"C0", "PERCENT"}, {"C1", "HMINUS"},   {"C3", "COMPOSITE INDEX"},
+  static const char* const kinds[6][2] = {{"C0", "PERCENT"},  {"C1", "HMINUS"},    {"C3", "COMPOSITE INDEX"},
                                           {"C5", "SUBTOTAL"}, {"C4", "TRANSFORM"}, {"C2", "FORMULA"}};
   for (const auto& k : kinds) l.Add(QString::fromLatin1(k[0]), SetCaption(QString::fromLatin1(k[1])), 0, 1);
 }
@@ -835,7 +833,8 @@ void frmData::FillThePresentationOptions() {
   static const char* const pictures[3] = {"PRESENT_TABLE.gif", "PRESENT_GRAPH.gif", "PRESENT_MAP.gif"};
   for (int i = 0; i < 3; ++i) {
     QPixmap pic(PicturePath(QString::fromLatin1(pictures[i])));
-    if (!pic.isNull()) picPresentationOptions[static_cast<size_t>(i)]->setPixmap(pic.scaled(100, 100, Qt::KeepAspectRatio));
+    if (!pic.isNull())
+      picPresentationOptions[static_cast<size_t>(i)]->setPixmap(pic.scaled(100, 100, Qt::KeepAspectRatio));
     picPresentationOptions[static_cast<size_t>(i)]->setAccessibleName(GetString(QString::fromLatin1(keys[i])));
     lblMiddle[static_cast<size_t>(i)]->setText(GetString(QString::fromLatin1(keys[i])));
   }
@@ -899,8 +898,7 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
         ShowInformationInBROW(id, index == 8 ? QStringLiteral("IND") : QStringLiteral("SOURCES"), objectName());
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

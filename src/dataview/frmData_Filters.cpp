@@ -27,10 +27,12 @@ namespace {
 
 constexpr int kInGridSortLimit = 50000;
 
-const char* const kSortFields[9] = {"",           "T.TimePeriod", "A.AreaID",   "A.AreaName", "IUS.[Indicator]",
-                                    "D.DataValue", "IUS.[Unit]",  "IUS.[Subpop]", "IUS.[Source]"};
-const char* const kHeadingKeys[9] = {"",          "Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
-                                     "Comm_Datavalue", "Comm_Unit", "Subpop",       "Comm_Source"};
+const char* const kSortFields[9] = {"",           "T.TimePeriod",    "A.AreaID",
+                                    "A.AreaName", "IUS.[Indicator]", "D.DataValue",
+                                    "IUS.[Unit]", "IUS.[Subpop]",    "IUS.[Source]"};
+const char* const kHeadingKeys[9] = {
+    "",          "Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator", "Comm_Datavalue",
+    "Comm_Unit", "Subpop",    "Comm_Source"};
 
 void Report(const QString& procedure) {
   const sql::Error& e = cnQuorSel().LastError();
@@ -147,15 +149,18 @@ bool frmData::GenerateMostRecentData() {
           " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
           " WHERE IUS.Deleted = 0")))
     Report(QStringLiteral("GenerateMostRecentData"));
-  const QString query = QStringLiteral(
-      "SELECT DISTINCT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
-      " FROM _SelIUSNId AS IUS INNER JOIN Data AS D ON IUS.SourceNId = D.SourceNId AND IUS.IUSNId = D.IUSNId "
-      " INNER JOIN _SelArea AS A ON A.AreaNId = D.AreaNId INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = "
-      "D.TimePeriodNId WHERE D.RowNId IN (SELECT CAST(MAXRowNId AS INTEGER) FROM _DataMRD1)") + sSortClause;
+  const QString query =
+      QStringLiteral(
+          "SELECT DISTINCT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
+          " FROM _SelIUSNId AS IUS INNER JOIN Data AS D ON IUS.SourceNId = D.SourceNId AND IUS.IUSNId = D.IUSNId "
+          " INNER JOIN _SelArea AS A ON A.AreaNId = D.AreaNId INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = "
+          "D.TimePeriodNId WHERE D.RowNId IN (SELECT CAST(MAXRowNId AS INTEGER) FROM _DataMRD1)") +
+      sSortClause;
   QStringList ids;
   sql::Recordset rs = cn.Query(QStringLiteral("SELECT MAXRowNId FROM [_DataMRD1]"));
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) ids << rs.Value(0).toString();
-  if (!ids.isEmpty()) sMostRecentCondition = QStringLiteral(" AND D.RowNId in (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
+  if (!ids.isEmpty())
+    sMostRecentCondition = QStringLiteral(" AND D.RowNId in (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
   EndPaging(false);
   ResetDataGrid();
   // An empty result says so (message "031") and leaves no condition for the wizards.

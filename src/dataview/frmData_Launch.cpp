@@ -128,7 +128,8 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     dataview::WorkbookLook look;
     if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
     if (App().iFontSize > 0) look.fontSize = App().iFontSize;
-    written = !target.trimmed().isEmpty() && dataview::WriteWorkbook(TableOfGrid(DataGrid->Grid()), target, look, &error);
+    written =
+        !target.trimmed().isEmpty() && dataview::WriteWorkbook(TableOfGrid(DataGrid->Grid()), target, look, &error);
   }
   if (!written) {
     ReportExportFailure(error);

@@ -37,8 +37,8 @@ void Place(QWidget* w, double left, double top, double width, double height) {
 }  // namespace
 
 void frmData::SetCaptions() {
-  static const char* const keys[9] = {"VIEW",      "STAT",     "Comm_Source", "Comm_Unit",          "Subpop",
-                                      "Sort",      "Calculate", "Present",    "FP_LBL_GALL_CAPTION"};
+  static const char* const keys[9] = {"VIEW", "STAT",      "Comm_Source", "Comm_Unit",          "Subpop",
+                                      "Sort", "Calculate", "Present",     "FP_LBL_GALL_CAPTION"};
   for (int i = 0; i < 9; ++i) {
     QLabel* l = lblDataOptions[static_cast<size_t>(i)];
     // A menu's access-key mark has no meaning on a label.
@@ -123,25 +123,18 @@ void frmData::Form_Resize() {
     Place(page, 10, top, pageW, pageH);
     const int w = Tw(page->width()), h = Tw(page->height());
     switch (i) {
-      case 0:
-        Place(DataGrid, -10, -10, w - 70, h - 120);
-        break;
-      case 1:
-        Place(DataStats, 0, 0, w - 120, h - 120);
-        break;
+      case 0: Place(DataGrid, -10, -10, w - 70, h - 120); break;
+      case 1: Place(DataStats, 0, 0, w - 120, h - 120); break;
       case 2:
       case 3:
       case 4:
-      case 5:
-        Place(SSSplitterAvl[static_cast<size_t>(i - 2)], 0, 0, w - 90, h - 150);
-        break;
+      case 5: Place(SSSplitterAvl[static_cast<size_t>(i - 2)], 0, 0, w - 90, h - 150); break;
       case 6:
         Place(lstCalculate, 0, 0, w - 60, h - 60);
         if (lstCalculate->Items().ColumnCount() > 0)
           lstCalculate->Items().SetColumnWidth(lstCalculate->Items().ColumnCount(), Tw(lstCalculate->width()));
         break;
-      default:
-        break;
+      default: break;
     }
   }
   ArrangePresentationOptions();

@@ -202,9 +202,8 @@ void frmData::AddIndicatorToSel(int index1) {
     if (!excluded_[static_cast<size_t>(kOtherPages[k][0])].contains(row) &&
         !excluded_[static_cast<size_t>(kOtherPages[k][1])].contains(row))
       include << row;
-  if (!include.isEmpty() &&
-      !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0 WHERE RowNId IN (") + Numbers(include) +
-                  QLatin1Char(')')))
+  if (!include.isEmpty() && !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0 WHERE RowNId IN (") +
+                                        Numbers(include) + QLatin1Char(')')))
     ReportError(cn.LastError().code, cn.LastError().description, procedure);
   bRequeryData = true;
 }
@@ -226,9 +225,9 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
   for (const QString& key : keys) {
     if (k < 3) {
       const auto ids = listIds_[ks].value(key);
-      sql::Recordset rs = cn.Query(
-          QStringLiteral("SELECT RowNId FROM [_SelIUSNId] AS IUS ") + QString::fromLatin1(kItemConditions[k]),
-          {ids.first, ids.second});
+      sql::Recordset rs =
+          cn.Query(QStringLiteral("SELECT RowNId FROM [_SelIUSNId] AS IUS ") + QString::fromLatin1(kItemConditions[k]),
+                   {ids.first, ids.second});
       if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
       for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
         const qint64 row = rs.Value(0).toLongLong();
@@ -266,9 +265,7 @@ void frmData::ShowItemInformation(const ui::KeyedListView* list, int page, bool 
 }
 
 namespace {
-void ShowCount(int count) {
-  ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
-}
+void ShowCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
 }  // namespace
 
 void frmData::Lst_AVL_PopUpMenuOptions(int index) {
@@ -337,7 +334,8 @@ void frmData::ShowListPopup(int list, bool available) {
   QString infoKey = list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator");
   if (available) {
     container = list == 0 ? QStringLiteral("mnu_Data_Sources_Options") : QStringLiteral("mnu_popup_Ind_Avl");
-    entries = list == 0 ? QStringLiteral("mnu_popup_Data_Sources_Avl_Options") : QStringLiteral("mnu_popup_ind_avl_Options");
+    entries =
+        list == 0 ? QStringLiteral("mnu_popup_Data_Sources_Avl_Options") : QStringLiteral("mnu_popup_ind_avl_Options");
     infoIndex = list == 0 ? 6 : 5;
     last = infoIndex;
   } else if (list < 3) {

@@ -41,9 +41,10 @@ QString StatsSelect(int level, const QString& from, const QString& filter) {
       " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.UnitGId, IUS.SubpopGId ",
   };
   return QString::fromLatin1(heads[level]) +
-         QStringLiteral("Count(D.Datavalue) AS CountOfDatavalue, Min(D.Datavalue) AS MinOfDatavalue, "
-                        "Max(D.Datavalue) AS MaxOfDatavalue, Format(Avg(D.Datavalue),'#.00') AS AvgOfDatavalue, "
-                        "Format(StDev(D.Datavalue),'#.00') AS StDevOfDatavalue, ") +
+         QStringLiteral(
+             "Count(D.Datavalue) AS CountOfDatavalue, Min(D.Datavalue) AS MinOfDatavalue, "
+             "Max(D.Datavalue) AS MaxOfDatavalue, Format(Avg(D.Datavalue),'#.00') AS AvgOfDatavalue, "
+             "Format(StDev(D.Datavalue),'#.00') AS StDevOfDatavalue, ") +
          QString::fromLatin1(tails[level]) + from + filter + QStringLiteral(" ") + QString::fromLatin1(groups[level]);
 }
 

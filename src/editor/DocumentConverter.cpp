@@ -24,7 +24,8 @@ int& Limit() {
 // The converter's private profile, made on first use and removed when the process ends.
 QString ProfileFolder() {
   static std::unique_ptr<QTemporaryDir> dir;
-  if (!dir || !dir->isValid()) dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qveditor-lo-XXXXXX"));
+  if (!dir || !dir->isValid())
+    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qveditor-lo-XXXXXX"));
   return dir->isValid() ? dir->path() : QString();
 }
 
@@ -50,12 +51,14 @@ bool DocumentConverter::Convert(const QString& input, const QString& targetSpec,
   };
   const QString program = Program();
   if (program.isEmpty())
-    return fail(QStringLiteral("LibreOffice is not installed, so this file type cannot be converted. "
-                               "Install the package libreoffice-writer-nogui."));
+    return fail(
+        QStringLiteral("LibreOffice is not installed, so this file type cannot be converted. "
+                       "Install the package libreoffice-writer-nogui."));
   const QString profile = ProfileFolder();
   if (profile.isEmpty()) return fail(QStringLiteral("No temporary folder for LibreOffice's profile could be made."));
 
-  const QString expected = QDir(outputFolder).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') + outputExtension);
+  const QString expected =
+      QDir(outputFolder).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') + outputExtension);
   QFile::remove(expected);
 
   QProcess process;
@@ -79,7 +82,8 @@ bool DocumentConverter::Convert(const QString& input, const QString& targetSpec,
   }
   const QString log = QString::fromLocal8Bit(process.readAll()).trimmed();
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    return fail(QStringLiteral("LibreOffice could not convert the file (exit code %1). %2").arg(process.exitCode()).arg(log));
+    return fail(
+        QStringLiteral("LibreOffice could not convert the file (exit code %1). %2").arg(process.exitCode()).arg(log));
   const QFileInfo written(expected);
   if (!written.isFile() || written.size() == 0)
     return fail(QStringLiteral("LibreOffice wrote no converted file. %1").arg(log));

@@ -76,9 +76,9 @@ QByteArray ConvertedBytes(const QTextDocument& document, int format, QString* er
   in.close();
   const bool rtf = format == kFormatRtf;
   QString output;
-  if (!DocumentConverter::Convert(input, rtf ? QStringLiteral("rtf:Rich Text Format") : QStringLiteral("doc:MS Word 97"),
-                                  rtf ? QStringLiteral("rtf") : QStringLiteral("doc"), work.filePath(QStringLiteral("out")),
-                                  &output, error))
+  if (!DocumentConverter::Convert(
+          input, rtf ? QStringLiteral("rtf:Rich Text Format") : QStringLiteral("doc:MS Word 97"),
+          rtf ? QStringLiteral("rtf") : QStringLiteral("doc"), work.filePath(QStringLiteral("out")), &output, error))
     return {};
   QFile out(output);
   if (!out.open(QIODevice::ReadOnly)) {
@@ -135,9 +135,9 @@ int GetFormatFromFileName(const QString& fileName) {
     const char* text;
     int code;
   };
-  static const Ending endings[] = {{"TXM", kFormatOwn}, {"ODT", kFormatOwn}, {"RTF", kFormatRtf},
+  static const Ending endings[] = {{"TXM", kFormatOwn},   {"ODT", kFormatOwn},  {"RTF", kFormatRtf},
                                    {"HTML", kFormatHtml}, {"HTM", kFormatHtml}, {"DOC", kFormatDoc},
-                                   {"XML", kFormatXml}, {"CSS", kFormatCss}, {"PDF", kFormatPdf}};
+                                   {"XML", kFormatXml},   {"CSS", kFormatCss},  {"PDF", kFormatPdf}};
   for (const Ending& e : endings)
     if (upper.endsWith(QLatin1String(e.text))) return e.code;
   return kFormatText;
@@ -198,7 +198,9 @@ bool ReadDocumentFile(const QString& path, qint64 offset, int format, LoadedDocu
     return Fail(error, Unavailable(format));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return Fail(error, QStringLiteral("The file %1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return Fail(
+        error,
+        QStringLiteral("The file %1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
   if (offset > 0 && !file.seek(offset)) return Fail(error, QStringLiteral("The file is shorter than the offset."));
   const QByteArray bytes = file.readAll();
   switch (format) {

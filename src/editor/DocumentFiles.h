@@ -59,8 +59,7 @@ QVEDITOR_EXPORT bool ReadDocumentFile(const QString& path, qint64 offset, int fo
 
 // Writes the document to `path` in `format`. False with a reason on failure; the target is
 // then unchanged.
-QVEDITOR_EXPORT bool WriteDocumentFile(const QTextDocument& document, const QString& path, int format,
-                                       QString* error);
+QVEDITOR_EXPORT bool WriteDocumentFile(const QTextDocument& document, const QString& path, int format, QString* error);
 
 // The bytes of the document in `format` (the memory form); empty with a reason on failure.
 QVEDITOR_EXPORT QByteArray DocumentBytes(const QTextDocument& document, int format, QString* error);

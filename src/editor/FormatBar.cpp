@@ -83,9 +83,10 @@ FormatBar::FormatBar(QTextEdit* edit, QWidget* parent) : QToolBar(parent) {
     f.setFontUnderline(on);
     MergeFormat(f);
   });
-  const std::pair<QAction*, Qt::Alignment> alignments[] = {
-      {left_, Qt::AlignLeft | Qt::AlignAbsolute}, {centre_, Qt::AlignHCenter}, {right_, Qt::AlignRight | Qt::AlignAbsolute},
-      {justify_, Qt::AlignJustify}};
+  const std::pair<QAction*, Qt::Alignment> alignments[] = {{left_, Qt::AlignLeft | Qt::AlignAbsolute},
+                                                           {centre_, Qt::AlignHCenter},
+                                                           {right_, Qt::AlignRight | Qt::AlignAbsolute},
+                                                           {justify_, Qt::AlignJustify}};
   for (const auto& [action, alignment] : alignments)
     connect(action, &QAction::triggered, this, [this, alignment = alignment] {
       if (edit_ && !edit_->isReadOnly()) edit_->setAlignment(alignment);

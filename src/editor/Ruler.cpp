@@ -33,7 +33,8 @@ QSize Ruler::sizeHint() const { return QSize(200, fontMetrics().height() + 8); }
 double Ruler::Origin() const {
   if (!edit_) return 0;
   const double margin = edit_->document()->documentMargin();
-  return edit_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x() + margin - edit_->horizontalScrollBar()->value();
+  return edit_->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x() + margin -
+         edit_->horizontalScrollBar()->value();
 }
 
 double Ruler::TextWidth() const {

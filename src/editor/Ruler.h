@@ -33,8 +33,8 @@ class Ruler : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  double Origin() const;       // x of the text's left edge, in ruler pixels
-  double TextWidth() const;    // width the text is laid out in
+  double Origin() const;     // x of the text's left edge, in ruler pixels
+  double TextWidth() const;  // width the text is laid out in
   double LeftMark() const;
   double RightMark() const;
 

@@ -64,7 +64,8 @@ ctlWord::ctlWord(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 5; ++i) {
     const ButtonSpec& spec = kButtons[i];
     const QString text = QString::fromLatin1(spec.text);
-    QAction* a = Toolbar1_->addAction(QIcon::fromTheme(QString::fromLatin1(spec.themeIcon), style()->standardIcon(spec.fallback)), text);
+    QAction* a = Toolbar1_->addAction(
+        QIcon::fromTheme(QString::fromLatin1(spec.themeIcon), style()->standardIcon(spec.fallback)), text);
     a->setObjectName(QStringLiteral("Button%1").arg(i + 1));
     a->setToolTip(text);
     const int index = i + 1;
@@ -89,9 +90,7 @@ ctlWord::ctlWord(QWidget* parent) : QWidget(parent) {
 
 ctlWord::~ctlWord() = default;
 
-QAction* ctlWord::Button(int index) const {
-  return index >= 1 && index <= 5 ? buttons_[index - 1] : nullptr;
-}
+QAction* ctlWord::Button(int index) const { return index >= 1 && index <= 5 ? buttons_[index - 1] : nullptr; }
 
 void ctlWord::SetButtonEnabled(int index, bool enabled) {
   if (QAction* a = Button(index)) a->setEnabled(enabled);
@@ -211,7 +210,8 @@ void ctlWord::LayOut() {
   const int top = std::max(rulerHeight + barHeight, Toolbar1_->y() + Toolbar1_->height());
   const int textHeight = height() - top;
   // A control smaller than its bars would give the text a negative height: it keeps its own.
-  TextControl_->setGeometry(0, top, std::max(0, width() - Px(100)), textHeight >= 0 ? textHeight : TextControl_->height());
+  TextControl_->setGeometry(0, top, std::max(0, width() - Px(100)),
+                            textHeight >= 0 ? textHeight : TextControl_->height());
 }
 
 }  // namespace qv

@@ -55,7 +55,8 @@ constexpr int kKeyRole = Qt::UserRole;
 QString ItemPath(const QString& name) {
   const QString folder = fs::ResolvePath(App().sGalleryCustomFolder);
   if (name.isEmpty() || App().sGalleryCustomFolder.trimmed().isEmpty()) return {};
-  const QString path = gallery::PathInsideFolder(folder, QFileInfo(fs::ResolvePath(folder + QLatin1Char('/') + name)).fileName());
+  const QString path =
+      gallery::PathInsideFolder(folder, QFileInfo(fs::ResolvePath(folder + QLatin1Char('/') + name)).fileName());
   const QFileInfo info(path);
   return !path.isEmpty() && (info.isFile() || info.isSymLink()) ? path : QString();
 }
@@ -141,7 +142,8 @@ frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
   lstPresentations->installEventFilter(this);
   picPresentationList->installEventFilter(this);
   SplitterFrame->installEventFilter(this);
-  connect(lstPresentations, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lstPresentations_ItemClick(item); });
+  connect(lstPresentations, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { lstPresentations_ItemClick(item); });
   connect(lstPresentations, &QTreeWidget::itemDoubleClicked, this, [this] { lstPresentations_DblClick(); });
   connect(cmdDelete, &QToolButton::clicked, this, &frmGALMain::cmdDelete_Click);
   connect(cmdBrowse, &QToolButton::clicked, this, &frmGALMain::cmdBrowse_Click);
@@ -180,8 +182,10 @@ void frmGALMain::InitGalleryWindow() {
   SSPanelPresentations->setFont(captionFont);
   SSPanelPresentations->setText(SetCaption(QStringLiteral("Present")));
   const QString icon = a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + a.sAppIcon;
-  if (fs::FileExists(icon)) setWindowIcon(QIcon(fs::ResolvePath(icon)));
-  else if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
+  if (fs::FileExists(icon))
+    setWindowIcon(QIcon(fs::ResolvePath(icon)));
+  else if (parentWidget())
+    setWindowIcon(parentWidget()->window()->windowIcon());
   setWindowTitle(a.sGalleryFile);
   txtPresFolder->setText(a.sGalleryCustomFolder);
   QFont listFont = lstPresentations->font();
@@ -209,7 +213,8 @@ void frmGALMain::GetPresentationsFromGallery() {
   QDir dir(fs::ResolvePath(folder));
   // A missing or unreadable folder lists nothing.
   if (!folder.trimmed().isEmpty() && dir.exists()) {
-    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
+    for (const QString& sub :
+         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase)) {
       const QString key = QStringLiteral("F") + sub;
       if (!lstPresentations->findItems(QLatin1Char(' ') + sub, Qt::MatchExactly).isEmpty()) continue;
       auto* item = new GalleryItem(lstPresentations, {QLatin1Char(' ') + sub});
@@ -342,7 +347,8 @@ void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
   QString path = ItemPath(gallery::ItemFileName(item->text(0)));
   if (path.isEmpty()) path = ItemPath(item->text(0) + QStringLiteral(".xls"));
   if (path.isEmpty()) return;
-  if (!QFile::remove(path)) ReportError(0, QStringLiteral("%1 could not be deleted").arg(path), QStringLiteral("DeleteGalleryItem"));
+  if (!QFile::remove(path))
+    ReportError(0, QStringLiteral("%1 could not be deleted").arg(path), QStringLiteral("DeleteGalleryItem"));
   delete item;
 }
 
@@ -386,7 +392,8 @@ bool frmGALMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == picPresentationList && event->type() == QEvent::Resize) {
     const int w = PxToTwips(picPresentationList->width()), h = PxToTwips(picPresentationList->height());
     SSPanelPresentations->setGeometry(TwipsToPx(10), 0, TwipsToPx(std::max(0, w - 60)), TwipsToPx(345));
-    lstPresentations->setGeometry(0, TwipsToPx(360), TwipsToPx(std::max(0, w - 30)), TwipsToPx(std::max(0, h - 360 - 90)));
+    lstPresentations->setGeometry(0, TwipsToPx(360), TwipsToPx(std::max(0, w - 30)),
+                                  TwipsToPx(std::max(0, h - 360 - 90)));
     lstPresentations->setColumnWidth(0, lstPresentations->viewport()->width());
   }
   const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
@@ -441,7 +448,8 @@ void frmGALMain::ArrangeGalleryControls() {
   const int buttonsWidth = 2490;
   const int folderWidth = std::max(300, topWidth - buttonsWidth - 260);
   txtPresFolder->setGeometry(TwipsToPx(45), TwipsToPx(120), TwipsToPx(folderWidth), TwipsToPx(345));
-  picGallButtons->setGeometry(TwipsToPx(45 + folderWidth + 30), TwipsToPx(125), TwipsToPx(buttonsWidth), TwipsToPx(375));
+  picGallButtons->setGeometry(TwipsToPx(45 + folderWidth + 30), TwipsToPx(125), TwipsToPx(buttonsWidth),
+                              TwipsToPx(375));
   const int splitterTop = 480;
   const int splitterHeight = std::max(0, h - splitterTop - 175);
   int splitterWidth = topWidth;

@@ -121,7 +121,8 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
     if (path.isEmpty()) {
       path = responder::GetSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
                                         App().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"));
-      if (!path.isEmpty() && !path.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive)) path += QStringLiteral(".pptx");
+      if (!path.isEmpty() && !path.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pptx");
     }
     if (!path.isEmpty()) {
       QString error;

@@ -54,9 +54,11 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   txtFileName = new QLineEdit(picture1);
   txtFileName->setObjectName(QStringLiteral("txtFileName"));
   txtFileName->setGeometry(TwipsRect(90, 855, 5190, 345));
-  cmdBrowse = DialogButton(picture1, QStringLiteral("cmdBrowse"), QStringLiteral("..."), TwipsRect(5355, 855, 345, 345));
+  cmdBrowse =
+      DialogButton(picture1, QStringLiteral("cmdBrowse"), QStringLiteral("..."), TwipsRect(5355, 855, 345, 345));
   cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(3555, 2160, 1230, 345));
-  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(4860, 2160, 1230, 345));
+  CmdCancel =
+      DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(4860, 2160, 1230, 345));
 
   // Load: fonts, captions, tips, then the New state.
   setTheFont(this);

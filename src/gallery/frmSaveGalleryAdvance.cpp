@@ -55,10 +55,14 @@ frmSaveGalleryAdvance::frmSaveGalleryAdvance(QWidget* parent) : QDialog(parent) 
   framCBNS->setObjectName(QStringLiteral("framCBNS"));
   picNavigationButtons = new QWidget(framCBNS);
   picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
-  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(0, 45, 1230, 345));
-  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"), TwipsRect(1275, 45, 1230, 345));
-  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"), TwipsRect(2550, 45, 1230, 345));
-  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"), TwipsRect(3825, 45, 1230, 345));
+  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"),
+                           TwipsRect(0, 45, 1230, 345));
+  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"),
+                         TwipsRect(1275, 45, 1230, 345));
+  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"),
+                         TwipsRect(2550, 45, 1230, 345));
+  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"),
+                           TwipsRect(3825, 45, 1230, 345));
   CmdFinish->setDefault(true);
   StatusBar1 = new PanelStatusBar(1, this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -177,8 +181,10 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
   QString error;
   {
     Hourglass wait;
-    if (!fs::FileExists(source)) error = QStringLiteral("%1 does not exist").arg(source);
-    else if (fs::DirExists(target)) error = QStringLiteral("%1 is a folder").arg(target);
+    if (!fs::FileExists(source))
+      error = QStringLiteral("%1 does not exist").arg(source);
+    else if (fs::DirExists(target))
+      error = QStringLiteral("%1 is a folder").arg(target);
     else if (!fs::CopyFile(fs::ResolvePath(source), target, true, &error) && error.isEmpty())
       error = QStringLiteral("%1 could not be written").arg(target);
   }

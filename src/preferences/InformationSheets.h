@@ -26,9 +26,9 @@ struct InfoSheetOption {
 const InfoSheetOption* InfoSheetOptionFor(int option);
 
 struct InfoSheetItem {
-  QString gid;    // trimmed
+  QString gid;  // trimmed
   QString label;
-  QString info;   // the document; "" when none
+  QString info;  // the document; "" when none
 };
 
 // The elements of `option`, in label order. False, with what was read so far, when the query

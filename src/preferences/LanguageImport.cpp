@@ -42,7 +42,8 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
     return plan;
   }
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LangID FROM LangMaster WHERE LangCode = ?"), {plan.code});
-  if (!rs.IsOpen() || rs.Eof()) plan.error = QStringLiteral("%1 does not describe the language %2.").arg(name, plan.code);
+  if (!rs.IsOpen() || rs.Eof())
+    plan.error = QStringLiteral("%1 does not describe the language %2.").arg(name, plan.code);
   return plan;
 }
 

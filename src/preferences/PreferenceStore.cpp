@@ -66,7 +66,8 @@ void StoreTheSettings(const PropertiesChoices& c, AppState& a) {
   // A size that is no whole number keeps the size in force.
   if (!c.fontSize.trimmed().isEmpty()) ParseFontSize(c.fontSize, &a.iFontSize);
   if (c.fontStyle >= 0 && c.fontStyle <= 3) a.iFontStyle = static_cast<std::int16_t>(c.fontStyle);
-  if (!c.sound.trimmed().isEmpty()) a.sSoundFile = a.sAppPath + QLatin1Char('/') + a.sSoundFolder + QLatin1Char('/') + c.sound;
+  if (!c.sound.trimmed().isEmpty())
+    a.sSoundFile = a.sAppPath + QLatin1Char('/') + a.sSoundFolder + QLatin1Char('/') + c.sound;
   a.bMute = c.mute;
   for (int i = 0; i < 7; ++i)
     a.sIndicatorTabPrefs[i][0] = c.tabShown[i] && c.tabChecked[i] ? QStringLiteral("True") : QStringLiteral("False");

@@ -26,12 +26,12 @@ struct PropertiesChoices {
   std::int32_t globalColor = 0;  // the colour the swatch shows, as the preference stores it
   int contentOption = -1;        // 0 with data, 1 all, 2 without data; -1 none selected
   // Language page.
-  QString language;              // text of the language list
-  QString fontName;              // text of the font list
-  QString fontSize;              // text of the size box
-  int fontStyle = -1;            // selected style position (0 regular .. 3 bold italic); -1 none
+  QString language;    // text of the language list
+  QString fontName;    // text of the font list
+  QString fontSize;    // text of the size box
+  int fontStyle = -1;  // selected style position (0 regular .. 3 bold italic); -1 none
   // Sound page.
-  QString sound;                 // file name of the sound list, without folder
+  QString sound;  // file name of the sound list, without folder
   bool mute = false;
   // Indicator page: per classification whether its box is shown and checked, the selected
   // default (-1 none), and whether indicator-unit-subgroup rows are listed.

@@ -26,7 +26,9 @@ void CorePropertiesHost::ShowLanguageChanged() {
 void CorePropertiesHost::ClearDialogToolTips() { ClearToolTips(&dialog_); }
 void CorePropertiesHost::SetHelpFile() { qv::SetHelpFile(); }
 void CorePropertiesHost::OpenSoundFile() { qv::OpenSoundFile(); }
-bool CorePropertiesHost::DatabaseFileExists(const QString& path) { return !path.trimmed().isEmpty() && fs::FileExists(path); }
+bool CorePropertiesHost::DatabaseFileExists(const QString& path) {
+  return !path.trimmed().isEmpty() && fs::FileExists(path);
+}
 bool CorePropertiesHost::DatabaseHasLanguage(const QString& path) { return qv::DatabaseHasLanguage(path); }
 void CorePropertiesHost::ReopenDatabase(const QString& path) { OpenDatabase(path); }
 void CorePropertiesHost::ShowSoundState(bool muted) {

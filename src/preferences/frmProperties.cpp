@@ -167,8 +167,8 @@ void frmProperties::BuildControls() {
   fraDatabase = Named(new QGroupBox(view), "fraDatabase");
   {
     auto* v = new QVBoxLayout(fraGeneralOthers);
-    for (QCheckBox* c : {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat,
-                         chkFootnotes})
+    for (QCheckBox* c :
+         {chkAutoCollapseTreeViewSelection, chkAutoSelectFilter, chkViewGridLines, chkSysNumFormat, chkFootnotes})
       v->addWidget(c);
     auto* h = new QHBoxLayout;
     h->addWidget(chkGlobalColor);

@@ -116,7 +116,8 @@ void frmProperties::cmbLanguages_Click() {
   auto cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) return;
   // The code comes from a file name a user may have imported: it is bound, never spliced.
-  sql::Recordset rs = cn->Query(QStringLiteral("SELECT DISTINCT FontName, FontSize FROM LangMaster WHERE LangCode = ?"), {code});
+  sql::Recordset rs =
+      cn->Query(QStringLiteral("SELECT DISTINCT FontName, FontSize FROM LangMaster WHERE LangCode = ?"), {code});
   if (!rs.IsOpen() || rs.Eof()) return;
   const QString fontName = rs.Value(0).toString();
   const int fontSize = rs.Value(1).toInt();
@@ -141,8 +142,7 @@ void frmProperties::cmdImport_Click() {
     ShowMessage(QStringLiteral("PROP IMPORT INVALID"), msg::kOK, msg::kExclamation);
     return;
   }
-  if (fs::FileExists(import.target) &&
-      ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
+  if (fs::FileExists(import.target) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
     return;
   QString why;
   if (!InstallLanguageDatabase(import, &why)) {

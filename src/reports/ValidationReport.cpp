@@ -33,8 +33,8 @@ namespace {
 QString Text(const QString& key) { return WithoutAccessKeys(GetString(key)); }
 
 const char* const kSheetKeys[kReportSheetCount] = {
-    "Summary", "Comm_Indicator", "Comm_Unit", "Subpop", "IUS",      "Comm_Time",   "AREA",        "GALLERY Map",
-    "Goal",    "CF",             "Institution", "Theme", "Right",   "Comm_Source", "Template",    "PROP DB TAB"};
+    "Summary", "Comm_Indicator", "Comm_Unit", "Subpop", "IUS",         "Comm_Time", "AREA",       "GALLERY Map", "Goal",
+    "CF",      "Institution",    "Theme",     "Right",  "Comm_Source", "Template",  "PROP DB TAB"};
 
 // A stored time stamp ("YYYY-MM-DD HH:MM:SS", or with a "T") as a date and time.
 QDateTime ParseStamp(const QVariant& v) {
@@ -83,8 +83,7 @@ class Builder {
         if (!text.isEmpty()) s->SetRawValue(row, col, sheet::Value::Str(text));
         return;
       }
-      default:
-        s->SetValue(row, col, v);
+      default: s->SetValue(row, col, v);
     }
   }
   static void PutText(Sheet* s, int row, int col, const QString& text) {
@@ -438,8 +437,8 @@ void Builder::AreaSheet() {
                QStringLiteral("Map File")});
   Widths(s, {8, 20, 20, 8, 20});
   Progress(74);
-  sql::Recordset rs =
-      Open(QStringLiteral("SELECT Distinct AreaID, AreaName, Arealevel, MapFile from [Area] Order by areaID, arealevel"));
+  sql::Recordset rs = Open(
+      QStringLiteral("SELECT Distinct AreaID, AreaName, Arealevel, MapFile from [Area] Order by areaID, arealevel"));
   const int n = rs.IsOpen() ? rs.RecordCount() : 0;
   if (n == 0) return;
   // Area codes are text with their leading zeros: the column is text before the codes land.
@@ -584,8 +583,7 @@ std::unique_ptr<sheet::Workbook> Builder::Build(const QString& databasePath, QSt
   S(1)->SetValue(11, 2, ListData(3, QStringLiteral("SELECT DISTINCT Unit from [Unit]"), QStringLiteral("Unit")));
   Progress(20);
   Label(12, 1, "Subpop");
-  S(1)->SetValue(12, 2,
-                 ListData(4, QStringLiteral("SELECT DISTINCT Subpop from [Subpop]"), QStringLiteral("Subpop")));
+  S(1)->SetValue(12, 2, ListData(4, QStringLiteral("SELECT DISTINCT Subpop from [Subpop]"), QStringLiteral("Subpop")));
   Progress(30);
   Label(13, 1, "IUS");
   S(1)->SetValue(13, 2, IusData());
@@ -615,13 +613,13 @@ std::unique_ptr<sheet::Workbook> Builder::Build(const QString& databasePath, QSt
        QStringLiteral("Indicator"), QStringLiteral("Unit"), QStringLiteral("Subpop")},
       {8, 20, 25, 30, 40, 20, 20});
   Progress(85);
-  ClassificationSheet(10, "CF", {QStringLiteral("CF")},
-                      QStringLiteral("SELECT C.CFLabel1, I.[Indicator], U.Unit, S.Subpop FROM ([CF] AS C LEFT JOIN "
-                                     "Indicator_CF ON C.CFGId = Indicator_CF.CFGId) ") +
-                          iusJoins + QStringLiteral(" ON Indicator_CF.IUSNId = Indicator_Unit_Subpop.IUSNId ORDER BY C.CFLabel1"),
-                      {QStringLiteral("CFLabel1"), QStringLiteral("Indicator"), QStringLiteral("Unit"),
-                       QStringLiteral("Subpop")},
-                      {8, 20, 40, 20, 20});
+  ClassificationSheet(
+      10, "CF", {QStringLiteral("CF")},
+      QStringLiteral("SELECT C.CFLabel1, I.[Indicator], U.Unit, S.Subpop FROM ([CF] AS C LEFT JOIN "
+                     "Indicator_CF ON C.CFGId = Indicator_CF.CFGId) ") +
+          iusJoins + QStringLiteral(" ON Indicator_CF.IUSNId = Indicator_Unit_Subpop.IUSNId ORDER BY C.CFLabel1"),
+      {QStringLiteral("CFLabel1"), QStringLiteral("Indicator"), QStringLiteral("Unit"), QStringLiteral("Subpop")},
+      {8, 20, 40, 20, 20});
   Progress(90);
   ClassificationSheet(
       11, "Institution", {QStringLiteral("PRINT_AGENCY"), QStringLiteral("PRINT_PROGRAM")},
@@ -637,14 +635,14 @@ std::unique_ptr<sheet::Workbook> Builder::Build(const QString& databasePath, QSt
        QStringLiteral("Unit"), QStringLiteral("Subpop")},
       {8, 20, 30, 40, 20, 20});
   Progress(95);
-  ClassificationSheet(12, "Theme", {QStringLiteral("Theme")},
-                      QStringLiteral("SELECT TH.ThemeLabel1, I.[Indicator], U.Unit, S.Subpop FROM ([Theme] AS TH LEFT "
-                                     "JOIN Indicator_Theme ON TH.ThemeGId = Indicator_Theme.ThemeGId) ") +
-                          iusJoins +
-                          QStringLiteral(" ON Indicator_Theme.IUSNId = Indicator_Unit_Subpop.IUSNId ORDER BY TH.ThemeLabel1"),
-                      {QStringLiteral("ThemeLabel1"), QStringLiteral("Indicator"), QStringLiteral("Unit"),
-                       QStringLiteral("Subpop")},
-                      {8, 20, 40, 20, 20});
+  ClassificationSheet(
+      12, "Theme", {QStringLiteral("Theme")},
+      QStringLiteral("SELECT TH.ThemeLabel1, I.[Indicator], U.Unit, S.Subpop FROM ([Theme] AS TH LEFT "
+                     "JOIN Indicator_Theme ON TH.ThemeGId = Indicator_Theme.ThemeGId) ") +
+          iusJoins +
+          QStringLiteral(" ON Indicator_Theme.IUSNId = Indicator_Unit_Subpop.IUSNId ORDER BY TH.ThemeLabel1"),
+      {QStringLiteral("ThemeLabel1"), QStringLiteral("Indicator"), QStringLiteral("Unit"), QStringLiteral("Subpop")},
+      {8, 20, 40, 20, 20});
   ClassificationSheet(
       13, "Right",
       {QStringLiteral("PRINT_CLUSTER"), QStringLiteral("PRINT_ARTICLE"), QStringLiteral("ConventionLabel3")},
@@ -689,8 +687,7 @@ QString ReportSheetName(int index) {
 }
 
 std::unique_ptr<sheet::Workbook> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
-                                                       const std::function<void(int)>& progress,
-                                                       QString* error) {
+                                                       const std::function<void(int)>& progress, QString* error) {
   return Builder(cn, progress).Build(databasePath, error);
 }
 

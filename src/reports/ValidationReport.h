@@ -34,8 +34,7 @@ QString ReportSheetName(int index);
 // `progress` receives the points 5 to 100 as the sheets are filled. Null, with *error, when a
 // query the report needs fails.
 std::unique_ptr<sheet::Workbook> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
-                                                       const std::function<void(int)>& progress,
-                                                       QString* error);
+                                                       const std::function<void(int)>& progress, QString* error);
 
 // The menu command: with no usable database open the user is told so and nothing else
 // happens; otherwise the report is built with the main window's progress bar and shown in a new

@@ -41,10 +41,9 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
 frmReport::~frmReport() { view_->SetWorkbook(nullptr); }
 
 bool frmReport::SaveAs() {
-  QString path = responder::GetSaveFileName(QStringLiteral("frmReport.SaveAs"), this,
-                                            GetString(QStringLiteral("REPORT SAVE AS")),
-                                            wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(),
-                                            QStringLiteral("*.xlsx"));
+  QString path =
+      responder::GetSaveFileName(QStringLiteral("frmReport.SaveAs"), this, GetString(QStringLiteral("REPORT SAVE AS")),
+                                 wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(), QStringLiteral("*.xlsx"));
   if (path.isEmpty()) return false;
   if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
   QString error;

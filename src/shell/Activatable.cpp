@@ -48,13 +48,9 @@ class ActivationFilter : public QObject {
         return true;
       }
       case QEvent::FocusIn:
-      case QEvent::FocusOut:
-        widget_->update();
-        return false;
-      case QEvent::Paint:
-        return PaintWithFocus(event);
-      default:
-        return false;
+      case QEvent::FocusOut: widget_->update(); return false;
+      case QEvent::Paint: return PaintWithFocus(event);
+      default: return false;
     }
   }
 

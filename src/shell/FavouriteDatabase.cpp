@@ -75,7 +75,8 @@ bool Fail(QString* error, const QString& why) {
 
 QString FavoritesFolder() {
   const AppState& s = App();
-  const QString folder = s.sFavoriteFolder.isEmpty() ? QStringLiteral("Favorites") : fs::NormalizePath(s.sFavoriteFolder);
+  const QString folder =
+      s.sFavoriteFolder.isEmpty() ? QStringLiteral("Favorites") : fs::NormalizePath(s.sFavoriteFolder);
   return s.sCachePath + QLatin1Char('/') + folder;
 }
 
@@ -123,7 +124,8 @@ bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& r
   if (fs::FileExists(request.path)) return Fail(error, QStringLiteral("The file %1 already exists.").arg(request.path));
   QList<qint64> removed;
   if (!ParseRemovedRows(request.removedRows, &removed))
-    return Fail(error, QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
+    return Fail(error,
+                QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
 
   // The query must find its tables before the favourite is attached: from then on a table
   // missing elsewhere would be found in the favourite itself.

@@ -36,8 +36,8 @@ bool ParseRemovedRows(const QString& list, QList<qint64>* rows);
 using FlagUpkeep = std::function<bool(const QString& path)>;
 
 struct FavouriteRequest {
-  QString path;          // the favourite's file; must not exist yet
-  QString removedRows;   // the data view's removed RowNIds, "," separated
+  QString path;         // the favourite's file; must not exist yet
+  QString removedRows;  // the data view's removed RowNIds, "," separated
   FlagUpkeep markDataExists;
 };
 

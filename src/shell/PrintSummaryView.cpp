@@ -221,8 +221,7 @@ int WriteAreas(sheet::Sheet& s, const SummaryList& list, Columns& c) {
     ++row;
     s.SetValue(row, 1, item.SubItems.value(0));
     s.SetValue(row, 2, item.Text);
-    if (item.Tag.startsWith('-'))
-      s.SetFontColor(sheet::Range{row, 1, row, 2}, sheet::Color::Index(kGlobalColorIndex));
+    if (item.Tag.startsWith('-')) s.SetFontColor(sheet::Range{row, 1, row, 2}, sheet::Color::Index(kGlobalColorIndex));
   }
   return row;
 }

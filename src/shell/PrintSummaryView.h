@@ -17,9 +17,9 @@ class Workbook;
 
 // One entry of a step's selected list, as the list view holds it.
 struct SummaryListItem {
-  QString Key;   // one marker character, then the indicator GId (or IUSNId) of the entry
+  QString Key;  // one marker character, then the indicator GId (or IUSNId) of the entry
   QString Text;
-  QString Tag;   // for areas: the area's global identifier
+  QString Tag;  // for areas: the area's global identifier
   QStringList SubItems;
 };
 

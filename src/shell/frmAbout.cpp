@@ -104,9 +104,7 @@ void frmAbout::ShowModal(QWidget* parent) {
   responder::Exec(QStringLiteral("frmAbout"), &window);
 }
 
-QString frmAbout::ProgramFile() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/Quorvel");
-}
+QString frmAbout::ProgramFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Quorvel"); }
 
 QString frmAbout::ProductNumberOf(const QString& programFile) {
   const QString path = fs::ResolvePath(programFile);
@@ -118,7 +116,8 @@ QString frmAbout::ProductNumberOf(const QString& programFile) {
 void frmAbout::SetProductNumber() {
   const QString number = ProductNumberOf(ProgramFile());
   // Without the program file the number stays empty and nobody is told.
-  if (number.isEmpty()) ReportError(kErrFileNotFound, QStringLiteral("File not found"), QStringLiteral("SetProductNumber"));
+  if (number.isEmpty())
+    ReportError(kErrFileNotFound, QStringLiteral("File not found"), QStringLiteral("SetProductNumber"));
   lblProductNo->setText(number);
 }
 
@@ -144,11 +143,12 @@ void frmAbout::StartSysInfo() {
 }
 
 void frmAbout::SetToolTipParam() {
-  tips_ = AttachDialogTips(this, {{cmdOK, GetString(QStringLiteral("OK BUTTON"))},
-                                  {cmdSysInfo, GetString(QStringLiteral("SYSTEM INFO"))},
-                                  {cmdDiscliamer, GetString(QStringLiteral("Disclaimer"))},
-                                  {cmdDatabase, GetString(QStringLiteral("PROP DB TAB"))},
-                                  {cmdTemplate, GetString(QStringLiteral("Template"))}},
+  tips_ = AttachDialogTips(this,
+                           {{cmdOK, GetString(QStringLiteral("OK BUTTON"))},
+                            {cmdSysInfo, GetString(QStringLiteral("SYSTEM INFO"))},
+                            {cmdDiscliamer, GetString(QStringLiteral("Disclaimer"))},
+                            {cmdDatabase, GetString(QStringLiteral("PROP DB TAB"))},
+                            {cmdTemplate, GetString(QStringLiteral("Template"))}},
                            QStringLiteral("SetToolTipParam"));
 }
 

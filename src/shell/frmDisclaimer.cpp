@@ -39,7 +39,8 @@ frmDisclaimer::frmDisclaimer(QWidget* parent) : QDialog(parent) {
 
   const QString path = fs::ResolvePath(DocumentPath());
   QFile file(path);
-  if (fs::FileExists(path) && file.open(QIODevice::ReadOnly)) TXTextControl1->setHtml(QString::fromUtf8(file.readAll()));
+  if (fs::FileExists(path) && file.open(QIODevice::ReadOnly))
+    TXTextControl1->setHtml(QString::fromUtf8(file.readAll()));
   SetToolTipParam();
 }
 

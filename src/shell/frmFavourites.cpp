@@ -43,7 +43,7 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   setObjectName(QStringLiteral("frmFavourites"));
   setWindowTitle(QStringLiteral("Add Favorite"));
   setWindowIcon(main.windowIcon());
-  if (!sources_.working) sources_.working = [] () -> sql::Connection& { return cnQuorSel(); };
+  if (!sources_.working) sources_.working = []() -> sql::Connection& { return cnQuorSel(); };
   if (!sources_.markDataExists) sources_.markDataExists = [](const QString& path) { return MarkDataExists(path); };
 
   Label1[0] = new QLabel(QStringLiteral("&Name"), this);
@@ -100,7 +100,8 @@ void frmFavourites::FillList() {
   lvFavorite->setRootIsDecorated(false);
   lvFavorite->setColumnWidth(0, lvFavorite->width() - TwipsToPx(100));
   // The selection shows only while the list has the focus.
-  lvFavorite->setStyleSheet(QStringLiteral("QTreeWidget:!focus::item:selected { background: transparent; color: palette(text); }"));
+  lvFavorite->setStyleSheet(
+      QStringLiteral("QTreeWidget:!focus::item:selected { background: transparent; color: palette(text); }"));
   for (size_t i = 1; i < main_.mnuCustomFavorites.size(); ++i) {
     const QAction* entry = main_.mnuCustomFavorites[i];
     if (!entry) continue;
@@ -194,8 +195,10 @@ void frmFavourites::cmdCreateIn_Click() {
   const QString key = listHidden_ ? QStringLiteral("FAV CREATIN BUT HIDDEN") : QStringLiteral("FAV CREATIN BUT VIS");
   const QString tip = GetString(key);
   cmdCreateIn->setProperty("Tag", tip);
-  if (tips_) tips_->ToolText(cmdCreateIn, tip);
-  else if (!cmdCreateIn->toolTip().isEmpty()) cmdCreateIn->setToolTip(tip);
+  if (tips_)
+    tips_->ToolText(cmdCreateIn, tip);
+  else if (!cmdCreateIn->toolTip().isEmpty())
+    cmdCreateIn->setToolTip(tip);
   cmdCreateIn->setText(listHidden_ ? QStringLiteral("&Create in >>") : QStringLiteral("&Create in <<"));
   setFixedHeight(TwipsToPx(listHidden_ ? kCollapsedHeight : kExpandedHeight));
 }

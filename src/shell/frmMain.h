@@ -252,16 +252,16 @@ class frmMain : public QMainWindow,
   ShellHooks& Hooks() { return hooks_; }
 
   // ---- controls ----
-  QToolBar* picToolBar = nullptr;              // the toolbar strip
-  std::vector<QToolButton*> Toolbar1;          // 0 to 10
-  QToolBar* frmAddressBar = nullptr;           // the address bar strip
+  QToolBar* picToolBar = nullptr;      // the toolbar strip
+  std::vector<QToolButton*> Toolbar1;  // 0 to 10
+  QToolBar* frmAddressBar = nullptr;   // the address bar strip
   QLabel* lblAddress = nullptr;
   QComboBox* cmbAddress = nullptr;
   QToolButton* picGo = nullptr;
-  QLabel* picBanner1 = nullptr;                // picBanner(1): the step banner
+  QLabel* picBanner1 = nullptr;  // picBanner(1): the step banner
   std::array<QLabel*, 4> picBannerButtons{};
   PanelStatusBar* sbStatusBar = nullptr;
-  QWidget* Picture1 = nullptr;                 // holder of PB_Child
+  QWidget* Picture1 = nullptr;  // holder of PB_Child
   QProgressBar* PB_Child = nullptr;
   QProgressBar* PB = nullptr;
   QTimer Timer1;
@@ -322,7 +322,7 @@ class frmMain : public QMainWindow,
   QMap<QString, ChildFactory> factories_;
   QString lastChild_;
   QString invalidRecordedDatabase_;  // a recorded last database that failed validation
-  bool goPressedByMouse_ = false;  // a mouse press on Go has run it; its click must not run it again
+  bool goPressedByMouse_ = false;    // a mouse press on Go has run it; its click must not run it again
   bool endRequested_ = false;
   bool unloaded_ = false;
   ShellHooks hooks_;

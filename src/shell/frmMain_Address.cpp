@@ -11,9 +11,7 @@
 
 namespace qv {
 
-void frmMain::FillAddressBar() {
-  addressBar_->FillAtStartup();
-}
+void frmMain::FillAddressBar() { addressBar_->FillAtStartup(); }
 void frmMain::SelectDataBase() { addressBar_->SelectDataBase(); }
 void frmMain::RestoreBlanks() { addressBar_->RestoreBlanks(); }
 

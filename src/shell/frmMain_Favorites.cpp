@@ -65,8 +65,10 @@ void frmMain::mnuCustomFavorites_Click(int Index) {
   const Hourglass wait;
   QString folder = path;
   folder.replace("/" + name, QString());
-  if (folder == DataFolderPath()) SelectAddressEntry(AddressForm(name), false, false);
-  else SelectAddressEntry(path, true, true);
+  if (folder == DataFolderPath())
+    SelectAddressEntry(AddressForm(name), false, false);
+  else
+    SelectAddressEntry(path, true, true);
 }
 
 void frmMain::mnumnu_Favoritesmnu_AddFavorites_Click() {

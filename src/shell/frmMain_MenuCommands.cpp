@@ -91,8 +91,7 @@ void frmMain::SelectAddressEntry(const QString& entry, bool ignoreCase, bool add
 }
 
 void frmMain::mnuFileOpen_Click() {
-  const QString chosen = responder::GetOpenFileName(QStringLiteral("mnuFileOpen"), this, QString(),
-                                                    DataFolderPath(),
+  const QString chosen = responder::GetOpenFileName(QStringLiteral("mnuFileOpen"), this, QString(), DataFolderPath(),
                                                     QStringLiteral("All Database Files (*.mdb)"))
                              .trimmed();
   if (chosen.isEmpty()) return;
@@ -181,8 +180,10 @@ void frmMain::mnu_ToolBars_Buttons_Click(int Index) {
   if (Index < 0 || static_cast<size_t>(Index) >= mnu_ToolBars_Buttons.size()) return;
   QAction* item = mnu_ToolBars_Buttons[static_cast<size_t>(Index)];
   item->setChecked(!item->isChecked());
-  if (Index == 0) Targets().SetToolbarVisible(item->isChecked());
-  else Targets().SetAddressBarVisible(item->isChecked());
+  if (Index == 0)
+    Targets().SetToolbarVisible(item->isChecked());
+  else
+    Targets().SetAddressBarVisible(item->isChecked());
 }
 
 void frmMain::mnuViewStatusBar_Click() {
@@ -191,8 +192,10 @@ void frmMain::mnuViewStatusBar_Click() {
 }
 
 void frmMain::mnu_Gallery_Options_Click(int Index) {
-  if (Index == 0) Targets().ShowGallery();
-  else if (Index == 2) Targets().OpenFolder(App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images");
+  if (Index == 0)
+    Targets().ShowGallery();
+  else if (Index == 2)
+    Targets().OpenFolder(App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images");
 }
 
 void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDatabasePath); }

@@ -64,8 +64,8 @@ void frmMain::CreateMenus() {
     keyed(member, key);
     return submenu;
   };
-  auto arr = [&](QMenu* parent, MenuArray& array, const char* name, int index, const char* caption,
-                 const char* key, unsigned flags = 0, bool sub = false) -> QMenu* {
+  auto arr = [&](QMenu* parent, MenuArray& array, const char* name, int index, const char* caption, const char* key,
+                 unsigned flags = 0, bool sub = false) -> QMenu* {
     if (static_cast<size_t>(index) >= array.size()) array.resize(static_cast<size_t>(index) + 1, nullptr);
     QAction*& slot = array[static_cast<size_t>(index)];
     QMenu* submenu = item(parent, slot, name, caption, key, flags, {}, sub);
@@ -100,7 +100,8 @@ void frmMain::CreateMenus() {
   // ---- View ----
   m = top(mnuView, "mnuView", "View", "View");
   QMenu* s = item(m, mnuViewToolbar, "mnuViewToolbar", "Toolbars", "mnu_View_ToolBars", 0, {}, true);
-  arr(s, mnu_ToolBars_Buttons, "mnu_ToolBars_Buttons", 0, "Standard Buttons", "mnu_View_ToolBars_StandardBtn", kChecked);
+  arr(s, mnu_ToolBars_Buttons, "mnu_ToolBars_Buttons", 0, "Standard Buttons", "mnu_View_ToolBars_StandardBtn",
+      kChecked);
   arr(s, mnu_ToolBars_Buttons, "mnu_ToolBars_Buttons", 1, "Address Bar", "mnu_View_ToolBars_AddressBar", kChecked);
   item(m, mnuViewStatusBar, "mnuViewStatusBar", "Status Bar", "mnu_View_StatusBar", kChecked);
 
@@ -242,8 +243,8 @@ void frmMain::CreateMenus() {
     const Level& l = levels[level];
     const QByteArray key = QByteArray("mnu_popArea_") + l.word;
     const QByteArray all = key + "_All", data = key + "_Data";
-    s = arr(m, mnu_popup_Area_sel_Options, "mnu_popup_Area_sel_Options", level, l.caption,
-            key.constData(), l.visible ? 0u : unsigned(kHidden), true);
+    s = arr(m, mnu_popup_Area_sel_Options, "mnu_popup_Area_sel_Options", level, l.caption, key.constData(),
+            l.visible ? 0u : unsigned(kHidden), true);
     arr(s, AreaLevelOptions(level), l.arrayName, 0, l.all, all.constData());
     arr(s, AreaLevelOptions(level), l.arrayName, 1, l.data, data.constData());
   }

@@ -19,22 +19,18 @@ void frmMain::mnu_popup_ind_sel_Options_Click(int Index) {
 }
 
 void frmMain::mnu_PUP_IND_SelectAll_Click(int Index) {
-  if (Index == 0) Targets().SelectAll();
-  else if (Index == 1) Targets().InformationOFIndicatorOptions();
+  if (Index == 0)
+    Targets().SelectAll();
+  else if (Index == 1)
+    Targets().InformationOFIndicatorOptions();
 }
 
-void frmMain::mnu_popup_Area_Options_Click(int Level, int Index) {
-  Targets().LST_Area_PopupMenuOptions(Level, Index);
-}
+void frmMain::mnu_popup_Area_Options_Click(int Level, int Index) { Targets().LST_Area_PopupMenuOptions(Level, Index); }
 
 void frmMain::mnu_popup_Data_View_Options_Click(int Index) { Targets().View_Grid_PopUpMenuOptions(Index); }
 
-void frmMain::mnu_popup_Data_Sources_Avl_Options_Click(int Index) {
-  Targets().Lst_AVL_PopUpDataSourceOptions(Index);
-}
+void frmMain::mnu_popup_Data_Sources_Avl_Options_Click(int Index) { Targets().Lst_AVL_PopUpDataSourceOptions(Index); }
 
-void frmMain::mnu_Data_Sort_PopupMenu_Sel_Options_Click(int Index) {
-  Targets().Lst_SEL_PopUpDataSortOptions(Index);
-}
+void frmMain::mnu_Data_Sort_PopupMenu_Sel_Options_Click(int Index) { Targets().Lst_SEL_PopUpDataSortOptions(Index); }
 
 }  // namespace qv

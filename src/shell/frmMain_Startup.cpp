@@ -260,7 +260,9 @@ void frmMain::InstallCoreHooks() {
   h.showProgressBar = [this](int max) { ShowProgressBar(max, PB_Child, sbStatusBar, 0, true); };
   h.setProgressValue = [this](int value) { SetProgressValue(value, PB_Child); };
   h.endProgressBar = [this] { EndProgressBar(PB_Child, true); };
-  h.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return qv::ShowMessage(key, buttons, icon); };
+  h.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+    return qv::ShowMessage(key, buttons, icon);
+  };
   h.defaultPointer = [] {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   };

@@ -44,7 +44,8 @@ void frmMain::ShowSoundState() {
   AppState& a = App();
   sbStatusBar->SetPanelPicture(4, LoadPicture(a.bMute ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
   if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
-  if (QWidget* panel = sbStatusBar->Panel(4)) panel->setAccessibleName(a.bMute ? QStringLiteral("mute") : QStringLiteral("Speaker"));
+  if (QWidget* panel = sbStatusBar->Panel(4))
+    panel->setAccessibleName(a.bMute ? QStringLiteral("mute") : QStringLiteral("Speaker"));
 }
 
 void frmMain::sbStatusBar_PanelClick(int Index) {

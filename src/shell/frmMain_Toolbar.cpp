@@ -33,16 +33,17 @@ const char* const kButtonPictures[11] = {nullptr,
                                          "tlb_xp_edit_d.gif"};
 
 // Tooltip keys of buttons 0 to 9 (the edit button has none).
-const char* const kToolbarTipKeys[10] = {"Comm_Back",     "TLB_FORWARD", "TLB_STOP", "TLB_REFRESH", "TLB_HOME",
-                                         "TLB_SEARCH",    "TLB_FAVORITES", "TLB_HISTORY", "TLB_MAIL", "PRINT BUTTON"};
+const char* const kToolbarTipKeys[10] = {"Comm_Back",  "TLB_FORWARD",   "TLB_STOP",    "TLB_REFRESH", "TLB_HOME",
+                                         "TLB_SEARCH", "TLB_FAVORITES", "TLB_HISTORY", "TLB_MAIL",    "PRINT BUTTON"};
 const char* const kStepTipKeys[4] = {"Comm_Indicator", "Comm_Time", "AREA", "DATA OPTION"};
 
 }  // namespace
 
 void frmMain::ChangeToolBar() {
-  SetToolbarPicture(0, Toolbar1[0]->isEnabled() ? QStringLiteral("tlb_xp_back_h.gif") : QStringLiteral("tlb_xp_back_d.gif"));
-  SetToolbarPicture(1, Toolbar1[1]->isEnabled() ? QStringLiteral("tlb_xp_forward_h.gif")
-                                                : QStringLiteral("tlb_xp_forward_d.gif"));
+  SetToolbarPicture(
+      0, Toolbar1[0]->isEnabled() ? QStringLiteral("tlb_xp_back_h.gif") : QStringLiteral("tlb_xp_back_d.gif"));
+  SetToolbarPicture(
+      1, Toolbar1[1]->isEnabled() ? QStringLiteral("tlb_xp_forward_h.gif") : QStringLiteral("tlb_xp_forward_d.gif"));
   for (int i = 2; i <= 10; ++i) SetToolbarPicture(i, QString::fromLatin1(kButtonPictures[i]));
   const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
   if (!go.isNull()) picGo->setIcon(QIcon(go));
@@ -85,7 +86,8 @@ void frmMain::Toolbar1_Click(int Index) {
         sbStatusBar->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
         {
           Hourglass busy;
-          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && a.iCurrentStep == 3) data->RefreshStep();
+          if (IStepWindow* data = LoadedStep(QStringLiteral("frmData")); data && a.iCurrentStep == 3)
+            data->RefreshStep();
         }
         sbStatusBar->SetPanelText(1, QString());
       }
@@ -94,15 +96,9 @@ void frmMain::Toolbar1_Click(int Index) {
       GoToHome();
       sbStatusBar->SetPanelText(1, QString());
       break;
-    case 5:
-      ToolbarSearch();
-      break;
-    case 6:
-      mnumnu_Favoritesmnu_AddFavorites_Click();
-      break;
-    case 9:
-      PrintCurrentStep();
-      break;
+    case 5: ToolbarSearch(); break;
+    case 6: mnumnu_Favoritesmnu_AddFavorites_Click(); break;
+    case 9: PrintCurrentStep(); break;
     default:  // stop, history, mail and edit do nothing
       break;
   }
@@ -132,7 +128,8 @@ void frmMain::ToolbarSearch() {
     OpenIndicatorsFromHome();
     if (App().bDatabaseReady) UnloadChild(QStringLiteral("frmSplash"));
   } else if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMAREAS")) {
-    if (hooks_.searchFor) hooks_.searchFor(child == QLatin1String("FRMAREAS") ? QStringLiteral("AREA") : QStringLiteral("IND"));
+    if (hooks_.searchFor)
+      hooks_.searchFor(child == QLatin1String("FRMAREAS") ? QStringLiteral("AREA") : QStringLiteral("IND"));
     sbStatusBar->SetPanelText(1, QString());
   }
 }
@@ -196,7 +193,8 @@ void frmMain::SetToolTipsForOtherControls() {
       ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipsForOtherControls"));
     }
   } else {
-    for (int i : {0, 1, 3, 4, 5, 6, 9}) Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
+    for (int i : {0, 1, 3, 4, 5, 6, 9})
+      Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
     picGo->setToolTip(goText);
   }
   const bool english = a.sLanguageCode == a.sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));

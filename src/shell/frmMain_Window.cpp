@@ -39,10 +39,10 @@ struct ToolbarDesign {
   const char* caption;
 };
 // Back, forward, stop, refresh, home, search, favourites, history, mail, print, edit.
-constexpr ToolbarDesign kToolbar[11] = {{0, 930, "Back "},     {930, 525, nullptr},  {1455, 585, nullptr},
-                                        {2040, 585, nullptr},  {2625, 585, nullptr}, {3285, 1035, "Search "},
+constexpr ToolbarDesign kToolbar[11] = {{0, 930, "Back "},          {930, 525, nullptr},  {1455, 585, nullptr},
+                                        {2040, 585, nullptr},       {2625, 585, nullptr}, {3285, 1035, "Search "},
                                         {4320, 1155, "Favorites "}, {5475, 585, nullptr}, {6135, 585, nullptr},
-                                        {6720, 585, nullptr},  {7305, 585, nullptr}};
+                                        {6720, 585, nullptr},       {7305, 585, nullptr}};
 
 const char* const kChildNames[] = {"frmSplash", "frmIndicators", "frmTime", "frmAreas", "frmData"};
 
@@ -262,7 +262,9 @@ void frmMain::InstallStartPage() {
   };
 }
 
-void frmMain::SetChildFactory(const QString& name, ChildFactory factory) { factories_.insert(name, std::move(factory)); }
+void frmMain::SetChildFactory(const QString& name, ChildFactory factory) {
+  factories_.insert(name, std::move(factory));
+}
 
 QString frmMain::ActiveChildName() const {
   for (auto it = children_.constBegin(); it != children_.constEnd(); ++it) {
@@ -285,7 +287,8 @@ void frmMain::ShowChild(const QString& name) {
 // ---- the core's view of this window ----
 
 void frmMain::SetToolbarEnabled(int index, bool enabled) {
-  if (index >= 0 && index < static_cast<int>(Toolbar1.size())) Toolbar1[static_cast<size_t>(index)]->setEnabled(enabled);
+  if (index >= 0 && index < static_cast<int>(Toolbar1.size()))
+    Toolbar1[static_cast<size_t>(index)]->setEnabled(enabled);
 }
 
 bool frmMain::ToolbarEnabled(int index) const {
@@ -402,8 +405,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   // The toolbar buttons and the address bar give the Go button its normal picture back.
-  if (move && (std::find(Toolbar1.begin(), Toolbar1.end(), watched) != Toolbar1.end() ||
-               watched == addressStrip_))
+  if (move && (std::find(Toolbar1.begin(), Toolbar1.end(), watched) != Toolbar1.end() || watched == addressStrip_))
     RestoreGoButtonImage();
   if (t == QEvent::Resize && watched == addressStrip_) ResizeAddressBarControls();
   return QMainWindow::eventFilter(watched, event);

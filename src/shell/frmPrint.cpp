@@ -33,8 +33,10 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPrint"));
   setWindowTitle(QStringLiteral("Print"));  // not translated
   // The main window's icon; the program's own where there is no main window.
-  if (const frmMain* main = frmMain::Instance()) setWindowIcon(main->windowIcon());
-  else setWindowIcon(QApplication::windowIcon());
+  if (const frmMain* main = frmMain::Instance())
+    setWindowIcon(main->windowIcon());
+  else
+    setWindowIcon(QApplication::windowIcon());
   fraPRINT = new QFrame(this);
   fraPRINT->setObjectName(QStringLiteral("fraPRINT"));
   fraExcel = new QFrame(fraPRINT);

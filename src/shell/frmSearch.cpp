@@ -61,8 +61,10 @@ frmSearch::frmSearch(SearchTargets targets, QWidget* parent) : QDialog(parent), 
   txtSearchCriteria->setGeometry(TwipsRect(120, 420, 3960, 330));
   lblSearchCaption->setBuddy(txtSearchCriteria);
 
-  cmdSearch = DialogButton(this, QStringLiteral("cmdSearch"), QStringLiteral("&Search"), TwipsRect(4260, 120, 1275, 375));
-  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(4260, 570, 1275, 375));
+  cmdSearch =
+      DialogButton(this, QStringLiteral("cmdSearch"), QStringLiteral("&Search"), TwipsRect(4260, 120, 1275, 375));
+  CmdCancel =
+      DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(4260, 570, 1275, 375));
   // Enter belongs to the text box: it searches there without any button being pressed.
   cmdSearch->setAutoDefault(false);
   CmdCancel->setAutoDefault(false);
@@ -115,8 +117,10 @@ void frmSearch::Search() {
   const QString text = SearchText(txtSearchCriteria->text());
   if (text.isEmpty()) return;
   ShowStatusText(QString());
-  if (mode_ == QLatin1String("IND")) SeacrhIndStrings(text);
-  else SeacrhAreaStrings(text);
+  if (mode_ == QLatin1String("IND"))
+    SeacrhIndStrings(text);
+  else
+    SeacrhAreaStrings(text);
 }
 
 void frmSearch::SeacrhIndStrings(const QString& text) {
@@ -130,8 +134,9 @@ void frmSearch::SeacrhIndStrings(const QString& text) {
 }
 
 QString frmSearch::AreaSearchSql(const QString& dataExistsFilter) {
-  QString sql = QStringLiteral("SELECT A.AreaID, A.AreaName, A.AreaNId, A.AreaGId From Area As A  WHERE "
-                               "InStr(1,A.[AreaName],%1) > 0 ")
+  QString sql = QStringLiteral(
+                    "SELECT A.AreaID, A.AreaName, A.AreaNId, A.AreaGId From Area As A  WHERE "
+                    "InStr(1,A.[AreaName],%1) > 0 ")
                     .arg(QLatin1String(kSearchParameter));
   if (!dataExistsFilter.isEmpty()) sql += QStringLiteral(" AND A.") + dataExistsFilter;
   return sql + QStringLiteral(" ORDER BY A.AreaName ");
@@ -140,7 +145,8 @@ QString frmSearch::AreaSearchSql(const QString& dataExistsFilter) {
 void frmSearch::SeacrhAreaStrings(const QString& text) {
   const AppState& a = App();
   sql::Connection& cn = cnQuorSel();
-  sql::Recordset rs = cn.Query(AreaSearchSql(a.sDataExistsFilter), QVariantMap{{QLatin1String(kSearchParameter), text}});
+  sql::Recordset rs =
+      cn.Query(AreaSearchSql(a.sDataExistsFilter), QVariantMap{{QLatin1String(kSearchParameter), text}});
   if (!rs.IsOpen()) {
     ReportSqlError(cn.LastError(), QStringLiteral("SeacrhAreaStrings"), false);
     return;

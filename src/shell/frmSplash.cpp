@@ -177,7 +177,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     picIndicators[i] = new QLabel(pic_FP_IND_OPTIONS_Container);
     picIndicators[i]->setObjectName(QStringLiteral("picIndicators%1").arg(i));
     picIndicators[i]->setGeometry(Tw(stepLeft[i], 90, 795, 795));
-    lblPicCaption[i] = MakeLabel(pic_FP_IND_OPTIONS_Container, QStringLiteral("lblPicCaption%1").arg(i), captionLeft[i], 870);
+    lblPicCaption[i] =
+        MakeLabel(pic_FP_IND_OPTIONS_Container, QStringLiteral("lblPicCaption%1").arg(i), captionLeft[i], 870);
   }
 
   picProduct_Image_1 = new QLabel(picSplashTop[2]);
@@ -186,8 +187,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
 
   // Links and step pictures: the pointing hand, a click through the filter, a screen-reader name.
   QList<QWidget*> links;
-  for (QLabel* l : {lbl_FP_IFO[0], lbl_FP_IFO[1], lbl_FP_Data[0], lbl_FP_GALL[0], lbl_FP_GALL[2], lbl_FP_HELP[0],
-                    lbl_FP_HELP[1]})
+  for (QLabel* l :
+       {lbl_FP_IFO[0], lbl_FP_IFO[1], lbl_FP_Data[0], lbl_FP_GALL[0], lbl_FP_GALL[2], lbl_FP_HELP[0], lbl_FP_HELP[1]})
     links << l;
   for (QLabel* p : picIndicators) links << p;
   for (QWidget* w : links) {
@@ -251,8 +252,8 @@ void frmSplash::Form_Load() {
   SetBackColour(chkShowOnStartup, BackColour(picSplashTop[2]));
 
   if (LoadPicture(picProduct_Image, a.sProductImage))
-    picProduct_Image->move(picProduct_Image->x(),
-                           TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 - PxToTwips(picProduct_Image->height())));
+    picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
+                                                            PxToTwips(picProduct_Image->height())));
   if (!a.sProductImageBottom.trimmed().isEmpty()) {
     if (LoadPicture(picProduct_Image_1, a.sProductImageBottom))
       picProduct_Image_1->move(picProduct_Image_1->x(), picShowOnStartup->y() - picProduct_Image_1->height());
@@ -364,8 +365,8 @@ void frmSplash::LayoutForScreen() {
   PicContainer->resize(TwipsToPx(pick(9495, 11415)), TwipsToPx(pick(4725, 6165)));
   picSplashTop[0]->resize(TwipsToPx(pick(9285, 11175)), TwipsToPx(pick(1275, 1545)));
   const int panelLeft = pick(3100, 4560);
-  pic_FP_Label_Container->setGeometry(Tw(panelLeft, pick(30, 60), PxToTwips(picSplashTop[0]->width()) - panelLeft,
-                                         pick(1215, 1425)));
+  pic_FP_Label_Container->setGeometry(
+      Tw(panelLeft, pick(30, 60), PxToTwips(picSplashTop[0]->width()) - panelLeft, pick(1215, 1425)));
   picSplashTop[1]->setGeometry(Tw(120, pick(1470, 1770), pick(9285, 11175), pick(1905, 2835)));
   ShockwaveFlash1->resize(TwipsToPx(pick(9705, 11265)), TwipsToPx(pick(2025, 3025)));
   picSplashTop[2]->setGeometry(Tw(120, pick(3450, 4680), pick(9285, 11175), pick(1155, 1365)));
@@ -373,8 +374,8 @@ void frmSplash::LayoutForScreen() {
   picShowOnStartup->move(picShowOnStartup->x(), TwipsToPx(pick(855, 975)));
   CenterContainer();
   if (!picProduct_Image->pixmap().isNull())
-    picProduct_Image->move(picProduct_Image->x(),
-                           TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 - PxToTwips(picProduct_Image->height())));
+    picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
+                                                            PxToTwips(picProduct_Image->height())));
   if (!App().sProductImageBottom.trimmed().isEmpty() && !picProduct_Image_1->pixmap().isNull())
     picProduct_Image_1->move(picProduct_Image_1->x(),
                              picShowOnStartup->y() - TwipsToPx(105) - picProduct_Image_1->height());
@@ -431,14 +432,22 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   if (!release || button != Qt::LeftButton) return QWidget::eventFilter(watched, event);
-  if (watched == lbl_FP_Data[0]) lbl_FP_Data_Click();
-  else if (watched == lbl_FP_HELP[0]) lbl_FP_HELP_Click(0);
-  else if (watched == lbl_FP_HELP[1]) lbl_FP_HELP_Click(1);
-  else if (watched == lbl_FP_IFO[0]) lbl_FP_IFO_Click(0);
-  else if (watched == lbl_FP_IFO[1]) lbl_FP_IFO_Click(1);
-  else if (watched == lblShowOnStartUp) lblShowOnStartUp_Click();
-  else if (watched == picShowOnStartup) picShowOnStartup_Click();
-  else return QWidget::eventFilter(watched, event);
+  if (watched == lbl_FP_Data[0])
+    lbl_FP_Data_Click();
+  else if (watched == lbl_FP_HELP[0])
+    lbl_FP_HELP_Click(0);
+  else if (watched == lbl_FP_HELP[1])
+    lbl_FP_HELP_Click(1);
+  else if (watched == lbl_FP_IFO[0])
+    lbl_FP_IFO_Click(0);
+  else if (watched == lbl_FP_IFO[1])
+    lbl_FP_IFO_Click(1);
+  else if (watched == lblShowOnStartUp)
+    lblShowOnStartUp_Click();
+  else if (watched == picShowOnStartup)
+    picShowOnStartup_Click();
+  else
+    return QWidget::eventFilter(watched, event);
   return true;
 }
 
@@ -497,8 +506,10 @@ void frmSplash::OpenInformationPage(const QString& folder, const QString& file) 
 
 void frmSplash::lbl_FP_IFO_Click(int index) {
   const AppState& a = App();
-  if (index == 0) OpenInformationPage(a.sOrganizationInfoFolder, a.sOrganizationInfoFile);
-  else OpenInformationPage(a.sProductInfoFolder, a.sProductInfoFile);
+  if (index == 0)
+    OpenInformationPage(a.sOrganizationInfoFolder, a.sOrganizationInfoFile);
+  else
+    OpenInformationPage(a.sProductInfoFolder, a.sProductInfoFile);
 }
 
 void frmSplash::picShowOnStartup_Click() {

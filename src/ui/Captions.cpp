@@ -46,8 +46,8 @@ bool IsInnerPart(const QWidget* w, const QWidget* window) {
   if (w->objectName().startsWith(QStringLiteral("qt_"))) return true;
   for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
     if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) ||
-        qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QTabBar*>(p) ||
-        qobject_cast<const QMenu*>(p) || qobject_cast<const QMenuBar*>(p))
+        qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QTabBar*>(p) || qobject_cast<const QMenu*>(p) ||
+        qobject_cast<const QMenuBar*>(p))
       return true;
   }
   return false;

@@ -2,8 +2,9 @@
 //
 // SetCaption puts the text of a key (or a literal) on a control, or returns it ready for one;
 // setTheFont gives every control of a window the interface font of the preferences. On Windows,
-// text for other scripts passed through the system code page; Qt holds Unicode throughout, so the conversions give the same characters and keep only their visible effects
-// (for a non-Western language: NUL characters removed and blanks trimmed at both ends).
+// text for other scripts passed through the system code page; Qt holds Unicode throughout, so the conversions give the
+// same characters and keep only their visible effects (for a non-Western language: NUL characters removed and blanks
+// trimmed at both ends).
 #pragma once
 
 #include <QString>

@@ -356,7 +356,7 @@ void DataGridModel::SetColAlignment(int col, Qt::Alignment alignment) {
 }
 Qt::Alignment DataGridModel::ColAlignment(int col) const {
   return col >= 1 && col <= static_cast<int>(headings_.size()) ? headings_[col - 1].alignment
-                                                                 : (Qt::AlignLeft | Qt::AlignVCenter);
+                                                               : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 bool DataGridModel::RowHidden(int row) const {
@@ -461,7 +461,8 @@ qint64 DataGridModel::StoreBytes() const {
   qint64 bytes = static_cast<qint64>(rows_.capacity() * sizeof(rows_[0]));
   for (const auto& r : rows_) {
     if (!r) continue;
-    bytes += sizeof(Row) + r->text.capacity() * 2 + (r->text.capacity() ? 16 : 0) + r->ends.capacity() * sizeof(quint32);
+    bytes +=
+        sizeof(Row) + r->text.capacity() * 2 + (r->text.capacity() ? 16 : 0) + r->ends.capacity() * sizeof(quint32);
     if (r->styles) bytes += r->styles->size() * (sizeof(CellStyle) + 16);
   }
   return bytes;
@@ -476,8 +477,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int col = index.column() + 1, row = index.row() + 1;
   switch (role) {
-    case Qt::DisplayRole:
-      return Text(col, row);
+    case Qt::DisplayRole: return Text(col, row);
     case Qt::ForegroundRole: {
       const qint32 c = ForeColor(col, row);
       return c >= 0 ? QVariant(ColorFromOle(c)) : QVariant();
@@ -496,34 +496,27 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
       f.setItalic(s->font.italic);
       return f;
     }
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(ColAlignment(col));
+    case Qt::TextAlignmentRole: return QVariant::fromValue(ColAlignment(col));
     case Qt::DecorationRole: {
       const CellStyle* s = StyleAt(col, row);
       return s && !s->picture.isEmpty() ? QVariant(pictures_.value(s->picture)) : QVariant();
     }
-    case PictureRole:
-      return Picture(col, row);
-    case NoteRole:
-      return Note(col, row);
-    default:
-      return {};
+    case PictureRole: return Picture(col, row);
+    case NoteRole: return Note(col, row);
+    default: return {};
   }
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
   switch (role) {
-    case Qt::DisplayRole:
-      return Text(section + 1, 0);
+    case Qt::DisplayRole: return Text(section + 1, 0);
     case Qt::DecorationRole: {
       const QString id = Picture(section + 1, 0);
       return id.isEmpty() ? QVariant() : QVariant(pictures_.value(id));
     }
-    case PictureRole:
-      return Picture(section + 1, 0);
-    default:
-      return {};
+    case PictureRole: return Picture(section + 1, 0);
+    default: return {};
   }
 }
 

@@ -30,8 +30,8 @@ struct ResultPage;
 namespace qv::ui {
 
 struct CellFont {
-  QString name;      // empty: the grid's font
-  double size = 0;   // 0: the grid's size
+  QString name;     // empty: the grid's font
+  double size = 0;  // 0: the grid's size
   bool bold = false;
   bool italic = false;
 };

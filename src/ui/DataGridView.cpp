@@ -47,14 +47,16 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setSortIndicatorShown(false);
   horizontalHeader()->setHighlightSections(false);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit cellClicked(section + 1, 0); });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int section) { emit cellClicked(section + 1, 0); });
   connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           [this](int section) { emit cellDoubleClicked(section + 1, 0); });
   connect(this, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& i) { emit cellClicked(i.column() + 1, i.row() + 1); });
   connect(this, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& i) { emit cellDoubleClicked(i.column() + 1, i.row() + 1); });
-  connect(model_, &DataGridModel::rowHiddenChanged, this, [this](int row, bool hidden) { setRowHidden(row - 1, hidden); });
+  connect(model_, &DataGridModel::rowHiddenChanged, this,
+          [this](int row, bool hidden) { setRowHidden(row - 1, hidden); });
   connect(model_, &DataGridModel::colHiddenChanged, this,
           [this](int col, bool hidden) { setColumnHidden(col - 1, hidden); });
   // The view's own hidden rows follow insertions and removals; a sort or reset rebuilds them.
@@ -107,7 +109,8 @@ int DataGridView::NextSelectedRow(int after) const {
 void DataGridView::SetBlockSelection(int col, int row, int col2, int row2) {
   const int c1 = col < 0 ? 0 : col - 1, c2 = col < 0 ? model_->MaxCols() - 1 : col2 - 1;
   const int r1 = row < 0 ? 0 : row - 1, r2 = row < 0 ? model_->MaxRows() - 1 : row2 - 1;
-  selectionModel()->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)), QItemSelectionModel::ClearAndSelect);
+  selectionModel()->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)),
+                           QItemSelectionModel::ClearAndSelect);
 }
 
 void DataGridView::SetRedraw(bool on) {
@@ -150,7 +153,9 @@ double DataGridView::ColWidthChars(int col) const {
   return w > 0 ? (columnWidth(col - 1) - 6) / static_cast<double>(w) : 0;
 }
 
-void DataGridView::SetRowHeightTwips(int twips) { verticalHeader()->setDefaultSectionSize(qMax(1, qv::TwipsToPx(twips))); }
+void DataGridView::SetRowHeightTwips(int twips) {
+  verticalHeader()->setDefaultSectionSize(qMax(1, qv::TwipsToPx(twips)));
+}
 
 bool DataGridView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
@@ -159,8 +164,10 @@ bool DataGridView::viewportEvent(QEvent* event) {
     QString tip;
     bool show = false;
     if (i.isValid()) emit textTipFetch(i.column() + 1, i.row() + 1, &tip, &show);
-    if (show && !tip.isEmpty()) QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(i));
-    else QToolTip::hideText();
+    if (show && !tip.isEmpty())
+      QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(i));
+    else
+      QToolTip::hideText();
     return true;
   }
   return QTableView::viewportEvent(event);

@@ -9,8 +9,7 @@
 
 namespace qv {
 
-std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips,
-                                             const QString& reportAs) {
+std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<DialogTip>& tips, const QString& reportAs) {
   for (const DialogTip& t : tips) t.control->setProperty("Tag", t.text);
   if (InterfaceIsEnglish()) return nullptr;
   const AppState& a = App();

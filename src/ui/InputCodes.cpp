@@ -49,7 +49,8 @@ int ButtonOf(Qt::MouseButton button) {
 }
 
 int ButtonsOf(Qt::MouseButtons buttons) {
-  return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) | (buttons & Qt::MiddleButton ? 4 : 0);
+  return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+         (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
 double ToTwips(double pixels) { return pixels * qv::kTwipsPerPixel; }

@@ -33,8 +33,10 @@ int KeyedListModel::AddColumn(const QString& text, int widthTwips, int icon) {
   // The first header takes over the one column a list without headers shows.
   if (at > 0) beginInsertColumns({}, at, at);
   columns_.push_back({text, QString(), widthTwips, icon});
-  if (at > 0) endInsertColumns();
-  else emit headerDataChanged(Qt::Horizontal, 0, 0);
+  if (at > 0)
+    endInsertColumns();
+  else
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
   return at + 1;
 }
 
@@ -122,8 +124,10 @@ ItemError KeyedListModel::Add(const QString& key, const QString& text, int icon,
 
   int at = Count();
   if (fillDepth_ == 0) {
-    if (sorted_) at = SortedPosition(*item);
-    else if (position1 >= 1 && position1 <= Count()) at = position1 - 1;
+    if (sorted_)
+      at = SortedPosition(*item);
+    else if (position1 >= 1 && position1 <= Count())
+      at = position1 - 1;
   } else if (!sorted_ && position1 >= 1 && position1 <= Count()) {
     at = position1 - 1;
   }
@@ -131,8 +135,10 @@ ItemError KeyedListModel::Add(const QString& key, const QString& text, int icon,
   if (fillDepth_ == 0) beginInsertRows({}, at, at);
   items_.insert(items_.begin() + at, std::move(item));
   if (!key.isEmpty()) keys_.insert(key, raw);
-  if (at == Count() - 1) raw->row = at;
-  else Renumber(at);
+  if (at == Count() - 1)
+    raw->row = at;
+  else
+    Renumber(at);
   if (fillDepth_ == 0) endInsertRows();
   return {};
 }
@@ -260,7 +266,8 @@ void KeyedListModel::SetBackColor(int index1, qint32 color) {
   Item* item = At(index1);
   if (!item) return;
   item->back = color;
-  if (fillDepth_ == 0) emit dataChanged(index(index1 - 1, 0), index(index1 - 1, columnCount() - 1), {Qt::BackgroundRole});
+  if (fillDepth_ == 0)
+    emit dataChanged(index(index1 - 1, 0), index(index1 - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 void KeyedListModel::SetCellFont(int index1, int column, const QFont& font) {
   Item* item = At(index1);
@@ -362,30 +369,24 @@ QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   const Cell* cell = column < item->cells.size() ? &item->cells[column] : nullptr;
   switch (role) {
-    case Qt::DisplayRole:
-      return cell ? cell->text : QString();
+    case Qt::DisplayRole: return cell ? cell->text : QString();
     case Qt::DecorationRole: {
       const int number = column == 0 ? item->smallIcon : (cell ? cell->icon : 0);
       if (number == 0) return {};
       QIcon icon = Picture(smallIcons_.isEmpty() ? icons_ : smallIcons_, number);
       return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    case Qt::ForegroundRole:
-      return cell && cell->fore >= 0 ? QVariant(ColorFromOle(cell->fore)) : QVariant();
-    case Qt::BackgroundRole:
-      return item->back >= 0 ? QVariant(ColorFromOle(item->back)) : QVariant();
+    case Qt::ForegroundRole: return cell && cell->fore >= 0 ? QVariant(ColorFromOle(cell->fore)) : QVariant();
+    case Qt::BackgroundRole: return item->back >= 0 ? QVariant(ColorFromOle(item->back)) : QVariant();
     case Qt::FontRole: {
       auto own = item->fonts.constFind(column);
       if (own != item->fonts.constEnd()) return *own;
       auto shared = columnFonts_.constFind(column);
       return shared != columnFonts_.constEnd() ? QVariant(*shared) : QVariant();
     }
-    case KeyRole:
-      return item->key;
-    case TagRole:
-      return item->tag;
-    default:
-      return {};
+    case KeyRole: return item->key;
+    case TagRole: return item->tag;
+    default: return {};
   }
 }
 
@@ -393,14 +394,12 @@ QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount()) return {};
   const Column& c = columns_[section];
   switch (role) {
-    case Qt::DisplayRole:
-      return c.text;
+    case Qt::DisplayRole: return c.text;
     case Qt::DecorationRole: {
       QIcon icon = Picture(headerIcons_, c.icon);
       return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -28,15 +28,15 @@ KeyedListView::KeyedListView(QWidget* parent) : QTreeView(parent), model_(new Ke
     if (headerSort_) model_->SortByHeaderClick(section + 1, descendingTag_);
     emit columnClicked(section + 1);
   });
-  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-    emit listItemClicked(index.row() + 1);
-  });
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { emit listItemClicked(index.row() + 1); });
   // A column the user resizes keeps its width: the model learns it, so a later re-apply of the
   // model's widths (a new heading, a refill) does not undo the user's drag. A hidden column's
   // zero width is not a width.
   connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
     if (newSize <= 0 || header()->isSectionHidden(section) || section >= model_->ColumnCount()) return;
-    if (qv::TwipsToPx(model_->ColumnWidth(section + 1)) != newSize) model_->SetColumnWidth(section + 1, qv::PxToTwips(newSize));
+    if (qv::TwipsToPx(model_->ColumnWidth(section + 1)) != newSize)
+      model_->SetColumnWidth(section + 1, qv::PxToTwips(newSize));
   });
   connect(model_, &QAbstractItemModel::columnsInserted, this, &KeyedListView::ApplyColumnWidths);
   connect(model_, &QAbstractItemModel::headerDataChanged, this, &KeyedListView::ApplyColumnWidths);
@@ -72,7 +72,8 @@ void KeyedListView::UpdateHideSelection() {
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Inactive, QPalette::Text));
   } else {
     p.setColor(QPalette::Inactive, QPalette::Highlight, base.color(QPalette::Inactive, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, base.color(QPalette::Inactive, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               base.color(QPalette::Inactive, QPalette::HighlightedText));
   }
   setPalette(p);
 }
@@ -104,8 +105,9 @@ bool KeyedListView::IsHighlighted(int index1) const {
 void KeyedListView::SetHighlighted(int index1, bool on) {
   if (index1 < 1 || index1 > model_->Count()) return;
   if (on && !MultiSelect()) selectionModel()->clearSelection();
-  selectionModel()->select(model_->index(index1 - 1, 0), (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                                              QItemSelectionModel::Rows);
+  selectionModel()->select(
+      model_->index(index1 - 1, 0),
+      (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 QList<int> KeyedListView::Highlighted() const {
@@ -167,13 +169,17 @@ bool KeyedListView::AcceptsDrop(const QMimeData* data) const {
 }
 
 void KeyedListView::dragEnterEvent(QDragEnterEvent* event) {
-  if (AcceptsDrop(event->mimeData())) event->acceptProposedAction();
-  else event->ignore();
+  if (AcceptsDrop(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void KeyedListView::dragMoveEvent(QDragMoveEvent* event) {
-  if (AcceptsDrop(event->mimeData())) event->acceptProposedAction();
-  else event->ignore();
+  if (AcceptsDrop(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void KeyedListView::dropEvent(QDropEvent* event) {

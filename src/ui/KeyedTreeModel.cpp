@@ -185,7 +185,8 @@ QModelIndex KeyedTreeModel::parent(const QModelIndex& child) const {
 
 int KeyedTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() > 0) return 0;
-  return static_cast<int>(parent.isValid() ? static_cast<Node*>(parent.internalPointer())->children.size() : roots_.size());
+  return static_cast<int>(parent.isValid() ? static_cast<Node*>(parent.internalPointer())->children.size()
+                                           : roots_.size());
 }
 
 int KeyedTreeModel::columnCount(const QModelIndex&) const { return 1; }
@@ -212,18 +213,14 @@ QVariant KeyedTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const Node* n = static_cast<Node*>(index.internalPointer());
   switch (role) {
-    case Qt::DisplayRole:
-      return n->text;
+    case Qt::DisplayRole: return n->text;
     case Qt::DecorationRole: {
       const int number = n->key == current_ && n->selectedImage > 0 ? n->selectedImage : n->image;
       return number >= 1 && number <= images_.size() ? QVariant(images_[number - 1]) : QVariant();
     }
-    case Qt::ForegroundRole:
-      return n->fore >= 0 ? QVariant(ColorFromOle(n->fore)) : QVariant();
-    case KeyRole:
-      return n->key;
-    default:
-      return {};
+    case Qt::ForegroundRole: return n->fore >= 0 ? QVariant(ColorFromOle(n->fore)) : QVariant();
+    case KeyRole: return n->key;
+    default: return {};
   }
 }
 

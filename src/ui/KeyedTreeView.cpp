@@ -53,8 +53,9 @@ void KeyedTreeView::UpdateHideSelection() {
   QPalette p = palette();
   const QPalette base;
   const bool hidden = hideSelection_ && !hasFocus();
-  p.setColor(QPalette::Inactive, QPalette::Highlight,
-             hidden ? base.color(QPalette::Inactive, QPalette::Base) : base.color(QPalette::Inactive, QPalette::Highlight));
+  p.setColor(
+      QPalette::Inactive, QPalette::Highlight,
+      hidden ? base.color(QPalette::Inactive, QPalette::Base) : base.color(QPalette::Inactive, QPalette::Highlight));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText,
              hidden ? base.color(QPalette::Inactive, QPalette::Text)
                     : base.color(QPalette::Inactive, QPalette::HighlightedText));

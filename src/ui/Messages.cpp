@@ -58,8 +58,7 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   const int kind = static_cast<int>(buttons);
   const ButtonSet* set = kind >= 1 && kind <= 6 ? &kSets[kind - 1] : nullptr;
   if (set) {
-    void (cMsgBox::*tipSet[3])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2,
-                                                  &cMsgBox::CustomText3};
+    void (cMsgBox::*tipSet[3])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2, &cMsgBox::CustomText3};
     void (cMsgBox::*capSet[3])(const QString&) = {&cMsgBox::CustomCapText1, &cMsgBox::CustomCapText2,
                                                   &cMsgBox::CustomCapText3};
     for (int i = 0; i < set->count; ++i) {
@@ -76,8 +75,8 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   const bool showTips = !a.sLanguageCode.contains(QStringLiteral("[en]")) && a.sLanguageCode != a.sEnglishColumn;
   ErrObject err;
   const cMsgBoxReturns r =
-      box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(static_cast<int>(icon)), nullptr, &err, showTips, a.bIsWindowsNT,
-                  a.bUseCustomControls, short(a.iFontCharset), a.lLocaleID);
+      box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(static_cast<int>(icon)), nullptr, &err, showTips,
+                  a.bIsWindowsNT, a.bUseCustomControls, short(a.iFontCharset), a.lLocaleID);
   if (err.Number != 0) ReportError(err.Number, err.Description, QStringLiteral("ShowMessage"));
   if (!set) return msg::kClosed;
   switch (r) {
@@ -130,7 +129,8 @@ void ShowFatalBox(const QString& messageKey, const QString& text) {
 }
 
 void InstallMessageBoxes() {
-  SetMessageRoutine([](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); });
+  SetMessageRoutine(
+      [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); });
   SetFatalBox([](const QString& key, const QString& text) { ShowFatalBox(key, text); });
 }
 

@@ -18,7 +18,6 @@
 
 namespace qv {
 
-
 // Shows the message and answers which button was chosen (msg::Answer), Closed when the box
 // closed without a button of one of the answers' meanings. With lookUp false the key itself is the
 // text, in the default font. A blank title becomes the product name, written back to `title`.

@@ -179,7 +179,8 @@ class PreferencesMainWindowTest : public QObject {
       auto cn = sql::Connection::Open(app.sampleDatabase());
       QVERIFY(cn && cn->IsOpen());
       QStringList french;
-      sql::Recordset rs = cn->Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_fr' ESCAPE '\\'");
+      sql::Recordset rs =
+          cn->Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_fr' ESCAPE '\\'");
       for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) french << rs.Value(0).toString();
       rs = sql::Recordset();
       QVERIFY(!french.isEmpty());

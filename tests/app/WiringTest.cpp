@@ -17,8 +17,9 @@ class WiringTest : public QObject {
   void theMetadataPageReachesTheMetadataSheetWindow() {
     ResetApp();
     auto cn = sql::Connection::Open(":memory:");
-    QVERIFY(cn->ExecuteScript("CREATE TABLE Indicator (IndicatorGId TEXT, Info TEXT);"
-                              "INSERT INTO Indicator VALUES ('U5MR', 'Deaths of children under five');"));
+    QVERIFY(
+        cn->ExecuteScript("CREATE TABLE Indicator (IndicatorGId TEXT, Info TEXT);"
+                          "INSERT INTO Indicator VALUES ('U5MR', 'Deaths of children under five');"));
     {
       // Before the registration there is no window to show the document in, and the user is told.
       responder::ScopedResponder r;

@@ -40,8 +40,10 @@ TEST(Scrambling, LengthsAndPadding) {
   const QByteArray empty = qv::ScrambleBytes({});
   ASSERT_EQ(empty.size(), 8);
   QByteArray block = empty;
-  quint32 l = quint32(quint8(block[0])) << 24 | quint32(quint8(block[1])) << 16 | quint32(quint8(block[2])) << 8 | quint8(block[3]);
-  quint32 r = quint32(quint8(block[4])) << 24 | quint32(quint8(block[5])) << 16 | quint32(quint8(block[6])) << 8 | quint8(block[7]);
+  quint32 l = quint32(quint8(block[0])) << 24 | quint32(quint8(block[1])) << 16 | quint32(quint8(block[2])) << 8 |
+              quint8(block[3]);
+  quint32 r = quint32(quint8(block[4])) << 24 | quint32(quint8(block[5])) << 16 | quint32(quint8(block[6])) << 8 |
+              quint8(block[7]);
   qv::UnscrambleBlock(l, r);
   EXPECT_EQ(l, 0x08080808u);
   EXPECT_EQ(r, 0x08080808u);
@@ -80,7 +82,10 @@ TEST(Scrambling, TablesArePinned) {
 
 TEST(Scrambling, MarkerTest) {
   QTemporaryDir dir;
-  struct Case { QByteArray content; bool plain; };
+  struct Case {
+    QByteArray content;
+    bool plain;
+  };
   const Case cases[] = {
       {"[DECRYPTED]\r\n[A]\r\n", true},
       {"[decrypted]\n", true},

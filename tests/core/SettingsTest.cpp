@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "core/Preferences.h"
@@ -144,11 +143,16 @@ TEST_F(Settings, MissingFileIsReportedVisiblyByDefault) {
 
 TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
   // Flags: "True"/"False" in any case, or a number.
-  struct FlagCase { const char* value; bool start; bool want; bool fails; };
+  struct FlagCase {
+    const char* value;
+    bool start;
+    bool want;
+    bool fails;
+  };
   const FlagCase flagCases[] = {
-      {"True", false, true, false},  {"fALSE", true, false, false}, {"1", false, true, false},
-      {"-1", false, true, false},    {"0", true, false, false},     {"2.5", false, true, false},
-      {"Yes", true, true, true},     {"", true, true, true},        {"garbage", false, false, true},
+      {"True", false, true, false}, {"fALSE", true, false, false}, {"1", false, true, false},
+      {"-1", false, true, false},   {"0", true, false, false},     {"2.5", false, true, false},
+      {"Yes", true, true, true},    {"", true, true, true},        {"garbage", false, false, true},
   };
   for (const FlagCase& c : flagCases) {
     qv::ClearLastError();
@@ -167,11 +171,15 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
   qv::ApplySetting(Entry("AREA_MAP"), "TRUE", s);
   EXPECT_EQ(s.sAreaTabs, (std::array<bool, 2>{false, true}));
 
-  struct NumCase { const char* value; std::int16_t want; bool fails; };
+  struct NumCase {
+    const char* value;
+    std::int16_t want;
+    bool fails;
+  };
   const NumCase numCases[] = {
-      {"12", 12, false},    {" 7 ", 7, false},    {"2.5", 2, false},     {"3.5", 4, false},
-      {"-2.5", -2, false},  {"32767", 32767, false}, {"32768", 5, true}, {"-32769", 5, true},
-      {"abc", 5, true},     {"", 5, true},        {"1e2", 100, false},   {"&H10", 16, false},
+      {"12", 12, false},   {" 7 ", 7, false},       {"2.5", 2, false},   {"3.5", 4, false},
+      {"-2.5", -2, false}, {"32767", 32767, false}, {"32768", 5, true},  {"-32769", 5, true},
+      {"abc", 5, true},    {"", 5, true},           {"1e2", 100, false}, {"&H10", 16, false},
   };
   for (const NumCase& c : numCases) {
     qv::ClearLastError();
@@ -182,7 +190,10 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
     EXPECT_EQ(qv::ErrorCount(), c.fails ? 1 : 0) << c.value;
   }
 
-  struct ColourCase { const char* value; QStringList want; };
+  struct ColourCase {
+    const char* value;
+    QStringList want;
+  };
   const ColourCase colourCases[] = {
       {"0,128,255", {"0", "128", "255"}}, {"", {}}, {"10,20", {"10", "20"}}, {"1, 2,3", {"1", " 2", "3"}}};
   for (const ColourCase& c : colourCases) {
@@ -192,13 +203,17 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
     EXPECT_EQ(col.vTableColor1, c.want) << c.value;
   }
 
-  struct PairCase { const char* value; qv::PairRow want; bool fails; };
+  struct PairCase {
+    const char* value;
+    qv::PairRow want;
+    bool fails;
+  };
   const PairCase pairCases[] = {
       {"TRUE|Sectors", {"TRUE", "Sectors"}, false},
-      {"FALSE", {"FALSE", "old 1"}, false},         // no "|": column 1 unchanged
+      {"FALSE", {"FALSE", "old 1"}, false},  // no "|": column 1 unchanged
       {"|Caption", {"", "Caption"}, false},
       {"a|b|c", {"a", "b"}, false},
-      {"", {"old 0", "old 1"}, true},               // missing: both kept
+      {"", {"old 0", "old 1"}, true},  // missing: both kept
   };
   for (const PairCase& c : pairCases) {
     qv::ClearLastError();
@@ -306,7 +321,8 @@ TEST_F(Settings, PreferenceFallbacksTable) {
   const Case cases[] = {
       {"SOUND FILE=default\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, appDir + "/Sound/Quorvel.wav"); }},
       {"SOUND FILE=C:\\Sounds\\Bell.wav\n", [](auto& a) { EXPECT_EQ(a.sSoundFile, "C:/Sounds/Bell.wav"); }},
-      {"GALLARY_CUSTOM_FOLDER=" + gallery.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, gallery); }},
+      {"GALLARY_CUSTOM_FOLDER=" + gallery.toUtf8() + "\n",
+       [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, gallery); }},
       {"GALLARY_CUSTOM_FOLDER=/no/such/folder\n",
        [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
       {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, db); }},

@@ -18,21 +18,25 @@ namespace {
 TEST(GetCommandLineSwitch, Table) {
   QTemporaryDir dir;
   const QString d = dir.path();  // an existing folder
-  struct Case { QString line; QString sw; QString want; };
+  struct Case {
+    QString line;
+    QString sw;
+    QString want;
+  };
   const Case cases[] = {
-      {"/a " + d + "/", "/a", d},                           // trailing separator of an existing folder dropped
-      {"/a /no/such/folder/", "/a", "/no/such/folder/"},     // kept when the folder does not exist
-      {"/a " + d + " /h 300 /w 200", "/a", d},               // the next switch ends the value
-      {"/A " + d + "/Sub", "/a", d + "/Sub"},                // switch in any case, value keeps its case
-      {"/a   /opt/My App/x   ", "/a", "/opt/My App/x"},     // blanks inside a path stay, around it go
-      {"/a /opt/a /b/c", "/a", "/opt/a /b/c"},               // "/b" followed by more is part of the path
-      {"/a /opt/x /P", "/a", "/opt/x"},                      // a switch at the very end
-      {"/a /h 5", "/a", ""},                                 // an empty value
-      {"/h 300 /w 200", "/a", ""},                           // switch absent
-      {"", "/a", ""},                                        // empty command line
+      {"/a " + d + "/", "/a", d},                         // trailing separator of an existing folder dropped
+      {"/a /no/such/folder/", "/a", "/no/such/folder/"},  // kept when the folder does not exist
+      {"/a " + d + " /h 300 /w 200", "/a", d},            // the next switch ends the value
+      {"/A " + d + "/Sub", "/a", d + "/Sub"},             // switch in any case, value keeps its case
+      {"/a   /opt/My App/x   ", "/a", "/opt/My App/x"},   // blanks inside a path stay, around it go
+      {"/a /opt/a /b/c", "/a", "/opt/a /b/c"},            // "/b" followed by more is part of the path
+      {"/a /opt/x /P", "/a", "/opt/x"},                   // a switch at the very end
+      {"/a /h 5", "/a", ""},                              // an empty value
+      {"/h 300 /w 200", "/a", ""},                        // switch absent
+      {"", "/a", ""},                                     // empty command line
       {"   ", "/a", ""},
       {"/h 300 /w 133.333333333333", "/w", "133.333333333333"},
-      {"/ab/x", "/ab", "b/x"},                               // the value starts two characters after the switch
+      {"/ab/x", "/ab", "b/x"},  // the value starts two characters after the switch
   };
   for (const Case& c : cases)
     EXPECT_EQ(qv::GetCommandLineSwitch(c.sw, qv::kAttrDirectory, c.line), c.want) << c.line.toStdString();
@@ -51,8 +55,8 @@ TEST(cFileName, PartsTable) {
       {"/data/maps/World.v2.shp", "World.v2", "shp"},
       {"World.shp", "World", "shp"},
       {"/data/maps/.hidden", "", "hidden"},
-      {"/data/maps/World", nullptr, "/data/maps/World"},      // no dot: the whole path
-      {"/data/my.maps/World", nullptr, "maps/World"},         // a dot only in the folder part
+      {"/data/maps/World", nullptr, "/data/maps/World"},  // no dot: the whole path
+      {"/data/my.maps/World", nullptr, "maps/World"},     // a dot only in the folder part
       {"World", nullptr, "World"},
   };
   for (const SpecCase& c : cases) {
@@ -173,8 +177,8 @@ TEST_F(StartupFixture, TempCleanUp) {
   qv::DeleteTempFiles();
   EXPECT_FALSE(QFile::exists(temp + "/a.xlsx"));
   EXPECT_FALSE(QFile::exists(temp + "/Information.htm"));
-  EXPECT_TRUE(QFile::exists(temp + "/locked.txt"));                 // read-only: without force it stays
-  EXPECT_TRUE(QFile::exists(temp + "/MData_/MFiles_/map.shp"));     // subfolders untouched
+  EXPECT_TRUE(QFile::exists(temp + "/locked.txt"));              // read-only: without force it stays
+  EXPECT_TRUE(QFile::exists(temp + "/MData_/MFiles_/map.shp"));  // subfolders untouched
 
   qv::DeleteMapTempFolder();
   EXPECT_FALSE(QDir(temp + "/MData_").exists());
@@ -192,7 +196,7 @@ TEST(FileHelpers, SilentEffects) {
   EXPECT_FALSE(qv::CreateDirectory(d + "/missing/child"));  // parent missing: nothing created
   EXPECT_FALSE(QDir(d + "/missing").exists());
   EXPECT_TRUE(qv::CreateDirectory(d + "/one"));
-  EXPECT_FALSE(qv::CreateDirectory(d + "/ONE"));            // exists already, without case
+  EXPECT_FALSE(qv::CreateDirectory(d + "/ONE"));  // exists already, without case
   ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/A.txt", "a"));
   EXPECT_TRUE(qv::CopyFile(d + "/ONE/a.TXT", d + "/one/b.txt"));
   EXPECT_TRUE(qv::CopyFile(d + "/one/b.txt", d + "/one/A.txt"));  // overwrites
@@ -202,9 +206,9 @@ TEST(FileHelpers, SilentEffects) {
   ASSERT_TRUE(qv::fs::MakePath(d + "/one/ro"));
   ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/ro/f.txt", "f"));
   QFile::setPermissions(d + "/one/ro", QFile::ReadOwner | QFile::ExeOwner);
-  qv::DeleteFolderIfExists(d + "/One");                      // forced, read-only content included
+  qv::DeleteFolderIfExists(d + "/One");  // forced, read-only content included
   EXPECT_FALSE(QDir(d + "/one").exists());
-  qv::DeleteFolderIfExists(d + "/one");                      // missing: nothing happens
+  qv::DeleteFolderIfExists(d + "/one");  // missing: nothing happens
 }
 
 }  // namespace

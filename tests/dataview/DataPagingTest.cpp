@@ -42,8 +42,11 @@ class DataPagingTest : public QObject {
   void everyRowLandsOnceInItsPlace_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("keys");
-    const char* names[] = {"forward", "Ctrl+End after the first page", "Ctrl+End, Ctrl+Home",
-                           "Ctrl+End before the first page", "Ctrl+End and Ctrl+Home in one tick",
+    const char* names[] = {"forward",
+                           "Ctrl+End after the first page",
+                           "Ctrl+End, Ctrl+Home",
+                           "Ctrl+End before the first page",
+                           "Ctrl+End and Ctrl+Home in one tick",
                            "Ctrl+End twice"};
     for (int rows : {0, 1, 49, 50, 51, 99, 100, 1000})
       for (int keys = kForward; keys <= kEndTwice; ++keys)
@@ -56,8 +59,10 @@ class DataPagingTest : public QObject {
     grid.SetMaxCols(12);
     DataPager pager(grid);
     pager.Reset(rows, FakeResult(rows));
-    if (keys == kEndBeforeFirst) pager.ToEnd();
-    else pager.Step();
+    if (keys == kEndBeforeFirst)
+      pager.ToEnd();
+    else
+      pager.Step();
     if (keys == kEndAfterFirst || keys == kEndTwice) pager.ToEnd();
     if (keys == kEndHomeSameTick) {
       pager.ToEnd();

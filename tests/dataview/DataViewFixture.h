@@ -30,16 +30,20 @@ struct DataViewFixture {
   bool Select(const QString& ius, const QString& areas, const QString& periods) {
     sql::Connection& cn = cnQuorSel();
     const bool ok =
-        cn.Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, "
-                   "SourceNId, Source, RecommendedSource) "
-                   "SELECT IUS.IUSNId, I.IndicatorGId, I.Indicator, U.UnitGId, U.Unit, S.SubpopGId, S.Subpop, "
-                   "X.SourceNId, Src.Source, X.RecommendedSource FROM Indicator_Source X "
-                   "JOIN Indicator_Unit_subpop IUS ON IUS.IUSNId = X.IUSNId "
-                   "JOIN Indicator I ON I.IndicatorGId = IUS.IndicatorGId JOIN Unit U ON U.UnitGId = IUS.UnitGId "
-                   "JOIN Subpop S ON S.SubpopGId = IUS.SubpopGId LEFT JOIN Source Src ON Src.SourceNId = X.SourceNId "
-                   "WHERE " + ius) &&
-        cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-                   "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area A WHERE " + areas) &&
+        cn.Execute(
+            "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, "
+            "SourceNId, Source, RecommendedSource) "
+            "SELECT IUS.IUSNId, I.IndicatorGId, I.Indicator, U.UnitGId, U.Unit, S.SubpopGId, S.Subpop, "
+            "X.SourceNId, Src.Source, X.RecommendedSource FROM Indicator_Source X "
+            "JOIN Indicator_Unit_subpop IUS ON IUS.IUSNId = X.IUSNId "
+            "JOIN Indicator I ON I.IndicatorGId = IUS.IndicatorGId JOIN Unit U ON U.UnitGId = IUS.UnitGId "
+            "JOIN Subpop S ON S.SubpopGId = IUS.SubpopGId LEFT JOIN Source Src ON Src.SourceNId = X.SourceNId "
+            "WHERE " +
+            ius) &&
+        cn.Execute(
+            "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+            "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area A WHERE " +
+            areas) &&
         cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod T WHERE " + periods);
     if (!ok) lastError = cn.LastError().description;
     return ok;

@@ -204,20 +204,48 @@ class frmDataExportsTest : public QObject {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");  // "N:<number>" or "T:<text>"
-    QTest::newRow("whole") << "C" << "35467" << "N:35467";
-    QTest::newRow("negative decimal") << "C" << "-2.11" << "N:-2.11";
-    QTest::newRow("leading zeros") << "C" << "007" << "N:7";
-    QTest::newRow("seventeen digits") << "C" << "0.30000000000000004" << "N:0.30000000000000004";
-    QTest::newRow("long") << "C" << "123456789012345678901234567890" << "N:1.2345678901234568e29";
-    QTest::newRow("exponent") << "C" << "1e5" << "N:100000";
-    QTest::newRow("no leading digit") << "C" << ".5" << "N:0.5";
-    QTest::newRow("grouped") << "C" << "1,234" << "N:1234";
-    QTest::newRow("letters") << "C" << "12a" << "T:12a";
-    QTest::newRow("minus alone") << "C" << "-" << "T:-";
-    QTest::newRow("two points") << "C" << "2.5.1" << "T:2.5.1";
-    QTest::newRow("German grouping") << "de_DE" << "1.234" << "N:1234";
-    QTest::newRow("German decimal") << "de_DE" << "2,5" << "N:2.5";
-    QTest::newRow("German negative") << "de_DE" << "-1.234,5" << "N:-1234.5";
+    QTest::newRow("whole") << "C"
+                           << "35467"
+                           << "N:35467";
+    QTest::newRow("negative decimal") << "C"
+                                      << "-2.11"
+                                      << "N:-2.11";
+    QTest::newRow("leading zeros") << "C"
+                                   << "007"
+                                   << "N:7";
+    QTest::newRow("seventeen digits") << "C"
+                                      << "0.30000000000000004"
+                                      << "N:0.30000000000000004";
+    QTest::newRow("long") << "C"
+                          << "123456789012345678901234567890"
+                          << "N:1.2345678901234568e29";
+    QTest::newRow("exponent") << "C"
+                              << "1e5"
+                              << "N:100000";
+    QTest::newRow("no leading digit") << "C"
+                                      << ".5"
+                                      << "N:0.5";
+    QTest::newRow("grouped") << "C"
+                             << "1,234"
+                             << "N:1234";
+    QTest::newRow("letters") << "C"
+                             << "12a"
+                             << "T:12a";
+    QTest::newRow("minus alone") << "C"
+                                 << "-"
+                                 << "T:-";
+    QTest::newRow("two points") << "C"
+                                << "2.5.1"
+                                << "T:2.5.1";
+    QTest::newRow("German grouping") << "de_DE"
+                                     << "1.234"
+                                     << "N:1234";
+    QTest::newRow("German decimal") << "de_DE"
+                                    << "2,5"
+                                    << "N:2.5";
+    QTest::newRow("German negative") << "de_DE"
+                                     << "-1.234,5"
+                                     << "N:-1234.5";
   }
   void theWorkbookReadsValuesAsTheLocaleDoes() {
     QFETCH(QString, locale);
@@ -280,7 +308,8 @@ class frmDataExportsTest : public QObject {
     QCOMPARE(answers.ShownKeys().size(), 1);
     QVERIFY2(answers.ShownKeys()[0].startsWith(GetString("DATA EXPORT FAILED")), qPrintable(answers.ShownKeys()[0]));
     // Nothing was left beside it, and what was there is untouched.
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"view." + kind});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"view." + kind});
     QFile keep(target + "/keep");
     QVERIFY(keep.open(QIODevice::ReadOnly));
     QCOMPARE(keep.readAll(), QByteArray("old"));

@@ -57,12 +57,15 @@ QSet<QString> IncludedRowIds() {
 }
 
 // Opens option page `index` as a click on its label does.
-void ShowPage(frmData& w, int index) { QTest::mouseClick(w.lblDataOptions[static_cast<size_t>(index)], Qt::LeftButton); }
+void ShowPage(frmData& w, int index) {
+  QTest::mouseClick(w.lblDataOptions[static_cast<size_t>(index)], Qt::LeftButton);
+}
 
 // Excludes (Delete key in the selected list) or includes (Enter in the available list) the item
 // `key` of the page on show.
 void Move(frmData& w, int list, const QString& key, bool include) {
-  ui::KeyedListView* view = include ? w.lstAvailable[static_cast<size_t>(list)] : w.lstSelected[static_cast<size_t>(list)];
+  ui::KeyedListView* view =
+      include ? w.lstAvailable[static_cast<size_t>(list)] : w.lstSelected[static_cast<size_t>(list)];
   const int at = view->Items().IndexOf(key);
   QVERIFY2(at > 0, qPrintable(key));
   view->ClearHighlight();
@@ -157,8 +160,7 @@ class frmDataListsTest : public QObject {
         << QStringList{"0 clear", "1 - IU_U5MR_RATE1000", "1 + IU_U5MR_RATE1000"}
         << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 2:4 3:1 3:4", ""};
     QTest::newRow("a source out and one back by the recommended command")
-        << QStringList{"0 - IS_1_1", "0 - IS_2_4", "0 recommended"}
-        << QStringList{"1:1", "1:1 2:4", "2:4"};
+        << QStringList{"0 - IS_1_1", "0 - IS_2_4", "0 recommended"} << QStringList{"1:1", "1:1 2:4", "2:4"};
   }
   void includingAndExcludingAcrossPages() {
     QFETCH(QStringList, steps);
@@ -309,14 +311,17 @@ class frmDataListsTest : public QObject {
       const QString select = column == 5 ? "D.RowNId" : expression;
       // The expected sequence of the column (for values: of the rows, ties in any order).
       QStringList expected = DataViewFixture::Rows(
-          "SELECT " + select + " FROM _SelIUSNId IUS JOIN Data D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
+          "SELECT " + select +
+          " FROM _SelIUSNId IUS JOIN Data D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
           "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
-          "D.TimePeriodNId ORDER BY " + expression + " " + direction);
+          "D.TimePeriodNId ORDER BY " +
+          expression + " " + direction);
       QCOMPARE(shown.size(), expected.size());
       if (column == 5) {
         QVector<double> values;
         for (int r = 1; r <= g.MaxRows(); ++r)
-          values << cnQuorSel().Scalar("SELECT Datavalue FROM Data WHERE RowNId = ?", {g.Text(dataview::colRowNID, r)})
+          values << cnQuorSel()
+                        .Scalar("SELECT Datavalue FROM Data WHERE RowNId = ?", {g.Text(dataview::colRowNID, r)})
                         .toDouble();
         for (int i = 1; i < values.size(); ++i)
           QVERIFY(QString(direction) == "ASC" ? values[i - 1] <= values[i] : values[i - 1] >= values[i]);
@@ -382,14 +387,30 @@ class frmDataListsTest : public QObject {
     QTest::addColumn<bool>("withRows");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("message");
-    QTest::newRow("table") << "TGMC" << "P0" << true << "T" << "";
-    QTest::newRow("graph") << "TGMC" << "P1" << true << "G" << "";
-    QTest::newRow("map") << "TGMC" << "P2" << true << "M" << "";
-    QTest::newRow("subtotal") << "TGMC" << "C4" << true << "C5" << "";
-    QTest::newRow("formula") << "TGMC" << "C6" << true << "C2" << "";
-    QTest::newRow("no map wizard") << "TG" << "P2" << true << "" << "NOT YET AVAILABLE";
-    QTest::newRow("no calculation wizard") << "TG" << "C1" << true << "" << "NOT YET AVAILABLE";
-    QTest::newRow("empty grid") << "TGMC" << "P0" << false << "" << "041";
+    QTest::newRow("table") << "TGMC"
+                           << "P0" << true << "T"
+                           << "";
+    QTest::newRow("graph") << "TGMC"
+                           << "P1" << true << "G"
+                           << "";
+    QTest::newRow("map") << "TGMC"
+                         << "P2" << true << "M"
+                         << "";
+    QTest::newRow("subtotal") << "TGMC"
+                              << "C4" << true << "C5"
+                              << "";
+    QTest::newRow("formula") << "TGMC"
+                             << "C6" << true << "C2"
+                             << "";
+    QTest::newRow("no map wizard") << "TG"
+                                   << "P2" << true << ""
+                                   << "NOT YET AVAILABLE";
+    QTest::newRow("no calculation wizard") << "TG"
+                                           << "C1" << true << ""
+                                           << "NOT YET AVAILABLE";
+    QTest::newRow("empty grid") << "TGMC"
+                                << "P0" << false << ""
+                                << "041";
   }
   void theChoicesOpenTheirWizardOrSaySo() {
     QFETCH(QString, registered);

@@ -42,8 +42,9 @@ bool SelectTwoSeries() {
              "JOIN Indicator_Unit_subpop IUS ON IUS.IUSNId = X.IUSNId JOIN Indicator I ON I.IndicatorGId = "
              "IUS.IndicatorGId JOIN Unit U ON U.UnitGId = IUS.UnitGId JOIN Subpop S ON S.SubpopGId = IUS.SubpopGId "
              "JOIN Source Src ON Src.SourceNId = X.SourceNId WHERE IUS.IUSNId IN (29, 33)") &&
-         cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-                    "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE AreaID LIKE '002%'") &&
+         cn.Execute(
+             "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+             "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE AreaID LIKE '002%'") &&
          cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
 }
 
@@ -57,21 +58,21 @@ struct Row {
 // The selection's rows (columns 1, 2, 5 and the footnote mark); the other columns follow from
 // the series and the area code.
 const Row kGdp[] = {
-    {"2004-2005", "002001", "35467", false},         {"2008", "002001", "39186", false},
-    {"2000", "002001001", "22857", false},           {"2005", "002001001", "27585", false},
-    {"2008", "002001001", "29397", false},           {"2010", "002001001", "31352", false},
-    {"2000", "002001001001", "22982", false},        {"2004-2005", "002001001001", "26492", true},
-    {"2005", "002001001001", "28757", false},        {"2010", "002001001001", "32492", true},
-    {"2000", "002002", "31145", false},              {"2005", "002002", "36857", false},
+    {"2004-2005", "002001", "35467", false},  {"2008", "002001", "39186", false},
+    {"2000", "002001001", "22857", false},    {"2005", "002001001", "27585", false},
+    {"2008", "002001001", "29397", false},    {"2010", "002001001", "31352", false},
+    {"2000", "002001001001", "22982", false}, {"2004-2005", "002001001001", "26492", true},
+    {"2005", "002001001001", "28757", false}, {"2010", "002001001001", "32492", true},
+    {"2000", "002002", "31145", false},       {"2005", "002002", "36857", false},
     {"2010", "002002", "40274", false},
 };
 const Row kHiv[] = {
-    {"2000", "002001", "2.11", false},          {"2004-2005", "002001", "3.11", false},
-    {"2005", "002001", "3.44", false},          {"2010", "002001", "4.52", false},
-    {"2000", "002001001", "4.32", false},       {"2000", "002001001001", "1.57", false},
-    {"2003", "002001001001", "2.19", false},    {"2004-2005", "002001001001", "2.48", false},
-    {"2005", "002001001001", "2.89", true},     {"2008", "002001001001", "3.51", false},
-    {"2004-2005", "002002", "7.64", false},     {"2005", "002002", "7.9", false},
+    {"2000", "002001", "2.11", false},       {"2004-2005", "002001", "3.11", false},
+    {"2005", "002001", "3.44", false},       {"2010", "002001", "4.52", false},
+    {"2000", "002001001", "4.32", false},    {"2000", "002001001001", "1.57", false},
+    {"2003", "002001001001", "2.19", false}, {"2004-2005", "002001001001", "2.48", false},
+    {"2005", "002001001001", "2.89", true},  {"2008", "002001001001", "3.51", false},
+    {"2004-2005", "002002", "7.64", false},  {"2005", "002002", "7.9", false},
     {"2010", "002002", "8.9", false},
 };
 
@@ -125,13 +126,27 @@ class frmDataMainWindowTest : public QObject {
     const ui::DataGridModel& g = data->DataGrid->Grid();
     QStringList expected, shown;
     for (const Row& row : kGdp)
-      expected << QStringList{row.period, row.areaId, AreaName(row.areaId), "Gross domestic product per capita",
-                              row.value, "US dollars", "Total", "Global_Education Statistics Review",
-                              row.footnote ? "note" : ""}.join('|');
+      expected << QStringList{row.period,
+                              row.areaId,
+                              AreaName(row.areaId),
+                              "Gross domestic product per capita",
+                              row.value,
+                              "US dollars",
+                              "Total",
+                              "Global_Education Statistics Review",
+                              row.footnote ? "note" : ""}
+                      .join('|');
     for (const Row& row : kHiv)
-      expected << QStringList{row.period, row.areaId, AreaName(row.areaId), "HIV prevalence among 15-24 year-olds",
-                              row.value, "Percent", "Total", "Global_World Health Survey 2005",
-                              row.footnote ? "note" : ""}.join('|');
+      expected << QStringList{row.period,
+                              row.areaId,
+                              AreaName(row.areaId),
+                              "HIV prevalence among 15-24 year-olds",
+                              row.value,
+                              "Percent",
+                              "Total",
+                              "Global_World Health Survey 2005",
+                              row.footnote ? "note" : ""}
+                      .join('|');
     for (int row = 1; row <= g.MaxRows(); ++row) {
       QStringList cells;
       for (int c = 1; c <= 8; ++c) cells << g.Text(c, row);
@@ -206,12 +221,14 @@ class frmDataMainWindowTest : public QObject {
         for (int c = 0; c < l->Items().ColumnCount(); ++c) {
           const int shown = l->header()->sectionSize(c);
           const QString column = what + " column " + QString::number(c + 1);
-          QVERIFY2(std::abs(shown - expected) <= 1, qPrintable(column + QString(": %1 px, not %2").arg(shown).arg(expected)));
+          QVERIFY2(std::abs(shown - expected) <= 1,
+                   qPrintable(column + QString(": %1 px, not %2").arg(shown).arg(expected)));
           const int heading = l->header()->fontMetrics().horizontalAdvance(l->Items().ColumnText(c + 1));
           QVERIFY2(shown > heading, qPrintable(column + ": heading cut"));
           // The view's own measure of what its items need (public on the base class).
           const int need = static_cast<QAbstractItemView*>(l)->sizeHintForColumn(c);
-          if (p.namesWhole) QVERIFY2(shown >= need, qPrintable(column + QString(": names cut (%1 px of %2)").arg(shown).arg(need)));
+          if (p.namesWhole)
+            QVERIFY2(shown >= need, qPrintable(column + QString(": names cut (%1 px of %2)").arg(shown).arg(need)));
         }
         // The columns fit inside the list: no horizontal scroll bar while no vertical one takes room.
         if (!l->verticalScrollBar()->isVisible()) QVERIFY2(!l->horizontalScrollBar()->isVisible(), qPrintable(what));

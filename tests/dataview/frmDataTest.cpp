@@ -136,9 +136,18 @@ class frmDataTest : public QObject {
     QTest::addColumn<QString>("areas");
     QTest::addColumn<QString>("periods");
     QTest::addColumn<QString>("message");
-    QTest::newRow("indicators") << "0 = 1" << "1 = 1" << "1 = 1" << "016";
-    QTest::newRow("time periods") << "1 = 1" << "1 = 1" << "0 = 1" << "023";
-    QTest::newRow("areas") << "1 = 1" << "0 = 1" << "1 = 1" << "024";
+    QTest::newRow("indicators") << "0 = 1"
+                                << "1 = 1"
+                                << "1 = 1"
+                                << "016";
+    QTest::newRow("time periods") << "1 = 1"
+                                  << "1 = 1"
+                                  << "0 = 1"
+                                  << "023";
+    QTest::newRow("areas") << "1 = 1"
+                           << "0 = 1"
+                           << "1 = 1"
+                           << "024";
   }
   void anEmptySelectionNamesTheMissingStep() {
     QFETCH(QString, ius);
@@ -259,28 +268,32 @@ class frmDataTest : public QObject {
       QVector<double> values;
     };
     QVector<Level> expected;
-    sql::Recordset ind = cnQuorSel().Query("SELECT DISTINCT Indicator, IndicatorGId FROM _SelIUSNId ORDER BY Indicator");
+    sql::Recordset ind =
+        cnQuorSel().Query("SELECT DISTINCT Indicator, IndicatorGId FROM _SelIUSNId ORDER BY Indicator");
     for (; !ind.Eof(); ind.MoveNext()) {
       const QString gid = ind.Value(1).toString();
       auto values = [&](const QString& extra) {
         QVector<double> v;
         sql::Recordset rs = cnQuorSel().Query(
             "SELECT D.Datavalue FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
-            "D.SourceNId WHERE D.Datavalue IS NOT NULL AND IUS.IndicatorGId = ? " + extra, {gid});
+            "D.SourceNId WHERE D.Datavalue IS NOT NULL AND IUS.IndicatorGId = ? " +
+                extra,
+            {gid});
         for (; !rs.Eof(); rs.MoveNext()) v << rs.Value(0).toDouble();
         return v;
       };
       expected.append({ind.Value(0).toString(), values("")});
-      sql::Recordset units = cnQuorSel().Query(
-          "SELECT DISTINCT Unit FROM _SelIUSNId WHERE IndicatorGId = ? ORDER BY Unit", {gid});
+      sql::Recordset units =
+          cnQuorSel().Query("SELECT DISTINCT Unit FROM _SelIUSNId WHERE IndicatorGId = ? ORDER BY Unit", {gid});
       for (; !units.Eof(); units.MoveNext()) {
         const QString unit = units.Value(0).toString();
         expected.append({"   " + unit, values("AND IUS.Unit = '" + unit + "'")});
         sql::Recordset subs = cnQuorSel().Query(
             "SELECT DISTINCT Subpop FROM _SelIUSNId WHERE IndicatorGId = ? AND Unit = ? ORDER BY Subpop", {gid, unit});
         for (; !subs.Eof(); subs.MoveNext())
-          expected.append({"      " + subs.Value(0).toString(),
-                           values("AND IUS.Unit = '" + unit + "' AND IUS.Subpop = '" + subs.Value(0).toString() + "'")});
+          expected.append(
+              {"      " + subs.Value(0).toString(),
+               values("AND IUS.Unit = '" + unit + "' AND IUS.Subpop = '" + subs.Value(0).toString() + "'")});
       }
     }
     // Two groups: 1 + 1 + 3 rows each, one separator between them.
@@ -324,18 +337,21 @@ class frmDataTest : public QObject {
   void theOptionStripFollowsTheSettings_data() {
     QTest::addColumn<QString>("offered");  // one character per option
     QTest::addColumn<QString>("lines");    // separators shown
-    QTest::newRow("all") << "111111111" << "11111111";
-    QTest::newRow("not the last") << "111111110" << "11111110";
-    QTest::newRow("0, 1 and 8") << "110000001" << "11000000";
-    QTest::newRow("none") << "000000000" << "00000000";
+    QTest::newRow("all") << "111111111"
+                         << "11111111";
+    QTest::newRow("not the last") << "111111110"
+                                  << "11111110";
+    QTest::newRow("0, 1 and 8") << "110000001"
+                                << "11000000";
+    QTest::newRow("none") << "000000000"
+                          << "00000000";
   }
   void theOptionStripFollowsTheSettings() {
     QFETCH(QString, offered);
     QFETCH(QString, lines);
     DataViewFixture f;
     QVERIFY(f.ok());
-    for (int i = 0; i < 9; ++i)
-      App().sDataTabs[static_cast<size_t>(i)][0] = offered[i] == '1' ? "true" : "FALSE";
+    for (int i = 0; i < 9; ++i) App().sDataTabs[static_cast<size_t>(i)][0] = offered[i] == '1' ? "true" : "FALSE";
     frmData w;
     w.resize(1200, 500);
     w.show();

@@ -40,12 +40,18 @@ QString ButtonStates(const ctlWord& w) {
 void Apply(ctlWord& w, const QString& op) {
   const QString name = op.section(QLatin1Char('='), 0, 0);
   const bool v = op.section(QLatin1Char('='), 1, 1) == QLatin1String("1");
-  if (name == QLatin1String("Readonly")) w.Readonly(v);
-  else if (name == QLatin1String("ShowReadonly")) w.ShowReadonly();
-  else if (name == QLatin1String("DisableSave")) w.DisableSave(v);
-  else if (name == QLatin1String("DisableImport")) w.DisableImport(v);
-  else if (name == QLatin1String("DisableLookin")) w.DisableLookin(v);
-  else QFAIL(qPrintable(QStringLiteral("unknown step ") + op));
+  if (name == QLatin1String("Readonly"))
+    w.Readonly(v);
+  else if (name == QLatin1String("ShowReadonly"))
+    w.ShowReadonly();
+  else if (name == QLatin1String("DisableSave"))
+    w.DisableSave(v);
+  else if (name == QLatin1String("DisableImport"))
+    w.DisableImport(v);
+  else if (name == QLatin1String("DisableLookin"))
+    w.DisableLookin(v);
+  else
+    QFAIL(qPrintable(QStringLiteral("unknown step ") + op));
 }
 
 QString PdfText(const QString& pdf) {
@@ -110,13 +116,16 @@ class EditorControlTest : public QObject {
     QTest::newRow("new control") << QStringList{} << "11111" << true;
     QTest::newRow("ShowReadonly") << QStringList{"ShowReadonly"} << "01100" << false;
     QTest::newRow("Readonly True") << QStringList{"Readonly=1"} << "01100" << false;
-    QTest::newRow("Save enabled again, text still read-only") << QStringList{"Readonly=1", "DisableSave=0"} << "11100" << false;
+    QTest::newRow("Save enabled again, text still read-only")
+        << QStringList{"Readonly=1", "DisableSave=0"} << "11100" << false;
     QTest::newRow("Readonly False undoes every switch")
         << QStringList{"DisableSave=1", "DisableImport=1", "DisableLookin=1", "Readonly=0"} << "11111" << true;
-    QTest::newRow("switches alone leave the text editable") << QStringList{"DisableSave=1", "DisableLookin=1"} << "01110" << true;
+    QTest::newRow("switches alone leave the text editable")
+        << QStringList{"DisableSave=1", "DisableLookin=1"} << "01110" << true;
     QTest::newRow("a switch undone") << QStringList{"DisableImport=1", "DisableImport=0"} << "11111" << true;
     QTest::newRow("read-only and back") << QStringList{"ShowReadonly", "Readonly=0"} << "11111" << true;
-    QTest::newRow("Import enabled under read-only") << QStringList{"Readonly=1", "DisableImport=0", "DisableLookin=0"} << "01111" << false;
+    QTest::newRow("Import enabled under read-only")
+        << QStringList{"Readonly=1", "DisableImport=0", "DisableLookin=0"} << "01111" << false;
   }
   void readOnlyStatesAndDisableSwitches() {
     QFETCH(QStringList, steps);
@@ -334,8 +343,9 @@ class EditorControlTest : public QObject {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
     responder::ScopedResponder r;
     ctlWord w;
-    w.DOCText(QStringLiteral("<p>Page one text</p><p style=\"page-break-before:always\">Page two text</p>"
-                             "<p style=\"page-break-before:always\">Page three text</p>"));
+    w.DOCText(
+        QStringLiteral("<p>Page one text</p><p style=\"page-break-before:always\">Page two text</p>"
+                       "<p style=\"page-break-before:always\">Page three text</p>"));
     w.ShowReadonly();  // printing stays available to a read-only document
     const QString pdf = temp.filePath("printed.pdf");
     int minPage = 0, maxPage = 0, from = 0, to = 0;

@@ -109,7 +109,8 @@ class EditorFilesTest : public QObject {
   void converterMissingFailingOrTooSlow() {
     QFETCH(QByteArray, script);
     QFETCH(QString, told);
-    const QString program = temp.filePath(QStringLiteral("fake-soffice-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QString program =
+        temp.filePath(QStringLiteral("fake-soffice-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     if (!script.isEmpty()) WriteScript(program, script);
     ConverterProgram use(script.isEmpty() ? temp.filePath("no-such-program") : program);
     struct Limit {

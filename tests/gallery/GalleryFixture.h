@@ -44,9 +44,7 @@ struct GalleryFixture {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
-  QStringList Files() const {
-    return QDir(gallery()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-  }
+  QStringList Files() const { return QDir(gallery()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
   AppFixture app;
   bool ok = false;

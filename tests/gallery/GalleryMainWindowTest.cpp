@@ -30,12 +30,14 @@ namespace {
 void Click(frmGALMain& w, const QString& text) {
   QTreeWidgetItem* item = w.lstPresentations->findItems(text, Qt::MatchExactly).value(0);
   QVERIFY2(item, qPrintable(text));
-  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, w.lstPresentations->visualItemRect(item).center());
+  QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {},
+                    w.lstPresentations->visualItemRect(item).center());
 }
 
 QStringList ListTexts(const frmGALMain& w) {
   QStringList texts;
-  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i) texts << w.lstPresentations->topLevelItem(i)->text(0);
+  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i)
+    texts << w.lstPresentations->topLevelItem(i)->text(0);
   return texts;
 }
 
@@ -48,7 +50,8 @@ class GalleryMainWindowTest : public QObject {
     GalleryFixture f;
     QVERIFY(f.ok);
     App().sGalleryCustomFolder = f.app.appDir() + "/Gallery/Presentations";
-    if (!QDir(App().sGalleryCustomFolder).exists()) QSKIP("the build wrote no sample gallery into the application folder");
+    if (!QDir(App().sGalleryCustomFolder).exists())
+      QSKIP("the build wrote no sample gallery into the application folder");
     InstallSubsystemWindows();
     frmGalPPT::ResetChoice();
     frmMain main;
@@ -103,7 +106,8 @@ class GalleryMainWindowTest : public QObject {
     main.mnu_Gallery_Options[0]->trigger();
 
     QVERIFY(r.ShownKeys().contains("frmGALMain"));
-    QCOMPARE(listed, (QStringList{" 2005", "Literacy - Map", "Under-five mortality - Graph", "Under-five mortality - Table"}));
+    QCOMPARE(listed,
+             (QStringList{" 2005", "Literacy - Map", "Under-five mortality - Graph", "Under-five mortality - Table"}));
     QCOMPARE(shownCaption, QString("Gallery - Under-five mortality - Table.xlsx"));
     QCOMPARE(afterDelete, (QStringList{" 2005", "Under-five mortality - Graph", "Under-five mortality - Table"}));
     QVERIFY(!QFileInfo::exists(App().sGalleryCustomFolder + "/Literacy - Map.xlsx"));
@@ -119,10 +123,12 @@ class GalleryMainWindowTest : public QObject {
     QVERIFY(all[0].pictures[0].imageData != all[1].pictures[0].imageData);
     QVERIFY(f.errors.isEmpty());
 
-    const auto judged = slides::test::JudgeWithImpress(deck, qEnvironmentVariable("QUORVEL_BIN_DIR") + "/gallery-slide");
+    const auto judged =
+        slides::test::JudgeWithImpress(deck, qEnvironmentVariable("QUORVEL_BIN_DIR") + "/gallery-slide");
     QVERIFY2(judged.error.isEmpty(), qPrintable(judged.error));
     QCOMPARE(judged.pages, 4);
-    for (int i = 0; i < judged.imagesPerPage.size(); ++i) QVERIFY2(judged.imagesPerPage[i] >= 1, qPrintable(QString::number(i)));
+    for (int i = 0; i < judged.imagesPerPage.size(); ++i)
+      QVERIFY2(judged.imagesPerPage[i] >= 1, qPrintable(QString::number(i)));
     ClearWizards();
   }
 };

@@ -47,7 +47,7 @@ TEST(GalleryNames, PresentationTypeFromName) {
       {"Regions - MAP.XLSX", "M"},
       {"Graph - Regions - map.xls", "G"},  // the pattern searched last decides
       {"Graph - Map - Regions.xls", "M"},
-      {"Table - Trend.xlsx", "T"},         // only through "table -"
+      {"Table - Trend.xlsx", "T"},  // only through "table -"
       {"graph - notes.xlsx", "G"},
       {"Population.xlsx", ""},
       {"", ""},
@@ -75,11 +75,25 @@ TEST(GalleryNames, NamesRefusedForSaving) {
     const char* name;
     bool allowed;
   } cases[] = {
-      {"Population", true},   {"  Population  ", true}, {"Sales 2004 (final)", true}, {"a.b", true},
-      {"", false},            {"   ", false},           {"a/b", false},             {"a\\b", false},
-      {"Sales: 2004", false}, {"[final]", false},       {"what?", false},           {"x*", false},
-      {"<a>", false},         {"a|b", false},           {"\"q\"", false},           {"..", false},
-      {"../up", false},       {"a..b", false},          {"line\nbreak", false},
+      {"Population", true},
+      {"  Population  ", true},
+      {"Sales 2004 (final)", true},
+      {"a.b", true},
+      {"", false},
+      {"   ", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"Sales: 2004", false},
+      {"[final]", false},
+      {"what?", false},
+      {"x*", false},
+      {"<a>", false},
+      {"a|b", false},
+      {"\"q\"", false},
+      {"..", false},
+      {"../up", false},
+      {"a..b", false},
+      {"line\nbreak", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAllowedPresentationName(c.name), c.allowed) << c.name;
 }

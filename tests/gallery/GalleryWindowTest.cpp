@@ -32,7 +32,8 @@ namespace {
 
 QStringList ListTexts(const frmGALMain& w) {
   QStringList texts;
-  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i) texts << w.lstPresentations->topLevelItem(i)->text(0);
+  for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i)
+    texts << w.lstPresentations->topLevelItem(i)->text(0);
   return texts;
 }
 
@@ -243,12 +244,9 @@ class GalleryWindowTest : public QObject {
       QSizeF natural;
       bool likeTable;
     } cases[] = {
-        {"table", table.get(), "T", {}, true},
-        {"no kind", table.get(), "", {}, true},
-        {"graph", graph.get(), "G", {420, 260}, false},
-        {"graph without a chart", table.get(), "G", {}, true},
-        {"map", map.get(), "M", {360, 270}, false},
-        {"map without its picture", table.get(), "M", {}, true},
+        {"table", table.get(), "T", {}, true},          {"no kind", table.get(), "", {}, true},
+        {"graph", graph.get(), "G", {420, 260}, false}, {"graph without a chart", table.get(), "G", {}, true},
+        {"map", map.get(), "M", {360, 270}, false},     {"map without its picture", table.get(), "M", {}, true},
     };
     for (const Case& c : cases) {
       const gallery::ItemPicture pic = gallery::CopyPres(*c.wb, c.type);
@@ -262,7 +260,8 @@ class GalleryWindowTest : public QObject {
     }
     // The map's picture is the workbook's own.
     const QImage own = QImage::fromData(map->ActiveSheet()->PictureByName("Picture 1")->png);
-    QCOMPARE(gallery::CopyPres(*map, "M").image.convertToFormat(QImage::Format_RGB32), own.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(gallery::CopyPres(*map, "M").image.convertToFormat(QImage::Format_RGB32),
+             own.convertToFormat(QImage::Format_RGB32));
     sheet::Workbook empty;
     empty.AddSheet();
     QVERIFY(gallery::CopyPres(empty, "T").image.isNull());

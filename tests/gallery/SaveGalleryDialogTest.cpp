@@ -55,8 +55,8 @@ class SaveGalleryDialogTest : public QObject {
   // Every name the dialog refuses asks "037", keeps the focus in the name box and writes nothing.
   void refusedNames_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"", "   ", "a/b", "a\\b", "Sales: 2004", "[final]", "what?", "x*y", "<a>", "a|b", "say \"hi\"",
-                             "..", "../escape", "up..and"})
+    for (const char* name : {"", "   ", "a/b", "a\\b", "Sales: 2004", "[final]", "what?", "x*y", "<a>", "a|b",
+                             "say \"hi\"", "..", "../escape", "up..and"})
       QTest::newRow(name) << QString(name);
   }
   void refusedNames() {
@@ -77,35 +77,43 @@ class SaveGalleryDialogTest : public QObject {
   void saving_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("existing");      // an item of that name is there already
-    QTest::addColumn<bool>("sourceThere");   // the wizard's workbook is in the temporary folder
-    QTest::addColumn<bool>("commitFails");   // the rename into place fails
+    QTest::addColumn<bool>("existing");     // an item of that name is there already
+    QTest::addColumn<bool>("sourceThere");  // the wizard's workbook is in the temporary folder
+    QTest::addColumn<bool>("commitFails");  // the rename into place fails
     QTest::addColumn<QString>("answer285");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     const QStringList none;
-    QTest::newRow("new graph, blanks trimmed") << "G" << "  Population  " << false << true << false << "" << none << 1
+    QTest::newRow("new graph, blanks trimmed") << "G"
+                                               << "  Population  " << false << true << false << "" << none << 1
                                                << "Population - Graph.xlsx" << QByteArray("new");
-    QTest::newRow("new map") << "M" << "Literacy" << false << true << false << "" << none << 1 << "Literacy - Map.xlsx"
+    QTest::newRow("new map") << "M"
+                             << "Literacy" << false << true << false << "" << none << 1 << "Literacy - Map.xlsx"
                              << QByteArray("new");
-    QTest::newRow("listed name saved again") << "T" << "A - Table" << false << true << false << "" << none << 1
-                                             << "A - Table - Table.xlsx" << QByteArray("new");
-    QTest::newRow("replace: No keeps the old item") << "T" << "Population" << true << true << false << "No"
-                                                    << QStringList{"285"} << 0 << "Population - Table.xlsx"
-                                                    << QByteArray("old");
-    QTest::newRow("replace: Yes") << "T" << "Population" << true << true << false << "Yes" << QStringList{"285"} << 1
+    QTest::newRow("listed name saved again")
+        << "T"
+        << "A - Table" << false << true << false << "" << none << 1 << "A - Table - Table.xlsx" << QByteArray("new");
+    QTest::newRow("replace: No keeps the old item")
+        << "T"
+        << "Population" << true << true << false << "No" << QStringList{"285"} << 0 << "Population - Table.xlsx"
+        << QByteArray("old");
+    QTest::newRow("replace: Yes") << "T"
+                                  << "Population" << true << true << false << "Yes" << QStringList{"285"} << 1
                                   << "Population - Table.xlsx" << QByteArray("new");
     QTest::newRow("replace without the source keeps the old item")
-        << "T" << "Population" << true << false << false << "Yes" << QStringList{"285", "GALLERY SAVE FAILED"} << 0
+        << "T"
+        << "Population" << true << false << false << "Yes" << QStringList{"285", "GALLERY SAVE FAILED"} << 0
         << "Population - Table.xlsx" << QByteArray("old");
     QTest::newRow("replace that cannot be put in place keeps the old item")
-        << "T" << "Population" << true << true << true << "Yes" << QStringList{"285", "GALLERY SAVE FAILED"} << 0
+        << "T"
+        << "Population" << true << true << true << "Yes" << QStringList{"285", "GALLERY SAVE FAILED"} << 0
         << "Population - Table.xlsx" << QByteArray("old");
-    QTest::newRow("new item without the source") << "G" << "Trend" << false << false << false << ""
-                                                 << QStringList{"GALLERY SAVE FAILED"} << 0 << "Trend - Graph.xlsx"
-                                                 << QByteArray("<missing>");
+    QTest::newRow("new item without the source")
+        << "G"
+        << "Trend" << false << false << false << "" << QStringList{"GALLERY SAVE FAILED"} << 0 << "Trend - Graph.xlsx"
+        << QByteArray("<missing>");
   }
   void saving() {
     QFETCH(QString, type);
@@ -164,7 +172,8 @@ class SaveGalleryDialogTest : public QObject {
       QTest::mouseClick(d->CmdFinish, Qt::LeftButton);
       QTest::mouseClick(d->cmdBrowse, Qt::LeftButton);
       location = d->txtGallLocation->text();
-      for (int i = 0; i < d->lstPresentations->topLevelItemCount(); ++i) listed << d->lstPresentations->topLevelItem(i)->text(0);
+      for (int i = 0; i < d->lstPresentations->topLevelItemCount(); ++i)
+        listed << d->lstPresentations->topLevelItem(i)->text(0);
       d->lstPresentations->setCurrentItem(d->lstPresentations->findItems("A - Table", Qt::MatchExactly).value(0));
       emit d->lstPresentations->itemClicked(d->lstPresentations->currentItem(), 0);
       afterClick = d->txtPresentationName->text();
@@ -174,7 +183,8 @@ class SaveGalleryDialogTest : public QObject {
     });
     GalleryHandOff handOff{"T", "work", "Title", "Step 4", false};
     QCOMPARE(frmSaveGalleryAdvance::ShowForWizard(nullptr, handOff), 1);
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmSaveGalleryAdvance", "Select Gallery folder to save in", "BrowseForFolder"}));
+    QCOMPARE(r.ShownKeys(),
+             (QStringList{"frmSaveGalleryAdvance", "Select Gallery folder to save in", "BrowseForFolder"}));
     QCOMPARE(listedAtFirst, 0);
     QCOMPARE(location, other);
     listed.sort();
@@ -231,8 +241,10 @@ class SaveGalleryDialogTest : public QObject {
     QCOMPARE(caption, QString("Step 4 of 4"));
     QVERIFY(!nextEnabled);
     QCOMPARE(int(r.ShownKeys().count("006")), asked);
-    if (how == "back") QVERIFY(handOff.maximized);
-    else QVERIFY(openAfterFirst);
+    if (how == "back")
+      QVERIFY(handOff.maximized);
+    else
+      QVERIFY(openAfterFirst);
     QCOMPARE(f.Files(), QStringList());
   }
 };

@@ -74,7 +74,8 @@ struct ApplyCase {
 
 TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
   const QStringList refresh = {"CheckLanguage", "frmIndicators", "frmTime"};
-  const QStringList reopen = {"CheckLanguage", "Reopen /data/Sample.mdb", "ShowDefaultOption", "frmIndicators", "frmTime"};
+  const QStringList reopen = {"CheckLanguage", "Reopen /data/Sample.mdb", "ShowDefaultOption", "frmIndicators",
+                              "frmTime"};
   const ApplyCase cases[] = {
       {"nothing changed: fonts and captions again, no re-open, no message", [](AppState&, RecordingTargets&) {},
        kEnglish + refresh},
@@ -83,7 +84,8 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048"} + kAlways + reopen},
       {"back to English also clears the dialog's plain tips",
        [](AppState& a, RecordingTargets&) { a.sEnglishColumn = a.sLanguageCode = "Spanish [es]"; },
-       QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048", "ClearDialogToolTips"} + kAlways + reopen},
+       QStringList{"ReloadTexts", "LocalizeMenus", "RebuildCustomMenu", "048", "ClearDialogToolTips"} + kAlways +
+           reopen},
       {"the data-content mode alone re-opens", [](AppState& a, RecordingTargets&) { a.lDataExistsMode = 2; },
        kEnglish + reopen},
       {"the global colour alone re-opens", [](AppState& a, RecordingTargets&) { a.lGlobalColor = 0xFF; },
@@ -96,7 +98,8 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        kEnglish + QStringList{"OpenSoundFile"} + refresh},
       {"the start page, once shown, follows", [](AppState& a, RecordingTargets&) { a.bStartPageShown = true; },
        kEnglish + QStringList{"StartPage"} + refresh},
-      {"a new list mode empties the indicator selection", [](AppState& a, RecordingTargets&) { a.lIndicatorSelectBy = 1; },
+      {"a new list mode empties the indicator selection",
+       [](AppState& a, RecordingTargets&) { a.lIndicatorSelectBy = 1; },
        kEnglish + QStringList{"CheckLanguage", "frmIndicators emptied", "frmTime"}},
       {"a database without the language: the notice, and no window refreshed",
        [](AppState&, RecordingTargets& t) { t.hasLanguage = false; },
@@ -115,7 +118,9 @@ TEST(ApplyTheSettings, WhatChangedDecidesWhatIsRedone) {
        },
        kEnglish + refresh.mid(1)},
       {"a window visited twice is refreshed twice; unknown names are not",
-       [](AppState& a, RecordingTargets&) { a.sNavigationHistory = {"FRMDATA", "frmAreas", "frmData", "frmOther"}; },
+       [](AppState& a, RecordingTargets&) {
+         a.sNavigationHistory = {"FRMDATA", "frmAreas", "frmData", "frmOther"};
+       },
        kEnglish + QStringList{"CheckLanguage", "FRMDATA", "frmAreas", "frmData"}},
   };
   for (const ApplyCase& c : cases) {

@@ -45,14 +45,22 @@ class MetadataPageTest : public QObject {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<int>("selectBy");
     QTest::addColumn<QString>("table");
-    QTest::newRow("indicator by GId") << "IND" << "frmIndicators" << 0 << "FROM [Indicator] WHERE IndicatorGId";
-    QTest::newRow("indicator by IUS row") << "IND" << "frmIndicators" << 1 << "WHERE IUS.IUSNId";
-    QTest::newRow("data view always by GId") << "IND" << "frmData" << 1 << "FROM [Indicator] WHERE IndicatorGId";
-    QTest::newRow("goals") << "GOALS" << "" << 0 << "FROM GoalLabel3 WHERE GoalLabel3GId";
-    QTest::newRow("frameworks") << "CF" << "" << 0 << "FROM CF WHERE CFGId";
-    QTest::newRow("themes") << "THEMES" << "" << 0 << "FROM Theme WHERE ThemeGId";
-    QTest::newRow("sources") << "SOURCES" << "" << 0 << "FROM Source WHERE SourceNId";
-    QTest::newRow("conventions") << "RIGHTS" << "" << 0 << "FROM ConventionLabel3 WHERE ConventionLabel3GId";
+    QTest::newRow("indicator by GId") << "IND"
+                                      << "frmIndicators" << 0 << "FROM [Indicator] WHERE IndicatorGId";
+    QTest::newRow("indicator by IUS row") << "IND"
+                                          << "frmIndicators" << 1 << "WHERE IUS.IUSNId";
+    QTest::newRow("data view always by GId") << "IND"
+                                             << "frmData" << 1 << "FROM [Indicator] WHERE IndicatorGId";
+    QTest::newRow("goals") << "GOALS"
+                           << "" << 0 << "FROM GoalLabel3 WHERE GoalLabel3GId";
+    QTest::newRow("frameworks") << "CF"
+                                << "" << 0 << "FROM CF WHERE CFGId";
+    QTest::newRow("themes") << "THEMES"
+                            << "" << 0 << "FROM Theme WHERE ThemeGId";
+    QTest::newRow("sources") << "SOURCES"
+                             << "" << 0 << "FROM Source WHERE SourceNId";
+    QTest::newRow("conventions") << "RIGHTS"
+                                 << "" << 0 << "FROM ConventionLabel3 WHERE ConventionLabel3GId";
   }
   void queryChoice() {
     QFETCH(QString, kind);
@@ -70,15 +78,24 @@ class MetadataPageTest : public QObject {
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("text");
     const QStringList sheet{"frmInformationSheet"}, none{"035"};
-    QTest::newRow("Null") << "NULLINFO" << "IND" << none << "";
-    QTest::newRow("empty") << "EMPTY" << "IND" << none << "";
-    QTest::newRow("the word NULL in any case") << "word" << "IND" << none << "";
-    QTest::newRow("no such element") << "NOPE" << "IND" << none << "";
-    QTest::newRow("blanks only: nothing at all") << "BLANK" << "IND" << QStringList{} << "";
-    QTest::newRow("plain text") << "PLAIN" << "IND" << sheet << "Deaths per 1000 births";
-    QTest::newRow("apostrophe in the identifier") << "O'Brien" << "IND" << sheet << "quoted";
-    QTest::newRow("source by number") << "3" << "SOURCES" << sheet << "Survey 2020";
-    QTest::newRow("source id that is no number") << "3 OR 1=1" << "SOURCES" << none << "";
+    QTest::newRow("Null") << "NULLINFO"
+                          << "IND" << none << "";
+    QTest::newRow("empty") << "EMPTY"
+                           << "IND" << none << "";
+    QTest::newRow("the word NULL in any case") << "word"
+                                               << "IND" << none << "";
+    QTest::newRow("no such element") << "NOPE"
+                                     << "IND" << none << "";
+    QTest::newRow("blanks only: nothing at all") << "BLANK"
+                                                 << "IND" << QStringList{} << "";
+    QTest::newRow("plain text") << "PLAIN"
+                                << "IND" << sheet << "Deaths per 1000 births";
+    QTest::newRow("apostrophe in the identifier") << "O'Brien"
+                                                  << "IND" << sheet << "quoted";
+    QTest::newRow("source by number") << "3"
+                                      << "SOURCES" << sheet << "Survey 2020";
+    QTest::newRow("source id that is no number") << "3 OR 1=1"
+                                                 << "SOURCES" << none << "";
   }
   void whatIsShown() {
     QFETCH(QString, id);

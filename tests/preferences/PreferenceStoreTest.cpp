@@ -72,11 +72,12 @@ TEST(StoreTheSettings, ControlStatesBecomePreferenceValues) {
          EXPECT_EQ(a.iFontSize, 9);
          EXPECT_EQ(a.sSoundFile, "/opt/quorvel/Sounds/old.wav");
        }},
-      {"a typed size that is no whole number keeps the size",
-       [](PropertiesChoices& c) { c.fontSize = "12pt"; }, [](const AppState& a) { EXPECT_EQ(a.iFontSize, 9); }},
+      {"a typed size that is no whole number keeps the size", [](PropertiesChoices& c) { c.fontSize = "12pt"; },
+       [](const AppState& a) { EXPECT_EQ(a.iFontSize, 9); }},
       {"a size beyond 16 bits keeps the size", [](PropertiesChoices& c) { c.fontSize = "70000"; },
        [](const AppState& a) { EXPECT_EQ(a.iFontSize, 9); }},
-      {"a new size", [](PropertiesChoices& c) { c.fontSize = "14"; }, [](const AppState& a) { EXPECT_EQ(a.iFontSize, 14); }},
+      {"a new size", [](PropertiesChoices& c) { c.fontSize = "14"; },
+       [](const AppState& a) { EXPECT_EQ(a.iFontSize, 14); }},
       {"no style selected keeps the style", [](PropertiesChoices& c) { c.fontStyle = -1; },
        [](const AppState& a) { EXPECT_EQ(a.iFontStyle, 2); }},
       {"the style position is the style code", [](PropertiesChoices& c) { c.fontStyle = 3; },

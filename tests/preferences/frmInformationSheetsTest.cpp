@@ -80,7 +80,8 @@ class frmInformationSheetsTest : public QObject {
       QVERIFY(w.InfoSheet->isReadOnly());
       // The first element's document shows.
       QString first;
-      QVERIFY(ReadInfoSheet(cnQuorSel(), c.option, w.lstSource->topLevelItem(0)->data(0, Qt::UserRole).toString(), &first));
+      QVERIFY(
+          ReadInfoSheet(cnQuorSel(), c.option, w.lstSource->topLevelItem(0)->data(0, Qt::UserRole).toString(), &first));
       QCOMPARE(w.InfoSheet->toPlainText(), QTextDocumentFragment::fromHtml(first).toPlainText());
     }
   }

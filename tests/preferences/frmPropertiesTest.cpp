@@ -340,8 +340,8 @@ class frmPropertiesTest : public QObject {
     struct Case {
       const char* name;
       QString chosen;
-      QString answer;      // the answer to "285", when it is asked
-      QStringList shown;   // message keys shown
+      QString answer;     // the answer to "285", when it is asked
+      QStringList shown;  // message keys shown
       Outcome outcome;
     };
     const Case cases[] = {

@@ -55,11 +55,8 @@ QString FieldText(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double:
-      isNumber = true;
-      break;
-    default:
-      break;
+    case QMetaType::Double: isNumber = true; break;
+    default: break;
   }
   return isNumber ? QString::number(v.toDouble(), 'g', 15) : v.toString();
 }
@@ -144,25 +141,30 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
        "SELECT l1.GoalLabel1, l2.GoalLabel2, l3.GoalLabel3, i.Indicator, u.Unit, s.Subpop FROM Goal g JOIN GoalLabel1 "
        "l1 ON l1.GoalLabel1GId = g.GoalLabel1GId JOIN GoalLabel2 l2 ON l2.GoalLabel2GId = g.GoalLabel2GId JOIN "
        "GoalLabel3 l3 ON l3.GoalLabel3GId = g.GoalLabel3GId LEFT JOIN Indicator_Goal k ON k.GoalLabel3GId = "
-       "g.GoalLabel3GId" + ius,
+       "g.GoalLabel3GId" +
+           ius,
        false, 0},
-      {10, 5, 4, "SELECT c.CFLabel1, i.Indicator, u.Unit, s.Subpop FROM CF c LEFT JOIN Indicator_CF k ON k.CFGId = c.CFGId" + ius,
+      {10, 5, 4,
+       "SELECT c.CFLabel1, i.Indicator, u.Unit, s.Subpop FROM CF c LEFT JOIN Indicator_CF k ON k.CFGId = c.CFGId" + ius,
        false, 0},
       {11, 5, 5,
        "SELECT l1.InstitutionLabel1, l2.InstitutionLabel2, i.Indicator, u.Unit, s.Subpop FROM Institution t JOIN "
        "InstitutionLabel1 l1 ON l1.InstitutionLabel1GId = t.InstitutionLabel1GId JOIN InstitutionLabel2 l2 ON "
        "l2.InstitutionLabel2GId = t.InstitutionLabel2GId LEFT JOIN Indicator_Institution k ON "
-       "k.InstitutionLabel2GId = t.InstitutionLabel2GId" + ius,
+       "k.InstitutionLabel2GId = t.InstitutionLabel2GId" +
+           ius,
        false, 0},
       {12, 5, 4,
        "SELECT t.ThemeLabel1, i.Indicator, u.Unit, s.Subpop FROM Theme t LEFT JOIN Indicator_Theme k ON k.ThemeGId = "
-       "t.ThemeGId" + ius,
+       "t.ThemeGId" +
+           ius,
        false, 0},
       {13, 5, 6,
        "SELECT l1.ConventionLabel1, l2.ConventionLabel2, l3.ConventionLabel3, i.Indicator, u.Unit, s.Subpop FROM "
        "Convention t JOIN ConventionLabel1 l1 ON l1.ConventionLabel1GId = t.ConventionLabel1GId JOIN ConventionLabel2 "
        "l2 ON l2.ConventionLabel2GId = t.ConventionLabel2GId JOIN ConventionLabel3 l3 ON l3.ConventionLabel3GId = "
-       "t.ConventionLabel3GId LEFT JOIN Indicator_Convention k ON k.ConventionLabel3GId = t.ConventionLabel3GId" + ius,
+       "t.ConventionLabel3GId LEFT JOIN Indicator_Convention k ON k.ConventionLabel3GId = t.ConventionLabel3GId" +
+           ius,
        false, 0},
       {14, 4, 1, "SELECT DISTINCT Source FROM Source", false, 0},
       {15, 5, 4, "SELECT TemplateFileName, Action, TimeStamp, User FROM Template_Log ORDER BY TemplateID", true, 4},
@@ -284,7 +286,8 @@ TEST_F(Report, LogsThatAreMissingOrHoldNullsStillGiveSixteenSheets) {
       {"NoLogs.mdb", "DROP TABLE Template_Log; DROP TABLE Database_Log;", "", "", {}},
       {"NullLog.mdb",
        "INSERT INTO Database_Log (DatabaseFileName, Action, TimeStamp, User) VALUES ('b.mdb', NULL, NULL, NULL);",
-       "", "Sample_Template.xlsx",
+       "",
+       "Sample_Template.xlsx",
        {"Sample.mdb|Created|2026-01-15 09:30:00|qvbuild", "Sample.mdb|Data updated|2026-03-02 14:05:00|qvbuild",
         "b.mdb|||"}},
   };

@@ -86,8 +86,10 @@ class SelectionFixture {
            cn.Execute("DELETE FROM _SelTimePeriod") &&
            cn.Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT DISTINCT IUSNId, SourceNId FROM Data WHERE " +
                       iusCondition) &&
-           cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-                      "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " + areaCondition) &&
+           cn.Execute(
+               "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+               "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " +
+               areaCondition) &&
            cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE " +
                       periodCondition);
   }

@@ -45,9 +45,11 @@ TEST(DataFolderWatch, FollowsTheFolder) {
 
 TEST(DataFolderWatch, ListsDatabasesOnly) {
   QTemporaryDir dir;
-  for (const char* name : {".keep", "notes.txt", "x.mdb.bak", "mdb", "Copy.MDB", "a.mdb"}) Touch(dir.path() + "/" + name);
+  for (const char* name : {".keep", "notes.txt", "x.mdb.bak", "mdb", "Copy.MDB", "a.mdb"})
+    Touch(dir.path() + "/" + name);
   EXPECT_EQ(qv::NewAddressEntries({}, kPrefix, dir.path()), (QStringList{kPrefix + "a.mdb", kPrefix + "Copy.MDB"}));
-  for (const char* name : {".keep", "notes.txt", "x.mdb.bak", ".mdb"}) EXPECT_FALSE(qv::IsDatabaseFileName(name)) << name;
+  for (const char* name : {".keep", "notes.txt", "x.mdb.bak", ".mdb"})
+    EXPECT_FALSE(qv::IsDatabaseFileName(name)) << name;
   for (const char* name : {"a.mdb", "B.MDB", "c.Mdb"}) EXPECT_TRUE(qv::IsDatabaseFileName(name)) << name;
 }
 

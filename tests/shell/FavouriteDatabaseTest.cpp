@@ -66,7 +66,8 @@ TEST(FavouriteNames, PathsAndNames) {
   EXPECT_EQ(FavoritePath("Q3.MDB"), folder + "Q3.MDB.mdb");
   for (const char* bad : {"", "   ", "a/b", "a\\b", "a:b", "a*b", "a<b", "a>b", "a|b", "a?b", "a[b", "a]b", "a\"b"})
     EXPECT_FALSE(IsValidFavoriteName(bad)) << bad;
-  for (const char* good : {"Q3 data", "  Q3  ", "O'Brien's 100%", "a.b-c_d (2)"}) EXPECT_TRUE(IsValidFavoriteName(good)) << good;
+  for (const char* good : {"Q3 data", "  Q3  ", "O'Brien's 100%", "a.b-c_d (2)"})
+    EXPECT_TRUE(IsValidFavoriteName(good)) << good;
 
   QList<qint64> rows;
   EXPECT_TRUE(ParseRemovedRows(" 12, 40,,7 ", &rows));
@@ -106,7 +107,8 @@ TEST(FavouriteDatabase, HoldsExactlyTheSelectedRowsWithAgreeingFlags) {
   // The open database and the selection are as they were.
   EXPECT_EQ(FavouriteFixture::Hash(sample), sampleHash);
   EXPECT_EQ(cnQuorSel().Scalar("SELECT count(DISTINCT IUSNId) FROM _SelIUSNId WHERE Deleted <> 0").toInt(), 1);
-  EXPECT_EQ(FavouriteFixture::Rows(WorkingDatabasePath(), "PRAGMA database_list").filter("qv_favourite"), QStringList());
+  EXPECT_EQ(FavouriteFixture::Rows(WorkingDatabasePath(), "PRAGMA database_list").filter("qv_favourite"),
+            QStringList());
 }
 
 TEST(FavouriteDatabase, GetsTheScratchTableAndAnEmptySelectionGivesEmptyData) {

@@ -58,10 +58,13 @@ class FavouriteFixture {
   // Selects the given IUS and source pairs (where the sample has them), areas and periods.
   bool Select(const QString& iusCondition, const QString& areaCondition, const QString& periodCondition) {
     sql::Connection& cn = cnQuorSel();
-    return cn.Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, SourceNId FROM Indicator_Source WHERE " +
-                      iusCondition) &&
-           cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-                      "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " + areaCondition) &&
+    return cn.Execute(
+               "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT IUSNId, SourceNId FROM Indicator_Source WHERE " +
+               iusCondition) &&
+           cn.Execute(
+               "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+               "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " +
+               areaCondition) &&
            cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE " +
                       periodCondition);
   }
@@ -97,6 +100,7 @@ class FavouriteFixture {
 };
 
 // The data columns a favourite copies, as compared between databases.
-inline const char* const kDataColumns = "SELECT TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, Datavalue FROM Data";
+inline const char* const kDataColumns =
+    "SELECT TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, Datavalue FROM Data";
 
 }  // namespace qv::test

@@ -30,7 +30,8 @@ QString Fruit() {
   const QString configured = AppFixture::sharedFixture("jet/fruit.mdb");
   if (QFile::exists(configured)) return configured;
   for (QDir dir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")); dir.cdUp();)
-    if (QFile::exists(dir.filePath("shared/fixtures/jet/fruit.mdb"))) return dir.filePath("shared/fixtures/jet/fruit.mdb");
+    if (QFile::exists(dir.filePath("shared/fixtures/jet/fruit.mdb")))
+      return dir.filePath("shared/fixtures/jet/fruit.mdb");
   return QString();
 }
 
@@ -84,7 +85,8 @@ class FileReplacementTest : public QObject {
            profile.SetValue("USER PREFERENCES", "LAST MDB FILE USED", big);
            return ini::WriteProfileFile(dir + "/Pref.ini", profile);
          }},
-        {"scrambled settings", dir + "/QV.ini", "[DECRYPTED]\r\n" + QByteArray(4096, 's'), [&] { return EncryptDecryptFile(dir + "/QV.ini", "E"); }},
+        {"scrambled settings", dir + "/QV.ini", "[DECRYPTED]\r\n" + QByteArray(4096, 's'),
+         [&] { return EncryptDecryptFile(dir + "/QV.ini", "E"); }},
         {"template copy", dir + "/QuorSel.mdb", "old",
          [&] { return fs::CopyFile(fx.app.sampleDatabase(), dir + "/QuorSel.mdb", true); }},
         {"workbook", dir + "/Book.xlsx", "old", [&] { return book.SaveAs(dir + "/Book.xlsx"); }},
@@ -121,11 +123,13 @@ class FileReplacementTest : public QObject {
       const char* failure;
       std::function<bool(const Writer&)> run;
     } failures[] = {
-        {"write fails", [](const Writer& w) {
+        {"write fails",
+         [](const Writer& w) {
            FileSizeLimit limit(1024);
            return w.write();
          }},
-        {"commit refused", [](const Writer& w) {
+        {"commit refused",
+         [](const Writer& w) {
            fs::testing::ScopedCommitFailure refuse;
            return w.write();
          }},

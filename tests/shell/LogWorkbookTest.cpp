@@ -31,14 +31,15 @@ TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
   ReadTranslateFile();
   App().sFontName = "Arial";
   App().sDefaultFont = "Courier New";
-  f.OpenSample("Logs.mdb", "INSERT INTO Template_Log (TemplateFileName, Action, TimeStamp, User) "
-                           "VALUES ('O''Brien.xlsx', NULL, NULL, '  ann  ');");
+  f.OpenSample("Logs.mdb",
+               "INSERT INTO Template_Log (TemplateFileName, Action, TimeStamp, User) "
+               "VALUES ('O''Brien.xlsx', NULL, NULL, '  ann  ');");
   QString error;
   sheet::Workbook db;
   ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 1, db, &error)) << error.toStdString();
-  EXPECT_EQ(Texts(db), (QStringList{"|File name|Action|Date and time|User",
-                                    "1|Sample.mdb|Created|2026-01-15 09:30:00|qvbuild",
-                                    "2|Sample.mdb|Data updated|2026-03-02 14:05:00|qvbuild"}));
+  EXPECT_EQ(Texts(db),
+            (QStringList{"|File name|Action|Date and time|User", "1|Sample.mdb|Created|2026-01-15 09:30:00|qvbuild",
+                         "2|Sample.mdb|Data updated|2026-03-02 14:05:00|qvbuild"}));
   const sheet::Sheet* s = db.SheetAt(0);
   EXPECT_TRUE(s->StyleAt(1, 2).font.bold);
   EXPECT_EQ(s->StyleAt(2, 2).font.name, QString("Courier New"));
@@ -47,10 +48,9 @@ TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
 
   sheet::Workbook templates;
   ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 0, templates, &error));
-  EXPECT_EQ(Texts(templates), (QStringList{"|File name|Action|Date and time|User",
-                                           "1|Sample_Template.xlsx|Imported|2026-01-15 09:12:00|qvbuild",
-                                           "2|O'Brien.xlsx|||ann"}));
-
+  EXPECT_EQ(Texts(templates),
+            (QStringList{"|File name|Action|Date and time|User",
+                         "1|Sample_Template.xlsx|Imported|2026-01-15 09:12:00|qvbuild", "2|O'Brien.xlsx|||ann"}));
 }
 
 #include <QApplication>

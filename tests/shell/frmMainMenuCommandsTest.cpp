@@ -75,9 +75,9 @@ class frmMainMenuCommandsTest : public QObject {
         f.targets.calls.clear();
         f.w.mnu_popup_ind_avl_Options[0]->trigger();
         f.w.mnu_popup_ind_sel_Options[11]->trigger();
-        const QStringList expected =
-            owner.isEmpty() ? QStringList()
-                            : QStringList{owner + ".Lst_AVL_PopUpMenuOptions(0)", owner + ".Lst_SEL_PopUpMenuOptions(11)"};
+        const QStringList expected = owner.isEmpty() ? QStringList()
+                                                     : QStringList{owner + ".Lst_AVL_PopUpMenuOptions(0)",
+                                                                   owner + ".Lst_SEL_PopUpMenuOptions(11)"};
         QCOMPARE(f.targets.calls, expected);
       }
     }
@@ -89,7 +89,7 @@ class frmMainMenuCommandsTest : public QObject {
     f.w.mnu_PUP_IND_SelectAll[1]->trigger();
     f.w.mnu_popup_Area_3SubNat_Options[1]->trigger();
     f.w.mnu_popup_Area_Regions_Options[0]->trigger();
-    f.w.mnu_popup_Area_sel_Options[4]->trigger();  // a level's own caption does nothing
+    f.w.mnu_popup_Area_sel_Options[4]->trigger();       // a level's own caption does nothing
     f.w.mnu_popup_Data_View_MRD_Options[0]->trigger();  // no command
     f.w.mnu_popup_Data_View_Options[8]->trigger();
     f.w.mnu_popup_Data_Sources_Avl_Options[2]->trigger();
@@ -103,7 +103,11 @@ class frmMainMenuCommandsTest : public QObject {
 
   // The favourites folder's files become entries; the separator shows when it holds any file.
   void favouritesFill() {
-    struct Case { QStringList files; QStringList entries; bool separator; };
+    struct Case {
+      QStringList files;
+      QStringList entries;
+      bool separator;
+    };
     const Case cases[] = {
         {{}, {}, false},
         {{"notes.txt"}, {}, true},
@@ -144,9 +148,9 @@ class frmMainMenuCommandsTest : public QObject {
     f.w.mnuCustomFavorites[static_cast<size_t>(inData)]->trigger();
     QCOMPARE(f.box()->currentIndex(), 1);
     // Each choice opens the entry it made current.
-    QCOMPARE(f.targets.calls, (QStringList{"AddressEntryChosen(" + f.fav("Q3.mdb") + ")",
-                                           "AddressEntryChosen(" + f.fav("Q3.mdb") + ")",
-                                           "AddressEntryChosen(Local://Quorvel 6.0/Sample.mdb)"}));
+    QCOMPARE(f.targets.calls,
+             (QStringList{"AddressEntryChosen(" + f.fav("Q3.mdb") + ")", "AddressEntryChosen(" + f.fav("Q3.mdb") + ")",
+                          "AddressEntryChosen(Local://Quorvel 6.0/Sample.mdb)"}));
 
     // An entry without a path does nothing.
     const int empty = f.w.AddFavoriteEntry("Nothing", "  ");
@@ -190,10 +194,10 @@ class frmMainMenuCommandsTest : public QObject {
     f.targets.invalidFiles.insert(outside.path() + "/Bad.mdb");
 
     responder::ScopedResponder r;
-    r.Queue("mnuFileOpen", QVariant());                    // cancelled
-    r.Queue("mnuFileOpen", outside.path() + "/Bad.mdb");   // rejected by the check
-    r.Queue("mnuFileOpen", f.data("SAMPLE.mdb"));          // listed already, other case
-    r.Queue("mnuFileOpen", other);                         // outside: added
+    r.Queue("mnuFileOpen", QVariant());                   // cancelled
+    r.Queue("mnuFileOpen", outside.path() + "/Bad.mdb");  // rejected by the check
+    r.Queue("mnuFileOpen", f.data("SAMPLE.mdb"));         // listed already, other case
+    r.Queue("mnuFileOpen", other);                        // outside: added
     r.Queue("mnuFileOpen", other.toUpper().replace(outside.path().toUpper(), outside.path()));
     for (int i = 0; i < 5; ++i) f.w.mnuFileOpen->trigger();
     QCOMPARE(r.Shown().first().text, f.data("").chopped(1));
@@ -231,12 +235,21 @@ class frmMainMenuCommandsTest : public QObject {
                                            "PrintDataViewInTEXT(/tmp/view.txt)"}));
 
     // Print acts on the current step, silently nothing when its list or grid is empty.
-    struct Case { const char* child; int step; int rows; const char* call; };
+    struct Case {
+      const char* child;
+      int step;
+      int rows;
+      const char* call;
+    };
     const Case cases[] = {
-        {"frmSplash", 0, 5, nullptr}, {"", 0, 5, nullptr},
-        {"frmIndicators", 0, 0, nullptr}, {"frmIndicators", 0, 2, "PrintSummaryView(IND, 0)"},
-        {"frmTime", 1, 1, "PrintSummaryView(TIME, 1)"}, {"frmAreas", 2, 3, "PrintSummaryView(AREA, 2)"},
-        {"frmData", 3, 0, nullptr}, {"frmData", 3, 9, "PrintDataViewInExcel()"},
+        {"frmSplash", 0, 5, nullptr},
+        {"", 0, 5, nullptr},
+        {"frmIndicators", 0, 0, nullptr},
+        {"frmIndicators", 0, 2, "PrintSummaryView(IND, 0)"},
+        {"frmTime", 1, 1, "PrintSummaryView(TIME, 1)"},
+        {"frmAreas", 2, 3, "PrintSummaryView(AREA, 2)"},
+        {"frmData", 3, 0, nullptr},
+        {"frmData", 3, 9, "PrintDataViewInExcel()"},
     };
     for (const Case& c : cases) {
       f.targets.calls.clear();

@@ -55,10 +55,10 @@ class frmMainMenusTest : public QObject {
   void treeOrderGapsAndStates() {
     frmMain w;
     QCOMPARE(frmMain::Instance(), &w);
-    QCOMPARE(Names(w.mnuFile->menu()),
-             (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBar0",
-                          "mnuFilePrint", "mnuFileBar1", "mnuFilemnu_ImportExport", "mnuFileBar2",
-                          "mnuFilemnu_Properties", "mnuFileExit"}));
+    QCOMPARE(
+        Names(w.mnuFile->menu()),
+        (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileSave", "mnuFileSaveAs", "mnuFileBar0", "mnuFilePrint",
+                     "mnuFileBar1", "mnuFilemnu_ImportExport", "mnuFileBar2", "mnuFilemnu_Properties", "mnuFileExit"}));
     // Visible bar menus, in order; the seven popup containers are on the bar but hidden.
     QStringList visible, hidden;
     for (QAction* a : w.menuBar()->actions()) (a->isVisible() ? visible : hidden) << a->objectName();
@@ -76,7 +76,11 @@ class frmMainMenusTest : public QObject {
     QCOMPARE(w.mnuCustomFavorites.size(), size_t(1));
 
     // Initial states and shortcuts.
-    struct State { QAction* a; bool visible, enabled, checked; QKeySequence shortcut; };
+    struct State {
+      QAction* a;
+      bool visible, enabled, checked;
+      QKeySequence shortcut;
+    };
     const State states[] = {
         {w.mnuFileNew, true, false, false, QKeySequence("Ctrl+N")},
         {w.mnuFileOpen, true, true, false, QKeySequence("Ctrl+O")},

@@ -72,8 +72,12 @@ class frmMainTipsTest : public QObject {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("favourites");
     QTest::addColumn<QString>("print");
-    QTest::newRow("English") << "English [en]" << "Favorites" << "Print...";
-    QTest::newRow("French") << "French [fr]" << "Favoris" << "Imprimer...";
+    QTest::newRow("English") << "English [en]"
+                             << "Favorites"
+                             << "Print...";
+    QTest::newRow("French") << "French [fr]"
+                            << "Favoris"
+                            << "Imprimer...";
   }
   void tipsAndNamesShowNoAccessKeys() {
     QFETCH(QString, language);

@@ -119,7 +119,8 @@ class frmSearchTest : public QObject {
                                                      "Ostry District"};
     QTest::newRow("no data") << "island" << withData << QStringList{};
     QTest::newRow("all areas") << "island" << QString() << QStringList{"Island Region"};
-    QTest::newRow("without data") << "isl" << "DataExists = 0 " << QStringList{"Corvane Isles", "Island Region"};
+    QTest::newRow("without data") << "isl"
+                                  << "DataExists = 0 " << QStringList{"Corvane Isles", "Island Region"};
     QTest::newRow("sql text") << "'); DROP TABLE Area_en; --" << QString() << QStringList{};
   }
   void areasAreFoundAsTyped() {

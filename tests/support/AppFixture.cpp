@@ -56,8 +56,14 @@ AppFixture::AppFixture() {
 }
 
 AppFixture::~AppFixture() {
-  if (hadCache_) qputenv("QUORVEL_CACHE_ROOT", oldCache_); else qunsetenv("QUORVEL_CACHE_ROOT");
-  if (hadRegistry_) qputenv("QUORVEL_REGISTRY", oldRegistry_); else qunsetenv("QUORVEL_REGISTRY");
+  if (hadCache_)
+    qputenv("QUORVEL_CACHE_ROOT", oldCache_);
+  else
+    qunsetenv("QUORVEL_CACHE_ROOT");
+  if (hadRegistry_)
+    qputenv("QUORVEL_REGISTRY", oldRegistry_);
+  else
+    qunsetenv("QUORVEL_REGISTRY");
 }
 
 QString AppFixture::sharedFixture(const QString& relative) {

@@ -4,7 +4,8 @@
 // temporary folder, with the settings file QV.ini as the sources ship it (the program scrambles
 // it in place, so the build's copy may not be as shipped), points QUORVEL_CACHE_ROOT and
 // QUORVEL_REGISTRY at folders of its own, and writes a registry file whose "Language Path" is
-// the copy's language folder. Tests never touch the user's own folders. Everything is removed when the fixture goes away.
+// the copy's language folder. Tests never touch the user's own folders. Everything is removed when the fixture goes
+// away.
 #pragma once
 
 #include <QString>
@@ -21,8 +22,8 @@ class AppFixture {
 
   bool ok() const { return ok_; }
   QString root() const { return dir_.path(); }
-  QString appDir() const { return dir_.path() + "/app"; }          // the "/a" folder
-  QString cacheRoot() const { return dir_.path() + "/cache"; }      // QUORVEL_CACHE_ROOT
+  QString appDir() const { return dir_.path() + "/app"; }       // the "/a" folder
+  QString cacheRoot() const { return dir_.path() + "/cache"; }  // QUORVEL_CACHE_ROOT
   QString registryFile() const { return dir_.path() + "/registry.ini"; }
   QString languageDir() const { return appDir() + "/Lang"; }
   QString dataDir() const { return appDir() + "/Data"; }

@@ -18,7 +18,7 @@ struct FakeMainWindow : IMainWindowLink {
   int shown = -1;
   QString stepPicture[4];
   int selectedIndicators = 0;
-  QStringList data;  // each entry to the data step: "enter rebuild" / "enter keep"
+  QStringList data;      // each entry to the data step: "enter rebuild" / "enter keep"
   int addressFocus = 0;  // +1 a focus with the text selected, +100 one without
   void SetToolbarEnabled(int i, bool e) override { enabled[i] = e; }
   bool ToolbarEnabled(int i) const override { return enabled[i]; }

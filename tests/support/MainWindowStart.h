@@ -26,10 +26,10 @@ class SilentPlayer : public sound::SoundPlayer {
 // Starts the main window on `app`'s folder (or on `commandLine` when given) with a spreadsheet
 // program present and the given sound player (a silent one by default); fails the test when the
 // load does not end as `expect`.
-inline std::unique_ptr<frmMain> StartMainWindow(
-    const AppFixture& app, frmMain::LoadResult expect = frmMain::LoadResult::Running,
-    const QString& commandLine = QString(),
-    std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr) {
+inline std::unique_ptr<frmMain> StartMainWindow(const AppFixture& app,
+                                                frmMain::LoadResult expect = frmMain::LoadResult::Running,
+                                                const QString& commandLine = QString(),
+                                                std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr) {
   auto w = std::make_unique<frmMain>();
   w->Hooks().spreadsheetPresent = [] { return true; };
   w->Hooks().createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };

@@ -61,9 +61,7 @@ class RecordingMenuTargets : public IMenuTargets {
   }
   void SelectAll() override { Record("frmIndicators.SelectAll"); }
   void InformationOFIndicatorOptions() override { Record("frmIndicators.InformationOFIndicatorOptions"); }
-  void LST_Area_PopupMenuOptions(int level, int& i) override {
-    Record("frmAreas.LST_Area_PopupMenuOptions", level, i);
-  }
+  void LST_Area_PopupMenuOptions(int level, int& i) override { Record("frmAreas.LST_Area_PopupMenuOptions", level, i); }
 
  private:
   template <typename... A>

@@ -113,12 +113,12 @@ void DataGridTest::sortingMovesWholeRowsAndRemembersTheDirection() {
   g.SetMaxRows(5);
   g.PasteBlock(1, 1, {{"Zmb", "Zambia"}, {"KEN1", "kenya"}, {"uga", "Uganda"}, {"BDI", "Burundi"}, {"KEN2", "Kenya"}});
   // Appearance and item data that must travel with their rows.
-  g.SetForeColor(1, 3, 2, 3, 0xFF);   // Uganda
-  g.SetNote(2, 2, " ");               // kenya
-  g.SetRowItemData(4, 42);            // Burundi
+  g.SetForeColor(1, 3, 2, 3, 0xFF);             // Uganda
+  g.SetNote(2, 2, " ");                         // kenya
+  g.SetRowItemData(4, 42);                      // Burundi
   g.SetFont(2, 1, 2, 1, {"", 0, true, false});  // Zambia bold
-  g.SetRowHidden(3, true);            // Uganda hidden
-  view.selectRow(1);                  // kenya selected
+  g.SetRowHidden(3, true);                      // Uganda hidden
+  view.selectRow(1);                            // kenya selected
 
   g.SortRows(2, ascending);
   QCOMPARE(Column(g, 1), codes);
@@ -191,9 +191,15 @@ void DataGridTest::clicksKeysAndMouseComeOutInGridNumbers() {
   QCOMPARE(view.ActiveCol(), 2);
   QCOMPARE(view.ActiveRow(), 5);
 
-  struct Key { Qt::Key key; Qt::KeyboardModifiers mods; int code, shift; };
-  const Key table[] = {{Qt::Key_Delete, {}, 46, 0}, {Qt::Key_End, Qt::ControlModifier, 35, 2},
-                       {Qt::Key_Home, Qt::ControlModifier, 36, 2}, {Qt::Key_Down, Qt::ShiftModifier, 40, 1}};
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int code, shift;
+  };
+  const Key table[] = {{Qt::Key_Delete, {}, 46, 0},
+                       {Qt::Key_End, Qt::ControlModifier, 35, 2},
+                       {Qt::Key_Home, Qt::ControlModifier, 36, 2},
+                       {Qt::Key_Down, Qt::ShiftModifier, 40, 1}};
   for (const Key& k : table) {
     QTest::keyClick(&view, k.key, k.mods);
     QCOMPARE(keys.last(), qMakePair(k.code, k.shift));
@@ -299,7 +305,8 @@ void DataGridTest::rowsAreReadFromTheResultWindowOnlyWhenWanted() {
   QVERIFY(cn.Execute("CREATE TABLE Data (N INTEGER, Name TEXT, Value REAL)"));
   QVERIFY(cn.Begin());
   for (int i = 0; i < 1000; ++i)
-    QVERIFY(cn.Execute("INSERT INTO Data VALUES (?, ?, ?)", {i, QString("Area %1").arg(999 - i, 3, 10, QChar('0')), i / 4.0}));
+    QVERIFY(cn.Execute("INSERT INTO Data VALUES (?, ?, ?)",
+                       {i, QString("Area %1").arg(999 - i, 3, 10, QChar('0')), i / 4.0}));
   QVERIFY(cn.Commit());
   qv::sql::ResultWindow window(slot.Handle(), "SELECT Name, N, Value FROM Data ORDER BY Name", {}, 50);
   QVERIFY(window.IsOpen());

@@ -115,11 +115,16 @@ void KeyedListTest::headerClicksSortByTheAscDesRule() {
   view.SetHeaderSort(true, descendingTag);
   QSignalSpy clicked(&view, &KeyedListView::columnClicked);
 
-  struct Step { int column; QStringList order; QString tag1, tag2; int icon1, icon2; };
+  struct Step {
+    int column;
+    QStringList order;
+    QString tag1, tag2;
+    int icon1, icon2;
+  };
   const Step steps[] = {
       {1, {"cherry", "banana", "Apple"}, descendingTag, "", 2, 0},  // "ASC": first click descends
       {1, {"Apple", "banana", "cherry"}, "ASC", "", 1, 0},
-      {2, {"cherry", "banana", "Apple"}, "ASC", "ASC", 0, 1},       // other header loses its icon only
+      {2, {"cherry", "banana", "Apple"}, "ASC", "ASC", 0, 1},  // other header loses its icon only
       {2, {"Apple", "banana", "cherry"}, "ASC", descendingTag, 0, 2},
       {1, {"cherry", "banana", "Apple"}, descendingTag, descendingTag, 2, 0},
   };
@@ -307,7 +312,7 @@ void KeyedListTest::cellsShowTheirColoursFontsAndPictures() {
   m.SetText(1, 1, "KEN");
   QFont western("Liberation Sans", 9);
   m.SetColumnFont(1, western);
-  m.SetForeColor(1, 1, 255);           // red, as an OLE number
+  m.SetForeColor(1, 1, 255);  // red, as an OLE number
   m.SetBackColor(1, 0xE1E1E1);
   m.SetCellIcon(1, 1, 2);
   const QModelIndex name = m.index(0, 0), id = m.index(0, 1);

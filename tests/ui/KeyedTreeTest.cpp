@@ -34,12 +34,18 @@ void KeyedTreeTest::addingIsRefusedForADuplicateKeyOrAMissingParent_data() {
   QTest::addColumn<QString>("parent");
   QTest::addColumn<QString>("key");
   QTest::addColumn<int>("code");
-  QTest::newRow("duplicate root key") << "" << "___" << 35602;
-  QTest::newRow("duplicate child key") << "___" << "A1" << 35602;
-  QTest::newRow("duplicate key under another parent") << "A1" << "A2" << 35602;
-  QTest::newRow("missing parent") << "A9" << "A5" << 35601;
-  QTest::newRow("new child") << "A1" << "A5" << 0;
-  QTest::newRow("keys compare exactly") << "___" << "a1" << 0;
+  QTest::newRow("duplicate root key") << ""
+                                      << "___" << 35602;
+  QTest::newRow("duplicate child key") << "___"
+                                       << "A1" << 35602;
+  QTest::newRow("duplicate key under another parent") << "A1"
+                                                      << "A2" << 35602;
+  QTest::newRow("missing parent") << "A9"
+                                  << "A5" << 35601;
+  QTest::newRow("new child") << "A1"
+                             << "A5" << 0;
+  QTest::newRow("keys compare exactly") << "___"
+                                        << "a1" << 0;
 }
 
 void KeyedTreeTest::addingIsRefusedForADuplicateKeyOrAMissingParent() {
@@ -147,7 +153,9 @@ void KeyedTreeTest::theSelectedNodeShowsItsSelectedPicture() {
   connect(&view, &KeyedTreeView::selectionEntered, &view, [&](const QString& k) { events << "enter " + k; });
   QSignalSpy clicks(&view, &KeyedTreeView::nodeClicked);
 
-  auto picture = [&](const QString& key) { return m.data(m.IndexOf(key), Qt::DecorationRole).value<QIcon>().cacheKey(); };
+  auto picture = [&](const QString& key) {
+    return m.data(m.IndexOf(key), Qt::DecorationRole).value<QIcon>().cacheKey();
+  };
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(m.IndexOf("THM")).center());
   QCOMPARE(view.SelectedNode(), QString("THM"));
   QCOMPARE(clicks.count(), 1);

@@ -98,7 +98,8 @@ void ReadTopic(const std::string& path, std::vector<Text>* texts, std::map<std::
     if (text.fr.empty()) text.fr = text.en;
     auto [it, added] = seen->emplace(Folded(text.key), texts->size());
     if (!added)
-      throw std::runtime_error(where + ": key \"" + text.key + "\" is already defined at " + (*texts)[it->second].where);
+      throw std::runtime_error(where + ": key \"" + text.key + "\" is already defined at " +
+                               (*texts)[it->second].where);
     texts->push_back(std::move(text));
   }
   if (header) throw std::runtime_error(path + ": empty file");
@@ -116,11 +117,16 @@ void WriteLanguage(const std::string& folder, const Language& lang, const std::v
   db.Exec("CREATE TABLE Strings (VariableName TEXT COLLATE NOCASE NOT NULL, " + columns +
           ", ModuleID TEXT COLLATE NOCASE, QuorvelProduct TEXT COLLATE NOCASE, UNIQUE (VariableName, QuorvelProduct))");
   qv::tools::Statement(db, "INSERT INTO LangMaster VALUES (?, ?, ?, ?, ?, ?)")
-      .Bind(1, lang.langId).Bind(2, lang.langCode).Bind(3, lang.fontCharset).Bind(4, lang.locale)
-      .Bind(5, lang.fontName).Bind(6, lang.fontSize).Run();
+      .Bind(1, lang.langId)
+      .Bind(2, lang.langCode)
+      .Bind(3, lang.fontCharset)
+      .Bind(4, lang.locale)
+      .Bind(5, lang.fontName)
+      .Bind(6, lang.fontSize)
+      .Run();
   {
-    qv::tools::Statement insert(db, english ? "INSERT INTO Strings VALUES (?, ?, ?, 'QV')"
-                                            : "INSERT INTO Strings VALUES (?, ?, ?, ?, 'QV')");
+    qv::tools::Statement insert(
+        db, english ? "INSERT INTO Strings VALUES (?, ?, ?, 'QV')" : "INSERT INTO Strings VALUES (?, ?, ?, ?, 'QV')");
     for (const Text& text : texts) {
       insert.Bind(1, text.key).Bind(2, text.en);
       if (!english) insert.Bind(3, text.fr);

@@ -35,10 +35,24 @@ namespace {
 using namespace qv::tools;
 namespace s = qv::tools::sample;
 
-const std::vector<std::string> kLanguageTables = {
-    "Area", "CF", "ConventionLabel1", "ConventionLabel2", "ConventionLabel3", "Footnote",
-    "GoalLabel1", "GoalLabel2", "GoalLabel3", "Indicator", "InstitutionLabel1", "InstitutionLabel2",
-    "SectorLabel1", "SectorLabel2", "Source", "Subpop", "Theme", "Unit"};
+const std::vector<std::string> kLanguageTables = {"Area",
+                                                  "CF",
+                                                  "ConventionLabel1",
+                                                  "ConventionLabel2",
+                                                  "ConventionLabel3",
+                                                  "Footnote",
+                                                  "GoalLabel1",
+                                                  "GoalLabel2",
+                                                  "GoalLabel3",
+                                                  "Indicator",
+                                                  "InstitutionLabel1",
+                                                  "InstitutionLabel2",
+                                                  "SectorLabel1",
+                                                  "SectorLabel2",
+                                                  "Source",
+                                                  "Subpop",
+                                                  "Theme",
+                                                  "Unit"};
 
 struct Language {
   const char* name;
@@ -122,9 +136,13 @@ std::vector<Area> BuildAreas(int wanted) {
   std::vector<std::string> queue;
   auto add = [&](const std::string& id) {
     int level = static_cast<int>(id.size() / 3);
-    Area area{id, "GA" + id, std::string(kLevelEn[level]) + " " + id, std::string(kLevelFr[level]) + " " + id,
-              level <= 2 ? std::optional<std::string>("World.shp") : std::optional<std::string>(id.substr(0, 6) + ".shp"),
-              false};
+    Area area{
+        id,
+        "GA" + id,
+        std::string(kLevelEn[level]) + " " + id,
+        std::string(kLevelFr[level]) + " " + id,
+        level <= 2 ? std::optional<std::string>("World.shp") : std::optional<std::string>(id.substr(0, 6) + ".shp"),
+        false};
     areas.push_back(std::move(area));
     queue.push_back(id);
     --extra;
@@ -172,14 +190,17 @@ std::vector<Indicator> BuildIndicators(int wanted) {
     const std::vector<std::string>& avoid = noDataIndicator.*member;
     for (const Indicator& i : indicators)
       for (const std::string& g : i.*member)
-        if (std::find(pool.begin(), pool.end(), g) == pool.end() && std::find(avoid.begin(), avoid.end(), g) == avoid.end())
+        if (std::find(pool.begin(), pool.end(), g) == pool.end() &&
+            std::find(avoid.begin(), avoid.end(), g) == avoid.end())
           pool.push_back(g);
     return pool;
   };
   const auto sectors = poolOf(&Indicator::sectors), goals = poolOf(&Indicator::goals),
              frameworks = poolOf(&Indicator::frameworks), themes = poolOf(&Indicator::themes),
              institutions = poolOf(&Indicator::institutions), conventions = poolOf(&Indicator::conventions);
-  auto pick = [](const std::vector<std::string>& pool, size_t n) { return std::vector<std::string>{pool[n % pool.size()]}; };
+  auto pick = [](const std::vector<std::string>& pool, size_t n) {
+    return std::vector<std::string>{pool[n % pool.size()]};
+  };
   static const std::vector<std::vector<std::string>> kSubpopSets = {
       {"-TOTAL"}, {"-TOTAL", "FEMALE", "MALE"}, {"-TOTAL", "URBAN", "RURAL"}};
   const size_t core = indicators.size();
@@ -241,7 +262,9 @@ std::vector<std::string> PerLanguage(const std::string& statement, std::vector<s
   return out;
 }
 
-const char* Pick(const s::Text& text, const Language& lang) { return std::strcmp(lang.code, "fr") == 0 ? text.fr : text.en; }
+const char* Pick(const s::Text& text, const Language& lang) {
+  return std::strcmp(lang.code, "fr") == 0 ? text.fr : text.en;
+}
 
 void WriteLabels(ToolDb& db, const std::string& table, const std::vector<s::Label>& labels, bool withInfo) {
   for (const Language& lang : kLanguages) {
@@ -272,27 +295,40 @@ Counts Generate(const Options& options, uint64_t seed) {
 
   {
     Statement insert(db, "INSERT INTO Language VALUES (?, ?, ?)");
-    for (const Language& lang : kLanguages) insert.Bind(1, lang.name).Bind(2, lang.code).Bind(3, lang.isDefault ? 1 : 0).Run();
+    for (const Language& lang : kLanguages)
+      insert.Bind(1, lang.name).Bind(2, lang.code).Bind(3, lang.isDefault ? 1 : 0).Run();
   }
   for (const Language& lang : kLanguages) {
     const bool fr = std::strcmp(lang.code, "fr") == 0;
     const std::string c = std::string("_") + lang.code;
-    Statement area(db, "INSERT INTO Area" + c + " (AreaNId, AreaID, AreaName, AreaGId, AreaLevel, MapFile) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement area(db, "INSERT INTO Area" + c +
+                           " (AreaNId, AreaID, AreaName, AreaGId, AreaLevel, MapFile) VALUES (?, ?, ?, ?, ?, ?)");
     int nid = 0;
     for (const Area& a : areas) {
-      area.Bind(1, ++nid).Bind(2, a.id).Bind(3, fr ? a.fr : a.en).Bind(4, a.gid).Bind(5, static_cast<int>(a.id.size() / 3));
+      area.Bind(1, ++nid)
+          .Bind(2, a.id)
+          .Bind(3, fr ? a.fr : a.en)
+          .Bind(4, a.gid)
+          .Bind(5, static_cast<int>(a.id.size() / 3));
       if (a.mapFile) area.Bind(6, *a.mapFile);
       area.Run();
     }
     Statement indicator(db, "INSERT INTO Indicator" + c + " VALUES (?, ?, ?)");
     for (const Indicator& i : indicators) indicator.Bind(1, i.gid).Bind(2, fr ? i.fr : i.en).Bind(3, i.info).Run();
-    Statement source(db, "INSERT INTO Source" + c + " (SourceNId, SourceGId, Source, RegionNId, Info) VALUES (?, ?, ?, ?, ?)");
+    Statement source(
+        db, "INSERT INTO Source" + c + " (SourceNId, SourceGId, Source, RegionNId, Info) VALUES (?, ?, ?, ?, ?)");
     for (const s::Source& src : s::kSources)
-      source.Bind(1, src.nid).Bind(2, src.gid).Bind(3, Pick(src.name, lang)).Bind(4, src.regionNId).Bind(5, src.info).Run();
+      source.Bind(1, src.nid)
+          .Bind(2, src.gid)
+          .Bind(3, Pick(src.name, lang))
+          .Bind(4, src.regionNId)
+          .Bind(5, src.info)
+          .Run();
     Statement footnote(db, "INSERT INTO Footnote" + c + " VALUES (?, ?)");
     for (const s::Label& f : s::kFootnotes) footnote.Bind(1, std::stoi(f.gid)).Bind(2, Pick(f.label, lang)).Run();
     Statement cf(db, "INSERT INTO CF" + c + " (CFNId, CFGId, CFLabel1, Info) VALUES (?, ?, ?, ?)");
-    for (const s::Framework& f : s::kFrameworks) cf.Bind(1, f.nid).Bind(2, f.gid).Bind(3, Pick(f.label, lang)).Bind(4, f.info).Run();
+    for (const s::Framework& f : s::kFrameworks)
+      cf.Bind(1, f.nid).Bind(2, f.gid).Bind(3, Pick(f.label, lang)).Bind(4, f.info).Run();
     Statement theme(db, "INSERT INTO Theme" + c + " (ThemeGId, ThemeLabel1, Info) VALUES (?, ?, ?)");
     for (const s::Label& t : s::kThemes) theme.Bind(1, t.gid).Bind(2, Pick(t.label, lang)).Bind(3, t.info).Run();
   }
@@ -315,7 +351,8 @@ Counts Generate(const Options& options, uint64_t seed) {
     for (const s::Tree2& t : s::kInstitutions) institution.Bind(1, t.l1).Bind(2, t.l2).Run();
     Statement goal(db, "INSERT INTO Goal (GoalLabel1GId, GoalLabel2GId, GoalLabel3GId) VALUES (?, ?, ?)");
     for (const s::Tree3& t : s::kGoals) goal.Bind(1, t.l1).Bind(2, t.l2).Bind(3, t.l3).Run();
-    Statement convention(db, "INSERT INTO Convention (ConventionLabel1GId, ConventionLabel2GId, ConventionLabel3GId) VALUES (?, ?, ?)");
+    Statement convention(
+        db, "INSERT INTO Convention (ConventionLabel1GId, ConventionLabel2GId, ConventionLabel3GId) VALUES (?, ?, ?)");
     for (const s::Tree3& t : s::kConventions) convention.Bind(1, t.l1).Bind(2, t.l2).Bind(3, t.l3).Run();
     Statement region(db, "INSERT INTO Region VALUES (?, ?, ?)");
     for (const s::Region& r : s::kRegions) region.Bind(1, r.nid).Bind(2, r.gid).Bind(3, r.name).Run();
@@ -326,7 +363,8 @@ Counts Generate(const Options& options, uint64_t seed) {
   // Indicator-unit-subgroups and their links.
   std::vector<Ius> ius;
   {
-    Statement insert(db, "INSERT INTO Indicator_Unit_Subpop (IUSNId, IndicatorGId, UnitGId, SubpopGId) VALUES (?, ?, ?, ?)");
+    Statement insert(
+        db, "INSERT INTO Indicator_Unit_Subpop (IUSNId, IndicatorGId, UnitGId, SubpopGId) VALUES (?, ?, ?, ?)");
     Statement source(db, "INSERT INTO Indicator_Source VALUES (?, ?, ?)");
     Statement sector(db, "INSERT INTO Indicator_Sector VALUES (?, ?)");
     Statement goal(db, "INSERT INTO Indicator_Goal VALUES (?, ?)");
@@ -343,7 +381,8 @@ Counts Generate(const Options& options, uint64_t seed) {
         const int nid = static_cast<int>(ius.size() + 1);
         ius.push_back({nid, &i, sub});
         insert.Bind(1, nid).Bind(2, i.gid).Bind(3, i.unit).Bind(4, sub).Run();
-        for (size_t k = 0; k < i.sources.size(); ++k) source.Bind(1, nid).Bind(2, i.sources[k]).Bind(3, k == 0 ? 1 : 0).Run();
+        for (size_t k = 0; k < i.sources.size(); ++k)
+          source.Bind(1, nid).Bind(2, i.sources[k]).Bind(3, k == 0 ? 1 : 0).Run();
         link(goal, nid, i.goals);
         link(cf, nid, i.frameworks);
         link(theme, nid, i.themes);
@@ -375,7 +414,9 @@ Counts Generate(const Options& options, uint64_t seed) {
   counts.areas = static_cast<long long>(areas.size());
   counts.ius = static_cast<long long>(ius.size());
   {
-    Statement insert(db, "INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, FootnoteNId, Datavalue) VALUES (?, ?, ?, ?, ?, ?)");
+    Statement insert(
+        db,
+        "INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, FootnoteNId, Datavalue) VALUES (?, ?, ?, ?, ?, ?)");
     long long left = candidates;
     for (const Ius& u : ius) {
       const Indicator& ind = *u.indicator;
@@ -435,15 +476,27 @@ Counts Generate(const Options& options, uint64_t seed) {
       " ON I.IUSNId = L.IUSNId WHERE L.ConventionLabel3GId = Convention.ConventionLabel3GId AND I.DataExists <> 0);");
   for (const Language& lang : kLanguages) {
     const std::string c = std::string("_") + lang.code;
-    db.Exec("UPDATE Source" + c + " SET DataExists = EXISTS (SELECT 1 FROM Data D WHERE D.SourceNId = Source" + c + ".SourceNId);"
-            "UPDATE CF" + c + " SET DataExists = EXISTS (SELECT 1 FROM Indicator_CF L JOIN Indicator_Unit_Subpop I"
-            " ON I.IUSNId = L.IUSNId WHERE L.CFGId = CF" + c + ".CFGId AND I.DataExists <> 0);"
-            "UPDATE Theme" + c + " SET DataExists = EXISTS (SELECT 1 FROM Indicator_Theme L JOIN Indicator_Unit_Subpop I"
-            " ON I.IUSNId = L.IUSNId WHERE L.ThemeGId = Theme" + c + ".ThemeGId AND I.DataExists <> 0);"
-            "UPDATE Area" + c + " SET DataExists = AreaNId IN (SELECT DISTINCT AreaNId FROM Data);");
+    db.Exec("UPDATE Source" + c + " SET DataExists = EXISTS (SELECT 1 FROM Data D WHERE D.SourceNId = Source" + c +
+            ".SourceNId);"
+            "UPDATE CF" +
+            c +
+            " SET DataExists = EXISTS (SELECT 1 FROM Indicator_CF L JOIN Indicator_Unit_Subpop I"
+            " ON I.IUSNId = L.IUSNId WHERE L.CFGId = CF" +
+            c +
+            ".CFGId AND I.DataExists <> 0);"
+            "UPDATE Theme" +
+            c +
+            " SET DataExists = EXISTS (SELECT 1 FROM Indicator_Theme L JOIN Indicator_Unit_Subpop I"
+            " ON I.IUSNId = L.IUSNId WHERE L.ThemeGId = Theme" +
+            c +
+            ".ThemeGId AND I.DataExists <> 0);"
+            "UPDATE Area" +
+            c + " SET DataExists = AreaNId IN (SELECT DISTINCT AreaNId FROM Data);");
     for (int level = 10; level >= 2; --level)
-      db.Exec("UPDATE Area" + c + " SET DataExists = 1 WHERE DataExists = 0 AND AreaID IN (SELECT substr(AreaID, 1, length(AreaID) - 3) FROM Area" +
-              c + " WHERE DataExists <> 0 AND AreaLevel = " + std::to_string(level) + ")");
+      db.Exec(
+          "UPDATE Area" + c +
+          " SET DataExists = 1 WHERE DataExists = 0 AND AreaID IN (SELECT substr(AreaID, 1, length(AreaID) - 3) FROM Area" +
+          c + " WHERE DataExists <> 0 AND AreaLevel = " + std::to_string(level) + ")");
   }
 
   db.Exec(
@@ -460,7 +513,8 @@ Counts Generate(const Options& options, uint64_t seed) {
 long long Number(const char* option, const char* text) {
   char* end = nullptr;
   long long value = std::strtoll(text, &end, 10);
-  if (!*text || *end || value < 0) throw std::runtime_error(std::string(option) + " needs a whole number, not \"" + text + "\"");
+  if (!*text || *end || value < 0)
+    throw std::runtime_error(std::string(option) + " needs a whole number, not \"" + text + "\"");
   return value;
 }
 
@@ -473,13 +527,20 @@ int main(int argc, char** argv) {
       std::string option = argv[i];
       if (i + 1 >= argc) throw std::runtime_error(option + " needs a value");
       const char* value = argv[++i];
-      if (option == "--out") options.out = value;
-      else if (option == "--seed") options.seed = static_cast<uint64_t>(Number("--seed", value));
-      else if (option == "--areas") options.areas = static_cast<int>(std::min(Number("--areas", value), 1000000LL));
-      else if (option == "--indicators") options.indicators = static_cast<int>(std::min(Number("--indicators", value), 9999LL));
-      else if (option == "--periods") options.periods = static_cast<int>(std::min(Number("--periods", value), 1000LL));
-      else if (option == "--values") options.values = Number("--values", value);
-      else throw std::runtime_error("unknown option " + option);
+      if (option == "--out")
+        options.out = value;
+      else if (option == "--seed")
+        options.seed = static_cast<uint64_t>(Number("--seed", value));
+      else if (option == "--areas")
+        options.areas = static_cast<int>(std::min(Number("--areas", value), 1000000LL));
+      else if (option == "--indicators")
+        options.indicators = static_cast<int>(std::min(Number("--indicators", value), 9999LL));
+      else if (option == "--periods")
+        options.periods = static_cast<int>(std::min(Number("--periods", value), 1000LL));
+      else if (option == "--values")
+        options.values = Number("--values", value);
+      else
+        throw std::runtime_error("unknown option " + option);
     }
     if (options.out.empty()) throw std::runtime_error("--out is required");
   } catch (const std::exception& e) {
@@ -490,8 +551,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const uint64_t seed = options.seed ? *options.seed
-                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const uint64_t seed = options.seed
+                              ? *options.seed
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto start = std::chrono::steady_clock::now();
     Counts counts = Generate(options, seed);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -19,7 +19,7 @@ struct Text {
 };
 
 struct Area {
-  const char* id;   // three characters a level; the parent is the code without its last three
+  const char* id;  // three characters a level; the parent is the code without its last three
   const char* gid;
   Text name;
   const char* mapFile;  // nullptr: Null

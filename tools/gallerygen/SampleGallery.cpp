@@ -11,8 +11,8 @@ namespace qv::samples {
 
 namespace {
 
-const char* const kAreas[] = {"Northland", "Riverside", "Highmoor", "Eastvale", "Southcape",
-                              "Westfold", "Lakeshore", "Midmark", "Stonebridge", "Greenhill"};
+const char* const kAreas[] = {"Northland", "Riverside", "Highmoor", "Eastvale",    "Southcape",
+                              "Westfold",  "Lakeshore", "Midmark",  "Stonebridge", "Greenhill"};
 
 void FillData(sheet::Sheet& s, int firstRow) {
   s.SetValue(firstRow, 1, QStringLiteral("Area"));

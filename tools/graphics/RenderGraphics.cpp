@@ -8,8 +8,8 @@
 //   <file>  svg    <file of the svg folder>     <width>x<height>  <effect>
 //   <file>  step   <label>                      <state: normal, hover, down>
 // Effects: normal, disabled (grey and faded), hover (lighter), down (darker, shifted by one
-// pixel), tint=#rrggbb (a one-colour symbolic icon in that colour). The file's extension chooses the format: .gif (one transparent colour), .jpg (on
-// white), .ico, .png. "name=value" arguments rename outputs whose manifest name is
+// pixel), tint=#rrggbb (a one-colour symbolic icon in that colour). The file's extension chooses the format: .gif (one
+// transparent colour), .jpg (on white), .ico, .png. "name=value" arguments rename outputs whose manifest name is
 // "@name" (the names the settings file gives, such as the banner and the icon).
 #include <QCoreApplication>
 #include <QDir>
@@ -105,18 +105,19 @@ QImage StepButton(const QString& label, const QString& state) {
   const QString fill = state == "down" ? "#1c71d8" : state == "hover" ? "#cfe3fb" : "#f4f6f8";
   const QString stroke = state == "down" ? "#1a5fb4" : "#8d99a6";
   const QString text = state == "down" ? "#ffffff" : "#1f2d3a";
-  const QString svg = QStringLiteral(
-      "<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='26'>"
-      "<defs><linearGradient id='g' x1='0' y1='0' x2='0' y2='1'>"
-      "<stop offset='0' stop-color='#ffffff' stop-opacity='0.55'/><stop offset='1' stop-color='#ffffff' stop-opacity='0'/>"
-      "</linearGradient></defs>"
-      "<rect x='0.5' y='0.5' width='%2' height='25' rx='5' fill='%3' stroke='%4'/>"
-      "<rect x='1.5' y='1.5' width='%5' height='11' rx='4' fill='url(#g)'/>"
-      "</svg>")
-                          .arg(width)
-                          .arg(width - 1)
-                          .arg(fill, stroke)
-                          .arg(width - 3);
+  const QString svg =
+      QStringLiteral(
+          "<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='26'>"
+          "<defs><linearGradient id='g' x1='0' y1='0' x2='0' y2='1'>"
+          "<stop offset='0' stop-color='#ffffff' stop-opacity='0.55'/><stop offset='1' stop-color='#ffffff' stop-opacity='0'/>"
+          "</linearGradient></defs>"
+          "<rect x='0.5' y='0.5' width='%2' height='25' rx='5' fill='%3' stroke='%4'/>"
+          "<rect x='1.5' y='1.5' width='%5' height='11' rx='4' fill='url(#g)'/>"
+          "</svg>")
+          .arg(width)
+          .arg(width - 1)
+          .arg(fill, stroke)
+          .arg(width - 3);
   QImage img = RenderSvg(svg.toUtf8(), QSize(width, 26));
   QPainter p(&img);
   p.setFont(font);
@@ -149,7 +150,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 5) {
-    std::fprintf(stderr, "usage: render-graphics <manifest> <svg folder> <theme folder> <out folder> [name=value ...]\n");
+    std::fprintf(stderr,
+                 "usage: render-graphics <manifest> <svg folder> <theme folder> <out folder> [name=value ...]\n");
     return 2;
   }
   const QString svgDir = args[2], themeDir = args[3], outDir = args[4];

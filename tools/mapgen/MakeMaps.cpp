@@ -112,10 +112,14 @@ std::string Latin1252(const std::string& utf8) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     unsigned cp = c;
     int len = 1;
-    if (c >= 0xF0) len = 4, cp = c & 0x07;
-    else if (c >= 0xE0) len = 3, cp = c & 0x0F;
-    else if (c >= 0xC0) len = 2, cp = c & 0x1F;
-    for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (c >= 0xF0)
+      len = 4, cp = c & 0x07;
+    else if (c >= 0xE0)
+      len = 3, cp = c & 0x0F;
+    else if (c >= 0xC0)
+      len = 2, cp = c & 0x1F;
+    for (int k = 1; k < len && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     i += len;
     out.push_back(cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) ? static_cast<char>(cp) : '?');
   }
@@ -191,7 +195,8 @@ std::vector<Area> ReadAreas(const std::string& dbPath) {
     return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
   };
   std::string code = "en";
-  query("SELECT LanguageCode FROM Language WHERE LanguageDefault <> 0 LIMIT 1", [&](sqlite3_stmt* st) { code = text(st, 0); });
+  query("SELECT LanguageCode FROM Language WHERE LanguageDefault <> 0 LIMIT 1",
+        [&](sqlite3_stmt* st) { code = text(st, 0); });
   std::string table = "Area_" + code, quoted = "\"";
   for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   quoted += "\"";
@@ -216,8 +221,10 @@ void Layout(std::vector<Area>& areas) {
   for (Area& a : areas) ids.insert(a.id);
   for (Area& a : areas) {
     const std::string parent = a.id.size() > 3 ? a.id.substr(0, a.id.size() - 3) : std::string();
-    if (parent.empty() || !ids.count(parent)) top.push_back(&a);
-    else children[parent].push_back(&a);
+    if (parent.empty() || !ids.count(parent))
+      top.push_back(&a);
+    else
+      children[parent].push_back(&a);
   }
   Split(kWorldLeft, kWorldBottom, kWorldRight, kWorldTop, top);
   for (Area* a : top) {
@@ -240,10 +247,14 @@ int main(int argc, char** argv) {
   bool known = argc % 2 == 1;
   for (int i = 1; known && i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--db") dbPath = argv[i + 1];
-    else if (option == "--out") out = argv[i + 1];
-    else if (option == "--all") all = argv[i + 1];
-    else known = false;
+    if (option == "--db")
+      dbPath = argv[i + 1];
+    else if (option == "--out")
+      out = argv[i + 1];
+    else if (option == "--all")
+      all = argv[i + 1];
+    else
+      known = false;
   }
   if (!known || dbPath.empty() || (out.empty() && all.empty())) {
     std::fprintf(stderr, "usage: make-maps --db <file.mdb> --out <maps folder> [--all <file.shp>]\n");
@@ -260,8 +271,8 @@ int main(int argc, char** argv) {
       for (const Area& a : areas) {
         if (a.mapFile.empty()) continue;
         if (!PlainFileName(a.mapFile)) {
-          std::fprintf(stderr, "make-maps: skipping map file \"%s\" of area %s: not a plain file name\n", a.mapFile.c_str(),
-                       a.id.c_str());
+          std::fprintf(stderr, "make-maps: skipping map file \"%s\" of area %s: not a plain file name\n",
+                       a.mapFile.c_str(), a.id.c_str());
           continue;
         }
         const std::string key = Lower(Base(a.mapFile));
@@ -283,7 +294,8 @@ int main(int argc, char** argv) {
     if (!all.empty()) {
       std::vector<const Area*> every;
       for (const Area& a : areas) every.push_back(&a);
-      std::stable_sort(every.begin(), every.end(), [](const Area* a, const Area* b) { return a->id.size() < b->id.size(); });
+      std::stable_sort(every.begin(), every.end(),
+                       [](const Area* a, const Area* b) { return a->id.size() < b->id.size(); });
       WriteShapefile(all, every);
       ++files;
     }

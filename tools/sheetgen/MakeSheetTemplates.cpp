@@ -21,7 +21,8 @@ bool WriteGraphTemplate(const QString& folder, QString* error) {
   if (!table || !data || !sources) return false;
   data->SetValue(1, 1, QStringLiteral("Data"));
   data->SetBold(Range::Cell(1, 1), true);
-  const char* const headings[8] = {"Time", "Area ID", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
+  const char* const headings[8] = {"Time",       "Area ID", "Area Name", "Indicator",
+                                   "Data Value", "Unit",    "Subgroup",  "Source"};
   for (int c = 1; c <= 8; ++c) data->SetValue(4, c, QString::fromLatin1(headings[c - 1]));
   data->SetBold({4, 1, 4, 8}, true);
   table->SetColumnWidth(1, 14);

@@ -21,7 +21,8 @@ QString Canonical(const QString& path) {
 // The home folder as the environment gives it and as the account database records it.
 QStringList HomeFolders() {
   QStringList homes{Canonical(QDir::homePath())};
-  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homes << Canonical(QString::fromLocal8Bit(pw->pw_dir));
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+    homes << Canonical(QString::fromLocal8Bit(pw->pw_dir));
   return homes;
 }
 
@@ -42,25 +43,27 @@ QString FolderRefusal(const QString& path) {
     if (path == home) return QStringLiteral("is the home folder");
     if (IsAtOrAbove(path, home)) return QStringLiteral("holds the home folder");
   }
-  static const QStringList kSystemTops{"bin", "boot", "dev", "etc", "lib", "lib32", "lib64", "libx32",
-                                       "proc", "run", "sbin", "sys", "usr", "var"};
+  static const QStringList kSystemTops{"bin",    "boot", "dev", "etc",  "lib", "lib32", "lib64",
+                                       "libx32", "proc", "run", "sbin", "sys", "usr",   "var"};
   static const QStringList kNeverInside{"dev", "proc", "sys"};
   if (kNeverInside.contains(parts.first())) return QStringLiteral("is a system folder");
   if (parts.size() == 2 && kSystemTops.contains(parts.first())) return QStringLiteral("is a system folder");
   const QStandardPaths::StandardLocation userFolders[] = {
-      QStandardPaths::DesktopLocation,      QStandardPaths::DocumentsLocation,  QStandardPaths::DownloadLocation,
-      QStandardPaths::MusicLocation,        QStandardPaths::PicturesLocation,   QStandardPaths::MoviesLocation,
+      QStandardPaths::DesktopLocation,      QStandardPaths::DocumentsLocation,     QStandardPaths::DownloadLocation,
+      QStandardPaths::MusicLocation,        QStandardPaths::PicturesLocation,      QStandardPaths::MoviesLocation,
       QStandardPaths::GenericDataLocation,  QStandardPaths::GenericConfigLocation, QStandardPaths::GenericCacheLocation,
       QStandardPaths::ApplicationsLocation, QStandardPaths::TempLocation};
   for (QStandardPaths::StandardLocation l : userFolders)
-    if (IsAtOrAbove(path, Canonical(QStandardPaths::writableLocation(l)))) return QStringLiteral("is or holds a standard folder of the user");
+    if (IsAtOrAbove(path, Canonical(QStandardPaths::writableLocation(l))))
+      return QStringLiteral("is or holds a standard folder of the user");
   return {};
 }
 
 QString NameRefusal(const QString& name) {
   if (name.isEmpty()) return QStringLiteral("is empty");
   if (name == QLatin1String(".") || name.contains(QLatin1String(".."))) return QStringLiteral("contains \"..\"");
-  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return QStringLiteral("contains a path separator");
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+    return QStringLiteral("contains a path separator");
   for (QChar c : name)
     if (c.category() == QChar::Other_Control) return QStringLiteral("contains a control character");
   return {};

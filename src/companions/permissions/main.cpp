@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
   const GrantReport report = GrantTree(folder);
   for (const QString& f : report.failed) err << "QV_Permissions: could not grant: " << f << '\n';
   for (const QString& s : report.skipped) out << "QV_Permissions: skipped " << s << '\n';
-  out << "QV_Permissions: read and write granted to all users on " << report.folders << " folders and "
-      << report.files << " files of " << folder << ".\n";
+  out << "QV_Permissions: read and write granted to all users on " << report.folders << " folders and " << report.files
+      << " files of " << folder << ".\n";
   return report.failed.isEmpty() ? 0 : 1;
 }

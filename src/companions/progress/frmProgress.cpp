@@ -134,8 +134,6 @@ void frmProgress::resizeEvent(QResizeEvent* event) {
   CentreAnimation();
 }
 
-void frmProgress::CentreAnimation() {
-  swf_->move(width() / 2 - swf_->width() / 2, height() / 2 - swf_->height() / 2);
-}
+void frmProgress::CentreAnimation() { swf_->move(width() / 2 - swf_->width() / 2, height() / 2 - swf_->height() / 2); }
 
 }  // namespace qv

@@ -37,7 +37,8 @@ QString Uninstaller::SettingsKey(const QString& name) { return QStringLiteral("S
 QString Uninstaller::CacheRoot() {
   QString root = qEnvironmentVariable("QUORVEL_CACHE_ROOT");
   if (root.isEmpty())
-    root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorvel/QuorvelCache");
+    root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Quorvel/QuorvelCache");
   root.replace(QLatin1Char('\\'), QLatin1Char('/'));
   return QDir::cleanPath(root);
 }
@@ -68,7 +69,9 @@ void Uninstaller::RemoveInstallFolder() {
   recorded.replace(QLatin1Char('\\'), QLatin1Char('/'));
   if (recorded.size() > 1 && recorded.endsWith(QLatin1Char('/'))) recorded.chop(1);
   const QString what = QStringLiteral("the installation folder %1").arg(recorded);
-  auto refuse = [&](const QString& why) { report_.failed << QStringLiteral("%1: it %2; it was left as it is").arg(what, why); };
+  auto refuse = [&](const QString& why) {
+    report_.failed << QStringLiteral("%1: it %2; it was left as it is").arg(what, why);
+  };
 
   if (!QDir::isAbsolutePath(recorded)) return refuse(QStringLiteral("is not a full path"));
   struct stat st {};
@@ -134,7 +137,9 @@ void Uninstaller::RemoveCacheFolder() {
 void Uninstaller::RemoveKey(const QString& key, const QString& what) {
   QString error;
   switch (registry::DeleteRegistryKey(registry::HKEY_LOCAL_MACHINE, key, &error)) {
-    case registry::DeleteResult::Deleted: report_.removed << QStringLiteral("%1 %2").arg(what, RegistryPath(key)); break;
+    case registry::DeleteResult::Deleted:
+      report_.removed << QStringLiteral("%1 %2").arg(what, RegistryPath(key));
+      break;
     case registry::DeleteResult::Absent: break;
     case registry::DeleteResult::Failed:
       report_.failed << QStringLiteral("%1 %2: %3").arg(what, RegistryPath(key), error);

@@ -53,7 +53,8 @@ int frmUninstall::Run(const QString& name) {
     return 2;
   }
   show();
-  lblCaption_->setText(QStringLiteral("Please wait while the setup removes ") + name + QStringLiteral(" from your system."));
+  lblCaption_->setText(QStringLiteral("Please wait while the setup removes ") + name +
+                       QStringLiteral(" from your system."));
   lblCaption_->repaint();
   repaint();
   QApplication::processEvents();

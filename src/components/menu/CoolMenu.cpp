@@ -66,8 +66,8 @@ class MenuCharFilter : public QObject {
       texts << (item && a->isVisible() && !a->isSeparator() ? item->sMenuText : QString());
     }
     bool execute = false;
-    const int at = MenuCharMatch(texts, static_cast<int>(actions.indexOf(menu->activeAction())),
-                                 key->text().at(0), execute);
+    const int at =
+        MenuCharMatch(texts, static_cast<int>(actions.indexOf(menu->activeAction())), key->text().at(0), execute);
     if (at < 0) return false;
     QAction* target = actions.at(at);
     if (execute) {
@@ -90,7 +90,8 @@ void StyleMenu(WndCoolMenu* rec, QMenu* menu) {
   rec->styledMenus.append(menu);
   menu->setStyle(rec->style.get());
   menu->installEventFilter(rec->menuChar.get());
-  rec->connections.append(QObject::connect(menu, &QMenu::aboutToShow, menu, [rec, menu] { OnInitMenuPopup(rec, menu); }));
+  rec->connections.append(
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [rec, menu] { OnInitMenuPopup(rec, menu); }));
   rec->connections.append(QObject::connect(menu, &QMenu::aboutToHide, menu, [rec, menu] { OnMenuLoopEnd(rec, menu); }));
   rec->connections.append(QObject::connect(menu, &QMenu::hovered, menu, [rec](QAction* a) {
     if (!rec->HelpObj) return;

@@ -93,20 +93,21 @@ int CoolMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, c
   return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-void CoolMenuStyle::DrawMenuText(QPainter* p, const QRect& r, const QString& text, const QColor& colour,
-                                 bool centred, bool rightToLeft, const QFont& font) const {
+void CoolMenuStyle::DrawMenuText(QPainter* p, const QRect& r, const QString& text, const QColor& colour, bool centred,
+                                 bool rightToLeft, const QFont& font) const {
   QString caption, shortcut;
   SplitMenuText(text, caption, shortcut);
   p->save();
   p->setFont(font);
   p->setPen(colour);
   int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
-  if (centred) flags |= Qt::AlignHCenter;
-  else flags |= rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+  if (centred)
+    flags |= Qt::AlignHCenter;
+  else
+    flags |= rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
   p->drawText(r, flags, caption);
   if (!shortcut.isEmpty()) {
-    p->drawText(r, Qt::AlignVCenter | Qt::TextSingleLine | (rightToLeft ? Qt::AlignLeft : Qt::AlignRight),
-                shortcut);
+    p->drawText(r, Qt::AlignVCenter | Qt::TextSingleLine | (rightToLeft ? Qt::AlignLeft : Qt::AlignRight), shortcut);
   }
   p->restore();
 }
@@ -196,9 +197,12 @@ bool CoolMenuStyle::DrawPopupItem(const QStyleOptionMenuItem* mi, QPainter* p, c
   X.setRight(R.right() - T);
 
   QColor colour;
-  if (disabled) colour = pal.color(QPalette::Disabled, QPalette::Text);
-  else if (selected) colour = pal.color(QPalette::HighlightedText);
-  else colour = owner_->ForeColor.isValid() ? owner_->ForeColor : pal.color(QPalette::Text);
+  if (disabled)
+    colour = pal.color(QPalette::Disabled, QPalette::Text);
+  else if (selected)
+    colour = pal.color(QPalette::HighlightedText);
+  else
+    colour = owner_->ForeColor.isValid() ? owner_->ForeColor : pal.color(QPalette::Text);
   const bool rtl = coolmenu::RightToLeft();
   const QFont font = mi->font;
   if (disabled) DrawMenuText(p, X.translated(1, 1), mi->text, pal.color(QPalette::Light), false, rtl, font);

@@ -30,10 +30,10 @@ class CoolMenuStyle : public QProxyStyle {
  private:
   bool DrawPopupItem(const QStyleOptionMenuItem* mi, QPainter* p, const QWidget* w) const;
   bool DrawBarItem(const QStyleOptionMenuItem* mi, QPainter* p, const QWidget* w) const;
-  void DrawMenuText(QPainter* p, const QRect& r, const QString& text, const QColor& colour,
-                    bool centred, bool rightToLeft, const QFont& font) const;
-  void Draw3DMark(QPainter* p, const QRect& column, bool checked, bool selected, bool disabled,
-                  const QPalette& pal, const QWidget* w) const;
+  void DrawMenuText(QPainter* p, const QRect& r, const QString& text, const QColor& colour, bool centred,
+                    bool rightToLeft, const QFont& font) const;
+  void Draw3DMark(QPainter* p, const QRect& column, bool checked, bool selected, bool disabled, const QPalette& pal,
+                  const QWidget* w) const;
 
   WndCoolMenu* owner_;
 };

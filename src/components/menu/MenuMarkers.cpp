@@ -18,8 +18,7 @@ ConvertedCaption ConvertCaption(const QString& text) {
   } else if (first == u'*') {
     c.bAsMark = true;
     c.sMenuText = text.mid(1);
-  } else if (first == u'&' && text.size() >= 3 && text.at(1) >= u'1' && text.at(1) <= u'9' &&
-             text.at(2) == u' ') {
+  } else if (first == u'&' && text.size() >= 3 && text.at(1) >= u'1' && text.at(1) <= u'9' && text.at(2) == u' ') {
     // A numbered entry ("&1 name") keeps its whole text: the number is its access key.
     c.bAsMark = true;
   } else if (first == u'!') {

@@ -16,11 +16,11 @@ inline constexpr unsigned MFT_OWNERDRAW = 0x0100;
 inline constexpr unsigned MFT_SEPARATOR = 0x0800;
 
 struct ConvertedCaption {
-  QString sMenuText;       // the text as stored: without its marker
-  bool bSeparator = false; // "-": drawn as an engraved line, the rest is its caption
-  bool bAsMark = false;    // "#", "*" or "&<digit> ": shows a check box while unchecked
-  bool bAsCheck = false;   // the marker was "#" (else "*"); only decides what restore puts back
-  bool bHidden = false;    // "!": measured 0 by 0 and never drawn
+  QString sMenuText;        // the text as stored: without its marker
+  bool bSeparator = false;  // "-": drawn as an engraved line, the rest is its caption
+  bool bAsMark = false;     // "#", "*" or "&<digit> ": shows a check box while unchecked
+  bool bAsCheck = false;    // the marker was "#" (else "*"); only decides what restore puts back
+  bool bHidden = false;     // "!": measured 0 by 0 and never drawn
 };
 
 // Applies the caption markers of an item's text.

@@ -28,14 +28,14 @@ class MenuImageList;
 class CoolMenuStyle;
 
 struct CMyItemData {
-  QString sMenuText;       // caption without its marker; may hold "&" and a tab with the shortcut
-  unsigned fType = 0;      // MFT_OWNERDRAW, plus MFT_SEPARATOR for separators
-  qint16 iButton = -1;     // image of the item in the window's image list; -1 none
-  bool bMainMenu = false;  // the item is on the menu bar
-  bool bAsCheck = false;   // the marker was "#" (else "*")
-  bool bAsMark = false;    // shows an empty check box while unchecked
-  QString sMenuHelp;       // passed to the help callback; the library never fills it
-  bool bTrueSub = false;   // opens a submenu and is not on the menu bar
+  QString sMenuText;              // caption without its marker; may hold "&" and a tab with the shortcut
+  unsigned fType = 0;             // MFT_OWNERDRAW, plus MFT_SEPARATOR for separators
+  qint16 iButton = -1;            // image of the item in the window's image list; -1 none
+  bool bMainMenu = false;         // the item is on the menu bar
+  bool bAsCheck = false;          // the marker was "#" (else "*")
+  bool bAsMark = false;           // shows an empty check box while unchecked
+  QString sMenuHelp;              // passed to the help callback; the library never fills it
+  bool bTrueSub = false;          // opens a submenu and is not on the menu bar
   bool bNativeSeparator = false;  // was a separator before conversion (no caption of its own)
 };
 
@@ -68,9 +68,9 @@ class WndCoolMenu {
   QPointer<QStyle> PrevProc;  // the menu bar's own style before installation (null: application style)
   QPointer<HelpCallBack> HelpObj;
   MenuImageList* ilHandle = nullptr;
-  QColor ForeColor;           // invalid: the palette's menu text colour
-  QColor SelectColor;         // background of the selected item
-  int MainPopedIndex = -1;    // -1 nothing raised, -2 a popup is open, else the hot bar item
+  QColor ForeColor;         // invalid: the palette's menu text colour
+  QColor SelectColor;       // background of the selected item
+  int MainPopedIndex = -1;  // -1 nothing raised, -2 a popup is open, else the hot bar item
 
   // Popup menus converted for this window, each once; element 0 is a placeholder.
   void AddMenuHead(QMenu* menu);

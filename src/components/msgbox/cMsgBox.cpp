@@ -45,8 +45,10 @@ LibraryState g;
 QString PlainCaption(const QString& caption) {
   QString out;
   for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption.at(i) != QLatin1Char('&')) out += caption.at(i);
-    else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) out += caption.at(++i);
+    if (caption.at(i) != QLatin1Char('&'))
+      out += caption.at(i);
+    else if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
+      out += caption.at(++i);
   }
   return out;
 }
@@ -199,7 +201,8 @@ class frmMain : public QDialog {
       cmdButton[i]->setAccessibleDescription(tips[i]);
     }
     QWidget* unused = nullptr;
-    const QList<QWidget*> candidates{lblTest, txtUnicode, imgIcon, cmdButton[0], cmdButton[1], cmdButton[2], cmdButton[3]};
+    const QList<QWidget*> candidates{lblTest,      txtUnicode,   imgIcon,     cmdButton[0],
+                                     cmdButton[1], cmdButton[2], cmdButton[3]};
     for (QWidget* w : candidates) {
       if (!w->isHidden()) continue;
       if (!unused) {
@@ -250,10 +253,10 @@ void cMsgBoxClass::CustomCapText4(const QString& text) { d->customCapText[3] = t
 void cMsgBoxClass::ResponderKey(const QString& key) { d->responderKey = key; }
 clsToolTip* cMsgBoxClass::ButtonToolTips() const { return d->tips.get(); }
 
-cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const QFont* LangFont,
-                                     cMsgBoxConstants Style, const QString& Title, cMsgIcon Predefined_Ico,
-                                     const QPixmap* Icon, ErrObject* ErrObj, bool bShowCommandTip, bool bCustomTip,
-                                     bool bUnicodeReq, short iUNCCharSet, qint32 lUNCLocale) {
+cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const QFont* LangFont, cMsgBoxConstants Style,
+                                     const QString& Title, cMsgIcon Predefined_Ico, const QPixmap* Icon,
+                                     ErrObject* ErrObj, bool bShowCommandTip, bool bCustomTip, bool bUnicodeReq,
+                                     short iUNCCharSet, qint32 lUNCLocale) {
   const auto noFont = [] {
     return ComponentError(91, QStringLiteral("Object variable or With block variable not set"),
                           QStringLiteral("QVCustomMsgBox"));
@@ -281,9 +284,9 @@ cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const 
 
     const QString t = (g.unicodeReq && g.locale != 1033) ? ConvertText(Prompt) : Prompt;
     dlg.lblTest->setText(t);
-    dlg.lblTest->resize(std::max(1, dlg.lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20),
-                                                                            Qt::AlignLeft, t).width()),
-                        dlg.lblTest->height());
+    dlg.lblTest->resize(
+        std::max(1, dlg.lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, t).width()),
+        dlg.lblTest->height());
     dlg.lblText->setText(t);
 
     QPixmap picture;

@@ -66,9 +66,9 @@ struct clsToolTip::Impl : public QObject {
   qint32 margins[4] = {0, 0, 0, 0};
   qint32 maxWidth = -1;
   QTimer waitTimer, popTimer;
-  QPointer<QWidget> pending;     // the control whose tip waits to be shown
-  QPoint pointer;                // where the tip shown last was asked for
-  QElapsedTimer sinceLastTip;    // since a tip was last hidden by leaving its tool
+  QPointer<QWidget> pending;   // the control whose tip waits to be shown
+  QPoint pointer;              // where the tip shown last was asked for
+  QElapsedTimer sinceLastTip;  // since a tip was last hidden by leaving its tool
 
   Impl() {
     waitTimer.setSingleShot(true);
@@ -133,7 +133,9 @@ struct clsToolTip::Impl : public QObject {
     int height = maxWidth > 0 ? tip->heightForWidth(width) : -1;
     if (height < 0) height = fm.boundingRect(limit, flags, text).height() + m.top() + m.bottom() + 2 * frame;
     tip->setFixedSize(width, height);
-    const auto place = [&] { return InsideScreen(QRect(globalPos + QPoint(0, 20), tip->frameGeometry().size()), globalPos); };
+    const auto place = [&] {
+      return InsideScreen(QRect(globalPos + QPoint(0, 20), tip->frameGeometry().size()), globalPos);
+    };
     tip->move(place());
     tip->show();
     // The window's frame is known once it shows; place it again with it.
@@ -167,8 +169,7 @@ struct clsToolTip::Impl : public QObject {
       case QEvent::Hide:
         if (pending == w) Hide();
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -287,7 +288,10 @@ void clsToolTip::ToolText(QWidget* ctrl, const QString& text) {
   d->tools[i].text = text;
   d->textBufferLength = std::max(d->textBufferLength, int(text.size()) + 1);
   if (d->tip && d->tip->isVisible() && d->pending == ctrl) {
-    if (text.isEmpty()) d->Hide(); else d->Show(ctrl, d->pointer);
+    if (text.isEmpty())
+      d->Hide();
+    else
+      d->Show(ctrl, d->pointer);
   }
 }
 

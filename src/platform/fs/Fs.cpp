@@ -25,16 +25,15 @@ QString ResolvePath(const QString& path) {
   for (int i = 0; i < parts.size(); ++i) {
     const QString& part = parts[i];
     const QString base = current.isEmpty() ? QStringLiteral(".") : current;
-    QString next = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + part
-                                                                            : current + QLatin1Char('/') + part;
+    QString next =
+        current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part;
     if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(next)) {
       const QStringList entries =
           QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
       bool found = false;
       for (const QString& e : entries) {
         if (e.compare(part, Qt::CaseInsensitive) == 0) {
-          next = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + e
-                                                                          : current + QLatin1Char('/') + e;
+          next = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + e : current + QLatin1Char('/') + e;
           found = true;
           break;
         }

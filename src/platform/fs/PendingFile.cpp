@@ -58,7 +58,8 @@ bool PendingFile::Create(QString* error) {
   if (target_.isEmpty()) return Fail(error, QStringLiteral("No file name was given."));
   const QFileInfo target(target_);
   if (target.isDir()) return Fail(error, QStringLiteral("%1 is a folder.").arg(target_));
-  if (target.exists() && !target.isWritable()) return Fail(error, QStringLiteral("%1 may not be written.").arg(target_));
+  if (target.exists() && !target.isWritable())
+    return Fail(error, QStringLiteral("%1 may not be written.").arg(target_));
   const QString folder = target.absolutePath();
   if (!QFileInfo(folder).isDir()) return Fail(error, QStringLiteral("The folder %1 does not exist.").arg(folder));
 

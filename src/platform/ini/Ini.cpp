@@ -38,8 +38,8 @@ Profile Profile::FromBytes(const QByteArray& text) {
   QStringList lines = s.split(QLatin1Char('\n'));
   p.finalEol_ = s.endsWith(QLatin1Char('\n'));
   if (p.finalEol_) lines.removeLast();
-  p.eol_ = (!lines.isEmpty() && lines.first().endsWith(QLatin1Char('\r'))) ? QStringLiteral("\r\n")
-                                                                           : QStringLiteral("\n");
+  p.eol_ =
+      (!lines.isEmpty() && lines.first().endsWith(QLatin1Char('\r'))) ? QStringLiteral("\r\n") : QStringLiteral("\n");
   for (QString& l : lines)
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
   p.lines_ = lines;

@@ -40,8 +40,8 @@ class Profile {
   bool RemoveSection(const QString& section);
 
   bool HasSection(const QString& section) const;
-  QStringList Sections() const;                       // in file order, first spelling
-  QStringList Keys(const QString& section) const;     // in file order
+  QStringList Sections() const;                    // in file order, first spelling
+  QStringList Keys(const QString& section) const;  // in file order
   const QStringList& Lines() const { return lines_; }
 
  private:

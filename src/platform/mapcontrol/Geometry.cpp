@@ -97,7 +97,8 @@ MapPoint Shape::centroid() const {
     double longestLength = -1;
     for (const QPolygonF& part : parts_) {
       double length = 0;
-      for (qsizetype i = 1; i < part.size(); ++i) length += std::hypot(part[i].x() - part[i - 1].x(), part[i].y() - part[i - 1].y());
+      for (qsizetype i = 1; i < part.size(); ++i)
+        length += std::hypot(part[i].x() - part[i - 1].x(), part[i].y() - part[i - 1].y());
       if (length > longestLength) {
         longestLength = length;
         longest = &part;
@@ -142,8 +143,8 @@ bool Shape::contains(const MapPoint& p) const {
       const QPointF a = ring[i - 1], b = ring[i];
       // On the edge itself: inside.
       const double cross = (b.x() - a.x()) * (p.y - a.y()) - (b.y() - a.y()) * (p.x - a.x());
-      if (cross == 0 && p.x >= std::min(a.x(), b.x()) && p.x <= std::max(a.x(), b.x()) && p.y >= std::min(a.y(), b.y()) &&
-          p.y <= std::max(a.y(), b.y()))
+      if (cross == 0 && p.x >= std::min(a.x(), b.x()) && p.x <= std::max(a.x(), b.x()) &&
+          p.y >= std::min(a.y(), b.y()) && p.y <= std::max(a.y(), b.y()))
         return true;
       if ((a.y() > p.y) != (b.y() > p.y)) {
         const double x = a.x() + (p.y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());

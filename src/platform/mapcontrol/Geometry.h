@@ -28,7 +28,9 @@ struct MapRect {
   bool isNull() const { return width() <= 0 && height() <= 0; }
   bool contains(const MapPoint& p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
   // Touching edges count as overlapping.
-  bool intersects(const MapRect& r) const { return r.left <= right && r.right >= left && r.bottom <= top && r.top >= bottom; }
+  bool intersects(const MapRect& r) const {
+    return r.left <= right && r.right >= left && r.bottom <= top && r.top >= bottom;
+  }
   MapRect united(const MapRect& r) const;
   MapPoint center() const { return {(left + right) / 2, (top + bottom) / 2}; }
   bool operator==(const MapRect&) const = default;
@@ -36,7 +38,9 @@ struct MapRect {
   // From two corners in any order.
   static MapRect fromCorners(const MapPoint& a, const MapPoint& b);
   // The zoom-out tools' extent: centred on p, twice as wide and as high as this one.
-  MapRect zoomedOutAround(const MapPoint& p) const { return {p.x - width(), p.y + height(), p.x + width(), p.y - height()}; }
+  MapRect zoomedOutAround(const MapPoint& p) const {
+    return {p.x - width(), p.y + height(), p.x + width(), p.y - height()};
+  }
 };
 
 class Shape {

@@ -45,14 +45,10 @@ QCursor MagnifierCursor(const QString& sign) {
 
 int ButtonCode(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton:
-      return 1;
-    case Qt::RightButton:
-      return 2;
-    case Qt::MiddleButton:
-      return 4;
-    default:
-      return 0;
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
   }
 }
 
@@ -91,26 +87,13 @@ void MapControl::setExtent(const MapRect& extent) {
 void MapControl::setMousePointer(int pointer) {
   pointer_ = pointer;
   switch (pointer) {
-    case kPointerHourglass:
-      setCursor(Qt::WaitCursor);
-      break;
-    case kPointerZoomIn:
-      setCursor(MagnifierCursor("+"));
-      break;
-    case kPointerZoomOut:
-      setCursor(MagnifierCursor("-"));
-      break;
-    case kPointerPan:
-      setCursor(Qt::OpenHandCursor);
-      break;
-    case kPointerPanning:
-      setCursor(Qt::ClosedHandCursor);
-      break;
-    case kPointerIdentify:
-      setCursor(MagnifierCursor("?"));
-      break;
-    default:
-      setCursor(Qt::ArrowCursor);
+    case kPointerHourglass: setCursor(Qt::WaitCursor); break;
+    case kPointerZoomIn: setCursor(MagnifierCursor("+")); break;
+    case kPointerZoomOut: setCursor(MagnifierCursor("-")); break;
+    case kPointerPan: setCursor(Qt::OpenHandCursor); break;
+    case kPointerPanning: setCursor(Qt::ClosedHandCursor); break;
+    case kPointerIdentify: setCursor(MagnifierCursor("?")); break;
+    default: setCursor(Qt::ArrowCursor);
   }
 }
 
@@ -227,7 +210,9 @@ void MapControl::flashShape(const Shape& shape, int times) {
   const QImage shown = image_;
   Symbol flash;
   flash.color = 0x00FFFF;  // yellow
-  flash.symbolType = shape.shapeType() == kPointShape ? kMarkerSymbol : shape.shapeType() == kLineShape ? kLineSymbol : kFillSymbol;
+  flash.symbolType = shape.shapeType() == kPointShape  ? kMarkerSymbol
+                     : shape.shapeType() == kLineShape ? kLineSymbol
+                                                       : kFillSymbol;
   flash.size = shape.shapeType() == kLineShape ? 3 : shape.shapeType() == kPointShape ? 9 : 1;
   QPointer<MapControl> self(this);
   for (int i = 0; i < times; ++i) {

@@ -71,10 +71,8 @@ QVariant Recordset::value(int i) const {
       const double d = text.toDouble(&ok);
       return ok ? QVariant(d) : QVariant(text);
     }
-    case 'L':
-      return text.size() == 1 && QStringLiteral("TtYy").contains(text[0]);
-    default:
-      return text;
+    case 'L': return text.size() == 1 && QStringLiteral("TtYy").contains(text[0]);
+    default: return text;
   }
 }
 
@@ -114,7 +112,8 @@ Recordset MapLayer::search(const MapRect& box, const QString& expression, QStrin
     for (int i = 0; i < data_->recordCount(); ++i) {
       const Shape& s = data_->shapes[i];
       if (s.isNull() || !s.bounds().intersects(box)) continue;
-      if (filter.field >= 0 && (data_->isNull(i, filter.field) || data_->cell(i, filter.field) != filter.text)) continue;
+      if (filter.field >= 0 && (data_->isNull(i, filter.field) || data_->cell(i, filter.field) != filter.text))
+        continue;
       if (match(s)) found.push_back(i);
     }
   }
@@ -155,9 +154,7 @@ Recordset MapLayer::searchByDistance(const MapPoint& point, double distance, con
   return search(box, expression, error, [&](const Shape& s) { return s.distanceTo(point) <= d; });
 }
 
-MapLayer* MapLayers::item(int index) const {
-  return index >= 0 && index < count() ? layers_[index].get() : nullptr;
-}
+MapLayer* MapLayers::item(int index) const { return index >= 0 && index < count() ? layers_[index].get() : nullptr; }
 
 MapLayer* MapLayers::item(const QString& name) const {
   for (const auto& layer : layers_)

@@ -93,9 +93,9 @@ class MapLayer {
 class MapLayers {
  public:
   int count() const { return static_cast<int>(layers_.size()); }
-  MapLayer* item(int index) const;                // null out of range
-  MapLayer* item(const QString& name) const;      // without case; the lowest index wins
-  void add(std::unique_ptr<MapLayer> layer);      // at index 0
+  MapLayer* item(int index) const;            // null out of range
+  MapLayer* item(const QString& name) const;  // without case; the lowest index wins
+  void add(std::unique_ptr<MapLayer> layer);  // at index 0
   void remove(int index);
   void clear();
   void moveTo(int from, int to);

@@ -10,9 +10,12 @@ namespace qv::mapcontrol {
 MapTransform::MapTransform(const MapRect& extent, const QSizeF& viewPixels) : view_(viewPixels) {
   const double w = std::max(1.0, viewPixels.width()), h = std::max(1.0, viewPixels.height());
   const double ew = extent.width(), eh = extent.height();
-  if (ew > 0 && eh > 0) scale_ = std::min(w / ew, h / eh);
-  else if (ew > 0) scale_ = w / ew;
-  else if (eh > 0) scale_ = h / eh;
+  if (ew > 0 && eh > 0)
+    scale_ = std::min(w / ew, h / eh);
+  else if (ew > 0)
+    scale_ = w / ew;
+  else if (eh > 0)
+    scale_ = h / eh;
   if (!std::isfinite(scale_) || scale_ <= 0) scale_ = 1;
   cx_ = w / 2;
   cy_ = h / 2;
@@ -51,7 +54,8 @@ Style FillStyle(const Symbol& s, double enlargement) {
   const int style = s.symbolType == kFillSymbol ? s.style : 0;
   const Qt::BrushStyle bs = FillBrushStyle(style);
   st.brush = bs == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(OleColor(s.color), bs);
-  st.pen = s.outline || bs == Qt::NoBrush ? OutlinePen(s.outlineColor, std::max(1.0, s.size) * enlargement) : QPen(Qt::NoPen);
+  st.pen = s.outline || bs == Qt::NoBrush ? OutlinePen(s.outlineColor, std::max(1.0, s.size) * enlargement)
+                                          : QPen(Qt::NoPen);
   return st;
 }
 
@@ -72,11 +76,10 @@ void DrawMarker(QPainter& painter, const QPointF& at, const Symbol& s) {
   painter.setPen(s.outline ? QPen(OleColor(s.outlineColor), 1) : QPen(Qt::NoPen));
   const int style = s.symbolType == kMarkerSymbol ? s.style : 0;
   switch (style) {
-    case 1:
-      painter.drawRect(QRectF(at.x() - r, at.y() - r, size, size));
-      break;
+    case 1: painter.drawRect(QRectF(at.x() - r, at.y() - r, size, size)); break;
     case 2:
-      painter.drawPolygon(QPolygonF{QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + r), QPointF(at.x() - r, at.y() + r)});
+      painter.drawPolygon(
+          QPolygonF{QPointF(at.x(), at.y() - r), QPointF(at.x() + r, at.y() + r), QPointF(at.x() - r, at.y() + r)});
       break;
     case 3: {
       QPen pen(OleColor(s.color), std::max(1.0, size / 5));
@@ -157,7 +160,8 @@ void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, cons
   painter.setWorldTransform(base);
 }
 
-void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol, const MapTransform& t) {
+void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol,
+              const MapTransform& t) {
   if (shape.isNull() || text.isEmpty()) return;
   const QPointF at = t.toPixel(shape.centroid());
   if (!std::isfinite(at.x()) || !std::isfinite(at.y())) return;

@@ -22,7 +22,9 @@ class MapTransform {
  public:
   MapTransform(const MapRect& extent, const QSizeF& viewPixels);
   QPointF toPixel(const MapPoint& p) const { return {cx_ + (p.x - mx_) * scale_, cy_ - (p.y - my_) * scale_}; }
-  MapPoint toMap(const QPointF& pixel) const { return {mx_ + (pixel.x() - cx_) / scale_, my_ - (pixel.y() - cy_) / scale_}; }
+  MapPoint toMap(const QPointF& pixel) const {
+    return {mx_ + (pixel.x() - cx_) / scale_, my_ - (pixel.y() - cy_) / scale_};
+  }
   double scale() const { return scale_; }  // pixels per map unit
   QTransform transform() const;            // map units to view pixels
   MapRect visible() const;                 // the whole view, in map units
@@ -38,6 +40,7 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
                const std::function<bool()>& stop = {});
 void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, const MapTransform& t);
 // The text centred on the shape's label point (Shape::centroid).
-void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol, const MapTransform& t);
+void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol,
+              const MapTransform& t);
 
 }  // namespace qv::mapcontrol

@@ -53,9 +53,10 @@ std::shared_ptr<const LayerData> Fail(QString* error, const QString& text) {
 
 // Windows-1252: Latin-1 except 0x80 to 0x9F.
 QString DecodeWindows1252(const char* data, int size) {
-  static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  static const char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
   QString out(size, Qt::Uninitialized);
   QChar* d = out.data();
   for (int i = 0; i < size; ++i) {
@@ -123,14 +124,10 @@ bool NullCell(char type, const char* s, int width) {
   };
   switch (type) {
     case 'N':
-    case 'F':
-      return width == 0 || s[0] == '*' || all([](char c) { return c == ' ' || c == '\0'; });
-    case 'D':
-      return all([](char c) { return c == ' ' || c == '0' || c == '\0'; });
-    case 'L':
-      return width == 0 || s[0] == '?' || s[0] == ' ';
-    default:
-      return false;
+    case 'F': return width == 0 || s[0] == '*' || all([](char c) { return c == ' ' || c == '\0'; });
+    case 'D': return all([](char c) { return c == ' ' || c == '0' || c == '\0'; });
+    case 'L': return width == 0 || s[0] == '?' || s[0] == ' ';
+    default: return false;
   }
 }
 
@@ -167,18 +164,14 @@ int ControlShapeType(int shapelibType) {
     case SHPT_POINTM:
     case SHPT_MULTIPOINT:
     case SHPT_MULTIPOINTZ:
-    case SHPT_MULTIPOINTM:
-      return kPointShape;
+    case SHPT_MULTIPOINTM: return kPointShape;
     case SHPT_ARC:
     case SHPT_ARCZ:
-    case SHPT_ARCM:
-      return kLineShape;
+    case SHPT_ARCM: return kLineShape;
     case SHPT_POLYGON:
     case SHPT_POLYGONZ:
-    case SHPT_POLYGONM:
-      return kPolygonShape;
-    default:
-      return kNoShapeType;
+    case SHPT_POLYGONM: return kPolygonShape;
+    default: return kNoShapeType;
   }
 }
 
@@ -199,7 +192,9 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
     QFile f(qv::fs::ResolvePath(base + ext));
     const QByteArray code = f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
     if (code != QByteArray("\x00\x00\x27\x0A", 4))
-      return Fail(error, QString("cannot read %1%2: not a shapefile (a marked or damaged file)").arg(QFileInfo(base).fileName(), ext));
+      return Fail(
+          error,
+          QString("cannot read %1%2: not a shapefile (a marked or damaged file)").arg(QFileInfo(base).fileName(), ext));
   }
 
   SAHooks hooks = ReadHooks();
@@ -222,7 +217,8 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
   SHPSetFastModeReadObject(shp.get(), 1);  // each object is copied before the next is read
   data->shapes.resize(count);
   for (int i = 0; i < count; ++i) {
-    std::unique_ptr<SHPObject, ObjectDestroyer> object(SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
+    std::unique_ptr<SHPObject, ObjectDestroyer> object(
+        SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
     if (!object) return Fail(error, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
     if (!ToShape(*object, object->nSHPType, &data->shapes[i]))
       return Fail(error, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));

@@ -21,7 +21,7 @@
 namespace qv::mapcontrol {
 
 struct FieldInfo {
-  QString name;  // as stored
+  QString name;     // as stored
   char type = 'C';  // the dBase type letter: C, N, F, L, D, ...
   int width = 0;
   int decimals = 0;
@@ -40,7 +40,9 @@ struct LayerData {
 
   int recordCount() const { return static_cast<int>(shapes.size()); }
   int fieldIndex(const QString& name) const;  // without case; -1 when absent
-  const QString& cell(int record, int field) const { return cells[static_cast<size_t>(record) * fields.size() + field]; }
+  const QString& cell(int record, int field) const {
+    return cells[static_cast<size_t>(record) * fields.size() + field];
+  }
   bool isNull(int record, int field) const { return nulls[static_cast<size_t>(record) * fields.size() + field]; }
 
   // Map-unit paths of the shapes, built on the first drawing (drawing happens on one thread).

@@ -106,31 +106,30 @@ Request FileRequest(const QString& kind, const QString& key, const QString& capt
 
 QString GetOpenFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter) {
-  return Ask(FileRequest(QStringLiteral("open-file"), key, caption, dir, filter), [&] {
-           return QVariant(QFileDialog::getOpenFileName(parent, caption, dir, filter));
-         }).toString();
+  return Ask(FileRequest(QStringLiteral("open-file"), key, caption, dir, filter),
+             [&] { return QVariant(QFileDialog::getOpenFileName(parent, caption, dir, filter)); })
+      .toString();
 }
 
 QStringList GetOpenFileNames(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter) {
-  const QVariant v = Ask(FileRequest(QStringLiteral("open-files"), key, caption, dir, filter), [&] {
-    return QVariant(QFileDialog::getOpenFileNames(parent, caption, dir, filter));
-  });
+  const QVariant v = Ask(FileRequest(QStringLiteral("open-files"), key, caption, dir, filter),
+                         [&] { return QVariant(QFileDialog::getOpenFileNames(parent, caption, dir, filter)); });
   if (v.typeId() == QMetaType::QString) return v.toString().isEmpty() ? QStringList() : QStringList{v.toString()};
   return v.toStringList();
 }
 
 QString GetSaveFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter) {
-  return Ask(FileRequest(QStringLiteral("save-file"), key, caption, dir, filter), [&] {
-           return QVariant(QFileDialog::getSaveFileName(parent, caption, dir, filter));
-         }).toString();
+  return Ask(FileRequest(QStringLiteral("save-file"), key, caption, dir, filter),
+             [&] { return QVariant(QFileDialog::getSaveFileName(parent, caption, dir, filter)); })
+      .toString();
 }
 
 QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption, const QString& dir) {
-  return Ask(FileRequest(QStringLiteral("folder"), key, caption, dir, QString()), [&] {
-           return QVariant(QFileDialog::getExistingDirectory(parent, caption, dir));
-         }).toString();
+  return Ask(FileRequest(QStringLiteral("folder"), key, caption, dir, QString()),
+             [&] { return QVariant(QFileDialog::getExistingDirectory(parent, caption, dir)); })
+      .toString();
 }
 
 std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& initial, const QString& caption) {

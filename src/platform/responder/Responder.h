@@ -38,13 +38,13 @@ namespace qv::responder {
 
 // What a box shows, as recorded for tests.
 struct Request {
-  QString kind;          // "message", "open-file", "open-files", "save-file", "folder", "font", "colour", "dialog"
-  QString key;           // what answers are queued by
+  QString kind;  // "message", "open-file", "open-files", "save-file", "folder", "font", "colour", "dialog"
+  QString key;   // what answers are queued by
   QString title;
-  QString text;          // the message text, or the dialog's start folder / filter
-  QStringList buttons;   // captions of the visible buttons, in order
-  QStringList tips;      // the tooltip each visible button shows ("" when none)
-  QVariantMap details;   // anything else a box wants to expose (icon, sizes, filter, ...)
+  QString text;               // the message text, or the dialog's start folder / filter
+  QStringList buttons;        // captions of the visible buttons, in order
+  QStringList tips;           // the tooltip each visible button shows ("" when none)
+  QVariantMap details;        // anything else a box wants to expose (icon, sizes, filter, ...)
   QWidget* widget = nullptr;  // the real dialog, when one was built (valid only during the call)
   bool answered = false;      // filled in by the responder
 };
@@ -77,12 +77,12 @@ QVariant Ask(const Request& request, const std::function<QVariant()>& real);
 int Exec(const QString& key, QDialog* dialog);
 
 // The common dialogs. An empty result (or nullopt) means the user cancelled.
-QString GetOpenFileName(const QString& key, QWidget* parent, const QString& caption,
-                        const QString& dir = QString(), const QString& filter = QString());
+QString GetOpenFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir = QString(),
+                        const QString& filter = QString());
 QStringList GetOpenFileNames(const QString& key, QWidget* parent, const QString& caption,
                              const QString& dir = QString(), const QString& filter = QString());
-QString GetSaveFileName(const QString& key, QWidget* parent, const QString& caption,
-                        const QString& dir = QString(), const QString& filter = QString());
+QString GetSaveFileName(const QString& key, QWidget* parent, const QString& caption, const QString& dir = QString(),
+                        const QString& filter = QString());
 QString GetExistingDirectory(const QString& key, QWidget* parent, const QString& caption,
                              const QString& dir = QString());
 std::optional<QFont> GetFont(const QString& key, QWidget* parent, const QFont& initial,
@@ -102,11 +102,11 @@ class ScopedResponder {
   void Queue(const QString& key, const QVariant& value);
   void QueueAction(const QString& key, Action action);
 
-  QList<Request> Shown() const;       // every request, in order (widget pointers cleared)
+  QList<Request> Shown() const;  // every request, in order (widget pointers cleared)
   QStringList ShownKeys() const;
-  QStringList Unanswered() const;     // keys of the requests nothing was queued for
-  int Pending() const;                // answers queued but not yet taken
-  void Clear();                       // forgets shown requests and queued answers
+  QStringList Unanswered() const;  // keys of the requests nothing was queued for
+  int Pending() const;             // answers queued but not yet taken
+  void Clear();                    // forgets shown requests and queued answers
 };
 
 }  // namespace qv::responder

@@ -225,18 +225,10 @@ std::vector<Token> Tokenize(const QString& s, QString* error) {
     }
     t.len = 1;
     switch (c.unicode()) {
-      case '(':
-        t.type = Tok::LParen;
-        break;
-      case ')':
-        t.type = Tok::RParen;
-        break;
-      case ',':
-        t.type = Tok::Comma;
-        break;
-      case ':':
-        t.type = Tok::Colon;
-        break;
+      case '(': t.type = Tok::LParen; break;
+      case ')': t.type = Tok::RParen; break;
+      case ',': t.type = Tok::Comma; break;
+      case ':': t.type = Tok::Colon; break;
       case '+':
       case '-':
       case '*':
@@ -257,8 +249,7 @@ std::vector<Token> Tokenize(const QString& s, QString* error) {
           t.len = 2;
         }
         break;
-      default:
-        return fail(QStringLiteral("unexpected character '%1'").arg(c));
+      default: return fail(QStringLiteral("unexpected character '%1'").arg(c));
     }
     i += t.len;
     out.push_back(t);
@@ -335,14 +326,21 @@ class Parser {
   }
 
   int Comparison() {
-    return Level(&Parser::Concat, [this] {
-      return IsOp("=") || IsOp("<>") || IsOp("<") || IsOp(">") || IsOp("<=") || IsOp(">=");
-    });
+    return Level(&Parser::Concat,
+                 [this] { return IsOp("=") || IsOp("<>") || IsOp("<") || IsOp(">") || IsOp("<=") || IsOp(">="); });
   }
-  int Concat() { return Level(&Parser::Additive, [this] { return IsOp("&"); }); }
-  int Additive() { return Level(&Parser::Multiplicative, [this] { return IsOp("+") || IsOp("-"); }); }
-  int Multiplicative() { return Level(&Parser::Power, [this] { return IsOp("*") || IsOp("/"); }); }
-  int Power() { return Level(&Parser::Unary, [this] { return IsOp("^"); }); }
+  int Concat() {
+    return Level(&Parser::Additive, [this] { return IsOp("&"); });
+  }
+  int Additive() {
+    return Level(&Parser::Multiplicative, [this] { return IsOp("+") || IsOp("-"); });
+  }
+  int Multiplicative() {
+    return Level(&Parser::Power, [this] { return IsOp("*") || IsOp("/"); });
+  }
+  int Power() {
+    return Level(&Parser::Unary, [this] { return IsOp("^"); });
+  }
   int Unary() {
     // A run of signs is one node: negative when it holds an odd number of "-".
     bool any = false, neg = false;
@@ -412,8 +410,7 @@ class Parser {
           if (Peek().type != Tok::Ref || Peek().hasSheet) return Fail(QStringLiteral("bad range"));
           const Token b = Next();
           n.type = NodeType::Area;
-          n.range = {std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row),
-                     std::max(a.col, b.col)};
+          n.range = {std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row), std::max(a.col, b.col)};
         }
         return Add(n);
       }
@@ -463,8 +460,7 @@ class Parser {
         --depth_;
         return Add(n);
       }
-      case Tok::Bad:
-        return Fail(error.isEmpty() ? QStringLiteral("bad formula") : error);
+      case Tok::Bad: return Fail(error.isEmpty() ? QStringLiteral("bad formula") : error);
       default:
         return Fail(tk.type == Tok::End ? QStringLiteral("the formula ends too early")
                                         : QStringLiteral("unexpected symbol"));
@@ -485,11 +481,11 @@ QString Body(const QString& text) {
 
 // The functions the evaluator computes; any other name gives #NAME?.
 bool IsKnownFunction(const QString& upper) {
-  static const QSet<QString> known = {
-      "SUM",  "AVERAGE", "MIN",   "MAX",   "COUNT", "COUNTA", "IF",    "IFERROR", "AND",   "OR",    "NOT",
-      "ROUND", "ABS",    "SQRT",  "LN",    "LOG",   "LOG10",  "EXP",   "INT",     "POWER", "MOD",   "PI",
-      "DATE", "YEAR",    "MONTH", "DAY",   "TODAY", "NOW",    "TEXT",  "LEFT",    "RIGHT", "MID",   "LEN",
-      "UPPER", "LOWER",  "TRIM",  "VALUE", "CONCATENATE"};
+  static const QSet<QString> known = {"SUM",   "AVERAGE", "MIN",   "MAX",   "COUNT", "COUNTA",     "IF",    "IFERROR",
+                                      "AND",   "OR",      "NOT",   "ROUND", "ABS",   "SQRT",       "LN",    "LOG",
+                                      "LOG10", "EXP",     "INT",   "POWER", "MOD",   "PI",         "DATE",  "YEAR",
+                                      "MONTH", "DAY",     "TODAY", "NOW",   "TEXT",  "LEFT",       "RIGHT", "MID",
+                                      "LEN",   "UPPER",   "LOWER", "TRIM",  "VALUE", "CONCATENATE"};
   return known.contains(upper);
 }
 
@@ -611,7 +607,8 @@ class Evaluator {
             const Sheet* target = RefSheet(*e.sheet, n);
             if (!target) continue;
             ForEachCell(*target, n.range, [&](int, int, const Cell& c) {
-              if (c.HasFormula() && state_.value(&c, kDone) == kPending) stack.push_back({target, const_cast<Cell*>(&c)});
+              if (c.HasFormula() && state_.value(&c, kDone) == kPending)
+                stack.push_back({target, const_cast<Cell*>(&c)});
             });
           }
         }
@@ -675,34 +672,24 @@ class Evaluator {
 
   static bool ToNumber(const Value& v, double* d, Value* err) {
     switch (v.kind) {
-      case Value::Kind::Empty:
-        *d = 0;
-        return true;
+      case Value::Kind::Empty: *d = 0; return true;
       case Value::Kind::Number:
-      case Value::Kind::Boolean:
-        *d = v.number;
-        return true;
+      case Value::Kind::Boolean: *d = v.number; return true;
       case Value::Kind::Text:
         if (TextToNumber(v.text, d)) return true;
         *err = Value::Err(kValueErr);
         return false;
-      case Value::Kind::Error:
-        *err = v;
-        return false;
+      case Value::Kind::Error: *err = v; return false;
     }
     return false;
   }
 
   static QString ToText(const Value& v) {
     switch (v.kind) {
-      case Value::Kind::Number:
-        return FormatNumber(v.number, QStringLiteral("General"));
-      case Value::Kind::Boolean:
-        return v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-      case Value::Kind::Empty:
-        return {};
-      default:
-        return v.text;
+      case Value::Kind::Number: return FormatNumber(v.number, QStringLiteral("General"));
+      case Value::Kind::Boolean: return v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+      case Value::Kind::Empty: return {};
+      default: return v.text;
     }
   }
 
@@ -737,12 +724,13 @@ class Evaluator {
   }
 
   // Every numeric value of the arguments, as SUM/MIN/MAX/AVERAGE see them.
-  bool Collect(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
-               Value* err, bool countOnly) {
+  bool Collect(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out, Value* err,
+               bool countOnly) {
     return WalkArguments(
         sheet, nodes, fn, err,
         [&](const Value& v) {
-          if (v.IsNumber()) out->push_back(v.number);
+          if (v.IsNumber())
+            out->push_back(v.number);
           else if (v.IsError() && !countOnly) {
             *err = v;
             return false;
@@ -758,7 +746,8 @@ class Evaluator {
           if (v.IsEmpty()) return true;
           double d = 0;
           Value e;
-          if (ToNumber(v, &d, &e)) out->push_back(d);
+          if (ToNumber(v, &d, &e))
+            out->push_back(d);
           else if (!countOnly) {
             *err = e;
             return false;
@@ -810,19 +799,17 @@ class Evaluator {
       const Value c = Arg(sheet, nodes, fn, 0);
       bool cond = false;
       switch (c.kind) {
-        case Value::Kind::Error:
-          return c;
-        case Value::Kind::Empty:
-          cond = false;
-          break;
+        case Value::Kind::Error: return c;
+        case Value::Kind::Empty: cond = false; break;
         case Value::Kind::Number:
-        case Value::Kind::Boolean:
-          cond = c.number != 0;
-          break;
+        case Value::Kind::Boolean: cond = c.number != 0; break;
         case Value::Kind::Text:
-          if (c.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) cond = true;
-          else if (c.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) cond = false;
-          else return Value::Err(kValueErr);
+          if (c.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+            cond = true;
+          else if (c.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+            cond = false;
+          else
+            return Value::Err(kValueErr);
           break;
       }
       const size_t branch = cond ? 1 : 2;
@@ -912,7 +899,9 @@ class Evaluator {
       const QDateTime dt = FromDateSerial(x);
       if (!dt.isValid()) return Value::Err(kNumErr);
       const QDate date = dt.date();
-      return Value::Num(f == QLatin1String("YEAR") ? date.year() : f == QLatin1String("MONTH") ? date.month() : date.day());
+      return Value::Num(f == QLatin1String("YEAR")    ? date.year()
+                        : f == QLatin1String("MONTH") ? date.month()
+                                                      : date.day());
     }
     if (f == QLatin1String("TEXT")) {
       if (!needArgs(2, 2)) return Value::Err(kValueErr);
@@ -922,7 +911,7 @@ class Evaluator {
       double d = 0;
       const QString text = v.IsText() && !TextToNumber(v.text, &d) ? v.text
                            : v.IsBool()                            ? ToText(v)
-                           : FormatNumber(v.IsText() ? d : v.number, ToText(format));
+                                        : FormatNumber(v.IsText() ? d : v.number, ToText(format));
       return Text(text);
     }
     if (f == QLatin1String("LEFT") || f == QLatin1String("RIGHT")) {
@@ -1045,8 +1034,10 @@ class Evaluator {
             return false;
           }
           if (v.IsText()) {
-            if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) out->push_back(1);
-            else if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) out->push_back(0);
+            if (v.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+              out->push_back(1);
+            else if (v.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+              out->push_back(0);
             else {
               *err = Value::Err(kValueErr);
               return false;
@@ -1083,23 +1074,12 @@ class Evaluator {
     const Node& n = nodes[size_t(idx)];
     Result res;
     switch (n.type) {
-      case NodeType::Number:
-        res.v = Value::Num(n.number);
-        return res;
-      case NodeType::String:
-        res.v = Value::Str(n.text);
-        return res;
-      case NodeType::Bool:
-        res.v = Value::Bool(n.number != 0);
-        return res;
-      case NodeType::Error:
-        res.v = Value::Err(n.text);
-        return res;
-      case NodeType::Missing:
-        return res;
-      case NodeType::BadName:
-        res.v = Value::Err(kNameErr);
-        return res;
+      case NodeType::Number: res.v = Value::Num(n.number); return res;
+      case NodeType::String: res.v = Value::Str(n.text); return res;
+      case NodeType::Bool: res.v = Value::Bool(n.number != 0); return res;
+      case NodeType::Error: res.v = Value::Err(n.text); return res;
+      case NodeType::Missing: return res;
+      case NodeType::BadName: res.v = Value::Err(kNameErr); return res;
       case NodeType::Ref:
       case NodeType::Area: {
         res.isRef = true;
@@ -1112,9 +1092,7 @@ class Evaluator {
         }
         return res;
       }
-      case NodeType::Func:
-        res.v = Function(sheet, nodes, n);
-        return res;
+      case NodeType::Func: res.v = Function(sheet, nodes, n); return res;
       case NodeType::Neg:
       case NodeType::Plus:
       case NodeType::Percent: {
@@ -1130,8 +1108,7 @@ class Evaluator {
         res.v = Number(n.type == NodeType::Neg ? -d : d);
         return res;
       }
-      case NodeType::Binary:
-        break;
+      case NodeType::Binary: break;
     }
     // Left to right over the operands of one precedence level.
     Value acc = Scalar(Eval(sheet, nodes, n.kids[0]));
@@ -1151,34 +1128,34 @@ class Evaluator {
       if (left.size() + right.size() > kMaxText) return Value::Err(kValueErr);
       return Value::Str(left + right);
     }
-    if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
-        op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
+    if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") || op == QLatin1String(">") ||
+        op == QLatin1String("<=") || op == QLatin1String(">=")) {
       const int c = Compare(a, b);
       bool r = false;
-      if (op == QLatin1String("=")) r = c == 0;
-      else if (op == QLatin1String("<>")) r = c != 0;
-      else if (op == QLatin1String("<")) r = c < 0;
-      else if (op == QLatin1String(">")) r = c > 0;
-      else if (op == QLatin1String("<=")) r = c <= 0;
-      else r = c >= 0;
+      if (op == QLatin1String("="))
+        r = c == 0;
+      else if (op == QLatin1String("<>"))
+        r = c != 0;
+      else if (op == QLatin1String("<"))
+        r = c < 0;
+      else if (op == QLatin1String(">"))
+        r = c > 0;
+      else if (op == QLatin1String("<="))
+        r = c <= 0;
+      else
+        r = c >= 0;
       return Value::Bool(r);
     }
     double x = 0, y = 0;
     Value err;
     if (!ToNumber(a, &x, &err) || !ToNumber(b, &y, &err)) return err;
     switch (op[0].unicode()) {
-      case '+':
-        return Number(x + y);
-      case '-':
-        return Number(x - y);
-      case '*':
-        return Number(x * y);
-      case '/':
-        return y == 0 ? Value::Err(kDiv0) : Number(x / y);
-      case '^':
-        return Pow(x, y);
-      default:
-        return Value::Err(kValueErr);
+      case '+': return Number(x + y);
+      case '-': return Number(x - y);
+      case '*': return Number(x * y);
+      case '/': return y == 0 ? Value::Err(kDiv0) : Number(x / y);
+      case '^': return Pow(x, y);
+      default: return Value::Err(kValueErr);
     }
   }
 
@@ -1267,8 +1244,8 @@ double RoundHalfAway(double x, int digits) {
   const QString s = QString::number(std::fabs(x), 'e', 14);  // d.dddddddddddddde+XX
   const int epos = int(s.indexOf('e'));
   QString mant = s.left(1) + s.mid(2, epos - 2);  // 15 digits
-  const int exp10 = s.mid(epos + 1).toInt();       // value = 0.mant * 10^(exp10+1)
-  const int keep = exp10 + 1 + digits;             // digits of mant kept
+  const int exp10 = s.mid(epos + 1).toInt();      // value = 0.mant * 10^(exp10+1)
+  const int keep = exp10 + 1 + digits;            // digits of mant kept
   if (keep >= mant.size()) return x;
   if (keep < 0) return 0.0 * x;
   QByteArray kept = mant.left(keep).toLatin1();
@@ -1280,15 +1257,15 @@ double RoundHalfAway(double x, int digits) {
       kept[i] = '0';
       --i;
     }
-    if (i >= 0) kept[i] = char(kept[i] + 1);
+    if (i >= 0)
+      kept[i] = char(kept[i] + 1);
     else {
       kept.prepend('1');
       extraExp = 1;
     }
   }
   if (kept.isEmpty()) return 0.0 * x;
-  const QString num = QStringLiteral("0.") + QString::fromLatin1(kept) + 'e' +
-                      QString::number(exp10 + 1 + extraExp);
+  const QString num = QStringLiteral("0.") + QString::fromLatin1(kept) + 'e' + QString::number(exp10 + 1 + extraExp);
   const double r = QLocale::c().toDouble(num);
   return x < 0 ? -r : r;
 }

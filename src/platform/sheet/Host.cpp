@@ -23,9 +23,7 @@ Workbook* Host::Adopt(std::unique_ptr<Workbook> wb) {
   return active_;
 }
 
-Workbook* Host::At(int index) const {
-  return index >= 0 && index < Count() ? books_[size_t(index)].get() : nullptr;
-}
+Workbook* Host::At(int index) const { return index >= 0 && index < Count() ? books_[size_t(index)].get() : nullptr; }
 
 void Host::Activate(Workbook* wb) {
   for (const auto& b : books_)

@@ -36,12 +36,12 @@ struct Range {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxCols = 16384;
 
-QString ColumnLetters(int col);               // 1 -> "A", 28 -> "AB"; "" when out of range
-int ColumnNumber(const QString& letters);     // "AB" -> 28; 0 when not a column name
-QString Address(int row, int col, bool absolute = true);  // "$B$7" or "B7"
+QString ColumnLetters(int col);                                  // 1 -> "A", 28 -> "AB"; "" when out of range
+int ColumnNumber(const QString& letters);                        // "AB" -> 28; 0 when not a column name
+QString Address(int row, int col, bool absolute = true);         // "$B$7" or "B7"
 QString RangeAddress(const Range& range, bool absolute = true);  // "$A$1:$C$4"; one cell "$A$1"
-bool ParseAddress(const QString& text, CellRef* ref);   // "B7", "$B$7", "b$7"
-bool ParseRange(const QString& text, Range* range);    // "A1:C4" or one cell
+bool ParseAddress(const QString& text, CellRef* ref);            // "B7", "$B$7", "b$7"
+bool ParseRange(const QString& text, Range* range);              // "A1:C4" or one cell
 
 struct Color {
   enum class Kind : quint8 { Automatic, Indexed, Rgb };
@@ -108,7 +108,7 @@ HAlign HAlignFromConstant(int value);
 
 struct Style {
   Font font;
-  Color fill;  // solid interior; Automatic means no fill
+  Color fill;                       // solid interior; Automatic means no fill
   std::array<Border, 4> borders{};  // by Edge
   HAlign halign = HAlign::General;
   bool wrap = false;

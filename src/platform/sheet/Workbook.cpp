@@ -32,8 +32,8 @@ double RowStep(double pt) { return std::ceil(pt / 0.75 - 1e-9) * 0.75; }
 }  // namespace
 
 bool ChartSeries::operator==(const ChartSeries& o) const {
-  if (name != o.name || nameRef != o.nameRef || categoriesRef != o.categoriesRef ||
-      valuesRef != o.valuesRef || categories != o.categories || values.size() != o.values.size())
+  if (name != o.name || nameRef != o.nameRef || categoriesRef != o.categoriesRef || valuesRef != o.valuesRef ||
+      categories != o.categories || values.size() != o.values.size())
     return false;
   for (qsizetype i = 0; i < values.size(); ++i) {
     const double a = values[i], b = o.values[i];
@@ -99,14 +99,10 @@ Value Sheet::GetValue(int row, int col) const {
 QVariant Sheet::ValueVariant(int row, int col) const {
   const Value v = GetValue(row, col);
   switch (v.kind) {
-    case Value::Kind::Empty:
-      return {};
-    case Value::Kind::Number:
-      return v.number;
-    case Value::Kind::Boolean:
-      return v.number != 0;
-    default:
-      return v.text;
+    case Value::Kind::Empty: return {};
+    case Value::Kind::Number: return v.number;
+    case Value::Kind::Boolean: return v.number != 0;
+    default: return v.text;
   }
 }
 
@@ -123,8 +119,8 @@ bool ParseTypedNumber(const QString& raw, double* out, QString* format) {
   auto parseWith = [&](const QString& dec, const QString& grp) -> bool {
     const QString g = QRegularExpression::escape(grp);
     const QString d = QRegularExpression::escape(dec);
-    const QRegularExpression re(QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d*))?([eE][+-]?\\d+)?(%?)$")
-                                    .arg(g, d));
+    const QRegularExpression re(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d*))?([eE][+-]?\\d+)?(%?)$").arg(g, d));
     const auto m = re.match(t);
     if (!m.hasMatch()) return false;
     const QString intPart = m.captured(2);
@@ -144,8 +140,10 @@ bool ParseTypedNumber(const QString& raw, double* out, QString* format) {
       v /= 100;
       *format = "0" + zeros + "%";
     } else if (m.captured(4).isEmpty()) {
-      if (grouped) *format = "#,##0" + zeros;
-      else if (decimals > 0 && decPart.endsWith('0')) *format = "0" + zeros;
+      if (grouped)
+        *format = "#,##0" + zeros;
+      else if (decimals > 0 && decPart.endsWith('0'))
+        *format = "0" + zeros;
     }
     *out = v;
     return true;
@@ -211,8 +209,7 @@ void Sheet::SetValue(int row, int col, const QVariant& v) {
       }
       return;
     }
-    default:
-      break;
+    default: break;
   }
   const QString text = v.toString();
   if (text.isEmpty()) {
@@ -320,14 +317,10 @@ QString Sheet::Formula(int row, int col) const {
   if (!c) return {};
   if (c->HasFormula()) return c->formula;
   switch (c->value.kind) {
-    case Value::Kind::Empty:
-      return {};
-    case Value::Kind::Number:
-      return QString::number(c->value.number, 'g', 15);
-    case Value::Kind::Boolean:
-      return c->value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default:
-      return c->value.text;
+    case Value::Kind::Empty: return {};
+    case Value::Kind::Number: return QString::number(c->value.number, 'g', 15);
+    case Value::Kind::Boolean: return c->value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default: return c->value.text;
   }
 }
 
@@ -391,31 +384,41 @@ void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edi
 void Sheet::SetNumberFormat(const Range& r, const QString& f) {
   EditStyle(r, [&](Style& s) { s.numberFormat = f.isEmpty() ? QStringLiteral("General") : f; });
 }
-void Sheet::SetFontName(const Range& r, const QString& n) { EditStyle(r, [&](Style& s) { s.font.name = n; }); }
-void Sheet::SetFontSize(const Range& r, double v) { EditStyle(r, [&](Style& s) { s.font.size = v; }); }
-void Sheet::SetBold(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.font.bold = on; }); }
-void Sheet::SetItalic(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.font.italic = on; }); }
-void Sheet::SetUnderline(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.font.underline = on; }); }
-void Sheet::SetFontColor(const Range& r, const Color& c) { EditStyle(r, [&](Style& s) { s.font.color = c; }); }
-void Sheet::SetFill(const Range& r, const Color& c) { EditStyle(r, [&](Style& s) { s.fill = c; }); }
-void Sheet::SetHAlign(const Range& r, HAlign a) { EditStyle(r, [&](Style& s) { s.halign = a; }); }
-void Sheet::SetWrap(const Range& r, bool on) { EditStyle(r, [&](Style& s) { s.wrap = on; }); }
+void Sheet::SetFontName(const Range& r, const QString& n) {
+  EditStyle(r, [&](Style& s) { s.font.name = n; });
+}
+void Sheet::SetFontSize(const Range& r, double v) {
+  EditStyle(r, [&](Style& s) { s.font.size = v; });
+}
+void Sheet::SetBold(const Range& r, bool on) {
+  EditStyle(r, [&](Style& s) { s.font.bold = on; });
+}
+void Sheet::SetItalic(const Range& r, bool on) {
+  EditStyle(r, [&](Style& s) { s.font.italic = on; });
+}
+void Sheet::SetUnderline(const Range& r, bool on) {
+  EditStyle(r, [&](Style& s) { s.font.underline = on; });
+}
+void Sheet::SetFontColor(const Range& r, const Color& c) {
+  EditStyle(r, [&](Style& s) { s.font.color = c; });
+}
+void Sheet::SetFill(const Range& r, const Color& c) {
+  EditStyle(r, [&](Style& s) { s.fill = c; });
+}
+void Sheet::SetHAlign(const Range& r, HAlign a) {
+  EditStyle(r, [&](Style& s) { s.halign = a; });
+}
+void Sheet::SetWrap(const Range& r, bool on) {
+  EditStyle(r, [&](Style& s) { s.wrap = on; });
+}
 
 void Sheet::SetEdgeBorder(const Range& range, Edge edge, LineStyle style, const Color& color) {
   Range line = range;
   switch (edge) {
-    case Edge::Top:
-      line.row2 = range.row1;
-      break;
-    case Edge::Bottom:
-      line.row1 = range.row2;
-      break;
-    case Edge::Left:
-      line.col2 = range.col1;
-      break;
-    case Edge::Right:
-      line.col1 = range.col2;
-      break;
+    case Edge::Top: line.row2 = range.row1; break;
+    case Edge::Bottom: line.row1 = range.row2; break;
+    case Edge::Left: line.col2 = range.col1; break;
+    case Edge::Right: line.col1 = range.col2; break;
   }
   EditStyle(line, [&](Style& s) { s.borders[size_t(edge)] = {style, color}; });
 }
@@ -459,13 +462,17 @@ void Sheet::SetRuns(int row, int col, const QList<TextRun>& runs) {
   for (const TextRun& run : runs) {
     if (run.start != pos || run.length < 0 || run.length > size - pos) break;
     if (run.length == 0) continue;
-    if (!out.isEmpty() && out.back().font == run.font) out.back().length += run.length;
-    else out.push_back(run);
+    if (!out.isEmpty() && out.back().font == run.font)
+      out.back().length += run.length;
+    else
+      out.push_back(run);
     pos += run.length;
   }
   if (pos < size && !out.isEmpty()) {
-    if (out.back().font == base) out.back().length += size - pos;
-    else out.push_back({pos, size - pos, base});
+    if (out.back().font == base)
+      out.back().length += size - pos;
+    else
+      out.push_back({pos, size - pos, base});
   }
   if (out.size() == 1 && out[0].font == base) out.clear();
   c.runs = out;
@@ -603,8 +610,7 @@ const QImage& MeasureDevice() {
 }
 
 double TextPixels(const QString& text, const Font& f) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    return text.size() * f.size * 96.0 / 72.0 * 0.55;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return text.size() * f.size * 96.0 / 72.0 * 0.55;
   return QFontMetricsF(QtFont(f), &MeasureDevice()).horizontalAdvance(text);
 }
 
@@ -705,7 +711,8 @@ class TextMeasure {
 
   static bool MeasurePairs(FontWidths* fw) {
     const QFontMetricsF& m = *fw->metrics;
-    for (int i = 0; i < kNumberCharCount; ++i) fw->advance[size_t(i)] = m.horizontalAdvance(QString(QChar(kNumberChars[i])));
+    for (int i = 0; i < kNumberCharCount; ++i)
+      fw->advance[size_t(i)] = m.horizontalAdvance(QString(QChar(kNumberChars[i])));
     for (int i = 0; i < kNumberCharCount; ++i)
       for (int j = 0; j < kNumberCharCount; ++j) {
         const QString pair = QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]);
@@ -714,13 +721,20 @@ class TextMeasure {
       }
     // Longer texts, every character in several neighbourhoods: the model must give what
     // measuring gives, or the font is measured text by text.
-    QStringList probes{QStringLiteral("1111111"), QStringLiteral("-1,234,567.8901"), QStringLiteral("1.5E+20"),
-                       QStringLiteral("-7.41E-11%"), QStringLiteral("0.30000000000000004"),
-                       QStringLiteral("%+E.,-9876543210"), QStringLiteral("10101.0101"), QStringLiteral("4747,7474")};
+    QStringList probes{QStringLiteral("1111111"),
+                       QStringLiteral("-1,234,567.8901"),
+                       QStringLiteral("1.5E+20"),
+                       QStringLiteral("-7.41E-11%"),
+                       QStringLiteral("0.30000000000000004"),
+                       QStringLiteral("%+E.,-9876543210"),
+                       QStringLiteral("10101.0101"),
+                       QStringLiteral("4747,7474")};
     for (int i = 0; i < kNumberCharCount; ++i)
       for (int j = 0; j < kNumberCharCount; ++j) {
         QString t;
-        for (int k = 0; k < 3; ++k) t += QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]) + QChar(kNumberChars[(i + j + k) % kNumberCharCount]);
+        for (int k = 0; k < 3; ++k)
+          t += QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]) +
+               QChar(kNumberChars[(i + j + k) % kNumberCharCount]);
         if ((i * kNumberCharCount + j) % 5 == 0) probes << t;
       }
     for (const QString& t : probes)
@@ -797,8 +811,8 @@ void Sheet::Merge(const Range& range) {
   if (!range.IsValid() || (range.Rows() == 1 && range.Cols() == 1)) return;
   merges_.erase(std::remove_if(merges_.begin(), merges_.end(),
                                [&](const Range& m) {
-                                 return !(m.row2 < range.row1 || m.row1 > range.row2 ||
-                                          m.col2 < range.col1 || m.col1 > range.col2);
+                                 return !(m.row2 < range.row1 || m.row1 > range.row2 || m.col2 < range.col1 ||
+                                          m.col1 > range.col2);
                                }),
                 merges_.end());
   merges_.push_back(range);
@@ -816,7 +830,7 @@ void Sheet::SetMerges(const QList<Range>& ranges) {
     if (r.IsValid() && r.row2 <= kMaxRows && r.col2 <= kMaxCols && (r.Rows() > 1 || r.Cols() > 1)) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return ranges[a].row1 < ranges[b].row1; });
-  std::map<int, int> active;  // first column -> index of a kept range spanning the current row
+  std::map<int, int> active;           // first column -> index of a kept range spanning the current row
   using Ending = std::pair<int, int>;  // last row, first column
   std::priority_queue<Ending, std::vector<Ending>, std::greater<Ending>> ends;
   std::vector<bool> keep(size_t(ranges.size()), false);
@@ -848,13 +862,14 @@ const Range* Sheet::MergeAt(int row, int col) const {
     std::sort(mergeOrder_.begin(), mergeOrder_.end(), [&](int a, int b) { return merges_[a].row1 < merges_[b].row1; });
     mergeTree_.assign(2 * size_t(n), 0);
     for (int i = 0; i < n; ++i) mergeTree_[size_t(n + i)] = merges_[mergeOrder_[size_t(i)]].row2;
-    for (int i = n - 1; i > 0; --i) mergeTree_[size_t(i)] = std::max(mergeTree_[size_t(2 * i)], mergeTree_[size_t(2 * i + 1)]);
+    for (int i = n - 1; i > 0; --i)
+      mergeTree_[size_t(i)] = std::max(mergeTree_[size_t(2 * i)], mergeTree_[size_t(2 * i + 1)]);
     mergeIndexValid_ = true;
   }
   // Candidates start at or above the row; descend only into nodes that reach down to it.
-  const int count = int(std::upper_bound(mergeOrder_.begin(), mergeOrder_.end(), row,
-                                         [&](int r, int m) { return r < merges_[m].row1; }) -
-                        mergeOrder_.begin());
+  const int count = int(
+      std::upper_bound(mergeOrder_.begin(), mergeOrder_.end(), row, [&](int r, int m) { return r < merges_[m].row1; }) -
+      mergeOrder_.begin());
   std::vector<int> stack;
   for (int lo = n, hi = n + count; lo < hi; lo /= 2, hi /= 2) {
     if (lo & 1) stack.push_back(lo++);
@@ -923,9 +938,12 @@ void Sheet::Sort(const Range& range, int key, bool ascending, SortOrientation or
     if (rx == 4 || ry == 4) return rx < ry;  // blanks last in either order
     if (rx != ry) return ascending ? rx < ry : rx > ry;
     int c = 0;
-    if (rx == 1) c = x.key.text.compare(y.key.text, Qt::CaseInsensitive);
-    else if (rx == 3) c = x.key.text.compare(y.key.text);
-    else c = x.key.number < y.key.number ? -1 : x.key.number > y.key.number ? 1 : 0;
+    if (rx == 1)
+      c = x.key.text.compare(y.key.text, Qt::CaseInsensitive);
+    else if (rx == 3)
+      c = x.key.text.compare(y.key.text);
+    else
+      c = x.key.number < y.key.number ? -1 : x.key.number > y.key.number ? 1 : 0;
     return ascending ? c < 0 : c > 0;
   });
   // Take the cells out, then put each line's cells at its new place.
@@ -1211,12 +1229,16 @@ QString FormatDate(double serial, const QString& fmt) {
       int k = j;
       while (k < fmt.size() && !fmt[k].isLetter()) ++k;
       const bool minutes = lastWasHour || (k < fmt.size() && fmt[k].toLower() == 's');
-      if (minutes) out += n >= 2 ? dt.toString(QStringLiteral("mm")) : QString::number(dt.time().minute());
-      else out += n >= 3 ? dt.toString(n == 3 ? QStringLiteral("MMM") : QStringLiteral("MMMM"))
-                         : n == 2 ? dt.toString(QStringLiteral("MM")) : QString::number(dt.date().month());
+      if (minutes)
+        out += n >= 2 ? dt.toString(QStringLiteral("mm")) : QString::number(dt.time().minute());
+      else
+        out += n >= 3   ? dt.toString(n == 3 ? QStringLiteral("MMM") : QStringLiteral("MMMM"))
+               : n == 2 ? dt.toString(QStringLiteral("MM"))
+                        : QString::number(dt.date().month());
     } else if (c == 'd') {
-      out += n >= 3 ? dt.toString(n == 3 ? QStringLiteral("ddd") : QStringLiteral("dddd"))
-                    : n == 2 ? dt.toString(QStringLiteral("dd")) : QString::number(dt.date().day());
+      out += n >= 3   ? dt.toString(n == 3 ? QStringLiteral("ddd") : QStringLiteral("dddd"))
+             : n == 2 ? dt.toString(QStringLiteral("dd"))
+                      : QString::number(dt.date().day());
     } else if (c == 'h') {
       int hour = dt.time().hour();
       if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
@@ -1310,14 +1332,10 @@ QString FormatNumber(double value, const QString& format) {
 
 QString FormatValue(const Value& value, const QString& format) {
   switch (value.kind) {
-    case Value::Kind::Empty:
-      return {};
-    case Value::Kind::Number:
-      return FormatNumber(value.number, format);
-    case Value::Kind::Boolean:
-      return value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default:
-      return value.text;
+    case Value::Kind::Empty: return {};
+    case Value::Kind::Number: return FormatNumber(value.number, format);
+    case Value::Kind::Boolean: return value.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default: return value.text;
   }
 }
 

@@ -33,7 +33,7 @@ struct Cell {
   QString formula;      // held verbatim ("= ROUND(C12,$B$7)"); empty for a constant
   QList<TextRun> runs;  // character fonts over a text value; empty for a plain cell
   QString comment;
-  int style = 0;        // index into the workbook's style table
+  int style = 0;  // index into the workbook's style table
   // The value is the result a file gave for the formula; it stands at a recalculation when the
   // formula calls a function the evaluator does not know.
   bool fileResult = false;
@@ -72,8 +72,8 @@ struct Chart {
 };
 
 struct Picture {
-  QString name;        // "Picture N"
-  int row = 1, col = 1;  // top-left cell
+  QString name;                     // "Picture N"
+  int row = 1, col = 1;             // top-left cell
   double xOffset = 0, yOffset = 0;  // points inside that cell
   double width = 0, height = 0;     // points
   QByteArray png;
@@ -82,7 +82,7 @@ struct Picture {
 
 struct PageSetup {
   bool landscape = false;
-  int fitWidth = 0, fitHeight = 0;  // pages; 0 and 0 = no fit
+  int fitWidth = 0, fitHeight = 0;                                                    // pages; 0 and 0 = no fit
   double marginLeft = 0.7, marginRight = 0.7, marginTop = 0.75, marginBottom = 0.75;  // inches
   QString header, footer;  // the spreadsheet's header codes ("&L&\"Arial\"&10 text")
   bool operator==(const PageSetup&) const = default;
@@ -182,7 +182,7 @@ class Sheet {
   void SetColumnWidth(int col, double width);
   bool HasColumnWidth(int col) const { return colWidths_.contains(col); }
   const QMap<int, double>& ColumnWidths() const { return colWidths_; }
-  double RowHeight(int row) const;        // custom, or automatic from fonts and wrapped lines
+  double RowHeight(int row) const;  // custom, or automatic from fonts and wrapped lines
   double AutoRowHeight(int row) const;
   // Every row with a cell whose font or wrapped lines ask for more than the default height,
   // with its automatic height (custom heights aside); one pass over the cells.
@@ -278,10 +278,9 @@ class Workbook {
   // Adds a sheet at `position` (0-based; -1 = last). An empty name gives "SheetN" / "ChartN".
   // Null when the name is refused.
   Sheet* AddSheet(const QString& name = {}, int position = -1, QString* error = nullptr);
-  Sheet* AddChartSheet(const Chart& chart, const QString& name = {}, int position = -1,
-                       QString* error = nullptr);
+  Sheet* AddChartSheet(const Chart& chart, const QString& name = {}, int position = -1, QString* error = nullptr);
   int SheetCount() const { return int(sheets_.size()); }
-  Sheet* SheetAt(int index) const;  // 0-based; null out of range
+  Sheet* SheetAt(int index) const;                // 0-based; null out of range
   Sheet* SheetByName(const QString& name) const;  // without case
   bool RemoveSheet(int index);
   bool MoveSheet(int from, int to);
@@ -347,8 +346,7 @@ inline const QString kDateTimeFormat = QStringLiteral("m/d/yy h:mm");
 
 // Builds the series of a chart from a range as the chart dialog does: the first row holds the
 // series names (series in columns) and the first `labelCols` columns hold the category labels.
-QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool seriesInColumns,
-                                   int labelCols = 1);
+QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool seriesInColumns, int labelCols = 1);
 // Refreshes the cached names, categories and values of every chart from the cells.
 void RefreshChartCaches(Workbook& wb);
 

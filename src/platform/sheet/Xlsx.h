@@ -28,13 +28,12 @@ namespace qv::sheet {
 
 struct XlsxLimits {
   qint64 maxBytes = qint64(512) * 1024 * 1024;  // everything the parts expand to, all reads
-  qint64 maxElements = 10'000'000;             // cells, points and the other elements made
+  qint64 maxElements = 10'000'000;              // cells, points and the other elements made
 };
 
 bool WriteXlsx(const Workbook& wb, const QString& path, QString* error = nullptr);
 std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error = nullptr);
 // The same from the bytes of a file (no path is set on the workbook).
-std::unique_ptr<Workbook> ReadXlsxData(const QByteArray& data, QString* error = nullptr,
-                                       const XlsxLimits& limits = {});
+std::unique_ptr<Workbook> ReadXlsxData(const QByteArray& data, QString* error = nullptr, const XlsxLimits& limits = {});
 
 }  // namespace qv::sheet

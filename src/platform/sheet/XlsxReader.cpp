@@ -41,7 +41,7 @@ class Budget {
     bytes_ += n;
     if (n < 0 || bytes_ > limits_.maxBytes)
       return Stop(QStringLiteral("%1 takes the workbook past %2 bytes expanded, the limit for a whole file")
-                       .arg(part, Thousands(limits_.maxBytes)));
+                      .arg(part, Thousands(limits_.maxBytes)));
     return true;
   }
   bool TakeElements(qint64 n) {
@@ -49,8 +49,8 @@ class Budget {
     elements_ += n;
     if (n < 0 || elements_ > limits_.maxElements)
       return Stop(QStringLiteral("the workbook holds more than %1 cells, points and other elements, the limit "
-                                  "for a whole file")
-                       .arg(Thousands(limits_.maxElements)));
+                                 "for a whole file")
+                      .arg(Thousands(limits_.maxElements)));
     return true;
   }
   // A fault of the part being read; its name leads the reason.
@@ -135,7 +135,9 @@ class Zip {
   zip_t* zip_ = nullptr;
 };
 
-QString Attr(const QXmlStreamReader& x, const char* name) { return x.attributes().value(QLatin1String(name)).toString(); }
+QString Attr(const QXmlStreamReader& x, const char* name) {
+  return x.attributes().value(QLatin1String(name)).toString();
+}
 bool Is(const QXmlStreamReader& x, const char* name) { return x.name() == QLatin1String(name); }
 
 // Steps to the next start tag inside the element named `end`; false at its end tag (or the
@@ -173,7 +175,8 @@ bool FileAddress(const QString& text, CellRef* ref, Budget& budget) {
   const int nDigits = i - digits;
   if (nLetters == 0 || nDigits == 0 || i != t.size()) return false;
   qint64 col = 0;
-  for (int k = letters; k < letters + nLetters && col <= kMaxCols; ++k) col = col * 26 + (t[k].toUpper().unicode() - 'A' + 1);
+  for (int k = letters; k < letters + nLetters && col <= kMaxCols; ++k)
+    col = col * 26 + (t[k].toUpper().unicode() - 'A' + 1);
   qint64 row = 0;
   for (int k = digits; k < digits + nDigits && row <= kMaxRows; ++k) row = row * 10 + (t[k].unicode() - '0');
   if (col > kMaxCols)
@@ -271,13 +274,34 @@ Color ReadColor(const QXmlStreamReader& x) {
 
 // The number formats files refer to by id alone.
 QString BuiltinFormat(int id) {
-  static const QHash<int, QString> builtin = {
-      {0, "General"},      {1, "0"},           {2, "0.00"},        {3, "#,##0"},         {4, "#,##0.00"},
-      {9, "0%"},           {10, "0.00%"},      {11, "0.00E+00"},   {12, "# ?/?"},        {13, "# ?\?/??"},
-      {14, "m/d/yy"},      {15, "d-mmm-yy"},   {16, "d-mmm"},      {17, "mmm-yy"},       {18, "h:mm AM/PM"},
-      {19, "h:mm:ss AM/PM"}, {20, "h:mm"},     {21, "h:mm:ss"},    {22, "m/d/yy h:mm"},  {37, "#,##0 ;(#,##0)"},
-      {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"}, {40, "#,##0.00;[Red](#,##0.00)"},
-      {45, "mm:ss"},       {46, "[h]:mm:ss"},  {47, "mm:ss.0"},    {48, "##0.0E+0"},     {49, "@"}};
+  static const QHash<int, QString> builtin = {{0, "General"},
+                                              {1, "0"},
+                                              {2, "0.00"},
+                                              {3, "#,##0"},
+                                              {4, "#,##0.00"},
+                                              {9, "0%"},
+                                              {10, "0.00%"},
+                                              {11, "0.00E+00"},
+                                              {12, "# ?/?"},
+                                              {13, "# ?\?/??"},
+                                              {14, "m/d/yy"},
+                                              {15, "d-mmm-yy"},
+                                              {16, "d-mmm"},
+                                              {17, "mmm-yy"},
+                                              {18, "h:mm AM/PM"},
+                                              {19, "h:mm:ss AM/PM"},
+                                              {20, "h:mm"},
+                                              {21, "h:mm:ss"},
+                                              {22, "m/d/yy h:mm"},
+                                              {37, "#,##0 ;(#,##0)"},
+                                              {38, "#,##0 ;[Red](#,##0)"},
+                                              {39, "#,##0.00;(#,##0.00)"},
+                                              {40, "#,##0.00;[Red](#,##0.00)"},
+                                              {45, "mm:ss"},
+                                              {46, "[h]:mm:ss"},
+                                              {47, "mm:ss.0"},
+                                              {48, "##0.0E+0"},
+                                              {49, "@"}};
   return builtin.value(id, QStringLiteral("General"));
 }
 
@@ -287,12 +311,18 @@ Font ReadFont(QXmlStreamReader& x) {
   f.bold = false;
   const QString end = x.name().toString();
   while (NextChildStart(x, end)) {
-    if (Is(x, "b")) f.bold = OnOff(x);
-    else if (Is(x, "i")) f.italic = OnOff(x);
-    else if (Is(x, "u")) f.underline = Attr(x, "val") != QLatin1String("none");
-    else if (Is(x, "sz")) f.size = FontSize(Num(Attr(x, "val"), 10));
-    else if (Is(x, "name") || Is(x, "rFont")) f.name = Attr(x, "val");
-    else if (Is(x, "color")) f.color = ReadColor(x);
+    if (Is(x, "b"))
+      f.bold = OnOff(x);
+    else if (Is(x, "i"))
+      f.italic = OnOff(x);
+    else if (Is(x, "u"))
+      f.underline = Attr(x, "val") != QLatin1String("none");
+    else if (Is(x, "sz"))
+      f.size = FontSize(Num(Attr(x, "val"), 10));
+    else if (Is(x, "name") || Is(x, "rFont"))
+      f.name = Attr(x, "val");
+    else if (Is(x, "color"))
+      f.color = ReadColor(x);
     else if (Is(x, "vertAlign")) {
       const QString v = Attr(x, "val");
       f.script = v == QLatin1String("superscript") ? Script::Superscript
@@ -422,12 +452,18 @@ class Reader {
         section = None;
       if (!x.isStartElement()) continue;
       if (!budget_.TakeElements(1)) return false;
-      if (Is(x, "numFmt")) numFmts.insert(Attr(x, "numFmtId").toInt(), Attr(x, "formatCode"));
-      else if (Is(x, "fonts")) section = Fonts;
-      else if (Is(x, "fills")) section = Fills;
-      else if (Is(x, "borders")) section = Borders;
-      else if (Is(x, "cellXfs")) section = CellXfs;
-      else if (section == Fonts && Is(x, "font")) fonts.push_back(ReadFont(x));
+      if (Is(x, "numFmt"))
+        numFmts.insert(Attr(x, "numFmtId").toInt(), Attr(x, "formatCode"));
+      else if (Is(x, "fonts"))
+        section = Fonts;
+      else if (Is(x, "fills"))
+        section = Fills;
+      else if (Is(x, "borders"))
+        section = Borders;
+      else if (Is(x, "cellXfs"))
+        section = CellXfs;
+      else if (section == Fonts && Is(x, "font"))
+        fonts.push_back(ReadFont(x));
       else if (section == Fills && Is(x, "fill")) {
         Color fill;
         bool solid = false;
@@ -441,10 +477,14 @@ class Reader {
         Border* current = nullptr;
         while (NextChildStart(x, u"border")) {
           current = nullptr;
-          if (Is(x, "left")) current = &b[size_t(Edge::Left)];
-          else if (Is(x, "right")) current = &b[size_t(Edge::Right)];
-          else if (Is(x, "top")) current = &b[size_t(Edge::Top)];
-          else if (Is(x, "bottom")) current = &b[size_t(Edge::Bottom)];
+          if (Is(x, "left"))
+            current = &b[size_t(Edge::Left)];
+          else if (Is(x, "right"))
+            current = &b[size_t(Edge::Right)];
+          else if (Is(x, "top"))
+            current = &b[size_t(Edge::Top)];
+          else if (Is(x, "bottom"))
+            current = &b[size_t(Edge::Bottom)];
           if (current) {
             current->style = ReadLineStyle(Attr(x, "style"));
             // The colour is the next child element, if any.
@@ -459,7 +499,8 @@ class Reader {
         Style s;
         const int numFmt = Attr(x, "numFmtId").toInt();
         s.numberFormat = numFmts.contains(numFmt) ? numFmts.value(numFmt) : BuiltinFormat(numFmt);
-        const int font = Attr(x, "fontId").toInt(), fill = Attr(x, "fillId").toInt(), border = Attr(x, "borderId").toInt();
+        const int font = Attr(x, "fontId").toInt(), fill = Attr(x, "fillId").toInt(),
+                  border = Attr(x, "borderId").toInt();
         if (font >= 0 && font < fonts.size()) s.font = fonts[font];
         if (fill >= 0 && fill < fills.size()) s.fill = fills[fill];
         if (border >= 0 && border < borders.size()) s.borders = borders[border];
@@ -540,7 +581,8 @@ class Reader {
     Sheet* sh = wb_.AddSheet(name, -1, error);
     if (!sh) return false;
     QByteArray data;
-    if (!z_.Read(part, &data)) return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
+    if (!z_.Read(part, &data))
+      return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
     const auto rels = ReadRels(z_, part, budget_);
     const PartScope scope(budget_, part);
     QXmlStreamReader x(data);
@@ -677,11 +719,15 @@ class Reader {
       Value cached;
       if (type == QLatin1String("str") || type == QLatin1String("e"))
         cached = IsErrorName(v) ? Value::Err(v) : Value::Str(v);
-      else if (type == QLatin1String("b")) cached = Value::Bool(v == QLatin1String("1"));
-      else if (hasV) cached = Value::Num(Num(v));
+      else if (type == QLatin1String("b"))
+        cached = Value::Bool(v == QLatin1String("1"));
+      else if (hasV)
+        cached = Value::Num(Num(v));
       // A formula the evaluator cannot read keeps its result as a constant.
-      if (sh.SetFormula(ref.row, ref.col, "=" + f)) sh.SetCachedResult(ref.row, ref.col, cached);
-      else sh.SetRawValue(ref.row, ref.col, cached);
+      if (sh.SetFormula(ref.row, ref.col, "=" + f))
+        sh.SetCachedResult(ref.row, ref.col, cached);
+      else
+        sh.SetRawValue(ref.row, ref.col, cached);
       return;
     }
     if (type == QLatin1String("s")) {
@@ -796,7 +842,8 @@ class Reader {
   class Grid {
    public:
     explicit Grid(const Sheet& sh) : colLeft_(size_t(kMaxCols) + 2, 0) {
-      for (int c = 1; c <= kMaxCols; ++c) colLeft_[size_t(c) + 1] = colLeft_[size_t(c)] + Sheet::ColumnPixels(sh.ColumnWidth(c));
+      for (int c = 1; c <= kMaxCols; ++c)
+        colLeft_[size_t(c) + 1] = colLeft_[size_t(c)] + Sheet::ColumnPixels(sh.ColumnWidth(c));
       std::vector<int> rows;
       for (auto it = sh.RowHeights().begin(); it != sh.RowHeights().end(); ++it) rows.push_back(it.key());
       for (const auto& [key, cell] : sh.Cells()) {
@@ -880,7 +927,8 @@ class Reader {
 
   bool ReadChartSheet(const QString& name, const QString& part, QString* error) {
     QByteArray data;
-    if (!z_.Read(part, &data)) return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
+    if (!z_.Read(part, &data))
+      return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
     const auto rels = ReadRels(z_, part, budget_);
     QXmlStreamReader x(data);
     QString drawingId;
@@ -888,10 +936,14 @@ class Reader {
     while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (!x.isStartElement()) continue;
-      if (Is(x, "drawing")) drawingId = RelId(x);
-      else if (Is(x, "pageSetup")) ReadPageSetup(x, page);
-      else if (Is(x, "oddHeader")) page.header = x.readElementText();
-      else if (Is(x, "oddFooter")) page.footer = x.readElementText();
+      if (Is(x, "drawing"))
+        drawingId = RelId(x);
+      else if (Is(x, "pageSetup"))
+        ReadPageSetup(x, page);
+      else if (Is(x, "oddHeader"))
+        page.header = x.readElementText();
+      else if (Is(x, "oddFooter"))
+        page.footer = x.readElementText();
     }
     Chart chart;
     const QString drawing = rels.value(drawingId).target;
@@ -910,8 +962,10 @@ class Reader {
   QString ReadTitle(QXmlStreamReader& x, Font* font, bool* hasFont) {
     QString text;
     while (NextChildStart(x, u"title")) {
-      if (Is(x, "t")) text += x.readElementText();
-      else if (Is(x, "defRPr") || Is(x, "rPr")) ReadChartFont(x, font, hasFont);
+      if (Is(x, "t"))
+        text += x.readElementText();
+      else if (Is(x, "defRPr") || Is(x, "rPr"))
+        ReadChartFont(x, font, hasFont);
     }
     return text;
   }
@@ -942,7 +996,8 @@ class Reader {
       pts.resize(qsizetype(size));
     };
     while (NextChildStart(x, end) && !budget_.Stopped()) {
-      if (Is(x, "f")) *ref = x.readElementText();
+      if (Is(x, "f"))
+        *ref = x.readElementText();
       else if (Is(x, "ptCount")) {
         FileInt(Attr(x, "val"), 0, kMaxRows, QStringLiteral("chart point count"), SheetRows(), &count, budget_);
       } else if (Is(x, "pt")) {
@@ -983,18 +1038,18 @@ class Reader {
       if (n == QLatin1String("barChart") || n == QLatin1String("lineChart") || n == QLatin1String("areaChart") ||
           n == QLatin1String("pieChart") || n == QLatin1String("doughnutChart") || n == QLatin1String("scatterChart") ||
           n == QLatin1String("radarChart")) {
-        c.type = n == QLatin1String("barChart")      ? ChartType::Column
-                 : n == QLatin1String("lineChart")   ? ChartType::Line
-                 : n == QLatin1String("areaChart")   ? ChartType::Area
-                 : n == QLatin1String("pieChart")    ? ChartType::Pie
+        c.type = n == QLatin1String("barChart")        ? ChartType::Column
+                 : n == QLatin1String("lineChart")     ? ChartType::Line
+                 : n == QLatin1String("areaChart")     ? ChartType::Area
+                 : n == QLatin1String("pieChart")      ? ChartType::Pie
                  : n == QLatin1String("doughnutChart") ? ChartType::Doughnut
-                 : n == QLatin1String("scatterChart") ? ChartType::Scatter
-                                                      : ChartType::Radar;
+                 : n == QLatin1String("scatterChart")  ? ChartType::Scatter
+                                                       : ChartType::Radar;
       } else if (n == QLatin1String("barDir")) {
         if (Attr(x, "val") == QLatin1String("bar")) c.type = ChartType::Bar;
       } else if (n == QLatin1String("grouping")) {
         const QString g = Attr(x, "val");
-        c.grouping = g == QLatin1String("stacked")         ? ChartGrouping::Stacked
+        c.grouping = g == QLatin1String("stacked")          ? ChartGrouping::Stacked
                      : g == QLatin1String("percentStacked") ? ChartGrouping::PercentStacked
                                                             : ChartGrouping::Standard;
       } else if (n == QLatin1String("title")) {
@@ -1005,10 +1060,13 @@ class Reader {
           c.font = f;
           hasFont = true;
         }
-        if (axisKind == QLatin1String("catAx") || (axisKind == QLatin1String("valAx") && c.type == ChartType::Scatter && valAxes == 1))
+        if (axisKind == QLatin1String("catAx") ||
+            (axisKind == QLatin1String("valAx") && c.type == ChartType::Scatter && valAxes == 1))
           c.categoryTitle = t;
-        else if (axisKind == QLatin1String("valAx")) c.valueTitle = t;
-        else c.title = t;
+        else if (axisKind == QLatin1String("valAx"))
+          c.valueTitle = t;
+        else
+          c.title = t;
       } else if (n == QLatin1String("catAx") || n == QLatin1String("dateAx")) {
         axisKind = QStringLiteral("catAx");
       } else if (n == QLatin1String("valAx")) {
@@ -1038,7 +1096,8 @@ class Reader {
             s.categories = ReadCache(x, e, &s.categoriesRef);
           } else if (e == QLatin1String("val") || e == QLatin1String("yVal")) {
             const QStringList pts = ReadCache(x, e, &s.valuesRef);
-            for (const QString& p : pts) s.values.push_back(p.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : Num(p));
+            for (const QString& p : pts)
+              s.values.push_back(p.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : Num(p));
           } else if (e == QLatin1String("symbol")) {
             noMarker = Attr(x, "val") == QLatin1String("none");
           } else if (e == QLatin1String("ln")) {
@@ -1104,7 +1163,9 @@ std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error) {
   // The archive itself counts against the budget for a whole file.
   const XlsxLimits limits;
   if (file.size() > limits.maxBytes) {
-    if (error) *error = QStringLiteral("%1 is larger than %2 bytes, the limit for a whole file").arg(path, Thousands(limits.maxBytes));
+    if (error)
+      *error = QStringLiteral("%1 is larger than %2 bytes, the limit for a whole file")
+                   .arg(path, Thousands(limits.maxBytes));
     return nullptr;
   }
   const QByteArray data = file.readAll();

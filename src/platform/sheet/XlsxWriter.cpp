@@ -26,22 +26,14 @@ lxw_color_t LxwColor(QRgb rgb) {
 
 uint8_t LxwBorder(LineStyle s) {
   switch (s) {
-    case LineStyle::None:
-      return LXW_BORDER_NONE;
-    case LineStyle::Thin:
-      return LXW_BORDER_THIN;
-    case LineStyle::Medium:
-      return LXW_BORDER_MEDIUM;
-    case LineStyle::Thick:
-      return LXW_BORDER_THICK;
-    case LineStyle::Double:
-      return LXW_BORDER_DOUBLE;
-    case LineStyle::Dotted:
-      return LXW_BORDER_DOTTED;
-    case LineStyle::Dashed:
-      return LXW_BORDER_DASHED;
-    case LineStyle::Hair:
-      return LXW_BORDER_HAIR;
+    case LineStyle::None: return LXW_BORDER_NONE;
+    case LineStyle::Thin: return LXW_BORDER_THIN;
+    case LineStyle::Medium: return LXW_BORDER_MEDIUM;
+    case LineStyle::Thick: return LXW_BORDER_THICK;
+    case LineStyle::Double: return LXW_BORDER_DOUBLE;
+    case LineStyle::Dotted: return LXW_BORDER_DOTTED;
+    case LineStyle::Dashed: return LXW_BORDER_DASHED;
+    case LineStyle::Hair: return LXW_BORDER_HAIR;
   }
   return LXW_BORDER_NONE;
 }
@@ -50,8 +42,8 @@ uint8_t LxwBorder(LineStyle s) {
 bool PngNaturalSize(const QByteArray& png, double* w, double* h) {
   if (png.size() < 24 || !png.startsWith("\x89PNG")) return false;
   auto be32 = [&](int at) {
-    return (quint32(uchar(png[at])) << 24) | (quint32(uchar(png[at + 1])) << 16) |
-           (quint32(uchar(png[at + 2])) << 8) | quint32(uchar(png[at + 3]));
+    return (quint32(uchar(png[at])) << 24) | (quint32(uchar(png[at + 1])) << 16) | (quint32(uchar(png[at + 2])) << 8) |
+           quint32(uchar(png[at + 3]));
   };
   double px = be32(16), py = be32(20);
   double dx = 96, dy = 96;
@@ -69,23 +61,16 @@ bool PngNaturalSize(const QByteArray& png, double* w, double* h) {
 uint8_t LxwChartType(const Chart& c) {
   const int g = int(c.grouping);
   switch (c.type) {
-    case ChartType::Column:
-      return uint8_t(LXW_CHART_COLUMN + g);
-    case ChartType::Bar:
-      return uint8_t(LXW_CHART_BAR + g);
-    case ChartType::Line:
-      return uint8_t(LXW_CHART_LINE + g);
-    case ChartType::Area:
-      return uint8_t(LXW_CHART_AREA + g);
-    case ChartType::Pie:
-      return LXW_CHART_PIE;
-    case ChartType::Doughnut:
-      return LXW_CHART_DOUGHNUT;
+    case ChartType::Column: return uint8_t(LXW_CHART_COLUMN + g);
+    case ChartType::Bar: return uint8_t(LXW_CHART_BAR + g);
+    case ChartType::Line: return uint8_t(LXW_CHART_LINE + g);
+    case ChartType::Area: return uint8_t(LXW_CHART_AREA + g);
+    case ChartType::Pie: return LXW_CHART_PIE;
+    case ChartType::Doughnut: return LXW_CHART_DOUGHNUT;
     case ChartType::Scatter:
       if (!c.lines) return LXW_CHART_SCATTER;
       return c.markers ? LXW_CHART_SCATTER_STRAIGHT_WITH_MARKERS : LXW_CHART_SCATTER_STRAIGHT;
-    case ChartType::Radar:
-      return c.markers ? LXW_CHART_RADAR_WITH_MARKERS : LXW_CHART_RADAR;
+    case ChartType::Radar: return c.markers ? LXW_CHART_RADAR_WITH_MARKERS : LXW_CHART_RADAR;
   }
   return LXW_CHART_COLUMN;
 }
@@ -177,17 +162,10 @@ class Writer {
       if (!b.color.IsAuto()) format_set_bottom_color(fmt, LxwColor(wb_.ResolveColor(b.color, 0)));
     }
     switch (s.halign) {
-      case HAlign::Left:
-        format_set_align(fmt, LXW_ALIGN_LEFT);
-        break;
-      case HAlign::Center:
-        format_set_align(fmt, LXW_ALIGN_CENTER);
-        break;
-      case HAlign::Right:
-        format_set_align(fmt, LXW_ALIGN_RIGHT);
-        break;
-      case HAlign::General:
-        break;
+      case HAlign::Left: format_set_align(fmt, LXW_ALIGN_LEFT); break;
+      case HAlign::Center: format_set_align(fmt, LXW_ALIGN_CENTER); break;
+      case HAlign::Right: format_set_align(fmt, LXW_ALIGN_RIGHT); break;
+      case HAlign::General: break;
     }
     if (s.wrap) format_set_text_wrap(fmt);
     if (s.numberFormat != QLatin1String("General")) format_set_num_format(fmt, Keep(s.numberFormat));
@@ -209,8 +187,7 @@ class Writer {
     for (int i = 1; i <= 56; ++i)
       if (wb_.Colors().IsOverridden(i))
         overrides << QStringLiteral("%1=%2").arg(i).arg(wb_.Colors().Get(i) & 0xffffff, 6, 16, QChar('0'));
-    if (!overrides.isEmpty())
-      workbook_set_custom_property_string(book_, "QuorvelPalette", Keep(overrides.join(';')));
+    if (!overrides.isEmpty()) workbook_set_custom_property_string(book_, "QuorvelPalette", Keep(overrides.join(';')));
     if (wb_.SheetCount() == 0) return Fail(error, QStringLiteral("a workbook needs at least one sheet"));
 
     // Sheets first (chart series refer to sheets by name), then cells and objects.
@@ -218,9 +195,12 @@ class Writer {
     std::vector<lxw_chartsheet*> cs(size_t(wb_.SheetCount()), nullptr);
     for (int i = 0; i < wb_.SheetCount(); ++i) {
       const Sheet* s = wb_.SheetAt(i);
-      if (s->IsChartSheet()) cs[size_t(i)] = workbook_add_chartsheet(book_, Keep(s->Name()));
-      else ws[size_t(i)] = workbook_add_worksheet(book_, Keep(s->Name()));
-      if (!ws[size_t(i)] && !cs[size_t(i)]) return Fail(error, QStringLiteral("cannot add sheet \"%1\"").arg(s->Name()));
+      if (s->IsChartSheet())
+        cs[size_t(i)] = workbook_add_chartsheet(book_, Keep(s->Name()));
+      else
+        ws[size_t(i)] = workbook_add_worksheet(book_, Keep(s->Name()));
+      if (!ws[size_t(i)] && !cs[size_t(i)])
+        return Fail(error, QStringLiteral("cannot add sheet \"%1\"").arg(s->Name()));
     }
     for (int i = 0; i < wb_.SheetCount(); ++i) {
       const Sheet* s = wb_.SheetAt(i);
@@ -273,9 +253,7 @@ class Writer {
       if (cell.HasFormula()) {
         const QByteArray f = FileFormula(cell.formula).toUtf8();
         switch (v.kind) {
-          case Value::Kind::Number:
-            rc = worksheet_write_formula_num(w, r, c, f.constData(), fmt, v.number);
-            break;
+          case Value::Kind::Number: rc = worksheet_write_formula_num(w, r, c, f.constData(), fmt, v.number); break;
           case Value::Kind::Boolean:
             rc = worksheet_write_formula_str(w, r, c, f.constData(), fmt, v.number != 0 ? "TRUE" : "FALSE");
             break;
@@ -283,31 +261,23 @@ class Writer {
           case Value::Kind::Error:
             rc = worksheet_write_formula_str(w, r, c, f.constData(), fmt, Scratch(v.text));
             break;
-          case Value::Kind::Empty:
-            rc = worksheet_write_formula_num(w, r, c, f.constData(), fmt, 0);
-            break;
+          case Value::Kind::Empty: rc = worksheet_write_formula_num(w, r, c, f.constData(), fmt, 0); break;
         }
       } else {
         switch (v.kind) {
-          case Value::Kind::Number:
-            rc = worksheet_write_number(w, r, c, v.number, fmt);
-            break;
-          case Value::Kind::Boolean:
-            rc = worksheet_write_boolean(w, r, c, v.number != 0, fmt);
-            break;
+          case Value::Kind::Number: rc = worksheet_write_number(w, r, c, v.number, fmt); break;
+          case Value::Kind::Boolean: rc = worksheet_write_boolean(w, r, c, v.number != 0, fmt); break;
           case Value::Kind::Text:
-          case Value::Kind::Error:
-            rc = WriteText(w, r, c, cell, fmt);
-            break;
+          case Value::Kind::Error: rc = WriteText(w, r, c, cell, fmt); break;
           case Value::Kind::Empty:
             if (cell.style != 0) rc = worksheet_write_blank(w, r, c, fmt);
             break;
         }
       }
       if (rc != LXW_NO_ERROR)
-        return Fail(error, QStringLiteral("cannot write %1!%2: %3")
-                               .arg(s.Name(), Address(int(r) + 1, int(c) + 1, false),
-                                    QString::fromUtf8(lxw_strerror(rc))));
+        return Fail(error,
+                    QStringLiteral("cannot write %1!%2: %3")
+                        .arg(s.Name(), Address(int(r) + 1, int(c) + 1, false), QString::fromUtf8(lxw_strerror(rc))));
       if (!cell.comment.isEmpty()) {
         lxw_comment_options co{};
         co.author = const_cast<char*>("");
@@ -325,9 +295,9 @@ class Writer {
       io.y_scale = p.height * 4.0 / 3.0 / nh;
       images_.push_back(p.png);
       const QByteArray& bytes = images_.back();
-      const lxw_error rc = worksheet_insert_image_buffer_opt(
-          w, lxw_row_t(p.row - 1), lxw_col_t(p.col - 1), reinterpret_cast<const unsigned char*>(bytes.constData()),
-          size_t(bytes.size()), &io);
+      const lxw_error rc = worksheet_insert_image_buffer_opt(w, lxw_row_t(p.row - 1), lxw_col_t(p.col - 1),
+                                                             reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                                             size_t(bytes.size()), &io);
       if (rc != LXW_NO_ERROR) return Fail(error, QStringLiteral("cannot insert %1").arg(p.name));
     }
     for (const Chart& c : s.Charts()) {
@@ -350,7 +320,8 @@ class Writer {
     if (!p.footer.isEmpty()) worksheet_set_footer(w, Keep(p.footer.left(255)));
     const CellRef a = s.ActiveCell();
     if (a.IsValid())
-      worksheet_set_selection(w, lxw_row_t(a.row - 1), lxw_col_t(a.col - 1), lxw_row_t(a.row - 1), lxw_col_t(a.col - 1));
+      worksheet_set_selection(w, lxw_row_t(a.row - 1), lxw_col_t(a.col - 1), lxw_row_t(a.row - 1),
+                              lxw_col_t(a.col - 1));
     return true;
   }
 
@@ -388,8 +359,10 @@ class Writer {
       lxw_chart_series* ser = chart_add_series(chart, s.categoriesRef.isEmpty() ? nullptr : Keep("=" + s.categoriesRef),
                                                Keep("=" + s.valuesRef));
       if (!ser) return nullptr;
-      if (!s.nameRef.isEmpty()) chart_series_set_name(ser, Keep("=" + s.nameRef));
-      else if (!s.name.isEmpty()) chart_series_set_name(ser, Keep(s.name));
+      if (!s.nameRef.isEmpty())
+        chart_series_set_name(ser, Keep("=" + s.nameRef));
+      else if (!s.name.isEmpty())
+        chart_series_set_name(ser, Keep(s.name));
       // The library's line series have no markers unless asked for "automatic" ones.
       if (c.type == ChartType::Line || c.type == ChartType::Radar)
         chart_series_set_marker_type(ser, c.markers ? LXW_CHART_MARKER_AUTOMATIC : LXW_CHART_MARKER_NONE);

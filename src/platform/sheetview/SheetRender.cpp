@@ -107,30 +107,21 @@ QFont PaintFont(const Font& font, const QPaintDevice* device) {
 
 namespace {
 
-QColor ToColor(const Workbook& wb, const Color& c, QRgb automatic) { return QColor::fromRgb(wb.ResolveColor(c, automatic)); }
+QColor ToColor(const Workbook& wb, const Color& c, QRgb automatic) {
+  return QColor::fromRgb(wb.ResolveColor(c, automatic));
+}
 
 QPen BorderPen(const Workbook& wb, const Border& b) {
   double w = 0.75;
   Qt::PenStyle style = Qt::SolidLine;
   switch (b.style) {
-    case LineStyle::Medium:
-      w = 1.5;
-      break;
+    case LineStyle::Medium: w = 1.5; break;
     case LineStyle::Thick:
-    case LineStyle::Double:
-      w = 2.25;
-      break;
-    case LineStyle::Dotted:
-      style = Qt::DotLine;
-      break;
-    case LineStyle::Dashed:
-      style = Qt::DashLine;
-      break;
-    case LineStyle::Hair:
-      w = 0.4;
-      break;
-    default:
-      break;
+    case LineStyle::Double: w = 2.25; break;
+    case LineStyle::Dotted: style = Qt::DotLine; break;
+    case LineStyle::Dashed: style = Qt::DashLine; break;
+    case LineStyle::Hair: w = 0.4; break;
+    default: break;
   }
   QPen pen(ToColor(wb, b.color, qRgb(0, 0, 0)), w, style);
   pen.setCapStyle(Qt::SquareCap);
@@ -170,14 +161,10 @@ constexpr double kCellPadding = 1.5;
 
 Qt::Alignment CellAlignment(const Style& st, const Value& v) {
   switch (st.halign) {
-    case HAlign::Left:
-      return Qt::AlignLeft;
-    case HAlign::Center:
-      return Qt::AlignHCenter;
-    case HAlign::Right:
-      return Qt::AlignRight;
-    case HAlign::General:
-      break;
+    case HAlign::Left: return Qt::AlignLeft;
+    case HAlign::Center: return Qt::AlignHCenter;
+    case HAlign::Right: return Qt::AlignRight;
+    case HAlign::General: break;
   }
   return v.IsNumber() ? Qt::AlignRight : (v.IsBool() || v.IsError()) ? Qt::AlignHCenter : Qt::AlignLeft;
 }
@@ -215,7 +202,9 @@ void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cel
     frags = {{Hashes(st.font, inner.width(), dev), st.font}};
     width = FragmentsWidth(frags, dev);
   }
-  double x = h == Qt::AlignRight ? inner.right() - width : h == Qt::AlignHCenter ? inner.center().x() - width / 2 : inner.left();
+  double x = h == Qt::AlignRight     ? inner.right() - width
+             : h == Qt::AlignHCenter ? inner.center().x() - width / 2
+                                     : inner.left();
   const QFontMetricsF baseMetrics(PaintFont(st.font, dev));
   const double baseline = inner.bottom() - baseMetrics.descent();
   for (const Fragment& f : frags) {
@@ -259,8 +248,10 @@ void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& L, const Ran
   p.setRenderHint(QPainter::TextAntialiasing, true);
   if (gridlines) {
     p.setPen(QPen(QColor(0xd4, 0xd4, 0xd4), 0));
-    for (int c = r.col1; c <= r.col2 + 1; ++c) p.drawLine(QPointF(L.Left(c), area.top()), QPointF(L.Left(c), area.bottom()));
-    for (int w = r.row1; w <= r.row2 + 1; ++w) p.drawLine(QPointF(area.left(), L.Top(w)), QPointF(area.right(), L.Top(w)));
+    for (int c = r.col1; c <= r.col2 + 1; ++c)
+      p.drawLine(QPointF(L.Left(c), area.top()), QPointF(L.Left(c), area.bottom()));
+    for (int w = r.row1; w <= r.row2 + 1; ++w)
+      p.drawLine(QPointF(area.left(), L.Top(w)), QPointF(area.right(), L.Top(w)));
   }
   // Cells that meet the range, merged areas included, in row order.
   auto visit = [&](const std::function<void(int, int, const Cell&)>& fn) {
@@ -280,8 +271,10 @@ void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& L, const Ran
     if (m && (m->row1 != row || m->col1 != col)) return;
     const Style& st = wb.StyleById(cell.style);
     const QRectF box = L.CellRect(row, col);
-    if (!st.fill.IsAuto()) p.fillRect(box, ToColor(wb, st.fill, qRgb(255, 255, 255)));
-    else if (m) p.fillRect(box.adjusted(0.5, 0.5, -0.5, -0.5), Qt::white);
+    if (!st.fill.IsAuto())
+      p.fillRect(box, ToColor(wb, st.fill, qRgb(255, 255, 255)));
+    else if (m)
+      p.fillRect(box.adjusted(0.5, 0.5, -0.5, -0.5), Qt::white);
   });
   // Text; a left-aligned line may run over empty neighbours to the right.
   visit([&](int row, int col, const Cell& cell) {
@@ -427,9 +420,10 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
     case ChartType::Bar: {
       QAbstractBarSeries* bars = nullptr;
       if (horizontal) {
-        bars = c.grouping == ChartGrouping::Stacked          ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
-               : c.grouping == ChartGrouping::PercentStacked ? static_cast<QAbstractBarSeries*>(new QHorizontalPercentBarSeries)
-                                                             : new QHorizontalBarSeries;
+        bars = c.grouping == ChartGrouping::Stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
+               : c.grouping == ChartGrouping::PercentStacked
+                   ? static_cast<QAbstractBarSeries*>(new QHorizontalPercentBarSeries)
+                   : new QHorizontalBarSeries;
       } else {
         bars = c.grouping == ChartGrouping::Stacked          ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
                : c.grouping == ChartGrouping::PercentStacked ? static_cast<QAbstractBarSeries*>(new QPercentBarSeries)
@@ -450,7 +444,8 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
       std::vector<double> total(size_t(cats.size()), 0.0);
       if (c.grouping == ChartGrouping::PercentStacked)
         for (const ChartSeries& s : c.series)
-          for (qsizetype i = 0; i < s.values.size() && i < cats.size(); ++i) total[size_t(i)] += std::fabs(ValueOr0(s.values[i]));
+          for (qsizetype i = 0; i < s.values.size() && i < cats.size(); ++i)
+            total[size_t(i)] += std::fabs(ValueOr0(s.values[i]));
       QLineSeries* lower = nullptr;
       for (const ChartSeries& s : c.series) {
         auto* line = new QLineSeries;
@@ -569,21 +564,11 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
   QLegend* legend = chart->legend();
   legend->setFont(font);
   switch (c.legend) {
-    case LegendPosition::None:
-      legend->hide();
-      break;
-    case LegendPosition::Right:
-      legend->setAlignment(Qt::AlignRight);
-      break;
-    case LegendPosition::Left:
-      legend->setAlignment(Qt::AlignLeft);
-      break;
-    case LegendPosition::Top:
-      legend->setAlignment(Qt::AlignTop);
-      break;
-    case LegendPosition::Bottom:
-      legend->setAlignment(Qt::AlignBottom);
-      break;
+    case LegendPosition::None: legend->hide(); break;
+    case LegendPosition::Right: legend->setAlignment(Qt::AlignRight); break;
+    case LegendPosition::Left: legend->setAlignment(Qt::AlignLeft); break;
+    case LegendPosition::Top: legend->setAlignment(Qt::AlignTop); break;
+    case LegendPosition::Bottom: legend->setAlignment(Qt::AlignBottom); break;
   }
   QGraphicsScene scene;
   scene.addItem(chart);  // the scene owns the chart from here
@@ -598,9 +583,11 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
 QImage RenderRange(const Sheet& sheet, const Range& range, double scale) {
   const Range extent = ContentExtent(sheet);
   const SheetLayout L(sheet, std::max(range.row2, extent.row2), std::max(range.col2, extent.col2));
-  const QRectF area(QPointF(L.Left(range.col1), L.Top(range.row1)), QPointF(L.Left(range.col2 + 1), L.Top(range.row2 + 1)));
-  QImage img(QSize(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale)))),
-             QImage::Format_ARGB32_Premultiplied);
+  const QRectF area(QPointF(L.Left(range.col1), L.Top(range.row1)),
+                    QPointF(L.Left(range.col2 + 1), L.Top(range.row2 + 1)));
+  QImage img(
+      QSize(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale)))),
+      QImage::Format_ARGB32_Premultiplied);
   img.setDotsPerMeterX(3780);
   img.setDotsPerMeterY(3780);
   img.fill(Qt::white);

@@ -82,10 +82,14 @@ class SheetCanvas : public QAbstractScrollArea {
     const QRect r = CellPixels(row, col);
     const QRect vis(kRowHeaderWidth, kColHeaderHeight, viewport()->width() - kRowHeaderWidth,
                     viewport()->height() - kColHeaderHeight);
-    if (r.left() < vis.left()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (vis.left() - r.left()));
-    else if (r.right() > vis.right()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + r.right() - vis.right());
-    if (r.top() < vis.top()) verticalScrollBar()->setValue(verticalScrollBar()->value() - (vis.top() - r.top()));
-    else if (r.bottom() > vis.bottom()) verticalScrollBar()->setValue(verticalScrollBar()->value() + r.bottom() - vis.bottom());
+    if (r.left() < vis.left())
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (vis.left() - r.left()));
+    else if (r.right() > vis.right())
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() + r.right() - vis.right());
+    if (r.top() < vis.top())
+      verticalScrollBar()->setValue(verticalScrollBar()->value() - (vis.top() - r.top()));
+    else if (r.bottom() > vis.bottom())
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + r.bottom() - vis.bottom());
   }
 
  protected:
@@ -136,8 +140,8 @@ class SheetCanvas : public QAbstractScrollArea {
     hf.setPointSizeF(std::max(6.0, 8.0 * std::min(view_->zoom_, 1.5)));
     p.setFont(hf);
     for (int c = visible.col1; c <= visible.col2; ++c) {
-      const QRect r(int(kRowHeaderWidth + layout_.Left(c) * sc - hx), 0, int((layout_.Left(c + 1) - layout_.Left(c)) * sc),
-                    kColHeaderHeight);
+      const QRect r(int(kRowHeaderWidth + layout_.Left(c) * sc - hx), 0,
+                    int((layout_.Left(c + 1) - layout_.Left(c)) * sc), kColHeaderHeight);
       if (r.right() < kRowHeaderWidth) continue;
       p.setPen(c == cur.col ? QColor(0x21, 0x73, 0x46) : QColor(Qt::black));
       p.drawText(r, Qt::AlignCenter, ColumnLetters(c));
@@ -195,24 +199,14 @@ class SheetCanvas : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* e) override {
     CellRef c = view_->cell_;
     switch (e->key()) {
-      case Qt::Key_Up:
-        c.row = std::max(1, c.row - 1);
-        break;
+      case Qt::Key_Up: c.row = std::max(1, c.row - 1); break;
       case Qt::Key_Down:
       case Qt::Key_Return:
-      case Qt::Key_Enter:
-        c.row = std::min(kMaxRows, c.row + 1);
-        break;
-      case Qt::Key_Left:
-        c.col = std::max(1, c.col - 1);
-        break;
+      case Qt::Key_Enter: c.row = std::min(kMaxRows, c.row + 1); break;
+      case Qt::Key_Left: c.col = std::max(1, c.col - 1); break;
       case Qt::Key_Right:
-      case Qt::Key_Tab:
-        c.col = std::min(kMaxCols, c.col + 1);
-        break;
-      case Qt::Key_F2:
-        view_->EditCurrentCell();
-        return;
+      case Qt::Key_Tab: c.col = std::min(kMaxCols, c.col + 1); break;
+      case Qt::Key_F2: view_->EditCurrentCell(); return;
       case Qt::Key_Delete:
         if (view_->editable_ && view_->Current()) view_->TypeIntoCell(c.row, c.col, QString());
         return;
@@ -425,8 +419,10 @@ bool SheetView::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
       CommitEditor();
-      if (key == Qt::Key_Tab) SetCurrentCell(cell_.row, cell_.col + 1);
-      else SetCurrentCell(cell_.row + 1, cell_.col);
+      if (key == Qt::Key_Tab)
+        SetCurrentCell(cell_.row, cell_.col + 1);
+      else
+        SetCurrentCell(cell_.row + 1, cell_.col);
       canvas_->setFocus();
       return true;
     }

@@ -206,12 +206,14 @@ std::unique_ptr<Presentation> Presentation::OpenData(const QByteArray& data, QSt
   std::unique_ptr<Presentation> p(new Presentation);
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   QString why;
-  if (count < 0 || count > limits.maxParts) why = QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts);
+  if (count < 0 || count > limits.maxParts)
+    why = QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts);
   qint64 total = 0;
   for (zip_int64_t i = 0; why.isEmpty() && i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+    if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        !(st.valid & ZIP_STAT_SIZE)) {
       why = QStringLiteral("the package is damaged");
       break;
     }
@@ -268,7 +270,8 @@ void Presentation::SetPart(const QString& name, const QByteArray& data) {
 QString Presentation::RelsOf(const QString& part) const {
   const QString dir = DirOf(part);
   const QString file = part.mid(dir.isEmpty() ? 0 : dir.size() + 1);
-  return (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") + file + QStringLiteral(".rels");
+  return (dir.isEmpty() ? QString() : dir + QLatin1Char('/')) + QStringLiteral("_rels/") + file +
+         QStringLiteral(".rels");
 }
 
 // Finds the main part, the slide size and the slides in the order the presentation lists them.
@@ -370,23 +373,21 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   const qint64 x = (qint64(slideSize_.width() * kEmuPerPoint) - cx) / 2;
   const qint64 y = (qint64(slideSize_.height() * kEmuPerPoint) - cy) / 2;
 
-  const QByteArray slideXml =
-      QStringLiteral(
-          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+  const QByteArray slideXml = QStringLiteral(
+                                  R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <p:sld xmlns:a="%1" xmlns:r="%2" xmlns:p="%3"><p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/><a:chOff x="0" y="0"/><a:chExt cx="0" cy="0"/></a:xfrm></p:grpSpPr><p:pic><p:nvPicPr><p:cNvPr id="2" name="Picture 1"/><p:cNvPicPr><a:picLocks noChangeAspect="1"/></p:cNvPicPr><p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></p:blipFill><p:spPr><a:xfrm><a:off x="%4" y="%5"/><a:ext cx="%6" cy="%7"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic></p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>)")
-          .arg(QLatin1String(kNsA), QLatin1String(kNsR), QLatin1String(kNsP))
-          .arg(x)
-          .arg(y)
-          .arg(cx)
-          .arg(cy)
-          .toUtf8();
-  const QByteArray slideRels =
-      QStringLiteral(
-          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+                                  .arg(QLatin1String(kNsA), QLatin1String(kNsR), QLatin1String(kNsP))
+                                  .arg(x)
+                                  .arg(y)
+                                  .arg(cx)
+                                  .arg(cy)
+                                  .toUtf8();
+  const QByteArray slideRels = QStringLiteral(
+                                   R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%1" Target="%2"/><Relationship Id="rId2" Type="%3" Target="%4"/></Relationships>)")
-          .arg(QLatin1String(kRelLayout), Esc(RelativeTarget(slidePart, layout)), QLatin1String(kRelImage),
-               Esc(RelativeTarget(slidePart, imagePart)))
-          .toUtf8();
+                                   .arg(QLatin1String(kRelLayout), Esc(RelativeTarget(slidePart, layout)),
+                                        QLatin1String(kRelImage), Esc(RelativeTarget(slidePart, imagePart)))
+                                   .toUtf8();
 
   // The presentation's relationship to the slide.
   const QString presRelsPart = RelsOf(mainPart_);
@@ -395,9 +396,10 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   if (presRels.isEmpty())
     presRels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"></Relationships>)";
-  if (!InsertBeforeRootEnd(presRels, QStringLiteral(R"(<Relationship Id="%1" Type="%2" Target="%3"/>)")
-                                         .arg(relId, QLatin1String(kRelSlide), Esc(RelativeTarget(mainPart_, slidePart)))
-                                         .toUtf8())) {
+  if (!InsertBeforeRootEnd(presRels,
+                           QStringLiteral(R"(<Relationship Id="%1" Type="%2" Target="%3"/>)")
+                               .arg(relId, QLatin1String(kRelSlide), Esc(RelativeTarget(mainPart_, slidePart)))
+                               .toUtf8())) {
     SetError(error, QStringLiteral("the presentation's relationships cannot be read"));
     return false;
   }
@@ -433,7 +435,8 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
           listSelfClosed = main.mid(0, end).endsWith(QLatin1String("/>"));
           listEnd = listSelfClosed ? end - 2 : main.lastIndexOf(QLatin1Char('<'), end - 1);
         }
-        if (depth == 1 && insertAt < 0 && listEnd < 0) insertAt = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
+        if (depth == 1 && insertAt < 0 && listEnd < 0)
+          insertAt = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
         --depth;
       }
     }
@@ -446,7 +449,10 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   // The relationships namespace under the prefix the root declares, or declared on the entry.
   const QString entry =
       relPrefix.isEmpty()
-          ? QStringLiteral(R"(<%1sldId xmlns:qvr="%2" id="%3" qvr:id="%4"/>)").arg(p, QLatin1String(kNsR)).arg(maxId + 1).arg(relId)
+          ? QStringLiteral(R"(<%1sldId xmlns:qvr="%2" id="%3" qvr:id="%4"/>)")
+                .arg(p, QLatin1String(kNsR))
+                .arg(maxId + 1)
+                .arg(relId)
           : QStringLiteral(R"(<%1sldId id="%2" %3:id="%4"/>)").arg(p).arg(maxId + 1).arg(relPrefix, relId);
   if (listEnd >= 0) {
     if (listSelfClosed)
@@ -474,7 +480,8 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   }
   QByteArray addTypes;
   if (!hasPng) addTypes += R"(<Default Extension="png" ContentType="image/png"/>)";
-  addTypes += QStringLiteral(R"(<Override PartName="/%1" ContentType="%2"/>)").arg(slidePart, QLatin1String(kCtSlide)).toUtf8();
+  addTypes +=
+      QStringLiteral(R"(<Override PartName="/%1" ContentType="%2"/>)").arg(slidePart, QLatin1String(kCtSlide)).toUtf8();
   if (!InsertBeforeRootEnd(types, addTypes)) {
     SetError(error, QStringLiteral("the package's content types cannot be read"));
     return false;

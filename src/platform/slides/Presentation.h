@@ -82,7 +82,7 @@ class Presentation {
   QString RelsOf(const QString& part) const;
 
   std::vector<std::pair<QString, QByteArray>> parts_;  // in package order
-  QString mainPart_;                                    // "ppt/presentation.xml"
+  QString mainPart_;                                   // "ppt/presentation.xml"
   QStringList slideParts_;
   QSizeF slideSize_{720, 540};
   QString path_;

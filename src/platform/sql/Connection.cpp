@@ -17,9 +17,7 @@ namespace qv::sql {
 
 namespace {
 
-QString AbsoluteResolved(const QString& path) {
-  return QFileInfo(fs::ResolvePath(path)).absoluteFilePath();
-}
+QString AbsoluteResolved(const QString& path) { return QFileInfo(fs::ResolvePath(path)).absoluteFilePath(); }
 
 QByteArray Header(const QString& path, qint64 bytes, bool* readable) {
   QFile f(path);
@@ -35,25 +33,25 @@ QString Unusable(const QString& path, bool mayCreate) {
   if (info.isDir()) return QString("'%1' is a folder, not a database file.").arg(path);
   bool readable = false;
   const QByteArray head = Header(path, 32, &readable);
-  if (!readable) return QString("The file '%1' cannot be opened; it may be locked or you may lack permission.").arg(path);
+  if (!readable)
+    return QString("The file '%1' cannot be opened; it may be locked or you may lack permission.").arg(path);
   // SQLite would take an empty file for an empty database and write into it; no other program
   // would call it one, so it opens only when the caller asked to create.
   if (head.isEmpty()) return mayCreate ? QString() : QString("Unrecognized database format '%1'.").arg(path);
-  if (IsJetFile(path)) return QString("'%1' is a Jet database; it must be converted before it can be opened.").arg(path);
-  if (!head.startsWith(QByteArray("SQLite format 3\0", 16))) return QString("Unrecognized database format '%1'.").arg(path);
+  if (IsJetFile(path))
+    return QString("'%1' is a Jet database; it must be converted before it can be opened.").arg(path);
+  if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+    return QString("Unrecognized database format '%1'.").arg(path);
   return QString();
 }
 
-bool IsDropStatement(const QString& sql) {
-  return sql.trimmed().startsWith("DROP", Qt::CaseInsensitive);
-}
+bool IsDropStatement(const QString& sql) { return sql.trimmed().startsWith("DROP", Qt::CaseInsensitive); }
 
 // A QVariant to an SQLite binding; text is bound as UTF-8 (never as NULL for an empty text).
 int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
   if (value.isNull()) return sqlite3_bind_null(stmt, index);
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      return sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+    case QMetaType::Bool: return sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -61,14 +59,13 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::ULong:
-    case QMetaType::ULongLong:
-      return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::ULongLong: return sqlite3_bind_int64(stmt, index, value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-      return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::Float: return sqlite3_bind_double(stmt, index, value.toDouble());
     case QMetaType::QByteArray: {
       const QByteArray bytes = value.toByteArray();
-      return sqlite3_bind_blob64(stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+      return sqlite3_bind_blob64(stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
+                                 SQLITE_TRANSIENT);
     }
     default: {
       QString text;
@@ -80,8 +77,8 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
         text = value.toString();
       }
       const QByteArray utf8 = text.toUtf8();
-      return sqlite3_bind_text64(stmt, index, utf8.constData() ? utf8.constData() : "", static_cast<sqlite3_uint64>(utf8.size()),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+      return sqlite3_bind_text64(stmt, index, utf8.constData() ? utf8.constData() : "",
+                                 static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }
 }
@@ -156,7 +153,8 @@ bool Statement::BindAll(const QVariantList& values) {
 
 bool Statement::BindAll(const QVariantMap& values) {
   for (auto it = values.begin(); it != values.end(); ++it) {
-    const QString name = it.key().startsWith(':') || it.key().startsWith('@') || it.key().startsWith('$') ? it.key() : ":" + it.key();
+    const QString name =
+        it.key().startsWith(':') || it.key().startsWith('@') || it.key().startsWith('$') ? it.key() : ":" + it.key();
     if (!Bind(name, it.value())) return false;
   }
   return true;
@@ -195,10 +193,8 @@ QString Statement::ColumnName(int column) const {
 QVariant Statement::Value(int column) const {
   if (!stmt_) return {};
   switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
-    case SQLITE_FLOAT:
-      return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, column));
     case SQLITE_TEXT:
       return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
                                         sqlite3_column_bytes(stmt_, column)));
@@ -206,8 +202,7 @@ QVariant Statement::Value(int column) const {
       const void* blob = sqlite3_column_blob(stmt_, column);
       return QVariant(QByteArray(static_cast<const char*>(blob), sqlite3_column_bytes(stmt_, column)));
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -249,7 +244,8 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
   }
   if (rc != SQLITE_OK) {
     cn->error_ = {ErrorCode::Generic,
-                  QString("Cannot open database '%1': %2").arg(cn->path_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
+                  QString("Cannot open database '%1': %2")
+                      .arg(cn->path_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
                   rc};
     sqlite3_close(db);
     return cn;
@@ -374,7 +370,8 @@ bool Connection::Attach(const QString& path, const QString& schema, bool readOnl
     return false;
   }
   // A URI, so the mode is part of the name: "ro" never writes, "rw" never creates.
-  const QString uri = "file:" + QString::fromUtf8(QUrl::toPercentEncoding(file, "/")) + (readOnly ? "?mode=ro" : "?mode=rw");
+  const QString uri =
+      "file:" + QString::fromUtf8(QUrl::toPercentEncoding(file, "/")) + (readOnly ? "?mode=ro" : "?mode=rw");
   return Execute("ATTACH DATABASE ? AS " + QuoteIdentifier(schema), {uri});
 }
 

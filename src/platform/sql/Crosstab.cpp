@@ -47,13 +47,13 @@ class RawValue {
         bytes_ = static_cast<const char*>(sqlite3_column_blob(st, column));
         size_ = bytes_ ? static_cast<size_t>(sqlite3_column_bytes(st, column)) : 0;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   // True when `key` (written by WriteKey) holds this very value.
   bool Is(const std::string& key) const {
-    return key.size() == size_ + 1 && key[0] == type_ && (size_ == 0 || std::memcmp(key.data() + 1, bytes_, size_) == 0);
+    return key.size() == size_ + 1 && key[0] == type_ &&
+           (size_ == 0 || std::memcmp(key.data() + 1, bytes_, size_) == 0);
   }
   void WriteKey(std::string& key) const {
     key.assign(1, type_);
@@ -74,14 +74,15 @@ class RawValue {
 
 Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   const int rowCount = static_cast<int>(spec.rows.size());
-  if (rowCount == 0) return Recordset::Failed({ErrorCode::SyntaxError, "A crosstab needs at least one row heading.", 0});
+  if (rowCount == 0)
+    return Recordset::Failed({ErrorCode::SyntaxError, "A crosstab needs at least one row heading.", 0});
 
   // Ordered exactly as grouped: SQLite then sorts once, where a shorter ORDER BY sorts the
   // groups a second time. The rows still come in the order of the row headings.
   QStringList groupBy;
   for (int i = 1; i <= rowCount + 1; ++i) groupBy << QString::number(i);
-  const QString sql = "SELECT " + spec.rows.join(", ") + ", " + spec.pivot + ", First(" + spec.value + ") " + spec.from +
-                      " GROUP BY " + groupBy.join(", ") + " ORDER BY " + groupBy.join(", ");
+  const QString sql = "SELECT " + spec.rows.join(", ") + ", " + spec.pivot + ", First(" + spec.value + ") " +
+                      spec.from + " GROUP BY " + groupBy.join(", ") + " ORDER BY " + groupBy.join(", ");
   Statement st = cn.Prepare(sql);
   if (!st.IsValid() || !st.BindAll(spec.params)) return Recordset::Failed(cn.LastError());
   sqlite3_stmt* handle = st.Handle();
@@ -98,8 +99,8 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
     bool sharing = true;                             // values are looked up in `index`
     std::unordered_map<std::string, quint32> index;  // value as SQLite holds it -> `values`
     size_t hits = 0;                                 // values found there
-    std::string raw;      // the value of the row before, as SQLite held it
-    quint32 current = 0;  // and its index
+    std::string raw;                                 // the value of the row before, as SQLite held it
+    quint32 current = 0;                             // and its index
   };
   std::vector<HeadingColumn> headings(static_cast<size_t>(rowCount));
   std::vector<quint32> heads;  // rowCount indexes per output row
@@ -195,8 +196,10 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   auto cell = cells.begin();
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < rowCount; ++c)
-      data->Append(headings[static_cast<size_t>(c)].values[heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]]);
-    for (; cell != cells.end() && cell->row == r; ++cell) line[static_cast<size_t>(column[static_cast<size_t>(cell->pivot)])] = std::move(cell->value);
+      data->Append(headings[static_cast<size_t>(c)]
+                       .values[heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]]);
+    for (; cell != cells.end() && cell->row == r; ++cell)
+      line[static_cast<size_t>(column[static_cast<size_t>(cell->pivot)])] = std::move(cell->value);
     for (QVariant& v : line) data->Append(std::exchange(v, QVariant()));
   }
   return Recordset(std::move(data));

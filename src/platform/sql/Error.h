@@ -12,18 +12,18 @@ namespace qv::sql {
 // VB shows these as signed 32-bit numbers (0x80040E37 is -2147217865).
 namespace ErrorCode {
 constexpr int None = 0;
-constexpr int TypeMismatch = 13;                                   // VB: text where a number is needed
-constexpr int NoCurrentRecord = 3021;                              // BOF or EOF
-constexpr int DuplicateKey = 3022;                                 // unique index or primary key
-constexpr int ReadOnly = 3027;                                     // database or object is read-only
-constexpr int TableExists = 3010;                                  // CREATE of an existing table
-constexpr int ItemNotFound = 3265;                                 // field name not in the recordset
-constexpr int NoSuchTableToDrop = 3376;                            // DROP TABLE of a missing table
-constexpr int Generic = static_cast<int>(0x80004005u);             // unspecified failure, cannot open
-constexpr int DataTypeMismatch = static_cast<int>(0x80040E07u);    // in criteria expression
-constexpr int MissingParameter = static_cast<int>(0x80040E10u);    // unknown column name
+constexpr int TypeMismatch = 13;                                 // VB: text where a number is needed
+constexpr int NoCurrentRecord = 3021;                            // BOF or EOF
+constexpr int DuplicateKey = 3022;                               // unique index or primary key
+constexpr int ReadOnly = 3027;                                   // database or object is read-only
+constexpr int TableExists = 3010;                                // CREATE of an existing table
+constexpr int ItemNotFound = 3265;                               // field name not in the recordset
+constexpr int NoSuchTableToDrop = 3376;                          // DROP TABLE of a missing table
+constexpr int Generic = static_cast<int>(0x80004005u);           // unspecified failure, cannot open
+constexpr int DataTypeMismatch = static_cast<int>(0x80040E07u);  // in criteria expression
+constexpr int MissingParameter = static_cast<int>(0x80040E10u);  // unknown column name
 constexpr int SyntaxError = static_cast<int>(0x80040E14u);
-constexpr int TableNotFound = static_cast<int>(0x80040E37u);       // input table or query not found
+constexpr int TableNotFound = static_cast<int>(0x80040E37u);  // input table or query not found
 }  // namespace ErrorCode
 
 struct Error {

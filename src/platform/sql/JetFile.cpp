@@ -45,20 +45,16 @@ Error Fail(const QString& text) { return {ErrorCode::Generic, text, 0}; }
 
 QString Declaration(const MdbColumn* col, bool autoKey) {
   switch (col->col_type) {
-    case MDB_BOOL:
-      return "INTEGER NOT NULL DEFAULT 0";
+    case MDB_BOOL: return "INTEGER NOT NULL DEFAULT 0";
     case MDB_BYTE:
     case MDB_INT:
-    case MDB_LONGINT:
-      return autoKey ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "INTEGER";
+    case MDB_LONGINT: return autoKey ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "INTEGER";
     case MDB_MONEY:
     case MDB_FLOAT:
     case MDB_DOUBLE:
-    case MDB_NUMERIC:
-      return "REAL";
+    case MDB_NUMERIC: return "REAL";
     case MDB_BINARY:
-    case MDB_OLE:
-      return "BLOB";
+    case MDB_OLE: return "BLOB";
     default:  // text, memo, date/time, replication id
       return "TEXT COLLATE NOCASE";
   }
@@ -71,25 +67,18 @@ QVariant ColumnValue(MdbHandle* mdb, MdbColumn* col, const char* bound, int boun
   if (col->cur_value_len == 0) return {};
   const int start = col->cur_value_start;
   switch (col->col_type) {
-    case MDB_BYTE:
-      return static_cast<int>(mdb_pg_get_byte(mdb, start));
-    case MDB_INT:
-      return static_cast<int>(static_cast<qint16>(mdb_pg_get_int16(mdb, start)));
-    case MDB_LONGINT:
-      return static_cast<qlonglong>(static_cast<qint32>(mdb_pg_get_int32(mdb, start)));
-    case MDB_FLOAT:
-      return static_cast<double>(mdb_pg_get_single(mdb, start));
-    case MDB_DOUBLE:
-      return mdb_pg_get_double(mdb, start);
+    case MDB_BYTE: return static_cast<int>(mdb_pg_get_byte(mdb, start));
+    case MDB_INT: return static_cast<int>(static_cast<qint16>(mdb_pg_get_int16(mdb, start)));
+    case MDB_LONGINT: return static_cast<qlonglong>(static_cast<qint32>(mdb_pg_get_int32(mdb, start)));
+    case MDB_FLOAT: return static_cast<double>(mdb_pg_get_single(mdb, start));
+    case MDB_DOUBLE: return mdb_pg_get_double(mdb, start);
     case MDB_MONEY: {
       qint64 cents = 0;  // 1/10000 units, little-endian
       for (int i = 7; i >= 0; --i) cents = (cents << 8) | mdb->pg_buf[start + i];
       return static_cast<double>(cents) / 10000.0;
     }
-    case MDB_NUMERIC:
-      return QString::fromUtf8(bound, boundLen).toDouble();
-    case MDB_BINARY:
-      return QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + start, col->cur_value_len);
+    case MDB_NUMERIC: return QString::fromUtf8(bound, boundLen).toDouble();
+    case MDB_BINARY: return QByteArray(reinterpret_cast<const char*>(mdb->pg_buf) + start, col->cur_value_len);
     case MDB_OLE: {
       size_t size = 0;
       void* data = mdb_ole_read_full(mdb, col, &size);
@@ -97,8 +86,7 @@ QVariant ColumnValue(MdbHandle* mdb, MdbColumn* col, const char* bound, int boun
       free(data);
       return bytes;
     }
-    default:
-      return QString::fromUtf8(bound, boundLen);
+    default: return QString::fromUtf8(bound, boundLen);
   }
 }
 
@@ -109,7 +97,8 @@ struct TableGuard {
   }
 };
 
-bool CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Connection& cn, const std::function<void()>& progress, Error* error) {
+bool CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Connection& cn, const std::function<void()>& progress,
+               Error* error) {
   const QString name = QString::fromUtf8(entry->object_name);
   TableGuard guard{mdb_read_table(entry)};
   MdbTableDef* t = guard.table;
@@ -144,7 +133,8 @@ bool CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Connection& cn, const std
 
   std::vector<std::vector<char>> buffers(static_cast<size_t>(columns), std::vector<char>(kBindSize + 1));
   std::vector<int> lengths(static_cast<size_t>(columns));
-  for (int c = 0; c < columns; ++c) mdb_bind_column(t, c + 1, buffers[static_cast<size_t>(c)].data(), &lengths[static_cast<size_t>(c)]);
+  for (int c = 0; c < columns; ++c)
+    mdb_bind_column(t, c + 1, buffers[static_cast<size_t>(c)].data(), &lengths[static_cast<size_t>(c)]);
   QStringList marks;
   for (int c = 0; c < columns; ++c) marks << "?";
   Statement insert = cn.Prepare("INSERT INTO " + QuoteIdentifier(name) + " VALUES (" + marks.join(", ") + ")");
@@ -169,7 +159,8 @@ bool CopyTable(MdbHandle* mdb, MdbCatalogEntry* entry, Connection& cn, const std
   }
   // libmdb stops quietly at a page it cannot read; a short table means a damaged file.
   if (rows != t->num_rows) {
-    *error = Fail(QString("The table '%1' is damaged: %2 of its %3 rows could be read.").arg(name).arg(rows).arg(t->num_rows));
+    *error = Fail(
+        QString("The table '%1' is damaged: %2 of its %3 rows could be read.").arg(name).arg(rows).arg(t->num_rows));
     return false;
   }
 
@@ -263,7 +254,8 @@ bool ConvertHere(const QString& source, const QString& target, const std::functi
     const MdbCatalogEntry* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
     if ((entry->object_type == MDB_TABLE || entry->object_type == MDB_SYSTEM_TABLE) &&
         static_cast<qint64>(entry->table_pg) >= pages) {
-      *error = Fail(QString("'%1' is damaged: it ends before the table '%2'.").arg(source, QString::fromUtf8(entry->object_name)));
+      *error = Fail(QString("'%1' is damaged: it ends before the table '%2'.")
+                        .arg(source, QString::fromUtf8(entry->object_name)));
       return false;
     }
   }
@@ -281,10 +273,13 @@ bool ConvertHere(const QString& source, const QString& target, const std::functi
     ++tables;
   }
   // A copy without a table, or with fewer than the list names, is no copy of the file.
-  const int copied = cn->Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt();
+  const int copied =
+      cn->Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt();
   if (tables == 0 || copied < tables) {
-    *error = Fail(tables == 0 ? QString("'%1' is damaged: no table of it can be read.").arg(source)
-                              : QString("'%1' is damaged: %2 of its %3 tables could be read.").arg(source).arg(copied).arg(tables));
+    *error =
+        Fail(tables == 0
+                 ? QString("'%1' is damaged: no table of it can be read.").arg(source)
+                 : QString("'%1' is damaged: %2 of its %3 tables could be read.").arg(source).arg(copied).arg(tables));
     return false;
   }
   AddDataIndexes(*cn);
@@ -346,7 +341,8 @@ bool ConvertIsolated(const QString& source, const QString& target, Error* error)
     close(captureFds[1]);
     const int out = reportFds[1];
     Error e;
-    const bool ok = ConvertHere(source, target, [out] { (void)!write(out, ".", 1); }, &e);
+    const bool ok = ConvertHere(
+        source, target, [out] { (void)!write(out, ".", 1); }, &e);
     fflush(stdout);
     fflush(stderr);
     const QByteArray report = ok ? QByteArray("\nOK") : "\nERR " + e.description.toUtf8();
@@ -510,7 +506,8 @@ QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error*
   const QString stampFile = copy + kStampSuffix;
   const QString stamp = Stamp(source);
   QByteArray existing;
-  if (QFileInfo::exists(copy) && fs::ReadFile(stampFile, &existing) && QString::fromUtf8(existing) == stamp && IsSQLiteFile(copy)) {
+  if (QFileInfo::exists(copy) && fs::ReadFile(stampFile, &existing) && QString::fromUtf8(existing) == stamp &&
+      IsSQLiteFile(copy)) {
     return copy;
   }
   fs::RemoveFile(stampFile);

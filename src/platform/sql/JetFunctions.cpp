@@ -42,12 +42,9 @@ QString CStr(const QVariant& value) {
   if (value.isNull()) return QString();
   switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-      return CStr(value.toDouble());
-    case QMetaType::Bool:
-      return value.toBool() ? "True" : "False";
-    default:
-      return value.toString();
+    case QMetaType::Float: return CStr(value.toDouble());
+    case QMetaType::Bool: return value.toBool() ? "True" : "False";
+    default: return value.toString();
   }
 }
 
@@ -190,7 +187,8 @@ QString FormatNumberSection(double value, const QString& section, bool withSign)
 
 QString FormatNumber(double value, const QString& pattern) {
   const QStringList sections = pattern.split(';');
-  if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty()) return FormatNumberSection(-value, sections[1], false);
+  if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
+    return FormatNumberSection(-value, sections[1], false);
   if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty()) return FormatNumberSection(0, sections[2], false);
   return FormatNumberSection(value, sections[0], true);
 }
@@ -278,40 +276,28 @@ bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 QString Text(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-      return QString::number(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return CStr(sqlite3_value_double(v));
-    case SQLITE_NULL:
-      return QString();
-    default:
-      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return CStr(sqlite3_value_double(v));
+    case SQLITE_NULL: return QString();
+    default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
   }
 }
 
 QVariant Variant(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-      return static_cast<qlonglong>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return sqlite3_value_double(v);
-    case SQLITE_NULL:
-      return {};
-    default:
-      return Text(v);
+    case SQLITE_INTEGER: return static_cast<qlonglong>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return {};
+    default: return Text(v);
   }
 }
 
 std::optional<double> Number(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-      return static_cast<double>(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return sqlite3_value_double(v);
-    case SQLITE_TEXT:
-      return vb::ParseNumber(Text(v));
-    default:
-      return std::nullopt;
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: return vb::ParseNumber(Text(v));
+    default: return std::nullopt;
   }
 }
 
@@ -503,11 +489,8 @@ void FnJetConcat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
   QByteArray out;
   for (int i = 0; i < argc; ++i) {
     switch (sqlite3_value_type(a[i])) {
-      case SQLITE_NULL:
-        break;
-      case SQLITE_INTEGER:
-        out += QByteArray::number(sqlite3_value_int64(a[i]));
-        break;
+      case SQLITE_NULL: break;
+      case SQLITE_INTEGER: out += QByteArray::number(sqlite3_value_int64(a[i])); break;
       case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(a[i]);
         if (std::isnan(d) || std::isinf(d) || d == 0) {
@@ -518,8 +501,7 @@ void FnJetConcat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
         }
         break;
       }
-      default:
-        out.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), sqlite3_value_bytes(a[i]));
+      default: out.append(reinterpret_cast<const char*>(sqlite3_value_text(a[i])), sqlite3_value_bytes(a[i]));
     }
   }
   sqlite3_result_text64(ctx, out.constData(), static_cast<sqlite3_uint64>(out.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -581,20 +563,15 @@ void PickFinal(sqlite3_context* ctx) {
   auto* s = static_cast<PickState*>(sqlite3_aggregate_context(ctx, 0));
   if (!s) return sqlite3_result_null(ctx);
   switch (s->type) {
-    case SQLITE_INTEGER:
-      sqlite3_result_int64(ctx, s->integer);
-      break;
-    case SQLITE_FLOAT:
-      sqlite3_result_double(ctx, s->real);
-      break;
+    case SQLITE_INTEGER: sqlite3_result_int64(ctx, s->integer); break;
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, s->real); break;
     case SQLITE_TEXT:
       sqlite3_result_text64(ctx, s->bytes(), static_cast<sqlite3_uint64>(s->size), SQLITE_TRANSIENT, SQLITE_UTF8);
       break;
     case SQLITE_BLOB:
       sqlite3_result_blob64(ctx, s->bytes(), static_cast<sqlite3_uint64>(s->size), SQLITE_TRANSIENT);
       break;
-    default:
-      sqlite3_result_null(ctx);
+    default: sqlite3_result_null(ctx);
   }
   sqlite3_free(s->heap);
   s->heap = nullptr;
@@ -669,7 +646,8 @@ void RegisterJetFunctions(sqlite3* db) {
       {"JetConcat", -1, FnJetConcat},
   };
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  for (const auto& f : scalars) sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+  for (const auto& f : scalars)
+    sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
 
   using Step = void (*)(sqlite3_context*, int, sqlite3_value**);
   using Final = void (*)(sqlite3_context*);
@@ -678,12 +656,9 @@ void RegisterJetFunctions(sqlite3* db) {
     Step step;
     Final final;
   } aggregates[] = {
-      {"First", PickStep<false>, PickFinal},
-      {"Last", PickStep<true>, PickFinal},
-      {"StDev", SpreadStep, SpreadFinal<true, true>},
-      {"StDevP", SpreadStep, SpreadFinal<false, true>},
-      {"Var", SpreadStep, SpreadFinal<true, false>},
-      {"VarP", SpreadStep, SpreadFinal<false, false>},
+      {"First", PickStep<false>, PickFinal},          {"Last", PickStep<true>, PickFinal},
+      {"StDev", SpreadStep, SpreadFinal<true, true>}, {"StDevP", SpreadStep, SpreadFinal<false, true>},
+      {"Var", SpreadStep, SpreadFinal<true, false>},  {"VarP", SpreadStep, SpreadFinal<false, false>},
   };
   for (const auto& g : aggregates) {
     sqlite3_create_function_v2(db, g.name, 1, flags, nullptr, nullptr, g.step, g.final, nullptr);

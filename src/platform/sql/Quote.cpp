@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 
-
 namespace qv::sql {
 
 QString QuoteIdentifier(const QString& name) {
@@ -16,8 +15,7 @@ QString QuoteIdentifier(const QString& name) {
 QString QuoteValue(const QVariant& value) {
   if (value.isNull()) return "NULL";
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool() ? "1" : "0";
+    case QMetaType::Bool: return value.toBool() ? "1" : "0";
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -25,17 +23,12 @@ QString QuoteValue(const QVariant& value) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-      return QString::number(value.toLongLong());
+    case QMetaType::UShort: return QString::number(value.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-      return QString::number(value.toDouble(), 'g', 17);
-    case QMetaType::QByteArray:
-      return "X'" + QString::fromLatin1(value.toByteArray().toHex()) + "'";
-    case QMetaType::QDateTime:
-      return QuoteValue(value.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-      return QuoteValue(value.toDate().toString("yyyy-MM-dd"));
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QByteArray: return "X'" + QString::fromLatin1(value.toByteArray().toHex()) + "'";
+    case QMetaType::QDateTime: return QuoteValue(value.toDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return QuoteValue(value.toDate().toString("yyyy-MM-dd"));
     default: {
       QString text = value.toString();
       text.remove(QChar(0));

@@ -17,7 +17,8 @@ Error NoCurrentRecord() {
 }
 
 Error ItemNotFound() {
-  return {ErrorCode::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.", 0};
+  return {ErrorCode::ItemNotFound,
+          "Item cannot be found in the collection corresponding to the requested name or ordinal.", 0};
 }
 
 bool IsNumber(const QVariant& v) {
@@ -32,10 +33,8 @@ bool IsNumber(const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-      return true;
-    default:
-      return false;
+    case QMetaType::UShort: return true;
+    default: return false;
   }
 }
 
@@ -74,10 +73,8 @@ int CompareValues(const QVariant& a, const QVariant& b) {
   const int ra = Rank(a), rb = Rank(b);
   if (ra != rb) return ra < rb ? -1 : 1;
   switch (ra) {
-    case 0:
-      return 0;
-    case 1:
-      return CompareNumbers(a, b);
+    case 0: return 0;
+    case 1: return CompareNumbers(a, b);
     case 3: {
       const QByteArray x = a.toByteArray(), y = b.toByteArray();
       return x < y ? -1 : (x > y ? 1 : 0);
@@ -96,9 +93,7 @@ QVariant Record::Value(int field) const {
   return data_->at(row_, field);
 }
 
-QVariant Record::Value(const QString& field) const {
-  return data_ ? Value(data_->IndexOf(field)) : kNull;
-}
+QVariant Record::Value(const QString& field) const { return data_ ? Value(data_->IndexOf(field)) : kNull; }
 
 // --- Recordset ------------------------------------------------------------------------------
 

@@ -32,7 +32,8 @@ struct RecordsetData {
   void ResizeRows(int count) {
     rows = count;
     const size_t total = static_cast<size_t>(count) * static_cast<size_t>(columns());
-    for (size_t have = chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + chunks_.back().size(); have < total; ++have) {
+    for (size_t have = chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + chunks_.back().size(); have < total;
+         ++have) {
       Append(QVariant());
     }
   }

@@ -78,8 +78,8 @@ int ResultWindow::ReadRows(qint64 first, int count, QVector<QVariant>& out) {
   const qint64 last = qMin(rowCount_, first + count) - 1;
   // Prepared for this read only: a statement kept between reads would outlive a replaced
   // connection.
-  Statement st =
-      cn->Prepare(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid").arg(QuoteIdentifier(table_)));
+  Statement st = cn->Prepare(QStringLiteral("SELECT * FROM temp.%1 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
+                                 .arg(QuoteIdentifier(table_)));
   if (!st.IsValid() || !st.Bind(1, first + 1) || !st.Bind(2, last + 1)) {
     Fail(st.IsValid() ? st.LastError() : cn->LastError());
     return 0;

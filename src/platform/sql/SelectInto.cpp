@@ -72,9 +72,11 @@ bool SelectInto(Connection& cn, const QString& table, const QString& select, con
   });
 }
 
-bool CreateTableLike(Connection& cn, const QString& source, const QString& target, bool copyRows, const QString& schema) {
+bool CreateTableLike(Connection& cn, const QString& source, const QString& target, bool copyRows,
+                     const QString& schema) {
   const QString master = QuoteIdentifier(schema) + ".sqlite_master";
-  const QString sql = cn.Scalar("SELECT sql FROM " + master + " WHERE type = 'table' AND name = ? COLLATE NOCASE", {source}).toString();
+  const QString sql =
+      cn.Scalar("SELECT sql FROM " + master + " WHERE type = 'table' AND name = ? COLLATE NOCASE", {source}).toString();
   if (sql.isEmpty()) {
     if (cn.LastError().ok()) cn.SetLastError({ErrorCode::TableNotFound, QString("no such table: %1").arg(source), 0});
     return false;
@@ -87,11 +89,12 @@ bool CreateTableLike(Connection& cn, const QString& source, const QString& targe
     cn.SetLastError({ErrorCode::Generic, QString("The definition of '%1' cannot be read.").arg(source), 0});
     return false;
   }
-  const QString create = "CREATE TABLE " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) + sql.mid(m.capturedEnd());
+  const QString create =
+      "CREATE TABLE " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) + sql.mid(m.capturedEnd());
   return AllOrNothing(cn, [&] {
     return cn.Execute(create) &&
-           (!copyRows || cn.Execute("INSERT INTO " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) + " SELECT * FROM " +
-                                    QuoteIdentifier(schema) + "." + QuoteIdentifier(source)));
+           (!copyRows || cn.Execute("INSERT INTO " + QuoteIdentifier(schema) + "." + QuoteIdentifier(target) +
+                                    " SELECT * FROM " + QuoteIdentifier(schema) + "." + QuoteIdentifier(source)));
   });
 }
 

@@ -20,7 +20,7 @@ struct ChartChoice {
   bool seriesInColumns = true;  // one series per value column
   QString title, categoryTitle, valueTitle;
   sheet::LegendPosition legend = sheet::LegendPosition::Right;
-  bool newSheet = true;         // a chart sheet of its own, else on the table sheet
+  bool newSheet = true;  // a chart sheet of its own, else on the table sheet
 };
 
 // Series along the shorter side of the range's values: one per value column when there are at

@@ -63,8 +63,7 @@ AxisPlacement AllFieldsAvailable() {
 
 bool FieldHasManyValues(sql::Connection& cn, const QString& field, const QString& filter) {
   // Only the count of distinct values matters: two are enough to tell.
-  sql::Recordset rs =
-      cn.Query("SELECT DISTINCT " + field + SelectionJoins(filter) + " LIMIT 2");
+  sql::Recordset rs = cn.Query("SELECT DISTINCT " + field + SelectionJoins(filter) + " LIMIT 2");
   if (!rs.IsOpen()) {
     ReportSqlError(cn.LastError(), QStringLiteral("FieldHasManyValues"), false);
     return false;
@@ -103,8 +102,8 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filt
   // Group by every other field (the area as a whole when the identifier is tested).
   QStringList group;
   const QString k = key.trimmed().toLower();
-  for (const char* f : {"T.TimePeriod", "IUS.[Indicator]", "IUS.Source", "A.AreaId", "A.AreaName", "IUS.Unit",
-                        "IUS.Subpop"}) {
+  for (const char* f :
+       {"T.TimePeriod", "IUS.[Indicator]", "IUS.Source", "A.AreaId", "A.AreaName", "IUS.Unit", "IUS.Subpop"}) {
     const QString g = QString::fromLatin1(f).toLower();
     if (g == k) continue;
     if (k == QLatin1String("a.areaid") && g == QLatin1String("a.areaname")) continue;
@@ -136,7 +135,8 @@ FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, cons
     if (codes[size_t(i)] != QLatin1String("U") || i == kAreaName) continue;
     // The area identifier stands for the area only while its name is unplaced.
     if (i == kAreaId && codes[kAreaName] != QLatin1String("U")) continue;
-    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter)) codes[size_t(i)] = QStringLiteral("R");
+    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter))
+      codes[size_t(i)] = QStringLiteral("R");
   }
   return codes;
 }
@@ -169,8 +169,9 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
   q.pivot = !pivots.isEmpty();
   q.spec.rows = q.rowKeys;
   q.spec.pivot = pivots.join(" || '" + kHeadingSeparator + "' || ");
-  q.spec.value = showFootnotes ? QStringLiteral("CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
-                                                "ELSE CStr(D.Datavalue) || '") +
+  q.spec.value = showFootnotes ? QStringLiteral(
+                                     "CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
+                                     "ELSE CStr(D.Datavalue) || '") +
                                      kHeadingSeparator + QStringLiteral("' || CStr(D.FootNoteNId) END")
                                : QStringLiteral("D.Datavalue");
   // The work tables give the numbers the value columns are named by.

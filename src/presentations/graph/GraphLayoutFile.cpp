@@ -39,8 +39,10 @@ LayoutAxes ParseLayoutText(const QByteArray& text) {
     const qsizetype length = line.trimmed().size() - 19;
     const QString value = length > 0 ? line.mid(19, length).trimmed().toUpper() : QString();
     const QString label = line.left(17).trimmed().toUpper();
-    if (label == kRows.toUpper()) target = &axes.x;
-    else if (label == kColumns.toUpper()) target = &axes.y;
+    if (label == kRows.toUpper())
+      target = &axes.x;
+    else if (label == kColumns.toUpper())
+      target = &axes.y;
     if (!target || GraphFieldIndex(value) < 0) continue;
     // A field placed twice in a file keeps its first place, as the lists hold each field once.
     if (axes.x.contains(value) || axes.y.contains(value)) continue;

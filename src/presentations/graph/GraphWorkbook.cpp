@@ -29,7 +29,7 @@ struct Fonts {
   double productSize = 10;
   bool bold = false, italic = false;
   QString defaultName;
-  double sizedChoice = 10;   // the default font's size when the settings ask for it, else the product size
+  double sizedChoice = 10;  // the default font's size when the settings ask for it, else the product size
   double defaultSize = 10;
   bool nonEnglish = false;
 };
@@ -215,8 +215,10 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
       const QStringList parts = text.split(kHeadingSeparator);
       bool isNumber = false;
       const double number = parts.front().trimmed().toDouble(&isNumber);
-      if (isNumber) s1.SetValue(row, j, number);
-      else s1.SetValue(row, j, parts.front());
+      if (isNumber)
+        s1.SetValue(row, j, number);
+      else
+        s1.SetValue(row, j, parts.front());
       if (parts.size() > 1) {
         sql::Recordset fn = cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"),
                                      {parts.at(1).trimmed().toLongLong()});
@@ -283,8 +285,8 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   // The data list.
   wb->SetActiveSheet(1);
   if (!App().sLanguageCode.trimmed().isEmpty()) {
-    static const char* const keys[8] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
-                                        "Comm_Datavalue", "Comm_Unit", "Subpop", "Comm_Source"};
+    static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                                        "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
     for (int c = 1; c <= 8; ++c) s2.SetValue(4, c, GetString(QString::fromLatin1(keys[c - 1])));
   }
   sql::Recordset list = cn.Query(

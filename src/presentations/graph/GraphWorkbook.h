@@ -34,13 +34,13 @@ enum class GraphBuildStatus { Ready, NoData, NoTemplate, Failed };
 
 struct GraphBuildResult {
   GraphBuildStatus status = GraphBuildStatus::Failed;
-  QString file;                              // the workbook made (Ready only)
-  QString chartRangeStart, chartRangeEnd;    // "$A$3" and the table's last cell
-  int rows = 0;           // crosstab rows (R)
-  int rowFields = 0;      // row-heading columns (C)
-  int columns = 0;        // crosstab columns (F)
-  int columnFields = 0;   // Y-axis fields
-  QString error;          // why a build Failed
+  QString file;                            // the workbook made (Ready only)
+  QString chartRangeStart, chartRangeEnd;  // "$A$3" and the table's last cell
+  int rows = 0;                            // crosstab rows (R)
+  int rowFields = 0;                       // row-heading columns (C)
+  int columns = 0;                         // crosstab columns (F)
+  int columnFields = 0;                    // Y-axis fields
+  QString error;                           // why a build Failed
 };
 
 // Progress of the build: the main bar's value (0 to 100), and the child bar's value and

@@ -257,12 +257,12 @@ void frmGraphWizard::SetControlCaptions() {
 void frmGraphWizard::ApplyToolTips() {
   // In English the buttons carry no tips; AttachDialogTips leaves them out itself.
   oToolTip = AttachDialogTips(this, {{CmdReset, GetString(QStringLiteral("Reset"))},
-                                      {CmdSave, GetString(QStringLiteral("Comm_Save"))},
-                                      {CmdLoad, GetString(QStringLiteral("Comm_Load"))},
-                                      {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
-                                      {CmdBack, GetString(QStringLiteral("COMM_BACK"))},
-                                      {CmdNext, GetString(QStringLiteral("COMM_NEXT"))},
-                                      {CmdFinish, GetString(QStringLiteral("Comm_Save"))}});
+                                     {CmdSave, GetString(QStringLiteral("Comm_Save"))},
+                                     {CmdLoad, GetString(QStringLiteral("Comm_Load"))},
+                                     {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
+                                     {CmdBack, GetString(QStringLiteral("COMM_BACK"))},
+                                     {CmdNext, GetString(QStringLiteral("COMM_NEXT"))},
+                                     {CmdFinish, GetString(QStringLiteral("Comm_Save"))}});
 }
 
 void frmGraphWizard::SetSortPicture() {
@@ -330,14 +330,13 @@ void frmGraphWizard::CmdSave_Click() {
   }
   const QString folder = LayoutFolder();
   fs::MakePath(folder);
-  QString path = responder::GetSaveFileName(QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")),
-                                            QDir(folder).filePath(QStringLiteral("Default.xyf")),
-                                            QStringLiteral("Rows and Columns (*.xyf)"));
+  QString path = responder::GetSaveFileName(
+      QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")),
+      QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
   QString error;
-  if (!SaveLayoutFile(path, XKeys(), YKeys(), &error))
-    ReportError(0, error, QStringLiteral("SaveLayoutFile"), false);
+  if (!SaveLayoutFile(path, XKeys(), YKeys(), &error)) ReportError(0, error, QStringLiteral("SaveLayoutFile"), false);
 }
 
 void frmGraphWizard::CmdLoad_Click() {
@@ -435,12 +434,8 @@ void frmGraphWizard::ShowXLS() {
   sChartRangeEnd = r.chartRangeEnd;
   rowFields_ = r.rowFields;
   switch (r.status) {
-    case GraphBuildStatus::Ready:
-      bGraphReady = true;
-      return;
-    case GraphBuildStatus::NoData:
-      ShowMessage(QStringLiteral("256"), msg::kOK, msg::kInformation);
-      break;
+    case GraphBuildStatus::Ready: bGraphReady = true; return;
+    case GraphBuildStatus::NoData: ShowMessage(QStringLiteral("256"), msg::kOK, msg::kInformation); break;
     case GraphBuildStatus::NoTemplate:
       ShowMessage(QStringLiteral("011"), msg::kOK, msg::kInformation);
       bGraphReady = false;
@@ -470,13 +465,13 @@ bool frmGraphWizard::ShowPreview() {
   excelView->SetWorkbook(wb);
   excelView->SetCurrentSheet(0);
   // The chart is made only when the user confirms it; without one the table sheet is the graph.
-  const std::optional<ChartChoice> choice =
-      frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
+  const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
   const AppState& a = App();
   bool charted = false;
   if (choice) {
-    charted = AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
-                            a.iFontSize > 0 ? a.iFontSize : 10, &error);
+    charted =
+        AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
+                      a.iFontSize > 0 ? a.iFontSize : 10, &error);
     if (!charted) ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
   }
   if (!charted) NameGraphSheet(*wb);

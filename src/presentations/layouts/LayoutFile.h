@@ -22,8 +22,8 @@ inline constexpr int kLabelWidth = 17;   // the label, padded with blanks
 inline constexpr int kValueColumn = 20;  // 1-based column where the value starts
 
 struct LayoutLine {
-  QString label;  // as written ("Rows"); read back trimmed and upper-cased ("ROWS")
-  QString value;  // as written; read back trimmed
+  QString label;        // as written ("Rows"); read back trimmed and upper-cased ("ROWS")
+  QString value;        // as written; read back trimmed
   int extraBlanks = 0;  // written between ": " and the value (blanks the item's caption carried)
 };
 

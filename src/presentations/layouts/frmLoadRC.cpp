@@ -62,7 +62,8 @@ frmLoadRC::frmLoadRC(QWidget* owner) : QDialog(owner) {
   FileSourcePath->setGeometry(TwipsRect(3495, 270, 2775, 3465));
 
   cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(4020, 4140, 1230, 345));
-  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(5295, 4140, 1230, 345));
+  CmdCancel =
+      DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(5295, 4140, 1230, 345));
   cmdOK->setDefault(true);
 
   // The pattern goes on before the folder, so the first listing shows layout files only.
@@ -72,9 +73,8 @@ frmLoadRC::frmLoadRC(QWidget* owner) : QDialog(owner) {
   cmdOK->setEnabled(false);
   if (!InterfaceIsEnglish()) SetToolTipParam();
 
-  connect(DriveSource, &QComboBox::activated, this, [this](int index) {
-    SetFolder(DriveSource->itemData(index).toString());
-  });
+  connect(DriveSource, &QComboBox::activated, this,
+          [this](int index) { SetFolder(DriveSource->itemData(index).toString()); });
   connect(DirSourceDir, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (!item) return;
     SetFolder(item->text() == kParent ? QFileInfo(folder_).dir().absolutePath()
@@ -119,8 +119,7 @@ void frmLoadRC::FillFolders() {
 void frmLoadRC::FillFiles() {
   FileSourcePath->clear();
   // Layout files were named on Windows, where the extension matched without case.
-  FileSourcePath->addItems(QDir(folder_).entryList({pattern_}, QDir::Files,
-                                                   QDir::Name | QDir::IgnoreCase));
+  FileSourcePath->addItems(QDir(folder_).entryList({pattern_}, QDir::Files, QDir::Name | QDir::IgnoreCase));
   cmdOK->setEnabled(false);
 }
 
@@ -132,8 +131,8 @@ void frmLoadRC::cmdOK_Click() {
 }
 
 void frmLoadRC::SetToolTipParam() {
-  oToolTip = AttachDialogTips(this, {{CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
-                                     {cmdOK, GetString(QStringLiteral("OK BUTTON"))}});
+  oToolTip = AttachDialogTips(
+      this, {{CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}, {cmdOK, GetString(QStringLiteral("OK BUTTON"))}});
 }
 
 QString frmLoadRC::PickLayoutFile(QWidget* owner) {

@@ -144,12 +144,10 @@ ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(
     // Shown once the click has ended, so the grid does not take the focus back from it.
     QTimer::singleShot(0, this, [this] { ShowCellEditor(0, 0, true); });
   });
-  connect(txtFill, &QLineEdit::textEdited, this, [this](const QString& text) {
-    SetCellText(iEditRow, CurrentGridCol(), text);
-  });
-  connect(txtFill, &QLineEdit::editingFinished, this, [this] {
-    SetCellText(iEditRow, CurrentGridCol(), txtFill->text());
-  });
+  connect(txtFill, &QLineEdit::textEdited, this,
+          [this](const QString& text) { SetCellText(iEditRow, CurrentGridCol(), text); });
+  connect(txtFill, &QLineEdit::editingFinished, this,
+          [this] { SetCellText(iEditRow, CurrentGridCol(), txtFill->text()); });
   hide();
 }
 
@@ -364,12 +362,16 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down:
-      if (row < 3) newRow = row + 1, moved = true;
-      else return true;
+      if (row < 3)
+        newRow = row + 1, moved = true;
+      else
+        return true;
       break;
     case Qt::Key_Up:
-      if (row > 1) newRow = row - 1, moved = true;
-      else return true;
+      if (row > 1)
+        newRow = row - 1, moved = true;
+      else
+        return true;
       break;
     case Qt::Key_Right:
       if (txtFill->cursorPosition() == txtFill->text().size() || allSelected) {
@@ -390,8 +392,7 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
       txtFill->setFocus();
       iEditRow = CurrentGridRow();
       return true;
-    default:
-      break;
+    default: break;
   }
   if (moved) {
     SetCurrentCell(newRow, newCol);
@@ -405,8 +406,8 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
     return col >= 3 && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete);
   }
   if (col >= 3) return true;
-  if (col >= 1 && FilterNumericKey(typed.at(0).unicode(), txtFill->selectedText() == txtFill->text() ? QString()
-                                                                                                    : txtFill->text()) == 0)
+  if (col >= 1 && FilterNumericKey(typed.at(0).unicode(),
+                                   txtFill->selectedText() == txtFill->text() ? QString() : txtFill->text()) == 0)
     return true;
   return false;
 }

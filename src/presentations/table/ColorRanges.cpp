@@ -78,8 +78,8 @@ QString FormatBound(double value, int decimals, const NumberStyle& style) {
   return GetNumberFormat(QVariant(QString::number(r, 'f', d)), style.grouped, style.locale);
 }
 
-std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& v, double minValue, double maxValue,
-                                              int d, const NumberStyle& style) {
+std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& v, double minValue, double maxValue, int d,
+                                              const NumberStyle& style) {
   std::array<ColorRange, 3> out;
   for (ColorRange& r : out) {
     r.Count = 0;

@@ -24,10 +24,10 @@ class Connection;
 namespace qv::table {
 
 struct ColorRange {
-  QString Label;      // FromValue " - " ToValue
+  QString Label;  // FromValue " - " ToValue
   QString FromValue;
   QString ToValue;
-  qint64 Count = 0;   // data values in the class
+  qint64 Count = 0;  // data values in the class
   bool operator==(const ColorRange&) const = default;
 };
 
@@ -68,12 +68,11 @@ QString FormatBound(double value, int decimals, const NumberStyle& style);
 // The three equal-count classes of the values (ascending, already rounded to `decimals`);
 // classes without values keep the shapes the method gives them. Empty values leave every
 // class from `minValue` to `maxValue` with count 0.
-std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& sortedValues, double minValue,
-                                              double maxValue, int decimals, const NumberStyle& style);
+std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& sortedValues, double minValue, double maxValue,
+                                              int decimals, const NumberStyle& style);
 // The three equal-size classes from `minValue` to `maxValue`; `count(from, to)` counts the
 // values between two bounds, both included.
-std::array<ColorRange, 3> EqualSizeIntervals(double minValue, double maxValue, int decimals,
-                                             const NumberStyle& style,
+std::array<ColorRange, 3> EqualSizeIntervals(double minValue, double maxValue, int decimals, const NumberStyle& style,
                                              const std::function<qint64(double, double)>& count);
 
 // Palette index of a class (1 to 3) by high-is-good: 35, 36 or 37.

@@ -29,9 +29,9 @@ bool SaveTableLayout(const QString& path, const QList<LayoutItem>& rows, const Q
 
 struct LoadedTableLayout {
   bool ok = false;
-  QString error;                   // why nothing can be loaded
-  QList<int> rows, columns;        // field catalogue indexes, in file order
-  QStringList rowKeys, columnKeys; // the keys as read, upper case
+  QString error;                    // why nothing can be loaded
+  QList<int> rows, columns;         // field catalogue indexes, in file order
+  QStringList rowKeys, columnKeys;  // the keys as read, upper case
 };
 // A file that cannot be read, or that places no field at all, is not ok.
 LoadedTableLayout ReadTableLayout(const QString& path);

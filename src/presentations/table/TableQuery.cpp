@@ -53,7 +53,8 @@ const QString kSelectedData = QStringLiteral(
 
 // The table statement reads the work tables too: their numbers name the column headings.
 QString TableSource(const QString& dataFilter) {
-  return kSelectedData + QStringLiteral(
+  return kSelectedData +
+         QStringLiteral(
              " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"
              " INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"
              " INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"
@@ -77,12 +78,14 @@ QString FieldCaption(int field) {
   return GetString(QLatin1String(kFields[static_cast<size_t>(field)].captionKey));
 }
 
-QString SelectionSource(const QString& dataFilter) { return kSelectedData + QStringLiteral(" WHERE IUS.Deleted = 0 ") + dataFilter; }
+QString SelectionSource(const QString& dataFilter) {
+  return kSelectedData + QStringLiteral(" WHERE IUS.Deleted = 0 ") + dataFilter;
+}
 
 bool HasManyValues(sql::Connection& cn, int field, const QString& dataFilter) {
   if (field < 0 || field >= kFieldCount) return false;
-  const QVariant n = cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) +
-                               " LIMIT 2)");
+  const QVariant n =
+      cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) + " LIMIT 2)");
   return n.toLongLong() > 1;
 }
 
@@ -153,7 +156,8 @@ class RowIndex {
   }
   // kNone for a rowid that is not there.
   quint32 Find(qint64 rowid) const {
-    if (!dense_.empty()) return rowid >= 0 && rowid < static_cast<qint64>(dense_.size()) ? dense_[static_cast<size_t>(rowid)] : kNone;
+    if (!dense_.empty())
+      return rowid >= 0 && rowid < static_cast<qint64>(dense_.size()) ? dense_[static_cast<size_t>(rowid)] : kNone;
     const auto it = sparse_.find(rowid);
     return it == sparse_.end() ? kNone : it->second;
   }
@@ -231,7 +235,10 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
   std::array<Table, 3> tables{{
       {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, {}, {}},
       {"SELECT rowid, AreaID, AreaName FROM _SelArea", {kAreaId, kAreaName}, {}, {}},
-      {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId", {kIndicator, kSubpop, kUnit, kSource}, {}, {}},
+      {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId",
+       {kIndicator, kSubpop, kUnit, kSource},
+       {},
+       {}},
   }};
   for (Table& t : tables) {
     sql::Statement st = cn.Prepare(QLatin1String(t.sql));
@@ -325,8 +332,8 @@ FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, con
   return placement;
 }
 
-TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement,
-                                 const QString& dataFilter, bool showFootnotes) {
+TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const QString& dataFilter,
+                                 bool showFootnotes) {
   TableStatement st;
   st.rowFields = FieldsOf(layout.rows);
   for (int i = 0; i < kFieldCount; ++i) {
@@ -383,7 +390,7 @@ sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& sta
 }
 
 TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
-                               bool showFootnotes, const std::function<void(int)>& progress) {
+                                   bool showFootnotes, const std::function<void(int)>& progress) {
   TableQueryResult r;
   r.placement = Build_Records(cn, layout, dataFilter, progress);
   r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);

@@ -39,11 +39,11 @@ inline constexpr int kFieldCount = 7;
 enum Field : int { kTime = 0, kAreaId = 1, kAreaName = 2, kIndicator = 3, kSubpop = 4, kUnit = 5, kSource = 6 };
 
 struct FieldInfo {
-  const char* key;          // as the available list holds it
-  const char* defaultKey;   // as the default layout places it
-  const char* captionKey;   // language key of its caption
-  const char* expression;   // the field in the table's SQL
-  const char* column;       // the name of its row column in the table statement
+  const char* key;         // as the available list holds it
+  const char* defaultKey;  // as the default layout places it
+  const char* captionKey;  // language key of its caption
+  const char* expression;  // the field in the table's SQL
+  const char* column;      // the name of its row column in the table statement
 };
 const std::array<FieldInfo, kFieldCount>& Fields();
 // The catalogue index of a key (trimmed, without case); -1 for any other text.
@@ -107,8 +107,8 @@ FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, con
                              const std::function<void(int)>& progress = {});
 
 // The statement of the table from the layout and the placement.
-TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement,
-                                 const QString& dataFilter, bool showFootnotes);
+TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const QString& dataFilter,
+                                 bool showFootnotes);
 
 // Runs the statement; a recordset that is not open (LastError) when it fails.
 sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& statement);
@@ -130,17 +130,17 @@ TableRecords WorkbookRecords(const TableQueryResult& result, const TableLayout& 
 struct TableBuildRequest {
   TableLayout layout;
   TableOptions options;
-  QString dataFilter;     // the data view's condition over "Data AS D"
+  QString dataFilter;  // the data view's condition over "Data AS D"
   bool showFootnotes = false;
-  QString tempFolder;     // where the workbook is written
+  QString tempFolder;                          // where the workbook is written
   QString baseName = QStringLiteral("Table");  // the workbook's base name, before it is made unique
   std::function<void(int percent)> progress;   // may be empty
 };
 
 struct TableBuildResult {
-  QString fileName;  // base name of the workbook written, without folder or extension
-  QString filePath;  // its full path
-  QString error;     // why the build failed; empty on success
+  QString fileName;       // base name of the workbook written, without folder or extension
+  QString filePath;       // its full path
+  QString error;          // why the build failed; empty on success
   bool reported = false;  // the failure has been shown to the user already
 };
 

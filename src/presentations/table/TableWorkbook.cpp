@@ -101,8 +101,7 @@ NumberCell ValueCell(const QVariant& v) {
 // or the shown text when it is not a number.
 void WriteValue(Sheet* s, int row, int col, const QVariant& v) {
   const NumberCell c = ValueCell(v);
-  if (c.isNumber && c.format != s->StyleAt(row, col).numberFormat)
-    s->SetNumberFormat(Range::Cell(row, col), c.format);
+  if (c.isNumber && c.format != s->StyleAt(row, col).numberFormat) s->SetNumberFormat(Range::Cell(row, col), c.format);
   s->SetRawValue(row, col, c.isNumber ? Value::Num(c.number) : Value::Str(c.shown));
 }
 
@@ -218,7 +217,8 @@ bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QS
       SplitCell(row[i], &value, &id);
       if (id.isEmpty() || seen.contains(id)) continue;
       seen.insert(id);
-      sql::Recordset rs = cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"), {IdValue(id)});
+      sql::Recordset rs =
+          cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"), {IdValue(id)});
       if (!rs.IsOpen()) return fail(rs.LastError().description);
       if (!rs.Eof() && !rs.IsNull(0)) content->footnotes.insert(id, rs.Value(0).toString());
     }
@@ -245,10 +245,10 @@ bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QS
   content->sources.clear();
   for (; !sources.Eof(); sources.MoveNext()) content->sources << Text(sources.Value(0));
 
-  sql::Recordset data = cn.Query(
-      QStringLiteral("SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, "
-                     "IUS.Subpop, IUS.Source") +
-      kSelectionJoin + dataFilter);
+  sql::Recordset data =
+      cn.Query(QStringLiteral("SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, "
+                              "IUS.Subpop, IUS.Source") +
+               kSelectionJoin + dataFilter);
   if (!data.IsOpen()) return fail(data.LastError().description);
   content->dataRows.clear();
   for (; !data.Eof(); data.MoveNext()) {
@@ -498,9 +498,11 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   }
 
   // Value columns in heading order, then the rows by the first value column.
-  if (C > 0 && F > R && !HeadingsInOrder(s1, 5, R + 1, F)) s1->Sort({5, R + 1, 7 + N, F}, 5, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
+  if (C > 0 && F > R && !HeadingsInOrder(s1, 5, R + 1, F))
+    s1->Sort({5, R + 1, 7 + N, F}, 5, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
   if (options.sortRows && N > 0 && F > R)
-    s1->Sort({7, 1, 6 + N, F}, R + 1, options.sortOrder != 2, sheet::SortOrientation::TopToBottom, sheet::SortHeader::No);
+    s1->Sort({7, 1, 6 + N, F}, R + 1, options.sortOrder != 2, sheet::SortOrientation::TopToBottom,
+             sheet::SortHeader::No);
 
   if (F > 0) s1->AutoFitColumns({5, 1, 6 + N, F});
   if (colour && F > 0) s1->SetAllBorders({5, 1, 6 + N, F}, LineStyle::Thin);
@@ -509,8 +511,8 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   Sheet* s2 = wb->SheetAt(1);
   const int M = int(content.dataRows.size());
   if (!App().sLanguageCode.trimmed().isEmpty()) {
-    const char* keys[8] = {"Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
-                           "Comm_Datavalue", "Comm_Unit", "Subpop", "Comm_Source"};
+    const char* keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
+                           "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
     for (int c = 0; c < 8; ++c) s2->SetRawValue(4, c + 1, Value::Str(GetString(QString::fromLatin1(keys[c]))));
   }
   s2->EditStyle({4, 1, 6 + M, 8}, [&](Style& st) { BodyFont(st, body); });

@@ -47,11 +47,11 @@ struct TableFont {
 struct TableRecords {
   QStringList fields;
   QList<QVariantList> rows;
-  int rowFields = 0;            // R
-  int columnFields = 0;         // C
-  QString columnFieldList;      // column-field keys in list order, joined by "{[~]}"
+  int rowFields = 0;                                 // R
+  int columnFields = 0;                              // C
+  QString columnFieldList;                           // column-field keys in list order, joined by "{[~]}"
   QString indicatorPlacement = QStringLiteral("U");  // "R" row field, "C" column field, "U" neither
-  QStringList columnKeys;       // keys of the column list, in order
+  QStringList columnKeys;                            // keys of the column list, in order
 
   void SetFrom(const sql::Recordset& rs);  // fields and rows of an open recordset
 };
@@ -59,21 +59,21 @@ struct TableRecords {
 struct TableOptions {
   QString title, subTitle;
   TableFont titleFont, subTitleFont, bodyFont;
-  bool addColor = false;     // colour coding (and borders) on
-  bool formatTable = false;  // the "Format Table" style
-  bool sortRows = false;     // rows sorted by the first value column
-  int sortOrder = 1;         // 1 ascending, 2 descending
+  bool addColor = false;                // colour coding (and borders) on
+  bool formatTable = false;             // the "Format Table" style
+  bool sortRows = false;                // rows sorted by the first value column
+  int sortOrder = 1;                    // 1 ascending, 2 descending
   const ColorCoding* coding = nullptr;  // ranges and table colours, needed with addColor
 };
 
 // Everything the database gives the workbook, read before anything is built.
 struct TableContent {
   TableRecords records;
-  QStringList headings;                       // value-column headings, lines joined by "\n"
-  QHash<QString, QString> footnotes;          // footnote identifier -> text (absent: no text)
-  QHash<QString, QString> indicatorNames;     // indicator identifier of a heading -> name
-  QStringList sources;                        // distinct sources of the selection
-  QList<QVariantList> dataRows;               // time, area code, area name, indicator, value, unit, subgroup, source
+  QStringList headings;                    // value-column headings, lines joined by "\n"
+  QHash<QString, QString> footnotes;       // footnote identifier -> text (absent: no text)
+  QHash<QString, QString> indicatorNames;  // indicator identifier of a heading -> name
+  QStringList sources;                     // distinct sources of the selection
+  QList<QVariantList> dataRows;            // time, area code, area name, indicator, value, unit, subgroup, source
   QString databasePath;
 };
 

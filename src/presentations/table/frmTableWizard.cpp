@@ -172,8 +172,10 @@ void frmTableWizard::CmdNext_Click() {
     SetProcessing(false);
     return;
   }
-  if (bStepSucceeded) ShowStep();
-  else --iWizardStep;
+  if (bStepSucceeded)
+    ShowStep();
+  else
+    --iWizardStep;
   SetProcessing(false);
 }
 
@@ -256,14 +258,18 @@ void frmTableWizard::CloseWizard() {
 
 void frmTableWizard::reject() {
   // Escape and the close box ask first, as Cancel does.
-  if (closing_) QDialog::reject();
-  else ConfirmClose();
+  if (closing_)
+    QDialog::reject();
+  else
+    ConfirmClose();
 }
 
 void frmTableWizard::closeEvent(QCloseEvent* event) {
   // The close box asks; only Yes closes.
-  if (closing_ || ConfirmClose()) event->accept();
-  else event->ignore();
+  if (closing_ || ConfirmClose())
+    event->accept();
+  else
+    event->ignore();
 }
 
 TableLayout frmTableWizard::CurrentLayout() const {
@@ -363,9 +369,9 @@ void frmTableWizard::SetFontCaptions() {
   SetCaption(QStringLiteral("Graph_Sort"), chkSort);
   SetCaption(QStringLiteral("Apply Color"), chkAddColor);
   SetCaption(QStringLiteral("Format Table"), chkFormatTable);
-  for (QWidget* w : {static_cast<QWidget*>(chkSort), static_cast<QWidget*>(chkAddColor),
-                     static_cast<QWidget*>(chkFormatTable), static_cast<QWidget*>(txtTitle),
-                     static_cast<QWidget*>(txtSubTitle), static_cast<QWidget*>(txtBody)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(chkSort), static_cast<QWidget*>(chkAddColor), static_cast<QWidget*>(chkFormatTable),
+        static_cast<QWidget*>(txtTitle), static_cast<QWidget*>(txtSubTitle), static_cast<QWidget*>(txtBody)}) {
     if (auto* box = qobject_cast<QCheckBox*>(w)) box->setAccessibleName(box->text());
   }
   txtTitle->setAccessibleName(lblTitle->text());

@@ -31,7 +31,7 @@ class clsToolTip;
 namespace sheet {
 class SheetView;
 class Workbook;
-}
+}  // namespace sheet
 namespace ui {
 class KeyedListView;
 }

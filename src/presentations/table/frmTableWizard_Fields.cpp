@@ -93,15 +93,17 @@ void frmTableWizard::BuildControls() {
   for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns}) {
     list->SetDragSource(true);
     list->SetDropSources(fieldLists);
-    connect(list, &ui::KeyedListView::dropped, this, [this, list](QObject* source) {
-      MoveSelectedField(list, qobject_cast<ui::KeyedListView*>(source));
-    });
+    connect(list, &ui::KeyedListView::dropped, this,
+            [this, list](QObject* source) { MoveSelectedField(list, qobject_cast<ui::KeyedListView*>(source)); });
     connect(list, &ui::KeyedListView::listDoubleClicked, this, [this, list] { ListDoubleClicked(list); });
   }
   picLoadSettings = Box(Frame[0], "picLoadSettings");
-  CmdReset = DialogButton(picLoadSettings, QStringLiteral("CmdReset"), QStringLiteral("&Reset"), TwipsRect(45, 0, 1230, 345));
-  CmdSave = DialogButton(picLoadSettings, QStringLiteral("CmdSave"), QStringLiteral("Sa&ve..."), TwipsRect(1320, 0, 1230, 345));
-  CmdLoad = DialogButton(picLoadSettings, QStringLiteral("CmdLoad"), QStringLiteral("&Load..."), TwipsRect(2595, 0, 1230, 345));
+  CmdReset =
+      DialogButton(picLoadSettings, QStringLiteral("CmdReset"), QStringLiteral("&Reset"), TwipsRect(45, 0, 1230, 345));
+  CmdSave = DialogButton(picLoadSettings, QStringLiteral("CmdSave"), QStringLiteral("Sa&ve..."),
+                         TwipsRect(1320, 0, 1230, 345));
+  CmdLoad = DialogButton(picLoadSettings, QStringLiteral("CmdLoad"), QStringLiteral("&Load..."),
+                         TwipsRect(2595, 0, 1230, 345));
   connect(CmdReset, &QPushButton::clicked, this, [this] { LoadDefaultLayout(); });
   connect(CmdSave, &QPushButton::clicked, this, &frmTableWizard::CmdSave_Click);
   connect(CmdLoad, &QPushButton::clicked, this, &frmTableWizard::CmdLoad_Click);
@@ -111,13 +113,16 @@ void frmTableWizard::BuildControls() {
   Picture2->setGeometry(TwipsRect(90, 180, 9240, 1950));
   lblTitle = Label(Picture2, "lblTitle", TwipsRect(90, 0, 7830, 225));
   txtTitle = TextBox(Picture2, "txtTitle", TwipsRect(90, 255, 7830, 345));
-  cmdTitleFont = DialogButton(Picture2, QStringLiteral("cmdTitleFont"), QStringLiteral("Font..."), TwipsRect(7965, 255, 1230, 345));
+  cmdTitleFont = DialogButton(Picture2, QStringLiteral("cmdTitleFont"), QStringLiteral("Font..."),
+                              TwipsRect(7965, 255, 1230, 345));
   lblSubTitle = Label(Picture2, "lblSubTitle", TwipsRect(90, 660, 7830, 225));
   txtSubTitle = TextBox(Picture2, "txtSubTitle", TwipsRect(90, 915, 7830, 345));
-  cmdSubTitleFont = DialogButton(Picture2, QStringLiteral("cmdSubTitleFont"), QStringLiteral("Font..."), TwipsRect(7965, 915, 1230, 345));
+  cmdSubTitleFont = DialogButton(Picture2, QStringLiteral("cmdSubTitleFont"), QStringLiteral("Font..."),
+                                 TwipsRect(7965, 915, 1230, 345));
   lblBody = Label(Picture2, "lblBody", TwipsRect(90, 1320, 7830, 225));
   txtBody = TextBox(Picture2, "txtBody", TwipsRect(90, 1575, 7830, 345));
-  cmdBodyFont = DialogButton(Picture2, QStringLiteral("cmdBodyFont"), QStringLiteral("Font..."), TwipsRect(7965, 1575, 1230, 345));
+  cmdBodyFont = DialogButton(Picture2, QStringLiteral("cmdBodyFont"), QStringLiteral("Font..."),
+                             TwipsRect(7965, 1575, 1230, 345));
   cmdTitleFont->setAccessibleName(QStringLiteral("Title font"));
   cmdSubTitleFont->setAccessibleName(QStringLiteral("Subtitle font"));
   cmdBodyFont->setAccessibleName(QStringLiteral("Body font"));
@@ -137,7 +142,8 @@ void frmTableWizard::BuildControls() {
   chkAddColor = CheckBox(FrameAddcolor, "chkAddColor", TwipsRect(180, 315, 5970, 210));
   Picture1 = Box(FrameAddcolor, "Picture1");
   Picture1->setGeometry(TwipsRect(180, 555, 2400, 465));
-  cmdAddColor = DialogButton(Picture1, QStringLiteral("cmdAddColor"), QStringLiteral("Set Color..."), TwipsRect(0, 0, 1230, 345));
+  cmdAddColor =
+      DialogButton(Picture1, QStringLiteral("cmdAddColor"), QStringLiteral("Set Color..."), TwipsRect(0, 0, 1230, 345));
   chkFormatTable = CheckBox(FrameAddcolor, "chkFormatTable", TwipsRect(180, 1125, 8745, 285));
   connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
   const auto openColorPanel = [this] {
@@ -163,10 +169,14 @@ void frmTableWizard::BuildControls() {
   // The navigation band and the status bar.
   framCBNS = Box(this, "framCBNS");
   picNavigationButtons = Box(framCBNS, "picNavigationButtons");
-  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(0, 45, 1230, 345));
-  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"), TwipsRect(1275, 45, 1230, 345));
-  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"), TwipsRect(2550, 45, 1230, 345));
-  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"), TwipsRect(3825, 45, 1230, 345));
+  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"),
+                           TwipsRect(0, 45, 1230, 345));
+  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"),
+                         TwipsRect(1275, 45, 1230, 345));
+  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"),
+                         TwipsRect(2550, 45, 1230, 345));
+  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"),
+                           TwipsRect(3825, 45, 1230, 345));
   CmdBack->setAccessibleName(QStringLiteral("Back"));
   CmdNext->setAccessibleName(QStringLiteral("Next"));
   CmdNext->setDefault(true);
@@ -315,9 +325,9 @@ int Tw(int px) { return PxToTwips(px); }
 
 void frmTableWizard::ResizeWizardControls() {
   if (isMinimized()) return;
-  for (QWidget* w : {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows),
-                     static_cast<QWidget*>(LVColumns), static_cast<QWidget*>(LVDetails),
-                     static_cast<QWidget*>(SSSplitter)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows), static_cast<QWidget*>(LVColumns),
+        static_cast<QWidget*>(LVDetails), static_cast<QWidget*>(SSSplitter)})
     w->setVisible(false);
   const int statusHeight = Tw(StatusBar1->sizeHint().height());
   if (!isMaximized()) {
@@ -347,9 +357,9 @@ void frmTableWizard::ResizeWizardControls() {
   preview->setGeometry(fraExcel->rect());
   // The preview's own bars: the menu always, the toolbars only outside the normal window state.
   if (iWizardStep >= 3) preview->SetStatusBarVisible(false);
-  for (QWidget* w : {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows),
-                     static_cast<QWidget*>(LVColumns), static_cast<QWidget*>(LVDetails),
-                     static_cast<QWidget*>(SSSplitter)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows), static_cast<QWidget*>(LVColumns),
+        static_cast<QWidget*>(LVDetails), static_cast<QWidget*>(SSSplitter)})
     w->setVisible(true);
   FitListColumns();
 }

@@ -58,8 +58,9 @@ QString MaxAreaLevelQuery() { return QStringLiteral("SELECT MAX(AreaLevel) FROM 
 
 AreaQuery LevelAreasQuery(int levelIndex, const QString& nodeId, bool withData, const QString& dataExistsFilter) {
   AreaQuery q;
-  q.sql = withData ? QStringLiteral("SELECT DISTINCT A.AreaNId FROM Area AS A INNER JOIN Data AS D ON A.AreaNId = D.AreaNId")
-                   : QStringLiteral("SELECT DISTINCT A.AreaNId FROM Area AS A");
+  q.sql = withData
+              ? QStringLiteral("SELECT DISTINCT A.AreaNId FROM Area AS A INNER JOIN Data AS D ON A.AreaNId = D.AreaNId")
+              : QStringLiteral("SELECT DISTINCT A.AreaNId FROM Area AS A");
   q.sql += QStringLiteral(" WHERE length(A.AreaID) = ?");
   q.parameters << LevelCodeLength(levelIndex);
   if (!nodeId.isEmpty()) {
@@ -86,7 +87,8 @@ AreaQuery AutoSelectQuery(bool indicatorsConsidered, bool periodsConsidered, con
   if (code.isEmpty()) {
     q.sql += QStringLiteral(" WHERE length(A.AreaID) = 3");
   } else {
-    q.sql += QStringLiteral(" WHERE length(A.AreaID) > ? AND length(A.AreaID) <= ? AND ") + QString::fromLatin1(kPrefixMatch);
+    q.sql += QStringLiteral(" WHERE length(A.AreaID) > ? AND length(A.AreaID) <= ? AND ") +
+             QString::fromLatin1(kPrefixMatch);
     q.parameters << code.size() << code.size() + 3 << code.size() << code;
   }
   q.sql += FilterClause(dataExistsFilter);

@@ -65,8 +65,8 @@ bool AreaSelection::Remove(sql::Connection& cn, const QList<qint64>& nids) {
   const QString list = JsonList(nids);
   sql::Transaction change(cn);
   if (!change.IsOpen()) return false;
-  sql::Recordset rs =
-      cn.Query(QStringLiteral("SELECT AreaId FROM _SelArea WHERE AreaNId NOT IN (SELECT value FROM json_each(?))"), {list});
+  sql::Recordset rs = cn.Query(
+      QStringLiteral("SELECT AreaId FROM _SelArea WHERE AreaNId NOT IN (SELECT value FROM json_each(?))"), {list});
   if (!rs.IsOpen() ||
       !cn.Execute(QStringLiteral("DELETE FROM _SelArea WHERE AreaNId IN (SELECT value FROM json_each(?))"), {list}) ||
       !change.Commit())

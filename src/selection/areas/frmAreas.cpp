@@ -80,9 +80,7 @@ OptionLabel::OptionLabel(int index, QWidget* parent) : QLabel(parent), index_(in
   setMargin(2);
 }
 
-void OptionLabel::mousePressEvent(QMouseEvent* event) {
-  emit pressed(index_, ui::ButtonOf(event->button()));
-}
+void OptionLabel::mousePressEvent(QMouseEvent* event) { emit pressed(index_, ui::ButtonOf(event->button())); }
 
 void OptionLabel::mouseMoveEvent(QMouseEvent* event) {
   QLabel::mouseMoveEvent(event);
@@ -238,7 +236,8 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
     if (!at.isValid()) return;
     const QString key = TV_Areas->Nodes().KeyOf(at);
     TV_Areas->SetSelectedNode(key);
-    QMetaObject::invokeMethod(this, [this, key] { TV_Areas_NodeClick(key); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, key] { TV_Areas_NodeClick(key); }, Qt::QueuedConnection);
   });
   connect(TV_Areas, &ui::KeyedTreeView::nodeClicked, this, [this](const QString& key) {
     if (sTreeMouseButton.toInt() == kLeftButton) TV_Areas_NodeClick(key);
@@ -268,9 +267,7 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   Form_Load();
 }
 
-frmAreas::~frmAreas() {
-  StepSearchTargets().showAvailableAreas = nullptr;
-}
+frmAreas::~frmAreas() { StepSearchTargets().showAvailableAreas = nullptr; }
 
 void frmAreas::Form_Load() {
   selection_.ClearCodes();
@@ -316,7 +313,8 @@ void frmAreas::ApplyColours() {
 void frmAreas::LoadImageLists() {
   const AppState& a = App();
   auto icon = [](const QString& file) { return QIcon(LoadPicture(file)); };
-  TV_Areas->Nodes().SetImageList({icon(a.sTreeClosedIcon), icon(a.sTreeOpenIcon), icon(QStringLiteral("Folder_Closed_Global.gif")),
+  TV_Areas->Nodes().SetImageList({icon(a.sTreeClosedIcon), icon(a.sTreeOpenIcon),
+                                  icon(QStringLiteral("Folder_Closed_Global.gif")),
                                   icon(QStringLiteral("folder_OPEN_Global.gif"))});
   const QList<QIcon> items{icon(a.sAreaAvlIcon), icon(a.sAreaAvlIcon), icon(a.sSortAscIcon), icon(a.sSortDesIcon)};
   const QList<QIcon> headers{icon(a.sSortAscIcon), icon(a.sSortDesIcon)};
@@ -408,7 +406,8 @@ void frmAreas::mouseMoveEvent(QMouseEvent* event) {
 bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
   if (watched == picTop && event->type() == QEvent::MouseMove) RestoreBackColorOfAreaOptions();
   // A pane the user resized by dragging a bar: its own controls are laid out again.
-  if (event->type() == QEvent::Resize && (watched == PicSelections || watched == PicAvailable || watched == PicSelected))
+  if (event->type() == QEvent::Resize &&
+      (watched == PicSelections || watched == PicAvailable || watched == PicSelected))
     ArrangePane(static_cast<QWidget*>(watched));
   return QWidget::eventFilter(watched, event);
 }
@@ -416,8 +415,7 @@ bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
 void frmAreas::ShowThisAreaOption(int index) {
   SetBack(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(App().vAppBackColor));
   iCurrentAreaOption = index;
-  if (index == 0 || index == 1)
-    SetBack(lblAreaOptions[static_cast<size_t>(index)], ColourOf(App().vAppSelBackColor));
+  if (index == 0 || index == 1) SetBack(lblAreaOptions[static_cast<size_t>(index)], ColourOf(App().vAppSelBackColor));
   if (index == 0) {
     lstAvailable1->show();
     picMapControls->hide();

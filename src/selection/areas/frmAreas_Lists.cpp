@@ -72,7 +72,8 @@ void frmAreas::AddAreaRow(ui::KeyedListView* list, const sql::Recordset& rs) {
 void frmAreas::FillAreasForThisRegion(const QString& key) {
   Hourglass wait;
   const QString parent = key.trimmed().isEmpty() ? QStringLiteral("___") : key;
-  const AreaQuery q = ChildAreasQuery(key.trimmed().isEmpty() ? QString() : key.trimmed().mid(1), App().sDataExistsFilter);
+  const AreaQuery q =
+      ChildAreasQuery(key.trimmed().isEmpty() ? QString() : key.trimmed().mid(1), App().sDataExistsFilter);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
     ReportFailure(QStringLiteral("Areas - FillAreasForThisRegion"));
@@ -148,7 +149,8 @@ void frmAreas::TV_Areas_NodeClick(const QString& key) {
     ListAreasOfCodes(LoadedChildCodes(key));
   }
   const QString selected = TV_Areas->SelectedNode();
-  if (!selected.isEmpty() && selected != QLatin1String("___") && AreaMap->isVisible()) ShowMapForThisArea(selected.mid(1));
+  if (!selected.isEmpty() && selected != QLatin1String("___") && AreaMap->isVisible())
+    ShowMapForThisArea(selected.mid(1));
 }
 
 void frmAreas::EnableDisableAreaLevelOptions(const QString& key) {
@@ -156,11 +158,11 @@ void frmAreas::EnableDisableAreaLevelOptions(const QString& key) {
   if (!host) return;
   const LevelMenuStates s = LevelMenuStatesFor(static_cast<int>(key.size()) - 1, App().lDataExistsMode);
   const QList<QAction*> levels = host->PopupEntries(QStringLiteral("mnu_popup_Area_sel_Options"));
-  static const char* const submenus[] = {
-      "mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options", "mnu_popup_Area_1SubNat_Options",
-      "mnu_popup_Area_2SubNat_Options", "mnu_popup_Area_3SubNat_Options", "mnu_popup_Area_4SubNat_Options",
-      "mnu_popup_Area_5SubNat_Options", "mnu_popup_Area_6SubNat_Options", "mnu_popup_Area_7SubNat_Options",
-      "mnu_popup_Area_8SubNat_Options"};
+  static const char* const submenus[] = {"mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options",
+                                         "mnu_popup_Area_1SubNat_Options", "mnu_popup_Area_2SubNat_Options",
+                                         "mnu_popup_Area_3SubNat_Options", "mnu_popup_Area_4SubNat_Options",
+                                         "mnu_popup_Area_5SubNat_Options", "mnu_popup_Area_6SubNat_Options",
+                                         "mnu_popup_Area_7SubNat_Options", "mnu_popup_Area_8SubNat_Options"};
   for (int i = 0; i < 10; ++i) {
     if (i < levels.size()) levels[i]->setEnabled(s.level[i]);
     const QList<QAction*> sub = host->PopupEntries(QString::fromLatin1(submenus[i]));

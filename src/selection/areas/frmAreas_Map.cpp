@@ -45,8 +45,7 @@ void frmAreas::ShowMapForThisArea(const QString& areaId) {
   labelCache_.clear();
   sAreaIdField.clear();
   CreateMapTempFolder();
-  const QVariant mapFile =
-      cnQuorSel().Scalar(QStringLiteral("SELECT MapFile FROM Area WHERE AreaId = ?"), {areaId});
+  const QVariant mapFile = cnQuorSel().Scalar(QStringLiteral("SELECT MapFile FROM Area WHERE AreaId = ?"), {areaId});
   QString error;
   const QString path = MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"),
                                      App().bEncryptMapFiles ? App().sMapFilesFolder : QString(), &error);
@@ -154,15 +153,15 @@ void frmAreas::Identify(double xTwips, double yTwips) {
   for (int i = 0; i < layers.count(); ++i) {
     const mapcontrol::MapLayer* layer = layers.item(i);
     if (!layer || !layer->visible || layer->layerType() != 0) continue;
-    const mapcontrol::Recordset found =
-        layer->shapeType() == mapcontrol::kPolygonShape
-            ? layer->searchShape(p, mapcontrol::kSearchPointInPolygon, QString())
-            : layer->searchByDistance(p, AreaMap->toMapDistance(100), QString());
+    const mapcontrol::Recordset found = layer->shapeType() == mapcontrol::kPolygonShape
+                                            ? layer->searchShape(p, mapcontrol::kSearchPointInPolygon, QString())
+                                            : layer->searchByDistance(p, AreaMap->toMapDistance(100), QString());
     if (found.count() == 0) break;
     sAreaIdField = GetAreaIdFieldName(found);
     if (sAreaIdField.isEmpty()) continue;
     const QString code = found.value(sAreaIdField).toString().trimmed();
-    const QList<qint64> nids = NIdsOf(cnQuorSel().Query(QStringLiteral("SELECT AreaNId FROM Area WHERE AreaId = ?"), {code}));
+    const QList<qint64> nids =
+        NIdsOf(cnQuorSel().Query(QStringLiteral("SELECT AreaNId FROM Area WHERE AreaId = ?"), {code}));
     if (!nids.isEmpty()) AddAreasToSelection(nids);
     RefillSelectedAreas();
   }
@@ -191,8 +190,7 @@ void frmAreas::HighlightSelectedAreas() {
   symbol.color = OleOf(App().vSelectedListBackColor);
   // One search of the features in view; each is drawn when its code is chosen. The codes are
   // compared as values, never written into a search expression.
-  mapcontrol::Recordset records =
-      layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString());
+  mapcontrol::Recordset records = layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString());
   const mapcontrol::UniqueStrings& codes = selection_.Codes();
   for (; !records.eof(); records.moveNext()) {
     if (codes.find(records.value(sAreaIdField).toString().trimmed()) < 0) continue;
@@ -214,8 +212,7 @@ void frmAreas::DrawLabels() {
   text.font.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
   text.font.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
   text.charset = a.iFontCharset;
-  mapcontrol::Recordset records =
-      layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString());
+  mapcontrol::Recordset records = layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString());
   const QString field = GetAreaIdFieldName(records);
   // The names of the codes in view, read once per map: one statement for those not read yet.
   QStringList missing;
@@ -231,7 +228,8 @@ void frmAreas::DrawLabels() {
         QStringLiteral("SELECT AreaID, AreaName FROM Area WHERE AreaID IN (SELECT value FROM json_each(?))"),
         {JsonList(missing)});
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-      const QString name = rs.Value(1).isNull() ? QStringLiteral("") : SetCaption(rs.Value(1).toString(), nullptr, true);
+      const QString name =
+          rs.Value(1).isNull() ? QStringLiteral("") : SetCaption(rs.Value(1).toString(), nullptr, true);
       // Codes compare without case, as in the database.
       for (const QString& code : missing)
         if (code.compare(rs.Value(0).toString(), Qt::CaseInsensitive) == 0) labelCache_[code] = name;

@@ -52,9 +52,12 @@ void frmAreas::ShowListPopup(ui::KeyedListView* list) {
 }
 
 void frmAreas::PopupCommand(const QString& menu, int level, int& index) {
-  if (menu == QLatin1String("mnu_popup_ind_avl_Options")) Lst_AVL_PopUpMenuOptions(index);
-  else if (menu == QLatin1String("mnu_popup_ind_sel_Options")) Lst_SEL_PopUpMenuOptions(index);
-  else if (menu == QLatin1String("mnu_popup_Area_Options")) LST_Area_PopupMenuOptions(level, index);
+  if (menu == QLatin1String("mnu_popup_ind_avl_Options"))
+    Lst_AVL_PopUpMenuOptions(index);
+  else if (menu == QLatin1String("mnu_popup_ind_sel_Options"))
+    Lst_SEL_PopUpMenuOptions(index);
+  else if (menu == QLatin1String("mnu_popup_Area_Options"))
+    LST_Area_PopupMenuOptions(level, index);
 }
 
 void frmAreas::Lst_AVL_PopUpMenuOptions(int index) {
@@ -120,8 +123,10 @@ void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
   }
   progress.Set(80);
   // The available list is rebuilt for the node.
-  if (TV_Areas->Nodes().ChildCount(key) == 0) FillAreasForThisRegion(key == QLatin1String("___") ? QString() : key);
-  else ListAreasOfCodes(LoadedChildCodes(key));
+  if (TV_Areas->Nodes().ChildCount(key) == 0)
+    FillAreasForThisRegion(key == QLatin1String("___") ? QString() : key);
+  else
+    ListAreasOfCodes(LoadedChildCodes(key));
   progress.Set(90);
 }
 

@@ -101,8 +101,8 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
     QLabel* label = lblAreaNames[i];
     // A label shows "&" as a mnemonic marker; doubled, it shows once.
     label->setText(QStringLiteral("  ") +
-                   SetCaption(rs.Value(QStringLiteral("AreaName")).toString(), nullptr, true).replace(
-                       QLatin1String("&"), QLatin1String("&&")) +
+                   SetCaption(rs.Value(QStringLiteral("AreaName")).toString(), nullptr, true)
+                       .replace(QLatin1String("&"), QLatin1String("&&")) +
                    QStringLiteral("  "));
     boxes_[i].left = left;
     boxes_[i].width = std::max(kLabelWidth, PxToTwips(label->sizeHint().width()));

@@ -78,7 +78,8 @@ frmAutoSelect::frmAutoSelect() : QDialog(nullptr) {
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   cmdOK = DialogButton(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), TwipsRect(2985, 1785, 1230, 345));
-  CmdCancel = DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(4245, 1785, 1230, 345));
+  CmdCancel =
+      DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(4245, 1785, 1230, 345));
   cmdOK->setDefault(true);
   cmdOK->setAutoDefault(true);
   CmdCancel->setAutoDefault(false);
@@ -125,9 +126,7 @@ int frmAutoSelect::IndicatorListCount() {
   return link ? link->SelectedIndicatorCount() : 0;
 }
 
-void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) {
-  State().indicatorListCount = std::move(count);
-}
+void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) { State().indicatorListCount = std::move(count); }
 
 void frmAutoSelect::SetAutoFor(long mode) {
   DialogState& s = State();
@@ -184,10 +183,9 @@ void frmAutoSelect::SetToolTipsForOtherControls() {
   DialogState& s = State();
   s.tips.reset();
   // In English the buttons say what they do; elsewhere they carry their texts as tips.
-  s.tips = AttachDialogTips(this,
-                            {{cmdOK, cmdOK->property("Tag").toString()},
-                             {CmdCancel, CmdCancel->property("Tag").toString()}},
-                            QStringLiteral("SetToolTipsForOtherControls"));
+  s.tips = AttachDialogTips(
+      this, {{cmdOK, cmdOK->property("Tag").toString()}, {CmdCancel, CmdCancel->property("Tag").toString()}},
+      QStringLiteral("SetToolTipsForOtherControls"));
 }
 
 void frmAutoSelect::PrepareOptions() {
@@ -208,8 +206,7 @@ void frmAutoSelect::PrepareOptions() {
       Prepare(chkOptOne, kSelectedIndicators);
       Prepare(chkOptTwo, kSelectedPeriods);
       break;
-    default:
-      break;
+    default: break;
   }
   chkShow->setChecked(false);
 }

@@ -21,7 +21,7 @@ struct Box {
 
 // Left, top, width, height in twips of each box's rectangle and caption panel.
 constexpr Box kBoxes[8] = {
-    {{1440, 600, 2415, 615}, {2040, 720, 1215, 405}},  {{240, 1560, 1695, 615}, {480, 1605, 1215, 495}},
+    {{1440, 600, 2415, 615}, {2040, 720, 1215, 405}},   {{240, 1560, 1695, 615}, {480, 1605, 1215, 495}},
     {{3240, 1560, 1695, 615}, {3480, 1635, 1215, 435}}, {{0, 2730, 1695, 735}, {255, 2850, 1200, 435}},
     {{1680, 2730, 1635, 735}, {1935, 2880, 1215, 405}}, {{3300, 2730, 1755, 735}, {3645, 2850, 1005, 405}},
     {{1230, 4050, 2535, 705}, {1650, 4170, 1815, 435}}, {{570, 5400, 3825, 615}, {1230, 5520, 2625, 255}},
@@ -166,8 +166,14 @@ void CfDiagram::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(128, 128, 128), 2));
-  const auto top = [&](int i) { return QPointF(CF_Shapes[static_cast<size_t>(i)]->geometry().center().x(), CF_Shapes[static_cast<size_t>(i)]->geometry().top()); };
-  const auto bottom = [&](int i) { return QPointF(CF_Shapes[static_cast<size_t>(i)]->geometry().center().x(), CF_Shapes[static_cast<size_t>(i)]->geometry().bottom()); };
+  const auto top = [&](int i) {
+    return QPointF(CF_Shapes[static_cast<size_t>(i)]->geometry().center().x(),
+                   CF_Shapes[static_cast<size_t>(i)]->geometry().top());
+  };
+  const auto bottom = [&](int i) {
+    return QPointF(CF_Shapes[static_cast<size_t>(i)]->geometry().center().x(),
+                   CF_Shapes[static_cast<size_t>(i)]->geometry().bottom());
+  };
   Arrow(p, top(1), bottom(0));
   Arrow(p, top(2), bottom(0));
   for (int i : {3, 4}) Arrow(p, top(i), bottom(1));

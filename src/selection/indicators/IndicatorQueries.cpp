@@ -76,19 +76,22 @@ IndicatorQuery AvailableIndicatorsQuery(const IndicatorSearch& source, std::int3
   const bool ius = selectBy != 0;
   IndicatorQuery query;
   query.parameters = source.parameters;
-  query.sql = ius ? QStringLiteral("SELECT  IUS.IUSNId,IUS.IndicatorGId, I.[Indicator], U.UnitGId, U.Unit,SP.SubpopGId,  "
-                                   "SP.Subpop  FROM ")
+  query.sql = ius ? QStringLiteral(
+                        "SELECT  IUS.IUSNId,IUS.IndicatorGId, I.[Indicator], U.UnitGId, U.Unit,SP.SubpopGId,  "
+                        "SP.Subpop  FROM ")
                   : QStringLiteral("SELECT I.IndicatorGId, I.[Indicator] FROM ");
   query.sql += source.joinText;
   if (!source.conditionText.trimmed().isEmpty()) {
-    query.sql += dataExistsFilter.isEmpty() ? QStringLiteral(" WHERE ")
-                                            : QStringLiteral(" WHERE IUS.") + dataExistsFilter + QStringLiteral(" AND ");
+    query.sql += dataExistsFilter.isEmpty()
+                     ? QStringLiteral(" WHERE ")
+                     : QStringLiteral(" WHERE IUS.") + dataExistsFilter + QStringLiteral(" AND ");
     query.sql += source.conditionText;
   } else if (!dataExistsFilter.isEmpty()) {
     query.sql += QStringLiteral(" WHERE IUS.") + dataExistsFilter;
   }
   // The indicator list has no DISTINCT: the list keeps the first row of each key.
-  query.sql += ius ? QStringLiteral(" ORDER BY I.[Indicator], U.Unit,SP.Subpop") : QStringLiteral(" ORDER BY I.[Indicator]");
+  query.sql +=
+      ius ? QStringLiteral(" ORDER BY I.[Indicator], U.Unit,SP.Subpop") : QStringLiteral(" ORDER BY I.[Indicator]");
   return query;
 }
 
@@ -114,19 +117,69 @@ struct TreeOption {
 };
 
 const TreeOption kTreeOptions[kClassificationCount] = {
-    {"SEC", "SECTOR", "S", "Sector", {"SectorLabel1GId", "SectorLabel2GId", nullptr}, {"SectorLabel1", "SectorLabel2", nullptr},
-     {"S", "C", nullptr}, 2, false},
-    {"GLS", "GOAL", "G", "Goal", {"GoalLabel1GId", "GoalLabel2GId", "GoalLabel3GId"}, {"GoalLabel1", "GoalLabel2", "GoalLabel3"},
-     {"P", "C", "G"}, 3, false},
-    {"", "CF", "CF", "CF", {"CFGId", nullptr, nullptr}, {"CFLabel1", nullptr, nullptr}, {nullptr, nullptr, nullptr}, 1, false},
-    {"THM", "THEME", "T", "Theme", {"ThemeGId", nullptr, nullptr}, {"ThemeLabel1", nullptr, nullptr}, {"T", nullptr, nullptr}, 1,
+    {"SEC",
+     "SECTOR",
+     "S",
+     "Sector",
+     {"SectorLabel1GId", "SectorLabel2GId", nullptr},
+     {"SectorLabel1", "SectorLabel2", nullptr},
+     {"S", "C", nullptr},
+     2,
      false},
-    {"SRC", "Comm_Source", "S", "Source", {"RegionNId", "SourceNId", nullptr}, {"Region", "Source", nullptr}, {"R", "S", nullptr},
-     2, true},
-    {"INST", "INSTITUTION", "Inst", "Institution", {"InstitutionLabel1GId", "InstitutionLabel2GId", nullptr},
-     {"InstitutionLabel1", "InstitutionLabel2", nullptr}, {"A", "P", nullptr}, 2, false},
-    {"RGT", "RIGHT", "C", "Convention", {"ConventionLabel1GId", "ConventionLabel2GId", "ConventionLabel3GId"},
-     {"ConventionLabel1", "ConventionLabel2", "ConventionLabel3"}, {"C", "A", "R"}, 3, false},
+    {"GLS",
+     "GOAL",
+     "G",
+     "Goal",
+     {"GoalLabel1GId", "GoalLabel2GId", "GoalLabel3GId"},
+     {"GoalLabel1", "GoalLabel2", "GoalLabel3"},
+     {"P", "C", "G"},
+     3,
+     false},
+    {"",
+     "CF",
+     "CF",
+     "CF",
+     {"CFGId", nullptr, nullptr},
+     {"CFLabel1", nullptr, nullptr},
+     {nullptr, nullptr, nullptr},
+     1,
+     false},
+    {"THM",
+     "THEME",
+     "T",
+     "Theme",
+     {"ThemeGId", nullptr, nullptr},
+     {"ThemeLabel1", nullptr, nullptr},
+     {"T", nullptr, nullptr},
+     1,
+     false},
+    {"SRC",
+     "Comm_Source",
+     "S",
+     "Source",
+     {"RegionNId", "SourceNId", nullptr},
+     {"Region", "Source", nullptr},
+     {"R", "S", nullptr},
+     2,
+     true},
+    {"INST",
+     "INSTITUTION",
+     "Inst",
+     "Institution",
+     {"InstitutionLabel1GId", "InstitutionLabel2GId", nullptr},
+     {"InstitutionLabel1", "InstitutionLabel2", nullptr},
+     {"A", "P", nullptr},
+     2,
+     false},
+    {"RGT",
+     "RIGHT",
+     "C",
+     "Convention",
+     {"ConventionLabel1GId", "ConventionLabel2GId", "ConventionLabel3GId"},
+     {"ConventionLabel1", "ConventionLabel2", "ConventionLabel3"},
+     {"C", "A", "R"},
+     3,
+     false},
 };
 
 // The parameter names of the identifiers from the top level down to the node's own level.
@@ -140,7 +193,9 @@ QString ClassificationPrefix(const TreeOption& o, const QString& dataExistsFilte
 
 }  // namespace
 
-QString RootKeyOf(int option) { return IsClassification(option) ? QLatin1String(kTreeOptions[option].rootKey) : QString(); }
+QString RootKeyOf(int option) {
+  return IsClassification(option) ? QLatin1String(kTreeOptions[option].rootKey) : QString();
+}
 
 QString OptionCaptionKey(int option) {
   return IsClassification(option) ? QLatin1String(kTreeOptions[option].captionKey) : QString();
@@ -194,7 +249,8 @@ NodeQuery NodeQueryFor(int option, const QString& nodeKey, const QString& parent
     return q;
   }
   if (nodeKey == QLatin1String(o.rootKey)) {
-    if (!dataExistsFilter.isEmpty()) q.list.conditionText = QStringLiteral(" %1.").arg(QLatin1String(o.alias)) + dataExistsFilter;
+    if (!dataExistsFilter.isEmpty())
+      q.list.conditionText = QStringLiteral(" %1.").arg(QLatin1String(o.alias)) + dataExistsFilter;
     return q;
   }
 
@@ -246,11 +302,13 @@ NodeQuery NodeQueryFor(int option, const QString& nodeKey, const QString& parent
       QString where;
       for (int d = 0; d <= level; ++d) {
         if (d > 0) where += QStringLiteral(" AND");
-        where += QStringLiteral(" T.%1 = %2").arg(QLatin1String(o.idColumns[d]), QLatin1String(kLevelParameters[level][d]));
+        where +=
+            QStringLiteral(" T.%1 = %2").arg(QLatin1String(o.idColumns[d]), QLatin1String(kLevelParameters[level][d]));
       }
       // One node per child, whatever number of grandchildren repeats it in the tree table.
-      q.childSql = QStringLiteral("SELECT DISTINCT L.%1, L.%2 FROM %2 AS L INNER JOIN %3 AS T ON L.%1 = T.%1 WHERE%4 "
-                                  "ORDER BY L.%2, L.%1")
+      q.childSql = QStringLiteral(
+                       "SELECT DISTINCT L.%1, L.%2 FROM %2 AS L INNER JOIN %3 AS T ON L.%1 = T.%1 WHERE%4 "
+                       "ORDER BY L.%2, L.%1")
                        .arg(QLatin1String(o.idColumns[level + 1]), QLatin1String(o.labelColumns[level + 1]),
                             QLatin1String(o.treeTable), where);
     }
@@ -277,12 +335,14 @@ IndicatorQuery SectorOrderQuery(const QStringList& keys, std::int32_t selectBy) 
     q.sql = QStringLiteral("SELECT I.IndicatorGId, I.[Indicator]") + sectors +
             QStringLiteral(" WHERE I.IndicatorGId IN (SELECT value FROM json_each(:ids))") + order;
   } else {
-    q.sql = QStringLiteral("SELECT IUS.IUSNId, I.IndicatorGId, I.[Indicator], U.UnitGId, U.Unit, Sp.SubpopGId, Sp.Subpop") +
-            sectors +
-            QStringLiteral(" INNER JOIN Indicator_Unit_subpop AS IUS ON IUS.IndicatorGId = I.IndicatorGId INNER JOIN Unit AS U "
-                           "ON IUS.UnitGId = U.UnitGId INNER JOIN Subpop AS Sp ON IUS.SubpopGId = Sp.SubpopGId WHERE "
-                           "IUS.IUSNId IN (SELECT value FROM json_each(:ids))") +
-            order;
+    q.sql =
+        QStringLiteral("SELECT IUS.IUSNId, I.IndicatorGId, I.[Indicator], U.UnitGId, U.Unit, Sp.SubpopGId, Sp.Subpop") +
+        sectors +
+        QStringLiteral(
+            " INNER JOIN Indicator_Unit_subpop AS IUS ON IUS.IndicatorGId = I.IndicatorGId INNER JOIN Unit AS U "
+            "ON IUS.UnitGId = U.UnitGId INNER JOIN Subpop AS Sp ON IUS.SubpopGId = Sp.SubpopGId WHERE "
+            "IUS.IUSNId IN (SELECT value FROM json_each(:ids))") +
+        order;
   }
   return q;
 }
@@ -318,12 +378,14 @@ const AutoJoin kAutoJoins[kClassificationCount] = {
      "C"},
 };
 
-IndicatorQuery Statement(const QString& sql, const QVariantMap& parameters = {}) { return IndicatorQuery{sql, parameters}; }
+IndicatorQuery Statement(const QString& sql, const QVariantMap& parameters = {}) {
+  return IndicatorQuery{sql, parameters};
+}
 
 }  // namespace
 
-AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availableKeys, bool timeOn, bool areaOn, int option,
-                                 std::int32_t selectBy, const QString& dataExistsFilter) {
+AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availableKeys, bool timeOn, bool areaOn,
+                                 int option, std::int32_t selectBy, const QString& dataExistsFilter) {
   const bool ius = selectBy != 0;
   AutoSelectPlan plan;
   QStringList ids;
@@ -337,17 +399,19 @@ AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availabl
   plan.sourceTable = QStringLiteral("Data");
   if (!timeOn && !areaOn && byKeys) {
     plan.workStatements << Statement(QStringLiteral("DROP TABLE IF EXISTS [_DataAll]"))
-                        << Statement(QStringLiteral("CREATE TABLE [_DataAll] AS SELECT DISTINCT D.IUSNId FROM Data D WHERE "
-                                                    "D.IUSNId IN (SELECT value FROM json_each(:ids))"),
-                                     keyList);
+                        << Statement(
+                               QStringLiteral("CREATE TABLE [_DataAll] AS SELECT DISTINCT D.IUSNId FROM Data D WHERE "
+                                              "D.IUSNId IN (SELECT value FROM json_each(:ids))"),
+                               keyList);
     plan.sourceTable = QStringLiteral("_DataAll");
   }
   if (areaOn) {
     plan.workStatements << Statement(QStringLiteral("DROP TABLE IF EXISTS [_DataArea]"))
-                        << Statement(QStringLiteral("CREATE TABLE [_DataArea] AS SELECT DISTINCT D.IUSNId, D.TimePeriodNId "
-                                                    "FROM Data D, [_SelArea] A WHERE D.AreaNId = A.AreaNId") +
-                                         (byKeys ? inKeys : QString()),
-                                     byKeys ? keyList : none);
+                        << Statement(
+                               QStringLiteral("CREATE TABLE [_DataArea] AS SELECT DISTINCT D.IUSNId, D.TimePeriodNId "
+                                              "FROM Data D, [_SelArea] A WHERE D.AreaNId = A.AreaNId") +
+                                   (byKeys ? inKeys : QString()),
+                               byKeys ? keyList : none);
     plan.sourceTable = QStringLiteral("_DataArea");
   }
   if (timeOn) {
@@ -361,12 +425,13 @@ AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availabl
     plan.sourceTable = QStringLiteral("_DataTime");
   }
 
-  QString sql = QStringLiteral(
-                    "SELECT DISTINCT IUS.IUSNId, IUS.IndicatorGId, IUS.UnitGId, IUS.SubpopGId, I.[Indicator], U.Unit, SP.Subpop "
-                    "FROM Indicator_Unit_Subpop AS IUS INNER JOIN [%1] AS D ON IUS.IUSNId = D.IUSNId INNER JOIN [Indicator] "
-                    "AS I ON I.IndicatorGId = IUS.IndicatorGId INNER JOIN Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId "
-                    "INNER JOIN Unit AS U ON U.UnitGId = IUS.UnitGId")
-                    .arg(plan.sourceTable);
+  QString sql =
+      QStringLiteral(
+          "SELECT DISTINCT IUS.IUSNId, IUS.IndicatorGId, IUS.UnitGId, IUS.SubpopGId, I.[Indicator], U.Unit, SP.Subpop "
+          "FROM Indicator_Unit_Subpop AS IUS INNER JOIN [%1] AS D ON IUS.IUSNId = D.IUSNId INNER JOIN [Indicator] "
+          "AS I ON I.IndicatorGId = IUS.IndicatorGId INNER JOIN Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId "
+          "INNER JOIN Unit AS U ON U.UnitGId = IUS.UnitGId")
+          .arg(plan.sourceTable);
   if (!fromAvailable && !dataExistsFilter.isEmpty() && IsClassification(option)) {
     const AutoJoin& j = kAutoJoins[option];
     sql += QLatin1String(j.join) + QStringLiteral(" WHERE %1.").arg(QLatin1String(j.alias)) + dataExistsFilter +

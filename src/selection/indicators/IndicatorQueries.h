@@ -81,10 +81,10 @@ QString FirstLevelQuery(int option);
 
 // What choosing a node of a classification lists, and the level it reads below the node.
 struct NodeQuery {
-  IndicatorSearch list;     // the available list's join, condition and bound values
-  QString childSql;         // the next level (identifier, text), empty when the node has none
+  IndicatorSearch list;  // the available list's join, condition and bound values
+  QString childSql;      // the next level (identifier, text), empty when the node has none
   QVariantMap childParameters;
-  QString childType;        // type letter of the next level
+  QString childType;  // type letter of the next level
   // The node could not be told (a level that needs a parent without one, a number that is no
   // number): nothing may be listed for it.
   bool failed = false;
@@ -121,8 +121,8 @@ struct AutoSelectPlan {
 // `fromAvailable`: the candidates are the available list's `availableKeys` (else every IUS row,
 // restricted to the classification `option` under a non-empty data-exists filter); `timeOn`,
 // `areaOn`: only data of the selected periods, areas.
-AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availableKeys, bool timeOn, bool areaOn, int option,
-                                 std::int32_t selectBy, const QString& dataExistsFilter);
+AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availableKeys, bool timeOn, bool areaOn,
+                                 int option, std::int32_t selectBy, const QString& dataExistsFilter);
 
 // Inserts every source row of the IUS rows in the bound JSON array :ids into _SelIUSNId.
 QString AutoSelectInsertStatement();

@@ -46,8 +46,9 @@ bool InsertSelection(sql::Connection& cn, const QStringList& ids, bool iusMode) 
   const QString column = iusMode ? QStringLiteral("IUSNId") : QStringLiteral("IndicatorGId");
   // Only what is not selected yet: a batch that holds selected items adds the others alone.
   const QString sql = QLatin1String(kInsertHead) +
-                      QStringLiteral(" WHERE IUS.%1 IN (SELECT value FROM json_each(:ids)) AND NOT EXISTS (SELECT 1 FROM "
-                                     "_SelIUSNId AS Sel WHERE Sel.%1 = IUS.%1)")
+                      QStringLiteral(
+                          " WHERE IUS.%1 IN (SELECT value FROM json_each(:ids)) AND NOT EXISTS (SELECT 1 FROM "
+                          "_SelIUSNId AS Sel WHERE Sel.%1 = IUS.%1)")
                           .arg(column);
   return cn.Execute(sql, QVariantMap{{QStringLiteral(":ids"), SelectionIdArray(ids, iusMode)}});
 }
@@ -63,7 +64,8 @@ bool ClearSelection(sql::Connection& cn) { return cn.Execute(QStringLiteral("DEL
 
 sql::Recordset ReadSelection(sql::Connection& cn, bool iusMode) {
   if (!iusMode)
-    return cn.Query(QStringLiteral("SELECT DISTINCT IndicatorGId, [Indicator] FROM _SelIUSNId ORDER BY [Indicator], IndicatorGId"));
+    return cn.Query(
+        QStringLiteral("SELECT DISTINCT IndicatorGId, [Indicator] FROM _SelIUSNId ORDER BY [Indicator], IndicatorGId"));
   return cn.Query(QStringLiteral(
       "SELECT DISTINCT IUSNId, IndicatorGId, [Indicator], UnitGId, Unit, SubpopGId, Subpop FROM _SelIUSNId ORDER BY "
       "[Indicator], Unit, Subpop, IUSNId"));

@@ -162,7 +162,8 @@ void frmIndicators::LoadImages() {
   cmdAvlFilter->setIcon(PictureIcon(a.sSelectWithData));
   for (int option : {0, 1, 3, 4, 5, 6})
     if (ui::KeyedTreeView* tree = TreeOf(option)) SetTreeImages(tree);
-  const QList<QIcon> listImages = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sUnitAvlIcon), PictureIcon(a.sSubpopAvlIcon)};
+  const QList<QIcon> listImages = {PictureIcon(a.sIndAvlIcon), PictureIcon(a.sUnitAvlIcon),
+                                   PictureIcon(a.sSubpopAvlIcon)};
   const QList<QIcon> sortImages = {PictureIcon(a.sSortAscIcon), PictureIcon(a.sSortDesIcon)};
   const QSize listSize(a.iListImgWidth > 0 ? a.iListImgWidth : 16, a.iListImgHeight > 0 ? a.iListImgHeight : 16);
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
@@ -241,7 +242,8 @@ void frmIndicators::showEvent(QShowEvent* event) {
   // Only the option in view was read for the first showing; the other options' first levels are
   // read on the next turn of the event loop, so the step shows without waiting for them and they
   // are whole before the user reaches them.
-  QMetaObject::invokeMethod(this, [this] { LoadTreeViews(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { LoadTreeViews(); }, Qt::QueuedConnection);
 }
 
 void frmIndicators::SetCaptions() {
@@ -300,10 +302,10 @@ namespace {
 
 // The language text of an option's name in the settings; empty for an unknown name.
 QString GetOptionCaption(const QString& name) {
-  static const char* const names[7][2] = {{"Sectors", "SECTOR"},      {"Goals", "GOAL"},
-                                          {"Conceptual Framework", "CF"}, {"Themes", "THEME"},
-                                          {"Sources", "Comm_Source"}, {"Institutions", "INSTITUTION"},
-                                          {"Rights", "RIGHT"}};
+  static const char* const names[7][2] = {
+      {"Sectors", "SECTOR"}, {"Goals", "GOAL"},          {"Conceptual Framework", "CF"},
+      {"Themes", "THEME"},   {"Sources", "Comm_Source"}, {"Institutions", "INSTITUTION"},
+      {"Rights", "RIGHT"}};
   for (const auto& n : names)
     if (name.compare(QLatin1String(n[0]), Qt::CaseInsensitive) == 0) return SetCaption(QLatin1String(n[1]));
   return QString();
@@ -320,9 +322,10 @@ void frmIndicators::LayoutOptionLabels() {
   for (int i = 0; i < 7; ++i) {
     QLabel* label = lblIndicatorOptions[static_cast<size_t>(i)];
     label->hide();
-    const bool setting = a.sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    const bool preference =
-        a.sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    const bool setting =
+        a.sIndicatorTabs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    const bool preference = a.sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"),
+                                                                                              Qt::CaseInsensitive) == 0;
     if (!setting || !preference) continue;
     label->setText(GetOptionCaption(a.sIndicatorTabs[static_cast<size_t>(i)][1]));
     label->adjustSize();
@@ -354,7 +357,8 @@ void frmIndicators::LayoutClassificationViews() {
   Place(cmdSelections, 0, 0, pw - 490 - 40, 350);
   Place(cmdAllFilter, TwipsWidth(cmdSelections), 0, 490, 360);
   const int top = 350 - 20 + 20;  // the trees start right under the header
-  for (QWidget* view : std::initializer_list<QWidget*>{TV_IND, TV_GOALS, TV_CF, TV_INST, TV_Rights, TV_Sources, TV_Themes})
+  for (QWidget* view :
+       std::initializer_list<QWidget*>{TV_IND, TV_GOALS, TV_CF, TV_INST, TV_Rights, TV_Sources, TV_Themes})
     Place(view, 0, top, pw - 40, ph - 350);
 }
 
@@ -409,8 +413,10 @@ void frmIndicators::ApplyTheSettings(bool selectByChanged) {
   }
   if (selectByChanged) {
     // The table never mixes the two list modes.
-    if (ClearSelection(cnQuorSel())) App().bSelectionChanged = true;
-    else ReportSqlError(cnQuorSel().LastError(), QStringLiteral("ApplyTheSettings"), false);
+    if (ClearSelection(cnQuorSel()))
+      App().bSelectionChanged = true;
+    else
+      ReportSqlError(cnQuorSel().LastError(), QStringLiteral("ApplyTheSettings"), false);
     InitializeListView(lstSelected, QStringLiteral("S"));
     RebuildSelectedList();
   }

@@ -90,10 +90,10 @@ class frmIndicators : public QWidget, public IStepWindow {
   ui::KeyedListView* lstSelected = nullptr;
 
   // --- state ----------------------------------------------------------------------------------
-  int mCurrentIndOptionSelected = 0;  // the option shown, 0 to 6
-  bool blAvlIndSortedAsc = false;     // the available list was last sorted ascending
-  bool blSelIndSortedAsc = true;      // the selected list was last sorted ascending
-  int vCurrentCFLabel = -1;           // the current framework box, -1 for none
+  int mCurrentIndOptionSelected = 0;          // the option shown, 0 to 6
+  bool blAvlIndSortedAsc = false;             // the available list was last sorted ascending
+  bool blSelIndSortedAsc = true;              // the selected list was last sorted ascending
+  int vCurrentCFLabel = -1;                   // the current framework box, -1 for none
   std::array<int, 7> iIndOptionListFilled{};  // 1 once the option listed a node
 
   // --- the window -----------------------------------------------------------------------------
@@ -184,8 +184,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   void ShowStatus(const QString& text);
   void SetOptionBack(int index, const QStringList& colour);
   void AddListItem(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
-                   const QString& unit = QString(), const QString& unitGId = QString(), const QString& subpop = QString(),
-                   const QString& subpopGId = QString());
+                   const QString& unit = QString(), const QString& unitGId = QString(),
+                   const QString& subpop = QString(), const QString& subpopGId = QString());
   void CopyItemToSelected(int availableIndex);
   // Lists every row of a selection read (ReadSelection's columns) in the selected list.
   void FillSelectedRows(sql::Recordset& rs, bool ius);

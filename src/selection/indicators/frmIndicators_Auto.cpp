@@ -27,17 +27,17 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
   if (fromAvailable && lstAvailable->Items().Count() == 0) return;
   sql::Connection& cn = cnQuorSel();
   // The shared question, mode 0: which of the period and area selections restrict the result.
-  const AutoSelectChoice choice =
-      AskAutoSelect(autoselect::kIndicators, !cn.Scalar(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod LIMIT 1")).isNull(),
-                    !cn.Scalar(QStringLiteral("SELECT AreaNId FROM _SelArea LIMIT 1")).isNull());
+  const AutoSelectChoice choice = AskAutoSelect(
+      autoselect::kIndicators, !cn.Scalar(QStringLiteral("SELECT TimePeriodNId FROM _SelTimePeriod LIMIT 1")).isNull(),
+      !cn.Scalar(QStringLiteral("SELECT AreaNId FROM _SelArea LIMIT 1")).isNull());
   if (!choice.proceed) return;
   const bool timeOn = choice.first, areaOn = choice.second;
 
   Hourglass wait;
   const bool ius = App().lIndicatorSelectBy != 0;
-  const AutoSelectPlan plan = AutoSelectPlanFor(fromAvailable, fromAvailable ? lstAvailable->Items().Keys() : QStringList(),
-                                                timeOn, areaOn, mCurrentIndOptionSelected, App().lIndicatorSelectBy,
-                                                App().sDataExistsFilter);
+  const AutoSelectPlan plan =
+      AutoSelectPlanFor(fromAvailable, fromAvailable ? lstAvailable->Items().Keys() : QStringList(), timeOn, areaOn,
+                        mCurrentIndOptionSelected, App().lIndicatorSelectBy, App().sDataExistsFilter);
   sql::Recordset rs;
   {
     sql::Transaction changes(cn);
@@ -51,8 +51,8 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
     QStringList found;
     for (; ok && !rs.Eof(); rs.MoveNext()) found << rs.Value(0).toString();
     ok = ok && ClearSelection(cn) &&
-         (found.isEmpty() ||
-          cn.Execute(AutoSelectInsertStatement(), QVariantMap{{QStringLiteral(":ids"), SelectionIdArray(found, true)}}));
+         (found.isEmpty() || cn.Execute(AutoSelectInsertStatement(),
+                                        QVariantMap{{QStringLiteral(":ids"), SelectionIdArray(found, true)}}));
     if (!ok || !changes.Commit()) {
       ReportSqlError(cn.LastError(), procedure, false);
       return;
@@ -67,8 +67,8 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     const QString gid = rs.Value(1).toString();
     if (ius)
-      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(4).toString(), gid, rs.Value(5).toString(),
-                  rs.Value(2).toString(), rs.Value(6).toString(), rs.Value(3).toString());
+      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(4).toString(), gid,
+                  rs.Value(5).toString(), rs.Value(2).toString(), rs.Value(6).toString(), rs.Value(3).toString());
     else
       AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(4).toString(), gid);
   }

@@ -54,7 +54,8 @@ void frmIndicators::ConnectEvents() {
       const int i = list->SelectedItem();
       if (i > 0) ShowStatus(list->Items().Text(i));
     });
-    connect(list, &ui::KeyedListView::mouseMoved, this, [this](int, int, double, double) { RestoreBackColorOfIndicatorOptions(); });
+    connect(list, &ui::KeyedListView::mouseMoved, this,
+            [this](int, int, double, double) { RestoreBackColorOfIndicatorOptions(); });
     connect(list, &ui::KeyedListView::mouseDown, this, [this, list](int button, int, double, double) {
       if (list == lstAvailable) mDragSource = lstAvailable;
       ShowListPopup(list == lstAvailable, button, QCursor::pos());
@@ -71,9 +72,12 @@ void frmIndicators::ConnectEvents() {
     }
   });
   connect(lstSelected, &ui::KeyedListView::keyDown, this, [this](int& code, int shift) {
-    if (shift == 2 && code == 37) RemoveFromSelectedList(true);
-    else if (shift != 2 && code == 46) RemoveFromSelectedList(true);
-    else return;
+    if (shift == 2 && code == 37)
+      RemoveFromSelectedList(true);
+    else if (shift != 2 && code == 46)
+      RemoveFromSelectedList(true);
+    else
+      return;
     code = 0;
   });
   // Column clicks sort by that column in IUS mode only.
@@ -118,7 +122,8 @@ void frmIndicators::ConnectEvents() {
   });
   connect(TV_CF, &CfDiagram::boxPressed, this, [this](int i, int button, const QPoint& at) {
     IStepHost* host = StepHost();
-    const QList<QAction*> entries = host ? host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll")) : QList<QAction*>();
+    const QList<QAction*> entries =
+        host ? host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll")) : QList<QAction*>();
     if (entries.size() > 1) entries[1]->setVisible(true);
     if (button != 2) return;
     vCurrentCFLabel = i;
@@ -179,7 +184,8 @@ void frmIndicators::ConnectTree(ui::KeyedTreeView* tree, int option) {
       if (IStepHost* host = StepHost()) host->ShowPopup(QStringLiteral("mnu_PUPM_IND"), QCursor::pos());
     }
   });
-  connect(tree, &ui::KeyedTreeView::mouseMoved, this, [this](int, int, double, double) { RestoreBackColorOfIndicatorOptions(); });
+  connect(tree, &ui::KeyedTreeView::mouseMoved, this,
+          [this](int, int, double, double) { RestoreBackColorOfIndicatorOptions(); });
   // A node keeps its pictures when the selection leaves it: taking them away re-lays the tree out
   // between the press and the release of the next click, and that click was lost.
   connect(tree, &ui::KeyedTreeView::selectionLeaving, this, [this](const QString&) { blTreePopupOpened = false; });

@@ -70,8 +70,9 @@ void frmIndicators::ResizeListColumns(ui::KeyedListView* list) {
   list->ApplyColumnWidths();
 }
 
-void frmIndicators::AddListItem(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
-                                const QString& unit, const QString& unitGId, const QString& subpop, const QString& subpopGId) {
+void frmIndicators::AddListItem(ui::KeyedListView* list, const QString& key, const QString& text,
+                                const QString& indicatorGId, const QString& unit, const QString& unitGId,
+                                const QString& subpop, const QString& subpopGId) {
   ui::KeyedListModel& items = list->Items();
   if (!items.Add(key, SetCaption(text, nullptr, true), 1, 1).ok()) return;  // listed once per key
   const int i = items.IndexOf(key);
@@ -209,8 +210,7 @@ void frmIndicators::RebuildSelectedList() {
   const bool ius = IusMode();
   sql::Recordset rs = ReadSelection(cnQuorSel(), ius);
   if (!rs.IsOpen()) {
-    if (rs.LastError().IsMissingTable())
-      ShowMessage(QStringLiteral("025"), msg::kOK, msg::kInformation);
+    if (rs.LastError().IsMissingTable()) ShowMessage(QStringLiteral("025"), msg::kOK, msg::kInformation);
     ReportSqlError(rs.LastError(), QStringLiteral("Form_Load"), false);
     return;
   }
@@ -245,8 +245,9 @@ void frmIndicators::ToggleListSortOrder(const QString& which) {
 void frmIndicators::FillSelectedRows(sql::Recordset& rs, bool ius) {
   for (; !rs.Eof(); rs.MoveNext()) {
     if (ius) {
-      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(), rs.Value(1).toString(),
-                  rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(), rs.Value(5).toString());
+      AddListItem(lstSelected, QStringLiteral("I") + rs.Value(0).toString(), rs.Value(2).toString(),
+                  rs.Value(1).toString(), rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(6).toString(),
+                  rs.Value(5).toString());
     } else {
       const QString gid = rs.Value(0).toString();
       AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(1).toString(), gid);

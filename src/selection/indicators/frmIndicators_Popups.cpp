@@ -84,8 +84,10 @@ void frmIndicators::ShowListPopup(bool available, int button, const QPoint& at) 
 void frmIndicators::PopupCommand(const QString& menu, int level, int& index) {
   Q_UNUSED(level);
   if (menu == QLatin1String("mnu_PUP_IND_SelectAll")) {
-    if (index == 0) SelectAll();
-    else if (index == 1) InformationOFIndicatorOptions();
+    if (index == 0)
+      SelectAll();
+    else if (index == 1)
+      InformationOFIndicatorOptions();
   } else if (menu == QLatin1String("mnu_popup_ind_avl_Options")) {
     Lst_AVL_PopUpMenuOptions(index);
   } else if (menu == QLatin1String("mnu_popup_ind_sel_Options")) {

@@ -22,7 +22,8 @@ namespace {
 const char* const kRootTextKeys[7] = {"SECTOR", "GOAL", "CF", "THEME", "Comm_Source", "INSTITUTION", "RIGHT"};
 
 bool OptionOn(int option) {
-  return App().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+  return App().sIndicatorTabs[static_cast<size_t>(option)][0].trimmed().compare(QLatin1String("TRUE"),
+                                                                                Qt::CaseInsensitive) == 0;
 }
 
 bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
@@ -173,7 +174,8 @@ void frmIndicators::SetListViewFor(int option, const QString& nodeKey) {
   if (q.failed) {
     // A node that cannot be told lists nothing, never every indicator.
     InitializeListView(lstAvailable, QStringLiteral("A"));
-    ReportError(0, QStringLiteral("The node \"%1\" could not be listed").arg(nodeKey), QStringLiteral("SetListViewFor"), false);
+    ReportError(0, QStringLiteral("The node \"%1\" could not be listed").arg(nodeKey), QStringLiteral("SetListViewFor"),
+                false);
     ShowStatus(SetCaption(QStringLiteral("IND_NODE_FAILED")));
     return;
   }
@@ -198,7 +200,8 @@ void frmIndicators::ShowThisIndicatorOption(int index) {
   SetOptionBack(index, App().vAppSelBackColor);
   // An option's first level is read when it is first shown.
   LoadTreeView(index);
-  for (QWidget* view : std::initializer_list<QWidget*>{TV_GOALS, TV_CF, TV_IND, TV_INST, TV_Rights, TV_Sources, TV_Themes})
+  for (QWidget* view :
+       std::initializer_list<QWidget*>{TV_GOALS, TV_CF, TV_IND, TV_INST, TV_Rights, TV_Sources, TV_Themes})
     if (view) view->hide();
   QWidget* pane = index == 2 ? static_cast<QWidget*>(TV_CF) : TreeOf(index);
   pane->show();
@@ -245,8 +248,9 @@ void frmIndicators::ShowTreePopupInformation(ui::KeyedTreeView* tree) {
   // Only the levels that carry an information sheet: a level-3 goal or convention, a theme, a
   // source. A region or upper level never passes for one of those.
   const QString type = NodeTypeOf(key);
-  const bool bearing = (tree == TV_GOALS && type == QLatin1String("G")) || (tree == TV_Themes && type == QLatin1String("T")) ||
-                       (tree == TV_Sources && type == QLatin1String("S")) || (tree == TV_Rights && type == QLatin1String("R"));
+  const bool bearing =
+      (tree == TV_GOALS && type == QLatin1String("G")) || (tree == TV_Themes && type == QLatin1String("T")) ||
+      (tree == TV_Sources && type == QLatin1String("S")) || (tree == TV_Rights && type == QLatin1String("R"));
   entries[1]->setVisible(bearing);
 }
 

@@ -104,12 +104,10 @@ void frmTime::CreateControls() {
   connect(lstSelected, &ui::KeyedListView::dropped, this, [this](QObject*) { MoveAvailableToSelected(true); });
   connect(lstAvailable, &ui::KeyedListView::keyDown, this, &frmTime::lstAvailable_KeyDown);
   connect(lstSelected, &ui::KeyedListView::keyDown, this, &frmTime::lstSelected_KeyDown);
-  connect(lstAvailable, &ui::KeyedListView::mouseDown, this, [this](int button, int, double, double) {
-    lstAvailable_MouseDown(button);
-  });
-  connect(lstSelected, &ui::KeyedListView::mouseDown, this, [this](int button, int, double, double) {
-    lstSelected_MouseDown(button);
-  });
+  connect(lstAvailable, &ui::KeyedListView::mouseDown, this,
+          [this](int button, int, double, double) { lstAvailable_MouseDown(button); });
+  connect(lstSelected, &ui::KeyedListView::mouseDown, this,
+          [this](int button, int, double, double) { lstSelected_MouseDown(button); });
   connect(lstAvailable, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstAvailable); });
   connect(lstSelected, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstSelected); });
   connect(SSSplitter1, &QSplitter::splitterMoved, this, [this](int, int) { ArrangeListPanes(); });
@@ -209,7 +207,8 @@ bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
   {
     // All or nothing: a period the table refuses leaves the selection as it was.
     sql::Transaction changes(cn);
-    sql::Statement insert = cn.Prepare(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"));
+    sql::Statement insert =
+        cn.Prepare(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"));
     bool ok = changes.IsOpen() && insert.IsValid();
     for (int i = 0; ok && i < rows.size(); ++i) {
       insert.Reset();
@@ -294,8 +293,10 @@ void frmTime::ShowCurrentInStatus(ui::KeyedListView* list) {
 }
 
 void frmTime::StatusText(const QString& text) {
-  if (IStepHost* host = StepHost()) host->SetStatusText(text);
-  else ShowStatusText(text);
+  if (IStepHost* host = StepHost())
+    host->SetStatusText(text);
+  else
+    ShowStatusText(text);
 }
 
 int frmTime::SelectedCount() { return lstSelected->Items().Count(); }
@@ -307,8 +308,10 @@ void frmTime::ApplySettings(bool) {
 }
 
 void frmTime::PopupCommand(const QString& menu, int, int& index) {
-  if (menu == QLatin1String("mnu_popup_ind_avl_Options")) Lst_AVL_PopUpMenuOptions(index);
-  else if (menu == QLatin1String("mnu_popup_ind_sel_Options")) Lst_SEL_PopUpMenuOptions(index);
+  if (menu == QLatin1String("mnu_popup_ind_avl_Options"))
+    Lst_AVL_PopUpMenuOptions(index);
+  else if (menu == QLatin1String("mnu_popup_ind_sel_Options"))
+    Lst_SEL_PopUpMenuOptions(index);
 }
 
 void frmTime::showEvent(QShowEvent* event) {

@@ -57,9 +57,7 @@ struct ProgressShown {
   ~ProgressShown() { CallEndProgressBar(); }
 };
 
-void ShowCount(int count) {
-  ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
-}
+void ShowCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
 
 QAction* Entry(const QList<QAction*>& entries, int index) {
   return index >= 0 && index < entries.size() ? entries[index] : nullptr;

@@ -123,8 +123,8 @@ void frmTime::SetFontCaptions() {
 
 void frmTime::ApplyListFonts() {
   const AppState& a = App();
-  const bool useDefaultSize = a.sLanguageCode.toUpper() != a.sEnglishColumn.toUpper() && a.bUseDefaultFontSize &&
-                              a.iDefaultFontSize > 0;
+  const bool useDefaultSize =
+      a.sLanguageCode.toUpper() != a.sEnglishColumn.toUpper() && a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) {
     QFont f = list->font();
     if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);

@@ -72,12 +72,13 @@ class Permissions : public ::testing::Test {
     ASSERT_TRUE(QFile::exists(Program()));
     root = temp.filePath("Quorvel");
     outside = temp.filePath("outside");
-    for (const QString& d : {root, root + "/Data", root + "/Data/Maps", root + "/Lang", outside}) ASSERT_TRUE(QDir().mkpath(d));
+    for (const QString& d : {root, root + "/Data", root + "/Data/Maps", root + "/Lang", outside})
+      ASSERT_TRUE(QDir().mkpath(d));
     MakeFile(root + "/QV.ini", 0640);
-    MakeFile(root + "/Readme.txt", 0444);          // read-only
-    MakeFile(root + "/Quorvel", 0750);             // a program
+    MakeFile(root + "/Readme.txt", 0444);  // read-only
+    MakeFile(root + "/Quorvel", 0750);     // a program
     MakeFile(root + "/Data/Sample.mdb", 0600);
-    MakeFile(root + "/Data/Maps/World.shp", 0600); // a folder without subfolders
+    MakeFile(root + "/Data/Maps/World.shp", 0600);  // a folder without subfolders
     MakeFile(root + "/Lang/QV_en.mdb", 0600);
     MakeFile(outside + "/secret.txt", 0600);
     ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0700), 0);
@@ -98,7 +99,11 @@ TEST_F(Permissions, EveryFolderAndFileOfTheTreeIsOpenedToAllUsers) {
   const ProgramRun r = RunProgram({"/a", root});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
-  struct Case { QString path; QString other; bool folder; };
+  struct Case {
+    QString path;
+    QString other;
+    bool folder;
+  };
   const Case cases[] = {
       {root, "other::rwx", true},
       {root + "/Data", "other::rwx", true},
@@ -114,7 +119,8 @@ TEST_F(Permissions, EveryFolderAndFileOfTheTreeIsOpenedToAllUsers) {
   for (const Case& c : cases) {
     const QStringList acl = Acl(c.path);
     EXPECT_TRUE(acl.contains(c.other)) << c.path.toStdString() << "\n" << acl.join('\n').toStdString();
-    EXPECT_EQ(acl.contains("default:other::rwx"), c.folder) << c.path.toStdString() << "\n" << acl.join('\n').toStdString();
+    EXPECT_EQ(acl.contains("default:other::rwx"), c.folder) << c.path.toStdString() << "\n"
+                                                            << acl.join('\n').toStdString();
   }
   // The owner's own entry and another account's entry stay as they were.
   EXPECT_TRUE(Acl(root + "/Readme.txt").contains("user::r--"));
@@ -132,15 +138,19 @@ TEST_F(Permissions, EveryFolderAndFileOfTheTreeIsOpenedToAllUsers) {
 
 TEST_F(Permissions, CommandLinesAndRefusedFolders) {
   const QString before = AllAcls(root);
-  struct Case { QStringList args; int code; bool changed; };
+  struct Case {
+    QStringList args;
+    int code;
+    bool changed;
+  };
   const Case cases[] = {
-      {{}, 0, false},                                   // no switch: nothing to do
+      {{}, 0, false},  // no switch: nothing to do
       {{"/x", root}, 0, false},
-      {{"/a", "Quorvel"}, 2, false},                    // not a full path
+      {{"/a", "Quorvel"}, 2, false},  // not a full path
       {{"/a", root + "/missing"}, 2, false},
-      {{"/a", root + "/QV.ini"}, 2, false},             // a file
-      {{"/a", root + "/Data/escape"}, 2, false},        // a symbolic link
-      {{"/A", root + "/", "/x"}, 0, true},              // upper case, trailing separator, a switch after it
+      {{"/a", root + "/QV.ini"}, 2, false},       // a file
+      {{"/a", root + "/Data/escape"}, 2, false},  // a symbolic link
+      {{"/A", root + "/", "/x"}, 0, true},        // upper case, trailing separator, a switch after it
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunProgram(c.args);

@@ -45,7 +45,7 @@ class frmProgressTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!qv::instance::SendRequest("Other", "close", 200));  // nobody listens there
-    QVERIFY(qv::instance::SendRequest("Progress", "hello"));      // not a close request
+    QVERIFY(qv::instance::SendRequest("Progress", "hello"));     // not a close request
     QTest::qWait(50);
     QVERIFY(w.isVisible());
     QSignalSpy closed(&w, &qv::frmProgress::Closed);

@@ -59,7 +59,8 @@ class UninstallTest : public QObject {
     responder::ScopedResponder r;
     r.QueueAction("frmUninstall", [&](QWidget*) {
       if (label)
-        if (auto* w = qobject_cast<frmUninstall*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr))
+        if (auto* w =
+                qobject_cast<frmUninstall*>(QApplication::activeWindow() ? QApplication::activeWindow() : nullptr))
           *label = w->lblCaption()->text();
       return QVariant();
     });
@@ -147,22 +148,31 @@ class UninstallTest : public QObject {
     QVERIFY(QFileInfo::exists(cacheRoot + "/Survey 20/Temp/work.tmp"));
     QVERIFY(QFileInfo::exists(outside + "/keep.txt"));
     // The message says what went.
-    for (const QString& part : {"the installation folder " + install, QString("the cache folder"), "the launcher " + desktop,
-                                "the settings HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\" + kName})
+    for (const QString& part :
+         {"the installation folder " + install, QString("the cache folder"), "the launcher " + desktop,
+          "the settings HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\" + kName})
       QVERIFY2(text.contains(part), qPrintable(text));
   }
 
   void forgedOrUnprovableRecordsAreRefused_data() {
     QTest::addColumn<QString>("recorded");  // "%T" is the temporary root
     QTest::addColumn<QString>("told");
-    QTest::newRow("the home folder") << "%T/home" << "is the home folder";
-    QTest::newRow("the home folder, with a separator") << "%T/home/" << "is the home folder";
-    QTest::newRow("a folder that holds the home folder") << "%T" << "holds the home folder";
-    QTest::newRow("the root folder") << "/" << "is the root folder";
-    QTest::newRow("a folder without the program") << "%T/outside" << "does not hold the program Quorvel";
-    QTest::newRow("a link to the installation folder") << "%T/opt/link" << "is a symbolic link";
-    QTest::newRow("a relative path") << "opt/Survey" << "is not a full path";
-    QTest::newRow("the user's data folder") << "%T/home/.local/share" << "is or holds a standard folder";
+    QTest::newRow("the home folder") << "%T/home"
+                                     << "is the home folder";
+    QTest::newRow("the home folder, with a separator") << "%T/home/"
+                                                       << "is the home folder";
+    QTest::newRow("a folder that holds the home folder") << "%T"
+                                                         << "holds the home folder";
+    QTest::newRow("the root folder") << "/"
+                                     << "is the root folder";
+    QTest::newRow("a folder without the program") << "%T/outside"
+                                                  << "does not hold the program Quorvel";
+    QTest::newRow("a link to the installation folder") << "%T/opt/link"
+                                                       << "is a symbolic link";
+    QTest::newRow("a relative path") << "opt/Survey"
+                                     << "is not a full path";
+    QTest::newRow("the user's data folder") << "%T/home/.local/share"
+                                            << "is or holds a standard folder";
   }
   void forgedOrUnprovableRecordsAreRefused() {
     QFETCH(QString, recorded);
@@ -178,7 +188,8 @@ class UninstallTest : public QObject {
     QVERIFY2(!text.contains("successfully"), qPrintable(text));
     QVERIFY2(text.contains(told), qPrintable(text));
     // Nothing of the named folder went; the rest of the product did.
-    for (const QString& kept : QStringList{home + "/Quorvel", outside + "/keep.txt", install + "/Quorvel", desktop + "/Survey 20.desktop"})
+    for (const QString& kept :
+         QStringList{home + "/Quorvel", outside + "/keep.txt", install + "/Quorvel", desktop + "/Survey 20.desktop"})
       QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
     QVERIFY(!QFileInfo::exists(cacheRoot + "/" + kName));
     QVERIFY(!QFileInfo::exists(desktop + "/" + kName + ".desktop"));

@@ -22,8 +22,8 @@ TEST(MenuMarkers, ConvertThenRestore) {
       // A numbered entry keeps its whole text and comes back with "*" in front.
       {"&1 Sample.mdb", "&1 Sample.mdb", false, true, false, false, "*&1 Sample.mdb"},
       {"&9 x", "&9 x", false, true, false, false, "*&9 x"},
-      {"&0 x", "&0 x", false, false, false, false, "&0 x"},   // 0 is not a number marker
-      {"&1x", "&1x", false, false, false, false, "&1x"},      // the blank is required
+      {"&0 x", "&0 x", false, false, false, false, "&0 x"},  // 0 is not a number marker
+      {"&1x", "&1x", false, false, false, false, "&1x"},     // the blank is required
       {"&Open...\tCtrl+O", "&Open...\tCtrl+O", false, false, false, false, "&Open...\tCtrl+O"},
       {"!Reserved", "!Reserved", false, false, false, true, "!Reserved"},
       {"Plain", "Plain", false, false, false, false, "Plain"},
@@ -46,9 +46,9 @@ TEST(MenuMarkers, ConvertThenRestore) {
 TEST(MenuMarkers, ImageByTagPrefixWithoutCase) {
   const QStringList tags = {"", "open", "Print preview", "save"};
   EXPECT_EQ(FindImageIndex(tags, "Open..."), 1);
-  EXPECT_EQ(FindImageIndex(tags, "PRINT"), 2);       // the shorter length decides
+  EXPECT_EQ(FindImageIndex(tags, "PRINT"), 2);  // the shorter length decides
   EXPECT_EQ(FindImageIndex(tags, "Exit"), -1);
-  EXPECT_EQ(FindImageIndex(tags, ""), 1);            // empty text: the first image with a tag
+  EXPECT_EQ(FindImageIndex(tags, ""), 1);  // empty text: the first image with a tag
   EXPECT_EQ(FindImageIndex({}, "Open"), -1);
 }
 
@@ -63,7 +63,13 @@ TEST(MenuMarkers, SplitAtFirstTab) {
 }
 
 TEST(MenuMarkers, AccessKeys) {
-  struct Case { QStringList texts; int highlighted; QChar typed; int at; bool execute; };
+  struct Case {
+    QStringList texts;
+    int highlighted;
+    QChar typed;
+    int at;
+    bool execute;
+  };
   const QStringList texts = {"&Alpha", "An&other", "&Beta", "", "&alpha two", "No key"};
   const Case cases[] = {
       {texts, -1, u'b', 2, true},   // one match runs at once
@@ -71,8 +77,7 @@ TEST(MenuMarkers, AccessKeys) {
       {texts, 0, u'A', 0, false},   // pressing again stays on it
       {texts, 4, u'a', 4, false},   // the highlighted match stays
       {texts, 2, u'o', 1, true},    // only the first "&" counts
-      {texts, -1, u'n', -1, false},
-      {texts, -1, u'x', -1, false},
+      {texts, -1, u'n', -1, false}, {texts, -1, u'x', -1, false},
   };
   for (const Case& c : cases) {
     bool execute = !c.execute;

@@ -22,8 +22,8 @@ struct Box {
   Box(const QStringList& caps, const QStringList& tips) {
     void (cMsgBox::*capSet[4])(const QString&) = {&cMsgBox::CustomCapText1, &cMsgBox::CustomCapText2,
                                                   &cMsgBox::CustomCapText3, &cMsgBox::CustomCapText4};
-    void (cMsgBox::*tipSet[4])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2,
-                                                  &cMsgBox::CustomText3, &cMsgBox::CustomText4};
+    void (cMsgBox::*tipSet[4])(const QString&) = {&cMsgBox::CustomText1, &cMsgBox::CustomText2, &cMsgBox::CustomText3,
+                                                  &cMsgBox::CustomText4};
     for (int i = 0; i < caps.size(); ++i) (box.*capSet[i])(caps[i]);
     for (int i = 0; i < tips.size(); ++i) (box.*tipSet[i])(tips[i]);
     box.ResponderKey("k");
@@ -65,8 +65,8 @@ void MsgBoxTest::buttonsShowByTipAndAnswerTheirNumber_data() {
                                   << QStringList{"Yes", "No", "Cancel"} << int(cCustom3);
   QTest::newRow("fourth of four") << QStringList{"A", "B", "C", "D"} << QStringList{"a", "b", "c", "d"} << "D"
                                   << QStringList{"A", "B", "C", "D"} << int(cCustom4);
-  QTest::newRow("empty tip hides the button") << QStringList{"OK", "Cancel"} << QStringList{"ok", ""} << "OK"
-                                              << QStringList{"OK"} << int(cCustom1);
+  QTest::newRow("empty tip hides the button")
+      << QStringList{"OK", "Cancel"} << QStringList{"ok", ""} << "OK" << QStringList{"OK"} << int(cCustom1);
 }
 
 void MsgBoxTest::buttonsShowByTipAndAnswerTheirNumber() {
@@ -160,7 +160,7 @@ void MsgBoxTest::longTextWidensByAtMost250PixelsAndWraps() {
   QCOMPARE(big.value("widthTwips").toInt(), kDesignOuterWidth + 250 * 15 + 28);
   const QRect text = big.value("textRect").toRect();
   QCOMPARE(text.left(), 32 + 8 + 14);
-  QVERIFY(text.right() < qRound((kDesignOuterWidth + 250 * 15 + 28) / 15.0) - 6);  // never past the edge
+  QVERIFY(text.right() < qRound((kDesignOuterWidth + 250 * 15 + 28) / 15.0) - 6);            // never past the edge
   QVERIFY(text.height() > 3 * QFontMetrics(big.value("textFont").value<QFont>()).height());  // wrapped
   QVERIFY(big.value("heightTwips").toInt() > small.value("heightTwips").toInt());
 }

@@ -149,7 +149,8 @@ void ToolTipTest::wrappedTipsKeepTheirLastLine_data() {
   QTest::addColumn<QString>("font");
   QTest::addColumn<int>("size");
   QTest::addColumn<QString>("text");
-  QTest::newRow("refresh") << "Arial" << 9 << "Refresh the data view with the current selection of indicators, time periods and areas";
+  QTest::newRow("refresh") << "Arial" << 9
+                           << "Refresh the data view with the current selection of indicators, time periods and areas";
   QTest::newRow("home") << "Arial" << 8 << "Go back to the start page of the program: Home";
   QTest::newRow("french") << "Times New Roman" << 10
                           << "Ouvrir une autre base de données d'indicateurs depuis le dossier des données: Base de";
@@ -210,11 +211,17 @@ void ToolTipTest::tipsNearTheEdgeStayOnTheScreen() {
   t.AddTool(b, QString("Moves the selected indicators to the list of chosen ones. ").repeated(2));
   QVERIFY(t.ShowTip(b));
   const QRect tip = t.TipWindow()->frameGeometry();
-  QVERIFY2(screen.contains(tip), qPrintable(QString("tip at %1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
+  QVERIFY2(screen.contains(tip),
+           qPrintable(QString("tip at %1,%2 %3x%4").arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())));
   // Moved aside, it still does not cover the pointer's control from below.
   if (corner != 2)
     QVERIFY2(tip.bottom() < b->mapToGlobal(b->rect().center()).y(),
-             qPrintable(QString("tip %1..%2, geometry %3..%4, pointer %5").arg(tip.top()).arg(tip.bottom()).arg(t.TipWindow()->geometry().top()).arg(t.TipWindow()->geometry().bottom()).arg(b->mapToGlobal(b->rect().center()).y())));
+             qPrintable(QString("tip %1..%2, geometry %3..%4, pointer %5")
+                            .arg(tip.top())
+                            .arg(tip.bottom())
+                            .arg(t.TipWindow()->geometry().top())
+                            .arg(t.TipWindow()->geometry().bottom())
+                            .arg(b->mapToGlobal(b->rect().center()).y())));
 }
 
 void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {

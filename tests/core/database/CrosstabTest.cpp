@@ -38,7 +38,8 @@ TEST_F(CrosstabTest, DistinctTablesAreRefilledInNameOrderOnlyWhenTheSelectionCha
     const char* sql;
     const char* distinct;
   } tables[] = {
-      {"SELECT [Indicator] FROM _Indicator ORDER BY IndicatorNId", "SELECT DISTINCT [Indicator] FROM _SelIUSNId ORDER BY 1"},
+      {"SELECT [Indicator] FROM _Indicator ORDER BY IndicatorNId",
+       "SELECT DISTINCT [Indicator] FROM _SelIUSNId ORDER BY 1"},
       {"SELECT Unit FROM _Unit ORDER BY UnitNId", "SELECT DISTINCT Unit FROM _SelIUSNId ORDER BY 1"},
       {"SELECT Subpop FROM _Subpop ORDER BY SubpopNId", "SELECT DISTINCT Subpop FROM _SelIUSNId ORDER BY 1"},
   };
@@ -57,9 +58,12 @@ TEST_F(CrosstabTest, HeadingsDecodeToNames) {
   App().bIUSSelectionChanged = true;
   CreateDistinctIUSTables();
   sql::Connection& cn = cnQuorSel();
-  const QString indicator = Rows(cn, "SELECT [Indicator] FROM _Indicator WHERE IndicatorNId = (SELECT min(IndicatorNId) FROM _Indicator)").value(0);
+  const QString indicator =
+      Rows(cn, "SELECT [Indicator] FROM _Indicator WHERE IndicatorNId = (SELECT min(IndicatorNId) FROM _Indicator)")
+          .value(0);
   const QString indicatorId = Rows(cn, "SELECT min(IndicatorNId) FROM _Indicator").value(0);
-  const QStringList period = Rows(cn, "SELECT TimePeriodNId, TimePeriod FROM _SelTimePeriod ORDER BY TimePeriod DESC LIMIT 1");
+  const QStringList period =
+      Rows(cn, "SELECT TimePeriodNId, TimePeriod FROM _SelTimePeriod ORDER BY TimePeriod DESC LIMIT 1");
   const QStringList area = Rows(cn, "SELECT AreaNId, AreaID, AreaName FROM _SelArea ORDER BY AreaNId LIMIT 1");
   ASSERT_EQ(period.size(), 1);
   ASSERT_EQ(area.size(), 1);
@@ -67,7 +71,8 @@ TEST_F(CrosstabTest, HeadingsDecodeToNames) {
   const QString areaNId = area[0].section('|', 0, 0);
 
   bool ok = false;
-  EXPECT_EQ(DecodeCrosstabHeading("IUS.[Indicator]" + keys + "t.timeperiod", indicatorId + sep + period[0].section('|', 0, 0), &ok),
+  EXPECT_EQ(DecodeCrosstabHeading("IUS.[Indicator]" + keys + "t.timeperiod",
+                                  indicatorId + sep + period[0].section('|', 0, 0), &ok),
             indicator + sep + period[0].section('|', 1));
   EXPECT_TRUE(ok);
   // Both area keys pivot on the area's number; extra heading parts are ignored.

@@ -21,19 +21,25 @@ const Kind kKinds[] = {
     {"Indicator_Unit_Subpop T", "EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = T.IUSNId)"},
     {"TimePeriod T", "EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = T.TimePeriodNId)"},
     {"Source_%1 T", "EXISTS (SELECT 1 FROM Data D WHERE D.SourceNId = T.SourceNId)"},
-    {"Area_%1 T", "EXISTS (SELECT 1 FROM Data D JOIN Area_%1 X ON X.AreaNId = D.AreaNId "
-                  "WHERE substr(X.AreaID, 1, length(T.AreaID)) = T.AreaID)"},
-    {"Sector T", "EXISTS (SELECT 1 FROM Indicator_Sector L JOIN Indicator_Unit_Subpop I ON I.IndicatorGId = L.IndicatorGId "
-                 "JOIN Data D ON D.IUSNId = I.IUSNId WHERE L.SectorLabel2GId = T.SectorLabel2GId)"},
-    {"Goal T", "EXISTS (SELECT 1 FROM Indicator_Goal L JOIN Data D ON D.IUSNId = L.IUSNId "
-               "WHERE L.GoalLabel3GId = T.GoalLabel3GId)"},
-    {"Convention T", "EXISTS (SELECT 1 FROM Indicator_Convention L JOIN Data D ON D.IUSNId = L.IUSNId "
-                     "WHERE L.ConventionLabel3GId = T.ConventionLabel3GId)"},
-    {"Institution T", "EXISTS (SELECT 1 FROM Indicator_Institution L JOIN Data D ON D.IUSNId = L.IUSNId "
-                      "WHERE L.InstitutionLabel2GId = T.InstitutionLabel2GId)"},
+    {"Area_%1 T",
+     "EXISTS (SELECT 1 FROM Data D JOIN Area_%1 X ON X.AreaNId = D.AreaNId "
+     "WHERE substr(X.AreaID, 1, length(T.AreaID)) = T.AreaID)"},
+    {"Sector T",
+     "EXISTS (SELECT 1 FROM Indicator_Sector L JOIN Indicator_Unit_Subpop I ON I.IndicatorGId = L.IndicatorGId "
+     "JOIN Data D ON D.IUSNId = I.IUSNId WHERE L.SectorLabel2GId = T.SectorLabel2GId)"},
+    {"Goal T",
+     "EXISTS (SELECT 1 FROM Indicator_Goal L JOIN Data D ON D.IUSNId = L.IUSNId "
+     "WHERE L.GoalLabel3GId = T.GoalLabel3GId)"},
+    {"Convention T",
+     "EXISTS (SELECT 1 FROM Indicator_Convention L JOIN Data D ON D.IUSNId = L.IUSNId "
+     "WHERE L.ConventionLabel3GId = T.ConventionLabel3GId)"},
+    {"Institution T",
+     "EXISTS (SELECT 1 FROM Indicator_Institution L JOIN Data D ON D.IUSNId = L.IUSNId "
+     "WHERE L.InstitutionLabel2GId = T.InstitutionLabel2GId)"},
     {"CF_%1 T", "EXISTS (SELECT 1 FROM Indicator_CF L JOIN Data D ON D.IUSNId = L.IUSNId WHERE L.CFGId = T.CFGId)"},
-    {"Theme_%1 T", "EXISTS (SELECT 1 FROM Indicator_Theme L JOIN Data D ON D.IUSNId = L.IUSNId "
-                   "WHERE L.ThemeGId = T.ThemeGId)"},
+    {"Theme_%1 T",
+     "EXISTS (SELECT 1 FROM Indicator_Theme L JOIN Data D ON D.IUSNId = L.IUSNId "
+     "WHERE L.ThemeGId = T.ThemeGId)"},
 };
 
 QStringList Codes(sql::Connection& cn) {
@@ -118,14 +124,17 @@ TEST_F(DataExistsTest, AnAreaWithDataFlagsEveryAncestorAndNoSibling) {
   QString deepId;
   {
     auto cn = sql::Connection::Open(path);
-    const QStringList deepest = Rows(*cn, "SELECT AreaNId, AreaID FROM Area_en ORDER BY AreaLevel DESC, AreaNId LIMIT 1");
+    const QStringList deepest =
+        Rows(*cn, "SELECT AreaNId, AreaID FROM Area_en ORDER BY AreaLevel DESC, AreaNId LIMIT 1");
     ASSERT_EQ(deepest.size(), 1);
     deepId = deepest.first().section('|', 1);
     ASSERT_GE(deepId.size(), 12) << "the sample needs areas four levels deep";
-    ASSERT_TRUE(cn->ExecuteScript(
-        "DELETE FROM Data WHERE RowNId NOT IN (SELECT min(RowNId) FROM Data);"
-        "UPDATE Data SET AreaNId = " + deepest.first().section('|', 0, 0) + ";"
-        "UPDATE Area_en SET DataExists = 0; UPDATE Area_fr SET DataExists = 1;"));
+    ASSERT_TRUE(
+        cn->ExecuteScript("DELETE FROM Data WHERE RowNId NOT IN (SELECT min(RowNId) FROM Data);"
+                          "UPDATE Data SET AreaNId = " +
+                          deepest.first().section('|', 0, 0) +
+                          ";"
+                          "UPDATE Area_en SET DataExists = 0; UPDATE Area_fr SET DataExists = 1;"));
   }
   EXPECT_TRUE(MarkDataExists(path));
   QStringList chain;
@@ -151,8 +160,9 @@ TEST_F(DataExistsTest, AMissingLanguageTableIsReportedAndTheRestStillRuns) {
   EXPECT_FALSE(errors_.isEmpty());
   for (const QString& e : errors_) EXPECT_EQ(e, "MarkDataExists");
   auto cn = sql::Connection::Open(path, sql::Connection::Mode::ReadOnly);
-  EXPECT_EQ(Rows(*cn, "SELECT count(*) FROM TimePeriod T WHERE (DataExists <> 0) <> "
-                      "EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = T.TimePeriodNId)"),
+  EXPECT_EQ(Rows(*cn,
+                 "SELECT count(*) FROM TimePeriod T WHERE (DataExists <> 0) <> "
+                 "EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = T.TimePeriodNId)"),
             QStringList{"0"});
 }
 
@@ -160,9 +170,9 @@ TEST_F(DataExistsTest, AMissingLanguageTableIsReportedAndTheRestStillRuns) {
 TEST_F(DataExistsTest, HostileAreaCodesAndInterruptionsEndSoundly) {
   struct Case {
     const char* name;
-    QString patch;        // applied to a sample copy whose flags are then all made wrong
-    int stopAfter;        // the upkeep is ended abruptly after this many statements; 0: it runs to its end
-    int maxStatements;    // for a complete run: the most statements it may take
+    QString patch;      // applied to a sample copy whose flags are then all made wrong
+    int stopAfter;      // the upkeep is ended abruptly after this many statements; 0: it runs to its end
+    int maxStatements;  // for a complete run: the most statements it may take
   };
   const QString longCode = QString(30000, 'Z');
   const Case cases[] = {

@@ -12,10 +12,24 @@ namespace {
 
 // Statements that drop the 18 language tables of one language.
 QString DropLanguageTables(const QString& code) {
-  const char* tables[] = {"Area",       "CF",         "ConventionLabel1",  "ConventionLabel2",  "ConventionLabel3",
-                          "Footnote",   "GoalLabel1", "GoalLabel2",        "GoalLabel3",        "Indicator",
-                          "InstitutionLabel1", "InstitutionLabel2", "SectorLabel1", "SectorLabel2", "Source",
-                          "Subpop",     "Theme",      "Unit"};
+  const char* tables[] = {"Area",
+                          "CF",
+                          "ConventionLabel1",
+                          "ConventionLabel2",
+                          "ConventionLabel3",
+                          "Footnote",
+                          "GoalLabel1",
+                          "GoalLabel2",
+                          "GoalLabel3",
+                          "Indicator",
+                          "InstitutionLabel1",
+                          "InstitutionLabel2",
+                          "SectorLabel1",
+                          "SectorLabel2",
+                          "Source",
+                          "Subpop",
+                          "Theme",
+                          "Unit"};
   QString sql;
   for (const char* t : tables) sql += QString("DROP TABLE %1_%2;").arg(t, code);
   return sql;
@@ -53,37 +67,76 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
       {"required table missing", "DROP TABLE Goal", true, {pointer, box}},
       {"language table missing", "DROP TABLE Unit_en", true, {pointer, box}},
       {"tables only for another language",
-       "UPDATE Language SET LanguageDefault = 0; INSERT INTO Language VALUES ('Deutsch [de]', 'de', 1)", true, {pointer, box}},
-      {"default language whose tables went", "UPDATE Language SET LanguageDefault = (LanguageCode = 'fr');" +
-       DropLanguageTables("fr"), true, {pointer, box}},
+       "UPDATE Language SET LanguageDefault = 0; INSERT INTO Language VALUES ('Deutsch [de]', 'de', 1)",
+       true,
+       {pointer, box}},
+      {"default language whose tables went",
+       "UPDATE Language SET LanguageDefault = (LanguageCode = 'fr');" + DropLanguageTables("fr"),
+       true,
+       {pointer, box}},
       {"no default language row", "UPDATE Language SET LanguageDefault = 0", true, {pointer, box}},
       {"no Language table", "DROP TABLE Language", true, {"error-box:InValidFile", pointer, box}},
-      {"required name is a view", "ALTER TABLE Goal RENAME TO GoalTable; CREATE VIEW Goal AS SELECT * FROM GoalTable",
-       true, {pointer, box}},
+      {"required name is a view",
+       "ALTER TABLE Goal RENAME TO GoalTable; CREATE VIEW Goal AS SELECT * FROM GoalTable",
+       true,
+       {pointer, box}},
       {"required name is a work table", "ALTER TABLE Region RENAME TO _Region", true, {pointer, box}},
-      {"name differing only in case", "ALTER TABLE Sector RENAME TO s1; ALTER TABLE s1 RENAME TO SECTOR;"
-       "ALTER TABLE Area_en RENAME TO a1; ALTER TABLE a1 RENAME TO AREA_EN", false, {}},
+      {"name differing only in case",
+       "ALTER TABLE Sector RENAME TO s1; ALTER TABLE s1 RENAME TO SECTOR;"
+       "ALTER TABLE Area_en RENAME TO a1; ALTER TABLE a1 RENAME TO AREA_EN",
+       false,
+       {}},
       // Tables that are there but lack columns the program reads.
-      {"Data without its area column", "DROP INDEX Data_Area; ALTER TABLE Data DROP COLUMN AreaNId", true,
-       {pointer, box}, "column Data.AreaNId"},
-      {"Data without its values", "ALTER TABLE Data DROP COLUMN Datavalue", true, {pointer, box}, "column Data.Datavalue"},
-      {"areas without levels", "ALTER TABLE Area_en DROP COLUMN AreaLevel", true, {pointer, box}, "column Area_en.AreaLevel"},
-      {"areas without their flags and names", "ALTER TABLE Area_en DROP COLUMN DataExists; ALTER TABLE Area_en DROP COLUMN AreaName",
-       true, {pointer, box}, "column Area_en.AreaName, column Area_en.DataExists"},
-      {"a column missing and a table missing", "ALTER TABLE Unit_en DROP COLUMN Unit; DROP TABLE Region", true,
-       {pointer, box}, "table Region, column Unit_en.Unit"},
+      {"Data without its area column",
+       "DROP INDEX Data_Area; ALTER TABLE Data DROP COLUMN AreaNId",
+       true,
+       {pointer, box},
+       "column Data.AreaNId"},
+      {"Data without its values",
+       "ALTER TABLE Data DROP COLUMN Datavalue",
+       true,
+       {pointer, box},
+       "column Data.Datavalue"},
+      {"areas without levels",
+       "ALTER TABLE Area_en DROP COLUMN AreaLevel",
+       true,
+       {pointer, box},
+       "column Area_en.AreaLevel"},
+      {"areas without their flags and names",
+       "ALTER TABLE Area_en DROP COLUMN DataExists; ALTER TABLE Area_en DROP COLUMN AreaName",
+       true,
+       {pointer, box},
+       "column Area_en.AreaName, column Area_en.DataExists"},
+      {"a column missing and a table missing",
+       "ALTER TABLE Unit_en DROP COLUMN Unit; DROP TABLE Region",
+       true,
+       {pointer, box},
+       "table Region, column Unit_en.Unit"},
       {"a column missing in another language's table", "ALTER TABLE Area_fr DROP COLUMN AreaLevel", false, {}},
       {"column names differing only in case", "ALTER TABLE Data RENAME COLUMN Datavalue TO DATAVALUE", false, {}},
-      {"Language without its names", "ALTER TABLE Language DROP COLUMN LanguageName", true, {pointer, box},
+      {"Language without its names",
+       "ALTER TABLE Language DROP COLUMN LanguageName",
+       true,
+       {pointer, box},
        "column Language.LanguageName"},
       // The links are made by the code in the language's name: its tables must be there.
-      {"language name with a code that has no tables", "UPDATE Language SET LanguageName = 'English [eng]' WHERE LanguageCode = 'en'",
-       true, {pointer, box}, "table Area_eng"},
-      {"language name with the code in other case", "UPDATE Language SET LanguageName = 'English [EN]' WHERE LanguageCode = 'en'",
-       false, {}},
+      {"language name with a code that has no tables",
+       "UPDATE Language SET LanguageName = 'English [eng]' WHERE LanguageCode = 'en'",
+       true,
+       {pointer, box},
+       "table Area_eng"},
+      {"language name with the code in other case",
+       "UPDATE Language SET LanguageName = 'English [EN]' WHERE LanguageCode = 'en'",
+       false,
+       {}},
       {"language name whose code has tables of its own",
-       "UPDATE Language SET LanguageName = 'English [fr]' WHERE LanguageCode = 'en'", false, {}},
-      {"language name without a code", "UPDATE Language SET LanguageName = 'English' WHERE LanguageCode = 'en'", false, {}},
+       "UPDATE Language SET LanguageName = 'English [fr]' WHERE LanguageCode = 'en'",
+       false,
+       {}},
+      {"language name without a code",
+       "UPDATE Language SET LanguageName = 'English' WHERE LanguageCode = 'en'",
+       false,
+       {}},
       {"required table missing, named", "DROP TABLE Footnote_en", true, {pointer, box}, "table Footnote_en"},
   };
   for (const auto& c : cases) {
@@ -158,9 +211,11 @@ TEST_F(DbCoreTest, OpenDatabaseLinksTheUsersTablesAndTheSelection) {
   EXPECT_EQ(Rows(cn, "SELECT count(*) FROM FootNote"), Rows(*direct, "SELECT count(*) FROM Footnote_en"));
 
   // The selection tables are written through the same connection, into UserSelections.mdb.
-  ASSERT_TRUE(cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-                         "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 1"));
-  ASSERT_TRUE(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
+  ASSERT_TRUE(
+      cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                 "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 1"));
+  ASSERT_TRUE(cn.Execute(
+      "INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
   auto selection = sql::Connection::Open(SelectionDatabasePath(), sql::Connection::Mode::ReadOnly);
   EXPECT_EQ(Rows(*selection, "SELECT AreaNId FROM _SelArea ORDER BY AreaNId"),
             Rows(*direct, "SELECT AreaNId FROM Area_en WHERE AreaLevel = 1 ORDER BY AreaNId"));

@@ -28,18 +28,10 @@ TEST(GetNumberFormat, KeepsTheValuesOwnDecimalsAndGroups) {
     QVariant in;
     QString out;
   } cases[] = {
-      {10, "10"},
-      {1234567, "1,234,567"},
-      {1234.5, "1,234.5"},
-      {0.25, "0.25"},
-      {1000.125, "1,000.125"},
-      {QString("12.50"), "12.50"},          // a text keeps its trailing zero
-      {-0.5, "-0.5"},
-      {-1234.75, "-1,234.75"},
-      {QString("abc"), "abc"},
-      {QString(""), ""},
-      {QVariant(), ""},
-      {1e-05, "1E-05"},                      // exponent form is shown as it stands
+      {10, "10"},        {1234567, "1,234,567"},  {1234.5, "1,234.5"},
+      {0.25, "0.25"},    {1000.125, "1,000.125"}, {QString("12.50"), "12.50"},  // a text keeps its trailing zero
+      {-0.5, "-0.5"},    {-1234.75, "-1,234.75"}, {QString("abc"), "abc"},
+      {QString(""), ""}, {QVariant(), ""},        {1e-05, "1E-05"},  // exponent form is shown as it stands
   };
   for (const auto& c : cases) EXPECT_EQ(GetNumberFormat(c.in, true, us), c.out) << c.in.toString().toStdString();
   EXPECT_EQ(GetNumberFormat(1000.125, false, us), "1000.125");

@@ -108,7 +108,7 @@ void CaptionsTest::fontsFollowTheControlKinds() {
   check(inner, "Times New Roman", 12, false, true);
   check(group, "Times New Roman", 12, true, true);  // frames always bold
   check(plainButton, "Arial", 8, false, false);
-  check(innerButton, "Arial", 8, false, false);     // not even through its bold frame
+  check(innerButton, "Arial", 8, false, false);  // not even through its bold frame
   check(splitter, "Arial", 8, false, false);
   check(toolbar, "Arial", 8, false, false);
   check(picture, "Arial", 8, false, false);

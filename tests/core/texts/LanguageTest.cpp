@@ -69,14 +69,14 @@ TEST_F(LanguageTest, ListsLanguageFilesByTheirNames) {
   FillLanguageArray();
   QStringList listed;
   for (const PairRow& r : App().vLanguageFiles) listed << r[0] + "=" + r[1];
-  EXPECT_EQ(listed, QStringList({"QV_Dup [du].mdb=Dup [du]", "QV_Dup [du]_2.mdb=Dup [du]",
-                                 "QV_English [en].mdb=English [en]", "QV_Extra [ex]_old.mdb=Extra [ex]",
-                                 "QV_French [fr].mdb=French [fr]", "qv_lower [lo].mdb=lower [lo]",
-                                 "QV_Upper [up].MDB=Upper [up].MDB"}));
+  EXPECT_EQ(listed,
+            QStringList({"QV_Dup [du].mdb=Dup [du]", "QV_Dup [du]_2.mdb=Dup [du]", "QV_English [en].mdb=English [en]",
+                         "QV_Extra [ex]_old.mdb=Extra [ex]", "QV_French [fr].mdb=French [fr]",
+                         "qv_lower [lo].mdb=lower [lo]", "QV_Upper [up].MDB=Upper [up].MDB"}));
 
   EXPECT_EQ(GetLanguageFilePath("QUOR", "dup [DU]"), folder + "/QV_Dup [du].mdb");  // the first one wins
   EXPECT_EQ(GetLanguageFilePath("QUOR", "Extra [ex]"), folder + "/QV_Extra [ex]_old.mdb");
-  EXPECT_EQ(GetLanguageFilePath("QUOR", "Upper [up]"), "");  // its code kept the extension
+  EXPECT_EQ(GetLanguageFilePath("QUOR", "Upper [up]"), "");   // its code kept the extension
   EXPECT_EQ(GetLanguageFilePath("quor", "French [fr]"), "");  // only the product code "QUOR"
   EXPECT_EQ(GetLanguageFilePath("QUOR", "German [de]"), "");
 }
@@ -146,8 +146,8 @@ TEST_F(LanguageTest, AFailedLoadLeavesNoTextsAndIsReported) {
   Load("French [fr]");
   ASSERT_EQ(GetString("Comm_Back"), "Retour");
   // A non-English file without the English column cannot be loaded.
-  ASSERT_TRUE(test::MakeLanguageDb(folder + "/QV_German [de].mdb", "German de", "German [de]", 0, 1031,
-                                   {"German de"}, {{"Comm_Back", "Zurück", "QV"}}));
+  ASSERT_TRUE(test::MakeLanguageDb(folder + "/QV_German [de].mdb", "German de", "German [de]", 0, 1031, {"German de"},
+                                   {{"Comm_Back", "Zurück", "QV"}}));
   Load("German [de]");
   EXPECT_EQ(GetString("Comm_Back"), "");
   EXPECT_EQ(LastError().procedure, "ReadTranslateFile");
@@ -180,8 +180,8 @@ TEST_F(LanguageTest, AJetLanguageFileIsOpenedThroughItsConvertedCopy) {
 }
 
 TEST_F(LanguageTest, TheGeneratedLanguageDatabasesLoad) {
-  ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path",
-                                         fx.languageDir()));
+  ASSERT_TRUE(
+      registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", fx.languageDir()));
   Load("French [fr]");
   const QString french = GetString("034");
   Load("English [en]");

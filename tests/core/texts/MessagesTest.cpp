@@ -22,7 +22,10 @@ class MessagesTest : public QObject {
  private slots:
   void initTestCase();
   void init();
-  void cleanup() { ResetApp(); SetErrorSink({}); }
+  void cleanup() {
+    ResetApp();
+    SetErrorSink({});
+  }
   void answersMapToResultCodes_data();
   void answersMapToResultCodes();
   void blankTitleBecomesTheProductName();
@@ -66,8 +69,8 @@ void MessagesTest::answersMapToResultCodes_data() {
   QTest::addColumn<QString>("answer");
   QTest::addColumn<QStringList>("buttons");
   QTest::addColumn<int>("result");
-  const QStringList ok{"OK"}, okCancel{"OK", "Cancel"}, yesNo{"Yes", "No"}, ync{"Yes", "No", "Cancel"},
-      done{"Done"}, li{"Locate", "Ignore"};
+  const QStringList ok{"OK"}, okCancel{"OK", "Cancel"}, yesNo{"Yes", "No"}, ync{"Yes", "No", "Cancel"}, done{"Done"},
+      li{"Locate", "Ignore"};
   QTest::newRow("1 OK") << 1 << "OK" << ok << 3;
   QTest::newRow("1 closed") << 1 << "Close" << ok << 0;
   QTest::newRow("2 OK") << 2 << "OK" << okCancel << 3;

@@ -24,9 +24,9 @@ TEST(TextHelpers, ProperCase) {
     const char* out;
   } cases[] = {
       {"hELLO wORLD", "Hello World"},
-      {"north-east", "North-east"},   // only a space starts a word
-      {"abc  ", "Abc"},               // trailing blanks dropped
-      {"  ab", "  "},                 // the length of the trimmed text, from the text as given
+      {"north-east", "North-east"},  // only a space starts a word
+      {"abc  ", "Abc"},              // trailing blanks dropped
+      {"  ab", "  "},                // the length of the trimmed text, from the text as given
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ToProperCase(c.in), QString(c.out)) << c.in;

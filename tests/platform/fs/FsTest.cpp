@@ -29,7 +29,9 @@ TEST(Fs, ResolvesNamesWithoutCase) {
   Touch(root + "/Data/Sample.mdb");
   Touch(root + "/Data/sample.MDB.bak");
 
-  struct Case { QString in, out; } cases[] = {
+  struct Case {
+    QString in, out;
+  } cases[] = {
       {root + "/Bin/Template/Pref.ini", root + "/Bin/Template/Pref.ini"},
       {root + "/bin/TEMPLATE/pref.INI", root + "/Bin/Template/Pref.ini"},
       {root + "\\BIN\\template\\Pref.ini", root + "/Bin/Template/Pref.ini"},

@@ -75,28 +75,32 @@ TEST_F(PendingFileTest, TheTargetSurvivesEveryFailure) {
     const char* name;
     std::function<bool(PendingFile&, QString*)> run;  // false: the replacement failed
   } cases[] = {
-      {"write fails", [&](PendingFile& p, QString* e) {
+      {"write fails",
+       [&](PendingFile& p, QString* e) {
          FileSizeLimit limit(4096);
          return p.Create(e) && p.Write(big, e) && p.Commit(e);
        }},
-      {"commit refused", [&](PendingFile& p, QString* e) {
+      {"commit refused",
+       [&](PendingFile& p, QString* e) {
          qv::fs::testing::ScopedCommitFailure refuse;
          return p.Create(e) && p.Write(big, e) && p.Commit(e);
        }},
-      {"pending file removed by someone else", [&](PendingFile& p, QString* e) {
+      {"pending file removed by someone else",
+       [&](PendingFile& p, QString* e) {
          if (!p.Create(e) || !p.Write(big, e)) return true;
          QFile::remove(p.Path());
          return p.Commit(e);
        }},
-      {"written by name, then given up", [&](PendingFile& p, QString* e) {
+      {"written by name, then given up",
+       [&](PendingFile& p, QString* e) {
          if (!p.Create(e)) return true;
          Put(p.Path(), big);
          return false;
        }},
-      {"a new file asked for where one exists", [&](PendingFile& p, QString* e) {
-         return p.Create(e) && p.Write(big, e) && p.CommitNew(e);
-       }},
-      {"write after a failed write", [&](PendingFile& p, QString* e) {
+      {"a new file asked for where one exists",
+       [&](PendingFile& p, QString* e) { return p.Create(e) && p.Write(big, e) && p.CommitNew(e); }},
+      {"write after a failed write",
+       [&](PendingFile& p, QString* e) {
          if (!p.Create(e)) return true;
          {
            FileSizeLimit limit(4096);

@@ -28,16 +28,17 @@ const QByteArray kText =
 
 TEST(Profile, ReadsWithoutCaseTrimmedAndFirstMatch) {
   const Profile p = Profile::FromBytes(kText);
-  struct Case { const char* section; const char* key; const char* want; bool found; };
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* want;
+    bool found;
+  };
   const Case cases[] = {
-      {"Product", "PRODUCT NAME", "Quorvel", true},
-      {"  PRODUCT ", "product name", "Quorvel", true},
-      {"Product", "Quoted", "  spaced  ", true},
-      {"Product", "Single", "x", true},
-      {"folder location", "DATA FOLDER", "Data", true},
-      {"Product", "Missing", "", false},
-      {"Missing", "PRODUCT NAME", "", false},
-      {"Product", "; a comment", "", false},
+      {"Product", "PRODUCT NAME", "Quorvel", true},     {"  PRODUCT ", "product name", "Quorvel", true},
+      {"Product", "Quoted", "  spaced  ", true},        {"Product", "Single", "x", true},
+      {"folder location", "DATA FOLDER", "Data", true}, {"Product", "Missing", "", false},
+      {"Missing", "PRODUCT NAME", "", false},           {"Product", "; a comment", "", false},
   };
   for (const Case& c : cases) {
     bool found = true;
@@ -49,9 +50,9 @@ TEST(Profile, ReadsWithoutCaseTrimmedAndFirstMatch) {
 
 TEST(Profile, WriteReplacesInPlaceAddsMissingAndKeepsEverythingElse) {
   Profile p = Profile::FromBytes(kText);
-  ASSERT_TRUE(p.SetValue("product", "product name", "Other"));   // in place, key spelling kept
-  ASSERT_TRUE(p.SetValue("Product", "New Key", "v"));             // end of its section, before the blank
-  ASSERT_TRUE(p.SetValue("New Section", "K", "1"));               // end of file
+  ASSERT_TRUE(p.SetValue("product", "product name", "Other"));  // in place, key spelling kept
+  ASSERT_TRUE(p.SetValue("Product", "New Key", "v"));           // end of its section, before the blank
+  ASSERT_TRUE(p.SetValue("New Section", "K", "1"));             // end of file
   const QByteArray want =
       "[DECRYPTED]\r\n"
       "; a comment\r\n"

@@ -29,7 +29,9 @@ QString ArtefactDir() {
 
 QRgb Rgb(quint32 ole) { return OleColor(ole).rgb() | 0xFF000000u; }
 
-void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) { QTest::mousePress(w, button, Qt::NoModifier, at); }
+void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mousePress(w, button, Qt::NoModifier, at);
+}
 
 // Sends a drag to `to` and the release there, from the event loop, while a modal drag runs.
 void DragLater(QWidget* w, QPoint to) {
@@ -185,7 +187,7 @@ class MapControlTest : public QObject {
       }
     });
     map.refresh();
-    QCOMPARE(events, QList<int>({1, 1, 0}));  // layer 0 of the old extent is never drawn
+    QCOMPARE(events, QList<int>({1, 1, 0}));                    // layer 0 of the old extent is never drawn
     QCOMPARE(map.shownImage().pixel(200, 100), Rgb(13421772));  // the west area fills the view
   }
 
@@ -242,7 +244,8 @@ class MapControlTest : public QObject {
     int events = 0;
     QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] {
       ++events;
-      map.drawShape(map.layers().item(0)->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'"), green);
+      map.drawShape(map.layers().item(0)->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'"),
+                    green);
     });
     const QImage picture = map.exportPicture(1.5);
     QCOMPARE(events, 1);  // the cycle runs inside the call
@@ -251,10 +254,10 @@ class MapControlTest : public QObject {
     QVERIFY(picture.save(png));
     QImage read(png);
     QCOMPARE(read.size(), QSize(600, 300));
-    QCOMPARE(read.pixel(75, 225), Rgb(13421772));  // west area
+    QCOMPARE(read.pixel(75, 225), Rgb(13421772));   // west area
     QCOMPARE(read.pixel(225, 225), Rgb(0x00C000));  // middle area, drawn in the event
     QCOMPARE(read.pixel(450, 150), Rgb(0xFFFFFF));  // the hole
-    QCOMPARE(read.pixel(225, 75), Rgb(0xFFFFFF));  // above the middle area
+    QCOMPARE(read.pixel(225, 75), Rgb(0xFFFFFF));   // above the middle area
     QVERIFY2(std::min(qGray(read.pixel(149, 225)), qGray(read.pixel(150, 225))) < 60, "the shared border is outlined");
     QVERIFY(map.shownImage().isNull());  // the shown map is not touched
   }

@@ -19,7 +19,8 @@ struct Feature {
 };
 
 // Writes <folder>/<base>.shp, .shx and .dbf; false when shapelib refuses.
-inline bool WriteShapefile(const QString& folder, const QString& base, int shpType, const std::vector<Feature>& features) {
+inline bool WriteShapefile(const QString& folder, const QString& base, int shpType,
+                           const std::vector<Feature>& features) {
   const QByteArray path = QFile::encodeName(QDir(folder).filePath(base));
   SHPHandle shp = SHPCreate(path.constData(), shpType);
   DBFHandle dbf = DBFCreateEx((path + ".dbf").constData(), "LDID/87");

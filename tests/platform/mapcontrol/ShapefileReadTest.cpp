@@ -122,25 +122,86 @@ TEST_F(ThreeAreas, Searches) {
     QStringList ids;
   };
   const Case cases[] = {
-      {"identify inside the middle area", [&] { return layer->searchShape(MapPoint{15, 5}, kSearchPointInPolygon, ""); }, {"001002"}},
-      {"identify outside every area", [&] { return layer->searchShape(MapPoint{15, 15}, kSearchPointInPolygon, ""); }, {}},
-      {"identify in the hole", [&] { return layer->searchShape(MapPoint{30, 10}, kSearchPointInPolygon, ""); }, {}},
-      {"identify with a point shape", [&] { return layer->searchShape(Shape::point({30, 2}), kSearchPointInPolygon, ""); }, {"001003"}},
-      {"extent overlap", [&] { return layer->searchShape(MapRect{5, 8, 12, 2}, kSearchExtentOverlap, ""); }, {"001001", "001002"}},
+      {"identify inside the middle area",
+       [&] {
+         return layer->searchShape(MapPoint{15, 5}, kSearchPointInPolygon, "");
+       },
+       {"001002"}},
+      {"identify outside every area",
+       [&] {
+         return layer->searchShape(MapPoint{15, 15}, kSearchPointInPolygon, "");
+       },
+       {}},
+      {"identify in the hole",
+       [&] {
+         return layer->searchShape(MapPoint{30, 10}, kSearchPointInPolygon, "");
+       },
+       {}},
+      {"identify with a point shape",
+       [&] {
+         return layer->searchShape(Shape::point({30, 2}), kSearchPointInPolygon, "");
+       },
+       {"001003"}},
+      {"extent overlap",
+       [&] {
+         return layer->searchShape(MapRect{5, 8, 12, 2}, kSearchExtentOverlap, "");
+       },
+       {"001001", "001002"}},
       {"extent overlap with a field filter",
-       [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'"); }, {"001002"}},
+       [&] {
+         return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'");
+       },
+       {"001002"}},
       {"filter field found without case",
-       [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "areaid='001003'"); }, {"001003"}},
-      {"filter compares exactly", [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '1002'"); }, {}},
-      {"filter outside the extent", [&] { return layer->searchShape(MapRect{0, 10, 5, 0}, kSearchExtentOverlap, "AREAID = '001003'"); }, {}},
-      {"a quote in the text", [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "NAME = 'O''Hara'"); }, {}},
-      {"unknown field", [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "ID_ = '001001'"); }, {}},
+       [&] {
+         return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "areaid='001003'");
+       },
+       {"001003"}},
+      {"filter compares exactly",
+       [&] {
+         return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '1002'");
+       },
+       {}},
+      {"filter outside the extent",
+       [&] {
+         return layer->searchShape(MapRect{0, 10, 5, 0}, kSearchExtentOverlap, "AREAID = '001003'");
+       },
+       {}},
+      {"a quote in the text",
+       [&] {
+         return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "NAME = 'O''Hara'");
+       },
+       {}},
+      {"unknown field",
+       [&] {
+         return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "ID_ = '001001'");
+       },
+       {}},
       {"other expressions find nothing",
-       [&] { return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID LIKE '0%'"); }, {}},
-      {"by distance: near the middle area's edge", [&] { return layer->searchByDistance({15, 11}, 1.5, ""); }, {"001002"}},
-      {"by distance: a polygon around the point is at 0", [&] { return layer->searchByDistance({25, 2}, 0, ""); }, {"001003"}},
-      {"by distance: far away", [&] { return layer->searchByDistance({100, 100}, 5, ""); }, {}},
-      {"by distance with a filter", [&] { return layer->searchByDistance({10, 5}, 1, "AREAID = '001001'"); }, {"001001"}},
+       [&] {
+         return layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID LIKE '0%'");
+       },
+       {}},
+      {"by distance: near the middle area's edge",
+       [&] {
+         return layer->searchByDistance({15, 11}, 1.5, "");
+       },
+       {"001002"}},
+      {"by distance: a polygon around the point is at 0",
+       [&] {
+         return layer->searchByDistance({25, 2}, 0, "");
+       },
+       {"001003"}},
+      {"by distance: far away",
+       [&] {
+         return layer->searchByDistance({100, 100}, 5, "");
+       },
+       {}},
+      {"by distance with a filter",
+       [&] {
+         return layer->searchByDistance({10, 5}, 1, "AREAID = '001001'");
+       },
+       {"001001"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Ids(c.search()), c.ids) << c.what;
   QString error;
@@ -238,7 +299,8 @@ void DrawAll(const MapLayer& layer) {
 TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
   QTemporaryDir dir;
   ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path(), "Good"));
-  const QByteArray shp = Read(dir.filePath("Good.shp")), shx = Read(dir.filePath("Good.shx")), dbf = Read(dir.filePath("Good.dbf"));
+  const QByteArray shp = Read(dir.filePath("Good.shp")), shx = Read(dir.filePath("Good.shx")),
+                   dbf = Read(dir.filePath("Good.dbf"));
   ASSERT_GT(shp.size(), 200);
   // The first record's header and content start at 100 in the .shp; the .dbf's record count is
   // at 4, its header length at 8, its record length at 10.
@@ -259,26 +321,59 @@ TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
       {".shp cut inside the last record", [](auto& s, auto&, auto&) { s.chop(40); }, kError},
       {".shx cut inside its header", [](auto&, auto& x, auto&) { x.truncate(50); }, kError},
       {".shx cut inside its index", [](auto&, auto& x, auto&) { x.chop(4); }, kError},
-      {"marked .shp (file code changed)", [](auto& s, auto&, auto&) { s[2] = char(0xD9); s[3] = char(0xF5); }, kError},
+      {"marked .shp (file code changed)",
+       [](auto& s, auto&, auto&) {
+         s[2] = char(0xD9);
+         s[3] = char(0xF5);
+       },
+       kError},
       {".shx offset past the end", [](auto&, auto& x, auto&) { PutBigEndian(&x, 100, 0x7FFFFFF0); }, kError},
       {".shx record length huge", [](auto&, auto& x, auto&) { PutBigEndian(&x, 104, 0x7FFFFFF0); }, kError},
-      {"record claims a huge number of parts", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 144, 0x7FFFFFFF); }, kError},
-      {"record claims a huge number of points", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 148, 0x7FFFFFFF); }, kError},
-      {"record with a negative point count", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 148, 0xFFFFFFFF); }, kError},
+      {"record claims a huge number of parts", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 144, 0x7FFFFFFF); },
+       kError},
+      {"record claims a huge number of points", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 148, 0x7FFFFFFF); },
+       kError},
+      {"record with a negative point count", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 148, 0xFFFFFFFF); },
+       kError},
       {"part start beyond the points", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 152, 1000); }, kError},
       {"coordinate not a number", [](auto& s, auto&, auto&) { PutDouble(&s, 156, std::nan("")); }, kError},
       {"coordinate infinite", [](auto& s, auto&, auto&) { PutDouble(&s, 164, HUGE_VAL); }, kError},
-      {"header bounds not numbers", [](auto& s, auto& x, auto&) { PutDouble(&s, 36, std::nan("")); PutDouble(&x, 36, std::nan("")); }, kError},
-      {"marked .shx", [](auto&, auto& x, auto&) { x[2] = char(0xD9); x[3] = char(0xF5); }, kError},
+      {"header bounds not numbers",
+       [](auto& s, auto& x, auto&) {
+         PutDouble(&s, 36, std::nan(""));
+         PutDouble(&x, 36, std::nan(""));
+       },
+       kError},
+      {"marked .shx",
+       [](auto&, auto& x, auto&) {
+         x[2] = char(0xD9);
+         x[3] = char(0xF5);
+       },
+       kError},
       {"unknown shape type in the header", [](auto& s, auto&, auto&) { PutLittleEndian(&s, 32, 77); }, kLoads},
       {".dbf with fewer rows than records", [](auto&, auto&, auto& d) { PutLittleEndian(&d, 4, 2); }, kError},
       {".dbf with more rows than records", [](auto&, auto&, auto& d) { PutLittleEndian(&d, 4, 4); }, kError},
       {".dbf claims a huge row count", [](auto&, auto&, auto& d) { PutLittleEndian(&d, 4, 0x7FFFFFFF); }, kError},
       {".dbf cut inside its rows", [](auto&, auto&, auto& d) { d.chop(30); }, kError},
       {".dbf cut inside its header", [](auto&, auto&, auto& d) { d.truncate(40); }, kError},
-      {".dbf header length garbage", [](auto&, auto&, auto& d) { d[8] = char(0xFF); d[9] = char(0xFF); }, kError},
-      {".dbf header length too small", [](auto&, auto&, auto& d) { d[8] = 1; d[9] = 0; }, kError},
-      {".dbf record length too short for its fields", [](auto&, auto&, auto& d) { d[10] = 5; d[11] = 0; }, kError},
+      {".dbf header length garbage",
+       [](auto&, auto&, auto& d) {
+         d[8] = char(0xFF);
+         d[9] = char(0xFF);
+       },
+       kError},
+      {".dbf header length too small",
+       [](auto&, auto&, auto& d) {
+         d[8] = 1;
+         d[9] = 0;
+       },
+       kError},
+      {".dbf record length too short for its fields",
+       [](auto&, auto&, auto& d) {
+         d[10] = 5;
+         d[11] = 0;
+       },
+       kError},
       {"not a dBase file at all", [](auto&, auto&, auto& d) { d = QByteArray(d.size(), 'x'); }, kError},
   };
   for (const Case& c : cases) {
@@ -303,7 +398,8 @@ TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
     SCOPED_TRACE(ext);
     QTemporaryDir missing;
     for (const char* e : {".shp", ".shx", ".dbf"})
-      if (std::strcmp(e, ext) != 0) QFile::copy(dir.filePath(QString("Good") + e), missing.filePath(QString("Good") + e));
+      if (std::strcmp(e, ext) != 0)
+        QFile::copy(dir.filePath(QString("Good") + e), missing.filePath(QString("Good") + e));
     QString error;
     EXPECT_FALSE(MapLayer::open(missing.filePath("Good.shp"), &error));
     EXPECT_TRUE(error.contains("missing")) << error.toStdString();
@@ -312,11 +408,10 @@ TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
 
 TEST(ShapefileRead, ShapesWithoutPointsAndUnclosedRingsLoad) {
   QTemporaryDir dir;
-  ASSERT_TRUE(qv::mapcontrol::test::WriteShapefile(
-      dir.path(), "Odd", SHPT_POLYGON,
-      {{{}, "001", "null record"},
-       {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, "002", "unclosed"},
-       {{Square(20, 0, 5)}, "003", "fine"}}));
+  ASSERT_TRUE(qv::mapcontrol::test::WriteShapefile(dir.path(), "Odd", SHPT_POLYGON,
+                                                   {{{}, "001", "null record"},
+                                                    {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, "002", "unclosed"},
+                                                    {{Square(20, 0, 5)}, "003", "fine"}}));
   // A polygon record that declares no parts and no points.
   QString error;
   auto layer = MapLayer::open(dir.filePath("Odd.shp"), &error);
@@ -327,7 +422,8 @@ TEST(ShapefileRead, ShapesWithoutPointsAndUnclosedRingsLoad) {
   r.moveNext();
   EXPECT_EQ(r.shape().parts().first().first(), r.shape().parts().first().last()) << "ring closed";
   EXPECT_EQ(layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "").count(), 1);
-  EXPECT_EQ(layer->searchShape(MapRect{-100, 100, 100, -100}, kSearchExtentOverlap, "").count(), 2) << "null shapes are never found";
+  EXPECT_EQ(layer->searchShape(MapRect{-100, 100, 100, -100}, kSearchExtentOverlap, "").count(), 2)
+      << "null shapes are never found";
   DrawAll(*layer);
 
   // A layer of only shapes with no points is an empty layer.
@@ -345,7 +441,8 @@ TEST(ShapefileRead, ShapesWithoutPointsAndUnclosedRingsLoad) {
 TEST(ShapefileRead, ByteChangesNeverCrash) {
   QTemporaryDir dir;
   ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path(), "Good"));
-  const QByteArray files[] = {Read(dir.filePath("Good.shp")), Read(dir.filePath("Good.shx")), Read(dir.filePath("Good.dbf"))};
+  const QByteArray files[] = {Read(dir.filePath("Good.shp")), Read(dir.filePath("Good.shx")),
+                              Read(dir.filePath("Good.dbf"))};
   const char* exts[] = {".shp", ".shx", ".dbf"};
   int loaded = 0, refused = 0;
   for (int which = 0; which < 3; ++which) {

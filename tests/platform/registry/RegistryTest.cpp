@@ -17,7 +17,12 @@ TEST(Registry, ReadsStringValuesAndDefaultsForEverythingElse) {
                                       "Language Path=/opt/quorvel/Lang\n"
                                       "Count=dword:0000002a\n"
                                       "Blob=hex:00,01\n"));
-  struct Case { long root; const char* key; const char* value; const char* want; };
+  struct Case {
+    long root;
+    const char* key;
+    const char* value;
+    const char* want;
+  };
   const Case cases[] = {
       {HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", "/opt/quorvel/Lang"},
       {HKEY_LOCAL_MACHINE, "software\\quorvel", "language path", "/opt/quorvel/Lang"},  // without case

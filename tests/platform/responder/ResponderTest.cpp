@@ -43,7 +43,10 @@ void ResponderTest::unqueuedBoxIsRecordedAndCancels() {
   Request req;
   req.key = "046";
   req.text = "no spreadsheet";
-  const QVariant v = Ask(req, [&] { ranReal = true; return QVariant(1); });
+  const QVariant v = Ask(req, [&] {
+    ranReal = true;
+    return QVariant(1);
+  });
   QVERIFY(!ranReal);  // never blocks a test
   QVERIFY(!v.isValid());
   QCOMPARE(r.Unanswered(), QStringList{"046"});

@@ -51,12 +51,15 @@ Parts WithChart(const QByteArray& toCell, const QByteArray& chartCache) {
   p.push_back({"xl/charts/chart1.xml",
                "<c:chartSpace xmlns:c=\"c\"><c:chart><c:plotArea><c:lineChart><c:ser><c:val><c:numRef><c:f>S!$A$1:$A$5"
                "</c:f><c:numCache>" +
-                   chartCache + "</c:numCache></c:numRef></c:val></c:ser></c:lineChart></c:plotArea></c:chart></c:chartSpace>"});
+                   chartCache +
+                   "</c:numCache></c:numRef></c:val></c:ser></c:lineChart></c:plotArea></c:chart></c:chartSpace>"});
   return p;
 }
 
-const QByteArray kSmallCell = "<xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>9</xdr:row><xdr:rowOff>0</xdr:rowOff>";
-const QByteArray kTwoPoints = "<c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>1</c:v></c:pt><c:pt idx=\"1\"><c:v>2</c:v></c:pt>";
+const QByteArray kSmallCell =
+    "<xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>9</xdr:row><xdr:rowOff>0</xdr:rowOff>";
+const QByteArray kTwoPoints =
+    "<c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>1</c:v></c:pt><c:pt idx=\"1\"><c:v>2</c:v></c:pt>";
 
 QByteArray Repeat(const char* unit, int n, const std::function<QByteArray(int)>& item = nullptr) {
   QByteArray out;
@@ -66,7 +69,8 @@ QByteArray Repeat(const char* unit, int n, const std::function<QByteArray(int)>&
 
 // A zip with one damaged part: the stored bytes of `marker` changed, so the part's checksum fails.
 QByteArray DamagedZip() {
-  QByteArray zip = test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>12345</v></c></row></sheetData>"), true);
+  QByteArray zip =
+      test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>12345</v></c></row></sheetData>"), true);
   const qsizetype at = zip.indexOf("12345");
   if (at >= 0) zip[at] = '9';
   return zip;
@@ -77,7 +81,8 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
   small.maxBytes = 200'000;
   small.maxElements = 5'000;
   const QByteArray bigPart = "<worksheet><sheetData/>" + QByteArray(300'000, ' ') + "</worksheet>";
-  Parts manySheets = {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData/>" + QByteArray(10'000, ' ') + "</worksheet>"}};
+  Parts manySheets = {
+      {"xl/worksheets/sheet1.xml", "<worksheet><sheetData/>" + QByteArray(10'000, ' ') + "</worksheet>"}};
   {
     QByteArray sheets, rels;
     for (int i = 1; i <= 30; ++i) {
@@ -98,18 +103,30 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
     const char* error;  // expected in the error, or "" for a workbook read
     std::function<void(const Workbook&)> check;
   } cases[] = {
-      {"chart point before its array", test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"2\"/><c:pt idx=\"-1\"><c:v>1</c:v></c:pt>")),
-       {}, "chart point -1 is outside the sheet's 1,048,576 rows", nullptr},
+      {"chart point before its array",
+       test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"2\"/><c:pt idx=\"-1\"><c:v>1</c:v></c:pt>")),
+       {},
+       "chart point -1 is outside the sheet's 1,048,576 rows",
+       nullptr},
       {"anchor column at the largest int, no extent",
-       test::MakeZip(WithChart("<xdr:col>2147483647</xdr:col><xdr:row>3</xdr:row>", kTwoPoints)), {},
-       "xl/drawings/drawing1.xml: anchor column 2147483647 is outside the sheet's 16,384 columns", nullptr},
-      {"anchor row of two thousand million", test::MakeZip(WithChart("<xdr:col>3</xdr:col><xdr:row>2000000000</xdr:row>", kTwoPoints)),
-       {}, "anchor row 2000000000 is outside the sheet's 1,048,576 rows", nullptr},
+       test::MakeZip(WithChart("<xdr:col>2147483647</xdr:col><xdr:row>3</xdr:row>", kTwoPoints)),
+       {},
+       "xl/drawings/drawing1.xml: anchor column 2147483647 is outside the sheet's 16,384 columns",
+       nullptr},
+      {"anchor row of two thousand million",
+       test::MakeZip(WithChart("<xdr:col>3</xdr:col><xdr:row>2000000000</xdr:row>", kTwoPoints)),
+       {},
+       "anchor row 2000000000 is outside the sheet's 1,048,576 rows",
+       nullptr},
       {"anchor offset beyond any drawing",
-       test::MakeZip(WithChart("<xdr:col>3</xdr:col><xdr:colOff>1e30</xdr:colOff><xdr:row>3</xdr:row>", kTwoPoints)), {},
-       "anchor offset 1e30 is outside the drawing's range", nullptr},
+       test::MakeZip(WithChart("<xdr:col>3</xdr:col><xdr:colOff>1e30</xdr:colOff><xdr:row>3</xdr:row>", kTwoPoints)),
+       {},
+       "anchor offset 1e30 is outside the drawing's range",
+       nullptr},
       {"anchor on the last cell sizes the chart from the cells",
-       test::MakeZip(WithChart("<xdr:col>16383</xdr:col><xdr:row>1048575</xdr:row>", kTwoPoints)), {}, "",
+       test::MakeZip(WithChart("<xdr:col>16383</xdr:col><xdr:row>1048575</xdr:row>", kTwoPoints)),
+       {},
+       "",
        [](const Workbook& wb) {
          const Chart& c = wb.SheetAt(0)->Charts().value(0);
          EXPECT_DOUBLE_EQ(c.width, 16383 * 48.0);
@@ -121,17 +138,26 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
          p.back().second.replace("S!$A$1:$A$5", "S!$A$1:$XFD$1048576");
          return test::MakeZip(p);
        }(),
-       {}, "",
+       {},
+       "",
        [](const Workbook& wb) {
          RefreshChartCaches(const_cast<Workbook&>(wb));
          EXPECT_EQ(wb.SheetAt(0)->Charts().value(0).series.value(0).values, (QVector<double>{1, 2}));
        }},
-      {"two thousand million points", test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"2000000000\"/>")), {},
-       "chart point count 2000000000 is outside the sheet's 1,048,576 rows", nullptr},
+      {"two thousand million points",
+       test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"2000000000\"/>")),
+       {},
+       "chart point count 2000000000 is outside the sheet's 1,048,576 rows",
+       nullptr},
       {"point index of fifteen hundred million",
-       test::MakeZip(WithChart(kSmallCell, "<c:pt idx=\"1500000000\"><c:v>1</c:v></c:pt>")), {},
-       "chart point 1500000000 is outside", nullptr},
-      {"points with gaps", test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"5\"/><c:pt idx=\"3\"><c:v>7</c:v></c:pt>")), {}, "",
+       test::MakeZip(WithChart(kSmallCell, "<c:pt idx=\"1500000000\"><c:v>1</c:v></c:pt>")),
+       {},
+       "chart point 1500000000 is outside",
+       nullptr},
+      {"points with gaps",
+       test::MakeZip(WithChart(kSmallCell, "<c:ptCount val=\"5\"/><c:pt idx=\"3\"><c:v>7</c:v></c:pt>")),
+       {},
+       "",
        [](const Workbook& wb) {
          const QVector<double> v = wb.SheetAt(0)->Charts().value(0).series.value(0).values;
          ASSERT_EQ(v.size(), 5);
@@ -143,33 +169,54 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
       {"one part read for thirty sheets", test::MakeZip(manySheets), small,
        "takes the workbook past 200,000 bytes expanded, the limit for a whole file", nullptr},
       {"a part over the whole budget is no missing part",
-       test::MakeZip({{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+       test::MakeZip({{"xl/workbook.xml", kWorkbook},
+                      {"xl/_rels/workbook.xml.rels", kWorkbookRels},
                       {"xl/worksheets/sheet1.xml", bigPart}}),
        small, "xl/worksheets/sheet1.xml takes the workbook past 200,000 bytes", nullptr},
-      {"row of two thousand million", test::MakeZip(OneSheet("<sheetData><row r=\"2000000000\" ht=\"30\"/></sheetData>")), {},
-       "xl/worksheets/sheet1.xml: row 2000000000 is outside the sheet's 1,048,576 rows", nullptr},
-      {"cell beyond the last column", test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>")),
-       {}, "cell XFE1 is outside the sheet's 16,384 columns", nullptr},
-      {"cell beyond the last row", test::MakeZip(OneSheet("<sheetData><row><c r=\"A99999999999\"><v>1</v></c></row></sheetData>")),
-       {}, "cell A99999999999 is outside the sheet's 1,048,576 rows", nullptr},
-      {"column span beyond the sheet", test::MakeZip(OneSheet("<cols><col min=\"1\" max=\"20000\" width=\"5\"/></cols><sheetData/>")),
-       {}, "column 20000 is outside the sheet's 16,384 columns", nullptr},
+      {"row of two thousand million",
+       test::MakeZip(OneSheet("<sheetData><row r=\"2000000000\" ht=\"30\"/></sheetData>")),
+       {},
+       "xl/worksheets/sheet1.xml: row 2000000000 is outside the sheet's 1,048,576 rows",
+       nullptr},
+      {"cell beyond the last column",
+       test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>")),
+       {},
+       "cell XFE1 is outside the sheet's 16,384 columns",
+       nullptr},
+      {"cell beyond the last row",
+       test::MakeZip(OneSheet("<sheetData><row><c r=\"A99999999999\"><v>1</v></c></row></sheetData>")),
+       {},
+       "cell A99999999999 is outside the sheet's 1,048,576 rows",
+       nullptr},
+      {"column span beyond the sheet",
+       test::MakeZip(OneSheet("<cols><col min=\"1\" max=\"20000\" width=\"5\"/></cols><sheetData/>")),
+       {},
+       "column 20000 is outside the sheet's 16,384 columns",
+       nullptr},
       {"a hundred thousand whole-sheet column spans, the last one wins",
        test::MakeZip(OneSheet("<cols>" + Repeat("<col min=\"1\" max=\"16384\" width=\"5\"/>", 100'000) +
                               "<col min=\"2\" max=\"2\" width=\"20\"/></cols><sheetData/>")),
-       {}, "", [](const Workbook& wb) {
+       {},
+       "",
+       [](const Workbook& wb) {
          // A file's width counts the cell's padding: 5 is 35 pixels, 30 of them for text.
          EXPECT_DOUBLE_EQ(wb.SheetAt(0)->ColumnWidth(16384), 30 / 7.0);
          EXPECT_DOUBLE_EQ(wb.SheetAt(0)->ColumnWidth(2), 135 / 7.0);
        }},
       {"numbers that are no numbers",
-       test::MakeZip(OneSheet("<cols><col min=\"1\" max=\"1\" width=\"nan\"/></cols><sheetData><row r=\"2\" ht=\"inf\"/>"
-                              "<row r=\"3\"><c r=\"A3\"><v>1e999</v></c></row></sheetData>")),
-       {}, "", [](const Workbook& wb) {
+       test::MakeZip(
+           OneSheet("<cols><col min=\"1\" max=\"1\" width=\"nan\"/></cols><sheetData><row r=\"2\" ht=\"inf\"/>"
+                    "<row r=\"3\"><c r=\"A3\"><v>1e999</v></c></row></sheetData>")),
+       {},
+       "",
+       [](const Workbook& wb) {
          EXPECT_TRUE(std::isfinite(wb.SheetAt(0)->ColumnWidth(1)));
          EXPECT_DOUBLE_EQ(wb.SheetAt(0)->RowHeight(2), Sheet::kDefaultRowHeight);
        }},
-      {"a hundred thousand merges, overlapping ones dropped", test::MakeZip(OneSheet(manyMerges)), {}, "",
+      {"a hundred thousand merges, overlapping ones dropped",
+       test::MakeZip(OneSheet(manyMerges)),
+       {},
+       "",
        [](const Workbook& wb) {
          const Sheet* s = wb.SheetAt(0);
          EXPECT_EQ(s->Merges().size(), 100'000);
@@ -180,12 +227,20 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
        }},
       {"cells past the budget",
        test::MakeZip(OneSheet("<sheetData><row r=\"1\">" +
-                              Repeat("", 6'000, [](int i) { return QStringLiteral("<c r=\"%1\"><v>1</v></c>").arg(Address(1 + i / 100, 1 + i % 100, false)).toUtf8(); }) +
+                              Repeat("", 6'000,
+                                     [](int i) {
+                                       return QStringLiteral("<c r=\"%1\"><v>1</v></c>")
+                                           .arg(Address(1 + i / 100, 1 + i % 100, false))
+                                           .toUtf8();
+                                     }) +
                               "</row></sheetData>")),
        small, "more than 5,000 cells, points and other elements", nullptr},
       {"damaged part", DamagedZip(), {}, "xl/worksheets/sheet1.xml is damaged", nullptr},
-      {"missing sheet part", test::MakeZip({{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}}), {},
-       "missing part xl/worksheets/sheet1.xml", nullptr},
+      {"missing sheet part",
+       test::MakeZip({{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kWorkbookRels}}),
+       {},
+       "missing part xl/worksheets/sheet1.xml",
+       nullptr},
       {"legacy binary workbook", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest", {}, "legacy binary workbook", nullptr},
   };
   for (const auto& c : cases) {
@@ -237,8 +292,10 @@ TEST(SheetHostileFormula, EndsInAClearErrorOrASoundResult) {
     } else {
       ASSERT_TRUE(ok) << error.toStdString();
       const Value v = s->GetValue(1, 1);
-      if (v.IsText()) EXPECT_EQ(v.text, QString::number(c.value));
-      else EXPECT_DOUBLE_EQ(v.number, c.value) << v.text.toStdString();
+      if (v.IsText())
+        EXPECT_EQ(v.text, QString::number(c.value));
+      else
+        EXPECT_DOUBLE_EQ(v.number, c.value) << v.text.toStdString();
     }
   }
 }
@@ -280,10 +337,10 @@ TEST(SheetHostileFormula, ChainsOfCells) {
 // A workbook another program wrote: a function the evaluator does not know keeps the file's
 // result, and cells depending on it compute from that result; one it knows is computed again.
 TEST(SheetHostileFormula, UnknownFunctionsKeepTheFilesResult) {
-  const QByteArray file = test::MakeZip(OneSheet(
-      "<sheetData><row r=\"1\"><c r=\"A1\"><f>NETWORKDAYS(1,30)</f><v>22</v></c>"
-      "<c r=\"B1\"><f>A1+1</f><v>0</v></c><c r=\"C1\" t=\"str\"><f>FOO(\"a\")</f><v>kept</v></c>"
-      "<c r=\"D1\"><f>ROUND(PI(),2)</f><v>0</v></c></row></sheetData>"));
+  const QByteArray file =
+      test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><f>NETWORKDAYS(1,30)</f><v>22</v></c>"
+                             "<c r=\"B1\"><f>A1+1</f><v>0</v></c><c r=\"C1\" t=\"str\"><f>FOO(\"a\")</f><v>kept</v></c>"
+                             "<c r=\"D1\"><f>ROUND(PI(),2)</f><v>0</v></c></row></sheetData>"));
   QString error;
   const auto wb = ReadXlsxData(file, &error);
   ASSERT_TRUE(wb) << error.toStdString();

@@ -20,20 +20,78 @@ namespace {
 
 // The formulas the evaluator is held to, over the inputs of FormulaInputs.
 const char* const kFormulas[] = {
-    "= 1 + 2 * 3", "=-2^2", "=2^3^2", "= (A1 * 100 / A2)", "= ROUND((A1 * 100 / 3),$B$7)",
-    "=ROUND(2.675, 2)", "=ROUND(-2.5, 0)", "=ROUND(1234.5, -2)", "=ROUND(1.5, B9)", "= 100-A5",
-    "=A1/0", "=A1+A3", "=A1+B4", "=A1+B99", "=Min(A1:A5)", "=MAX(A1:A5)", "=MIN(C1:C9)",
-    "=SUM(A1:A5)", "=AVERAGE(A1:A2)", "=AVERAGE(C1:C3)", "=COUNT(A1:A5)",
-    "=IF(A1>5,\"big\",\"small\")", "=IF(B4,1,2)", "=IF(A2=4,A1,A2)", "=ABS(-3.25)", "=SQRT(16)", "=SQRT(-1)",
-    "=LN(EXP(2))", "=LOG(100)", "=LOG(8,2)", "=LOG10(1000)", "=EXP(1)", "=POWER(2,10)", "=INT(-2.5)",
-    "=INT(7.9)", "=MOD(-7,3)", "=MOD(7.5,2)", "=MOD(7,0)", "=Sources!A2*2", "=FOO(1)",
-    "=\"a\"&\"b\"&1.5", "=\"ABC\"=\"abc\"", "=1<\"a\"", "=A2>=4", "=A2<>4", "=50%", "=1/3",
+    "= 1 + 2 * 3",
+    "=-2^2",
+    "=2^3^2",
+    "= (A1 * 100 / A2)",
+    "= ROUND((A1 * 100 / 3),$B$7)",
+    "=ROUND(2.675, 2)",
+    "=ROUND(-2.5, 0)",
+    "=ROUND(1234.5, -2)",
+    "=ROUND(1.5, B9)",
+    "= 100-A5",
+    "=A1/0",
+    "=A1+A3",
+    "=A1+B4",
+    "=A1+B99",
+    "=Min(A1:A5)",
+    "=MAX(A1:A5)",
+    "=MIN(C1:C9)",
+    "=SUM(A1:A5)",
+    "=AVERAGE(A1:A2)",
+    "=AVERAGE(C1:C3)",
+    "=COUNT(A1:A5)",
+    "=IF(A1>5,\"big\",\"small\")",
+    "=IF(B4,1,2)",
+    "=IF(A2=4,A1,A2)",
+    "=ABS(-3.25)",
+    "=SQRT(16)",
+    "=SQRT(-1)",
+    "=LN(EXP(2))",
+    "=LOG(100)",
+    "=LOG(8,2)",
+    "=LOG10(1000)",
+    "=EXP(1)",
+    "=POWER(2,10)",
+    "=INT(-2.5)",
+    "=INT(7.9)",
+    "=MOD(-7,3)",
+    "=MOD(7.5,2)",
+    "=MOD(7,0)",
+    "=Sources!A2*2",
+    "=FOO(1)",
+    "=\"a\"&\"b\"&1.5",
+    "=\"ABC\"=\"abc\"",
+    "=1<\"a\"",
+    "=A2>=4",
+    "=A2<>4",
+    "=50%",
+    "=1/3",
     "= IF((Max($A$1:$A$2) - Min($A$1:$A$2)) = 0,1,IF(B4,(A1 - Min($A$1:$A$2)) / (Max($A$1:$A$2) - Min($A$1:$A$2)), 0))",
-    "= (A1*$A$2 + A2*$B$7) / ($A$2 + $B$7)", "=ROUND(0.1+0.2, 15)", "=-A1", "=+A1", "=SUM(A1,A2,3)",
-    "=YEAR(43861)", "=MONTH(43861)", "=DAY(43861)", "=TEXT(43861,\"yyyy-mm-dd\")", "=LEFT(\"abcdef\",2)",
-    "=MID(\"abcdef\",2,3)", "=RIGHT(\"abcdef\")", "=LEN(\"abc\")", "=UPPER(\"aB\")", "=LOWER(\"aB\")",
-    "=TRIM(\"  a   b \")", "=CONCATENATE(\"a\",1.5)", "=ROUND(PI(),6)", "=AND(B4,A1>5)", "=OR(A1<5,FALSE)",
-    "=NOT(B4)", "=IFERROR(A1/0,\"none\")", "=VALUE(\"12.5\")", "=COUNTA(A1:A5)",
+    "= (A1*$A$2 + A2*$B$7) / ($A$2 + $B$7)",
+    "=ROUND(0.1+0.2, 15)",
+    "=-A1",
+    "=+A1",
+    "=SUM(A1,A2,3)",
+    "=YEAR(43861)",
+    "=MONTH(43861)",
+    "=DAY(43861)",
+    "=TEXT(43861,\"yyyy-mm-dd\")",
+    "=LEFT(\"abcdef\",2)",
+    "=MID(\"abcdef\",2,3)",
+    "=RIGHT(\"abcdef\")",
+    "=LEN(\"abc\")",
+    "=UPPER(\"aB\")",
+    "=LOWER(\"aB\")",
+    "=TRIM(\"  a   b \")",
+    "=CONCATENATE(\"a\",1.5)",
+    "=ROUND(PI(),6)",
+    "=AND(B4,A1>5)",
+    "=OR(A1<5,FALSE)",
+    "=NOT(B4)",
+    "=IFERROR(A1/0,\"none\")",
+    "=VALUE(\"12.5\")",
+    "=COUNTA(A1:A5)",
 };
 
 void FormulaInputs(Sheet* s) {
@@ -87,8 +145,7 @@ QList<QStringList> ReadCsv(const QString& path) {
 // Empty when LibreOffice's text for a cell stands for the same value as ours.
 QString SameValue(const Value& ours, const QString& theirs) {
   switch (ours.kind) {
-    case Value::Kind::Empty:
-      return theirs.isEmpty() ? QString() : "expected blank, got " + theirs;
+    case Value::Kind::Empty: return theirs.isEmpty() ? QString() : "expected blank, got " + theirs;
     case Value::Kind::Number: {
       bool ok = false;
       double d = theirs.toDouble(&ok);
@@ -133,8 +190,8 @@ TEST(SheetLibreOffice, ValuesAndFormulaResultsMatch) {
   const QString file = dir.filePath("Check.xlsx");
   QString error;
   ASSERT_TRUE(wb->SaveAs(file, &error)) << error.toStdString();
-  error = test::RunLibreOffice(file, dir.path(),
-                               "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1", true);
+  error = test::RunLibreOffice(
+      file, dir.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1", true);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
   int checked = 0;

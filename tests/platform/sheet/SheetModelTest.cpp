@@ -357,11 +357,13 @@ TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
     for (int c = 1; c <= 4; ++c)
       widest[size_t(c)] = std::max(widest[size_t(c)], FontPixels(s->DisplayText(r, c), s->StyleAt(r, c).font));
   const Font plain = s->StyleAt(3, 5).font;
-  widest[5] = std::max({FontPixels("Heading 5", s->StyleAt(1, 5).font), FontPixels("the longer second line of it", plain),
-                        FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold)});
+  widest[5] =
+      std::max({FontPixels("Heading 5", s->StyleAt(1, 5).font), FontPixels("the longer second line of it", plain),
+                FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold)});
   for (int c = 1; c <= 5; ++c) EXPECT_DOUBLE_EQ(s->ColumnWidth(c), width(widest[size_t(c)])) << "column " << c;
   // The rich text's bold tail is what makes column 5 as wide as it is.
-  EXPECT_GT(FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold), FontPixels("the longer second line of it", plain));
+  EXPECT_GT(FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold),
+            FontPixels("the longer second line of it", plain));
   EXPECT_FALSE(s->HasColumnWidth(6));  // only the merged cell reaches it
 }
 
@@ -469,12 +471,21 @@ TEST(SheetFormat, NumbersAsCellsShowThem) {
     double v;
     const char* fmt;
     const char* shown;
-  } cases[] = {{1234.5, "General", "1234.5"}, {1234.5, "#,##0.0", "1,234.5"}, {0.125, "0.00", "0.13"},
-               {2.5, "0", "3"}, {0.256, "0.0%", "25.6%"}, {1e20, "General", "1E+20"},
-               {1.0 / 3, "General", "0.333333333333333"}, {-0.001, "0.00", "0.00"},
-               {38718.5, "m/d/yy h:mm", "1/1/06 12:00"}, {43861, "yyyy\\-mm\\-dd", "2020-01-31"},
-               {43861.75, "h:mm AM/PM", "6:00 PM"}, {43861, "[$-409]d mmm yyyy;@", "31 Jan 2020"},
-               {-1, "yyyy-mm-dd", "#######"}, {1e300, "d/m/yy", "#######"}, {1.5, "[h]:mm", "36:00"}};
+  } cases[] = {{1234.5, "General", "1234.5"},
+               {1234.5, "#,##0.0", "1,234.5"},
+               {0.125, "0.00", "0.13"},
+               {2.5, "0", "3"},
+               {0.256, "0.0%", "25.6%"},
+               {1e20, "General", "1E+20"},
+               {1.0 / 3, "General", "0.333333333333333"},
+               {-0.001, "0.00", "0.00"},
+               {38718.5, "m/d/yy h:mm", "1/1/06 12:00"},
+               {43861, "yyyy\\-mm\\-dd", "2020-01-31"},
+               {43861.75, "h:mm AM/PM", "6:00 PM"},
+               {43861, "[$-409]d mmm yyyy;@", "31 Jan 2020"},
+               {-1, "yyyy-mm-dd", "#######"},
+               {1e300, "d/m/yy", "#######"},
+               {1.5, "[h]:mm", "36:00"}};
   for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.fmt), c.shown) << c.fmt;
   EXPECT_EQ(LeftHeaderCode("Arial", 10, "2005 & after"), "&L&\"Arial\"&10 2005 && after");
 }

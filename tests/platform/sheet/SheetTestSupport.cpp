@@ -29,8 +29,10 @@ QByteArray MakeZip(const QList<QPair<QString, QByteArray>>& parts, bool stored) 
     for (const auto& [name, bytes] : parts) {
       zip_source_t* s = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
       const zip_int64_t i = zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-      if (i < 0) zip_source_free(s);
-      else if (stored) zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+      if (i < 0)
+        zip_source_free(s);
+      else if (stored)
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
     }
     if (zip_close(z) != 0) zip_discard(z);
     if (zip_source_open(src) == 0) {
@@ -175,10 +177,10 @@ QString StyleDiff(const Workbook& wa, const Style& a, const Workbook& wbb, const
   auto color = [](const Workbook& w, const Color& c, QRgb automatic) { return w.ResolveColor(c, automatic); };
   auto font = [&](const Font& x, const Font& y) {
     return x.name == y.name && x.size == y.size && x.bold == y.bold && x.italic == y.italic &&
-           x.underline == y.underline && x.script == y.script &&
-           color(wa, x.color, 0) == color(wbb, y.color, 0);
+           x.underline == y.underline && x.script == y.script && color(wa, x.color, 0) == color(wbb, y.color, 0);
   };
-  if (!font(a.font, b.font)) return QStringLiteral("font %1/%2 vs %3/%4").arg(a.font.name).arg(a.font.size).arg(b.font.name).arg(b.font.size);
+  if (!font(a.font, b.font))
+    return QStringLiteral("font %1/%2 vs %3/%4").arg(a.font.name).arg(a.font.size).arg(b.font.name).arg(b.font.size);
   if (color(wa, a.fill, 1) != color(wbb, b.fill, 1)) return QStringLiteral("fill");
   for (int e = 0; e < 4; ++e) {
     if (a.borders[size_t(e)].style != b.borders[size_t(e)].style ||
@@ -187,14 +189,16 @@ QString StyleDiff(const Workbook& wa, const Style& a, const Workbook& wbb, const
   }
   if (a.halign != b.halign) return QStringLiteral("alignment");
   if (a.wrap != b.wrap) return QStringLiteral("wrap");
-  if (a.numberFormat != b.numberFormat) return QStringLiteral("number format %1 vs %2").arg(a.numberFormat, b.numberFormat);
+  if (a.numberFormat != b.numberFormat)
+    return QStringLiteral("number format %1 vs %2").arg(a.numberFormat, b.numberFormat);
   return {};
 }
 
 }  // namespace
 
 QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
-  if (a.SheetCount() != b.SheetCount()) return QStringLiteral("sheet count %1 vs %2").arg(a.SheetCount()).arg(b.SheetCount());
+  if (a.SheetCount() != b.SheetCount())
+    return QStringLiteral("sheet count %1 vs %2").arg(a.SheetCount()).arg(b.SheetCount());
   if (a.ActiveSheetIndex() != b.ActiveSheetIndex()) return QStringLiteral("active sheet");
   for (int i = 1; i <= 56; ++i)
     if (a.Colors().Get(i) != b.Colors().Get(i)) return QStringLiteral("palette %1").arg(i);
@@ -219,14 +223,33 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
       if (std::fabs(cx.width - cy.width) < 0.01) cy.width = cx.width;
       if (std::fabs(cx.height - cy.height) < 0.01) cy.height = cx.height;
       if (!(cx.series == cy.series)) return where + QStringLiteral("chart %1 series").arg(c);
-      if (!(cx.font == cy.font)) return where + QStringLiteral("chart %1 font %2 %3 vs %4 %5").arg(c).arg(cx.font.name).arg(cx.font.size).arg(cy.font.name).arg(cy.font.size);
+      if (!(cx.font == cy.font))
+        return where + QStringLiteral("chart %1 font %2 %3 vs %4 %5")
+                           .arg(c)
+                           .arg(cx.font.name)
+                           .arg(cx.font.size)
+                           .arg(cy.font.name)
+                           .arg(cy.font.size);
       if (!(cx == cy))
-        return where + QStringLiteral("chart %1 (type %2/%3 %4x%5 vs %6x%7 title '%8'/'%9' markers %10/%11 "
-                                      "legend %12/%13 axes '%14' '%15' / '%16' '%17' grouping %18/%19)")
-                           .arg(c).arg(int(cx.type)).arg(int(cy.type)).arg(cx.width).arg(cx.height)
-                           .arg(cy.width).arg(cy.height).arg(cx.title, cy.title).arg(cx.markers).arg(cy.markers)
-                           .arg(int(cx.legend)).arg(int(cy.legend)).arg(cx.categoryTitle, cx.valueTitle)
-                           .arg(cy.categoryTitle, cy.valueTitle).arg(int(cx.grouping)).arg(int(cy.grouping));
+        return where + QStringLiteral(
+                           "chart %1 (type %2/%3 %4x%5 vs %6x%7 title '%8'/'%9' markers %10/%11 "
+                           "legend %12/%13 axes '%14' '%15' / '%16' '%17' grouping %18/%19)")
+                           .arg(c)
+                           .arg(int(cx.type))
+                           .arg(int(cy.type))
+                           .arg(cx.width)
+                           .arg(cx.height)
+                           .arg(cy.width)
+                           .arg(cy.height)
+                           .arg(cx.title, cy.title)
+                           .arg(cx.markers)
+                           .arg(cy.markers)
+                           .arg(int(cx.legend))
+                           .arg(int(cy.legend))
+                           .arg(cx.categoryTitle, cx.valueTitle)
+                           .arg(cy.categoryTitle, cy.valueTitle)
+                           .arg(int(cx.grouping))
+                           .arg(int(cy.grouping));
     }
     if (x.IsChartSheet()) continue;
     if (x.Pictures() != y.Pictures()) {
@@ -234,13 +257,22 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
       const Picture& p = x.Pictures()[0];
       const Picture& q = y.Pictures()[0];
       return where + QStringLiteral("picture %1 (%2,%3 %4x%5) vs %6 (%7,%8 %9x%10)")
-                         .arg(p.name).arg(p.row).arg(p.col).arg(p.width).arg(p.height)
-                         .arg(q.name).arg(q.row).arg(q.col).arg(q.width).arg(q.height);
+                         .arg(p.name)
+                         .arg(p.row)
+                         .arg(p.col)
+                         .arg(p.width)
+                         .arg(p.height)
+                         .arg(q.name)
+                         .arg(q.row)
+                         .arg(q.col)
+                         .arg(q.width)
+                         .arg(q.height);
     }
     if (x.Merges() != y.Merges()) return where + "merges";
     for (int c = 1; c <= 30; ++c)
       if (Sheet::ColumnPixels(x.ColumnWidth(c)) != Sheet::ColumnPixels(y.ColumnWidth(c)))
-        return where + QStringLiteral("width of column %1: %2 vs %3").arg(c).arg(x.ColumnWidth(c)).arg(y.ColumnWidth(c));
+        return where +
+               QStringLiteral("width of column %1: %2 vs %3").arg(c).arg(x.ColumnWidth(c)).arg(y.ColumnWidth(c));
     for (int r = 1; r <= 40; ++r)
       if (x.RowHeight(r) != y.RowHeight(r))
         return where + QStringLiteral("height of row %1: %2 vs %3").arg(r).arg(x.RowHeight(r)).arg(y.RowHeight(r));
@@ -262,7 +294,8 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
       if (p.comment != q.comment) return at + "comment";
       const QString sd = StyleDiff(a, x.StyleAt(r, c), b, y.StyleAt(r, c));
       if (!sd.isEmpty()) return at + sd;
-      if (p.runs.size() != q.runs.size()) return at + QStringLiteral("runs %1 vs %2").arg(p.runs.size()).arg(q.runs.size());
+      if (p.runs.size() != q.runs.size())
+        return at + QStringLiteral("runs %1 vs %2").arg(p.runs.size()).arg(q.runs.size());
       for (qsizetype i = 0; i < p.runs.size(); ++i) {
         Style sa, sb;
         sa.font = p.runs[i].font;
@@ -290,8 +323,12 @@ QString RunLibreOffice(const QString& file, const QString& outDir, const QString
 )");
   }
   QProcess p;
-  QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile.path(), "--headless",
-                      "--convert-to", filter, "--outdir", outDir};
+  QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                      "--headless",
+                      "--convert-to",
+                      filter,
+                      "--outdir",
+                      outDir};
   args += extraArgs;
   args << file;
   p.start(QStringLiteral("soffice"), args);
@@ -300,7 +337,8 @@ QString RunLibreOffice(const QString& file, const QString& outDir, const QString
     p.waitForFinished();
     return QStringLiteral("LibreOffice did not finish");
   }
-  if (p.exitCode() != 0) return QStringLiteral("LibreOffice failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+  if (p.exitCode() != 0)
+    return QStringLiteral("LibreOffice failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
   return {};
 }
 

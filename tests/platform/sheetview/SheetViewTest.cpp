@@ -78,7 +78,8 @@ class SheetViewTest : public QObject {
     const SheetLayout L(*s, 40, 20);
     auto at = [&](int row, int col, double fx = 0.5, double fy = 0.5) {
       const QRectF r = L.CellRect(row, col);
-      return shot.pixel(origin + QPoint(int((r.left() + r.width() * fx) * 4 / 3), int((r.top() + r.height() * fy) * 4 / 3))) &
+      return shot.pixel(origin +
+                        QPoint(int((r.left() + r.width() * fx) * 4 / 3), int((r.top() + r.height() * fy) * 4 / 3))) &
              0xffffff;
     };
     QCOMPARE(at(4, 2, 0.1, 0.2), QRgb(0xf1f1f1));   // a cell fill
@@ -162,8 +163,7 @@ class SheetViewTest : public QObject {
     const QPaintDevice* dev = canvas->viewport();
     const QImage before = view.grab().toImage();  // drawn at the real widths
     QVERIFY(!before.isNull());
-    for (int r : {1, 9, 10, 12})
-      QCOMPARE(ShownCellText(*s, r, 1, s->ColumnPoints(1), dev), QString::number(r));
+    for (int r : {1, 9, 10, 12}) QCOMPARE(ShownCellText(*s, r, 1, s->ColumnPoints(1), dev), QString::number(r));
     QVERIFY(ShownCellText(*s, 2, 3, s->ColumnPoints(3), dev).contains(QRegularExpression("^#+$")));
 
     // The user types a long number into the narrow column A, by the keyboard.
@@ -183,7 +183,8 @@ class SheetViewTest : public QObject {
     const QPoint origin = canvas->viewport()->mapTo(&view, QPoint(40, 20));
     const QRectF b5 = L.CellRect(5, 2);
     for (double fx : {0.1, 0.3, 0.5})
-      QCOMPARE(shot.pixel(origin + QPoint(int((b5.left() + b5.width() * fx) * 4 / 3), int(b5.center().y() * 4 / 3))) & 0xffffff,
+      QCOMPARE(shot.pixel(origin + QPoint(int((b5.left() + b5.width() * fx) * 4 / 3), int(b5.center().y() * 4 / 3))) &
+                   0xffffff,
                QRgb(0xffffff));
   }
 

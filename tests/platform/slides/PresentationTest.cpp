@@ -49,7 +49,8 @@ TEST(Presentation, PicturesAreCentredAndFitTheSlide) {
   for (const Case& c : cases) {
     auto p = Presentation::New();
     QString error;
-    ASSERT_TRUE(p->AppendPictureSlide(Filled(c.pixels.width(), c.pixels.height(), Qt::red), &error, c.natural)) << c.what;
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(c.pixels.width(), c.pixels.height(), Qt::red), &error, c.natural))
+        << c.what;
     const auto slides = p->Slides();
     ASSERT_EQ(slides.size(), 1) << c.what;
     ASSERT_EQ(slides[0].pictures.size(), 1) << c.what;
@@ -133,7 +134,8 @@ TEST(Presentation, AppendsToPackagesOfOtherShapes) {
     int slidesBefore;
   } cases[] = {
       {"no slide list", "<p:presentation " + ns + ">" + master + size + "</p:presentation>", 0},
-      {"an empty self-closed slide list", "<p:presentation " + ns + ">" + master + "<p:sldIdLst/>" + size + "</p:presentation>", 0},
+      {"an empty self-closed slide list",
+       "<p:presentation " + ns + ">" + master + "<p:sldIdLst/>" + size + "</p:presentation>", 0},
       {"a slide list with a high id",
        "<p:presentation " + ns + ">" + master + R"(<p:sldIdLst><p:sldId id="900" r:id="rId3"/></p:sldIdLst>)" + size +
            "</p:presentation>",

@@ -8,7 +8,7 @@
 namespace qv::slides::test {
 
 struct PdfJudgement {
-  QString error;            // empty when the conversion and the counting worked
+  QString error;  // empty when the conversion and the counting worked
   int pages = 0;
   QList<int> imagesPerPage;  // index 0 = page 1
 };

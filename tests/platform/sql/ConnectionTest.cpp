@@ -192,8 +192,9 @@ TEST_F(SqlTest, AttachReadOnlyAndReadWrite) {
 
 TEST_F(SqlTest, CatalogListsTablesWithTheirKinds) {
   auto cn = MakeDb("c.mdb");
-  ASSERT_TRUE(cn->ExecuteScript("CREATE TABLE language (x); CREATE VIEW Linked AS SELECT * FROM Area;"
-                                "CREATE TEMP VIEW TempLink AS SELECT * FROM Area;"));
+  ASSERT_TRUE(
+      cn->ExecuteScript("CREATE TABLE language (x); CREATE VIEW Linked AS SELECT * FROM Area;"
+                        "CREATE TEMP VIEW TempLink AS SELECT * FROM Area;"));
   QStringList seen;
   for (const TableInfo& t : Tables(*cn)) seen << t.name + ":" + t.type;
   EXPECT_EQ(seen, (QStringList{"Area:TABLE", "language:TABLE", "Linked:VIEW", "sqlite_sequence:SYSTEM TABLE"}));

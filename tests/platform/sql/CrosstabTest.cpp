@@ -34,18 +34,18 @@ class CrosstabTest : public ::testing::Test {
     CrosstabSpec spec;
     spec.rows = {"A.AreaID", "A.AreaName AS Name"};
     spec.pivot = "T.TimePeriod";
-    spec.value = "IIf(\"IsNull\"(D.FootNoteNId) OR D.FootNoteNId = 0, D.Datavalue, JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))";
-    spec.from = "FROM Data AS D INNER JOIN Area AS A ON A.AreaNId = D.AreaNId "
-                "INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.IUSNId = ?";
+    spec.value =
+        "IIf(\"IsNull\"(D.FootNoteNId) OR D.FootNoteNId = 0, D.Datavalue, JetConcat(D.Datavalue, '{{}}', D.FootNoteNId))";
+    spec.from =
+        "FROM Data AS D INNER JOIN Area AS A ON A.AreaNId = D.AreaNId "
+        "INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.IUSNId = ?";
     spec.params = {1};
     return spec;
   }
   std::unique_ptr<Connection> cn_;
 };
 
-QString Cell(Recordset& rs, const QString& field) {
-  return rs.IsNull(field) ? "null" : rs.Value(field).toString();
-}
+QString Cell(Recordset& rs, const QString& field) { return rs.IsNull(field) ? "null" : rs.Value(field).toString(); }
 
 TEST_F(CrosstabTest, PivotsIntoNamedColumnsInTextOrder) {
   Recordset rs = Crosstab(*cn_, Spec());
@@ -106,9 +106,17 @@ TEST_F(CrosstabTest, HeadingsAndPivotsEqualAsValuesShareARowAndAColumn) {
     int records;
   } cases[] = {
       // Text headings compared by bytes in SQL: "AFRKEN" and "afrken" come as groups of their own.
-      {"text without case", {"A.AreaID COLLATE BINARY AS AreaID"}, "T.TimePeriod", {"AreaID", "2000-2002", "2001", "2001.0", "abc"}, 1},
+      {"text without case",
+       {"A.AreaID COLLATE BINARY AS AreaID"},
+       "T.TimePeriod",
+       {"AreaID", "2000-2002", "2001", "2001.0", "abc"},
+       1},
       // The same number as an integer and as a real.
-      {"numbers", {"CASE WHEN A.AreaNId = 1 THEN 7 ELSE 7.0 END AS N"}, "T.TimePeriod", {"N", "2000-2002", "2001", "2001.0", "abc"}, 1},
+      {"numbers",
+       {"CASE WHEN A.AreaNId = 1 THEN 7 ELSE 7.0 END AS N"},
+       "T.TimePeriod",
+       {"N", "2000-2002", "2001", "2001.0", "abc"},
+       1},
       // Pivots 2001 (integer) and 2001.0 (real) are one column, named as VB writes the number.
       {"numeric pivots", {"A.AreaNId"}, "CASE WHEN A.AreaNId = 1 THEN 2001 ELSE 2001.0 END", {"AreaNId", "2001"}, 2},
   };
@@ -150,14 +158,16 @@ TEST(CrosstabSample, OneIndicatorOverAreasAndPeriods) {
   ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
   auto cn = Connection::Open(sample, Connection::Mode::ReadOnly);
   ASSERT_TRUE(cn->IsOpen());
-  const QString from = "FROM Data AS D INNER JOIN Area_en AS A ON A.AreaNId = D.AreaNId "
-                       "INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId "
-                       "WHERE D.IUSNId = ? AND D.SourceNId = ?";
+  const QString from =
+      "FROM Data AS D INNER JOIN Area_en AS A ON A.AreaNId = D.AreaNId "
+      "INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId "
+      "WHERE D.IUSNId = ? AND D.SourceNId = ?";
   CrosstabSpec spec;
   spec.rows = {"A.AreaID", "A.AreaName"};
   spec.pivot = "T.TimePeriod";
-  spec.value = "IIf(\"IsNull\"(D.FootnoteNId) OR D.FootnoteNId = 0, D.Datavalue, "
-               "JetConcat(D.Datavalue, '{{}}', D.FootnoteNId))";
+  spec.value =
+      "IIf(\"IsNull\"(D.FootnoteNId) OR D.FootnoteNId = 0, D.Datavalue, "
+      "JetConcat(D.Datavalue, '{{}}', D.FootnoteNId))";
   spec.from = from;
   spec.params = {4, 4};
   Recordset rs = Crosstab(*cn, spec);
@@ -174,7 +184,8 @@ TEST(CrosstabSample, OneIndicatorOverAreasAndPeriods) {
     if (!periods.contains(period)) periods << period;
   }
   ASSERT_GT(periods.size(), 3);
-  std::sort(periods.begin(), periods.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  std::sort(periods.begin(), periods.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   EXPECT_EQ(rs.FieldNames(), QStringList({"AreaID", "AreaName"}) + periods);
   EXPECT_EQ(rs.RecordCount(), expected.size());
 
@@ -195,9 +206,10 @@ TEST(CrosstabSample, OneIndicatorOverAreasAndPeriods) {
   EXPECT_GT(nulls, 0);
   EXPECT_GT(footnoted, 0);
   // A whole value keeps no ".0" before its footnote ("123{{}}3", never "123.0{{}}3").
-  EXPECT_EQ(cn->Scalar("SELECT JetConcat(Datavalue, '{{}}', FootnoteNId) FROM Data WHERE Datavalue = 123 AND FootnoteNId = 3")
-                .toString(),
-            "123{{}}3");
+  EXPECT_EQ(
+      cn->Scalar("SELECT JetConcat(Datavalue, '{{}}', FootnoteNId) FROM Data WHERE Datavalue = 123 AND FootnoteNId = 3")
+          .toString(),
+      "123{{}}3");
 }
 
 }  // namespace

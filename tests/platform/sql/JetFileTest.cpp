@@ -29,7 +29,8 @@ QString Fruit() {
   const QString configured = qv::test::AppFixture::sharedFixture("jet/fruit.mdb");
   if (QFile::exists(configured)) return configured;
   for (QDir dir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")); dir.cdUp();) {
-    if (QFile::exists(dir.filePath("shared/fixtures/jet/fruit.mdb"))) return dir.filePath("shared/fixtures/jet/fruit.mdb");
+    if (QFile::exists(dir.filePath("shared/fixtures/jet/fruit.mdb")))
+      return dir.filePath("shared/fixtures/jet/fruit.mdb");
   }
   return configured;
 }
@@ -87,7 +88,7 @@ TEST_F(JetFile, ConvertsEveryTableColumnAndRow) {
     EXPECT_EQ(cn->Scalar(QString("SELECT count(*) FROM \"%1\"").arg(c.table)).toInt(), c.rows) << c.table;
   }
   EXPECT_EQ(Columns(*cn, "Fruit"), (QStringList{"Fruit", "Fiber", "Fat", "Protien", "Sugar", "Vit A", "Vit C", "Vit B1",
-                                               "Vit B2", "Vit B6", "Vit E"}));
+                                                "Vit B2", "Vit B6", "Vit E"}));
   // Values, types, and text compared without case.
   Recordset rs = cn->Query("SELECT * FROM Fruit WHERE Fruit = ?", {"APRICOT"});
   ASSERT_EQ(rs.RecordCount(), 1);
@@ -115,7 +116,8 @@ TEST_F(JetFile, ReusesTheCopyWhileTheSourceIsUnchanged) {
   // The user changes the file: the next open converts again.
   {
     auto cn = Connection::Open(first);
-    ASSERT_TRUE(cn->Execute("INSERT INTO Dried VALUES ('Quorvel')")) << cn->LastError().description.toStdString();  // the copy is the one that may be written
+    ASSERT_TRUE(cn->Execute("INSERT INTO Dried VALUES ('Quorvel')"))
+        << cn->LastError().description.toStdString();  // the copy is the one that may be written
   }
   QFile f(source);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -158,8 +160,18 @@ TEST_F(JetFile, DamagedOrForeignFilesGiveAClearError) {
       {"list-part-zeroed.mdb", [](QByteArray& b) { b.replace(49 * 4096, 4096, QByteArray(4096, '\0')); }, "table list"},
       // Two bytes of one row of the list changed: libmdb skipped the row, and the copy came out
       // whole but for one table.
-      {"list-row-changed.mdb", [](QByteArray& b) { b[59914] = '\x95'; b[59915] = '\x7D'; }, "table list"},
-      {"list-row-changed-2.mdb", [](QByteArray& b) { b[57394] = '\x0C'; b[57395] = '\xB8'; }, "table list"},
+      {"list-row-changed.mdb",
+       [](QByteArray& b) {
+         b[59914] = '\x95';
+         b[59915] = '\x7D';
+       },
+       "table list"},
+      {"list-row-changed-2.mdb",
+       [](QByteArray& b) {
+         b[57394] = '\x0C';
+         b[57395] = '\xB8';
+       },
+       "table list"},
       // A table's rows lost.
       {"rows-zeroed.mdb", [](QByteArray& b) { b.replace(27 * 4096, 4096, QByteArray(4096, '\0')); }, ""},
   };
@@ -182,7 +194,8 @@ TEST_F(JetFile, DamagedOrForeignFilesGiveAClearError) {
 // What libmdb prints about a damaged file (warnings, dumps of pages) stays with the conversion.
 TEST_F(JetFile, TheLibrarysOutputNeverReachesTheProgramsOwn) {
   const QString dumps = DamagedCopy("dumps.mdb", [](QByteArray& b) { ScramblePage(b, 22, 20261213u + 22u); });
-  const QString list = DamagedCopy("list.mdb", [](QByteArray& b) { b.replace(2 * 4096, 4096, QByteArray(4096, '\0')); });
+  const QString list =
+      DamagedCopy("list.mdb", [](QByteArray& b) { b.replace(2 * 4096, 4096, QByteArray(4096, '\0')); });
   const QString captured = tmp_.path() + "/output.txt";
   std::fflush(stdout);
   std::fflush(stderr);

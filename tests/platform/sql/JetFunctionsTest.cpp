@@ -194,7 +194,7 @@ TEST_F(JetFunctions, Aggregates) {
   EXPECT_NEAR(rs.Value("sdp").toDouble(), 2.099562637, 1e-9);
   EXPECT_NEAR(rs.Value("var").toDouble(), 5.142857143, 1e-9);
   rs.MoveNext();
-  EXPECT_TRUE(rs.IsNull("f"));  // First keeps a Null first value
+  EXPECT_TRUE(rs.IsNull("f"));   // First keeps a Null first value
   EXPECT_TRUE(rs.IsNull("sd"));  // one value has no sample deviation
   EXPECT_EQ(rs.Value("sdp").toDouble(), 0.0);
   rs.MoveNext();
@@ -232,7 +232,8 @@ TEST_F(JetFunctions, FirstAndLastKeepEveryKindOfValue) {
     int n = 0;
     for (const QVariant& v : c.values) ASSERT_TRUE(cn_->Execute("INSERT INTO k VALUES (?, ?, ?)", {g, ++n, v}));
   }
-  Recordset rs = cn_->Query("SELECT g, First(v) AS f, Last(v) AS l FROM (SELECT * FROM k ORDER BY g, n) GROUP BY g ORDER BY g");
+  Recordset rs =
+      cn_->Query("SELECT g, First(v) AS f, Last(v) AS l FROM (SELECT * FROM k ORDER BY g, n) GROUP BY g ORDER BY g");
   ASSERT_EQ(rs.RecordCount(), g) << cn_->LastError().description.toStdString();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -246,8 +247,9 @@ TEST_F(JetFunctions, FirstAndLastKeepEveryKindOfValue) {
 
 TEST_F(JetFunctions, UsableInIndexesAndOnEveryConnection) {
   // Deterministic functions may appear in an index expression.
-  ASSERT_TRUE(cn_->ExecuteScript("CREATE TABLE a (id TEXT); CREATE INDEX ix ON a (Mid(id, 1, 3));"
-                                 "INSERT INTO a VALUES ('AFRKEN'), ('ASIIND');"));
+  ASSERT_TRUE(
+      cn_->ExecuteScript("CREATE TABLE a (id TEXT); CREATE INDEX ix ON a (Mid(id, 1, 3));"
+                         "INSERT INTO a VALUES ('AFRKEN'), ('ASIIND');"));
   EXPECT_EQ(cn_->Scalar("SELECT id FROM a WHERE Mid(id, 1, 3) = 'ASI'").toString(), "ASIIND");
   EXPECT_FALSE(cn_->Execute("SELECT CDbl('x')"));
   EXPECT_EQ(cn_->LastError().code, ErrorCode::DataTypeMismatch);

@@ -129,8 +129,9 @@ TEST(Recordset, SortsMixedValuesNumbersBeforeText) {
 
 TEST(Recordset, ReadsQueryResults) {
   auto cn = Connection::Open(":memory:", Connection::Mode::Create);
-  ASSERT_TRUE(cn->ExecuteScript("CREATE TABLE t (id INTEGER, name TEXT, v REAL, b BLOB);"
-                                "INSERT INTO t VALUES (1, 'x', 1.5, x'00ff'), (2, NULL, NULL, NULL);"));
+  ASSERT_TRUE(
+      cn->ExecuteScript("CREATE TABLE t (id INTEGER, name TEXT, v REAL, b BLOB);"
+                        "INSERT INTO t VALUES (1, 'x', 1.5, x'00ff'), (2, NULL, NULL, NULL);"));
   Recordset rs = cn->Query("SELECT id AS Id, name, v, b FROM t ORDER BY id");
   ASSERT_EQ(rs.RecordCount(), 2);
   EXPECT_EQ(rs.FieldNames(), (QStringList{"Id", "name", "v", "b"}));

@@ -22,12 +22,15 @@ std::unique_ptr<Connection> AreasDatabase() {
   return cn;
 }
 
-int TempTables(Connection& cn) { return cn.Scalar("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'").toInt(); }
+int TempTables(Connection& cn) {
+  return cn.Scalar("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table'").toInt();
+}
 
 TEST(ResultWindow, ReadsPagesByPositionInTheQueryOrder) {
   ConnectionSlot slot;
   slot.Reset(AreasDatabase());
-  ResultWindow w(slot.Handle(), "SELECT AreaID, Value, AreaNId FROM Area WHERE AreaNId > ? ORDER BY AreaID DESC", {3}, 50);
+  ResultWindow w(slot.Handle(), "SELECT AreaID, Value, AreaNId FROM Area WHERE AreaNId > ? ORDER BY AreaID DESC", {3},
+                 50);
   ASSERT_TRUE(w.IsOpen()) << w.LastError().description.toStdString();
   EXPECT_EQ(w.RowCount(), 1000);
   EXPECT_EQ(w.PageCount(), 20);
@@ -36,8 +39,12 @@ TEST(ResultWindow, ReadsPagesByPositionInTheQueryOrder) {
   EXPECT_EQ(w.ColumnIndex("missing"), -1);
 
   // Any row, read in any order, is the row at that position of the ordered result.
-  struct Case { qint64 row; QString id; };
-  const Case cases[] = {{999, "A00003"}, {0, "A01002"}, {500, "A00502"}, {549, "A00453"}, {700, "A00302"}, {49, "A00953"}};
+  struct Case {
+    qint64 row;
+    QString id;
+  };
+  const Case cases[] = {{999, "A00003"}, {0, "A01002"},   {500, "A00502"},
+                        {549, "A00453"}, {700, "A00302"}, {49, "A00953"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     const ResultPage* page = w.PageAt(c.row);
@@ -78,7 +85,10 @@ TEST(ResultWindow, TheLastPageIsShortAndAnEmptyResultHasNoPage) {
 TEST(ResultWindow, ABadQueryLeavesItClosedWithTheError) {
   ConnectionSlot slot;
   slot.Reset(AreasDatabase());
-  struct Case { const char* sql; int code; };
+  struct Case {
+    const char* sql;
+    int code;
+  };
   const Case cases[] = {
       {"SELECT * FROM NoSuchTable ORDER BY 1", ErrorCode::TableNotFound},
       {"SELEC AreaID FROM Area", ErrorCode::SyntaxError},

@@ -30,15 +30,18 @@ class SelectIntoTest : public ::testing::Test {
 };
 
 TEST_F(SelectIntoTest, WorkTablesKeepTextWithoutCase) {
-  ASSERT_TRUE(SelectInto(*cn_, "_Work",
-                         "SELECT AreaID, AreaName AS Name, Level, Value, 0.00 AS Datavalue, 'x' AS Flag, NULL AS Blank, "
-                         "Level * 2 AS Twice FROM \"Area en\" WHERE Level >= ?",
-                         {1}))
+  ASSERT_TRUE(
+      SelectInto(*cn_, "_Work",
+                 "SELECT AreaID, AreaName AS Name, Level, Value, 0.00 AS Datavalue, 'x' AS Flag, NULL AS Blank, "
+                 "Level * 2 AS Twice FROM \"Area en\" WHERE Level >= ?",
+                 {1}))
       << cn_->LastError().description.toStdString();
-  EXPECT_EQ(Declarations("_Work"), (QStringList{"AreaID TEXT", "Name TEXT", "Level INTEGER", "Value REAL", "Datavalue REAL",
-                                                "Flag TEXT", "Blank ", "Twice REAL"}));
-  EXPECT_EQ(cn_->Scalar("SELECT count(*) FROM _Work WHERE AreaID = 'afrken' AND Name = 'KENYA' AND Flag = 'X'").toInt(), 1);
-  EXPECT_EQ(cn_->Scalar("SELECT Twice / 3 FROM _Work WHERE Level = 1").toDouble(), 2.0 / 3);  // REAL, no integer division
+  EXPECT_EQ(Declarations("_Work"), (QStringList{"AreaID TEXT", "Name TEXT", "Level INTEGER", "Value REAL",
+                                                "Datavalue REAL", "Flag TEXT", "Blank ", "Twice REAL"}));
+  EXPECT_EQ(cn_->Scalar("SELECT count(*) FROM _Work WHERE AreaID = 'afrken' AND Name = 'KENYA' AND Flag = 'X'").toInt(),
+            1);
+  EXPECT_EQ(cn_->Scalar("SELECT Twice / 3 FROM _Work WHERE Level = 1").toDouble(),
+            2.0 / 3);  // REAL, no integer division
 
   // An empty result still makes the table, with the columns of the sources.
   ASSERT_TRUE(SelectInto(*cn_, "_Empty", "SELECT AreaID, 1.5 AS v FROM \"Area en\" WHERE 0"));

@@ -20,7 +20,9 @@ class TransactionTest : public ::testing::Test {
         "INSERT INTO Area VALUES (1, '001');"));
   }
   int Count(const char* table) { return cn_->Scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt(); }
-  bool Insert(int id) { return cn_->Execute("INSERT INTO Area VALUES (?, ?)", {id, QString::number(id).rightJustified(3, '0')}); }
+  bool Insert(int id) {
+    return cn_->Execute("INSERT INTO Area VALUES (?, ?)", {id, QString::number(id).rightJustified(3, '0')});
+  }
 
   std::unique_ptr<Connection> cn_;
 };
@@ -39,8 +41,8 @@ TEST_F(TransactionTest, ChangesLandTogetherOrNotAtAll) {
     Transaction changes(*cn_);
     ASSERT_TRUE(Insert(4));
     EXPECT_FALSE(cn_->Execute("INSERT INTO Area VALUES (5, '001')"));  // a duplicate code
-  }  // given up: the first insert goes too
-  EXPECT_EQ(cn_->LastError().code, ErrorCode::DuplicateKey);  // the failing statement's error stays
+  }                                                                    // given up: the first insert goes too
+  EXPECT_EQ(cn_->LastError().code, ErrorCode::DuplicateKey);           // the failing statement's error stays
   EXPECT_EQ(Count("Area"), 3);
   {
     Transaction changes(*cn_);
@@ -83,7 +85,7 @@ TEST_F(TransactionTest, GuardsNestInsideOtherTransactions) {
       ASSERT_TRUE(Insert(4));
     }
     EXPECT_EQ(Count("Area"), 3);  // 1, 2, 3
-  }  // the outer one gives up: its inner commit goes too
+  }                               // the outer one gives up: its inner commit goes too
   EXPECT_EQ(Count("Area"), 1);
 
   ASSERT_TRUE(cn_->Begin());

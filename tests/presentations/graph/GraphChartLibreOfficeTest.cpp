@@ -20,7 +20,8 @@ using sheet::ChartGrouping;
 using sheet::ChartType;
 
 bool HaveTools() {
-  return !QStandardPaths::findExecutable("soffice").isEmpty() && !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
+  return !QStandardPaths::findExecutable("soffice").isEmpty() &&
+         !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
          !QStandardPaths::findExecutable("pdftoppm").isEmpty();
 }
 
@@ -82,18 +83,20 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     choice.valueTitle = QStringLiteral("Deaths");
     choice.legend = sheet::LegendPosition::Bottom;
     QString error;
-    ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9, &error)) << error.toStdString();
+    ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9, &error))
+        << error.toStdString();
     const QString file = dir.filePath(QStringLiteral("Graph %1.xlsx").arg(c.name));
     ASSERT_TRUE(wb->SaveAs(file, &error)) << error.toStdString();
     files << file;
     titles << choice.title;
     // The legend names the series; a pie's legend names its slices, the periods of the table.
-    legends << (c.type == ChartType::Pie
-                    ? test::DataViewFixture::Rows(
-                          "SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = "
-                          "D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelIUSNId IUS ON IUS.IUSNId = "
-                          "D.IUSNId AND IUS.SourceNId = D.SourceNId")
-                    : test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _SelIUSNId"));
+    legends
+        << (c.type == ChartType::Pie
+                ? test::DataViewFixture::Rows(
+                      "SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = "
+                      "D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelIUSNId IUS ON IUS.IUSNId = "
+                      "D.IUSNId AND IUS.SourceNId = D.SourceNId")
+                : test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _SelIUSNId"));
     ASSERT_FALSE(legends.last().isEmpty());
   }
   const QString error = sheet::test::RunLibreOffice(files.front(), dir.path(), "pdf", false, files.mid(1));
@@ -110,7 +113,8 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     // The chart sheet comes first: its title and its legend are drawn as text.
     const QString text = RunTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
     EXPECT_TRUE(text.contains(titles[i])) << text.toStdString();
-    for (const QString& name : legends[i]) EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
+    for (const QString& name : legends[i])
+      EXPECT_TRUE(text.contains(name)) << name.toStdString() << "\n" << text.toStdString();
     const QString stem = dir.filePath(QStringLiteral("page%1").arg(i));
     RunTool("pdftoppm", {"-f", "1", "-l", "1", "-r", "50", "-png", pdf, stem});
     const QStringList pages = QDir(dir.path()).entryList({QStringLiteral("page%1*.png").arg(i)});

@@ -31,14 +31,29 @@ TEST(GraphPlacement, FieldsThatVaryArePlacedAutomatically) {
     QStringList x, y, available;
   };
   const QList<Case> cases = {
-      {"one area, periods and indicators", test::kPeriodsByIndicator, "", {"T.TIMEPERIOD"}, {"IUS.[Indicator]"},
+      {"one area, periods and indicators",
+       test::kPeriodsByIndicator,
+       "",
+       {"T.TIMEPERIOD"},
+       {"IUS.[Indicator]"},
        {"A.AreaId", "A.AreaName", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
-      {"nothing varies", {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId = 2", "T.TimePeriodNId = 1"}, "",
-       {"A.AreaId", "A.AreaName"}, {}, {"T.TimePeriod", "IUS.[Indicator]", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
-      {"a filter leaving one period", test::kPeriodsByIndicator, " AND D.TimePeriodNId = 1", {"A.AreaId", "A.AreaName"},
-       {"IUS.[Indicator]"}, {"T.TimePeriod", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
-      {"areas, subgroups and sources", {"X.IUSNId IN (1, 2)", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 3"}, "",
-       {"A.AreaId", "A.AreaName", "IUS.Source"}, {"IUS.Subpop"},
+      {"nothing varies",
+       {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId = 2", "T.TimePeriodNId = 1"},
+       "",
+       {"A.AreaId", "A.AreaName"},
+       {},
+       {"T.TimePeriod", "IUS.[Indicator]", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
+      {"a filter leaving one period",
+       test::kPeriodsByIndicator,
+       " AND D.TimePeriodNId = 1",
+       {"A.AreaId", "A.AreaName"},
+       {"IUS.[Indicator]"},
+       {"T.TimePeriod", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
+      {"areas, subgroups and sources",
+       {"X.IUSNId IN (1, 2)", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 3"},
+       "",
+       {"A.AreaId", "A.AreaName", "IUS.Source"},
+       {"IUS.Subpop"},
        {"T.TimePeriod", "IUS.[Indicator]", "IUS.Unit"}},
   };
   for (const Case& c : cases) {
@@ -67,11 +82,17 @@ TEST(GraphPlacement, UnplacedFieldsThatVaryInACellBecomeRowHeadings) {
   };
   const QList<Case> cases = {
       // Two areas share one period: the area (by its identifier) must become a row.
-      {"area unplaced", {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 1"},
-       {"T.TIMEPERIOD"}, {}, {"T.TIMEPERIOD", "A.AreaId"}},
+      {"area unplaced",
+       {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 1"},
+       {"T.TIMEPERIOD"},
+       {},
+       {"T.TIMEPERIOD", "A.AreaId"}},
       // The area name stands for the area: its identifier is neither tested nor added.
-      {"area name placed", {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 1"},
-       {"A.AreaName"}, {}, {"A.AreaName"}},
+      {"area name placed",
+       {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 1"},
+       {"A.AreaName"},
+       {},
+       {"A.AreaName"}},
       {"periods unplaced", test::kPeriodsByIndicator, {"A.AreaId"}, {"IUS.[Indicator]"}, {"A.AreaId", "T.TimePeriod"}},
       // An upper-case key on the X axis is the same field: never a second row heading.
       {"upper-case key", test::kPeriodsByIndicator, {"T.TIMEPERIOD"}, {"IUS.[INDICATOR]"}, {"T.TIMEPERIOD"}},
@@ -107,8 +128,7 @@ struct Table {
 TEST(GraphWorkbook, TheTableHoldsTheCrosstabOfTheSelection) {
   GraphFixture fx;
   ASSERT_TRUE(fx.ok() && fx.Use(test::kPeriodsByIndicator)) << fx.lastError.toStdString();
-  const graph::GraphBuildResult r =
-      graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
+  const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
   ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.toStdString();
   EXPECT_EQ(QFileInfo(r.file).fileName(), "Graph.xlsx");
   Table t{sheet::Workbook::Open(r.file)};
@@ -117,8 +137,8 @@ TEST(GraphWorkbook, TheTableHoldsTheCrosstabOfTheSelection) {
   EXPECT_EQ(t.s1->DisplayText(1, 1), GetString("PRES_Graph"));
   EXPECT_EQ(t.s1->DisplayText(3, 1), GetString("Comm_Time"));
   // Value columns in the order of their names; periods written as text.
-  const QStringList indicators = test::DataViewFixture::Rows(
-      "SELECT DISTINCT Indicator FROM _SelIUSNId ORDER BY Indicator COLLATE NOCASE");
+  const QStringList indicators =
+      test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _SelIUSNId ORDER BY Indicator COLLATE NOCASE");
   ASSERT_EQ(indicators.size(), 2);
   EXPECT_EQ(t.s1->DisplayText(3, 2), indicators[0]);
   EXPECT_EQ(t.s1->DisplayText(3, 3), indicators[1]);
@@ -148,7 +168,8 @@ TEST(GraphWorkbook, TheTableHoldsTheCrosstabOfTheSelection) {
   EXPECT_EQ(cells, data.size());
   // The sources follow the table after two empty rows.
   EXPECT_EQ(t.s1->DisplayText(6 + r.rows, 1), GetString("Comm_Source"));
-  EXPECT_EQ(t.s1->DisplayText(7 + r.rows, 1), test::DataViewFixture::Rows("SELECT DISTINCT Source FROM _SelIUSNId").value(0));
+  EXPECT_EQ(t.s1->DisplayText(7 + r.rows, 1),
+            test::DataViewFixture::Rows("SELECT DISTINCT Source FROM _SelIUSNId").value(0));
   // The data list has every data row, its area identifiers as text with their leading zeros.
   sheet::Sheet* s2 = t.wb->SheetAt(1);
   EXPECT_EQ(s2->LastUsedRow(), 6 + data.size());
@@ -203,7 +224,8 @@ TEST(GraphWorkbook, FootnotedValuesKeepTheirNumberAndGainAComment) {
   // 2000 carries footnote 1; 2003 has none.
   EXPECT_EQ(s->DisplayText(4, 1), "2000");
   EXPECT_DOUBLE_EQ(s->GetValue(4, 2).number, 109.3);
-  EXPECT_EQ(s->Comment(4, 2), test::DataViewFixture::Rows("SELECT FootNote FROM FootNote WHERE FootNoteNId = 1").value(0));
+  EXPECT_EQ(s->Comment(4, 2),
+            test::DataViewFixture::Rows("SELECT FootNote FROM FootNote WHERE FootNoteNId = 1").value(0));
   EXPECT_EQ(s->DisplayText(5, 1), "2003");
   EXPECT_DOUBLE_EQ(s->GetValue(5, 2).number, 117.9);
   EXPECT_TRUE(s->Comment(5, 2).isEmpty());
@@ -253,23 +275,32 @@ TEST(GraphLayoutFile, ReadsTheFieldLines) {
     QStringList x, y;
   };
   const QList<Case> cases = {
-      {"as written", "Rows             : A.AreaId\r\nRows             : A.AreaName\r\nColumns          : IUS.[Indicator]\r\n",
-       {"A.AREAID", "A.AREANAME"}, {"IUS.[INDICATOR]"}},
+      {"as written",
+       "Rows             : A.AreaId\r\nRows             : A.AreaName\r\nColumns          : IUS.[Indicator]\r\n",
+       {"A.AREAID", "A.AREANAME"},
+       {"IUS.[INDICATOR]"}},
       {"lower case", "rows             : t.timeperiod\r\n", {"T.TIMEPERIOD"}, {}},
       {"blanks before the value", "Columns          :    IUS.Unit\r\n", {}, {"IUS.UNIT"}},
       {"a value behind a short label is cut", "Rows : T.TimePeriod\r\n", {}, {}},
       {"an unknown value adds nothing; an unknown label keeps the list before",
-       "Rows             : D.Datavalue\r\nOther            : IUS.Unit\r\n", {"IUS.UNIT"}, {}},
+       "Rows             : D.Datavalue\r\nOther            : IUS.Unit\r\n",
+       {"IUS.UNIT"},
+       {}},
       // The value's length is taken from the trimmed line: leading blanks cut it short.
-      {"a line starting with blanks", "Columns          : IUS.Unit\r\n                 : IUS.Subpop\r\n", {},
+      {"a line starting with blanks",
+       "Columns          : IUS.Unit\r\n                 : IUS.Subpop\r\n",
+       {},
        {"IUS.UNIT"}},
       {"at most seven field lines",
        "Rows             : A.AreaId\r\nRows             : A.AreaName\r\nRows             : T.TimePeriod\r\n"
        "Rows             : IUS.Source\r\nRows             : IUS.Unit\r\nRows             : IUS.Subpop\r\n"
        "Rows             : D.Other\r\nColumns          : IUS.[Indicator]\r\n",
-       {"A.AREAID", "A.AREANAME", "T.TIMEPERIOD", "IUS.SOURCE", "IUS.UNIT", "IUS.SUBPOP"}, {}},
-      {"a field twice keeps its first place", "Rows             : IUS.Unit\r\nColumns          : IUS.Unit\r\n",
-       {"IUS.UNIT"}, {}},
+       {"A.AREAID", "A.AREANAME", "T.TIMEPERIOD", "IUS.SOURCE", "IUS.UNIT", "IUS.SUBPOP"},
+       {}},
+      {"a field twice keeps its first place",
+       "Rows             : IUS.Unit\r\nColumns          : IUS.Unit\r\n",
+       {"IUS.UNIT"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

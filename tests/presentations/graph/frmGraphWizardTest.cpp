@@ -115,11 +115,13 @@ class frmGraphWizardTest : public QObject {
       w->show();
       // Step 1: the fields that vary are placed.
       if (w->windowTitle() != Caption(1, " - X-Axis and Y-Axis")) return Fail(failure, "check 1");
-      if (w->XKeys() != QStringList{"T.TIMEPERIOD"} || w->YKeys() != QStringList{"IUS.[Indicator]"}) return Fail(failure, "check 2");
+      if (w->XKeys() != QStringList{"T.TIMEPERIOD"} || w->YKeys() != QStringList{"IUS.[Indicator]"})
+        return Fail(failure, "check 2");
       if (w->CmdBack->isEnabled() || w->CmdFinish->isEnabled()) return Fail(failure, "check 3");
       w->grab().save(test::AppFixture::binDir() + "/graph-wizard-axes.png");
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
-      if (w->windowTitle() != Caption(2, " - Graph Options") || !w->CmdBack->isEnabled()) return Fail(failure, "check 4");
+      if (w->windowTitle() != Caption(2, " - Graph Options") || !w->CmdBack->isEnabled())
+        return Fail(failure, "check 4");
       w->chkFormatTable->click();
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       // Step 3: the workbook with the chart the user chose, on a sheet of its own named Graph.
@@ -127,7 +129,8 @@ class frmGraphWizardTest : public QObject {
       sheet::Workbook* wb = w->excelView->GetWorkbook();
       if (!wb || wb->SheetAt(0)->Name() != "Graph" || !wb->SheetAt(0)->IsChartSheet()) return Fail(failure, "check 6");
       const sheet::Chart& chart = wb->SheetAt(0)->Charts().front();
-      if (chart.type != sheet::ChartType::Line || chart.title != "Under five" || chart.series.size() != 2) return Fail(failure, "check 7");
+      if (chart.type != sheet::ChartType::Line || chart.title != "Under five" || chart.series.size() != 2)
+        return Fail(failure, "check 7");
       if (w->excelView->CurrentSheet() != 0) return Fail(failure, "check 8");
       w->grab().save(test::AppFixture::binDir() + "/graph-wizard-preview.png");
       // The file on disk holds the chart too.
@@ -137,7 +140,8 @@ class frmGraphWizardTest : public QObject {
       if (saved->ResolveColor(saved->SheetAt(1)->StyleAt(3, 1).fill, 0) != grey) return Fail(failure, "check 10");
       // Next: the gallery's Back keeps the preview; the second Next saves.
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
-      if (w->iWizardStep != 3 || w->windowTitle() != Caption(3, " - Preview") || !w->isVisible()) return Fail(failure, "check 11");
+      if (w->iWizardStep != 3 || w->windowTitle() != Caption(3, " - Preview") || !w->isVisible())
+        return Fail(failure, "check 11");
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       walked = !w->isVisible();
       return QVariant();
@@ -282,7 +286,8 @@ class frmGraphWizardTest : public QObject {
     QCOMPARE(again->SheetAt(0)->Name(), QString("Graph"));
     QCOMPARE(again->SheetAt(0)->Charts().size(), 1);
     QCOMPARE(again->SheetAt(0)->Charts().front().title, QString("Again"));
-    QCOMPARE(again->SheetAt(0)->Charts().front().font.name, App().sFontName.isEmpty() ? QString("Arial") : App().sFontName);
+    QCOMPARE(again->SheetAt(0)->Charts().front().font.name,
+             App().sFontName.isEmpty() ? QString("Arial") : App().sFontName);
   }
 
   void layoutsAreSavedAndLoadedAndAnUnreadableOneChangesNothing() {

@@ -25,8 +25,7 @@ NumberStyle German() { return NumberStyle{QLocale(QLocale::German, QLocale::Germ
 
 std::string Describe(const std::array<ColorRange, 3>& r) {
   std::string s;
-  for (const ColorRange& c : r)
-    s += (c.Label + " (" + QString::number(c.Count) + "); ").toStdString();
+  for (const ColorRange& c : r) s += (c.Label + " (" + QString::number(c.Count) + "); ").toStdString();
   return s;
 }
 
@@ -49,17 +48,31 @@ TEST(ColorRanges, EqualCountClasses) {
     std::array<Expect, 3> want;
   };
   const std::vector<Case> cases = {
-      {"nine distinct values", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, Plain(), {{{"1", "3", 3}, {"4", "6", 3}, {"7", "9", 3}}}},
+      {"nine distinct values",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       0,
+       Plain(),
+       {{{"1", "3", 3}, {"4", "6", 3}, {"7", "9", 3}}}},
       {"ties join the first class", {1, 2, 2, 2, 3, 4}, 0, Plain(), {{{"1", "2", 4}, {"3", "3", 1}, {"4", "4", 1}}}},
       {"one value", {5}, 0, Plain(), {{{"5", "5", 1}, {"6", "6", 0}, {"7", "7", 0}}}},
       {"one value with decimals", {2.5}, 1, Plain(), {{{"2.5", "2.5", 1}, {"2.6", "2.6", 0}, {"2.7", "2.7", 0}}}},
       // n = 8: per = 3 (2.67), rest 5 -> 2 (2.5 to even), the last 3.
-      {"five left over give two", {1, 2, 3, 4, 5, 6, 7, 8}, 0, Plain(), {{{"1", "3", 3}, {"4", "5", 2}, {"6", "8", 3}}}},
+      {"five left over give two",
+       {1, 2, 3, 4, 5, 6, 7, 8},
+       0,
+       Plain(),
+       {{{"1", "3", 3}, {"4", "5", 2}, {"6", "8", 3}}}},
       // n = 10: per = 3, rest 7 -> 4 (3.5 to even), the last 3.
-      {"seven left over give four", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0, Plain(),
+      {"seven left over give four",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+       0,
+       Plain(),
        {{{"1", "3", 3}, {"4", "7", 4}, {"8", "10", 3}}}},
       {"all values equal", {4, 4, 4, 4}, 0, Plain(), {{{"4", "4", 4}, {"5", "5", 0}, {"6", "6", 0}}}},
-      {"decimals and a comma locale", {1.25, 1000.5, 2000.75}, 2, German(),
+      {"decimals and a comma locale",
+       {1.25, 1000.5, 2000.75},
+       2,
+       German(),
        {{{"1,25", "1,25", 1}, {"1,26", "1.000,50", 1}, {"1.000,51", "2.000,75", 1}}}},
   };
   for (const Case& c : cases) {
@@ -81,10 +94,27 @@ TEST(ColorRanges, EqualSizeClasses) {
       {"0 to 10", 0, 10, 0, Plain(), {0, 3, 4, 7, 8, 10, 10}, {{{"0", "3", 2}, {"4", "7", 2}, {"8", "10", 3}}}},
       {"minimum equals maximum", 5, 5, 0, Plain(), {5, 5, 5}, {{{"5", "5", 3}, {"5", "5", 3}, {"5", "5", 3}}}},
       // In a comma locale the clamp still compares the numbers: 10,6 is past 10,5.
-      {"clamp in a comma locale", 10.5, 10.5, 1, German(), {10.5}, {{{"10,5", "10,5", 1}, {"10,5", "10,5", 1}, {"10,5", "10,5", 1}}}},
-      {"thousands with grouping", 1000, 4000, 0, German(), {1000, 2000, 2001, 4000},
+      {"clamp in a comma locale",
+       10.5,
+       10.5,
+       1,
+       German(),
+       {10.5},
+       {{{"10,5", "10,5", 1}, {"10,5", "10,5", 1}, {"10,5", "10,5", 1}}}},
+      {"thousands with grouping",
+       1000,
+       4000,
+       0,
+       German(),
+       {1000, 2000, 2001, 4000},
        {{{"1.000", "2.000", 2}, {"2.001", "3.001", 1}, {"3.002", "4.000", 1}}}},
-      {"decimals", 0, 1, 1, Plain(), {0, 0.3, 0.35, 0.4, 1}, {{{"0.0", "0.3", 2}, {"0.4", "0.7", 1}, {"0.8", "1.0", 1}}}},
+      {"decimals",
+       0,
+       1,
+       1,
+       Plain(),
+       {0, 0.3, 0.35, 0.4, 1},
+       {{{"0.0", "0.3", 2}, {"0.4", "0.7", 1}, {"0.8", "1.0", 1}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,9 +133,12 @@ TEST(ColorRanges, BoundTextsReadAsNumbersInEveryLocale) {
     std::optional<double> want;
   };
   const std::vector<Case> cases = {
-      {"12.5", Plain(), 12.5},        {"1.234,5", German(), 1234.5}, {"12,5", German(), 12.5},
+      {"12.5", Plain(), 12.5},
+      {"1.234,5", German(), 1234.5},
+      {"12,5", German(), 12.5},
       // What a user types in a From or To cell (digits and one point) reads in a comma locale too.
-      {"abc", Plain(), std::nullopt}, {"", German(), std::nullopt},
+      {"abc", Plain(), std::nullopt},
+      {"", German(), std::nullopt},
       {"9", German(), 9},
   };
   for (const Case& c : cases) {
@@ -132,13 +165,21 @@ TEST(ColorRanges, CellClasses) {
     int want;
   };
   const std::vector<Case> cases = {
-      {"Alpha", true, 1, 35},   {"alpha", true, 3, 35},    {"Alpha", true, 5, 36},  {"Alpha", true, 9, 37},
+      {"Alpha", true, 1, 35},
+      {"alpha", true, 3, 35},
+      {"Alpha", true, 5, 36},
+      {"Alpha", true, 9, 37},
       {"Alpha", true, 3.5, -1},  // between two classes
       {"Alpha", true, 9.5, -1},  // above class 3
       {"Alpha", true, 0, -1},    // below class 1
-      {"Beta", true, 10, 37},   {"Beta", true, 25, 36},    {"Beta", true, 40, 35},  {"Gamma", true, 5, -1},
+      {"Beta", true, 10, 37},
+      {"Beta", true, 25, 36},
+      {"Beta", true, 40, 35},
+      {"Gamma", true, 5, -1},
       // Indicator not placed: the first record starting at or below the value decides.
-      {"", false, 5, 36},       {"", false, 15, -1},       {"", false, 0, -1},
+      {"", false, 5, 36},
+      {"", false, 15, -1},
+      {"", false, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.indicator) + " " + std::to_string(c.value));

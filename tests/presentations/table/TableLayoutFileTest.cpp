@@ -19,9 +19,8 @@ QByteArray Lines(const QStringList& lines) {
   return bytes;
 }
 
-const QByteArray kSaved = Lines({"[TableWizard Selection]", " ", " ", "Rows | Columns",
-                                 "Rows             : A.AreaName", "Rows             : IUS.[Indicator]",
-                                 "Columns          : T.TimePeriod"});
+const QByteArray kSaved = Lines({"[TableWizard Selection]", " ", " ", "Rows | Columns", "Rows             : A.AreaName",
+                                 "Rows             : IUS.[Indicator]", "Columns          : T.TimePeriod"});
 
 }  // namespace
 
@@ -50,7 +49,9 @@ class TableLayoutFileTest : public QObject {
     QVERIFY(SaveTableLayout(again, {{a.rowKeys[0], "Area Name"}, {a.rowKeys[1], "Indicator"}},
                             {{a.columnKeys[0], "Time periods"}}));
     QVERIFY(fs::ReadFile(again, &bytes));
-    QCOMPARE(bytes, QByteArray(kSaved).replace("A.AreaName", "A.AREANAME").replace("IUS.[Indicator]", "IUS.[INDICATOR]")
+    QCOMPARE(bytes, QByteArray(kSaved)
+                        .replace("A.AreaName", "A.AREANAME")
+                        .replace("IUS.[Indicator]", "IUS.[INDICATOR]")
                         .replace("T.TimePeriod", "T.TIMEPERIOD"));
     const LoadedTableLayout b = ReadTableLayout(again);
     QCOMPARE(b.rows, a.rows);
@@ -70,13 +71,13 @@ class TableLayoutFileTest : public QObject {
     QTest::addColumn<QList<int>>("columns");
     QTest::newRow("keys in any case") << QStringList{"Rows             : a.areaid", "Columns          : Ius.Unit"}
                                       << QList<int>{kAreaId} << QList<int>{kUnit};
-    QTest::newRow("two rows, no column")
-        << QStringList{"Rows             : T.TimePeriod", "Rows             : IUS.Source"} << QList<int>{kTime, kSource}
-        << QList<int>{};
+    QTest::newRow("two rows, no column") << QStringList{"Rows             : T.TimePeriod",
+                                                        "Rows             : IUS.Source"}
+                                         << QList<int>{kTime, kSource} << QList<int>{};
     QTest::newRow("only the first seven lines")
-        << QStringList{"Rows             : X", "Rows             : Y", "Rows             : Z", "Rows             : W",
-                       "Rows             : V", "Rows             : U", "Rows             : A.AreaId",
-                       "Rows             : A.AreaName"}
+        << QStringList{"Rows             : X",        "Rows             : Y",         "Rows             : Z",
+                       "Rows             : W",        "Rows             : V",         "Rows             : U",
+                       "Rows             : A.AreaId", "Rows             : A.AreaName"}
         << QList<int>{kAreaId} << QList<int>{};
     QTest::newRow("a key of no field is passed over")
         << QStringList{"Rows             : A.AreaId; DROP TABLE Data", "Rows             : IUS.Subpop"}
@@ -84,10 +85,11 @@ class TableLayoutFileTest : public QObject {
     QTest::newRow("a line of another label is skipped, not lost")
         << QStringList{"Axis             : IUS.Unit", "Columns          : IUS.Unit", "Rows             : A.AreaName"}
         << QList<int>{kAreaName} << QList<int>{kUnit};
-    QTest::newRow("a short line is skipped") << QStringList{"Rows", "Rows             : A.AreaName"}
-                                             << QList<int>{kAreaName} << QList<int>{};
+    QTest::newRow("a short line is skipped")
+        << QStringList{"Rows", "Rows             : A.AreaName"} << QList<int>{kAreaName} << QList<int>{};
     QTest::newRow("a field under both labels is placed once")
-        << QStringList{"Rows             : A.AreaName", "Columns          : A.AREANAME", "Columns          : T.TimePeriod"}
+        << QStringList{"Rows             : A.AreaName", "Columns          : A.AREANAME",
+                       "Columns          : T.TimePeriod"}
         << QList<int>{kAreaName} << QList<int>{kTime};
     QTest::newRow("line ends without carriage returns")
         << QStringList{"Rows             : IUS.[Indicator]\n"} << QList<int>{kIndicator} << QList<int>{};
@@ -99,8 +101,10 @@ class TableLayoutFileTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("x.twf");
     QByteArray bytes;
-    if (body.first().endsWith('\n')) bytes = "[GraphWizard Selection]\n \n \nRows | Columns\n" + body.first().toLatin1();
-    else bytes = Lines(QStringList{"[GraphWizard Selection]", " ", " ", "Rows | Columns"} + body);
+    if (body.first().endsWith('\n'))
+      bytes = "[GraphWizard Selection]\n \n \nRows | Columns\n" + body.first().toLatin1();
+    else
+      bytes = Lines(QStringList{"[GraphWizard Selection]", " ", " ", "Rows | Columns"} + body);
     QVERIFY(fs::WriteFileAtomic(path, bytes));
     const LoadedTableLayout loaded = ReadTableLayout(path);
     QVERIFY2(loaded.ok, qPrintable(loaded.error));

@@ -64,49 +64,70 @@ class TableQueryTest : public QObject {
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("rows only, one period")
-        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "T.TimePeriodNId = 6" << QStringList{"A.AreaId", "A.AreaName"}
-        << QStringList{} << false << "" << QStringList{"AreaID", "AreaName"}
+        << ""
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "T.TimePeriodNId = 6" << QStringList{"A.AreaId", "A.AreaName"} << QStringList{} << false << ""
+        << QStringList{"AreaID", "AreaName"}
         << "SELECT A.AreaID || '|' || A.AreaName || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
-    QTest::newRow("rows and columns")
-        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaName"}
-        << QStringList{"T.TimePeriod"} << false << "" << QStringList{"AreaName"}
-        << "SELECT A.AreaName || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows;
-    QTest::newRow("footnoted cells")
-        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 4" << "1 = 1" << QStringList{"A.AreaId"}
-        << QStringList{"T.TIMEPERIOD"} << true << "" << QStringList{"AreaID"}
-        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue) || "
-           "CASE WHEN D.FootnoteNId > 0 THEN '{{}}' || D.FootnoteNId ELSE '' END" + kDataRows;
+    QTest::newRow("rows and columns") << ""
+                                      << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+                                      << "1 = 1" << QStringList{"A.AreaName"} << QStringList{"T.TimePeriod"} << false
+                                      << "" << QStringList{"AreaName"}
+                                      << "SELECT A.AreaName || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" +
+                                             kDataRows;
+    QTest::newRow("footnoted cells") << ""
+                                     << "IUS.IUSNId = 4 AND X.SourceNId = 4"
+                                     << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TIMEPERIOD"} << true << ""
+                                     << QStringList{"AreaID"}
+                                     << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue) || "
+                                        "CASE WHEN D.FootnoteNId > 0 THEN '{{}}' || D.FootnoteNId ELSE '' END" +
+                                            kDataRows;
     QTest::newRow("unplaced fields that vary join the rows")
-        << "" << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1" << "T.TimePeriodNId IN (5, 6)"
-        << QStringList{"A.AreaName"} << QStringList{} << false << "" << QStringList{"AreaName", "TimePeriod", "Subpop"}
-        << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+        << ""
+        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
+        << "T.TimePeriodNId IN (5, 6)" << QStringList{"A.AreaName"} << QStringList{} << false << ""
+        << QStringList{"AreaName", "TimePeriod", "Subpop"}
+        << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" +
+               kDataRows;
     // The field tests find each data row's area by its number, however far apart the numbers lie.
     QTest::newRow("areas numbered far apart")
         << "UPDATE Area_en SET AreaNId = AreaNId * 100003; UPDATE Data SET AreaNId = AreaNId * 100003"
-        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1" << "T.TimePeriodNId IN (5, 6)"
-        << QStringList{"A.AreaName"} << QStringList{} << false << "" << QStringList{"AreaName", "TimePeriod", "Subpop"}
-        << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
+        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
+        << "T.TimePeriodNId IN (5, 6)" << QStringList{"A.AreaName"} << QStringList{} << false << ""
+        << QStringList{"AreaName", "TimePeriod", "Subpop"}
+        << "SELECT A.AreaName || '|' || T.TimePeriod || '|' || IUS.Subpop || '|Data Value|' || CStr(D.Datavalue)" +
+               kDataRows;
     QTest::newRow("two column fields, in list order")
-        << "" << "IUS.IUSNId IN (4, 29) AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaId"}
-        << QStringList{"T.TimePeriod", "IUS.[Indicator]"} << false << "" << QStringList{"AreaID"}
-        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '{{}}' || I.IndicatorNId || '|' || CStr(D.Datavalue)" + kDataRows;
+        << ""
+        << "IUS.IUSNId IN (4, 29) AND X.SourceNId = 1"
+        << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod", "IUS.[Indicator]"} << false << ""
+        << QStringList{"AreaID"}
+        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '{{}}' || I.IndicatorNId || '|' || CStr(D.Datavalue)" +
+               kDataRows;
     QTest::newRow("areas sharing a name keep their own rows")
         << "UPDATE Area_en SET AreaName = 'Harrow District' WHERE AreaNId = 5"
-        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaName"} << QStringList{"T.TimePeriod"}
-        << false << "" << QStringList{"AreaName", "AreaID"}
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "1 = 1" << QStringList{"A.AreaName"} << QStringList{"T.TimePeriod"} << false << ""
+        << QStringList{"AreaName", "AreaID"}
         << "SELECT A.AreaName || '|' || A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows;
     QTest::newRow("a field in both lists is a row")
-        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaID", "T.TimePeriod"}
-        << QStringList{"t.timeperiod"} << false << "" << QStringList{"AreaID", "TimePeriod"}
+        << ""
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "1 = 1" << QStringList{"A.AreaID", "T.TimePeriod"} << QStringList{"t.timeperiod"} << false << ""
+        << QStringList{"AreaID", "TimePeriod"}
         << "SELECT A.AreaID || '|' || T.TimePeriod || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
     QTest::newRow("rows taken out in the data view stay out")
-        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod"}
-        << false << " AND D.AreaNId NOT IN (2, 3) " << QStringList{"AreaID"}
-        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows + " AND D.AreaNId NOT IN (2, 3)";
+        << ""
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod"} << false << " AND D.AreaNId NOT IN (2, 3) "
+        << QStringList{"AreaID"}
+        << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows +
+               " AND D.AreaNId NOT IN (2, 3)";
     QTest::newRow("keys that name no field are left out")
-        << "" << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "T.TimePeriodNId = 6"
-        << QStringList{"A.AreaId", "D.Datavalue); DROP TABLE Data; --", "A.AreaName"} << QStringList{"1"} << false << ""
-        << QStringList{"AreaID", "AreaName"}
+        << ""
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "T.TimePeriodNId = 6" << QStringList{"A.AreaId", "D.Datavalue); DROP TABLE Data; --", "A.AreaName"}
+        << QStringList{"1"} << false << "" << QStringList{"AreaID", "AreaName"}
         << "SELECT A.AreaID || '|' || A.AreaName || '|Data Value|' || CStr(D.Datavalue)" + kDataRows;
   }
   void everyValueInOneCell() {
@@ -145,9 +166,11 @@ class TableQueryTest : public QObject {
   void columnFieldListFollowsTheColumns() {
     FieldPlacement placement;
     placement.fill('U');
-    const TableStatement a = MakeCrosstabQuery({{"A.AreaId"}, {"T.TimePeriod", "IUS.[Indicator]"}}, placement, "", false);
+    const TableStatement a =
+        MakeCrosstabQuery({{"A.AreaId"}, {"T.TimePeriod", "IUS.[Indicator]"}}, placement, "", false);
     QCOMPARE(a.sColumnFieldList, QString("T.TimePeriod{[~]}IUS.[Indicator]"));
-    const TableStatement b = MakeCrosstabQuery({{"A.AreaId"}, {"ius.[indicator]", "T.TIMEPERIOD"}}, placement, "", false);
+    const TableStatement b =
+        MakeCrosstabQuery({{"A.AreaId"}, {"ius.[indicator]", "T.TIMEPERIOD"}}, placement, "", false);
     QCOMPARE(b.sColumnFieldList, QString("IUS.[Indicator]{[~]}T.TimePeriod"));
     QCOMPARE(b.rowCount, 1);
     QCOMPARE(b.columnCount, 2);
@@ -173,20 +196,24 @@ class TableQueryTest : public QObject {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("columns");
     const QStringList areaRows{"A.AreaId", "A.AreaName"};
-    QTest::newRow("one of each but the areas")
-        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << "T.TimePeriodNId = 6" << areaRows << QStringList{};
+    QTest::newRow("one of each but the areas") << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+                                               << "1 = 1"
+                                               << "T.TimePeriodNId = 6" << areaRows << QStringList{};
     QTest::newRow("one area, periods and indicators")
-        << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1" << "A.AreaNId = 2" << "1 = 1" << QStringList{"T.TIMEPERIOD"}
-        << QStringList{"IUS.[Indicator]"};
-    QTest::newRow("one of everything")
-        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "A.AreaNId = 2" << "T.TimePeriodNId = 6" << areaRows << QStringList{};
-    QTest::newRow("everything varies")
-        << "IUS.IUSNId IN (4, 6, 29, 40) AND X.SourceNId IN (1, 3, 4)" << "1 = 1" << "1 = 1"
-        << QStringList{"A.AreaId", "A.AreaName", "T.TIMEPERIOD", "IUS.Source"}
-        << QStringList{"IUS.[Indicator]", "IUS.Unit", "IUS.Subpop"};
-    QTest::newRow("areas and sources")
-        << "IUS.IUSNId = 4 AND X.SourceNId IN (1, 4)" << "1 = 1" << "T.TimePeriodNId = 6"
-        << QStringList{"A.AreaId", "A.AreaName", "IUS.Source"} << QStringList{};
+        << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1"
+        << "A.AreaNId = 2"
+        << "1 = 1" << QStringList{"T.TIMEPERIOD"} << QStringList{"IUS.[Indicator]"};
+    QTest::newRow("one of everything") << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+                                       << "A.AreaNId = 2"
+                                       << "T.TimePeriodNId = 6" << areaRows << QStringList{};
+    QTest::newRow("everything varies") << "IUS.IUSNId IN (4, 6, 29, 40) AND X.SourceNId IN (1, 3, 4)"
+                                       << "1 = 1"
+                                       << "1 = 1" << QStringList{"A.AreaId", "A.AreaName", "T.TIMEPERIOD", "IUS.Source"}
+                                       << QStringList{"IUS.[Indicator]", "IUS.Unit", "IUS.Subpop"};
+    QTest::newRow("areas and sources") << "IUS.IUSNId = 4 AND X.SourceNId IN (1, 4)"
+                                       << "1 = 1"
+                                       << "T.TimePeriodNId = 6" << QStringList{"A.AreaId", "A.AreaName", "IUS.Source"}
+                                       << QStringList{};
   }
   void defaultLayoutFollowsTheSelection() {
     QFETCH(QString, ius);

@@ -19,9 +19,10 @@ inline bool SelectForTable(const QString& iusCondition, const QString& areaCondi
              "JOIN Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId JOIN Indicator_Source AS X ON X.IUSNId = IUS.IUSNId "
              "JOIN Source AS S ON S.SourceNId = X.SourceNId WHERE " +
              iusCondition) &&
-         cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-                    "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " +
-                    areaCondition) &&
+         cn.Execute(
+             "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+             "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE " +
+             areaCondition) &&
          cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE " +
                     periodCondition);
 }

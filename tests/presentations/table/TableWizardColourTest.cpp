@@ -132,8 +132,8 @@ class TableWizardColourTest : public QObject {
       for (int col = 1; col <= s->LastUsedColumn(); ++col) {
         const sheet::Color fill = s->StyleAt(row, col).fill;
         if (fill.IsAuto()) continue;
-      const QRgb rgb = wb->ResolveColor(fill, 0);
-      if (rgb == wb->Colors().Get(35) || rgb == wb->Colors().Get(36) || rgb == wb->Colors().Get(37)) ++coloured;
+        const QRgb rgb = wb->ResolveColor(fill, 0);
+        if (rgb == wb->Colors().Get(35) || rgb == wb->Colors().Get(36) || rgb == wb->Colors().Get(37)) ++coloured;
       }
     }
     QVERIFY(coloured > 3);  // the legend's three cells and the values

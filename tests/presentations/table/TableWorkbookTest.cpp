@@ -88,8 +88,9 @@ class TableWorkbook : public ::testing::Test {
     ASSERT_TRUE(f.lastError.isEmpty()) << f.lastError.toStdString();
     // The indicator-unit-subgroup with the most footnoted values, every area and period.
     ius = cnQuorSel()
-              .Scalar("SELECT IUSNId FROM Data WHERE FootNoteNId > 0 GROUP BY IUSNId ORDER BY Count(*) DESC, IUSNId "
-                      "LIMIT 1")
+              .Scalar(
+                  "SELECT IUSNId FROM Data WHERE FootNoteNId > 0 GROUP BY IUSNId ORDER BY Count(*) DESC, IUSNId "
+                  "LIMIT 1")
               .toLongLong();
     ASSERT_GT(ius, 0);
     ASSERT_TRUE(test::SelectForTable("IUS.IUSNId = " + QString::number(ius), "1=1", "1=1"));
@@ -193,9 +194,8 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     QStringList periods;
     for (int c = 3; c <= F; ++c) periods << s->GetValue(5, c).text;
     QStringList sorted = periods;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-      return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(periods, sorted);
 
     // Every value cell against the stored value; footnoted cells carry their mark.
@@ -264,8 +264,9 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     // Second sheet: every selected data row, codes as text; third: sources and the database.
     const sheet::Sheet* s2 = wb->SheetAt(1);
     const int M = cnQuorSel()
-                      .Scalar("SELECT Count(*) FROM Data AS D JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND "
-                              "IUS.SourceNId = D.SourceNId")
+                      .Scalar(
+                          "SELECT Count(*) FROM Data AS D JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND "
+                          "IUS.SourceNId = D.SourceNId")
                       .toInt();
     EXPECT_EQ(s2->LastUsedRow(), 6 + M);
     for (int r = 7; r < 7 + M; ++r) {
@@ -327,8 +328,8 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
   // Two indicators in the selection, so the colour classes differ by indicator.
   ASSERT_TRUE(cnQuorSel().Execute("DELETE FROM _SelIUSNId"));
   ASSERT_TRUE(test::SelectForTable(
-      "IUS.IUSNId IN (SELECT Min(IUSNId) FROM Indicator_Unit_Subpop GROUP BY IndicatorGId ORDER BY 1 LIMIT 2)", "0 /* areas and periods stay */",
-      "0"));
+      "IUS.IUSNId IN (SELECT Min(IUSNId) FROM Indicator_Unit_Subpop GROUP BY IndicatorGId ORDER BY 1 LIMIT 2)",
+      "0 /* areas and periods stay */", "0"));
   AppState& app = App();
   app.bIUSSelectionChanged = true;
   CreateDistinctIUSTables();
@@ -409,7 +410,11 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
   };
   const std::vector<Case> cases = {
       {"no column fields: one Data Value column, rows sorted descending",
-       {"A.AreaID AS AreaID", "IUS.[Indicator] AS Indicator"}, {}, "R", true, true,
+       {"A.AreaID AS AreaID", "IUS.[Indicator] AS Indicator"},
+       {},
+       "R",
+       true,
+       true,
        [&](const sheet::Workbook& wb, const TableRecords& rec) {
          const sheet::Sheet* s = wb.SheetAt(0);
          EXPECT_EQ(s->GetValue(5, 3).text, GetString("Comm_Datavalue"));
@@ -418,7 +423,11 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
          coloursFollowTheIndicator(wb, rec, true);
        }},
       {"time and indicator on columns: two-line headings, colours by the column's indicator",
-       {"A.AreaID AS AreaID", "A.AreaName AS AreaName"}, {"T.TimePeriod", "IUS.[Indicator]"}, "C", true, false,
+       {"A.AreaID AS AreaID", "A.AreaName AS AreaName"},
+       {"T.TimePeriod", "IUS.[Indicator]"},
+       "C",
+       true,
+       false,
        [&](const sheet::Workbook& wb, const TableRecords& rec) {
          const sheet::Sheet* s = wb.SheetAt(0);
          for (int c = 3; c <= int(rec.fields.size()); ++c) {
@@ -428,7 +437,10 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
          coloursFollowTheIndicator(wb, rec, false);
        }},
       {"another language: the language font on the periods and values, codes still text",
-       {"T.TimePeriod AS TimePeriod", "A.AreaID AS AreaID", "IUS.[Indicator] AS Indicator"}, {"IUS.Unit"}, "R", false,
+       {"T.TimePeriod AS TimePeriod", "A.AreaID AS AreaID", "IUS.[Indicator] AS Indicator"},
+       {"IUS.Unit"},
+       "R",
+       false,
        false,
        [&](const sheet::Workbook& wb, const TableRecords& rec) {
          const sheet::Sheet* s = wb.SheetAt(0);

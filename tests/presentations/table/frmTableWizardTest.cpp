@@ -125,16 +125,19 @@ class frmTableWizardTest : public QObject {
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QList<int>>("columns");
     QTest::newRow("several areas, one of the rest")
-        << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "1 = 1" << "T.TimePeriodNId = 6" << QList<int>{kAreaId, kAreaName}
-        << QList<int>{};
-    QTest::newRow("one area, several periods and indicators")
-        << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1" << "A.AreaNId = 2" << "1 = 1" << QList<int>{kTime}
-        << QList<int>{kIndicator};
-    QTest::newRow("one of everything") << "IUS.IUSNId = 4 AND X.SourceNId = 1" << "A.AreaNId = 2"
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "1 = 1"
+        << "T.TimePeriodNId = 6" << QList<int>{kAreaId, kAreaName} << QList<int>{};
+    QTest::newRow("one area, several periods and indicators") << "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1"
+                                                              << "A.AreaNId = 2"
+                                                              << "1 = 1" << QList<int>{kTime} << QList<int>{kIndicator};
+    QTest::newRow("one of everything") << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+                                       << "A.AreaNId = 2"
                                        << "T.TimePeriodNId = 6" << QList<int>{kAreaId, kAreaName} << QList<int>{};
     QTest::newRow("subgroups and sources vary")
-        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId IN (1, 4)" << "1 = 1" << "1 = 1"
-        << QList<int>{kAreaId, kAreaName, kTime, kSource} << QList<int>{kSubpop};
+        << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId IN (1, 4)"
+        << "1 = 1"
+        << "1 = 1" << QList<int>{kAreaId, kAreaName, kTime, kSource} << QList<int>{kSubpop};
   }
   void opensWithTheRowsAndColumnsOfTheSelection() {
     QFETCH(QString, ius);
@@ -353,20 +356,23 @@ class frmTableWizardTest : public QObject {
     QFETCH(QString, message);
     Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", periods);
     QVERIFY(w.ok());
-    if (fault == 1) RegisterTableWorkbookMaker([](const TableBuildRequest&, TableBuildResult& res) {
-      res.error = "no";
-      return false;
-    });
-    if (fault == 2) RegisterTableWorkbookMaker([](const TableBuildRequest& req, TableBuildResult& res) {
-      res.filePath = req.tempFolder + "/Table.xlsx";
-      return fs::WriteFileAtomic(res.filePath, "not a workbook");
-    });
+    if (fault == 1)
+      RegisterTableWorkbookMaker([](const TableBuildRequest&, TableBuildResult& res) {
+        res.error = "no";
+        return false;
+      });
+    if (fault == 2)
+      RegisterTableWorkbookMaker([](const TableBuildRequest& req, TableBuildResult& res) {
+        res.filePath = req.tempFolder + "/Table.xlsx";
+        return fs::WriteFileAtomic(res.filePath, "not a workbook");
+      });
     bool galleryCalled = false;
     RegisterGalleryDialog({});
-    if (fault != 4) RegisterGalleryDialog([&](QWidget*, GalleryHandOff&) {
-      galleryCalled = true;
-      return 1;
-    });
+    if (fault != 4)
+      RegisterGalleryDialog([&](QWidget*, GalleryHandOff&) {
+        galleryCalled = true;
+        return 1;
+      });
     responder::ScopedResponder r;
     r.Queue(message, "OK");
     r.Queue("007", "Yes");
@@ -528,9 +534,9 @@ class frmTableWizardTest : public QObject {
       App().sLanguageCode = english ? "English [en]" : "Deutsch [de]";
       frmTableWizard t;
       const QList<std::pair<QPushButton*, const char*>> tips{
-          {t.CmdReset, "Reset"},        {t.CmdSave, "Comm_Save"},      {t.CmdLoad, "Comm_Load"},
-          {t.CmdCancel, "CANCEL BUTTON"}, {t.CmdNext, "COMM_NEXT"},    {t.CmdBack, "COMM_BACK"},
-          {t.CmdFinish, "Comm_Save"},   {t.cmdTitleFont, "COMM_Font"}, {t.cmdBodyFont, "COMM_Font"},
+          {t.CmdReset, "Reset"},          {t.CmdSave, "Comm_Save"},      {t.CmdLoad, "Comm_Load"},
+          {t.CmdCancel, "CANCEL BUTTON"}, {t.CmdNext, "COMM_NEXT"},      {t.CmdBack, "COMM_BACK"},
+          {t.CmdFinish, "Comm_Save"},     {t.cmdTitleFont, "COMM_Font"}, {t.cmdBodyFont, "COMM_Font"},
           {t.cmdAddColor, "AddColor"}};
       for (const auto& [button, key] : tips) {
         QCOMPARE(button->toolTip(), english ? QString() : GetString(key));

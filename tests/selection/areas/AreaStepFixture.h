@@ -26,11 +26,11 @@ class FakeStepHost : public QObject, public IStepHost {
     Array("mnu_popup_ind_avl_Options", 6);
     Array("mnu_popup_ind_sel_Options", 12);
     Array("mnu_popup_Area_sel_Options", 10);
-    for (const char* name : {"mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options",
-                             "mnu_popup_Area_1SubNat_Options", "mnu_popup_Area_2SubNat_Options",
-                             "mnu_popup_Area_3SubNat_Options", "mnu_popup_Area_4SubNat_Options",
-                             "mnu_popup_Area_5SubNat_Options", "mnu_popup_Area_6SubNat_Options",
-                             "mnu_popup_Area_7SubNat_Options", "mnu_popup_Area_8SubNat_Options"})
+    for (const char* name :
+         {"mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options", "mnu_popup_Area_1SubNat_Options",
+          "mnu_popup_Area_2SubNat_Options", "mnu_popup_Area_3SubNat_Options", "mnu_popup_Area_4SubNat_Options",
+          "mnu_popup_Area_5SubNat_Options", "mnu_popup_Area_6SubNat_Options", "mnu_popup_Area_7SubNat_Options",
+          "mnu_popup_Area_8SubNat_Options"})
       Array(name, 2);
   }
   void ShowPopup(const QString& container, const QPoint&) override {
@@ -55,13 +55,16 @@ class FakeStepHost : public QObject, public IStepHost {
 // DATA_EXISTS modes as the preferences set them.
 inline void SetDataExistsMode(int mode) {
   App().lDataExistsMode = mode;
-  App().sDataExistsFilter = mode == 0 ? QStringLiteral("DataExists <> 0 ") : mode == 2 ? QStringLiteral("DataExists = 0 ") : QString();
+  App().sDataExistsFilter = mode == 0   ? QStringLiteral("DataExists <> 0 ")
+                            : mode == 2 ? QStringLiteral("DataExists = 0 ")
+                                        : QString();
 }
 
 class AreaStep {
  public:
   // `selectionScript` runs on the selection database before it is opened (triggers, rows).
-  explicit AreaStep(const QString& patch = QString(), int dataExistsMode = 1, const QString& selectionScript = QString()) {
+  explicit AreaStep(const QString& patch = QString(), int dataExistsMode = 1,
+                    const QString& selectionScript = QString()) {
     FillLanguageArray();
     ReadTranslateFile();
     if (!selectionScript.isEmpty()) {

@@ -162,11 +162,15 @@ class frmAreasMainWindowTest : public QObject {
     };
     const QList<Case> cases{
         {"first showing", [&] { QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton); },
-         [&] { return listed() + QList<QPair<int, int>>{{100, 60}, {100, 100}}; }},
+         [&] {
+           return listed() + QList<QPair<int, int>>{{100, 60}, {100, 100}};
+         }},
         {"opening a region",
          [&] {
-           const QModelIndex node = step()->TV_Areas->Nodes().IndexOf(step()->TV_Areas->Nodes().Children("___").value(0));
-           QTest::mouseClick(step()->TV_Areas->viewport(), Qt::LeftButton, {}, step()->TV_Areas->visualRect(node).center());
+           const QModelIndex node =
+               step()->TV_Areas->Nodes().IndexOf(step()->TV_Areas->Nodes().Children("___").value(0));
+           QTest::mouseClick(step()->TV_Areas->viewport(), Qt::LeftButton, {},
+                             step()->TV_Areas->visualRect(node).center());
          },
          listed},
         {"countries from the area-level popup",
@@ -174,13 +178,17 @@ class frmAreasMainWindowTest : public QObject {
            int index = 0;
            step()->PopupCommand("mnu_popup_Area_Options", 1, index);
          },
-         [] { return QList<QPair<int, int>>{{100, 20}, {100, 50}, {100, 60}, {100, 80}, {100, 90}}; }},
-        {"areas with data below the node",
-         [&] { QTest::mouseClick(step()->cmdAvlFilter, Qt::LeftButton); },
-         [] { return QList<QPair<int, int>>{{100, 20}, {100, 80}, {100, 90}, {100, 100}}; }},
-        {"areas with data for the selection",
-         [&] { QTest::mouseClick(step()->cmdAllFilter, Qt::LeftButton); },
-         [] { return QList<QPair<int, int>>{{100, 30}, {100, 70}, {100, 90}, {100, 100}}; }},
+         [] {
+           return QList<QPair<int, int>>{{100, 20}, {100, 50}, {100, 60}, {100, 80}, {100, 90}};
+         }},
+        {"areas with data below the node", [&] { QTest::mouseClick(step()->cmdAvlFilter, Qt::LeftButton); },
+         [] {
+           return QList<QPair<int, int>>{{100, 20}, {100, 80}, {100, 90}, {100, 100}};
+         }},
+        {"areas with data for the selection", [&] { QTest::mouseClick(step()->cmdAllFilter, Qt::LeftButton); },
+         [] {
+           return QList<QPair<int, int>>{{100, 30}, {100, 70}, {100, 90}, {100, 100}};
+         }},
     };
     for (const Case& c : cases) {
       seen.clear();

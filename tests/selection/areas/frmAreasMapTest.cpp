@@ -104,14 +104,16 @@ class frmAreasMapTest : public QObject {
     QTest::addColumn<bool>("shown");
     QTest::newRow("no map file") << QString() << "001002001" << false;
     QTest::newRow("Null map file") << QString() << "002001001" << false;
-    QTest::newRow("missing file") << "UPDATE Area_en SET MapFile = 'Missing.shp' WHERE AreaID = '002';" << "002" << false;
-    QTest::newRow("parent folder") << "UPDATE Area_en SET MapFile = '../Maps/World.shp' WHERE AreaID = '002';" << "002"
-                                   << false;
+    QTest::newRow("missing file") << "UPDATE Area_en SET MapFile = 'Missing.shp' WHERE AreaID = '002';"
+                                  << "002" << false;
+    QTest::newRow("parent folder") << "UPDATE Area_en SET MapFile = '../Maps/World.shp' WHERE AreaID = '002';"
+                                   << "002" << false;
     QTest::newRow("backslash folder") << "UPDATE Area_en SET MapFile = '..\\Maps\\World.shp' WHERE AreaID = '002';"
                                       << "002" << false;
-    QTest::newRow("dot dot") << "UPDATE Area_en SET MapFile = '..' WHERE AreaID = '002';" << "002" << false;
-    QTest::newRow("name in another case") << "UPDATE Area_en SET MapFile = 'wORLD.sHP' WHERE AreaID = '002';" << "002"
-                                          << true;
+    QTest::newRow("dot dot") << "UPDATE Area_en SET MapFile = '..' WHERE AreaID = '002';"
+                             << "002" << false;
+    QTest::newRow("name in another case") << "UPDATE Area_en SET MapFile = 'wORLD.sHP' WHERE AreaID = '002';"
+                                          << "002" << true;
   }
   void mapsThatCannotBeShown() {
     QFETCH(QString, patch);
@@ -140,7 +142,8 @@ class frmAreasMapTest : public QObject {
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a shapefile at all");
     broken.close();
-    for (const char* ext : {"shx", "dbf"}) QFile::copy(App().sAppPath + "/Maps/World." + ext, App().sAppPath + "/Maps/Broken." + ext);
+    for (const char* ext : {"shx", "dbf"})
+      QFile::copy(App().sAppPath + "/Maps/World." + ext, App().sAppPath + "/Maps/Broken." + ext);
     responder::ScopedResponder answers;
     answers.Queue("222", "OK");
     s.w().ShowThisAreaOption(1);
@@ -190,7 +193,8 @@ class frmAreasMapTest : public QObject {
     s.w().ShowMapForThisArea("002");
     QCOMPARE(s.w().AreaMap->layers().count(), 1);
     QVERIFY(s.w().AreaMap->layers().item(0)->file().startsWith(QFileInfo(work).absoluteFilePath()));
-    QVERIFY(QFile::exists(work + "WORLD.SHP") && QFile::exists(work + "WORLD.Shx") && QFile::exists(work + "WORLD.Dbf"));
+    QVERIFY(QFile::exists(work + "WORLD.SHP") && QFile::exists(work + "WORLD.Shx") &&
+            QFile::exists(work + "WORLD.Dbf"));
     QVERIFY(shp.open(QIODevice::ReadOnly));
     QCOMPARE(shp.readAll(), bytes);
   }

@@ -36,9 +36,11 @@ class frmAreasTest : public QObject {
     };
     const std::vector<Step> steps = {
         {"open region 001", [&] { s.ClickNode("A001"); }, {}},
-        {"double click", [&] { QTest::mouseDClick(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001001")); },
+        {"double click",
+         [&] { QTest::mouseDClick(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001001")); },
          {"001001"}},
-        {"double click again", [&] { QTest::mouseDClick(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001001")); },
+        {"double click again",
+         [&] { QTest::mouseDClick(avl->viewport(), Qt::LeftButton, {}, s.PointOf(avl, "001001")); },
          {"001001"}},
         {"Enter",
          [&] {
@@ -79,17 +81,17 @@ class frmAreasTest : public QObject {
          },
          {"001001", "001002"}},
         {"double click on the selected list removes the highlighted",
-         [&] {
-           QTest::mouseDClick(sel->viewport(), Qt::LeftButton, {}, s.PointOf(sel, "001001"));
-         },
+         [&] { QTest::mouseDClick(sel->viewport(), Qt::LeftButton, {}, s.PointOf(sel, "001001")); },
          {"001002"}},
-        {"open region 002 and add all", [&] {
+        {"open region 002 and add all",
+         [&] {
            s.ClickNode("A002");
            int index = 0;
            w.PopupCommand("mnu_popup_ind_avl_Options", 0, index);
          },
          {"001002", "002001", "002002"}},
-        {"clear all", [&] {
+        {"clear all",
+         [&] {
            int index = 0;
            w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
          },
@@ -276,14 +278,14 @@ class frmAreasTest : public QObject {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QStringList>("added");
-    QTest::newRow("root, countries, all") << 1 << "___" << 1 << 0
-                                          << QStringList{"001001", "001002", "002001", "002002", "003001"};
-    QTest::newRow("root, countries, with data") << 1 << "___" << 1 << 1
-                                                << QStringList{"001001", "001002", "002001", "002002"};
-    QTest::newRow("root, countries, all, flagged") << 0 << "___" << 1 << 1
-                                                   << QStringList{"001001", "001002", "002001", "002002"};
-    QTest::newRow("region, provinces, all") << 1 << "A001" << 2 << 0
-                                            << QStringList{"001001001", "001001002", "001002001"};
+    QTest::newRow("root, countries, all")
+        << 1 << "___" << 1 << 0 << QStringList{"001001", "001002", "002001", "002002", "003001"};
+    QTest::newRow("root, countries, with data")
+        << 1 << "___" << 1 << 1 << QStringList{"001001", "001002", "002001", "002002"};
+    QTest::newRow("root, countries, all, flagged")
+        << 0 << "___" << 1 << 1 << QStringList{"001001", "001002", "002001", "002002"};
+    QTest::newRow("region, provinces, all")
+        << 1 << "A001" << 2 << 0 << QStringList{"001001001", "001001002", "001002001"};
     QTest::newRow("region, provinces, with data") << 1 << "A001" << 2 << 1 << QStringList{"001001002", "001002001"};
     QTest::newRow("region without data, all, unflagged") << 2 << "A003" << 1 << 0 << QStringList{"003001"};
     QTest::newRow("region, its own level is disabled") << 1 << "A002" << 0 << 0 << QStringList{};
@@ -312,7 +314,6 @@ class frmAreasTest : public QObject {
     QCOMPARE(s.Agree(added), QString());
   }
 
-
   // The auto selections over the sample with one more value: Corvane Isles (no data otherwise)
   // has a value for IUS 1 in 2012, the only value of that period. Over all areas the selection is
   // replaced by the areas with data for the selections considered; over the node's children
@@ -322,26 +323,37 @@ class frmAreasTest : public QObject {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("ius");      // IUSNIds chosen, "" none
     QTest::addColumn<QString>("periods");  // TimePeriodNIds chosen, "" none
-    QTest::addColumn<int>("answer");       // -1 no dialog expected, 0 cancel, 1 both, 2 indicators, 3 periods, 4 neither
+    QTest::addColumn<int>("answer");  // -1 no dialog expected, 0 cancel, 1 both, 2 indicators, 3 periods, 4 neither
     QTest::addColumn<QString>("node");
     QTest::addColumn<QStringList>("expected");
     const QStringList before{"002001"};
-    const QStringList withData{"001",       "001001",    "001001001001", "001001001002", "001001002", "001001002001",
-                               "001002",    "001002001", "002001",       "002001001",    "002001001001", "002002"};
+    const QStringList withData{"001",    "001001",    "001001001001", "001001001002", "001001002",    "001001002001",
+                               "001002", "001002001", "002001",       "002001001",    "002001001001", "002002"};
     const QStringList everyValue = withData + QStringList{"003001"};
-    QTest::newRow("all: cancel") << true << 1 << "1" << "7" << 0 << "" << before;
-    QTest::newRow("all: nothing chosen, no dialog") << true << 1 << "" << "" << -1 << "" << everyValue;
-    QTest::newRow("all: nothing chosen, flagged only") << true << 0 << "" << "" << -1 << "" << withData;
-    QTest::newRow("all: IUS 1 in 2012") << true << 1 << "1" << "7" << 1 << "" << QStringList{"003001"};
-    QTest::newRow("all: IUS 2 in 2012") << true << 1 << "2" << "7" << 1 << "" << QStringList{};
-    QTest::newRow("all: IUS 2, periods cleared") << true << 1 << "2" << "7" << 2 << "" << withData;
-    QTest::newRow("all: 2012, indicators cleared") << true << 1 << "2" << "7" << 3 << "" << QStringList{"003001"};
-    QTest::newRow("all: both cleared") << true << 1 << "2" << "7" << 4 << "" << everyValue;
-    QTest::newRow("node: root, nothing chosen") << false << 1 << "" << "" << -1 << "___" << QStringList{"001", "002001"};
-    QTest::newRow("node: region 003 in 2012") << false << 1 << "" << "7" << 1 << "A003"
-                                              << QStringList{"002001", "003001"};
-    QTest::newRow("node: region 001 in 2012") << false << 1 << "" << "7" << 1 << "A001" << before;
-    QTest::newRow("node: cancel") << false << 1 << "" << "7" << 0 << "A003" << before;
+    QTest::newRow("all: cancel") << true << 1 << "1"
+                                 << "7" << 0 << "" << before;
+    QTest::newRow("all: nothing chosen, no dialog") << true << 1 << ""
+                                                    << "" << -1 << "" << everyValue;
+    QTest::newRow("all: nothing chosen, flagged only") << true << 0 << ""
+                                                       << "" << -1 << "" << withData;
+    QTest::newRow("all: IUS 1 in 2012") << true << 1 << "1"
+                                        << "7" << 1 << "" << QStringList{"003001"};
+    QTest::newRow("all: IUS 2 in 2012") << true << 1 << "2"
+                                        << "7" << 1 << "" << QStringList{};
+    QTest::newRow("all: IUS 2, periods cleared") << true << 1 << "2"
+                                                 << "7" << 2 << "" << withData;
+    QTest::newRow("all: 2012, indicators cleared") << true << 1 << "2"
+                                                   << "7" << 3 << "" << QStringList{"003001"};
+    QTest::newRow("all: both cleared") << true << 1 << "2"
+                                       << "7" << 4 << "" << everyValue;
+    QTest::newRow("node: root, nothing chosen") << false << 1 << ""
+                                                << "" << -1 << "___" << QStringList{"001", "002001"};
+    QTest::newRow("node: region 003 in 2012") << false << 1 << ""
+                                              << "7" << 1 << "A003" << QStringList{"002001", "003001"};
+    QTest::newRow("node: region 001 in 2012") << false << 1 << ""
+                                              << "7" << 1 << "A001" << before;
+    QTest::newRow("node: cancel") << false << 1 << ""
+                                  << "7" << 0 << "A003" << before;
   }
   void autoSelection() {
     QFETCH(bool, overAll);
@@ -351,7 +363,8 @@ class frmAreasTest : public QObject {
     QFETCH(int, answer);
     QFETCH(QString, node);
     QFETCH(QStringList, expected);
-    AreaStep s("INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, Datavalue) VALUES (1, 7, 16, 1, 5);", mode);
+    AreaStep s("INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, Datavalue) VALUES (1, 7, 16, 1, 5);",
+               mode);
     QVERIFY(s.ok());
     auto& w = s.w();
     sql::Connection& cn = cnQuorSel();
@@ -384,8 +397,10 @@ class frmAreasTest : public QObject {
     } else if (!node.isEmpty()) {
       s.ClickNode(node);
     }
-    if (overAll) w.cmdAllFilter->click();
-    else w.cmdAvlFilter->click();
+    if (overAll)
+      w.cmdAllFilter->click();
+    else
+      w.cmdAvlFilter->click();
     QCOMPARE(answers.ShownKeys().count("frmAutoSelect"), answer < 0 ? 0 : 1);
     if (answer >= 0) {
       QCOMPARE(offered[0], !ius.isEmpty());
@@ -413,8 +428,8 @@ class frmAreasTest : public QObject {
     QTest::addColumn<QStringList>("names");
     QTest::newRow("region") << "001" << QStringList{"Northern Region"};
     QTest::newRow("country") << "001002" << QStringList{"Northern Region", "Port d'Avel"};
-    QTest::newRow("district")
-        << "001001001002" << QStringList{"Northern Region", "Valdoria", "Eastern Province", "Lenn District"};
+    QTest::newRow("district") << "001001001002"
+                              << QStringList{"Northern Region", "Valdoria", "Eastern Province", "Lenn District"};
   }
   void detailsShowTheAncestors() {
     QFETCH(QString, code);
@@ -436,7 +451,6 @@ class frmAreasTest : public QObject {
       QCOMPARE(d.ConnectorLine(0).y2, 860);
     }
   }
-
 
   // The details of an indicator, by its GId or by one of its IUS rows; a key without a
   // classification row keeps the window's own texts.

@@ -30,9 +30,12 @@ void Answer(responder::ScopedResponder& answers, std::function<void(frmAutoSelec
     auto* d = static_cast<frmAutoSelect*>(w);
     d->show();
     if (choose) choose(d);
-    if (button == "OK") d->cmdOK->click();
-    else if (button == "Cancel") d->CmdCancel->click();
-    else d->close();
+    if (button == "OK")
+      d->cmdOK->click();
+    else if (button == "Cancel")
+      d->CmdCancel->click();
+    else
+      d->close();
     return {};
   });
 }
@@ -53,7 +56,8 @@ class frmAutoSelectTest : public QObject {
     SelectionFixture fx;
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
     Unloader unload;
-    const QString ind = GetString("AutoUseSelInd"), time = GetString("AutoUseSelTime"), area = GetString("AutoUseSelAreas");
+    const QString ind = GetString("AutoUseSelInd"), time = GetString("AutoUseSelTime"),
+                  area = GetString("AutoUseSelAreas");
     QVERIFY(!ind.isEmpty() && !time.isEmpty() && !area.isEmpty());
     struct Case {
       long mode;
@@ -102,14 +106,10 @@ class frmAutoSelectTest : public QObject {
       int listItems;
       bool counts;
     } cases[] = {
-        {1, {"frmIndicators", "frmTime"}, 2, true},
-        {1, {"FRMINDICATORS"}, 1, true},
-        {1, {"frmTime", "frmIndicators"}, 3, true},
-        {1, {"frmIndicators"}, 0, false},
-        {1, {"frmTime", "frmAreas"}, 5, false},
-        {1, {}, 5, false},
-        {0, {"frmIndicators"}, 5, false},
-        {2, {"frmIndicators"}, 5, false},
+        {1, {"frmIndicators", "frmTime"}, 2, true}, {1, {"FRMINDICATORS"}, 1, true},
+        {1, {"frmTime", "frmIndicators"}, 3, true}, {1, {"frmIndicators"}, 0, false},
+        {1, {"frmTime", "frmAreas"}, 5, false},     {1, {}, 5, false},
+        {0, {"frmIndicators"}, 5, false},           {2, {"frmIndicators"}, 5, false},
     };
     for (long mode : {autoselect::kTime, autoselect::kAreas}) {
       for (const Case& c : cases) {
@@ -119,7 +119,10 @@ class frmAutoSelectTest : public QObject {
         frmAutoSelect::SetAutoFor(mode);
         const QCheckBox* first = frmAutoSelect::Loaded()->chkOptOne;
         const QString label = QString("mode %1, DATA_EXISTS %2, history %3, %4 items")
-                                  .arg(mode).arg(c.dataExists).arg(c.history.join(',')).arg(c.listItems);
+                                  .arg(mode)
+                                  .arg(c.dataExists)
+                                  .arg(c.history.join(','))
+                                  .arg(c.listItems);
         QVERIFY2(first->isEnabled() == c.counts && first->isChecked() == c.counts, qPrintable(label));
         // The other option stands for a selection that is not empty.
         QVERIFY2(frmAutoSelect::Opt2Chk(), qPrintable(label));
@@ -153,10 +156,13 @@ class frmAutoSelectTest : public QObject {
     App().bShowAutoSelectForm = true;
 
     // OK with both options cleared by the user: go on without either.
-    Answer(answers, [](frmAutoSelect* d) {
-      d->chkOptOne->setChecked(false);
-      d->chkOptTwo->setChecked(false);
-    }, "OK");
+    Answer(
+        answers,
+        [](frmAutoSelect* d) {
+          d->chkOptOne->setChecked(false);
+          d->chkOptTwo->setChecked(false);
+        },
+        "OK");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(c.proceed && !c.first && !c.second);
     QVERIFY(!frmAutoSelect::canceled());
@@ -168,7 +174,8 @@ class frmAutoSelectTest : public QObject {
     QVERIFY(c.proceed && c.first && !c.second);
 
     // Cancel after ticking do-not-ask: nothing goes on, the preference stays, the dialog stays.
-    Answer(answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "Cancel");
+    Answer(
+        answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "Cancel");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(!c.proceed);
     QVERIFY(frmAutoSelect::canceled());
@@ -178,7 +185,8 @@ class frmAutoSelectTest : public QObject {
 
     // Shown again: do-not-ask starts unticked. The close box cancels and unloads.
     bool untickedAtStart = false;
-    Answer(answers, [&](frmAutoSelect* d) { untickedAtStart = !d->chkShow->isChecked(); }, "close");
+    Answer(
+        answers, [&](frmAutoSelect* d) { untickedAtStart = !d->chkShow->isChecked(); }, "close");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(untickedAtStart);
     QVERIFY(!c.proceed);
@@ -194,7 +202,8 @@ class frmAutoSelectTest : public QObject {
     QVERIFY(!AskAutoSelect(autoselect::kTime, true, true).proceed);
 
     // Do-not-ask with OK: this and no later command asks.
-    Answer(answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "OK");
+    Answer(
+        answers, [](frmAutoSelect* d) { d->chkShow->setChecked(true); }, "OK");
     c = AskAutoSelect(autoselect::kTime, true, true);
     QVERIFY(c.proceed && c.first && c.second);
     QVERIFY(!App().bShowAutoSelectForm);

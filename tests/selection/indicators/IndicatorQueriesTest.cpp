@@ -71,10 +71,7 @@ TEST_F(IndicatorQueriesTest, SearchedTextsAreFoundLiterally) {
     const char* text;
     QStringList found;
   } cases[] = {
-      {"women's", {"QV_X", "WAGEW"}},
-      {"5%", {"QV_X"}},
-      {"[A_B]", {"QV_X"}},
-      {"A_B", {"QV_X"}},
+      {"women's", {"QV_X", "WAGEW"}},    {"5%", {"QV_X"}}, {"[A_B]", {"QV_X"}}, {"A_B", {"QV_X"}},
       {"x') > 0 OR 1=1 OR InStr('", {}},
   };
   for (const auto& c : cases) {
@@ -100,7 +97,8 @@ TEST_F(IndicatorQueriesTest, AJoinWithoutConditionListsTheWholeClassification) {
       const QStringList all = Found(AvailableIndicatorsQuery(whole, selectBy, ""));
       EXPECT_TRUE(all.contains("NER") && all.contains("PTR")) << where << ": " << all.join(",").toStdString();
       const QStringList withData = Found(AvailableIndicatorsQuery(whole, selectBy, "DataExists <> 0 "));
-      EXPECT_TRUE(withData.contains("NER") && !withData.contains("PTR")) << where << ": " << withData.join(",").toStdString();
+      EXPECT_TRUE(withData.contains("NER") && !withData.contains("PTR"))
+          << where << ": " << withData.join(",").toStdString();
       for (const QString& gid : withData) EXPECT_TRUE(all.contains(gid)) << where << ": " << gid.toStdString();
     }
   }
@@ -121,7 +119,8 @@ TEST_F(IndicatorQueriesTest, TheListModeDecidesColumnsAndOrder) {
   QStringList names;
   for (; !indicators.Eof(); indicators.MoveNext()) names << indicators.Value("Indicator").toString();
   QStringList sorted = names;
-  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   EXPECT_EQ(names, sorted);
   EXPECT_FALSE(names.isEmpty());
 }

@@ -30,7 +30,8 @@ class FakeStepHost : public IStepHost {
   FakeStepHost() {
     const auto make = [this](const char* name, int count) {
       QList<QAction*> list;
-      for (int i = 0; i < count; ++i) list << new QAction(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), &owner_);
+      for (int i = 0; i < count; ++i)
+        list << new QAction(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i), &owner_);
       menus_.insert(QLatin1String(name), list);
     };
     make("mnu_PUP_IND_SelectAll", 2);
@@ -54,7 +55,8 @@ class FakeStepHost : public IStepHost {
 };
 
 struct IndicatorStepFixture {
-  explicit IndicatorStepFixture(const QString& language = QStringLiteral("English [en]"), const QString& patch = QString()) {
+  explicit IndicatorStepFixture(const QString& language = QStringLiteral("English [en]"),
+                                const QString& patch = QString()) {
     AppState& a = App();
     ReadQuorINIFile();
     a.sAppPath = fx.app.appDir();
@@ -82,8 +84,9 @@ struct IndicatorStepFixture {
   void SetModes(int dataExists, int selectBy) {
     AppState& a = App();
     a.lDataExistsMode = dataExists;
-    a.sDataExistsFilter = dataExists == 0 ? QStringLiteral("DataExists <> 0 ")
-                                          : dataExists == 2 ? QStringLiteral("DataExists = 0 ") : QString();
+    a.sDataExistsFilter = dataExists == 0   ? QStringLiteral("DataExists <> 0 ")
+                          : dataExists == 2 ? QStringLiteral("DataExists = 0 ")
+                                            : QString();
     a.lIndicatorSelectBy = selectBy;
   }
 
@@ -145,8 +148,9 @@ struct IndicatorStepFixture {
     QStringList withSources;
     for (const QString& key : keys) {
       const QString sql = ius ? QStringLiteral("SELECT 1 FROM Indicator_Source WHERE IUSNId = ?")
-                              : QStringLiteral("SELECT 1 FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
-                                               "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = ?");
+                              : QStringLiteral(
+                                    "SELECT 1 FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
+                                    "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = ?");
       if (!cnQuorSel().Scalar(sql, {key.mid(1)}).isNull()) withSources << key;
     }
     return withSources;
@@ -155,8 +159,9 @@ struct IndicatorStepFixture {
   // Pairs of IUSNId and SourceNId held more than once.
   static int DuplicatePairs() {
     return cnQuorSel()
-        .Scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT CAST(IUSNId AS TEXT) || '-' || CAST(SourceNId AS TEXT)) "
-                               "FROM _SelIUSNId"))
+        .Scalar(
+            QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT CAST(IUSNId AS TEXT) || '-' || CAST(SourceNId AS TEXT)) "
+                           "FROM _SelIUSNId"))
         .toInt();
   }
 

@@ -36,13 +36,16 @@ inline QString OracleFrom(int option, bool ius) {
       "C.ConventionLabel3GId "};
   QString from = QLatin1String(indicatorMode[option]);
   if (ius)
-    from = " ((" + from + ") INNER JOIN Unit AS U ON IUS.UnitGId = U.UnitGId) INNER JOIN Subpop AS SP ON IUS.SubpopGId = SP.SubpopGId ";
+    from =
+        " ((" + from +
+        ") INNER JOIN Unit AS U ON IUS.UnitGId = U.UnitGId) INNER JOIN Subpop AS SP ON IUS.SubpopGId = SP.SubpopGId ";
   return from;
 }
 
 // The condition of a node as the design writes it, identifiers quoted into the text (our own
 // sample's identifiers hold no quote).
-inline QString OracleCondition(int option, const QString& type, const QStringList& ids, const QString& filter, bool root) {
+inline QString OracleCondition(int option, const QString& type, const QStringList& ids, const QString& filter,
+                               bool root) {
   static const char* const alias[7] = {" S.", " G.", " CF.", " T.", " S.", " Inst.", " C."};
   const QString prefix = filter.isEmpty() ? QString() : alias[option] + filter + " AND ";
   if (root) return filter.isEmpty() ? QString() : alias[option] + filter;
@@ -59,10 +62,13 @@ inline QString OracleCondition(int option, const QString& type, const QStringLis
     }
     case 2: return prefix + " CF.CFGId = " + q(ids[0]);
     case 3: return prefix + " T.ThemeGId = " + q(ids[0]);
-    case 4: return type == "R" ? prefix + " S.RegionNId = " + ids[0] : prefix + " S.RegionNId = " + ids[0] + " AND S.SourceNId = " + ids[1];
+    case 4:
+      return type == "R" ? prefix + " S.RegionNId = " + ids[0]
+                         : prefix + " S.RegionNId = " + ids[0] + " AND S.SourceNId = " + ids[1];
     case 5:
       return type == "A" ? prefix + " Inst.InstitutionLabel1GId = " + q(ids[0])
-                         : prefix + " Inst.InstitutionLabel1GId = " + q(ids[0]) + " AND Inst.InstitutionLabel2GId = " + q(ids[1]);
+                         : prefix + " Inst.InstitutionLabel1GId = " + q(ids[0]) +
+                               " AND Inst.InstitutionLabel2GId = " + q(ids[1]);
     default: {
       static const char* const cols[3] = {"ConventionLabel1GId", "ConventionLabel2GId", "ConventionLabel3GId"};
       QString c = prefix;
@@ -80,8 +86,10 @@ inline QStringList OracleKeys(int option, const QString& type, const QStringList
   const QString w = OracleCondition(option, type, ids, f, root);
   QString sql = ius ? "SELECT IUS.IUSNId, IUS.IndicatorGId FROM " : "SELECT I.IndicatorGId, I.[Indicator] FROM ";
   sql += OracleFrom(option, ius);
-  if (!w.trimmed().isEmpty()) sql += f.isEmpty() ? " WHERE " + w : " WHERE IUS." + f + " AND " + w;
-  else if (!f.isEmpty()) sql += " WHERE IUS." + f;
+  if (!w.trimmed().isEmpty())
+    sql += f.isEmpty() ? " WHERE " + w : " WHERE IUS." + f + " AND " + w;
+  else if (!f.isEmpty())
+    sql += " WHERE IUS." + f;
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) return {"error: " + rs.LastError().description};
   QStringList keys;
@@ -98,6 +106,5 @@ inline QStringList NodeIds(const ui::KeyedTreeModel& nodes, const QString& key) 
   for (QString k = key; !nodes.Parent(k).isEmpty(); k = nodes.Parent(k)) ids.prepend(NodeIdOf(k));
   return ids;
 }
-
 
 }  // namespace qv::test

@@ -16,7 +16,9 @@ using namespace qv::test;
 
 namespace {
 
-QColor Fill(const CfDiagram* d, int i) { return d->CF_Shapes[static_cast<size_t>(i)]->property("fillColour").value<QColor>(); }
+QColor Fill(const CfDiagram* d, int i) {
+  return d->CF_Shapes[static_cast<size_t>(i)]->property("fillColour").value<QColor>();
+}
 
 int Popup(frmIndicators* w, const char* menu, int index) {
   w->PopupCommand(menu, 0, index);
@@ -79,8 +81,11 @@ class frmIndicatorsEventsTest : public QObject {
     QStringList documents;
     SetMetadataSheetWindow([&](const QString& document) { documents << document; });
     QStringList printed, details;
-    IndicatorHooks().printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int, int option,
-                                        QWidget*) { printed = keys; QCOMPARE(option, 0); };
+    IndicatorHooks().printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int,
+                                        int option, QWidget*) {
+      printed = keys;
+      QCOMPARE(option, 0);
+    };
     IndicatorHooks().showDetails = [&](const QString& id) { details << id; };
 
     // The tree popup: right press on a tree opens it; select-all moves the listed items.
@@ -175,11 +180,13 @@ class frmIndicatorsEventsTest : public QObject {
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
     ui::KeyedListModel& items = w->lstAvailable->Items();
     QHeaderView* header = w->lstAvailable->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     QCOMPARE(items.ColumnTag(1), QString("DES"));
     QCOMPARE(items.SortOrder(), 1);
     QVERIFY(items.Text(1).compare(items.Text(items.Count()), Qt::CaseInsensitive) >= 0);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
     QCOMPARE(items.SortKey(), 2);
     QCOMPARE(items.SortOrder(), 0);
     QCOMPARE(items.ColumnIcon(1), 0);
@@ -206,11 +213,12 @@ class frmIndicatorsEventsTest : public QObject {
     s.SetModes(1, 0);
     frmIndicators* w = s.Open();
     QLabel* goals = w->lblIndicatorOptions[1];
-    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), goals->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), goals->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(goals, &move);
     QCOMPARE(goals->property("backColour").value<QColor>(), QColor(204, 221, 255));
-    QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), w->PicSelections->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent over(QEvent::MouseMove, QPointF(2, 2), w->PicSelections->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w->PicSelections, &over);
     QCOMPARE(goals->property("backColour").value<QColor>(), QColor(255, 255, 255));
     QCOMPARE(w->lblIndicatorOptions[0]->property("backColour").value<QColor>(), QColor(0, 51, 153));

@@ -17,7 +17,6 @@
 using namespace qv;
 using namespace qv::test;
 
-
 class frmIndicatorsTest : public QObject {
   Q_OBJECT
 
@@ -50,7 +49,8 @@ class frmIndicatorsTest : public QObject {
         const bool root = tree->Nodes().Parent(key).isEmpty();
         const QStringList expected = OracleKeys(option, NodeTypeOf(key), NodeIds(tree->Nodes(), key), root);
         QVERIFY2(IndicatorStepFixture::ListKeys(w->lstAvailable) == expected,
-                 qPrintable(key + ": " + IndicatorStepFixture::ListKeys(w->lstAvailable).join(',') + " / " + expected.join(',')));
+                 qPrintable(key + ": " + IndicatorStepFixture::ListKeys(w->lstAvailable).join(',') + " / " +
+                            expected.join(',')));
         ++checked;
       }
     }
@@ -154,14 +154,18 @@ class frmIndicatorsTest : public QObject {
            w->PopupCommand("mnu_popup_ind_sel_Options", 0, index);
          },
          0},
-        {"a tree node dropped selects everything under it", [&] {
+        {"a tree node dropped selects everything under it",
+         [&] {
            QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
            s.DropOnSelected(w->TV_IND);
-         }, -1},
-        {"Ctrl+Right in a tree moves every available item", [&] {
+         },
+         -1},
+        {"Ctrl+Right in a tree moves every available item",
+         [&] {
            QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
            QTest::keyClick(w->TV_IND, Qt::Key_Right, Qt::ControlModifier);
-         }, all},
+         },
+         all},
     };
     for (const Step& step : steps) {
       step.act();
@@ -187,9 +191,10 @@ class frmIndicatorsTest : public QObject {
     IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
     const QString gid = w->lstSelected->Items().Key(1).mid(1);
     const int expected = cnQuorSel()
-                             .Scalar("SELECT COUNT(*) FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
-                                     "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = ?",
-                                     {gid})
+                             .Scalar(
+                                 "SELECT COUNT(*) FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
+                                 "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = ?",
+                                 {gid})
                              .toInt();
     QVERIFY(expected > 0);
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IndicatorGId = ?", {gid}).toInt(), expected);
@@ -205,8 +210,10 @@ class frmIndicatorsTest : public QObject {
     IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
     QCOMPARE(w->lstSelected->Items().Count(), 1);
     sql::Connection& cn = cnQuorSel();
-    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(cn.Execute(
+        "CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(cn.Execute(
+        "CREATE TEMP TRIGGER refuse_delete BEFORE DELETE ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QStringList table = SelectedKeys(cn, true);
     IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 2);
     int index = 0;
@@ -226,10 +233,11 @@ class frmIndicatorsTest : public QObject {
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
     const QString ius = w->lstAvailable->Items().Key(1).mid(1);
-    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, SourceNId) SELECT I_S.IUSNId, IUS.IndicatorGId, "
-                                "I_S.SourceNId FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
-                                "I_S.IUSNId WHERE I_S.IUSNId = ?",
-                                {ius}));
+    QVERIFY(cnQuorSel().Execute(
+        "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, SourceNId) SELECT I_S.IUSNId, IUS.IndicatorGId, "
+        "I_S.SourceNId FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
+        "I_S.IUSNId WHERE I_S.IUSNId = ?",
+        {ius}));
     IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
     QCOMPARE(IndicatorStepFixture::DuplicatePairs(), 0);
     QCOMPARE(w->lstSelected->Items().Count(), 1);
@@ -287,7 +295,8 @@ class frmIndicatorsTest : public QObject {
     QTest::addColumn<int>("openWith");
     QTest::addColumn<bool>("settled");
     for (int option = 0; option < 7; ++option)
-      for (bool settled : {false, true}) QTest::addRow("opens with %d, %s", option, settled ? "settled" : "at once") << option << settled;
+      for (bool settled : {false, true})
+        QTest::addRow("opens with %d, %s", option, settled ? "settled" : "at once") << option << settled;
   }
   void eachOptionShowsItsTreeWhenFirstChosen() {
     QFETCH(int, openWith);
@@ -301,8 +310,10 @@ class frmIndicatorsTest : public QObject {
     w->resize(1200, 700);
     w->show();
     QCOMPARE(w->mCurrentIndOptionSelected, openWith);
-    if (openWith == 2) QVERIFY(w->TV_CF->isVisible());
-    else QVERIFY(w->TreeOf(openWith)->isVisible() && w->TreeOf(openWith)->Nodes().Count() > 1);
+    if (openWith == 2)
+      QVERIFY(w->TV_CF->isVisible());
+    else
+      QVERIFY(w->TreeOf(openWith)->isVisible() && w->TreeOf(openWith)->Nodes().Count() > 1);
     if (settled) QCoreApplication::processEvents();
 
     QMap<int, int> nodes;  // option -> nodes right after it was first shown
@@ -310,8 +321,7 @@ class frmIndicatorsTest : public QObject {
       const int option = (openWith + step) % 7;
       w->ShowThisIndicatorOption(option);
       QCOMPARE(w->mCurrentIndOptionSelected, option);
-      for (int other : {0, 1, 3, 4, 5, 6})
-        QCOMPARE(w->TreeOf(other) && w->TreeOf(other)->isVisible(), other == option);
+      for (int other : {0, 1, 3, 4, 5, 6}) QCOMPARE(w->TreeOf(other) && w->TreeOf(other)->isVisible(), other == option);
       QCOMPARE(w->TV_CF->isVisible(), option == 2);
       if (option == 2) {
         const QString tag = w->TV_CF->Tag(0);
@@ -405,11 +415,13 @@ class frmIndicatorsTest : public QObject {
     });
     sql::Connection& cn = cnQuorSel();
     if (periods)
-      QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM "
-                         "TimePeriod WHERE TimePeriodNId IN (SELECT MIN(TimePeriodNId) FROM TimePeriod)"));
+      QVERIFY(
+          cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM "
+                     "TimePeriod WHERE TimePeriodNId IN (SELECT MIN(TimePeriodNId) FROM TimePeriod)"));
     if (areas)
-      QVERIFY(cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, "
-                         "AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 2 AND AreaNId % 2 = 0"));
+      QVERIFY(
+          cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) SELECT AreaGId, AreaNId, "
+                     "AreaID, AreaName, AreaLevel FROM Area WHERE AreaLevel = 2 AND AreaNId % 2 = 0"));
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
     const QStringList available = w->lstAvailable->Items().Keys();
@@ -420,8 +432,10 @@ class frmIndicatorsTest : public QObject {
       QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId").toInt(), 0);
       return;
     }
-    if (fromAvailable) w->cmdAvlFilter->click();
-    else w->cmdAllFilter->click();
+    if (fromAvailable)
+      w->cmdAvlFilter->click();
+    else
+      w->cmdAllFilter->click();
     QCOMPARE(asked, periods || areas ? 1 : 0);
 
     // What an independent query finds: IUS rows with a data row in the chosen periods and areas,
@@ -439,7 +453,8 @@ class frmIndicatorsTest : public QObject {
     } else if (!f.isEmpty()) {
       where += " AND IUS." + f +
                " AND EXISTS (SELECT 1 FROM Indicator_Sector X INNER JOIN Sector Sec ON Sec.SectorLabel2GId = "
-               "X.SectorLabel2GId WHERE X.IndicatorGId = IUS.IndicatorGId AND Sec." + f + ")";
+               "X.SectorLabel2GId WHERE X.IndicatorGId = IUS.IndicatorGId AND Sec." +
+               f + ")";
     }
     QStringList expectedIus, expectedKeys;
     sql::Recordset rs = cn.Query("SELECT IUS.IUSNId, IUS.IndicatorGId FROM Indicator_Unit_Subpop IUS WHERE " + where);
@@ -451,7 +466,8 @@ class frmIndicatorsTest : public QObject {
     }
     expectedKeys.removeDuplicates();
     expectedKeys.sort();
-    std::sort(expectedIus.begin(), expectedIus.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    std::sort(expectedIus.begin(), expectedIus.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QStringList tableIus;
     for (sql::Recordset t = cn.Query("SELECT DISTINCT IUSNId FROM _SelIUSNId ORDER BY IUSNId"); !t.Eof(); t.MoveNext())
       tableIus << t.Value(0).toString();
@@ -466,7 +482,8 @@ class frmIndicatorsTest : public QObject {
     s.SetModes(1, 1);
     App().bShowAutoSelectForm = true;
     sql::Connection& cn = cnQuorSel();
-    QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
+    QVERIFY(cn.Execute(
+        "INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) SELECT TimePeriodNId, TimePeriod FROM TimePeriod"));
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
     IndicatorStepFixture::DoubleClickItem(w->lstAvailable, 1);
@@ -484,7 +501,8 @@ class frmIndicatorsTest : public QObject {
       static_cast<frmAutoSelect*>(d)->cmdOK->click();
       return {};
     });
-    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(cn.Execute(
+        "CREATE TEMP TRIGGER refuse_insert BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     w->cmdAllFilter->click();
     QCOMPARE(SelectedKeys(cn, true), before);
     QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);

@@ -78,7 +78,9 @@ inline QStringList ItemRows(const ui::KeyedListView* list) {
   return out;
 }
 
-inline QStringList TableRows() { return SelectionFixture::Rows("SELECT TimePeriodNId, TimePeriod FROM _SelTimePeriod"); }
+inline QStringList TableRows() {
+  return SelectionFixture::Rows("SELECT TimePeriodNId, TimePeriod FROM _SelTimePeriod");
+}
 
 // ---- what a user does -----------------------------------------------------------------------
 
@@ -132,15 +134,15 @@ inline QMimeData* DragFromAvailable(frmTime& w) {
 // Expected periods of an auto selection, found another way: the periods with at least one
 // data row for a chosen IUS (when indicators count) and a chosen area (when areas count).
 inline QStringList PeriodsWithData(bool indicators, bool areas, const QString& dataExistsCondition) {
-  QString sql = "SELECT TimePeriodNId, TimePeriod FROM TimePeriod T WHERE EXISTS (SELECT 1 FROM Data D WHERE "
-                "D.TimePeriodNId = T.TimePeriodNId";
+  QString sql =
+      "SELECT TimePeriodNId, TimePeriod FROM TimePeriod T WHERE EXISTS (SELECT 1 FROM Data D WHERE "
+      "D.TimePeriodNId = T.TimePeriodNId";
   if (indicators) sql += " AND D.IUSNId IN (SELECT IUSNId FROM _SelIUSNId)";
   if (areas) sql += " AND D.AreaNId IN (SELECT AreaNId FROM _SelArea)";
   sql += ")";
   if (!dataExistsCondition.isEmpty()) sql += " AND T." + dataExistsCondition;
   return SelectionFixture::Rows(sql);
 }
-
 
 // ---- tables of cases on a loaded step ---------------------------------------------------------
 
@@ -182,42 +184,109 @@ inline void CheckMoves(frmTime& w) {
   const Step steps[] = {
       {"double click", [&] { DoubleClick(avl, "2003"); }, {"2003"}, true},
       {"double click on a chosen period", [&] { DoubleClick(avl, "2003"); }, {"2003"}, false},
-      {"Enter", [&] { Highlight(avl, {"2000", "2001'Q1"}); QTest::keyClick(avl, Qt::Key_Return); },
-       {"2003", "2001'Q1", "2000"}, true},
-      {"Ctrl+Enter", [&] { Highlight(avl, {"2012"}); QTest::keyClick(avl, Qt::Key_Return, Qt::ControlModifier); },
-       {"2003", "2001'Q1", "2000"}, false},
-      {"Ctrl+Right", [&] { Highlight(avl, {"2012"}); QTest::keyClick(avl, Qt::Key_Right, Qt::ControlModifier); },
-       {"2012", "2003", "2001'Q1", "2000"}, true},
-      {"drop from the available list", [&] { Highlight(avl, {"2005", "2008"}); Drop(w, DragFromAvailable(w)); },
-       {"2012", "2008", "2005", "2003", "2001'Q1", "2000"}, true},
-      {"drop of text from another program", [&] {
+      {"Enter",
+       [&] {
+         Highlight(avl, {"2000", "2001'Q1"});
+         QTest::keyClick(avl, Qt::Key_Return);
+       },
+       {"2003", "2001'Q1", "2000"},
+       true},
+      {"Ctrl+Enter",
+       [&] {
+         Highlight(avl, {"2012"});
+         QTest::keyClick(avl, Qt::Key_Return, Qt::ControlModifier);
+       },
+       {"2003", "2001'Q1", "2000"},
+       false},
+      {"Ctrl+Right",
+       [&] {
+         Highlight(avl, {"2012"});
+         QTest::keyClick(avl, Qt::Key_Right, Qt::ControlModifier);
+       },
+       {"2012", "2003", "2001'Q1", "2000"},
+       true},
+      {"drop from the available list",
+       [&] {
+         Highlight(avl, {"2005", "2008"});
+         Drop(w, DragFromAvailable(w));
+       },
+       {"2012", "2008", "2005", "2003", "2001'Q1", "2000"},
+       true},
+      {"drop of text from another program",
+       [&] {
          Highlight(avl, {"2010"});
          auto* text = new QMimeData;
          text->setText("2010");
          Drop(w, text);
-       }, {"2012", "2008", "2005", "2003", "2001'Q1", "2000"}, false},
-      {"Delete", [&] { Highlight(sel, {"2012", "2005"}); QTest::keyClick(sel, Qt::Key_Delete); },
-       {"2008", "2003", "2001'Q1", "2000"}, true},
-      {"Ctrl+Delete", [&] { Highlight(sel, {"2008"}); QTest::keyClick(sel, Qt::Key_Delete, Qt::ControlModifier); },
-       {"2008", "2003", "2001'Q1", "2000"}, false},
-      {"Ctrl+Left", [&] { Highlight(sel, {"2001'Q1"}); QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier); },
-       {"2008", "2003", "2000"}, true},
+       },
+       {"2012", "2008", "2005", "2003", "2001'Q1", "2000"},
+       false},
+      {"Delete",
+       [&] {
+         Highlight(sel, {"2012", "2005"});
+         QTest::keyClick(sel, Qt::Key_Delete);
+       },
+       {"2008", "2003", "2001'Q1", "2000"},
+       true},
+      {"Ctrl+Delete",
+       [&] {
+         Highlight(sel, {"2008"});
+         QTest::keyClick(sel, Qt::Key_Delete, Qt::ControlModifier);
+       },
+       {"2008", "2003", "2001'Q1", "2000"},
+       false},
+      {"Ctrl+Left",
+       [&] {
+         Highlight(sel, {"2001'Q1"});
+         QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier);
+       },
+       {"2008", "2003", "2000"},
+       true},
       {"double click on the selected list", [&] { DoubleClick(sel, "2003"); }, {"2008", "2000"}, true},
-      {"popup: choose all", [&] { int i = 0; w.PopupCommand("mnu_popup_ind_avl_Options", 0, i); },
-       {"2012", "2010", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"}, true},
-      {"popup: drop the highlighted", [&] {
+      {"popup: choose all",
+       [&] {
+         int i = 0;
+         w.PopupCommand("mnu_popup_ind_avl_Options", 0, i);
+       },
+       {"2012", "2010", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"},
+       true},
+      {"popup: drop the highlighted",
+       [&] {
          Highlight(sel, {"2010", "2000"});
          int i = 1;
          w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
-       }, {"2012", "2008", "2005", "2004-2005", "2003", "2001'Q1"}, true},
-      {"popup: choose the highlighted", [&] {
+       },
+       {"2012", "2008", "2005", "2004-2005", "2003", "2001'Q1"},
+       true},
+      {"popup: choose the highlighted",
+       [&] {
          Highlight(avl, {"2000", "2003"});
          int i = 1;
          w.PopupCommand("mnu_popup_ind_avl_Options", 0, i);
-       }, {"2012", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"}, true},
-      {"popup: drop all", [&] { int i = 0; w.PopupCommand("mnu_popup_ind_sel_Options", 0, i); }, {}, true},
-      {"popup: drop all of an empty list", [&] { int i = 0; w.PopupCommand("mnu_popup_ind_sel_Options", 0, i); }, {}, true},
-      {"Delete with nothing highlighted", [&] { sel->setFocus(); QTest::keyClick(sel, Qt::Key_Delete); }, {}, true},
+       },
+       {"2012", "2008", "2005", "2004-2005", "2003", "2001'Q1", "2000"},
+       true},
+      {"popup: drop all",
+       [&] {
+         int i = 0;
+         w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
+       },
+       {},
+       true},
+      {"popup: drop all of an empty list",
+       [&] {
+         int i = 0;
+         w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
+       },
+       {},
+       true},
+      {"Delete with nothing highlighted",
+       [&] {
+         sel->setFocus();
+         QTest::keyClick(sel, Qt::Key_Delete);
+       },
+       {},
+       true},
   };
   for (const Step& s : steps) {
     App().bSelectionChanged = false;
@@ -237,8 +306,11 @@ inline void CheckMoves(frmTime& w) {
 inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) {
   const struct {
     const char *ius, *areas;
-  } selections[] = {{"0", "0"}, {"IUSNId IN (1, 4)", "0"}, {"0", "AreaNId IN (2, 5, 9)"},
-                    {"IUSNId = 2", "AreaNId IN (3, 7)"}, {"1=1", "1=1"}};
+  } selections[] = {{"0", "0"},
+                    {"IUSNId IN (1, 4)", "0"},
+                    {"0", "AreaNId IN (2, 5, 9)"},
+                    {"IUSNId = 2", "AreaNId IN (3, 7)"},
+                    {"1=1", "1=1"}};
   for (int mode : {0, 1, 2}) {
     for (const auto& s : selections) {
       SelectionFixture::SetDataExists(mode);
@@ -248,10 +320,11 @@ inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) 
       QVERIFY(w.AddPeriodToSelection("T7", "2012"));
       const bool ind = QString(s.ius) != "0", area = QString(s.areas) != "0";
       // The dialog asks when there is something to ask; OK keeps its options.
-      if (ind || area) answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
-        static_cast<frmAutoSelect*>(d)->cmdOK->click();
-        return {};
-      });
+      if (ind || area)
+        answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
+          static_cast<frmAutoSelect*>(d)->cmdOK->click();
+          return {};
+        });
       App().bSelectionChanged = false;
       w.cmdAllFilter->click();
       const QString label = QString("DATA_EXISTS %1, ius %2, areas %3").arg(mode).arg(s.ius, s.areas);

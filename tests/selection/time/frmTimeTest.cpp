@@ -22,7 +22,6 @@
 using namespace qv;
 using namespace qv::test;
 
-
 class frmTimeTest : public QObject {
   Q_OBJECT
  private slots:
@@ -38,11 +37,11 @@ class frmTimeTest : public QObject {
     // The selection database refuses the period "2005" and any removal of "2000".
     {
       auto cn = sql::Connection::Open(SelectionDatabasePath());
-      QVERIFY(cn->ExecuteScript(
-          "CREATE TRIGGER refuse_2005 BEFORE INSERT ON _SelTimePeriod WHEN NEW.TimePeriod = '2005' "
-          "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-          "CREATE TRIGGER keep_2000 BEFORE DELETE ON _SelTimePeriod WHEN OLD.TimePeriod = '2000' "
-          "BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
+      QVERIFY(
+          cn->ExecuteScript("CREATE TRIGGER refuse_2005 BEFORE INSERT ON _SelTimePeriod WHEN NEW.TimePeriod = '2005' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                            "CREATE TRIGGER keep_2000 BEFORE DELETE ON _SelTimePeriod WHEN OLD.TimePeriod = '2000' "
+                            "BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
     }
     RecordingHost host;
     frmTime w;
@@ -56,10 +55,12 @@ class frmTimeTest : public QObject {
     } cases[] = {
         {"one period", [&] { return w.AddPeriodToSelection("T4", "2005"); }, "AddPeriodToSelection"},
         {"all periods", [&] { return w.MoveAvailableToSelected(false); }, "MoveAvailableToSelected"},
-        {"the highlighted", [&] {
+        {"the highlighted",
+         [&] {
            w.lstSelected->HighlightAll();
            return w.RemoveSelectedPeriods(true);
-         }, "RemoveSelectedPeriods"},
+         },
+         "RemoveSelectedPeriods"},
         {"every chosen period", [&] { return w.RemoveSelectedPeriods(false); }, "RemoveSelectedPeriods"},
     };
     for (const Case& c : cases) {
@@ -121,8 +122,9 @@ class frmTimeTest : public QObject {
     SelectionFixture::SetDataExists(1);
     {
       auto cn = sql::Connection::Open(SelectionDatabasePath());
-      QVERIFY(cn->Execute("CREATE TRIGGER refuse_2003 BEFORE INSERT ON _SelTimePeriod WHEN NEW.TimePeriod = '2003' "
-                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+      QVERIFY(
+          cn->Execute("CREATE TRIGGER refuse_2003 BEFORE INSERT ON _SelTimePeriod WHEN NEW.TimePeriod = '2003' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     ClearLastError();
     w.cmdAllFilter->click();
@@ -287,7 +289,8 @@ class frmTimeTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto tw = [](int px) { return PxToTwips(px); };
-    QCOMPARE(w.SSSplitter1->geometry(), QRect(TwipsToPx(-10), TwipsToPx(480), TwipsToPx(12000 - 80), TwipsToPx(7500 - 650)));
+    QCOMPARE(w.SSSplitter1->geometry(),
+             QRect(TwipsToPx(-10), TwipsToPx(480), TwipsToPx(12000 - 80), TwipsToPx(7500 - 650)));
     QCOMPARE(w.picTop->height(), TwipsToPx(465));
     const int P = tw(w.picLVContainer[0]->width());
     QVERIFY(std::abs(w.picLVContainer[0]->width() - w.picLVContainer[1]->width()) <= 2);

@@ -44,7 +44,7 @@ class FakeHost : public IAddressBarHost {
   void SetWaitCursor(bool) override {}
 };
 
-const QStringList kReset = {"normal 0",      "unload FRMINDICATORS", "unload FRMTIME", "unload FRMAREAS",
+const QStringList kReset = {"normal 0",       "unload FRMINDICATORS", "unload FRMTIME",  "unload FRMAREAS",
                             "unload FRMDATA", "clear selection",      "back/forward off"};
 
 }  // namespace
@@ -132,7 +132,8 @@ class AddressBarTest : public QObject {
     // Typed text always gets ".mdb"; other callers may hand over any name.
     QTest::newRow("not a database name: 025 only") << "direct:notes.txt" << true << QStringList{"message 025"};
     QStringList missing{"message 025"};
-    missing << kReset << "banner 0" << "start page";
+    missing << kReset << "banner 0"
+            << "start page";
     QTest::newRow("missing file: 025, reset, start page") << "/nowhere/Gone.mdb" << true << missing;
   }
   void refusedFiles() {

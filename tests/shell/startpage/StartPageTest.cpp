@@ -155,7 +155,8 @@ class StartPageTest : public QObject {
     // Centred in the window, captions centred under their pictures.
     QCOMPARE(page->PicContainer->x(), page->width() / 2 - page->PicContainer->width() / 2);
     for (int i = 0; i < 4; ++i)
-      QVERIFY(qAbs(page->lblPicCaption[i]->geometry().center().x() - page->picIndicators[i]->geometry().center().x()) <= 1);
+      QVERIFY(qAbs(page->lblPicCaption[i]->geometry().center().x() - page->picIndicators[i]->geometry().center().x()) <=
+              1);
   }
 
   void coloursCaptionsAndPictures() {
@@ -301,7 +302,7 @@ class StartPageTest : public QObject {
     page->show();
     page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(page.get()));
-    QList<QWidget*> actors{page->lbl_FP_IFO[0], page->lbl_FP_IFO[1], page->lbl_FP_Data[0], page->lbl_FP_GALL[0],
+    QList<QWidget*> actors{page->lbl_FP_IFO[0],  page->lbl_FP_IFO[1],  page->lbl_FP_Data[0], page->lbl_FP_GALL[0],
                            page->lbl_FP_GALL[2], page->lbl_FP_HELP[0], page->lbl_FP_HELP[1]};
     for (QLabel* p : page->picIndicators) actors << p;
     page->setFocus();
@@ -369,7 +370,9 @@ class StartPageTest : public QObject {
         const QImage shot = page->grab().toImage();
         QVERIFY(!shot.isNull());
         if (!dir.isEmpty())
-          shot.save(QString("%1/startpage-%2-%3.png").arg(dir, QString(language).mid(QString(language).indexOf('[') + 1, 2)).arg(screen));
+          shot.save(QString("%1/startpage-%2-%3.png")
+                        .arg(dir, QString(language).mid(QString(language).indexOf('[') + 1, 2))
+                        .arg(screen));
       }
     }
   }
@@ -438,7 +441,9 @@ class StartPageTest : public QObject {
     App().sDatabasePath = App().sDefaultDatabase;
     App().bDatabaseReady = false;
     // The core's own messages reach the message box the way the main window connects them.
-    Hooks().showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) { return ShowMessage(key, buttons, icon); };
+    Hooks().showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+      return ShowMessage(key, buttons, icon);
+    };
     QStringList calls;
     Host host(&calls);
     QComboBox box;

@@ -56,8 +56,8 @@ class PrintSummaryViewTest : public QObject {
     SummaryList list;
     sql::Recordset rs = cnQuorSel().Query("SELECT AreaID, AreaName, AreaGId FROM Area ORDER BY AreaID");
     for (; !rs.Eof(); rs.MoveNext())
-      list.ListItems << SummaryListItem{"A" + rs.Value(2).toString(), rs.Value(1).toString(), rs.Value(2).toString(),
-                                        {rs.Value(0).toString()}};
+      list.ListItems << SummaryListItem{
+          "A" + rs.Value(2).toString(), rs.Value(1).toString(), rs.Value(2).toString(), {rs.Value(0).toString()}};
     return list;
   }
 
@@ -105,11 +105,13 @@ class PrintSummaryViewTest : public QObject {
     QTest::addColumn<int>("classification");
     QTest::addColumn<bool>("byRow");
     QTest::addColumn<QStringList>("headers");
-    const QList<QStringList> heads = {
-        {"Sector", "Class", "Indicator"},     {"Plan", "Category", "Goal", "Indicator"},
-        {"Conceptual Framework", "Indicator"}, {"Theme", "Indicator"},
-        {"Region", "Source", "Indicator"},    {"Agency", "Program", "Indicator"},
-        {"Cluster", "Article", "Convention", "Indicator"}};
+    const QList<QStringList> heads = {{"Sector", "Class", "Indicator"},
+                                      {"Plan", "Category", "Goal", "Indicator"},
+                                      {"Conceptual Framework", "Indicator"},
+                                      {"Theme", "Indicator"},
+                                      {"Region", "Source", "Indicator"},
+                                      {"Agency", "Program", "Indicator"},
+                                      {"Cluster", "Article", "Convention", "Indicator"}};
     for (int i = 0; i < 7; ++i) {
       QTest::addRow("%d by indicator", i) << i << false << heads[i];
       QTest::addRow("%d by row", i) << i << true << (heads[i] + QStringList{"Unit", "Subgroup"});
@@ -194,7 +196,8 @@ class PrintSummaryViewTest : public QObject {
     App().iFontStyle = 3;
     SummaryList list;
     list.ColumnHeaderCount = 3;
-    list.ListItems << SummaryListItem{"T1", "2000", {}, {"a", "b"}} << SummaryListItem{"T2", "2004-2005", {}, {"c", "d"}};
+    list.ListItems << SummaryListItem{"T1", "2000", {}, {"a", "b"}}
+                   << SummaryListItem{"T2", "2004-2005", {}, {"c", "d"}};
     auto wb = Fill("TIME", list);
     const sheet::Sheet& s = *wb->SheetAt(0);
     QCOMPARE(SheetRows(s), QStringList({"Time periods||", "2000|a|b", "2004-2005|c|d"}));

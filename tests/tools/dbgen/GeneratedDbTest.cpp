@@ -18,14 +18,40 @@
 
 namespace {
 
-const std::vector<std::string> kLanguageTables = {
-    "Area", "CF", "ConventionLabel1", "ConventionLabel2", "ConventionLabel3", "Footnote",
-    "GoalLabel1", "GoalLabel2", "GoalLabel3", "Indicator", "InstitutionLabel1", "InstitutionLabel2",
-    "SectorLabel1", "SectorLabel2", "Source", "Subpop", "Theme", "Unit"};
-const std::vector<std::string> kSharedTables = {
-    "Convention", "Data", "Goal", "Indicator_CF", "Indicator_Convention", "Indicator_Goal",
-    "Indicator_Institution", "Indicator_Sector", "Indicator_Source", "Indicator_Theme",
-    "Indicator_Unit_Subpop", "Institution", "Language", "Region", "Sector", "TimePeriod"};
+const std::vector<std::string> kLanguageTables = {"Area",
+                                                  "CF",
+                                                  "ConventionLabel1",
+                                                  "ConventionLabel2",
+                                                  "ConventionLabel3",
+                                                  "Footnote",
+                                                  "GoalLabel1",
+                                                  "GoalLabel2",
+                                                  "GoalLabel3",
+                                                  "Indicator",
+                                                  "InstitutionLabel1",
+                                                  "InstitutionLabel2",
+                                                  "SectorLabel1",
+                                                  "SectorLabel2",
+                                                  "Source",
+                                                  "Subpop",
+                                                  "Theme",
+                                                  "Unit"};
+const std::vector<std::string> kSharedTables = {"Convention",
+                                                "Data",
+                                                "Goal",
+                                                "Indicator_CF",
+                                                "Indicator_Convention",
+                                                "Indicator_Goal",
+                                                "Indicator_Institution",
+                                                "Indicator_Sector",
+                                                "Indicator_Source",
+                                                "Indicator_Theme",
+                                                "Indicator_Unit_Subpop",
+                                                "Institution",
+                                                "Language",
+                                                "Region",
+                                                "Sector",
+                                                "TimePeriod"};
 
 QString AppDir() { return qEnvironmentVariable("QUORVEL_APP_TEMPLATE"); }
 QString Tool(const char* name) { return qEnvironmentVariable("QUORVEL_BIN_DIR") + "/" + name; }
@@ -74,7 +100,8 @@ class Db {
 
   std::vector<std::string> Tables() const {
     std::vector<std::string> names;
-    for (auto& row : Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
+    for (auto& row :
+         Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
       names.push_back(row[0]);
     return names;
   }
@@ -86,8 +113,8 @@ class Db {
       for (auto& col : Rows("SELECT name, type FROM pragma_table_info('" + table + "')")) {
         if (Lower(col[1]).find("text") == std::string::npos) continue;
         const char* collation = nullptr;
-        sqlite3_table_column_metadata(db_, "main", table.c_str(), col[0].c_str(), nullptr, &collation, nullptr,
-                                      nullptr, nullptr);
+        sqlite3_table_column_metadata(db_, "main", table.c_str(), col[0].c_str(), nullptr, &collation, nullptr, nullptr,
+                                      nullptr);
         if (!collation || Lower(collation) != "nocase") bad.push_back(table + "." + col[0]);
       }
     return bad;
@@ -114,20 +141,39 @@ int RequiredTablesFound(const Db& db) {
 std::vector<std::pair<std::string, long long>> FlagMismatches(const Db& db) {
   std::vector<std::pair<std::string, long long>> out;
   auto check = [&](const std::string& name, const std::string& sql) { out.emplace_back(name, db.Count(sql)); };
-  check("IUS", "SELECT count(*) FROM Indicator_Unit_Subpop I WHERE (I.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = I.IUSNId)");
-  check("TimePeriod", "SELECT count(*) FROM TimePeriod T WHERE (T.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = T.TimePeriodNId)");
+  check(
+      "IUS",
+      "SELECT count(*) FROM Indicator_Unit_Subpop I WHERE (I.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = I.IUSNId)");
+  check(
+      "TimePeriod",
+      "SELECT count(*) FROM TimePeriod T WHERE (T.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = T.TimePeriodNId)");
   const std::string withData = " JOIN Indicator_Unit_Subpop I ON I.IUSNId = L.IUSNId AND I.DataExists <> 0 WHERE ";
-  check("Sector", "SELECT count(*) FROM Sector S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Sector L JOIN Indicator_Unit_Subpop I ON I.IndicatorGId = L.IndicatorGId AND I.DataExists <> 0 WHERE L.SectorLabel2GId = S.SectorLabel2GId)");
-  check("Goal", "SELECT count(*) FROM Goal S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Goal L" + withData + "L.GoalLabel3GId = S.GoalLabel3GId)");
-  check("Institution", "SELECT count(*) FROM Institution S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Institution L" + withData + "L.InstitutionLabel2GId = S.InstitutionLabel2GId)");
-  check("Convention", "SELECT count(*) FROM Convention S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Convention L" + withData + "L.ConventionLabel3GId = S.ConventionLabel3GId)");
+  check(
+      "Sector",
+      "SELECT count(*) FROM Sector S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Sector L JOIN Indicator_Unit_Subpop I ON I.IndicatorGId = L.IndicatorGId AND I.DataExists <> 0 WHERE L.SectorLabel2GId = S.SectorLabel2GId)");
+  check("Goal", "SELECT count(*) FROM Goal S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Goal L" +
+                    withData + "L.GoalLabel3GId = S.GoalLabel3GId)");
+  check(
+      "Institution",
+      "SELECT count(*) FROM Institution S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Institution L" +
+          withData + "L.InstitutionLabel2GId = S.InstitutionLabel2GId)");
+  check("Convention",
+        "SELECT count(*) FROM Convention S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Convention L" +
+            withData + "L.ConventionLabel3GId = S.ConventionLabel3GId)");
   for (auto& lang : db.Rows("SELECT LanguageCode FROM Language")) {
     const std::string c = "_" + lang[0];
-    check("Source" + c, "SELECT count(*) FROM Source" + c + " S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D WHERE D.SourceNId = S.SourceNId)");
-    check("CF" + c, "SELECT count(*) FROM CF" + c + " S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_CF L" + withData + "L.CFGId = S.CFGId)");
-    check("Theme" + c, "SELECT count(*) FROM Theme" + c + " S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Theme L" + withData + "L.ThemeGId = S.ThemeGId)");
+    check("Source" + c,
+          "SELECT count(*) FROM Source" + c +
+              " S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D WHERE D.SourceNId = S.SourceNId)");
+    check("CF" + c, "SELECT count(*) FROM CF" + c +
+                        " S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_CF L" + withData +
+                        "L.CFGId = S.CFGId)");
+    check("Theme" + c, "SELECT count(*) FROM Theme" + c +
+                           " S WHERE (S.DataExists <> 0) <> EXISTS (SELECT 1 FROM Indicator_Theme L" + withData +
+                           "L.ThemeGId = S.ThemeGId)");
     // An area has data when it or any descendant (a code that begins with its own) is named by Data.
-    check("Area" + c, "SELECT count(*) FROM Area" + c + " A WHERE (A.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D JOIN Area" + c +
+    check("Area" + c, "SELECT count(*) FROM Area" + c +
+                          " A WHERE (A.DataExists <> 0) <> EXISTS (SELECT 1 FROM Data D JOIN Area" + c +
                           " B ON B.AreaNId = D.AreaNId WHERE substr(B.AreaID, 1, length(A.AreaID)) = A.AreaID)");
   }
   return out;
@@ -145,19 +191,47 @@ void ExpectSoundIndicatorDatabase(const Db& db) {
   for (auto& t : db.Tables()) tables.insert(t);
   for (auto& lang : db.Rows("SELECT LanguageCode FROM Language"))
     for (const std::string& t : kLanguageTables) EXPECT_TRUE(tables.count(t + "_" + lang[0])) << t << "_" << lang[0];
-  EXPECT_EQ(db.Count("SELECT count(*) FROM (SELECT AreaNId, AreaID, AreaGId, AreaLevel FROM Area_en EXCEPT SELECT AreaNId, AreaID, AreaGId, AreaLevel FROM Area_fr)"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM (SELECT SourceNId, SourceGId, RegionNId FROM Source_en EXCEPT SELECT SourceNId, SourceGId, RegionNId FROM Source_fr)"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM (SELECT IndicatorGId FROM Indicator_en EXCEPT SELECT IndicatorGId FROM Indicator_fr)"), 0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM (SELECT AreaNId, AreaID, AreaGId, AreaLevel FROM Area_en EXCEPT SELECT AreaNId, AreaID, AreaGId, AreaLevel FROM Area_fr)"),
+      0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM (SELECT SourceNId, SourceGId, RegionNId FROM Source_en EXCEPT SELECT SourceNId, SourceGId, RegionNId FROM Source_fr)"),
+      0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM (SELECT IndicatorGId FROM Indicator_en EXCEPT SELECT IndicatorGId FROM Indicator_fr)"),
+      0);
 
   // The data refers only to what exists, and only to (IUS, source) pairs that can be selected.
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Data D WHERE NOT EXISTS (SELECT 1 FROM Indicator_Source S WHERE S.IUSNId = D.IUSNId AND S.SourceNId = D.SourceNId)"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Data D WHERE D.AreaNId NOT IN (SELECT AreaNId FROM Area_en) OR D.TimePeriodNId NOT IN (SELECT TimePeriodNId FROM TimePeriod)"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Data D WHERE D.FootnoteNId <> 0 AND D.FootnoteNId NOT IN (SELECT FootNoteNId FROM Footnote_en)"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Indicator_Unit_Subpop I WHERE I.IndicatorGId NOT IN (SELECT IndicatorGId FROM Indicator_en) OR I.UnitGId NOT IN (SELECT UnitGId FROM Unit_en) OR I.SubpopGId NOT IN (SELECT SubpopGId FROM Subpop_en)"), 0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM Data D WHERE NOT EXISTS (SELECT 1 FROM Indicator_Source S WHERE S.IUSNId = D.IUSNId AND S.SourceNId = D.SourceNId)"),
+      0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM Data D WHERE D.AreaNId NOT IN (SELECT AreaNId FROM Area_en) OR D.TimePeriodNId NOT IN (SELECT TimePeriodNId FROM TimePeriod)"),
+      0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM Data D WHERE D.FootnoteNId <> 0 AND D.FootnoteNId NOT IN (SELECT FootNoteNId FROM Footnote_en)"),
+      0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM Indicator_Unit_Subpop I WHERE I.IndicatorGId NOT IN (SELECT IndicatorGId FROM Indicator_en) OR I.UnitGId NOT IN (SELECT UnitGId FROM Unit_en) OR I.SubpopGId NOT IN (SELECT SubpopGId FROM Subpop_en)"),
+      0);
   // Area codes: three characters a level, the level matches, every parent exists.
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Area_en WHERE length(AreaID) % 3 <> 0 OR AreaLevel <> length(AreaID) / 3"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, length(A.AreaID) - 3) NOT IN (SELECT AreaID FROM Area_en)"), 0);
-  EXPECT_EQ(db.Count("SELECT count(*) FROM Source_en S WHERE S.RegionNId NOT IN (SELECT RegionNId FROM Region) OR instr(S.Source, '_') = 0"), 0);
+  EXPECT_EQ(db.Count("SELECT count(*) FROM Area_en WHERE length(AreaID) % 3 <> 0 OR AreaLevel <> length(AreaID) / 3"),
+            0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, length(A.AreaID) - 3) NOT IN (SELECT AreaID FROM Area_en)"),
+      0);
+  EXPECT_EQ(
+      db.Count(
+          "SELECT count(*) FROM Source_en S WHERE S.RegionNId NOT IN (SELECT RegionNId FROM Region) OR instr(S.Source, '_') = 0"),
+      0);
 
   // Indexes for the joins every data query makes.
   std::set<std::string> indexed;
@@ -192,20 +266,25 @@ TEST(SampleDatabase, CarriesTheCasesTestsRelyOn) {
       {"indicator Info Null", "SELECT count(*) FROM Indicator_en WHERE Info IS NULL"},
       {"indicator Info 'null'", "SELECT count(*) FROM Indicator_en WHERE Info = 'null'"},
       {"indicator Info of blanks", "SELECT count(*) FROM Indicator_en WHERE Info <> '' AND trim(Info) = ''"},
-      {"a selectable IUS without data", "SELECT count(*) FROM Indicator_Unit_Subpop I JOIN Indicator_Source S ON S.IUSNId = I.IUSNId WHERE I.DataExists = 0"},
+      {"a selectable IUS without data",
+       "SELECT count(*) FROM Indicator_Unit_Subpop I JOIN Indicator_Source S ON S.IUSNId = I.IUSNId WHERE I.DataExists = 0"},
       {"a period without data", "SELECT count(*) FROM TimePeriod WHERE DataExists = 0"},
-      {"the latest period without data", "SELECT count(*) FROM TimePeriod WHERE DataExists = 0 AND TimePeriod = (SELECT max(TimePeriod) FROM TimePeriod)"},
+      {"the latest period without data",
+       "SELECT count(*) FROM TimePeriod WHERE DataExists = 0 AND TimePeriod = (SELECT max(TimePeriod) FROM TimePeriod)"},
       {"a period range between two years", "SELECT count(*) FROM TimePeriod WHERE TimePeriod = '2004-2005'"},
-      {"a source without data", "SELECT count(*) FROM Source_en S JOIN Indicator_Source L ON L.SourceNId = S.SourceNId WHERE S.DataExists = 0"},
+      {"a source without data",
+       "SELECT count(*) FROM Source_en S JOIN Indicator_Source L ON L.SourceNId = S.SourceNId WHERE S.DataExists = 0"},
       {"a region without data", "SELECT count(*) FROM Area_en WHERE AreaLevel = 1 AND DataExists = 0"},
-      {"an area flagged only through its descendants", "SELECT count(*) FROM Area_en A WHERE A.DataExists <> 0 AND A.AreaNId NOT IN (SELECT AreaNId FROM Data)"},
+      {"an area flagged only through its descendants",
+       "SELECT count(*) FROM Area_en A WHERE A.DataExists <> 0 AND A.AreaNId NOT IN (SELECT AreaNId FROM Data)"},
       {"four area levels", "SELECT count(*) FROM Area_en WHERE AreaLevel = 4"},
       {"a footnoted value", "SELECT count(*) FROM Data WHERE FootnoteNId > 0"},
       {"footnote number 0", "SELECT count(*) FROM Data WHERE FootnoteNId = 0"},
       {"a missing value", "SELECT count(*) FROM Data WHERE Datavalue IS NULL"},
       {"a zero value", "SELECT count(*) FROM Data WHERE Datavalue = 0"},
       {"a value of ten thousand or more", "SELECT count(*) FROM Data WHERE Datavalue >= 10000"},
-      {"an indicator under two sectors", "SELECT count(*) FROM (SELECT IndicatorGId FROM Indicator_Sector GROUP BY IndicatorGId HAVING count(*) > 1)"},
+      {"an indicator under two sectors",
+       "SELECT count(*) FROM (SELECT IndicatorGId FROM Indicator_Sector GROUP BY IndicatorGId HAVING count(*) > 1)"},
       {"a framework outside the diagram", "SELECT count(*) FROM CF_en WHERE CFNId > 8"},
       {"a sector without data", "SELECT count(*) FROM Sector WHERE DataExists = 0"},
       {"a goal without data", "SELECT count(*) FROM Goal WHERE DataExists = 0"},
@@ -220,7 +299,8 @@ TEST(SampleDatabase, CarriesTheCasesTestsRelyOn) {
       {"a recommended source", "SELECT count(*) FROM Indicator_Source WHERE RecommendedSource <> 0"},
       {"a database log", "SELECT count(*) FROM Database_Log"},
       {"a template log", "SELECT count(*) FROM Template_Log"},
-      {"French names that differ from English", "SELECT count(*) FROM Area_en E JOIN Area_fr F ON F.AreaNId = E.AreaNId WHERE F.AreaName <> E.AreaName"},
+      {"French names that differ from English",
+       "SELECT count(*) FROM Area_en E JOIN Area_fr F ON F.AreaNId = E.AreaNId WHERE F.AreaName <> E.AreaName"},
   };
   for (const Case& c : cases) EXPECT_GT(db.Count(c.sql), 0) << c.what;
   // About twenty indicators, a few thousand values at most: small enough for every test.
@@ -237,7 +317,8 @@ TEST(SampleDatabase, TheSqliteProgramListsTheRequiredTables) {
   ASSERT_TRUE(sqlite.waitForFinished(30000));
   ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
   std::set<std::string> listed;
-  for (const QString& name : QString::fromUtf8(sqlite.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+  for (const QString& name :
+       QString::fromUtf8(sqlite.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
     listed.insert(name.toStdString());
   for (const std::string& t : kSharedTables) EXPECT_TRUE(listed.count(t)) << t;
   for (const std::string& t : kLanguageTables) {
@@ -249,7 +330,8 @@ TEST(SampleDatabase, TheSqliteProgramListsTheRequiredTables) {
 TEST(SampleGenerator, SizeOptionsGiveExactCountsAndTheSameFileForTheSameSeed) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QStringList args = {"--seed", "42", "--areas", "300", "--indicators", "30", "--periods", "9", "--values", "20000"};
+  const QStringList args = {"--seed", "42",        "--areas", "300",      "--indicators",
+                            "30",     "--periods", "9",       "--values", "20000"};
   for (const char* name : {"a.mdb", "b.mdb"}) {
     QProcess tool;
     tool.start(Tool("make-sample-db"), QStringList{"--out", dir.filePath(name)} + args);
@@ -269,9 +351,9 @@ TEST(SampleGenerator, SizeOptionsGiveExactCountsAndTheSameFileForTheSameSeed) {
 
 TEST(SampleGenerator, RefusesBadOptionsWithoutWritingAFile) {
   QTemporaryDir dir;
-  for (const QStringList& args : {QStringList{"--out", dir.filePath("x.mdb"), "--areas", "many"},
-                                  QStringList{"--out", dir.filePath("x.mdb"), "--colour", "1"},
-                                  QStringList{"--areas", "10"}}) {
+  for (const QStringList& args :
+       {QStringList{"--out", dir.filePath("x.mdb"), "--areas", "many"},
+        QStringList{"--out", dir.filePath("x.mdb"), "--colour", "1"}, QStringList{"--areas", "10"}}) {
     QProcess tool;
     tool.start(Tool("make-sample-db"), args);
     ASSERT_TRUE(tool.waitForFinished(30000));
@@ -306,8 +388,9 @@ TEST(Templates, HoldOnlyTheirEmptyTablesWithTextWithoutCase) {
   // The output template numbers new areas, IUS and data rows by itself.
   Db out(AppDir() + "/Bin/Template/dbTemp.mdb");
   for (const char* table : {"Area", "Indicator_Unit_Subpop", "Data"})
-    EXPECT_NE(out.Value(std::string("SELECT sql FROM sqlite_master WHERE name = '") + table + "'").find("AUTOINCREMENT"),
-              std::string::npos)
+    EXPECT_NE(
+        out.Value(std::string("SELECT sql FROM sqlite_master WHERE name = '") + table + "'").find("AUTOINCREMENT"),
+        std::string::npos)
         << table;
 }
 
@@ -318,8 +401,14 @@ TEST(LanguageDatabases, CarryTheirLanguageAndTheStartUpTexts) {
     const char* langCode;
     std::vector<std::string> columns;
   } files[] = {
-      {"QV_English [en].mdb", "English en", "English [en]", {"VariableName", "English en", "ModuleID", "QuorvelProduct"}},
-      {"QV_French [fr].mdb", "French fr", "French [fr]", {"VariableName", "English en", "French fr", "ModuleID", "QuorvelProduct"}},
+      {"QV_English [en].mdb",
+       "English en",
+       "English [en]",
+       {"VariableName", "English en", "ModuleID", "QuorvelProduct"}},
+      {"QV_French [fr].mdb",
+       "French fr",
+       "French [fr]",
+       {"VariableName", "English en", "French fr", "ModuleID", "QuorvelProduct"}},
   };
   for (const Expect& e : files) {
     SCOPED_TRACE(e.file);
@@ -333,13 +422,17 @@ TEST(LanguageDatabases, CarryTheirLanguageAndTheStartUpTexts) {
     EXPECT_EQ(columns, e.columns);
     EXPECT_EQ(db.TextColumnsWithCase(), std::vector<std::string>{});
     const std::string column = "\"" + std::string(e.langId) + "\"";
-    for (const char* key : {"002", "034", "046", "316", "OK BUTTON", "CANCEL BUTTON", "Yes", "No", "Comm_Done", "Locate", "Ignore"}) {
+    for (const char* key :
+         {"002", "034", "046", "316", "OK BUTTON", "CANCEL BUTTON", "Yes", "No", "Comm_Done", "Locate", "Ignore"}) {
       // Keys are found without regard to case, as the program looks them up.
-      const std::string text = db.Value("SELECT " + column + " FROM Strings WHERE QuorvelProduct = 'QV' AND VariableName = '" + Lower(key) + "'");
+      const std::string text = db.Value(
+          "SELECT " + column + " FROM Strings WHERE QuorvelProduct = 'QV' AND VariableName = '" + Lower(key) + "'");
       EXPECT_NE(text, "<none>") << key;
       EXPECT_FALSE(text.empty()) << key;
     }
-    EXPECT_EQ(db.Count("SELECT count(*) FROM Strings WHERE QuorvelProduct <> 'QV' OR " + column + " IS NULL OR " + column + " = ''"), 0);
+    EXPECT_EQ(db.Count("SELECT count(*) FROM Strings WHERE QuorvelProduct <> 'QV' OR " + column + " IS NULL OR " +
+                       column + " = ''"),
+              0);
   }
   Db fr(AppDir() + "/Lang/QV_French [fr].mdb");
   EXPECT_EQ(fr.Value("SELECT \"French fr\" FROM Strings WHERE VariableName = 'CANCEL BUTTON'"), "Annuler");
@@ -364,11 +457,13 @@ class LangTool : public ::testing::Test {
 };
 
 TEST_F(LangTool, ReadsEscapesAndFallsBackToEnglishForAnEmptyFrenchText) {
-  QString a = Write("a.tsv", "\xEF\xBB\xBFkey\ten\tfr\r\n# a comment\r\n\r\nLine\tOne\\nTwo\tUn\\nDeux\r\nSame\tKeep me\t\r\n");
+  QString a =
+      Write("a.tsv", "\xEF\xBB\xBFkey\ten\tfr\r\n# a comment\r\n\r\nLine\tOne\\nTwo\tUn\\nDeux\r\nSame\tKeep me\t\r\n");
   ASSERT_EQ(Run({a}), 0);
   Db fr(dir.filePath("out/QV_French [fr].mdb"));
   EXPECT_EQ(fr.Rows("SELECT VariableName, \"English en\", \"French fr\", ModuleID FROM Strings ORDER BY VariableName"),
-            (std::vector<std::vector<std::string>>{{"Line", "One\nTwo", "Un\nDeux", "a"}, {"Same", "Keep me", "Keep me", "a"}}));
+            (std::vector<std::vector<std::string>>{{"Line", "One\nTwo", "Un\nDeux", "a"},
+                                                   {"Same", "Keep me", "Keep me", "a"}}));
 }
 
 TEST_F(LangTool, RefusesBrokenTablesAndWritesNothing) {

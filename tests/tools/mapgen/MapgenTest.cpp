@@ -49,7 +49,8 @@ std::vector<AreaRow> Areas(const QString& db) {
 }
 
 TEST(GeneratedMaps, OgrinfoReadsThem) {
-  if (QStandardPaths::findExecutable("ogrinfo").isEmpty()) GTEST_SKIP() << "GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)";
+  if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+    GTEST_SKIP() << "GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)";
   const QStringList files = QDir(AppDir() + "/Maps").entryList({"*.shp"}, QDir::Files);
   ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
   for (const QString& file : files) {
@@ -102,14 +103,17 @@ TEST(GeneratedMaps, EveryMapFileOfTheSampleIsThereAndHoldsItsAreas) {
   // Nothing in a map that the database does not know.
   for (const auto& [name, layer] : maps)
     for (Recordset r = layer->records(); !r.eof(); r.moveNext())
-      EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const AreaRow& a) { return a.id == r.value("AREAID").toString(); }));
+      EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
+                              [&](const AreaRow& a) { return a.id == r.value("AREAID").toString(); }));
 }
 
 TEST(GeneratedMaps, OnePolygonPerAreaOfALargerDatabase) {
   QTemporaryDir dir;
   const QString db = dir.filePath("Areas.mdb");
-  ASSERT_EQ(QProcess::execute(Tool("make-sample-db"), {"--out", db, "--seed", "3", "--areas", "300", "--values", "0"}), 0);
-  ASSERT_EQ(QProcess::execute(Tool("make-maps"), {"--db", db, "--out", dir.path(), "--all", dir.filePath("All.shp")}), 0);
+  ASSERT_EQ(QProcess::execute(Tool("make-sample-db"), {"--out", db, "--seed", "3", "--areas", "300", "--values", "0"}),
+            0);
+  ASSERT_EQ(QProcess::execute(Tool("make-maps"), {"--db", db, "--out", dir.path(), "--all", dir.filePath("All.shp")}),
+            0);
   QString error;
   auto all = MapLayer::open(dir.filePath("All.shp"), &error);
   ASSERT_TRUE(all) << error.toStdString();
@@ -137,7 +141,9 @@ TEST(GeneratedMaps, MapFileNamesThatAreNotPlainFileNamesAreSkipped) {
   ASSERT_EQ(QProcess::execute(Tool("make-sample-db"), {"--out", db, "--seed", "1", "--values", "0"}), 0);
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &h), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(h, "UPDATE Area_en SET MapFile = '../Escape.shp' WHERE AreaID = '002001'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, "UPDATE Area_en SET MapFile = '../Escape.shp' WHERE AreaID = '002001'", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
   sqlite3_close(h);
   QDir(dir.path()).mkdir("Maps");
   ASSERT_EQ(QProcess::execute(Tool("make-maps"), {"--db", db, "--out", dir.filePath("Maps")}), 0);
