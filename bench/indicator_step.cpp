@@ -74,13 +74,16 @@ int ShowAndListLargestNode(qv::frmIndicators& w) {
   return w.lstAvailable->Items().Count();
 }
 
-// Making, first showing and listing: what the user waits for on first going to the step.
-void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) {
+// Opens the step and lists the largest node in every iteration; the window is made inside the
+// timing or outside it, and always destroyed outside it.
+void OpenAndList(benchmark::State& state, bool makeInsideTiming) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
   int items = 0;
   for (auto _ : state) {
+    if (!makeInsideTiming) state.PauseTiming();
     auto w = MakeStep();
+    if (!makeInsideTiming) state.ResumeTiming();
     items = ShowAndListLargestNode(*w);
     state.PauseTiming();
     w.reset();
@@ -89,22 +92,11 @@ void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) {
   state.counters["items"] = items;
 }
 
+// Making, first showing and listing: what the user waits for on first going to the step.
+void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) { OpenAndList(state, true); }
+
 // The same with the window made outside the timing: its first showing and the listing.
-void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) {
-  Opened db;
-  if (!qv::bench::Ready(state, db.error)) return;
-  int items = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto w = MakeStep();
-    state.ResumeTiming();
-    items = ShowAndListLargestNode(*w);
-    state.PauseTiming();
-    w.reset();
-    state.ResumeTiming();
-  }
-  state.counters["items"] = items;
-}
+void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) { OpenAndList(state, false); }
 
 // Making the window alone, for the record.
 void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
