@@ -44,8 +44,12 @@ QStringList ExpectedNames() {
 
 class frmReportTest : public QObject {
   Q_OBJECT
+  // The main window allows one copy per user: a runtime folder of its own keeps the main
+  // windows of tests running at the same time apart.
+  QTemporaryDir runtime_;
 
  private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() { app_ = std::make_unique<test::AppFixture>(); }
   void cleanup() {
     for (frmReport* r : ReportWindows()) delete r;

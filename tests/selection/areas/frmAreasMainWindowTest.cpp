@@ -62,8 +62,12 @@ bool InOrder(const QList<QPair<int, int>>& seen, const QList<QPair<int, int>>& w
 
 class frmAreasMainWindowTest : public QObject {
   Q_OBJECT
+  // The main window allows one copy per user: a runtime folder of its own keeps the main
+  // windows of tests running at the same time apart.
+  QTemporaryDir runtime_;
 
  private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void theStepWorksInsideTheMainWindow() {
     FavouriteFixture fx;
     FillLanguageArray();
