@@ -55,14 +55,7 @@ frmSaveGalleryAdvance::frmSaveGalleryAdvance(QWidget* parent) : QDialog(parent) 
   framCBNS->setObjectName(QStringLiteral("framCBNS"));
   picNavigationButtons = new QWidget(framCBNS);
   picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
-  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"),
-                           TwipsRect(0, 45, 1230, 345));
-  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"),
-                         TwipsRect(1275, 45, 1230, 345));
-  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"),
-                         TwipsRect(2550, 45, 1230, 345));
-  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"),
-                           TwipsRect(3825, 45, 1230, 345));
+  std::tie(CmdCancel, CmdBack, CmdNext, CmdFinish) = WizardNavigationButtons(picNavigationButtons);
   CmdFinish->setDefault(true);
   StatusBar1 = new PanelStatusBar(1, this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QRect>
+#include <tuple>
 
 #include "core/Twips.h"
 
@@ -20,6 +21,14 @@ inline QPushButton* DialogButton(QWidget* parent, const QString& name, const QSt
   b->setGeometry(place);
   b->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
   return b;
+}
+
+// The navigation band of a wizard page: Cancel, Back, Next and Save side by side, in that order.
+inline std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> WizardNavigationButtons(QWidget* band) {
+  return {DialogButton(band, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"), TwipsRect(0, 45, 1230, 345)),
+          DialogButton(band, QStringLiteral("CmdBack"), QStringLiteral("< &Back"), TwipsRect(1275, 45, 1230, 345)),
+          DialogButton(band, QStringLiteral("CmdNext"), QStringLiteral("&Next >"), TwipsRect(2550, 45, 1230, 345)),
+          DialogButton(band, QStringLiteral("CmdFinish"), QStringLiteral("&Save"), TwipsRect(3825, 45, 1230, 345))};
 }
 
 }  // namespace qv

@@ -35,25 +35,6 @@ namespace {
 using namespace qv::tools;
 namespace s = qv::tools::sample;
 
-const std::vector<std::string> kLanguageTables = {"Area",
-                                                  "CF",
-                                                  "ConventionLabel1",
-                                                  "ConventionLabel2",
-                                                  "ConventionLabel3",
-                                                  "Footnote",
-                                                  "GoalLabel1",
-                                                  "GoalLabel2",
-                                                  "GoalLabel3",
-                                                  "Indicator",
-                                                  "InstitutionLabel1",
-                                                  "InstitutionLabel2",
-                                                  "SectorLabel1",
-                                                  "SectorLabel2",
-                                                  "Source",
-                                                  "Subpop",
-                                                  "Theme",
-                                                  "Unit"};
-
 struct Language {
   const char* name;
   const char* code;

@@ -12,6 +12,43 @@
 
 namespace qv::tools {
 
+// The tables of the indicator schema: those kept once per language (named "<table>_<code>")
+// and those shared by every language.
+inline const std::vector<std::string> kLanguageTables = {"Area",
+                                                         "CF",
+                                                         "ConventionLabel1",
+                                                         "ConventionLabel2",
+                                                         "ConventionLabel3",
+                                                         "Footnote",
+                                                         "GoalLabel1",
+                                                         "GoalLabel2",
+                                                         "GoalLabel3",
+                                                         "Indicator",
+                                                         "InstitutionLabel1",
+                                                         "InstitutionLabel2",
+                                                         "SectorLabel1",
+                                                         "SectorLabel2",
+                                                         "Source",
+                                                         "Subpop",
+                                                         "Theme",
+                                                         "Unit"};
+inline const std::vector<std::string> kSharedTables = {"Convention",
+                                                       "Data",
+                                                       "Goal",
+                                                       "Indicator_CF",
+                                                       "Indicator_Convention",
+                                                       "Indicator_Goal",
+                                                       "Indicator_Institution",
+                                                       "Indicator_Sector",
+                                                       "Indicator_Source",
+                                                       "Indicator_Theme",
+                                                       "Indicator_Unit_Subpop",
+                                                       "Institution",
+                                                       "Language",
+                                                       "Region",
+                                                       "Sector",
+                                                       "TimePeriod"};
+
 class Statement;
 
 class ToolDb {

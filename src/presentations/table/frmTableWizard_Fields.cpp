@@ -169,14 +169,7 @@ void frmTableWizard::BuildControls() {
   // The navigation band and the status bar.
   framCBNS = Box(this, "framCBNS");
   picNavigationButtons = Box(framCBNS, "picNavigationButtons");
-  CmdCancel = DialogButton(picNavigationButtons, QStringLiteral("CmdCancel"), QStringLiteral("&Cancel"),
-                           TwipsRect(0, 45, 1230, 345));
-  CmdBack = DialogButton(picNavigationButtons, QStringLiteral("CmdBack"), QStringLiteral("< &Back"),
-                         TwipsRect(1275, 45, 1230, 345));
-  CmdNext = DialogButton(picNavigationButtons, QStringLiteral("CmdNext"), QStringLiteral("&Next >"),
-                         TwipsRect(2550, 45, 1230, 345));
-  CmdFinish = DialogButton(picNavigationButtons, QStringLiteral("CmdFinish"), QStringLiteral("&Save"),
-                           TwipsRect(3825, 45, 1230, 345));
+  std::tie(CmdCancel, CmdBack, CmdNext, CmdFinish) = WizardNavigationButtons(picNavigationButtons);
   CmdBack->setAccessibleName(QStringLiteral("Back"));
   CmdNext->setAccessibleName(QStringLiteral("Next"));
   CmdNext->setDefault(true);

@@ -10,28 +10,11 @@ using qv::test::DbCoreTest;
 
 namespace {
 
-// Statements that drop the 18 language tables of one language.
+// Statements that drop the language tables of one language.
 QString DropLanguageTables(const QString& code) {
-  const char* tables[] = {"Area",
-                          "CF",
-                          "ConventionLabel1",
-                          "ConventionLabel2",
-                          "ConventionLabel3",
-                          "Footnote",
-                          "GoalLabel1",
-                          "GoalLabel2",
-                          "GoalLabel3",
-                          "Indicator",
-                          "InstitutionLabel1",
-                          "InstitutionLabel2",
-                          "SectorLabel1",
-                          "SectorLabel2",
-                          "Source",
-                          "Subpop",
-                          "Theme",
-                          "Unit"};
   QString sql;
-  for (const char* t : tables) sql += QString("DROP TABLE %1_%2;").arg(t, code);
+  for (const QString& t : RequiredTableNames(code))
+    if (t.endsWith(QLatin1Char('_') + code)) sql += QStringLiteral("DROP TABLE %1;").arg(t);
   return sql;
 }
 

@@ -16,42 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "ToolDb.h"
+
 namespace {
 
-const std::vector<std::string> kLanguageTables = {"Area",
-                                                  "CF",
-                                                  "ConventionLabel1",
-                                                  "ConventionLabel2",
-                                                  "ConventionLabel3",
-                                                  "Footnote",
-                                                  "GoalLabel1",
-                                                  "GoalLabel2",
-                                                  "GoalLabel3",
-                                                  "Indicator",
-                                                  "InstitutionLabel1",
-                                                  "InstitutionLabel2",
-                                                  "SectorLabel1",
-                                                  "SectorLabel2",
-                                                  "Source",
-                                                  "Subpop",
-                                                  "Theme",
-                                                  "Unit"};
-const std::vector<std::string> kSharedTables = {"Convention",
-                                                "Data",
-                                                "Goal",
-                                                "Indicator_CF",
-                                                "Indicator_Convention",
-                                                "Indicator_Goal",
-                                                "Indicator_Institution",
-                                                "Indicator_Sector",
-                                                "Indicator_Source",
-                                                "Indicator_Theme",
-                                                "Indicator_Unit_Subpop",
-                                                "Institution",
-                                                "Language",
-                                                "Region",
-                                                "Sector",
-                                                "TimePeriod"};
+using qv::tools::kLanguageTables;
+using qv::tools::kSharedTables;
 
 QString AppDir() { return qEnvironmentVariable("QUORVEL_APP_TEMPLATE"); }
 QString Tool(const char* name) { return qEnvironmentVariable("QUORVEL_BIN_DIR") + "/" + name; }
