@@ -9,6 +9,7 @@
 #include "core/State.h"
 #include "platform/sql/Recordset.h"
 #include "shell/FavouriteFixture.h"
+#include "support/QueryRows.h"
 
 namespace qv::test {
 
@@ -50,17 +51,7 @@ struct DataViewFixture {
   }
 
   // Rows of a query on the working database, each "a|b|c".
-  static QStringList Rows(const QString& sql) {
-    QStringList rows;
-    sql::Recordset rs = cnQuorSel().Query(sql);
-    if (!rs.IsOpen()) return {"error: " + cnQuorSel().LastError().description};
-    for (; !rs.Eof(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
-      rows << fields.join('|');
-    }
-    return rows;
-  }
+  static QStringList Rows(const QString& sql) { return test::QueryRows(cnQuorSel(), sql); }
 
   FavouriteFixture fx;
   QString lastError;

@@ -15,6 +15,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "support/AppFixture.h"
+#include "support/QueryRows.h"
 
 namespace qv::test {
 
@@ -96,14 +97,7 @@ class SelectionFixture {
 
   // The rows of a query on the working database as sorted "a|b" texts.
   static QStringList Rows(const QString& sql) {
-    QStringList rows;
-    sql::Recordset rs = cnQuorSel().Query(sql);
-    if (!rs.IsOpen()) return {"error: " + cnQuorSel().LastError().description};
-    for (; !rs.Eof(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
-      rows << fields.join('|');
-    }
+    QStringList rows = test::QueryRows(cnQuorSel(), sql);
     rows.sort();
     return rows;
   }

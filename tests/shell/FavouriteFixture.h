@@ -15,6 +15,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "support/AppFixture.h"
+#include "support/QueryRows.h"
 
 namespace qv::test {
 
@@ -71,15 +72,8 @@ class FavouriteFixture {
 
   // Rows of a query as sorted "a|b|c" texts.
   static QStringList Rows(const QString& database, const QString& sql) {
-    QStringList rows;
     auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
-    sql::Recordset rs = cn->Query(sql);
-    if (!rs.IsOpen()) return {"error: " + cn->LastError().description};
-    for (; !rs.Eof(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
-      rows << fields.join('|');
-    }
+    QStringList rows = test::QueryRows(*cn, sql);
     rows.sort();
     return rows;
   }

@@ -17,6 +17,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "support/AppFixture.h"
+#include "support/QueryRows.h"
 
 // Readable failure messages for texts and lists of texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -86,14 +87,8 @@ class DbCoreTest : public ::testing::Test {
 
   // Rows of a query as "a|b|c" texts.
   static QStringList Rows(sql::Connection& cn, const QString& sql) {
-    QStringList rows;
-    sql::Recordset rs = cn.Query(sql);
-    EXPECT_TRUE(rs.IsOpen()) << sql.toStdString() << ": " << cn.LastError().description.toStdString();
-    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-      QStringList fields;
-      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
-      rows << fields.join('|');
-    }
+    const QStringList rows = test::QueryRows(cn, sql);
+    EXPECT_FALSE(rows.value(0).startsWith("error: ")) << sql.toStdString() << ": " << rows.value(0).toStdString();
     return rows;
   }
 
