@@ -13,13 +13,13 @@
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmInformationSheets.h"
 #include "preferences/frmProperties.h"
-#include "shell/ShellHooks.h"
 #include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "ui/Captions.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/StepWindow.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -113,8 +113,7 @@ void InstallPreferences() {
   frmProperties::SetHostMaker([](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
     return std::make_unique<MainWindowPropertiesHost>(dialog);
   });
-  frmLanguage::SetPropertiesOpener([](int tab) { frmProperties::ShowModal(frmMain::Instance(), tab); });
-  PreferencesWindows& hooks = PreferencesHooks();
+  PreferencesWindows& hooks = UiSeamsRef().preferences;
   hooks.showProperties = [](QWidget* parent, int tab) { frmProperties::ShowModal(parent, tab); };
   hooks.blankInformationSheet = [] { frmInformationSheets::Instance().BlankSheet(); };
   hooks.setTheListForThisOption = [](int option) { frmInformationSheets::Instance().SetTheListForThisOption(option); };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QObject>
 
+#include "dataview/DataViewPopupMenus.h"
 #include "dataview/frmData.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
@@ -11,12 +12,14 @@
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/frmTableWizard.h"
+#include "selection/areas/AreaPopupMenus.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
+#include "selection/indicators/IndicatorPopupMenus.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
 #include "shell/PrintSummaryView.h"
-#include "shell/SearchTargets.h"
+#include "ui/Seams.h"
 #include "shell/frmPrint.h"
 #include "ui/Messages.h"
 #include "ui/StepWindow.h"
@@ -31,17 +34,18 @@ namespace {
 void InstallIndicatorStep() {
   RegisterStepWindow(QStringLiteral("frmIndicators"), [](QWidget* parent) -> QWidget* {
     auto* w = new frmIndicators(parent);
-    SearchTargets& targets = StepSearchTargets();
+    SearchTargets& targets = UiSeamsRef().live.search;
     targets.currentIndicatorOption = [w] { return w->mCurrentIndOptionSelected; };
     targets.fillAvailableIndicators = [w](const IndicatorSearch& search) { w->FillAvailableIndicators(search); };
     QObject::connect(w, &QObject::destroyed, [] {
-      StepSearchTargets().currentIndicatorOption = nullptr;
-      StepSearchTargets().fillAvailableIndicators = nullptr;
+      UiSeamsRef().live.search.currentIndicatorOption = nullptr;
+      UiSeamsRef().live.search.fillAvailableIndicators = nullptr;
     });
     return w;
   });
-  IndicatorHooks().printSummary = [](const QStringList& keys, const QStringList& texts,
-                                     const QList<QStringList>& subItems, int columns, int option, QWidget* caller) {
+  UiSeamsRef().indicators.printSummary = [](const QStringList& keys, const QStringList& texts,
+                                            const QList<QStringList>& subItems, int columns, int option,
+                                            QWidget* caller) {
     SummaryList list;
     list.ColumnHeaderCount = columns;
     for (int i = 0; i < keys.size(); ++i)
@@ -49,7 +53,7 @@ void InstallIndicatorStep() {
     PrintSummaryView(QStringLiteral("IND"), list, caller, option);
   };
   // "View details" of the selected list: the indicator with the sector and class it is filed under.
-  IndicatorHooks().showDetails = [](const QString& id) {
+  UiSeamsRef().indicators.showDetails = [](const QString& id) {
     areas::frmShowDetails details(QApplication::activeWindow());
     details.setWindowTitle(QStringLiteral("Indicator Detail"));
     details.DisplayINDDetails(id);
@@ -83,18 +87,26 @@ void InstallGallery() {
 
 }  // namespace
 
+void InstallPopupTables() {
+  // In the order the main window's menu bar holds them.
+  RegisterIndicatorPopups();
+  RegisterDataViewPopups();
+  RegisterAreaPopups();
+}
+
 void InstallSubsystemWindows() {
   // The core's messages and its fatal box show in the program's message box.
   InstallMessageBoxes();
   // The metadata page of the core shows its documents in the metadata sheet window.
   frmInformationSheet::Install();
+  InstallPopupTables();
   // The step windows the main window makes on first use.
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
   InstallIndicatorStep();
   // The data view, the fourth step, and the print window its workbook is printed from.
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
-  DataViewHooksRef().showPrintWindow = [](const QString& path, QWidget* parent) {
+  UiSeamsRef().dataView.showPrintWindow = [](const QString& path, QWidget* parent) {
     frmPrint preview(parent);
     preview.SetFileName(path);
     responder::Exec(QStringLiteral("frmPrint"), &preview);

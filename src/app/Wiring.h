@@ -7,6 +7,10 @@ namespace qv {
 
 void InstallSubsystemWindows();
 
+// The windows' popup tables, which the main window builds when it is made (part of
+// InstallSubsystemWindows).
+void InstallPopupTables();
+
 // The preferences dialog and the metadata sheets browser, reached from the main window's menus
 // and the language notice (part of InstallSubsystemWindows).
 void InstallPreferences();

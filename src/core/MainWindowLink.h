@@ -1,8 +1,8 @@
 // What the core's step navigation asks of the main window.
 //
-// The core never includes a window: the main window implements this interface and registers
-// itself when it starts. Until then (and in tests of the core alone) there is no link and the
-// navigation only keeps its state.
+// The core never includes a window: the main window implements this interface and puts itself
+// in the core's seams (core/Seams.h) when it starts. Until then (and in tests of the core alone)
+// there is no link and the navigation only keeps its state.
 #pragma once
 
 #include <QString>
@@ -38,14 +38,12 @@ class IMainWindowLink {
   virtual void SetToolTipParam() = 0;
   virtual void ShowMainWindow() = 0;
 
-  // Items of the indicator step's selected list; 0 while that window is not loaded.
-  virtual int SelectedIndicatorCount() = 0;
+  // Items of the selected list of step `step` (0 to 2; the data view: rows of its grid); 0 while
+  // that step's window is not loaded.
+  virtual int SelectedCount(int step) = 0;
   // The data view's part of entering the data step: hide its options and grid, rebuild the
   // grid query when asked (returns whether it did), show option 0, page the grid.
   virtual void EnterDataStep(bool selectionChanged) = 0;
 };
-
-void SetMainWindowLink(IMainWindowLink* link);
-IMainWindowLink* MainWindowLink();
 
 }  // namespace qv

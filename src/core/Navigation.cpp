@@ -1,7 +1,7 @@
 #include "core/Navigation.h"
 
 #include "core/Database.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
@@ -11,9 +11,6 @@
 namespace qv {
 
 namespace {
-
-IMainWindowLink* g_link = nullptr;
-std::function<bool(int)> g_probe;
 
 struct StepPictures {
   const char* normal;
@@ -30,24 +27,22 @@ constexpr StepPictures kStepPictures[4] = {
 // The information message of `key` with the OK button, shown by the program's message routine.
 void AskMessage(const QString& key) { ShowMessageBox(key, msg::kOK, msg::kInformation); }
 
+IMainWindowLink* Link() { return CoreSeamsRef().mainWindow; }
+
 bool ValidStep(int step) { return step >= 0 && step <= 3; }
 
-bool SelectionHasRows(int table) { return g_probe ? g_probe(table) : SelectionTableHasRows(table); }
+bool SelectionHasRows(int table) {
+  const SelectionProbe& probe = CoreSeamsRef().selectionProbe;
+  return probe ? probe(table) : SelectionTableHasRows(table);
+}
 
 void SetStepButton(int step, const char* StepPictures::*which) {
-  if (!ValidStep(step) || !g_link) return;
-  g_link->SetStepButtonPicture(step, GetLocalizedImageName(QString::fromLatin1(kStepPictures[step].*which)));
-  g_link->LayoutStepButtons();
+  if (!ValidStep(step) || !Link()) return;
+  Link()->SetStepButtonPicture(step, GetLocalizedImageName(QString::fromLatin1(kStepPictures[step].*which)));
+  Link()->LayoutStepButtons();
 }
 
 }  // namespace
-
-void SetMainWindowLink(IMainWindowLink* link) { g_link = link; }
-IMainWindowLink* MainWindowLink() { return g_link; }
-void SetSelectionProbe(std::function<bool(int)> probe) {
-  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { g_probe = nullptr; }), true);
-  g_probe = std::move(probe);
-}
 
 bool SelectionTableHasRows(int table) {
   static const char* const queries[3] = {"SELECT IUSNId FROM _SelIUSNId", "SELECT TimePeriodNId FROM _SelTimePeriod",
@@ -75,34 +70,34 @@ void AddToHistory(int step, const QString& formName) {
     while (history.size() < step + 1) history << QString();
     history[step] = formName;
   }
-  if (HistoryUpperBound() < 1 || !g_link) return;
-  g_link->SetToolbarEnabled(0, true);
-  g_link->SetToolbarEnabled(1, true);
+  if (HistoryUpperBound() < 1 || !Link()) return;
+  Link()->SetToolbarEnabled(0, true);
+  Link()->SetToolbarEnabled(1, true);
   if (App().iCurrentStep < HistoryUpperBound()) {
-    g_link->SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
-    g_link->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
+    Link()->SetToolbarPicture(0, QStringLiteral("tlb_xp_back_h.gif"));
+    Link()->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_h.gif"));
   } else {
-    g_link->SetToolbarEnabled(1, false);
-    g_link->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
+    Link()->SetToolbarEnabled(1, false);
+    Link()->SetToolbarPicture(1, QStringLiteral("tlb_xp_forward_d.gif"));
   }
 }
 
 void ShowStepForm(int step) {
-  if (!ValidStep(step) || !g_link) return;
-  g_link->ShowStepWindow(step);
-  g_link->SetToolbarEnabled(5, step == 0 || step == 2);
+  if (!ValidStep(step) || !Link()) return;
+  Link()->ShowStepWindow(step);
+  Link()->SetToolbarEnabled(5, step == 0 || step == 2);
 }
 
 void HideStepForm(int step) {
-  if (ValidStep(step) && g_link) g_link->HideStepWindow(step);
+  if (ValidStep(step) && Link()) Link()->HideStepWindow(step);
 }
 
 void GoToStep(int step) {
-  if (g_link) {
-    g_link->SetMenuState(NavMenu::SelectedSortBySectors, false);
-    g_link->SetMenuState(NavMenu::FileSaveAs, false);
-    g_link->SetMenuState(NavMenu::FilePrint, true);
-    g_link->SetMenuState(NavMenu::AddFavorites, false);
+  if (Link()) {
+    Link()->SetMenuState(NavMenu::SelectedSortBySectors, false);
+    Link()->SetMenuState(NavMenu::FileSaveAs, false);
+    Link()->SetMenuState(NavMenu::FilePrint, true);
+    Link()->SetMenuState(NavMenu::AddFavorites, false);
   }
   CreateMapTempFolder();
   if (!ValidStep(step)) return;
@@ -110,7 +105,7 @@ void GoToStep(int step) {
     ShowDataStep();
     return;
   }
-  if ((step == 0 || step == 2) && g_link) g_link->SetToolbarEnabled(5, true);
+  if ((step == 0 || step == 2) && Link()) Link()->SetToolbarEnabled(5, true);
   SetStepButtonNormal(App().iCurrentStep);
   HideStepForm(App().iCurrentStep);
   App().iCurrentStep = step;
@@ -123,7 +118,7 @@ void ShowDataStep() {
   if (!SelectionHasRows(0)) {
     const bool listedOnly = a.lDataExistsMode == 1 &&
                             a.sNavigationHistory.contains(QStringLiteral("frmIndicators"), Qt::CaseInsensitive) &&
-                            g_link && g_link->SelectedIndicatorCount() > 0;
+                            Link() && Link()->SelectedCount(0) > 0;
     if (!listedOnly) {
       AskMessage(QStringLiteral("016"));
       if (a.iCurrentStep != 0) GoToStep(0);
@@ -140,10 +135,10 @@ void ShowDataStep() {
     if (a.iCurrentStep != 2) GoToStep(2);
     return;
   }
-  if (g_link) {
-    g_link->SetMenuState(NavMenu::FileSaveAs, true);
-    g_link->SetMenuState(NavMenu::AddFavorites, true);
-    g_link->SetToolbarEnabled(6, true);
+  if (Link()) {
+    Link()->SetMenuState(NavMenu::FileSaveAs, true);
+    Link()->SetMenuState(NavMenu::AddFavorites, true);
+    Link()->SetToolbarEnabled(6, true);
   }
   SetStepButtonNormal(a.iCurrentStep);
   HideStepForm(a.iCurrentStep);
@@ -152,11 +147,11 @@ void ShowDataStep() {
   ShowStepForm(3);
   const bool changed = a.bSelectionChanged;
   a.bSelectionChanged = false;
-  if (g_link) g_link->EnterDataStep(changed);
+  if (Link()) Link()->EnterDataStep(changed);
 }
 
 void GoToIndicatorsStep() {
-  if (g_link) g_link->SetBannerVisible(true);
+  if (Link()) Link()->SetBannerVisible(true);
   AddToHistory(App().iCurrentStep, QStringLiteral("frmIndicators"));
   ShowStepForm(0);
 }
@@ -164,18 +159,18 @@ void GoToIndicatorsStep() {
 bool OpenIndicatorsFromHome() {
   if (App().bDatabaseReady) {
     App().iCurrentStep = 0;
-    if (g_link) {
-      g_link->SetBannerVisible(true);
-      g_link->SetToolTipParam();
+    if (Link()) {
+      Link()->SetBannerVisible(true);
+      Link()->SetToolTipParam();
     }
     AddToHistory(0, QStringLiteral("frmIndicators"));
     ShowStepForm(0);
-    if (g_link) g_link->ShowMainWindow();
+    if (Link()) Link()->ShowMainWindow();
     return true;
   }
-  if (g_link) g_link->FocusAddressBox(false);
+  if (Link()) Link()->FocusAddressBox(false);
   AskMessage(QStringLiteral("026"));
-  if (g_link) g_link->FocusAddressBox(false);
+  if (Link()) Link()->FocusAddressBox(false);
   return false;
 }
 
@@ -186,7 +181,7 @@ void SetStepButtonHover(int step) {
 }
 
 void LayoutStepButtons() {
-  if (g_link) g_link->LayoutStepButtons();
+  if (Link()) Link()->LayoutStepButtons();
 }
 
 QString GetLocalizedImageName(const QString& imageName) {

@@ -3,7 +3,8 @@
 // Steps: 0 Indicators (frmIndicators), 1 Time (frmTime), 2 Areas (frmAreas), 3 Data
 // (frmData); -1 is the start page. The history holds window names at the index of their
 // step; a name occurs at most once (without case), and the history's last index bounds
-// Forward. State lives in App(); the main window is reached through MainWindowLink().
+// Forward. State lives in App(); the main window is reached through the core's seams
+// (core/Seams.h).
 #pragma once
 
 #include <QString>
@@ -33,10 +34,10 @@ void LayoutStepButtons();
 // English "[en]_" + imageName.
 QString GetLocalizedImageName(const QString& imageName);
 
-// Whether a selection table has rows: 0 _SelIUSNId, 1 _SelTimePeriod, 2 _SelArea. Without a
-// probe (the program) the tables are read through the working database's connection; a table
-// that cannot be read counts as empty. Tests of the navigation alone install their own answer.
-void SetSelectionProbe(std::function<bool(int table)> probe);
+// Whether a selection table has rows: 0 _SelIUSNId, 1 _SelTimePeriod, 2 _SelArea, read through
+// the working database's connection; a table that cannot be read counts as empty. The navigation
+// asks the selection probe of the core's seams instead when one is set (tests of the navigation
+// alone).
 bool SelectionTableHasRows(int table);
 
 }  // namespace qv

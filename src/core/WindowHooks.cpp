@@ -3,15 +3,24 @@
 
 #include <QGuiApplication>
 
+#include "core/Seams.h"
 #include "core/State.h"
 
 namespace qv {
 
-WindowHooks& Hooks() {
-  static WindowHooks hooks;
-  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { hooks = WindowHooks{}; }), true);
-  return hooks;
+CoreSeams& CoreSeamsRef() {
+  static CoreSeams seams;
+  [[maybe_unused]] static const bool reset = (RegisterStateReset([] {
+                                                seams.windows = WindowHooks{};
+                                                seams.selectionProbe = nullptr;
+                                              }),
+                                              true);
+  return seams;
 }
+
+namespace {
+WindowHooks& Hooks() { return CoreSeamsRef().windows; }
+}  // namespace
 
 void CallGoToHome() {
   if (Hooks().goToHome) Hooks().goToHome();

@@ -1,8 +1,8 @@
 // What the core asks of the windows, and of the message routine, while it opens and upkeeps
 // databases.
 //
-// The core never includes a window. The main window (and the message library) install these
-// callbacks when they start; until then each one does nothing, so the core runs and is tested
+// The core never includes a window. The main window installs these callbacks in the core's seams
+// (core/Seams.h) when it starts; until then each one does nothing, so the core runs and is tested
 // without any window. Tests install recorders to see what the core asked for.
 #pragma once
 
@@ -36,9 +36,6 @@ using MessageRoutine = std::function<msg::Answer(const QString& key, msg::Button
 void SetMessageRoutine(MessageRoutine routine);
 // The message routine itself, whatever the hooks hold; Closed while none is set.
 msg::Answer ShowMessageBox(const QString& key, msg::Buttons buttons, msg::Icon icon);
-
-// The one set of hooks of the process.
-WindowHooks& Hooks();
 
 // Calls that do nothing while the hook is not installed.
 void CallGoToHome();

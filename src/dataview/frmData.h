@@ -43,13 +43,6 @@ class KeyedListView;
 
 namespace qv {
 
-// What the data view asks of windows outside its own library, set by the program's wiring:
-// the print window that shows a workbook for printing (modal; returns when it has closed).
-struct DataViewHooks {
-  std::function<void(const QString& workbookPath, QWidget* parent)> showPrintWindow;
-};
-DataViewHooks& DataViewHooksRef();
-
 // The statistics query: every level of the summary, in outline order, over the rows of the
 // grid less what `dataFilter` (" AND ..." conditions) leaves out.
 QString StatsQuery(const QString& dataFilter);

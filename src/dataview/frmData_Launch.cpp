@@ -20,13 +20,9 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/WizardLaunch.h"
+#include "ui/Seams.h"
 
 namespace qv {
-
-DataViewHooks& DataViewHooksRef() {
-  static DataViewHooks hooks;
-  return hooks;
-}
 
 // ---- Wizards ----
 
@@ -136,7 +132,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     return false;
   }
   if (printing) {
-    if (DataViewHooksRef().showPrintWindow) DataViewHooksRef().showPrintWindow(target, this);
+    if (UiSeamsRef().dataView.showPrintWindow) UiSeamsRef().dataView.showPrintWindow(target, this);
     DeleteTempFiles();
   }
   return true;

@@ -10,7 +10,7 @@
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -240,7 +240,7 @@ void CoreAddressBarHost::ClearSelectionTables() {
 }
 
 void CoreAddressBarHost::DisableBackForward() {
-  IMainWindowLink* link = MainWindowLink();
+  IMainWindowLink* link = CoreSeamsRef().mainWindow;
   if (!link) return;
   link->SetToolbarEnabled(0, false);
   link->SetToolbarEnabled(1, false);
@@ -249,13 +249,13 @@ void CoreAddressBarHost::DisableBackForward() {
 }
 
 void CoreAddressBarHost::SetBannerVisible(bool visible) {
-  if (IMainWindowLink* link = MainWindowLink()) link->SetBannerVisible(visible);
+  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) link->SetBannerVisible(visible);
 }
 
 void CoreAddressBarHost::GoToIndicatorsStep() { qv::GoToIndicatorsStep(); }
 
 void CoreAddressBarHost::SetSaveAsEnabled(bool enabled) {
-  if (IMainWindowLink* link = MainWindowLink()) link->SetMenuState(NavMenu::FileSaveAs, enabled);
+  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) link->SetMenuState(NavMenu::FileSaveAs, enabled);
 }
 
 void CoreAddressBarHost::ShowLanguageWindow() { frmLanguage::ShowModal(); }

@@ -31,20 +31,4 @@ struct ShellHooks {
 // True when the desktop has a program for .xlsx workbooks.
 bool DesktopHasSpreadsheetProgram();
 
-// The preferences dialog and the metadata sheets browser, which the main window's File and
-// Tools menus (and the language notice) open. The program registers them at start-up; while a
-// function is empty its command tells the user that it is not available.
-struct PreferencesWindows {
-  // Shows the preferences dialog modally on page `tab` (0 General, 1 Language); every call
-  // makes a fresh dialog, so it shows the preferences as they are then.
-  std::function<void(QWidget* parent, int tab)> showProperties;
-  // The browser (one window for the run): its document emptied; its list filled with the
-  // elements of option 0 to 5 (indicators, goals, frameworks, themes, sources, conventions);
-  // shown modally.
-  std::function<void()> blankInformationSheet;
-  std::function<void(int option)> setTheListForThisOption;
-  std::function<void(QWidget* parent)> showInformationSheets;
-};
-PreferencesWindows& PreferencesHooks();
-
 }  // namespace qv

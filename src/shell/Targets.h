@@ -1,6 +1,6 @@
 // What the main window's menu commands and popup menus reach. Most targets are windows and
 // routines of subsystems that plug in here (the data view, the gallery, the preferences, the
-// step windows' popup commands); the main window calls them only through this interface. The
+// windows' popup commands); the main window calls them only through this interface. The
 // running program's targets are WindowMenuTargets; tests put their own in its place.
 #pragma once
 
@@ -61,16 +61,13 @@ class IMenuTargets {
   virtual void PrintDataViewInExcel(const QString& fileName) = 0;
   virtual void PrintDataViewInTEXT(const QString& fileName) = 0;
   virtual void RefreshDataGrid() = 0;
-  virtual void View_Grid_PopUpMenuOptions(int& Index) = 0;
-  virtual void Lst_AVL_PopUpDataSourceOptions(int& Index) = 0;
-  virtual void Lst_SEL_PopUpDataSortOptions(int& Index) = 0;
 
-  // Step windows and the two dialogs that show the list popups.
-  virtual void Lst_AVL_PopUpMenuOptions(PopupOwner owner, int& Index) = 0;
-  virtual void Lst_SEL_PopUpMenuOptions(PopupOwner owner, int& Index) = 0;
-  virtual void SelectAll() = 0;                      // indicator step
-  virtual void InformationOFIndicatorOptions() = 0;  // indicator step
-  virtual void LST_Area_PopupMenuOptions(int Level, int& Index) = 0;
+  // A chosen popup entry for the command procedure `procedure` ("Lst_AVL_PopUpMenuOptions",
+  // "LST_Area_PopupMenuOptions", ...) of the window `owner` (a step window, or one of the two
+  // dialogs that show the list popups); `menu` and `level` are what that window's PopupCommand
+  // gets. The index may be changed by the command.
+  virtual void PopupCommand(const QString& owner, const QString& procedure, const QString& menu, int level,
+                            int& Index) = 0;
 };
 
 }  // namespace qv

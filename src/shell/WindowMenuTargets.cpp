@@ -16,6 +16,7 @@
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/WizardLaunch.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -25,9 +26,9 @@ namespace {
 
 // Hands a popup entry to the loaded window `owner`; a window that is not built (or not loaded)
 // says so.
-void ToStep(const frmMain& window, const QString& owner, const char* menu, int level, int& index) {
+void ToStep(const frmMain& window, const QString& owner, const QString& menu, int level, int& index) {
   if (IStepWindow* step = window.LoadedStep(owner))
-    step->PopupCommand(QString::fromLatin1(menu), level, index);
+    step->PopupCommand(menu, level, index);
   else
     ShowNotYetAvailable();
 }
@@ -41,10 +42,7 @@ void WindowMenuTargets::AddressEntryChosen() { window_.Address()->OnAddressClick
 bool WindowMenuTargets::InValidFile(const QString& path) { return qv::InValidFile(path); }
 QString WindowMenuTargets::GetSpecialFolderPath() { return qv::GetSpecialFolderPath(); }
 void WindowMenuTargets::ShowHelpFileLinks(int index) { qv::ShowHelpFileLinks(index); }
-int WindowMenuTargets::SelectedCount(int step) {
-  IStepWindow* w = window_.LoadedStep(StepWindowName(step));
-  return w ? w->SelectedCount() : 0;
-}
+int WindowMenuTargets::SelectedCount(int step) { return window_.SelectedCount(step); }
 // File > Print on a selection step prints its selected list through the selection summary,
 // as the Print entry (6) of that list's popup does.
 void WindowMenuTargets::PrintSummaryView(const QString&, int step) {
@@ -55,8 +53,8 @@ void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->se
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
 void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }
 void WindowMenuTargets::ShowProperties() {
-  if (PreferencesHooks().showProperties)
-    PreferencesHooks().showProperties(&window_, 0);
+  if (UiSeamsRef().preferences.showProperties)
+    UiSeamsRef().preferences.showProperties(&window_, 0);
   else
     ShowNotYetAvailable();
 }
@@ -82,14 +80,14 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
 }
 // Without the browser there is nothing to empty or fill, and showing it says so.
 void WindowMenuTargets::BlankInformationSheet() {
-  if (PreferencesHooks().blankInformationSheet) PreferencesHooks().blankInformationSheet();
+  if (UiSeamsRef().preferences.blankInformationSheet) UiSeamsRef().preferences.blankInformationSheet();
 }
 void WindowMenuTargets::SetTheListForThisOption(int option) {
-  if (PreferencesHooks().setTheListForThisOption) PreferencesHooks().setTheListForThisOption(option);
+  if (UiSeamsRef().preferences.setTheListForThisOption) UiSeamsRef().preferences.setTheListForThisOption(option);
 }
 void WindowMenuTargets::ShowInformationSheets() {
-  if (PreferencesHooks().showInformationSheets)
-    PreferencesHooks().showInformationSheets(&window_);
+  if (UiSeamsRef().preferences.showInformationSheets)
+    UiSeamsRef().preferences.showInformationSheets(&window_);
   else
     ShowNotYetAvailable();
 }
@@ -118,33 +116,10 @@ void WindowMenuTargets::RefreshDataGrid() {
   else
     ShowNotYetAvailable();
 }
-void WindowMenuTargets::View_Grid_PopUpMenuOptions(int& Index) {
-  ToStep(window_, QStringLiteral("frmData"), "mnu_popup_Data_View_Options", 0, Index);
-}
-void WindowMenuTargets::Lst_AVL_PopUpDataSourceOptions(int& Index) {
-  ToStep(window_, QStringLiteral("frmData"), "mnu_popup_Data_Sources_Avl_Options", 0, Index);
-}
-void WindowMenuTargets::Lst_SEL_PopUpDataSortOptions(int& Index) {
-  ToStep(window_, QStringLiteral("frmData"), "mnu_Data_Sort_PopupMenu_Sel_Options", 0, Index);
-}
 // The calculation and map label dialogs are no step windows of this one: until they are built
 // they are not loaded, and the entry says so.
-void WindowMenuTargets::Lst_AVL_PopUpMenuOptions(PopupOwner owner, int& Index) {
-  ToStep(window_, PopupOwnerName(owner), "mnu_popup_ind_avl_Options", 0, Index);
-}
-void WindowMenuTargets::Lst_SEL_PopUpMenuOptions(PopupOwner owner, int& Index) {
-  ToStep(window_, PopupOwnerName(owner), "mnu_popup_ind_sel_Options", 0, Index);
-}
-void WindowMenuTargets::SelectAll() {
-  int index = 0;
-  ToStep(window_, QStringLiteral("frmIndicators"), "mnu_PUP_IND_SelectAll", 0, index);
-}
-void WindowMenuTargets::InformationOFIndicatorOptions() {
-  int index = 1;
-  ToStep(window_, QStringLiteral("frmIndicators"), "mnu_PUP_IND_SelectAll", 0, index);
-}
-void WindowMenuTargets::LST_Area_PopupMenuOptions(int Level, int& Index) {
-  ToStep(window_, QStringLiteral("frmAreas"), "mnu_popup_Area_Options", Level, Index);
+void WindowMenuTargets::PopupCommand(const QString& owner, const QString&, const QString& menu, int level, int& Index) {
+  ToStep(window_, owner, menu, level, Index);
 }
 
 }  // namespace qv

@@ -40,14 +40,8 @@ class WindowMenuTargets : public IMenuTargets {
   void PrintDataViewInExcel(const QString& fileName) override;
   void PrintDataViewInTEXT(const QString& fileName) override;
   void RefreshDataGrid() override;
-  void View_Grid_PopUpMenuOptions(int& Index) override;
-  void Lst_AVL_PopUpDataSourceOptions(int& Index) override;
-  void Lst_SEL_PopUpDataSortOptions(int& Index) override;
-  void Lst_AVL_PopUpMenuOptions(PopupOwner owner, int& Index) override;
-  void Lst_SEL_PopUpMenuOptions(PopupOwner owner, int& Index) override;
-  void SelectAll() override;
-  void InformationOFIndicatorOptions() override;
-  void LST_Area_PopupMenuOptions(int Level, int& Index) override;
+  void PopupCommand(const QString& owner, const QString& procedure, const QString& menu, int level,
+                    int& Index) override;
 
  private:
   frmMain& window_;

@@ -17,25 +17,20 @@
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
+#include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
+#include "ui/Seams.h"
 #include "ui/WindowTips.h"
 
 namespace qv {
 
 namespace {
-std::function<void(int)>& PropertiesOpener() {
-  static std::function<void(int)> opener;
-  return opener;
-}
-
 QFont DefaultFont() {
   const AppState& a = App();
   return QFont(a.sDefaultFont, a.iDefaultFontSize > 0 ? a.iDefaultFontSize : 8);
 }
 }  // namespace
-
-void frmLanguage::SetPropertiesOpener(std::function<void(int)> opener) { PropertiesOpener() = std::move(opener); }
 
 frmLanguage::frmLanguage(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmLanguage"));
@@ -139,7 +134,8 @@ void frmLanguage::cmdOK_Click() {
 
 void frmLanguage::cmdProperties_Click() {
   accept();
-  if (PropertiesOpener()) PropertiesOpener()(1);
+  const PreferencesWindows& preferences = UiSeamsRef().preferences;
+  if (preferences.showProperties) preferences.showProperties(frmMain::Instance(), 1);
 }
 
 int frmLanguage::ShowModal(QWidget* parent) {

@@ -28,8 +28,6 @@ class frmLanguage : public QDialog {
   void cmdOK_Click();
   void cmdProperties_Click();
 
-  // Shows the preferences window on a tab, modally; set by whoever builds the preferences.
-  static void SetPropertiesOpener(std::function<void(int tab)> opener);
   // Shows the window modally through the responder (key "frmLanguage").
   static int ShowModal(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "components/menu/clsCustomMenu.h"
 #include "components/tooltip/clsToolTip.h"
 #include "core/HelpFiles.h"
+#include "core/Seams.h"
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "shell/Targets.h"
@@ -15,6 +16,7 @@
 #include "shell/frmLanguage.h"
 #include "shell/frmSearch.h"
 #include "shell/frmSplash.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -45,11 +47,11 @@ frmMain::~frmMain() {
   addressBar_ = nullptr;
   UninstallCustomMenu();
   if (g_instance == this) {
-    StartPage() = {};
+    UiSeamsRef().live.startPage = {};
     g_instance = nullptr;
     if (MenuCaptionWindow() == this) SetMenuCaptionWindow(nullptr);
   }
-  if (MainWindowLink() == this) SetMainWindowLink(nullptr);
+  if (CoreSeamsRef().mainWindow == this) CoreSeamsRef().mainWindow = nullptr;
   if (StepHost() == this) SetStepHost(nullptr);
   delete ownTargets_;
 }
@@ -87,53 +89,17 @@ void frmMain::PopupMenu(QAction* container, const QPoint& at) {
 void frmMain::PopupMenu(QAction* container) { PopupMenu(container, QCursor::pos()); }
 
 void frmMain::ShowPopup(const QString& container, const QPoint& at) {
-  const std::pair<const char*, QAction*> containers[] = {
-      {"mnu_PUPM_IND", mnu_PUPM_IND},
-      {"mnu_popup_Ind_Avl", mnu_popup_Ind_Avl},
-      {"mnu_pop_ind_selected", mnu_pop_ind_selected},
-      {"mnu_Data_View_Options", mnu_Data_View_Options},
-      {"mnu_Data_Sources_Options", mnu_Data_Sources_Options},
-      {"mnu_Data_Sort_Options", mnu_Data_Sort_Options},
-      {"mnu_POPUP_AREA_OPTIONS", mnu_POPUP_AREA_OPTIONS},
-  };
-  for (const auto& [name, action] : containers)
-    if (container == QLatin1String(name)) PopupMenu(action, at);
+  if (QAction* action = PopupContainer(container)) PopupMenu(action, at);
 }
 
 QList<QAction*> frmMain::PopupEntries(const QString& menu) {
-  const std::pair<const char*, MenuArray*> arrays[] = {
-      {"mnu_PUP_IND_SelectAll", &mnu_PUP_IND_SelectAll},
-      {"mnu_popup_ind_avl_Options", &mnu_popup_ind_avl_Options},
-      {"mnu_popup_ind_sel_Options", &mnu_popup_ind_sel_Options},
-      {"mnu_popup_Data_View_Options", &mnu_popup_Data_View_Options},
-      {"mnu_popup_Data_View_MRD_Options", &mnu_popup_Data_View_MRD_Options},
-      {"mnu_popup_Data_Sources_Avl_Options", &mnu_popup_Data_Sources_Avl_Options},
-      {"mnu_Data_Sort_PopupMenu_Sel_Options", &mnu_Data_Sort_PopupMenu_Sel_Options},
-      {"mnu_popup_Area_sel_Options", &mnu_popup_Area_sel_Options},
-      {"mnu_popup_Area_Regions_Options", &mnu_popup_Area_Regions_Options},
-      {"mnu_popup_Area_Countries_Options", &mnu_popup_Area_Countries_Options},
-      {"mnu_popup_Area_1SubNat_Options", &mnu_popup_Area_1SubNat_Options},
-      {"mnu_popup_Area_2SubNat_Options", &mnu_popup_Area_2SubNat_Options},
-      {"mnu_popup_Area_3SubNat_Options", &mnu_popup_Area_3SubNat_Options},
-      {"mnu_popup_Area_4SubNat_Options", &mnu_popup_Area_4SubNat_Options},
-      {"mnu_popup_Area_5SubNat_Options", &mnu_popup_Area_5SubNat_Options},
-      {"mnu_popup_Area_6SubNat_Options", &mnu_popup_Area_6SubNat_Options},
-      {"mnu_popup_Area_7SubNat_Options", &mnu_popup_Area_7SubNat_Options},
-      {"mnu_popup_Area_8SubNat_Options", &mnu_popup_Area_8SubNat_Options},
-  };
-  for (const auto& [name, entries] : arrays)
-    if (menu == QLatin1String(name)) return QList<QAction*>(entries->begin(), entries->end());
-  return {};
+  const auto it = popupArrays_.constFind(menu);
+  return it == popupArrays_.constEnd() ? QList<QAction*>() : QList<QAction*>(it->begin(), it->end());
 }
 
-MenuArray& frmMain::AreaLevelOptions(int level) {
-  MenuArray* levels[] = {&mnu_popup_Area_Regions_Options, &mnu_popup_Area_Countries_Options,
-                         &mnu_popup_Area_1SubNat_Options, &mnu_popup_Area_2SubNat_Options,
-                         &mnu_popup_Area_3SubNat_Options, &mnu_popup_Area_4SubNat_Options,
-                         &mnu_popup_Area_5SubNat_Options, &mnu_popup_Area_6SubNat_Options,
-                         &mnu_popup_Area_7SubNat_Options, &mnu_popup_Area_8SubNat_Options};
-  return *levels[std::clamp(level, 0, 9)];
-}
+QAction* frmMain::PopupContainer(const QString& name) const { return popupContainers_.value(name); }
+
+MenuArray& frmMain::PopupArray(const QString& name) { return popupArrays_[name]; }
 
 QAction* frmMain::LoadArrayItem(MenuArray& array, int index, QMenu* menu, const QString& caption) {
   if (index < 0) return nullptr;

@@ -1,7 +1,8 @@
-// The main window. It owns the program's only menu bar and, as hidden top menus, every popup
-// menu that the step windows and wizards show; their clicks come back here and are passed on.
-// The menu tree lives in frmMain_Menus.cpp, the menu commands in frmMain_MenuCommands.cpp,
-// the popup routing in frmMain_Popups.cpp and the favourites menu in frmMain_Favorites.cpp.
+// The main window. It owns the program's only menu bar and, as hidden top menus, the popup
+// menus that the windows registered (ui/PopupTable.h); their clicks come back here and are passed
+// on by the routing rule. The menu tree lives in frmMain_Menus.cpp, the menu commands in
+// frmMain_MenuCommands.cpp, the popup routing in frmMain_Popups.cpp and the favourites menu in
+// frmMain_Favorites.cpp.
 // The window's own parts are built in frmMain_Window.cpp; its start-up and shut-down are in
 // frmMain_Startup.cpp, the toolbar and history in frmMain_Toolbar.cpp, the address bar in
 // frmMain_Address.cpp, the timer and status bar in frmMain_Timer.cpp, the step banner and the
@@ -29,6 +30,7 @@
 #include "shell/ShellHooks.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/PopupTable.h"
 #include "ui/StepWindow.h"
 
 class QAction;
@@ -111,35 +113,11 @@ class frmMain : public QMainWindow,
   QAction* mnuHelp = nullptr;
   MenuArray mnu_Help;
 
-  // ---- hidden popup containers ----
-  QAction* mnu_PUPM_IND = nullptr;
-  MenuArray mnu_PUP_IND_SelectAll;
-  QAction* mnu_popup_Ind_Avl = nullptr;
-  MenuArray mnu_popup_ind_avl_Options;
-  QAction* mnu_pop_ind_selected = nullptr;
-  MenuArray mnu_popup_ind_sel_Options;
-  QAction* mnu_Data_View_Options = nullptr;
-  MenuArray mnu_popup_Data_View_Options;
-  MenuArray mnu_popup_Data_View_MRD_Options;
-  QAction* mnu_Data_Sources_Options = nullptr;
-  MenuArray mnu_popup_Data_Sources_Avl_Options;
-  QAction* mnu_Data_Sort_Options = nullptr;
-  MenuArray mnu_Data_Sort_PopupMenu_Sel_Options;
-  QAction* mnu_POPUP_AREA_OPTIONS = nullptr;
-  MenuArray mnu_popup_Area_sel_Options;
-  MenuArray mnu_popup_Area_Regions_Options;
-  MenuArray mnu_popup_Area_Countries_Options;
-  MenuArray mnu_popup_Area_1SubNat_Options;
-  MenuArray mnu_popup_Area_2SubNat_Options;
-  MenuArray mnu_popup_Area_3SubNat_Options;
-  MenuArray mnu_popup_Area_4SubNat_Options;
-  MenuArray mnu_popup_Area_5SubNat_Options;
-  MenuArray mnu_popup_Area_6SubNat_Options;
-  MenuArray mnu_popup_Area_7SubNat_Options;
-  MenuArray mnu_popup_Area_8SubNat_Options;
-
-  // The item array of area level 0 (regions) to 9 (8th subnational level).
-  MenuArray& AreaLevelOptions(int level);
+  // ---- hidden popup containers, built from the registered popup tables ----
+  // The container `name` ("mnu_popup_Ind_Avl"); null when no table has it.
+  QAction* PopupContainer(const QString& name) const;
+  // The entry array `name` ("mnu_popup_ind_avl_Options"); empty when no table has it.
+  MenuArray& PopupArray(const QString& name);
 
   // Every keyed entry with its key, in the order of the menu tables (bar, then popups).
   const std::vector<MenuCaptionKey>& MenuCaptionKeys() const override { return captionKeys_; }
@@ -180,13 +158,8 @@ class frmMain : public QMainWindow,
   void mnu_Help_Click(int Index);
 
   // ---- popup routing ----
-  void mnu_popup_ind_avl_Options_Click(int Index);
-  void mnu_popup_ind_sel_Options_Click(int Index);
-  void mnu_PUP_IND_SelectAll_Click(int Index);
-  void mnu_popup_Area_Options_Click(int Level, int Index);
-  void mnu_popup_Data_View_Options_Click(int Index);
-  void mnu_popup_Data_Sources_Avl_Options_Click(int Index);
-  void mnu_Data_Sort_PopupMenu_Sel_Options_Click(int Index);
+  // The click of a popup entry: the entry's array click, given this window's routing.
+  void PopupEntry_Click(const PopupClick& click, int level, int index);
 
   // ---- favourites menu ----
   void LoadFavoritesMenu();
@@ -286,7 +259,7 @@ class frmMain : public QMainWindow,
   void FocusAddressBox(bool selectAll) override;
   void SetStatusText(const QString& text) override;
   void ShowMainWindow() override;
-  int SelectedIndicatorCount() override;
+  int SelectedCount(int step) override;
   void EnterDataStep(bool selectionChanged) override;
 
   // ---- the address bar's view of this window (the core answers the rest) ----
@@ -334,6 +307,8 @@ class frmMain : public QMainWindow,
   void SelectAddressEntry(const QString& entry, bool ignoreCase, bool addWhenMissing);
 
   std::vector<MenuCaptionKey> captionKeys_;
+  QMap<QString, QAction*> popupContainers_;
+  QMap<QString, MenuArray> popupArrays_;
   std::unique_ptr<clsCustomMenu> customMenu_;
   IMenuTargets* targets_ = nullptr;
   IMenuTargets* ownTargets_ = nullptr;

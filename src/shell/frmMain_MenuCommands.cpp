@@ -59,17 +59,14 @@ void frmMain::ConnectMenuCommands() {
   ConnectArray(this, mnuInfoSheets, &frmMain::mnuInfoSheets_Click);
   ConnectArray(this, mnu_Help, &frmMain::mnu_Help_Click);
 
-  ConnectArray(this, mnu_popup_ind_avl_Options, &frmMain::mnu_popup_ind_avl_Options_Click);
-  ConnectArray(this, mnu_popup_ind_sel_Options, &frmMain::mnu_popup_ind_sel_Options_Click);
-  ConnectArray(this, mnu_PUP_IND_SelectAll, &frmMain::mnu_PUP_IND_SelectAll_Click);
-  ConnectArray(this, mnu_popup_Data_View_Options, &frmMain::mnu_popup_Data_View_Options_Click);
-  ConnectArray(this, mnu_popup_Data_Sources_Avl_Options, &frmMain::mnu_popup_Data_Sources_Avl_Options_Click);
-  ConnectArray(this, mnu_Data_Sort_PopupMenu_Sel_Options, &frmMain::mnu_Data_Sort_PopupMenu_Sel_Options_Click);
-  for (int level = 0; level < 10; ++level) {
-    const MenuArray& items = AreaLevelOptions(level);
-    for (size_t i = 0; i < items.size(); ++i) {
-      connect(items[i], &QAction::triggered, this,
-              [this, level, i] { mnu_popup_Area_Options_Click(level, static_cast<int>(i)); });
+  // Every popup entry with a command reaches its array's click with its own level and index.
+  for (const PopupTable& table : PopupTables()) {
+    for (const PopupEntry& e : table.entries) {
+      const PopupClick click = table.clicks.value(e.array);
+      QAction* a = PopupArray(e.array).at(static_cast<size_t>(e.index));
+      if (!click || a->isSeparator() || a->menu()) continue;
+      connect(a, &QAction::triggered, this,
+              [this, click, level = e.level, index = e.index] { PopupEntry_Click(click, level, index); });
     }
   }
 }

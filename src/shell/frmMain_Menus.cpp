@@ -1,5 +1,6 @@
 // The menu tree of the main window: the menu bar and the hidden popup containers, in screen
-// order, with their initial captions, states, shortcuts and caption keys. Control arrays keep
+// order, with their initial captions, states, shortcuts and caption keys; the popup containers
+// come from the windows' popup tables. Control arrays keep
 // their gaps (mnu_Help has no 1, the sort popup has no 8). Separators are Qt separators.
 #include <QAction>
 #include <QKeySequence>
@@ -12,7 +13,9 @@ namespace qv {
 
 namespace {
 
-enum : unsigned { kHidden = 1, kDisabled = 2, kChecked = 4, kCheckable = 8 };
+// The entry states the popup tables use too.
+constexpr unsigned kHidden = kPopupHidden, kDisabled = kPopupDisabled, kChecked = kPopupChecked,
+                   kCheckable = kPopupCheckable;
 
 const QString kSeparator = QStringLiteral("-");
 
@@ -136,117 +139,23 @@ void frmMain::CreateMenus() {
   arr(m, mnu_Help, "mnu_Help", 4, "-", nullptr);
   arr(m, mnu_Help, "mnu_Help", 5, "About", "mnu_Help_About");
 
-  // ---- hidden popup containers ----
-  m = top(mnu_PUPM_IND, "mnu_PUPM_IND", "PopupMenuForIndicators", nullptr, kHidden);
-  arr(m, mnu_PUP_IND_SelectAll, "mnu_PUP_IND_SelectAll", 0, "Select All", "mnu_Edit_SelectAll");
-  arr(m, mnu_PUP_IND_SelectAll, "mnu_PUP_IND_SelectAll", 1, "Information", "Information");
-
-  m = top(mnu_popup_Ind_Avl, "mnu_popup_Ind_Avl", "PopupMenuForIndicators_Avl", nullptr, kHidden);
-  arr(m, mnu_popup_ind_avl_Options, "mnu_popup_ind_avl_Options", 0, "&Select All", "mnu_Edit_SelectAll");
-  arr(m, mnu_popup_ind_avl_Options, "mnu_popup_ind_avl_Options", 1, "Select &Highlighted",
-      "mnu_popIndicatorsAvl_SelectHighlighted");
-  arr(m, mnu_popup_ind_avl_Options, "mnu_popup_ind_avl_Options", 2, "-", nullptr);
-  arr(m, mnu_popup_ind_avl_Options, "mnu_popup_ind_avl_Options", 3, "&Count", "Count");
-  arr(m, mnu_popup_ind_avl_Options, "mnu_popup_ind_avl_Options", 4, "-", nullptr);
-  arr(m, mnu_popup_ind_avl_Options, "mnu_popup_ind_avl_Options", 5, "&Information", "Information");
-
-  m = top(mnu_pop_ind_selected, "mnu_pop_ind_selected", "PopupMenuForIndicators_Sel", nullptr, kHidden);
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 0, "&Clear All", "mnu_popDataSort_ClearAll");
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 1, "Clear &Highlighted",
-      "mnu_popDataSort_ClearHighlighted");
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 2, "-", nullptr);
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 3, "C&ount", "Count");
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 4, "-", nullptr);
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 5, "View Details", "mnu_DataView_ViewDetails");
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 6, "Print", "PRINT BUTTON");
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 7, "Export", "COMM_EXCEL_FILE", kHidden);
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 8, "-", nullptr);
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 9, "&Information", "Information");
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 10, "-", nullptr);
-  arr(m, mnu_popup_ind_sel_Options, "mnu_popup_ind_sel_Options", 11, "Sort by Sectors", "mnu_popIndicatorsSel_Sort");
-
-  m = top(mnu_Data_View_Options, "mnu_Data_View_Options", "Data View Menu Options", nullptr, kHidden);
-  const char* dv = "mnu_popup_Data_View_Options";
-  arr(m, mnu_popup_Data_View_Options, dv, 0, "&Delete", "mnu_DataView_Delete");
-  arr(m, mnu_popup_Data_View_Options, dv, 1, "&Undelete All", "mnu_DataView_UndeleteAll");
-  arr(m, mnu_popup_Data_View_Options, dv, 2, "-", nullptr);
-  arr(m, mnu_popup_Data_View_Options, dv, 3, "&Count", "Count");
-  arr(m, mnu_popup_Data_View_Options, dv, 4, "-", nullptr);
-  arr(m, mnu_popup_Data_View_Options, dv, 5, "View Details", "mnu_DataView_ViewDetails", kHidden);
-  arr(m, mnu_popup_Data_View_Options, dv, 6, "&Print", "PRINT BUTTON");
-  arr(m, mnu_popup_Data_View_Options, dv, 7, "-", nullptr);
-  arr(m, mnu_popup_Data_View_Options, dv, 8, "Indicator Information", "mnu_DataView_Indicator");
-  arr(m, mnu_popup_Data_View_Options, dv, 9, "Source Information", "mnu_DataView_Source");
-  arr(m, mnu_popup_Data_View_Options, dv, 10, "-", nullptr, kHidden);
-  s = arr(m, mnu_popup_Data_View_Options, dv, 11, "Most Recent data", nullptr, kHidden, true);
-  const char* mrd = "mnu_popup_Data_View_MRD_Options";
-  arr(s, mnu_popup_Data_View_MRD_Options, mrd, 0, "Units", nullptr, kChecked);
-  arr(s, mnu_popup_Data_View_MRD_Options, mrd, 1, "Subpops", nullptr, kChecked);
-  arr(s, mnu_popup_Data_View_MRD_Options, mrd, 2, "Sources", nullptr, kCheckable);
-  arr(m, mnu_popup_Data_View_Options, dv, 12, "Decimals", nullptr, kHidden | kDisabled);
-
-  m = top(mnu_Data_Sources_Options, "mnu_Data_Sources_Options", "Data Sources PopupMenu options", nullptr, kHidden);
-  const char* ds = "mnu_popup_Data_Sources_Avl_Options";
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 0, "Select All", "mnu_Edit_SelectAll");
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 1, "Select Highlighted", "mnu_popIndicatorsAvl_SelectHighlighted");
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 2, "Select Recommended", "mnu_popDataSources_SelectRecommended");
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 3, "-", nullptr);
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 4, "Count", "Count");
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 5, "-", nullptr);
-  arr(m, mnu_popup_Data_Sources_Avl_Options, ds, 6, "Information", "Information");
-
-  m = top(mnu_Data_Sort_Options, "mnu_Data_Sort_Options", "Data Sort Popup menu options", nullptr, kHidden);
-  const char* so = "mnu_Data_Sort_PopupMenu_Sel_Options";
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 0, "Ascending", "mnu_popDataSort_Ascending");
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 1, "Descending", "mnu_popDataSort_Descending");
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 2, "-", nullptr);
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 3, "Clear All", "mnu_popDataSort_ClearAll");
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 4, "Clear Highlighted", "mnu_popDataSort_ClearHighlighted");
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 5, "-", nullptr);
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 6, "Count", "Count");
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 7, "-", nullptr, kHidden);
-  arr(m, mnu_Data_Sort_PopupMenu_Sel_Options, so, 9, "Print", "PRINT BUTTON", kHidden);
-
-  // The area popup: one submenu per area level, each with "all areas" (0) and "with data" (1).
-  struct Level {
-    const char* word;
-    const char* caption;
-    bool visible;
-    const char* arrayName;
-    const char* all;
-    const char* data;
-  };
-  static const Level levels[10] = {
-      {"Regions", "Select Regions", true, "mnu_popup_Area_Regions_Options", "Select All Regions",
-       "Select Regions Where Data Exist"},
-      {"Countries", "Select Countries", false, "mnu_popup_Area_Countries_Options", "Select All Countries",
-       "Select Countries Where Data Exist"},
-      {"Subnational1", "Select 1st Subnational Areas", false, "mnu_popup_Area_1SubNat_Options",
-       "Select all 1st Subnational Areas", "Select 1st Subnational Areas Where Data Exist"},
-      {"Subnational2", "Select 2nd subnational Areas", false, "mnu_popup_Area_2SubNat_Options",
-       "Select all 2nd Subnational Areas", "Select 2nd Subnational Areas Where Data Exist"},
-      {"Subnational3", "Select 3rd subnational Areas", true, "mnu_popup_Area_3SubNat_Options",
-       "Select all 3rd Subnational Areas", "Select 3rd Subnational Areas Where Data Exist"},
-      {"Subnational4", "Select 4th subnational Areas", false, "mnu_popup_Area_4SubNat_Options",
-       "Select all 4th Subnational Areas", "Select 4th Subnational Areas Where Data Exist"},
-      {"Subnational5", "Select 5th subnational Areas", false, "mnu_popup_Area_5SubNat_Options",
-       "Select all 5th Subnational Areas", "Select 5th Subnational Areas Where Data Exist"},
-      {"Subnational6", "Select 6th subnational Areas", false, "mnu_popup_Area_6SubNat_Options",
-       "Select all 6th Subnational Areas", "Select 6th Subnational Areas Where Data Exist"},
-      {"Subnational7", "Select 7th subnational Areas", false, "mnu_popup_Area_7SubNat_Options",
-       "Select all 7th Subnational Areas", "Select 7th Subnational Areas Where Data Exist"},
-      {"Subnational8", "Select 8th subnational Areas", false, "mnu_popup_Area_8SubNat_Options",
-       "Select all 8th Subnational Areas", "Select 8th Subnational Areas Where Data Exist"},
-  };
-  m = top(mnu_POPUP_AREA_OPTIONS, "mnu_POPUP_AREA_OPTIONS", "Area PopUp Options", nullptr, kHidden);
-  for (int level = 0; level < 10; ++level) {
-    const Level& l = levels[level];
-    const QByteArray key = QByteArray("mnu_popArea_") + l.word;
-    const QByteArray all = key + "_All", data = key + "_Data";
-    s = arr(m, mnu_popup_Area_sel_Options, "mnu_popup_Area_sel_Options", level, l.caption, key.constData(),
-            l.visible ? 0u : unsigned(kHidden), true);
-    arr(s, AreaLevelOptions(level), l.arrayName, 0, l.all, all.constData());
-    arr(s, AreaLevelOptions(level), l.arrayName, 1, l.data, data.constData());
+  // ---- hidden popup containers: the windows' registered popup tables, in their order ----
+  popupContainers_.clear();
+  popupArrays_.clear();
+  for (const PopupTable& table : PopupTables()) {
+    QAction* container = nullptr;
+    const QByteArray name = table.container.toUtf8(), caption = table.caption.toUtf8();
+    m = top(container, name.constData(), caption.constData(), nullptr, kHidden);
+    popupContainers_.insert(table.container, container);
+    QMap<QString, QMenu*> submenus;
+    for (const PopupEntry& e : table.entries) {
+      QMenu* parent = e.within.isEmpty() ? m : submenus.value(e.within, m);
+      const QByteArray array = e.array.toUtf8(), text = e.caption.toUtf8(), key = e.key.toUtf8();
+      QMenu* sub = arr(parent, popupArrays_[e.array], array.constData(), e.index, text.constData(),
+                       e.key.isEmpty() ? nullptr : key.constData(), e.flags & ~unsigned(kPopupSubmenu),
+                       (e.flags & kPopupSubmenu) != 0);
+      if (sub) submenus.insert(QStringLiteral("%1(%2)").arg(e.array).arg(e.index), sub);
+    }
   }
 }
 

@@ -24,7 +24,7 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 #include "shell/frmMain.h"
@@ -251,8 +251,8 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::InstallCoreHooks() {
-  SetMainWindowLink(this);
-  WindowHooks& h = qv::Hooks();
+  CoreSeamsRef().mainWindow = this;
+  WindowHooks& h = CoreSeamsRef().windows;
   h.goToHome = [this] { GoToHome(); };
   h.unloadStepWindows = [this] {
     for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));

@@ -26,6 +26,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "ui/WindowTips.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -244,7 +245,7 @@ void frmMain::InstallStartPage() {
   SetChildFactory(QStringLiteral("frmSplash"), [](QWidget* parent) { return new frmSplash(parent); });
   // The start page's hooks are process-wide; the first main window owns them.
   if (Instance() != this) return;
-  StartPageHooks& h = StartPage();
+  StartPageHooks& h = UiSeamsRef().live.startPage;
   h.addressText = [this] { return cmbAddress->currentText(); };
   h.showLanguageWindow = [this] { ShowLanguageWindow(); };
   h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
@@ -315,12 +316,13 @@ void frmMain::SetMenuState(NavMenu item, bool on) {
     case NavMenu::AddFavorites:
       if (mnumnu_Favoritesmnu_AddFavorites) mnumnu_Favoritesmnu_AddFavorites->setEnabled(on);
       break;
-    case NavMenu::SelectedSortBySectors:
+    case NavMenu::SelectedSortBySectors: {
+      const MenuArray& selected = PopupArray(QStringLiteral("mnu_popup_ind_sel_Options"));
       for (size_t i : {size_t{10}, size_t{11}}) {
-        if (i < mnu_popup_ind_sel_Options.size() && mnu_popup_ind_sel_Options[i])
-          mnu_popup_ind_sel_Options[i]->setVisible(on);
+        if (i < selected.size() && selected[i]) selected[i]->setVisible(on);
       }
       break;
+    }
   }
 }
 
@@ -361,9 +363,9 @@ void frmMain::SetStatusText(const QString& text) { sbStatusBar->SetPanelText(1, 
 
 IStepWindow* frmMain::LoadedStep(const QString& name) const { return AsStepWindow(LoadedChild(name)); }
 
-int frmMain::SelectedIndicatorCount() {
-  IStepWindow* step = LoadedStep(QStringLiteral("frmIndicators"));
-  return step ? step->SelectedCount() : 0;
+int frmMain::SelectedCount(int step) {
+  IStepWindow* window = LoadedStep(StepWindowName(step));
+  return window ? window->SelectedCount() : 0;
 }
 
 void frmMain::EnterDataStep(bool selectionChanged) {

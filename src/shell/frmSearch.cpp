@@ -16,6 +16,7 @@
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 #include "ui/Progress.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -37,14 +38,8 @@ QColor VbColour(qint32 colour) {
 
 }  // namespace
 
-SearchTargets& StepSearchTargets() {
-  static SearchTargets targets;
-  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { targets = SearchTargets{}; }), true);
-  return targets;
-}
-
 frmSearch::frmSearch(SearchTargets targets, QWidget* parent) : QDialog(parent), targets_(std::move(targets)) {
-  const SearchTargets& steps = StepSearchTargets();
+  const SearchTargets& steps = UiSeamsRef().live.search;
   if (!targets_.currentIndicatorOption) targets_.currentIndicatorOption = steps.currentIndicatorOption;
   if (!targets_.fillAvailableIndicators) targets_.fillAvailableIndicators = steps.fillAvailableIndicators;
   if (!targets_.showAvailableAreas) targets_.showAvailableAreas = steps.showAvailableAreas;

@@ -12,7 +12,7 @@
 #include "core/AddressShortcut.h"
 #include "core/ErrorReport.h"
 #include "core/HelpFiles.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -21,6 +21,7 @@
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -87,15 +88,9 @@ bool DatabaseOpen() {
   return !path.isEmpty() && path.compare(App().sDefaultDatabase, Qt::CaseInsensitive) != 0;
 }
 
-IMainWindowLink* Link() { return MainWindowLink(); }
+IMainWindowLink* Link() { return CoreSeamsRef().mainWindow; }
 
 }  // namespace
-
-StartPageHooks& StartPage() {
-  static StartPageHooks hooks;
-  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { hooks = StartPageHooks{}; }), true);
-  return hooks;
-}
 
 QLabel* frmSplash::MakeLabel(QWidget* parent, const QString& name, int left, int top) {
   auto* l = new QLabel(parent);
@@ -404,7 +399,7 @@ bool frmSplash::event(QEvent* event) {
       PicContainer->hide();
       CenterContainer();
       PicContainer->show();
-      if (StartPage().clearStatusText) StartPage().clearStatusText();
+      if (UiSeamsRef().live.startPage.clearStatusText) UiSeamsRef().live.startPage.clearStatusText();
     }
   }
   return QWidget::event(event);
@@ -462,8 +457,8 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmSplash::CloseStartPage() {
-  if (StartPage().closeStartPage) {
-    StartPage().closeStartPage();
+  if (UiSeamsRef().live.startPage.closeStartPage) {
+    UiSeamsRef().live.startPage.closeStartPage();
   } else {
     hide();
     deleteLater();
@@ -489,7 +484,7 @@ void frmSplash::lbl_FP_Data_Click() {
 void frmSplash::lbl_FP_GALL_MouseDown(int index, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return;
   if (index == 0) {
-    if (StartPage().showGallery) StartPage().showGallery();
+    if (UiSeamsRef().live.startPage.showGallery) UiSeamsRef().live.startPage.showGallery();
   } else if (frmMain* main = frmMain::Instance()) {
     main->mnu_Gallery_Options_Click(index);
   } else if (index == 2) {
@@ -522,7 +517,8 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
   auto focusAddress = [link] {
     if (link) link->FocusAddressBox(false);
   };
-  const QString address = StartPage().addressText ? StartPage().addressText() : QString();
+  const QString address =
+      UiSeamsRef().live.startPage.addressText ? UiSeamsRef().live.startPage.addressText() : QString();
   AppState& a = App();
   if (address == a.sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
     focusAddress();
@@ -532,7 +528,7 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
   }
   if (!a.bLanguageInDatabase) {
     focusAddress();
-    if (StartPage().showLanguageWindow) StartPage().showLanguageWindow();
+    if (UiSeamsRef().live.startPage.showLanguageWindow) UiSeamsRef().live.startPage.showLanguageWindow();
     focusAddress();
     return;
   }

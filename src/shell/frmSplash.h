@@ -9,12 +9,14 @@
 //
 // The links open the indicator step, the gallery, the help and tour and the information pages;
 // the step pictures go straight to a step of the open database. What the start page needs of
-// the main window beyond the core's navigation goes through StartPageHooks.
+// the main window beyond the core's navigation goes through StartPageHooks (ui/Seams.h).
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <functional>
+
+#include "ui/Seams.h"
 
 class QCheckBox;
 class QFrame;
@@ -22,16 +24,6 @@ class QLabel;
 class QMovie;
 
 namespace qv {
-
-struct StartPageHooks {
-  std::function<QString()> addressText;      // the text of the main window's address box
-  std::function<void()> showLanguageWindow;  // frmLanguage, modally
-  std::function<void()> showGallery;         // frmGALMain, modally
-  std::function<void()> closeStartPage;      // hide and unload the start page
-  std::function<void()> clearStatusText;     // the first panel of the status bar
-};
-// The process-wide hooks; the main window fills them.
-StartPageHooks& StartPage();
 
 class frmSplash : public QWidget {
   Q_OBJECT

@@ -1,8 +1,8 @@
 // The meeting point of the main window and its four step windows (frmIndicators, frmTime,
 // frmAreas, frmData).
 //
-// A step window is a QWidget that also implements IStepWindow; its subsystem registers a maker
-// for it (RegisterStepWindow, called from the program's wiring at start-up) and the main window
+// A step window is a QWidget that also implements IStepWindow; the program's wiring registers a
+// maker for it at start-up (RegisterStepWindow, into the seams of ui/Seams.h) and the main window
 // makes it on first use, as a child of its central area. The main window reaches a loaded step
 // window only through IStepWindow; the step window reaches the main window only through
 // IStepHost. Neither includes the other's header.
@@ -68,10 +68,11 @@ class IStepWindow {
 class IStepHost {
  public:
   virtual ~IStepHost() = default;
-  // Shows the hidden popup container named `container` ("mnu_popup_Ind_Avl",
-  // "mnu_pop_ind_selected", "mnu_PUPM_IND", "mnu_POPUP_AREA_OPTIONS", "mnu_Data_View_Options",
-  // "mnu_Data_Sources_Options", "mnu_Data_Sort_Options") at `at` (global coordinates), and
-  // returns when it has closed; a chosen entry has reached the owner's PopupCommand by then.
+  // Shows the hidden popup container named `container`, one of the registered popup tables
+  // (ui/PopupTable.h: "mnu_popup_Ind_Avl", "mnu_pop_ind_selected", "mnu_PUPM_IND",
+  // "mnu_POPUP_AREA_OPTIONS", "mnu_Data_View_Options", "mnu_Data_Sources_Options",
+  // "mnu_Data_Sort_Options") at `at` (global coordinates), and returns when it has closed; a
+  // chosen entry has reached the owner's PopupCommand by then.
   virtual void ShowPopup(const QString& container, const QPoint& at) = 0;
   // The entries of a popup array by its name, in index order, so that the step can check,
   // enable or hide them before showing the popup; empty for an unknown name.

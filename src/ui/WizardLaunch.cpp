@@ -1,44 +1,25 @@
 #include "ui/WizardLaunch.h"
 
-#include <QMap>
+#include "ui/Seams.h"
 
 namespace qv {
 
-namespace {
+void RegisterWizard(const QString& kind, WizardOpener opener) { UiSeamsRef().wizards.insert(kind, std::move(opener)); }
 
-QMap<QString, WizardOpener>& Openers() {
-  static QMap<QString, WizardOpener> openers;
-  return openers;
-}
+WizardOpener WizardOpenerFor(const QString& kind) { return UiSeamsRef().wizards.value(kind); }
 
-GalleryDialog& TheGalleryDialog() {
-  static GalleryDialog dialog;
-  return dialog;
-}
+void RegisterGalleryDialog(GalleryDialog dialog) { UiSeamsRef().galleryDialog = std::move(dialog); }
 
-GalleryWindow& TheGalleryWindow() {
-  static GalleryWindow window;
-  return window;
-}
+GalleryDialog GalleryDialogFor() { return UiSeamsRef().galleryDialog; }
 
-}  // namespace
+void RegisterGalleryWindow(GalleryWindow window) { UiSeamsRef().galleryWindow = std::move(window); }
 
-void RegisterWizard(const QString& kind, WizardOpener opener) { Openers().insert(kind, std::move(opener)); }
-
-WizardOpener WizardOpenerFor(const QString& kind) { return Openers().value(kind); }
-
-void RegisterGalleryDialog(GalleryDialog dialog) { TheGalleryDialog() = std::move(dialog); }
-
-GalleryDialog GalleryDialogFor() { return TheGalleryDialog(); }
-
-void RegisterGalleryWindow(GalleryWindow window) { TheGalleryWindow() = std::move(window); }
-
-GalleryWindow GalleryWindowFor() { return TheGalleryWindow(); }
+GalleryWindow GalleryWindowFor() { return UiSeamsRef().galleryWindow; }
 
 void ClearWizards() {
-  Openers().clear();
-  TheGalleryDialog() = nullptr;
-  TheGalleryWindow() = nullptr;
+  UiSeamsRef().wizards.clear();
+  UiSeamsRef().galleryDialog = nullptr;
+  UiSeamsRef().galleryWindow = nullptr;
 }
 
 }  // namespace qv

@@ -10,7 +10,7 @@
 
 #include "core/Navigation.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "platform/responder/Responder.h"
 #include "support/FakeMainWindow.h"
 
@@ -143,12 +143,12 @@ TEST(ProcessState, OneResetPutsEveryRegisteredPieceBack) {
   ResetApp();
   App().sAppPath = "/somewhere";
   bool homeCalled = false;
-  Hooks().goToHome = [&] { homeCalled = true; };
+  CoreSeamsRef().windows.goToHome = [&] { homeCalled = true; };
   ResetApp();
   EXPECT_TRUE(App().sAppPath.isEmpty());
   CallGoToHome();
   EXPECT_FALSE(homeCalled);
-  EXPECT_FALSE(Hooks().goToHome);
+  EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <QtTest>
 
 #include "core/Database.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "ui/Seams.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "platform/sheet/Workbook.h"
@@ -77,7 +79,7 @@ struct Exporting {
 class frmDataExportsTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() { SetSelectionProbe({}); }
+  void init() { CoreSeamsRef().selectionProbe = nullptr; }
 
   void theTextFileReadsBackColumnByColumn() {
     Exporting x;
@@ -324,12 +326,12 @@ class frmDataExportsTest : public QObject {
     stale.close();
     QString shown;
     QStringList present;
-    DataViewHooksRef().showPrintWindow = [&](const QString& path, QWidget*) {
+    UiSeamsRef().dataView.showPrintWindow = [&](const QString& path, QWidget*) {
       shown = path;
       present = QDir(App().sTempPath).entryList(QDir::Files);
     };
     QVERIFY(x.w.PrintDataViewInExcel("   "));
-    DataViewHooksRef().showPrintWindow = nullptr;
+    UiSeamsRef().dataView.showPrintWindow = nullptr;
     QCOMPARE(QFileInfo(shown).fileName(), QString("DataView_1.xlsx"));
     QCOMPARE(present, (QStringList{"DataView.xlsx", "DataView_1.xlsx"}));
     QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), QStringList{});

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "core/Database.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
@@ -98,7 +99,7 @@ class frmDataListsTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    SetSelectionProbe({});
+    CoreSeamsRef().selectionProbe = nullptr;
     ClearWizards();
   }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/Navigation.h"
+#include "core/Seams.h"
 #include "core/ValueFormats.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
@@ -68,7 +69,7 @@ QStringList Sorted(QStringList l) {
 class frmDataTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() { SetSelectionProbe({}); }
+  void init() { CoreSeamsRef().selectionProbe = nullptr; }
 
   void theGridShowsEverySelectedRowOnce() {
     DataViewFixture f;
@@ -157,7 +158,7 @@ class frmDataTest : public QObject {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select(ius, areas, periods));
-    SetSelectionProbe([](int) { return true; });
+    CoreSeamsRef().selectionProbe = [](int) { return true; };
     frmData w;
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/Wiring.h"
 #include "core/State.h"
 #include "shell/frmMain.h"
 #include "ui/StepWindow.h"
@@ -49,6 +50,9 @@ struct Fixture {
 class StepWindowTest : public QObject {
   Q_OBJECT
  private slots:
+  // The windows' popup tables, which the main window builds when it is made.
+  void initTestCase() { InstallPopupTables(); }
+
   void madeOnFirstUseAndReachedThroughTheirSide() {
     Fixture f;
     QVERIFY(!f.w.LoadedStep("frmTime"));
@@ -57,9 +61,9 @@ class StepWindowTest : public QObject {
     QCOMPARE(time->objectName(), QString("frmTime"));
     QCOMPARE(f.w.ChildWindow("frmTime"), time);  // one window, made once
     // Counts come from the loaded window only.
-    QCOMPARE(f.w.SelectedIndicatorCount(), 0);
+    QCOMPARE(f.w.SelectedCount(0), 0);
     f.w.ChildWindow("frmIndicators");
-    QCOMPARE(f.w.SelectedIndicatorCount(), 7);
+    QCOMPARE(f.w.SelectedCount(0), 7);
     f.w.EnterDataStep(true);  // not loaded: nothing asked
     QVERIFY(f.log.isEmpty());
     f.w.ChildWindow("frmData");
@@ -72,13 +76,13 @@ class StepWindowTest : public QObject {
     Fixture f;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
     App().iCurrentStep = 1;
-    f.w.mnu_popup_ind_avl_Options[0]->trigger();
+    f.w.PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
     App().iCurrentStep = 2;
-    f.w.mnu_popup_ind_sel_Options[3]->trigger();
-    f.w.mnu_PUP_IND_SelectAll[1]->trigger();
-    f.w.mnu_popup_Area_3SubNat_Options[1]->trigger();
-    f.w.mnu_popup_Data_View_Options[8]->trigger();
-    f.w.mnu_Data_Sort_PopupMenu_Sel_Options[9]->trigger();
+    f.w.PopupArray("mnu_popup_ind_sel_Options")[3]->trigger();
+    f.w.PopupArray("mnu_PUP_IND_SelectAll")[1]->trigger();
+    f.w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->trigger();
+    f.w.PopupArray("mnu_popup_Data_View_Options")[8]->trigger();
+    f.w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->trigger();
     QCOMPARE(f.log, (QStringList{"frmTime.mnu_popup_ind_avl_Options(0, 0)", "frmAreas.mnu_popup_ind_sel_Options(0, 3)",
                                  "frmIndicators.mnu_PUP_IND_SelectAll(0, 1)", "frmAreas.mnu_popup_Area_Options(4, 1)",
                                  "frmData.mnu_popup_Data_View_Options(0, 8)",
@@ -100,13 +104,13 @@ class StepWindowTest : public QObject {
     Fixture f;
     QCOMPARE(StepHost(), static_cast<IStepHost*>(&f.w));
     const QList<QAction*> entries = StepHost()->PopupEntries("mnu_popup_ind_avl_Options");
-    QCOMPARE(entries.size(), static_cast<qsizetype>(f.w.mnu_popup_ind_avl_Options.size()));
-    QCOMPARE(entries.first(), f.w.mnu_popup_ind_avl_Options.front());
+    QCOMPARE(entries.size(), static_cast<qsizetype>(f.w.PopupArray("mnu_popup_ind_avl_Options").size()));
+    QCOMPARE(entries.first(), f.w.PopupArray("mnu_popup_ind_avl_Options").front());
     QVERIFY(StepHost()->PopupEntries("no such menu").isEmpty());
     bool shown = false;
     QTimer::singleShot(0, [&] {
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        shown = menu == f.w.mnu_popup_Ind_Avl->menu();
+        shown = menu == f.w.PopupContainer("mnu_popup_Ind_Avl")->menu();
         menu->close();
       }
     });

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/Wiring.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
@@ -59,6 +60,9 @@ struct Fixture {
 class frmMainMenuCommandsTest : public QObject {
   Q_OBJECT
  private slots:
+  // The windows' popup tables, which the main window builds when it is made.
+  void initTestCase() { InstallPopupTables(); }
+
   // The owner of a list popup: marker first ("CALC", "MAP_ADV_LABEL", exact), then the step.
   void listPopupRouting() {
     const QStringList markers = {"", "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES", "calc"};
@@ -73,8 +77,8 @@ class frmMainMenuCommandsTest : public QObject {
         if (marker == "MAP_ADV_LABEL") owner = "frmMAPAdvLbl";
         QCOMPARE(PopupOwnerName(ListPopupOwner(marker, step)), owner);
         f.targets.calls.clear();
-        f.w.mnu_popup_ind_avl_Options[0]->trigger();
-        f.w.mnu_popup_ind_sel_Options[11]->trigger();
+        f.w.PopupArray("mnu_popup_ind_avl_Options")[0]->trigger();
+        f.w.PopupArray("mnu_popup_ind_sel_Options")[11]->trigger();
         const QStringList expected = owner.isEmpty() ? QStringList()
                                                      : QStringList{owner + ".Lst_AVL_PopUpMenuOptions(0)",
                                                                    owner + ".Lst_SEL_PopUpMenuOptions(11)"};
@@ -85,15 +89,15 @@ class frmMainMenuCommandsTest : public QObject {
 
   void fixedPopupReceivers() {
     Fixture f;
-    f.w.mnu_PUP_IND_SelectAll[0]->trigger();
-    f.w.mnu_PUP_IND_SelectAll[1]->trigger();
-    f.w.mnu_popup_Area_3SubNat_Options[1]->trigger();
-    f.w.mnu_popup_Area_Regions_Options[0]->trigger();
-    f.w.mnu_popup_Area_sel_Options[4]->trigger();       // a level's own caption does nothing
-    f.w.mnu_popup_Data_View_MRD_Options[0]->trigger();  // no command
-    f.w.mnu_popup_Data_View_Options[8]->trigger();
-    f.w.mnu_popup_Data_Sources_Avl_Options[2]->trigger();
-    f.w.mnu_Data_Sort_PopupMenu_Sel_Options[9]->trigger();
+    f.w.PopupArray("mnu_PUP_IND_SelectAll")[0]->trigger();
+    f.w.PopupArray("mnu_PUP_IND_SelectAll")[1]->trigger();
+    f.w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->trigger();
+    f.w.PopupArray("mnu_popup_Area_Regions_Options")[0]->trigger();
+    f.w.PopupArray("mnu_popup_Area_sel_Options")[4]->trigger();       // a level's own caption does nothing
+    f.w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->trigger();  // no command
+    f.w.PopupArray("mnu_popup_Data_View_Options")[8]->trigger();
+    f.w.PopupArray("mnu_popup_Data_Sources_Avl_Options")[2]->trigger();
+    f.w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->trigger();
     QCOMPARE(f.targets.calls,
              (QStringList{"frmIndicators.SelectAll()", "frmIndicators.InformationOFIndicatorOptions()",
                           "frmAreas.LST_Area_PopupMenuOptions(4, 1)", "frmAreas.LST_Area_PopupMenuOptions(0, 0)",

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "core/Language.h"
+#include "app/Wiring.h"
 #include "core/State.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
@@ -52,6 +53,9 @@ QStringList Names(QMenu* menu) {
 class frmMainMenusTest : public QObject {
   Q_OBJECT
  private slots:
+  // The windows' popup tables, which the main window builds when it is made.
+  void initTestCase() { InstallPopupTables(); }
+
   void treeOrderGapsAndStates() {
     frmMain w;
     QCOMPARE(frmMain::Instance(), &w);
@@ -69,10 +73,10 @@ class frmMainMenusTest : public QObject {
     QCOMPARE(w.mnu_Help.size(), size_t(6));
     QVERIFY(!w.mnu_Help[1]);
     QVERIFY(w.mnu_Help[4]->isSeparator());
-    QCOMPARE(w.mnu_Data_Sort_PopupMenu_Sel_Options.size(), size_t(10));
-    QVERIFY(!w.mnu_Data_Sort_PopupMenu_Sel_Options[8]);
-    QCOMPARE(w.mnu_Data_Sort_PopupMenu_Sel_Options[9]->text(), QString("Print"));
-    QCOMPARE(w.mnu_popup_ind_sel_Options.size(), size_t(12));
+    QCOMPARE(w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options").size(), size_t(10));
+    QVERIFY(!w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[8]);
+    QCOMPARE(w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[9]->text(), QString("Print"));
+    QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options").size(), size_t(12));
     QCOMPARE(w.mnuCustomFavorites.size(), size_t(1));
 
     // Initial states and shortcuts.
@@ -95,16 +99,16 @@ class frmMainMenusTest : public QObject {
         {w.mnumnu_Favoritesmnu_AddFavorites, true, false, false, {}},
         {w.mnuCustomFavorites[0], false, true, false, {}},
         {w.mnu_Gallery_Options[1], false, false, false, {}},
-        {w.mnu_popup_ind_sel_Options[7], false, true, false, {}},
-        {w.mnu_popup_Data_View_Options[5], false, true, false, {}},
-        {w.mnu_popup_Data_View_Options[12], false, false, false, {}},
-        {w.mnu_popup_Data_View_MRD_Options[0], true, true, true, {}},
-        {w.mnu_popup_Data_View_MRD_Options[2], true, true, false, {}},
-        {w.mnu_Data_Sort_PopupMenu_Sel_Options[7], false, true, false, {}},
-        {w.mnu_popup_Area_sel_Options[0], true, true, false, {}},
-        {w.mnu_popup_Area_sel_Options[1], false, true, false, {}},
-        {w.mnu_popup_Area_sel_Options[4], true, true, false, {}},
-        {w.mnu_popup_Area_sel_Options[9], false, true, false, {}},
+        {w.PopupArray("mnu_popup_ind_sel_Options")[7], false, true, false, {}},
+        {w.PopupArray("mnu_popup_Data_View_Options")[5], false, true, false, {}},
+        {w.PopupArray("mnu_popup_Data_View_Options")[12], false, false, false, {}},
+        {w.PopupArray("mnu_popup_Data_View_MRD_Options")[0], true, true, true, {}},
+        {w.PopupArray("mnu_popup_Data_View_MRD_Options")[2], true, true, false, {}},
+        {w.PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[7], false, true, false, {}},
+        {w.PopupArray("mnu_popup_Area_sel_Options")[0], true, true, false, {}},
+        {w.PopupArray("mnu_popup_Area_sel_Options")[1], false, true, false, {}},
+        {w.PopupArray("mnu_popup_Area_sel_Options")[4], true, true, false, {}},
+        {w.PopupArray("mnu_popup_Area_sel_Options")[9], false, true, false, {}},
     };
     for (const State& s : states) {
       QVERIFY2(s.a->isVisible() == s.visible, qPrintable(s.a->objectName()));
@@ -115,8 +119,11 @@ class frmMainMenusTest : public QObject {
       QVERIFY2(s.a->isChecked() == s.checked, qPrintable(s.a->objectName()));
       QVERIFY2(s.a->shortcut() == s.shortcut, qPrintable(s.a->objectName()));
     }
-    QCOMPARE(w.mnu_popup_Area_3SubNat_Options[1]->text(), QString("Select 3rd Subnational Areas Where Data Exist"));
-    QCOMPARE(&w.AreaLevelOptions(4), &w.mnu_popup_Area_3SubNat_Options);
+    QCOMPARE(w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]->text(),
+             QString("Select 3rd Subnational Areas Where Data Exist"));
+    // Area level 4's submenu holds the 3rd subnational level's entries.
+    QCOMPARE(w.PopupArray("mnu_popup_Area_sel_Options")[4]->menu()->actions().value(1),
+             w.PopupArray("mnu_popup_Area_3SubNat_Options")[1]);
   }
 
   void everyKeyHasTexts() {
@@ -146,7 +153,7 @@ class frmMainMenusTest : public QObject {
       LocalizeMenus();
       for (const MenuCaptionKey& k : w.MenuCaptionKeys())
         QCOMPARE(k.item->text(), texts.value(k.key.toLower())[column]);
-      QCOMPARE(w.mnu_popup_Data_View_MRD_Options[0]->text(), QString("Units"));
+      QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
     }
     ReleaseLanguageTexts();
     ResetApp();
@@ -160,30 +167,30 @@ class frmMainMenusTest : public QObject {
     QCOMPARE(w.mnuFile->text(), QString("&File"));
     QCOMPARE(w.mnuDBSummReport->text(), QString("&Database Summary Report..."));
     // Entries without a key keep their captions.
-    QCOMPARE(w.mnu_popup_Data_View_MRD_Options[0]->text(), QString("Units"));
-    QCOMPARE(w.mnu_popup_Data_View_MRD_Options[1]->text(), QString("Subpops"));
-    QCOMPARE(w.mnu_popup_Data_View_MRD_Options[2]->text(), QString("Sources"));
-    QCOMPARE(w.mnu_popup_Data_View_Options[11]->text(), QString("Most Recent data"));
-    QCOMPARE(w.mnu_popup_Data_View_Options[12]->text(), QString("Decimals"));
-    QCOMPARE(w.mnu_PUPM_IND->text(), QString("PopupMenuForIndicators"));
-    QCOMPARE(w.mnu_POPUP_AREA_OPTIONS->text(), QString("Area PopUp Options"));
+    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
+    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[1]->text(), QString("Subpops"));
+    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[2]->text(), QString("Sources"));
+    QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[11]->text(), QString("Most Recent data"));
+    QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[12]->text(), QString("Decimals"));
+    QCOMPARE(w.PopupContainer("mnu_PUPM_IND")->text(), QString("PopupMenuForIndicators"));
+    QCOMPARE(w.PopupContainer("mnu_POPUP_AREA_OPTIONS")->text(), QString("Area PopUp Options"));
 
     // Other code changes states and adds favourites; a language change keeps all of that.
     w.mnu_ToolBars_Buttons[1]->setChecked(false);
     w.mnuFilePrint->setEnabled(true);
-    w.mnu_popup_Area_sel_Options[4]->setVisible(false);
+    w.PopupArray("mnu_popup_Area_sel_Options")[4]->setVisible(false);
     w.AddFavoriteEntry("Q3 data", "/tmp/Favorites/Q3 data.mdb");
     const MenuTextLookup french = Lookup(texts, 2);
     LocalizeMenus(w, french);
     LocalizeMenus(w, french);  // a second run changes nothing
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[2]);
     QCOMPARE(w.mnuFile->menu()->title(), QString("&Fichier"));
-    QCOMPARE(w.mnu_popup_ind_sel_Options[7]->text(), QString("&Exporter"));  // hidden, still captioned
-    QVERIFY(!w.mnu_popup_ind_sel_Options[7]->isVisible());
+    QCOMPARE(w.PopupArray("mnu_popup_ind_sel_Options")[7]->text(), QString("&Exporter"));  // hidden, still captioned
+    QVERIFY(!w.PopupArray("mnu_popup_ind_sel_Options")[7]->isVisible());
     QVERIFY(!w.mnu_ToolBars_Buttons[1]->isChecked());
     QVERIFY(w.mnu_ToolBars_Buttons[0]->isChecked());
     QVERIFY(w.mnuFilePrint->isEnabled());
-    QVERIFY(!w.mnu_popup_Area_sel_Options[4]->isVisible());
+    QVERIFY(!w.PopupArray("mnu_popup_Area_sel_Options")[4]->isVisible());
     QCOMPARE(w.mnuFilePrint->shortcut(), QKeySequence("Ctrl+P"));
     QCOMPARE(w.mnuCustomFavorites[1]->text(), QString("Q3 data"));
     QCOMPARE(frmMain::Tag(w.mnuCustomFavorites[1]), QString("/tmp/Favorites/Q3 data.mdb"));

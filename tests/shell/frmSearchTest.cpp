@@ -7,9 +7,10 @@
 #include <QtTest>
 
 #include "core/Language.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
+#include "selection/indicators/IndicatorQueries.h"
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
@@ -72,9 +73,9 @@ struct SearchFixture {
     ReadTranslateFile();
     fx.OpenSample("Sample.mdb", kSearchPatch);
     main = std::make_unique<frmMain>();
-    SetMainWindowLink(main.get());
+    CoreSeamsRef().mainWindow = main.get();
   }
-  ~SearchFixture() { SetMainWindowLink(nullptr); }
+  ~SearchFixture() { CoreSeamsRef().mainWindow = nullptr; }
   QString Status() const { return main->sbStatusBar->PanelText(1); }
 
   FavouriteFixture fx;

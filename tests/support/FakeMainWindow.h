@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 
@@ -34,7 +34,7 @@ struct FakeMainWindow : IMainWindowLink {
   void FocusAddressBox(bool selectAll) override { addressFocus += selectAll ? 1 : 100; }
   void SetToolTipParam() override {}
   void ShowMainWindow() override {}
-  int SelectedIndicatorCount() override { return selectedIndicators; }
+  int SelectedCount(int step) override { return step == 0 ? selectedIndicators : 0; }
   void EnterDataStep(bool changed) override { data << (changed ? "enter rebuild" : "enter keep"); }
 };
 
@@ -48,12 +48,12 @@ class NavigationFixture : public Base {
     App().iCurrentStep = -1;
     App().sNavigationHistory = QStringList{QString()};
     App().sTempPath = tmp.path();
-    SetMainWindowLink(&w);
-    SetSelectionProbe([this](int t) { return rows[t]; });
+    CoreSeamsRef().mainWindow = &w;
+    CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
   }
   void TearDown() override {
-    SetMainWindowLink(nullptr);
-    SetSelectionProbe(nullptr);
+    CoreSeamsRef().mainWindow = nullptr;
+    CoreSeamsRef().selectionProbe = nullptr;
   }
   QTemporaryDir tmp;
   FakeMainWindow w;

@@ -50,18 +50,17 @@ class RecordingMenuTargets : public IMenuTargets {
   void PrintDataViewInExcel(const QString& f) override { Record("PrintDataViewInExcel", f); }
   void PrintDataViewInTEXT(const QString& f) override { Record("PrintDataViewInTEXT", f); }
   void RefreshDataGrid() override { Record("RefreshDataGrid"); }
-  void View_Grid_PopUpMenuOptions(int& i) override { Record("frmData.View_Grid_PopUpMenuOptions", i); }
-  void Lst_AVL_PopUpDataSourceOptions(int& i) override { Record("frmData.Lst_AVL_PopUpDataSourceOptions", i); }
-  void Lst_SEL_PopUpDataSortOptions(int& i) override { Record("frmData.Lst_SEL_PopUpDataSortOptions", i); }
-  void Lst_AVL_PopUpMenuOptions(PopupOwner o, int& i) override {
-    Record(PopupOwnerName(o) + ".Lst_AVL_PopUpMenuOptions", i);
+  // A popup command as "owner.procedure(arguments)": the procedure's own arguments, as the
+  // procedure takes them (the tree popup's two commands none, the area popup's the level too).
+  void PopupCommand(const QString& owner, const QString& procedure, const QString&, int level, int& i) override {
+    const QString name = owner + "." + procedure;
+    if (procedure == "SelectAll" || procedure == "InformationOFIndicatorOptions")
+      Record(name);
+    else if (procedure == "LST_Area_PopupMenuOptions")
+      Record(name, level, i);
+    else
+      Record(name, i);
   }
-  void Lst_SEL_PopUpMenuOptions(PopupOwner o, int& i) override {
-    Record(PopupOwnerName(o) + ".Lst_SEL_PopUpMenuOptions", i);
-  }
-  void SelectAll() override { Record("frmIndicators.SelectAll"); }
-  void InformationOFIndicatorOptions() override { Record("frmIndicators.InformationOFIndicatorOptions"); }
-  void LST_Area_PopupMenuOptions(int level, int& i) override { Record("frmAreas.LST_Area_PopupMenuOptions", level, i); }
 
  private:
   template <typename... A>

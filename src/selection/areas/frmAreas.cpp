@@ -18,7 +18,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "selection/areas/AreaQueries.h"
-#include "shell/SearchTargets.h"
+#include "ui/Seams.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
@@ -263,11 +263,11 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   connect(AreaMap, &mapcontrol::MapControl::mouseDown, this, &frmAreas::OnMapMouseDown);
   connect(AreaMap, &mapcontrol::MapControl::afterLayerDraw, this, &frmAreas::OnAfterLayerDraw);
 
-  StepSearchTargets().showAvailableAreas = [this](const QList<AreaListItem>& items) { ShowAvailableAreas(items); };
+  UiSeamsRef().live.search.showAvailableAreas = [this](const QList<AreaListItem>& items) { ShowAvailableAreas(items); };
   Form_Load();
 }
 
-frmAreas::~frmAreas() { StepSearchTargets().showAvailableAreas = nullptr; }
+frmAreas::~frmAreas() { UiSeamsRef().live.search.showAvailableAreas = nullptr; }
 
 void frmAreas::Form_Load() {
   selection_.ClearCodes();

@@ -19,7 +19,7 @@
 
 #include "platform/mapcontrol/MapControl.h"
 #include "selection/areas/AreaSelection.h"
-#include "shell/SearchTargets.h"
+#include "ui/Seams.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 #include "ui/ListFonts.h"

@@ -11,7 +11,7 @@
 #include "platform/sql/Connection.h"
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmAreas.h"
-#include "shell/SearchTargets.h"
+#include "ui/Seams.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"

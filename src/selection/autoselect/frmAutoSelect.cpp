@@ -11,7 +11,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
 #include "core/Language.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
@@ -122,8 +122,8 @@ frmAutoSelect* frmAutoSelect::Loaded() { return State().form.data(); }
 
 int frmAutoSelect::IndicatorListCount() {
   if (State().indicatorListCount) return State().indicatorListCount();
-  IMainWindowLink* link = MainWindowLink();
-  return link ? link->SelectedIndicatorCount() : 0;
+  IMainWindowLink* link = CoreSeamsRef().mainWindow;
+  return link ? link->SelectedCount(0) : 0;
 }
 
 void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) { State().indicatorListCount = std::move(count); }

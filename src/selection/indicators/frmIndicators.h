@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "selection/indicators/IndicatorQueries.h"
+#include "ui/Seams.h"
 #include "ui/StepWindow.h"
 
 class QFrame;
@@ -38,19 +39,6 @@ class KeyedTreeView;
 }  // namespace ui
 
 class CfDiagram;
-
-// What the indicator step reaches of windows other subsystems build; the program's wiring sets
-// them, and a command whose window is not there does nothing.
-struct IndicatorStepHooks {
-  // The print command of the selected list: the items' keys, texts and sub-items, the list's
-  // number of columns, the classification shown and the calling window.
-  std::function<void(const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems, int columns,
-                     int option, QWidget* caller)>
-      printSummary;
-  // The details window of one indicator (IndicatorGId or IUSNId), captioned "Indicator Detail".
-  std::function<void(const QString& id)> showDetails;
-};
-IndicatorStepHooks& IndicatorHooks();
 
 class frmIndicators : public QWidget, public IStepWindow {
   Q_OBJECT

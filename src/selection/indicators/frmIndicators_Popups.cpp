@@ -17,13 +17,9 @@
 #include "ui/KeyedTreeView.h"
 #include "ui/Messages.h"
 #include "ui/WindowTips.h"
+#include "ui/Seams.h"
 
 namespace qv {
-
-IndicatorStepHooks& IndicatorHooks() {
-  static IndicatorStepHooks hooks;
-  return hooks;
-}
 
 namespace {
 
@@ -139,11 +135,11 @@ void frmIndicators::Lst_SEL_PopUpMenuOptions(int index) {
     case 1: RemoveFromSelectedList(true); break;
     case 3: CountMessage(items.Count()); break;
     case 5:
-      if (any && lstSelected->SelectedItem() > 0 && IndicatorHooks().showDetails)
-        IndicatorHooks().showDetails(lstSelected->SelectedKey().mid(1));
+      if (any && lstSelected->SelectedItem() > 0 && UiSeamsRef().indicators.showDetails)
+        UiSeamsRef().indicators.showDetails(lstSelected->SelectedKey().mid(1));
       break;
     case 6:
-      if (any && IndicatorHooks().printSummary) {
+      if (any && UiSeamsRef().indicators.printSummary) {
         QStringList keys, texts;
         QList<QStringList> subItems;
         for (int i = 1; i <= items.Count(); ++i) {
@@ -153,7 +149,8 @@ void frmIndicators::Lst_SEL_PopUpMenuOptions(int index) {
           for (int c = 1; c < items.ColumnCount(); ++c) subs << items.Text(i, c);
           subItems << subs;
         }
-        IndicatorHooks().printSummary(keys, texts, subItems, items.ColumnCount(), mCurrentIndOptionSelected, this);
+        UiSeamsRef().indicators.printSummary(keys, texts, subItems, items.ColumnCount(), mCurrentIndOptionSelected,
+                                             this);
       }
       break;
     case 9:

@@ -12,7 +12,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -36,14 +36,14 @@ class DbCoreTest : public ::testing::Test {
     s.sLanguageCode = "English [en]";
     ASSERT_TRUE(fs::MakePath(s.sCachePath));
     ASSERT_TRUE(fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false));
-    Hooks() = WindowHooks{};
-    Hooks().goToHome = [this] { events_ << "home"; };
-    Hooks().unloadStepWindows = [this] { events_ << "unload"; };
-    Hooks().defaultPointer = [this] { events_ << "default-pointer"; };
-    Hooks().showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
-    Hooks().setProgressValue = [this](int v) { progress_ << v; };
-    Hooks().endProgressBar = [this] { events_ << "progress-end"; };
-    Hooks().showMessage = [this](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+    CoreSeamsRef().windows = WindowHooks{};
+    CoreSeamsRef().windows.goToHome = [this] { events_ << "home"; };
+    CoreSeamsRef().windows.unloadStepWindows = [this] { events_ << "unload"; };
+    CoreSeamsRef().windows.defaultPointer = [this] { events_ << "default-pointer"; };
+    CoreSeamsRef().windows.showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
+    CoreSeamsRef().windows.setProgressValue = [this](int v) { progress_ << v; };
+    CoreSeamsRef().windows.endProgressBar = [this] { events_ << "progress-end"; };
+    CoreSeamsRef().windows.showMessage = [this](const QString& key, msg::Buttons buttons, msg::Icon icon) {
       events_ << QString("message:%1:%2:%3").arg(key).arg(static_cast<int>(buttons)).arg(static_cast<int>(icon));
       return msg::kOKorLocate;
     };
@@ -55,7 +55,7 @@ class DbCoreTest : public ::testing::Test {
 
   void TearDown() override {
     SetQuorSelConnection(nullptr);
-    Hooks() = WindowHooks{};
+    CoreSeamsRef().windows = WindowHooks{};
     SetErrorSink({});
     ResetApp();
   }

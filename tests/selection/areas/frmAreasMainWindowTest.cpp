@@ -9,7 +9,7 @@
 
 #include "app/Wiring.h"
 #include "core/Language.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
@@ -82,7 +82,7 @@ class frmAreasMainWindowTest : public QObject {
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     auto w = std::make_unique<frmMain>();
-    SetMainWindowLink(w.get());
+    CoreSeamsRef().mainWindow = w.get();
     w->resize(1100, 760);
     w->show();
     GoToStep(2);
@@ -129,7 +129,7 @@ class frmAreasMainWindowTest : public QObject {
     // The entries are enabled again once the popup has closed.
     QVERIFY(w->PopupEntries("mnu_popup_ind_sel_Options")[0]->isEnabled());
 
-    SetMainWindowLink(nullptr);
+    CoreSeamsRef().mainWindow = nullptr;
     w.reset();
     ClearStepWindows();
   }

@@ -20,6 +20,7 @@
 #include "shell/FavouriteFixture.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
+#include "ui/Seams.h"
 
 namespace qv::test {
 
@@ -77,7 +78,7 @@ struct IndicatorStepFixture {
   ~IndicatorStepFixture() {
     window.reset();
     SetStepHost(nullptr);
-    IndicatorHooks() = IndicatorStepHooks{};
+    UiSeamsRef().indicators = IndicatorStepHooks{};
     frmAutoSelect::Unload();
   }
 

@@ -115,7 +115,7 @@ class IndicatorStepMainWindowTest : public QObject {
       IndicatorStepFixture::DoubleClickItem(step->lstAvailable, 3);
       selected = IndicatorStepFixture::ListKeys(step->lstSelected);
       QCOMPARE(selected.size(), 2);
-      QCOMPARE(w->SelectedIndicatorCount(), 2);
+      QCOMPARE(w->SelectedCount(0), 2);
       answers.Queue("034", "Yes");
       QVERIFY(w->close());
     }

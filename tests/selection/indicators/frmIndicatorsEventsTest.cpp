@@ -81,12 +81,12 @@ class frmIndicatorsEventsTest : public QObject {
     QStringList documents;
     SetMetadataSheetWindow([&](const QString& document) { documents << document; });
     QStringList printed, details;
-    IndicatorHooks().printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int,
-                                        int option, QWidget*) {
+    UiSeamsRef().indicators.printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&,
+                                               int, int option, QWidget*) {
       printed = keys;
       QCOMPARE(option, 0);
     };
-    IndicatorHooks().showDetails = [&](const QString& id) { details << id; };
+    UiSeamsRef().indicators.showDetails = [&](const QString& id) { details << id; };
 
     // The tree popup: right press on a tree opens it; select-all moves the listed items.
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));

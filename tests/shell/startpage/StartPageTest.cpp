@@ -19,10 +19,11 @@
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "ui/Seams.h"
 #include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/AddressBar.h"
@@ -53,7 +54,7 @@ struct MainWindow : IMainWindowLink {
   void FocusAddressBox(bool) override { calls << "focus address"; }
   void SetToolTipParam() override {}
   void ShowMainWindow() override {}
-  int SelectedIndicatorCount() override { return 0; }
+  int SelectedCount(int) override { return 0; }
   void EnterDataStep(bool) override { calls << "data"; }
 };
 
@@ -123,17 +124,17 @@ class StartPageTest : public QObject {
     App().bDatabaseReady = App().bLanguageInDatabase = true;
     main = MainWindow();
     events.clear();
-    SetMainWindowLink(&main);
+    CoreSeamsRef().mainWindow = &main;
     std::fill(std::begin(rows), std::end(rows), true);
-    SetSelectionProbe([this](int t) { return rows[t]; });
-    StartPage().addressText = [] { return App().sDatabasePath; };
-    StartPage().closeStartPage = [this] { events << "closed"; };
-    StartPage().showLanguageWindow = [this] { events << "language window"; };
+    CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
+    UiSeamsRef().live.startPage.addressText = [] { return App().sDatabasePath; };
+    UiSeamsRef().live.startPage.closeStartPage = [this] { events << "closed"; };
+    UiSeamsRef().live.startPage.showLanguageWindow = [this] { events << "language window"; };
   }
   void cleanup() {
-    SetMainWindowLink(nullptr);
-    SetSelectionProbe(nullptr);
-    StartPage() = StartPageHooks();
+    CoreSeamsRef().mainWindow = nullptr;
+    CoreSeamsRef().selectionProbe = nullptr;
+    UiSeamsRef().live.startPage = StartPageHooks();
   }
 
   // ---- start page ----
@@ -262,7 +263,7 @@ class StartPageTest : public QObject {
     QFETCH(bool, ready);
     QFETCH(bool, periods);
     QFETCH(int, picture);
-    StartPage().addressText = [address] { return address; };
+    UiSeamsRef().live.startPage.addressText = [address] { return address; };
     App().bLanguageInDatabase = language;
     App().bDatabaseReady = ready;
     rows[1] = periods;
@@ -397,7 +398,7 @@ class StartPageTest : public QObject {
 
   void mismatchPropertiesOpenOnLanguageTab() {
     int tab = -1;
-    frmLanguage::SetPropertiesOpener([&](int t) { tab = t; });
+    UiSeamsRef().preferences.showProperties = [&](QWidget*, int t) { tab = t; };
     {
       frmLanguage w;
       App().bLanguageInDatabase = false;
@@ -409,7 +410,7 @@ class StartPageTest : public QObject {
     properties.setObjectName("frmProperties");
     frmLanguage beneath;
     QVERIFY(!beneath.cmdProperties->isEnabled());
-    frmLanguage::SetPropertiesOpener({});
+    UiSeamsRef().preferences.showProperties = nullptr;
   }
 
   // ---- disclaimer ----
@@ -441,7 +442,7 @@ class StartPageTest : public QObject {
     App().sDatabasePath = App().sDefaultDatabase;
     App().bDatabaseReady = false;
     // The core's own messages reach the message box the way the main window connects them.
-    Hooks().showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+    CoreSeamsRef().windows.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
       return ShowMessage(key, buttons, icon);
     };
     QStringList calls;
@@ -502,7 +503,7 @@ class StartPageTest : public QObject {
     QVERIFY(calls.contains("start page"));
     QVERIFY(!App().bDatabaseReady);
     QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));  // still the open one
-    Hooks().showMessage = nullptr;
+    CoreSeamsRef().windows.showMessage = nullptr;
   }
 };
 

@@ -1,0 +1,22 @@
+#include "ui/PopupTable.h"
+
+#include "ui/Seams.h"
+
+namespace qv {
+
+void RegisterPopupTable(PopupTable table) {
+  QList<PopupTable>& tables = UiSeamsRef().popups;
+  for (PopupTable& t : tables) {
+    if (t.container == table.container) {
+      t = std::move(table);
+      return;
+    }
+  }
+  tables.push_back(std::move(table));
+}
+
+const QList<PopupTable>& PopupTables() { return UiSeamsRef().popups; }
+
+void ClearPopupTables() { UiSeamsRef().popups.clear(); }
+
+}  // namespace qv

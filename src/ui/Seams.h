@@ -1,0 +1,127 @@
+// What the shell and the subsystems reach of each other, held in one place.
+//
+// No window includes another subsystem's header to reach it: the reaching side calls a seam
+// here, and the program's wiring (src/app, the only place that knows every subsystem) fills it
+// at start-up. Two kinds of seams live side by side:
+//  - the wiring: makers, openers and popup tables registered once at start-up; they stay until
+//    a test clears them (ClearStepWindows, ClearWizards, ClearPopupTables);
+//  - the main window as the step windows' host, which the main window sets and takes away
+//    itself;
+//  - what live windows offer while they exist (the step windows' lists for the search window,
+//    the main window's side of the start page); ResetApp puts all of these back in one reset.
+// A seam that is empty is done without: the command that needs it does nothing or says it is
+// not available.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "ui/PopupTable.h"
+#include "ui/StepWindow.h"
+#include "ui/WizardLaunch.h"
+
+class QWidget;
+
+namespace qv {
+
+struct IndicatorSearch;
+
+// ---- the search window's reach into the step windows' lists ----
+
+// One item of the area step's available list, as the search found it.
+struct AreaListItem {
+  QString key;     // "A" + AreaNId
+  QString text;    // AreaName
+  QString tag;     // AreaGId
+  QString areaId;  // first sub-item: AreaID
+  QColor colour;   // the global colour for a global area when that is shown; invalid otherwise
+};
+
+// What the search window hands to the lists it fills. The searched text never becomes part of
+// SQL text: the condition names a parameter and the value travels beside it (IndicatorSearch),
+// so apostrophes, brackets, percent signs and underscores are looked for as the characters they
+// are.
+struct SearchTargets {
+  // The classification the indicator step shows, 0 to 6.
+  std::function<int()> currentIndicatorOption;
+  // The indicator step's FillAvailableIndicators.
+  std::function<void(const IndicatorSearch&)> fillAvailableIndicators;
+  // The area step sets up lstAvailable1 afresh (InitializeListView) and lists these items in order.
+  std::function<void(const QList<AreaListItem>&)> showAvailableAreas;
+};
+
+// ---- what the start page needs of the main window beyond the core's navigation ----
+struct StartPageHooks {
+  std::function<QString()> addressText;      // the text of the main window's address box
+  std::function<void()> showLanguageWindow;  // frmLanguage, modally
+  std::function<void()> showGallery;         // frmGALMain, modally
+  std::function<void()> closeStartPage;      // hide and unload the start page
+  std::function<void()> clearStatusText;     // the first panel of the status bar
+};
+
+// ---- what the indicator step reaches of windows other subsystems build ----
+struct IndicatorStepHooks {
+  // The print command of the selected list: the items' keys, texts and sub-items, the list's
+  // number of columns, the classification shown and the calling window.
+  std::function<void(const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems, int columns,
+                     int option, QWidget* caller)>
+      printSummary;
+  // The details window of one indicator (IndicatorGId or IUSNId), captioned "Indicator Detail".
+  std::function<void(const QString& id)> showDetails;
+};
+
+// ---- what the data view reaches of windows outside its own library ----
+struct DataViewHooks {
+  // The print window that shows a workbook for printing (modal; returns when it has closed).
+  std::function<void(const QString& workbookPath, QWidget* parent)> showPrintWindow;
+};
+
+// ---- the preferences dialog and the metadata sheets browser ----
+// The main window's File and Tools menus and the language notice open them; while a function is
+// empty its command tells the user that it is not available.
+struct PreferencesWindows {
+  // Shows the preferences dialog modally on page `tab` (0 General, 1 Language); every call
+  // makes a fresh dialog, so it shows the preferences as they are then.
+  std::function<void(QWidget* parent, int tab)> showProperties;
+  // The browser (one window for the run): its document emptied; its list filled with the
+  // elements of option 0 to 5 (indicators, goals, frameworks, themes, sources, conventions);
+  // shown modally.
+  std::function<void()> blankInformationSheet;
+  std::function<void(int option)> setTheListForThisOption;
+  std::function<void(QWidget* parent)> showInformationSheets;
+};
+
+struct UiSeams {
+  // ---- the wiring ----
+  // Step windows by name ("frmIndicators", "frmTime", "frmAreas", "frmData").
+  QMap<QString, StepWindowMaker> stepWindows;
+  // Wizards by kind ("T", "G", "M", "C"), the gallery's save dialog and its window.
+  QMap<QString, WizardOpener> wizards;
+  GalleryDialog galleryDialog;
+  GalleryWindow galleryWindow;
+  IndicatorStepHooks indicators;
+  DataViewHooks dataView;
+  PreferencesWindows preferences;
+  // The windows' popup tables, in the order of registration.
+  QList<PopupTable> popups;
+
+  // The main window, from its making to its end.
+  IStepHost* stepHost = nullptr;
+
+  // ---- what live windows offer; ResetApp puts these back ----
+  struct Live {
+    // The step windows' lists, set while those windows are loaded.
+    SearchTargets search;
+    // The main window's side of the start page.
+    StartPageHooks startPage;
+  } live;
+};
+
+// The one set of seams of the process.
+UiSeams& UiSeamsRef();
+
+}  // namespace qv
