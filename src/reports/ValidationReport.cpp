@@ -63,7 +63,7 @@ class Builder {
   // missing: its sheet is then left as for an empty table.
   sql::Recordset Open(const QString& sqlText, bool optional = false) {
     sql::Recordset rs = cn_.Query(sqlText);
-    if (!rs.IsOpen() && !(optional && cn_.LastError().IsMissingTable()) && error_.isEmpty())
+    if (!rs.IsOpen() && !(optional && sql::IsMissingTable(cn_.LastError())) && error_.isEmpty())
       error_ = cn_.LastError().description.isEmpty() ? sqlText : cn_.LastError().description;
     return rs;
   }

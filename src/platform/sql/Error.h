@@ -37,4 +37,7 @@ struct Error {
   void Clear() { *this = Error(); }
 };
 
+// A statement referred to a table that does not exist (query or drop).
+inline bool IsMissingTable(const Error& e) { return e.IsMissingTable(); }
+
 }  // namespace qv::sql

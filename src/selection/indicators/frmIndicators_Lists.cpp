@@ -210,7 +210,7 @@ void frmIndicators::RebuildSelectedList() {
   const bool ius = IusMode();
   sql::Recordset rs = ReadSelection(cnQuorSel(), ius);
   if (!rs.IsOpen()) {
-    if (rs.LastError().IsMissingTable()) ShowMessage(QStringLiteral("025"), msg::kOK, msg::kInformation);
+    if (sql::IsMissingTable(rs.LastError())) ShowMessage(QStringLiteral("025"), msg::kOK, msg::kInformation);
     ReportSqlError(rs.LastError(), QStringLiteral("Form_Load"), false);
     return;
   }
