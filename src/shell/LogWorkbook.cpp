@@ -72,7 +72,7 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
   bool noLogTable = false;
   if (ok) {
     ok = FillLogWorkbook(cn, kind, *wb, &error);
-    noLogTable = !ok && cn.LastError().IsMissingTable();
+    noLogTable = !ok && sql::IsMissingTable(cn.LastError());
   }
   ok = ok && wb->Save(&error);
   wb.reset();
