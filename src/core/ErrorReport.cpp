@@ -12,10 +12,14 @@ ErrorSink g_sink;
 }  // namespace
 
 void ReportError(long number, const QString& description, const QString& procedure, bool forced) {
-  g_last = ErrorRecord{number, description, procedure, forced};
+  g_last = ErrorRecord{{number, description, procedure}, forced};
   ++g_count;
   qWarning().noquote() << QStringLiteral("Error %1 in %2: %3").arg(number).arg(procedure, description);
   if (g_sink) g_sink(g_last);
+}
+
+void ReportError(const Error& error, const QString& procedure, bool forced) {
+  ReportError(error.code, error.description, procedure.isEmpty() ? error.procedure : procedure, forced);
 }
 
 ErrorRecord LastError() { return g_last; }

@@ -2,27 +2,29 @@
 //
 // For now it keeps the last error and writes each one to the log; the message routine can take
 // over showing them through SetErrorSink. `forced` errors are meant to be shown even while error
-// display is off. `RaisedError` is what a procedure throws when it passes an error on to its
-// caller instead of reporting it.
+// display is off. A procedure that passes an error on to its caller instead of reporting it
+// returns it as an Error value.
 #pragma once
 
 #include <QString>
 
-#include <exception>
 #include <functional>
+
+#include "platform/error/Error.h"
 
 namespace qv {
 
-struct ErrorRecord {
-  long number = 0;
-  QString description;
-  QString procedure;
+// An error as reported: the error and whether it is shown even while error display is off.
+struct ErrorRecord : Error {
   bool forced = false;
 };
 
 void ReportError(long number, const QString& description, const QString& procedure, bool forced = false);
+// Reports `error` under `procedure`, the handler that met it, or under the error's own
+// procedure when none is given.
+void ReportError(const Error& error, const QString& procedure = QString(), bool forced = false);
 
-// The last error reported (number 0 when none since the last clear), and how many were reported.
+// The last error reported (code 0 when none since the last clear), and how many were reported.
 ErrorRecord LastError();
 int ErrorCount();
 void ClearLastError();
@@ -40,24 +42,5 @@ inline constexpr long kErrFileNotFound = 53;
 inline constexpr long kErrDeviceUnavailable = 68;
 inline constexpr long kErrPathFileAccess = 75;
 inline constexpr long kErrInvalidFileFormat = 321;
-
-class RaisedError : public std::exception {
- public:
-  RaisedError(long number, QString source, QString description)
-      : number_(number),
-        source_(std::move(source)),
-        description_(std::move(description)),
-        what_(description_.toUtf8()) {}
-  long number() const { return number_; }
-  const QString& source() const { return source_; }
-  const QString& description() const { return description_; }
-  const char* what() const noexcept override { return what_.constData(); }
-
- private:
-  long number_;
-  QString source_;
-  QString description_;
-  QByteArray what_;
-};
 
 }  // namespace qv

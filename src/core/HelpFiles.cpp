@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 
@@ -59,23 +58,19 @@ void ShowHelpContents() {
 }
 
 void ShowHelpFileLinks(int which) {
-  try {
-    switch (which) {
-      case 0: ShowHelpContents(); break;
-      case 1: {
-        const QString path =
-            GetLocalizedFilePath(App().sTourFolder, App().sTourFileName, QString::fromLatin1(kTourExtension));
-        if (!path.trimmed().isEmpty()) OpenDocument(path);
-        break;
-      }
-      case 2:
-        // The link goes out as the setting holds it, blanks and all.
-        if (!App().sHelpdeskLink.trimmed().isEmpty()) OpenDocument(App().sHelpdeskLink);
-        break;
-      default: break;
+  switch (which) {
+    case 0: ShowHelpContents(); break;
+    case 1: {
+      const QString path =
+          GetLocalizedFilePath(App().sTourFolder, App().sTourFileName, QString::fromLatin1(kTourExtension));
+      if (!path.trimmed().isEmpty()) OpenDocument(path);
+      break;
     }
-  } catch (const std::exception& e) {
-    ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("ShowHelpFileLinks"));
+    case 2:
+      // The link goes out as the setting holds it, blanks and all.
+      if (!App().sHelpdeskLink.trimmed().isEmpty()) OpenDocument(App().sHelpdeskLink);
+      break;
+    default: break;
   }
 }
 

@@ -11,24 +11,25 @@ int cFileName::LastSeparator() const {
 
 int cFileName::LastDot() const { return int(spec_.lastIndexOf(QLatin1Char('.'))) + 1; }
 
-QString cFileName::GetBaseName() const {
+Result<QString> cFileName::GetBaseName() const {
   const int s = LastSeparator(), d = LastDot();
   if (d < s + 1)
-    throw RaisedError(kErrInvalidArgument, QStringLiteral("C_FileName::GetBaseName"),
-                      QStringLiteral("Invalid procedure call or argument"));
+    return Error{kErrInvalidArgument, QStringLiteral("Invalid procedure call or argument"),
+                 QStringLiteral("C_FileName::GetBaseName")};
   return spec_.mid(s, d - s - 1);
 }
 
-void cFileName::SetBaseName(const QString& name) {
+Error cFileName::SetBaseName(const QString& name) {
   static const QString forbidden = QStringLiteral("?*|/><:\\\"");
   bool bad = name.isEmpty();
   for (const QChar c : name) bad = bad || forbidden.contains(c);
   const int s = LastSeparator(), d = LastDot();
   // Without a dot in the file name part there is no base name to replace.
   if (bad || d < s + 1)
-    throw RaisedError(kErrInvalidFileSpec, QStringLiteral("C_FileName::SetBaseName"),
-                      QStringLiteral("The FileSpec is invalid"));
+    return Error{kErrInvalidFileSpec, QStringLiteral("The FileSpec is invalid"),
+                 QStringLiteral("C_FileName::SetBaseName")};
   spec_ = spec_.left(s) + name + spec_.mid(d - 1);
+  return {};
 }
 
 QString cFileName::GetExtension() const {

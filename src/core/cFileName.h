@@ -2,10 +2,12 @@
 //
 // The parts are fixed by the last folder separator ("\" or "/") and the last "." of the
 // path: the base name lies between them, the extension follows the dot. Errors are
-// raised to the caller as RaisedError.
+// returned to the caller.
 #pragma once
 
 #include <QString>
+
+#include "platform/error/Error.h"
 
 namespace qv {
 
@@ -17,14 +19,14 @@ class cFileName {
   void SetFileSpec(const QString& spec) { spec_ = spec; }
   QString GetFileSpec() const { return spec_; }
 
-  // The text between the last separator and the last dot. Raises the invalid-argument error (5)
-  // when the file name part holds no dot.
-  QString GetBaseName() const;
-  // Replaces the base name, keeping folder, dot and extension. Raises kErrInvalidFileSpec, source
-  // "C_FileName::SetBaseName", "The FileSpec is invalid", for an empty name, a name with one of
-  // ? * | / > < : \ or a double quote, or a path whose file name holds no dot; the
+  // The text between the last separator and the last dot. The invalid-argument error (5) when
+  // the file name part holds no dot.
+  Result<QString> GetBaseName() const;
+  // Replaces the base name, keeping folder, dot and extension. Answers kErrInvalidFileSpec,
+  // procedure "C_FileName::SetBaseName", "The FileSpec is invalid", for an empty name, a name
+  // with one of ? * | / > < : \ or a double quote, or a path whose file name holds no dot; the
   // path is then unchanged.
-  void SetBaseName(const QString& name);
+  [[nodiscard]] Error SetBaseName(const QString& name);
   // The text after the last dot; the whole path when it holds no dot.
   QString GetExtension() const;
   // Replaces the text after the last dot; without a dot the path becomes `ext` alone.

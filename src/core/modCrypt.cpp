@@ -142,11 +142,11 @@ bool StartsWithPlainMarker(const QByteArray& bytes) {
   return first.toUpper() == kPlainMarker;
 }
 
-bool IsDecrypted(const QString& path) {
+Result<bool> IsDecrypted(const QString& path) {
   QByteArray data;
   QString error;
   if (!fs::FileExists(path) || !fs::ReadFile(path, &data, &error))
-    throw RaisedError(kErrFileNotFound, QStringLiteral("IsDecrypted"), QStringLiteral("File not found: %1").arg(path));
+    return Error{kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), QStringLiteral("IsDecrypted")};
   return StartsWithPlainMarker(data);
 }
 

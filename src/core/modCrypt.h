@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "platform/error/Error.h"
+
 namespace qv {
 
 inline constexpr char kPlainMarker[] = "[DECRYPTED]";
@@ -37,8 +39,8 @@ bool HasValidPadding(const QByteArray& scrambled);
 bool StartsWithPlainMarker(const QByteArray& bytes);
 
 // True when the file's first line is the marker; false also for an empty file. A file that
-// cannot be opened raises RaisedError (53, file not found).
-bool IsDecrypted(const QString& path);
+// cannot be opened answers the file-not-found error (53).
+Result<bool> IsDecrypted(const QString& path);
 
 // Scrambles ("E") or unscrambles ("D") the file in place; any other mode (case counts) changes
 // nothing. The result goes to a unique temporary file beside the file and replaces it by a

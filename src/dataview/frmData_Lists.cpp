@@ -108,7 +108,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     text = rs.Value(QStringLiteral("Indicator")).toString();
     bool refused = false;
     for (ui::KeyedListModel* list : {&avl, &sel}) {
-      const ui::ItemError e = list->Add(key, text, 0, 1);
+      const Error e = list->Add(key, text, 0, 1);
       if (!e.ok()) {
         ReportError(e.code, e.description, procedure, true);
         refused = true;

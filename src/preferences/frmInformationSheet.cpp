@@ -76,16 +76,13 @@ void frmInformationSheet::resizeEvent(QResizeEvent* event) {
 void frmInformationSheet::SetToolTipsForOtherControls() {
   toolTip_.reset();
   if (InterfaceIsEnglish()) return;
-  try {
-    ClearToolTips(this);
-    if (App().bUseCustomControls) {
-      toolTip_ = std::make_unique<clsToolTip>();
-      SetUpWindowTips(*toolTip_, this, {{cmdOK_, cmdOK_->text()}});
-    } else {
-      cmdOK_->setToolTip(SetCaption(QStringLiteral("OK BUTTON")));
-    }
-  } catch (const std::exception& e) {
-    ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("SetToolTipsForOtherControls"));
+  ClearToolTips(this);
+  if (App().bUseCustomControls) {
+    toolTip_ = std::make_unique<clsToolTip>();
+    if (const Error e = SetUpWindowTips(*toolTip_, this, {{cmdOK_, cmdOK_->text()}}); !e.ok())
+      ReportError(e, QStringLiteral("SetToolTipsForOtherControls"));
+  } else {
+    cmdOK_->setToolTip(SetCaption(QStringLiteral("OK BUTTON")));
   }
 }
 

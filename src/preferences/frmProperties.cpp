@@ -496,11 +496,8 @@ void frmProperties::SetToolTipParam() {
     for (QWidget* w : controls)
       tips.append({w, w == chkMute ? SetCaption(QStringLiteral("PROP SOUNDS TAB")) : w->property("Tag").toString()});
     oToolTip = std::make_unique<clsToolTip>();
-    try {
-      SetUpWindowTips(*oToolTip, this, tips);
-    } catch (const ComponentError&) {
-      // The tips set up so far stay; the dialog goes on without the rest.
-    }
+    // On a failure the tips set up so far stay; the dialog goes on without the rest.
+    SetUpWindowTips(*oToolTip, this, tips);
   } else {
     for (QWidget* w : controls)
       w->setToolTip(w == chkMute ? SetCaption(QStringLiteral("PROP SOUNDS TAB")) : w->property("Tag").toString());

@@ -17,15 +17,13 @@ std::unique_ptr<clsToolTip> AttachDialogTips(QWidget* window, const QList<Dialog
     for (const DialogTip& t : tips) t.control->setToolTip(t.text);
     return nullptr;
   }
-  try {
-    ClearToolTips(window);
-    auto object = std::make_unique<clsToolTip>();
-    SetUpWindowTips(*object, window, tips);
-    return object;
-  } catch (const ComponentError& e) {
-    if (!reportAs.isEmpty()) ReportError(e.Number(), e.Description(), reportAs);
+  ClearToolTips(window);
+  auto object = std::make_unique<clsToolTip>();
+  if (const Error e = SetUpWindowTips(*object, window, tips); !e.ok()) {
+    if (!reportAs.isEmpty()) ReportError(e, reportAs);
     return nullptr;
   }
+  return object;
 }
 
 }  // namespace qv

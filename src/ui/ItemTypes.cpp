@@ -2,11 +2,9 @@
 
 namespace qv::ui {
 
-ItemError ItemError::KeyNotUnique() { return {kKeyNotUnique, QStringLiteral("Key is not unique in collection")}; }
+Error KeyNotUniqueError() { return {kKeyNotUnique, QStringLiteral("Key is not unique in collection")}; }
 
-ItemError ItemError::NotFound(const QString& what) {
-  return {35601, QStringLiteral("Element not found: %1").arg(what)};
-}
+Error NotFoundError(const QString& what) { return {35601, QStringLiteral("Element not found: %1").arg(what)}; }
 
 QColor ColorFromOle(qint32 ole) {
   if (ole < 0) return {};

@@ -9,18 +9,15 @@
 #include <QColor>
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::ui {
 
 // The error number and text a keyed collection gives for a key it already holds.
 constexpr int kKeyNotUnique = 35602;
 
-struct ItemError {
-  int code = 0;
-  QString description;
-  bool ok() const { return code == 0; }
-  static ItemError KeyNotUnique();
-  static ItemError NotFound(const QString& what);
-};
+Error KeyNotUniqueError();
+Error NotFoundError(const QString& what);  // 35601, a relative key that is not there
 
 // Colours are OLE numbers (red + 256 green + 65536 blue); -1 means the view's default.
 constexpr qint32 kDefaultColor = -1;

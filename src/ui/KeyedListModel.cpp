@@ -112,8 +112,8 @@ int KeyedListModel::SortedPosition(const Item& item) const {
   return static_cast<int>(it - items_.begin());
 }
 
-ItemError KeyedListModel::Add(const QString& key, const QString& text, int icon, int smallIcon, int position1) {
-  if (!key.isEmpty() && keys_.contains(key)) return ItemError::KeyNotUnique();
+Error KeyedListModel::Add(const QString& key, const QString& text, int icon, int smallIcon, int position1) {
+  if (!key.isEmpty() && keys_.contains(key)) return KeyNotUniqueError();
   auto item = std::make_unique<Item>();
   item->key = key;
   item->icon = icon;

@@ -55,7 +55,7 @@ class KeyedListModel : public QAbstractTableModel {
   void ClearColumnFont(int column);
 
   // Items.
-  ItemError Add(const QString& key, const QString& text, int icon = 0, int smallIcon = 0, int position1 = 0);
+  Error Add(const QString& key, const QString& text, int icon = 0, int smallIcon = 0, int position1 = 0);
   int Count() const { return static_cast<int>(items_.size()); }
   int IndexOf(const QString& key) const;  // 0 when absent
   bool Contains(const QString& key) const { return keys_.contains(key); }

@@ -12,13 +12,13 @@ void KeyedTreeModel::SetImageList(const QList<QIcon>& images) {
   if (!roots_.empty()) emit layoutChanged();
 }
 
-ItemError KeyedTreeModel::AddNode(const QString& relativeKey, const QString& key, const QString& text, int image,
-                                  int selectedImage) {
-  if (keys_.contains(key)) return ItemError::KeyNotUnique();
+Error KeyedTreeModel::AddNode(const QString& relativeKey, const QString& key, const QString& text, int image,
+                              int selectedImage) {
+  if (keys_.contains(key)) return KeyNotUniqueError();
   Node* parent = nullptr;
   if (!relativeKey.isEmpty()) {
     parent = Find(relativeKey);
-    if (!parent) return ItemError::NotFound(relativeKey);
+    if (!parent) return NotFoundError(relativeKey);
   }
   auto node = std::make_unique<Node>();
   node->key = key;

@@ -32,8 +32,8 @@ class KeyedTreeModel : public QAbstractItemModel {
   void SetImageList(const QList<QIcon>& images);
 
   // relativeKey empty: a top-level node; otherwise the new node is the last child of that node.
-  ItemError AddNode(const QString& relativeKey, const QString& key, const QString& text, int image = 0,
-                    int selectedImage = 0);
+  Error AddNode(const QString& relativeKey, const QString& key, const QString& text, int image = 0,
+                int selectedImage = 0);
   void Clear();
   int Count() const { return static_cast<int>(nodes_.size()); }
   bool Contains(const QString& key) const { return keys_.contains(key); }

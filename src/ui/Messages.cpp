@@ -77,7 +77,7 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
   const cMsgBoxReturns r =
       box.cMsgBox(text, true, &font, Custom_Buttons, title, cMsgIcon(static_cast<int>(icon)), nullptr, &err, showTips,
                   a.bIsWindowsNT, a.bUseCustomControls, short(a.iFontCharset), a.lLocaleID);
-  if (err.Number != 0) ReportError(err.Number, err.Description, QStringLiteral("ShowMessage"));
+  if (!err.ok()) ReportError(err.code, err.description, QStringLiteral("ShowMessage"));
   if (!set) return msg::kClosed;
   switch (r) {
     case cCustom1: return msg::Answer(set->answers[0]);
@@ -111,7 +111,7 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
 }
 
 void InstallErrorDisplay() {
-  SetErrorSink([](const ErrorRecord& e) { ShowErrorMessage(e.number, e.description, e.procedure, e.forced); });
+  SetErrorSink([](const ErrorRecord& e) { ShowErrorMessage(e.code, e.description, e.procedure, e.forced); });
 }
 
 void ShowFatalBox(const QString& messageKey, const QString& text) {

@@ -35,13 +35,16 @@ void ClearToolTips(QWidget* window) {
   if (window) ClearOwnToolTips(window);
 }
 
-void SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips) {
+Error SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips) {
   const AppState& a = App();
-  tip.Create(window);
+  if (!window || !tip.Create(window))
+    return Error(91, QStringLiteral("Object variable or With block variable not set"),
+                 QStringLiteral("SetUpWindowTips"));
   tip.Font(a.sFontName, a.iFontSize, false, false, static_cast<short>(a.iFontCharset));
   tip.MaxTipWidth(240);
   tip.DelayTime(ttDelayShow, 20000);
   for (const DialogTip& t : tips) tip.AddTool(t.control, t.text);
+  return {};
 }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/error/Error.h"
+
 class QWidget;
 
 namespace qv {
@@ -19,9 +21,6 @@ struct DialogTip {
 // True when the interface language is English: LANGUAGE contains "[en]" or equals ENG_LNG.
 bool InterfaceIsEnglish();
 
-// Makes `tip`'s tip window for `window`, sets the font, width and show time, and registers the
-// controls with their texts in order. Throws ComponentError as the tooltip library does; what
-// was set up before the failure stays.
 // Marks `window` as a window of its own although it sits inside another window (a child
 // window of the main window's client area): ClearToolTips on the outer window leaves it alone.
 void MarkAsOwnWindow(QWidget* window);
@@ -30,6 +29,9 @@ void MarkAsOwnWindow(QWidget* window);
 // the dialogs it owns nor of the child windows marked with MarkAsOwnWindow.
 void ClearToolTips(QWidget* window);
 
-void SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips);
+// Makes `tip`'s tip window for `window`, sets the font, width and show time, and registers the
+// controls with their texts in order. Answers the failure (91 without a window) for the
+// caller's handler to report; what was set up before it stays.
+Error SetUpWindowTips(clsToolTip& tip, QWidget* window, const QList<DialogTip>& tips);
 
 }  // namespace qv

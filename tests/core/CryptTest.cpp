@@ -99,9 +99,13 @@ TEST(Scrambling, MarkerTest) {
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString("f%1.ini").arg(i++));
     ASSERT_TRUE(qv::fs::WriteFileAtomic(path, c.content));
-    EXPECT_EQ(qv::IsDecrypted(path), c.plain) << c.content.toStdString();
+    const qv::Result<bool> plain = qv::IsDecrypted(path);
+    EXPECT_TRUE(plain.ok()) << c.content.toStdString();
+    EXPECT_EQ(plain.value(), c.plain) << c.content.toStdString();
   }
-  EXPECT_THROW(qv::IsDecrypted(dir.filePath("missing.ini")), qv::RaisedError);
+  const qv::Result<bool> missing = qv::IsDecrypted(dir.filePath("missing.ini"));
+  EXPECT_EQ(missing.error().code, qv::kErrFileNotFound);
+  EXPECT_EQ(missing.error().procedure, "IsDecrypted");
 }
 
 TEST(Scrambling, FileInPlace) {
@@ -119,7 +123,7 @@ TEST(Scrambling, FileInPlace) {
   ASSERT_TRUE(qv::EncryptDecryptFile(path, "E"));
   ASSERT_TRUE(qv::fs::ReadFile(path, &data));
   EXPECT_EQ(data, qv::ScrambleBytes(plain));
-  EXPECT_FALSE(qv::IsDecrypted(path));
+  EXPECT_FALSE(qv::IsDecrypted(path).value());
   EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
   ASSERT_TRUE(qv::EncryptDecryptFile(path, "D"));
   ASSERT_TRUE(qv::fs::ReadFile(path, &data));
@@ -143,7 +147,7 @@ TEST(Scrambling, DamagedFileIsNotUnscrambledOverItself) {
   }
   qv::ClearLastError();
   EXPECT_FALSE(qv::EncryptDecryptFile(dir.filePath("missing.ini"), "E"));
-  EXPECT_EQ(qv::LastError().number, qv::kErrFileNotFound);
+  EXPECT_EQ(qv::LastError().code, qv::kErrFileNotFound);
   EXPECT_FALSE(QFile::exists(dir.filePath("missing.ini")));
 }
 

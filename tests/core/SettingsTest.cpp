@@ -29,6 +29,13 @@ const qv::SettingEntry& Entry(const char* key) {
   throw std::runtime_error(key);
 }
 
+// Whether the file's first line is the plain marker; a file that cannot be read fails the test.
+bool IsPlain(const QString& path) {
+  const qv::Result<bool> plain = qv::IsDecrypted(path);
+  EXPECT_TRUE(plain.ok()) << plain.error().description.toStdString();
+  return plain.value();
+}
+
 QByteArray ReadBytes(const QString& path) {
   QByteArray data;
   qv::fs::ReadFile(path, &data);
@@ -70,7 +77,7 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, ShippedFileHoldsExactlyTheKnownKeys) {
   qv::ini::Profile p;
   ASSERT_TRUE(qv::ini::ReadProfileFile(qvIni(), &p));
-  ASSERT_TRUE(qv::IsDecrypted(qvIni()));
+  ASSERT_TRUE(IsPlain(qvIni()));
   QSet<QString> inFile, inTable;
   for (const QString& s : p.Sections())
     for (const QString& k : p.Keys(s)) inFile << s.toUpper() + "/" + k.toUpper();
@@ -101,7 +108,7 @@ TEST_F(Settings, ReadsTheShippedFileAndLeavesItScrambled) {
   EXPECT_EQ(a.sDataTabs[8], (qv::PairRow{"TRUE", "Most recent data"}));
   EXPECT_TRUE(a.sAreaTabs[0] && a.sAreaTabs[1]);
   EXPECT_EQ(a.sReports, "Reports");
-  EXPECT_FALSE(qv::IsDecrypted(qvIni()));
+  EXPECT_FALSE(IsPlain(qvIni()));
   EXPECT_TRUE(fatalKey.isEmpty());
 
   // The next run reads the scrambled file to the same values.
@@ -240,7 +247,7 @@ TEST_F(Settings, FileLevelRulesLongValuesMarkerCaseAndBadKeys) {
   EXPECT_EQ(App().sMapHeader, QString(254, 'h'));
   EXPECT_EQ(App().iDefaultFontSize, 9);          // the bad key kept its value ...
   EXPECT_EQ(App().sTableTemplate, "Table.xls");  // ... and the keys after it were read
-  EXPECT_FALSE(qv::IsDecrypted(qvIni()));        // mixed-case marker counted as plain; left scrambled
+  EXPECT_FALSE(IsPlain(qvIni()));                // mixed-case marker counted as plain; left scrambled
   EXPECT_EQ(qv::UnscrambleBytes(ReadBytes(qvIni())), text);
 }
 
@@ -273,7 +280,7 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
     EXPECT_TRUE(qv::ReadQuorINIFile());
     // The one report says the defaults are used, and they are: no follow-on errors.
     EXPECT_EQ(qv::ErrorCount(), 1);
-    EXPECT_EQ(qv::LastError().number, qv::kErrInvalidFileFormat);
+    EXPECT_EQ(qv::LastError().code, qv::kErrInvalidFileFormat);
     EXPECT_EQ(App().sProductName, "Quorvel");
     EXPECT_EQ(App().sCachePath, shipped.sCachePath);
     EXPECT_EQ(App().sDatabasePassword, shipped.sDatabasePassword);
@@ -303,7 +310,7 @@ TEST_F(Settings, PreferencesFromTheTemplateWithTheirFallbacks) {
   EXPECT_EQ(a.lAreaLevelMode, 2);
   EXPECT_EQ(a.lButtonTextColor, static_cast<std::int32_t>(0x80000012u));
   EXPECT_TRUE(a.sDatabasePath.isEmpty());
-  EXPECT_FALSE(qv::IsDecrypted(prefIni()));  // the plain template copy is left scrambled
+  EXPECT_FALSE(IsPlain(prefIni()));  // the plain template copy is left scrambled
 }
 
 TEST_F(Settings, PreferenceFallbacksTable) {
@@ -368,7 +375,7 @@ TEST_F(Settings, PreferencesAreWrittenOnlyToPrefIniWhichIsCreatedWhenMissing) {
   ASSERT_TRUE(qv::WritePrefINIFile());
   EXPECT_EQ(ReadBytes(qvIni()), settingsBefore);
   ASSERT_TRUE(QFile::exists(prefIni()));
-  EXPECT_FALSE(qv::IsDecrypted(prefIni()));
+  EXPECT_FALSE(IsPlain(prefIni()));
   const auto p = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(ReadBytes(prefIni())));
   EXPECT_EQ(p.Value("USER PREFERENCES", "LANGUAGE"), "French [fr]");
   EXPECT_EQ(p.Keys("USER PREFERENCES").size(), 28);
@@ -409,7 +416,7 @@ TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
   a.bSkipSplash = true;
   a.sDatabasePath = db;
   ASSERT_TRUE(qv::WritePrefINIFile());
-  EXPECT_FALSE(qv::IsDecrypted(prefIni()));
+  EXPECT_FALSE(IsPlain(prefIni()));
   const qv::AppState written = a;
 
   NewRun();

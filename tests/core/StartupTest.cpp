@@ -45,7 +45,7 @@ TEST(GetCommandLineSwitch, Table) {
 
 struct SpecCase {
   const char* spec;
-  const char* base;  // nullptr: GetBaseName raises
+  const char* base;  // nullptr: GetBaseName fails
   const char* ext;
 };
 
@@ -63,15 +63,12 @@ TEST(cFileName, PartsTable) {
     qv::cFileName f;
     f.SetFileSpec(c.spec);
     EXPECT_EQ(f.GetExtension(), QString(c.ext)) << c.spec;
+    const qv::Result<QString> base = f.GetBaseName();
     if (c.base) {
-      EXPECT_EQ(f.GetBaseName(), QString(c.base)) << c.spec;
+      EXPECT_TRUE(base.ok()) << c.spec;
+      EXPECT_EQ(base.value(), QString(c.base)) << c.spec;
     } else {
-      try {
-        f.GetBaseName();
-        ADD_FAILURE() << c.spec;
-      } catch (const qv::RaisedError& e) {
-        EXPECT_EQ(e.number(), qv::kErrInvalidArgument);
-      }
+      EXPECT_EQ(base.error().code, qv::kErrInvalidArgument) << c.spec;
     }
   }
 }
@@ -81,7 +78,7 @@ TEST(cFileName, ReplacingParts) {
   f.SetFileSpec("C:\\Maps\\World.shp");
   f.SetExtension("dbf");
   EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\World.dbf");
-  f.SetBaseName("Africa");
+  EXPECT_TRUE(f.SetBaseName("Africa").ok());
   EXPECT_EQ(f.GetFileSpec(), "C:\\Maps\\Africa.dbf");
 
   f.SetFileSpec("/maps/World");
@@ -90,20 +87,16 @@ TEST(cFileName, ReplacingParts) {
 
   for (const char* bad : {"", "a:b", "a/b", "a\\b", "a?", "a*", "a|b", "a>b", "a<b", "a\"b"}) {
     f.SetFileSpec("/maps/World.shp");
-    try {
-      f.SetBaseName(QString::fromUtf8(bad));
-      ADD_FAILURE() << bad;
-    } catch (const qv::RaisedError& e) {
-      EXPECT_EQ(e.number(), qv::kErrInvalidFileSpec) << bad;
-      EXPECT_EQ(e.number(), -2147220989L);
-      EXPECT_EQ(e.source(), "C_FileName::SetBaseName");
-      EXPECT_EQ(e.description(), "The FileSpec is invalid");
-    }
+    const qv::Error e = f.SetBaseName(QString::fromUtf8(bad));
+    EXPECT_EQ(e.code, qv::kErrInvalidFileSpec) << bad;
+    EXPECT_EQ(e.code, -2147220989L);
+    EXPECT_EQ(e.procedure, "C_FileName::SetBaseName");
+    EXPECT_EQ(e.description, "The FileSpec is invalid");
     EXPECT_EQ(f.GetFileSpec(), "/maps/World.shp") << bad;
   }
   // No dot in the file name: nothing to replace, and the folder's dot is not taken for one.
   f.SetFileSpec("/data/my.maps/World");
-  EXPECT_THROW(f.SetBaseName("Africa"), qv::RaisedError);
+  EXPECT_FALSE(f.SetBaseName("Africa").ok());
   EXPECT_EQ(f.GetFileSpec(), "/data/my.maps/World");
 }
 

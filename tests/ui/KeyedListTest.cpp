@@ -75,7 +75,7 @@ void KeyedListTest::aDuplicateKeyIsRefusedAndChangesNothing() {
   QVERIFY(m.Add("A12", "Kenya").ok());
   m.SetTag(1, "KEN");
   QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
-  const qv::ui::ItemError e = m.Add(key, "Other", 1, 1);
+  const qv::Error e = m.Add(key, "Other", 1, 1);
   QCOMPARE(e.ok(), added);
   QCOMPARE(m.Count(), added ? 2 : 1);
   QCOMPARE(inserted.count(), added ? 1 : 0);

@@ -57,7 +57,7 @@ void KeyedTreeTest::addingIsRefusedForADuplicateKeyOrAMissingParent() {
   QVERIFY(m.AddNode("___", "A1", "Africa").ok());
   QVERIFY(m.AddNode("___", "A2", "Asia").ok());
   m.SetTag("A1", "AFR");
-  const qv::ui::ItemError e = m.AddNode(parent, key, "New");
+  const qv::Error e = m.AddNode(parent, key, "New");
   QCOMPARE(e.code, code);
   QCOMPARE(m.Count(), code == 0 ? 4 : 3);
   QCOMPARE(m.Text("A1"), QString("Africa"));

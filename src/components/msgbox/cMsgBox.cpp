@@ -257,114 +257,109 @@ cMsgBoxReturns cMsgBoxClass::cMsgBox(const QString& Prompt, bool Unicode, const 
                                      const QString& Title, cMsgIcon Predefined_Ico, const QPixmap* Icon,
                                      ErrObject* ErrObj, bool bShowCommandTip, bool bCustomTip, bool bUnicodeReq,
                                      short iUNCCharSet, qint32 lUNCLocale) {
-  const auto noFont = [] {
-    return ComponentError(91, QStringLiteral("Object variable or With block variable not set"),
-                          QStringLiteral("QVCustomMsgBox"));
-  };
-  frmMain dlg;
-  try {
-    g.unicodeReq = bUnicodeReq;
-    g.charset = iUNCCharSet;
-    g.locale = lUNCLocale;
-
-    if (Unicode) {
-      if (!LangFont) throw noFont();
-      for (QWidget* w : dlg.findChildren<QWidget*>()) {
-        if (w == dlg.imgIcon) continue;
-        QFont f = w->font();
-        f.setBold(LangFont->bold());
-        f.setItalic(LangFont->italic());
-        if (!qobject_cast<QPushButton*>(w)) {
-          f.setFamily(LangFont->family());
-          if (LangFont->pointSizeF() > 0) f.setPointSizeF(LangFont->pointSizeF());
-        }
-        w->setFont(f);
-      }
-    }
-
-    const QString t = (g.unicodeReq && g.locale != 1033) ? ConvertText(Prompt) : Prompt;
-    dlg.lblTest->setText(t);
-    dlg.lblTest->resize(
-        std::max(1, dlg.lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, t).width()),
-        dlg.lblTest->height());
-    dlg.lblText->setText(t);
-
-    QPixmap picture;
-    if (Predefined_Ico == cIcoCustom) {
-      if (Icon) picture = *Icon;
-    } else if (Predefined_Ico != cIcoNone) {
-      bool found = false;
-      picture = IconResource(Predefined_Ico, &found);
-      if (!found)
-        throw ComponentError(326, QStringLiteral("Resource with identifier '%1' not found").arg(int(Predefined_Ico)),
-                             QStringLiteral("QVCustomMsgBox"));
-    }
-    const QSize pic = picture.isNull() ? QSize(0, 0) : picture.deviceIndependentSize().toSize();
-    if (pic.height() != 0) {
-      dlg.imgIcon->setPixmap(picture);
-      dlg.imgIcon->resize(pic);
-      dlg.imgIcon->show();
-      const int iconW = dlg.imgIcon->width();
-      dlg.lblText->move(iconW + dlg.imgIcon->x() + 14, dlg.lblText->y());
-      const int excess = Whole(dlg.lblTest->width() - (dlg.ScaleWidth() - iconW - 28));
-      if (excess >= 1) {
-        const int grow = excess * kTwipsPerPixel + 28;
-        dlg.widthTw += grow <= 250 * kTwipsPerPixel + 28 ? grow : 250 * kTwipsPerPixel + 28;
-      }
-      dlg.lblText->resize(dlg.ScaleWidth() - iconW - 14, dlg.lblText->height());
-    } else {
-      dlg.imgIcon->hide();
-      dlg.lblText->move(dlg.imgIcon->x() + 8, dlg.lblText->y());
-      dlg.lblText->resize(dlg.ScaleWidth() - dlg.imgIcon->width(), dlg.lblText->height());
-    }
-    // The text never runs past the window's right edge, where it could not be read.
-    const int fit = dlg.ScaleWidth() - dlg.lblText->x() - 8;
-    if (dlg.lblText->width() > fit) dlg.lblText->resize(std::max(1, fit), dlg.lblText->height());
-
-    dlg.setWindowTitle(Title);
-
-    // The classic height, or more when the label's own wrapping needs it, so no line is cut off.
-    const int wrapped = dlg.WrappedTextHeight(dlg.lblText->text(), dlg.lblText->width());
-    dlg.lblText->resize(dlg.lblText->width(), std::max(wrapped, dlg.lblText->heightForWidth(dlg.lblText->width())));
-
-    const int btnH = dlg.cmdButton[0]->height();
-    const int btn0Left = dlg.cmdButton[0]->x();
-    dlg.heightTw = (dlg.lblText->y() + dlg.lblText->height() + 2 * btnH + 2 * btn0Left) * kTwipsPerPixel;
-    for (auto* b : dlg.cmdButton) b->move(b->x(), dlg.ScaleHeight() - b->height() - btn0Left);
-
-    if (Style == Custom_Buttons) {
-      g.arranged = false;
-      for (int i = 0; i < 4; ++i) {
-        dlg.tag[i] = QString::number(8 + i);
-        dlg.cmdButton[i]->setText(d->customCapText[i]);
-        dlg.cmdButton[i]->setVisible(!d->customText[i].isEmpty());
-      }
-      if (bShowCommandTip) {
-        for (QWidget* w : dlg.findChildren<QWidget*>()) w->setToolTip(QString());
-        if (bCustomTip) {
-          if (!LangFont) throw noFont();
-          d->tips = std::make_unique<clsToolTip>();
-          d->tips->Create(&dlg);
-          d->tips->Font(LangFont->family(), short(Whole(LangFont->pointSizeF())), false, false, iUNCCharSet);
-          d->tips->MaxTipWidth(240);
-          d->tips->DelayTime(ttDelayShow, 20000);
-          for (int i = 0; i < 4; ++i) d->tips->AddTool(dlg.cmdButton[i], d->customText[i]);
-        } else {
-          for (int i = 0; i < 4; ++i) dlg.cmdButton[i]->setToolTip(d->customText[i]);
-        }
-      }
-    }
-
-    dlg.heightTw += 90;
-    int w = 0;
-    for (auto* b : dlg.cmdButton)
-      if (!b->text().trimmed().isEmpty()) w = Whole(w + b->width() * kTwipsPerPixel);
-    if (dlg.widthTw <= w + 200) dlg.widthTw = w + 400;
-    dlg.ApplySize();
-  } catch (const ComponentError& e) {
-    if (ErrObj) *ErrObj = ErrObject{e.Number(), e.Description(), e.Source()};
+  // A failure answers cErr before the box shows; the caller's handler reports ErrObj.
+  const auto fail = [ErrObj](long number, const QString& description) {
+    if (ErrObj) *ErrObj = Error{number, description, QStringLiteral("QVCustomMsgBox")};
     return cErr;
+  };
+  const auto noFont = [&fail] { return fail(91, QStringLiteral("Object variable or With block variable not set")); };
+  frmMain dlg;
+  g.unicodeReq = bUnicodeReq;
+  g.charset = iUNCCharSet;
+  g.locale = lUNCLocale;
+
+  if (Unicode) {
+    if (!LangFont) return noFont();
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+      if (w == dlg.imgIcon) continue;
+      QFont f = w->font();
+      f.setBold(LangFont->bold());
+      f.setItalic(LangFont->italic());
+      if (!qobject_cast<QPushButton*>(w)) {
+        f.setFamily(LangFont->family());
+        if (LangFont->pointSizeF() > 0) f.setPointSizeF(LangFont->pointSizeF());
+      }
+      w->setFont(f);
+    }
   }
+
+  const QString t = (g.unicodeReq && g.locale != 1033) ? ConvertText(Prompt) : Prompt;
+  dlg.lblTest->setText(t);
+  dlg.lblTest->resize(
+      std::max(1, dlg.lblTest->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft, t).width()),
+      dlg.lblTest->height());
+  dlg.lblText->setText(t);
+
+  QPixmap picture;
+  if (Predefined_Ico == cIcoCustom) {
+    if (Icon) picture = *Icon;
+  } else if (Predefined_Ico != cIcoNone) {
+    bool found = false;
+    picture = IconResource(Predefined_Ico, &found);
+    if (!found) return fail(326, QStringLiteral("Resource with identifier '%1' not found").arg(int(Predefined_Ico)));
+  }
+  const QSize pic = picture.isNull() ? QSize(0, 0) : picture.deviceIndependentSize().toSize();
+  if (pic.height() != 0) {
+    dlg.imgIcon->setPixmap(picture);
+    dlg.imgIcon->resize(pic);
+    dlg.imgIcon->show();
+    const int iconW = dlg.imgIcon->width();
+    dlg.lblText->move(iconW + dlg.imgIcon->x() + 14, dlg.lblText->y());
+    const int excess = Whole(dlg.lblTest->width() - (dlg.ScaleWidth() - iconW - 28));
+    if (excess >= 1) {
+      const int grow = excess * kTwipsPerPixel + 28;
+      dlg.widthTw += grow <= 250 * kTwipsPerPixel + 28 ? grow : 250 * kTwipsPerPixel + 28;
+    }
+    dlg.lblText->resize(dlg.ScaleWidth() - iconW - 14, dlg.lblText->height());
+  } else {
+    dlg.imgIcon->hide();
+    dlg.lblText->move(dlg.imgIcon->x() + 8, dlg.lblText->y());
+    dlg.lblText->resize(dlg.ScaleWidth() - dlg.imgIcon->width(), dlg.lblText->height());
+  }
+  // The text never runs past the window's right edge, where it could not be read.
+  const int fit = dlg.ScaleWidth() - dlg.lblText->x() - 8;
+  if (dlg.lblText->width() > fit) dlg.lblText->resize(std::max(1, fit), dlg.lblText->height());
+
+  dlg.setWindowTitle(Title);
+
+  // The classic height, or more when the label's own wrapping needs it, so no line is cut off.
+  const int wrapped = dlg.WrappedTextHeight(dlg.lblText->text(), dlg.lblText->width());
+  dlg.lblText->resize(dlg.lblText->width(), std::max(wrapped, dlg.lblText->heightForWidth(dlg.lblText->width())));
+
+  const int btnH = dlg.cmdButton[0]->height();
+  const int btn0Left = dlg.cmdButton[0]->x();
+  dlg.heightTw = (dlg.lblText->y() + dlg.lblText->height() + 2 * btnH + 2 * btn0Left) * kTwipsPerPixel;
+  for (auto* b : dlg.cmdButton) b->move(b->x(), dlg.ScaleHeight() - b->height() - btn0Left);
+
+  if (Style == Custom_Buttons) {
+    g.arranged = false;
+    for (int i = 0; i < 4; ++i) {
+      dlg.tag[i] = QString::number(8 + i);
+      dlg.cmdButton[i]->setText(d->customCapText[i]);
+      dlg.cmdButton[i]->setVisible(!d->customText[i].isEmpty());
+    }
+    if (bShowCommandTip) {
+      for (QWidget* w : dlg.findChildren<QWidget*>()) w->setToolTip(QString());
+      if (bCustomTip) {
+        if (!LangFont) return noFont();
+        d->tips = std::make_unique<clsToolTip>();
+        d->tips->Create(&dlg);
+        d->tips->Font(LangFont->family(), short(Whole(LangFont->pointSizeF())), false, false, iUNCCharSet);
+        d->tips->MaxTipWidth(240);
+        d->tips->DelayTime(ttDelayShow, 20000);
+        for (int i = 0; i < 4; ++i) d->tips->AddTool(dlg.cmdButton[i], d->customText[i]);
+      } else {
+        for (int i = 0; i < 4; ++i) dlg.cmdButton[i]->setToolTip(d->customText[i]);
+      }
+    }
+  }
+
+  dlg.heightTw += 90;
+  int w = 0;
+  for (auto* b : dlg.cmdButton)
+    if (!b->text().trimmed().isEmpty()) w = Whole(w + b->width() * kTwipsPerPixel);
+  if (dlg.widthTw <= w + 200) dlg.widthTw = w + 400;
+  dlg.ApplySize();
 
   // The first paint arranges the buttons; it is done here so what is asked is what shows.
   dlg.Arrange();

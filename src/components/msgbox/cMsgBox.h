@@ -22,6 +22,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/error/Error.h"
+
 namespace qv {
 
 class clsToolTip;
@@ -60,12 +62,8 @@ enum cMsgIcon {
   cIcoQuestion = 104
 };
 
-// Receives the error of a failed call.
-struct ErrObject {
-  long Number = 0;
-  QString Description;
-  QString Source;
-};
+// Receives the error of a failed call (procedure "QVCustomMsgBox").
+using ErrObject = Error;
 
 class cMsgBoxClass {
  public:

@@ -40,6 +40,14 @@ QPoint InsideScreen(QRect tip, const QPoint& pointer) {
   return tip.topLeft();
 }
 
+// A call given no control; the caller's handler reports it.
+bool NoControl(Error* error, const char* procedure) {
+  if (error)
+    *error =
+        Error{91, QStringLiteral("Object variable or With block variable not set"), QString::fromLatin1(procedure)};
+  return false;
+}
+
 qint32 NextHandle() {
   static qint32 next = 0x10000;
   return ++next;
@@ -204,9 +212,9 @@ bool clsToolTip::AddTool(QWidget* ctrl, const QString& strText) {
   return true;
 }
 
-bool clsToolTip::RemoveTool(QWidget* ctrl) {
+bool clsToolTip::RemoveTool(QWidget* ctrl, Error* error) {
   if (!d->Alive()) return false;
-  if (!ctrl) throw ComponentError(91, QStringLiteral("Object variable or With block variable not set"), "RemoveTool");
+  if (!ctrl) return NoControl(error, "RemoveTool");
   const int i = d->Find(ctrl);
   if (i < 0) return false;
   ctrl->removeEventFilter(d.get());
@@ -273,18 +281,21 @@ void clsToolTip::MaxTipWidth(qint32 lngWidth) {
 
 qint32 clsToolTip::ToolCount() const { return d->Alive() ? qint32(d->tools.size()) : 0; }
 
-QString clsToolTip::ToolText(QWidget* ctrl) const {
+QString clsToolTip::ToolText(QWidget* ctrl, Error* error) const {
   if (!d->Alive()) return QString();
-  if (!ctrl) throw ComponentError(91, QStringLiteral("Object variable or With block variable not set"), "ToolText");
+  if (!ctrl) {
+    NoControl(error, "ToolText");
+    return QString();
+  }
   const int i = d->Find(ctrl);
   return i < 0 ? QString() : d->tools[i].text;
 }
 
-void clsToolTip::ToolText(QWidget* ctrl, const QString& text) {
-  if (!d->Alive()) return;
-  if (!ctrl) throw ComponentError(91, QStringLiteral("Object variable or With block variable not set"), "ToolText");
+bool clsToolTip::ToolText(QWidget* ctrl, const QString& text, Error* error) {
+  if (!d->Alive()) return false;
+  if (!ctrl) return NoControl(error, "ToolText");
   const int i = d->Find(ctrl);
-  if (i < 0) return;
+  if (i < 0) return false;
   d->tools[i].text = text;
   d->textBufferLength = std::max(d->textBufferLength, int(text.size()) + 1);
   if (d->tip && d->tip->isVisible() && d->pending == ctrl) {
@@ -293,6 +304,7 @@ void clsToolTip::ToolText(QWidget* ctrl, const QString& text) {
     else
       d->Show(ctrl, d->pointer);
   }
+  return true;
 }
 
 QVariant clsToolTip::Font(const QString& sFontName, short iFontSize, bool bFontBold, bool bFontItalic, short iCharset) {

@@ -13,7 +13,8 @@
 // but Create and Font does nothing and answers 0, false or "".
 //
 // Getters and setters keep one name (BackColor() reads, BackColor(c) writes). Colours are
-// OLE_COLOR values (0x00BBGGRR). Calls that fail throw ComponentError.
+// OLE_COLOR values (0x00BBGGRR). A call that fails answers false or "" and fills *error (91
+// for a null control) when one is given; nothing is thrown.
 #pragma once
 
 #include <QFont>
@@ -22,6 +23,7 @@
 #include <memory>
 
 #include "components/tooltip/ComponentError.h"
+#include "platform/error/Error.h"
 
 class QWidget;
 
@@ -51,7 +53,7 @@ class clsToolTip {
   // Registers `ctrl` with its tip text (none when empty); false when already registered.
   bool AddTool(QWidget* ctrl, const QString& strText = QString());
   // Unregisters `ctrl`; false when it was not registered. A null control makes the call fail.
-  bool RemoveTool(QWidget* ctrl);
+  bool RemoveTool(QWidget* ctrl, Error* error = nullptr);
 
   OLE_COLOR BackColor() const;
   void BackColor(OLE_COLOR color);
@@ -78,8 +80,8 @@ class clsToolTip {
   qint32 ToolCount() const;
 
   // The tool's text; "" for a control that was never added. A null control fails the call.
-  QString ToolText(QWidget* ctrl) const;
-  void ToolText(QWidget* ctrl, const QString& text);
+  QString ToolText(QWidget* ctrl, Error* error = nullptr) const;
+  bool ToolText(QWidget* ctrl, const QString& text, Error* error = nullptr);
 
   // The tip window's font, any face name length. The result is always an empty QVariant.
   QVariant Font(const QString& sFontName, short iFontSize, bool bFontBold, bool bFontItalic, short iCharset = 0);

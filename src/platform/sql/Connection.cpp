@@ -122,7 +122,7 @@ bool Statement::Fail(int rc) {
     error_ = connection_->MakeError(rc, stmt_ ? QString::fromUtf8(sqlite3_sql(stmt_)) : QString());
     connection_->SetLastError(error_);
   } else {
-    error_ = {ErrorCode::Generic, QString::fromUtf8(sqlite3_errstr(rc)), rc};
+    error_ = {ErrorCode::Generic, QString::fromUtf8(sqlite3_errstr(rc))};
   }
   return false;
 }
@@ -137,7 +137,7 @@ bool Statement::Bind(const QString& name, const QVariant& value) {
   if (!stmt_) return false;
   const int index = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
   if (index == 0) {
-    error_ = {ErrorCode::MissingParameter, QString("No parameter named '%1'.").arg(name), 0};
+    error_ = {ErrorCode::MissingParameter, QString("No parameter named '%1'.").arg(name)};
     if (connection_) connection_->SetLastError(error_);
     return false;
   }
@@ -222,7 +222,7 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
   cn->path_ = memory ? path : AbsoluteResolved(path);
   const QString why = memory ? QString() : Unusable(cn->path_, mode == Mode::Create);
   if (!why.isEmpty()) {
-    cn->error_ = {ErrorCode::Generic, why, 0};
+    cn->error_ = {ErrorCode::Generic, why};
     return cn;
   }
   // Each connection is used from one thread only, so SQLite need not lock it on every call
@@ -245,8 +245,7 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
   if (rc != SQLITE_OK) {
     cn->error_ = {ErrorCode::Generic,
                   QString("Cannot open database '%1': %2")
-                      .arg(cn->path_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))),
-                  rc};
+                      .arg(cn->path_, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)))};
     sqlite3_close(db);
     return cn;
   }
@@ -264,10 +263,10 @@ void Connection::Close() {
 
 Error Connection::MakeError(int rc, const QString& sql) const {
   Error e;
-  e.engineCode = db_ ? sqlite3_extended_errcode(db_) : rc;
+  const int engineCode = db_ ? sqlite3_extended_errcode(db_) : rc;
   e.description = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
   const QString& m = e.description;
-  const int primary = e.engineCode & 0xff;
+  const int primary = engineCode & 0xff;
   if (m.startsWith("no such table") || m.startsWith("no such view")) {
     e.code = IsDropStatement(sql) ? ErrorCode::NoSuchTableToDrop : ErrorCode::TableNotFound;
   } else if (m.startsWith("no such column")) {
@@ -276,7 +275,7 @@ Error Connection::MakeError(int rc, const QString& sql) const {
     e.code = ErrorCode::SyntaxError;
   } else if (m.contains("already exists")) {
     e.code = ErrorCode::TableExists;
-  } else if (e.engineCode == SQLITE_CONSTRAINT_UNIQUE || e.engineCode == SQLITE_CONSTRAINT_PRIMARYKEY) {
+  } else if (engineCode == SQLITE_CONSTRAINT_UNIQUE || engineCode == SQLITE_CONSTRAINT_PRIMARYKEY) {
     e.code = ErrorCode::DuplicateKey;
   } else if (primary == SQLITE_READONLY) {
     e.code = ErrorCode::ReadOnly;
@@ -292,7 +291,7 @@ Statement Connection::Prepare(const QString& sql) {
   error_.Clear();
   lastSql_ = sql;
   if (!db_) {
-    error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed.", 0};
+    error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed."};
     return Statement();
   }
   const QByteArray utf8 = sql.toUtf8();
@@ -304,13 +303,13 @@ Statement Connection::Prepare(const QString& sql) {
     return Statement();
   }
   if (!stmt) {
-    error_ = {ErrorCode::SyntaxError, "The command text is empty.", 0};
+    error_ = {ErrorCode::SyntaxError, "The command text is empty."};
     return Statement();
   }
   for (; tail && *tail; ++tail) {
     if (*tail != ';' && !QChar::isSpace(static_cast<uchar>(*tail))) {
       sqlite3_finalize(stmt);
-      error_ = {ErrorCode::SyntaxError, "Characters found after end of SQL statement.", 0};
+      error_ = {ErrorCode::SyntaxError, "Characters found after end of SQL statement."};
       return Statement();
     }
   }
@@ -336,7 +335,7 @@ bool Connection::Execute(const QString& sql, const QVariantMap& params, qint64* 
 bool Connection::ExecuteScript(const QString& sql) {
   error_.Clear();
   if (!db_) {
-    error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed.", 0};
+    error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed."};
     return false;
   }
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -366,7 +365,7 @@ bool Connection::Attach(const QString& path, const QString& schema, bool readOnl
   const QString file = AbsoluteResolved(path);
   const QString why = Unusable(file, false);
   if (!why.isEmpty()) {
-    error_ = {ErrorCode::Generic, why, 0};
+    error_ = {ErrorCode::Generic, why};
     return false;
   }
   // A URI, so the mode is part of the name: "ro" never writes, "rw" never creates.

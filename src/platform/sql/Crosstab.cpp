@@ -74,8 +74,7 @@ class RawValue {
 
 Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   const int rowCount = static_cast<int>(spec.rows.size());
-  if (rowCount == 0)
-    return Recordset::Failed({ErrorCode::SyntaxError, "A crosstab needs at least one row heading.", 0});
+  if (rowCount == 0) return Recordset::Failed({ErrorCode::SyntaxError, "A crosstab needs at least one row heading."});
 
   // Ordered exactly as grouped: SQLite then sorts once, where a shorter ORDER BY sorts the
   // groups a second time. The rows still come in the order of the row headings.

@@ -5,7 +5,7 @@
 // messages; the layer maps them once, here, so every caller tests the same numbers.
 #pragma once
 
-#include <QString>
+#include "platform/error/Error.h"
 
 namespace qv::sql {
 
@@ -26,18 +26,12 @@ constexpr int SyntaxError = static_cast<int>(0x80040E14u);
 constexpr int TableNotFound = static_cast<int>(0x80040E37u);  // input table or query not found
 }  // namespace ErrorCode
 
-struct Error {
-  int code = ErrorCode::None;
-  QString description;  // the engine's message, for the error box
-  int engineCode = 0;   // SQLite's extended result code, 0 when the error is the layer's own
-
-  bool ok() const { return code == ErrorCode::None; }
-  // A statement referred to a table that does not exist (query or drop).
-  bool IsMissingTable() const { return code == ErrorCode::TableNotFound || code == ErrorCode::NoSuchTableToDrop; }
-  void Clear() { *this = Error(); }
-};
+// The layer's errors are the program's one error value, numbered as above.
+using Error = qv::Error;
 
 // A statement referred to a table that does not exist (query or drop).
-inline bool IsMissingTable(const Error& e) { return e.IsMissingTable(); }
+inline bool IsMissingTable(const Error& e) {
+  return e.code == ErrorCode::TableNotFound || e.code == ErrorCode::NoSuchTableToDrop;
+}
 
 }  // namespace qv::sql

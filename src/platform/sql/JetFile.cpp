@@ -41,7 +41,7 @@ constexpr qint64 kStalePendingSecs = 600;
 // How much of what libmdb prints is kept for the error text.
 constexpr qsizetype kCaptureBytes = 64 * 1024;
 
-Error Fail(const QString& text) { return {ErrorCode::Generic, text, 0}; }
+Error Fail(const QString& text) { return {ErrorCode::Generic, text}; }
 
 QString Declaration(const MdbColumn* col, bool autoKey) {
   switch (col->col_type) {

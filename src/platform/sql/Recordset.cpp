@@ -13,12 +13,12 @@ namespace {
 const QVariant kNull;
 
 Error NoCurrentRecord() {
-  return {ErrorCode::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.", 0};
+  return {ErrorCode::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted."};
 }
 
 Error ItemNotFound() {
   return {ErrorCode::ItemNotFound,
-          "Item cannot be found in the collection corresponding to the requested name or ordinal.", 0};
+          "Item cannot be found in the collection corresponding to the requested name or ordinal."};
 }
 
 bool IsNumber(const QVariant& v) {

@@ -15,7 +15,7 @@ QString NextTableName() {
 }
 
 Error StaleConnection() {
-  return Error{ErrorCode::Generic, QStringLiteral("The connection this result was read from has been closed."), 0};
+  return Error{ErrorCode::Generic, QStringLiteral("The connection this result was read from has been closed.")};
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool CreateTableLike(Connection& cn, const QString& source, const QString& targe
   const QString sql =
       cn.Scalar("SELECT sql FROM " + master + " WHERE type = 'table' AND name = ? COLLATE NOCASE", {source}).toString();
   if (sql.isEmpty()) {
-    if (cn.LastError().ok()) cn.SetLastError({ErrorCode::TableNotFound, QString("no such table: %1").arg(source), 0});
+    if (cn.LastError().ok()) cn.SetLastError({ErrorCode::TableNotFound, QString("no such table: %1").arg(source)});
     return false;
   }
   // "CREATE TABLE <name>" with the name in any of SQLite's quoting styles.
@@ -86,7 +86,7 @@ bool CreateTableLike(Connection& cn, const QString& source, const QString& targe
                                        QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch m = head.match(sql);
   if (!m.hasMatch()) {
-    cn.SetLastError({ErrorCode::Generic, QString("The definition of '%1' cannot be read.").arg(source), 0});
+    cn.SetLastError({ErrorCode::Generic, QString("The definition of '%1' cannot be read.").arg(source)});
     return false;
   }
   const QString create =

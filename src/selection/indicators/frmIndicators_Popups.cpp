@@ -219,11 +219,8 @@ void frmIndicators::SetToolTipParam() {
   const QString tip = SetCaption(QStringLiteral("Auto Select"));
   if (App().bUseCustomControls) {
     ttAutoSelect = std::make_unique<clsToolTip>();
-    try {
-      SetUpWindowTips(*ttAutoSelect, this, {{cmdAllFilter, tip}, {cmdAvlFilter, tip}});
-    } catch (...) {
-      // The tips set until the failure stay.
-    }
+    // On a failure the tips set until then stay; the window works without the rest.
+    SetUpWindowTips(*ttAutoSelect, this, {{cmdAllFilter, tip}, {cmdAvlFilter, tip}});
     cmdAllFilter->setProperty("tag", tip);
     cmdAvlFilter->setProperty("tag", tip);
   } else {

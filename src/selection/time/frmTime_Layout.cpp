@@ -139,13 +139,9 @@ void frmTime::SetToolTipParam() {
   const QString text = GetString(QStringLiteral("Auto Select"));
   if (App().bUseCustomControls) {
     cmdAllFilter->setProperty("Tag", text);
-    try {
-      auto tip = std::make_unique<clsToolTip>();
-      SetUpWindowTips(*tip, this, {{cmdAllFilter, text}});
-      oToolTip = std::move(tip);
-    } catch (const ComponentError&) {
-      // The window works without its tip.
-    }
+    // The window works without its tip.
+    auto tip = std::make_unique<clsToolTip>();
+    if (SetUpWindowTips(*tip, this, {{cmdAllFilter, text}}).ok()) oToolTip = std::move(tip);
   } else {
     cmdAllFilter->setToolTip(text);
   }

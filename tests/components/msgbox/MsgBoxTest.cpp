@@ -185,10 +185,10 @@ void MsgBoxTest::failuresAnswerErrWithoutShowing() {
   box.CustomText1("ok");
   ErrObject err;
   QCOMPARE(box.cMsgBox("x", true, nullptr, Custom_Buttons, "T", cIcoInfo, nullptr, &err), cErr);
-  QCOMPARE(err.Number, 91L);
+  QCOMPARE(err.code, 91L);
   const QFont f("Arial", 9);
   QCOMPARE(box.cMsgBox("x", true, &f, Custom_Buttons, "T", cMsgIcon(105), nullptr, &err), cErr);
-  QCOMPARE(err.Number, 326L);
+  QCOMPARE(err.code, 326L);
   QVERIFY(r.Shown().isEmpty());
   QCOMPARE(r.Pending(), 1);
 }

@@ -68,7 +68,20 @@ void ToolTipTest::createTwiceKeepsOneWindowAndToolsRegisterOnce() {
   QVERIFY(t.ToolText(never).isEmpty());
   QVERIFY(t.AddTool(nullptr));  // a control that cannot be read is registered once, as 0
   QVERIFY(!t.AddTool(nullptr));
-  QVERIFY_THROWS_EXCEPTION(qv::ComponentError, t.RemoveTool(nullptr));
+  // A null control fails each call that names one, with the number and procedure the
+  // caller's handler reports; nothing is thrown into the caller.
+  qv::Error e;
+  QVERIFY(!t.RemoveTool(nullptr, &e));
+  QCOMPARE(e.code, 91L);
+  QCOMPARE(e.procedure, QString("RemoveTool"));
+  e.Clear();
+  QVERIFY(t.ToolText(nullptr, &e).isEmpty());
+  QCOMPARE(e.code, 91L);
+  QCOMPARE(e.procedure, QString("ToolText"));
+  e.Clear();
+  QVERIFY(!t.ToolText(nullptr, "lost", &e));
+  QCOMPARE(e.code, 91L);
+  QCOMPARE(t.ToolCount(), 3);
 
   t.ToolText(b, "now with text");
   QCOMPARE(t.ToolText(b), QString("now with text"));

@@ -173,7 +173,7 @@ TEST_F(LanguageTest, AJetLanguageFileIsOpenedThroughItsConvertedCopy) {
   Load("Fruit [fu]");
   SetErrorSink({});
   ASSERT_FALSE(errors.isEmpty());
-  EXPECT_EQ(errors.first().number, sql::ErrorCode::TableNotFound) << errors.first().description.toStdString();
+  EXPECT_EQ(errors.first().code, sql::ErrorCode::TableNotFound) << errors.first().description.toStdString();
   EXPECT_TRUE(errors.first().description.contains("LangMaster")) << errors.first().description.toStdString();
   EXPECT_EQ(errors.first().procedure, "ReadTranslateFile");
   EXPECT_EQ(GetString("Comm_Back"), "");

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -12,6 +13,7 @@
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
 #include "ui/Captions.h"
+#include "ui/DialogTips.h"
 #include "ui/Messages.h"
 
 using namespace qv;
@@ -33,6 +35,7 @@ class MessagesTest : public QObject {
   void tipsOnlyOutsideEnglish();
   void buttonsShowEvenWithoutTipTexts();
   void errorsShowOnlyWhenForcedOnceSuppressed();
+  void componentFailuresReachTheErrorBox();
   void frenchWindowThenEnglish();
 
  private:
@@ -187,6 +190,46 @@ void MessagesTest::errorsShowOnlyWhenForcedOnceSuppressed() {
   App().bSuppressErrors = false;  // before the start-up switches display off, every report shows
   ReportError(1, "x", "Early");
   QCOMPARE(r.Shown().size(), 3);
+}
+
+void MessagesTest::componentFailuresReachTheErrorBox() {
+  // A failure of the tooltip library comes back as a value; the window's handler reports it
+  // under its own name with the library's number, and the error box shows both. Without a
+  // name to report under, the window goes on silently.
+  UseLanguage("Partial [pa]");  // tips are attached only outside English
+  ScopedResponder r;
+  r.Queue("*", "OK");
+  r.Queue("*", "OK");
+  InstallErrorDisplay();
+  App().bSuppressErrors = false;
+  const QString notSet = "Object variable or With block variable not set";
+  struct Case {
+    const char* reportAs;
+    int shown;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"SetToolTipParam", 1}}) {
+    ClearLastError();
+    QVERIFY(!AttachDialogTips(nullptr, {}, c.reportAs));
+    QCOMPARE(ErrorCount(), c.shown);
+    QCOMPARE(r.Shown().size(), c.shown);
+  }
+  QCOMPARE(LastError().code, 91L);
+  QCOMPARE(LastError().procedure, QString("SetToolTipParam"));
+  QCOMPARE(r.Shown()[0].text, "91\n" + notSet + "\n\nSetToolTipParam");
+
+  // Reported without a handler's name, an error keeps the procedure it arose in.
+  ReportError(Error(91, notSet, "SetUpWindowTips"));
+  QCOMPARE(r.Shown().size(), 2);
+  QCOMPARE(r.Shown()[1].text, "91\n" + notSet + "\n\nSetUpWindowTips");
+
+  // A window that can hold tips gets them, and nothing is reported.
+  QWidget window;
+  auto* ok = new QPushButton(&window);
+  ClearLastError();
+  const std::unique_ptr<clsToolTip> tips = AttachDialogTips(&window, {{ok, "Fermer"}}, "SetToolTipParam");
+  QVERIFY(tips);
+  QCOMPARE(tips->ToolText(ok), QString("Fermer"));
+  QCOMPARE(ErrorCount(), 0);
 }
 
 void MessagesTest::frenchWindowThenEnglish() {

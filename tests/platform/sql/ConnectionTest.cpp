@@ -165,7 +165,7 @@ TEST_F(SqlTest, ErrorsCarryJetNumbers) {
   Recordset rs = cn->Query("SELECT * FROM Missing");
   EXPECT_FALSE(rs.IsOpen());
   EXPECT_EQ(rs.LastError().code, ErrorCode::TableNotFound);
-  EXPECT_TRUE(rs.LastError().IsMissingTable());
+  EXPECT_TRUE(IsMissingTable(rs.LastError()));
 
   auto ro = Connection::Open(path("e.mdb"), Connection::Mode::ReadOnly);
   EXPECT_FALSE(ro->Execute("DELETE FROM Area"));

@@ -90,7 +90,7 @@ class frmAutoSelectTest : public QObject {
       QCOMPARE(frmAutoSelect::Opt1Chk(), c.first.startsWith('+'));
       QCOMPARE(frmAutoSelect::Opt2Chk(), c.second.startsWith('+'));
     }
-    QCOMPARE(LastError().number, 0L);
+    QCOMPARE(LastError().code, 0L);
   }
 
   void anEmptyIndicatorTableCountsOnlyForAListOfAllElementsThatHoldsItems() {

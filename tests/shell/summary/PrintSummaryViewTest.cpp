@@ -92,7 +92,7 @@ class PrintSummaryViewTest : public QObject {
     QVERIFY(s.StyleAt(3, 3).font.color.IsAuto());
     QCOMPARE(s.StyleAt(1, 2).borders[size_t(sheet::Edge::Bottom)].style, sheet::LineStyle::Thin);
     QCOMPARE(s.StyleAt(2, 2).borders[size_t(sheet::Edge::Bottom)].style, sheet::LineStyle::None);
-    QCOMPARE(LastError().number, 0L);
+    QCOMPARE(LastError().code, 0L);
 
     App().bShowGlobalColor = false;
     auto plain = Fill("IND", ListOfKeys({"-POP"}), 0);
