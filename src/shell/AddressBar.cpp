@@ -9,7 +9,6 @@
 #include <QLineEdit>
 
 #include "core/Database.h"
-#include "core/ErrorReport.h"
 #include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/State.h"
@@ -99,13 +98,7 @@ bool AddressBar::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == cmb_ || watched == cmb_->lineEdit()) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (!filling_) {
-        try {
-          SelectDataBase();
-        } catch (const std::exception&) {
-          // A failing choice by Enter leaves the bar as it was.
-        }
-      }
+      if (!filling_) SelectDataBase();
       return true;
     }
   }
@@ -169,28 +162,25 @@ bool AddressBar::FileSelectedISOK(QString& path) {
 
 void AddressBar::LoadNewMDB(QString path) {
   host_->SetWaitCursor(true);
-  try {
-    if (!FileSelectedISOK(path)) {
-      ShowOpenDatabase();
-      host_->SetWaitCursor(false);
-      return;
-    }
-    // The new database first: a refused file changes nothing of the user's work.
-    if (!host_->OpenDatabase(path)) {
-      ShowOpenDatabase();
-      host_->SetWaitCursor(false);
-      return;
-    }
-    if (App().bLanguageInDatabase) {
-      App().bDatabaseReady = true;
-      RestoreBlanks();
-      host_->SetBannerVisible(true);
-      App().iCurrentStep = 0;
-      host_->GoToIndicatorsStep();
-      host_->SetSaveAsEnabled(false);
-    }
-  } catch (const std::exception& e) {
-    ReportError(kErrInvalidArgument, QString::fromUtf8(e.what()), QStringLiteral("LoadNewMDB"), true);
+  // A refused file or database is reported where it is refused, and changes nothing else.
+  if (!FileSelectedISOK(path)) {
+    ShowOpenDatabase();
+    host_->SetWaitCursor(false);
+    return;
+  }
+  // The new database first: a refused file changes nothing of the user's work.
+  if (!host_->OpenDatabase(path)) {
+    ShowOpenDatabase();
+    host_->SetWaitCursor(false);
+    return;
+  }
+  if (App().bLanguageInDatabase) {
+    App().bDatabaseReady = true;
+    RestoreBlanks();
+    host_->SetBannerVisible(true);
+    App().iCurrentStep = 0;
+    host_->GoToIndicatorsStep();
+    host_->SetSaveAsEnabled(false);
   }
   host_->SetWaitCursor(false);
 }
@@ -214,21 +204,15 @@ void AddressBar::ShowOpenDatabase() {
 }
 
 void AddressBar::RestoreBlanks() {
-  // Each step runs whatever happened to the others.
-  auto step = [](auto&& f) {
-    try {
-      f();
-    } catch (const std::exception&) {
-    }
-  };
-  step([&] { host_->SetStepButtonNormal(App().iCurrentStep); });
+  // Each step runs whatever happened to the others: none of them stops on a failure.
+  host_->SetStepButtonNormal(App().iCurrentStep);
   for (const char* name : {"FRMINDICATORS", "FRMTIME", "FRMAREAS", "FRMDATA"})
-    step([&] { host_->UnloadStepWindow(QString::fromLatin1(name)); });
-  step([&] { host_->ClearSelectionTables(); });
+    host_->UnloadStepWindow(QString::fromLatin1(name));
+  host_->ClearSelectionTables();
   App().sNavigationHistory = QStringList{QString()};
   App().iCurrentStep = 0;
   App().sCodeList.clear();
-  step([&] { host_->DisableBackForward(); });
+  host_->DisableBackForward();
 }
 
 bool CoreAddressBarHost::OpenDatabase(const QString& path) { return qv::OpenDatabase(path); }

@@ -53,13 +53,10 @@ void frmDisclaimer::resizeEvent(QResizeEvent* event) {
 
 void frmDisclaimer::SetToolTipParam() {
   if (InterfaceIsEnglish()) return;
-  try {
-    ClearToolTips(this);
-    toolTip_ = std::make_unique<clsToolTip>();
-    SetUpWindowTips(*toolTip_, this, {{cmdOK, GetString(QStringLiteral("OK BUTTON"))}});
-  } catch (const ComponentError& e) {
-    ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipParam"));
-  }
+  ClearToolTips(this);
+  toolTip_ = std::make_unique<clsToolTip>();
+  if (const Error e = SetUpWindowTips(*toolTip_, this, {{cmdOK, GetString(QStringLiteral("OK BUTTON"))}}); !e.ok())
+    ReportError(e, QStringLiteral("SetToolTipParam"));
 }
 
 int frmDisclaimer::ShowModal(QWidget* parent) {

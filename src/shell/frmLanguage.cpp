@@ -117,14 +117,11 @@ void frmLanguage::ToolTips() {
   const AppState& a = App();
   toolTip_ = std::make_unique<clsToolTip>();
   if (a.sLanguageCode.contains(QLatin1String("[en]"))) return;
-  try {
-    SetUpWindowTips(*toolTip_, this,
-                    {{cmdOK, GetString(QStringLiteral("Comm_Done"))},
-                     {cmdProperties, GetString(QStringLiteral("mnu_File_Properties"))}});
-  } catch (const ComponentError& e) {
-    // Shown once, as a plain box; the window goes on without tips.
-    ShowErrorMessage(e.Number(), e.Description(), QString(), true);
-  }
+  const Error e = SetUpWindowTips(*toolTip_, this,
+                                  {{cmdOK, GetString(QStringLiteral("Comm_Done"))},
+                                   {cmdProperties, GetString(QStringLiteral("mnu_File_Properties"))}});
+  // Shown once, as a plain box; the window goes on without tips.
+  if (!e.ok()) ShowErrorMessage(e.code, e.description, QString(), true);
 }
 
 void frmLanguage::cmdOK_Click() {

@@ -143,15 +143,7 @@ void frmMain::RestoreGoButtonImage() {
 void frmMain::SetToolTipParam() {
   oToolbarTips.reset();
   oBannerTips.reset();
-  // A failure is recorded and the window goes on without those tips: nothing thrown here may
-  // reach start-up or the preferences' apply.
-  try {
-    SetToolTipsForOtherControls();
-  } catch (const ComponentError& e) {
-    ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipParam"));
-  } catch (const std::exception& e) {
-    ReportError(5, QString::fromUtf8(e.what()), QStringLiteral("SetToolTipParam"));
-  }
+  SetToolTipsForOtherControls();
 }
 
 void frmMain::SetToolTipsForOtherControls() {
@@ -184,14 +176,9 @@ void frmMain::SetToolTipsForOtherControls() {
     picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(
         WithoutAccessKeys(SetCaption(QString::fromLatin1(kStepTipKeys[i]))));
   if (a.bUseCustomControls) {
-    try {
-      oToolbarTips = newTips();
-      for (QToolButton* b : Toolbar1) oToolbarTips->AddTool(b, b->property("Tag").toString());
-      oToolbarTips->AddTool(picGo, goText);
-    } catch (const ComponentError& e) {
-      oToolbarTips.reset();
-      ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipsForOtherControls"));
-    }
+    oToolbarTips = newTips();
+    for (QToolButton* b : Toolbar1) oToolbarTips->AddTool(b, b->property("Tag").toString());
+    oToolbarTips->AddTool(picGo, goText);
   } else {
     for (int i : {0, 1, 3, 4, 5, 6, 9})
       Toolbar1[static_cast<size_t>(i)]->setToolTip(Toolbar1[static_cast<size_t>(i)]->property("Tag").toString());
@@ -200,15 +187,10 @@ void frmMain::SetToolTipsForOtherControls() {
   const bool english = a.sLanguageCode == a.sEnglishColumn || a.sLanguageCode.contains(QLatin1String("[en]"));
   if (english) return;
   if (a.bUseCustomControls) {
-    try {
-      oBannerTips = newTips();
-      for (QLabel* b : picBannerButtons) {
-        b->setProperty("Tag", b->accessibleName());
-        oBannerTips->AddTool(b, b->accessibleName());
-      }
-    } catch (const ComponentError& e) {
-      oBannerTips.reset();
-      ReportError(e.Number(), e.Description(), QStringLiteral("SetToolTipsForOtherControls"));
+    oBannerTips = newTips();
+    for (QLabel* b : picBannerButtons) {
+      b->setProperty("Tag", b->accessibleName());
+      oBannerTips->AddTool(b, b->accessibleName());
     }
   } else {
     for (QLabel* b : picBannerButtons) b->setToolTip(b->accessibleName());
