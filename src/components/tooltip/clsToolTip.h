@@ -22,7 +22,6 @@
 #include <QVariant>
 #include <memory>
 
-#include "components/tooltip/ComponentError.h"
 #include "platform/error/Error.h"
 
 class QWidget;
