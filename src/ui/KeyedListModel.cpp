@@ -294,12 +294,23 @@ void KeyedListModel::EndFill() {
 
 void KeyedListModel::SortItems() {
   if (items_.size() < 2) return;
+  const bool descending = sortOrder_ == 1;
+  const auto textOf = [this](const Item& item) {
+    return sortKey_ < item.cells.size() ? item.cells[sortKey_].text : QString();
+  };
+  // Items that came in the list's order already, as a query's ORDER BY gives them, need neither
+  // keys nor a sort: one comparison of each neighbouring pair, the one an added item's place is
+  // found by, tells.
+  bool inOrder = true;
+  for (size_t i = 1; i < items_.size() && inOrder; ++i) {
+    const int c = order_.Compare(textOf(*items_[i - 1]), textOf(*items_[i]));
+    inOrder = descending ? c >= 0 : c <= 0;
+  }
+  if (inOrder) return;
   // One sort key per item, then byte comparisons: far cheaper than collating on every compare.
   std::vector<std::pair<QCollatorSortKey, Item*>> keyed;
   keyed.reserve(items_.size());
-  for (const auto& item : items_)
-    keyed.emplace_back(order_.Key(sortKey_ < item->cells.size() ? item->cells[sortKey_].text : QString()), item.get());
-  const bool descending = sortOrder_ == 1;
+  for (const auto& item : items_) keyed.emplace_back(order_.Key(textOf(*item)), item.get());
   std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
     const int c = a.first.compare(b.first);
     return descending ? c > 0 : c < 0;

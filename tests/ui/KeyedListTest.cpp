@@ -53,6 +53,8 @@ class KeyedListTest : public QObject {
   void dropsAreTakenOnlyFromNamedSources_data();
   void dropsAreTakenOnlyFromNamedSources();
   void fillingManyItemsIsOneReset();
+  void aFillEndsInTheListsOrderWhateverOrderItCameIn_data();
+  void aFillEndsInTheListsOrderWhateverOrderItCameIn();
   void cellsShowTheirColoursFontsAndPictures();
   void aColumnTheUserResizesKeepsItsWidth();
 };
@@ -296,6 +298,38 @@ void KeyedListTest::fillingManyItemsIsOneReset() {
   QCOMPARE(m.Text(5000), QString("Area 4999"));
   QCOMPARE(m.Text(m.IndexOf("A1234"), 1), QString("1234"));
   QCOMPARE(view.model()->rowCount(), 5000);
+}
+
+// A fill that came in the list's order already stays as it is; any other order (a query's byte
+// order, capitals first; the other direction; one item out of place) is sorted, equal texts in
+// the order they were added.
+void KeyedListTest::aFillEndsInTheListsOrderWhateverOrderItCameIn_data() {
+  QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<int>("order");
+  QTest::addColumn<QStringList>("keys");  // the items' keys (their texts' places) as listed
+  QTest::newRow("in order") << QStringList{"apple", "Banana", "cherry"} << 0 << QStringList{"0", "1", "2"};
+  QTest::newRow("byte order") << QStringList{"Banana", "Zebra", "apple"} << 0 << QStringList{"2", "0", "1"};
+  QTest::newRow("last out of place") << QStringList{"a", "b", "d", "c"} << 0 << QStringList{"0", "1", "3", "2"};
+  QTest::newRow("equal texts") << QStringList{"b", "B", "a", "b"} << 0 << QStringList{"2", "0", "1", "3"};
+  QTest::newRow("descending, in order") << QStringList{"cherry", "Banana", "apple"} << 1 << QStringList{"0", "1", "2"};
+  QTest::newRow("descending, given ascending")
+      << QStringList{"apple", "Banana", "cherry"} << 1 << QStringList{"2", "1", "0"};
+  QTest::newRow("descending, equal texts") << QStringList{"B", "b", "c"} << 1 << QStringList{"2", "0", "1"};
+}
+
+void KeyedListTest::aFillEndsInTheListsOrderWhateverOrderItCameIn() {
+  QFETCH(QStringList, texts);
+  QFETCH(int, order);
+  QFETCH(QStringList, keys);
+  KeyedListModel m;
+  m.AddColumn("Name");
+  m.SetSorted(true);
+  m.SetSortOrder(order);
+  m.BeginFill();
+  for (int i = 0; i < texts.size(); ++i) QVERIFY(m.Add(QString::number(i), texts[i]).ok());
+  m.EndFill();
+  QCOMPARE(m.Keys(), keys);
+  for (int i = 1; i <= m.Count(); ++i) QCOMPARE(m.IndexOf(m.Key(i)), i);
 }
 
 void KeyedListTest::cellsShowTheirColoursFontsAndPictures() {
