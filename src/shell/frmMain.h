@@ -219,6 +219,9 @@ class frmMain : public QMainWindow,
   QString ActiveChildName() const;
   // Shows that child and hides the others.
   void ShowChild(const QString& name);
+  // Makes the first selection step window not yet made (hidden, laid out at the central
+  // area's size), while a database is ready and no modal box is open; true when one was made.
+  bool MakeStepWindowAhead();
   void ShowStartPage() override;
 
   // ---- what this window reaches of windows built elsewhere ----
@@ -284,6 +287,8 @@ class frmMain : public QMainWindow,
   void InstallCoreHooks();
   // Registers the start page and fills its hooks.
   void InstallStartPage();
+  // Asks for MakeStepWindowAhead on the event loop's next turns, one window a turn.
+  void PostMakingStepWindows();
 
   std::unique_ptr<instance::SingleInstance> single_;
   QWidget* central_ = nullptr;
@@ -298,6 +303,7 @@ class frmMain : public QMainWindow,
   bool goPressedByMouse_ = false;    // a mouse press on Go has run it; its click must not run it again
   bool endRequested_ = false;
   bool unloaded_ = false;
+  bool makingAheadPosted_ = false;
   ShellHooks hooks_;
 
   void CreateMenus();

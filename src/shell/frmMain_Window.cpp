@@ -1,6 +1,7 @@
 // The main window's own parts: the toolbar strip, the address bar, the step banner, the
 // central area that shows one child window at a time, the status bar with its panels and the
 // progress bar holder; and the core's view of them (IMainWindowLink).
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/AddressShortcut.h"
+#include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
@@ -283,6 +285,34 @@ void frmMain::ShowChild(const QString& name) {
   }
   w->show();
   w->raise();
+  PostMakingStepWindows();
+}
+
+void frmMain::PostMakingStepWindows() {
+  if (makingAheadPosted_) return;
+  makingAheadPosted_ = true;
+  QTimer::singleShot(0, this, [this] {
+    makingAheadPosted_ = false;
+    if (MakeStepWindowAhead()) PostMakingStepWindows();
+  });
+}
+
+bool frmMain::MakeStepWindowAhead() {
+  // The selection steps are made while the user looks at another page, so that choosing one
+  // only shows it and lists; a window made now reads the database just as one made on demand.
+  const AppState& a = App();
+  if (unloaded_ || !a.bDatabaseReady || !a.bLanguageInDatabase || !cnQuorSel().IsOpen() ||
+      QApplication::activeModalWidget())
+    return false;
+  for (int step = 0; step < 3; ++step) {
+    const QString name = StepWindowName(step);
+    if (LoadedChild(name) || !StepWindowMakerFor(name)) continue;
+    QWidget* w = ChildWindow(name);
+    if (!w) return false;
+    LayOutHiddenWindow(w, childArea_->contentsRect());
+    return true;
+  }
+  return false;
 }
 
 // ---- the core's view of this window ----

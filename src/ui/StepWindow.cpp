@@ -1,5 +1,8 @@
 #include "ui/StepWindow.h"
 
+#include <QCoreApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include "core/WindowHooks.h"
@@ -23,5 +26,33 @@ StepWindowMaker StepWindowMakerFor(const QString& name) { return UiSeamsRef().st
 void ClearStepWindows() { UiSeamsRef().stepWindows.clear(); }
 
 IStepWindow* AsStepWindow(QWidget* window) { return dynamic_cast<IStepWindow*>(window); }
+
+namespace {
+
+// What Qt sends a widget on its showing when its place or size changed while it was hidden.
+void SendPendingGeometryEvents(QWidget* w) {
+  if (w->testAttribute(Qt::WA_PendingMoveEvent)) {
+    QMoveEvent move(w->pos(), w->pos());
+    QCoreApplication::sendEvent(w, &move);
+    w->setAttribute(Qt::WA_PendingMoveEvent, false);
+  }
+  if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+    QResizeEvent resize(w->size(), QSize());
+    QCoreApplication::sendEvent(w, &resize);
+    w->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
+  // A parent's resize places its children: theirs follow, with their final places.
+  for (QObject* child : w->children())
+    if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow()) SendPendingGeometryEvents(widget);
+}
+
+}  // namespace
+
+void LayOutHiddenWindow(QWidget* window, const QRect& geometry) {
+  if (!window || window->isVisible()) return;
+  window->setGeometry(geometry);
+  window->ensurePolished();
+  SendPendingGeometryEvents(window);
+}
 
 }  // namespace qv

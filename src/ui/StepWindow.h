@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -113,5 +114,11 @@ void ClearStepWindows();
 
 // The IStepWindow side of a loaded window, or null.
 IStepWindow* AsStepWindow(QWidget* window);
+
+// Lays out a hidden window ahead of its first showing: gives it `geometry`, polishes it and its
+// children, and delivers now the move and resize events the window and each child would
+// otherwise receive when first shown (parents before their children), so that the showing
+// itself only shows.
+void LayOutHiddenWindow(QWidget* window, const QRect& geometry);
 
 }  // namespace qv

@@ -1,6 +1,9 @@
 // The area step inside the real main window: reached by the step navigation, its popups are the
 // main window's menus (chosen here as a user picks an entry), and its changes land in _SelArea.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QFile>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "shell/frmPrint.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "ui/KeyedListView.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -56,6 +60,13 @@ bool InOrder(const QList<QPair<int, int>>& seen, const QList<QPair<int, int>>& w
   for (const auto& s : seen)
     if (at < wanted.size() && s == wanted[at]) ++at;
   return at == wanted.size();
+}
+
+// Double-clicks row `row` (from 0) of a list as the user does.
+void DoubleClickRow(ui::KeyedListView* list, int row) {
+  const QRect rect = list->visualRect(list->model()->index(row, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 }  // namespace
@@ -207,6 +218,92 @@ class frmAreasMainWindowTest : public QObject {
     }
     QVERIFY(step()->lstSelected1->Items().Count() > 0);
     disconnect(w->PB_Child, nullptr, w.get(), nullptr);
+    ExitMainWindow(w, r);
+    ClearStepWindows();
+  }
+
+  // The main window makes the selection steps' windows ahead of time while the user is on
+  // another page: hidden, the area step lists nothing and leaves its step button alone until the
+  // user chooses it, and then lists the regions and the selection of the database open. Opening
+  // another database drops the windows of the old one and makes new ones; so does a restart.
+  void theStepMadeAheadListsTheDatabaseOpenWhenChosen() {
+    ResetApp();
+    AppFixture app;
+    QVERIFY(app.ok());
+    const QString other = app.dataDir() + "/Other.mdb";
+    QVERIFY(QFile::copy(app.sampleDatabase(), other));
+    QVERIFY(
+        sql::Connection::Open(other)->Execute("UPDATE Area_en SET AreaName = 'Renamed Region' WHERE AreaID = '001'"));
+    ClearStepWindows();
+    InstallSubsystemWindows();
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    auto regions = [](areas::frmAreas* step) {
+      QStringList names;
+      for (int i = 1; i <= step->lstAvailable1->Items().Count(); ++i) names << step->lstAvailable1->Items().Text(i);
+      names.sort();
+      return names;
+    };
+    // The event loop's idle turns make the windows; the page the user looks at stays.
+    auto madeAhead = [&](frmMain& w, const QString& page) {
+      QTRY_VERIFY_WITH_TIMEOUT(w.LoadedChild("frmAreas"), 2000);
+      auto* step = qobject_cast<areas::frmAreas*>(w.LoadedChild("frmAreas"));
+      QVERIFY(w.LoadedChild("frmIndicators"));
+      QCOMPARE(w.ActiveChildName(), page);
+      QVERIFY(!step->isVisible());
+      QVERIFY(App().iCurrentStep != 2);
+      QCOMPARE(step->lstAvailable1->Items().Count(), 0);
+      QCOMPARE(step->lstSelected1->Items().Count(), 0);
+    };
+    auto areaStep = [](frmMain& w) { return QPointer(qobject_cast<areas::frmAreas*>(w.LoadedChild("frmAreas"))); };
+    auto choose = [&](frmMain& w) {
+      QTest::mouseClick(w.picBannerButtons[2], Qt::LeftButton);
+      QCOMPARE(w.ActiveChildName(), QString("frmAreas"));
+    };
+    // The regions with data, as the step lists them.
+    const QStringList sample{"Northern Region", "Southern Region"};
+    const QStringList renamed{"Renamed Region", "Southern Region"};
+
+    auto w = StartMainWindow(app);
+    madeAhead(*w, "frmSplash");
+    if (QTest::currentTestFailed()) return;
+    QPointer<areas::frmAreas> first = areaStep(*w);
+    QVERIFY(OpenIndicatorsFromHome());
+    choose(*w);
+    QCOMPARE(w->LoadedChild("frmAreas"), first.data());
+    QCOMPARE(regions(first), sample);
+
+    // Another database through the address box: the indicator step shows at once, the area
+    // step is made again for the new database and lists its regions when chosen.
+    QPointer<QWidget> firstIndicators = w->LoadedChild("frmIndicators");
+    w->cmbAddress->setEditText(other);
+    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    QVERIFY(!first);
+    QVERIFY(!firstIndicators);
+    madeAhead(*w, "frmIndicators");
+    if (QTest::currentTestFailed()) return;
+    QPointer<areas::frmAreas> second = areaStep(*w);
+    choose(*w);
+    QCOMPARE(regions(second), renamed);
+    DoubleClickRow(second->lstAvailable1, renamed.indexOf("Renamed Region"));
+    QCOMPARE(second->lstSelected1->Items().Count(), 1);
+    ExitMainWindow(w, r);
+
+    // A restart on the database last used: the window made ahead shows its selection.
+    ResetApp();
+    SetQuorSelConnection(nullptr);
+    r.Queue("*", "OK");
+    w = StartMainWindow(app);
+    QVERIFY(App().bDatabaseOpened);
+    madeAhead(*w, "frmSplash");
+    if (QTest::currentTestFailed()) return;
+    QPointer<areas::frmAreas> third = areaStep(*w);
+    QVERIFY(OpenIndicatorsFromHome());
+    choose(*w);
+    QCOMPARE(regions(third), renamed);
+    QCOMPARE(third->lstSelected1->Items().Count(), 1);
+    QCOMPARE(third->lstSelected1->Items().Text(1), QString("Renamed Region"));
+    QCOMPARE(cnQuorSel().Scalar("SELECT AreaName FROM _SelArea").toString(), QString("Renamed Region"));
     ExitMainWindow(w, r);
     ClearStepWindows();
   }
