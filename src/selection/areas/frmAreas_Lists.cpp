@@ -44,11 +44,20 @@ void frmAreas::InitializeListView(ui::KeyedListView* list) {
   list->SetHideColumnHeaders(false);
   list->SetHideSelection(true);
   const int width = PxToTwips(list->width() > 0 ? list->width() : 300);
-  m.ClearColumns();
-  m.AddColumn(GetString(QStringLiteral("Comm_Area Name")), width / 3 * 2 - 100);
-  m.AddColumn(GetString(QStringLiteral("Comm_Area Id")), width / 3);
-  m.SetColumnTag(1, QStringLiteral("ASC"));
-  m.SetColumnIcon(1, 1);
+  const QString name = GetString(QStringLiteral("Comm_Area Name")), id = GetString(QStringLiteral("Comm_Area Id"));
+  // Columns that are already as they would be made again are kept: making them anew resets
+  // the view and its header once more for nothing.
+  const bool asMade = m.ColumnCount() == 2 && m.ColumnText(1) == name && m.ColumnText(2) == id &&
+                      m.ColumnWidth(1) == width / 3 * 2 - 100 && m.ColumnWidth(2) == width / 3 &&
+                      m.ColumnTag(1) == QLatin1String("ASC") && m.ColumnTag(2).isEmpty() && m.ColumnIcon(1) == 1 &&
+                      m.ColumnIcon(2) == 0;
+  if (!asMade) {
+    m.ClearColumns();
+    m.AddColumn(name, width / 3 * 2 - 100);
+    m.AddColumn(id, width / 3);
+    m.SetColumnTag(1, QStringLiteral("ASC"));
+    m.SetColumnIcon(1, 1);
+  }
   // On the map option the map stands where the available list was: the list stays hidden.
   if (list != lstAvailable1 || iCurrentAreaOption != 1) list->show();
 }
