@@ -39,18 +39,31 @@ void frmIndicators::InitializeListView(ui::KeyedListView* list, const QString& w
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
   list->SetHideSelection(false);
-  items.ClearColumns();
   const int w = PxToTwips(list->width());
-  if (IusMode()) {
-    items.AddColumn(SetCaption(QStringLiteral("Comm_Indicator")), w / 4 + w / 4 - 100);
-    items.AddColumn(SetCaption(QStringLiteral("Comm_Unit")), w / 4);
-    items.AddColumn(SetCaption(QStringLiteral("Subpop")), w / 4);
-    items.SetColumnTag(1, QStringLiteral("ASC"));
-    items.SetColumnIcon(1, 1);
-  } else {
-    items.AddColumn(SetCaption(QStringLiteral("Comm_Indicator")), w - 100);
-    list->SetHideColumnHeaders(true);
+  const bool ius = IusMode();
+  const QList<QPair<QString, int>> columns =
+      ius ? QList<QPair<QString, int>>{{SetCaption(QStringLiteral("Comm_Indicator")), w / 4 + w / 4 - 100},
+                                       {SetCaption(QStringLiteral("Comm_Unit")), w / 4},
+                                       {SetCaption(QStringLiteral("Subpop")), w / 4}}
+          : QList<QPair<QString, int>>{{SetCaption(QStringLiteral("Comm_Indicator")), w - 100}};
+  // Columns that are already as they would be made again are kept: making them anew resets the
+  // view and its header once more for nothing.
+  bool asMade = items.ColumnCount() == columns.size();
+  for (int c = 1; asMade && c <= columns.size(); ++c) {
+    const bool sortColumn = ius && c == 1;
+    asMade = items.ColumnText(c) == columns[c - 1].first && items.ColumnWidth(c) == columns[c - 1].second &&
+             items.ColumnTag(c) == (sortColumn ? QStringLiteral("ASC") : QString()) &&
+             items.ColumnIcon(c) == (sortColumn ? 1 : 0);
   }
+  if (!asMade) {
+    items.ClearColumns();
+    for (const auto& column : columns) items.AddColumn(column.first, column.second);
+    if (ius) {
+      items.SetColumnTag(1, QStringLiteral("ASC"));
+      items.SetColumnIcon(1, 1);
+    }
+  }
+  if (!ius) list->SetHideColumnHeaders(true);
   list->ApplyColumnWidths();
   list->setUpdatesEnabled(updates);
 }
