@@ -1,7 +1,11 @@
 // The area step on the large database (5,000 areas): opening the step (its first showing, which
 // lists the regions in the tree and the available list) and opening the region with the most
 // countries, each against the SQLite query that lists the same areas; and the making of the
-// window itself, for the record.
+// window itself, for the record. The main window makes the step's window ahead of time, hidden
+// in its central area, while the user is on another step; the window here is made the same way
+// (and, for the record, as a top-level window of its own, as this was measured before).
+#include <QGridLayout>
+
 #include <ctime>
 
 #include "BenchGuiMain.h"
@@ -9,6 +13,7 @@
 #include "core/Database.h"
 #include "core/State.h"
 #include "selection/areas/frmAreas.h"
+#include "ui/StepWindow.h"
 
 namespace {
 
@@ -42,20 +47,50 @@ void ReadAll(qv::sql::Recordset rs) {
   for (; !rs.Eof(); rs.MoveNext()) benchmark::DoNotOptimize(rs.Value(0));
 }
 
-// Runs `timed` on a new window once per iteration; the window is made (and, with `shown`, shown)
-// and destroyed outside the timing.
-template <typename Timed>
-void OnNewWindows(benchmark::State& state, bool shown, Timed timed) {
-  for (auto _ : state) {
-    state.PauseTiming();
+// The main window's central area, shown, with the step window as its child as the program has it.
+struct CentralArea {
+  QWidget area;
+  QGridLayout* layout = nullptr;
+  CentralArea() {
+    area.resize(1000, 600);
+    layout = new QGridLayout(&area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area.show();
+    QCoreApplication::processEvents();
+  }
+};
+
+// The window as the main window makes it ahead of time: a hidden child of the central area,
+// laid out at its size and polished, its first move and resize events delivered; or, with no
+// area, a top-level window of its own.
+std::unique_ptr<qv::areas::frmAreas> MakeStep(CentralArea* central) {
+  if (!central) {
     auto w = std::make_unique<qv::areas::frmAreas>();
     w->resize(1000, 600);
+    return w;
+  }
+  auto w = std::make_unique<qv::areas::frmAreas>(&central->area);
+  w->hide();
+  central->layout->addWidget(w.get(), 0, 0);
+  qv::LayOutHiddenWindow(w.get(), central->area.contentsRect());
+  return w;
+}
+
+// Runs `timed` on a new window once per iteration; the window is made (and, with `shown`, shown)
+// and destroyed outside the timing, and the events it leaves are handled outside it too.
+template <typename Timed>
+void OnNewWindows(benchmark::State& state, bool shown, Timed timed) {
+  CentralArea central;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = MakeStep(&central);
     if (shown) w->show();
     state.ResumeTiming();
     timed(*w);
     benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
     state.PauseTiming();
     w.reset();
+    QCoreApplication::processEvents();
     state.ResumeTiming();
   }
 }
@@ -63,27 +98,34 @@ void OnNewWindows(benchmark::State& state, bool shown, Timed timed) {
 void BM_OpenStep(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
-  // The window is made outside the timing (its controls and pictures cost the same for any
-  // database); opening the step is its first showing, which lists the regions.
+  // The window is made ahead, outside the timing (its controls and pictures cost the same for
+  // any database); opening the step is its first showing, which lists the regions.
   OnNewWindows(state, false, [](qv::areas::frmAreas& w) { w.show(); });
 }
 
 void BM_MakeWindow(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
+  CentralArea central;
   for (auto _ : state) {
-    qv::areas::frmAreas w;
-    benchmark::DoNotOptimize(w.TV_Areas->Nodes().Count());
+    auto w = MakeStep(&central);
+    benchmark::DoNotOptimize(w->TV_Areas->Nodes().Count());
+    state.PauseTiming();
+    w.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
   }
+}
+
+void RunRegionsQuery() {
+  ReadAll(qv::cnQuorSel().Query(
+      "SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 ORDER BY AreaName"));
 }
 
 void BM_RegionsQuery(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
-  for (auto _ : state)
-    ReadAll(
-        qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
-                              "ORDER BY AreaName"));
+  for (auto _ : state) RunRegionsQuery();
 }
 
 // This thread's CPU time in milliseconds.
@@ -93,35 +135,49 @@ double CpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Opening the step and the regions query in the same iteration, alternating which goes first,
-// so both meet the same load; the counters give their CPU times and the ratio.
+// The regions query and the three ways of opening the step in the same iteration, the one to go
+// first turning round, so all meet the same load; the counters give their CPU times and the
+// ratios to the query: `ratio` for the window made ahead (its first showing), `ratio_making`
+// with making it in the central area too, `ratio_toplevel` for the first showing of a
+// top-level window of its own made outside the timing (as this was measured before).
 void BM_OpenStepAgainstQuery(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
-  double open = 0, query = 0;
-  bool openFirst = true;
+  CentralArea central;
+  double times[4] = {0, 0, 0, 0};  // query, made ahead, making, top level
+  const auto open = [&](int way) {
+    std::unique_ptr<qv::areas::frmAreas> w;
+    if (way != 2) w = MakeStep(way == 3 ? nullptr : &central);
+    const double start = CpuMs();
+    if (way == 2) w = MakeStep(&central);
+    w->show();
+    benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
+    const double t = CpuMs() - start;
+    w.reset();
+    QCoreApplication::processEvents();
+    return t;
+  };
+  int first = 0;
   for (auto _ : state) {
-    auto w = std::make_unique<qv::areas::frmAreas>();
-    w->resize(1000, 600);
-    for (int turn = 0; turn < 2; ++turn) {
-      const double start = CpuMs();
-      if ((turn == 0) == openFirst) {
-        w->show();
-        benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
-        open += CpuMs() - start;
+    for (int k = 0; k < 4; ++k) {
+      const int which = (first + k) % 4;
+      if (which == 0) {
+        const double start = CpuMs();
+        RunRegionsQuery();
+        times[0] += CpuMs() - start;
       } else {
-        ReadAll(
-            qv::cnQuorSel().Query("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area WHERE length(AreaID) = 3 "
-                                  "ORDER BY AreaName"));
-        query += CpuMs() - start;
+        times[which] += open(which);
       }
     }
-    openFirst = !openFirst;
+    first = (first + 1) % 4;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["open_ms"] = open / n;
-  state.counters["query_ms"] = query / n;
-  state.counters["ratio"] = query > 0 ? open / query : 0;
+  state.counters["query_ms"] = times[0] / n;
+  state.counters["open_ms"] = times[1] / n;
+  state.counters["making_ms"] = times[2] / n;
+  state.counters["ratio"] = times[0] > 0 ? times[1] / times[0] : 0;
+  state.counters["ratio_making"] = times[0] > 0 ? times[2] / times[0] : 0;
+  state.counters["ratio_toplevel"] = times[0] > 0 ? times[3] / times[0] : 0;
 }
 
 void BM_OpenLargestRegion(benchmark::State& state) {

@@ -1,10 +1,12 @@
 // The indicator step on the one-million-value database:
 //   - opening the step: the window's first showing and the listing of the node that lists the
 //     most, the root of the sectors, with every IUS row of the database. The main window makes
-//     the step's window when the step is first shown (and again after another database is
-//     opened), so the headline figure includes making it; the first showing alone, with the
-//     window made outside the timing, and the making alone are given beside it, and so is the
-//     opening followed by one turn of the event loop (the other options' trees, the first paint);
+//     the selection steps' windows ahead of time, hidden in its central area, while the user is
+//     on another page, so opening the step as the user waits is showing the window made ahead
+//     and listing. The same with the window made inside the timing (a database just opened goes
+//     straight to this step), with a top-level window of its own (as this was measured before),
+//     the making alone, and the opening followed by the event loop's turn (the other options'
+//     trees, the first paint) are given beside it;
 //   - listing that node alone on a step opened once;
 //   - the very same query of that list stepped row by row through SQLite alone (the reference;
 //     the figures in bench/README.md are ratios to it);
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -34,6 +37,7 @@
 #include "selection/indicators/frmIndicators.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
+#include "ui/StepWindow.h"
 
 namespace {
 
@@ -61,8 +65,31 @@ struct Opened {
   ~Opened() { qv::SetQuorSelConnection(nullptr); }
 };
 
-// The window as the main window makes it: its size is the child area's.
-std::unique_ptr<qv::frmIndicators> MakeStep() {
+// The main window's central area, shown, with the step window as its child as the program has it.
+struct CentralArea {
+  QWidget area;
+  QGridLayout* layout = nullptr;
+  CentralArea() {
+    area.resize(1200, 700);
+    layout = new QGridLayout(&area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area.show();
+    QCoreApplication::processEvents();
+  }
+};
+
+// The window as the main window makes it ahead of time: a hidden child of the central area,
+// laid out at its size and polished, its first move and resize events delivered.
+std::unique_ptr<qv::frmIndicators> MakeStep(CentralArea& central) {
+  auto w = std::make_unique<qv::frmIndicators>(&central.area);
+  w->hide();
+  central.layout->addWidget(w.get(), 0, 0);
+  qv::LayOutHiddenWindow(w.get(), central.area.contentsRect());
+  return w;
+}
+
+// The window made as a top-level window of its own (the earlier way of measuring).
+std::unique_ptr<qv::frmIndicators> MakeTopLevelStep() {
   auto w = std::make_unique<qv::frmIndicators>();
   w->resize(1200, 700);
   return w;
@@ -74,51 +101,67 @@ int ShowAndListLargestNode(qv::frmIndicators& w) {
   return w.lstAvailable->Items().Count();
 }
 
-// Opens the step and lists the largest node in every iteration; the window is made inside the
-// timing or outside it, and always destroyed outside it.
-void OpenAndList(benchmark::State& state, bool makeInsideTiming) {
+// How the window to open is made: ahead of time as the main window makes it (outside the
+// timing), inside the timing in the central area, or as a top-level window of its own.
+enum class Making { Ahead, Inside, TopLevel };
+
+// Opens the step and lists the largest node in every iteration; the window is destroyed, and
+// the events it left are handled, outside the timing.
+void OpenAndList(benchmark::State& state, Making making) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
+  CentralArea central;
   int items = 0;
   for (auto _ : state) {
-    if (!makeInsideTiming) state.PauseTiming();
-    auto w = MakeStep();
-    if (!makeInsideTiming) state.ResumeTiming();
+    if (making == Making::Ahead) state.PauseTiming();
+    auto w = making == Making::TopLevel ? MakeTopLevelStep() : MakeStep(central);
+    if (making == Making::Ahead) state.ResumeTiming();
     items = ShowAndListLargestNode(*w);
     state.PauseTiming();
     w.reset();
+    QCoreApplication::processEvents();
     state.ResumeTiming();
   }
   state.counters["items"] = items;
 }
 
-// Making, first showing and listing: what the user waits for on first going to the step.
-void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) { OpenAndList(state, true); }
+// What the user waits for on choosing the step: the window made ahead of time is shown and the
+// node listed.
+void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) { OpenAndList(state, Making::Ahead); }
 
-// The same with the window made outside the timing: its first showing and the listing.
-void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) { OpenAndList(state, false); }
+// Making, first showing and listing: the step chosen before the window could be made ahead
+// (a database just opened goes straight to this step).
+void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) { OpenAndList(state, Making::Inside); }
+
+// The same with a top-level window of its own, as this was measured before.
+void BM_IndicatorStep_OpenTopLevelAndListLargestNode(benchmark::State& state) { OpenAndList(state, Making::TopLevel); }
 
 // Making the window alone, for the record.
 void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
+  CentralArea central;
   for (auto _ : state) {
-    auto w = MakeStep();
+    auto w = MakeStep(central);
     benchmark::DoNotOptimize(w->TV_IND->Nodes().Count());
     state.PauseTiming();
     w.reset();
+    QCoreApplication::processEvents();
     state.ResumeTiming();
   }
 }
 
-// Making, showing and listing, then the event loop run until nothing is pending: the other
-// options' first levels and the first paint of the window.
+// Showing and listing on a window made ahead, then the event loop run until nothing is pending:
+// the other options' first levels, the layout and the first paint of the window.
 void BM_IndicatorStep_OpenListAndSettle(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
+  CentralArea central;
   int items = 0;
   for (auto _ : state) {
-    auto w = MakeStep();
+    state.PauseTiming();
+    auto w = MakeStep(central);
+    state.ResumeTiming();
     items = ShowAndListLargestNode(*w);
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(w->TV_Rights->Nodes().Count());
@@ -150,50 +193,56 @@ int RunListQueryAlone() {
   return rows;
 }
 
-// Opening (making, first showing, listing) and the query alone in each iteration, alternating
-// which goes first, so that a change of load falls on both alike; the counters give the CPU
-// time of each and their ratios (with and without making the window).
+// The query alone and the three ways of opening in each iteration, the one to go first turning
+// round, so that a change of load falls on all alike; the counters give the CPU time of each and
+// their ratios to the query: `ratio` for the window made ahead (shown and listed),
+// `ratio_making` with making it too, `ratio_toplevel` with making a top-level window of its own.
 void BM_IndicatorStep_OpenAgainstQuery(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  double open = 0, made = 0, query = 0;
-  bool openFirst = true;
+  CentralArea central;
+  double times[4] = {0, 0, 0, 0};  // query, made ahead, making, top level
+  const auto open = [&](Making making) {
+    std::unique_ptr<qv::frmIndicators> w;
+    if (making == Making::Ahead) w = MakeStep(central);
+    const double t0 = ThreadCpuSeconds();
+    if (making == Making::Inside) w = MakeStep(central);
+    if (making == Making::TopLevel) w = MakeTopLevelStep();
+    benchmark::DoNotOptimize(ShowAndListLargestNode(*w));
+    const double t = ThreadCpuSeconds() - t0;
+    w.reset();
+    QCoreApplication::processEvents();
+    return t;
+  };
+  int first = 0;
   for (auto _ : state) {
-    const auto runOpen = [&] {
-      double t0 = ThreadCpuSeconds();
-      auto w = MakeStep();
-      const double t1 = ThreadCpuSeconds();
-      benchmark::DoNotOptimize(ShowAndListLargestNode(*w));
-      const double t2 = ThreadCpuSeconds();
-      open += t2 - t0;
-      made += t1 - t0;
-    };
-    const auto runQuery = [&] {
-      const double t0 = ThreadCpuSeconds();
-      benchmark::DoNotOptimize(RunListQueryAlone());
-      query += ThreadCpuSeconds() - t0;
-    };
-    if (openFirst) {
-      runOpen();
-      runQuery();
-    } else {
-      runQuery();
-      runOpen();
+    for (int k = 0; k < 4; ++k) {
+      const int which = (first + k) % 4;
+      if (which == 0) {
+        const double t0 = ThreadCpuSeconds();
+        benchmark::DoNotOptimize(RunListQueryAlone());
+        times[0] += ThreadCpuSeconds() - t0;
+      } else {
+        times[which] += open(which == 1 ? Making::Ahead : which == 2 ? Making::Inside : Making::TopLevel);
+      }
     }
-    openFirst = !openFirst;
+    first = (first + 1) % 4;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["open_ms"] = open / n * 1e3;
-  state.counters["query_ms"] = query / n * 1e3;
-  state.counters["ratio"] = open / query;
-  state.counters["ratio_made_before"] = (open - made) / query;
+  state.counters["query_ms"] = times[0] / n * 1e3;
+  state.counters["open_ms"] = times[1] / n * 1e3;
+  state.counters["making_ms"] = times[2] / n * 1e3;
+  state.counters["ratio"] = times[1] / times[0];
+  state.counters["ratio_making"] = times[2] / times[0];
+  state.counters["ratio_toplevel"] = times[3] / times[0];
 }
 
 // The fill alone, on a step opened once.
 void BM_IndicatorStep_ListLargestNode(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  auto w = MakeStep();
+  CentralArea central;
+  auto w = MakeStep(central);
   w->show();
   QCoreApplication::processEvents();
   int items = 0;
@@ -282,8 +331,9 @@ void BM_IndicatorStep_AutoSelectSqlAlone(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_IndicatorStep_OpenAndListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_ShowAndListLargestNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_OpenAndListLargestNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndicatorStep_OpenTopLevelAndListLargestNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_MakeWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_OpenListAndSettle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndicatorStep_OpenAgainstQuery)->Unit(benchmark::kMillisecond);
