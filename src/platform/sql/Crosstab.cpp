@@ -89,27 +89,26 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
   QStringList names;
   for (int c = 0; c < rowCount; ++c) names << st.ColumnName(c);
 
-  // One pass over the grouped rows: a new output row whenever the row headings change. An
-  // output row names its headings by index into their column's values; a column whose values
-  // come back (subgroups, sources) reads each distinct one into a QVariant once, and its rows
-  // share one copy of a repeated text.
+  // One pass over the grouped rows: a new output row whenever the row headings change. The
+  // result's columns are built in place, slotted: a heading column holds each value it read and
+  // names one per row; a column whose values come back (subgroups, sources) reads each distinct
+  // one into a QVariant once, and its rows share one copy of a repeated text. A value column
+  // holds only the cells that have a value.
   struct HeadingColumn {
-    std::vector<QVariant> values;
+    detail::RecordsetColumn out;
     bool sharing = true;                             // values are looked up in `index`
-    std::unordered_map<std::string, quint32> index;  // value as SQLite holds it -> `values`
+    std::unordered_map<std::string, quint32> index;  // value as SQLite holds it -> `out.values`
     size_t hits = 0;                                 // values found there
     std::string raw;                                 // the value of the row before, as SQLite held it
     quint32 current = 0;                             // and its index
   };
   std::vector<HeadingColumn> headings(static_cast<size_t>(rowCount));
-  std::vector<quint32> heads;  // rowCount indexes per output row
-  heads.reserve(static_cast<size_t>(rowCount) * 1024);
-  struct Cell {
-    int row, pivot;
-    QVariant value;
+  for (HeadingColumn& h : headings) h.out.slotted = true;
+  struct PivotColumn {
+    detail::RecordsetColumn out;
+    std::vector<quint32> rowOf;  // the row of each value
   };
-  std::vector<Cell> cells;
-  cells.reserve(1024);
+  std::vector<PivotColumn> cells;  // per pivot, in the order first met
   QStringList pivots;
   QHash<QString, int> pivotIndex;                  // case-folded text -> index in `pivots`
   QHash<QString, int> exactIndex;                  // text as read -> index in `pivots`
@@ -123,27 +122,27 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
       const RawValue value(handle, c);
       if (rows > 0 && value.Is(h.raw)) continue;  // the very same value as on the row before
       value.WriteKey(raw);
-      auto i = static_cast<quint32>(h.values.size());
+      auto i = static_cast<quint32>(h.out.values.size());
       const auto known = h.sharing ? h.index.find(raw) : h.index.end();
       if (known != h.index.end()) {
         i = known->second;
         ++h.hits;
       } else {
-        h.values.push_back(st.Value(c));
+        h.out.values.append(st.Value(c));
         if (h.sharing) h.index.emplace(raw, i);
         // A column whose values hardly come back (codes, names) is not worth the look-ups.
-        if (h.sharing && h.values.size() >= 64 && h.hits < h.values.size()) {
+        if (h.sharing && h.out.values.size() >= 64 && h.hits < h.out.values.size()) {
           h.sharing = false;
           h.index = {};
         }
       }
       // Values SQL groups apart may still be one heading (texts that differ in case only).
-      if (same && CompareValues(h.values[i], h.values[h.current]) != 0) same = false;
+      if (same && CompareValues(h.out.values[i], h.out.values[h.current]) != 0) same = false;
       h.current = i;
       h.raw.swap(raw);
     }
     if (!same) {
-      for (const HeadingColumn& h : headings) heads.push_back(h.current);
+      for (HeadingColumn& h : headings) h.out.rowSlots.push_back(h.current);
       ++rows;
     }
     // The few pivot values repeat on every row: each is read into a text and looked up once.
@@ -158,6 +157,7 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
         if (it == pivotIndex.constEnd()) {
           it = pivotIndex.insert(key, static_cast<int>(pivots.size()));
           pivots << text;
+          cells.emplace_back().out.slotted = true;
         } else if (text < pivots[it.value()]) {
           pivots[it.value()] = text;  // texts that differ in case share a column, named the same whatever the row order
         }
@@ -166,7 +166,15 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
       }
       known = rawPivots.emplace(raw, pivot).first;
     }
-    cells.push_back({rows - 1, known->second, st.Value(rowCount + 1)});
+    // A later value of one cell (pivots or headings equal as values) goes over the earlier.
+    PivotColumn& cell = cells[static_cast<size_t>(known->second)];
+    const auto row = static_cast<quint32>(rows - 1);
+    if (!cell.rowOf.empty() && cell.rowOf.back() == row) {
+      cell.out.values[cell.rowOf.size() - 1] = st.Value(rowCount + 1);
+    } else {
+      cell.rowOf.push_back(row);
+      cell.out.values.append(st.Value(rowCount + 1));
+    }
   }
   if (!st.LastError().ok()) return Recordset::Failed(st.LastError());
 
@@ -179,27 +187,18 @@ Recordset Crosstab(Connection& cn, const CrosstabSpec& spec) {
     const int c = QString::compare(pivots[a], pivots[b], Qt::CaseInsensitive);
     return c != 0 ? c < 0 : pivots[a] < pivots[b];
   });
-  std::vector<int> column(order.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    column[static_cast<size_t>(order[i])] = static_cast<int>(i);
-    names << pivots[order[i]];
-  }
+  for (int p : order) names << pivots[p];
 
-  // The rows written out in order: the headings, then the row's cells (they come row by row,
-  // a later value of one cell over an earlier one) and Null where a cell has none.
   auto data = std::make_shared<detail::RecordsetData>();
   data->SetNames(names);
   data->rows = rows;
-  const size_t width = order.size();
-  std::vector<QVariant> line(width);
-  auto cell = cells.begin();
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < rowCount; ++c)
-      data->Append(headings[static_cast<size_t>(c)]
-                       .values[heads[static_cast<size_t>(r) * static_cast<size_t>(rowCount) + static_cast<size_t>(c)]]);
-    for (; cell != cells.end() && cell->row == r; ++cell)
-      line[static_cast<size_t>(column[static_cast<size_t>(cell->pivot)])] = std::move(cell->value);
-    for (QVariant& v : line) data->Append(std::exchange(v, QVariant()));
+  for (int c = 0; c < rowCount; ++c)
+    data->data[static_cast<size_t>(c)] = std::move(headings[static_cast<size_t>(c)].out);
+  for (size_t i = 0; i < order.size(); ++i) {
+    PivotColumn& cell = cells[static_cast<size_t>(order[i])];
+    cell.out.rowSlots.assign(static_cast<size_t>(rows), detail::RecordsetColumn::kNullSlot);
+    for (size_t k = 0; k < cell.rowOf.size(); ++k) cell.out.rowSlots[cell.rowOf[k]] = static_cast<quint32>(k);
+    data->data[static_cast<size_t>(rowCount) + i] = std::move(cell.out);
   }
   return Recordset(std::move(data));
 }

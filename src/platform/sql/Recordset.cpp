@@ -102,8 +102,9 @@ Recordset::Recordset() = default;
 Recordset::Recordset(const QStringList& fields, const QList<QVariantList>& rows) {
   auto data = std::make_shared<detail::RecordsetData>();
   data->SetNames(fields);
-  for (const QVariantList& row : rows) {
-    for (int c = 0; c < fields.size(); ++c) data->Append(c < row.size() ? row[c] : QVariant());
+  for (int c = 0; c < fields.size(); ++c) {
+    detail::ValueList& values = data->data[static_cast<size_t>(c)].values;
+    for (const QVariantList& row : rows) values.append(c < row.size() ? row[c] : QVariant());
   }
   data->rows = static_cast<int>(rows.size());
   data_ = std::move(data);
@@ -130,7 +131,7 @@ Recordset Recordset::FromStatement(Statement& statement) {
   for (int c = 0; c < columns; ++c) names << statement.ColumnName(c);
   data->SetNames(names);
   while (statement.Next()) {
-    for (int c = 0; c < columns; ++c) data->Append(statement.Value(c));
+    for (int c = 0; c < columns; ++c) data->data[static_cast<size_t>(c)].values.append(statement.Value(c));
     ++data->rows;
   }
   if (!statement.LastError().ok()) {

@@ -134,6 +134,28 @@ TEST_F(CrosstabTest, HeadingsAndPivotsEqualAsValuesShareARowAndAColumn) {
   }
 }
 
+// Two groups that make one row may both fill a cell: the later group's value stands, and the
+// cells only one of them fills keep theirs.
+TEST_F(CrosstabTest, CellsOfGroupsMadeOneRowKeepTheLaterValue) {
+  ASSERT_TRUE(cn_->ExecuteScript(R"(
+    INSERT INTO Area VALUES (4, 'afrken', 'kenya');
+    INSERT INTO Data (IUSNId, AreaNId, TimePeriodNId, Datavalue) VALUES (3, 4, 9, 2), (3, 1, 9, 1), (3, 1, 10, 5),
+      (3, 4, 11, NULL), (3, 1, 11, 6);
+  )"));
+  CrosstabSpec spec = Spec();
+  spec.rows = {"A.AreaID COLLATE BINARY AS AreaID"};  // "AFRKEN" before "afrken"
+  spec.value = "D.Datavalue";
+  spec.params = {3};
+  Recordset rs = Crosstab(*cn_, spec);
+  ASSERT_TRUE(rs.IsOpen()) << rs.LastError().description.toStdString();
+  EXPECT_EQ(rs.FieldNames(), (QStringList{"AreaID", "2000-2002", "2001", "abc"}));
+  ASSERT_EQ(rs.RecordCount(), 1);
+  EXPECT_EQ(rs.Value("AreaID").toString(), "AFRKEN");
+  EXPECT_EQ(Cell(rs, "2001"), "2");
+  EXPECT_EQ(Cell(rs, "2000-2002"), "5");
+  EXPECT_EQ(Cell(rs, "abc"), "null");
+}
+
 TEST_F(CrosstabTest, ErrorsAndEmptyResults) {
   CrosstabSpec spec = Spec();
   spec.params = {42};
