@@ -5,12 +5,15 @@
 #include "core/Database.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
+#include "presentations/table/TableKeySet.h"
 
 #include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <memory>
+#include <array>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,9 +130,7 @@ QString GroupText(const QVariant& v) {
   return QLatin1Char('=') + t;
 }
 
-// The ids of the seven fields of one data row; kNone for Null, and for a field left out of a
-// grouping (Null and a left-out field never meet: a Null tested field is passed over).
-using RowIds = std::array<quint32, kFieldCount>;
+// A field's group id; kNone for Null.
 constexpr quint32 kNone = 0xffffffffu;
 
 // The rows of one selection table by rowid: a plain array when the rowids are dense (they are
@@ -166,44 +167,6 @@ class RowIndex {
   std::vector<std::pair<qint64, quint32>> pending_;
   std::vector<quint32> dense_;
   std::unordered_map<qint64, quint32> sparse_;
-};
-
-// The data rows seen so far by the key a test groups them by: a table of row numbers with
-// open addressing, so a row costs no allocation.
-class KeyTable {
- public:
-  // True when a row with the same key was seen before; otherwise the row is remembered.
-  template <typename Equal>
-  bool Seen(quint32 hash, quint32 row, const Equal& equal) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.row == kNone) {
-        slot = {hash, row};
-        ++count_;
-        return false;
-      }
-      if (slot.hash == hash && equal(slot.row)) return true;
-    }
-  }
-
- private:
-  struct Slot {
-    quint32 hash = 0, row = kNone;
-  };
-  void Grow() {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(1024, slots_.size() * 2)));
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.row == kNone) continue;
-      size_t i = slot.hash & mask;
-      while (slots_[i].row != kNone) i = (i + 1) & mask;
-      slots_[i] = slot;
-    }
-  }
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
 };
 
 }  // namespace
@@ -252,54 +215,95 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
     t.rows.Seal();
   }
   // The fields each test groups by: all but the tested one (and the area name with an area
-  // code tested without it).
-  std::vector<std::array<bool, kFieldCount>> grouped(tests.size());
+  // code tested without it). Within each table, rows that agree on the test's grouped fields
+  // form one group, so two data rows agree on the grouping exactly when the three rows they
+  // join fall in the same groups.
+  struct Groups {
+    std::vector<quint32> ids;  // per table row
+    quint32 count = 0;
+  };
+  struct Test {
+    size_t table = 0;                       // the table of the tested field
+    qsizetype column = 0;                   // and its place there
+    std::array<const Groups*, 3> groups{};  // per table
+  };
+  // Most tests group a table by all of its fields: each table's grouping is made once per set
+  // of grouped fields.
+  std::map<std::pair<size_t, unsigned>, Groups> groupings;
+  const auto groupsOf = [&](size_t k, unsigned mask) -> const Groups& {
+    auto [it, added] = groupings.try_emplace({k, mask});
+    Groups& g = it->second;
+    if (!added) return g;
+    const Table& table = tables[k];
+    const auto width = static_cast<size_t>(table.fields.size());
+    const size_t rows = table.ids.size() / width;
+    std::unordered_map<std::string, quint32> met;
+    std::string key;
+    g.ids.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) {
+      key.clear();
+      for (size_t i = 0; i < width; ++i) {
+        const quint32 id = (mask >> i) & 1u ? table.ids[r * width + i] : kNone;
+        key.append(reinterpret_cast<const char*>(&id), sizeof id);
+      }
+      g.ids.push_back(met.emplace(key, g.count).first->second);
+      if (g.ids.back() == g.count) ++g.count;
+    }
+    return g;
+  };
+  std::vector<Test> plan(tests.size());
   for (size_t t = 0; t < tests.size(); ++t) {
-    grouped[t].fill(true);
-    grouped[t][static_cast<size_t>(tests[t].field)] = false;
-    if (tests[t].field == kAreaId && !tests[t].withAreaName) grouped[t][kAreaName] = false;
+    std::array<bool, kFieldCount> by;
+    by.fill(true);
+    by[static_cast<size_t>(tests[t].field)] = false;
+    if (tests[t].field == kAreaId && !tests[t].withAreaName) by[kAreaName] = false;
+    for (size_t k = 0; k < tables.size(); ++k) {
+      const QList<int>& fields = tables[k].fields;
+      unsigned mask = 0;
+      for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (by[static_cast<size_t>(fields[i])]) mask |= 1u << i;
+        if (fields[i] == tests[t].field) {
+          plan[t].table = k;
+          plan[t].column = i;
+        }
+      }
+      plan[t].groups[k] = &groupsOf(k, mask);
+    }
   }
   // One pass over the selected data rows answers every test: a field varies within a cell when
   // two rows with a value in it agree on every field of the test's grouping.
   sql::Statement st = cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid" + SelectionSource(dataFilter));
   if (!st.IsValid()) return fail();
-  // The rows read, in chunks that never move (the key tables name rows by number).
-  constexpr size_t kChunk = 4096;
-  std::vector<std::unique_ptr<RowIds[]>> chunks;
-  quint32 count = 0;
-  const auto rowAt = [&](quint32 n) -> const RowIds& { return chunks[n / kChunk][n % kChunk]; };
-  std::vector<KeyTable> seen(tests.size());
+  std::vector<detail::KeySet> seen;
+  seen.reserve(tests.size());
+  for (const Test& test : plan)
+    seen.emplace_back(detail::KeySet::Key{test.groups[0]->count, test.groups[1]->count, test.groups[2]->count});
   size_t open = tests.size();
+  bool any = false;
   while (open > 0 && st.Next()) {
-    if (count % kChunk == 0) chunks.push_back(std::make_unique_for_overwrite<RowIds[]>(kChunk));
-    RowIds& row = chunks.back()[count % kChunk];
-    for (size_t t = 0; t < tables.size(); ++t) {
-      const quint32 at = tables[t].rows.Find(st.Int64(static_cast<int>(t)));
-      if (at == kNone) return fail();
-      const qsizetype width = tables[t].fields.size();
-      for (qsizetype i = 0; i < width; ++i)
-        row[static_cast<size_t>(tables[t].fields[i])] = tables[t].ids[static_cast<size_t>(at * width + i)];
+    std::array<quint32, 3> row;
+    for (size_t k = 0; k < tables.size(); ++k) {
+      row[k] = tables[k].rows.Find(st.Int64(static_cast<int>(k)));
+      if (row[k] == kNone) return fail();
     }
-    const quint32 number = count++;
+    any = true;
     for (size_t t = 0; t < tests.size(); ++t) {
-      if (varies[t] || row[static_cast<size_t>(tests[t].field)] == kNone) continue;  // Count() passes over Null
-      const std::array<bool, kFieldCount>& by = grouped[t];
-      quint32 hash = 2166136261u;
-      for (size_t f = 0; f < kFieldCount; ++f) hash = (hash ^ (by[f] ? row[f] : kNone)) * 16777619u;
-      const auto sameKey = [&](quint32 other) {
-        const RowIds& o = rowAt(other);
-        for (size_t f = 0; f < kFieldCount; ++f)
-          if (by[f] && o[f] != row[f]) return false;
-        return true;
-      };
-      if (seen[t].Seen(hash, number, sameKey)) {
+      if (varies[t]) continue;
+      const Test& test = plan[t];
+      const Table& table = tables[test.table];
+      const size_t width = static_cast<size_t>(table.fields.size());
+      if (table.ids[row[test.table] * width + static_cast<size_t>(test.column)] == kNone)
+        continue;  // Count() passes over Null
+      const detail::KeySet::Key key{test.groups[0]->ids[row[0]], test.groups[1]->ids[row[1]],
+                                    test.groups[2]->ids[row[2]]};
+      if (seen[t].Seen(key)) {
         varies[t] = true;
         --open;
       }
     }
   }
   // A failed read, or no data under the filter, sends every tested field to the rows.
-  if (!st.LastError().ok() || count == 0) return fail();
+  if (!st.LastError().ok() || !any) return fail();
   return varies;
 }
 

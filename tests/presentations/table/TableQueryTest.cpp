@@ -188,6 +188,86 @@ class TableQueryTest : public QObject {
     QCOMPARE(QString(QByteArray(p.data(), kFieldCount)), QString("UURUUUU"));
   }
 
+  // Each field test against the plain grouping: a field varies within a cell when some group
+  // of the other fields (texts without ASCII case, Null a group of its own) counts two values of
+  // it. Each case: the database patch, the selection, and a change to the selection tables.
+  void fieldTestsAgreeWithThePlainGrouping_data() {
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("ius");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QString>("change");
+    const QString twoSources = "IUS.IUSNId IN (4, 6, 29, 40) AND X.SourceNId IN (1, 3, 4)";
+    QTest::newRow("one series, one period") << ""
+                                            << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+                                            << "T.TimePeriodNId = 6"
+                                            << "";
+    QTest::newRow("everything varies") << "" << twoSources << "1 = 1"
+                                       << "";
+    QTest::newRow("subgroups") << ""
+                               << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
+                               << "T.TimePeriodNId IN (5, 6)"
+                               << "";
+    QTest::newRow("areas sharing a name")
+        << "UPDATE Area_en SET AreaName = 'Harrow District' WHERE AreaNId = 5" << twoSources << "1 = 1"
+        << "";
+    QTest::newRow("names differing in case only")
+        << "UPDATE Area_en SET AreaName = upper((SELECT AreaName FROM Area_en WHERE AreaNId = 4)) WHERE AreaNId = 5"
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "1 = 1"
+        << "";
+    QTest::newRow("a value twice in one cell")
+        << "INSERT INTO Data (IUSNId, TimePeriodNId, AreaNId, SourceNId, Datavalue) SELECT IUSNId, TimePeriodNId,"
+           " AreaNId, SourceNId, Datavalue + 1 FROM Data WHERE IUSNId = 4 AND SourceNId = 1 LIMIT 1"
+        << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+        << "1 = 1"
+        << "";
+    QTest::newRow("Null subgroups and units") << ""
+                                              << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
+                                              << "1 = 1"
+                                              << "UPDATE _SelIUSNId SET Subpop = NULL, Unit = NULL WHERE IUSNId <> 4";
+    QTest::newRow("two subgroups of one name") << ""
+                                               << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
+                                               << "1 = 1"
+                                               << "UPDATE _SelIUSNId SET Subpop = 'Total' WHERE IUSNId IN (5, 6)";
+    QTest::newRow("periods of one name") << ""
+                                         << "IUS.IUSNId = 4 AND X.SourceNId = 1"
+                                         << "1 = 1"
+                                         << "UPDATE _SelTimePeriod SET TimePeriod = 'All years'";
+  }
+  void fieldTestsAgreeWithThePlainGrouping() {
+    QFETCH(QString, patch);
+    QFETCH(QString, ius);
+    QFETCH(QString, periods);
+    QFETCH(QString, change);
+    test::DataViewFixture fx(patch);
+    QVERIFY2(fx.ok(), qPrintable(fx.lastError));
+    QVERIFY2(fx.Select(ius, "1 = 1", periods), qPrintable(fx.lastError));
+    if (!change.isEmpty()) QVERIFY2(cnQuorSel().Execute(change), qPrintable(cnQuorSel().LastError().description));
+
+    const QStringList columns{"T.TimePeriod", "A.AreaID", "A.AreaName", "IUS.[Indicator]",
+                              "IUS.Subpop",   "IUS.Unit", "IUS.Source"};
+    std::vector<VaryTest> tests;
+    for (int f = 0; f < kFieldCount; ++f) tests.push_back({f, false});
+    tests.push_back({kAreaId, true});
+    const std::vector<bool> varies = FieldsVaryWithinCells(cnQuorSel(), tests, "");
+    QCOMPARE(varies.size(), tests.size());
+    for (size_t t = 0; t < tests.size(); ++t) {
+      const int field = tests[t].field;
+      QStringList groupBy;
+      for (int f = 0; f < kFieldCount; ++f) {
+        if (f == field || (field == kAreaId && f == kAreaName && !tests[t].withAreaName)) continue;
+        groupBy << columns[f] + " COLLATE NOCASE";
+      }
+      const QString plain = "SELECT EXISTS (SELECT 1" + SelectionSource("") + " GROUP BY " + groupBy.join(", ") +
+                            " HAVING count(" + columns[field] + ") > 1)";
+      const QVariant want = cnQuorSel().Scalar(plain);
+      QVERIFY2(want.isValid(), qPrintable(cnQuorSel().LastError().description));
+      QVERIFY2(
+          varies[t] == want.toBool(),
+          qPrintable(QString("field %1 (with name: %2): %3").arg(field).arg(tests[t].withAreaName).arg(varies[t])));
+    }
+  }
+
   // The proposed layout for a table of selections (ius, areas, periods).
   void defaultLayoutFollowsTheSelection_data() {
     QTest::addColumn<QString>("ius");
