@@ -15,6 +15,25 @@ StepProgress::~StepProgress() { CallEndProgressBar(); }
 void StepProgress::Set(int value) { CallSetProgressValue(value); }
 
 IStepHost* StepHost() { return UiSeamsRef().stepHost; }
+
+bool StepStatus::Say(const QWidget& window, const QString& text) {
+  IStepHost* host = StepHost();
+  if (!host) return false;
+  if (window.isVisible()) {
+    hasPending_ = false;
+    host->SetStatusText(text);
+  } else {
+    pending_ = text;
+    hasPending_ = true;
+  }
+  return true;
+}
+
+void StepStatus::Shown() {
+  if (!hasPending_) return;
+  hasPending_ = false;
+  if (IStepHost* host = StepHost()) host->SetStatusText(pending_);
+}
 void SetStepHost(IStepHost* host) { UiSeamsRef().stepHost = host; }
 
 void RegisterStepWindow(const QString& name, StepWindowMaker maker) {

@@ -98,6 +98,21 @@ class StepProgress {
   void Set(int value);
 };
 
+// A step window's text for the first panel of the status bar. The window in view says it at
+// once; a window made ahead of time keeps its latest text until it is first shown, so it never
+// overwrites the text of the step the user is looking at.
+class StepStatus {
+ public:
+  // False when there is no main window to say it (a step window tested alone).
+  bool Say(const QWidget& window, const QString& text);
+  // The window is shown: the kept text, if any, is said now.
+  void Shown();
+
+ private:
+  QString pending_;
+  bool hasPending_ = false;
+};
+
 // The main window, once it has been made; null before (and in tests of a step window alone).
 IStepHost* StepHost();
 void SetStepHost(IStepHost* host);

@@ -335,6 +335,7 @@ void frmAreas::InstallListCustomDraw() {
 
 void frmAreas::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  status_.Shown();
   Activate();
 }
 
@@ -547,9 +548,7 @@ void frmAreas::ArrangePane(QWidget* pane) {
   }
 }
 
-void frmAreas::Status(const QString& text) {
-  if (IStepHost* host = StepHost()) host->SetStatusText(text);
-}
+void frmAreas::Status(const QString& text) { status_.Say(*this, text); }
 
 QString frmAreas::NodeCode(const QString& key) const {
   return key == QLatin1String("___") || key.isEmpty() ? QString() : key.mid(1);

@@ -146,6 +146,7 @@ class frmAreas : public QWidget, public IStepWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  StepStatus status_;
   void Form_Load();
   void Activate();
   void Deactivate();

@@ -237,6 +237,7 @@ void frmIndicators::Form_Load() {
 
 void frmIndicators::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  status_.Shown();
   if (otherTreesPosted_) return;
   otherTreesPosted_ = true;
   // Only the option in view was read for the first showing; the other options' first levels are
@@ -453,8 +454,6 @@ void frmIndicators::changeEvent(QEvent* event) {
 
 int frmIndicators::SelectedCount() { return lstSelected->Items().Count(); }
 
-void frmIndicators::ShowStatus(const QString& text) {
-  if (IStepHost* host = StepHost()) host->SetStatusText(text);
-}
+void frmIndicators::ShowStatus(const QString& text) { status_.Say(*this, text); }
 
 }  // namespace qv

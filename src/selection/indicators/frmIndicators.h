@@ -140,6 +140,7 @@ class frmIndicators : public QWidget, public IStepWindow {
   void changeEvent(QEvent* event) override;
 
  private:
+  StepStatus status_;
   void Form_Load();
   void BuildControls();
   void LoadImages();

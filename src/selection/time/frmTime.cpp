@@ -293,10 +293,7 @@ void frmTime::ShowCurrentInStatus(ui::KeyedListView* list) {
 }
 
 void frmTime::StatusText(const QString& text) {
-  if (IStepHost* host = StepHost())
-    host->SetStatusText(text);
-  else
-    ShowStatusText(text);
+  if (!status_.Say(*this, text)) ShowStatusText(text);
 }
 
 int frmTime::SelectedCount() { return lstSelected->Items().Count(); }
@@ -316,6 +313,7 @@ void frmTime::PopupCommand(const QString& menu, int, int& index) {
 
 void frmTime::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  status_.Shown();
   SetStepButtonDown(1);
 }
 

@@ -80,6 +80,7 @@ class frmTime : public QWidget, public IStepWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  StepStatus status_;
   void CreateControls();
   void Form_Load();
   void RestoreSelection();

@@ -254,6 +254,8 @@ class frmAreasMainWindowTest : public QObject {
       QVERIFY(App().iCurrentStep != 2);
       QCOMPARE(step->lstAvailable1->Items().Count(), 0);
       QCOMPARE(step->lstSelected1->Items().Count(), 0);
+      // A window made ahead says nothing in the status bar over the start page.
+      if (page == "frmSplash") QCOMPARE(w.sbStatusBar->PanelText(1), QString());
     };
     auto areaStep = [](frmMain& w) { return QPointer(qobject_cast<areas::frmAreas*>(w.LoadedChild("frmAreas"))); };
     auto choose = [&](frmMain& w) {
@@ -269,6 +271,8 @@ class frmAreasMainWindowTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QPointer<areas::frmAreas> first = areaStep(*w);
     QVERIFY(OpenIndicatorsFromHome());
+    // The indicator step, made ahead, says its option once it shows.
+    QVERIFY(!w->sbStatusBar->PanelText(1).isEmpty());
     choose(*w);
     QCOMPARE(w->LoadedChild("frmAreas"), first.data());
     QCOMPARE(regions(first), sample);
