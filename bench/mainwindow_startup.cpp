@@ -17,7 +17,9 @@
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
 #include "core/State.h"
+#include "platform/sound/SoundPlayer.h"
 #include "shell/frmMain.h"
+#include "ui/Seams.h"
 
 namespace {
 
@@ -71,8 +73,8 @@ void StartUp(benchmark::State& state, bool large) {
     qputenv("QUORVEL_CACHE_ROOT", (root.path() + "/cache" + QString::number(run++)).toUtf8());
     qv::ResetApp();
     qv::frmMain w;
-    w.Hooks().spreadsheetPresent = [] { return true; };
-    w.Hooks().createSoundPlayer = [] { return std::make_unique<Silent>(); };
+    qv::UiSeamsRef().desktop.spreadsheetPresent = [] { return true; };
+    qv::UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<Silent>(); };
     if (w.MDIForm_Load("/a " + app) != qv::frmMain::LoadResult::Running || !qv::App().bDatabaseReady) {
       state.SkipWithError("start-up failed");
       return;

@@ -42,13 +42,6 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (frmMain* w = frmMain::Instance(); w && w->oCustomMenu())
       w->oCustomMenu()->FontSize(w, static_cast<int>(App().iFontSize));
   }
-  void SetHelpFile() override {
-    frmMain* w = frmMain::Instance();
-    if (w && w->Hooks().setHelpFile)
-      w->Hooks().setHelpFile();
-    else
-      CorePropertiesHost::SetHelpFile();
-  }
   void MainWindowFontsAndCaptions() override {
     frmMain* w = frmMain::Instance();
     if (!w) return;
@@ -74,7 +67,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   void ShowLanguageMismatch() override {
     frmMain* w = frmMain::Instance();
     const NormalPointer asking;
-    if (w && w->Hooks().showLanguageMismatch) w->Hooks().showLanguageMismatch();
+    if (w) w->ShowLanguageWindow();
   }
   void ReopenDatabase(const QString& path) override {
     frmMain* w = frmMain::Instance();

@@ -36,9 +36,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), ownTargets_(new WindowM
   ConnectMenuCommands();
   CreateWindowParts();
   InstallStartPage();
-  hooks_.showLanguageMismatch = [this] { frmLanguage::ShowModal(this); };
-  hooks_.setHelpFile = [] { SetHelpFile(); };
-  hooks_.searchFor = [this](const QString& kind) { frmSearch::ShowModal(kind, this); };
 }
 
 frmMain::~frmMain() {
@@ -57,6 +54,8 @@ frmMain::~frmMain() {
 }
 
 frmMain* frmMain::Instance() { return g_instance; }
+
+void frmMain::SearchFor(const QString& kind) { frmSearch::ShowModal(kind, this); }
 
 IMenuTargets& frmMain::Targets() const { return *targets_; }
 

@@ -27,7 +27,6 @@
 
 #include "core/MainWindowLink.h"
 #include "shell/AddressBar.h"
-#include "shell/ShellHooks.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupTable.h"
@@ -224,8 +223,8 @@ class frmMain : public QMainWindow,
   bool MakeStepWindowAhead();
   void ShowStartPage() override;
 
-  // ---- what this window reaches of windows built elsewhere ----
-  ShellHooks& Hooks() { return hooks_; }
+  // Shows the search window for "IND" or "AREA" modally.
+  void SearchFor(const QString& kind);
 
   // ---- controls ----
   QToolBar* picToolBar = nullptr;      // the toolbar strip
@@ -304,7 +303,6 @@ class frmMain : public QMainWindow,
   bool endRequested_ = false;
   bool unloaded_ = false;
   bool makingAheadPosted_ = false;
-  ShellHooks hooks_;
 
   void CreateMenus();
   void ConnectMenuCommands();

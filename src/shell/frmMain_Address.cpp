@@ -7,6 +7,7 @@
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "shell/AddressBar.h"
+#include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 
 namespace qv {
@@ -23,9 +24,7 @@ void frmMain::UnloadStepWindow(const QString& upperName) {
 }
 
 // The language notice belongs over this window, like every other box it opens.
-void frmMain::ShowLanguageWindow() {
-  if (hooks_.showLanguageMismatch) hooks_.showLanguageMismatch();
-}
+void frmMain::ShowLanguageWindow() { frmLanguage::ShowModal(this); }
 
 void frmMain::ResizeAddressBarControls() {
   if (!addressStrip_) return;

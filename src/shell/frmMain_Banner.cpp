@@ -56,11 +56,10 @@ void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
   const AppState& a = App();
   const bool fileThere = fs::FileExists(a.sDatabasePath);
   if (a.bDatabaseReady) {
-    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != a.sDefaultDatabase.toUpper() && fileThere &&
-        hooks_.showLanguageMismatch)
-      hooks_.showLanguageMismatch();
-  } else if (!a.bLanguageInDatabase && fileThere && hooks_.showLanguageMismatch) {
-    hooks_.showLanguageMismatch();
+    if (!a.bLanguageInDatabase && cmbAddress->currentText().toUpper() != a.sDefaultDatabase.toUpper() && fileThere)
+      ShowLanguageWindow();
+  } else if (!a.bLanguageInDatabase && fileThere) {
+    ShowLanguageWindow();
   }
 }
 

@@ -24,18 +24,24 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "core/HelpFiles.h"
 #include "core/Seams.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
+#include "platform/sound/SoundPlayer.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
+namespace {
+
+// True when the desktop has a program for .xlsx workbooks.
 bool DesktopHasSpreadsheetProgram() {
   // A desktop entry of an installed program that declares the workbook type.
   const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -51,6 +57,8 @@ bool DesktopHasSpreadsheetProgram() {
   }
   return false;
 }
+
+}  // namespace
 
 frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   AppState& a = App();
@@ -82,7 +90,7 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   {
     Hourglass busy;
     // 9.
-    if (hooks_.setHelpFile) hooks_.setHelpFile();
+    SetHelpFile();
     LocalizeMenus(*this, [](const QString& key) { return GetString(key); });
     // 10. The custom menus, in the product font and the language's charset.
     a.bUseCustomControls = true;
@@ -135,7 +143,8 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     focusNextChild();
   // 19, 20. A missing spreadsheet program only costs a message.
   sbStatusBar->repaint();
-  const bool spreadsheet = hooks_.spreadsheetPresent ? hooks_.spreadsheetPresent() : DesktopHasSpreadsheetProgram();
+  const bool spreadsheet = UiSeamsRef().desktop.spreadsheetPresent ? UiSeamsRef().desktop.spreadsheetPresent()
+                                                                   : DesktopHasSpreadsheetProgram();
   if (!spreadsheet) qv::ShowMessage(QStringLiteral("046"), msg::kOK, msg::kInformation);
   // 21, 22.
   Timer1.start(1000);
@@ -185,7 +194,8 @@ void frmMain::Initialize() {
   const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
   if (!go.isNull()) picGo->setIcon(QIcon(go));
   if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
-  a.oSoundPlayer = hooks_.createSoundPlayer ? hooks_.createSoundPlayer() : sound::CreateMediaPlayer();
+  a.oSoundPlayer =
+      UiSeamsRef().desktop.createSoundPlayer ? UiSeamsRef().desktop.createSoundPlayer() : sound::CreateMediaPlayer();
   // Muted before it starts, so a muted run never lets out a first moment of sound.
   if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
   OpenSoundFile();

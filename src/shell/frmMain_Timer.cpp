@@ -5,6 +5,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "platform/sound/SoundPlayer.h"
 #include "shell/DataFolderWatch.h"
 #include "shell/frmMain.h"
 

@@ -128,8 +128,7 @@ void frmMain::ToolbarSearch() {
     OpenIndicatorsFromHome();
     if (App().bDatabaseReady) UnloadChild(QStringLiteral("frmSplash"));
   } else if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMAREAS")) {
-    if (hooks_.searchFor)
-      hooks_.searchFor(child == QLatin1String("FRMAREAS") ? QStringLiteral("AREA") : QStringLiteral("IND"));
+    SearchFor(child == QLatin1String("FRMAREAS") ? QStringLiteral("AREA") : QStringLiteral("IND"));
     sbStatusBar->SetPanelText(1, QString());
   }
 }

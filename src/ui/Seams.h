@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "ui/PopupTable.h"
 #include "ui/StepWindow.h"
@@ -27,6 +28,10 @@
 class QWidget;
 
 namespace qv {
+
+namespace sound {
+class SoundPlayer;
+}
 
 struct IndicatorSearch;
 
@@ -95,6 +100,16 @@ struct PreferencesWindows {
   std::function<void(QWidget* parent)> showInformationSheets;
 };
 
+// ---- what the main window reaches of the desktop ----
+// Tests put fakes here; while a function is empty the main window asks the desktop itself.
+struct DesktopHooks {
+  // Makes the sound player; the default plays through Qt Multimedia.
+  std::function<std::unique_ptr<sound::SoundPlayer>()> createSoundPlayer;
+  // Whether a program is there to open workbooks; the default looks for one that declares
+  // the .xlsx type.
+  std::function<bool()> spreadsheetPresent;
+};
+
 struct UiSeams {
   // ---- the wiring ----
   // Step windows by name ("frmIndicators", "frmTime", "frmAreas", "frmData").
@@ -106,6 +121,7 @@ struct UiSeams {
   IndicatorStepHooks indicators;
   DataViewHooks dataView;
   PreferencesWindows preferences;
+  DesktopHooks desktop;
   // The windows' popup tables, in the order of registration.
   QList<PopupTable> popups;
 

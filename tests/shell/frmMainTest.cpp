@@ -151,8 +151,8 @@ class frmMainTest : public QObject {
   void noSpreadsheetProgramIsToldOverAFinishedAddressBar() {
     responder::ScopedResponder r;
     auto w = std::make_unique<frmMain>();
-    w->Hooks().spreadsheetPresent = [] { return false; };
-    w->Hooks().createSoundPlayer = [] { return std::make_unique<FakePlayer>(); };
+    UiSeamsRef().desktop.spreadsheetPresent = [] { return false; };
+    UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<FakePlayer>(); };
     bool captionWhole = false;
     r.QueueAction("046", [&](QWidget*) {
       captionWhole = w->lblAddress->width() >= w->lblAddress->sizeHint().width() &&

@@ -99,7 +99,7 @@ class frmSearchTest : public QObject {
       w->CmdCancel->click();
       return QVariant();
     });
-    s.main->Hooks().searchFor("AREA");
+    s.main->SearchFor("AREA");
     QCOMPARE(answers.Unanswered(), QStringList());
     QCOMPARE(answers.ShownKeys(), QStringList{"frmSearch"});
   }

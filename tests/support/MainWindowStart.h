@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "platform/responder/Responder.h"
+#include "platform/sound/SoundPlayer.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "ui/Seams.h"
 
 namespace qv::test {
 
@@ -31,8 +33,8 @@ inline std::unique_ptr<frmMain> StartMainWindow(const AppFixture& app,
                                                 const QString& commandLine = QString(),
                                                 std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr) {
   auto w = std::make_unique<frmMain>();
-  w->Hooks().spreadsheetPresent = [] { return true; };
-  w->Hooks().createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };
+  UiSeamsRef().desktop.spreadsheetPresent = [] { return true; };
+  UiSeamsRef().desktop.createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };
   const QString line = commandLine.isNull() ? "/a " + app.appDir() : commandLine;
   [&] { QCOMPARE(w->MDIForm_Load(line), expect); }();
   return w;

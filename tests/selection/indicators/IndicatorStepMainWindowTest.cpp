@@ -12,12 +12,14 @@
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "platform/sound/SoundPlayer.h"
 #include "selection/areas/frmShowDetails.h"
 #include "selection/indicators/IndicatorSelection.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "ui/Seams.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -35,8 +37,8 @@ class SilentPlayer : public sound::SoundPlayer {
 
 std::unique_ptr<frmMain> StartProgram(const AppFixture& app) {
   auto w = std::make_unique<frmMain>();
-  w->Hooks().spreadsheetPresent = [] { return true; };
-  w->Hooks().createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+  UiSeamsRef().desktop.spreadsheetPresent = [] { return true; };
+  UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
   if (w->MDIForm_Load("/a " + app.appDir()) != frmMain::LoadResult::Running) return nullptr;
   return w;
 }
