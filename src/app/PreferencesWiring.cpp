@@ -103,10 +103,10 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
 }  // namespace
 
 void InstallPreferences() {
-  frmProperties::SetHostMaker([](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
-    return std::make_unique<MainWindowPropertiesHost>(dialog);
-  });
   PreferencesWindows& hooks = UiSeamsRef().preferences;
+  hooks.makeHost = [](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
+    return std::make_unique<MainWindowPropertiesHost>(dialog);
+  };
   hooks.showProperties = [](QWidget* parent, int tab) { frmProperties::ShowModal(parent, tab); };
   hooks.blankInformationSheet = [] { frmInformationSheets::Instance().BlankSheet(); };
   hooks.setTheListForThisOption = [](int option) { frmInformationSheets::Instance().SetTheListForThisOption(option); };

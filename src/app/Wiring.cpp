@@ -68,7 +68,7 @@ void InstallTableWizard() {
     table::frmTableWizard::ShowWizard(dataView, data ? data->WizardDataFilter() : QString());
   });
   // The Apply Color panel over the wizard's options step.
-  table::RegisterColorPanel(&table::OpenColorPanelOver);
+  UiSeamsRef().tableWizard.openColorPanel = &table::OpenColorPanelOver;
 }
 
 // The graph wizard, opened by the data view's graph choice over the data view's filter.

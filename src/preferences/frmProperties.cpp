@@ -26,16 +26,12 @@
 #include "preferences/PropertiesHost.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
+#include "ui/Seams.h"
 #include "ui/WindowTips.h"
 
 namespace qv {
 
 namespace {
-
-frmProperties::HostMaker& Maker() {
-  static frmProperties::HostMaker maker;
-  return maker;
-}
 
 QCheckBox* Check(QWidget* parent, const char* name) {
   auto* box = new QCheckBox(parent);
@@ -51,8 +47,6 @@ T* Named(T* w, const char* name) {
 
 }  // namespace
 
-void frmProperties::SetHostMaker(HostMaker maker) { Maker() = std::move(maker); }
-
 int frmProperties::ShowModal(QWidget* parent, int tab) {
   frmProperties dialog(parent);
   if (tab >= 0 && tab < 5) dialog.SSTab1->setCurrentIndex(tab);
@@ -62,7 +56,8 @@ int frmProperties::ShowModal(QWidget* parent, int tab) {
 frmProperties::frmProperties(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmProperties"));
   setModal(true);
-  host_ = Maker() ? Maker()(*this) : nullptr;
+  const auto& makeHost = UiSeamsRef().preferences.makeHost;
+  host_ = makeHost ? makeHost(*this) : nullptr;
   if (!host_) host_ = std::make_unique<CorePropertiesHost>(*this);
   previewTimer.setInterval(1000);
   connect(&previewTimer, &QTimer::timeout, this, &frmProperties::PreviewTick);

@@ -53,10 +53,6 @@ class frmProperties : public QDialog {
   explicit frmProperties(QWidget* parent = nullptr);
   ~frmProperties() override;
 
-  // Makes the host of every dialog made from now on for `dialog`; an empty function brings
-  // back the default host.
-  using HostMaker = std::function<std::unique_ptr<IPropertiesHost>(frmProperties& dialog)>;
-  static void SetHostMaker(HostMaker maker);
   // A fresh dialog on page `tab`, shown modally (through the responder, key "frmProperties").
   static int ShowModal(QWidget* parent, int tab);
 

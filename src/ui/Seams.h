@@ -32,6 +32,12 @@ namespace qv {
 namespace sound {
 class SoundPlayer;
 }
+namespace table {
+struct TableBuildRequest;
+struct TableBuildResult;
+}  // namespace table
+class frmProperties;
+class IPropertiesHost;
 
 struct IndicatorSearch;
 
@@ -89,6 +95,9 @@ struct DataViewHooks {
 // The main window's File and Tools menus and the language notice open them; while a function is
 // empty its command tells the user that it is not available.
 struct PreferencesWindows {
+  // Makes the host of every preferences dialog made from now on (what applying reaches beyond
+  // the dialog); while empty the dialog reaches only the core.
+  std::function<std::unique_ptr<IPropertiesHost>(frmProperties& dialog)> makeHost;
   // Shows the preferences dialog modally on page `tab` (0 General, 1 Language); every call
   // makes a fresh dialog, so it shows the preferences as they are then.
   std::function<void(QWidget* parent, int tab)> showProperties;
@@ -98,6 +107,16 @@ struct PreferencesWindows {
   std::function<void()> blankInformationSheet;
   std::function<void(int option)> setTheListForThisOption;
   std::function<void(QWidget* parent)> showInformationSheets;
+};
+
+// ---- what the table wizard reaches beyond its own library ----
+struct TableWizardHooks {
+  // Builds the table workbook; while empty the wizard builds it itself (tests put makers here
+  // that fail in chosen ways).
+  std::function<bool(const table::TableBuildRequest&, table::TableBuildResult&)> makeWorkbook;
+  // The Apply Color panel laid over the wizard's options page by its "Set Color..." button; the
+  // button is disabled while this is empty.
+  std::function<void(QWidget* wizard)> openColorPanel;
 };
 
 // ---- what the main window reaches of the desktop ----
@@ -121,6 +140,7 @@ struct UiSeams {
   IndicatorStepHooks indicators;
   DataViewHooks dataView;
   PreferencesWindows preferences;
+  TableWizardHooks tableWizard;
   DesktopHooks desktop;
   // The windows' popup tables, in the order of registration.
   QList<PopupTable> popups;

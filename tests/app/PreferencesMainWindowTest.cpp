@@ -22,6 +22,7 @@
 #include "preferences/frmProperties.h"
 #include "shell/frmSplash.h"
 #include "support/MainWindowStart.h"
+#include "ui/Seams.h"
 
 using namespace qv;
 
@@ -64,7 +65,7 @@ class PreferencesMainWindowTest : public QObject {
     InstallSubsystemWindows();
   }
   void cleanup() {
-    frmProperties::SetHostMaker({});
+    UiSeamsRef().preferences.makeHost = {};
     ResetApp();
   }
 

@@ -26,6 +26,7 @@
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
+#include "ui/Seams.h"
 
 using namespace qv;
 
@@ -78,10 +79,10 @@ class frmPropertiesTest : public QObject {
     auto p = std::make_shared<FakePlayer>();
     player_ = p.get();
     a.oSoundPlayer = p;
-    frmProperties::SetHostMaker({});
+    UiSeamsRef().preferences.makeHost = {};
   }
   void cleanup() {
-    frmProperties::SetHostMaker({});
+    UiSeamsRef().preferences.makeHost = {};
     f_.reset();
   }
 

@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "presentations/table/TableKeySet.h"
+#include "ui/Seams.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -440,21 +441,11 @@ bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& resul
   return built.ok;
 }
 
-namespace {
-TableWorkbookMaker& TheMaker() {
-  static TableWorkbookMaker maker;
-  return maker;
-}
-ColorPanelOpener& ThePanel() {
-  static ColorPanelOpener opener;
-  return opener;
-}
-}  // namespace
+ColorPanelOpener ColorPanelOpenerFor() { return UiSeamsRef().tableWizard.openColorPanel; }
 
-void RegisterColorPanel(ColorPanelOpener opener) { ThePanel() = std::move(opener); }
-ColorPanelOpener ColorPanelOpenerFor() { return ThePanel(); }
-
-void RegisterTableWorkbookMaker(TableWorkbookMaker maker) { TheMaker() = std::move(maker); }
-TableWorkbookMaker TableWorkbookMakerFor() { return TheMaker() ? TheMaker() : TableWorkbookMaker(MakeTableWorkbook); }
+TableWorkbookMaker TableWorkbookMakerFor() {
+  const TableWorkbookMaker& maker = UiSeamsRef().tableWizard.makeWorkbook;
+  return maker ? maker : TableWorkbookMaker(MakeTableWorkbook);
+}
 
 }  // namespace qv::table

@@ -149,16 +149,14 @@ struct TableBuildResult {
 // True when the workbook was written whole; a failed build leaves no file and has said why.
 bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& result);
 
-// What builds the workbook for the wizard: MakeTableWorkbook unless another maker is
-// registered (tests register makers that fail in chosen ways).
+// What builds the workbook for the wizard: MakeTableWorkbook unless the seams hold another
+// maker (ui/Seams.h, TableWizardHooks).
 using TableWorkbookMaker = std::function<bool(const TableBuildRequest&, TableBuildResult&)>;
-void RegisterTableWorkbookMaker(TableWorkbookMaker maker);
 TableWorkbookMaker TableWorkbookMakerFor();
 
-// The Apply Color panel, laid over the wizard's options page by its "Set Color..." button. The
-// button is disabled while no panel is registered.
+// The Apply Color panel the seams hold, laid over the wizard's options page by its
+// "Set Color..." button; empty while none is installed.
 using ColorPanelOpener = std::function<void(QWidget* wizard)>;
-void RegisterColorPanel(ColorPanelOpener opener);
 ColorPanelOpener ColorPanelOpenerFor();
 
 }  // namespace qv::table

@@ -24,6 +24,7 @@
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/frmTableWizard.h"
 #include "ui/KeyedListView.h"
+#include "ui/Seams.h"
 #include "ui/WizardLaunch.h"
 
 using namespace qv;
@@ -91,7 +92,7 @@ struct Wizard {
   }
   ~Wizard() {
     ClearWizards();
-    RegisterTableWorkbookMaker({});
+    UiSeamsRef().tableWizard.makeWorkbook = {};
   }
   bool ok() const { return data != nullptr; }
   // Opens the wizard as the data view's table picture does and runs `drive` on it.
@@ -357,15 +358,15 @@ class frmTableWizardTest : public QObject {
     Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", periods);
     QVERIFY(w.ok());
     if (fault == 1)
-      RegisterTableWorkbookMaker([](const TableBuildRequest&, TableBuildResult& res) {
+      UiSeamsRef().tableWizard.makeWorkbook = [](const TableBuildRequest&, TableBuildResult& res) {
         res.error = "no";
         return false;
-      });
+      };
     if (fault == 2)
-      RegisterTableWorkbookMaker([](const TableBuildRequest& req, TableBuildResult& res) {
+      UiSeamsRef().tableWizard.makeWorkbook = [](const TableBuildRequest& req, TableBuildResult& res) {
         res.filePath = req.tempFolder + "/Table.xlsx";
         return fs::WriteFileAtomic(res.filePath, "not a workbook");
-      });
+      };
     bool galleryCalled = false;
     RegisterGalleryDialog({});
     if (fault != 4)
