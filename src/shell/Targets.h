@@ -1,7 +1,8 @@
-// What the main window's menu commands and popup menus reach. Most targets are windows and
-// routines of subsystems that plug in here (the data view, the gallery, the preferences, the
-// windows' popup commands); the main window calls them only through this interface. The
-// running program's targets are WindowMenuTargets; tests put their own in its place.
+// What the main window's menu commands and popup menus reach: its own panels, core routines,
+// the data view and the windows' popup commands; the main window calls them only through this
+// interface. The windows other subsystems build (the preferences, the metadata browser, the
+// gallery) it reaches through the seams (ui/Seams.h). The running program's targets are
+// WindowMenuTargets; tests put their own in its place.
 #pragma once
 
 #include <QString>
@@ -45,16 +46,12 @@ class IMenuTargets {
   virtual void SetAddressBarVisible(bool visible) = 0;
   virtual void SetStatusBarVisible(bool visible) = 0;
 
-  // Windows and reports.
-  virtual void ShowProperties() = 0;  // modal, a fresh instance each time
-  virtual void ShowGallery() = 0;     // modal
+  // Windows and reports. The preferences dialog, the metadata browser and the gallery window
+  // are reached through the seams (ui/Seams.h).
   virtual void OpenFolder(const QString& path) = 0;
   virtual void ValidationReportXLS(const QString& databasePath) = 0;
-  virtual void BlankInformationSheet() = 0;
-  virtual void SetTheListForThisOption(int option) = 0;
-  virtual void ShowInformationSheets() = 0;  // modal
-  virtual void ShowAbout() = 0;              // modal
-  virtual void ShowFavourites() = 0;         // modal
+  virtual void ShowAbout() = 0;       // modal
+  virtual void ShowFavourites() = 0;  // modal
 
   // Data view.
   virtual void PrintDataViewInHTML(const QString& fileName) = 0;

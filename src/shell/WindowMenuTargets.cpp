@@ -52,18 +52,6 @@ void WindowMenuTargets::PrintSummaryView(const QString&, int step) {
 void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->setVisible(visible); }
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
 void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar->setVisible(visible); }
-void WindowMenuTargets::ShowProperties() {
-  if (UiSeamsRef().preferences.showProperties)
-    UiSeamsRef().preferences.showProperties(&window_, 0);
-  else
-    ShowNotYetAvailable();
-}
-void WindowMenuTargets::ShowGallery() {
-  if (const GalleryWindow gallery = GalleryWindowFor())
-    gallery(&window_);
-  else
-    ShowNotYetAvailable();
-}
 
 void WindowMenuTargets::OpenFolder(const QString& path) {
   if (fs::DirExists(path))
@@ -77,19 +65,6 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
   if (App().bDatabaseReady) window_.sbStatusBar->SetPanelText(1, GetString(QStringLiteral("Comm_Processing")));
   qv::ValidationReportXLS(databasePath);
   window_.sbStatusBar->SetPanelText(1, QString());
-}
-// Without the browser there is nothing to empty or fill, and showing it says so.
-void WindowMenuTargets::BlankInformationSheet() {
-  if (UiSeamsRef().preferences.blankInformationSheet) UiSeamsRef().preferences.blankInformationSheet();
-}
-void WindowMenuTargets::SetTheListForThisOption(int option) {
-  if (UiSeamsRef().preferences.setTheListForThisOption) UiSeamsRef().preferences.setTheListForThisOption(option);
-}
-void WindowMenuTargets::ShowInformationSheets() {
-  if (UiSeamsRef().preferences.showInformationSheets)
-    UiSeamsRef().preferences.showInformationSheets(&window_);
-  else
-    ShowNotYetAvailable();
 }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The data view's removed rows join the favourite once the data view exists; until then none.

@@ -26,14 +26,9 @@ class WindowMenuTargets : public IMenuTargets {
   void SetToolbarVisible(bool visible) override;
   void SetAddressBarVisible(bool visible) override;
   void SetStatusBarVisible(bool visible) override;
-  void ShowProperties() override;
-  void ShowGallery() override;
   // A folder that is not there (the gallery's pictures are not shipped yet) is not available.
   void OpenFolder(const QString& path) override;
   void ValidationReportXLS(const QString& databasePath) override;
-  void BlankInformationSheet() override;
-  void SetTheListForThisOption(int option) override;
-  void ShowInformationSheets() override;
   void ShowAbout() override;
   void ShowFavourites() override;
   void PrintDataViewInHTML(const QString& fileName) override;

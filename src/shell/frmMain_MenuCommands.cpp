@@ -11,8 +11,10 @@
 #include "platform/responder/Responder.h"
 #include "shell/AddressBar.h"
 #include "shell/Targets.h"
+#include "shell/WindowMenuTargets.h"
 #include "shell/frmMain.h"
 #include "ui/Hourglass.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
@@ -167,7 +169,10 @@ void frmMain::PrintCurrentStep() {
 }
 
 void frmMain::mnuFilemnu_Properties_Click() {
-  Targets().ShowProperties();
+  if (const auto& show = UiSeamsRef().preferences.showProperties)
+    show(this, 0);
+  else
+    ShowNotYetAvailable();
   QGuiApplication::restoreOverrideCursor();
 }
 
@@ -189,22 +194,30 @@ void frmMain::mnuViewStatusBar_Click() {
 }
 
 void frmMain::mnu_Gallery_Options_Click(int Index) {
-  if (Index == 0)
-    Targets().ShowGallery();
-  else if (Index == 2)
+  if (Index == 0) {
+    if (const GalleryWindow gallery = GalleryWindowFor())
+      gallery(this);
+    else
+      ShowNotYetAvailable();
+  } else if (Index == 2)
     Targets().OpenFolder(App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images");
 }
 
 void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDatabasePath); }
 
 void frmMain::mnuInfoSheets_Click(int Index) {
-  // The editor is blanked first, so no text of an earlier opening shows.
-  Targets().BlankInformationSheet();
+  // Without the browser there is nothing to empty or fill, and showing it says so. The editor
+  // is blanked first, so no text of an earlier opening shows.
+  const PreferencesWindows& sheets = UiSeamsRef().preferences;
+  if (sheets.blankInformationSheet) sheets.blankInformationSheet();
   {
     const Hourglass wait;
-    Targets().SetTheListForThisOption(Index);
+    if (sheets.setTheListForThisOption) sheets.setTheListForThisOption(Index);
   }
-  Targets().ShowInformationSheets();
+  if (sheets.showInformationSheets)
+    sheets.showInformationSheets(this);
+  else
+    ShowNotYetAvailable();
 }
 
 void frmMain::mnu_Help_Click(int Index) {

@@ -1,5 +1,6 @@
 // Menu targets for tests: every call is recorded as "Name(arguments)", and the answers come
-// from values the test sets.
+// from values the test sets. The windows the menus reach through the seams (the preferences,
+// the metadata browser, the gallery) are recorded in the same list while these targets live.
 #pragma once
 
 #include <QComboBox>
@@ -9,13 +10,28 @@
 #include <QStringList>
 
 #include "shell/Targets.h"
+#include "ui/Seams.h"
 
 namespace qv {
 
 class RecordingMenuTargets : public IMenuTargets {
  public:
-  RecordingMenuTargets() : address_(new QComboBox) {}
-  ~RecordingMenuTargets() override { delete address_; }
+  RecordingMenuTargets()
+      : address_(new QComboBox), seams_(UiSeamsRef().preferences), gallery_(UiSeamsRef().galleryWindow) {
+    PreferencesWindows& p = UiSeamsRef().preferences;
+    p.showProperties = [this](QWidget*, int) { Record("ShowProperties"); };
+    p.blankInformationSheet = [this] { Record("BlankInformationSheet"); };
+    p.setTheListForThisOption = [this](int o) { Record("SetTheListForThisOption", o); };
+    p.showInformationSheets = [this](QWidget*) { Record("ShowInformationSheets"); };
+    UiSeamsRef().galleryWindow = [this](QWidget*) { Record("ShowGallery"); };
+  }
+  ~RecordingMenuTargets() override {
+    UiSeamsRef().preferences = seams_;
+    UiSeamsRef().galleryWindow = gallery_;
+    delete address_;
+  }
+  RecordingMenuTargets(const RecordingMenuTargets&) = delete;
+  RecordingMenuTargets& operator=(const RecordingMenuTargets&) = delete;
 
   QString activeChild;
   QMap<int, int> selectedCounts;
@@ -37,13 +53,8 @@ class RecordingMenuTargets : public IMenuTargets {
   void SetToolbarVisible(bool v) override { Record("SetToolbarVisible", v); }
   void SetAddressBarVisible(bool v) override { Record("SetAddressBarVisible", v); }
   void SetStatusBarVisible(bool v) override { Record("SetStatusBarVisible", v); }
-  void ShowProperties() override { Record("ShowProperties"); }
-  void ShowGallery() override { Record("ShowGallery"); }
   void OpenFolder(const QString& path) override { Record("OpenFolder", path); }
   void ValidationReportXLS(const QString& p) override { Record("ValidationReportXLS", p); }
-  void BlankInformationSheet() override { Record("BlankInformationSheet"); }
-  void SetTheListForThisOption(int o) override { Record("SetTheListForThisOption", o); }
-  void ShowInformationSheets() override { Record("ShowInformationSheets"); }
   void ShowAbout() override { Record("ShowAbout"); }
   void ShowFavourites() override { Record("ShowFavourites"); }
   void PrintDataViewInHTML(const QString& f) override { Record("PrintDataViewInHTML", f); }
@@ -74,6 +85,8 @@ class RecordingMenuTargets : public IMenuTargets {
   static QString Text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 
   QComboBox* address_;
+  PreferencesWindows seams_;  // what the seams held before, put back at the end
+  GalleryWindow gallery_;
 };
 
 }  // namespace qv
