@@ -12,6 +12,7 @@
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/frmTableWizard.h"
+#include "reports/ValidationReport.h"
 #include "selection/areas/AreaPopupMenus.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
@@ -114,6 +115,8 @@ void InstallSubsystemWindows() {
   InstallTableWizard();
   InstallGraphWizard();
   InstallGallery();
+  // The database summary report of the Tools menu.
+  UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };
   // The preferences and the metadata sheets browser.
   InstallPreferences();
 }

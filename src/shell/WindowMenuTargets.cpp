@@ -9,7 +9,6 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
-#include "reports/ValidationReport.h"
 #include "shell/frmAbout.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
@@ -63,7 +62,10 @@ void WindowMenuTargets::OpenFolder(const QString& path) {
 // The report's own window takes over once it is built; meanwhile the status bar says so.
 void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
   if (App().bDatabaseReady) window_.sbStatusBar->SetPanelText(1, GetString(QStringLiteral("Comm_Processing")));
-  qv::ValidationReportXLS(databasePath);
+  if (const auto& report = UiSeamsRef().databaseSummaryReport)
+    report(databasePath);
+  else
+    ShowNotYetAvailable();
   window_.sbStatusBar->SetPanelText(1, QString());
 }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }

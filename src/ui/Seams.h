@@ -142,6 +142,8 @@ struct UiSeams {
   PreferencesWindows preferences;
   TableWizardHooks tableWizard;
   DesktopHooks desktop;
+  // Tools > Database Summary Report: the report on the database at the path, in its own window.
+  std::function<void(const QString& databasePath)> databaseSummaryReport;
   // The windows' popup tables, in the order of registration.
   QList<PopupTable> popups;
 

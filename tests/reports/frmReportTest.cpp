@@ -22,6 +22,7 @@
 #include "shell/frmMain.h"
 #include "support/MainWindowStart.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/Seams.h"
 
 using namespace qv;
 
@@ -49,7 +50,11 @@ class frmReportTest : public QObject {
   QTemporaryDir runtime_;
 
  private slots:
-  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    // The program's wiring puts the report behind the Tools menu.
+    UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };
+  }
   void init() { app_ = std::make_unique<test::AppFixture>(); }
   void cleanup() {
     for (frmReport* r : ReportWindows()) delete r;
