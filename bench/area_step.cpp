@@ -10,6 +10,7 @@
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "CentralArea.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "selection/areas/frmAreas.h"
@@ -47,18 +48,9 @@ void ReadAll(qv::sql::Recordset rs) {
   for (; !rs.Eof(); rs.MoveNext()) benchmark::DoNotOptimize(rs.Value(0));
 }
 
-// The main window's central area, shown, with the step window as its child as the program has it.
-struct CentralArea {
-  QWidget area;
-  QGridLayout* layout = nullptr;
-  CentralArea() {
-    area.resize(1000, 600);
-    layout = new QGridLayout(&area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    area.show();
-    QCoreApplication::processEvents();
-  }
-};
+// The central area at the size the step is measured in.
+const QSize kCentralSize(1000, 600);
+using qv::bench::CentralArea;
 
 // The window as the main window makes it ahead of time: a hidden child of the central area,
 // laid out at its size and polished, its first move and resize events delivered; or, with no
@@ -80,7 +72,7 @@ std::unique_ptr<qv::areas::frmAreas> MakeStep(CentralArea* central) {
 // and destroyed outside the timing, and the events it leaves are handled outside it too.
 template <typename Timed>
 void OnNewWindows(benchmark::State& state, bool shown, Timed timed) {
-  CentralArea central;
+  CentralArea central(kCentralSize);
   for (auto _ : state) {
     state.PauseTiming();
     auto w = MakeStep(&central);
@@ -106,7 +98,7 @@ void BM_OpenStep(benchmark::State& state) {
 void BM_MakeWindow(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   for (auto _ : state) {
     auto w = MakeStep(&central);
     benchmark::DoNotOptimize(w->TV_Areas->Nodes().Count());
@@ -143,7 +135,7 @@ double CpuMs() {
 void BM_OpenStepAgainstQuery(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   double times[4] = {0, 0, 0, 0};  // query, made ahead, making, top level
   const auto open = [&](int way) {
     std::unique_ptr<qv::areas::frmAreas> w;

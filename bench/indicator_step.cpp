@@ -27,6 +27,7 @@
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "CentralArea.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
@@ -65,18 +66,9 @@ struct Opened {
   ~Opened() { qv::SetQuorSelConnection(nullptr); }
 };
 
-// The main window's central area, shown, with the step window as its child as the program has it.
-struct CentralArea {
-  QWidget area;
-  QGridLayout* layout = nullptr;
-  CentralArea() {
-    area.resize(1200, 700);
-    layout = new QGridLayout(&area);
-    layout->setContentsMargins(0, 0, 0, 0);
-    area.show();
-    QCoreApplication::processEvents();
-  }
-};
+// The central area at the size the step is measured in.
+const QSize kCentralSize(1200, 700);
+using qv::bench::CentralArea;
 
 // The window as the main window makes it ahead of time: a hidden child of the central area,
 // laid out at its size and polished, its first move and resize events delivered.
@@ -110,7 +102,7 @@ enum class Making { Ahead, Inside, TopLevel };
 void OpenAndList(benchmark::State& state, Making making) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   int items = 0;
   for (auto _ : state) {
     if (making == Making::Ahead) state.PauseTiming();
@@ -140,7 +132,7 @@ void BM_IndicatorStep_OpenTopLevelAndListLargestNode(benchmark::State& state) { 
 void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   for (auto _ : state) {
     auto w = MakeStep(central);
     benchmark::DoNotOptimize(w->TV_IND->Nodes().Count());
@@ -156,7 +148,7 @@ void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
 void BM_IndicatorStep_OpenListAndSettle(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   int items = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -200,7 +192,7 @@ int RunListQueryAlone() {
 void BM_IndicatorStep_OpenAgainstQuery(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   double times[4] = {0, 0, 0, 0};  // query, made ahead, making, top level
   const auto open = [&](Making making) {
     std::unique_ptr<qv::frmIndicators> w;
@@ -241,7 +233,7 @@ void BM_IndicatorStep_OpenAgainstQuery(benchmark::State& state) {
 void BM_IndicatorStep_ListLargestNode(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
-  CentralArea central;
+  CentralArea central(kCentralSize);
   auto w = MakeStep(central);
   w->show();
   QCoreApplication::processEvents();
