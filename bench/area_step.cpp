@@ -6,11 +6,9 @@
 // (and, for the record, as a top-level window of its own, as this was measured before).
 #include <QGridLayout>
 
-#include <ctime>
-
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
-#include "CentralArea.h"
+#include "StepBench.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "selection/areas/frmAreas.h"
@@ -120,56 +118,26 @@ void BM_RegionsQuery(benchmark::State& state) {
   for (auto _ : state) RunRegionsQuery();
 }
 
-// This thread's CPU time in milliseconds.
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// The regions query and the three ways of opening the step in the same iteration, the one to go
-// first turning round, so all meet the same load; the counters give their CPU times and the
-// ratios to the query: `ratio` for the window made ahead (its first showing), `ratio_making`
-// with making it in the central area too, `ratio_toplevel` for the first showing of a
-// top-level window of its own made outside the timing (as this was measured before).
+// The regions query against the three ways of opening the step (its first showing); the
+// top-level window is made outside the timing, as this was measured before.
 void BM_OpenStepAgainstQuery(benchmark::State& state) {
   Step& s = Shared();
   if (!qv::bench::Ready(state, s.db.error)) return;
   CentralArea central(kCentralSize);
-  double times[4] = {0, 0, 0, 0};  // query, made ahead, making, top level
-  const auto open = [&](int way) {
+  using qv::bench::Opening;
+  const auto open = [&](Opening way) {
     std::unique_ptr<qv::areas::frmAreas> w;
-    if (way != 2) w = MakeStep(way == 3 ? nullptr : &central);
-    const double start = CpuMs();
-    if (way == 2) w = MakeStep(&central);
+    if (way != Opening::MakingInside) w = MakeStep(way == Opening::TopLevel ? nullptr : &central);
+    const double start = qv::bench::ThreadCpuMs();
+    if (way == Opening::MakingInside) w = MakeStep(&central);
     w->show();
     benchmark::DoNotOptimize(w->lstAvailable1->Items().Count());
-    const double t = CpuMs() - start;
+    const double t = qv::bench::ThreadCpuMs() - start;
     w.reset();
     QCoreApplication::processEvents();
     return t;
   };
-  int first = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < 4; ++k) {
-      const int which = (first + k) % 4;
-      if (which == 0) {
-        const double start = CpuMs();
-        RunRegionsQuery();
-        times[0] += CpuMs() - start;
-      } else {
-        times[which] += open(which);
-      }
-    }
-    first = (first + 1) % 4;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["query_ms"] = times[0] / n;
-  state.counters["open_ms"] = times[1] / n;
-  state.counters["making_ms"] = times[2] / n;
-  state.counters["ratio"] = times[0] > 0 ? times[1] / times[0] : 0;
-  state.counters["ratio_making"] = times[0] > 0 ? times[2] / times[0] : 0;
-  state.counters["ratio_toplevel"] = times[0] > 0 ? times[3] / times[0] : 0;
+  qv::bench::OpeningAgainstQuery(state, RunRegionsQuery, open);
 }
 
 void BM_OpenLargestRegion(benchmark::State& state) {

@@ -22,12 +22,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <ctime>
 #include <memory>
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
-#include "CentralArea.h"
+#include "StepBench.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
@@ -95,19 +94,19 @@ int ShowAndListLargestNode(qv::frmIndicators& w) {
 
 // How the window to open is made: ahead of time as the main window makes it (outside the
 // timing), inside the timing in the central area, or as a top-level window of its own.
-enum class Making { Ahead, Inside, TopLevel };
+using qv::bench::Opening;
 
 // Opens the step and lists the largest node in every iteration; the window is destroyed, and
 // the events it left are handled, outside the timing.
-void OpenAndList(benchmark::State& state, Making making) {
+void OpenAndList(benchmark::State& state, Opening making) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
   CentralArea central(kCentralSize);
   int items = 0;
   for (auto _ : state) {
-    if (making == Making::Ahead) state.PauseTiming();
-    auto w = making == Making::TopLevel ? MakeTopLevelStep() : MakeStep(central);
-    if (making == Making::Ahead) state.ResumeTiming();
+    if (making == Opening::MadeAhead) state.PauseTiming();
+    auto w = making == Opening::TopLevel ? MakeTopLevelStep() : MakeStep(central);
+    if (making == Opening::MadeAhead) state.ResumeTiming();
     items = ShowAndListLargestNode(*w);
     state.PauseTiming();
     w.reset();
@@ -119,14 +118,14 @@ void OpenAndList(benchmark::State& state, Making making) {
 
 // What the user waits for on choosing the step: the window made ahead of time is shown and the
 // node listed.
-void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) { OpenAndList(state, Making::Ahead); }
+void BM_IndicatorStep_ShowAndListLargestNode(benchmark::State& state) { OpenAndList(state, Opening::MadeAhead); }
 
 // Making, first showing and listing: the step chosen before the window could be made ahead
 // (a database just opened goes straight to this step).
-void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) { OpenAndList(state, Making::Inside); }
+void BM_IndicatorStep_OpenAndListLargestNode(benchmark::State& state) { OpenAndList(state, Opening::MakingInside); }
 
 // The same with a top-level window of its own, as this was measured before.
-void BM_IndicatorStep_OpenTopLevelAndListLargestNode(benchmark::State& state) { OpenAndList(state, Making::TopLevel); }
+void BM_IndicatorStep_OpenTopLevelAndListLargestNode(benchmark::State& state) { OpenAndList(state, Opening::TopLevel); }
 
 // Making the window alone, for the record.
 void BM_IndicatorStep_MakeWindow(benchmark::State& state) {
@@ -165,12 +164,6 @@ void BM_IndicatorStep_OpenListAndSettle(benchmark::State& state) {
   state.counters["items"] = items;
 }
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // The list query stepped through SQLite alone, every column read.
 int RunListQueryAlone() {
   const qv::NodeQuery node = qv::NodeQueryFor(0, QStringLiteral("SEC"), {}, {}, 1, QString());
@@ -185,48 +178,25 @@ int RunListQueryAlone() {
   return rows;
 }
 
-// The query alone and the three ways of opening in each iteration, the one to go first turning
-// round, so that a change of load falls on all alike; the counters give the CPU time of each and
-// their ratios to the query: `ratio` for the window made ahead (shown and listed),
-// `ratio_making` with making it too, `ratio_toplevel` with making a top-level window of its own.
+// The list query alone against the three ways of opening the step (shown and the node listed).
 void BM_IndicatorStep_OpenAgainstQuery(benchmark::State& state) {
   Opened db;
   if (!qv::bench::Ready(state, db.error)) return;
   CentralArea central(kCentralSize);
-  double times[4] = {0, 0, 0, 0};  // query, made ahead, making, top level
-  const auto open = [&](Making making) {
+  const auto open = [&](Opening making) {
     std::unique_ptr<qv::frmIndicators> w;
-    if (making == Making::Ahead) w = MakeStep(central);
-    const double t0 = ThreadCpuSeconds();
-    if (making == Making::Inside) w = MakeStep(central);
-    if (making == Making::TopLevel) w = MakeTopLevelStep();
+    if (making == Opening::MadeAhead) w = MakeStep(central);
+    const double t0 = qv::bench::ThreadCpuMs();
+    if (making == Opening::MakingInside) w = MakeStep(central);
+    if (making == Opening::TopLevel) w = MakeTopLevelStep();
     benchmark::DoNotOptimize(ShowAndListLargestNode(*w));
-    const double t = ThreadCpuSeconds() - t0;
+    const double t = qv::bench::ThreadCpuMs() - t0;
     w.reset();
     QCoreApplication::processEvents();
     return t;
   };
-  int first = 0;
-  for (auto _ : state) {
-    for (int k = 0; k < 4; ++k) {
-      const int which = (first + k) % 4;
-      if (which == 0) {
-        const double t0 = ThreadCpuSeconds();
-        benchmark::DoNotOptimize(RunListQueryAlone());
-        times[0] += ThreadCpuSeconds() - t0;
-      } else {
-        times[which] += open(which == 1 ? Making::Ahead : which == 2 ? Making::Inside : Making::TopLevel);
-      }
-    }
-    first = (first + 1) % 4;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["query_ms"] = times[0] / n * 1e3;
-  state.counters["open_ms"] = times[1] / n * 1e3;
-  state.counters["making_ms"] = times[2] / n * 1e3;
-  state.counters["ratio"] = times[1] / times[0];
-  state.counters["ratio_making"] = times[2] / times[0];
-  state.counters["ratio_toplevel"] = times[3] / times[0];
+  qv::bench::OpeningAgainstQuery(
+      state, [] { benchmark::DoNotOptimize(RunListQueryAlone()); }, open);
 }
 
 // The fill alone, on a step opened once.
