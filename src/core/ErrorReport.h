@@ -33,14 +33,4 @@ void ClearLastError();
 using ErrorSink = std::function<void(const ErrorRecord&)>;
 void SetErrorSink(ErrorSink sink);
 
-// Error numbers of the runtime that the procedures raise or report.
-inline constexpr long kErrInvalidArgument = 5;  // invalid procedure call or argument
-inline constexpr long kErrOverflow = 6;
-inline constexpr long kErrSubscript = 9;  // subscript out of range
-inline constexpr long kErrTypeMismatch = 13;
-inline constexpr long kErrFileNotFound = 53;
-inline constexpr long kErrDeviceUnavailable = 68;
-inline constexpr long kErrPathFileAccess = 75;
-inline constexpr long kErrInvalidFileFormat = 321;
-
 }  // namespace qv

@@ -1,9 +1,9 @@
 // The one error every layer hands back as a value: the number callers test and the error
 // reporter shows, the text for the user and the procedure where it arose.
 //
-// Numbers are the runtime's and the components' (5 invalid argument, 53 file not found, 91
-// object not set, 35602 key not unique) or the database layer's Jet numbers; 0 means no error.
-// Libraries that throw (none of ours do) are caught where they are called and turned into one.
+// Numbers are the runtime's and the components' (the constants below, 35602 key not unique) or
+// the database layer's Jet numbers; 0 means no error. Libraries that throw (none of ours do) are
+// caught where they are called and turned into one.
 #pragma once
 
 #include <QString>
@@ -26,7 +26,24 @@ struct Error {
   friend bool operator==(const Error&, const Error&) = default;
 };
 
-// A value or the error that kept it from being made.
+// Error numbers the layers hand back.
+inline constexpr long kErrInvalidArgument = 5;  // invalid procedure call or argument
+inline constexpr long kErrOverflow = 6;
+inline constexpr long kErrOutOfMemory = 7;  // also: a file past the size the reader accepts
+inline constexpr long kErrSubscript = 9;    // subscript out of range
+inline constexpr long kErrTypeMismatch = 13;
+inline constexpr long kErrFileNotFound = 53;
+inline constexpr long kErrFileAlreadyExists = 58;
+inline constexpr long kErrDeviceUnavailable = 68;
+inline constexpr long kErrPermissionDenied = 70;
+inline constexpr long kErrPathFileAccess = 75;  // a read, write, rename or removal that failed
+inline constexpr long kErrPathNotFound = 76;
+inline constexpr long kErrObjectNotSet = 91;
+inline constexpr long kErrInvalidFileFormat = 321;
+inline constexpr long kErrApplication = 1004;  // a workbook, slide or map operation refused
+
+// A value or the error that kept it from being made. Move-only values (an opened workbook) are
+// taken out with std::move(result).value().
 template <typename T>
 class [[nodiscard]] Result {
  public:
@@ -34,7 +51,9 @@ class [[nodiscard]] Result {
   Result(Error error) : error_(std::move(error)) {}
 
   bool ok() const { return error_.ok(); }
-  const T& value() const { return value_; }
+  const T& value() const& { return value_; }
+  T& value() & { return value_; }
+  T&& value() && { return std::move(value_); }
   const Error& error() const { return error_; }
 
  private:
