@@ -11,7 +11,7 @@
 #include "core/ValueFormats.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
-#include "selection/indicators/IndicatorQueries.h"
+#include "selection/queries/IndicatorQueries.h"
 #include "ui/Captions.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"

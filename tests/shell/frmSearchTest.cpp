@@ -10,7 +10,7 @@
 #include "core/Seams.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
-#include "selection/indicators/IndicatorQueries.h"
+#include "selection/queries/IndicatorQueries.h"
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"

@@ -19,7 +19,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "selection/indicators/CfDiagram.h"
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 #include "ui/Captions.h"
 #include "ui/InputCodes.h"
 #include "ui/KeyedListView.h"

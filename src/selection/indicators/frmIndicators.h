@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "selection/indicators/IndicatorQueries.h"
+#include "selection/queries/IndicatorQueries.h"
 #include "ui/Seams.h"
 #include "ui/StepWindow.h"
 

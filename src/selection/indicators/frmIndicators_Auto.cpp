@@ -9,7 +9,7 @@
 #include "platform/sql/Transaction.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"

@@ -8,7 +8,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"

@@ -3,7 +3,7 @@
 // literally and never part of the SQL, and the completion of a FROM clause without condition.
 #include <gtest/gtest.h>
 
-#include "selection/indicators/IndicatorQueries.h"
+#include "selection/queries/IndicatorQueries.h"
 #include "selection/indicators/SearchSample.h"
 #include "shell/FavouriteFixture.h"
 

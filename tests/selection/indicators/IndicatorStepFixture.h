@@ -15,7 +15,7 @@
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "selection/autoselect/frmAutoSelect.h"
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "shell/FavouriteFixture.h"
 #include "ui/KeyedListView.h"

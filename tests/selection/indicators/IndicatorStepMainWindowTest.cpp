@@ -14,7 +14,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
 #include "selection/areas/frmShowDetails.h"
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
 #include "shell/frmMain.h"

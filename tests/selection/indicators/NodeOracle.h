@@ -9,7 +9,7 @@
 #include "core/State.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
-#include "selection/indicators/IndicatorQueries.h"
+#include "selection/queries/IndicatorQueries.h"
 #include "ui/KeyedTreeModel.h"
 
 namespace qv::test {

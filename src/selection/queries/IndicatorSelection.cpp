@@ -1,5 +1,5 @@
 // The statements of the indicator selection table.
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // The available list's queries: the classification joins, the search condition, and the
 // completion of a FROM clause and a condition into the list's query.
-#include "selection/indicators/IndicatorQueries.h"
+#include "selection/queries/IndicatorQueries.h"
 
 #include <array>
 
-#include "selection/indicators/IndicatorSelection.h"
+#include "selection/queries/IndicatorSelection.h"
 
 namespace qv {
 
