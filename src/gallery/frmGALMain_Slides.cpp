@@ -56,14 +56,15 @@ bool frmGALMain::ShowPPT() {
   if (frmGalPPT::NewPPT()) {
     oPresentation = slides::Presentation::New();
   } else {
-    QString error;
-    oPresentation = slides::Presentation::Open(frmGalPPT::GetPPTFileName(), &error);
+    auto opened = slides::Presentation::Open(frmGalPPT::GetPPTFileName());
     // A presentation that cannot be opened is said so, rather than slides going elsewhere.
-    if (!oPresentation) {
-      ReportError(0, error, QStringLiteral("ShowPPT"));
+    if (!opened.ok()) {
+      oPresentation.reset();
+      ReportError(opened.error(), QStringLiteral("ShowPPT"));
       ShowMessage(QStringLiteral("GALLERY PPT OPEN FAILED"), msg::kOK, msg::kExclamation);
       return false;
     }
+    oPresentation = std::move(opened).value();
   }
   ShowSlides();
   return true;
@@ -80,9 +81,8 @@ void frmGALMain::CopyPres() {
 void frmGALMain::InsertSlide_PasteClipboard() {
   if (!oPresentation) oPresentation = slides::Presentation::New();
   if (clipboard_.image.isNull()) return;
-  QString error;
-  if (!oPresentation->AppendPictureSlide(clipboard_.image, &error, clipboard_.naturalSize))
-    ReportError(0, error, QStringLiteral("InsertSlide_PasteClipboard"));
+  if (const Error e = oPresentation->AppendPictureSlide(clipboard_.image, clipboard_.naturalSize); !e.ok())
+    ReportError(e, QStringLiteral("InsertSlide_PasteClipboard"));
   ShowSlides();
   PicPPT->setCurrentRow(PicPPT->count() - 1);
   clipboard_ = {};
@@ -125,9 +125,8 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
         path += QStringLiteral(".pptx");
     }
     if (!path.isEmpty()) {
-      QString error;
-      if (!oPresentation->Save(path, &error)) {
-        ReportError(0, error, QStringLiteral("QuitPPT"));
+      if (const Error e = oPresentation->Save(path); !e.ok()) {
+        ReportError(e, QStringLiteral("QuitPPT"));
         ShowMessage(QStringLiteral("GALLERY PPT SAVE FAILED"), msg::kOK, msg::kExclamation);
         if (mayKeepOpen) return false;
       }

@@ -86,7 +86,7 @@ class GalleryMainWindowTest : public QObject {
       w.grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/gallery.png");
       r.Queue("frmGALMain.SavePresentation", deck);
       QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
-      slidesAfterFirst = slides::Presentation::Open(deck)->SlideCount();
+      slidesAfterFirst = slides::Presentation::Open(deck).value()->SlideCount();
       // The same presentation again: two slides more.
       r.Queue("frmGalPPT.Browse", deck);
       r.QueueAction("frmGalPPT", [](QWidget* d) {
@@ -112,8 +112,9 @@ class GalleryMainWindowTest : public QObject {
     QCOMPARE(afterDelete, (QStringList{" 2005", "Under-five mortality - Graph", "Under-five mortality - Table"}));
     QVERIFY(!QFileInfo::exists(App().sGalleryCustomFolder + "/Literacy - Map.xlsx"));
     QCOMPARE(slidesAfterFirst, 2);
-    auto p = slides::Presentation::Open(deck);
-    QVERIFY(p);
+    auto opened = slides::Presentation::Open(deck);
+    QVERIFY2(opened.ok(), qPrintable(opened.error().description));
+    auto p = std::move(opened).value();
     const auto all = p->Slides();
     QCOMPARE(all.size(), 4);
     for (const auto& slide : all) QCOMPARE(slide.pictures.size(), 1);

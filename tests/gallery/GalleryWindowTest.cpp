@@ -274,7 +274,7 @@ class GalleryWindowTest : public QObject {
     QVERIFY(f.ok);
     frmGalPPT::ResetChoice();
     const QString existing = f.app.path("Deck.pptx");
-    QVERIFY(slides::Presentation::New()->Save(existing));
+    QVERIFY(slides::Presentation::New()->Save(existing).ok());
     responder::ScopedResponder r;
     r.Queue("frmGalPPT.Browse", f.app.path("missing.pptx"));
     r.Queue("frmGalPPT.Browse", existing);
@@ -366,7 +366,7 @@ class GalleryWindowTest : public QObject {
     QVERIFY(!w.SlidePaneOpen());
     QVERIFY(!w.framePPT->isVisible());
     QVERIFY(!w.cmdCopyToPPT[1]->isEnabled());
-    QCOMPARE(slides::Presentation::Open(deck)->SlideCount(), 2);
+    QCOMPARE(slides::Presentation::Open(deck).value()->SlideCount(), 2);
     // An existing file that is not a presentation: said so, nothing pasted, the pane closed.
     QVERIFY(f.Write(f.app.path("Broken.pptx"), "not a presentation"));
     r.Queue("frmGalPPT.Browse", f.app.path("Broken.pptx"));

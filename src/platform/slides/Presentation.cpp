@@ -28,10 +28,6 @@ constexpr const char* kRelImage = "http://schemas.openxmlformats.org/officeDocum
 constexpr const char* kCtSlide = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr double kEmuPerPoint = 12700.0;
 
-void SetError(QString* error, const QString& text) {
-  if (error) *error = text;
-}
-
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 
 // The folder part of a part name ("ppt/slides/slide1.xml" -> "ppt/slides").
@@ -164,69 +160,61 @@ std::unique_ptr<Presentation> Presentation::New() {
   p->SetPart(QStringLiteral("ppt/slideLayouts/slideLayout1.xml"), kLayout);
   p->SetPart(QStringLiteral("ppt/slideLayouts/_rels/slideLayout1.xml.rels"), kLayoutRels);
   p->SetPart(QStringLiteral("ppt/theme/theme1.xml"), kTheme);
-  QString ignored;
-  p->Load(&ignored);
+  p->Load();
   p->modified_ = true;
   return p;
 }
 
-std::unique_ptr<Presentation> Presentation::Open(const QString& path, QString* error, const PptxLimits& limits) {
+Result<std::unique_ptr<Presentation>> Presentation::Open(const QString& path, const PptxLimits& limits) {
   QByteArray data;
   QString why;
   const QString resolved = fs::ResolvePath(path);
-  if (!fs::FileExists(resolved)) {
-    SetError(error, QStringLiteral("%1 does not exist").arg(path));
-    return nullptr;
-  }
-  if (QFileInfo(resolved).size() > limits.maxBytes) {
-    SetError(error, QStringLiteral("%1 is larger than a presentation may be").arg(path));
-    return nullptr;
-  }
-  if (!fs::ReadFile(resolved, &data, &why)) {
-    SetError(error, why);
-    return nullptr;
-  }
-  auto p = OpenData(data, error, limits);
-  if (p) p->path_ = resolved;
-  return p;
+  if (!fs::FileExists(resolved)) return Error(kErrFileNotFound, QStringLiteral("%1 does not exist").arg(path));
+  if (QFileInfo(resolved).size() > limits.maxBytes)
+    return Error(kErrOutOfMemory, QStringLiteral("%1 is larger than a presentation may be").arg(path));
+  if (!fs::ReadFile(resolved, &data, &why)) return Error(kErrPathFileAccess, why);
+  auto opened = OpenData(data, limits);
+  if (opened.ok()) opened.value()->path_ = resolved;
+  return opened;
 }
 
-std::unique_ptr<Presentation> Presentation::OpenData(const QByteArray& data, QString* error, const PptxLimits& limits) {
+Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& data, const PptxLimits& limits) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
   zip_t* zip = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
   if (!zip) {
     if (src) zip_source_free(src);
-    SetError(error, QStringLiteral("not a presentation package: %1").arg(QString::fromUtf8(zip_error_strerror(&err))));
+    Error refused(kErrInvalidFileFormat,
+                  QStringLiteral("not a presentation package: %1").arg(QString::fromUtf8(zip_error_strerror(&err))));
     zip_error_fini(&err);
-    return nullptr;
+    return refused;
   }
   zip_error_fini(&err);
   std::unique_ptr<Presentation> p(new Presentation);
   const zip_int64_t count = zip_get_num_entries(zip, 0);
-  QString why;
+  Error why;
   if (count < 0 || count > limits.maxParts)
-    why = QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts);
+    why = Error(kErrOutOfMemory, QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts));
   qint64 total = 0;
-  for (zip_int64_t i = 0; why.isEmpty() && i < count; ++i) {
+  for (zip_int64_t i = 0; why.ok() && i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         !(st.valid & ZIP_STAT_SIZE)) {
-      why = QStringLiteral("the package is damaged");
+      why = Error(kErrInvalidFileFormat, QStringLiteral("the package is damaged"));
       break;
     }
     const QString name = QString::fromUtf8(st.name);
     if (name.endsWith(QLatin1Char('/'))) continue;  // a folder entry
     if (st.size > zip_uint64_t(limits.maxBytes) || (total += qint64(st.size)) > limits.maxBytes) {
-      why = QStringLiteral("the package expands to more than %1 bytes").arg(limits.maxBytes);
+      why = Error(kErrOutOfMemory, QStringLiteral("the package expands to more than %1 bytes").arg(limits.maxBytes));
       break;
     }
     QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
     zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
     if (!f) {
-      why = QStringLiteral("%1 is damaged").arg(name);
+      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(name));
       break;
     }
     char more = 0;
@@ -234,17 +222,14 @@ std::unique_ptr<Presentation> Presentation::OpenData(const QByteArray& data, QSt
     const bool exact = got == zip_int64_t(st.size) && zip_fread(f, &more, 1) == 0;
     zip_fclose(f);
     if (!exact) {
-      why = QStringLiteral("%1 is damaged").arg(name);
+      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(name));
       break;
     }
     p->parts_.emplace_back(name, bytes);
   }
   zip_discard(zip);
-  if (why.isEmpty() && !p->Load(&why)) why = why.isEmpty() ? QStringLiteral("not a presentation") : why;
-  if (!why.isEmpty()) {
-    SetError(error, why);
-    return nullptr;
-  }
+  if (why.ok()) why = p->Load();
+  if (!why.ok()) return why;
   return p;
 }
 
@@ -275,19 +260,14 @@ QString Presentation::RelsOf(const QString& part) const {
 }
 
 // Finds the main part, the slide size and the slides in the order the presentation lists them.
-bool Presentation::Load(QString* error) {
-  if (!Part(QStringLiteral("[Content_Types].xml"))) {
-    SetError(error, QStringLiteral("the package has no content types"));
-    return false;
-  }
+Error Presentation::Load() {
+  if (!Part(QStringLiteral("[Content_Types].xml")))
+    return Error(kErrInvalidFileFormat, QStringLiteral("the package has no content types"));
   mainPart_.clear();
   for (const Relationship& rel : ReadRelationships(Part(QStringLiteral("_rels/.rels"))))
     if (rel.type.endsWith(QLatin1String("/officeDocument"))) mainPart_ = ResolveTarget(QString(), rel.target);
   const QByteArray* main = mainPart_.isEmpty() ? nullptr : Part(mainPart_);
-  if (!main) {
-    SetError(error, QStringLiteral("the package holds no presentation"));
-    return false;
-  }
+  if (!main) return Error(kErrInvalidFileFormat, QStringLiteral("the package holds no presentation"));
   const QList<Relationship> rels = ReadRelationships(Part(RelsOf(mainPart_)));
   slideParts_.clear();
   bool isPresentation = false;
@@ -311,18 +291,14 @@ bool Presentation::Load(QString* error) {
         }
     }
   }
-  if (r.hasError() || !isPresentation) {
-    SetError(error, QStringLiteral("the presentation part cannot be read"));
-    return false;
-  }
-  return true;
+  if (r.hasError() || !isPresentation)
+    return Error(kErrInvalidFileFormat, QStringLiteral("the presentation part cannot be read"));
+  return {};
 }
 
-bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSizeF naturalSize) {
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-    SetError(error, QStringLiteral("there is no picture to place"));
-    return false;
-  }
+Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    return Error(kErrInvalidArgument, QStringLiteral("there is no picture to place"));
   // The layout of the new slide: a blank one when the package has it, otherwise the first.
   QString layout;
   int layoutNumber = std::numeric_limits<int>::max();
@@ -343,19 +319,13 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
       layout = name;
     }
   }
-  if (layout.isEmpty()) {
-    SetError(error, QStringLiteral("the presentation has no slide layout"));
-    return false;
-  }
+  if (layout.isEmpty()) return Error(kErrApplication, QStringLiteral("the presentation has no slide layout"));
 
   QByteArray png;
   {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-      SetError(error, QStringLiteral("the picture cannot be stored"));
-      return false;
-    }
+    if (!image.save(&buffer, "PNG")) return Error(kErrApplication, QStringLiteral("the picture cannot be stored"));
   }
 
   int n = 1;
@@ -399,10 +369,8 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   if (!InsertBeforeRootEnd(presRels,
                            QStringLiteral(R"(<Relationship Id="%1" Type="%2" Target="%3"/>)")
                                .arg(relId, QLatin1String(kRelSlide), Esc(RelativeTarget(mainPart_, slidePart)))
-                               .toUtf8())) {
-    SetError(error, QStringLiteral("the presentation's relationships cannot be read"));
-    return false;
-  }
+                               .toUtf8()))
+    return Error(kErrInvalidFileFormat, QStringLiteral("the presentation's relationships cannot be read"));
 
   // The slide list of the presentation: a new entry at its end, the list made when missing
   // (after the master lists, where the presentation's schema places it).
@@ -440,10 +408,7 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
         --depth;
       }
     }
-    if (r.hasError()) {
-      SetError(error, QStringLiteral("the presentation part cannot be read"));
-      return false;
-    }
+    if (r.hasError()) return Error(kErrInvalidFileFormat, QStringLiteral("the presentation part cannot be read"));
   }
   const QString p = prefix.isEmpty() ? QString() : prefix + QLatin1Char(':');
   // The relationships namespace under the prefix the root declares, or declared on the entry.
@@ -462,8 +427,7 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   } else if (insertAt >= 0) {
     main.insert(insertAt, QStringLiteral("<%1sldIdLst>").arg(p) + entry + QStringLiteral("</%1sldIdLst>").arg(p));
   } else {
-    SetError(error, QStringLiteral("the presentation part cannot take a slide"));
-    return false;
+    return Error(kErrApplication, QStringLiteral("the presentation part cannot take a slide"));
   }
 
   // Content types: the slide, and PNG pictures when the package has none yet.
@@ -482,10 +446,8 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   if (!hasPng) addTypes += R"(<Default Extension="png" ContentType="image/png"/>)";
   addTypes +=
       QStringLiteral(R"(<Override PartName="/%1" ContentType="%2"/>)").arg(slidePart, QLatin1String(kCtSlide)).toUtf8();
-  if (!InsertBeforeRootEnd(types, addTypes)) {
-    SetError(error, QStringLiteral("the package's content types cannot be read"));
-    return false;
-  }
+  if (!InsertBeforeRootEnd(types, addTypes))
+    return Error(kErrInvalidFileFormat, QStringLiteral("the package's content types cannot be read"));
 
   // Everything checked: the package changes now, all at once.
   SetPart(QStringLiteral("[Content_Types].xml"), types);
@@ -496,7 +458,7 @@ bool Presentation::AppendPictureSlide(const QImage& image, QString* error, QSize
   SetPart(imagePart, png);
   slideParts_ << slidePart;
   modified_ = true;
-  return true;
+  return {};
 }
 
 QList<SlideInfo> Presentation::Slides() const {
@@ -545,14 +507,14 @@ QList<SlideInfo> Presentation::Slides() const {
   return out;
 }
 
-QByteArray Presentation::ToData(QString* error) const {
+Result<QByteArray> Presentation::ToData() const {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
   if (!src) {
-    SetError(error, QString::fromUtf8(zip_error_strerror(&err)));
+    Error refused(kErrApplication, QString::fromUtf8(zip_error_strerror(&err)));
     zip_error_fini(&err);
-    return {};
+    return refused;
   }
   zip_source_keep(src);
   zip_t* zip = zip_open_from_source(src, ZIP_TRUNCATE, &err);
@@ -593,21 +555,20 @@ QByteArray Presentation::ToData(QString* error) const {
   }
   zip_source_free(src);
   if (out.isEmpty() && why.isEmpty()) why = QStringLiteral("the package could not be assembled");
-  if (!why.isEmpty()) {
-    SetError(error, why);
-    return {};
-  }
+  if (!why.isEmpty()) return Error(kErrApplication, why);
   return out;
 }
 
-bool Presentation::Save(const QString& path, QString* error) {
-  const QByteArray data = ToData(error);
-  if (data.isEmpty()) return false;
+Error Presentation::Save(const QString& path) {
+  const Result<QByteArray> data = ToData();
+  if (!data.ok()) return data.error();
   fs::PendingFile pending(path);
-  if (!pending.Create(error) || !pending.Write(data, error) || !pending.Commit(error)) return false;
+  QString why;
+  if (!pending.Create(&why) || !pending.Write(data.value(), &why) || !pending.Commit(&why))
+    return Error(kErrPathFileAccess, why);
   path_ = pending.Target();
   modified_ = false;
-  return true;
+  return {};
 }
 
 }  // namespace qv::slides

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/error/Error.h"
+
 namespace qv::slides {
 
 struct PptxLimits {
@@ -48,11 +50,10 @@ class Presentation {
  public:
   // A new, empty presentation without a file.
   static std::unique_ptr<Presentation> New();
-  // An existing presentation; null and *error when it cannot be read or is not a presentation.
-  static std::unique_ptr<Presentation> Open(const QString& path, QString* error = nullptr,
-                                            const PptxLimits& limits = {});
-  static std::unique_ptr<Presentation> OpenData(const QByteArray& data, QString* error = nullptr,
-                                                const PptxLimits& limits = {});
+  // An existing presentation, or the error when it cannot be read (53 missing, 7 past the
+  // limits, 75 unreadable) or is not a presentation (321).
+  static Result<std::unique_ptr<Presentation>> Open(const QString& path, const PptxLimits& limits = {});
+  static Result<std::unique_ptr<Presentation>> OpenData(const QByteArray& data, const PptxLimits& limits = {});
 
   int SlideCount() const { return int(slideParts_.size()); }
   QSizeF SlideSize() const { return slideSize_; }  // in points
@@ -62,20 +63,22 @@ class Presentation {
 
   // Appends one blank slide with `image` on it, centred at its natural size (`naturalSize` in
   // points; when empty, the image's pixels at 96 dpi) and scaled down to fit when larger than
-  // the slide. False and *error when the image is empty or the package cannot take a slide.
-  bool AppendPictureSlide(const QImage& image, QString* error = nullptr, QSizeF naturalSize = {});
+  // the slide. The error when the image is empty (5), the package's parts cannot be read (321)
+  // or the package cannot take a slide (1004); the package is then unchanged.
+  Error AppendPictureSlide(const QImage& image, QSizeF naturalSize = {});
 
   // The slides in order with the pictures they hold.
   QList<SlideInfo> Slides() const;
 
   // Writes the package to `path` (a pending file renamed into place); Path() becomes `path`.
-  bool Save(const QString& path, QString* error = nullptr);
-  // The package's bytes as Save would write them.
-  QByteArray ToData(QString* error = nullptr) const;
+  // The error when the package cannot be assembled (1004) or the file not written (75).
+  Error Save(const QString& path);
+  // The package's bytes as Save would write them, or the error (1004) when they cannot be assembled.
+  Result<QByteArray> ToData() const;
 
  private:
   Presentation() = default;
-  bool Load(QString* error);
+  Error Load();
   const QByteArray* Part(const QString& name) const;
   QByteArray* MutablePart(const QString& name);
   void SetPart(const QString& name, const QByteArray& data);

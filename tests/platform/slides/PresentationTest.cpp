@@ -48,9 +48,7 @@ TEST(Presentation, PicturesAreCentredAndFitTheSlide) {
   };
   for (const Case& c : cases) {
     auto p = Presentation::New();
-    QString error;
-    ASSERT_TRUE(p->AppendPictureSlide(Filled(c.pixels.width(), c.pixels.height(), Qt::red), &error, c.natural))
-        << c.what;
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(c.pixels.width(), c.pixels.height(), Qt::red), c.natural).ok()) << c.what;
     const auto slides = p->Slides();
     ASSERT_EQ(slides.size(), 1) << c.what;
     ASSERT_EQ(slides[0].pictures.size(), 1) << c.what;
@@ -65,9 +63,10 @@ TEST(Presentation, PicturesAreCentredAndFitTheSlide) {
 
 TEST(Presentation, NoPictureNoSlide) {
   auto p = Presentation::New();
-  QString error;
-  EXPECT_FALSE(p->AppendPictureSlide(QImage(), &error));
-  EXPECT_FALSE(error.isEmpty());
+  const qv::Error e = p->AppendPictureSlide(QImage());
+  EXPECT_FALSE(e.ok());
+  EXPECT_EQ(e.code, qv::kErrInvalidArgument);
+  EXPECT_FALSE(e.description.isEmpty());
   EXPECT_EQ(p->SlideCount(), 0);
 }
 
@@ -79,23 +78,24 @@ TEST(Presentation, AppendToSavedPresentationAndImpressShowsEverySlide) {
   {
     auto p = Presentation::New();
     EXPECT_TRUE(p->Path().isEmpty());
-    ASSERT_TRUE(p->AppendPictureSlide(Filled(200, 100, Qt::red)));
-    ASSERT_TRUE(p->AppendPictureSlide(Filled(300, 150, Qt::green)));
-    QString error;
-    ASSERT_TRUE(p->Save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(200, 100, Qt::red)).ok());
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(300, 150, Qt::green)).ok());
+    const qv::Error e = p->Save(path);
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
     EXPECT_FALSE(p->IsModified());
   }
   {
-    QString error;
-    auto p = Presentation::Open(path, &error);
-    ASSERT_TRUE(p) << error.toStdString();
+    auto opened = Presentation::Open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    auto p = std::move(opened).value();
     EXPECT_EQ(p->SlideCount(), 2);
-    ASSERT_TRUE(p->AppendPictureSlide(Filled(100, 400, Qt::blue)));
-    ASSERT_TRUE(p->Save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(100, 400, Qt::blue)).ok());
+    const qv::Error e = p->Save(path);
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
   }
-  QString error;
-  auto p = Presentation::Open(path, &error);
-  ASSERT_TRUE(p) << error.toStdString();
+  auto opened = Presentation::Open(path);
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto p = std::move(opened).value();
   const auto slides = p->Slides();
   ASSERT_EQ(slides.size(), 3);
   const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
@@ -119,8 +119,8 @@ TEST(Presentation, AppendToSavedPresentationAndImpressShowsEverySlide) {
 // slide list (or makes it), keeps the existing slides and parts, and picks the blank layout.
 TEST(Presentation, AppendsToPackagesOfOtherShapes) {
   auto base = Presentation::New();
-  ASSERT_TRUE(base->AppendPictureSlide(Filled(50, 50, Qt::red)));
-  const QByteArray ours = base->ToData();
+  ASSERT_TRUE(base->AppendPictureSlide(Filled(50, 50, Qt::red)).ok());
+  const QByteArray ours = base->ToData().value();
   const QByteArray mainXml = PartOf(ours, "ppt/presentation.xml");
   ASSERT_FALSE(mainXml.isEmpty());
   const QString ns = R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
@@ -150,14 +150,16 @@ TEST(Presentation, AppendsToPackagesOfOtherShapes) {
     QList<QPair<QString, QByteArray>> parts;
     for (const auto& [n, d] : qv::sheet::test::ZipParts(ours))
       parts << qMakePair(n, n == "ppt/presentation.xml" ? c.presentation.toUtf8() : d);
-    QString error;
-    auto p = Presentation::OpenData(qv::sheet::test::MakeZip(parts), &error);
-    ASSERT_TRUE(p) << c.what << ": " << error.toStdString();
+    auto opened = Presentation::OpenData(qv::sheet::test::MakeZip(parts));
+    ASSERT_TRUE(opened.ok()) << c.what << ": " << opened.error().description.toStdString();
+    auto p = std::move(opened).value();
     EXPECT_EQ(p->SlideCount(), c.slidesBefore) << c.what;
     EXPECT_NEAR(p->SlideSize().width(), 960, 0.01) << c.what;
-    ASSERT_TRUE(p->AppendPictureSlide(Filled(960, 540, Qt::blue), &error)) << c.what << ": " << error.toStdString();
-    auto again = Presentation::OpenData(p->ToData(), &error);
-    ASSERT_TRUE(again) << c.what << ": " << error.toStdString();
+    const qv::Error e = p->AppendPictureSlide(Filled(960, 540, Qt::blue));
+    ASSERT_TRUE(e.ok()) << c.what << ": " << e.description.toStdString();
+    auto reopened = Presentation::OpenData(p->ToData().value());
+    ASSERT_TRUE(reopened.ok()) << c.what << ": " << reopened.error().description.toStdString();
+    auto again = std::move(reopened).value();
     EXPECT_EQ(again->SlideCount(), c.slidesBefore + 1) << c.what;
     const auto slides = again->Slides();
     ASSERT_EQ(slides.back().pictures.size(), 1) << c.what;
@@ -165,7 +167,7 @@ TEST(Presentation, AppendsToPackagesOfOtherShapes) {
     EXPECT_EQ(slides.back().pictures[0].box, QRectF(120, 67.5, 720, 405)) << c.what;
     EXPECT_NE(slides.back().part, "ppt/slides/slide1.xml") << c.what << ": an existing slide part was reused";
     const QString rels = "ppt/slides/_rels/" + slides.back().part.section('/', -1) + ".rels";
-    EXPECT_TRUE(PartOf(again->ToData(), rels).contains("slideLayout1.xml")) << c.what;
+    EXPECT_TRUE(PartOf(again->ToData().value(), rels).contains("slideLayout1.xml")) << c.what;
   }
 }
 
@@ -173,7 +175,8 @@ TEST(Presentation, AppendsToPackagesOfOtherShapes) {
 // reason and never half read.
 TEST(Presentation, RefusesWhatIsNotAPresentation) {
   auto base = Presentation::New();
-  const auto parts = qv::sheet::test::ZipParts(base->ToData());
+  const QByteArray ours = base->ToData().value();
+  const auto parts = qv::sheet::test::ZipParts(ours);
   auto without = [&](const QString& name) {
     QList<QPair<QString, QByteArray>> out;
     for (const auto& part : parts)
@@ -184,23 +187,27 @@ TEST(Presentation, RefusesWhatIsNotAPresentation) {
     const char* what;
     QByteArray data;
     qv::slides::PptxLimits limits;
+    long code;
   } cases[] = {
-      {"not a zip", "PK but not really", {}},
-      {"empty", {}, {}},
-      {"no content types", without("[Content_Types].xml"), {}},
-      {"no package relationships", without("_rels/.rels"), {}},
-      {"no presentation part", without("ppt/presentation.xml"), {}},
-      {"too many parts", base->ToData(), {3, qint64(1) << 30}},
-      {"expands beyond the byte limit", base->ToData(), {10000, 100}},
+      {"not a zip", "PK but not really", {}, qv::kErrInvalidFileFormat},
+      {"empty", {}, {}, qv::kErrInvalidFileFormat},
+      {"no content types", without("[Content_Types].xml"), {}, qv::kErrInvalidFileFormat},
+      {"no package relationships", without("_rels/.rels"), {}, qv::kErrInvalidFileFormat},
+      {"no presentation part", without("ppt/presentation.xml"), {}, qv::kErrInvalidFileFormat},
+      {"too many parts", ours, {3, qint64(1) << 30}, qv::kErrOutOfMemory},
+      {"expands beyond the byte limit", ours, {10000, 100}, qv::kErrOutOfMemory},
   };
   for (const Case& c : cases) {
-    QString error;
-    EXPECT_FALSE(Presentation::OpenData(c.data, &error, c.limits)) << c.what;
-    EXPECT_FALSE(error.isEmpty()) << c.what;
+    const auto opened = Presentation::OpenData(c.data, c.limits);
+    EXPECT_FALSE(opened.ok()) << c.what;
+    EXPECT_FALSE(opened.value()) << c.what;
+    EXPECT_EQ(opened.error().code, c.code) << c.what;
+    EXPECT_FALSE(opened.error().description.isEmpty()) << c.what;
   }
-  QString error;
-  EXPECT_FALSE(Presentation::Open("/nonexistent/folder/x.pptx", &error));
-  EXPECT_FALSE(error.isEmpty());
+  const auto missing = Presentation::Open("/nonexistent/folder/x.pptx");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().code, qv::kErrFileNotFound);
+  EXPECT_FALSE(missing.error().description.isEmpty());
 }
 
 // A save that cannot complete leaves the existing file exactly as it was.
@@ -208,21 +215,22 @@ TEST(Presentation, FailedSaveKeepsTheExistingFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("Keep.pptx");
   auto p = Presentation::New();
-  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::red)));
-  ASSERT_TRUE(p->Save(path));
+  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::red)).ok());
+  ASSERT_TRUE(p->Save(path).ok());
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray before = f.readAll();
   f.close();
-  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::green)));
+  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::green)).ok());
   {
     qv::fs::testing::ScopedCommitFailure failing;
-    QString error;
-    EXPECT_FALSE(p->Save(path, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const qv::Error e = p->Save(path);
+    EXPECT_FALSE(e.ok());
+    EXPECT_EQ(e.code, qv::kErrPathFileAccess);
+    EXPECT_FALSE(e.description.isEmpty());
   }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-  EXPECT_FALSE(p->Save(dir.filePath("missing/folder/x.pptx")));
+  EXPECT_FALSE(p->Save(dir.filePath("missing/folder/x.pptx")).ok());
 }
