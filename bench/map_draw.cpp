@@ -57,13 +57,12 @@ BENCHMARK(BM_ReadShapelibAlone)->Unit(benchmark::kMillisecond);
 void BM_ReadMapLayer(benchmark::State& state) {
   if (!MapReady(state)) return;
   for (auto _ : state) {
-    QString error;
-    auto layer = MapLayer::open(MapPath(), &error);
-    if (!layer) {
-      state.SkipWithError(error.toStdString().c_str());
+    auto layer = MapLayer::open(MapPath());
+    if (!layer.ok()) {
+      state.SkipWithError(layer.error().description.toStdString().c_str());
       return;
     }
-    state.counters["shapes"] = layer->records().count();
+    state.counters["shapes"] = layer.value()->records().count();
     benchmark::DoNotOptimize(layer);
   }
 }
@@ -73,7 +72,7 @@ constexpr int kWidth = 800, kHeight = 500;
 
 void BM_DrawBareQPainter(benchmark::State& state) {
   if (!MapReady(state)) return;
-  auto layer = MapLayer::open(MapPath());
+  auto layer = MapLayer::open(MapPath()).value();
   std::vector<QPainterPath> paths;
   for (const Shape& s : layer->data()->shapes) {
     QPainterPath path;
@@ -107,7 +106,7 @@ void BM_DrawMapControl(benchmark::State& state) {
   if (!MapReady(state)) return;
   MapControl map;
   map.resize(kWidth, kHeight);
-  map.layers().add(MapLayer::open(MapPath()));
+  map.layers().add(MapLayer::open(MapPath()).value());
   map.refresh();  // the paths are built on the first drawing
   int events = 0;
   QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] { ++events; });

@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QFile::remove(base + ".cpg");
   if (at < size) Write(base + ".cpg", bytes + at, qsizetype(size - at));
 
-  QString error;
-  auto layer = MapLayer::open(base + ".shp", &error);
-  if (!layer) return 0;
+  auto opened = MapLayer::open(base + ".shp");
+  if (!opened.ok()) return 0;
+  const auto layer = std::move(opened).value();
   MapRect e = layer->extent();
   if (!(e.width() > 0 && e.height() > 0 && std::isfinite(e.width()) && std::isfinite(e.height()))) e = {0, 1, 1, 0};
   const MapTransform t(e, QSizeF(48, 48));

@@ -14,25 +14,16 @@ const Shape kNullShape;
 struct Filter {
   int field = -1;  // -1: every record
   QString text;
-  bool valid = true;
 };
 
-Filter ParseFilter(const LayerData& data, const QString& expression, QString* error) {
+Result<Filter> ParseFilter(const LayerData& data, const QString& expression) {
   Filter filter;
   if (expression.trimmed().isEmpty()) return filter;
   static const QRegularExpression kForm(R"(^\s*([^\s=']+)\s*=\s*'((?:[^']|'')*)'\s*$)");
   const QRegularExpressionMatch m = kForm.match(expression);
-  if (!m.hasMatch()) {
-    filter.valid = false;
-    if (error) *error = "unsupported search expression: " + expression;
-    return filter;
-  }
+  if (!m.hasMatch()) return Error(kErrInvalidArgument, "unsupported search expression: " + expression);
   filter.field = data.fieldIndex(m.captured(1));
-  if (filter.field < 0) {
-    filter.valid = false;
-    if (error) *error = "no field " + m.captured(1);
-    return filter;
-  }
+  if (filter.field < 0) return Error(kErrInvalidArgument, "no field " + m.captured(1));
   filter.text = m.captured(2).replace("''", "'");
   return filter;
 }
@@ -83,10 +74,10 @@ QString Recordset::valueAsString(int i) const {
 
 const Shape& Recordset::shape() const { return eof() ? kNullShape : data_->shapes[records_[pos_]]; }
 
-std::unique_ptr<MapLayer> MapLayer::open(const QString& shpPath, QString* error) {
-  auto data = ReadShapefile(shpPath, error);
-  if (!data) return nullptr;
-  return std::make_unique<MapLayer>(std::move(data));
+Result<std::unique_ptr<MapLayer>> MapLayer::open(const QString& shpPath) {
+  auto data = ReadShapefile(shpPath);
+  if (!data.ok()) return data.error();
+  return std::make_unique<MapLayer>(std::move(data).value());
 }
 
 MapLayer::MapLayer(std::shared_ptr<const LayerData> data) : data_(std::move(data)) {
@@ -104,54 +95,47 @@ Recordset MapLayer::records() const {
 }
 
 template <typename Match>
-Recordset MapLayer::search(const MapRect& box, const QString& expression, QString* error, Match match) const {
-  if (error) error->clear();
-  const Filter filter = ParseFilter(*data_, expression, error);
+Result<Recordset> MapLayer::search(const MapRect& box, const QString& expression, Match match) const {
+  const Result<Filter> parsed = ParseFilter(*data_, expression);
+  if (!parsed.ok()) return parsed.error();
+  const Filter& filter = parsed.value();
   std::vector<int> found;
-  if (filter.valid) {
-    for (int i = 0; i < data_->recordCount(); ++i) {
-      const Shape& s = data_->shapes[i];
-      if (s.isNull() || !s.bounds().intersects(box)) continue;
-      if (filter.field >= 0 && (data_->isNull(i, filter.field) || data_->cell(i, filter.field) != filter.text))
-        continue;
-      if (match(s)) found.push_back(i);
-    }
+  for (int i = 0; i < data_->recordCount(); ++i) {
+    const Shape& s = data_->shapes[i];
+    if (s.isNull() || !s.bounds().intersects(box)) continue;
+    if (filter.field >= 0 && (data_->isNull(i, filter.field) || data_->cell(i, filter.field) != filter.text)) continue;
+    if (match(s)) found.push_back(i);
   }
   return Recordset(data_, std::move(found));
 }
 
-Recordset MapLayer::searchShape(const Shape& shape, int method, const QString& expression, QString* error) const {
+Result<Recordset> MapLayer::searchShape(const Shape& shape, int method, const QString& expression) const {
   if (shape.isNull()) return Recordset(data_, {});
   if (method == kSearchPointInPolygon) {
     if (shape.shapeType() != kPointShape) return Recordset(data_, {});
-    return searchShape(shape.centroid(), method, expression, error);
+    return searchShape(shape.centroid(), method, expression);
   }
-  return searchShape(shape.bounds(), method, expression, error);
+  return searchShape(shape.bounds(), method, expression);
 }
 
-Recordset MapLayer::searchShape(const MapRect& rect, int method, const QString& expression, QString* error) const {
-  if (method != kSearchExtentOverlap) {
-    if (error) *error = QString("search method %1 needs a point").arg(method);
-    return Recordset(data_, {});
-  }
-  return search(rect, expression, error, [](const Shape&) { return true; });
+Result<Recordset> MapLayer::searchShape(const MapRect& rect, int method, const QString& expression) const {
+  if (method != kSearchExtentOverlap)
+    return Error(kErrInvalidArgument, QString("search method %1 needs a point").arg(method));
+  return search(rect, expression, [](const Shape&) { return true; });
 }
 
-Recordset MapLayer::searchShape(const MapPoint& point, int method, const QString& expression, QString* error) const {
+Result<Recordset> MapLayer::searchShape(const MapPoint& point, int method, const QString& expression) const {
   const MapRect box{point.x, point.y, point.x, point.y};
-  if (method == kSearchExtentOverlap) return search(box, expression, error, [](const Shape&) { return true; });
-  if (method != kSearchPointInPolygon) {
-    if (error) *error = QString("unsupported search method %1").arg(method);
-    return Recordset(data_, {});
-  }
-  return search(box, expression, error, [&](const Shape& s) { return s.contains(point); });
+  if (method == kSearchExtentOverlap) return search(box, expression, [](const Shape&) { return true; });
+  if (method != kSearchPointInPolygon)
+    return Error(kErrInvalidArgument, QString("unsupported search method %1").arg(method));
+  return search(box, expression, [&](const Shape& s) { return s.contains(point); });
 }
 
-Recordset MapLayer::searchByDistance(const MapPoint& point, double distance, const QString& expression,
-                                     QString* error) const {
+Result<Recordset> MapLayer::searchByDistance(const MapPoint& point, double distance, const QString& expression) const {
   const double d = std::max(distance, 0.0);
   const MapRect box{point.x - d, point.y + d, point.x + d, point.y - d};
-  return search(box, expression, error, [&](const Shape& s) { return s.distanceTo(point) <= d; });
+  return search(box, expression, [&](const Shape& s) { return s.distanceTo(point) <= d; });
 }
 
 MapLayer* MapLayers::item(int index) const { return index >= 0 && index < count() ? layers_[index].get() : nullptr; }

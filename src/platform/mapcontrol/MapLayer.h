@@ -4,7 +4,8 @@
 // Searches return records in file order. The only filter expression is the form
 // `<field> = '<text>'` (the field found without case, '' standing for one quote in the text),
 // compared exactly with the field's text; an empty expression takes every record; any other
-// expression finds nothing and says why in the search's error.
+// expression, or a search method the search cannot use, is refused with the error (5) instead
+// of records.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/error/Error.h"
 #include "platform/mapcontrol/Geometry.h"
 #include "platform/mapcontrol/ShapefileReader.h"
 #include "platform/mapcontrol/Symbol.h"
@@ -57,8 +59,8 @@ class Recordset {
 
 class MapLayer {
  public:
-  // Reads the three files into memory; null, with `error` set, when they cannot be read.
-  static std::unique_ptr<MapLayer> open(const QString& shpPath, QString* error = nullptr);
+  // Reads the three files into memory; the error when they cannot be read (see ReadShapefile).
+  static Result<std::unique_ptr<MapLayer>> open(const QString& shpPath);
   explicit MapLayer(std::shared_ptr<const LayerData> data);
 
   QString file() const { return data_->file; }
@@ -73,17 +75,16 @@ class MapLayer {
   MapRect extent() const { return data_->extent; }
 
   Recordset records() const;
-  Recordset searchShape(const Shape& shape, int method, const QString& expression, QString* error = nullptr) const;
-  Recordset searchShape(const MapRect& rect, int method, const QString& expression, QString* error = nullptr) const;
-  Recordset searchShape(const MapPoint& point, int method, const QString& expression, QString* error = nullptr) const;
-  Recordset searchByDistance(const MapPoint& point, double distance, const QString& expression,
-                             QString* error = nullptr) const;
+  Result<Recordset> searchShape(const Shape& shape, int method, const QString& expression) const;
+  Result<Recordset> searchShape(const MapRect& rect, int method, const QString& expression) const;
+  Result<Recordset> searchShape(const MapPoint& point, int method, const QString& expression) const;
+  Result<Recordset> searchByDistance(const MapPoint& point, double distance, const QString& expression) const;
 
   const std::shared_ptr<const LayerData>& data() const { return data_; }
 
  private:
   template <typename Match>
-  Recordset search(const MapRect& box, const QString& expression, QString* error, Match match) const;
+  Result<Recordset> search(const MapRect& box, const QString& expression, Match match) const;
 
   std::shared_ptr<const LayerData> data_;
   Symbol symbol_;

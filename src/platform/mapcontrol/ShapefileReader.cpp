@@ -46,9 +46,9 @@ struct ObjectDestroyer {
   void operator()(SHPObject* o) const { SHPDestroyObject(o); }
 };
 
-std::shared_ptr<const LayerData> Fail(QString* error, const QString& text) {
-  if (error) *error = tLibraryMessage.isEmpty() ? text : text + " (" + tLibraryMessage + ")";
-  return nullptr;
+// The error for a file that cannot be read, with what the library said about it.
+Error Fail(long code, const QString& text) {
+  return Error(code, tLibraryMessage.isEmpty() ? text : text + " (" + tLibraryMessage + ")");
 }
 
 // Windows-1252: Latin-1 except 0x80 to 0x9F.
@@ -175,16 +175,15 @@ int ControlShapeType(int shapelibType) {
   }
 }
 
-std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* error) {
+Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath) {
   tLibraryMessage.clear();
-  if (error) error->clear();
   QString base = qv::fs::NormalizePath(shpPath);
   if (base.endsWith(".shp", Qt::CaseInsensitive)) base.chop(4);
   const QString shpName = QFileInfo(base).fileName() + ".shp";
   for (const char* ext : {".shp", ".shx", ".dbf"}) {
     const QFileInfo info(qv::fs::ResolvePath(base + ext));
-    if (!info.isFile()) return Fail(error, QString("missing file %1%2").arg(base, ext));
-    if (info.size() == 0) return Fail(error, QString("empty file %1%2").arg(base, ext));
+    if (!info.isFile()) return Fail(kErrFileNotFound, QString("missing file %1%2").arg(base, ext));
+    if (info.size() == 0) return Fail(kErrInvalidFileFormat, QString("empty file %1%2").arg(base, ext));
   }
 
   // Shapelib reads past a wrong file code; a marked file must not be read as a shapefile.
@@ -193,23 +192,23 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
     const QByteArray code = f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
     if (code != QByteArray("\x00\x00\x27\x0A", 4))
       return Fail(
-          error,
+          kErrInvalidFileFormat,
           QString("cannot read %1%2: not a shapefile (a marked or damaged file)").arg(QFileInfo(base).fileName(), ext));
   }
 
   SAHooks hooks = ReadHooks();
   const QByteArray baseName = QFile::encodeName(base);
   std::unique_ptr<SHPInfo, ShpCloser> shp(SHPOpenLL(baseName.constData(), "rb", &hooks));
-  if (!shp) return Fail(error, "cannot read " + shpName + ": not a shapefile or a damaged header");
+  if (!shp) return Fail(kErrInvalidFileFormat, "cannot read " + shpName + ": not a shapefile or a damaged header");
 
   auto data = std::make_shared<LayerData>();
   data->file = qv::fs::ResolvePath(base + ".shp");
   int count = 0, type = 0;
   double minBound[4] = {}, maxBound[4] = {};
   SHPGetInfo(shp.get(), &count, &type, minBound, maxBound);
-  if (count < 0) return Fail(error, "cannot read " + shpName + ": a damaged header");
+  if (count < 0) return Fail(kErrInvalidFileFormat, "cannot read " + shpName + ": a damaged header");
   if (count > 0 && !(Finite(minBound[0]) && Finite(minBound[1]) && Finite(maxBound[0]) && Finite(maxBound[1])))
-    return Fail(error, "cannot read " + shpName + ": the header's bounds are not numbers");
+    return Fail(kErrInvalidFileFormat, "cannot read " + shpName + ": the header's bounds are not numbers");
   data->fileShapeType = type;
   data->shapeType = ControlShapeType(type);
   if (count > 0) data->extent = MapRect::fromCorners({minBound[0], minBound[1]}, {maxBound[0], maxBound[1]});
@@ -219,21 +218,22 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<SHPObject, ObjectDestroyer> object(
         SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
-    if (!object) return Fail(error, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
+    if (!object) return Fail(kErrInvalidFileFormat, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
     if (!ToShape(*object, object->nSHPType, &data->shapes[i]))
-      return Fail(error, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));
+      return Fail(kErrInvalidFileFormat, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));
   }
   shp.reset();
 
   std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(QFile::encodeName(base + ".dbf").constData(), "rb", &hooks));
   const QString dbfName = QFileInfo(base).fileName() + ".dbf";
-  if (!dbf) return Fail(error, "cannot read " + dbfName + ": not a dBase table or a damaged header");
+  if (!dbf) return Fail(kErrInvalidFileFormat, "cannot read " + dbfName + ": not a dBase table or a damaged header");
   const int rows = DBFGetRecordCount(dbf.get());
   if (rows != count)
-    return Fail(error, QString("%1 has %2 rows but %3 has %4 records").arg(dbfName).arg(rows).arg(shpName).arg(count));
+    return Fail(kErrInvalidFileFormat,
+                QString("%1 has %2 rows but %3 has %4 records").arg(dbfName).arg(rows).arg(shpName).arg(count));
   const int fieldCount = DBFGetFieldCount(dbf.get());
   const int recordLength = dbf->nRecordLength;
-  if (fieldCount < 0) return Fail(error, "cannot read " + dbfName + ": a damaged header");
+  if (fieldCount < 0) return Fail(kErrInvalidFileFormat, "cannot read " + dbfName + ": a damaged header");
   data->fields.resize(fieldCount);
   for (int f = 0; f < fieldCount; ++f) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -241,7 +241,7 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
     DBFGetFieldInfo(dbf.get(), f, name, &width, &decimals);
     const int offset = dbf->panFieldOffset[f];
     if (width < 0 || offset < 1 || offset > recordLength || width > recordLength - offset)
-      return Fail(error, QString("field %1 of %2 does not fit its record").arg(f + 1).arg(dbfName));
+      return Fail(kErrInvalidFileFormat, QString("field %1 of %2 does not fit its record").arg(f + 1).arg(dbfName));
     data->fields[f] = {QString::fromLatin1(name).trimmed(), DBFGetNativeFieldType(dbf.get(), f), width, decimals};
   }
   const bool utf8 = DeclaresUtf8(DBFGetCodePage(dbf.get()));
@@ -249,7 +249,7 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
   data->nulls.resize(static_cast<size_t>(count) * fieldCount);
   for (int r = 0; r < count; ++r) {
     const char* tuple = DBFReadTuple(dbf.get(), r);
-    if (!tuple) return Fail(error, QString("cannot read row %1 of %2").arg(r + 1).arg(dbfName));
+    if (!tuple) return Fail(kErrInvalidFileFormat, QString("cannot read row %1 of %2").arg(r + 1).arg(dbfName));
     for (int f = 0; f < fieldCount; ++f) {
       const FieldInfo& field = data->fields[f];
       const char* s = tuple + dbf->panFieldOffset[f];
@@ -269,7 +269,7 @@ std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* 
       data->cells[at] = utf8 ? QString::fromUtf8(s, size) : DecodeWindows1252(s, size);
     }
   }
-  return data;
+  return std::shared_ptr<const LayerData>(std::move(data));
 }
 
 }  // namespace qv::mapcontrol

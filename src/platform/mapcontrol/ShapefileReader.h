@@ -2,9 +2,9 @@
 //
 // Every file is opened through a name resolved without regard to case, read whole and closed:
 // no handle stays open, so the files may be replaced or deleted while the map shows them.
-// Damaged input gives an error text and no layer: a missing or empty file, a bad header, a
+// Damaged input gives an error and no layer: a missing file (53), or an empty file, a bad header, a
 // record that cannot be read or holds coordinates that are not finite numbers, a table whose
-// row count differs from the shapefile's record count, a field that does not fit its record.
+// row count differs from the shapefile's record count, a field that does not fit its record (321).
 // Record i of the layer is row i of the table; null records stay records and are never drawn.
 // Text fields are decoded by the table's declared code page when it says UTF-8, otherwise as
 // Windows-1252; their right padding is removed, leading blanks stay.
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/error/Error.h"
 #include "platform/mapcontrol/Geometry.h"
 
 namespace qv::mapcontrol {
@@ -55,8 +56,8 @@ struct LayerData {
 // The control's shape type for a shapelib type (multipoints count as points).
 int ControlShapeType(int shapelibType);
 
-// Reads the shapefile at `shpPath` (its extension may be in any case, or absent). Null with
-// `error` set when the files cannot be read.
-std::shared_ptr<const LayerData> ReadShapefile(const QString& shpPath, QString* error);
+// Reads the shapefile at `shpPath` (its extension may be in any case, or absent); the error
+// when the files cannot be read.
+Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath);
 
 }  // namespace qv::mapcontrol

@@ -31,17 +31,14 @@ QString FileInFolder(const QString& folder, const QString& name) {
 
 }  // namespace
 
-QString MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const QString& workFolder, QString* error) {
+Result<QString> MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const QString& workFolder) {
   const QString f = mapFile.trimmed();
-  if (!IsPlainMapFileName(f)) {
-    *error = f.isEmpty() ? QStringLiteral("no map file") : QStringLiteral("not a plain file name: ") + f;
-    return {};
-  }
+  if (!IsPlainMapFileName(f))
+    return Error(kErrInvalidArgument,
+                 f.isEmpty() ? QStringLiteral("no map file") : QStringLiteral("not a plain file name: ") + f);
   const QString source = FileInFolder(mapsFolder, f);
-  if (source.isEmpty()) {
-    *error = QStringLiteral("no map file ") + f + QStringLiteral(" in ") + mapsFolder;
-    return {};
-  }
+  if (source.isEmpty())
+    return Error(kErrFileNotFound, QStringLiteral("no map file ") + f + QStringLiteral(" in ") + mapsFolder);
   if (workFolder.isEmpty()) return source;
   // Marked files: readable copies in the work folder, named by the upper-case base name.
   QString base = f.toUpper();
@@ -50,10 +47,10 @@ QString MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const Q
   for (const char* ext : {".SHP", ".Shx", ".Dbf"}) {
     const QString from = FileInFolder(mapsFolder, base + QString::fromLatin1(ext));
     const QString to = QDir(workFolder).filePath(base + QString::fromLatin1(ext));
-    if (from.isEmpty() || !fs::CopyFile(from, to, true, error)) {
-      if (error->isEmpty()) *error = QStringLiteral("cannot copy ") + base + QString::fromLatin1(ext);
-      return {};
-    }
+    const QString cannotCopy = QStringLiteral("cannot copy ") + base + QString::fromLatin1(ext);
+    if (from.isEmpty()) return Error(kErrFileNotFound, cannotCopy);
+    if (QString why; !fs::CopyFile(from, to, true, &why))
+      return Error(kErrPathFileAccess, why.isEmpty() ? cannotCopy : why);
   }
   const QString shp = QDir(workFolder).filePath(base + QStringLiteral(".SHP"));
   UnmarkShapefile(shp);

@@ -11,14 +11,16 @@
 
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::areas {
 
 // True when `name` is a plain file name (no separator, drive or parent reference).
 bool IsPlainMapFileName(const QString& name);
 
-// The .shp file to load for `mapFile`, or "" with `error` set when the name is refused, the file
-// is missing, or its copy fails. `workFolder` is empty unless the map files are kept marked.
-QString MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const QString& workFolder, QString* error);
+// The .shp file to load for `mapFile`, or the error when the name is refused (5), a file is
+// missing (53), or its copy fails (75). `workFolder` is empty unless the map files are kept marked.
+Result<QString> MapFileToLoad(const QString& mapFile, const QString& mapsFolder, const QString& workFolder);
 
 // Makes a marked shapefile readable in place: when its second 32-bit word (little-endian) is 1
 // and its file code is negative, the code is made positive. True when the file was rewritten.

@@ -46,22 +46,22 @@ void frmAreas::ShowMapForThisArea(const QString& areaId) {
   sAreaIdField.clear();
   CreateMapTempFolder();
   const QVariant mapFile = cnQuorSel().Scalar(QStringLiteral("SELECT MapFile FROM Area WHERE AreaId = ?"), {areaId});
-  QString error;
-  const QString path = MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"),
-                                     App().bEncryptMapFiles ? App().sMapFilesFolder : QString(), &error);
-  if (path.isEmpty()) {
+  const Result<QString> path = MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"),
+                                             App().bEncryptMapFiles ? App().sMapFilesFolder : QString());
+  if (!path.ok()) {
     MapNotAvailable();
     AreaMap->refresh();
     return;
   }
-  std::unique_ptr<mapcontrol::MapLayer> layer = mapcontrol::MapLayer::open(path, &error);
-  if (!layer) {
+  auto opened = mapcontrol::MapLayer::open(path.value());
+  if (!opened.ok()) {
     // A damaged map leaves an empty map and says so; the step goes on.
-    ReportError(0, error, QStringLiteral("ShowMapForThisArea"));
+    ReportError(opened.error(), QStringLiteral("ShowMapForThisArea"));
     MapNotAvailable();
     AreaMap->refresh();
     return;
   }
+  std::unique_ptr<mapcontrol::MapLayer> layer = std::move(opened).value();
   mapcontrol::Symbol& symbol = layer->symbol();
   switch (layer->shapeType()) {
     case mapcontrol::kLineShape: symbol.color = 0; break;
@@ -153,9 +153,10 @@ void frmAreas::Identify(double xTwips, double yTwips) {
   for (int i = 0; i < layers.count(); ++i) {
     const mapcontrol::MapLayer* layer = layers.item(i);
     if (!layer || !layer->visible || layer->layerType() != 0) continue;
-    const mapcontrol::Recordset found = layer->shapeType() == mapcontrol::kPolygonShape
-                                            ? layer->searchShape(p, mapcontrol::kSearchPointInPolygon, QString())
-                                            : layer->searchByDistance(p, AreaMap->toMapDistance(100), QString());
+    const mapcontrol::Recordset found = (layer->shapeType() == mapcontrol::kPolygonShape
+                                             ? layer->searchShape(p, mapcontrol::kSearchPointInPolygon, QString())
+                                             : layer->searchByDistance(p, AreaMap->toMapDistance(100), QString()))
+                                            .value();
     if (found.count() == 0) break;
     sAreaIdField = GetAreaIdFieldName(found);
     if (sAreaIdField.isEmpty()) continue;
@@ -190,7 +191,8 @@ void frmAreas::HighlightSelectedAreas() {
   symbol.color = OleOf(App().vSelectedListBackColor);
   // One search of the features in view; each is drawn when its code is chosen. The codes are
   // compared as values, never written into a search expression.
-  mapcontrol::Recordset records = layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString());
+  mapcontrol::Recordset records =
+      layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString()).value();
   const mapcontrol::UniqueStrings& codes = selection_.Codes();
   for (; !records.eof(); records.moveNext()) {
     if (codes.find(records.value(sAreaIdField).toString().trimmed()) < 0) continue;
@@ -212,7 +214,8 @@ void frmAreas::DrawLabels() {
   text.font.setBold(a.iFontStyle == 2 || a.iFontStyle == 3);
   text.font.setItalic(a.iFontStyle == 1 || a.iFontStyle == 3);
   text.charset = a.iFontCharset;
-  mapcontrol::Recordset records = layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString());
+  mapcontrol::Recordset records =
+      layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString()).value();
   const QString field = GetAreaIdFieldName(records);
   // The names of the codes in view, read once per map: one statement for those not read yet.
   QStringList missing;

@@ -51,10 +51,9 @@ class MapControlTest : public QObject {
   QTemporaryDir dir_;
 
   std::unique_ptr<MapLayer> Three() {
-    QString error;
-    auto layer = MapLayer::open(dir_.filePath("Three.shp"), &error);
-    if (!layer) qWarning() << error;
-    return layer;
+    auto layer = MapLayer::open(dir_.filePath("Three.shp"));
+    if (!layer.ok()) qWarning() << layer.error().description;
+    return std::move(layer).value();
   }
 
  private slots:
@@ -69,9 +68,9 @@ class MapControlTest : public QObject {
     for (const char* name : {"World.shp", "Valdoria.shp", "Valdoria_Districts.shp"}) {
       MapControl map;
       map.resize(480, 300);
-      QString error;
-      auto layer = MapLayer::open(SampleMaps() + "/" + name, &error);
-      QVERIFY2(layer, qPrintable(error));
+      auto opened = MapLayer::open(SampleMaps() + "/" + name);
+      QVERIFY2(opened.ok(), qPrintable(opened.error().description));
+      auto layer = std::move(opened).value();
       layer->symbol().color = 0x80C0A0;
       const std::shared_ptr<const LayerData> data = layer->data();
       map.layers().add(std::move(layer));
@@ -142,7 +141,7 @@ class MapControlTest : public QObject {
     QTemporaryDir other;
     QVERIFY(qv::mapcontrol::test::WriteShapefile(other.path(), "Far", SHPT_POLYGON,
                                                  {{{qv::mapcontrol::test::Square(100, 100, 5)}, "9", "far"}}));
-    map.layers().add(MapLayer::open(other.filePath("Far.shp")));
+    map.layers().add(MapLayer::open(other.filePath("Far.shp")).value());
     QCOMPARE(map.extent(), (MapRect{100, 105, 105, 100}));
   }
 
@@ -164,11 +163,12 @@ class MapControlTest : public QObject {
     // Identify through the control: inside a polygon its record, outside none.
     map.setExtent({0, 20, 40, 0});
     const MapLayer* layer = map.layers().item(0);
-    Recordset hit = layer->searchShape(map.toMapPoint(150 * 15, 150 * 15), kSearchPointInPolygon, "");
+    Recordset hit = layer->searchShape(map.toMapPoint(150 * 15, 150 * 15), kSearchPointInPolygon, "").value();
     QCOMPARE(hit.count(), 1);
     QCOMPARE(hit.value("AREAID").toString(), QString("001002"));
-    QCOMPARE(layer->searchShape(map.toMapPoint(150 * 15, 50 * 15), kSearchPointInPolygon, "").count(), 0);
-    QCOMPARE(layer->searchShape(map.toMapPoint(300 * 15, 100 * 15), kSearchPointInPolygon, "").count(), 0);  // the hole
+    QCOMPARE(layer->searchShape(map.toMapPoint(150 * 15, 50 * 15), kSearchPointInPolygon, "").value().count(), 0);
+    QCOMPARE(layer->searchShape(map.toMapPoint(300 * 15, 100 * 15), kSearchPointInPolygon, "").value().count(),
+             0);  // the hole
   }
 
   // A new extent during a cycle ends it; the next cycle draws the new extent.
@@ -220,7 +220,7 @@ class MapControlTest : public QObject {
     red.color = 0x0000FF;
     QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] {
       const MapLayer* layer = map.layers().item(0);
-      map.drawShape(layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '001001'"), red);
+      map.drawShape(layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '001001'").value(), red);
     });
     map.refresh();
     QCOMPARE(map.shownImage().pixel(50, 150), Rgb(0x0000FF));
@@ -244,8 +244,9 @@ class MapControlTest : public QObject {
     int events = 0;
     QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] {
       ++events;
-      map.drawShape(map.layers().item(0)->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'"),
-                    green);
+      map.drawShape(
+          map.layers().item(0)->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID = '001002'").value(),
+          green);
     });
     const QImage picture = map.exportPicture(1.5);
     QCOMPARE(events, 1);  // the cycle runs inside the call

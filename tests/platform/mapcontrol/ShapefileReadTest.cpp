@@ -79,9 +79,9 @@ class ThreeAreas : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path()));
-    QString error;
-    layer = MapLayer::open(dir.filePath("Three.shp"), &error);
-    ASSERT_TRUE(layer) << error.toStdString();
+    auto opened = MapLayer::open(dir.filePath("Three.shp"));
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    layer = std::move(opened).value();
   }
   static QStringList Ids(Recordset r) {
     QStringList ids;
@@ -110,15 +110,16 @@ TEST_F(ThreeAreas, LayerHoldsTheFileInMemory) {
 }
 
 TEST_F(ThreeAreas, FileNamesAreFoundWithoutCase) {
-  QString error;
-  for (const char* name : {"three.SHP", "THREE.shp", "Three", "tHrEe.Shp"})
-    EXPECT_TRUE(MapLayer::open(dir.filePath(name), &error)) << name << ": " << error.toStdString();
+  for (const char* name : {"three.SHP", "THREE.shp", "Three", "tHrEe.Shp"}) {
+    const auto opened = MapLayer::open(dir.filePath(name));
+    EXPECT_TRUE(opened.ok()) << name << ": " << opened.error().description.toStdString();
+  }
 }
 
 TEST_F(ThreeAreas, Searches) {
   struct Case {
     const char* what;
-    std::function<Recordset()> search;
+    std::function<qv::Result<Recordset>()> search;
     QStringList ids;
   };
   const Case cases[] = {
@@ -203,14 +204,15 @@ TEST_F(ThreeAreas, Searches) {
        },
        {"001001"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Ids(c.search()), c.ids) << c.what;
-  QString error;
-  layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID LIKE '0%'", &error);
-  EXPECT_FALSE(error.isEmpty()) << "an expression it cannot take says so";
+  for (const Case& c : cases) EXPECT_EQ(Ids(c.search().value()), c.ids) << c.what;
+  const auto refused = layer->searchShape(MapRect{0, 20, 40, 0}, kSearchExtentOverlap, "AREAID LIKE '0%'");
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, qv::kErrInvalidArgument);
+  EXPECT_FALSE(refused.error().description.isEmpty()) << "an expression it cannot take says so";
 }
 
 TEST_F(ThreeAreas, RecordsetValuesAndEnd) {
-  Recordset r = layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "");
+  Recordset r = layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "").value();
   ASSERT_FALSE(r.eof());
   EXPECT_EQ(r.value("NAME").toString(), "West");
   EXPECT_EQ(r.recordNumber(), 0);
@@ -248,9 +250,9 @@ TEST(ShapefileRead, FieldValuesKeepLeadingBlanksAndTypes) {
   DBFWriteNULLAttribute(dbf, 1, 2);
   SHPClose(shp);
   DBFClose(dbf);
-  QString error;
-  auto layer = MapLayer::open(dir.filePath("Typed.shp"), &error);
-  ASSERT_TRUE(layer) << error.toStdString();
+  auto opened = MapLayer::open(dir.filePath("Typed.shp"));
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto layer = std::move(opened).value();
   EXPECT_EQ(layer->shapeType(), kPointShape);
   Recordset r = layer->records();
   EXPECT_EQ(r.value("CODE").toString(), "  A1");
@@ -383,13 +385,14 @@ TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
     Write(dir.filePath("Damaged.shp"), s);
     Write(dir.filePath("Damaged.shx"), x);
     Write(dir.filePath("Damaged.dbf"), d);
-    QString error;
-    auto layer = MapLayer::open(dir.filePath("Damaged.shp"), &error);
+    auto opened = MapLayer::open(dir.filePath("Damaged.shp"));
+    const auto& layer = opened.value();
     if (c.expect == kError) {
       EXPECT_FALSE(layer) << "loaded";
-      EXPECT_FALSE(error.isEmpty()) << "no error text";
+      EXPECT_EQ(opened.error().code, qv::kErrInvalidFileFormat);
+      EXPECT_FALSE(opened.error().description.isEmpty()) << "no error text";
     } else {
-      ASSERT_TRUE(layer) << error.toStdString();
+      ASSERT_TRUE(layer) << opened.error().description.toStdString();
       EXPECT_EQ(layer->records().count(), c.records);
       DrawAll(*layer);
     }
@@ -400,9 +403,10 @@ TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
     for (const char* e : {".shp", ".shx", ".dbf"})
       if (std::strcmp(e, ext) != 0)
         QFile::copy(dir.filePath(QString("Good") + e), missing.filePath(QString("Good") + e));
-    QString error;
-    EXPECT_FALSE(MapLayer::open(missing.filePath("Good.shp"), &error));
-    EXPECT_TRUE(error.contains("missing")) << error.toStdString();
+    const auto opened = MapLayer::open(missing.filePath("Good.shp"));
+    EXPECT_FALSE(opened.value());
+    EXPECT_EQ(opened.error().code, qv::kErrFileNotFound);
+    EXPECT_TRUE(opened.error().description.contains("missing")) << opened.error().description.toStdString();
   }
 }
 
@@ -413,23 +417,24 @@ TEST(ShapefileRead, ShapesWithoutPointsAndUnclosedRingsLoad) {
                                                     {{{{0, 0}, {0, 10}, {10, 10}, {10, 0}}}, "002", "unclosed"},
                                                     {{Square(20, 0, 5)}, "003", "fine"}}));
   // A polygon record that declares no parts and no points.
-  QString error;
-  auto layer = MapLayer::open(dir.filePath("Odd.shp"), &error);
-  ASSERT_TRUE(layer) << error.toStdString();
+  auto opened = MapLayer::open(dir.filePath("Odd.shp"));
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto layer = std::move(opened).value();
   Recordset r = layer->records();
   ASSERT_EQ(r.count(), 3);
   EXPECT_TRUE(r.shape().isNull());
   r.moveNext();
   EXPECT_EQ(r.shape().parts().first().first(), r.shape().parts().first().last()) << "ring closed";
-  EXPECT_EQ(layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "").count(), 1);
-  EXPECT_EQ(layer->searchShape(MapRect{-100, 100, 100, -100}, kSearchExtentOverlap, "").count(), 2)
+  EXPECT_EQ(layer->searchShape(MapPoint{5, 5}, kSearchPointInPolygon, "").value().count(), 1);
+  EXPECT_EQ(layer->searchShape(MapRect{-100, 100, 100, -100}, kSearchExtentOverlap, "").value().count(), 2)
       << "null shapes are never found";
   DrawAll(*layer);
 
   // A layer of only shapes with no points is an empty layer.
   ASSERT_TRUE(qv::mapcontrol::test::WriteShapefile(dir.path(), "Empty", SHPT_POLYGON, {}));
-  layer = MapLayer::open(dir.filePath("Empty.shp"), &error);
-  ASSERT_TRUE(layer) << error.toStdString();
+  opened = MapLayer::open(dir.filePath("Empty.shp"));
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  layer = std::move(opened).value();
   EXPECT_EQ(layer->records().count(), 0);
   MapLayers layers;
   layers.add(std::move(layer));
@@ -453,14 +458,13 @@ TEST(ShapefileRead, ByteChangesNeverCrash) {
           if (f == which) data[at] = value;
           Write(dir.filePath(QString("Changed") + exts[f]), data);
         }
-        QString error;
-        auto layer = MapLayer::open(dir.filePath("Changed.shp"), &error);
-        if (layer) {
+        const auto layer = MapLayer::open(dir.filePath("Changed.shp"));
+        if (layer.ok()) {
           ++loaded;
-          DrawAll(*layer);
+          DrawAll(*layer.value());
         } else {
           ++refused;
-          EXPECT_FALSE(error.isEmpty());
+          EXPECT_FALSE(layer.error().description.isEmpty());
         }
       }
     }

@@ -169,6 +169,8 @@ class frmAreasMapTest : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, plain);
     QCOMPARE(areas::IsPlainMapFileName(name), plain);
+    // Refused as an argument, before the (missing) maps folder is looked at.
+    if (!plain) QCOMPARE(areas::MapFileToLoad(name, "/nonexistent/Maps", QString()).error().code, kErrInvalidArgument);
   }
 
   // Kept marked, the map loads from readable copies in the work folder; the maps folder is

@@ -61,9 +61,9 @@ TEST(GeneratedMaps, OgrinfoReadsThem) {
     ASSERT_TRUE(ogr.waitForFinished(60000));
     const QString out = QString::fromUtf8(ogr.readAllStandardOutput());
     EXPECT_EQ(ogr.exitCode(), 0) << ogr.readAllStandardError().toStdString();
-    QString error;
-    auto layer = MapLayer::open(path, &error);
-    ASSERT_TRUE(layer) << error.toStdString();
+    auto opened = MapLayer::open(path);
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    auto layer = std::move(opened).value();
     EXPECT_TRUE(out.contains("Geometry: Polygon")) << out.toStdString();
     EXPECT_TRUE(out.contains(QString("Feature Count: %1\n").arg(layer->records().count()))) << out.toStdString();
     EXPECT_TRUE(out.contains("AREAID: String")) << out.toStdString();
@@ -81,12 +81,12 @@ TEST(GeneratedMaps, EveryMapFileOfTheSampleIsThereAndHoldsItsAreas) {
     SCOPED_TRACE((a.id + " " + a.mapFile).toStdString());
     auto& layer = maps[a.mapFile.toLower()];
     if (!layer) {
-      QString error;
-      layer = MapLayer::open(AppDir() + "/Maps/" + a.mapFile.toUpper(), &error);  // found without case
-      ASSERT_TRUE(layer) << error.toStdString();
+      auto opened = MapLayer::open(AppDir() + "/Maps/" + a.mapFile.toUpper());  // found without case
+      ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+      layer = std::move(opened).value();
     }
     // The area itself, or areas below it.
-    Recordset own = layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '" + a.id + "'");
+    Recordset own = layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '" + a.id + "'").value();
     int below = 0;
     for (Recordset r = layer->records(); !r.eof(); r.moveNext())
       if (r.value("AREAID").toString().startsWith(a.id) && r.value("AREAID").toString() != a.id) ++below;
@@ -94,7 +94,7 @@ TEST(GeneratedMaps, EveryMapFileOfTheSampleIsThereAndHoldsItsAreas) {
     if (own.count() == 1) {
       ++drawn;
       // Its label point lies inside it and identifies it alone.
-      Recordset hit = layer->searchShape(own.shape().centroid(), kSearchPointInPolygon, "");
+      Recordset hit = layer->searchShape(own.shape().centroid(), kSearchPointInPolygon, "").value();
       ASSERT_EQ(hit.count(), 1);
       EXPECT_EQ(hit.value("AREAID").toString(), a.id);
     }
@@ -114,20 +114,21 @@ TEST(GeneratedMaps, OnePolygonPerAreaOfALargerDatabase) {
             0);
   ASSERT_EQ(QProcess::execute(Tool("make-maps"), {"--db", db, "--out", dir.path(), "--all", dir.filePath("All.shp")}),
             0);
-  QString error;
-  auto all = MapLayer::open(dir.filePath("All.shp"), &error);
-  ASSERT_TRUE(all) << error.toStdString();
+  auto openedAll = MapLayer::open(dir.filePath("All.shp"));
+  ASSERT_TRUE(openedAll.ok()) << openedAll.error().description.toStdString();
+  auto all = std::move(openedAll).value();
   EXPECT_EQ(all->records().count(), 300);
   // Each deepest area is found at its own label point among the files the database names.
   const std::vector<AreaRow> areas = Areas(db);
   int checked = 0;
   for (const AreaRow& a : areas) {
     if (a.id.size() != 12 || a.mapFile.isEmpty()) continue;
-    auto layer = MapLayer::open(dir.filePath(a.mapFile), &error);
-    ASSERT_TRUE(layer) << error.toStdString();
-    Recordset own = layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '" + a.id + "'");
+    auto opened = MapLayer::open(dir.filePath(a.mapFile));
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    auto layer = std::move(opened).value();
+    Recordset own = layer->searchShape(layer->extent(), kSearchExtentOverlap, "AREAID = '" + a.id + "'").value();
     ASSERT_EQ(own.count(), 1) << a.id.toStdString();
-    Recordset hit = layer->searchShape(own.shape().centroid(), kSearchPointInPolygon, "");
+    Recordset hit = layer->searchShape(own.shape().centroid(), kSearchPointInPolygon, "").value();
     ASSERT_EQ(hit.count(), 1);
     EXPECT_EQ(hit.value("AREAID").toString(), a.id);
     if (++checked == 40) break;
