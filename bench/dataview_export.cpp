@@ -115,7 +115,7 @@ void BM_ModelNoAutoFit(benchmark::State& state) {
   const QString path = Dir().filePath("nofit.xlsx");
   for (auto _ : state) {
     sheet::Workbook wb;
-    sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View"));
+    sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View")).value();
     const int n = static_cast<int>(rows.table.rows.size());
     for (int c = 0; c < 8; ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(rows.table.captions[c]));
     for (int r = 0; r < n; ++r)
@@ -128,8 +128,7 @@ void BM_ModelNoAutoFit(benchmark::State& state) {
     ws->SetBold(head, true);
     ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);
     ws->Page().landscape = true;
-    QString error;
-    if (!wb.SaveAs(path, &error)) state.SkipWithError(error.toUtf8().constData());
+    if (const qv::Error e = wb.SaveAs(path); !e.ok()) state.SkipWithError(e.description.toUtf8().constData());
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -68,8 +68,9 @@ void BM_Report_BuildAndSave(benchmark::State& state) {
   for (auto _ : state) {
     QString error;
     auto wb = qv::BuildValidationReport(*Shared().cn, Shared().indicators, {}, &error);
-    if (!wb || !wb->SaveAs(path, &error)) {
-      state.SkipWithError(error.toStdString().c_str());
+    const qv::Error saved = wb ? wb->SaveAs(path) : qv::Error();
+    if (!wb || !saved.ok()) {
+      state.SkipWithError((wb ? saved.description : error).toStdString().c_str());
       return;
     }
   }

@@ -43,9 +43,8 @@ void BM_ModelWrite(benchmark::State& state) {
   const QString path = Dir().filePath("model.xlsx");
   for (auto _ : state) {
     qv::sheet::Workbook wb;
-    FillModel(wb.AddSheet(QStringLiteral("Data")));
-    QString error;
-    if (!wb.SaveAs(path, &error)) state.SkipWithError(error.toUtf8().constData());
+    FillModel(wb.AddSheet(QStringLiteral("Data")).value());
+    if (const qv::Error e = wb.SaveAs(path); !e.ok()) state.SkipWithError(e.description.toUtf8().constData());
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
@@ -101,13 +100,13 @@ void BM_ModelRead(benchmark::State& state) {
   const QString path = Dir().filePath("read.xlsx");
   {
     qv::sheet::Workbook wb;
-    FillModel(wb.AddSheet(QStringLiteral("Data")));
+    FillModel(wb.AddSheet(QStringLiteral("Data")).value());
     wb.SaveAs(path);
   }
   for (auto _ : state) {
-    QString error;
-    auto wb = qv::sheet::Workbook::Open(path, &error);
-    if (!wb) state.SkipWithError(error.toUtf8().constData());
+    auto opened = qv::sheet::Workbook::Open(path);
+    if (!opened.ok()) state.SkipWithError(opened.error().description.toUtf8().constData());
+    auto wb = std::move(opened).value();
     benchmark::DoNotOptimize(wb->SheetAt(0)->LastUsedRow());
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);

@@ -98,8 +98,7 @@ void BM_TableWorkbook(benchmark::State& state) {
   const QString path = Dir().filePath(QStringLiteral("table.xlsx"));
   for (auto _ : state) {
     auto wb = BuildTableWorkbook(f.content, f.options);
-    QString error;
-    if (!wb->SaveAs(path, &error)) state.SkipWithError(error.toUtf8().constData());
+    if (const qv::Error e = wb->SaveAs(path); !e.ok()) state.SkipWithError(e.description.toUtf8().constData());
   }
   state.SetItemsProcessed(state.iterations() * kRows * (kPeriods + 2));
 }
@@ -259,7 +258,7 @@ void BM_TableWorkbookAgainstBare(benchmark::State& state) {
       const auto w0 = std::chrono::steady_clock::now();
       if (model) {
         auto wb = BuildTableWorkbook(f.content, f.options);
-        if (!wb->SaveAs(path)) state.SkipWithError("the model's writer failed");
+        if (!wb->SaveAs(path).ok()) state.SkipWithError("the model's writer failed");
       } else if (!WriteBare(barePath)) {
         state.SkipWithError("libxlsxwriter failed");
       }

@@ -12,8 +12,8 @@ using namespace qv::sheet;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   Workbook wb;
-  Sheet* s = wb.AddSheet(QStringLiteral("Calc"));
-  Sheet* o = wb.AddSheet(QStringLiteral("Other sheet"));
+  Sheet* s = wb.AddSheet(QStringLiteral("Calc")).value();
+  Sheet* o = wb.AddSheet(QStringLiteral("Other sheet")).value();
   s->SetValue(1, 2, 10);
   s->SetValue(2, 2, QStringLiteral("abc"));
   s->SetValue(3, 2, true);
@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int row = 0;
   for (const QString& line : lines.mid(0, 200)) {
     ++row;
-    QString error;
-    CheckFormula(line, &error);
+    CheckFormula(line);
     ShiftFormula(line, 3, -1);
     FileFormula(line);
     s->SetFormula(row, 1, line.startsWith(QLatin1Char('=')) ? line : QStringLiteral("=") + line);

@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   XlsxLimits limits;  // smaller than a file's, so that each run stays quick
   limits.maxBytes = 64 * 1024 * 1024;
   limits.maxElements = 1'000'000;
-  QString error;
-  auto wb = ReadXlsxData(bytes, &error, limits);
-  if (!wb) return 0;
+  auto read = ReadXlsxData(bytes, limits);
+  if (!read.ok()) return 0;
+  auto wb = std::move(read).value();
   wb->Recalculate();
   for (int i = 0; i < wb->SheetCount(); ++i) {
     const Sheet* s = wb->SheetAt(i);

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   test::EnsureGuiApp();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Feature.xlsx"));
-  if (!test::FeatureWorkbook()->SaveAs(path)) return 1;
+  if (!test::FeatureWorkbook()->SaveAs(path).ok()) return 1;
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return 1;
   const QByteArray zip = in.readAll();

@@ -23,7 +23,11 @@ void StartExcel(bool visible) {
 bool CloseExcel(QString* error) {
   ExcelInstance& x = Excel();
   bool ok = true;
-  if (x.oExcelApp) ok = x.oExcelApp->CloseAll(true, error);
+  if (x.oExcelApp) {
+    const qv::Error e = x.oExcelApp->CloseAll(true);
+    ok = e.ok();
+    if (!ok && error) *error = e.description;
+  }
   x.oExcelApp.reset();
   x.vExcelWorkbook = nullptr;
   x.visible = false;

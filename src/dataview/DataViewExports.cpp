@@ -126,7 +126,7 @@ bool WriteText(const ExportTable& table, const QString& path, QString* error) {
 
 bool WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look, QString* error) {
   sheet::Workbook wb;
-  sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View"));
+  sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View")).value();
   if (!ws) {
     if (error) *error = QStringLiteral("the sheet could not be made");
     return false;
@@ -163,7 +163,9 @@ bool WriteWorkbook(const ExportTable& table, const QString& path, const Workbook
   ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);
   ws->Page().landscape = true;
   ws->AutoFitColumns({1, 1, n + 2, 8});
-  return wb.SaveAs(path, error);
+  const qv::Error e = wb.SaveAs(path);
+  if (!e.ok() && error) *error = e.description;
+  return e.ok();
 }
 
 }  // namespace qv::dataview

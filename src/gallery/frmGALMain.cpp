@@ -283,11 +283,11 @@ void frmGALMain::ShowCurrentPresentation(const QString& name) {
 void frmGALMain::ShowXLS(const QString& path) {
   ExcelInstance& x = Excel();
   if (!x.oExcelApp) StartExcel(true);
-  QString error;
-  sheet::Workbook* wb = x.oExcelApp->Open(path, &error);
+  const qv::Result<sheet::Workbook*> opened = x.oExcelApp->Open(path);
+  sheet::Workbook* wb = opened.value();
   x.vExcelWorkbook = wb;
-  if (!wb) {
-    ReportError(0, error, QStringLiteral("ShowXLS"));
+  if (!opened.ok()) {
+    ReportError(opened.error(), QStringLiteral("ShowXLS"));
     PicExcel->SetWorkbook(nullptr);
     return;
   }
@@ -301,10 +301,9 @@ bool frmGALMain::CloseShownWorkbook() {
   if (!x.oExcelApp || x.oExcelApp->Count() == 0) return true;
   sheet::Workbook* wb = x.oExcelApp->ActiveWorkbook();
   PicExcel->SetWorkbook(nullptr);
-  QString error;
   // Items are shown read-only: only a workbook changed here would be written back.
-  if (!x.oExcelApp->Close(wb, wb && wb->Modified(), &error)) {
-    ReportError(0, error, QStringLiteral("CloseShownWorkbook"));
+  if (const qv::Error e = x.oExcelApp->Close(wb, wb && wb->Modified()); !e.ok()) {
+    ReportError(e, QStringLiteral("CloseShownWorkbook"));
     PicExcel->SetWorkbook(wb);
     return false;
   }

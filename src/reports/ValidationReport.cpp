@@ -570,7 +570,7 @@ void Builder::LogSheet(int number, const char* titleKey, const QString& sqlText,
 std::unique_ptr<sheet::Workbook> Builder::Build(const QString& databasePath, QString* error) {
   wb_ = std::make_unique<sheet::Workbook>();
   for (int i = 0; i < kReportSheetCount; ++i) {
-    sheets_[i] = wb_->AddSheet();
+    sheets_[i] = wb_->AddSheet().value();
     // A name the spreadsheet refuses (empty, too long, taken) leaves the sheet its own name.
     sheets_[i]->SetName(ReportSheetName(i));
   }

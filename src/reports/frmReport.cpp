@@ -46,8 +46,7 @@ bool frmReport::SaveAs() {
                                  wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(), QStringLiteral("*.xlsx"));
   if (path.isEmpty()) return false;
   if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
-  QString error;
-  if (!wb_->SaveAs(path, &error)) {
+  if (!wb_->SaveAs(path).ok()) {
     ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
     return false;
   }

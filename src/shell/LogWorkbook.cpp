@@ -10,7 +10,7 @@ namespace qv {
 
 bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString* error) {
   sheet::Sheet* sheet = wb.SheetAt(0);
-  if (!sheet) sheet = wb.AddSheet();
+  if (!sheet) sheet = wb.AddSheet().value();
   const AppState& a = App();
   const char* const headers[] = {"FileName", "Action", "LOG_DATE_TIME", "User"};
   for (int i = 0; i < 4; ++i) sheet->SetValue(1, 2 + i, GetString(QLatin1String(headers[i])));
@@ -68,13 +68,25 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
   const QString target = a.sTempPath + QLatin1Char('/') + GetUniqueXlsName(QStringLiteral("Template"), a.sTempPath);
   QString error;
   std::unique_ptr<sheet::Workbook> wb;
-  bool ok = fs::CopyFile(source, target, true, &error) && (wb = sheet::Workbook::Open(target, &error));
+  bool ok = fs::CopyFile(source, target, true, &error);
+  if (ok) {
+    auto opened = sheet::Workbook::Open(target);
+    ok = opened.ok();
+    if (ok)
+      wb = std::move(opened).value();
+    else
+      error = opened.error().description;
+  }
   bool noLogTable = false;
   if (ok) {
     ok = FillLogWorkbook(cn, kind, *wb, &error);
     noLogTable = !ok && sql::IsMissingTable(cn.LastError());
   }
-  ok = ok && wb->Save(&error);
+  if (ok) {
+    const qv::Error e = wb->Save();
+    ok = e.ok();
+    if (!ok) error = e.description;
+  }
   wb.reset();
   if (!ok) {
     fs::RemoveFile(target);

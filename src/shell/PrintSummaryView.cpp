@@ -264,7 +264,7 @@ void FormatSummary(sheet::Sheet& s, int row, const Columns& c) {
 
 std::unique_ptr<sheet::Workbook> InterfaceIndTimeAreaDataTemplate() {
   auto wb = std::make_unique<sheet::Workbook>();
-  wb->AddSheet("Sheet1");
+  (void)wb->AddSheet("Sheet1");
   return wb;
 }
 
@@ -319,9 +319,8 @@ QString WriteSummaryWorkbook(const QString& summaryKind, const SummaryList& sele
   std::unique_ptr<sheet::Workbook> wb = InterfaceIndTimeAreaDataTemplate();
   FillSummarySheet(*wb, summaryKind, selectedList, classificationIndex);
   const QString path = App().sTempPath + "/" + name;
-  QString error;
-  if (!wb->SaveAs(path, &error)) {
-    ReportError(75, error, kProcedure);
+  if (const qv::Error e = wb->SaveAs(path); !e.ok()) {
+    ReportError(75, e.description, kProcedure);
     return {};
   }
   return path;

@@ -96,15 +96,15 @@ void frmPrint::OpenWorkbookInFrame(const QString& path) {
   x.oExcelApp.reset(new sheet::Host);
   x.bExcelStatusBar = true;
   x.visible = true;
-  QString error;
-  x.vExcelWorkbook = x.oExcelApp->Open(path, &error);
+  const qv::Result<sheet::Workbook*> opened = x.oExcelApp->Open(path);
+  x.vExcelWorkbook = opened.value();
   view_->SetStatusBarVisible(true);
   view_->SetFormulaBarVisible(false);
   view_->SetEditable(true);
   view_->SetPrintCommand(true, windowTitle());
   view_->SetWorkbook(x.vExcelWorkbook);
   // A workbook that cannot be read leaves the frame empty; the reporter records why.
-  if (!x.vExcelWorkbook) ReportError(1004, error, QStringLiteral("OpenWorkbookInFrame"));
+  if (!opened.ok()) ReportError(1004, opened.error().description, QStringLiteral("OpenWorkbookInFrame"));
 }
 
 void frmPrint::resizeEvent(QResizeEvent* e) {

@@ -264,8 +264,9 @@ class frmDataExportsTest : public QObject {
     const bool written = dataview::WriteWorkbook(t, path, {}, &error);
     QLocale::setDefault(before);
     QVERIFY2(written, qPrintable(error));
-    const auto wb = sheet::Workbook::Open(path, &error);
-    QVERIFY2(wb, qPrintable(error));
+    auto opened = sheet::Workbook::Open(path);
+    QVERIFY2(opened.ok(), qPrintable(opened.error().description));
+    const auto wb = std::move(opened).value();
     const sheet::Sheet* s = wb->SheetAt(0);
     const sheet::Value v = s->GetValue(2, 5);
     if (expected.startsWith("N:")) {

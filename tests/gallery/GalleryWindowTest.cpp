@@ -263,7 +263,7 @@ class GalleryWindowTest : public QObject {
     QCOMPARE(gallery::CopyPres(*map, "M").image.convertToFormat(QImage::Format_RGB32),
              own.convertToFormat(QImage::Format_RGB32));
     sheet::Workbook empty;
-    empty.AddSheet();
+    (void)empty.AddSheet();
     QVERIFY(gallery::CopyPres(empty, "T").image.isNull());
   }
 

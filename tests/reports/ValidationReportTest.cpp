@@ -260,10 +260,11 @@ TEST_F(Report, AreaCodesAndPeriodsAreStoredAsText) {
   for (int r = 4; !periods->GetValue(r, 1).IsEmpty(); ++r) EXPECT_TRUE(periods->GetValue(r, 2).IsText()) << r;
 
   const QString path = f.app.path("report.xlsx");
-  QString error;
-  ASSERT_TRUE(wb->SaveAs(path, &error)) << error.toStdString();
-  auto back = sheet::Workbook::Open(path, &error);
-  ASSERT_TRUE(back) << error.toStdString();
+  const qv::Error saved = wb->SaveAs(path);
+  ASSERT_TRUE(saved.ok()) << saved.description.toStdString();
+  auto opened = sheet::Workbook::Open(path);
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto back = std::move(opened).value();
   EXPECT_EQ(back->SheetCount(), kReportSheetCount);
   EXPECT_EQ(back->SheetAt(6)->GetValue(5, 2), sheet::Value::Str("001"));
 }

@@ -72,7 +72,7 @@ class FileReplacementTest : public QObject {
     const QString big = QString(8192, QLatin1Char('v'));
 
     sheet::Workbook book;
-    sheet::Sheet* sheet = book.AddSheet("Table");
+    sheet::Sheet* sheet = book.AddSheet("Table").value();
     for (int r = 1; r <= 40; ++r)
       for (int c = 1; c <= 8; ++c) sheet->SetValue(r, c, QString("cell %1 %2").arg(r).arg(c));
     sheet::SheetView view;
@@ -89,8 +89,8 @@ class FileReplacementTest : public QObject {
          [&] { return EncryptDecryptFile(dir + "/QV.ini", "E"); }},
         {"template copy", dir + "/QuorSel.mdb", "old",
          [&] { return fs::CopyFile(fx.app.sampleDatabase(), dir + "/QuorSel.mdb", true); }},
-        {"workbook", dir + "/Book.xlsx", "old", [&] { return book.SaveAs(dir + "/Book.xlsx"); }},
-        {"PDF of a sheet", dir + "/Sheet.pdf", "old", [&] { return view.ExportPdf(dir + "/Sheet.pdf"); }},
+        {"workbook", dir + "/Book.xlsx", "old", [&] { return book.SaveAs(dir + "/Book.xlsx").ok(); }},
+        {"PDF of a sheet", dir + "/Sheet.pdf", "old", [&] { return view.ExportPdf(dir + "/Sheet.pdf").ok(); }},
         {"favourite", FavoritePath("Kept"), "",
          [&] {
            FavouriteRequest request;

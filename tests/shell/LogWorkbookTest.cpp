@@ -79,14 +79,14 @@ TEST(LogWorkbook, ExportNeedsItsTemplate) {
     EXPECT_EQ(FavouriteFixture::FilesIn(App().sTempPath), QStringList());
   }
   sheet::Workbook empty;
-  empty.AddSheet();
-  ASSERT_TRUE(empty.SaveAs(blank));
+  (void)empty.AddSheet();
+  ASSERT_TRUE(empty.SaveAs(blank).ok());
   responder::ScopedResponder answers;
   answers.Queue("frmPrint", 1);
   EXPECT_TRUE(ExportLogWorkbook(cnQuorSel(), 1, nullptr));
   EXPECT_EQ(answers.ShownKeys(), QStringList{"frmPrint"});
   EXPECT_EQ(FavouriteFixture::FilesIn(App().sTempPath), QStringList{"Template.xlsx"});
-  auto saved = sheet::Workbook::Open(App().sTempPath + "/Template.xlsx");
+  auto saved = sheet::Workbook::Open(App().sTempPath + "/Template.xlsx").value();
   ASSERT_TRUE(saved);
   EXPECT_EQ(Texts(*saved).size(), 3);
 }

@@ -164,7 +164,7 @@ class frmAboutTest : public QObject {
     QCOMPARE(answers.ShownKeys(), QStringList{"frmPrint"});
     QCOMPARE(columnA, QStringList({"1", "2"}));
     QVERIFY2(typed.contains(QRegularExpression("^#+$")), qPrintable(typed));
-    auto saved = sheet::Workbook::Open(App().sTempPath + "/Template.xlsx");
+    auto saved = sheet::Workbook::Open(App().sTempPath + "/Template.xlsx").value();
     QVERIFY(saved);
     QCOMPARE(saved->SheetAt(0)->GetValue(2, 1).number, 123456789.0);
   }

@@ -31,7 +31,7 @@ void FillData(sheet::Sheet& s, int firstRow) {
 
 std::unique_ptr<sheet::Workbook> SampleTable() {
   auto wb = std::make_unique<sheet::Workbook>();
-  sheet::Sheet* s = wb->AddSheet(QStringLiteral("Table"));
+  sheet::Sheet* s = wb->AddSheet(QStringLiteral("Table")).value();
   s->SetValue(1, 1, QStringLiteral("Under-five mortality rate, per 1000 live births"));
   s->SetBold({1, 1, 1, 1}, true);
   FillData(*s, 2);
@@ -42,7 +42,7 @@ std::unique_ptr<sheet::Workbook> SampleTable() {
 
 std::unique_ptr<sheet::Workbook> SampleGraph() {
   auto wb = std::make_unique<sheet::Workbook>();
-  sheet::Sheet* s = wb->AddSheet(QStringLiteral("Graph"));
+  sheet::Sheet* s = wb->AddSheet(QStringLiteral("Graph")).value();
   FillData(*s, 1);
   sheet::Chart chart;
   chart.type = sheet::ChartType::Column;
@@ -59,7 +59,7 @@ std::unique_ptr<sheet::Workbook> SampleGraph() {
 
 std::unique_ptr<sheet::Workbook> SampleMap() {
   auto wb = std::make_unique<sheet::Workbook>();
-  sheet::Sheet* s = wb->AddSheet(QStringLiteral("Map"));
+  sheet::Sheet* s = wb->AddSheet(QStringLiteral("Map")).value();
   s->SetValue(1, 1, QStringLiteral("Literacy rate by area"));
   s->SetBold({1, 1, 1, 1}, true);
   QImage map(480, 360, QImage::Format_RGB32);
@@ -84,10 +84,15 @@ bool WriteSampleGallery(const QString& folder, QString* error) {
     if (error) *error = QStringLiteral("cannot make %1").arg(folder);
     return false;
   }
-  return sheet::WriteXlsx(*SampleTable(), folder + QStringLiteral("/Under-five mortality - Table.xlsx"), error) &&
-         sheet::WriteXlsx(*SampleGraph(), folder + QStringLiteral("/Under-five mortality - Graph.xlsx"), error) &&
-         sheet::WriteXlsx(*SampleMap(), folder + QStringLiteral("/Literacy - Map.xlsx"), error) &&
-         sheet::WriteXlsx(*SampleTable(), folder + QStringLiteral("/2005/Archive - Table.xlsx"), error);
+  const auto write = [&](const std::unique_ptr<sheet::Workbook>& wb, const QString& name) {
+    const qv::Error e = sheet::WriteXlsx(*wb, folder + name);
+    if (!e.ok() && error) *error = e.description;
+    return e.ok();
+  };
+  return write(SampleTable(), QStringLiteral("/Under-five mortality - Table.xlsx")) &&
+         write(SampleGraph(), QStringLiteral("/Under-five mortality - Graph.xlsx")) &&
+         write(SampleMap(), QStringLiteral("/Literacy - Map.xlsx")) &&
+         write(SampleTable(), QStringLiteral("/2005/Archive - Table.xlsx"));
 }
 
 }  // namespace qv::samples

@@ -15,10 +15,16 @@ namespace {
 
 bool WriteGraphTemplate(const QString& folder, QString* error) {
   Workbook wb;
-  Sheet* table = wb.AddSheet(QStringLiteral("Table"), -1, error);
-  Sheet* data = wb.AddSheet(QStringLiteral("Data"), -1, error);
-  Sheet* sources = wb.AddSheet(QStringLiteral("Sources"), -1, error);
-  if (!table || !data || !sources) return false;
+  const qv::Result<Sheet*> added[3] = {wb.AddSheet(QStringLiteral("Table")), wb.AddSheet(QStringLiteral("Data")),
+                                       wb.AddSheet(QStringLiteral("Sources"))};
+  for (const auto& a : added) {
+    if (a.ok()) continue;
+    if (error) *error = a.error().description;
+    return false;
+  }
+  Sheet* table = added[0].value();
+  Sheet* data = added[1].value();
+  Sheet* sources = added[2].value();
   data->SetValue(1, 1, QStringLiteral("Data"));
   data->SetBold(Range::Cell(1, 1), true);
   const char* const headings[8] = {"Time",       "Area ID", "Area Name", "Indicator",
@@ -28,7 +34,9 @@ bool WriteGraphTemplate(const QString& folder, QString* error) {
   table->SetColumnWidth(1, 14);
   sources->SetColumnWidth(1, 40);
   wb.SetActiveSheet(0);
-  return wb.SaveAs(QDir(folder).filePath(QStringLiteral("GraphTmp.xlsx")), error);
+  const qv::Error e = wb.SaveAs(QDir(folder).filePath(QStringLiteral("GraphTmp.xlsx")));
+  if (!e.ok() && error) *error = e.description;
+  return e.ok();
 }
 
 }  // namespace

@@ -79,14 +79,15 @@ bool ReadCellRef(const QString& s, int i, int* end, int* row, int* col, bool* ro
   return true;
 }
 
-std::vector<Token> Tokenize(const QString& s, QString* error) {
+// A text that cannot be tokenised ends in a Bad token whose text says why.
+std::vector<Token> Tokenize(const QString& s) {
   std::vector<Token> out;
   int i = 0;
   const int n = int(s.size());
   auto fail = [&](const QString& why) {
-    if (error) *error = why;
     Token t;
     t.type = Tok::Bad;
+    t.text = why;
     out.push_back(t);
     return out;
   };
@@ -489,25 +490,18 @@ bool IsKnownFunction(const QString& upper) {
   return known.contains(upper);
 }
 
-bool Parse(const QString& text, std::vector<Node>* nodes, int* root, QString* error, bool* unknownFunction = nullptr) {
-  QString tokError;
+qv::Error Parse(const QString& text, std::vector<Node>* nodes, int* root, bool* unknownFunction = nullptr) {
   const QString body = Body(text);
-  if (body.trimmed().isEmpty()) {
-    if (error) *error = QStringLiteral("empty formula");
-    return false;
-  }
-  const std::vector<Token> toks = Tokenize(body, &tokError);
+  if (body.trimmed().isEmpty()) return qv::Error(qv::kErrInvalidArgument, QStringLiteral("empty formula"));
+  const std::vector<Token> toks = Tokenize(body);
   Parser p(toks);
-  p.error = tokError;
+  if (!toks.empty() && toks.back().type == Tok::Bad) p.error = toks.back().text;
   const int r = p.ParseAll();
-  if (r < 0) {
-    if (error) *error = p.error.isEmpty() ? QStringLiteral("bad formula") : p.error;
-    return false;
-  }
+  if (r < 0) return qv::Error(qv::kErrInvalidArgument, p.error.isEmpty() ? QStringLiteral("bad formula") : p.error);
   *nodes = std::move(p.nodes);
   *root = r;
   if (unknownFunction) *unknownFunction = p.unknownFunction;
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -534,7 +528,7 @@ class Evaluator {
   Value EvalText(const Sheet& sheet, const QString& text) {
     std::vector<Node> nodes;
     int root = 0;
-    if (!Parse(text, &nodes, &root, nullptr)) return Value::Err(kNameErr);
+    if (!Parse(text, &nodes, &root).ok()) return Value::Err(kNameErr);
     return Final(Eval(sheet, nodes, root));
   }
 
@@ -624,7 +618,7 @@ class Evaluator {
     auto it = parsed_.find(cell);
     if (it != parsed_.end()) return it->second;
     Parsed p;
-    if (!Parse(cell->formula, &p.nodes, &p.root, nullptr, &p.unknownFunction)) p.root = -1;
+    if (!Parse(cell->formula, &p.nodes, &p.root, &p.unknownFunction).ok()) p.root = -1;
     return parsed_.emplace(cell, std::move(p)).first->second;
   }
 
@@ -1174,10 +1168,10 @@ void Workbook::Recalculate() const {
   dirty_ = false;
 }
 
-bool CheckFormula(const QString& text, QString* error) {
+qv::Error CheckFormula(const QString& text) {
   std::vector<Node> nodes;
   int root = 0;
-  return Parse(text, &nodes, &root, error);
+  return Parse(text, &nodes, &root);
 }
 
 Value EvaluateFormula(const Sheet& sheet, const QString& text) {
@@ -1188,8 +1182,7 @@ Value EvaluateFormula(const Sheet& sheet, const QString& text) {
 
 QString ShiftFormula(const QString& text, int dRow, int dCol) {
   // The whole text is tokenised, so what precedes the body ("= ") stays as written.
-  QString err;
-  const std::vector<Token> toks = Tokenize(text, &err);
+  const std::vector<Token> toks = Tokenize(text);
   if (!toks.empty() && toks.back().type == Tok::Bad) return text;
   QString out;
   int last = 0;
@@ -1211,8 +1204,7 @@ QString ShiftFormula(const QString& text, int dRow, int dCol) {
 
 QString FileFormula(const QString& text) {
   const QString body = Body(text).trimmed();
-  QString err;
-  const std::vector<Token> toks = Tokenize(body, &err);
+  const std::vector<Token> toks = Tokenize(body);
   if (!toks.empty() && toks.back().type == Tok::Bad) return body;
   QString out;
   int last = 0;

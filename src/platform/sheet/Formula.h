@@ -7,6 +7,7 @@
 // intersection operator. Errors follow the spreadsheet: #DIV/0!, #VALUE!, #NAME?, #NUM!, #REF!.
 #pragma once
 
+#include "platform/error/Error.h"
 #include "platform/sheet/Types.h"
 
 #include <QString>
@@ -15,8 +16,9 @@ namespace qv::sheet {
 
 class Sheet;
 
-// True when `text` ("= 100-C11", "ROUND(A1,2)") parses; *error says why not.
-bool CheckFormula(const QString& text, QString* error = nullptr);
+// No error when `text` ("= 100-C11", "ROUND(A1,2)") parses; otherwise kErrInvalidArgument
+// saying why not.
+qv::Error CheckFormula(const QString& text);
 
 // Evaluates `text` as a formula of `sheet`; references read computed values.
 Value EvaluateFormula(const Sheet& sheet, const QString& text);

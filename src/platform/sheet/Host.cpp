@@ -3,15 +3,15 @@
 
 namespace qv::sheet {
 
-Workbook* Host::Open(const QString& path, QString* error) {
-  auto wb = Workbook::Open(path, error);
-  if (!wb) return nullptr;
-  return Adopt(std::move(wb));
+qv::Result<Workbook*> Host::Open(const QString& path) {
+  auto opened = Workbook::Open(path);
+  if (!opened.ok()) return opened.error();
+  return Adopt(std::move(opened).value());
 }
 
 Workbook* Host::Add() {
   auto wb = std::make_unique<Workbook>();
-  wb->AddSheet();
+  (void)wb->AddSheet();  // a default name on an empty workbook is never refused
   wb->SetModified(false);
   return Adopt(std::move(wb));
 }
@@ -30,29 +30,28 @@ void Host::Activate(Workbook* wb) {
     if (b.get() == wb) active_ = wb;
 }
 
-bool Host::Close(Workbook* wb, bool save, QString* error) {
+qv::Error Host::Close(Workbook* wb, bool save) {
   for (auto it = books_.begin(); it != books_.end(); ++it) {
     if (it->get() != wb) continue;
-    if (save && !wb->Path().isEmpty() && !wb->Save(error)) return false;
+    if (save && !wb->Path().isEmpty())
+      if (qv::Error e = wb->Save(); !e.ok()) return e;
     books_.erase(it);
     if (active_ == wb) active_ = books_.empty() ? nullptr : books_.back().get();
-    return true;
+    return {};
   }
-  return true;  // not open: nothing to close
+  return {};  // not open: nothing to close
 }
 
-bool Host::CloseAll(bool save, QString* error) {
-  bool ok = true;
+qv::Error Host::CloseAll(bool save) {
+  qv::Error first;
   for (auto& b : books_) {
-    QString err;
-    if (save && !b->Path().isEmpty() && !b->Save(&err) && ok) {
-      ok = false;
-      if (error) *error = err;
-    }
+    if (!save || b->Path().isEmpty()) continue;
+    qv::Error e = b->Save();
+    if (!e.ok() && first.ok()) first = std::move(e);
   }
   books_.clear();
   active_ = nullptr;
-  return ok;
+  return first;
 }
 
 }  // namespace qv::sheet

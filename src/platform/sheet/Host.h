@@ -14,8 +14,8 @@ namespace qv::sheet {
 
 class Host {
  public:
-  // Reads the file and makes it the active workbook; null and *error when it cannot be read.
-  Workbook* Open(const QString& path, QString* error = nullptr);
+  // Reads the file and makes it the active workbook; the error of ReadXlsx when it cannot be read.
+  qv::Result<Workbook*> Open(const QString& path);
   // A new workbook with one empty sheet, active, without a file name.
   Workbook* Add();
   // Takes a workbook built elsewhere; it becomes active.
@@ -24,11 +24,11 @@ class Host {
   Workbook* At(int index) const;
   Workbook* ActiveWorkbook() const { return active_; }
   void Activate(Workbook* wb);
-  // Saves (when `save`) and closes one workbook. A failed save keeps it open and returns false.
-  bool Close(Workbook* wb, bool save, QString* error = nullptr);
+  // Saves (when `save`) and closes one workbook. A failed save keeps it open and returns its error.
+  qv::Error Close(Workbook* wb, bool save);
   // Closes every workbook, saving each that has a file name when `save`. Every workbook is
-  // closed even when a save fails; the first error is returned.
-  bool CloseAll(bool save, QString* error = nullptr);
+  // closed even when a save fails; the first save's error is returned.
+  qv::Error CloseAll(bool save);
 
  private:
   std::vector<std::unique_ptr<Workbook>> books_;

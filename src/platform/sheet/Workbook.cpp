@@ -53,19 +53,15 @@ QString LeftHeaderCode(const QString& fontName, int size, const QString& text) {
 
 // ====================================================================== Sheet
 
-bool Sheet::SetName(const QString& name, QString* error) {
-  if (!Workbook::IsValidSheetName(name)) {
-    if (error) *error = QStringLiteral("invalid sheet name \"%1\"").arg(name);
-    return false;
-  }
+qv::Error Sheet::SetName(const QString& name) {
+  if (!Workbook::IsValidSheetName(name))
+    return qv::Error(qv::kErrInvalidArgument, QStringLiteral("invalid sheet name \"%1\"").arg(name));
   Sheet* other = wb_->SheetByName(name);
-  if (other && other != this) {
-    if (error) *error = QStringLiteral("a sheet named \"%1\" exists").arg(name);
-    return false;
-  }
+  if (other && other != this)
+    return qv::Error(qv::kErrInvalidArgument, QStringLiteral("a sheet named \"%1\" exists").arg(name));
   name_ = name;
   wb_->MarkChanged();
-  return true;
+  return {};
 }
 
 int Sheet::Index() const {
@@ -277,10 +273,10 @@ QVector<QVector<Value>> Sheet::GetBlock(const Range& range) const {
   return out;
 }
 
-bool Sheet::SetTyped(int row, int col, const QString& text, QString* error) {
-  if (text.startsWith('=') && text.trimmed().size() > 1) return SetFormula(row, col, text, error);
+qv::Error Sheet::SetTyped(int row, int col, const QString& text) {
+  if (text.startsWith('=') && text.trimmed().size() > 1) return SetFormula(row, col, text);
   SetValue(row, col, text);
-  return true;
+  return {};
 }
 
 void Sheet::Clear(int row, int col) {
@@ -301,15 +297,15 @@ void Sheet::SetCachedResult(int row, int col, const Value& value) {
   it->second.fileResult = it->second.HasFormula();
 }
 
-bool Sheet::SetFormula(int row, int col, const QString& text, QString* error) {
-  if (!CheckFormula(text, error)) return false;
+qv::Error Sheet::SetFormula(int row, int col, const QString& text) {
+  if (qv::Error e = CheckFormula(text); !e.ok()) return e;
   Cell& c = At(row, col);
   c.formula = text;
   c.runs.clear();
   c.value = {};
   c.fileResult = false;
   Touch();
-  return true;
+  return {};
 }
 
 QString Sheet::Formula(int row, int col) const {
@@ -1004,7 +1000,7 @@ Workbook::Workbook() {
 
 Workbook::~Workbook() = default;
 
-std::unique_ptr<Workbook> Workbook::Open(const QString& path, QString* error) { return ReadXlsx(path, error); }
+qv::Result<std::unique_ptr<Workbook>> Workbook::Open(const QString& path) { return ReadXlsx(path); }
 
 bool Workbook::IsValidSheetName(const QString& name) {
   if (name.isEmpty() || name.size() > 31) return false;
@@ -1021,12 +1017,10 @@ QString Workbook::UniqueDefaultName(const QString& stem) const {
   }
 }
 
-Sheet* Workbook::AddSheet(const QString& name, int position, QString* error) {
+qv::Result<Sheet*> Workbook::AddSheet(const QString& name, int position) {
   const QString n = name.isEmpty() ? UniqueDefaultName(QStringLiteral("Sheet")) : name;
-  if (!IsValidSheetName(n) || SheetByName(n)) {
-    if (error) *error = QStringLiteral("invalid or duplicate sheet name \"%1\"").arg(n);
-    return nullptr;
-  }
+  if (!IsValidSheetName(n) || SheetByName(n))
+    return qv::Error(qv::kErrInvalidArgument, QStringLiteral("invalid or duplicate sheet name \"%1\"").arg(n));
   std::unique_ptr<Sheet> s(new Sheet(this, Sheet::Kind::Worksheet, n));
   Sheet* raw = s.get();
   const int pos = position < 0 || position > SheetCount() ? SheetCount() : position;
@@ -1036,12 +1030,10 @@ Sheet* Workbook::AddSheet(const QString& name, int position, QString* error) {
   return raw;
 }
 
-Sheet* Workbook::AddChartSheet(const Chart& chart, const QString& name, int position, QString* error) {
+qv::Result<Sheet*> Workbook::AddChartSheet(const Chart& chart, const QString& name, int position) {
   const QString n = name.isEmpty() ? UniqueDefaultName(QStringLiteral("Chart")) : name;
-  if (!IsValidSheetName(n) || SheetByName(n)) {
-    if (error) *error = QStringLiteral("invalid or duplicate sheet name \"%1\"").arg(n);
-    return nullptr;
-  }
+  if (!IsValidSheetName(n) || SheetByName(n))
+    return qv::Error(qv::kErrInvalidArgument, QStringLiteral("invalid or duplicate sheet name \"%1\"").arg(n));
   std::unique_ptr<Sheet> s(new Sheet(this, Sheet::Kind::ChartSheet, n));
   s->charts_.push_back(chart);
   Sheet* raw = s.get();
@@ -1099,21 +1091,18 @@ void Workbook::MarkChanged() {
   dirty_ = true;
 }
 
-bool Workbook::Save(QString* error) {
-  if (path_.isEmpty()) {
-    if (error) *error = QStringLiteral("the workbook has no file name");
-    return false;
-  }
-  return SaveAs(path_, error);
+qv::Error Workbook::Save() {
+  if (path_.isEmpty()) return qv::Error(qv::kErrApplication, QStringLiteral("the workbook has no file name"));
+  return SaveAs(path_);
 }
 
-bool Workbook::SaveAs(const QString& path, QString* error) {
+qv::Error Workbook::SaveAs(const QString& path) {
   Recalculate();
   RefreshChartCaches(*this);
-  if (!WriteXlsx(*this, path, error)) return false;
+  if (qv::Error e = WriteXlsx(*this, path); !e.ok()) return e;
   path_ = path;
   modified_ = false;
-  return true;
+  return {};
 }
 
 // ====================================================================== formats

@@ -9,6 +9,7 @@
 // a save, so every formula written carries its value.
 #pragma once
 
+#include "platform/error/Error.h"
 #include "platform/sheet/Types.h"
 
 #include <QByteArray>
@@ -104,8 +105,8 @@ class Sheet {
   Kind GetKind() const { return kind_; }
   bool IsChartSheet() const { return kind_ == Kind::ChartSheet; }
   const QString& Name() const { return name_; }
-  // Renames; refused (false, *error) for a name the spreadsheet would refuse or one in use.
-  bool SetName(const QString& name, QString* error = nullptr);
+  // Renames; refused (kErrInvalidArgument) for a name the spreadsheet would refuse or one in use.
+  qv::Error SetName(const QString& name);
   int Index() const;  // 0-based position in the workbook
 
   // ---- cells ----
@@ -126,14 +127,16 @@ class Sheet {
   // (0 = all). Missing elements leave cells untouched.
   void SetBlock(int row, int col, const QVector<QVector<QVariant>>& rows, int nRows = 0, int nCols = 0);
   QVector<QVector<Value>> GetBlock(const Range& range) const;
-  // What a user typed: "=" starts a formula; otherwise the typed-text rule.
-  bool SetTyped(int row, int col, const QString& text, QString* error = nullptr);
+  // What a user typed: "=" starts a formula; otherwise the typed-text rule. A formula that does
+  // not parse is refused as SetFormula refuses it.
+  qv::Error SetTyped(int row, int col, const QString& text);
   void Clear(int row, int col);  // value, formula, runs; style and comment stay
   // A formula's result as a file holds it (readers); the next recalculation replaces it.
   void SetCachedResult(int row, int col, const Value& value);
 
-  // Formulas. SetFormula refuses text that does not parse and leaves the cell unchanged.
-  bool SetFormula(int row, int col, const QString& text, QString* error = nullptr);
+  // Formulas. SetFormula refuses text that does not parse (kErrInvalidArgument, saying why) and
+  // leaves the cell unchanged.
+  qv::Error SetFormula(int row, int col, const QString& text);
   // The held formula text, or for a constant its value's text.
   QString Formula(int row, int col) const;
   // AutoFill down one column: copies (row1, col) into rows row1+1..row2, style included,
@@ -271,14 +274,14 @@ class Workbook {
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
 
-  // Reads one of our own .xlsx files; null and *error on failure.
-  static std::unique_ptr<Workbook> Open(const QString& path, QString* error = nullptr);
+  // Reads one of our own .xlsx files; the error of ReadXlsx on failure.
+  static qv::Result<std::unique_ptr<Workbook>> Open(const QString& path);
 
   // ---- sheets ----
   // Adds a sheet at `position` (0-based; -1 = last). An empty name gives "SheetN" / "ChartN".
-  // Null when the name is refused.
-  Sheet* AddSheet(const QString& name = {}, int position = -1, QString* error = nullptr);
-  Sheet* AddChartSheet(const Chart& chart, const QString& name = {}, int position = -1, QString* error = nullptr);
+  // Refused (kErrInvalidArgument) for an invalid or duplicate name.
+  qv::Result<Sheet*> AddSheet(const QString& name = {}, int position = -1);
+  qv::Result<Sheet*> AddChartSheet(const Chart& chart, const QString& name = {}, int position = -1);
   int SheetCount() const { return int(sheets_.size()); }
   Sheet* SheetAt(int index) const;                // 0-based; null out of range
   Sheet* SheetByName(const QString& name) const;  // without case
@@ -310,9 +313,10 @@ class Workbook {
   void SetPath(const QString& path) { path_ = path; }
   bool Modified() const { return modified_; }
   void SetModified(bool m) { modified_ = m; }
-  // Recalculates, then writes the file through a pending file (an existing file stays on failure).
-  bool Save(QString* error = nullptr);
-  bool SaveAs(const QString& path, QString* error = nullptr);
+  // Recalculates, then writes the file through a pending file (an existing file stays on failure);
+  // the error of WriteXlsx on failure, kErrApplication for a workbook with no file name.
+  qv::Error Save();
+  qv::Error SaveAs(const QString& path);
 
   void MarkChanged();
 

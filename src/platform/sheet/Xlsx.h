@@ -16,6 +16,12 @@
 // (cells, strings, styles, merges, row heights, column widths, chart points, objects), counted
 // at every read, so a part read again for a second sheet counts again. A file beyond a limit
 // fails with an error that names the limit.
+//
+// Failures come back as an error value: kErrFileNotFound / kErrPermissionDenied /
+// kErrPathFileAccess for a file that cannot be opened, read or written, kErrPathNotFound for a
+// missing folder, kErrInvalidFileFormat for contents that are not a readable workbook,
+// kErrOutOfMemory for a file beyond a limit, and kErrApplication for a workbook the writer
+// refuses (no sheets, a sheet or cell the library cannot write).
 #pragma once
 
 #include "platform/sheet/Workbook.h"
@@ -31,9 +37,9 @@ struct XlsxLimits {
   qint64 maxElements = 10'000'000;              // cells, points and the other elements made
 };
 
-bool WriteXlsx(const Workbook& wb, const QString& path, QString* error = nullptr);
-std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error = nullptr);
+qv::Error WriteXlsx(const Workbook& wb, const QString& path);
+qv::Result<std::unique_ptr<Workbook>> ReadXlsx(const QString& path);
 // The same from the bytes of a file (no path is set on the workbook).
-std::unique_ptr<Workbook> ReadXlsxData(const QByteArray& data, QString* error = nullptr, const XlsxLimits& limits = {});
+qv::Result<std::unique_ptr<Workbook>> ReadXlsxData(const QByteArray& data, const XlsxLimits& limits = {});
 
 }  // namespace qv::sheet

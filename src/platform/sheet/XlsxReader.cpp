@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QLocale>
@@ -40,7 +41,8 @@ class Budget {
     if (!reason_.isEmpty()) return false;
     bytes_ += n;
     if (n < 0 || bytes_ > limits_.maxBytes)
-      return Stop(QStringLiteral("%1 takes the workbook past %2 bytes expanded, the limit for a whole file")
+      return Stop(qv::kErrOutOfMemory,
+                  QStringLiteral("%1 takes the workbook past %2 bytes expanded, the limit for a whole file")
                       .arg(part, Thousands(limits_.maxBytes)));
     return true;
   }
@@ -48,24 +50,32 @@ class Budget {
     if (!reason_.isEmpty()) return false;
     elements_ += n;
     if (n < 0 || elements_ > limits_.maxElements)
-      return Stop(QStringLiteral("the workbook holds more than %1 cells, points and other elements, the limit "
+      return Stop(qv::kErrOutOfMemory,
+                  QStringLiteral("the workbook holds more than %1 cells, points and other elements, the limit "
                                  "for a whole file")
                       .arg(Thousands(limits_.maxElements)));
     return true;
   }
   // A fault of the part being read; its name leads the reason.
-  bool Fault(const QString& why) { return Stop(part_.isEmpty() ? why : part_ + QStringLiteral(": ") + why); }
+  bool Fault(const QString& why) {
+    return Stop(qv::kErrInvalidFileFormat, part_.isEmpty() ? why : part_ + QStringLiteral(": ") + why);
+  }
   bool Stopped() const { return !reason_.isEmpty(); }
-  const QString& Reason() const { return reason_; }
+  // Why the read stopped (no error while it goes on).
+  qv::Error Reason() const { return Stopped() ? qv::Error(code_, reason_) : qv::Error(); }
   QString SwapPart(const QString& part) { return std::exchange(part_, part); }
 
  private:
-  bool Stop(const QString& why) {
-    if (reason_.isEmpty()) reason_ = why;
+  bool Stop(long code, const QString& why) {
+    if (reason_.isEmpty()) {
+      reason_ = why;
+      code_ = code;
+    }
     return false;
   }
   XlsxLimits limits_;
   qint64 bytes_ = 0, elements_ = 0;
+  long code_ = 0;
   QString reason_, part_;
 };
 
@@ -367,20 +377,21 @@ class Reader {
  public:
   Reader(const Zip& z, Workbook& wb, Budget& budget) : z_(z), wb_(wb), budget_(budget) {}
 
-  bool Read(QString* error) {
-    const bool ok = ReadParts(error);
-    if (budget_.Stopped()) return Fail(error, budget_.Reason());
-    return ok;
+  // The first limit hit or fault found wins over what the step that met it returned.
+  qv::Error Read() {
+    qv::Error e = ReadParts();
+    if (budget_.Stopped()) return budget_.Reason();
+    return e;
   }
 
  private:
-  bool ReadParts(QString* error) {
+  qv::Error ReadParts() {
     ReadPalette();
-    if (!ReadStyles(error)) return false;
+    if (qv::Error e = ReadStyles(); !e.ok()) return e;
     ReadSharedStrings();
     const QString wbPart = QStringLiteral("xl/workbook.xml");
     QByteArray data;
-    if (!z_.Read(wbPart, &data)) return Fail(error, QStringLiteral("not a workbook (no xl/workbook.xml)"));
+    if (!z_.Read(wbPart, &data)) return Fail(QStringLiteral("not a workbook (no xl/workbook.xml)"));
     const auto rels = ReadRels(z_, wbPart, budget_);
     QXmlStreamReader x(data);
     int activeTab = 0;
@@ -393,30 +404,28 @@ class Reader {
       if (!x.isStartElement()) continue;
       if (Is(x, "workbookView")) activeTab = Attr(x, "activeTab").toInt();
       if (Is(x, "sheet")) {
-        if (!budget_.TakeElements(1)) return false;
+        if (!budget_.TakeElements(1)) return budget_.Reason();
         QString rid;
         for (const auto& a : x.attributes())
           if (a.name() == QLatin1String("id")) rid = a.value().toString();
         entries.push_back({Attr(x, "name"), rels.value(rid).target});
       }
     }
-    if (x.hasError()) return Fail(error, QStringLiteral("workbook.xml: %1").arg(x.errorString()));
-    if (entries.isEmpty()) return Fail(error, QStringLiteral("the workbook has no sheets"));
+    if (x.hasError()) return Fail(QStringLiteral("workbook.xml: %1").arg(x.errorString()));
+    if (entries.isEmpty()) return Fail(QStringLiteral("the workbook has no sheets"));
     for (const Entry& e : entries) {
       if (e.part.contains(QLatin1String("chartsheets/"))) {
-        if (!ReadChartSheet(e.name, e.part, error)) return false;
-      } else if (!ReadWorksheet(e.name, e.part, error)) {
-        return false;
+        if (qv::Error err = ReadChartSheet(e.name, e.part); !err.ok()) return err;
+      } else if (qv::Error err = ReadWorksheet(e.name, e.part); !err.ok()) {
+        return err;
       }
     }
     wb_.SetActiveSheet(std::clamp(activeTab, 0, wb_.SheetCount() - 1));
-    return !budget_.Stopped();
+    return budget_.Reason();
   }
 
-  static bool Fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
-  }
+  // Contents that are not a workbook we can read.
+  static qv::Error Fail(const QString& why) { return qv::Error(qv::kErrInvalidFileFormat, why); }
 
   void ReadPalette() {
     QByteArray data;
@@ -437,9 +446,9 @@ class Reader {
     }
   }
 
-  bool ReadStyles(QString* error) {
+  qv::Error ReadStyles() {
     QByteArray data;
-    if (!z_.Read(QStringLiteral("xl/styles.xml"), &data)) return true;  // everything default
+    if (!z_.Read(QStringLiteral("xl/styles.xml"), &data)) return {};  // everything default
     QXmlStreamReader x(data);
     QHash<int, QString> numFmts;
     QList<Font> fonts;
@@ -451,7 +460,7 @@ class Reader {
       if (x.isEndElement() && (Is(x, "fonts") || Is(x, "fills") || Is(x, "borders") || Is(x, "cellXfs")))
         section = None;
       if (!x.isStartElement()) continue;
-      if (!budget_.TakeElements(1)) return false;
+      if (!budget_.TakeElements(1)) return budget_.Reason();
       if (Is(x, "numFmt"))
         numFmts.insert(Attr(x, "numFmtId").toInt(), Attr(x, "formatCode"));
       else if (Is(x, "fonts"))
@@ -517,8 +526,8 @@ class Reader {
         xfStyles_.push_back(wb_.InternStyle(s));
       }
     }
-    if (x.hasError()) return Fail(error, QStringLiteral("styles.xml: %1").arg(x.errorString()));
-    return true;
+    if (x.hasError()) return Fail(QStringLiteral("styles.xml: %1").arg(x.errorString()));
+    return {};
   }
 
   void ReadSharedStrings() {
@@ -577,12 +586,13 @@ class Reader {
     sh.SetRuns(r, c, runs);
   }
 
-  bool ReadWorksheet(const QString& name, const QString& part, QString* error) {
-    Sheet* sh = wb_.AddSheet(name, -1, error);
-    if (!sh) return false;
+  qv::Error ReadWorksheet(const QString& name, const QString& part) {
+    const qv::Result<Sheet*> added = wb_.AddSheet(name, -1);
+    if (!added.ok()) return Fail(added.error().description);
+    Sheet* sh = added.value();
     QByteArray data;
     if (!z_.Read(part, &data))
-      return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
+      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("missing part %1").arg(part));
     const auto rels = ReadRels(z_, part, budget_);
     const PartScope scope(budget_, part);
     QXmlStreamReader x(data);
@@ -642,8 +652,8 @@ class Reader {
         drawingId = RelId(x);
       }
     }
-    if (budget_.Stopped()) return false;
-    if (x.hasError()) return Fail(error, QStringLiteral("%1: %2").arg(part, x.errorString()));
+    if (budget_.Stopped()) return budget_.Reason();
+    if (x.hasError()) return Fail(QStringLiteral("%1: %2").arg(part, x.errorString()));
     // Column spans: a later span wins where they overlap. Walking them from the last, each
     // column is set once (the skip list jumps over columns already set), however many spans.
     std::vector<int> next(size_t(kMaxCols) + 2);
@@ -676,7 +686,7 @@ class Reader {
       if (rel.type.endsWith(QLatin1String("/comments"))) ReadComments(rel.target, *sh);
     }
     if (!drawingId.isEmpty() && rels.contains(drawingId)) ReadDrawing(rels.value(drawingId).target, *sh);
-    return !budget_.Stopped();
+    return budget_.Reason();
   }
 
   static QString RelId(const QXmlStreamReader& x) {
@@ -724,7 +734,7 @@ class Reader {
       else if (hasV)
         cached = Value::Num(Num(v));
       // A formula the evaluator cannot read keeps its result as a constant.
-      if (sh.SetFormula(ref.row, ref.col, "=" + f))
+      if (sh.SetFormula(ref.row, ref.col, "=" + f).ok())
         sh.SetCachedResult(ref.row, ref.col, cached);
       else
         sh.SetRawValue(ref.row, ref.col, cached);
@@ -925,10 +935,10 @@ class Reader {
     }
   }
 
-  bool ReadChartSheet(const QString& name, const QString& part, QString* error) {
+  qv::Error ReadChartSheet(const QString& name, const QString& part) {
     QByteArray data;
     if (!z_.Read(part, &data))
-      return budget_.Stopped() ? false : Fail(error, QStringLiteral("missing part %1").arg(part));
+      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("missing part %1").arg(part));
     const auto rels = ReadRels(z_, part, budget_);
     QXmlStreamReader x(data);
     QString drawingId;
@@ -951,11 +961,11 @@ class Reader {
     for (const Anchor& a : ReadAnchors(drawing)) {
       if (!a.chartId.isEmpty() && ReadChart(drels.value(a.chartId).target, &chart)) break;
     }
-    if (budget_.Stopped()) return false;
-    Sheet* sh = wb_.AddChartSheet(chart, name, -1, error);
-    if (!sh) return false;
-    sh->Page() = page;
-    return true;
+    if (budget_.Stopped()) return budget_.Reason();
+    const qv::Result<Sheet*> added = wb_.AddChartSheet(chart, name, -1);
+    if (!added.ok()) return Fail(added.error().description);
+    added.value()->Page() = page;
+    return {};
   }
 
   // The text of a rich-text title (<c:tx><c:rich>...<a:t>), and its font.
@@ -1135,47 +1145,40 @@ class Reader {
 
 }  // namespace
 
-std::unique_ptr<Workbook> ReadXlsxData(const QByteArray& data, QString* error, const XlsxLimits& limits) {
-  if (data.startsWith("\xD0\xCF\x11\xE0")) {
-    if (error) *error = QStringLiteral("a legacy binary workbook, which cannot be read");
-    return nullptr;
-  }
+qv::Result<std::unique_ptr<Workbook>> ReadXlsxData(const QByteArray& data, const XlsxLimits& limits) {
+  if (data.startsWith("\xD0\xCF\x11\xE0"))
+    return qv::Error(qv::kErrInvalidFileFormat, QStringLiteral("a legacy binary workbook, which cannot be read"));
   Budget budget(limits);
   Zip z(data, budget);
-  if (!z.IsOpen()) {
-    if (error) *error = QStringLiteral("not a workbook file");
-    return nullptr;
-  }
+  if (!z.IsOpen()) return qv::Error(qv::kErrInvalidFileFormat, QStringLiteral("not a workbook file"));
   auto wb = std::make_unique<Workbook>();
   Reader r(z, *wb, budget);
-  if (!r.Read(error)) return nullptr;
+  if (qv::Error e = r.Read(); !e.ok()) return e;
   wb->MarkChanged();  // formulas are recomputed on first use; the cached values stand until then
   wb->SetModified(false);
   return wb;
 }
 
-std::unique_ptr<Workbook> ReadXlsx(const QString& path, QString* error) {
+qv::Result<std::unique_ptr<Workbook>> ReadXlsx(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("cannot open %1").arg(path);
-    return nullptr;
+    const QFileInfo info(path);
+    const long code = !info.exists()       ? qv::kErrFileNotFound
+                      : !info.isReadable() ? qv::kErrPermissionDenied
+                                           : qv::kErrPathFileAccess;
+    return qv::Error(code, QStringLiteral("cannot open %1").arg(path));
   }
   // The archive itself counts against the budget for a whole file.
   const XlsxLimits limits;
-  if (file.size() > limits.maxBytes) {
-    if (error)
-      *error = QStringLiteral("%1 is larger than %2 bytes, the limit for a whole file")
-                   .arg(path, Thousands(limits.maxBytes));
-    return nullptr;
-  }
+  if (file.size() > limits.maxBytes)
+    return qv::Error(
+        qv::kErrOutOfMemory,
+        QStringLiteral("%1 is larger than %2 bytes, the limit for a whole file").arg(path, Thousands(limits.maxBytes)));
   const QByteArray data = file.readAll();
   file.close();
-  QString why;
-  auto wb = ReadXlsxData(data, &why, limits);
-  if (!wb) {
-    if (error) *error = QStringLiteral("%1: %2").arg(path, why);
-    return nullptr;
-  }
+  auto read = ReadXlsxData(data, limits);
+  if (!read.ok()) return qv::Error(read.error().code, QStringLiteral("%1: %2").arg(path, read.error().description));
+  auto wb = std::move(read).value();
   wb->SetPath(path);
   wb->SetModified(false);
   return wb;

@@ -82,32 +82,34 @@ class Writer {
     if (book_) workbook_close(book_);  // only on an error path; frees everything
   }
 
-  bool Write(const QString& target, QString* error) {
+  qv::Error Write(const QString& target) {
     const QFileInfo info(target);
     QDir dir = info.absoluteDir();
-    if (!dir.exists()) return Fail(error, QStringLiteral("folder does not exist: %1").arg(dir.path()));
+    if (!dir.exists())
+      return qv::Error(qv::kErrPathNotFound, QStringLiteral("folder does not exist: %1").arg(dir.path()));
     // The library writes the pending file by name; the target is replaced only when it is whole.
     fs::PendingFile pending(target);
-    if (!pending.Create(error)) return false;
+    QString why;
+    if (!pending.Create(&why)) return qv::Error(qv::kErrPathFileAccess, why);
     const QByteArray tmpName = QFile::encodeName(pending.Path());
     lxw_workbook_options opt{};
     opt.constant_memory = 0;
     book_ = workbook_new_opt(tmpName.constData(), &opt);
-    if (!book_) return Fail(error, QStringLiteral("cannot create %1").arg(pending.Path()));
-    bool ok = WriteSheets(error);
+    if (!book_) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot create %1").arg(pending.Path()));
+    qv::Error e = WriteSheets();
     lxw_error rc = workbook_close(book_);
     book_ = nullptr;
-    if (ok && rc != LXW_NO_ERROR) {
-      ok = Fail(error, QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
-    }
-    return ok && pending.Commit(error);
+    if (e.ok() && rc != LXW_NO_ERROR)
+      e = qv::Error(qv::kErrPathFileAccess,
+                    QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
+    if (!e.ok()) return e;
+    if (!pending.Commit(&why)) return qv::Error(qv::kErrPathFileAccess, why);
+    return {};
   }
 
  private:
-  static bool Fail(QString* error, const QString& why) {
-    if (error) *error = why;
-    return false;
-  }
+  // A workbook, sheet or cell the library refuses to write.
+  static qv::Error Fail(const QString& why) { return qv::Error(qv::kErrApplication, why); }
 
   const char* Keep(const QString& s) {
     strings_.push_back(s.toUtf8());
@@ -181,14 +183,14 @@ class Writer {
     return fmt;
   }
 
-  bool WriteSheets(QString* error) {
+  qv::Error WriteSheets() {
     // Palette overrides travel in a document property; the cells carry resolved RGB.
     QStringList overrides;
     for (int i = 1; i <= 56; ++i)
       if (wb_.Colors().IsOverridden(i))
         overrides << QStringLiteral("%1=%2").arg(i).arg(wb_.Colors().Get(i) & 0xffffff, 6, 16, QChar('0'));
     if (!overrides.isEmpty()) workbook_set_custom_property_string(book_, "QuorvelPalette", Keep(overrides.join(';')));
-    if (wb_.SheetCount() == 0) return Fail(error, QStringLiteral("a workbook needs at least one sheet"));
+    if (wb_.SheetCount() == 0) return Fail(QStringLiteral("a workbook needs at least one sheet"));
 
     // Sheets first (chart series refer to sheets by name), then cells and objects.
     std::vector<lxw_worksheet*> ws(size_t(wb_.SheetCount()), nullptr);
@@ -199,24 +201,23 @@ class Writer {
         cs[size_t(i)] = workbook_add_chartsheet(book_, Keep(s->Name()));
       else
         ws[size_t(i)] = workbook_add_worksheet(book_, Keep(s->Name()));
-      if (!ws[size_t(i)] && !cs[size_t(i)])
-        return Fail(error, QStringLiteral("cannot add sheet \"%1\"").arg(s->Name()));
+      if (!ws[size_t(i)] && !cs[size_t(i)]) return Fail(QStringLiteral("cannot add sheet \"%1\"").arg(s->Name()));
     }
     for (int i = 0; i < wb_.SheetCount(); ++i) {
       const Sheet* s = wb_.SheetAt(i);
       if (cs[size_t(i)]) {
-        if (s->Charts().isEmpty()) return Fail(error, QStringLiteral("chart sheet \"%1\" has no chart").arg(s->Name()));
+        if (s->Charts().isEmpty()) return Fail(QStringLiteral("chart sheet \"%1\" has no chart").arg(s->Name()));
         lxw_chart* chart = MakeChart(s->Charts().front());
         if (!chart || chart_sheet_set(cs[size_t(i)], chart) != LXW_NO_ERROR)
-          return Fail(error, QStringLiteral("cannot write the chart of \"%1\"").arg(s->Name()));
+          return Fail(QStringLiteral("cannot write the chart of \"%1\"").arg(s->Name()));
         if (i == wb_.ActiveSheetIndex()) chartsheet_activate(cs[size_t(i)]);
         PageSetupChart(cs[size_t(i)], s->Page());
         continue;
       }
-      if (!WriteWorksheet(*s, ws[size_t(i)], error)) return false;
+      if (qv::Error e = WriteWorksheet(*s, ws[size_t(i)]); !e.ok()) return e;
       if (i == wb_.ActiveSheetIndex()) worksheet_activate(ws[size_t(i)]);
     }
-    return true;
+    return {};
   }
 
   static lxw_error chart_sheet_set(lxw_chartsheet* cs, lxw_chart* chart) { return chartsheet_set_chart(cs, chart); }
@@ -227,7 +228,7 @@ class Writer {
     if (!p.footer.isEmpty()) chartsheet_set_footer(cs, Keep(p.footer.left(255)));
   }
 
-  bool WriteWorksheet(const Sheet& s, lxw_worksheet* w, QString* error) {
+  qv::Error WriteWorksheet(const Sheet& s, lxw_worksheet* w) {
     worksheet_set_default_row(w, Sheet::kDefaultRowHeight, LXW_FALSE);
     for (auto it = s.ColumnWidths().begin(); it != s.ColumnWidths().end(); ++it)
       worksheet_set_column(w, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr);
@@ -275,8 +276,7 @@ class Writer {
         }
       }
       if (rc != LXW_NO_ERROR)
-        return Fail(error,
-                    QStringLiteral("cannot write %1!%2: %3")
+        return Fail(QStringLiteral("cannot write %1!%2: %3")
                         .arg(s.Name(), Address(int(r) + 1, int(c) + 1, false), QString::fromUtf8(lxw_strerror(rc))));
       if (!cell.comment.isEmpty()) {
         lxw_comment_options co{};
@@ -298,18 +298,18 @@ class Writer {
       const lxw_error rc = worksheet_insert_image_buffer_opt(w, lxw_row_t(p.row - 1), lxw_col_t(p.col - 1),
                                                              reinterpret_cast<const unsigned char*>(bytes.constData()),
                                                              size_t(bytes.size()), &io);
-      if (rc != LXW_NO_ERROR) return Fail(error, QStringLiteral("cannot insert %1").arg(p.name));
+      if (rc != LXW_NO_ERROR) return Fail(QStringLiteral("cannot insert %1").arg(p.name));
     }
     for (const Chart& c : s.Charts()) {
       lxw_chart* chart = MakeChart(c);
-      if (!chart) return Fail(error, QStringLiteral("cannot write a chart of \"%1\"").arg(s.Name()));
+      if (!chart) return Fail(QStringLiteral("cannot write a chart of \"%1\"").arg(s.Name()));
       lxw_chart_options co{};
       co.x_offset = int32_t(std::lround(c.xOffset * 4.0 / 3.0));
       co.y_offset = int32_t(std::lround(c.yOffset * 4.0 / 3.0));
       co.x_scale = c.width * 4.0 / 3.0 / 480.0;
       co.y_scale = c.height * 4.0 / 3.0 / 288.0;
       if (worksheet_insert_chart_opt(w, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), chart, &co) != LXW_NO_ERROR)
-        return Fail(error, QStringLiteral("cannot insert a chart into \"%1\"").arg(s.Name()));
+        return Fail(QStringLiteral("cannot insert a chart into \"%1\"").arg(s.Name()));
     }
 
     const PageSetup& p = s.Page();
@@ -322,7 +322,7 @@ class Writer {
     if (a.IsValid())
       worksheet_set_selection(w, lxw_row_t(a.row - 1), lxw_col_t(a.col - 1), lxw_row_t(a.row - 1),
                               lxw_col_t(a.col - 1));
-    return true;
+    return {};
   }
 
   lxw_error WriteText(lxw_worksheet* w, lxw_row_t r, lxw_col_t c, const Cell& cell, lxw_format* fmt) {
@@ -401,10 +401,10 @@ class Writer {
 
 }  // namespace
 
-bool WriteXlsx(const Workbook& wb, const QString& path, QString* error) {
+qv::Error WriteXlsx(const Workbook& wb, const QString& path) {
   wb.EnsureCalculated();
   Writer w(wb);
-  return w.Write(path, error);
+  return w.Write(path);
 }
 
 }  // namespace qv::sheet

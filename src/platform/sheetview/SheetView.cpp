@@ -260,7 +260,7 @@ SheetView::SheetView(QWidget* parent) : QWidget(parent) {
   fb->addWidget(formulaEdit_, 1);
   outer->addWidget(formulaBar_);
   connect(formulaEdit_, &QLineEdit::returnPressed, this, [this] {
-    if (TypeIntoCell(cell_.row, cell_.col, formulaEdit_->text())) canvas_->setFocus();
+    if (TypeIntoCell(cell_.row, cell_.col, formulaEdit_->text()).ok()) canvas_->setFocus();
   });
 
   canvas_ = new SheetCanvas(this);
@@ -377,24 +377,23 @@ void SheetView::SetCurrentCell(int row, int col) {
   canvas_->viewport()->update();
 }
 
-bool SheetView::TypeIntoCell(int row, int col, const QString& text, QString* error) {
+qv::Error SheetView::TypeIntoCell(int row, int col, const QString& text) {
   Sheet* s = Current();
-  QString why;
+  qv::Error refused;
   if (!s || s->IsChartSheet() || !editable_) {
-    why = QStringLiteral("The sheet cannot be edited here.");
-  } else if (!s->SetTyped(row, col, text, &why)) {
-    why = QStringLiteral("The formula is not valid: %1").arg(why);
+    refused = qv::Error(qv::kErrApplication, QStringLiteral("The sheet cannot be edited here."));
+  } else if (const qv::Error e = s->SetTyped(row, col, text); !e.ok()) {
+    refused = qv::Error(e.code, QStringLiteral("The formula is not valid: %1").arg(e.description));
   } else {
     RefreshChartCaches(*wb_);
     canvas_->Relayout();
     UpdateBars();
     emit CellEdited(row, col);
-    return true;
+    return {};
   }
-  if (error) *error = why;
-  ShowStatus(why);
-  emit EditRefused(why);
-  return false;
+  ShowStatus(refused.description);
+  emit EditRefused(refused.description);
+  return refused;
 }
 
 void SheetView::EditCurrentCell() {
@@ -492,24 +491,21 @@ bool EndsAsPdf(const QString& path) {
 
 }  // namespace
 
-bool SheetView::ExportPdf(const QString& path, QString* error) {
+qv::Error SheetView::ExportPdf(const QString& path) {
   const Sheet* s = Current();
-  if (!s) {
-    if (error) *error = QStringLiteral("no sheet to export");
-    return false;
-  }
+  if (!s) return qv::Error(qv::kErrApplication, QStringLiteral("no sheet to export"));
   // The printer writes the pending file; an existing PDF stays until the new one is whole.
   fs::PendingFile pending(path);
-  if (!pending.Create(error)) return false;
+  QString why;
+  if (!pending.Create(&why)) return qv::Error(qv::kErrPathFileAccess, why);
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pending.Path());
   const bool ok = PrintSheet(*s, &printer);
-  if (!ok || !EndsAsPdf(pending.Path())) {
-    if (error) *error = QStringLiteral("the sheet could not be printed");
-    return false;
-  }
-  return pending.Commit(error);
+  if (!ok || !EndsAsPdf(pending.Path()))
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("the sheet could not be printed"));
+  if (!pending.Commit(&why)) return qv::Error(qv::kErrPathFileAccess, why);
+  return {};
 }
 
 // ---------------------------------------------------------------- printing

@@ -50,16 +50,18 @@ class SheetView : public QWidget {
 
   CellRef CurrentCell() const { return cell_; }
   void SetCurrentCell(int row, int col);
-  // What the user does when typing `text` into a cell and pressing Enter. False and *error
-  // when refused (a formula that does not parse) or when the view is not editable.
-  bool TypeIntoCell(int row, int col, const QString& text, QString* error = nullptr);
+  // What the user does when typing `text` into a cell and pressing Enter. Refused with the text
+  // shown in the status bar: kErrInvalidArgument for a formula that does not parse,
+  // kErrApplication when the view is not editable.
+  qv::Error TypeIntoCell(int row, int col, const QString& text);
   // Opens the in-cell editor on the current cell (what F2 or a double click does).
   void EditCurrentCell();
 
   // Prints the current sheet (a chart sheet on one page). False when there is nothing to print.
   bool Print(QPrinter* printer);
   // The current sheet as a PDF file, through a pending file (an existing file stays on failure).
-  bool ExportPdf(const QString& path, QString* error = nullptr);
+  // kErrApplication when there is no sheet; kErrPathFileAccess when the file cannot be written.
+  qv::Error ExportPdf(const QString& path);
 
   // Re-reads the workbook after changes made elsewhere.
   void Refresh();

@@ -19,7 +19,7 @@ bool NameGraphSheet(Workbook& wb) {
   Sheet* first = wb.SheetAt(0);
   if (!first) return false;
   if (first->Name() == kGraphSheet) return true;
-  return first->SetName(kGraphSheet);
+  return first->SetName(kGraphSheet).ok();
 }
 
 bool AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const ChartChoice& choice,
@@ -55,7 +55,10 @@ bool AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Cha
       if (error) *error = QStringLiteral("a sheet is named Graph already");
       return false;
     }
-    if (!wb.AddChartSheet(c, kGraphSheet, 0, error)) return false;
+    if (const qv::Result<sheet::Sheet*> added = wb.AddChartSheet(c, kGraphSheet, 0); !added.ok()) {
+      if (error) *error = added.error().description;
+      return false;
+    }
     wb.SetActiveSheet(0);
   } else {
     // Below the table and its sources, at the width of a common screen chart.

@@ -153,11 +153,12 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
     return out;
   }
   mainBar(65);
-  std::unique_ptr<sheet::Workbook> wb = sheet::Workbook::Open(file, &error);
+  auto opened = sheet::Workbook::Open(file);
+  std::unique_ptr<sheet::Workbook> wb = std::move(opened).value();
   if (!wb || wb->SheetCount() < 3 || wb->SheetAt(0)->IsChartSheet() || wb->SheetAt(1)->IsChartSheet() ||
       wb->SheetAt(2)->IsChartSheet()) {
     fs::RemoveFile(file);
-    out.error = wb ? QStringLiteral("the template needs three worksheets") : error;
+    out.error = wb ? QStringLiteral("the template needs three worksheets") : opened.error().description;
     return out;
   }
   Sheet& s1 = *wb->SheetAt(0);
@@ -335,9 +336,9 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   ProductBoldItalic(s3, {1, 1, afterSheet3, 2}, fonts);
 
   wb->SetActiveSheet(0);
-  if (!wb->Save(&error)) {
+  if (const qv::Error e = wb->Save(); !e.ok()) {
     fs::RemoveFile(file);
-    out.error = error;
+    out.error = e.description;
     return out;
   }
   mainBar(100);

@@ -452,11 +452,11 @@ void frmGraphWizard::ShowXLS() {
 
 bool frmGraphWizard::ShowPreview() {
   StartExcel(true);
-  QString error;
-  sheet::Workbook* wb = Excel().oExcelApp->Open(sGraphFile, &error);
+  const qv::Result<sheet::Workbook*> opened = Excel().oExcelApp->Open(sGraphFile);
+  sheet::Workbook* wb = opened.value();
   Excel().vExcelWorkbook = wb;
-  if (!wb) {
-    ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+  if (!opened.ok()) {
+    ReportError(opened.error(), QStringLiteral("CmdNext_Click"), false);
     ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
     return false;
   }
@@ -468,6 +468,7 @@ bool frmGraphWizard::ShowPreview() {
   const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
   const AppState& a = App();
   bool charted = false;
+  QString error;
   if (choice) {
     charted =
         AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
@@ -475,8 +476,8 @@ bool frmGraphWizard::ShowPreview() {
     if (!charted) ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
   }
   if (!charted) NameGraphSheet(*wb);
-  if (!wb->Save(&error)) {
-    ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+  if (const qv::Error e = wb->Save(); !e.ok()) {
+    ReportError(e, QStringLiteral("CmdNext_Click"), false);
     ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
     excelView->SetWorkbook(nullptr);
     Excel().oExcelApp->Close(wb, false);
@@ -494,10 +495,10 @@ bool frmGraphWizard::HandToGallery() {
   Hourglass wait;
   StatusBar1->SetPanelText(1, Processing());
   sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
-  QString error;
   // The gallery copies the file: it must hold what the preview shows.
-  if (!wb || !wb->Save(&error)) {
-    ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+  const qv::Error saved = wb ? wb->Save() : qv::Error();
+  if (!wb || !saved.ok()) {
+    ReportError(saved, QStringLiteral("CmdNext_Click"), false);
     ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
     return false;
   }

@@ -176,9 +176,9 @@ void TableRecords::SetFrom(const sql::Recordset& rs) {
 
 std::unique_ptr<sheet::Workbook> TableTemplate() {
   auto wb = std::make_unique<sheet::Workbook>();
-  wb->AddSheet(QStringLiteral("Table"));
-  wb->AddSheet(QStringLiteral("Data"));
-  wb->AddSheet(QStringLiteral("Sources"));
+  (void)wb->AddSheet(QStringLiteral("Table"));
+  (void)wb->AddSheet(QStringLiteral("Data"));
+  (void)wb->AddSheet(QStringLiteral("Sources"));
   for (int i = 0; i < 3; ++i) wb->SheetAt(i)->Page().landscape = (i == 0);
   wb->SetActiveSheet(0);
   return wb;
@@ -596,7 +596,7 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
   if (name.isEmpty()) return fail(QStringLiteral("045"), QStringLiteral("No free file name in %1.").arg(dir));
   const QString path = QDir(dir).filePath(name);
   // The workbook reaches its name only complete: it is written beside it and renamed.
-  if (!wb->SaveAs(path, &error)) return fail(QStringLiteral("045"), error);
+  if (const qv::Error e = wb->SaveAs(path); !e.ok()) return fail(QStringLiteral("045"), e.description);
   build.ok = true;
   build.fileName = QFileInfo(name).completeBaseName();
   build.filePath = path;

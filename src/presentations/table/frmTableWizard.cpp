@@ -198,9 +198,8 @@ bool frmTableWizard::BuildPreview() {
   TableBuildResult result;
   const bool built = maker(request, result);
   EndProgressBar(PB_Main, false);
-  QString error = result.error;
   if (built) {
-    workbook_ = sheet::Workbook::Open(result.filePath, &error);
+    workbook_ = sheet::Workbook::Open(result.filePath).value();
     if (!workbook_) result.reported = false;
   }
   if (!built || !workbook_) {
@@ -217,7 +216,7 @@ bool frmTableWizard::BuildPreview() {
 
 bool frmTableWizard::SavePreview() {
   if (!workbook_) return false;
-  return workbook_->Save();
+  return workbook_->Save().ok();
 }
 
 void frmTableWizard::ClosePreview() {

@@ -33,13 +33,13 @@ TEST(ExcelHelpers, CloseSavesEveryOpenWorkbookAndIsSafeTwice) {
   EXPECT_TRUE(qv::CloseExcel());  // no host yet
   {
     qv::sheet::Workbook wb;
-    wb.AddSheet()->SetValue(1, 1, 1);
-    ASSERT_TRUE(wb.SaveAs(dir.filePath("a.xlsx")));
+    wb.AddSheet().value()->SetValue(1, 1, 1);
+    ASSERT_TRUE(wb.SaveAs(dir.filePath("a.xlsx")).ok());
   }
   qv::StartExcel(true);
   auto* host = qv::Excel().oExcelApp.get();
   ASSERT_TRUE(host);
-  qv::sheet::Workbook* wb = host->Open(dir.filePath("a.xlsx"));
+  qv::sheet::Workbook* wb = host->Open(dir.filePath("a.xlsx")).value();
   ASSERT_TRUE(wb);
   qv::Excel().vExcelWorkbook = wb;
   wb->SheetAt(0)->SetValue(1, 1, 42);  // unsaved change
@@ -47,14 +47,14 @@ TEST(ExcelHelpers, CloseSavesEveryOpenWorkbookAndIsSafeTwice) {
   qv::StartExcel(false);
   EXPECT_NE(qv::Excel().oExcelApp.get(), nullptr);
   EXPECT_EQ(qv::Excel().vExcelWorkbook, nullptr);
-  wb = qv::Excel().oExcelApp->Open(dir.filePath("a.xlsx"));
+  wb = qv::Excel().oExcelApp->Open(dir.filePath("a.xlsx")).value();
   ASSERT_TRUE(wb);
   EXPECT_EQ(wb->SheetAt(0)->GetValue(1, 1).number, 1);
   wb->SheetAt(0)->SetValue(1, 1, 42);
   EXPECT_TRUE(qv::CloseExcel());
   EXPECT_EQ(qv::Excel().oExcelApp.get(), nullptr);
   EXPECT_TRUE(qv::CloseExcel());
-  auto back = qv::sheet::Workbook::Open(dir.filePath("a.xlsx"));
+  auto back = qv::sheet::Workbook::Open(dir.filePath("a.xlsx")).value();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->SheetAt(0)->GetValue(1, 1).number, 42);
 }

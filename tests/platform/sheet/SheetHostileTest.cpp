@@ -245,14 +245,17 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    QString error;
-    const auto wb = ReadXlsxData(c.file, &error, c.limits);
+    const auto read = ReadXlsxData(c.file, c.limits);
+    const QString& error = read.error().description;
     if (*c.error) {
-      EXPECT_FALSE(wb);
+      EXPECT_FALSE(read.ok());
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+      // A limit reached is told apart from a damaged file.
+      EXPECT_EQ(read.error().code,
+                error.contains("the limit for a whole file") ? qv::kErrOutOfMemory : qv::kErrInvalidFileFormat);
     } else {
-      ASSERT_TRUE(wb) << error.toStdString();
-      if (c.check) c.check(*wb);
+      ASSERT_TRUE(read.ok()) << error.toStdString();
+      if (c.check) c.check(*read.value());
     }
   }
 }
@@ -280,17 +283,17 @@ TEST(SheetHostileFormula, EndsInAClearErrorOrASoundResult) {
       {"mixed chains", "=(1" + QString("*2/2+3-3").repeated(5'000) + ")&\"\"", "", 1},
   };
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    QString error;
-    const bool ok = s->SetFormula(1, 1, c.formula, &error);
+    const qv::Error e = s->SetFormula(1, 1, c.formula);
+    const QString& error = e.description;
     if (*c.error) {
-      EXPECT_FALSE(ok);
+      EXPECT_EQ(e.code, qv::kErrInvalidArgument);
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
-      EXPECT_FALSE(CheckFormula(c.formula));
+      EXPECT_FALSE(CheckFormula(c.formula).ok());
     } else {
-      ASSERT_TRUE(ok) << error.toStdString();
+      ASSERT_TRUE(e.ok()) << error.toStdString();
       const Value v = s->GetValue(1, 1);
       if (v.IsText())
         EXPECT_EQ(v.text, QString::number(c.value));
@@ -304,24 +307,24 @@ TEST(SheetHostileFormula, EndsInAClearErrorOrASoundResult) {
 // the cells stand; circular references stay #VALUE!, text stays within a cell's 32,767 characters.
 TEST(SheetHostileFormula, ChainsOfCells) {
   Workbook wb;
-  Sheet* s = wb.AddSheet("S");
-  Sheet* t = wb.AddSheet("T");
+  Sheet* s = wb.AddSheet("S").value();
+  Sheet* t = wb.AddSheet("T").value();
   // A1 = A2 + 1, ..., each cell waiting for the one below it: the first computed cell needs all.
   const int n = 20'000;
-  for (int r = 1; r < n; ++r) ASSERT_TRUE(s->SetFormula(r, 1, QStringLiteral("=A%1+1").arg(r + 1)));
+  for (int r = 1; r < n; ++r) ASSERT_TRUE(s->SetFormula(r, 1, QStringLiteral("=A%1+1").arg(r + 1)).ok());
   s->SetValue(n, 1, 1);
   // Across sheets and through ranges: T!A1 = SUM(S!B1:B3), S!B3 = T!A2 * 2, T!A2 = S!A1.
-  ASSERT_TRUE(t->SetFormula(1, 1, "=SUM(S!B1:B3)"));
-  ASSERT_TRUE(s->SetFormula(3, 2, "=T!A2*2"));
-  ASSERT_TRUE(t->SetFormula(2, 1, "=S!A1"));
+  ASSERT_TRUE(t->SetFormula(1, 1, "=SUM(S!B1:B3)").ok());
+  ASSERT_TRUE(s->SetFormula(3, 2, "=T!A2*2").ok());
+  ASSERT_TRUE(t->SetFormula(2, 1, "=S!A1").ok());
   // Circular: C1 = C2, C2 = C1 + 1; a cell on itself.
-  ASSERT_TRUE(s->SetFormula(1, 3, "=C2"));
-  ASSERT_TRUE(s->SetFormula(2, 3, "=C1+1"));
-  ASSERT_TRUE(s->SetFormula(3, 3, "=C3"));
+  ASSERT_TRUE(s->SetFormula(1, 3, "=C2").ok());
+  ASSERT_TRUE(s->SetFormula(2, 3, "=C1+1").ok());
+  ASSERT_TRUE(s->SetFormula(3, 3, "=C3").ok());
   // Text doubling down a column passes the cell's limit.
   s->SetValue(1, 4, QString(1000, 'x'));
-  for (int r = 2; r <= 12; ++r) ASSERT_TRUE(s->SetFormula(r, 4, QStringLiteral("=D%1&D%1").arg(r - 1)));
-  ASSERT_TRUE(s->SetFormula(13, 4, "=LEN(D6)"));
+  for (int r = 2; r <= 12; ++r) ASSERT_TRUE(s->SetFormula(r, 4, QStringLiteral("=D%1&D%1").arg(r - 1)).ok());
+  ASSERT_TRUE(s->SetFormula(13, 4, "=LEN(D6)").ok());
 
   EXPECT_DOUBLE_EQ(s->GetValue(1, 1).number, n);
   EXPECT_DOUBLE_EQ(t->GetValue(1, 1).number, 2.0 * n);
@@ -341,9 +344,9 @@ TEST(SheetHostileFormula, UnknownFunctionsKeepTheFilesResult) {
       test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><f>NETWORKDAYS(1,30)</f><v>22</v></c>"
                              "<c r=\"B1\"><f>A1+1</f><v>0</v></c><c r=\"C1\" t=\"str\"><f>FOO(\"a\")</f><v>kept</v></c>"
                              "<c r=\"D1\"><f>ROUND(PI(),2)</f><v>0</v></c></row></sheetData>"));
-  QString error;
-  const auto wb = ReadXlsxData(file, &error);
-  ASSERT_TRUE(wb) << error.toStdString();
+  auto read = ReadXlsxData(file);
+  ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+  const auto wb = std::move(read).value();
   Sheet* s = wb->SheetAt(0);
   wb->Recalculate();
   EXPECT_DOUBLE_EQ(s->GetValue(1, 1).number, 22);
@@ -351,7 +354,7 @@ TEST(SheetHostileFormula, UnknownFunctionsKeepTheFilesResult) {
   EXPECT_EQ(s->GetValue(1, 3).text, "kept");
   EXPECT_DOUBLE_EQ(s->GetValue(1, 4).number, 3.14);
   // A formula the user gives with that function shows #NAME?, as the spreadsheet shows it.
-  ASSERT_TRUE(s->SetFormula(1, 1, "=NETWORKDAYS(1,30)"));
+  ASSERT_TRUE(s->SetFormula(1, 1, "=NETWORKDAYS(1,30)").ok());
   EXPECT_EQ(s->GetValue(1, 1).text, "#NAME?");
   EXPECT_EQ(s->GetValue(1, 2).text, "#NAME?");
 }

@@ -183,14 +183,14 @@ TEST(SheetLibreOffice, ValuesAndFormulaResultsMatch) {
   QTemporaryDir dir;
   auto wb = test::FeatureWorkbook();
   wb->SheetByName("Sources")->SetValue(2, 1, 21);
-  Sheet* f = wb->AddSheet("Formulas");
+  Sheet* f = wb->AddSheet("Formulas").value();
   FormulaInputs(f);
   int row = 10;
-  for (const char* formula : kFormulas) ASSERT_TRUE(f->SetFormula(row++, 1, formula)) << formula;
+  for (const char* formula : kFormulas) ASSERT_TRUE(f->SetFormula(row++, 1, formula).ok()) << formula;
   const QString file = dir.filePath("Check.xlsx");
-  QString error;
-  ASSERT_TRUE(wb->SaveAs(file, &error)) << error.toStdString();
-  error = test::RunLibreOffice(
+  const qv::Error saved = wb->SaveAs(file);
+  ASSERT_TRUE(saved.ok()) << saved.description.toStdString();
+  QString error = test::RunLibreOffice(
       file, dir.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1", true);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
@@ -216,7 +216,7 @@ TEST(SheetLibreOffice, ChartsAndPicturesArePrinted) {
   QTemporaryDir dir;
   auto wb = test::FeatureWorkbook();
   const QString file = dir.filePath("Print.xlsx");
-  ASSERT_TRUE(wb->SaveAs(file));
+  ASSERT_TRUE(wb->SaveAs(file).ok());
   const QString error = test::RunLibreOffice(file, dir.path(), "pdf", false);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
   const QString pdf = dir.filePath("Print.pdf");

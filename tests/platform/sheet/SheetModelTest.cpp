@@ -45,7 +45,7 @@ TEST(SheetAddress, LettersAndAddresses) {
 // What an assignment stores: the spreadsheet's typed-text rule.
 TEST(SheetValue, TypedTextRule) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   s->SetNumberFormat(Range::Cell(1, 9), "@");
   const struct {
     QVariant in;
@@ -98,8 +98,8 @@ TEST(SheetValue, TypedTextRule) {
 // Formulas the system writes, and what a user may type, with the spreadsheet's results.
 TEST(SheetFormula, Evaluates) {
   Workbook wb;
-  Sheet* s = wb.AddSheet("Calc");
-  Sheet* o = wb.AddSheet("Other sheet");
+  Sheet* s = wb.AddSheet("Calc").value();
+  Sheet* o = wb.AddSheet("Other sheet").value();
   s->SetValue(1, 1, 10);
   s->SetValue(2, 1, 4);
   s->SetValue(3, 1, QString("'abc"));
@@ -187,7 +187,7 @@ TEST(SheetFormula, Evaluates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.f);
-    ASSERT_TRUE(s->SetFormula(20, 1, c.f));
+    ASSERT_TRUE(s->SetFormula(20, 1, c.f).ok());
     const Value v = s->GetValue(20, 1);
     if (*c.err) {
       EXPECT_TRUE(v.IsError());
@@ -203,13 +203,13 @@ TEST(SheetFormula, Evaluates) {
 
 TEST(SheetFormula, RefusesBadTextAndKeepsTheCell) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   s->SetValue(1, 1, 12.35);
-  QString error;
   for (const char* bad : {"= ROUND(12,35", "= C12 / * 2", "= 1,5 + 2", "=", "= (1", "= \"open"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(s->SetFormula(1, 1, bad, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const qv::Error e = s->SetFormula(1, 1, bad);
+    EXPECT_EQ(e.code, qv::kErrInvalidArgument);
+    EXPECT_FALSE(e.description.isEmpty());
     EXPECT_DOUBLE_EQ(s->GetValue(1, 1).number, 12.35);
   }
   // The getter gives a constant's text, so a wrapping pass can use it.
@@ -218,11 +218,11 @@ TEST(SheetFormula, RefusesBadTextAndKeepsTheCell) {
 
 TEST(SheetFormula, FillDownShiftsRelativeReferencesAndRecalculates) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   s->SetValue(7, 2, 1);
   for (int r = 11; r <= 13; ++r) s->SetValue(r, 3, r * 1.25);
   s->SetNumberFormat(Range::Cell(11, 4), "0.00");
-  ASSERT_TRUE(s->SetFormula(11, 4, "= ROUND(100-C11,$B$7)"));
+  ASSERT_TRUE(s->SetFormula(11, 4, "= ROUND(100-C11,$B$7)").ok());
   s->FillDown(11, 4, 13);
   EXPECT_EQ(s->Formula(13, 4), "= ROUND(100-C13,$B$7)");
   EXPECT_EQ(s->StyleAt(13, 4).numberFormat, "0.00");
@@ -234,14 +234,14 @@ TEST(SheetFormula, FillDownShiftsRelativeReferencesAndRecalculates) {
   EXPECT_EQ(ShiftFormula("=A1", -1, 0), "=#REF!");
   EXPECT_EQ(FileFormula("= IF(Max($B$16:$B$20) = 0, c1,2)"), "IF(MAX($B$16:$B$20) = 0, C1,2)");
   // A circular chain does not hang.
-  ASSERT_TRUE(s->SetFormula(1, 1, "=B1+1"));
-  ASSERT_TRUE(s->SetFormula(1, 2, "=A1+1"));
+  ASSERT_TRUE(s->SetFormula(1, 1, "=B1+1").ok());
+  ASSERT_TRUE(s->SetFormula(1, 2, "=A1+1").ok());
   EXPECT_TRUE(s->GetValue(1, 1).IsError());
 }
 
 TEST(SheetSort, SpreadsheetOrderWithBlanksLast) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   // Column 1 is the key; column 2 tags the row so we see whole rows move.
   const QVariant keys[] = {QString("beta"), 3, QVariant(), QString("'Alpha"), true, 1, QString("gamma")};
   for (int i = 0; i < 7; ++i) {
@@ -262,7 +262,7 @@ TEST(SheetSort, SpreadsheetOrderWithBlanksLast) {
   EXPECT_EQ(order.join('|'), "TRUE|gamma|beta|Alpha|3|1||");
 
   // Columns ordered by their heading; a text heading over numbers is kept by the guess.
-  Sheet* t = wb.AddSheet();
+  Sheet* t = wb.AddSheet().value();
   t->SetValue(3, 1, "Area");
   t->SetValue(3, 2, "b");
   t->SetValue(3, 3, "a");
@@ -278,7 +278,7 @@ TEST(SheetSort, SpreadsheetOrderWithBlanksLast) {
 
 TEST(SheetGeometry, AutoFitAndCellBoxes) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   EXPECT_EQ(Sheet::ColumnPixels(8.43), 64);
   EXPECT_DOUBLE_EQ(s->ColumnPoints(1), 48);
   EXPECT_DOUBLE_EQ(s->RowHeight(1), 12.75);
@@ -321,7 +321,7 @@ double FontPixels(const QString& text, const Font& f) {
 // General format (large ones with an exponent) and a grouped one, in three fonts.
 TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   const QStringList names{"Tesselia", "Marenka", "McAllister Bay District", "Highland Province", "Iy"};
   const int rows = 1200;
   for (int r = 2; r <= rows; ++r) {
@@ -371,7 +371,7 @@ TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
 // default, each at the height the sheet computes for it.
 TEST(SheetGeometry, TallRowsAreTheRowsAboveTheDefaultHeight) {
   Workbook wb;
-  Sheet* s = wb.AddSheet();
+  Sheet* s = wb.AddSheet().value();
   for (int r = 1; r <= 30; ++r) s->SetRawValue(r, 1 + r % 3, Value::Str("text"));
   s->SetFontSize(Range::Cell(4, 2), 14);
   s->SetFontSize(Range::Cell(4, 3), 20);
@@ -394,16 +394,18 @@ TEST(SheetFile, RoundTripKeepsEveryFeature) {
   QTemporaryDir dir;
   auto wb = test::FeatureWorkbook();
   const QString path = dir.filePath("Feature.xlsx");
-  QString error;
-  ASSERT_TRUE(wb->SaveAs(path, &error)) << error.toStdString();
+  const qv::Error saved = wb->SaveAs(path);
+  ASSERT_TRUE(saved.ok()) << saved.description.toStdString();
   EXPECT_FALSE(wb->Modified());
-  auto back = Workbook::Open(path, &error);
-  ASSERT_TRUE(back) << error.toStdString();
+  auto opened = Workbook::Open(path);
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto back = std::move(opened).value();
   EXPECT_EQ(test::CompareWorkbooks(*wb, *back), "");
   // Written again from what was read, it still reads the same.
   const QString again = dir.filePath("Again.xlsx");
-  ASSERT_TRUE(back->SaveAs(again, &error)) << error.toStdString();
-  auto third = Workbook::Open(again, &error);
+  const qv::Error savedAgain = back->SaveAs(again);
+  ASSERT_TRUE(savedAgain.ok()) << savedAgain.description.toStdString();
+  auto third = Workbook::Open(again).value();
   ASSERT_TRUE(third);
   EXPECT_EQ(test::CompareWorkbooks(*wb, *third), "");
   const Sheet* data = third->SheetByName("Data");
@@ -417,52 +419,52 @@ TEST(SheetFile, RoundTripKeepsEveryFeature) {
 TEST(SheetFile, FailuresAreReportedAndLeaveNothing) {
   QTemporaryDir dir;
   Workbook wb;
-  QString error;
-  EXPECT_FALSE(wb.SaveAs(dir.filePath("Empty.xlsx"), &error));  // no sheet
+  EXPECT_EQ(wb.SaveAs(dir.filePath("Empty.xlsx")).code, qv::kErrApplication);  // no sheet
   EXPECT_FALSE(QFile::exists(dir.filePath("Empty.xlsx")));
-  wb.AddSheet();
-  EXPECT_FALSE(wb.SaveAs(dir.filePath("no/such/folder/x.xlsx"), &error));
+  (void)wb.AddSheet();
+  EXPECT_EQ(wb.SaveAs(dir.filePath("no/such/folder/x.xlsx")).code, qv::kErrPathNotFound);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
   // A file being replaced stays whole until the new one is complete.
-  ASSERT_TRUE(wb.SaveAs(dir.filePath("Keep.xlsx"), &error));
+  ASSERT_TRUE(wb.SaveAs(dir.filePath("Keep.xlsx")).ok());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Keep.xlsx"});
 
   QFile legacy(dir.filePath("Old.xls"));
   ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
   legacy.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest of a compound file");
   legacy.close();
-  EXPECT_FALSE(Workbook::Open(dir.filePath("Old.xls"), &error));
-  EXPECT_TRUE(error.contains("legacy"));
-  EXPECT_FALSE(Workbook::Open(dir.filePath("missing.xlsx"), &error));
+  const auto old = Workbook::Open(dir.filePath("Old.xls"));
+  EXPECT_EQ(old.error().code, qv::kErrInvalidFileFormat);
+  EXPECT_TRUE(old.error().description.contains("legacy"));
+  EXPECT_EQ(Workbook::Open(dir.filePath("missing.xlsx")).error().code, qv::kErrFileNotFound);
   QFile junk(dir.filePath("junk.xlsx"));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("not a zip");
   junk.close();
-  EXPECT_FALSE(Workbook::Open(dir.filePath("junk.xlsx"), &error));
+  EXPECT_EQ(Workbook::Open(dir.filePath("junk.xlsx")).error().code, qv::kErrInvalidFileFormat);
   Sheet* s = wb.SheetAt(0);
-  EXPECT_FALSE(s->SetName("a/b", &error));
-  EXPECT_FALSE(wb.AddSheet(s->Name()));
+  EXPECT_EQ(s->SetName("a/b").code, qv::kErrInvalidArgument);
+  EXPECT_EQ(wb.AddSheet(s->Name()).error().code, qv::kErrInvalidArgument);
   EXPECT_FALSE(Workbook::IsValidSheetName(QString(32, 'x')));
 }
 
 TEST(SheetHost, OpensSavesAndClosesWorkbooks) {
   QTemporaryDir dir;
   auto wb = test::FeatureWorkbook();
-  ASSERT_TRUE(wb->SaveAs(dir.filePath("Log.xlsx")));
+  ASSERT_TRUE(wb->SaveAs(dir.filePath("Log.xlsx")).ok());
   Host host;
-  EXPECT_TRUE(host.CloseAll(true));  // nothing open: harmless
-  Workbook* open = host.Open(dir.filePath("Log.xlsx"));
+  EXPECT_TRUE(host.CloseAll(true).ok());  // nothing open: harmless
+  Workbook* open = host.Open(dir.filePath("Log.xlsx")).value();
   ASSERT_TRUE(open);
   Workbook* blank = host.Add();
   EXPECT_EQ(host.Count(), 2);
   EXPECT_EQ(host.ActiveWorkbook(), blank);
   open->SheetByName("Data")->SetValue(8, 2, 0);
-  ASSERT_TRUE(host.Close(open, true));
+  ASSERT_TRUE(host.Close(open, true).ok());
   EXPECT_EQ(host.ActiveWorkbook(), blank);
-  auto reread = Workbook::Open(dir.filePath("Log.xlsx"));
+  auto reread = Workbook::Open(dir.filePath("Log.xlsx")).value();
   EXPECT_DOUBLE_EQ(reread->SheetByName("Data")->GetValue(3, 4).number, 1);  // ROUND(10.5*100/1234.5, 0)
-  EXPECT_FALSE(host.Open(dir.filePath("nothing.xlsx")));
-  EXPECT_TRUE(host.CloseAll(true));
+  EXPECT_FALSE(host.Open(dir.filePath("nothing.xlsx")).ok());
+  EXPECT_TRUE(host.CloseAll(true).ok());
   EXPECT_EQ(host.Count(), 0);
 }
 

@@ -82,7 +82,7 @@ void EnsureGuiApp() {
 std::unique_ptr<Workbook> FeatureWorkbook() {
   auto wb = std::make_unique<Workbook>();
   wb->Colors().Set(35, qRgb(0x12, 0x34, 0x56));
-  Sheet* s = wb->AddSheet(QStringLiteral("Data"));
+  Sheet* s = wb->AddSheet(QStringLiteral("Data")).value();
   s->SetValue(1, 1, QStringLiteral("Title"));
   s->SetFontSize(Range::Cell(1, 1), 14);
   s->SetBold(Range::Cell(1, 1), true);
@@ -157,7 +157,7 @@ std::unique_ptr<Workbook> FeatureWorkbook() {
   chart.height = 180;
   s->AddChart(chart);
 
-  Sheet* src = wb->AddSheet(QStringLiteral("Sources"));
+  Sheet* src = wb->AddSheet(QStringLiteral("Sources")).value();
   src->SetValue(1, 1, QStringLiteral("Source text"));
   Chart line;
   line.type = ChartType::Line;
@@ -165,7 +165,7 @@ std::unique_ptr<Workbook> FeatureWorkbook() {
   line.legend = LegendPosition::Bottom;
   line.categoryTitle = QStringLiteral("Area");
   line.series = SeriesFromRange(*s, {2, 1, 5, 2}, true);
-  wb->AddChartSheet(line, QStringLiteral("Graph"), 0);
+  (void)wb->AddChartSheet(line, QStringLiteral("Graph"), 0);
   wb->SetActiveSheet(1);
   RefreshChartCaches(*wb);
   return wb;

@@ -111,10 +111,10 @@ class SheetViewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     Sheet* s = wb->SheetByName("Data");
     // Read-only until the host allows editing.
-    QVERIFY(!view.TypeIntoCell(8, 2, "0"));
+    QCOMPARE(view.TypeIntoCell(8, 2, "0").code, qv::kErrApplication);
     view.SetEditable(true);
     const double before = s->GetValue(3, 4).number;
-    QVERIFY(view.TypeIntoCell(8, 2, "0"));
+    QVERIFY(view.TypeIntoCell(8, 2, "0").ok());
     QVERIFY(wb->Modified());
     QCOMPARE(s->GetValue(3, 4).number, std::round(before));
     // The keyboard: select D2, type, Enter.
@@ -130,12 +130,11 @@ class SheetViewTest : public QObject {
     QCOMPARE(view.CurrentCell().row, 21);
     // A formula that does not parse is refused, the cell keeps its value.
     QSignalSpy refused(&view, &SheetView::EditRefused);
-    QString error;
-    QVERIFY(!view.TypeIntoCell(20, 1, "= ROUND(1,", &error));
+    QCOMPARE(view.TypeIntoCell(20, 1, "= ROUND(1,").code, qv::kErrInvalidArgument);
     QCOMPARE(refused.count(), 1);
     QCOMPARE(s->GetValue(20, 1).number, 21.0);
     // Typed text keeps its leading zeros only with an apostrophe.
-    QVERIFY(view.TypeIntoCell(21, 1, "'007"));
+    QVERIFY(view.TypeIntoCell(21, 1, "'007").ok());
     QCOMPARE(s->GetValue(21, 1).text, QString("007"));
     view.SetZoom(1.5);
     QCOMPARE(view.findChild<QComboBox*>()->currentText(), QString("150%"));
@@ -145,7 +144,7 @@ class SheetViewTest : public QObject {
   // the sheet was drawn or the user types it; a number that fits a fitted column shows itself.
   void numbersTooWideShowHashes() {
     Workbook wb;
-    Sheet* s = wb.AddSheet("Log");
+    Sheet* s = wb.AddSheet("Log").value();
     for (int r = 1; r <= 12; ++r) s->SetValue(r, 1, r);
     s->SetValue(1, 2, "File name");
     s->SetHAlign(Range{1, 1, 12, 1}, HAlign::Left);
@@ -196,21 +195,21 @@ class SheetViewTest : public QObject {
     SheetView view;
     view.SetWorkbook(wb.get());
     const QString pdf = dir.filePath("Data.pdf");
-    QString error;
-    QVERIFY2(view.ExportPdf(pdf, &error), qPrintable(error));
+    const qv::Error e = view.ExportPdf(pdf);
+    QVERIFY2(e.ok(), qPrintable(e.description));
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains("Merged heading"), qPrintable(text));
     QVERIFY(text.contains("2005 & after"));  // the left header, codes removed
     QVERIFY(text.contains("1,234.50"));
     QCOMPARE(text.count('\f'), 1);  // fitted to one page
     view.SetCurrentSheet(0);
-    QVERIFY(view.ExportPdf(dir.filePath("Graph.pdf"), &error));
+    QVERIFY(view.ExportPdf(dir.filePath("Graph.pdf")).ok());
     // The chart sheet prints as one page holding the chart's picture.
     QProcess images;
     images.start("pdfimages", {"-list", dir.filePath("Graph.pdf")});
     images.waitForFinished(60000);
     QVERIFY(QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() >= 3);
-    QVERIFY(!view.ExportPdf(dir.filePath("no/such/dir/x.pdf"), &error));
+    QVERIFY(!view.ExportPdf(dir.filePath("no/such/dir/x.pdf")).ok());
   }
 
   void rendersRangesForPictures() {

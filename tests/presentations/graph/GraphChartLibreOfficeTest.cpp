@@ -71,7 +71,7 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     ASSERT_TRUE(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
     ASSERT_EQ(r.status, graph::GraphBuildStatus::Ready) << r.error.toStdString();
-    auto wb = sheet::Workbook::Open(r.file);
+    auto wb = sheet::Workbook::Open(r.file).value();
     ASSERT_TRUE(wb);
     sheet::Range range;
     ASSERT_TRUE(sheet::ParseRange(r.chartRangeStart + ":" + r.chartRangeEnd, &range));
@@ -86,7 +86,8 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9, &error))
         << error.toStdString();
     const QString file = dir.filePath(QStringLiteral("Graph %1.xlsx").arg(c.name));
-    ASSERT_TRUE(wb->SaveAs(file, &error)) << error.toStdString();
+    const qv::Error saved = wb->SaveAs(file);
+    ASSERT_TRUE(saved.ok()) << saved.description.toStdString();
     files << file;
     titles << choice.title;
     // The legend names the series; a pie's legend names its slices, the periods of the table.

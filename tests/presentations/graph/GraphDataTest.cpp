@@ -131,7 +131,7 @@ TEST(GraphWorkbook, TheTableHoldsTheCrosstabOfTheSelection) {
   const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
   ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.toStdString();
   EXPECT_EQ(QFileInfo(r.file).fileName(), "Graph.xlsx");
-  Table t{sheet::Workbook::Open(r.file)};
+  Table t{sheet::Workbook::Open(r.file).value()};
   ASSERT_TRUE(t.wb);
   t.s1 = t.wb->SheetAt(0);
   EXPECT_EQ(t.s1->DisplayText(1, 1), GetString("PRES_Graph"));
@@ -191,7 +191,7 @@ TEST(GraphWorkbook, RowsSortByTheFirstValueColumnBelowTheHeadings) {
     in.sortOrder = order;
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in);
     ASSERT_EQ(r.status, GraphBuildStatus::Ready);
-    auto wb = sheet::Workbook::Open(r.file);
+    auto wb = sheet::Workbook::Open(r.file).value();
     sheet::Sheet* s = wb->SheetAt(0);
     EXPECT_EQ(s->DisplayText(3, 1), GetString("Comm_Time"));
     QList<double> values;
@@ -218,7 +218,7 @@ TEST(GraphWorkbook, FootnotedValuesKeepTheirNumberAndGainAComment) {
   App().bShowFootnotes = true;
   const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {}));
   ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.toStdString();
-  auto wb = sheet::Workbook::Open(r.file);
+  auto wb = sheet::Workbook::Open(r.file).value();
   sheet::Sheet* s = wb->SheetAt(0);
   EXPECT_EQ(s->DisplayText(3, 2), GetString("Comm_Datavalue"));
   // 2000 carries footnote 1; 2003 has none.

@@ -134,7 +134,7 @@ class frmGraphWizardTest : public QObject {
       if (w->excelView->CurrentSheet() != 0) return Fail(failure, "check 8");
       w->grab().save(test::AppFixture::binDir() + "/graph-wizard-preview.png");
       // The file on disk holds the chart too.
-      auto saved = sheet::Workbook::Open(w->sGraphFile);
+      auto saved = sheet::Workbook::Open(w->sGraphFile).value();
       if (!saved || !saved->SheetAt(0)->IsChartSheet()) return Fail(failure, "check 9");
       const QRgb grey = saved->ResolveColor(sheet::Color::Index(16), 0);
       if (saved->ResolveColor(saved->SheetAt(1)->StyleAt(3, 1).fill, 0) != grey) return Fail(failure, "check 10");
@@ -268,7 +268,7 @@ class frmGraphWizardTest : public QObject {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
-    auto saved = sheet::Workbook::Open(w.sGraphFile);
+    auto saved = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(saved);
     QCOMPARE(saved->SheetAt(0)->Name(), QString("Graph"));
     QVERIFY(!saved->SheetAt(0)->IsChartSheet());
@@ -282,7 +282,7 @@ class frmGraphWizardTest : public QObject {
     QCOMPARE(w.iWizardStep, 3);
     // The temporary folder was emptied first: the same name again, with the chart below the table.
     QCOMPARE(QFileInfo(w.sGraphFile).fileName(), QString("Graph.xlsx"));
-    auto again = sheet::Workbook::Open(w.sGraphFile);
+    auto again = sheet::Workbook::Open(w.sGraphFile).value();
     QCOMPARE(again->SheetAt(0)->Name(), QString("Graph"));
     QCOMPARE(again->SheetAt(0)->Charts().size(), 1);
     QCOMPARE(again->SheetAt(0)->Charts().front().title, QString("Again"));

@@ -180,7 +180,7 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     EXPECT_EQ(build.fileName, colour ? "Table_1" : "Table");  // the first build's file is still there
     ASSERT_TRUE(QFile::exists(build.filePath));
 
-    auto wb = sheet::Workbook::Open(build.filePath);
+    auto wb = sheet::Workbook::Open(build.filePath).value();
     ASSERT_TRUE(wb);
     ASSERT_EQ(wb->SheetCount(), 3);
     const sheet::Sheet* s = wb->SheetAt(0);
@@ -471,7 +471,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
     responder::ScopedResponder answers;
     const TableBuild build = ShowXLS(cnQuorSel(), rec, options, QString(), "Table", dir.path());
     ASSERT_TRUE(build.ok) << build.error.toStdString();
-    auto wb = sheet::Workbook::Open(build.filePath);
+    auto wb = sheet::Workbook::Open(build.filePath).value();
     ASSERT_TRUE(wb);
     c.check(*wb, rec);
   }
@@ -517,7 +517,7 @@ TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     if (build.ok) {
       EXPECT_EQ(left, QStringList{"Table.xlsx"});
-      auto wb = sheet::Workbook::Open(build.filePath);
+      auto wb = sheet::Workbook::Open(build.filePath).value();
       ASSERT_TRUE(wb);
       // The mark is taken; its line stays empty.
       QStringList row7;

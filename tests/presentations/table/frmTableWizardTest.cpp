@@ -282,7 +282,8 @@ class frmTableWizardTest : public QObject {
     QList<int> answers{0, 1};
     RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
-      std::unique_ptr<sheet::Workbook> wb = sheet::Workbook::Open(App().sTempPath + "/" + h.sourceFile + ".xlsx");
+      std::unique_ptr<sheet::Workbook> wb =
+          sheet::Workbook::Open(App().sTempPath + "/" + h.sourceFile + ".xlsx").value();
       cellsSeen << (wb ? wb->SheetAt(0)->GetValue(1, 1).text : QString("no file"));
       return answers.takeFirst();
     });
@@ -298,7 +299,7 @@ class frmTableWizardTest : public QObject {
       // The user types into the preview; Next saves it before the gallery copies it.
       QVERIFY(SheetShows(t.preview->GetWorkbook()->SheetAt(0), "Mortality"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-preview.png"));
-      QVERIFY(t.preview->TypeIntoCell(1, 1, "Edited"));
+      QVERIFY(t.preview->TypeIntoCell(1, 1, "Edited").ok());
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QVERIFY(t.isVisible());

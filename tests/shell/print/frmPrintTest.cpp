@@ -30,12 +30,12 @@ class frmPrintTest : public QObject {
 
   QString MakeWorkbook(const QString& path) {
     sheet::Workbook wb;
-    sheet::Sheet* s = wb.AddSheet("Summary");
+    sheet::Sheet* s = wb.AddSheet("Summary").value();
     s->SetValue(1, 1, "Area Id");
     s->SetValue(2, 1, "'001");
     s->SetValue(2, 2, 5);
     s->SetFormula(2, 3, "=B2*2");
-    wb.AddSheet("Second");
+    (void)wb.AddSheet("Second");
     wb.SaveAs(path);
     return path;
   }
@@ -58,11 +58,11 @@ class frmPrintTest : public QObject {
       // The frame holds the view; OK sits below it at the right.
       auto* ok = dlg.findChild<QPushButton*>("cmdOK");
       QVERIFY(ok->geometry().top() >= view->mapTo(&dlg, QPoint(0, view->height())).y());
-      QVERIFY(view->TypeIntoCell(2, 2, QString::number(7 + round)));
+      QVERIFY(view->TypeIntoCell(2, 2, QString::number(7 + round)).ok());
       QTest::mouseClick(ok, Qt::LeftButton);
       QVERIFY(!dlg.isVisible());
       QVERIFY(!Excel().oExcelApp);
-      auto back = sheet::Workbook::Open(file);
+      auto back = sheet::Workbook::Open(file).value();
       QVERIFY(back);
       QCOMPARE(back->SheetAt(0)->GetValue(2, 2).number, 7.0 + round);
       QCOMPARE(back->SheetAt(0)->GetValue(2, 3).number, 2 * (7.0 + round));
@@ -169,10 +169,10 @@ void frmPrintTest::logWorkbookShowsAtItsFittedWidths() {
   const QString file = dir.filePath("Template.xlsx");
   {
     sheet::Workbook wb;
-    wb.AddSheet();
+    (void)wb.AddSheet();
     QString error;
     QVERIFY2(FillLogWorkbook(cnQuorSel(), 1, wb, &error), qPrintable(error));
-    QVERIFY(wb.SaveAs(file));
+    QVERIFY(wb.SaveAs(file).ok());
   }
   frmPrint dlg;
   dlg.SetFileName(file);

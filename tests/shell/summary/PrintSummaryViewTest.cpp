@@ -224,7 +224,7 @@ class PrintSummaryViewTest : public QObject {
     if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     const QString path = WriteSummaryWorkbook("AREA", AreaList(), 0);
     QVERIFY(path.endsWith("/INTERFACE_IND_TIME_AREA_DATA.xlsx"));
-    auto back = sheet::Workbook::Open(path);
+    auto back = sheet::Workbook::Open(path).value();
     QVERIFY(back);
     const QStringList expected = SheetRows(*back->SheetAt(0));
     QTemporaryDir out;
