@@ -31,7 +31,7 @@ struct Cache {
     s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
     s.sCachePath = dir.path();
     s.sLanguageCode = QStringLiteral("English [en]");
-    if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true))
+    if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true).ok())
       error = "the templates are missing; build the application folder first";
   }
 };

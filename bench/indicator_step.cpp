@@ -57,7 +57,7 @@ struct Opened {
     s.sDataExistsFilter.clear();
     if (!QFile::exists(qv::bench::DatabasePath()))
       error = "no benchmark database at " + qv::bench::DatabasePath() + " (see bench/README.md)";
-    else if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true))
+    else if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true).ok())
       error = "the templates are missing; build the application folder first";
     else if (!qv::OpenDatabase(qv::bench::DatabasePath()))
       error = "OpenDatabase failed";

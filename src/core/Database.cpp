@@ -451,12 +451,12 @@ bool OpenDatabase(const QString& path) {
   SetQuorSelConnection(nullptr);
   Links().clear();
   const QString working = WorkingDatabasePath();
-  QString error;
-  if (!fs::RemoveFile(working, &error) ||
-      !fs::CopyFile(s.sAppPath + QStringLiteral("/Bin/Template/QuorSel.mdb"), working, true, &error)) {
+  Error error = fs::RemoveFile(working);
+  if (error.ok()) error = fs::CopyFile(s.sAppPath + QStringLiteral("/Bin/Template/QuorSel.mdb"), working, true);
+  if (!error.ok()) {
     sql::Error failure;
     failure.code = sql::ErrorCode::Generic;
-    failure.description = error;
+    failure.description = error.description;
     ReportSqlError(failure, QStringLiteral("OpenDatabase"), false);
   }
   LinkAllTablesinQuorSel();

@@ -20,18 +20,14 @@ void StartExcel(bool visible) {
   x.bExcelStatusBar = true;
 }
 
-bool CloseExcel(QString* error) {
+Error CloseExcel() {
   ExcelInstance& x = Excel();
-  bool ok = true;
-  if (x.oExcelApp) {
-    const qv::Error e = x.oExcelApp->CloseAll(true);
-    ok = e.ok();
-    if (!ok && error) *error = e.description;
-  }
+  Error result;
+  if (x.oExcelApp) result = x.oExcelApp->CloseAll(true);
   x.oExcelApp.reset();
   x.vExcelWorkbook = nullptr;
   x.visible = false;
-  return ok;
+  return result;
 }
 
 QString GetUniqueXlsName(const QString& baseName, const QString& folder) {

@@ -7,6 +7,7 @@
 // ending an application window is not needed. Starting cannot fail, so nothing retries.
 #pragma once
 
+#include "platform/error/Error.h"
 #include "platform/sheet/Host.h"
 
 #include <QString>
@@ -28,9 +29,8 @@ ExcelInstance& Excel();
 // Makes a new shared host; a previous one is dropped without saving its workbooks.
 void StartExcel(bool visible);
 // Saves and closes every open workbook of the host, then drops it. Harmless without a host.
-// False (and *error) when a workbook could not be saved; the others are saved and closed all
-// the same.
-bool CloseExcel(QString* error = nullptr);
+// Fails (75) when a workbook could not be saved; the others are saved and closed all the same.
+Error CloseExcel();
 // A file name (without folder) ending in ".xlsx" that does not exist in `folder` (the temporary
 // folder when blank): base, base_1, base_1_2, ... Empty after 32767 taken candidates.
 QString GetUniqueXlsName(const QString& baseName, const QString& folder);

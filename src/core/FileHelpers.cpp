@@ -10,9 +10,9 @@
 
 namespace qv {
 
-bool CopyFile(const QString& from, const QString& to) { return fs::CopyFile(from, to, true); }
+bool CopyFile(const QString& from, const QString& to) { return fs::CopyFile(from, to, true).ok(); }
 
-bool DeleteFile(const QString& path) { return fs::FileExists(path) && fs::RemoveFile(path); }
+bool DeleteFile(const QString& path) { return fs::FileExists(path) && fs::RemoveFile(path).ok(); }
 
 bool CreateDirectory(const QString& path) {
   const QString p = fs::ResolvePath(path);

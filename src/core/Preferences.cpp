@@ -116,12 +116,12 @@ void ReadPrefINIFile() {
   if (file.state == SettingsFileState::Plain) EncryptDecryptFile(path, QStringLiteral("E"));
 }
 
-bool WritePrefINIFile(QString* error) {
+Error WritePrefINIFile() {
   const AppState& a = App();
-  auto fail = [error](const QString& text) {
-    if (error) *error = text;
-    ReportError(kErrPathFileAccess, text, QStringLiteral("WritePrefINIFile"));
-    return false;
+  auto fail = [](const QString& text) {
+    const Error error(kErrPathFileAccess, text);
+    ReportError(error, QStringLiteral("WritePrefINIFile"));
+    return error;
   };
   if (a.sCachePath.isEmpty())
     return fail(QStringLiteral("The cache folder is not set up; the preferences are not saved."));
@@ -161,9 +161,9 @@ bool WritePrefINIFile(QString* error) {
   put(QStringLiteral("SKIP THE SPLASH"), VbBoolText(a.bSkipSplash));
   put(QStringLiteral("LAST MDB FILE USED"), a.sDatabasePath);
 
-  QString why;
-  if (!StoreSettingsFile(path, p, &why)) return fail(QStringLiteral("%1 cannot be written: %2").arg(path, why));
-  return true;
+  if (const Error e = StoreSettingsFile(path, p); !e.ok())
+    return fail(QStringLiteral("%1 cannot be written: %2").arg(path, e.description));
+  return {};
 }
 
 }  // namespace qv

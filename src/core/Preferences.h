@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv {
 
 // Reads <cache folder>/Pref.ini into the preference members of the state, with the fallbacks
@@ -12,8 +14,8 @@ namespace qv {
 void ReadPrefINIFile();
 
 // Writes every preference into <cache folder>/Pref.ini, creating it when missing and keeping
-// the file's other keys, then leaves it scrambled. Never writes any other file. Returns false,
-// with `error` set and the error reported, when the file cannot be written.
-bool WritePrefINIFile(QString* error = nullptr);
+// the file's other keys, then leaves it scrambled. Never writes any other file. When the file
+// cannot be written the error (75) is reported and returned.
+Error WritePrefINIFile();
 
 }  // namespace qv

@@ -10,13 +10,14 @@ namespace qv {
 SettingsFile LoadSettingsFile(const QString& path, const QString& procedure) {
   SettingsFile out;
   if (!fs::FileExists(path)) return out;
-  QByteArray data;
-  QString error;
-  if (!fs::ReadFile(path, &data, &error)) {
-    ReportError(kErrPathFileAccess, QStringLiteral("%1 cannot be read: %2").arg(path, error), procedure, true);
+  const Result<QByteArray> read = fs::ReadFile(path);
+  if (!read.ok()) {
+    ReportError(kErrPathFileAccess, QStringLiteral("%1 cannot be read: %2").arg(path, read.error().description),
+                procedure, true);
     out.state = SettingsFileState::Damaged;
     return out;
   }
+  const QByteArray& data = read.value();
   if (StartsWithPlainMarker(data)) {
     out.state = SettingsFileState::Plain;
     out.profile = ini::Profile::FromBytes(data);
@@ -39,8 +40,8 @@ SettingsFile LoadSettingsFile(const QString& path, const QString& procedure) {
   return out;
 }
 
-bool StoreSettingsFile(const QString& path, const ini::Profile& profile, QString* error) {
-  return fs::WriteFileAtomic(path, ScrambleBytes(profile.ToBytes()), error);
+Error StoreSettingsFile(const QString& path, const ini::Profile& profile) {
+  return fs::WriteFileAtomic(path, ScrambleBytes(profile.ToBytes()));
 }
 
 ini::Profile NewSettingsProfile() { return ini::Profile::FromBytes(QByteArray(kPlainMarker) + "\r\n"); }

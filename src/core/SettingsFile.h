@@ -23,8 +23,9 @@ struct SettingsFile {
 SettingsFile LoadSettingsFile(const QString& path, const QString& procedure);
 
 // Writes the profile scrambled, through a temporary file and a rename. The profile should start
-// with the marker line so that the next read recognises it.
-bool StoreSettingsFile(const QString& path, const ini::Profile& profile, QString* error = nullptr);
+// with the marker line so that the next read recognises it. Failures are those of
+// fs::WriteFileAtomic.
+Error StoreSettingsFile(const QString& path, const ini::Profile& profile);
 
 // A new, empty profile holding only the marker line.
 ini::Profile NewSettingsProfile();

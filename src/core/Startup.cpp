@@ -86,7 +86,7 @@ void LocalizeApp() {
     const QString target = a.sCachePath + QLatin1Char('/') + QLatin1String(file);
     if (fs::FileExists(target)) continue;
     const QString source = a.sAppPath + QStringLiteral("/Bin/Template/") + QLatin1String(file);
-    Localize(QStringLiteral("Copying the template"), fs::CopyFile(source, target, false), source);
+    Localize(QStringLiteral("Copying the template"), fs::CopyFile(source, target, false).ok(), source);
   }
 }
 

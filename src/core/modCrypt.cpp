@@ -143,11 +143,11 @@ bool StartsWithPlainMarker(const QByteArray& bytes) {
 }
 
 Result<bool> IsDecrypted(const QString& path) {
-  QByteArray data;
-  QString error;
-  if (!fs::FileExists(path) || !fs::ReadFile(path, &data, &error))
-    return Error{kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), QStringLiteral("IsDecrypted")};
-  return StartsWithPlainMarker(data);
+  const Error missing{kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), QStringLiteral("IsDecrypted")};
+  if (!fs::FileExists(path)) return missing;
+  const Result<QByteArray> data = fs::ReadFile(path);
+  if (!data.ok()) return missing;
+  return StartsWithPlainMarker(data.value());
 }
 
 bool EncryptDecryptFile(const QString& path, const QString& mode) {
@@ -157,12 +157,12 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
     ReportError(kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), kProcedure);
     return false;
   }
-  QByteArray data;
-  QString error;
-  if (!fs::ReadFile(path, &data, &error)) {
-    ReportError(kErrPathFileAccess, error, kProcedure);
+  const Result<QByteArray> read = fs::ReadFile(path);
+  if (!read.ok()) {
+    ReportError(kErrPathFileAccess, read.error().description, kProcedure);
     return false;
   }
+  const QByteArray& data = read.value();
   if (!scramble && !HasValidPadding(data)) {
     ReportError(
         kErrInvalidFileFormat,
@@ -171,8 +171,8 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
     return false;
   }
   const QByteArray out = scramble ? ScrambleBytes(data) : UnscrambleBytes(data);
-  if (!fs::WriteFileAtomic(path, out, &error)) {
-    ReportError(kErrPathFileAccess, error, kProcedure);
+  if (const Error e = fs::WriteFileAtomic(path, out); !e.ok()) {
+    ReportError(kErrPathFileAccess, e.description, kProcedure);
     return false;
   }
   return true;

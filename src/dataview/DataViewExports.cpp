@@ -14,7 +14,11 @@ namespace {
 
 bool WriteAll(const QString& path, const QByteArray& bytes, QString* error) {
   fs::PendingFile pending(path);
-  return pending.Create(error) && pending.Write(bytes, error) && pending.Commit(error);
+  Error e = pending.Create();
+  if (e.ok()) e = pending.Write(bytes);
+  if (e.ok()) e = pending.Commit();
+  if (!e.ok() && error) *error = e.description;
+  return e.ok();
 }
 
 QString HtmlColor(qint32 ole) {

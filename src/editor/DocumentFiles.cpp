@@ -186,8 +186,12 @@ bool WriteDocumentFile(const QTextDocument& document, const QString& path, int f
   const QByteArray bytes = DocumentBytes(document, format, &why);
   if (bytes.isEmpty() && !why.isEmpty()) return Fail(error, why);
   fs::PendingFile pending(path);
-  if (!pending.Create(&why) || !pending.Write(bytes, &why) || !pending.Commit(&why))
-    return Fail(error, QStringLiteral("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), why));
+  Error written = pending.Create();
+  if (written.ok()) written = pending.Write(bytes);
+  if (written.ok()) written = pending.Commit();
+  if (!written.ok())
+    return Fail(error, QStringLiteral("The file %1 could not be written: %2")
+                           .arg(QDir::toNativeSeparators(path), written.description));
   return true;
 }
 

@@ -178,8 +178,8 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
       error = QStringLiteral("%1 does not exist").arg(source);
     else if (fs::DirExists(target))
       error = QStringLiteral("%1 is a folder").arg(target);
-    else if (!fs::CopyFile(fs::ResolvePath(source), target, true, &error) && error.isEmpty())
-      error = QStringLiteral("%1 could not be written").arg(target);
+    else if (const Error e = fs::CopyFile(fs::ResolvePath(source), target, true); !e.ok())
+      error = e.description.isEmpty() ? QStringLiteral("%1 could not be written").arg(target) : e.description;
   }
   if (!error.isEmpty()) {
     ReportError(0, error, QStringLiteral("CmdFinish_Click"));

@@ -48,10 +48,14 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
 }
 
 bool InstallLanguageDatabase(const LanguageImport& import, QString* error) {
-  QByteArray bytes;
-  if (!fs::ReadFile(import.source, &bytes, error)) return false;
+  const Result<QByteArray> bytes = fs::ReadFile(import.source);
+  Error e = bytes.error();
   fs::PendingFile pending(import.target);
-  return pending.Create(error) && pending.Write(bytes, error) && pending.Commit(error);
+  if (e.ok()) e = pending.Create();
+  if (e.ok()) e = pending.Write(bytes.value());
+  if (e.ok()) e = pending.Commit();
+  if (!e.ok() && error) *error = e.description;
+  return e.ok();
 }
 
 }  // namespace qv

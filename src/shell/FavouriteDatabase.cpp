@@ -138,8 +138,8 @@ bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& r
   if (!fs::MakePath(target.absolutePath()))
     return Fail(error, QStringLiteral("The folder %1 cannot be created.").arg(target.absolutePath()));
   fs::PendingFile pending(request.path);
-  QString why;
-  if (!pending.Create(&why) || !fs::CopyFile(source, pending.Path(), true, &why)) return Fail(error, why);
+  if (const Error e = pending.Create(); !e.ok()) return Fail(error, e.description);
+  if (const Error e = fs::CopyFile(source, pending.Path(), true); !e.ok()) return Fail(error, e.description);
   const QString partial = pending.Path();
   FavouriteAttachment build(working);
   // A copy of a read-only file is read-only too; the favourite is the user's to change.
@@ -168,7 +168,7 @@ bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& r
 
   if (request.markDataExists && !request.markDataExists(partial))
     return Fail(error, QStringLiteral("The DataExists flags of the favourite could not be set."));
-  if (!pending.CommitNew(&why))
+  if (!pending.CommitNew().ok())
     return Fail(error, QStringLiteral("The favourite cannot be saved as %1.").arg(request.path));
   return true;
 }

@@ -68,7 +68,9 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
   const QString target = a.sTempPath + QLatin1Char('/') + GetUniqueXlsName(QStringLiteral("Template"), a.sTempPath);
   QString error;
   std::unique_ptr<sheet::Workbook> wb;
-  bool ok = fs::CopyFile(source, target, true, &error);
+  const Error copied = fs::CopyFile(source, target, true);
+  bool ok = copied.ok();
+  if (!ok) error = copied.description;
   if (ok) {
     auto opened = sheet::Workbook::Open(target);
     ok = opened.ok();

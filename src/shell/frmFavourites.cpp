@@ -178,8 +178,8 @@ void frmFavourites::cmdRemove_Click() {
     return;
   }
   if (fs::FileExists(path)) {
-    QString why;
-    if (!fs::RemoveFile(path, &why)) {
+    if (const Error e = fs::RemoveFile(path); !e.ok()) {
+      const QString& why = e.description;
       ReportError(kErrPathFileAccess, why, QStringLiteral("cmdRemove_Click"));
       ShowMessage(GetString(QStringLiteral("FAV REMOVE FAILED")) + QStringLiteral("\n\n") + why, msg::kOK,
                   msg::kExclamation, QString(), false);

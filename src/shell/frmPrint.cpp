@@ -135,9 +135,8 @@ void frmPrint::CloseWorkbook() {
   closed_ = true;
   Hourglass wait;
   view_->SetWorkbook(nullptr);
-  QString error;
   // Saves every open workbook without asking. A failed save is reported, never hidden.
-  if (!CloseExcel(&error)) ReportError(70, error, QStringLiteral("frmPrint"), true);
+  if (const Error e = CloseExcel(); !e.ok()) ReportError(70, e.description, QStringLiteral("frmPrint"), true);
 }
 
 void frmPrint::closeEvent(QCloseEvent* e) {

@@ -98,7 +98,7 @@ TEST(Scrambling, MarkerTest) {
   int i = 0;
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString("f%1.ini").arg(i++));
-    ASSERT_TRUE(qv::fs::WriteFileAtomic(path, c.content));
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(path, c.content).ok());
     const qv::Result<bool> plain = qv::IsDecrypted(path);
     EXPECT_TRUE(plain.ok()) << c.content.toStdString();
     EXPECT_EQ(plain.value(), c.plain) << c.content.toStdString();
@@ -112,22 +112,24 @@ TEST(Scrambling, FileInPlace) {
   QTemporaryDir dir;
   const QString path = dir.filePath("Pref.ini");
   const QByteArray plain = "[DECRYPTED]\r\n[USER PREFERENCES]\r\nMUTE=True\r\n";
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(path, plain));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(path, plain).ok());
   QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 
   EXPECT_FALSE(qv::EncryptDecryptFile(path, "e"));  // the mode is compared with case
-  QByteArray data;
-  ASSERT_TRUE(qv::fs::ReadFile(path, &data));
-  EXPECT_EQ(data, plain);
+  qv::Result<QByteArray> data = qv::fs::ReadFile(path);
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value(), plain);
 
   ASSERT_TRUE(qv::EncryptDecryptFile(path, "E"));
-  ASSERT_TRUE(qv::fs::ReadFile(path, &data));
-  EXPECT_EQ(data, qv::ScrambleBytes(plain));
+  data = qv::fs::ReadFile(path);
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value(), qv::ScrambleBytes(plain));
   EXPECT_FALSE(qv::IsDecrypted(path).value());
   EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOwner | QFile::WriteOwner), QFile::ReadOwner | QFile::WriteOwner);
   ASSERT_TRUE(qv::EncryptDecryptFile(path, "D"));
-  ASSERT_TRUE(qv::fs::ReadFile(path, &data));
-  EXPECT_EQ(data, plain);
+  data = qv::fs::ReadFile(path);
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value(), plain);
   // No work file is left beside the target.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Pref.ini"});
 }
@@ -137,13 +139,13 @@ TEST(Scrambling, DamagedFileIsNotUnscrambledOverItself) {
   const QString path = dir.filePath("QV.ini");
   const QByteArray whole = qv::ScrambleBytes("[DECRYPTED]\n[Product]\nPRODUCT NAME=Quorvel\n");
   for (const QByteArray& bad : {whole.left(whole.size() - 3), whole.left(5), QByteArray("plain text, no marker\n")}) {
-    ASSERT_TRUE(qv::fs::WriteFileAtomic(path, bad));
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(path, bad).ok());
     qv::ClearLastError();
     EXPECT_FALSE(qv::EncryptDecryptFile(path, "D"));
     EXPECT_EQ(qv::LastError().procedure, "Error encrypting / decryting the File");
-    QByteArray data;
-    ASSERT_TRUE(qv::fs::ReadFile(path, &data));
-    EXPECT_EQ(data, bad);
+    const qv::Result<QByteArray> data = qv::fs::ReadFile(path);
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(data.value(), bad);
   }
   qv::ClearLastError();
   EXPECT_FALSE(qv::EncryptDecryptFile(dir.filePath("missing.ini"), "E"));

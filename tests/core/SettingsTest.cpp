@@ -36,11 +36,7 @@ bool IsPlain(const QString& path) {
   return plain.value();
 }
 
-QByteArray ReadBytes(const QString& path) {
-  QByteArray data;
-  qv::fs::ReadFile(path, &data);
-  return data;
-}
+QByteArray ReadBytes(const QString& path) { return qv::fs::ReadFile(path).value(); }
 
 class Settings : public ::testing::Test {
  protected:
@@ -60,7 +56,7 @@ class Settings : public ::testing::Test {
   QString prefIni() const { return App().sCachePath + "/Pref.ini"; }
   // Replaces the cache's Pref.ini with a plain one holding these lines.
   void WritePrefs(const QByteArray& lines) {
-    ASSERT_TRUE(qv::fs::WriteFileAtomic(prefIni(), "[DECRYPTED]\n[USER PREFERENCES]\n" + lines));
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(prefIni(), "[DECRYPTED]\n[USER PREFERENCES]\n" + lines).ok());
   }
   // A new run of the program: fresh state, settings and preferences read again.
   void NewRun() {
@@ -75,8 +71,9 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, ShippedFileHoldsExactlyTheKnownKeys) {
-  qv::ini::Profile p;
-  ASSERT_TRUE(qv::ini::ReadProfileFile(qvIni(), &p));
+  const qv::Result<qv::ini::Profile> read = qv::ini::ReadProfileFile(qvIni());
+  ASSERT_TRUE(read.ok());
+  const qv::ini::Profile& p = read.value();
   ASSERT_TRUE(IsPlain(qvIni()));
   QSet<QString> inFile, inTable;
   for (const QString& s : p.Sections())
@@ -233,14 +230,15 @@ TEST_F(Settings, EachKindConvertsOrKeepsItsValue) {
 }
 
 TEST_F(Settings, FileLevelRulesLongValuesMarkerCaseAndBadKeys) {
-  qv::ini::Profile p;
-  ASSERT_TRUE(qv::ini::ReadProfileFile(qvIni(), &p));
+  qv::Result<qv::ini::Profile> read = qv::ini::ReadProfileFile(qvIni());
+  ASSERT_TRUE(read.ok());
+  qv::ini::Profile& p = read.value();
   p.SetValue("Maps", "MAP_HEADER", QString(300, 'h'));
   p.SetValue("Application Variables", "DEFAULT FONT SIZE", "big");
   p.SetValue("Table", "TABLE", "Table.xls");
   QByteArray text = p.ToBytes();
   text.replace("[DECRYPTED]", "[Decrypted]");
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), text));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), text).ok());
 
   App().iDefaultFontSize = 9;
   ASSERT_TRUE(qv::ReadQuorINIFile());
@@ -273,7 +271,7 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), c.bytes));
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), c.bytes).ok());
     qv::ResetApp();
     App().sAppPath = app.appDir();
     qv::ClearLastError();
@@ -316,7 +314,7 @@ TEST_F(Settings, PreferencesFromTheTemplateWithTheirFallbacks) {
 TEST_F(Settings, PreferenceFallbacksTable) {
   ASSERT_TRUE(qv::ReadQuorINIFile());
   const QString db = app.root() + "/My Data.mdb";
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db").ok());
   const QString gallery = app.root() + "/MyGallery";
   ASSERT_TRUE(qv::fs::MakePath(gallery));
 
@@ -372,7 +370,7 @@ TEST_F(Settings, PreferencesAreWrittenOnlyToPrefIniWhichIsCreatedWhenMissing) {
   ASSERT_TRUE(qv::ini::SetINIFile(qvIni()));
   const QByteArray settingsBefore = ReadBytes(qvIni());
   App().sLanguageCode = "French [fr]";
-  ASSERT_TRUE(qv::WritePrefINIFile());
+  ASSERT_TRUE(qv::WritePrefINIFile().ok());
   EXPECT_EQ(ReadBytes(qvIni()), settingsBefore);
   ASSERT_TRUE(QFile::exists(prefIni()));
   EXPECT_FALSE(IsPlain(prefIni()));
@@ -382,9 +380,10 @@ TEST_F(Settings, PreferencesAreWrittenOnlyToPrefIniWhichIsCreatedWhenMissing) {
 
   // Without a cache folder the write fails loudly instead of writing elsewhere.
   App().sCachePath.clear();
-  QString error;
-  EXPECT_FALSE(qv::WritePrefINIFile(&error));
-  EXPECT_FALSE(error.isEmpty());
+  const qv::Error error = qv::WritePrefINIFile();
+  EXPECT_FALSE(error.ok());
+  EXPECT_EQ(error.code, qv::kErrPathFileAccess);
+  EXPECT_FALSE(error.description.isEmpty());
 }
 
 TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
@@ -393,7 +392,7 @@ TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
   qv::ReadPrefINIFile();
   qv::AppState& a = App();
   const QString db = app.root() + "/Census.mdb";
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db").ok());
   a.sCollapseTreeSelections = "FALSE";
   a.bShowAutoSelectForm = true;
   a.bViewGridLines = true;
@@ -415,7 +414,7 @@ TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
   a.sGalleryCustomFolder = app.root();
   a.bSkipSplash = true;
   a.sDatabasePath = db;
-  ASSERT_TRUE(qv::WritePrefINIFile());
+  ASSERT_TRUE(qv::WritePrefINIFile().ok());
   EXPECT_FALSE(IsPlain(prefIni()));
   const qv::AppState written = a;
 
@@ -454,7 +453,7 @@ TEST_F(Settings, DamagedPreferencesReadAsTheProductDefaultsAndAreNotOverwrittenW
   ASSERT_TRUE(qv::ReadQuorINIFile());
   const QByteArray whole = qv::ScrambleBytes("[DECRYPTED]\n[USER PREFERENCES]\nPRODUCT FONT=Times New Roman\n");
   const QByteArray cut = whole.left(whole.size() - 3);
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(prefIni(), cut));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(prefIni(), cut).ok());
   qv::ClearLastError();
   qv::ReadPrefINIFile();
   EXPECT_EQ(qv::LastError().procedure.isEmpty(), false);
@@ -463,7 +462,7 @@ TEST_F(Settings, DamagedPreferencesReadAsTheProductDefaultsAndAreNotOverwrittenW
   EXPECT_EQ(ReadBytes(prefIni()), cut);
 
   // The next write replaces it with a whole, readable file.
-  ASSERT_TRUE(qv::WritePrefINIFile());
+  ASSERT_TRUE(qv::WritePrefINIFile().ok());
   const QByteArray data = ReadBytes(prefIni());
   ASSERT_TRUE(qv::HasValidPadding(data));
   EXPECT_TRUE(qv::StartsWithPlainMarker(qv::UnscrambleBytes(data)));
@@ -476,7 +475,7 @@ TEST(SettingsFixture, TakesTheShippedSettingsFileNotTheBuildFoldersCopy) {
   QTemporaryDir ranOn;
   const QByteArray template_ = qgetenv("QUORVEL_APP_TEMPLATE");
   ASSERT_TRUE(qv::test::CopyTree(QString::fromUtf8(template_), ranOn.path()));
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(ranOn.path() + "/QV.ini", "[ENCRYPTED]\nscrambled by an earlier run\n"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(ranOn.path() + "/QV.ini", "[ENCRYPTED]\nscrambled by an earlier run\n").ok());
   qputenv("QUORVEL_APP_TEMPLATE", ranOn.path().toUtf8());
   QByteArray copied;
   {

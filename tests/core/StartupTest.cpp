@@ -117,7 +117,7 @@ TEST_F(StartupFixture, LocalizeAppCreatesFoldersAndCopiesTemplatesOnlyWhenMissin
   // Stand-ins for the databases, which other parts of the build generate.
   for (const char* f : {"UserSelections.mdb", "QuorSel.mdb"})
     if (!qv::fs::FileExists(app.appDir() + "/Bin/Template/" + f)) {
-      ASSERT_TRUE(qv::fs::WriteFileAtomic(app.appDir() + "/Bin/Template/" + f, "template"));
+      ASSERT_TRUE(qv::fs::WriteFileAtomic(app.appDir() + "/Bin/Template/" + f, "template").ok());
     }
 
   qv::LocalizeApp();
@@ -132,12 +132,12 @@ TEST_F(StartupFixture, LocalizeAppCreatesFoldersAndCopiesTemplatesOnlyWhenMissin
   EXPECT_EQ(qv::ErrorCount(), 0);
 
   // A second run keeps what is there; a deleted file comes back from the template.
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(a.sCachePath + "/QuorSel.mdb", "changed"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(a.sCachePath + "/QuorSel.mdb", "changed").ok());
   ASSERT_TRUE(QFile::remove(a.sCachePath + "/Pref.ini"));
   qv::LocalizeApp();
-  QByteArray data;
-  ASSERT_TRUE(qv::fs::ReadFile(a.sCachePath + "/QuorSel.mdb", &data));
-  EXPECT_EQ(data, "changed");
+  const qv::Result<QByteArray> data = qv::fs::ReadFile(a.sCachePath + "/QuorSel.mdb");
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value(), "changed");
   EXPECT_TRUE(QFile::exists(a.sCachePath + "/Pref.ini"));
 
   // A new version gets a cache folder of its own.
@@ -159,12 +159,12 @@ TEST_F(StartupFixture, MissingTemplateIsReportedAndTheRestGoesOn) {
 TEST_F(StartupFixture, TempCleanUp) {
   qv::LocalizeApp();
   const QString temp = qv::App().sTempPath;
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/a.xlsx", "x"));
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/Information.htm", "x"));
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/locked.txt", "x"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/a.xlsx", "x").ok());
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/Information.htm", "x").ok());
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/locked.txt", "x").ok());
   QFile::setPermissions(temp + "/locked.txt", QFile::ReadOwner);
   ASSERT_TRUE(qv::fs::MakePath(temp + "/MData_/MFiles_"));
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/MData_/MFiles_/map.shp", "x"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/MData_/MFiles_/map.shp", "x").ok());
   QFile::setPermissions(temp + "/MData_/MFiles_/map.shp", QFile::ReadOwner);
 
   qv::DeleteTempFiles();
@@ -190,14 +190,14 @@ TEST(FileHelpers, SilentEffects) {
   EXPECT_FALSE(QDir(d + "/missing").exists());
   EXPECT_TRUE(qv::CreateDirectory(d + "/one"));
   EXPECT_FALSE(qv::CreateDirectory(d + "/ONE"));  // exists already, without case
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/A.txt", "a"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/A.txt", "a").ok());
   EXPECT_TRUE(qv::CopyFile(d + "/ONE/a.TXT", d + "/one/b.txt"));
   EXPECT_TRUE(qv::CopyFile(d + "/one/b.txt", d + "/one/A.txt"));  // overwrites
   EXPECT_FALSE(qv::CopyFile(d + "/one/none.txt", d + "/one/c.txt"));
   EXPECT_TRUE(qv::DeleteFile(d + "/one/B.TXT"));
   EXPECT_FALSE(qv::DeleteFile(d + "/one/b.txt"));
   ASSERT_TRUE(qv::fs::MakePath(d + "/one/ro"));
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/ro/f.txt", "f"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(d + "/one/ro/f.txt", "f").ok());
   QFile::setPermissions(d + "/one/ro", QFile::ReadOwner | QFile::ExeOwner);
   qv::DeleteFolderIfExists(d + "/One");  // forced, read-only content included
   EXPECT_FALSE(QDir(d + "/one").exists());

@@ -42,7 +42,7 @@ class SelectionFixture {
     SetDataExists(0);
     ok = settingsRead && fs::MakePath(s.sTempPath) &&
          (fs::FileExists(SelectionDatabasePath()) ||
-          fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false));
+          fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false).ok());
     FillLanguageArray();
     ReadTranslateFile();
     if (ok && !patch.isEmpty()) {

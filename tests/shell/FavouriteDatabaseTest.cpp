@@ -157,7 +157,7 @@ TEST(FavouriteDatabase, AFailedStepLeavesNothing) {
   EXPECT_FALSE(CreateFavouriteDatabase(cnQuorSel(), Request("NoSelection"), &error));
   EXPECT_EQ(FavouriteFixture::FilesIn(folder), QStringList());
   // An existing favourite is never overwritten.
-  ASSERT_TRUE(fs::WriteFileAtomic(folder + "/Kept.mdb", "keep"));
+  ASSERT_TRUE(fs::WriteFileAtomic(folder + "/Kept.mdb", "keep").ok());
   EXPECT_FALSE(CreateFavouriteDatabase(cnQuorSel(), Request("kept"), &error));
   EXPECT_EQ(FavouriteFixture::FilesIn(folder), QStringList{"Kept.mdb"});
 }

@@ -33,7 +33,7 @@ class FavouriteFixture {
     s.sEnglishColumn = "English [en]";
     s.sDataExistsFilter = "DataExists <> 0 ";
     ok = app.ok() && fs::MakePath(s.sCachePath + "/Favorites") && fs::MakePath(s.sCachePath + "/Temp") &&
-         fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false);
+         fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false).ok();
     s.sTempPath = s.sCachePath + "/Temp";
   }
   ~FavouriteFixture() {

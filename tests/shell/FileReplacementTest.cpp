@@ -83,12 +83,12 @@ class FileReplacementTest : public QObject {
          [&] {
            ini::Profile profile;
            profile.SetValue("USER PREFERENCES", "LAST MDB FILE USED", big);
-           return ini::WriteProfileFile(dir + "/Pref.ini", profile);
+           return ini::WriteProfileFile(dir + "/Pref.ini", profile).ok();
          }},
         {"scrambled settings", dir + "/QV.ini", "[DECRYPTED]\r\n" + QByteArray(4096, 's'),
          [&] { return EncryptDecryptFile(dir + "/QV.ini", "E"); }},
         {"template copy", dir + "/QuorSel.mdb", "old",
-         [&] { return fs::CopyFile(fx.app.sampleDatabase(), dir + "/QuorSel.mdb", true); }},
+         [&] { return fs::CopyFile(fx.app.sampleDatabase(), dir + "/QuorSel.mdb", true).ok(); }},
         {"workbook", dir + "/Book.xlsx", "old", [&] { return book.SaveAs(dir + "/Book.xlsx").ok(); }},
         {"PDF of a sheet", dir + "/Sheet.pdf", "old", [&] { return view.ExportPdf(dir + "/Sheet.pdf").ok(); }},
         {"favourite", FavoritePath("Kept"), "",

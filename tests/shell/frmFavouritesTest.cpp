@@ -46,7 +46,7 @@ class frmFavouritesTest : public QObject {
     fx.OpenSample();
     QVERIFY(fx.Select("IUSNId <= 3", "1 = 1", "1 = 1"));
     const QString folder = App().sCachePath + "/Favorites";
-    QVERIFY(fs::WriteFileAtomic(folder + "/Taken.mdb", "x"));
+    QVERIFY(fs::WriteFileAtomic(folder + "/Taken.mdb", "x").ok());
     frmMain w;
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");

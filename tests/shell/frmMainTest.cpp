@@ -343,7 +343,7 @@ class frmMainTest : public QObject {
     for (const QString language : {"English en", "French fr"}) {
       if (language.startsWith("French")) {
         App().sLanguageCode = "French [fr]";
-        QVERIFY(WritePrefINIFile());
+        QVERIFY(WritePrefINIFile().ok());
         ClearHelpFile();
       }
       auto w = Start();
@@ -554,7 +554,7 @@ class frmMainTest : public QObject {
     f.close();
     App().sDatabasePath = bad;
     App().bSkipSplash = true;
-    QVERIFY(WritePrefINIFile());
+    QVERIFY(WritePrefINIFile().ok());
 
     auto w = Start();
     QVERIFY2(r.ShownKeys().contains("316"), qPrintable(r.ShownKeys().join(",") + " " + App().sDatabasePath));

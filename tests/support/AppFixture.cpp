@@ -52,7 +52,7 @@ AppFixture::AppFixture() {
 
   // The registry substitute: one section per key path, values as the Windows registry held them.
   const QByteArray reg = "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL]\r\nLanguage Path=" + languageDir().toUtf8() + "\r\n";
-  ok_ = qv::fs::WriteFileAtomic(registryFile(), reg);
+  ok_ = qv::fs::WriteFileAtomic(registryFile(), reg).ok();
 }
 
 AppFixture::~AppFixture() {

@@ -135,16 +135,11 @@ void Uninstaller::RemoveCacheFolder() {
 }
 
 void Uninstaller::RemoveKey(const QString& key, const QString& what) {
-  QString error;
-  switch (registry::DeleteRegistryKey(registry::HKEY_LOCAL_MACHINE, key, &error)) {
-    case registry::DeleteResult::Deleted:
-      report_.removed << QStringLiteral("%1 %2").arg(what, RegistryPath(key));
-      break;
-    case registry::DeleteResult::Absent: break;
-    case registry::DeleteResult::Failed:
-      report_.failed << QStringLiteral("%1 %2: %3").arg(what, RegistryPath(key), error);
-      break;
-  }
+  const Result<registry::DeleteResult> deleted = registry::DeleteRegistryKey(registry::HKEY_LOCAL_MACHINE, key);
+  if (!deleted.ok())
+    report_.failed << QStringLiteral("%1 %2: %3").arg(what, RegistryPath(key), deleted.error().description);
+  else if (deleted.value() == registry::DeleteResult::Deleted)
+    report_.removed << QStringLiteral("%1 %2").arg(what, RegistryPath(key));
 }
 
 void Uninstaller::RemoveSettings() {

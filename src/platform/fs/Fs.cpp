@@ -60,69 +60,59 @@ bool DirExists(const QString& path) {
   return fi.exists() && fi.isDir();
 }
 
-static void SetError(QString* error, const QString& text) {
-  if (error) *error = text;
+// A file that could not be opened for reading: missing, not readable, or refused otherwise.
+static long OpenFailureCode(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return kErrFileNotFound;
+  if (!info.isReadable()) return kErrPermissionDenied;
+  return kErrPathFileAccess;
 }
 
-bool ReadFile(const QString& path, QByteArray* data, QString* error) {
-  QFile f(ResolvePath(path));
-  if (!f.open(QIODevice::ReadOnly)) {
-    SetError(error, f.errorString());
-    return false;
-  }
-  *data = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    SetError(error, f.errorString());
-    return false;
-  }
-  return true;
+Result<QByteArray> ReadFile(const QString& path) {
+  const QString resolved = ResolvePath(path);
+  QFile f(resolved);
+  if (!f.open(QIODevice::ReadOnly)) return Error(OpenFailureCode(resolved), f.errorString());
+  QByteArray data = f.readAll();
+  if (f.error() != QFileDevice::NoError) return Error(kErrPathFileAccess, f.errorString());
+  return data;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error) {
+Error WriteFileAtomic(const QString& path, const QByteArray& data) {
   PendingFile pending(path);
-  return pending.Create(error) && pending.Write(data, error) && pending.Commit(error);
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = pending.Write(data); !e.ok()) return e;
+  return pending.Commit();
 }
 
-bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error) {
+Error CopyFile(const QString& from, const QString& to, bool overwrite) {
   const QString src = ResolvePath(from);
-  if (!QFileInfo(src).isFile()) {
-    SetError(error, QStringLiteral("File not found: %1").arg(from));
-    return false;
-  }
+  if (!QFileInfo(src).isFile()) return Error(kErrFileNotFound, QStringLiteral("File not found: %1").arg(from));
   const QString dst = ResolvePath(to);
-  if (!overwrite && QFileInfo::exists(dst)) {
-    SetError(error, QStringLiteral("File already exists: %1").arg(to));
-    return false;
-  }
+  if (!overwrite && QFileInfo::exists(dst))
+    return Error(kErrFileAlreadyExists, QStringLiteral("File already exists: %1").arg(to));
   QFile in(src);
-  if (!in.open(QIODevice::ReadOnly)) {
-    SetError(error, in.errorString());
-    return false;
-  }
+  if (!in.open(QIODevice::ReadOnly)) return Error(OpenFailureCode(src), in.errorString());
   PendingFile out(dst);
-  if (!out.Create(error)) return false;
+  if (Error e = out.Create(); !e.ok()) return e;
   char buf[1 << 16];
   for (;;) {
     const qint64 n = in.read(buf, sizeof buf);
-    if (n < 0) {
-      SetError(error, in.errorString());
-      return false;
-    }
+    if (n < 0) return Error(kErrPathFileAccess, in.errorString());
     if (n == 0) break;
-    if (!out.Write(buf, n, error)) return false;
+    if (Error e = out.Write(buf, n); !e.ok()) return e;
   }
-  return overwrite ? out.Commit(error) : out.CommitNew(error);
+  return overwrite ? out.Commit() : out.CommitNew();
 }
 
-bool RemoveFile(const QString& path, QString* error) {
+Error RemoveFile(const QString& path) {
   const QString p = ResolvePath(path);
-  if (!QFileInfo::exists(p)) return true;
+  if (!QFileInfo::exists(p)) return {};
   QFile f(p);
   if (!f.remove()) {
-    SetError(error, f.errorString());
-    return false;
+    const QFileInfo folder(QFileInfo(p).absolutePath());
+    return Error(folder.isWritable() ? kErrPathFileAccess : kErrPermissionDenied, f.errorString());
   }
-  return true;
+  return {};
 }
 
 bool MakePath(const QString& path) { return QDir().mkpath(ResolvePath(path)); }

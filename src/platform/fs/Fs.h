@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::fs {
 
 // "\" becomes "/"; nothing else changes (no case folding, no resolution).
@@ -24,20 +26,22 @@ bool FileExists(const QString& path);  // a file, names without case
 bool DirExists(const QString& path);   // a folder, names without case
 
 // Copies a file; the target is written atomically. With overwrite false an existing target
-// is an error. Returns false and sets *error on failure; a partial target never remains.
-bool CopyFile(const QString& from, const QString& to, bool overwrite, QString* error = nullptr);
+// is an error (58). Fails with 53 for a missing source, else as PendingFile does; a partial
+// target never remains.
+Error CopyFile(const QString& from, const QString& to, bool overwrite);
 
-// Deletes a file (names without case). A missing file is not an error.
-bool RemoveFile(const QString& path, QString* error = nullptr);
+// Deletes a file (names without case). A missing file is not an error; a refused removal is
+// 70 when the folder may not be written, else 75.
+Error RemoveFile(const QString& path);
 
 // Creates the folder and its parents.
 bool MakePath(const QString& path);
 
-// Writes `data` to a pending file beside `path` and renames it into place; on failure the
-// existing file stays as it was.
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Writes `data` to a pending file beside `path` and renames it into place; on failure (the
+// error of PendingFile) the existing file stays as it was.
+Error WriteFileAtomic(const QString& path, const QByteArray& data);
 
-// Reads a whole file; false when it cannot be read.
-bool ReadFile(const QString& path, QByteArray* data, QString* error = nullptr);
+// Reads a whole file; fails with 53 when it is missing, 70 when it may not be read, else 75.
+Result<QByteArray> ReadFile(const QString& path);
 
 }  // namespace qv::fs

@@ -21,9 +21,15 @@ namespace {
 
 std::atomic<int> g_refusedCommits{0};
 
-bool Fail(QString* error, const QString& why) {
-  if (error) *error = why;
-  return false;
+// The error number of a refused system call on a file or its folder.
+long CodeOf(int errnum) {
+  switch (errnum) {
+    case EACCES:
+    case EPERM: return kErrPermissionDenied;
+    case ENOENT:
+    case ENOTDIR: return kErrPathNotFound;
+    default: return kErrPathFileAccess;
+  }
 }
 
 QString SystemError(int code) { return qt_error_string(code); }
@@ -53,15 +59,17 @@ PendingFile::~PendingFile() {
   if (!committed_) Discard();
 }
 
-bool PendingFile::Create(QString* error) {
-  if (!path_.isEmpty()) return Fail(error, QStringLiteral("The pending file of %1 exists already.").arg(target_));
-  if (target_.isEmpty()) return Fail(error, QStringLiteral("No file name was given."));
+Error PendingFile::Create() {
+  if (!path_.isEmpty())
+    return Error(kErrPathFileAccess, QStringLiteral("The pending file of %1 exists already.").arg(target_));
+  if (target_.isEmpty()) return Error(kErrInvalidArgument, QStringLiteral("No file name was given."));
   const QFileInfo target(target_);
-  if (target.isDir()) return Fail(error, QStringLiteral("%1 is a folder.").arg(target_));
+  if (target.isDir()) return Error(kErrPathFileAccess, QStringLiteral("%1 is a folder.").arg(target_));
   if (target.exists() && !target.isWritable())
-    return Fail(error, QStringLiteral("%1 may not be written.").arg(target_));
+    return Error(kErrPermissionDenied, QStringLiteral("%1 may not be written.").arg(target_));
   const QString folder = target.absolutePath();
-  if (!QFileInfo(folder).isDir()) return Fail(error, QStringLiteral("The folder %1 does not exist.").arg(folder));
+  if (!QFileInfo(folder).isDir())
+    return Error(kErrPathNotFound, QStringLiteral("The folder %1 does not exist.").arg(folder));
 
   struct stat existing {};
   const bool hasTarget = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
@@ -72,14 +80,17 @@ bool PendingFile::Create(QString* error) {
     fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(error, QStringLiteral("Cannot write in %1: %2").arg(folder, SystemError(errno)));
+  if (fd < 0) {
+    const int code = errno;
+    return Error(CodeOf(code), QStringLiteral("Cannot write in %1: %2").arg(folder, SystemError(code)));
+  }
   path_ = path;
   // The new file takes the old one's place, so it takes its permissions too.
   if (hasTarget && ::fchmod(fd, existing.st_mode & 07777) != 0) {
     const int code = errno;
     ::close(fd);
     Discard();
-    return Fail(error, QStringLiteral("Cannot write %1: %2").arg(target_, SystemError(code)));
+    return Error(CodeOf(code), QStringLiteral("Cannot write %1: %2").arg(target_, SystemError(code)));
   }
   file_ = std::make_unique<QFile>();
   if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
@@ -87,38 +98,39 @@ bool PendingFile::Create(QString* error) {
     ::close(fd);
     file_.reset();
     Discard();
-    return Fail(error, why);
+    return Error(kErrPathFileAccess, why);
   }
-  return true;
+  return {};
 }
 
-bool PendingFile::Write(const QByteArray& data, QString* error) { return Write(data.constData(), data.size(), error); }
+Error PendingFile::Write(const QByteArray& data) { return Write(data.constData(), data.size()); }
 
-bool PendingFile::Write(const char* data, qint64 size, QString* error) {
-  if (!file_ || !file_->isOpen()) return Fail(error, QStringLiteral("No pending file is open for %1.").arg(target_));
+Error PendingFile::Write(const char* data, qint64 size) {
+  if (!file_ || !file_->isOpen())
+    return Error(kErrPathFileAccess, QStringLiteral("No pending file is open for %1.").arg(target_));
   if (file_->write(data, size) != size) {
     // A write cut short without an error of its own is a full disk or a size limit.
     const QString reason = file_->error() == QFileDevice::NoError ? QStringLiteral("only part of it could be written")
                                                                   : file_->errorString();
     const QString why = QStringLiteral("Cannot write %1: %2").arg(target_, reason);
     Discard();
-    return Fail(error, why);
+    return Error(kErrPathFileAccess, why);
   }
-  return true;
+  return {};
 }
 
-bool PendingFile::Commit(QString* error) { return CommitWith(true, error); }
+Error PendingFile::Commit() { return CommitWith(true); }
 
-bool PendingFile::CommitNew(QString* error) { return CommitWith(false, error); }
+Error PendingFile::CommitNew() { return CommitWith(false); }
 
-bool PendingFile::CommitWith(bool replace, QString* error) {
-  if (committed_) return true;
-  if (path_.isEmpty()) return Fail(error, QStringLiteral("Nothing was written for %1.").arg(target_));
+Error PendingFile::CommitWith(bool replace) {
+  if (committed_) return {};
+  if (path_.isEmpty()) return Error(kErrPathFileAccess, QStringLiteral("Nothing was written for %1.").arg(target_));
   const QByteArray from = QFile::encodeName(path_);
   const QByteArray to = QFile::encodeName(target_);
-  auto failed = [&](const QString& why) {
+  auto failed = [&](const QString& why, long code = kErrPathFileAccess) {
     Discard();
-    return Fail(error, why);
+    return Error(code, why);
   };
 
   // Flushed to disk first: the rename must never put a file in place whose content is not there.
@@ -152,11 +164,12 @@ bool PendingFile::CommitWith(bool replace, QString* error) {
   }
   if (rc != 0) {
     const int code = errno;
-    if (code == EEXIST) return failed(QStringLiteral("File already exists: %1").arg(target_));
-    return failed(QStringLiteral("Cannot replace %1: %2").arg(target_, SystemError(code)));
+    if (code == EEXIST) return failed(QStringLiteral("File already exists: %1").arg(target_), kErrFileAlreadyExists);
+    return failed(QStringLiteral("Cannot replace %1: %2").arg(target_, SystemError(code)),
+                  code == EACCES || code == EPERM ? kErrPermissionDenied : kErrPathFileAccess);
   }
   committed_ = true;
-  return true;
+  return {};
 }
 
 void PendingFile::Discard() {

@@ -2,7 +2,9 @@
 // beside the target and put in the target's place by one rename.
 //
 //   fs::PendingFile pending(path);
-//   if (!pending.Create(&error) || !pending.Write(bytes, &error) || !pending.Commit(&error)) ...
+//   if (qv::Error e = pending.Create(); !e.ok()) return e;
+//   if (qv::Error e = pending.Write(bytes); !e.ok()) return e;
+//   return pending.Commit();
 //
 // Invariants: until Commit succeeds the target is exactly what it was (a failed write, a failed
 // commit and an early return all leave it alone); the pending file never outlives the object
@@ -18,6 +20,8 @@
 #include <QString>
 
 #include <memory>
+
+#include "platform/error/Error.h"
 
 class QFile;
 
@@ -35,20 +39,22 @@ class PendingFile {
   // Creates the pending file, empty, under a new name in the target's folder, with the
   // permissions of the existing target (or those a new file gets). Fails when the folder is
   // missing or cannot take a file, or when the target is a folder or a file that may not be
-  // written.
-  bool Create(QString* error = nullptr);
+  // written. Errors: 5 no name, 76 no folder, 70 a target or folder that may not be written,
+  // 75 any other refusal.
+  Error Create();
 
   // Appends to the pending file (after Create). A failed write discards the pending file, so
-  // a later Commit fails too.
-  bool Write(const QByteArray& data, QString* error = nullptr);
-  bool Write(const char* data, qint64 size, QString* error = nullptr);
+  // a later Commit fails too. Errors: 75.
+  Error Write(const QByteArray& data);
+  Error Write(const char* data, qint64 size);
 
   // Flushes the pending file to disk and renames it onto the target, replacing an existing
-  // target. On failure the target is untouched and the pending file is removed.
-  bool Commit(QString* error = nullptr);
-  // As Commit, but an existing target is never replaced: the commit then fails and the
+  // target. On failure the target is untouched and the pending file is removed. Errors: 70 a
+  // rename refused for permission, 75 any other failure.
+  Error Commit();
+  // As Commit, but an existing target is never replaced: the commit then fails (58) and the
   // existing file stays as it is.
-  bool CommitNew(QString* error = nullptr);
+  Error CommitNew();
 
   // Removes the pending file now; the target stays as it is.
   void Discard();
@@ -58,7 +64,7 @@ class PendingFile {
   bool IsCommitted() const { return committed_; }
 
  private:
-  bool CommitWith(bool replace, QString* error);
+  Error CommitWith(bool replace);
 
   QString target_;
   QString path_;

@@ -159,17 +159,15 @@ QString ReadINI(const Profile& profile, const QString& section, const QString& k
   return v;
 }
 
-bool ReadProfileFile(const QString& path, Profile* profile, QString* error) {
-  *profile = Profile();
-  if (!fs::FileExists(path)) return true;
-  QByteArray data;
-  if (!fs::ReadFile(path, &data, error)) return false;
-  *profile = Profile::FromBytes(data);
-  return true;
+Result<Profile> ReadProfileFile(const QString& path) {
+  if (!fs::FileExists(path)) return Profile();
+  Result<QByteArray> data = fs::ReadFile(path);
+  if (!data.ok()) return data.error();
+  return Profile::FromBytes(data.value());
 }
 
-bool WriteProfileFile(const QString& path, const Profile& profile, QString* error) {
-  return fs::WriteFileAtomic(path, profile.ToBytes(), error);
+Error WriteProfileFile(const QString& path, const Profile& profile) {
+  return fs::WriteFileAtomic(path, profile.ToBytes());
 }
 
 bool SetINIFile(const QString& path) {
@@ -182,23 +180,18 @@ QString CurrentINIFile() { return g_currentFile; }
 
 QString ReadINI(const QString& section, const QString& key) {
   if (g_currentFile.isEmpty()) return {};
-  Profile p;
-  if (!ReadProfileFile(g_currentFile, &p)) return {};
-  return ReadINI(p, section, key);
+  const Result<Profile> p = ReadProfileFile(g_currentFile);
+  if (!p.ok()) return {};
+  return ReadINI(p.value(), section, key);
 }
 
-bool WriteINI(const QString& section, const QString& key, const QString& value, QString* error) {
-  if (g_currentFile.isEmpty()) {
-    if (error) *error = QStringLiteral("No profile file is current.");
-    return false;
-  }
-  Profile p;
-  if (!ReadProfileFile(g_currentFile, &p, error)) return false;
-  if (!p.SetValue(section, key, value)) {
-    if (error) *error = QStringLiteral("Invalid profile entry [%1] %2.").arg(section, key);
-    return false;
-  }
-  return WriteProfileFile(g_currentFile, p, error);
+Error WriteINI(const QString& section, const QString& key, const QString& value) {
+  if (g_currentFile.isEmpty()) return Error(kErrFileNotFound, QStringLiteral("No profile file is current."));
+  Result<Profile> p = ReadProfileFile(g_currentFile);
+  if (!p.ok()) return p.error();
+  if (!p.value().SetValue(section, key, value))
+    return Error(kErrInvalidArgument, QStringLiteral("Invalid profile entry [%1] %2.").arg(section, key));
+  return WriteProfileFile(g_currentFile, p.value());
 }
 
 }  // namespace qv::ini

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/error/Error.h"
+
 namespace qv::ini {
 
 // A read through ReadINI returns at most this many characters of a value.
@@ -67,11 +69,13 @@ QString CurrentINIFile();
 // Reads from the current file; the empty text when there is none or the key is missing.
 QString ReadINI(const QString& section, const QString& key);
 // Writes into the current file (creating it when it vanished), through a temporary file and a
-// rename. Returns false, with `error` set, when there is no current file or the write fails.
-bool WriteINI(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
+// rename. Fails with 53 when there is no current file, 5 for an entry that cannot be written,
+// else with the error of the read or write.
+Error WriteINI(const QString& section, const QString& key, const QString& value);
 
-// The same on a named file. A missing file reads as empty; a write creates it.
-bool ReadProfileFile(const QString& path, Profile* profile, QString* error = nullptr);
-bool WriteProfileFile(const QString& path, const Profile& profile, QString* error = nullptr);
+// The same on a named file. A missing file reads as empty; a write creates it. Failures are
+// those of fs::ReadFile and fs::WriteFileAtomic.
+Result<Profile> ReadProfileFile(const QString& path);
+Error WriteProfileFile(const QString& path, const Profile& profile);
 
 }  // namespace qv::ini

@@ -50,46 +50,44 @@ QString RegistryFile() {
 QString GetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& defaultValue) {
   const QString section = SectionOf(root, keyPath);
   if (section.isEmpty()) return defaultValue;
-  ini::Profile p;
-  if (!ini::ReadProfileFile(RegistryFile(), &p)) return defaultValue;
+  const Result<ini::Profile> p = ini::ReadProfileFile(RegistryFile());
+  if (!p.ok()) return defaultValue;
   bool found = false;
-  QString v = p.Value(section, valueName, &found);
+  QString v = p.value().Value(section, valueName, &found);
   if (!found || IsTypedValue(v)) return defaultValue;
   const int nul = v.indexOf(QChar(0));
   if (nul >= 0) v.truncate(nul);
   return v;
 }
 
-bool SetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& value,
-                      QString* error) {
+Error SetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& value) {
   const QString section = SectionOf(root, keyPath);
-  ini::Profile p;
-  if (section.isEmpty() || !ini::ReadProfileFile(RegistryFile(), &p, error)) return false;
-  if (!p.SetValue(section, valueName, value)) {
-    if (error) *error = QStringLiteral("Invalid registry value name.");
-    return false;
-  }
+  if (section.isEmpty()) return Error(kErrInvalidArgument, QStringLiteral("Unknown registry root."));
+  Result<ini::Profile> p = ini::ReadProfileFile(RegistryFile());
+  if (!p.ok()) return p.error();
+  if (!p.value().SetValue(section, valueName, value))
+    return Error(kErrInvalidArgument, QStringLiteral("Invalid registry value name."));
   fs::MakePath(QFileInfo(fs::ResolvePath(RegistryFile())).path());
-  return ini::WriteProfileFile(RegistryFile(), p, error);
+  return ini::WriteProfileFile(RegistryFile(), p.value());
 }
 
-DeleteResult DeleteRegistryKey(long root, const QString& keyPath, QString* error) {
+Result<DeleteResult> DeleteRegistryKey(long root, const QString& keyPath) {
   const QString section = SectionOf(root, keyPath);
   // A root alone is never deleted.
-  if (section.isEmpty() || section == RootName(root)) {
-    if (error) *error = QStringLiteral("Not a key that can be deleted.");
-    return DeleteResult::Failed;
-  }
+  if (section.isEmpty() || section == RootName(root))
+    return Error(kErrInvalidArgument, QStringLiteral("Not a key that can be deleted."));
   if (!QFileInfo::exists(fs::ResolvePath(RegistryFile()))) return DeleteResult::Absent;
-  ini::Profile p;
-  if (!ini::ReadProfileFile(RegistryFile(), &p, error)) return DeleteResult::Failed;
+  Result<ini::Profile> read = ini::ReadProfileFile(RegistryFile());
+  if (!read.ok()) return read.error();
+  ini::Profile& p = read.value();
   const QString below = section + QLatin1Char('\\');
   bool removed = false;
   for (const QString& s : p.Sections())
     if (s.compare(section, Qt::CaseInsensitive) == 0 || s.startsWith(below, Qt::CaseInsensitive))
       removed = p.RemoveSection(s) || removed;
   if (!removed) return DeleteResult::Absent;
-  return ini::WriteProfileFile(RegistryFile(), p, error) ? DeleteResult::Deleted : DeleteResult::Failed;
+  if (Error e = ini::WriteProfileFile(RegistryFile(), p); !e.ok()) return e;
+  return DeleteResult::Deleted;
 }
 
 }  // namespace qv::registry

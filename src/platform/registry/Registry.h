@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::registry {
 
 // The predefined root keys, with their registry handle values.
@@ -26,12 +28,13 @@ QString RegistryFile();
 QString GetRegistryValue(long root, const QString& keyPath, const QString& valueName,
                          const QString& defaultValue = QString());
 
-// Stores a string value (creating key and file as needed); false when the file cannot be written.
-bool SetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& value,
-                      QString* error = nullptr);
+// Stores a string value (creating key and file as needed). Fails with 5 for an unknown root or
+// a name that cannot be stored, else with the error of reading or writing the file.
+Error SetRegistryValue(long root, const QString& keyPath, const QString& valueName, const QString& value);
 
-// Deletes a key with its values and every key below it.
-enum class DeleteResult { Deleted, Absent, Failed };
-DeleteResult DeleteRegistryKey(long root, const QString& keyPath, QString* error = nullptr);
+// Deletes a key with its values and every key below it. Fails with 5 for a root alone or an
+// unknown root, else with the error of reading or writing the file.
+enum class DeleteResult { Deleted, Absent };
+Result<DeleteResult> DeleteRegistryKey(long root, const QString& keyPath);
 
 }  // namespace qv::registry

@@ -89,8 +89,7 @@ class Writer {
       return qv::Error(qv::kErrPathNotFound, QStringLiteral("folder does not exist: %1").arg(dir.path()));
     // The library writes the pending file by name; the target is replaced only when it is whole.
     fs::PendingFile pending(target);
-    QString why;
-    if (!pending.Create(&why)) return qv::Error(qv::kErrPathFileAccess, why);
+    if (qv::Error e = pending.Create(); !e.ok()) return e;
     const QByteArray tmpName = QFile::encodeName(pending.Path());
     lxw_workbook_options opt{};
     opt.constant_memory = 0;
@@ -103,8 +102,7 @@ class Writer {
       e = qv::Error(qv::kErrPathFileAccess,
                     QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
     if (!e.ok()) return e;
-    if (!pending.Commit(&why)) return qv::Error(qv::kErrPathFileAccess, why);
-    return {};
+    return pending.Commit();
   }
 
  private:

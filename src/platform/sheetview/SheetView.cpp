@@ -496,16 +496,14 @@ qv::Error SheetView::ExportPdf(const QString& path) {
   if (!s) return qv::Error(qv::kErrApplication, QStringLiteral("no sheet to export"));
   // The printer writes the pending file; an existing PDF stays until the new one is whole.
   fs::PendingFile pending(path);
-  QString why;
-  if (!pending.Create(&why)) return qv::Error(qv::kErrPathFileAccess, why);
+  if (qv::Error e = pending.Create(); !e.ok()) return e;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pending.Path());
   const bool ok = PrintSheet(*s, &printer);
   if (!ok || !EndsAsPdf(pending.Path()))
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("the sheet could not be printed"));
-  if (!pending.Commit(&why)) return qv::Error(qv::kErrPathFileAccess, why);
-  return {};
+  return pending.Commit();
 }
 
 // ---------------------------------------------------------------- printing

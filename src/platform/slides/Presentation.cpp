@@ -166,14 +166,13 @@ std::unique_ptr<Presentation> Presentation::New() {
 }
 
 Result<std::unique_ptr<Presentation>> Presentation::Open(const QString& path, const PptxLimits& limits) {
-  QByteArray data;
-  QString why;
   const QString resolved = fs::ResolvePath(path);
   if (!fs::FileExists(resolved)) return Error(kErrFileNotFound, QStringLiteral("%1 does not exist").arg(path));
   if (QFileInfo(resolved).size() > limits.maxBytes)
     return Error(kErrOutOfMemory, QStringLiteral("%1 is larger than a presentation may be").arg(path));
-  if (!fs::ReadFile(resolved, &data, &why)) return Error(kErrPathFileAccess, why);
-  auto opened = OpenData(data, limits);
+  const Result<QByteArray> data = fs::ReadFile(resolved);
+  if (!data.ok()) return data.error();
+  auto opened = OpenData(data.value(), limits);
   if (opened.ok()) opened.value()->path_ = resolved;
   return opened;
 }
@@ -563,9 +562,9 @@ Error Presentation::Save(const QString& path) {
   const Result<QByteArray> data = ToData();
   if (!data.ok()) return data.error();
   fs::PendingFile pending(path);
-  QString why;
-  if (!pending.Create(&why) || !pending.Write(data.value(), &why) || !pending.Commit(&why))
-    return Error(kErrPathFileAccess, why);
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = pending.Write(data.value()); !e.ok()) return e;
+  if (Error e = pending.Commit(); !e.ok()) return e;
   path_ = pending.Target();
   modified_ = false;
   return {};

@@ -439,9 +439,9 @@ void PruneCopies(const QString& cacheDir) {
   for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
     const QString name = f.fileName();
     if (name.endsWith(kStampSuffix)) {
-      QByteArray stamp;
       const QString copy = f.filePath().chopped(kStampSuffix.size());
-      const QList<QByteArray> lines = fs::ReadFile(f.filePath(), &stamp) ? stamp.split('\n') : QList<QByteArray>();
+      const qv::Result<QByteArray> stamp = fs::ReadFile(f.filePath());
+      const QList<QByteArray> lines = stamp.ok() ? stamp.value().split('\n') : QList<QByteArray>();
       if (lines.size() < 4 || !QFileInfo(QString::fromUtf8(lines[3])).isFile() || !QFileInfo::exists(copy)) {
         fs::RemoveFile(copy);
         fs::RemoveFile(f.filePath());
@@ -469,14 +469,13 @@ bool ConvertJetFile(const QString& source, const QString& target, Error* error) 
   // Converted into a pending file beside the target; an earlier copy stays until the new one
   // is complete.
   fs::PendingFile pending(target);
-  QString why;
-  if (!pending.Create(&why)) {
-    *e = Fail(QString("Cannot write '%1': %2").arg(target, why));
+  if (const qv::Error created = pending.Create(); !created.ok()) {
+    *e = Fail(QString("Cannot write '%1': %2").arg(target, created.description));
     return false;
   }
   if (!ConvertIsolated(from, pending.Path(), e)) return false;
-  if (!pending.Commit(&why)) {
-    *e = Fail(QString("Cannot write '%1': %2").arg(target, why));
+  if (const qv::Error committed = pending.Commit(); !committed.ok()) {
+    *e = Fail(QString("Cannot write '%1': %2").arg(target, committed.description));
     return false;
   }
   return true;
@@ -505,10 +504,9 @@ QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error*
   const QString copy = CopyPath(source, cacheDir);
   const QString stampFile = copy + kStampSuffix;
   const QString stamp = Stamp(source);
-  QByteArray existing;
-  if (QFileInfo::exists(copy) && fs::ReadFile(stampFile, &existing) && QString::fromUtf8(existing) == stamp &&
-      IsSQLiteFile(copy)) {
-    return copy;
+  if (QFileInfo::exists(copy)) {
+    const qv::Result<QByteArray> existing = fs::ReadFile(stampFile);
+    if (existing.ok() && QString::fromUtf8(existing.value()) == stamp && IsSQLiteFile(copy)) return copy;
   }
   fs::RemoveFile(stampFile);
   if (!ConvertJetFile(source.filePath(), copy, e)) {
@@ -516,10 +514,9 @@ QString PrepareDatabaseFile(const QString& path, const QString& cacheDir, Error*
     fs::RemoveFile(copy);
     return QString();
   }
-  QString why;
-  if (!fs::WriteFileAtomic(stampFile, stamp.toUtf8(), &why)) {
+  if (const qv::Error written = fs::WriteFileAtomic(stampFile, stamp.toUtf8()); !written.ok()) {
     fs::RemoveFile(copy);
-    *e = Fail(why);
+    *e = Fail(written.description);
     return QString();
   }
   if (converted) *converted = true;

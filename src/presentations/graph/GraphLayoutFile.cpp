@@ -25,7 +25,9 @@ QByteArray LayoutFileText(const QStringList& xKeys, const QStringList& yKeys) {
 }
 
 bool SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys, QString* error) {
-  return fs::WriteFileAtomic(path, LayoutFileText(xKeys, yKeys), error);
+  const Error e = fs::WriteFileAtomic(path, LayoutFileText(xKeys, yKeys));
+  if (!e.ok() && error) *error = e.description;
+  return e.ok();
 }
 
 LayoutAxes ParseLayoutText(const QByteArray& text) {
@@ -52,9 +54,9 @@ LayoutAxes ParseLayoutText(const QByteArray& text) {
 }
 
 std::optional<LayoutAxes> LoadLayoutFile(const QString& path) {
-  QByteArray data;
-  if (!fs::ReadFile(path, &data)) return std::nullopt;
-  return ParseLayoutText(data);
+  const Result<QByteArray> data = fs::ReadFile(path);
+  if (!data.ok()) return std::nullopt;
+  return ParseLayoutText(data.value());
 }
 
 }  // namespace qv::graph

@@ -147,11 +147,11 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
     return out;
   }
   const QString file = QDir(in.folder).filePath(name);
-  QString error;
-  if (!fs::CopyFile(in.templatePath, file, true, &error)) {
-    out.error = error;
+  if (const Error e = fs::CopyFile(in.templatePath, file, true); !e.ok()) {
+    out.error = e.description;
     return out;
   }
+  QString error;
   mainBar(65);
   auto opened = sheet::Workbook::Open(file);
   std::unique_ptr<sheet::Workbook> wb = std::move(opened).value();

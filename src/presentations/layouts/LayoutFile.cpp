@@ -23,13 +23,21 @@ QByteArray LayoutFileText(const QString& title, const QList<LayoutLine>& lines) 
 
 bool WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines, QString* error) {
   fs::PendingFile pending(path);
-  return pending.Create(error) && pending.Write(LayoutFileText(title, lines), error) && pending.Commit(error);
+  Error e = pending.Create();
+  if (e.ok()) e = pending.Write(LayoutFileText(title, lines));
+  if (e.ok()) e = pending.Commit();
+  if (!e.ok() && error) *error = e.description;
+  return e.ok();
 }
 
 LayoutFileContent ReadLayoutFile(const QString& path, int maxLines) {
   LayoutFileContent content;
-  QByteArray bytes;
-  if (!fs::ReadFile(path, &bytes, &content.error)) return content;
+  const Result<QByteArray> read = fs::ReadFile(path);
+  if (!read.ok()) {
+    content.error = read.error().description;
+    return content;
+  }
+  const QByteArray& bytes = read.value();
   QList<QByteArray> raw = bytes.split('\n');
   if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();  // the end of the last line
   if (raw.size() < 4) {

@@ -49,8 +49,8 @@ Result<QString> MapFileToLoad(const QString& mapFile, const QString& mapsFolder,
     const QString to = QDir(workFolder).filePath(base + QString::fromLatin1(ext));
     const QString cannotCopy = QStringLiteral("cannot copy ") + base + QString::fromLatin1(ext);
     if (from.isEmpty()) return Error(kErrFileNotFound, cannotCopy);
-    if (QString why; !fs::CopyFile(from, to, true, &why))
-      return Error(kErrPathFileAccess, why.isEmpty() ? cannotCopy : why);
+    if (const Error copied = fs::CopyFile(from, to, true); !copied.ok())
+      return Error(copied.code, copied.description.isEmpty() ? cannotCopy : copied.description);
   }
   const QString shp = QDir(workFolder).filePath(base + QStringLiteral(".SHP"));
   UnmarkShapefile(shp);
@@ -58,13 +58,14 @@ Result<QString> MapFileToLoad(const QString& mapFile, const QString& mapsFolder,
 }
 
 bool UnmarkShapefile(const QString& shpPath) {
-  QByteArray data;
-  if (!fs::ReadFile(shpPath, &data) || data.size() < 8) return false;
+  Result<QByteArray> read = fs::ReadFile(shpPath);
+  if (!read.ok() || read.value().size() < 8) return false;
+  QByteArray& data = read.value();
   const qint32 code = qFromLittleEndian<qint32>(data.constData());
   const qint32 second = qFromLittleEndian<qint32>(data.constData() + 4);
   if (second != 1 || code >= 0) return false;
   qToLittleEndian<qint32>(-code, data.data());
-  return fs::WriteFileAtomic(shpPath, data);
+  return fs::WriteFileAtomic(shpPath, data).ok();
 }
 
 }  // namespace qv::areas

@@ -47,7 +47,7 @@ class UninstallTest : public QObject {
   }
 
   void SetKey(const QString& key, const QString& value, const QString& name = "Install Location") {
-    QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, key, name, value));
+    QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, key, name, value).ok());
   }
 
   QString Key(const QString& key, const QString& name) {
@@ -224,8 +224,10 @@ class UninstallTest : public QObject {
   }
 
   void missingRecordStillRemovesTheRest() {
-    QVERIFY(registry::DeleteRegistryKey(registry::HKEY_LOCAL_MACHINE, Uninstaller::InstallRecordKey(kName)) ==
-            registry::DeleteResult::Deleted);
+    const qv::Result<registry::DeleteResult> deleted =
+        registry::DeleteRegistryKey(registry::HKEY_LOCAL_MACHINE, Uninstaller::InstallRecordKey(kName));
+    QVERIFY(deleted.ok());
+    QVERIFY(deleted.value() == registry::DeleteResult::Deleted);
     QString text;
     QCOMPARE(RunUninstall(kName, &text), 0);
     QVERIFY2(text.startsWith(kName + " successfully uninstalled."), qPrintable(text));

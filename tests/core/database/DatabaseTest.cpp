@@ -143,9 +143,9 @@ TEST_F(DbCoreTest, ValidationOverPatchesOfTheSample) {
 
 TEST_F(DbCoreTest, ValidationOfFilesThatAreNoDatabase) {
   const QString text = app_.path("notes.mdb");
-  ASSERT_TRUE(fs::WriteFileAtomic(text, "This is not a database at all, only text.\n"));
+  ASSERT_TRUE(fs::WriteFileAtomic(text, "This is not a database at all, only text.\n").ok());
   const QString empty = app_.path("empty.mdb");
-  ASSERT_TRUE(fs::WriteFileAtomic(empty, ""));
+  ASSERT_TRUE(fs::WriteFileAtomic(empty, "").ok());
   const QString missing = app_.path("missing.mdb");
   for (const QString& path : {text, empty, missing, QString(), QString("   ")}) {
     events_.clear();
@@ -215,10 +215,10 @@ TEST_F(DbCoreTest, OpenDatabaseLinksTheUsersTablesAndTheSelection) {
 
   // Nothing about the links (nor any password) is kept in the working database's file.
   working.reset();
-  QByteArray file;
-  ASSERT_TRUE(fs::ReadFile(WorkingDatabasePath(), &file));
-  EXPECT_FALSE(file.contains(user.toUtf8()));
-  EXPECT_FALSE(file.contains("Area_en"));
+  const qv::Result<QByteArray> file = fs::ReadFile(WorkingDatabasePath());
+  ASSERT_TRUE(file.ok());
+  EXPECT_FALSE(file.value().contains(user.toUtf8()));
+  EXPECT_FALSE(file.value().contains("Area_en"));
 
   SetQuorSelConnection(nullptr);
   direct.reset();
@@ -301,7 +301,7 @@ TEST_F(DbCoreTest, AJetFileIsReachedThroughItsConvertedCopy) {
   const QString jet = app_.path("Fruit.mdb");
   if (!QFile::exists(SharedFixture("jet/fruit.mdb")))
     GTEST_SKIP() << "the shared fixtures folder is not there: " << SharedFixture("jet/fruit.mdb").toStdString();
-  ASSERT_TRUE(fs::CopyFile(SharedFixture("jet/fruit.mdb"), jet, false));
+  ASSERT_TRUE(fs::CopyFile(SharedFixture("jet/fruit.mdb"), jet, false).ok());
   const QDir converted(App().sCachePath + "/Converted");
   const QByteArray before = Hash(jet);
   {

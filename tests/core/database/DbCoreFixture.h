@@ -35,7 +35,7 @@ class DbCoreTest : public ::testing::Test {
     s.sCachePath = app_.cacheRoot() + "/Quorvel 6.0";
     s.sLanguageCode = "English [en]";
     ASSERT_TRUE(fs::MakePath(s.sCachePath));
-    ASSERT_TRUE(fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false));
+    ASSERT_TRUE(fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false).ok());
     CoreSeamsRef().windows = WindowHooks{};
     CoreSeamsRef().windows.goToHome = [this] { events_ << "home"; };
     CoreSeamsRef().windows.unloadStepWindows = [this] { events_ << "unload"; };
@@ -63,7 +63,7 @@ class DbCoreTest : public ::testing::Test {
   // A copy of the sample database under `name`, with `patch` (SQL statements) applied.
   QString Sample(const QString& name, const QString& patch = QString()) {
     const QString path = app_.path(name);
-    EXPECT_TRUE(fs::CopyFile(app_.sampleDatabase(), path, true));
+    EXPECT_TRUE(fs::CopyFile(app_.sampleDatabase(), path, true).ok());
     if (!patch.isEmpty()) {
       auto cn = sql::Connection::Open(path);
       EXPECT_TRUE(cn && cn->ExecuteScript(patch)) << cn->LastError().description.toStdString();

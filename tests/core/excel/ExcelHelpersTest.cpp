@@ -30,7 +30,7 @@ TEST(ExcelHelpers, UniqueNamesAccumulateSuffixes) {
 
 TEST(ExcelHelpers, CloseSavesEveryOpenWorkbookAndIsSafeTwice) {
   QTemporaryDir dir;
-  EXPECT_TRUE(qv::CloseExcel());  // no host yet
+  EXPECT_TRUE(qv::CloseExcel().ok());  // no host yet
   {
     qv::sheet::Workbook wb;
     wb.AddSheet().value()->SetValue(1, 1, 1);
@@ -51,9 +51,9 @@ TEST(ExcelHelpers, CloseSavesEveryOpenWorkbookAndIsSafeTwice) {
   ASSERT_TRUE(wb);
   EXPECT_EQ(wb->SheetAt(0)->GetValue(1, 1).number, 1);
   wb->SheetAt(0)->SetValue(1, 1, 42);
-  EXPECT_TRUE(qv::CloseExcel());
+  EXPECT_TRUE(qv::CloseExcel().ok());
   EXPECT_EQ(qv::Excel().oExcelApp.get(), nullptr);
-  EXPECT_TRUE(qv::CloseExcel());
+  EXPECT_TRUE(qv::CloseExcel().ok());
   auto back = qv::sheet::Workbook::Open(dir.filePath("a.xlsx")).value();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->SheetAt(0)->GetValue(1, 1).number, 42);
@@ -64,9 +64,10 @@ TEST(ExcelHelpers, CloseReportsAFailedSaveAndStillCloses) {
   qv::StartExcel(true);
   qv::sheet::Workbook* wb = qv::Excel().oExcelApp->Add();
   wb->SetPath(dir.filePath("gone/x.xlsx"));  // its folder does not exist
-  QString error;
-  EXPECT_FALSE(qv::CloseExcel(&error));
-  EXPECT_FALSE(error.isEmpty());
+  const qv::Error error = qv::CloseExcel();
+  EXPECT_FALSE(error.ok());
+  EXPECT_EQ(error.code, qv::kErrPathFileAccess);
+  EXPECT_FALSE(error.description.isEmpty());
   EXPECT_EQ(qv::Excel().oExcelApp.get(), nullptr);
 }
 

@@ -29,7 +29,8 @@ class LanguageTest : public ::testing::Test {
     folder = fx.path(QString("Languages%1").arg(++run));
     QDir().mkpath(folder);
     ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path",
-                                           QString(folder).replace('/', '\\')));
+                                           QString(folder).replace('/', '\\'))
+                    .ok());
     App().sEnglishColumn = "English [en]";
     const QList<QVariantList> rows = {
         {"Comm_Back", "Back", "Retour", "QV"},
@@ -90,7 +91,7 @@ TEST_F(LanguageTest, AnEmptyOrMissingFolderKeepsThePreviousList) {
 }
 
 TEST_F(LanguageTest, WithoutTheRegistryValueTheApplicationsLangFolderServes) {
-  ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", ""));
+  ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", "").ok());
   App().sAppPath = fx.path("elsewhere");
   QDir().mkpath(fx.path("elsewhere/Lang"));
   QFile::copy(folder + "/QV_French [fr].mdb", fx.path("elsewhere/Lang/QV_French [fr].mdb"));
@@ -181,7 +182,8 @@ TEST_F(LanguageTest, AJetLanguageFileIsOpenedThroughItsConvertedCopy) {
 
 TEST_F(LanguageTest, TheGeneratedLanguageDatabasesLoad) {
   ASSERT_TRUE(
-      registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", fx.languageDir()));
+      registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", fx.languageDir())
+          .ok());
   Load("French [fr]");
   const QString french = GetString("034");
   Load("English [en]");

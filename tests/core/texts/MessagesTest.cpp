@@ -53,8 +53,9 @@ void MessagesTest::initTestCase() {
 }
 
 void MessagesTest::init() {
-  QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path",
-                                     fx->languageDir()));
+  QVERIFY(
+      registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", fx->languageDir())
+          .ok());
   ResetApp();
   App().sProductName = "Quorvel";
   App().sEnglishColumn = "English [en]";
@@ -154,7 +155,7 @@ void MessagesTest::buttonsShowEvenWithoutTipTexts() {
   QDir().mkpath(folder);
   QVERIFY(test::MakeLanguageDb(folder + "/QV_Partial [pa].mdb", "Partial pa", "Partial [pa]", 0, 1033,
                                {"English en", "Partial pa"}, {{"034", "Close?", "Fermer ?", "QV"}}));
-  QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", folder));
+  QVERIFY(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", folder).ok());
   UseLanguage("Partial [pa]");
   ScopedResponder r;
   r.Queue("034", "Yes");

@@ -58,28 +58,34 @@ TEST(Fs, ExactNameWinsOverCaseVariant) {
 TEST(Fs, AtomicWriteReplacesAndLeavesNoTemporaries) {
   QTemporaryDir tmp;
   const QString p = tmp.path() + "/QV.ini";
-  ASSERT_TRUE(WriteFileAtomic(p, "first"));
-  ASSERT_TRUE(WriteFileAtomic(p, "second"));
-  QByteArray data;
-  ASSERT_TRUE(ReadFile(p, &data));
-  EXPECT_EQ(data, "second");
+  ASSERT_TRUE(WriteFileAtomic(p, "first").ok());
+  ASSERT_TRUE(WriteFileAtomic(p, "second").ok());
+  const qv::Result<QByteArray> data = ReadFile(p);
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value(), "second");
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 1);
 
-  QString err;
-  EXPECT_FALSE(WriteFileAtomic(tmp.path() + "/no/such/folder/x", "y", &err));
-  EXPECT_FALSE(err.isEmpty());
+  const qv::Error err = WriteFileAtomic(tmp.path() + "/no/such/folder/x", "y");
+  EXPECT_FALSE(err.ok());
+  EXPECT_EQ(err.code, qv::kErrPathNotFound);
+  EXPECT_FALSE(err.description.isEmpty());
+  EXPECT_EQ(ReadFile(tmp.path() + "/none.ini").error().code, qv::kErrFileNotFound);
 }
 
 TEST(Fs, CopyAndRemove) {
   QTemporaryDir tmp;
   Touch(tmp.path() + "/src.mdb", "data");
-  QString err;
-  ASSERT_TRUE(CopyFile(tmp.path() + "/SRC.mdb", tmp.path() + "/dst.mdb", false, &err)) << err.toStdString();
-  EXPECT_FALSE(CopyFile(tmp.path() + "/src.mdb", tmp.path() + "/dst.mdb", false, &err));
-  EXPECT_TRUE(CopyFile(tmp.path() + "/src.mdb", tmp.path() + "/dst.mdb", true, &err));
-  EXPECT_FALSE(CopyFile(tmp.path() + "/none.mdb", tmp.path() + "/x.mdb", true, &err));
+  const qv::Error copied = CopyFile(tmp.path() + "/SRC.mdb", tmp.path() + "/dst.mdb", false);
+  ASSERT_TRUE(copied.ok()) << copied.description.toStdString();
+  const qv::Error taken = CopyFile(tmp.path() + "/src.mdb", tmp.path() + "/dst.mdb", false);
+  EXPECT_FALSE(taken.ok());
+  EXPECT_EQ(taken.code, qv::kErrFileAlreadyExists);
+  EXPECT_TRUE(CopyFile(tmp.path() + "/src.mdb", tmp.path() + "/dst.mdb", true).ok());
+  const qv::Error missing = CopyFile(tmp.path() + "/none.mdb", tmp.path() + "/x.mdb", true);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.code, qv::kErrFileNotFound);
   EXPECT_FALSE(QFile::exists(tmp.path() + "/x.mdb"));
-  EXPECT_TRUE(RemoveFile(tmp.path() + "/DST.MDB"));
+  EXPECT_TRUE(RemoveFile(tmp.path() + "/DST.MDB").ok());
   EXPECT_FALSE(QFile::exists(tmp.path() + "/dst.mdb"));
-  EXPECT_TRUE(RemoveFile(tmp.path() + "/dst.mdb"));  // missing is fine
+  EXPECT_TRUE(RemoveFile(tmp.path() + "/dst.mdb").ok());  // missing is fine
 }

@@ -19,8 +19,8 @@ using namespace qv::fs;
 namespace {
 
 QByteArray Content(const QString& path) {
-  QByteArray data;
-  return ReadFile(path, &data) ? data : QByteArray("<unreadable>");
+  const qv::Result<QByteArray> data = ReadFile(path);
+  return data.ok() ? data.value() : QByteArray("<unreadable>");
 }
 
 void Put(const QString& path, const QByteArray& data) {
@@ -51,16 +51,17 @@ class PendingFileTest : public ::testing::Test {
 
 TEST_F(PendingFileTest, CommitReplacesTheTargetWhole) {
   PendingFile pending(target_);
-  QString error;
-  ASSERT_TRUE(pending.Create(&error)) << error.toStdString();
+  const qv::Error created = pending.Create();
+  ASSERT_TRUE(created.ok()) << created.description.toStdString();
   // Hidden, beside the target, and without the target's extension.
   EXPECT_EQ(QFileInfo(pending.Path()).absolutePath(), tmp_.path());
   EXPECT_TRUE(QFileInfo(pending.Path()).fileName().startsWith('.'));
   EXPECT_FALSE(pending.Path().contains(".ini"));
-  ASSERT_TRUE(pending.Write("new ", &error));
-  ASSERT_TRUE(pending.Write("content", &error));
+  ASSERT_TRUE(pending.Write("new ").ok());
+  ASSERT_TRUE(pending.Write("content").ok());
   EXPECT_EQ(Content(target_), "old content");  // nothing shows before the commit
-  ASSERT_TRUE(pending.Commit(&error)) << error.toStdString();
+  const qv::Error committed = pending.Commit();
+  ASSERT_TRUE(committed.ok()) << committed.description.toStdString();
   EXPECT_TRUE(pending.IsCommitted());
   EXPECT_EQ(Content(target_), "new content");
   EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"});
@@ -73,47 +74,46 @@ TEST_F(PendingFileTest, TheTargetSurvivesEveryFailure) {
   const QByteArray big(64 * 1024, 'x');
   struct Case {
     const char* name;
-    std::function<bool(PendingFile&, QString*)> run;  // false: the replacement failed
+    std::function<bool(PendingFile&)> run;  // false: the replacement failed
   } cases[] = {
       {"write fails",
-       [&](PendingFile& p, QString* e) {
+       [&](PendingFile& p) {
          FileSizeLimit limit(4096);
-         return p.Create(e) && p.Write(big, e) && p.Commit(e);
+         return p.Create().ok() && p.Write(big).ok() && p.Commit().ok();
        }},
       {"commit refused",
-       [&](PendingFile& p, QString* e) {
+       [&](PendingFile& p) {
          qv::fs::testing::ScopedCommitFailure refuse;
-         return p.Create(e) && p.Write(big, e) && p.Commit(e);
+         return p.Create().ok() && p.Write(big).ok() && p.Commit().ok();
        }},
       {"pending file removed by someone else",
-       [&](PendingFile& p, QString* e) {
-         if (!p.Create(e) || !p.Write(big, e)) return true;
+       [&](PendingFile& p) {
+         if (!p.Create().ok() || !p.Write(big).ok()) return true;
          QFile::remove(p.Path());
-         return p.Commit(e);
+         return p.Commit().ok();
        }},
       {"written by name, then given up",
-       [&](PendingFile& p, QString* e) {
-         if (!p.Create(e)) return true;
+       [&](PendingFile& p) {
+         if (!p.Create().ok()) return true;
          Put(p.Path(), big);
          return false;
        }},
       {"a new file asked for where one exists",
-       [&](PendingFile& p, QString* e) { return p.Create(e) && p.Write(big, e) && p.CommitNew(e); }},
+       [&](PendingFile& p) { return p.Create().ok() && p.Write(big).ok() && p.CommitNew().ok(); }},
       {"write after a failed write",
-       [&](PendingFile& p, QString* e) {
-         if (!p.Create(e)) return true;
+       [&](PendingFile& p) {
+         if (!p.Create().ok()) return true;
          {
            FileSizeLimit limit(4096);
-           if (p.Write(big, e)) return true;
+           if (p.Write(big).ok()) return true;
          }
-         return p.Write("y", e) && p.Commit(e);
+         return p.Write("y").ok() && p.Commit().ok();
        }},
   };
   for (const Case& c : cases) {
-    QString error;
     {
       PendingFile pending(target_);
-      EXPECT_FALSE(c.run(pending, &error)) << c.name;
+      EXPECT_FALSE(c.run(pending)) << c.name;
       EXPECT_FALSE(pending.IsCommitted()) << c.name;
       EXPECT_EQ(Content(target_), "old content") << c.name;
     }
@@ -121,18 +121,18 @@ TEST_F(PendingFileTest, TheTargetSurvivesEveryFailure) {
   }
   // A commit that failed because the target exists says so.
   PendingFile pending(target_);
-  QString error;
-  ASSERT_TRUE(pending.Create(&error));
-  EXPECT_FALSE(pending.CommitNew(&error));
-  EXPECT_TRUE(error.contains("already exists")) << error.toStdString();
+  ASSERT_TRUE(pending.Create().ok());
+  const qv::Error error = pending.CommitNew();
+  EXPECT_EQ(error.code, qv::kErrFileAlreadyExists);
+  EXPECT_TRUE(error.description.contains("already exists")) << error.description.toStdString();
 }
 
 TEST_F(PendingFileTest, ANewFileIsCommittedOnlyWhereNoneIs) {
   const QString fresh = tmp_.path() + "/Fav.mdb";
   PendingFile pending(fresh);
-  QString error;
-  ASSERT_TRUE(pending.Create(&error) && pending.Write("rows", &error));
-  ASSERT_TRUE(pending.CommitNew(&error)) << error.toStdString();
+  ASSERT_TRUE(pending.Create().ok() && pending.Write("rows").ok());
+  const qv::Error committed = pending.CommitNew();
+  ASSERT_TRUE(committed.ok()) << committed.description.toStdString();
   EXPECT_EQ(Content(fresh), "rows");
   EXPECT_EQ(Entries(tmp_.path()), (QStringList{"Fav.mdb", "Pref.ini"}));
 }
@@ -140,50 +140,56 @@ TEST_F(PendingFileTest, ANewFileIsCommittedOnlyWhereNoneIs) {
 // Writers that take a file name write to the pending file themselves.
 TEST_F(PendingFileTest, WritersByNameFillThePendingFile) {
   PendingFile pending(target_);
-  QString error;
-  ASSERT_TRUE(pending.Create(&error));
+  ASSERT_TRUE(pending.Create().ok());
   Put(pending.Path(), "written by name");
-  ASSERT_TRUE(pending.Commit(&error)) << error.toStdString();
+  const qv::Error committed = pending.Commit();
+  ASSERT_TRUE(committed.ok()) << committed.description.toStdString();
   EXPECT_EQ(Content(target_), "written by name");
   EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"});
 }
 
 TEST_F(PendingFileTest, TheReplacementKeepsNameCaseLinksAndPermissions) {
   // The name is matched without case: the existing file is the one replaced.
-  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/PREF.INI", "by another case"));
+  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/PREF.INI", "by another case").ok());
   EXPECT_EQ(Content(target_), "by another case");
   EXPECT_EQ(Entries(tmp_.path()), QStringList{"Pref.ini"});
 
   // The file keeps its permissions.
   ASSERT_TRUE(QFile::setPermissions(target_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-  ASSERT_TRUE(WriteFileAtomic(target_, "kept permissions"));
+  ASSERT_TRUE(WriteFileAtomic(target_, "kept permissions").ok());
   struct stat st {};
   ASSERT_EQ(stat(QFile::encodeName(target_).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   // A new file gets the permissions of any new file (the process's mask applies).
   const mode_t mask = umask(022);
-  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/new.ini", "new"));
+  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/new.ini", "new").ok());
   umask(mask);
   ASSERT_EQ(stat(QFile::encodeName(tmp_.path() + "/new.ini").constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
   // A link stays a link; the file it points at is replaced.
   ASSERT_TRUE(QFile::link(target_, tmp_.path() + "/link.ini"));
-  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/link.ini", "through the link"));
+  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/link.ini", "through the link").ok());
   EXPECT_TRUE(QFileInfo(tmp_.path() + "/link.ini").isSymLink());
   EXPECT_EQ(Content(target_), "through the link");
 }
 
 TEST_F(PendingFileTest, NothingIsCreatedWhereNoFileCanBe) {
   ASSERT_TRUE(QDir(tmp_.path()).mkdir("Folder"));
-  const QString cases[] = {tmp_.path() + "/missing/x.ini", tmp_.path() + "/Folder", QString()};
-  for (const QString& target : cases) {
-    PendingFile pending(target);
-    QString error;
-    EXPECT_FALSE(pending.Create(&error)) << target.toStdString();
-    EXPECT_FALSE(error.isEmpty()) << target.toStdString();
-    EXPECT_FALSE(pending.Commit(&error)) << target.toStdString();
+  const struct {
+    QString target;
+    long code;
+  } cases[] = {{tmp_.path() + "/missing/x.ini", qv::kErrPathNotFound},
+               {tmp_.path() + "/Folder", qv::kErrPathFileAccess},
+               {QString(), qv::kErrInvalidArgument}};
+  for (const auto& c : cases) {
+    PendingFile pending(c.target);
+    const qv::Error error = pending.Create();
+    EXPECT_FALSE(error.ok()) << c.target.toStdString();
+    EXPECT_EQ(error.code, c.code) << c.target.toStdString();
+    EXPECT_FALSE(error.description.isEmpty()) << c.target.toStdString();
+    EXPECT_FALSE(pending.Commit().ok()) << c.target.toStdString();
   }
   EXPECT_EQ(Entries(tmp_.path()), (QStringList{"Folder", "Pref.ini"}));
   EXPECT_TRUE(Entries(tmp_.path() + "/Folder").isEmpty());
@@ -197,13 +203,13 @@ TEST_F(PendingFileTest, WholeFileWritesAndCopiesKeepTheOldFileOnFailure) {
   Put(copy, "old copy");
   {
     FileSizeLimit limit(4096);
-    EXPECT_FALSE(WriteFileAtomic(target_, QByteArray(64 * 1024, 'x')));
-    EXPECT_FALSE(CopyFile(source, copy, true));
+    EXPECT_EQ(WriteFileAtomic(target_, QByteArray(64 * 1024, 'x')).code, qv::kErrPathFileAccess);
+    EXPECT_EQ(CopyFile(source, copy, true).code, qv::kErrPathFileAccess);
   }
   {
     qv::fs::testing::ScopedCommitFailure refuse;
-    EXPECT_FALSE(WriteFileAtomic(target_, "x"));
-    EXPECT_FALSE(CopyFile(source, copy, true));
+    EXPECT_EQ(WriteFileAtomic(target_, "x").code, qv::kErrPathFileAccess);
+    EXPECT_EQ(CopyFile(source, copy, true).code, qv::kErrPathFileAccess);
   }
   EXPECT_EQ(Content(target_), "old content");
   EXPECT_EQ(Content(copy), "old copy");

@@ -99,22 +99,22 @@ TEST(Profile, ReadIsCutAt254Characters) {
 TEST(ProfileFile, CurrentFileChangesOnlyToAnExistingFile) {
   QTemporaryDir dir;
   const QString a = dir.filePath("A.ini"), b = dir.filePath("b.ini");
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(a, "[S]\nk=from a\n"));
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(b, "[S]\nk=from b\n"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(a, "[S]\nk=from a\n").ok());
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(b, "[S]\nk=from b\n").ok());
 
   ASSERT_TRUE(qv::ini::SetINIFile(dir.filePath("a.INI")));  // resolved without case
   EXPECT_EQ(qv::ini::ReadINI("s", "K"), "from a");
   EXPECT_FALSE(qv::ini::SetINIFile(dir.filePath("missing.ini")));
   EXPECT_EQ(qv::ini::CurrentINIFile(), a);
-  ASSERT_TRUE(qv::ini::WriteINI("S", "new", "v"));
-  QByteArray data;
-  ASSERT_TRUE(qv::fs::ReadFile(a, &data));
-  EXPECT_EQ(data, QByteArray("[S]\nk=from a\nnew=v\n"));
+  ASSERT_TRUE(qv::ini::WriteINI("S", "new", "v").ok());
+  const qv::Result<QByteArray> data = qv::fs::ReadFile(a);
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(data.value(), QByteArray("[S]\nk=from a\nnew=v\n"));
 
   ASSERT_TRUE(qv::ini::SetINIFile(b));
   EXPECT_EQ(qv::ini::ReadINI("S", "k"), "from b");
   // No cache: a change on disk is seen by the next read.
-  ASSERT_TRUE(qv::fs::WriteFileAtomic(b, "[S]\nk=changed\n"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(b, "[S]\nk=changed\n").ok());
   EXPECT_EQ(qv::ini::ReadINI("S", "k"), "changed");
 }
 

@@ -16,7 +16,8 @@ TEST(Registry, ReadsStringValuesAndDefaultsForEverythingElse) {
                                       "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL]\n"
                                       "Language Path=/opt/quorvel/Lang\n"
                                       "Count=dword:0000002a\n"
-                                      "Blob=hex:00,01\n"));
+                                      "Blob=hex:00,01\n")
+                  .ok());
   struct Case {
     long root;
     const char* key;
@@ -38,7 +39,8 @@ TEST(Registry, ReadsStringValuesAndDefaultsForEverythingElse) {
 
   // A write creates the key beside the others and is read back; a missing file reads as defaults.
   ASSERT_TRUE(SetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Excel.Exe",
-                               "Path", "/usr/bin"));
+                               "Path", "/usr/bin")
+                  .ok());
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Excel.Exe",
                              "Path"),
             "/usr/bin");
@@ -52,7 +54,8 @@ TEST(Registry, DeletesAKeyWithTheKeysBelowItOnly) {
   QTemporaryDir dir;
   const QString file = dir.filePath("registry.ini");
   qputenv("QUORVEL_REGISTRY", file.toUtf8());
-  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2"), DeleteResult::Absent);  // no file
+  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2").value(),
+            DeleteResult::Absent);  // no file
   ASSERT_TRUE(qv::fs::WriteFileAtomic(file,
                                       "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\Survey 2]\n"
                                       "Language Path=/opt/s2\n"
@@ -61,16 +64,20 @@ TEST(Registry, DeletesAKeyWithTheKeysBelowItOnly) {
                                       "[HKEY_LOCAL_MACHINE\\Software\\QUORVEL\\Survey 20]\n"
                                       "Language Path=/opt/s20\n"
                                       "[HKEY_CURRENT_USER\\Software\\QUORVEL\\Survey 2]\n"
-                                      "Language Path=/home/s2\n"));
-  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "software\\quorvel\\SURVEY 2\\"), DeleteResult::Deleted);
+                                      "Language Path=/home/s2\n")
+                  .ok());
+  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "software\\quorvel\\SURVEY 2\\").value(), DeleteResult::Deleted);
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2", "Language Path", "gone"), "gone");
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2\\Options", "Sound", "gone"), "gone");
   EXPECT_EQ(GetRegistryValue(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 20", "Language Path"), "/opt/s20");
   EXPECT_EQ(GetRegistryValue(HKEY_CURRENT_USER, "Software\\QUORVEL\\Survey 2", "Language Path"), "/home/s2");
-  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2"), DeleteResult::Absent);
+  EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "Software\\QUORVEL\\Survey 2").value(), DeleteResult::Absent);
   // A root, or a root that does not exist, is never deleted.
-  EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER, ""), DeleteResult::Failed);
-  EXPECT_EQ(DeleteRegistryKey(12345, "Software"), DeleteResult::Failed);
+  for (const auto& [root, key] : {std::pair<long, QString>{HKEY_CURRENT_USER, ""}, {12345, "Software"}}) {
+    const qv::Result<DeleteResult> refused = DeleteRegistryKey(root, key);
+    EXPECT_FALSE(refused.ok()) << key.toStdString();
+    EXPECT_EQ(refused.error().code, qv::kErrInvalidArgument) << key.toStdString();
+  }
   EXPECT_EQ(GetRegistryValue(HKEY_CURRENT_USER, "Software\\QUORVEL\\Survey 2", "Language Path"), "/home/s2");
   qunsetenv("QUORVEL_REGISTRY");
 }

@@ -311,7 +311,7 @@ class frmGraphWizardTest : public QObject {
     QCOMPARE(w.LVAvailable->Items().Count(), 5);
     // A file that cannot be read keeps the lists; a cancelled picker too.
     const AxisPlacement before = w.Placement();
-    QVERIFY(fs::CopyFile(file, App().sAppPath + "/Data/Gone.xyf", true));
+    QVERIFY(fs::CopyFile(file, App().sAppPath + "/Data/Gone.xyf", true).ok());
     r.QueueAction("frmLoadRC", Pick("Gone.xyf", true));
     r.Queue("GRAPH LAYOUT NOT READ", "OK");
     QTest::mouseClick(w.CmdLoad, Qt::LeftButton);

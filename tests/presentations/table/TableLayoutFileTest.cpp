@@ -34,9 +34,9 @@ class TableLayoutFileTest : public QObject {
     QVERIFY2(SaveTableLayout(path, {{"A.AreaName", "Area Name"}, {"IUS.[Indicator]", "Indicator"}},
                              {{"T.TimePeriod", "Time periods"}}, &error),
              qPrintable(error));
-    QByteArray bytes;
-    QVERIFY(fs::ReadFile(path, &bytes));
-    QCOMPARE(bytes, kSaved);
+    qv::Result<QByteArray> bytes = fs::ReadFile(path);
+    QVERIFY(bytes.ok());
+    QCOMPARE(bytes.value(), kSaved);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Default.twf"});
 
     // Loaded and saved again: the same lines with the keys in upper case; both load alike.
@@ -48,11 +48,12 @@ class TableLayoutFileTest : public QObject {
     const QString again = dir.filePath("Again.twf");
     QVERIFY(SaveTableLayout(again, {{a.rowKeys[0], "Area Name"}, {a.rowKeys[1], "Indicator"}},
                             {{a.columnKeys[0], "Time periods"}}));
-    QVERIFY(fs::ReadFile(again, &bytes));
-    QCOMPARE(bytes, QByteArray(kSaved)
-                        .replace("A.AreaName", "A.AREANAME")
-                        .replace("IUS.[Indicator]", "IUS.[INDICATOR]")
-                        .replace("T.TimePeriod", "T.TIMEPERIOD"));
+    bytes = fs::ReadFile(again);
+    QVERIFY(bytes.ok());
+    QCOMPARE(bytes.value(), QByteArray(kSaved)
+                                .replace("A.AreaName", "A.AREANAME")
+                                .replace("IUS.[Indicator]", "IUS.[INDICATOR]")
+                                .replace("T.TimePeriod", "T.TIMEPERIOD"));
     const LoadedTableLayout b = ReadTableLayout(again);
     QCOMPARE(b.rows, a.rows);
     QCOMPARE(b.columns, a.columns);
@@ -105,7 +106,7 @@ class TableLayoutFileTest : public QObject {
       bytes = "[GraphWizard Selection]\n \n \nRows | Columns\n" + body.first().toLatin1();
     else
       bytes = Lines(QStringList{"[GraphWizard Selection]", " ", " ", "Rows | Columns"} + body);
-    QVERIFY(fs::WriteFileAtomic(path, bytes));
+    QVERIFY(fs::WriteFileAtomic(path, bytes).ok());
     const LoadedTableLayout loaded = ReadTableLayout(path);
     QVERIFY2(loaded.ok, qPrintable(loaded.error));
     QCOMPARE(loaded.rows, rows);
@@ -124,7 +125,7 @@ class TableLayoutFileTest : public QObject {
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     const QString path = dir.filePath("x.twf");
-    if (!bytes.isEmpty()) QVERIFY(fs::WriteFileAtomic(path, bytes));
+    if (!bytes.isEmpty()) QVERIFY(fs::WriteFileAtomic(path, bytes).ok());
     const LoadedTableLayout loaded = ReadTableLayout(path);
     QVERIFY(!loaded.ok);
     QVERIFY(!loaded.error.isEmpty());
@@ -133,7 +134,7 @@ class TableLayoutFileTest : public QObject {
   // A place that cannot take the file (its folder is a file): no file, no half file, the reason.
   void aFailedSaveSaysWhyAndLeavesNothing() {
     QTemporaryDir dir;
-    QVERIFY(fs::WriteFileAtomic(dir.filePath("plain"), "x"));
+    QVERIFY(fs::WriteFileAtomic(dir.filePath("plain"), "x").ok());
     QString error;
     QVERIFY(!SaveTableLayout(dir.filePath("plain/L.twf"), {{"A.AreaId", "Area ID"}}, {}, &error));
     QVERIFY(!error.isEmpty());

@@ -366,7 +366,7 @@ class frmTableWizardTest : public QObject {
     if (fault == 2)
       UiSeamsRef().tableWizard.makeWorkbook = [](const TableBuildRequest& req, TableBuildResult& res) {
         res.filePath = req.tempFolder + "/Table.xlsx";
-        return fs::WriteFileAtomic(res.filePath, "not a workbook");
+        return fs::WriteFileAtomic(res.filePath, "not a workbook").ok();
       };
     bool galleryCalled = false;
     RegisterGalleryDialog({});
@@ -403,7 +403,7 @@ class frmTableWizardTest : public QObject {
     const QString folder = App().sAppPath + "/AppData";
     const QString saved = folder + "/Mine.twf";
     fs::MakePath(folder);
-    QVERIFY(fs::WriteFileAtomic(folder + "/Damaged.twf", "[TableWizard Selection]\r\n"));
+    QVERIFY(fs::WriteFileAtomic(folder + "/Damaged.twf", "[TableWizard Selection]\r\n").ok());
     responder::ScopedResponder r;
     r.Queue("255", "OK");
     r.Queue("SaveLayoutFile", saved);
@@ -430,11 +430,11 @@ class frmTableWizardTest : public QObject {
       DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kIndicator)), t.LVRows);
       DragItem(t.LVAvailable, IndexOfText(t.LVAvailable, FieldCaption(kTime)), t.LVColumns);
       t.CmdSave->click();
-      QByteArray bytes;
-      QVERIFY(fs::ReadFile(saved, &bytes));
-      QCOMPARE(bytes, QByteArray("[TableWizard Selection]\r\n \r\n \r\nRows | Columns\r\n"
-                                 "Rows             : A.AreaName\r\nRows             : IUS.[Indicator]\r\n"
-                                 "Columns          : T.TimePeriod\r\n"));
+      const qv::Result<QByteArray> bytes = fs::ReadFile(saved);
+      QVERIFY(bytes.ok());
+      QCOMPARE(bytes.value(), QByteArray("[TableWizard Selection]\r\n \r\n \r\nRows | Columns\r\n"
+                                         "Rows             : A.AreaName\r\nRows             : IUS.[Indicator]\r\n"
+                                         "Columns          : T.TimePeriod\r\n"));
       t.CmdReset->click();
       QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
       t.CmdLoad->click();
@@ -471,7 +471,7 @@ class frmTableWizardTest : public QObject {
     App().sPresentationType = type;
     const QString folder = app.appDir() + "/AppData";
     QVERIFY(fs::MakePath(folder + "/Sub"));
-    for (const char* f : {"a.twf", "B.TWF", "c.xyf", "d.txt"}) QVERIFY(fs::WriteFileAtomic(folder + "/" + f, "x"));
+    for (const char* f : {"a.twf", "B.TWF", "c.xyf", "d.txt"}) QVERIFY(fs::WriteFileAtomic(folder + "/" + f, "x").ok());
     frmLoadRC picker;
     QCOMPARE(picker.windowTitle(), QString("Custom Rows & Columns"));
     QCOMPARE(QDir(picker.Folder()), QDir(folder));
