@@ -66,7 +66,7 @@ TEST(ExcelHelpers, CloseReportsAFailedSaveAndStillCloses) {
   wb->SetPath(dir.filePath("gone/x.xlsx"));  // its folder does not exist
   const qv::Error error = qv::CloseExcel();
   EXPECT_FALSE(error.ok());
-  EXPECT_EQ(error.code, qv::kErrPathFileAccess);
+  EXPECT_EQ(error.code, qv::kErrPathNotFound);
   EXPECT_FALSE(error.description.isEmpty());
   EXPECT_EQ(qv::Excel().oExcelApp.get(), nullptr);
 }
