@@ -29,6 +29,12 @@ constexpr int TableNotFound = static_cast<int>(0x80040E37u);  // input table or 
 // The layer's errors are the program's one error value, numbered as above.
 using Error = qv::Error;
 
+// The error of a database step that failed, to hand on to a caller: its number and text, never
+// ok (a failure the engine left unnumbered is Generic), with no procedure of its own.
+inline Error StepFailure(const Error& last) {
+  return Error(last.ok() ? ErrorCode::Generic : last.code, last.description);
+}
+
 // A statement referred to a table that does not exist (query or drop).
 inline bool IsMissingTable(const Error& e) {
   return e.code == ErrorCode::TableNotFound || e.code == ErrorCode::NoSuchTableToDrop;
