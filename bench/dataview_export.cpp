@@ -61,8 +61,8 @@ void BM_ExportWorkbook(benchmark::State& state) {
   if (!bench::Ready(state, rows.error)) return;
   const QString path = Dir().filePath("export.xlsx");
   for (auto _ : state) {
-    QString error;
-    if (!dataview::WriteWorkbook(rows.table, path, {}, &error)) state.SkipWithError(error.toUtf8().constData());
+    if (const Error e = dataview::WriteWorkbook(rows.table, path, {}); !e.ok())
+      state.SkipWithError(e.description.toUtf8().constData());
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -62,9 +62,8 @@ void CreateWith(benchmark::State& state, bool flags) {
     qv::FavouriteRequest request;
     request.path = path;
     if (flags) request.markDataExists = [](const QString& p) { return qv::MarkDataExists(p); };
-    QString error;
-    if (!qv::CreateFavouriteDatabase(*Shared().cn, request, &error)) {
-      state.SkipWithError(error.toStdString().c_str());
+    if (const qv::Error e = qv::CreateFavouriteDatabase(*Shared().cn, request); !e.ok()) {
+      state.SkipWithError(e.description.toStdString().c_str());
       return;
     }
     state.PauseTiming();

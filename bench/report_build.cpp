@@ -51,13 +51,12 @@ Setup& Shared() {
 void BM_Report_Build(benchmark::State& state) {
   if (!qv::bench::Ready(state, Shared().error)) return;
   for (auto _ : state) {
-    QString error;
-    auto wb = qv::BuildValidationReport(*Shared().cn, Shared().indicators, {}, &error);
-    if (!wb) {
-      state.SkipWithError(error.toStdString().c_str());
+    auto wb = qv::BuildValidationReport(*Shared().cn, Shared().indicators, {});
+    if (!wb.ok()) {
+      state.SkipWithError(wb.error().description.toStdString().c_str());
       return;
     }
-    benchmark::DoNotOptimize(wb.get());
+    benchmark::DoNotOptimize(wb.value().get());
   }
 }
 BENCHMARK(BM_Report_Build)->Unit(benchmark::kMillisecond);
@@ -66,11 +65,14 @@ void BM_Report_BuildAndSave(benchmark::State& state) {
   if (!qv::bench::Ready(state, Shared().error)) return;
   const QString path = Shared().dir.filePath("report.xlsx");
   for (auto _ : state) {
+    auto wb = qv::BuildValidationReport(*Shared().cn, Shared().indicators, {});
+    if (!wb.ok()) {
+      state.SkipWithError(wb.error().description.toStdString().c_str());
+      return;
+    }
     QString error;
-    auto wb = qv::BuildValidationReport(*Shared().cn, Shared().indicators, {}, &error);
-    const qv::Error saved = wb ? wb->SaveAs(path) : qv::Error();
-    if (!wb || !saved.ok()) {
-      state.SkipWithError((wb ? saved.description : error).toStdString().c_str());
+    if (const qv::Error saved = wb.value()->SaveAs(path); !saved.ok()) {
+      state.SkipWithError(saved.description.toStdString().c_str());
       return;
     }
   }

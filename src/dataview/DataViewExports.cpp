@@ -12,13 +12,11 @@ namespace qv::dataview {
 
 namespace {
 
-bool WriteAll(const QString& path, const QByteArray& bytes, QString* error) {
+Error WriteAll(const QString& path, const QByteArray& bytes) {
   fs::PendingFile pending(path);
-  Error e = pending.Create();
-  if (e.ok()) e = pending.Write(bytes);
-  if (e.ok()) e = pending.Commit();
-  if (!e.ok() && error) *error = e.description;
-  return e.ok();
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = pending.Write(bytes); !e.ok()) return e;
+  return pending.Commit();
 }
 
 QString HtmlColor(qint32 ole) {
@@ -90,7 +88,7 @@ QString TextFileCell(const QString& text) {
   return out;
 }
 
-bool WriteHtml(const ExportTable& table, const QString& path, QString* error) {
+Error WriteHtml(const ExportTable& table, const QString& path) {
   QString html;
   html += QStringLiteral(
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Data View</title>\n"
@@ -111,10 +109,10 @@ bool WriteHtml(const ExportTable& table, const QString& path, QString* error) {
     html += QStringLiteral("</tr>\n");
   }
   html += QStringLiteral("</table>\n</body>\n</html>\n");
-  return WriteAll(path, html.toUtf8(), error);
+  return WriteAll(path, html.toUtf8());
 }
 
-bool WriteText(const ExportTable& table, const QString& path, QString* error) {
+Error WriteText(const ExportTable& table, const QString& path) {
   QString text;
   auto line = [&text](const QStringList& cells) {
     for (int c = 0; c < cells.size(); ++c) {
@@ -125,16 +123,14 @@ bool WriteText(const ExportTable& table, const QString& path, QString* error) {
   };
   line(table.captions);
   for (const QStringList& row : table.rows) line(row);
-  return WriteAll(path, text.toUtf8(), error);
+  return WriteAll(path, text.toUtf8());
 }
 
-bool WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look, QString* error) {
+Error WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look) {
   sheet::Workbook wb;
-  sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View")).value();
-  if (!ws) {
-    if (error) *error = QStringLiteral("the sheet could not be made");
-    return false;
-  }
+  const Result<sheet::Sheet*> added = wb.AddSheet(QStringLiteral("Data View"));
+  if (!added.ok() || !added.value()) return Error(kErrApplication, QStringLiteral("the sheet could not be made"));
+  sheet::Sheet* ws = added.value();
   const int n = static_cast<int>(table.rows.size());
   // Cells are written as what they are, never read "as typed": a name that looks like a
   // number (a source called "2008") stays text, and only the value column holds numbers. They
@@ -167,9 +163,7 @@ bool WriteWorkbook(const ExportTable& table, const QString& path, const Workbook
   ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);
   ws->Page().landscape = true;
   ws->AutoFitColumns({1, 1, n + 2, 8});
-  const qv::Error e = wb.SaveAs(path);
-  if (!e.ok() && error) *error = e.description;
-  return e.ok();
+  return wb.SaveAs(path);
 }
 
 }  // namespace qv::dataview

@@ -2,7 +2,7 @@
 // each a caption row and then the grid's rows in grid order (the eight visible columns).
 //
 // Each writer goes through a pending file: a failed export leaves the target as it was and no
-// half file, and says why. The web page escapes every text; the text file keeps one line per
+// half file, and returns the error that says why. The web page escapes every text; the text file keeps one line per
 // row and one tab between columns whatever the names hold (tabs and line breaks inside a text
 // become blanks); the workbook keeps codes (periods, area IDs) as text and values as numbers.
 #pragma once
@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include "platform/error/Error.h"
 
 namespace qv::dataview {
 
@@ -26,9 +28,10 @@ struct WorkbookLook {
   double fontSize = 10;
 };
 
-bool WriteHtml(const ExportTable& table, const QString& path, QString* error = nullptr);
-bool WriteText(const ExportTable& table, const QString& path, QString* error = nullptr);
-bool WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look, QString* error = nullptr);
+// Each returns no error when the file was written; else the error (75 a failed write).
+Error WriteHtml(const ExportTable& table, const QString& path);
+Error WriteText(const ExportTable& table, const QString& path);
+Error WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look);
 
 // The text a cell takes in the text file: tabs and line breaks become blanks.
 QString TextFileCell(const QString& text);

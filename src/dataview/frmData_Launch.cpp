@@ -93,17 +93,17 @@ void frmData::ReportExportFailure(const QString& error) {
 
 bool frmData::PrintDataViewInHTML(const QString& fileName) {
   Hourglass wait;
-  QString error;
-  if (dataview::WriteHtml(TableOfGrid(DataGrid->Grid()), fileName, &error)) return true;
-  ReportExportFailure(error);
+  const Error e = dataview::WriteHtml(TableOfGrid(DataGrid->Grid()), fileName);
+  if (e.ok()) return true;
+  ReportExportFailure(e.description);
   return false;
 }
 
 bool frmData::PrintDataViewInTEXT(const QString& fileName) {
   Hourglass wait;
-  QString error;
-  if (dataview::WriteText(TableOfGrid(DataGrid->Grid()), fileName, &error)) return true;
-  ReportExportFailure(error);
+  const Error e = dataview::WriteText(TableOfGrid(DataGrid->Grid()), fileName);
+  if (e.ok()) return true;
+  ReportExportFailure(e.description);
   return false;
 }
 
@@ -118,17 +118,19 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     }
   }
   bool written = false;
-  QString error;
+  Error error;
   {
     Hourglass wait;
     dataview::WorkbookLook look;
     if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
     if (App().iFontSize > 0) look.fontSize = App().iFontSize;
-    written =
-        !target.trimmed().isEmpty() && dataview::WriteWorkbook(TableOfGrid(DataGrid->Grid()), target, look, &error);
+    if (!target.trimmed().isEmpty()) {
+      error = dataview::WriteWorkbook(TableOfGrid(DataGrid->Grid()), target, look);
+      written = error.ok();
+    }
   }
   if (!written) {
-    ReportExportFailure(error);
+    ReportExportFailure(error.description);
     return false;
   }
   if (printing) {

@@ -43,19 +43,17 @@ QString DocumentConverter::Program() {
 int DocumentConverter::TimeLimit() { return Limit(); }
 void DocumentConverter::SetTimeLimit(int milliseconds) { Limit() = milliseconds > 0 ? milliseconds : 1; }
 
-bool DocumentConverter::Convert(const QString& input, const QString& targetSpec, const QString& outputExtension,
-                                const QString& outputFolder, QString* output, QString* error) {
-  auto fail = [&](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
+Error DocumentConverter::Convert(const QString& input, const QString& targetSpec, const QString& outputExtension,
+                                 const QString& outputFolder, QString* output) {
+  auto fail = [](const QString& why) { return Error(kErrApplication, why); };
   const QString program = Program();
   if (program.isEmpty())
-    return fail(
-        QStringLiteral("LibreOffice is not installed, so this file type cannot be converted. "
-                       "Install the package libreoffice-writer-nogui."));
+    return Error(kErrFileNotFound,
+                 QStringLiteral("LibreOffice is not installed, so this file type cannot be converted. "
+                                "Install the package libreoffice-writer-nogui."));
   const QString profile = ProfileFolder();
-  if (profile.isEmpty()) return fail(QStringLiteral("No temporary folder for LibreOffice's profile could be made."));
+  if (profile.isEmpty())
+    return Error(kErrPathFileAccess, QStringLiteral("No temporary folder for LibreOffice's profile could be made."));
 
   const QString expected =
       QDir(outputFolder).filePath(QFileInfo(input).completeBaseName() + QLatin1Char('.') + outputExtension);
@@ -88,7 +86,7 @@ bool DocumentConverter::Convert(const QString& input, const QString& targetSpec,
   if (!written.isFile() || written.size() == 0)
     return fail(QStringLiteral("LibreOffice wrote no converted file. %1").arg(log));
   if (output) *output = expected;
-  return true;
+  return {};
 }
 
 }  // namespace qv::editor

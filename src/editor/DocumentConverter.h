@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "editor/EditorExport.h"
+#include "platform/error/Error.h"
 
 namespace qv::editor {
 
@@ -27,10 +28,11 @@ class QVEDITOR_EXPORT DocumentConverter {
 
   // Converts `input` into `outputFolder` with the converter's target spec (such as
   // "html:HTML (StarWriter)" or "doc:MS Word 97"). On success `*output` is the written file.
-  // On failure `*error` says why in words a user understands: not installed, did not finish in
-  // time, failed, or wrote nothing.
-  static bool Convert(const QString& input, const QString& targetSpec, const QString& outputExtension,
-                      const QString& outputFolder, QString* output, QString* error);
+  // On failure the error says why in words a user understands: not installed (53), no folder
+  // for its profile (75), or did not start, did not finish in time, failed or wrote nothing
+  // (1004).
+  static Error Convert(const QString& input, const QString& targetSpec, const QString& outputExtension,
+                       const QString& outputFolder, QString* output);
 };
 
 }  // namespace qv::editor

@@ -20,29 +20,24 @@ namespace qv::editor {
 
 namespace {
 
-bool Fail(QString* error, const QString& why) {
-  if (error) *error = why;
-  return false;
-}
-
-QString Unavailable(int format) {
+// A format the editor cannot read or write is a bad argument.
+Error Unavailable(int format) {
   switch (format) {
-    case kFormatXml: return QStringLiteral("The editor cannot read or write XML documents.");
-    case kFormatCss: return QStringLiteral("The editor cannot read or write style sheets.");
-    case kFormatPdf: return QStringLiteral("The editor cannot read PDF files.");
-    default: return QStringLiteral("The editor knows no document format %1.").arg(format);
+    case kFormatXml:
+      return Error(kErrInvalidArgument, QStringLiteral("The editor cannot read or write XML documents."));
+    case kFormatCss: return Error(kErrInvalidArgument, QStringLiteral("The editor cannot read or write style sheets."));
+    case kFormatPdf: return Error(kErrInvalidArgument, QStringLiteral("The editor cannot read PDF files."));
+    default: return Error(kErrInvalidArgument, QStringLiteral("The editor knows no document format %1.").arg(format));
   }
 }
 
-QByteArray OdtBytes(const QTextDocument& document, QString* error) {
+Result<QByteArray> OdtBytes(const QTextDocument& document) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QTextDocumentWriter writer(&buffer, "ODF");
-  if (!writer.write(&document)) {
-    Fail(error, QStringLiteral("The document could not be written as OpenDocument text."));
-    return {};
-  }
+  if (!writer.write(&document))
+    return Error(kErrApplication, QStringLiteral("The document could not be written as OpenDocument text."));
   return bytes;
 }
 
@@ -59,32 +54,28 @@ QByteArray PdfBytes(const QTextDocument& document) {
 }
 
 // RTF and Word files: the document goes to LibreOffice as OpenDocument text.
-QByteArray ConvertedBytes(const QTextDocument& document, int format, QString* error) {
+Result<QByteArray> ConvertedBytes(const QTextDocument& document, int format) {
   QTemporaryDir work;
-  if (!work.isValid()) {
-    Fail(error, QStringLiteral("No temporary folder for the conversion could be made."));
-    return {};
-  }
-  const QByteArray odt = OdtBytes(document, error);
-  if (odt.isEmpty()) return {};
+  if (!work.isValid())
+    return Error(kErrPathFileAccess, QStringLiteral("No temporary folder for the conversion could be made."));
+  const Result<QByteArray> odt = OdtBytes(document);
+  if (!odt.ok()) return odt.error();
   const QString input = work.filePath(QStringLiteral("Information.odt"));
   QFile in(input);
-  if (!in.open(QIODevice::WriteOnly) || in.write(odt) != odt.size()) {
-    Fail(error, QStringLiteral("The document could not be handed to the converter: %1").arg(in.errorString()));
-    return {};
-  }
+  if (!in.open(QIODevice::WriteOnly) || in.write(odt.value()) != odt.value().size())
+    return Error(kErrPathFileAccess,
+                 QStringLiteral("The document could not be handed to the converter: %1").arg(in.errorString()));
   in.close();
   const bool rtf = format == kFormatRtf;
   QString output;
-  if (!DocumentConverter::Convert(
+  if (const Error e = DocumentConverter::Convert(
           input, rtf ? QStringLiteral("rtf:Rich Text Format") : QStringLiteral("doc:MS Word 97"),
-          rtf ? QStringLiteral("rtf") : QStringLiteral("doc"), work.filePath(QStringLiteral("out")), &output, error))
-    return {};
+          rtf ? QStringLiteral("rtf") : QStringLiteral("doc"), work.filePath(QStringLiteral("out")), &output);
+      !e.ok())
+    return e;
   QFile out(output);
-  if (!out.open(QIODevice::ReadOnly)) {
-    Fail(error, QStringLiteral("The converted file could not be read: %1").arg(out.errorString()));
-    return {};
-  }
+  if (!out.open(QIODevice::ReadOnly))
+    return Error(kErrPathFileAccess, QStringLiteral("The converted file could not be read: %1").arg(out.errorString()));
   return out.readAll();
 }
 
@@ -106,24 +97,33 @@ QString DecodeHtml(const QByteArray& bytes) {
 }
 
 // Files only LibreOffice reads: converted to HTML in a temporary folder.
-bool ReadConverted(const QByteArray& bytes, const QString& extension, LoadedDocument* loaded, QString* error) {
+Error ReadConverted(const QByteArray& bytes, const QString& extension, LoadedDocument* loaded) {
   QTemporaryDir work;
-  if (!work.isValid()) return Fail(error, QStringLiteral("No temporary folder for the conversion could be made."));
+  if (!work.isValid())
+    return Error(kErrPathFileAccess, QStringLiteral("No temporary folder for the conversion could be made."));
   const QString input = work.filePath(QStringLiteral("Imported.") + extension);
   QFile in(input);
   if (!in.open(QIODevice::WriteOnly) || in.write(bytes) != bytes.size())
-    return Fail(error, QStringLiteral("The file could not be handed to the converter: %1").arg(in.errorString()));
+    return Error(kErrPathFileAccess,
+                 QStringLiteral("The file could not be handed to the converter: %1").arg(in.errorString()));
   in.close();
   QString output;
-  if (!DocumentConverter::Convert(input, QStringLiteral("html:HTML (StarWriter)"), QStringLiteral("html"),
-                                  work.filePath(QStringLiteral("out")), &output, error))
-    return false;
+  if (const Error e = DocumentConverter::Convert(input, QStringLiteral("html:HTML (StarWriter)"),
+                                                 QStringLiteral("html"), work.filePath(QStringLiteral("out")), &output);
+      !e.ok())
+    return e;
   QFile out(output);
   if (!out.open(QIODevice::ReadOnly))
-    return Fail(error, QStringLiteral("The converted file could not be read: %1").arg(out.errorString()));
+    return Error(kErrPathFileAccess, QStringLiteral("The converted file could not be read: %1").arg(out.errorString()));
   loaded->text = DecodeHtml(out.readAll());
   loaded->isHtml = true;
-  return true;
+  return {};
+}
+
+// The number of a file that could not be opened for reading.
+long OpenFailureCode(const QFile& file) {
+  if (!file.exists()) return kErrFileNotFound;
+  return file.error() == QFileDevice::PermissionsError ? kErrPermissionDenied : kErrPathFileAccess;
 }
 
 }  // namespace
@@ -168,57 +168,57 @@ int PageCount(const QTextDocument& document) {
   return std::max(1, clone->pageCount());
 }
 
-QByteArray DocumentBytes(const QTextDocument& document, int format, QString* error) {
+Result<QByteArray> DocumentBytes(const QTextDocument& document, int format) {
   switch (format) {
     case kFormatText: return document.toPlainText().toUtf8();
     case kFormatHtml: return document.toHtml().toUtf8();
-    case kFormatOwn: return OdtBytes(document, error);
+    case kFormatOwn: return OdtBytes(document);
     case kFormatPdf: return PdfBytes(document);
     case kFormatRtf:
-    case kFormatDoc: return ConvertedBytes(document, format, error);
-    default: Fail(error, Unavailable(format)); return {};
+    case kFormatDoc: return ConvertedBytes(document, format);
+    default: return Unavailable(format);
   }
 }
 
-bool WriteDocumentFile(const QTextDocument& document, const QString& path, int format, QString* error) {
-  if (path.trimmed().isEmpty()) return Fail(error, QStringLiteral("No file name was given."));
-  QString why;
-  const QByteArray bytes = DocumentBytes(document, format, &why);
-  if (bytes.isEmpty() && !why.isEmpty()) return Fail(error, why);
+Error WriteDocumentFile(const QTextDocument& document, const QString& path, int format) {
+  if (path.trimmed().isEmpty()) return Error(kErrInvalidArgument, QStringLiteral("No file name was given."));
+  const Result<QByteArray> bytes = DocumentBytes(document, format);
+  if (!bytes.ok()) return bytes.error();
   fs::PendingFile pending(path);
   Error written = pending.Create();
-  if (written.ok()) written = pending.Write(bytes);
+  if (written.ok()) written = pending.Write(bytes.value());
   if (written.ok()) written = pending.Commit();
   if (!written.ok())
-    return Fail(error, QStringLiteral("The file %1 could not be written: %2")
-                           .arg(QDir::toNativeSeparators(path), written.description));
-  return true;
+    return Error(written.code, QStringLiteral("The file %1 could not be written: %2")
+                                   .arg(QDir::toNativeSeparators(path), written.description));
+  return {};
 }
 
-bool ReadDocumentFile(const QString& path, qint64 offset, int format, LoadedDocument* loaded, QString* error) {
+Error ReadDocumentFile(const QString& path, qint64 offset, int format, LoadedDocument* loaded) {
   if (format == kFormatXml || format == kFormatCss || format == kFormatPdf ||
       !(format == kFormatText || format == kFormatHtml || format == kFormatOwn || format == kFormatRtf ||
         format == kFormatDoc))
-    return Fail(error, Unavailable(format));
+    return Unavailable(format);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return Fail(
-        error,
+    return Error(
+        OpenFailureCode(file),
         QStringLiteral("The file %1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-  if (offset > 0 && !file.seek(offset)) return Fail(error, QStringLiteral("The file is shorter than the offset."));
+  if (offset > 0 && !file.seek(offset))
+    return Error(kErrInvalidArgument, QStringLiteral("The file is shorter than the offset."));
   const QByteArray bytes = file.readAll();
   switch (format) {
     case kFormatText:
       loaded->text = DecodeText(bytes);
       loaded->isHtml = false;
-      return true;
+      return {};
     case kFormatHtml:
       loaded->text = DecodeHtml(bytes);
       loaded->isHtml = true;
-      return true;
-    case kFormatOwn: return ReadConverted(bytes, QStringLiteral("odt"), loaded, error);
-    case kFormatRtf: return ReadConverted(bytes, QStringLiteral("rtf"), loaded, error);
-    default: return ReadConverted(bytes, QStringLiteral("doc"), loaded, error);
+      return {};
+    case kFormatOwn: return ReadConverted(bytes, QStringLiteral("odt"), loaded);
+    case kFormatRtf: return ReadConverted(bytes, QStringLiteral("rtf"), loaded);
+    default: return ReadConverted(bytes, QStringLiteral("doc"), loaded);
   }
 }
 

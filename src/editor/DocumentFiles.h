@@ -20,6 +20,7 @@
 #include <QString>
 
 #include "editor/EditorExport.h"
+#include "platform/error/Error.h"
 
 class QTextDocument;
 
@@ -53,15 +54,18 @@ struct LoadedDocument {
   bool isHtml = false;
 };
 
-// Reads a file in `format`, skipping its first `offset` bytes. False with a reason on failure.
-QVEDITOR_EXPORT bool ReadDocumentFile(const QString& path, qint64 offset, int format, LoadedDocument* loaded,
-                                      QString* error);
+// Reads a file in `format`, skipping its first `offset` bytes. On failure the error says why:
+// a format the editor cannot read or an offset past the end (5), a missing file (53), one that
+// may not be read (70) or cannot be read (75), or the converter's error.
+QVEDITOR_EXPORT Error ReadDocumentFile(const QString& path, qint64 offset, int format, LoadedDocument* loaded);
 
-// Writes the document to `path` in `format`. False with a reason on failure; the target is
+// Writes the document to `path` in `format`. On failure the error says why (no file name or a
+// format the editor cannot write 5, a failed write 75, or the converter's error); the target is
 // then unchanged.
-QVEDITOR_EXPORT bool WriteDocumentFile(const QTextDocument& document, const QString& path, int format, QString* error);
+QVEDITOR_EXPORT Error WriteDocumentFile(const QTextDocument& document, const QString& path, int format);
 
-// The bytes of the document in `format` (the memory form); empty with a reason on failure.
-QVEDITOR_EXPORT QByteArray DocumentBytes(const QTextDocument& document, int format, QString* error);
+// The bytes of the document in `format` (the memory form), or the error that kept them from
+// being made.
+QVEDITOR_EXPORT Result<QByteArray> DocumentBytes(const QTextDocument& document, int format);
 
 }  // namespace qv::editor

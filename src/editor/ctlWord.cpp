@@ -151,7 +151,10 @@ long ctlWord::LoadDocument(const QString& FileName, int Offset, const QVariant& 
     return 0;
   }
   editor::LoadedDocument loaded;
-  if (!editor::ReadDocumentFile(FileName, Offset, FormatFor(FileName, vFormat), &loaded, &lastError_)) return 0;
+  if (const Error e = editor::ReadDocumentFile(FileName, Offset, FormatFor(FileName, vFormat), &loaded); !e.ok()) {
+    lastError_ = e.description;
+    return 0;
+  }
   lastError_.clear();
   if (CurSelection) {
     QTextCursor cursor = TextControl_->textCursor();
@@ -171,8 +174,11 @@ long ctlWord::LoadDocument(const QString& FileName, int Offset, const QVariant& 
 long ctlWord::SaveDocument(const QString& FileName, int Offset, const QVariant& vFormat, bool CurSelection) {
   Q_UNUSED(Offset);
   Q_UNUSED(CurSelection);
-  if (!editor::WriteDocumentFile(*TextControl_->document(), FileName, FormatFor(FileName, vFormat), &lastError_))
+  if (const Error e = editor::WriteDocumentFile(*TextControl_->document(), FileName, FormatFor(FileName, vFormat));
+      !e.ok()) {
+    lastError_ = e.description;
     return 0;
+  }
   lastError_.clear();
   return 1;
 }

@@ -47,15 +47,13 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
   return plan;
 }
 
-bool InstallLanguageDatabase(const LanguageImport& import, QString* error) {
+Error InstallLanguageDatabase(const LanguageImport& import) {
   const Result<QByteArray> bytes = fs::ReadFile(import.source);
-  Error e = bytes.error();
+  if (!bytes.ok()) return bytes.error();
   fs::PendingFile pending(import.target);
-  if (e.ok()) e = pending.Create();
-  if (e.ok()) e = pending.Write(bytes.value());
-  if (e.ok()) e = pending.Commit();
-  if (!e.ok() && error) *error = e.description;
-  return e.ok();
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = pending.Write(bytes.value()); !e.ok()) return e;
+  return pending.Commit();
 }
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv {
 
 struct LanguageImport {
@@ -22,8 +24,8 @@ struct LanguageImport {
 // Decides where `source` goes in `languageFolder` and whether it is a language database.
 LanguageImport PlanLanguageImport(const QString& source, const QString& languageFolder);
 
-// Copies the file into place, replacing a file of the same name. False, with `error` set, when
-// the copy failed; the folder then holds what it held before.
-bool InstallLanguageDatabase(const LanguageImport& import, QString* error);
+// Copies the file into place, replacing a file of the same name. On failure the error (75 a
+// failed read or write) says why; the folder then holds what it held before.
+Error InstallLanguageDatabase(const LanguageImport& import);
 
 }  // namespace qv

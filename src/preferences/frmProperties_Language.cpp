@@ -144,9 +144,8 @@ void frmProperties::cmdImport_Click() {
   }
   if (fs::FileExists(import.target) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
     return;
-  QString why;
-  if (!InstallLanguageDatabase(import, &why)) {
-    ShowErrorMessage(kErrPathFileAccess, why, QStringLiteral("cmdImport_Click"), true);
+  if (const Error e = InstallLanguageDatabase(import); !e.ok()) {
+    ShowErrorMessage(kErrPathFileAccess, e.description, QStringLiteral("cmdImport_Click"), true);
     return;
   }
   FillLanguageArray();

@@ -56,15 +56,17 @@ class Builder {
     appPath_ = a.sAppPath;
   }
 
-  std::unique_ptr<sheet::Workbook> Build(const QString& databasePath, QString* error);
+  Result<std::unique_ptr<sheet::Workbook>> Build(const QString& databasePath);
 
  private:
   // Runs a query. A failure marks the report failed, except for an optional table that is
   // missing: its sheet is then left as for an empty table.
   sql::Recordset Open(const QString& sqlText, bool optional = false) {
     sql::Recordset rs = cn_.Query(sqlText);
-    if (!rs.IsOpen() && !(optional && sql::IsMissingTable(cn_.LastError())) && error_.isEmpty())
-      error_ = cn_.LastError().description.isEmpty() ? sqlText : cn_.LastError().description;
+    if (!rs.IsOpen() && !(optional && sql::IsMissingTable(cn_.LastError())) && error_.ok()) {
+      error_ = sql::StepFailure(cn_.LastError());
+      if (error_.description.isEmpty()) error_.description = sqlText;
+    }
     return rs;
   }
   void Progress(int value) {
@@ -148,7 +150,7 @@ class Builder {
   int fontSize_ = 0;
   std::unique_ptr<sheet::Workbook> wb_;
   Sheet* sheets_[kReportSheetCount] = {};
-  QString error_;
+  Error error_;  // the first query that failed
   int iusRows_ = 0, iusLastCol_ = 7, iusGoals_ = 0;
 };
 
@@ -567,7 +569,7 @@ void Builder::LogSheet(int number, const char* titleKey, const QString& sqlText,
   Widths(s, {8, 30, 20, 20, 20});
 }
 
-std::unique_ptr<sheet::Workbook> Builder::Build(const QString& databasePath, QString* error) {
+Result<std::unique_ptr<sheet::Workbook>> Builder::Build(const QString& databasePath) {
   wb_ = std::make_unique<sheet::Workbook>();
   for (int i = 0; i < kReportSheetCount; ++i) {
     sheets_[i] = wb_->AddSheet().value();
@@ -668,10 +670,7 @@ std::unique_ptr<sheet::Workbook> Builder::Build(const QString& databasePath, QSt
            QStringLiteral("DatabaseFileName"));
   wb_->SetActiveSheet(0);
 
-  if (!error_.isEmpty()) {
-    if (error) *error = error_;
-    return nullptr;
-  }
+  if (!error_.ok()) return error_;
   // Never saved: closing the window asks first.
   wb_->SetModified(true);
   return std::move(wb_);
@@ -686,9 +685,9 @@ QString ReportSheetName(int index) {
   return name;
 }
 
-std::unique_ptr<sheet::Workbook> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
-                                                       const std::function<void(int)>& progress, QString* error) {
-  return Builder(cn, progress).Build(databasePath, error);
+Result<std::unique_ptr<sheet::Workbook>> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
+                                                               const std::function<void(int)>& progress) {
+  return Builder(cn, progress).Build(databasePath);
 }
 
 frmReport* ValidationReportXLS(const QString& databasePath) {
@@ -696,27 +695,23 @@ frmReport* ValidationReportXLS(const QString& databasePath) {
     ShowMessage(QStringLiteral("REPORT NO DATABASE"), msg::kOK, msg::kInformation);
     return nullptr;
   }
-  std::unique_ptr<sheet::Workbook> wb;
-  QString error;
-  {
+  Result<std::unique_ptr<sheet::Workbook>> built = [&databasePath] {
     Hourglass wait;
     CallShowProgressBar(100);
-    wb = BuildValidationReport(
-        cnQuorSel(), databasePath,
-        [](int value) {
-          CallSetProgressValue(value);
-          // The bar is painted as it moves; the user cannot act meanwhile.
-          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        &error);
+    auto report = BuildValidationReport(cnQuorSel(), databasePath, [](int value) {
+      CallSetProgressValue(value);
+      // The bar is painted as it moves; the user cannot act meanwhile.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     CallEndProgressBar();
-  }
-  if (!wb) {
-    ReportError(0, error, QStringLiteral("ValidationReportXLS"));
+    return report;
+  }();
+  if (!built.ok()) {
+    ReportError(built.error(), QStringLiteral("ValidationReportXLS"));
     ShowMessage(QStringLiteral("REPORT FAILED"), msg::kOK, msg::kCritical);
     return nullptr;
   }
-  auto* window = new frmReport(std::move(wb));
+  auto* window = new frmReport(std::move(built).value());
   window->show();
   return window;
 }

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/error/Error.h"
+
 namespace qv::sql {
 class Connection;
 }
@@ -31,10 +33,10 @@ inline constexpr int kReportSheetCount = 16;
 QString ReportSheetName(int index);
 
 // Builds the report workbook from `cn`. `databasePath` is only written into the Summary sheet.
-// `progress` receives the points 5 to 100 as the sheets are filled. Null, with *error, when a
-// query the report needs fails.
-std::unique_ptr<sheet::Workbook> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
-                                                       const std::function<void(int)>& progress, QString* error);
+// `progress` receives the points 5 to 100 as the sheets are filled. The error of the query
+// when one the report needs fails.
+Result<std::unique_ptr<sheet::Workbook>> BuildValidationReport(sql::Connection& cn, const QString& databasePath,
+                                                               const std::function<void(int)>& progress);
 
 // The menu command: with no usable database open the user is told so and nothing else
 // happens; otherwise the report is built with the main window's progress bar and shown in a new

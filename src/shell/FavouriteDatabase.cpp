@@ -66,11 +66,6 @@ class FavouriteAttachment {
   bool attached_ = false;
 };
 
-bool Fail(QString* error, const QString& why) {
-  if (error) *error = why;
-  return false;
-}
-
 }  // namespace
 
 QString FavoritesFolder() {
@@ -119,33 +114,35 @@ QString FavouriteSelectionQuery(bool removedFilter) {
   return sql;
 }
 
-bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request, QString* error) {
-  if (!working.IsOpen()) return Fail(error, QStringLiteral("No database is open."));
-  if (fs::FileExists(request.path)) return Fail(error, QStringLiteral("The file %1 already exists.").arg(request.path));
+Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request) {
+  if (!working.IsOpen()) return Error(sql::ErrorCode::Generic, QStringLiteral("No database is open."));
+  if (fs::FileExists(request.path))
+    return Error(kErrFileAlreadyExists, QStringLiteral("The file %1 already exists.").arg(request.path));
   QList<qint64> removed;
   if (!ParseRemovedRows(request.removedRows, &removed))
-    return Fail(error,
-                QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
+    return Error(kErrInvalidArgument,
+                 QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
 
   // The query must find its tables before the favourite is attached: from then on a table
   // missing elsewhere would be found in the favourite itself.
   const QString query = FavouriteSelectionQuery(!removed.isEmpty());
-  if (!working.Prepare(query).IsValid()) return Fail(error, working.LastError().description);
+  if (!working.Prepare(query).IsValid()) return sql::StepFailure(working.LastError());
   const QString source = FileHoldingTable(working, QStringLiteral("Data"));
-  if (source.isEmpty()) return Fail(error, QStringLiteral("The open database has no table Data."));
+  if (source.isEmpty())
+    return Error(sql::ErrorCode::TableNotFound, QStringLiteral("The open database has no table Data."));
 
   const QFileInfo target(request.path);
   if (!fs::MakePath(target.absolutePath()))
-    return Fail(error, QStringLiteral("The folder %1 cannot be created.").arg(target.absolutePath()));
+    return Error(kErrPathFileAccess, QStringLiteral("The folder %1 cannot be created.").arg(target.absolutePath()));
   fs::PendingFile pending(request.path);
-  if (const Error e = pending.Create(); !e.ok()) return Fail(error, e.description);
-  if (const Error e = fs::CopyFile(source, pending.Path(), true); !e.ok()) return Fail(error, e.description);
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = fs::CopyFile(source, pending.Path(), true); !e.ok()) return e;
   const QString partial = pending.Path();
   FavouriteAttachment build(working);
   // A copy of a read-only file is read-only too; the favourite is the user's to change.
   QFile::setPermissions(partial, QFile::permissions(partial) | QFile::ReadOwner | QFile::WriteOwner);
 
-  if (!build.Attach(partial)) return Fail(error, working.LastError().description);
+  if (!build.Attach(partial)) return sql::StepFailure(working.LastError());
   // The file is thrown away on any failure, so a journal on disk buys nothing.
   working.Execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(kSchema));
   QVariantMap params;
@@ -158,19 +155,19 @@ bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& r
                           .arg(kSchema, query),
                       params) &&
       rows.Commit();
-  if (!written) return Fail(error, working.LastError().description);
-  if (!build.Detach()) return Fail(error, working.LastError().description);
+  if (!written) return sql::StepFailure(working.LastError());
+  if (!build.Detach()) return sql::StepFailure(working.LastError());
   {
     // The flag upkeep works through the scratch table GUId, which users' databases may lack.
     auto favourite = sql::Connection::Open(partial);
-    if (!favourite->IsOpen() || !EnsureGUIdTable(*favourite)) return Fail(error, favourite->LastError().description);
+    if (!favourite->IsOpen() || !EnsureGUIdTable(*favourite)) return sql::StepFailure(favourite->LastError());
   }
 
   if (request.markDataExists && !request.markDataExists(partial))
-    return Fail(error, QStringLiteral("The DataExists flags of the favourite could not be set."));
-  if (!pending.CommitNew().ok())
-    return Fail(error, QStringLiteral("The favourite cannot be saved as %1.").arg(request.path));
-  return true;
+    return Error(sql::ErrorCode::Generic, QStringLiteral("The DataExists flags of the favourite could not be set."));
+  if (const Error e = pending.CommitNew(); !e.ok())
+    return Error(e.code, QStringLiteral("The favourite cannot be saved as %1.").arg(request.path));
+  return {};
 }
 
 }  // namespace qv

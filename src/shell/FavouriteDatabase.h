@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "platform/error/Error.h"
+
 namespace qv::sql {
 class Connection;
 }
@@ -44,9 +46,10 @@ struct FavouriteRequest {
 // Writes the favourite through the working-database connection `working`, on which Data and
 // the three selection tables are reachable under their plain names (as the program links
 // them). The source copied is the database file that holds the Data table seen there, so a
-// converted Jet file is copied in its converted form. On failure *error says why and no file
-// is left at request.path.
-bool CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request, QString* error);
+// converted Jet file is copied in its converted form. On failure the error says why (58 the
+// file exists, 5 a removed-rows list that is not one, 75 a file step, else the database's
+// number) and no file is left at request.path.
+Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request);
 
 // The rows a favourite keeps: the data rows of the selected indicator-unit-subgroup and source
 // pairs not marked deleted, for the selected areas and periods. `removedFilter` adds the

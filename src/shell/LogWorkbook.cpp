@@ -8,7 +8,7 @@
 
 namespace qv {
 
-bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString* error) {
+Error FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb) {
   sheet::Sheet* sheet = wb.SheetAt(0);
   if (!sheet) sheet = wb.AddSheet().value();
   const AppState& a = App();
@@ -21,8 +21,8 @@ bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString
   const bool templates = kind == 0;
   sql::Recordset rs = cn.Query(templates ? QStringLiteral("SELECT * FROM [Template_Log] ORDER BY TemplateID")
                                          : QStringLiteral("SELECT * FROM [Database_Log] ORDER BY DatabaseID"));
-  bool ok = rs.IsOpen();
-  if (!ok && error) *error = cn.LastError().description;
+  const bool ok = rs.IsOpen();
+  const Error result = ok ? Error() : sql::StepFailure(cn.LastError());
   int row = 1;
   for (; ok && !rs.Eof(); rs.MoveNext()) {
     ++row;
@@ -43,7 +43,7 @@ bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString
   }
   sheet->AutoFitAllColumns();
   wb.SetActiveSheet(0);
-  return ok;
+  return result;
 }
 
 }  // namespace qv
@@ -81,8 +81,9 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
   }
   bool noLogTable = false;
   if (ok) {
-    ok = FillLogWorkbook(cn, kind, *wb, &error);
-    noLogTable = !ok && sql::IsMissingTable(cn.LastError());
+    const Error filled = FillLogWorkbook(cn, kind, *wb);
+    ok = filled.ok();
+    noLogTable = sql::IsMissingTable(filled);
   }
   if (ok) {
     const qv::Error e = wb->Save();

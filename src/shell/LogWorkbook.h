@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::sql {
 class Connection;
 }
@@ -16,9 +18,9 @@ namespace qv {
 // Writes the headers into B1:E1 (product font, bold) and one row per entry of Template_Log
 // (kind 0) or Database_Log (any other kind) from A2: the running number, the file name, the
 // action, the time stamp and the user as text, trimmed; Null gives an empty cell. Data rows
-// take the default font, column A is left-aligned, and every column is fitted. False, with
-// *error, when the log cannot be read (the headers are written all the same).
-bool FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb, QString* error);
+// take the default font, column A is left-aligned, and every column is fitted. The query's
+// error when the log cannot be read (the headers are written all the same).
+Error FillLogWorkbook(sql::Connection& cn, int kind, sheet::Workbook& wb);
 
 }  // namespace qv
 

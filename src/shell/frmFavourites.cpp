@@ -147,20 +147,19 @@ void frmFavourites::cmdOk_Click() {
     CorrectName();
     return;
   }
-  QString why;
-  bool made = false;
+  Error made;
   {
     const Hourglass wait;
     FavouriteRequest request;
     request.path = path;
     request.removedRows = sources_.removedRows ? sources_.removedRows() : QString();
     request.markDataExists = sources_.markDataExists;
-    made = CreateFavouriteDatabase(sources_.working(), request, &why);
+    made = CreateFavouriteDatabase(sources_.working(), request);
   }
-  if (!made) {
+  if (!made.ok()) {
     // Nothing half-made is kept and no menu entry is added; the window stays for another try.
-    ReportError(kErrPathFileAccess, why, QStringLiteral("cmdOk_Click"));
-    ShowMessage(GetString(QStringLiteral("FAV CREATE FAILED")) + QStringLiteral("\n\n") + why, msg::kOK,
+    ReportError(kErrPathFileAccess, made.description, QStringLiteral("cmdOk_Click"));
+    ShowMessage(GetString(QStringLiteral("FAV CREATE FAILED")) + QStringLiteral("\n\n") + made.description, msg::kOK,
                 msg::kExclamation, QString(), false);
     CorrectName();
     return;

@@ -260,10 +260,9 @@ class frmDataExportsTest : public QObject {
     t.rows << QStringList{"2005", "002001", "Marenka", "GDP", text, "US dollars", "Total", "Review"};
     QTemporaryDir dir;
     const QString path = dir.filePath("values.xlsx");
-    QString error;
-    const bool written = dataview::WriteWorkbook(t, path, {}, &error);
+    const Error written = dataview::WriteWorkbook(t, path, {});
     QLocale::setDefault(before);
-    QVERIFY2(written, qPrintable(error));
+    QVERIFY2(written.ok(), qPrintable(written.description));
     auto opened = sheet::Workbook::Open(path);
     QVERIFY2(opened.ok(), qPrintable(opened.error().description));
     const auto wb = std::move(opened).value();

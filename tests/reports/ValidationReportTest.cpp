@@ -26,14 +26,12 @@ class Report : public ::testing::Test {
     App().iFontSize = 9;
   }
   std::unique_ptr<sheet::Workbook> Build(std::vector<int>* progress = nullptr) {
-    QString error;
-    auto wb = BuildValidationReport(
-        cnQuorSel(), "/data/Sample.mdb",
-        [progress](int v) {
-          if (progress) progress->push_back(v);
-        },
-        &error);
-    EXPECT_TRUE(wb) << error.toStdString();
+    auto built = BuildValidationReport(cnQuorSel(), "/data/Sample.mdb", [progress](int v) {
+      if (progress) progress->push_back(v);
+    });
+    EXPECT_TRUE(built.ok()) << built.error().description.toStdString();
+    auto wb = std::move(built).value();
+    EXPECT_TRUE(wb);
     return wb;
   }
   FavouriteFixture f;
@@ -316,8 +314,9 @@ TEST_F(Report, LogsThatAreMissingOrHoldNullsStillGiveSixteenSheets) {
 TEST_F(Report, AFailingQueryGivesNoHalfReport) {
   f.OpenSample();
   ASSERT_TRUE(cnQuorSel().Execute("DROP VIEW Unit"));
-  QString error;
-  auto wb = BuildValidationReport(cnQuorSel(), "x", {}, &error);
-  EXPECT_FALSE(wb);
-  EXPECT_FALSE(error.isEmpty());
+  auto built = BuildValidationReport(cnQuorSel(), "x", {});
+  EXPECT_FALSE(built.ok());
+  EXPECT_FALSE(built.value());
+  EXPECT_FALSE(built.error().description.isEmpty());
+  EXPECT_EQ(built.error().code, sql::ErrorCode::TableNotFound);
 }

@@ -93,8 +93,8 @@ TEST(FavouriteDatabase, HoldsExactlyTheSelectedRowsWithAgreeingFlags) {
   ASSERT_GT(expected.size(), 10);
   const QByteArray sampleHash = FavouriteFixture::Hash(sample);
 
-  QString error;
-  ASSERT_TRUE(CreateFavouriteDatabase(cnQuorSel(), Request("Q3 data", "5, 9"), &error)) << error.toStdString();
+  const Error e = CreateFavouriteDatabase(cnQuorSel(), Request("Q3 data", "5, 9"));
+  ASSERT_TRUE(e.ok()) << e.description.toStdString();
   const QString favourite = App().sCachePath + "/Favorites/Q3 data.mdb";
   EXPECT_EQ(FavouriteFixture::FilesIn(App().sCachePath + "/Favorites"), QStringList{"Q3 data.mdb"});
   EXPECT_FALSE(InValidFile(favourite));
@@ -116,9 +116,9 @@ TEST(FavouriteDatabase, GetsTheScratchTableAndAnEmptySelectionGivesEmptyData) {
   ASSERT_TRUE(f.ok);
   const QString sample = f.OpenSample("NoScratch.mdb", "DROP TABLE GUId;");
   ASSERT_TRUE(f.lastError.isEmpty()) << f.lastError.toStdString();
-  QString error;
   // A name with an apostrophe and a percent sign is just a name.
-  ASSERT_TRUE(CreateFavouriteDatabase(cnQuorSel(), Request("O'Brien's 100%"), &error)) << error.toStdString();
+  const Error e = CreateFavouriteDatabase(cnQuorSel(), Request("O'Brien's 100%"));
+  ASSERT_TRUE(e.ok()) << e.description.toStdString();
   const QString favourite = App().sCachePath + "/Favorites/O'Brien's 100%.mdb";
   EXPECT_EQ(FavouriteFixture::Rows(favourite, "SELECT count(*) FROM Data"), QStringList{"0"});
   EXPECT_EQ(FavouriteFixture::Rows(favourite, "SELECT count(*) FROM GUId"), QStringList{"0"});
@@ -138,26 +138,29 @@ TEST(FavouriteDatabase, AFailedStepLeavesNothing) {
   struct Case {
     const char* what;
     FavouriteRequest request;
+    long code;
   };
   FavouriteRequest flagsFail = Request("Flags");
   flagsFail.markDataExists = [](const QString&) { return false; };
   Case cases[] = {
-      {"flags", flagsFail},
-      {"removed rows", Request("Removed", "4, x")},
+      {"flags", flagsFail, sql::ErrorCode::Generic},
+      {"removed rows", Request("Removed", "4, x"), kErrInvalidArgument},
   };
   for (Case& c : cases) {
-    QString error;
-    EXPECT_FALSE(CreateFavouriteDatabase(cnQuorSel(), c.request, &error)) << c.what;
-    EXPECT_FALSE(error.isEmpty()) << c.what;
+    const Error e = CreateFavouriteDatabase(cnQuorSel(), c.request);
+    EXPECT_FALSE(e.ok()) << c.what;
+    EXPECT_FALSE(e.description.isEmpty()) << c.what;
+    EXPECT_EQ(e.code, c.code) << c.what;
     EXPECT_EQ(FavouriteFixture::FilesIn(folder), QStringList()) << c.what;
   }
   // The selection tables gone from the working database: the query cannot run.
   ASSERT_TRUE(cnQuorSel().Execute("DROP TABLE _SelArea"));
-  QString error;
-  EXPECT_FALSE(CreateFavouriteDatabase(cnQuorSel(), Request("NoSelection"), &error));
+  const Error noSelection = CreateFavouriteDatabase(cnQuorSel(), Request("NoSelection"));
+  EXPECT_EQ(noSelection.code, sql::ErrorCode::TableNotFound);
   EXPECT_EQ(FavouriteFixture::FilesIn(folder), QStringList());
   // An existing favourite is never overwritten.
   ASSERT_TRUE(fs::WriteFileAtomic(folder + "/Kept.mdb", "keep").ok());
-  EXPECT_FALSE(CreateFavouriteDatabase(cnQuorSel(), Request("kept"), &error));
+  const Error kept = CreateFavouriteDatabase(cnQuorSel(), Request("kept"));
+  EXPECT_EQ(kept.code, kErrFileAlreadyExists);
   EXPECT_EQ(FavouriteFixture::FilesIn(folder), QStringList{"Kept.mdb"});
 }

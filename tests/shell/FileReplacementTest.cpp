@@ -96,8 +96,7 @@ class FileReplacementTest : public QObject {
            FavouriteRequest request;
            request.path = FavoritePath("Kept");
            request.markDataExists = [](const QString& path) { return MarkDataExists(path); };
-           QString error;
-           return CreateFavouriteDatabase(cnQuorSel(), request, &error);
+           return CreateFavouriteDatabase(cnQuorSel(), request).ok();
          }},
     };
     if (!Fruit().isEmpty()) {

@@ -34,9 +34,9 @@ TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
   f.OpenSample("Logs.mdb",
                "INSERT INTO Template_Log (TemplateFileName, Action, TimeStamp, User) "
                "VALUES ('O''Brien.xlsx', NULL, NULL, '  ann  ');");
-  QString error;
   sheet::Workbook db;
-  ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 1, db, &error)) << error.toStdString();
+  const Error e = FillLogWorkbook(cnQuorSel(), 1, db);
+  ASSERT_TRUE(e.ok()) << e.description.toStdString();
   EXPECT_EQ(Texts(db),
             (QStringList{"|File name|Action|Date and time|User", "1|Sample.mdb|Created|2026-01-15 09:30:00|qvbuild",
                          "2|Sample.mdb|Data updated|2026-03-02 14:05:00|qvbuild"}));
@@ -47,7 +47,7 @@ TEST(LogWorkbook, ListsTheLogRowsOfTheSampleDatabase) {
   EXPECT_TRUE(s->GetValue(2, 4).IsText());
 
   sheet::Workbook templates;
-  ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 0, templates, &error));
+  ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 0, templates).ok());
   EXPECT_EQ(Texts(templates),
             (QStringList{"|File name|Action|Date and time|User",
                          "1|Sample_Template.xlsx|Imported|2026-01-15 09:12:00|qvbuild", "2|O'Brien.xlsx|||ann"}));

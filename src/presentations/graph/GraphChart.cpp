@@ -22,18 +22,14 @@ bool NameGraphSheet(Workbook& wb) {
   return first->SetName(kGraphSheet).ok();
 }
 
-bool AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const ChartChoice& choice,
-                   const QString& fontName, double fontSize, QString* error) {
+Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const ChartChoice& choice,
+                    const QString& fontName, double fontSize) {
   Sheet* table = wb.SheetAt(0);
-  if (!table || table->IsChartSheet() || !range.IsValid() || range.Rows() < 2 || range.Cols() <= labelColumns) {
-    if (error) *error = QStringLiteral("the graph table has no values to chart");
-    return false;
-  }
+  if (!table || table->IsChartSheet() || !range.IsValid() || range.Rows() < 2 || range.Cols() <= labelColumns)
+    return Error(kErrApplication, QStringLiteral("the graph table has no values to chart"));
   // An embedded chart refers to its own sheet by name: name it before the series are made.
-  if (!choice.newSheet && !NameGraphSheet(wb)) {
-    if (error) *error = QStringLiteral("the first sheet cannot be named Graph");
-    return false;
-  }
+  if (!choice.newSheet && !NameGraphSheet(wb))
+    return Error(kErrApplication, QStringLiteral("the first sheet cannot be named Graph"));
   Chart c;
   c.type = choice.type;
   c.grouping = choice.grouping;
@@ -46,19 +42,10 @@ bool AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Cha
   c.font.name = fontName;
   c.font.size = fontSize;
   c.series = SeriesFromRange(*table, range, choice.seriesInColumns, labelColumns);
-  if (c.series.isEmpty()) {
-    if (error) *error = QStringLiteral("the graph table has no series");
-    return false;
-  }
+  if (c.series.isEmpty()) return Error(kErrApplication, QStringLiteral("the graph table has no series"));
   if (choice.newSheet) {
-    if (wb.SheetByName(kGraphSheet)) {
-      if (error) *error = QStringLiteral("a sheet is named Graph already");
-      return false;
-    }
-    if (const qv::Result<sheet::Sheet*> added = wb.AddChartSheet(c, kGraphSheet, 0); !added.ok()) {
-      if (error) *error = added.error().description;
-      return false;
-    }
+    if (wb.SheetByName(kGraphSheet)) return Error(kErrApplication, QStringLiteral("a sheet is named Graph already"));
+    if (const Result<Sheet*> added = wb.AddChartSheet(c, kGraphSheet, 0); !added.ok()) return added.error();
     wb.SetActiveSheet(0);
   } else {
     // Below the table and its sources, at the width of a common screen chart.
@@ -70,7 +57,7 @@ bool AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Cha
     wb.SetActiveSheet(0);
   }
   RefreshChartCaches(wb);
-  return true;
+  return {};
 }
 
 }  // namespace qv::graph

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "platform/error/Error.h"
 #include "platform/sheet/Workbook.h"
 
 namespace qv::graph {
@@ -28,10 +29,10 @@ struct ChartChoice {
 bool DefaultSeriesInColumns(const sheet::Range& range, int labelColumns);
 
 // Adds the chart to the workbook (sheet 1 is the graph table) and names the first sheet
-// "Graph". False (and *error) when the range is not a table the chart can use; the workbook
-// is then unchanged.
-bool AddGraphChart(sheet::Workbook& wb, const sheet::Range& range, int labelColumns, const ChartChoice& choice,
-                   const QString& fontName, double fontSize, QString* error = nullptr);
+// "Graph". The error 1004 when the range is not a table the chart can use or the sheet cannot
+// be made or named; the workbook is then unchanged.
+Error AddGraphChart(sheet::Workbook& wb, const sheet::Range& range, int labelColumns, const ChartChoice& choice,
+                    const QString& fontName, double fontSize);
 
 // Names the first sheet "Graph" (when no chart was made); false when the name is taken.
 bool NameGraphSheet(sheet::Workbook& wb);

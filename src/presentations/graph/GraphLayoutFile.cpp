@@ -24,10 +24,8 @@ QByteArray LayoutFileText(const QStringList& xKeys, const QStringList& yKeys) {
   return out;
 }
 
-bool SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys, QString* error) {
-  const Error e = fs::WriteFileAtomic(path, LayoutFileText(xKeys, yKeys));
-  if (!e.ok() && error) *error = e.description;
-  return e.ok();
+Error SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys) {
+  return fs::WriteFileAtomic(path, LayoutFileText(xKeys, yKeys));
 }
 
 LayoutAxes ParseLayoutText(const QByteArray& text) {

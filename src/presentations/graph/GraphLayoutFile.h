@@ -16,6 +16,8 @@
 
 #include <optional>
 
+#include "platform/error/Error.h"
+
 namespace qv::graph {
 
 struct LayoutAxes {
@@ -24,9 +26,9 @@ struct LayoutAxes {
 
 // The file's text for the axes' keys, exactly as the lists hold them.
 QByteArray LayoutFileText(const QStringList& xKeys, const QStringList& yKeys);
-// Writes the file through a pending file, replacing an existing one; false and *error on failure
-// (an existing file then stays as it was).
-bool SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys, QString* error = nullptr);
+// Writes the file through a pending file, replacing an existing one; on failure the error of the
+// write (an existing file then stays as it was).
+Error SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys);
 // The axes a file places; nothing when the file cannot be read, so the caller keeps its layout.
 std::optional<LayoutAxes> LoadLayoutFile(const QString& path);
 // The same from a file's text.

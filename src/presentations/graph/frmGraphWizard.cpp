@@ -335,8 +335,8 @@ void frmGraphWizard::CmdSave_Click() {
       QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
-  QString error;
-  if (!SaveLayoutFile(path, XKeys(), YKeys(), &error)) ReportError(0, error, QStringLiteral("SaveLayoutFile"), false);
+  if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok())
+    ReportError(e, QStringLiteral("SaveLayoutFile"), false);
 }
 
 void frmGraphWizard::CmdLoad_Click() {
@@ -470,10 +470,11 @@ bool frmGraphWizard::ShowPreview() {
   bool charted = false;
   QString error;
   if (choice) {
-    charted =
+    const Error e =
         AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
-                      a.iFontSize > 0 ? a.iFontSize : 10, &error);
-    if (!charted) ReportError(0, error, QStringLiteral("CmdNext_Click"), false);
+                      a.iFontSize > 0 ? a.iFontSize : 10);
+    charted = e.ok();
+    if (!charted) ReportError(e, QStringLiteral("CmdNext_Click"), false);
   }
   if (!charted) NameGraphSheet(*wb);
   if (const qv::Error e = wb->Save(); !e.ok()) {

@@ -21,13 +21,11 @@ QByteArray LayoutFileText(const QString& title, const QList<LayoutLine>& lines) 
   return bytes;
 }
 
-bool WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines, QString* error) {
+Error WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines) {
   fs::PendingFile pending(path);
-  Error e = pending.Create();
-  if (e.ok()) e = pending.Write(LayoutFileText(title, lines));
-  if (e.ok()) e = pending.Commit();
-  if (!e.ok() && error) *error = e.description;
-  return e.ok();
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = pending.Write(LayoutFileText(title, lines)); !e.ok()) return e;
+  return pending.Commit();
 }
 
 LayoutFileContent ReadLayoutFile(const QString& path, int maxLines) {

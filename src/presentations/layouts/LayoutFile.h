@@ -16,6 +16,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::layouts {
 
 inline constexpr int kLabelWidth = 17;   // the label, padded with blanks
@@ -34,9 +36,8 @@ QString LabelLine(const LayoutLine& line);
 QByteArray LayoutFileText(const QString& title, const QList<LayoutLine>& lines);
 
 // Writes the file in one step (a pending file renamed over the target): a failure leaves no
-// file and no half file, and says why in `error`.
-bool WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines,
-                     QString* error = nullptr);
+// file and no half file, and returns the error of the write (75).
+Error WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines);
 
 struct LayoutFileContent {
   bool ok = false;

@@ -178,8 +178,8 @@ bool ApplyColorPanel::Open(bool stale) {
     if (rebuild_) {
       ok = rebuild_();
     } else {
-      QString key, error;
-      ok = coding_->Add_Color(cnQuorSel(), dataFilter_, &key, &error);
+      QString key;
+      ok = coding_->Add_Color(cnQuorSel(), dataFilter_, &key).ok();
       if (!ok) ShowMessage(key.isEmpty() ? QStringLiteral("257") : key, msg::kOK, msg::kInformation);
     }
     if (!ok) return false;
@@ -429,8 +429,8 @@ void OpenColorPanelOver(QWidget* window) {
   if (!panel) {
     panel = new ApplyColorPanel(&w->Coding(), page);
     panel->SetRebuild([w] {
-      QString key, error;
-      if (w->Coding().Add_Color(cnQuorSel(), w->sDataFilter, &key, &error)) return true;
+      QString key;
+      if (w->Coding().Add_Color(cnQuorSel(), w->sDataFilter, &key).ok()) return true;
       ShowMessage(key.isEmpty() ? QStringLiteral("045") : key, msg::kOK, msg::kInformation);
       return false;
     });

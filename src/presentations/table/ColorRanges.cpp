@@ -177,7 +177,7 @@ int PaletteIndexOfClass(int cls, int highIsGood) {
   return (low == (highIsGood != kHighIsGoodNo)) ? 35 : 37;
 }
 
-bool ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey, QString* error) {
+Error ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey) {
   // Every value of every indicator of the selection, grouped by indicator as the records are.
   const QString query =
       QStringLiteral(
@@ -187,10 +187,7 @@ bool ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QStr
           "INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId WHERE IUS.Deleted = 0 ") +
       dataFilter + QStringLiteral(" ORDER BY IUS.[Indicator], IUS.IndicatorGId, D.Datavalue");
   sql::Recordset rs = cn.Query(query);
-  if (!rs.IsOpen()) {
-    if (error) *error = rs.LastError().description;
-    return false;
-  }
+  if (!rs.IsOpen()) return sql::StepFailure(rs.LastError());
   struct Group {
     QString name, gid;
     std::vector<double> values;
@@ -207,12 +204,12 @@ bool ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QStr
     const double x = value.toDouble(&ok);
     if (!ok || !std::isfinite(x)) {
       if (messageKey) *messageKey = QStringLiteral("257");
-      return false;
+      return Error(kErrTypeMismatch, QString());
     }
     groups.back().values.push_back(x);
     groups.back().decimals = std::max(groups.back().decimals, DecimalsOf(x));
   }
-  if (groups.empty()) return true;
+  if (groups.empty()) return {};
   ColorRanges.clear();
   values_.clear();
   for (Group& g : groups) {
@@ -227,7 +224,7 @@ bool ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QStr
     ColorRanges.push_back(r);
     GetEqualCountIntervals(int(ColorRanges.size()) - 1);
   }
-  return true;
+  return {};
 }
 
 void ColorCoding::GetEqualCountIntervals(int index) {

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/error/Error.h"
+
 namespace qv::sql {
 class Connection;
 }
@@ -87,11 +89,10 @@ class ColorCoding {
   NumberStyle style = NumberStyle::Current();
 
   // Rebuilds the records from the selection (every value of every indicator, with the data
-  // view's filter) and computes equal-count classes for each. False with *messageKey "257"
-  // when a data value is not a number, or with *error when the query failed; the records
-  // stay as they were then. An empty selection leaves them as they were and answers true.
-  bool Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey = nullptr,
-                 QString* error = nullptr);
+  // view's filter) and computes equal-count classes for each. The error 13 with *messageKey
+  // "257" when a data value is not a number, or the query's error when it failed; the records
+  // stay as they were then. An empty selection leaves them as they were and is no error.
+  Error Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey = nullptr);
   // Recomputes the record at `index` from its minimum, maximum and decimals.
   void GetEqualCountIntervals(int index);
   void GetEqualSizeIntervals(int index);

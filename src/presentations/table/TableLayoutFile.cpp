@@ -28,9 +28,8 @@ QByteArray TableLayoutText(const QList<LayoutItem>& rows, const QList<LayoutItem
   return layouts::LayoutFileText(kTableLayoutTitle, Lines(rows, columns));
 }
 
-bool SaveTableLayout(const QString& path, const QList<LayoutItem>& rows, const QList<LayoutItem>& columns,
-                     QString* error) {
-  return layouts::WriteLayoutFile(path, kTableLayoutTitle, Lines(rows, columns), error);
+Error SaveTableLayout(const QString& path, const QList<LayoutItem>& rows, const QList<LayoutItem>& columns) {
+  return layouts::WriteLayoutFile(path, kTableLayoutTitle, Lines(rows, columns));
 }
 
 LoadedTableLayout ReadTableLayout(const QString& path) {

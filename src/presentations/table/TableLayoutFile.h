@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/error/Error.h"
+
 namespace qv::table {
 
 inline const QString kTableLayoutTitle = QStringLiteral("[TableWizard Selection]");
@@ -23,9 +25,8 @@ struct LayoutItem {
 
 // The file's bytes for the two lists (rows first, then columns).
 QByteArray TableLayoutText(const QList<LayoutItem>& rows, const QList<LayoutItem>& columns);
-// Writes the file whole or not at all; false with the reason in `error`.
-bool SaveTableLayout(const QString& path, const QList<LayoutItem>& rows, const QList<LayoutItem>& columns,
-                     QString* error = nullptr);
+// Writes the file whole or not at all; on failure the error of the write says why.
+Error SaveTableLayout(const QString& path, const QList<LayoutItem>& rows, const QList<LayoutItem>& columns);
 
 struct LoadedTableLayout {
   bool ok = false;

@@ -184,12 +184,8 @@ std::unique_ptr<sheet::Workbook> TableTemplate() {
   return wb;
 }
 
-bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
-                      TableContent* content, QString* error) {
-  auto fail = [&](const QString& what) {
-    if (error) *error = what;
-    return false;
-  };
+Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
+                       TableContent* content) {
   content->records = records;
   content->databasePath = App().sDatabasePath;
   const int F = int(records.fields.size());
@@ -204,7 +200,9 @@ bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QS
     }
     bool ok = false;
     const QString names = DecodeCrosstabHeading(cn, records.columnFieldList, records.fields[i], &ok);
-    if (!ok) return fail(QStringLiteral("The column heading \"%1\" could not be read.").arg(records.fields[i]));
+    if (!ok)
+      return Error(kErrInvalidArgument,
+                   QStringLiteral("The column heading \"%1\" could not be read.").arg(records.fields[i]));
     content->headings << QString(names).replace(kHeadingSeparator, QStringLiteral("\n"));
   }
 
@@ -219,7 +217,7 @@ bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QS
       seen.insert(id);
       sql::Recordset rs =
           cn.Query(QStringLiteral("SELECT FootNote FROM FootNote WHERE FootNoteNId = ?"), {IdValue(id)});
-      if (!rs.IsOpen()) return fail(rs.LastError().description);
+      if (!rs.IsOpen()) return sql::StepFailure(rs.LastError());
       if (!rs.Eof() && !rs.IsNull(0)) content->footnotes.insert(id, rs.Value(0).toString());
     }
   }
@@ -235,13 +233,13 @@ bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QS
       if (pos >= parts.size() || content->indicatorNames.contains(parts[pos])) continue;
       sql::Recordset rs = cn.Query(QStringLiteral("SELECT DISTINCT [Indicator] FROM _Indicator WHERE IndicatorNId = ?"),
                                    {IdValue(parts[pos])});
-      if (!rs.IsOpen()) return fail(rs.LastError().description);
+      if (!rs.IsOpen()) return sql::StepFailure(rs.LastError());
       if (!rs.Eof()) content->indicatorNames.insert(parts[pos], rs.Value(0).toString());
     }
   }
 
   sql::Recordset sources = cn.Query(SourcesQuery(dataFilter));
-  if (!sources.IsOpen()) return fail(sources.LastError().description);
+  if (!sources.IsOpen()) return sql::StepFailure(sources.LastError());
   content->sources.clear();
   for (; !sources.Eof(); sources.MoveNext()) content->sources << Text(sources.Value(0));
 
@@ -249,14 +247,14 @@ bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QS
       cn.Query(QStringLiteral("SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, "
                               "IUS.Subpop, IUS.Source") +
                kSelectionJoin + dataFilter);
-  if (!data.IsOpen()) return fail(data.LastError().description);
+  if (!data.IsOpen()) return sql::StepFailure(data.LastError());
   content->dataRows.clear();
   for (; !data.Eof(); data.MoveNext()) {
     QVariantList row;
     for (int i = 0; i < 8; ++i) row << data.Value(i);
     content->dataRows << row;
   }
-  return true;
+  return {};
 }
 
 std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content, const TableOptions& options,
@@ -585,8 +583,8 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
 
   step(55);
   TableContent content;
-  QString error;
-  if (!ReadTableContent(cn, records, dataFilter, &content, &error)) return fail(QStringLiteral("045"), error);
+  if (const Error e = ReadTableContent(cn, records, dataFilter, &content); !e.ok())
+    return fail(QStringLiteral("045"), e.description);
   step(65);
   auto wb = BuildTableWorkbook(content, options, {});
   step(85);

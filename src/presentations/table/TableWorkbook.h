@@ -81,9 +81,9 @@ struct TableContent {
 std::unique_ptr<sheet::Workbook> TableTemplate();
 
 // Reads the content of a table from the working database (the selection, `dataFilter`
-// appended to every condition). False and *error when a query fails.
-bool ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
-                      TableContent* content, QString* error);
+// appended to every condition). On failure the error of the query that failed.
+Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
+                       TableContent* content);
 
 // Builds the workbook model of a table. `progress` receives 0..100 over the value rows.
 std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content, const TableOptions& options,

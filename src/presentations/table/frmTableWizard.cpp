@@ -184,8 +184,8 @@ bool frmTableWizard::BuildPreview() {
   DeleteTempFiles();
   sTableTitle = txtTitle->text();
   if (chkAddColor->isChecked() && bColorRangesStale) {
-    QString key, error;
-    if (!coding_.Add_Color(cnQuorSel(), sDataFilter, &key, &error)) {
+    QString key;
+    if (!coding_.Add_Color(cnQuorSel(), sDataFilter, &key).ok()) {
       ShowMessage(key.isEmpty() ? QStringLiteral("TABLE NOT BUILT") : key, msg::kOK, msg::kExclamation);
       return false;
     }

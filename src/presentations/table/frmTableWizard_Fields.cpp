@@ -268,8 +268,7 @@ void frmTableWizard::SaveLayoutFile() {
     for (int i = 1; i <= list->Items().Count(); ++i) out << LayoutItem{list->Items().Key(i), list->Items().Text(i)};
     return out;
   };
-  QString error;
-  if (!SaveTableLayout(path, items(LVRows), items(LVColumns), &error))
+  if (!SaveTableLayout(path, items(LVRows), items(LVColumns)).ok())
     ShowMessage(QStringLiteral("TABLE LAYOUT NOT SAVED"), msg::kOK, msg::kExclamation);
 }
 

@@ -82,9 +82,9 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     choice.title = QStringLiteral("Chart %1").arg(c.name);
     choice.valueTitle = QStringLiteral("Deaths");
     choice.legend = sheet::LegendPosition::Bottom;
+    const Error charted = graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9);
+    ASSERT_TRUE(charted.ok()) << charted.description.toStdString();
     QString error;
-    ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 9, &error))
-        << error.toStdString();
     const QString file = dir.filePath(QStringLiteral("Graph %1.xlsx").arg(c.name));
     const qv::Error saved = wb->SaveAs(file);
     ASSERT_TRUE(saved.ok()) << saved.description.toStdString();

@@ -313,15 +313,17 @@ TEST(GraphLayoutFile, ReadsTheFieldLines) {
 TEST(GraphLayoutFile, SavingTwiceKeepsTheSecondAndAMissingFileReadsNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath("Default.xyf");
-  ASSERT_TRUE(graph::SaveLayoutFile(path, {"A.AreaId"}, {"IUS.Unit"}));
-  ASSERT_TRUE(graph::SaveLayoutFile(path, {"T.TimePeriod"}, {"IUS.Subpop"}));
+  ASSERT_TRUE(graph::SaveLayoutFile(path, {"A.AreaId"}, {"IUS.Unit"}).ok());
+  ASSERT_TRUE(graph::SaveLayoutFile(path, {"T.TimePeriod"}, {"IUS.Subpop"}).ok());
   const auto axes = graph::LoadLayoutFile(path);
   ASSERT_TRUE(axes);
   EXPECT_EQ(axes->x, QStringList{"T.TIMEPERIOD"});
   EXPECT_EQ(axes->y, QStringList{"IUS.SUBPOP"});
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Default.xyf"});
   EXPECT_FALSE(graph::LoadLayoutFile(dir.filePath("Missing.xyf")));
-  EXPECT_FALSE(graph::SaveLayoutFile(dir.filePath("no/such/folder/A.xyf"), {"A.AreaId"}, {"IUS.Unit"}));
+  const Error e = graph::SaveLayoutFile(dir.filePath("no/such/folder/A.xyf"), {"A.AreaId"}, {"IUS.Unit"});
+  EXPECT_FALSE(e.ok());
+  EXPECT_EQ(e.code, kErrPathNotFound);
 }
 
 }  // namespace

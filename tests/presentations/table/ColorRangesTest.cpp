@@ -210,8 +210,9 @@ TEST(ColorRanges, AddColorReadsEachIndicatorOfTheSelection) {
 
   ColorCoding coding;
   coding.style = Plain();
-  QString key, error;
-  ASSERT_TRUE(coding.Add_Color(cn, QString(), &key, &error)) << error.toStdString();
+  QString key;
+  const Error e = coding.Add_Color(cn, QString(), &key);
+  ASSERT_TRUE(e.ok()) << e.description.toStdString();
   sql::Recordset expect = cn.Query(
       "SELECT IUS.IndicatorGId, Min(D.Datavalue), Max(D.Datavalue), Count(D.Datavalue) FROM _SelIUSNId AS IUS "
       "JOIN Data AS D ON D.IUSNId = IUS.IUSNId AND D.SourceNId = IUS.SourceNId JOIN _SelArea AS A ON A.AreaNId = "

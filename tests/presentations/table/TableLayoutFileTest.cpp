@@ -30,10 +30,9 @@ class TableLayoutFileTest : public QObject {
   void savedLayoutIsTheFileOfTheExample() {
     QTemporaryDir dir;
     const QString path = dir.filePath("Default.twf");
-    QString error;
-    QVERIFY2(SaveTableLayout(path, {{"A.AreaName", "Area Name"}, {"IUS.[Indicator]", "Indicator"}},
-                             {{"T.TimePeriod", "Time periods"}}, &error),
-             qPrintable(error));
+    const Error e = SaveTableLayout(path, {{"A.AreaName", "Area Name"}, {"IUS.[Indicator]", "Indicator"}},
+                                    {{"T.TimePeriod", "Time periods"}});
+    QVERIFY2(e.ok(), qPrintable(e.description));
     qv::Result<QByteArray> bytes = fs::ReadFile(path);
     QVERIFY(bytes.ok());
     QCOMPARE(bytes.value(), kSaved);
@@ -47,7 +46,8 @@ class TableLayoutFileTest : public QObject {
     QCOMPARE(a.rowKeys, (QStringList{"A.AREANAME", "IUS.[INDICATOR]"}));
     const QString again = dir.filePath("Again.twf");
     QVERIFY(SaveTableLayout(again, {{a.rowKeys[0], "Area Name"}, {a.rowKeys[1], "Indicator"}},
-                            {{a.columnKeys[0], "Time periods"}}));
+                            {{a.columnKeys[0], "Time periods"}})
+                .ok());
     bytes = fs::ReadFile(again);
     QVERIFY(bytes.ok());
     QCOMPARE(bytes.value(), QByteArray(kSaved)
@@ -135,9 +135,10 @@ class TableLayoutFileTest : public QObject {
   void aFailedSaveSaysWhyAndLeavesNothing() {
     QTemporaryDir dir;
     QVERIFY(fs::WriteFileAtomic(dir.filePath("plain"), "x").ok());
-    QString error;
-    QVERIFY(!SaveTableLayout(dir.filePath("plain/L.twf"), {{"A.AreaId", "Area ID"}}, {}, &error));
-    QVERIFY(!error.isEmpty());
+    const Error e = SaveTableLayout(dir.filePath("plain/L.twf"), {{"A.AreaId", "Area ID"}}, {});
+    QVERIFY(!e.ok());
+    QVERIFY(!e.description.isEmpty());
+    QCOMPARE(e.code, kErrPathNotFound);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
   }
 };

@@ -134,8 +134,9 @@ class TableWorkbook : public ::testing::Test {
     coding.TableColors = {QString::number(255 + 256 * 200 + 65536 * 200), QString::number(255 + 256 * 255),
                           QString::number(200 + 256 * 255 + 65536 * 200)};
     coding.style = NumberStyle{QLocale::c(), false};
-    QString key, error;
-    EXPECT_TRUE(coding.Add_Color(cnQuorSel(), QString(), &key, &error)) << error.toStdString();
+    QString key;
+    const Error e = coding.Add_Color(cnQuorSel(), QString(), &key);
+    EXPECT_TRUE(e.ok()) << e.description.toStdString();
     o.coding = &coding;
     return o;
   }

@@ -170,8 +170,8 @@ void frmPrintTest::logWorkbookShowsAtItsFittedWidths() {
   {
     sheet::Workbook wb;
     (void)wb.AddSheet();
-    QString error;
-    QVERIFY2(FillLogWorkbook(cnQuorSel(), 1, wb, &error), qPrintable(error));
+    const Error e = FillLogWorkbook(cnQuorSel(), 1, wb);
+    QVERIFY2(e.ok(), qPrintable(e.description));
     QVERIFY(wb.SaveAs(file).ok());
   }
   frmPrint dlg;
