@@ -95,7 +95,7 @@ void BM_TableRecords(benchmark::State& state) {
   const qv::table::TableLayout layout{{"A.AreaId", "A.AreaName"}, {"T.TimePeriod"}};
   // The grouping the table ends with, written plainly.
   const qv::table::TableQueryResult first = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
-  if (!first.error.isEmpty()) return state.SkipWithError(first.error.toStdString().c_str());
+  if (!first.error.ok()) return state.SkipWithError(first.error.description.toStdString().c_str());
   QStringList groupBy;
   for (int i = 1; i <= first.statement.rowCount + 1; ++i) groupBy << QString::number(i);
   const QByteArray plainSql =

@@ -25,7 +25,9 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
   const QString name = info.fileName();
   const int bracket = name.indexOf(QLatin1Char(']'));
   if (!name.startsWith(QLatin1String("QV_"), Qt::CaseInsensitive) || bracket < 0) {
-    plan.error = QStringLiteral("%1 is not named as a language database (QV_<language> [<code>].mdb).").arg(name);
+    plan.error =
+        Error(kErrInvalidArgument,
+              QStringLiteral("%1 is not named as a language database (QV_<language> [<code>].mdb).").arg(name));
     return plan;
   }
   const QString targetName = name.left(bracket + 1) + QStringLiteral(".mdb");
@@ -34,16 +36,17 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
 
   auto cn = sql::Connection::Open(plan.source, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) {
-    plan.error = QStringLiteral("%1 cannot be opened as a database.").arg(name);
+    plan.error = Error(kErrInvalidFileFormat, QStringLiteral("%1 cannot be opened as a database.").arg(name));
     return plan;
   }
   if (!sql::Columns(*cn, QStringLiteral("Strings")).contains(QStringLiteral("VariableName"), Qt::CaseInsensitive)) {
-    plan.error = QStringLiteral("%1 holds no interface texts.").arg(name);
+    plan.error = Error(kErrInvalidFileFormat, QStringLiteral("%1 holds no interface texts.").arg(name));
     return plan;
   }
   sql::Recordset rs = cn->Query(QStringLiteral("SELECT LangID FROM LangMaster WHERE LangCode = ?"), {plan.code});
   if (!rs.IsOpen() || rs.Eof())
-    plan.error = QStringLiteral("%1 does not describe the language %2.").arg(name, plan.code);
+    plan.error =
+        Error(kErrInvalidFileFormat, QStringLiteral("%1 does not describe the language %2.").arg(name, plan.code));
   return plan;
 }
 

@@ -18,7 +18,7 @@ struct LanguageImport {
   QString target;                 // its place in the language folder
   QString code;                   // the language code its name gives ("Spanish [es]")
   bool alreadyInstalled = false;  // the file lies in the language folder already: nothing to do
-  QString error;                  // why the file cannot be imported; empty when it can
+  qv::Error error;                // why the file cannot be imported; empty when it can
 };
 
 // Decides where `source` goes in `languageFolder` and whether it is a language database.

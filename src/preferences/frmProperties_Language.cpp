@@ -138,7 +138,7 @@ void frmProperties::cmdImport_Click() {
   if (chosen.isEmpty()) return;
   const LanguageImport import = PlanLanguageImport(chosen, languageFolder);
   if (import.alreadyInstalled) return;
-  if (!import.error.isEmpty()) {
+  if (!import.error.ok()) {
     ShowMessage(QStringLiteral("PROP IMPORT INVALID"), msg::kOK, msg::kExclamation);
     return;
   }

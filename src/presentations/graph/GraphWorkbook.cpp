@@ -143,22 +143,22 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   }
   const QString name = GetUniqueXlsName(ReplaceInvalidFileChars(in.baseName), in.folder);
   if (name.isEmpty()) {
-    out.error = QStringLiteral("no free workbook name in %1").arg(in.folder);
+    out.error = Error(kErrFileAlreadyExists, QStringLiteral("no free workbook name in %1").arg(in.folder));
     return out;
   }
   const QString file = QDir(in.folder).filePath(name);
   if (const Error e = fs::CopyFile(in.templatePath, file, true); !e.ok()) {
-    out.error = e.description;
+    out.error = e;
     return out;
   }
-  QString error;
   mainBar(65);
   auto opened = sheet::Workbook::Open(file);
   std::unique_ptr<sheet::Workbook> wb = std::move(opened).value();
   if (!wb || wb->SheetCount() < 3 || wb->SheetAt(0)->IsChartSheet() || wb->SheetAt(1)->IsChartSheet() ||
       wb->SheetAt(2)->IsChartSheet()) {
     fs::RemoveFile(file);
-    out.error = wb ? QStringLiteral("the template needs three worksheets") : opened.error().description;
+    out.error =
+        wb ? Error(kErrInvalidFileFormat, QStringLiteral("the template needs three worksheets")) : opened.error();
     return out;
   }
   Sheet& s1 = *wb->SheetAt(0);
@@ -338,7 +338,7 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   wb->SetActiveSheet(0);
   if (const qv::Error e = wb->Save(); !e.ok()) {
     fs::RemoveFile(file);
-    out.error = e.description;
+    out.error = e;
     return out;
   }
   mainBar(100);

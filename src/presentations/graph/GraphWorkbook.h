@@ -8,6 +8,8 @@
 // left behind for the wizard to show.
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +42,7 @@ struct GraphBuildResult {
   int rowFields = 0;                       // row-heading columns (C)
   int columns = 0;                         // crosstab columns (F)
   int columnFields = 0;                    // Y-axis fields
-  QString error;                           // why a build Failed
+  qv::Error error;                         // why a build Failed
 };
 
 // Progress of the build: the main bar's value (0 to 100), and the child bar's value and

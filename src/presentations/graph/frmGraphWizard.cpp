@@ -443,7 +443,7 @@ void frmGraphWizard::ShowXLS() {
       return;
     case GraphBuildStatus::Failed:
       // A workbook that could not be made is never shown: the wizard stays on its options.
-      ReportError(0, r.error, QStringLiteral("ShowXLS"), false);
+      ReportError(r.error, QStringLiteral("ShowXLS"), false);
       ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
       break;
   }

@@ -32,14 +32,14 @@ LayoutFileContent ReadLayoutFile(const QString& path, int maxLines) {
   LayoutFileContent content;
   const Result<QByteArray> read = fs::ReadFile(path);
   if (!read.ok()) {
-    content.error = read.error().description;
+    content.error = read.error();
     return content;
   }
   const QByteArray& bytes = read.value();
   QList<QByteArray> raw = bytes.split('\n');
   if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast();  // the end of the last line
   if (raw.size() < 4) {
-    content.error = QStringLiteral("The file is too short to be a layout file.");
+    content.error = Error(kErrInvalidFileFormat, QStringLiteral("The file is too short to be a layout file."));
     return content;
   }
   for (qsizetype i = 4; i < raw.size() && content.lines.size() < maxLines; ++i) {

@@ -41,7 +41,7 @@ Error WriteLayoutFile(const QString& path, const QString& title, const QList<Lay
 
 struct LayoutFileContent {
   bool ok = false;
-  QString error;            // why the file could not be read
+  qv::Error error;          // why the file could not be read
   QList<LayoutLine> lines;  // at most the lines asked for, label upper-cased, value trimmed
 };
 

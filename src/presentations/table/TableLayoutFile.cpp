@@ -51,7 +51,7 @@ LoadedTableLayout ReadTableLayout(const QString& path) {
     (toRows ? loaded.rowKeys : loaded.columnKeys) << line.value.toUpper();
   }
   if (placed.isEmpty()) {
-    loaded.error = QStringLiteral("The file places no field.");
+    loaded.error = Error(kErrInvalidFileFormat, QStringLiteral("The file places no field."));
     return loaded;
   }
   loaded.ok = true;

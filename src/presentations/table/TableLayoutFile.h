@@ -30,7 +30,7 @@ Error SaveTableLayout(const QString& path, const QList<LayoutItem>& rows, const 
 
 struct LoadedTableLayout {
   bool ok = false;
-  QString error;                    // why nothing can be loaded
+  qv::Error error;                  // why nothing can be loaded
   QList<int> rows, columns;         // field catalogue indexes, in file order
   QStringList rowKeys, columnKeys;  // the keys as read, upper case
 };

@@ -401,8 +401,8 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
   r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
   r.records = OpenTableStatement(cn, r.statement);
   if (!r.records.IsOpen()) {
-    r.error = r.records.LastError().description;
-    if (r.error.isEmpty()) r.error = QStringLiteral("The table's records could not be read.");
+    r.error = sql::StepFailure(r.records.LastError());
+    if (r.error.description.isEmpty()) r.error.description = QStringLiteral("The table's records could not be read.");
   }
   return r;
 }
@@ -427,7 +427,7 @@ bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& resul
   CreateDistinctIUSTables();
   progress(5);
   const TableQueryResult query = BuildTableRecords(cn, request.layout, request.dataFilter, request.showFootnotes);
-  if (!query.error.isEmpty()) {
+  if (!query.error.ok()) {
     result.error = query.error;
     return false;
   }

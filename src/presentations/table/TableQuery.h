@@ -15,6 +15,8 @@
 // value, "{{}}" and the footnote number as one text.
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -118,7 +120,7 @@ struct TableQueryResult {
   FieldPlacement placement{};
   TableStatement statement;
   sql::Recordset records;
-  QString error;  // empty on success
+  qv::Error error;  // empty on success
 };
 TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
                                    bool showFootnotes, const std::function<void(int)>& progress = {});
@@ -140,7 +142,7 @@ struct TableBuildRequest {
 struct TableBuildResult {
   QString fileName;       // base name of the workbook written, without folder or extension
   QString filePath;       // its full path
-  QString error;          // why the build failed; empty on success
+  qv::Error error;        // why the build failed; empty on success
   bool reported = false;  // the failure has been shown to the user already
 };
 

@@ -569,7 +569,7 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
   auto step = [&](int v) {
     if (progress) progress(v);
   };
-  auto fail = [&](const QString& key, const QString& error) {
+  auto fail = [&](const QString& key, const Error& error) {
     build.ok = false;
     build.messageKey = key;
     build.error = error;
@@ -577,24 +577,26 @@ TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const Table
     return build;
   };
   step(40);
-  if (records.rows.isEmpty()) return fail(QStringLiteral("256"), QString());
+  if (records.rows.isEmpty()) return fail(QStringLiteral("256"), Error());
   if (records.rowFields < 1 || records.rowFields > records.fields.size())
-    return fail(QStringLiteral("045"), QStringLiteral("The table has no row fields."));
+    return fail(QStringLiteral("045"), Error(kErrInvalidArgument, QStringLiteral("The table has no row fields.")));
 
   step(55);
   TableContent content;
   if (const Error e = ReadTableContent(cn, records, dataFilter, &content); !e.ok())
-    return fail(QStringLiteral("045"), e.description);
+    return fail(QStringLiteral("045"), e);
   step(65);
   auto wb = BuildTableWorkbook(content, options, {});
   step(85);
 
   const QString dir = folder.isEmpty() ? App().sTempPath : folder;
   const QString name = GetUniqueXlsName(baseName, dir);
-  if (name.isEmpty()) return fail(QStringLiteral("045"), QStringLiteral("No free file name in %1.").arg(dir));
+  if (name.isEmpty())
+    return fail(QStringLiteral("045"),
+                Error(kErrFileAlreadyExists, QStringLiteral("No free file name in %1.").arg(dir)));
   const QString path = QDir(dir).filePath(name);
   // The workbook reaches its name only complete: it is written beside it and renamed.
-  if (const qv::Error e = wb->SaveAs(path); !e.ok()) return fail(QStringLiteral("045"), e.description);
+  if (const qv::Error e = wb->SaveAs(path); !e.ok()) return fail(QStringLiteral("045"), e);
   build.ok = true;
   build.fileName = QFileInfo(name).completeBaseName();
   build.filePath = path;

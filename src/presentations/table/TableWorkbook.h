@@ -11,6 +11,8 @@
 // Counts are not bounded by 16 bits.
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include "presentations/table/ColorRanges.h"
 
 #include <QHash>
@@ -94,7 +96,7 @@ struct TableBuild {
   QString fileName;    // the workbook's name in the folder, without extension (sTableFileName)
   QString filePath;    // its full path (sTableFilePath)
   QString messageKey;  // the message shown when it failed: "256" no data, "045" not built
-  QString error;       // what failed, for the error report
+  qv::Error error;     // what failed, for the error report
 };
 
 // Builds the table workbook of `records` under a new name made from `baseName` in `folder`

@@ -70,7 +70,7 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     test::GraphFixture fx;
     ASSERT_TRUE(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
-    ASSERT_EQ(r.status, graph::GraphBuildStatus::Ready) << r.error.toStdString();
+    ASSERT_EQ(r.status, graph::GraphBuildStatus::Ready) << r.error.description.toStdString();
     auto wb = sheet::Workbook::Open(r.file).value();
     ASSERT_TRUE(wb);
     sheet::Range range;

@@ -129,7 +129,7 @@ TEST(GraphWorkbook, TheTableHoldsTheCrosstabOfTheSelection) {
   GraphFixture fx;
   ASSERT_TRUE(fx.ok() && fx.Use(test::kPeriodsByIndicator)) << fx.lastError.toStdString();
   const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"}));
-  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.toStdString();
+  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.description.toStdString();
   EXPECT_EQ(QFileInfo(r.file).fileName(), "Graph.xlsx");
   Table t{sheet::Workbook::Open(r.file).value()};
   ASSERT_TRUE(t.wb);
@@ -217,7 +217,7 @@ TEST(GraphWorkbook, FootnotedValuesKeepTheirNumberAndGainAComment) {
   ASSERT_TRUE(fx.ok() && fx.Use({"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId = 1", "T.TimePeriodNId IN (1, 2)"}));
   App().bShowFootnotes = true;
   const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), fx.Input({"T.TIMEPERIOD"}, {}));
-  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.toStdString();
+  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.description.toStdString();
   auto wb = sheet::Workbook::Open(r.file).value();
   sheet::Sheet* s = wb->SheetAt(0);
   EXPECT_EQ(s->DisplayText(3, 2), GetString("Comm_Datavalue"));

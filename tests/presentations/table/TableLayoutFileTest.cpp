@@ -108,7 +108,7 @@ class TableLayoutFileTest : public QObject {
       bytes = Lines(QStringList{"[GraphWizard Selection]", " ", " ", "Rows | Columns"} + body);
     QVERIFY(fs::WriteFileAtomic(path, bytes).ok());
     const LoadedTableLayout loaded = ReadTableLayout(path);
-    QVERIFY2(loaded.ok, qPrintable(loaded.error));
+    QVERIFY2(loaded.ok, qPrintable(loaded.error.description));
     QCOMPARE(loaded.rows, rows);
     QCOMPARE(loaded.columns, columns);
   }
@@ -128,7 +128,7 @@ class TableLayoutFileTest : public QObject {
     if (!bytes.isEmpty()) QVERIFY(fs::WriteFileAtomic(path, bytes).ok());
     const LoadedTableLayout loaded = ReadTableLayout(path);
     QVERIFY(!loaded.ok);
-    QVERIFY(!loaded.error.isEmpty());
+    QVERIFY(!loaded.error.ok());
   }
 
   // A place that cannot take the file (its folder is a file): no file, no half file, the reason.

@@ -148,7 +148,7 @@ class TableQueryTest : public QObject {
     CreateDistinctIUSTables();
 
     const TableQueryResult t = BuildTableRecords(cnQuorSel(), {rows, columns}, filter, footnotes);
-    QVERIFY2(t.error.isEmpty(), qPrintable(t.error));
+    QVERIFY2(t.error.ok(), qPrintable(t.error.description));
     QStringList names;
     for (int c = 0; c < t.statement.rowCount; ++c) names << t.records.FieldName(c);
     QCOMPARE(names, rowColumns);

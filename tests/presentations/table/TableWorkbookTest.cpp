@@ -176,7 +176,7 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     const TableOptions options = Options(colour);
     responder::ScopedResponder answers;
     const TableBuild build = ShowXLS(cnQuorSel(), rec, options, QString());
-    ASSERT_TRUE(build.ok) << build.error.toStdString();
+    ASSERT_TRUE(build.ok) << build.error.description.toStdString();
     EXPECT_TRUE(answers.ShownKeys().isEmpty()) << answers.ShownKeys().join(',').toStdString();
     EXPECT_EQ(build.fileName, colour ? "Table_1" : "Table");  // the first build's file is still there
     ASSERT_TRUE(QFile::exists(build.filePath));
@@ -471,7 +471,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
     QTemporaryDir dir;
     responder::ScopedResponder answers;
     const TableBuild build = ShowXLS(cnQuorSel(), rec, options, QString(), "Table", dir.path());
-    ASSERT_TRUE(build.ok) << build.error.toStdString();
+    ASSERT_TRUE(build.ok) << build.error.description.toStdString();
     auto wb = sheet::Workbook::Open(build.filePath).value();
     ASSERT_TRUE(wb);
     c.check(*wb, rec);
@@ -513,7 +513,7 @@ TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
     c.change(rec, folder);
     responder::ScopedResponder answers;
     const TableBuild build = ShowXLS(cnQuorSel(), rec, Options(false), QString(), "Table", folder);
-    EXPECT_EQ(build.ok, QString(c.message).isEmpty()) << build.error.toStdString();
+    EXPECT_EQ(build.ok, QString(c.message).isEmpty()) << build.error.description.toStdString();
     EXPECT_EQ(answers.ShownKeys(), QString(c.message).isEmpty() ? QStringList() : QStringList{c.message});
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     if (build.ok) {

@@ -360,7 +360,7 @@ class frmTableWizardTest : public QObject {
     QVERIFY(w.ok());
     if (fault == 1)
       UiSeamsRef().tableWizard.makeWorkbook = [](const TableBuildRequest&, TableBuildResult& res) {
-        res.error = "no";
+        res.error = qv::Error(qv::kErrApplication, "no");
         return false;
       };
     if (fault == 2)
