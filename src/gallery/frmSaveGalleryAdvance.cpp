@@ -171,18 +171,18 @@ void frmSaveGalleryAdvance::CmdFinish_Click() {
     }
   }
   // The old item is replaced only by a complete copy; a copy that fails keeps it and says so.
-  QString error;
+  Error error;
   {
     Hourglass wait;
     if (!fs::FileExists(source))
-      error = QStringLiteral("%1 does not exist").arg(source);
+      error = Error(kErrFileNotFound, QStringLiteral("%1 does not exist").arg(source));
     else if (fs::DirExists(target))
-      error = QStringLiteral("%1 is a folder").arg(target);
-    else if (const Error e = fs::CopyFile(fs::ResolvePath(source), target, true); !e.ok())
-      error = e.description.isEmpty() ? QStringLiteral("%1 could not be written").arg(target) : e.description;
+      error = Error(kErrPathFileAccess, QStringLiteral("%1 is a folder").arg(target));
+    else
+      error = fs::CopyFile(fs::ResolvePath(source), target, true);
   }
-  if (!error.isEmpty()) {
-    ReportError(0, error, QStringLiteral("CmdFinish_Click"));
+  if (!error.ok()) {
+    ReportError(error, QStringLiteral("CmdFinish_Click"));
     ShowMessage(QStringLiteral("GALLERY SAVE FAILED"), msg::kOK, msg::kExclamation);
     txtPresentationName->setFocus();
     return;

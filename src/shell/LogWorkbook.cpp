@@ -66,18 +66,12 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
     return false;
   }
   const QString target = a.sTempPath + QLatin1Char('/') + GetUniqueXlsName(QStringLiteral("Template"), a.sTempPath);
-  QString error;
   std::unique_ptr<sheet::Workbook> wb;
-  const Error copied = fs::CopyFile(source, target, true);
-  bool ok = copied.ok();
-  if (!ok) error = copied.description;
+  bool ok = fs::CopyFile(source, target, true).ok();
   if (ok) {
     auto opened = sheet::Workbook::Open(target);
     ok = opened.ok();
-    if (ok)
-      wb = std::move(opened).value();
-    else
-      error = opened.error().description;
+    if (ok) wb = std::move(opened).value();
   }
   bool noLogTable = false;
   if (ok) {
@@ -85,11 +79,7 @@ bool ExportLogWorkbook(sql::Connection& cn, int kind, QWidget* parent) {
     ok = filled.ok();
     noLogTable = sql::IsMissingTable(filled);
   }
-  if (ok) {
-    const qv::Error e = wb->Save();
-    ok = e.ok();
-    if (!ok) error = e.description;
-  }
+  if (ok) ok = wb->Save().ok();
   wb.reset();
   if (!ok) {
     fs::RemoveFile(target);

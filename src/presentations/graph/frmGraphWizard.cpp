@@ -468,7 +468,6 @@ bool frmGraphWizard::ShowPreview() {
   const std::optional<ChartChoice> choice = frmChartDialog::Ask(this, DefaultSeriesInColumns(range, rowFields_));
   const AppState& a = App();
   bool charted = false;
-  QString error;
   if (choice) {
     const Error e =
         AddGraphChart(*wb, range, rowFields_, *choice, a.sFontName.isEmpty() ? QStringLiteral("Arial") : a.sFontName,
