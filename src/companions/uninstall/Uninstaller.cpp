@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextStream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "companions/common/FolderChecks.h"
+#include "companions/common/ProductPlaces.h"
 #include "companions/uninstall/RemoveTree.h"
 #include "platform/registry/Registry.h"
 
@@ -26,22 +28,24 @@ bool LStat(const QString& path, struct stat* st) { return ::lstat(QFile::encodeN
 
 QString RegistryPath(const QString& key) { return QStringLiteral("HKEY_LOCAL_MACHINE\\") + key; }
 
+QString Listed(const QStringList& items) {
+  QString out;
+  for (const QString& i : items) out += QStringLiteral("\n- ") + i;
+  return out;
+}
+
+bool Windowless(const QByteArray& platform) {
+  const QByteArray name = platform.trimmed().split(':').first();
+  return name == "offscreen" || name == "minimal";
+}
+
 }  // namespace
 
-QString Uninstaller::InstallRecordKey(const QString& name) {
-  return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name;
-}
+QString Uninstaller::InstallRecordKey(const QString& name) { return qv::companions::InstallRecordKey(name); }
 
 QString Uninstaller::SettingsKey(const QString& name) { return QStringLiteral("Software\\QUORVEL\\") + name; }
 
-QString Uninstaller::CacheRoot() {
-  QString root = qEnvironmentVariable("QUORVEL_CACHE_ROOT");
-  if (root.isEmpty())
-    root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/Quorvel/QuorvelCache");
-  root.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return QDir::cleanPath(root);
-}
+QString Uninstaller::CacheRoot() { return ProductCacheRoot(); }
 
 QStringList Uninstaller::LauncherFolders() {
   QStringList folders{QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};
@@ -62,12 +66,8 @@ void Uninstaller::RunAll() {
 }
 
 void Uninstaller::RemoveInstallFolder() {
-  QString recorded = registry::GetRegistryValue(registry::HKEY_LOCAL_MACHINE, InstallRecordKey(name_),
-                                                QStringLiteral("Install Location"))
-                         .trimmed();
+  const QString recorded = RecordedInstallFolder(name_);
   if (recorded.isEmpty()) return;  // no record: no installation folder to remove
-  recorded.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (recorded.size() > 1 && recorded.endsWith(QLatin1Char('/'))) recorded.chop(1);
   const QString what = QStringLiteral("the installation folder %1").arg(recorded);
   auto refuse = [&](const QString& why) {
     report_.failed << QStringLiteral("%1: it %2; it was left as it is").arg(what, why);
@@ -84,10 +84,7 @@ void Uninstaller::RemoveInstallFolder() {
   bool link = false;
   const QString folder = CanonicalFolder(recorded, &link);
   if (const QString why = FolderRefusal(folder); !why.isEmpty()) return refuse(why);
-  struct stat program {};
-  const QString programPath = folder + QLatin1Char('/') + ProgramFileName();
-  if (!LStat(programPath, &program) || !S_ISREG(program.st_mode))
-    return refuse(QStringLiteral("does not hold the program %1").arg(ProgramFileName()));
+  if (!HoldsProgram(folder)) return refuse(QStringLiteral("does not hold the program %1").arg(ProgramFileName()));
 
   QStringList failures;
   if (RemoveTree(folder, &failures))
@@ -163,5 +160,66 @@ void Uninstaller::RemoveLaunchers() {
       report_.failed << QStringLiteral("the launcher %1: %2").arg(path, Reason(errno));
   }
 }
+
+QString ResultText(const QString& name, const UninstallReport& report) {
+  if (report.removed.isEmpty() && report.failed.isEmpty())
+    return QStringLiteral(
+               "Nothing of %1 was found to remove: no installation record, installation folder, cache "
+               "folder, settings or launcher under that name.")
+        .arg(name);
+  QString text;
+  if (report.failed.isEmpty())
+    text = name + QStringLiteral(" successfully uninstalled.");
+  else
+    text = name + QStringLiteral(" was not completely uninstalled.\n\nCould not remove:") + Listed(report.failed);
+  if (!report.removed.isEmpty()) text += QStringLiteral("\n\nRemoved:") + Listed(report.removed);
+  return text;
+}
+
+int ExitCode(const UninstallReport& report) {
+  if (!report.failed.isEmpty()) return kPartly;
+  return report.removed.isEmpty() ? kNothingFound : kUninstalled;
+}
+
+QString RefusedNameText(const QString& name, const QString& why) {
+  return QStringLiteral("Nothing was removed: the product name \"%1\" %2.").arg(name, why);
+}
+
+int UninstallWithoutWindow(const QString& name, QTextStream& out) {
+  if (const QString why = NameRefusal(name); !why.isEmpty()) {
+    out << RefusedNameText(name, why) << '\n';
+    return kNameRefused;
+  }
+  out << QStringLiteral("Removing %1 from your system.").arg(name) << '\n';
+  out.flush();
+  Uninstaller uninstaller(name);
+  uninstaller.RunAll();
+  out << ResultText(name, uninstaller.Report()) << '\n';
+  return ExitCode(uninstaller.Report());
+}
+
+QByteArray WindowPlatforms(const QByteArray& qpa, const QByteArray& display, const QByteArray& wayland,
+                           const QByteArray& sessionType) {
+  QList<QByteArray> platforms;
+  if (!qpa.trimmed().isEmpty()) {
+    platforms = qpa.split(';');
+    if (Windowless(platforms.first())) return {};
+  } else {
+    if (!display.isEmpty()) platforms << "xcb";
+    if (!wayland.isEmpty()) {
+      if (sessionType == "wayland")
+        platforms.prepend("wayland");
+      else
+        platforms << "wayland";
+    }
+    if (platforms.isEmpty()) return {};
+  }
+  bool fallback = false;
+  for (const QByteArray& p : platforms) fallback = fallback || Windowless(p);
+  if (!fallback) platforms << "offscreen";
+  return platforms.join(';');
+}
+
+bool ShowsWindows(const QString& platformName) { return !Windowless(platformName.toUtf8()); }
 
 }  // namespace qv::companions

@@ -15,8 +15,13 @@
 // removed and everything that stayed, with the reason, goes into the report.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "companions/common/ProductPlaces.h"
+
+class QTextStream;
 
 namespace qv::companions {
 
@@ -44,7 +49,7 @@ class Uninstaller {
   static QString CacheRoot();
   static QStringList LauncherFolders();
   // The file whose presence shows that a folder holds the product.
-  static QString ProgramFileName() { return QStringLiteral("Quorvel"); }
+  static QString ProgramFileName() { return QString::fromLatin1(kProgramFileName); }
 
  private:
   void RemoveKey(const QString& key, const QString& what);
@@ -52,5 +57,31 @@ class Uninstaller {
   QString name_;
   UninstallReport report_;
 };
+
+// The program's exit codes.
+inline constexpr int kUninstalled = 0;   // everything found was removed
+inline constexpr int kPartly = 1;        // something stayed; the message says what and why
+inline constexpr int kNameRefused = 2;   // the name cannot be a product name; nothing was touched
+inline constexpr int kNothingFound = 3;  // nothing of that name was there to remove
+
+// The message that ends a run, and the exit code that goes with it.
+QString ResultText(const QString& name, const UninstallReport& report);
+int ExitCode(const UninstallReport& report);
+// The message for a name that NameRefusal refused for the reason `why`.
+QString RefusedNameText(const QString& name, const QString& why);
+
+// The whole run where no window can be shown: the name checked, the work done and the message
+// written to `out`. Returns the exit code.
+int UninstallWithoutWindow(const QString& name, QTextStream& out);
+
+// The platforms to ask Qt for, tried in order, from the environment's QT_QPA_PLATFORM, DISPLAY,
+// WAYLAND_DISPLAY and XDG_SESSION_TYPE; always ending in "offscreen", so that an unreachable
+// display leaves the program running without windows instead of ending it. "" when no window
+// can be shown at all (no display named, or a windowless platform asked for): the program then
+// starts without the window system.
+QByteArray WindowPlatforms(const QByteArray& qpa, const QByteArray& display, const QByteArray& wayland,
+                           const QByteArray& sessionType);
+// Whether the platform Qt started on shows windows to anyone.
+bool ShowsWindows(const QString& platformName);
 
 }  // namespace qv::companions

@@ -15,12 +15,6 @@ namespace qv::companions {
 namespace {
 // Client area, in twips (15 to a pixel).
 constexpr int kWidth = 8790 / 15, kHeight = 960 / 15;
-
-QString Listed(const QStringList& items) {
-  QString out;
-  for (const QString& i : items) out += QStringLiteral("\n- ") + i;
-  return out;
-}
 }  // namespace
 
 frmUninstall::frmUninstall(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
@@ -35,22 +29,10 @@ frmUninstall::frmUninstall(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::M
     move(screen->availableGeometry().center() - rect().center());
 }
 
-QString frmUninstall::ResultText(const QString& name, const UninstallReport& report) {
-  QString text;
-  if (report.failed.isEmpty()) {
-    text = name + QStringLiteral(" successfully uninstalled.");
-  } else {
-    text = name + QStringLiteral(" was not completely uninstalled.\n\nCould not remove:") + Listed(report.failed);
-  }
-  if (!report.removed.isEmpty()) text += QStringLiteral("\n\nRemoved:") + Listed(report.removed);
-  return text;
-}
-
 int frmUninstall::Run(const QString& name) {
   if (const QString why = NameRefusal(name); !why.isEmpty()) {
-    Tell(name + QStringLiteral(" UnInstall"),
-         QStringLiteral("Nothing was removed: the product name \"%1\" %2.").arg(name, why), true);
-    return 2;
+    Tell(name + QStringLiteral(" UnInstall"), RefusedNameText(name, why), true);
+    return kNameRefused;
   }
   show();
   lblCaption_->setText(QStringLiteral("Please wait while the setup removes ") + name +
@@ -65,9 +47,10 @@ int frmUninstall::Run(const QString& name) {
   report_ = uninstaller.Report();
   QApplication::restoreOverrideCursor();
 
-  Tell(name + QStringLiteral(" UnInstall"), ResultText(name, report_), !report_.failed.isEmpty());
+  const int code = ExitCode(report_);
+  Tell(name + QStringLiteral(" UnInstall"), ResultText(name, report_), code != kUninstalled);
   hide();
-  return report_.failed.isEmpty() ? 0 : 1;
+  return code;
 }
 
 void frmUninstall::Tell(const QString& title, const QString& text, bool failed) {

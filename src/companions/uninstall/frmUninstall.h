@@ -4,9 +4,9 @@
 // runs the Uninstaller under the wait cursor, then tells the result in a message box titled
 // "<name> UnInstall" (asked through the responder, key "frmUninstall"): "<name> successfully
 // uninstalled." with what was removed when everything went, otherwise that it was not completely
-// uninstalled, with what stayed and why. The report is also written to the standard output for
-// the installer's log. A name that cannot be a product name is refused before anything is
-// removed.
+// uninstalled, with what stayed and why, or that nothing of the name was found. The report is
+// also written to the standard output for the installer's log. A name that cannot be a product
+// name is refused before anything is removed.
 #pragma once
 
 #include <QWidget>
@@ -22,15 +22,11 @@ class frmUninstall : public QWidget {
  public:
   explicit frmUninstall(QWidget* parent = nullptr);
 
-  // Removes the product `name`; 0 when everything went, 1 when something stayed, 2 when the
-  // name was refused.
+  // Removes the product `name`; returns the exit code (Uninstaller.h).
   int Run(const QString& name);
 
   QLabel* lblCaption() const { return lblCaption_; }
   const UninstallReport& Report() const { return report_; }
-
-  // The message that ends a run.
-  static QString ResultText(const QString& name, const UninstallReport& report);
 
  private:
   void Tell(const QString& title, const QString& text, bool failed);

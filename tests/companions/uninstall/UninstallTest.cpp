@@ -235,6 +235,92 @@ class UninstallTest : public QObject {
     QVERIFY(!QFileInfo::exists(cacheRoot + "/" + kName));
   }
 
+  void nothingToRemoveIsToldAndFails() {
+    QString text, title;
+    QCOMPARE(RunUninstall("Survey 3", &text, &title), kNothingFound);
+    QCOMPARE(title, QString("Survey 3 UnInstall"));
+    QVERIFY2(text.startsWith("Nothing of Survey 3 was found to remove"), qPrintable(text));
+    QVERIFY2(!text.contains("successfully"), qPrintable(text));
+    QVERIFY(QFileInfo::exists(install + "/Quorvel"));
+  }
+
+  // Without a display the program still checks its name, removes what it must and says so on
+  // the standard output; an unreachable display or a windowless platform is the same.
+  void programWithoutADisplayRemovesAndReports_data() {
+    QTest::addColumn<QString>("display");   // DISPLAY, "" for none
+    QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM, "" for none
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("no display") << ""
+                                << "" << kName << kUninstalled << kName + " successfully uninstalled." << true;
+    QTest::newRow("unreachable display") << ":4711"
+                                         << "" << kName << kUninstalled << kName + " successfully uninstalled." << true;
+    QTest::newRow("unreachable display, platform named")
+        << ":4711"
+        << "xcb" << kName << kUninstalled << kName + " successfully uninstalled." << true;
+    QTest::newRow("windowless platform") << ""
+                                         << "offscreen" << kName << kUninstalled << kName + " successfully uninstalled."
+                                         << true;
+    QTest::newRow("nothing to remove") << ""
+                                       << ""
+                                       << "Survey 3" << kNothingFound << "Nothing of Survey 3 was found to remove"
+                                       << false;
+    QTest::newRow("refused name") << ""
+                                  << ""
+                                  << "../QuorvelCache" << kNameRefused << "Nothing was removed: the product name"
+                                  << false;
+  }
+  void programWithoutADisplayRemovesAndReports() {
+    QFETCH(QString, display);
+    QFETCH(QString, platform);
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(QString, told);
+    QFETCH(bool, removed);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(var);
+    if (!display.isEmpty()) env.insert("DISPLAY", display);
+    if (!platform.isEmpty()) env.insert("QT_QPA_PLATFORM", platform);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(test::AppFixture::binDir() + "/QuorvelUnInstall", {"/P", name});
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(
+        p.exitCode() == code,
+        qPrintable(
+            QString("exit %1\n%2\n%3").arg(p.exitCode()).arg(out, QString::fromLocal8Bit(p.readAllStandardError()))));
+    QVERIFY2(out.contains(told), qPrintable(out));
+    QCOMPARE(!QFileInfo::exists(install), removed);
+    QCOMPARE(!QFileInfo::exists(cacheRoot + "/" + kName), removed);
+    QCOMPARE(!QFileInfo::exists(desktop + "/" + kName + ".desktop"), removed);
+    QVERIFY(QFileInfo::exists(cacheRoot + "/Survey 20/Temp/work.tmp"));
+    if (removed) QVERIFY2(out.contains("the installation folder " + install), qPrintable(out));
+  }
+
+  void windowPlatformsFromTheEnvironment() {
+    struct Case {
+      const char *qpa, *display, *wayland, *session, *want;
+    };
+    const Case cases[] = {
+        {"", "", "", "", ""},  // nothing to show windows on
+        {"", ":0", "", "x11", "xcb;offscreen"},
+        {"", ":0", "wayland-0", "wayland", "wayland;xcb;offscreen"},
+        {"", ":0", "wayland-0", "x11", "xcb;wayland;offscreen"},
+        {"", "", "wayland-0", "", "wayland;offscreen"},
+        {"xcb", "", "", "", "xcb;offscreen"},  // named, and kept, even where it cannot start
+        {"xcb;minimal", ":0", "", "", "xcb;minimal"},
+        {"offscreen", ":0", "", "", ""},  // asked for no windows
+        {"minimal:enable_fonts", ":0", "", "", ""},
+    };
+    for (const Case& c : cases) QCOMPARE(WindowPlatforms(c.qpa, c.display, c.wayland, c.session), QByteArray(c.want));
+    QVERIFY(ShowsWindows("xcb"));
+    QVERIFY(!ShowsWindows("offscreen"));
+  }
+
   void programWithoutANameEndsAtOnce_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("nothing") << QStringList{};
