@@ -18,13 +18,24 @@ QString Canonical(const QString& path) {
   return c.isEmpty() ? QDir::cleanPath(path) : c;
 }
 
-// The home folder as the environment gives it and as the account database records it.
+const QStringList kSystemTops{"bin",    "boot", "dev", "etc",  "lib", "lib32", "lib64",
+                              "libx32", "proc", "run", "sbin", "sys", "usr",   "var"};
+
+}  // namespace
+
 QStringList HomeFolders() {
   QStringList homes{Canonical(QDir::homePath())};
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
     homes << Canonical(QString::fromLocal8Bit(pw->pw_dir));
   return homes;
 }
+
+bool InSystemTree(const QString& path) {
+  const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  return parts.isEmpty() || kSystemTops.contains(parts.first());
+}
+
+namespace {
 
 bool IsAtOrAbove(const QString& folder, const QString& other) {
   if (other.isEmpty()) return false;
@@ -43,11 +54,16 @@ QString FolderRefusal(const QString& path) {
     if (path == home) return QStringLiteral("is the home folder");
     if (IsAtOrAbove(path, home)) return QStringLiteral("holds the home folder");
   }
-  static const QStringList kSystemTops{"bin",    "boot", "dev", "etc",  "lib", "lib32", "lib64",
-                                       "libx32", "proc", "run", "sbin", "sys", "usr",   "var"};
-  static const QStringList kNeverInside{"dev", "proc", "sys"};
+  // Whole trees of the system: settings, keys, boot files, devices and run-time state.
+  static const QStringList kNeverInside{"boot", "dev", "etc", "proc", "run", "sys"};
   if (kNeverInside.contains(parts.first())) return QStringLiteral("is a system folder");
   if (parts.size() == 2 && kSystemTops.contains(parts.first())) return QStringLiteral("is a system folder");
+  // The local programs, libraries and settings that every user runs or reads.
+  static const QStringList kLocalSystem{"bin",   "etc",     "games",  "include", "lib",  "lib32",
+                                        "lib64", "libexec", "libx32", "man",     "sbin", "share"};
+  if (parts.size() >= 3 && parts.at(0) == QLatin1String("usr") && parts.at(1) == QLatin1String("local") &&
+      kLocalSystem.contains(parts.at(2)))
+    return QStringLiteral("is a system folder");
   const QStandardPaths::StandardLocation userFolders[] = {
       QStandardPaths::DesktopLocation,      QStandardPaths::DocumentsLocation,     QStandardPaths::DownloadLocation,
       QStandardPaths::MusicLocation,        QStandardPaths::PicturesLocation,      QStandardPaths::MoviesLocation,

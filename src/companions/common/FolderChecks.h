@@ -16,6 +16,13 @@ QString FolderRefusal(const QString& path);
 // it can: empty, ".", "..", a path separator ("/" or "\"), ".." inside, or a control character.
 QString NameRefusal(const QString& name);
 
+// The home folder as the environment gives it and as the account database records it,
+// canonical.
+QStringList HomeFolders();
+// Whether the absolute `path` is the root or lies in one of the system's top-level trees
+// (/bin, /etc, /usr, /var, ...).
+bool InSystemTree(const QString& path);
+
 // The folder as the program will treat it: absolute and canonical, or "" when it does not
 // exist. `*link` tells whether the path itself (its last part) is a symbolic link.
 QString CanonicalFolder(const QString& path, bool* link);

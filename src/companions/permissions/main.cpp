@@ -1,7 +1,8 @@
-// QV_Permissions /a <folder>: grants read and write to all users on every folder and file of
-// the tree (GrantTree.h). It shows no window. Without "/a" it changes nothing; a folder that
-// is refused or an entry that could not be changed is told on the standard error and in the
-// exit code (2 refused, 1 some entries failed, 0 done).
+// QV_Permissions /a <folder>: opens every folder and file of the tree to every user (GrantTree.h):
+// folders and data files for reading and writing, programs for reading and running. It shows
+// no window. Without "/a" it changes nothing; what it skipped is told on the standard output; a
+// folder that is refused or an entry that could not be changed is told on the standard error
+// and in the exit code (2 refused, 1 some entries failed, 0 done).
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -23,6 +24,6 @@ int main(int argc, char* argv[]) {
   for (const QString& f : report.failed) err << "QV_Permissions: could not grant: " << f << '\n';
   for (const QString& s : report.skipped) out << "QV_Permissions: skipped " << s << '\n';
   out << "QV_Permissions: read and write granted to all users on " << report.folders << " folders and " << report.files
-      << " files of " << folder << ".\n";
+      << " files, read and run on " << report.programs << " programs, of " << folder << ".\n";
   return report.failed.isEmpty() ? 0 : 1;
 }

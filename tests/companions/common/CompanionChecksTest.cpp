@@ -66,6 +66,11 @@ TEST(CompanionChecks, FoldersThatAreNotTheProductsAreRefused) {
       {"/proc/1/cwd", true},
       {"/opt/quorvel", false},
       {"/usr/local/quorvel", false},
+      {"/etc/ssl/private", true},
+      {"/boot/grub", true},
+      {"/run/user/0", true},
+      {"/usr/local/bin", true},
+      {"/usr/local/lib/quorvel", true},
       {"relative/folder", true},
       {"/opt/quorvel/../x", true},  // not canonical
       {home, true},
