@@ -48,6 +48,8 @@ struct AppState {
   bool bSelectionChanged = false;     // the selection changed since the data view built its query
   bool bIUSSelectionChanged = false;  // the indicator selection changed since the crosstab work tables were
                                       // refilled (set by the data view, cleared by CreateDistinctIUSTables)
+  bool bCalcDataChanged = false;      // the data view queried anew since the calculation wizard last copied it
+  QString sRemovedDataRows;           // RowNIds the user removed from the data view, "," separated
   QStringList sNavigationHistory;     // step windows visited, for back and forward
   int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
   QString sPresentationType;          // "T", "G" or "M" while a presentation is built

@@ -17,8 +17,10 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
+#include "core/Seams.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/sql/Recordset.h"
@@ -63,6 +65,14 @@ void SetBackground(QWidget* w, const QColor& c) {
   w->setAutoFillBackground(true);
 }
 
+// File > Save As and Print work on the View page only.
+void EnableSaveAsAndPrint(bool on) {
+  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) {
+    link->SetMenuState(NavMenu::FileSaveAs, on);
+    link->SetMenuState(NavMenu::FilePrint, on);
+  }
+}
+
 }  // namespace
 
 frmData::frmData(QWidget* parent) : QWidget(parent) {
@@ -75,6 +85,9 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
 
 frmData::~frmData() {
   if (tmrDataView) tmrDataView->stop();
+  // The removed rows belong to this window's result; a data view of another database starts
+  // without them.
+  App().sRemovedDataRows.clear();
   pager_->Release();
   DataGrid->Grid().SetSource(nullptr);
 }
@@ -199,8 +212,20 @@ void frmData::BuildControls() {
     connect(sel, &ui::KeyedListView::mouseUp, this, [this, k](int button, int, double, double) {
       if (button == 2) ShowListPopup(k, false);
     });
+    for (ui::KeyedListView* l : {avl, sel}) {
+      connect(l, &ui::KeyedListView::gotFocus, this, [this, k, l] { ShowListItemInStatusBar(k, l, l->SelectedItem()); });
+      connect(l, &ui::KeyedListView::listItemClicked, this,
+              [this, k, l](int index1) { ShowListItemInStatusBar(k, l, index1); });
+      connect(l, &ui::KeyedListView::mouseMoved, this, &frmData::RestoreBackColorOfDataOptions);
+    }
   }
   connect(lstCalculate, &ui::KeyedListView::listDoubleClicked, this, &frmData::lstCalculate_DblClick);
+  connect(lstCalculate, &ui::KeyedListView::keyDown, this, [this](int& code, int) {
+    if (code == 13) lstCalculate_DblClick();
+  });
+  connect(lstCalculate, &ui::KeyedListView::listItemClicked, this,
+          [this](int index1) { SetStatus(lstCalculate->Items().Text(index1)); });
+  connect(lstCalculate, &ui::KeyedListView::mouseMoved, this, &frmData::RestoreBackColorOfDataOptions);
   for (QLabel* p : picPresentationOptions) p->installEventFilter(this);
   // The option lists get their width only when their page is first laid out and shown; their
   // columns follow it then and at every later resize.
@@ -217,10 +242,21 @@ int frmData::SelectedCount() { return DataGrid->Grid().MaxRows(); }
 void frmData::RestoreOptionColours() { RestoreBackColorOfDataOptions(); }
 
 void frmData::EnterStep(bool selectionChanged) {
-  if (selectionChanged && MakeQryForTheGrid()) TimePages();
+  // The data step always opens on the View page: whatever page was shown when the user left,
+  // the grid of the current query is what comes back.
+  for (QWidget* p : PicDataOptions) p->hide();
+  const bool started = selectionChanged && MakeQryForTheGrid();
+  ShowThisDataOption(0);
+  if (started) TimePages();
+  DataGrid->show();
 }
 
-void frmData::StopWork() { EndPaging(false); }
+void frmData::StopWork() {
+  EndPaging(false);
+  // Paging has stopped: no row will arrive for the wait window to wait for.
+  if (waitWindowShown_) CloseProgressWindow();
+  waitWindowShown_ = false;
+}
 
 void frmData::RefreshStep() {
   Form_Load();
@@ -419,11 +455,16 @@ bool frmData::StartPaging(const QString& query) {
   rsNumberID.reset();
   rsNumberID =
       std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
+  removedSinceQuery_ = 0;
   if (!rsNumberID->IsOpen()) {
-    ReportError(rsNumberID->LastError().code, rsNumberID->LastError().description, QStringLiteral("StartPaging"));
+    // A query that fails is no empty selection: the user is told what failed.
+    const sql::Error e = rsNumberID->LastError();
+    ReportError(e.code, e.description, QStringLiteral("StartPaging"));
     rsNumberID.reset();
+    ReportFailure(QStringLiteral("DATA QUERY FAILED"), e.description);
+    return false;
   }
-  if (!rsNumberID || rsNumberID->RowCount() == 0) {
+  if (rsNumberID->RowCount() == 0) {
     ShowMessage(QStringLiteral("031"), msg::kOK, msg::kInformation);
     return false;
   }
@@ -470,11 +511,23 @@ void frmData::AfterPaste(int firstRow, int lastRow) {
 void frmData::TimePages() {
   pager_->Step();
   if (pager_->State().bPagingDone) tmrDataView->stop();
+  CloseWaitWhenRowsArrived();
 }
 
 void frmData::EndPaging(bool removePlaceholder) {
   tmrDataView->stop();
   pager_->End(removePlaceholder);
+  CloseWaitWhenRowsArrived();
+}
+
+void frmData::CloseWaitWhenRowsArrived() {
+  if (!waitWindowShown_) return;
+  if (pager_->State().bPagingDone || !pager_->Bound()) {
+    CloseProgressWindow();
+    waitWindowShown_ = false;
+    return;
+  }
+  ShowWaitForUnloadedRows(DataGrid->TopRow());
 }
 
 bool frmData::PagingTimerActive() const { return tmrDataView->isActive(); }
@@ -482,9 +535,10 @@ bool frmData::PagingTimerActive() const { return tmrDataView->isActive(); }
 void frmData::InitializeDataViewVariables() {
   ClearDataGrid();
   DataGrid->show();
+  App().bCalcDataChanged = true;
   App().bIUSSelectionChanged = true;
-  sRemovedDataRows.clear();
-  sSortClause = QStringLiteral(" ORDER BY [A].AreaNId");
+  App().sRemovedDataRows.clear();
+  sSortClause = QStringLiteral(" ORDER BY A.AreaID");
   sMostRecentCondition.clear();
   bRequeryData = false;
   chkFilters->blockSignals(true);
@@ -497,7 +551,6 @@ void frmData::InitializeDataViewVariables() {
     lstAvailable[static_cast<size_t>(k)]->Items().Clear();
     lstSelected[static_cast<size_t>(k)]->Items().Clear();
     listIds_[static_cast<size_t>(k)].clear();
-    excluded_[static_cast<size_t>(k)].clear();
   }
   bSourcesOutOfDate = bUnitsOutOfDate = bSubpopsOutOfDate = bStatsOutOfDate = true;
   iCurrentDataOption = 0;
@@ -531,6 +584,8 @@ void frmData::ResetDataViewOptions() {
 
 QString frmData::DataFilter() const { return WizardDataFilter(); }
 
+QString frmData::RemovedDataRows() const { return App().sRemovedDataRows; }
+
 // ---- Grids ----
 
 void frmData::ClearDataGrid() {
@@ -549,13 +604,35 @@ void frmData::ResetDataGrid() {
 
 void frmData::SetDataGridCaptions() {
   ui::DataGridModel& g = DataGrid->Grid();
+  const AppState& a = App();
   g.SetMaxCols(dataview::kDataGridColumns);
   static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
                                       "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
   for (int c = 1; c <= 8; ++c) g.SetText(c, 0, GetString(QString::fromLatin1(keys[c - 1])));
   for (int c = 9; c <= 12; ++c) g.SetColHidden(c, true);
+  // Without grid lines every second row is tinted, so a row reads across.
+  QPalette p = DataGrid->palette();
+  p.setColor(QPalette::AlternateBase, QColor(240, 237, 236));
+  DataGrid->setPalette(p);
+  DataGrid->setAlternatingRowColors(!a.bViewGridLines);
+  // Codes, values and sources are written in Latin letters: outside English they keep the
+  // settings' default font.
+  ui::CellFont latin;
+  if (a.sLanguageCode != a.sEnglishColumn && !a.sDefaultFont.trimmed().isEmpty()) {
+    latin.name = a.sDefaultFont;
+    latin.size = a.bUseDefaultFontSize && a.iDefaultFontSize > 0 &&
+                         a.sLanguageCode.compare(a.sEnglishColumn, Qt::CaseInsensitive) != 0
+                     ? a.iDefaultFontSize
+                     : DataGrid->font().pointSizeF();
+  }
+  for (int c : {dataview::colTimePeriod, dataview::colAreaID, dataview::colDatavalue, dataview::colSource})
+    g.SetColFont(c, latin);
+  const Qt::Alignment text = (a.bRightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  for (int c : {dataview::colAreaName, dataview::colIndicator, dataview::colUnit, dataview::colSubpop,
+                dataview::colSource})
+    g.SetColAlignment(c, text);
   g.SetColAlignment(dataview::colDatavalue, Qt::AlignRight | Qt::AlignVCenter);
-  static const double widths[8] = {10, 12, 28, 36, 12, 18, 16, 30};
+  static const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
   for (int c = 1; c <= 8; ++c) DataGrid->SetColWidthChars(c, widths[c - 1]);
 }
 
@@ -590,7 +667,7 @@ void frmData::DataGrid_MouseDown(int button) {
   const bool rows = DataGrid->Grid().MaxRows() > 0;
   for (QAction* a : items) a->setEnabled(rows);
   if (rows && DataGrid->NextSelectedRow(0) < 0 && !items.isEmpty()) items[0]->setEnabled(false);
-  if (items.size() > 1) items[1]->setEnabled(!sRemovedDataRows.trimmed().isEmpty());
+  if (items.size() > 1) items[1]->setEnabled(!App().sRemovedDataRows.trimmed().isEmpty());
   if (items.size() > 6) items[6]->setEnabled(pager_->State().bPagingDone);
   host->ShowPopup(QStringLiteral("mnu_Data_View_Options"), QCursor::pos());
   for (QAction* a : items) a->setEnabled(true);
@@ -688,6 +765,8 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
       // Paging pauses while the pointer rests on the strip; the grid lets it go on.
       tmrDataView->stop();
       SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(App().vAppMouseMoveBackColor));
+    } else if (event->type() == QEvent::Leave) {
+      RestoreBackColorOfDataOptions();
     }
     return false;
   }
@@ -736,21 +815,59 @@ void frmData::RestoreBackColorOfDataOptions() {
 
 void frmData::ShowThisDataOption(int index) {
   if (index < 0 || index > 7) return;
-  SetBackground(lblDataOptions[static_cast<size_t>(iCurrentDataOption)], SettingColor(App().vAppBackColor));
   iCurrentDataOption = index;
   SetBackground(lblDataOptions[static_cast<size_t>(index)], SettingColor(App().vAppSelBackColor));
+  // Every other label in its normal colour, the one shown before and any a reset left lit.
+  RestoreBackColorOfDataOptions();
   PicDataOptions[static_cast<size_t>(index)]->show();
   PicDataOptions[static_cast<size_t>(index)]->raise();
-  if (index == 0) {
-    chkFilters->show();
-    cmdFilters->show();
-  } else if (index >= 2 && index <= 4) {
-    ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
-    l->setFocus();
-    if (l->SelectedItem() > 0) SetStatus(l->Items().Text(l->SelectedItem()));
-  } else if (index == 7) {
-    ArrangePresentationOptions();
+  // A sort field has no information: the available-list popup offers it on the other pages.
+  if (IStepHost* host = StepHost()) {
+    const QList<QAction*> items = host->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
+    for (int i = 4; i <= 5 && i < items.size(); ++i) items[i]->setVisible(index != 5);
   }
+  switch (index) {
+    case 0:
+      chkFilters->show();
+      cmdFilters->show();
+      EnableSaveAsAndPrint(true);
+      GenerateDataTable();
+      break;
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+      ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
+      l->setFocus();
+      ShowListItemInStatusBar(index - 2, l, l->SelectedItem());
+      break;
+    }
+    case 6:
+      if (lstCalculate->Items().ColumnCount() > 0)
+        lstCalculate->Items().SetColumnWidth(1, PxToTwips(lstCalculate->width()) - 100);
+      break;
+    case 7:
+      for (QLabel* l : lblMiddle) l->show();
+      ArrangePresentationOptions();
+      break;
+    default: break;
+  }
+}
+
+void frmData::ShowListItemInStatusBar(int k, const ui::KeyedListView* list, int item) {
+  if (item < 1 || item > list->Items().Count()) return;
+  // A source item is named by its source, a unit or subgroup item by its unit or subgroup, a
+  // sort field by itself.
+  const int column = k == 0 ? 3 : k == 3 ? 0 : 1;
+  SetStatus(list->Items().Text(item, column));
+}
+
+bool frmData::IsSelectedOptionListEmpty() {
+  if (DataGrid->Grid().MaxRows() == 0 || iCurrentDataOption < 2 || iCurrentDataOption > 5) return false;
+  if (lstSelected[static_cast<size_t>(iCurrentOptionList)]->Items().Count() > 0) return false;
+  static const char* const keys[4] = {"027", "028", "029", "030"};
+  ShowMessage(QString::fromLatin1(keys[iCurrentOptionList]), msg::kOK, msg::kInformation);
+  return true;
 }
 
 void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
@@ -766,13 +883,15 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
   }
   chkFilters->hide();
   cmdFilters->hide();
+  EnableSaveAsAndPrint(false);
+  // A list page whose selected list is empty would show no data at all: the user stays there.
+  if (IsSelectedOptionListEmpty()) return;
   Hourglass wait;
   SetStatus(lblDataOptions[static_cast<size_t>(index)]->text());
   for (QWidget* p : PicDataOptions) p->hide();
   repaint();
   ShowThisDataOption(index);
   switch (index) {
-    case 0: GenerateDataTable(); break;
     case 1:
       if (bStatsOutOfDate) DrawStats();
       bStatsOutOfDate = false;
@@ -793,7 +912,7 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
     ui::KeyedListView* l = lstAvailable[static_cast<size_t>(index - 2)];
     if (l->Items().Count() > 0) {
       if (l->SelectedItem() == 0) l->SetSelectedItem(1);
-      SetStatus(l->Items().Text(l->SelectedItem()));
+      ShowListItemInStatusBar(index - 2, l, l->SelectedItem());
     }
   }
   if (index == 7) ArrangePresentationOptions();
@@ -836,7 +955,14 @@ void frmData::FillThePresentationOptions() {
     if (!pic.isNull())
       picPresentationOptions[static_cast<size_t>(i)]->setPixmap(pic.scaled(100, 100, Qt::KeepAspectRatio));
     picPresentationOptions[static_cast<size_t>(i)]->setAccessibleName(GetString(QString::fromLatin1(keys[i])));
-    lblMiddle[static_cast<size_t>(i)]->setText(GetString(QString::fromLatin1(keys[i])));
+    QLabel* caption = lblMiddle[static_cast<size_t>(i)];
+    caption->setText(GetString(QString::fromLatin1(keys[i])));
+    const QColor colour = SettingColor(App().vLabelMiddleColor);
+    if (colour.isValid()) {
+      QPalette p = caption->palette();
+      p.setColor(QPalette::WindowText, colour);
+      caption->setPalette(p);
+    }
   }
   ArrangePresentationOptions();
 }
@@ -859,30 +985,37 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       for (int k = 0; k < rows.size(); ++k) {
         const int row = rows[k] - k;
         const QString id = g.Text(dataview::colRowNID, row);
-        if (sRemovedDataRows.trimmed().isEmpty())
-          sRemovedDataRows = id;
+        if (App().sRemovedDataRows.trimmed().isEmpty())
+          App().sRemovedDataRows = id;
         else
-          sRemovedDataRows += QLatin1Char(',') + id;
+          App().sRemovedDataRows += QLatin1Char(',') + id;
         g.DeleteRows(row, 1);
+        ++removedSinceQuery_;
         bStatsOutOfDate = true;
       }
       DataGrid->SetRedraw(true);
       break;
     }
     case 1:
-      if (sRemovedDataRows.trimmed().isEmpty()) return;
+      if (App().sRemovedDataRows.trimmed().isEmpty()) return;
       {
         Hourglass wait;
         EndPaging(false);
-        sRemovedDataRows.clear();
-        ResetDataGrid();
-        StartPaging(MakeQryWithoutDeleted() + DataFilter() + sSortClause);
+        App().sRemovedDataRows.clear();
+        // Under the most-recent filter the latest rows are taken again with the removed rows
+        // back among them.
+        if (chkFilters->isChecked()) {
+          GenerateMostRecentData();
+        } else {
+          ResetDataGrid();
+          StartPaging(MakeQryWithoutDeleted() + DataFilter() + sSortClause);
+        }
         bStatsOutOfDate = true;
       }
       break;
     case 3: {
-      qint64 count = rsNumberID ? rsNumberID->RowCount() : 0;
-      if (!sRemovedDataRows.trimmed().isEmpty()) count -= sRemovedDataRows.count(QLatin1Char(',')) + 1;
+      // Rows removed before the current result was queried are not in it.
+      const qint64 count = (rsNumberID ? rsNumberID->RowCount() : 0) - removedSinceQuery_;
       ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false);
       break;
     }

@@ -134,8 +134,6 @@ class frmData : public QWidget, public IStepWindow {
   void AddIndicatorToSel(int index1);
   void RemoveIndicatorFromSel(bool highlightedOnly);
   int CurrentOptionList() const { return iCurrentOptionList; }
-  // The RowNIds of _SelIUSNId excluded through page 0 (sources), 1 (units), 2 (subgroups).
-  const QList<qint64>& ExcludedBy(int page) const { return excluded_[static_cast<size_t>(page)]; }
 
   // List popups: the commands of the main window's menus on the four list pairs.
   void Lst_AVL_PopUpMenuOptions(int index);
@@ -156,7 +154,7 @@ class frmData : public QWidget, public IStepWindow {
 
   // Grid popup commands (the main window's "mnu_popup_Data_View_Options").
   void View_Grid_PopUpMenuOptions(int index);
-  QString RemovedDataRows() const { return sRemovedDataRows; }
+  QString RemovedDataRows() const;
   QString DataFilter() const;
   QString SortClause() const { return sSortClause; }
 
@@ -207,9 +205,19 @@ class frmData : public QWidget, public IStepWindow {
   void ShowWaitForUnloadedRows(int newTopRow);
   void SetStatus(const QString& text);
   void ShowListPopup(int list, bool available);
+  // A move on list page `page` (0 to 2) changed what the other pages' selected lists show.
+  void OtherListsOutOfDate(int page);
+  // The status-bar text of item `item` of a list of pair `k` (nothing for no item).
+  void ShowListItemInStatusBar(int k, const ui::KeyedListView* list, int item);
+  // True, after its message, when the list page shown has an empty selected list while the
+  // grid has rows.
+  bool IsSelectedOptionListEmpty();
   void ShowItemInformation(const ui::KeyedListView* list, int page, bool source);
   bool LaunchWizard(const QString& kind);
-  void ReportExportFailure(const QString& error);
+  // A failure the user must know of: the text of `key`, then the reason when there is one.
+  void ReportFailure(const QString& key, const QString& reason);
+  // Closes the wait window once no row in view waits for its page.
+  void CloseWaitWhenRowsArrived();
   QString PicturePath(const QString& fileName) const;
 
   std::unique_ptr<sql::ResultWindow> rsNumberID;
@@ -222,14 +230,14 @@ class frmData : public QWidget, public IStepWindow {
   bool bSourcesOutOfDate = true, bUnitsOutOfDate = true, bSubpopsOutOfDate = true;
   bool bGridBusy = false;
   bool waitWindowShown_ = false;
-  QString sSortClause = QStringLiteral(" ORDER BY [A].AreaNId");
-  QString sRemovedDataRows;
+  // Rows removed from the grid since the current result was queried: the result's count less
+  // these is what the view shows.
+  int removedSinceQuery_ = 0;
+  QString sSortClause = QStringLiteral(" ORDER BY A.AreaID");
   QString sMostRecentCondition;
   bool bRequeryData = false;
   // The two identifiers of each item of the source, unit and subgroup lists, by key.
   std::array<QHash<QString, std::pair<QVariant, QVariant>>, 3> listIds_;
-  // sExcludedBySource, sExcludedByUnit, sExcludedBySubpop.
-  std::array<QList<qint64>, 3> excluded_;
 };
 
 }  // namespace qv

@@ -3,9 +3,13 @@
 // sort page's order, the most-recent-data filter, and the condition handed to the wizards.
 //
 // The most-recent filter takes each indicator-unit-subgroup and area's latest period from the
-// rows the grid can show (selected periods and areas, included source pairs only) and keeps
-// only those rows; its condition is emptied by every other re-query, so the wizards never get a
-// condition of an earlier result, and it is never an empty list.
+// rows the grid can show (selected periods and areas, included source pairs only, less the rows
+// the user removed) and keeps only those rows; its condition is emptied by every other
+// re-query, so the wizards never get a condition of an earlier result, and it is never an
+// empty list.
+//
+// Rows the user removed from the grid stay out of every re-query (heading sort, sort page,
+// most-recent filter) until Undelete All or a new query from the selection.
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -37,6 +41,19 @@ const char* const kHeadingKeys[9] = {
 void Report(const QString& procedure) {
   const sql::Error& e = cnQuorSel().LastError();
   ReportError(e.code, e.description, procedure);
+}
+
+// " AND D.RowNId NOT IN (...) " over the removed rows, or "" when none is removed; only whole
+// numbers reach the statement.
+QString RemovedRowsCondition() {
+  QStringList ids;
+  for (const QString& part : App().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 id = part.trimmed().toLongLong(&ok);
+    if (ok) ids << QString::number(id);
+  }
+  if (ids.isEmpty()) return QString();
+  return QStringLiteral(" AND D.RowNId NOT IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
 }
 
 }  // namespace
@@ -79,7 +96,7 @@ void frmData::RequerySorted(int column) {
     EndPaging(false);
     ResetDataGrid();
     sMostRecentCondition.clear();
-    StartPaging(MakeQryWithoutDeleted() + sSortClause);
+    StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
   }
   g.SetSortIndicator(column, wasDescending ? 1 : 2);
 }
@@ -113,11 +130,10 @@ void frmData::GenerateDataTable() {
     if (chkFilters->isChecked()) {
       GenerateMostRecentData();
     } else {
-      sRemovedDataRows.clear();
       sMostRecentCondition.clear();
       EndPaging(true);
       ResetDataGrid();
-      StartPaging(MakeQryWithoutDeleted() + sSortClause);
+      StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
     }
   }
   DataGrid->show();
@@ -126,8 +142,8 @@ void frmData::GenerateDataTable() {
 
 bool frmData::GenerateMostRecentData() {
   sql::Connection& cn = cnQuorSel();
-  sRemovedDataRows.clear();
   sMostRecentCondition.clear();
+  const QString removed = RemovedRowsCondition();
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD]"));
   // Every column is named: inside nested joins SQLite would name them after their duplicates
   // ("IUSNId:1"), and the next statement would find no IUSNId.
@@ -137,7 +153,8 @@ bool frmData::GenerateMostRecentData() {
           "CREATE TABLE [_DataMRD] AS SELECT D.IUSNId AS IUSNId, D.AreaNId AS AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod "
           " FROM _SelTimePeriod AS T INNER JOIN (_SelArea AS A INNER JOIN (_SelIUSNId AS IUS INNER JOIN "
           " Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId) ON A.AreaNId = D.AreaNId) "
-          " ON T.TimePeriodNId = D.TimePeriodNId WHERE IUS.Deleted = 0 GROUP BY D.IUSNId, D.AreaNId")))
+          " ON T.TimePeriodNId = D.TimePeriodNId WHERE IUS.Deleted = 0 ") + removed +
+          QStringLiteral(" GROUP BY D.IUSNId, D.AreaNId")))
     Report(QStringLiteral("GenerateMostRecentData"));
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
   // The rows of that period, of the included source pairs only.
@@ -147,7 +164,7 @@ bool frmData::GenerateMostRecentData() {
           " FROM _DataMRD AS M INNER JOIN Data AS D ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
           " INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId AND T.TimePeriod = M.MaxOfTimePeriod "
           " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
-          " WHERE IUS.Deleted = 0")))
+          " WHERE IUS.Deleted = 0") + removed))
     Report(QStringLiteral("GenerateMostRecentData"));
   const QString query =
       QStringLiteral(
@@ -169,8 +186,8 @@ bool frmData::GenerateMostRecentData() {
 
 QString frmData::WizardDataFilter() const {
   QString filter;
-  if (!sRemovedDataRows.trimmed().isEmpty())
-    filter = QStringLiteral(" AND D.RowNID not in(") + sRemovedDataRows + QStringLiteral(") ");
+  if (!App().sRemovedDataRows.trimmed().isEmpty())
+    filter = QStringLiteral(" AND D.RowNID not in(") + App().sRemovedDataRows + QStringLiteral(") ");
   if (!sMostRecentCondition.trimmed().isEmpty()) filter += sMostRecentCondition;
   return filter;
 }

@@ -51,7 +51,9 @@ void frmData::picPresentationOptions_MouseDown(int index, Qt::MouseButton button
   if (button != Qt::LeftButton || index < 0 || index > 2) return;
   static const char* const kinds[3] = {"T", "G", "M"};
   if (DataGrid->Grid().MaxRows() > 0) App().sPresentationType = QString::fromLatin1(kinds[index]);
-  LaunchWizard(QString::fromLatin1(kinds[index]));
+  if (!LaunchWizard(QString::fromLatin1(kinds[index]))) return;
+  // The wizard may have changed fonts or the window's size: the page is laid out again.
+  ArrangePresentationOptions();
 }
 
 // ---- Exports ----
@@ -85,9 +87,9 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
 
 }  // namespace
 
-void frmData::ReportExportFailure(const QString& error) {
-  QString text = GetString(QStringLiteral("DATA EXPORT FAILED"));
-  if (!error.isEmpty()) text += QStringLiteral("\n") + error;
+void frmData::ReportFailure(const QString& key, const QString& reason) {
+  QString text = GetString(key);
+  if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
   ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
 }
 
@@ -95,7 +97,7 @@ bool frmData::PrintDataViewInHTML(const QString& fileName) {
   Hourglass wait;
   const Error e = dataview::WriteHtml(TableOfGrid(DataGrid->Grid()), fileName);
   if (e.ok()) return true;
-  ReportExportFailure(e.description);
+  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e.description);
   return false;
 }
 
@@ -103,7 +105,7 @@ bool frmData::PrintDataViewInTEXT(const QString& fileName) {
   Hourglass wait;
   const Error e = dataview::WriteText(TableOfGrid(DataGrid->Grid()), fileName);
   if (e.ok()) return true;
-  ReportExportFailure(e.description);
+  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e.description);
   return false;
 }
 
@@ -130,7 +132,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     }
   }
   if (!written) {
-    ReportExportFailure(error.description);
+    ReportFailure(QStringLiteral("DATA EXPORT FAILED"), error.description);
     return false;
   }
   if (printing) {

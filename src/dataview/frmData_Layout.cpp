@@ -46,9 +46,11 @@ void frmData::SetCaptions() {
     l->setAccessibleName(l->text());
     l->adjustSize();
   }
+  chkFilters->setText(GetString(QStringLiteral("MOST RECENT DATA")));
+  chkFilters->adjustSize();
   chkFilters->setToolTip(GetString(QStringLiteral("Filters")));
   cmdFilters->setToolTip(chkFilters->toolTip());
-  chkFilters->setAccessibleName(chkFilters->toolTip());
+  chkFilters->setAccessibleName(chkFilters->text());
   cmdFilters->setAccessibleName(chkFilters->toolTip());
   ArrangeDataOptions();
 }
@@ -106,8 +108,9 @@ void frmData::ArrangeDataOptions() {
       x += Tw(f->width()) + gap;
     }
   }
+  chkFilters->adjustSize();
   chkFilters->move(Px(x), Px(60));
-  cmdFilters->setGeometry(chkFilters->x() + Px(240), Px(30), Px(360), Px(390));
+  cmdFilters->setGeometry(chkFilters->x() + chkFilters->width() + Px(60), Px(30), Px(360), Px(390));
   if (labels > 0 && labels == lines && lastLine >= 0) Line1[static_cast<size_t>(lastLine)]->hide();
 }
 

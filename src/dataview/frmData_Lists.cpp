@@ -2,12 +2,14 @@
 // excluding series through them, and the commands of their popup menus.
 //
 // Each list pair shows every combination of the selection that has data in the selected areas
-// and periods; the selected list holds those whose rows the grid shows. Moving an item sets the
-// Deleted flag of its rows of _SelIUSNId. Each page keeps the RowNIds it excluded, and an
-// inclusion never brings back a row that another page excluded. The identifiers of an item are
-// kept beside it (listIds_), so identifiers holding "_" match their rows; every identifier
-// reaches SQL as a bound value. Neither direction re-queries the grid: bRequeryData defers that
-// to the next showing of the View page.
+// and periods; the selected list holds those whose rows the grid shows, that is those with at
+// least one row of _SelIUSNId not flagged Deleted. Moving an item sets the Deleted flag of all
+// its rows: excluding hides every row of the item, including shows every row of it, whichever
+// page hid it before. The flags are the one record of what is shown, so after a move on one
+// page the other pages are filled again at their next showing and tell the same. The
+// identifiers of an item are kept beside it (listIds_), so identifiers holding "_" match their
+// rows; every identifier reaches SQL as a bound value. Neither direction re-queries the grid:
+// bRequeryData defers that to the next showing of the View page.
 #include <QCursor>
 
 #include "core/Database.h"
@@ -27,21 +29,25 @@ namespace qv {
 namespace {
 
 // The statement of each list kind: every combination with a data row in the selected areas and
-// periods, whatever its Deleted flag.
+// periods, whatever its Deleted flag; Shown is 1 when a row of it is not flagged Deleted.
 const char* const kListQueries[3] = {
-    "SELECT DISTINCT IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, "
-    " IUS.SourceNId, IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId "
+    "SELECT IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, "
+    " IUS.SourceNId, IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId, Max(IUS.Deleted = 0) AS Shown "
     " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.SourceNId = D.SourceNId) AND "
     " (IUS.IUSNId = D.IUSNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER "
-    " JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId",
-    "SELECT DISTINCT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId "
+    " JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId "
+    " GROUP BY IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, "
+    " IUS.SourceNId, IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId",
+    "SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId, Max(IUS.Deleted = 0) AS Shown "
     " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND "
     " (IUS.SourceNId = D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) "
-    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId ",
-    "SELECT DISTINCT IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId "
+    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId "
+    " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId",
+    "SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId, Max(IUS.Deleted = 0) AS Shown "
     " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND (IUS.SourceNId = "
     " D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER JOIN _SelTimePeriod AS T "
-    " ON D.TimePeriodNId = T.TimePeriodNId ",
+    " ON D.TimePeriodNId = T.TimePeriodNId "
+    " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId",
 };
 
 // The rows of _SelIUSNId an item of page 0, 1 or 2 stands for.
@@ -51,17 +57,7 @@ const char* const kItemConditions[3] = {
     " WHERE IndicatorGId = ? AND SubpopGId = ?",
 };
 
-// The other two pages, in the order their exclusions are written.
-const int kOtherPages[3][2] = {{2, 1}, {2, 0}, {1, 0}};
-
 bool IsGlobal(const QVariant& gid) { return gid.toString().startsWith(QLatin1Char('-')); }
-
-QString Numbers(const QList<qint64>& ids) {
-  QStringList parts;
-  parts.reserve(ids.size());
-  for (qint64 id : ids) parts << QString::number(id);
-  return parts.join(QLatin1Char(','));
-}
 
 }  // namespace
 
@@ -80,6 +76,10 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, procedure, true);
     return;
   }
+  // A page filled again shows the flags as they are now.
+  avl.Clear();
+  sel.Clear();
+  listIds_[ks].clear();
   if (rs.Eof()) return;
   const AppState& a = App();
   const bool colour = a.bShowGlobalColor;
@@ -106,8 +106,10 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     }
     indicatorGId = rs.Value(QStringLiteral("IndicatorGId")).toString();
     text = rs.Value(QStringLiteral("Indicator")).toString();
+    QList<ui::KeyedListModel*> lists{&avl};
+    if (rs.Value(QStringLiteral("Shown")).toInt() != 0) lists << &sel;
     bool refused = false;
-    for (ui::KeyedListModel* list : {&avl, &sel}) {
+    for (ui::KeyedListModel* list : lists) {
       const Error e = list->Add(key, text, 0, 1);
       if (!e.ok()) {
         ReportError(e.code, e.description, procedure, true);
@@ -118,7 +120,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     if (refused) continue;
     listIds_[ks].insert(key, ids);
     const bool recommended = k == 0 && rs.Value(QStringLiteral("RecommendedSource")).toInt() != 0;
-    for (ui::KeyedListModel* list : {&avl, &sel}) {
+    for (ui::KeyedListModel* list : lists) {
       const int i = list->IndexOf(key);
       if (colour && IsGlobal(indicatorGId)) list->SetForeColor(i, 0, a.lGlobalColor);
       list->SetText(i, 1, sub1);
@@ -186,25 +188,12 @@ void frmData::AddIndicatorToSel(int index1) {
   const QString procedure = QStringLiteral("AddIndicatorToSel");
   sql::Connection& cn = cnQuorSel();
   const auto ids = listIds_[ks].value(key);
-  sql::Recordset rs = cn.Query(QStringLiteral("SELECT RowNId FROM [_SelIUSNId] AS IUS ") +
-                                   QString::fromLatin1(kItemConditions[k]) + QStringLiteral(" AND Deleted <> 0"),
-                               {ids.first, ids.second});
-  if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
-  QList<qint64> found;
-  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-    const qint64 row = rs.Value(0).toLongLong();
-    excluded_[ks].removeAll(row);
-    found << row;
-  }
-  // Rows another page excluded stay excluded.
-  QList<qint64> include;
-  for (qint64 row : found)
-    if (!excluded_[static_cast<size_t>(kOtherPages[k][0])].contains(row) &&
-        !excluded_[static_cast<size_t>(kOtherPages[k][1])].contains(row))
-      include << row;
-  if (!include.isEmpty() && !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0 WHERE RowNId IN (") +
-                                        Numbers(include) + QLatin1Char(')')))
+  // Every row of the item shows again, whichever page hid it.
+  if (!cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0 ") + QString::fromLatin1(kItemConditions[k]) +
+                      QStringLiteral(" AND Deleted <> 0"),
+                  {ids.first, ids.second}))
     ReportError(cn.LastError().code, cn.LastError().description, procedure);
+  OtherListsOutOfDate(k);
   bRequeryData = true;
 }
 
@@ -215,8 +204,7 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
   sql::Connection& cn = cnQuorSel();
   const QString procedure = QStringLiteral("RemoveIndicatorFromSel");
   if (!highlightedOnly) {
-    // Clear All: every row is excluded, listed by no page, so any later inclusion that covers
-    // a row brings it back.
+    // Clear All: every row is hidden; any later inclusion brings back the rows it covers.
     if (k < 3 && !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1")))
       ReportError(cn.LastError().code, cn.LastError().description, procedure);
     selView->Items().Clear();
@@ -225,22 +213,20 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
   for (const QString& key : keys) {
     if (k < 3) {
       const auto ids = listIds_[ks].value(key);
-      sql::Recordset rs =
-          cn.Query(QStringLiteral("SELECT RowNId FROM [_SelIUSNId] AS IUS ") + QString::fromLatin1(kItemConditions[k]),
-                   {ids.first, ids.second});
-      if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
-      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-        const qint64 row = rs.Value(0).toLongLong();
-        if (!excluded_[ks].contains(row)) excluded_[ks] << row;
-      }
-      if (!excluded_[ks].isEmpty() &&
-          !cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1 WHERE RowNId IN (") + Numbers(excluded_[ks]) +
-                      QLatin1Char(')')))
+      if (!cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1 ") + QString::fromLatin1(kItemConditions[k]),
+                      {ids.first, ids.second}))
         ReportError(cn.LastError().code, cn.LastError().description, procedure);
     }
     selView->Items().Remove(key);
   }
+  if (k < 3) OtherListsOutOfDate(k);
   bRequeryData = true;
+}
+
+void frmData::OtherListsOutOfDate(int page) {
+  if (page != 0) bSourcesOutOfDate = true;
+  if (page != 1) bUnitsOutOfDate = true;
+  if (page != 2) bSubpopsOutOfDate = true;
 }
 
 // ---- Popups ----

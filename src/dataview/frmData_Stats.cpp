@@ -95,7 +95,9 @@ void frmData::DrawStats() {
   ResetStatsGrid();
   sql::Recordset rs = cnQuorSel().Query(StatsQuery(DataFilter()));
   if (!rs.IsOpen()) {
-    ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, QStringLiteral("DrawStats"));
+    const sql::Error e = !rs.LastError().ok() ? rs.LastError() : cnQuorSel().LastError();
+    ReportError(e.code, e.description, QStringLiteral("DrawStats"));
+    ReportFailure(QStringLiteral("DATA STATS FAILED"), e.description);
     return;
   }
   if (rs.Eof()) return;

@@ -69,8 +69,10 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
   window_.sbStatusBar->SetPanelText(1, QString());
 }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
-// The data view's removed rows join the favourite once the data view exists; until then none.
-void WindowMenuTargets::ShowFavourites() { frmFavourites::ShowModal(window_, {}); }
+// The rows the user removed from the data view stay out of the favourite too.
+void WindowMenuTargets::ShowFavourites() {
+  frmFavourites::ShowModal(window_, {.removedRows = [] { return App().sRemovedDataRows; }});
+}
 namespace {
 // The data view writes its own files; without a loaded data view the command says so.
 void ToDataView(const frmMain& window, const char* procedure, const QString& fileName) {

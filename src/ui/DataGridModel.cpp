@@ -359,6 +359,17 @@ Qt::Alignment DataGridModel::ColAlignment(int col) const {
                                                                : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void DataGridModel::SetColFont(int col, const CellFont& font) {
+  if (col < 1) return;
+  Heading& h = HeadingAt(col);
+  h.font = font;
+  h.hasFont = !font.name.isEmpty() || font.size > 0 || font.bold || font.italic;
+  if (col <= maxCols_) CellsChanged(col, 1, col, MaxRows());
+}
+CellFont DataGridModel::ColFont(int col) const {
+  return col >= 1 && col <= static_cast<int>(headings_.size()) ? headings_[col - 1].font : CellFont{};
+}
+
 bool DataGridModel::RowHidden(int row) const {
   const Row* r = RowAt(row);
   return r && r->hidden;
@@ -488,12 +499,15 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::FontRole: {
       const CellStyle* s = StyleAt(col, row);
-      if (!s || !s->hasFont) return {};
+      const CellFont* font = s && s->hasFont ? &s->font : nullptr;
+      if (!font && col <= static_cast<int>(headings_.size()) && headings_[col - 1].hasFont)
+        font = &headings_[col - 1].font;
+      if (!font) return {};
       QFont f;
-      if (!s->font.name.isEmpty()) f.setFamily(s->font.name);
-      if (s->font.size > 0) f.setPointSizeF(s->font.size);
-      f.setBold(s->font.bold);
-      f.setItalic(s->font.italic);
+      if (!font->name.isEmpty()) f.setFamily(font->name);
+      if (font->size > 0) f.setPointSizeF(font->size);
+      f.setBold(font->bold);
+      f.setItalic(font->italic);
       return f;
     }
     case Qt::TextAlignmentRole: return QVariant::fromValue(ColAlignment(col));

@@ -88,6 +88,10 @@ class DataGridModel : public QAbstractTableModel {
   void SetNote(int col, int row, const QString& note);  // " " marks a footnote
   void SetColAlignment(int col, Qt::Alignment alignment);
   Qt::Alignment ColAlignment(int col) const;
+  // The font of a column's data cells that have none of their own (the heading keeps the
+  // grid's); a default CellFont removes it.
+  void SetColFont(int col, const CellFont& font);
+  CellFont ColFont(int col) const;
 
   bool RowHidden(int row) const;
   void SetRowHidden(int row, bool hidden);
@@ -143,6 +147,8 @@ class DataGridModel : public QAbstractTableModel {
     int sortIndicator = 0;
     bool hidden = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    CellFont font;
+    bool hasFont = false;
   };
 
   const Row* RowAt(int row) const;

@@ -145,27 +145,34 @@ class frmDataListsTest : public QObject {
   }
 
   // Steps "page sign key", each followed by the pairs excluded afterwards; after the last step
-  // the View page shows exactly the included rows.
+  // the View page shows exactly the included rows. Including an item shows every row of it,
+  // whichever page hid it; a list page whose selected list is empty cannot be left while the
+  // grid has rows (its label presses say so).
   void includingAndExcludingAcrossPages_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("excluded");  // after each step, pairs joined by " "
-    QTest::newRow("a row excluded by another page stays excluded")
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("including on one page brings back what another page hid")
         << QStringList{"0 - IS_1_4", "2 - IS_U5MR_FEMALE", "0 + IS_2_1", "2 + IS_U5MR_FEMALE"}
-        << QStringList{"1:4", "1:4 2:1 2:4", "1:4 2:1 2:4", "1:4"};
-    QTest::newRow("an indicator's unit out and back")
-        << QStringList{"0 - IS_1_4", "1 - IU_U5MR_RATE1000", "0 + IS_1_4", "1 + IU_U5MR_RATE1000"}
-        << QStringList{"1:4", "1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 2:4 3:1 3:4", ""};
+        << QStringList{"1:4", "1:4 2:1 2:4", "1:4 2:4", "1:4 2:4"} << QStringList{};
+    QTest::newRow("a subgroup out, one of its sources back")
+        << QStringList{"0 - IS_1_4", "2 - IS_U5MR_-TOTAL", "0 + IS_1_4"} << QStringList{"1:4", "1:1 1:4", "1:1"}
+        << QStringList{};
     QTest::newRow("after clear all only the included item comes back")
-        << QStringList{"0 clear", "0 + IS_2_4"} << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 3:1 3:4"};
+        << QStringList{"0 clear", "0 + IS_2_4"} << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 3:1 3:4"}
+        << QStringList{"027"};
     QTest::newRow("clear all, then a unit out and back")
-        << QStringList{"0 clear", "1 - IU_U5MR_RATE1000", "1 + IU_U5MR_RATE1000"}
-        << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 2:4 3:1 3:4", ""};
+        << QStringList{"0 clear", "0 + IS_1_1", "1 - IU_U5MR_RATE1000", "1 + IU_U5MR_RATE1000"}
+        << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 2:4 3:1 3:4", ""}
+        << QStringList{"027", "028"};
     QTest::newRow("a source out and one back by the recommended command")
-        << QStringList{"0 - IS_1_1", "0 - IS_2_4", "0 recommended"} << QStringList{"1:1", "1:1 2:4", "2:4"};
+        << QStringList{"0 - IS_1_1", "0 - IS_2_4", "0 recommended"} << QStringList{"1:1", "1:1 2:4", "2:4"}
+        << QStringList{};
   }
   void includingAndExcludingAcrossPages() {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, excluded);
+    QFETCH(QStringList, messages);
     Window v("IUS.IUSNId IN (1, 2, 3)");
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
@@ -186,11 +193,38 @@ class frmDataListsTest : public QObject {
       QCOMPARE(ExcludedPairs().join(' '), excluded[i]);
     }
     ShowPage(v.w, 0);
+    QCOMPARE(v.w.CurrentDataOption(), 0);
     QVERIFY(!v.w.RequeryPending());
     Drain(v.w);
-    // Nothing included: the query says so.
-    QCOMPARE(answers.ShownKeys(), excluded.last().count(':') == 6 ? QStringList{"031"} : QStringList{});
+    QCOMPARE(answers.ShownKeys(), messages);
     QCOMPARE(GridRowIds(v.w), IncludedRowIds());
+  }
+
+  // What one page hides, the others show as no longer selected; what it brings back, they
+  // show again.
+  void anExclusionShowsOnTheOtherPages() {
+    Window v("IUS.IUSNId IN (1, 2, 3)");
+    auto selected = [&v](int list) {
+      QStringList keys = v.w.lstSelected[size_t(list)]->Items().Keys();
+      keys.sort();
+      return keys.join(' ');
+    };
+    ShowPage(v.w, 2);
+    ShowPage(v.w, 3);
+    ShowPage(v.w, 4);
+    Move(v.w, 2, "IS_U5MR_FEMALE", false);
+    ShowPage(v.w, 2);
+    QCOMPARE(selected(0), QString("IS_1_1 IS_1_4 IS_3_1 IS_3_4"));
+    Move(v.w, 0, "IS_1_1", false);
+    Move(v.w, 0, "IS_1_4", false);
+    ShowPage(v.w, 4);
+    QCOMPARE(selected(2), QString("IS_U5MR_MALE"));
+    ShowPage(v.w, 3);
+    QCOMPARE(selected(1), QString("IU_U5MR_RATE1000"));
+    ShowPage(v.w, 2);
+    Move(v.w, 0, "IS_2_4", true);
+    ShowPage(v.w, 4);
+    QCOMPARE(selected(2), QString("IS_U5MR_FEMALE IS_U5MR_MALE"));
   }
 
   // An item already selected is not added again and runs nothing; the flag keeps its value.
@@ -266,13 +300,12 @@ class frmDataListsTest : public QObject {
   // A most-recent result without rows says so and leaves no condition for the wizards.
   void anEmptyMostRecentResultSaysSo() {
     Window v("IUS.IUSNId IN (1, 2, 3)");
-    ShowPage(v.w, 2);
-    v.w.Lst_SEL_PopUpMenuOptions(0);  // Clear All
+    // Every series hidden while the grid still shows the rows of its last query.
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelIUSNId SET Deleted = 1"));
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
-    ShowPage(v.w, 0);
     QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), (QStringList{"031", "031"}));
+    QCOMPARE(answers.ShownKeys(), (QStringList{"031"}));
     QCOMPARE(v.w.DataGrid->Grid().MaxRows(), 0);
     QVERIFY(v.w.WizardDataFilter().isEmpty());
   }
@@ -385,6 +418,7 @@ class frmDataListsTest : public QObject {
   void theChoicesOpenTheirWizardOrSaySo_data() {
     QTest::addColumn<QString>("registered");
     QTest::addColumn<QString>("choice");  // "P<index>" a picture, "C<position>" a calculation
+                                          // double-clicked, "E<position>" one taken with Enter
     QTest::addColumn<bool>("withRows");
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("message");
@@ -403,6 +437,9 @@ class frmDataListsTest : public QObject {
     QTest::newRow("formula") << "TGMC"
                              << "C6" << true << "C2"
                              << "";
+    QTest::newRow("composite index by Enter") << "TGMC"
+                                              << "E3" << true << "C3"
+                                              << "";
     QTest::newRow("no map wizard") << "TG"
                                    << "P2" << true << ""
                                    << "NOT YET AVAILABLE";
@@ -425,6 +462,8 @@ class frmDataListsTest : public QObject {
       RegisterWizard(QString(kind), [&calls, kind, &v](QWidget* dataView) {
         QCOMPARE(dataView, &v.w);
         calls += kind == 'C' ? "C" + QString::number(App().iCalcType) : App().sPresentationType;
+        // A wizard may leave the page out of its layout (a font or size changed meanwhile).
+        for (QLabel* p : v.w.picPresentationOptions) p->move(0, 0);
       });
     if (!withRows) v.w.DataGrid->Grid().SetMaxRows(0);
     responder::ScopedResponder answers;
@@ -432,11 +471,21 @@ class frmDataListsTest : public QObject {
     const int n = choice.mid(1).toInt();
     if (choice[0] == 'P') {
       ShowPage(v.w, 7);
+      QList<QPoint> laidOut;
+      for (QLabel* p : v.w.picPresentationOptions) laidOut << p->pos();
       QTest::mouseClick(v.w.picPresentationOptions[size_t(n)], Qt::LeftButton);
+      // After the wizard the page is laid out again.
+      if (!opened.isEmpty())
+        for (int i = 0; i < 3; ++i) QCOMPARE(v.w.picPresentationOptions[size_t(i)]->pos(), laidOut[i]);
     } else {
       ShowPage(v.w, 6);
       v.w.lstCalculate->SetSelectedItem(n);
-      v.w.lstCalculate_DblClick();
+      if (choice[0] == 'E') {
+        v.w.lstCalculate->setFocus();
+        QTest::keyClick(v.w.lstCalculate, Qt::Key_Return);
+      } else {
+        v.w.lstCalculate_DblClick();
+      }
     }
     QCOMPARE(calls, opened);
     QCOMPARE(answers.ShownKeys(), message.isEmpty() ? QStringList{} : QStringList{message});

@@ -6,6 +6,9 @@
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,11 +23,13 @@
 #include "core/Twips.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -75,6 +80,14 @@ const Row kHiv[] = {
     {"2004-2005", "002002", "7.64", false},  {"2005", "002002", "7.9", false},
     {"2010", "002002", "8.9", false},
 };
+
+// Selects grid rows first..last as a user does: a click on the first, Shift and a click on the
+// last.
+void ClickRows(ui::DataGridView* grid, int first, int last) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(first - 1, 0)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    grid->visualRect(grid->model()->index(last - 1, 0)).center());
+}
 
 QString AreaName(const QString& id) {
   if (id == "002001") return "Marenka";
@@ -304,6 +317,112 @@ class frmDataMainWindowTest : public QObject {
     QCOMPARE(owner, static_cast<QWidget*>(data));
     QCOMPARE(data->CurrentDataOption(), 0);
     r.Clear();
+    ExitMainWindow(w, r);
+  }
+
+  // Coming back to the data step always shows the View page over the grid of the current query,
+  // whatever page was shown when the user left; a new query marks the calculation data out of
+  // date. Save As and Print work on the View page only. A list page names its item in the
+  // status bar when it gets the focus and when an item is clicked.
+  void theDataStepComesBackOnTheViewPage() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    const AppState& a = App();
+    const QColor back(a.vAppBackColor[0].toInt(), a.vAppBackColor[1].toInt(), a.vAppBackColor[2].toInt());
+    const QColor selected(a.vAppSelBackColor[0].toInt(), a.vAppSelBackColor[1].toInt(),
+                          a.vAppSelBackColor[2].toInt());
+    auto labelColour = [&](int i) { return data->lblDataOptions[size_t(i)]->palette().color(QPalette::Window); };
+    QVERIFY(w->mnuFileSaveAs->isEnabled());
+    QVERIFY(w->mnuFilePrint->isEnabled());
+
+    // The Sources page: its list names the source of the item in hand.
+    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
+    QCOMPARE(data->CurrentDataOption(), 2);
+    QVERIFY(!w->mnuFileSaveAs->isEnabled());
+    QVERIFY(!w->mnuFilePrint->isEnabled());
+    ui::KeyedListView* sources = data->lstAvailable[0];
+    QCOMPARE(w->sbStatusBar->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
+    ui::KeyedListView* chosen = data->lstSelected[0];
+    const QRect second = chosen->visualRect(chosen->model()->index(1, 0));
+    QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(w->sbStatusBar->PanelText(1), chosen->Items().Text(2, 3));
+    w->sbStatusBar->SetPanelText(1, QString());
+    sources->setFocus();
+    QCOMPARE(w->sbStatusBar->PanelText(1), sources->Items().Text(sources->SelectedItem(), 3));
+
+    // To the area step and back after the areas changed: the View page over the new rows.
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 2);
+    QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaID = '002002'"));
+    App().bSelectionChanged = true;
+    App().bCalcDataChanged = false;
+    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+    QCOMPARE(data->CurrentDataOption(), 0);
+    QVERIFY(data->PicDataOptions[0]->isVisible());
+    QVERIFY(!data->PicDataOptions[2]->isVisible());
+    QVERIFY(data->DataGrid->isVisible());
+    QCOMPARE(data->DataGrid->Grid().MaxRows(), 20);
+    QVERIFY(App().bCalcDataChanged);
+    QCOMPARE(labelColour(0), selected);
+    QCOMPARE(labelColour(2), back);
+    QVERIFY(w->mnuFileSaveAs->isEnabled());
+    QVERIFY(w->mnuFilePrint->isEnabled());
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-back-on-view.png"));
+
+    // Without a change the same: the grid as it was, on the View page.
+    QTest::mouseClick(data->lblDataOptions[4], Qt::LeftButton);
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    QCOMPARE(data->CurrentDataOption(), 0);
+    QVERIFY(data->PicDataOptions[0]->isVisible());
+    QVERIFY(!data->PicDataOptions[4]->isVisible());
+    QCOMPARE(data->DataGrid->Grid().MaxRows(), 20);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // Rows removed from the grid stay out of a favourite made afterwards.
+  void removedRowsStayOutOfTheFavourite() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    const ui::DataGridModel& g = data->DataGrid->Grid();
+    // The first two rows, removed with the Delete key.
+    QStringList removed;
+    for (int row = 1; row <= 2; ++row)
+      removed << cnQuorSel()
+                     .Scalar("SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || SourceNId FROM Data "
+                             "WHERE RowNId = ?",
+                             {g.Text(dataview::colRowNID, row)})
+                     .toString();
+    ClickRows(data->DataGrid, 1, 2);
+    QTest::keyClick(data->DataGrid, Qt::Key_Delete);
+    QCOMPARE(g.MaxRows(), 24);
+
+    r.QueueAction("frmFavourites", [](QWidget* dialog) {
+      auto* f = qobject_cast<frmFavourites*>(dialog);
+      f->txtFavoriteAddress->setText("Two series");
+      f->cmdOK->click();
+      return QVariant(1);
+    });
+    w->mnumnu_Favoritesmnu_AddFavorites->trigger();
+    const QString favourite = App().sCachePath + "/Favorites/Two series.mdb";
+    QVERIFY2(QFile::exists(favourite), qPrintable(favourite));
+    // What sqlite3 reads from the favourite: the 24 rows left, none of the two removed.
+    QProcess sqlite;
+    sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
+                                        "SourceNId FROM Data"});
+    QVERIFY(sqlite.waitForFinished(30000));
+    const QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 24);
+    for (const QString& row : removed) QVERIFY2(!rows.contains(row), qPrintable(row));
     ExitMainWindow(w, r);
   }
 

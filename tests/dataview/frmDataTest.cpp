@@ -5,16 +5,24 @@
 // Ctrl+End pages from the end through the real grid.
 #include <QCheckBox>
 #include <QLabel>
+#include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 
 #include "core/Navigation.h"
 #include "core/Seams.h"
+#include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
+#include "ui/Progress.h"
 #include "DataViewFixture.h"
 
 using namespace qv;
@@ -64,6 +72,52 @@ QStringList Sorted(QStringList l) {
   return l;
 }
 
+
+// Selects grid rows first..last as a user does: a click on the first, Shift and a click on the
+// last.
+void ClickRows(ui::DataGridView* grid, int first, int last) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(first - 1, 0)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    grid->visualRect(grid->model()->index(last - 1, 0)).center());
+}
+
+// A click on the heading of grid column `col`.
+void ClickHeading(ui::DataGridView* grid, int col) {
+  QHeaderView* h = grid->horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col - 1) + 4, h->height() / 2));
+}
+
+// The RowNIds the grid shows.
+QSet<QString> GridIds(frmData& w) {
+  QSet<QString> ids;
+  const ui::DataGridModel& g = w.DataGrid->Grid();
+  for (int r = 1; r <= g.MaxRows(); ++r) ids.insert(g.Text(dataview::colRowNID, r));
+  return ids;
+}
+
+// What the grid's Count command says.
+QString Count(frmData& w) {
+  responder::ScopedResponder answers;
+  answers.Queue("*", "OK");
+  w.View_Grid_PopUpMenuOptions(3);
+  return answers.Shown().isEmpty() ? QString() : answers.Shown().last().text;
+}
+
+// A wait-window program that only waits: it shows whether the view keeps one running.
+struct WaitProgram {
+  QTemporaryDir dir;
+  WaitProgram() {
+    QDir(dir.path()).mkpath("Images");
+    QFile f(dir.path() + "/Images/Progress");
+    if (f.open(QIODevice::WriteOnly)) f.write("#!/bin/sh\nexec sleep 60\n");
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    App().sAppPath = dir.path();
+    App().sMapsImageFolder = "Images";
+  }
+  ~WaitProgram() { CloseProgressWindow(); }
+  static bool Running() { return StartedProgressProcessId() != 0; }
+};
 }  // namespace
 
 class frmDataTest : public QObject {
@@ -332,6 +386,241 @@ class frmDataTest : public QObject {
     // A click on a unit row changes nothing.
     w.DataStats->cellClicked(1, 2);
     QVERIFY(g.RowHidden(2));
+  }
+
+
+  // Rows removed from the grid stay out through a heading sort (in the grid and by query), the
+  // most-recent filter and the sort page, and the Count command agrees with the grid; Undelete
+  // All brings them back.
+  void removedRowsStayRemovedThroughEverySortAndFilter() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    Drain(w);
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    QSet<QString> removed;
+    for (int r = 1; r <= 3; ++r) removed.insert(g.Text(dataview::colRowNID, r));
+    ClickRows(w.DataGrid, 1, 3);
+    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    QCOMPARE(g.MaxRows(), 2805);
+    QCOMPARE(Count(w), QString("2805"));
+    auto check = [&](const char* step) {
+      Drain(w);
+      QVERIFY2(!GridIds(w).intersects(removed), step);
+      QCOMPARE(Count(w), QString::number(g.MaxRows()));
+    };
+    ClickHeading(w.DataGrid, 3);  // in the grid
+    check("area name");
+    QCOMPARE(g.MaxRows(), 2805);
+    ClickHeading(w.DataGrid, 5);  // by query
+    check("data value");
+    QCOMPARE(g.MaxRows(), 2805);
+    // The sort page's order, taken when the View page shows.
+    QTest::mouseClick(w.lblDataOptions[5], Qt::LeftButton);
+    w.lstSelected[3]->Items().Clear();
+    w.AddIndicatorToSel(w.lstAvailable[3]->Items().IndexOf("T.[TimePeriod]"));
+    QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
+    check("sort page");
+    QCOMPARE(g.MaxRows(), 2805);
+    w.cmdFilters->click();
+    check("most recent");
+    QVERIFY(g.MaxRows() > 0);
+    // Undelete All: the latest rows again, the removed ones among the candidates.
+    const int filtered = g.MaxRows();
+    w.View_Grid_PopUpMenuOptions(1);
+    Drain(w);
+    QVERIFY(w.RemovedDataRows().isEmpty());
+    QVERIFY(g.MaxRows() >= filtered);
+    QCOMPARE(Count(w), QString::number(g.MaxRows()));
+  }
+
+  // A grid query or a statistics query that fails tells the user what failed; it is no
+  // selection without data.
+  void failingQueriesSayWhatFailed() {
+    {
+      DataViewFixture f;
+      QVERIFY(f.ok());
+      QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelArea RENAME COLUMN AreaID TO AreaCode"));
+      frmData w;
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      QVERIFY(!w.MakeQryForTheGrid());
+      QCOMPARE(answers.Shown().size(), 1);
+      QVERIFY2(answers.Shown()[0].text.startsWith(GetString("DATA QUERY FAILED") + "\n"),
+               qPrintable(answers.Shown()[0].text));
+      QVERIFY(answers.Shown()[0].text.contains("AreaID"));
+      QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+      QVERIFY(!w.PagingTimerActive());
+    }
+    {
+      DataViewFixture f;
+      QVERIFY(f.ok());
+      QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+      frmData w;
+      w.resize(900, 600);
+      w.show();
+      QVERIFY(w.MakeQryForTheGrid());
+      Drain(w);
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+      QCOMPARE(answers.Shown().size(), 1);
+      QVERIFY2(answers.Shown()[0].text.startsWith(GetString("DATA STATS FAILED") + "\n"),
+               qPrintable(answers.Shown()[0].text));
+    }
+  }
+
+  // The wait window shown over rows not loaded yet closes as soon as the rows in view arrive,
+  // and when paging ends, without another scroll.
+  void theWaitWindowClosesWhenTheRowsArrive() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    WaitProgram wait;
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    w.TimePages();
+    w.DataGrid->setFocus();
+    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
+    w.TimePages();  // rows 2759 to 2808 at the bottom
+    w.tmrDataView->stop();
+    QVERIFY(!WaitProgram::Running());
+    // Rows 2740 to 2758 in view are empty: the wait window shows.
+    w.DataGrid->scrollTo(w.DataGrid->model()->index(2739, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(w.DataGrid->TopRow(), 2740);
+    QVERIFY(WaitProgram::Running());
+    w.TimePages();  // rows 2709 to 2758
+    QVERIFY(!WaitProgram::Running());
+    // In the middle: open until paging ends.
+    w.DataGrid->scrollTo(w.DataGrid->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
+    QVERIFY(WaitProgram::Running());
+    w.TimePages();
+    QVERIFY(WaitProgram::Running());
+    Drain(w);
+    QVERIFY(w.Paging().bPagingDone);
+    QVERIFY(!WaitProgram::Running());
+  }
+
+
+  // The grid as set up: every second row tinted without grid lines, the texts aligned right in
+  // a right-to-left language, codes and values in the default font outside English, the widths
+  // of its columns; the strip: a label under the pointer lit and back to normal when it leaves,
+  // the most-recent box with its caption; the presentation captions in their colour; a list
+  // page with nothing selected kept while the grid has rows.
+  void theGridAndPagesLookAsSetUp() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    AppState& a = App();
+    a.bViewGridLines = false;
+    a.bRightToLeft = true;
+    a.sLanguageCode = "Français [fr]";
+    a.sEnglishColumn = "English [en]";
+    a.sDefaultFont = "Courier New";
+    a.vAppMouseMoveBackColor = QStringList{"1", "2", "3"};
+    a.vLabelMiddleColor = QStringList{"255", "0", "0"};
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(1100, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    Drain(w);
+    ui::DataGridView* grid = w.DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
+    for (int c = 1; c <= 8; ++c) QVERIFY2(std::abs(grid->ColWidthChars(c) - widths[c - 1]) < 0.5, qPrintable(QString::number(c)));
+    for (int c : {3, 4, 6, 7, 8}) QVERIFY(g.ColAlignment(c) & Qt::AlignRight);
+    QVERIFY(g.ColAlignment(5) & Qt::AlignRight);
+    auto family = [&g](int col) { return g.data(g.index(0, col - 1), Qt::FontRole).value<QFont>().family(); };
+    for (int c : {1, 2, 5, 8}) QCOMPARE(family(c), QString("Courier New"));
+    QVERIFY(!g.data(g.index(0, 2), Qt::FontRole).isValid());
+    // Drawn: the second row tinted, the first not.
+    const QImage shot = grid->viewport()->grab().toImage();
+    auto background = [&](int row) {
+      const QRect cell = grid->visualRect(g.index(row - 1, 0));
+      return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
+    };
+    QCOMPARE(background(2), QColor(240, 237, 236));
+    QVERIFY(background(1) != QColor(240, 237, 236));
+
+    // The strip.
+    QLabel* units = w.lblDataOptions[3];
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(units, &enter);
+    QCOMPARE(units->palette().color(QPalette::Window), QColor(1, 2, 3));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(units, &leave);
+    QCOMPARE(units->palette().color(QPalette::Window), QColor(236, 233, 216));
+    QCOMPARE(w.chkFilters->text(), GetString("MOST RECENT DATA"));
+    QVERIFY(w.chkFilters->isVisible());
+    QVERIFY(!w.chkFilters->geometry().intersects(w.cmdFilters->geometry()));
+
+    // The presentation captions, drawn red.
+    QTest::mouseClick(w.lblDataOptions[7], Qt::LeftButton);
+    QLabel* caption = w.lblMiddle[0];
+    QVERIFY(caption->isVisible());
+    const QImage drawn = caption->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < drawn.height() && !red; ++y)
+      for (int x = 0; x < drawn.width() && !red; ++x) {
+        const QColor c(drawn.pixel(x, y));
+        red = c.red() > 200 && c.green() < 60 && c.blue() < 60;
+      }
+    QVERIFY(red);
+    // The calculation list's one column spans the list.
+    QTest::mouseClick(w.lblDataOptions[6], Qt::LeftButton);
+    QCOMPARE(w.lstCalculate->Items().ColumnWidth(1), PxToTwips(w.lstCalculate->width()) - 100);
+
+    // Nothing to sort by: the sort page stays.
+    QTest::mouseClick(w.lblDataOptions[5], Qt::LeftButton);
+    w.Lst_SEL_PopUpDataSortOptions(3);
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), QStringList{"030"});
+    QCOMPARE(w.CurrentDataOption(), 5);
+    QVERIFY(!w.chkFilters->isVisible());
+  }
+
+  // The grid starts in the order the sort page names (area ID), and a later filter keeps it.
+  void theStartingOrderIsTheSortPagesOrder() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("IUS.IUSNId IN (22, 33)", "1 = 1", "1 = 1"));
+    // A late area by number gets the first code.
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaID = '000' WHERE AreaNId = 14"));
+    frmData w;
+    QVERIFY(w.MakeQryForTheGrid());
+    Drain(w);
+    QCOMPARE(w.lstSelected[3]->Items().Keys(), QStringList{"A.AreaID"});
+    QCOMPARE(w.SortClause(), w.SortClauseFromSortPage());
+    auto codes = [&w] {
+      QStringList ids;
+      const ui::DataGridModel& g = w.DataGrid->Grid();
+      for (int r = 1; r <= g.MaxRows(); ++r)
+        ids << cnQuorSel()
+                   .Scalar("SELECT A.AreaID FROM Data D JOIN _SelArea A ON A.AreaNId = D.AreaNId WHERE D.RowNId = ?",
+                           {g.Text(dataview::colRowNID, r)})
+                   .toString();
+      return ids;
+    };
+    auto ordered = [](QStringList ids) {
+      QStringList sorted = ids;
+      sorted.sort();
+      return ids == sorted;
+    };
+    QVERIFY(ordered(codes()));
+    w.cmdFilters->click();
+    Drain(w);
+    QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
+    QVERIFY(ordered(codes()));
   }
 
   // The option strip: a label for each offered option, a separator after each but the last.
