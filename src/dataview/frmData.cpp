@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
 #include "ui/KeyedListView.h"
+#include "ui/ListFonts.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
 #include "ui/WizardLaunch.h"
@@ -241,7 +243,25 @@ int frmData::SelectedCount() { return DataGrid->Grid().MaxRows(); }
 
 void frmData::RestoreOptionColours() { RestoreBackColorOfDataOptions(); }
 
+void frmData::SetListCustomDraw() {
+  // The sources' names in the settings' default font, every other text in the window's own.
+  QFont western = font();
+  if (!App().sDefaultFont.trimmed().isEmpty()) western.setFamily(App().sDefaultFont);
+  if (App().iDefaultFontSize > 0) western.setPointSize(App().iDefaultFontSize);
+  for (ui::KeyedListView* l : {lstAvailable[0], lstSelected[0]}) {
+    auto* fonts = qobject_cast<ColumnFontDelegate*>(l->itemDelegate());
+    if (!fonts) {
+      fonts = new ColumnFontDelegate(l);
+      l->setItemDelegate(fonts);
+    }
+    fonts->SetFonts(font(), western);
+    fonts->SetFlaggedColumns({3});
+    l->viewport()->update();
+  }
+}
+
 void frmData::EnterStep(bool selectionChanged) {
+  SetListCustomDraw();
   // The data step always opens on the View page: whatever page was shown when the user left,
   // the grid of the current query is what comes back.
   for (QWidget* p : PicDataOptions) p->hide();
@@ -277,6 +297,7 @@ void frmData::ApplySettings(bool) {
   // The grid is drawn once, after its fonts, captions and options are all in place.
   DataGrid->setUpdatesEnabled(false);
   setTheFont(this);
+  SetListCustomDraw();
   SetCaptions();
   SetCaptionsForOtherFormControls();
   FillTheCalculateOptions();
@@ -376,6 +397,7 @@ void frmData::Form_Load() {
   SetCaptionsForOtherFormControls();
   ShowThisDataOption(0);
   setTheFont(this);
+  SetListCustomDraw();
   // The labels' widths follow the font just applied.
   ArrangeDataOptions();
 }
@@ -633,7 +655,13 @@ void frmData::SetDataGridCaptions() {
     g.SetColAlignment(c, text);
   g.SetColAlignment(dataview::colDatavalue, Qt::AlignRight | Qt::AlignVCenter);
   static const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
-  for (int c = 1; c <= 8; ++c) DataGrid->SetColWidthChars(c, widths[c - 1]);
+  const QFontMetrics heading(DataGrid->horizontalHeader()->font());
+  for (int c = 1; c <= 8; ++c) {
+    DataGrid->SetColWidthChars(c, widths[c - 1]);
+    // A heading is never cut: room for its text and the sort picture.
+    const int need = heading.horizontalAdvance(g.Text(c, 0)) + heading.height() + 12;
+    if (DataGrid->columnWidth(c - 1) < need) DataGrid->setColumnWidth(c - 1, need);
+  }
 }
 
 // ---- Status, events ----

@@ -207,6 +207,8 @@ class frmData : public QWidget, public IStepWindow {
   void ShowListPopup(int list, bool available);
   // A move on list page `page` (0 to 2) changed what the other pages' selected lists show.
   void OtherListsOutOfDate(int page);
+  // The fourth column of the sources lists in the default font, the others in the window's.
+  void SetListCustomDraw();
   // The status-bar text of item `item` of a list of pair `k` (nothing for no item).
   void ShowListItemInStatusBar(int k, const ui::KeyedListView* list, int item);
   // True, after its message, when the list page shown has an empty selected list while the

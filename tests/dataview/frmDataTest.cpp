@@ -22,6 +22,7 @@
 #include "platform/responder/Responder.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
+#include "ui/ListFonts.h"
 #include "ui/Progress.h"
 #include "DataViewFixture.h"
 
@@ -535,7 +536,21 @@ class frmDataTest : public QObject {
     ui::DataGridView* grid = w.DataGrid;
     const ui::DataGridModel& g = grid->Grid();
     const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
-    for (int c = 1; c <= 8; ++c) QVERIFY2(std::abs(grid->ColWidthChars(c) - widths[c - 1]) < 0.5, qPrintable(QString::number(c)));
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    for (int c = 1; c <= 8; ++c) {
+      const QString what = QString::number(c);
+      QVERIFY2(grid->ColWidthChars(c) > widths[c - 1] - 0.5, qPrintable(what));
+      // Wider only where the heading needs it.
+      QVERIFY2(grid->ColWidthChars(c) < widths[c - 1] + 0.5 ||
+                   grid->columnWidth(c - 1) <= heading.horizontalAdvance(g.Text(c, 0)) + heading.height() + 12,
+               qPrintable(what));
+      QVERIFY2(grid->columnWidth(c - 1) > heading.horizontalAdvance(g.Text(c, 0)), qPrintable(what));
+    }
+    // The sources' names in the default font.
+    auto* fonts = qobject_cast<ColumnFontDelegate*>(w.lstAvailable[0]->itemDelegate());
+    QVERIFY(fonts);
+    QCOMPARE(fonts->FontFor(3).family(), QString("Courier New"));
+    QVERIFY(fonts->FontFor(0).family() != QString("Courier New"));
     for (int c : {3, 4, 6, 7, 8}) QVERIFY(g.ColAlignment(c) & Qt::AlignRight);
     QVERIFY(g.ColAlignment(5) & Qt::AlignRight);
     auto family = [&g](int col) { return g.data(g.index(0, col - 1), Qt::FontRole).value<QFont>().family(); };
