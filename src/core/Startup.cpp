@@ -10,6 +10,8 @@
 #include "core/FileHelpers.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+#include "platform/registry/Registry.h"
 
 namespace qv {
 
@@ -47,6 +49,26 @@ QString GetCommandLineSwitch(const QString& sw, int attributes, const QString& c
   if (exists && value.size() > 1 && (value.endsWith(QLatin1Char('/')) || value.endsWith(QLatin1Char('\\'))))
     value.chop(1);
   return value;
+}
+
+int RemoveUnfinishedWrites() {
+  const AppState& a = App();
+  // The program's own folders are searched deep; the gallery, which may be any folder the user
+  // chose, only with its sub-folders.
+  const QList<std::pair<QString, int>> folders = {{a.sAppPath, 4},
+                                                  {CacheRoot(), 4},
+                                                  {QFileInfo(registry::RegistryFile()).absolutePath(), 0},
+                                                  {a.sGalleryCustomFolder, 1}};
+  QStringList done;
+  int removed = 0;
+  for (const auto& [folder, depth] : folders) {
+    if (folder.trimmed().isEmpty()) continue;
+    const QString path = QFileInfo(fs::ResolvePath(folder)).absoluteFilePath();
+    if (done.contains(path) || !QFileInfo(path).isDir()) continue;
+    done << path;
+    removed += fs::RemoveLeftPendingFiles(path, depth);
+  }
+  return removed;
 }
 
 QString CacheRoot() {

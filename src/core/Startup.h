@@ -30,6 +30,12 @@ QString CacheRoot();
 // sCacheDataPath. Each failing step is reported silently and the next one runs.
 void LocalizeApp();
 
+// Removes the pending files that writes killed in an earlier run left behind (fs::
+// RemoveLeftPendingFiles) in the folders the program writes: the application folder, the cache
+// root, the registry file's folder and the gallery folder with its sub-folders. Files being
+// written right now stay. Answers the number removed.
+int RemoveUnfinishedWrites();
+
 // Deletes every file directly in the temporary folder (read-only files and subfolders stay).
 void DeleteTempFiles();
 // Deletes the map work folder "<temp>/MData_" with its content.

@@ -176,6 +176,8 @@ void frmMain::Initialize() {
   }
   InstallCoreHooks();
   ReadPrefINIFile();
+  // One copy runs per user, so a pending file no writer holds is what a killed write left.
+  RemoveUnfinishedWrites();
   ReadTranslateFile();
   const QPixmap icon = LoadPicture(a.sAppIcon);
   if (!icon.isNull()) setWindowIcon(QIcon(icon));

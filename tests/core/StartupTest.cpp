@@ -1,7 +1,12 @@
 // Command-line switch, file paths, cache folder set-up and temporary-folder clean-up.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +16,8 @@
 #include "core/State.h"
 #include "core/cFileName.h"
 #include "platform/fs/Fs.h"
+#include "platform/fs/PendingFile.h"
+#include "platform/registry/Registry.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -181,6 +188,70 @@ TEST_F(StartupFixture, TempCleanUp) {
   qv::App().sTempPath.clear();
   qv::DeleteTempFiles();
   EXPECT_TRUE(QFile::exists(temp + "/locked.txt"));
+}
+
+namespace {
+
+// A write killed half way: a child process makes the pending file of `target`, writes part of it
+// and is killed before it can clean up.
+void KilledWrite(const QString& target) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    qv::fs::PendingFile pending(target);
+    if (pending.Create().ok()) pending.Write("half");
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+QStringList PendingIn(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (path.contains(".pending")) out << path.mid(folder.size() + 1);
+  }
+  out.sort();
+  return out;
+}
+
+}  // namespace
+
+// What killed writes left in the program's folders goes at the next start; a file being written
+// and files that only look alike stay.
+TEST_F(StartupFixture, UnfinishedWritesAreRemovedAtStart) {
+  qv::LocalizeApp();
+  qv::AppState& a = qv::App();
+  a.sGalleryCustomFolder = app.path("gallery");
+  ASSERT_TRUE(qv::fs::MakePath(a.sGalleryCustomFolder + "/2005"));
+  const QString registryFolder = QFileInfo(qv::registry::RegistryFile()).absolutePath();
+  ASSERT_TRUE(qv::fs::MakePath(registryFolder));
+  for (const QString& target : {app.appDir() + "/QV.ini", a.sCachePath + "/Pref.ini", a.sCacheDataPath + "/x.mdb",
+                                a.sGalleryCustomFolder + "/A - Table.xlsx", a.sGalleryCustomFolder + "/2005/B - Graph.xlsx",
+                                registryFolder + "/registry.ini"})
+    KilledWrite(target);
+  // The journal of a pending database that is gone, and names that only look alike.
+  for (const QString& name : {QString(".~db_mdb-k3j.pending-journal"), QString("notes.pending"),
+                              QString(".~notes.pending.txt")})
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(a.sGalleryCustomFolder + "/" + name, "x").ok());
+  // A write going on now.
+  qv::fs::PendingFile live(a.sGalleryCustomFolder + "/Live - Table.xlsx");
+  ASSERT_TRUE(live.Create().ok());
+  ASSERT_EQ(PendingIn(a.sGalleryCustomFolder).size(), 6);
+  ASSERT_EQ(PendingIn(app.appDir()).size(), 1);
+
+  EXPECT_EQ(qv::RemoveUnfinishedWrites(), 7);
+  EXPECT_EQ(PendingIn(app.appDir()), QStringList());
+  EXPECT_EQ(PendingIn(qv::CacheRoot().chopped(1)), QStringList());
+  EXPECT_EQ(QDir(registryFolder).entryList(QStringList{"*.pending"}, QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(PendingIn(a.sGalleryCustomFolder),
+            (QStringList{QFileInfo(live.Path()).fileName(), ".~notes.pending.txt", "notes.pending"}));
+  // The live write still commits.
+  ASSERT_TRUE(live.Write("done").ok());
+  ASSERT_TRUE(live.Commit().ok());
+  EXPECT_EQ(qv::fs::ReadFile(a.sGalleryCustomFolder + "/Live - Table.xlsx").value(), "done");
 }
 
 TEST(FileHelpers, SilentEffects) {

@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -34,14 +37,6 @@ long CodeOf(int errnum) {
 
 QString SystemError(int code) { return qt_error_string(code); }
 
-// The file a chain of symbolic links ends at; the path itself when it is no link (or when the
-// chain does not end).
-QString FollowLinks(const QString& path) {
-  QFileInfo info(path);
-  for (int depth = 0; depth < 128 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
-  return info.isSymLink() ? path : info.filePath();
-}
-
 // A hidden name that cannot carry the target's extension: dots become "_", so a listing by
 // extension (".mdb", ".xlsx") never takes a half-written file for a finished one.
 QString PendingName(const QString& targetName) {
@@ -53,7 +48,7 @@ QString PendingName(const QString& targetName) {
 
 }  // namespace
 
-PendingFile::PendingFile(const QString& target) : target_(FollowLinks(ResolvePath(target))) {}
+PendingFile::PendingFile(const QString& target) : target_(ResolvePath(target)) {}
 
 PendingFile::~PendingFile() {
   if (!committed_) Discard();
@@ -64,15 +59,19 @@ Error PendingFile::Create() {
     return Error(kErrPathFileAccess, QStringLiteral("The pending file of %1 exists already.").arg(target_));
   if (target_.isEmpty()) return Error(kErrInvalidArgument, QStringLiteral("No file name was given."));
   const QFileInfo target(target_);
-  if (target.isDir()) return Error(kErrPathFileAccess, QStringLiteral("%1 is a folder.").arg(target_));
-  if (target.exists() && !target.isWritable())
+  // The name itself is examined, never what a link there points at: a link is replaced by the
+  // new file, so nothing is ever written outside the target's folder through it.
+  struct stat existing {};
+  const bool hasTarget = ::lstat(QFile::encodeName(target_).constData(), &existing) == 0;
+  const bool isFile = hasTarget && S_ISREG(existing.st_mode);
+  if (hasTarget && S_ISDIR(existing.st_mode))
+    return Error(kErrPathFileAccess, QStringLiteral("%1 is a folder.").arg(target_));
+  if (isFile && ::access(QFile::encodeName(target_).constData(), W_OK) != 0)
     return Error(kErrPermissionDenied, QStringLiteral("%1 may not be written.").arg(target_));
   const QString folder = target.absolutePath();
   if (!QFileInfo(folder).isDir())
     return Error(kErrPathNotFound, QStringLiteral("The folder %1 does not exist.").arg(folder));
 
-  struct stat existing {};
-  const bool hasTarget = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
   int fd = -1;
   QString path;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -85,8 +84,10 @@ Error PendingFile::Create() {
     return Error(CodeOf(code), QStringLiteral("Cannot write in %1: %2").arg(folder, SystemError(code)));
   }
   path_ = path;
+  // Held until the descriptor closes: the clean-up leaves a locked pending file alone.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
   // The new file takes the old one's place, so it takes its permissions too.
-  if (hasTarget && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+  if (isFile && ::fchmod(fd, existing.st_mode & 07777) != 0) {
     const int code = errno;
     ::close(fd);
     Discard();
@@ -113,6 +114,17 @@ Error PendingFile::Write(const char* data, qint64 size) {
     const QString reason = file_->error() == QFileDevice::NoError ? QStringLiteral("only part of it could be written")
                                                                   : file_->errorString();
     const QString why = QStringLiteral("Cannot write %1: %2").arg(target_, reason);
+    Discard();
+    return Error(kErrPathFileAccess, why);
+  }
+  return {};
+}
+
+Error PendingFile::Flush() {
+  if (!file_ || !file_->isOpen())
+    return Error(kErrPathFileAccess, QStringLiteral("No pending file is open for %1.").arg(target_));
+  if (!file_->flush()) {
+    const QString why = QStringLiteral("Cannot write %1: %2").arg(target_, file_->errorString());
     Discard();
     return Error(kErrPathFileAccess, why);
   }
@@ -178,6 +190,52 @@ void PendingFile::Discard() {
     file_.reset();
   }
   if (!path_.isEmpty() && !committed_) ::unlink(QFile::encodeName(path_).constData());
+}
+
+namespace {
+
+const QRegularExpression& PendingPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^\\.~.*-[0-9a-z]+\\.pending(-journal|-wal|-shm)?$"));
+  return pattern;
+}
+
+// Whether a writer still holds the pending file; a file that cannot be opened counts as held.
+bool Held(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return true;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
+}  // namespace
+
+bool IsPendingName(const QString& fileName) { return PendingPattern().match(fileName).hasMatch(); }
+
+int RemoveLeftPendingFiles(const QString& folder, int depth) {
+  if (folder.isEmpty() || depth < 0) return 0;
+  const QDir dir(folder);
+  int removed = 0;
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  // Pending files first, so the journals of those just removed go too.
+  for (const QFileInfo& f : entries) {
+    if (f.isSymLink() || !f.isFile() || !f.fileName().endsWith(QLatin1String(".pending"))) continue;
+    if (IsPendingName(f.fileName()) && !Held(f.filePath()) && ::unlink(QFile::encodeName(f.filePath()).constData()) == 0)
+      ++removed;
+  }
+  for (const QFileInfo& f : entries) {
+    if (f.isSymLink()) continue;
+    if (f.isDir()) {
+      if (depth > 0) removed += RemoveLeftPendingFiles(f.filePath(), depth - 1);
+      continue;
+    }
+    const QString name = f.fileName();
+    if (!f.isFile() || name.endsWith(QLatin1String(".pending")) || !IsPendingName(name)) continue;
+    const QString owner = f.filePath().left(f.filePath().lastIndexOf(QLatin1Char('-')));
+    if (!QFileInfo::exists(owner) && ::unlink(QFile::encodeName(f.filePath()).constData()) == 0) ++removed;
+  }
+  return removed;
 }
 
 namespace testing {

@@ -13,7 +13,9 @@
 // engines, child processes) write to Path() after Create.
 //
 // The pending file is a hidden file of the target's folder whose name holds no extension of
-// the target's, so folder listings that pick files by extension never show it.
+// the target's, so folder listings that pick files by extension never show it. Its writer holds
+// a lock on it while it lives, so the start-up clean-up can tell a file left by a killed write
+// from one being written.
 #pragma once
 
 #include <QByteArray>
@@ -29,8 +31,9 @@ namespace qv::fs {
 
 class PendingFile {
  public:
-  // `target` is resolved without case (ResolvePath); a symbolic link is followed, so the file
-  // it points at is the one replaced. Nothing is created yet.
+  // `target` is resolved without case (ResolvePath). A symbolic link of that name is replaced
+  // itself and never written through, so the file it points at stays as it is. Nothing is
+  // created yet.
   explicit PendingFile(const QString& target);
   ~PendingFile();  // removes the pending file unless it was committed
   PendingFile(const PendingFile&) = delete;
@@ -47,6 +50,10 @@ class PendingFile {
   // a later Commit fails too. Errors: 75.
   Error Write(const QByteArray& data);
   Error Write(const char* data, qint64 size);
+
+  // Hands what was written on to the pending file, so that it can be read back by its Path()
+  // before the commit. Errors: 75.
+  Error Flush();
 
   // Flushes the pending file to disk and renames it onto the target, replacing an existing
   // target. On failure the target is untouched and the pending file is removed. Errors: 70 a
@@ -71,6 +78,16 @@ class PendingFile {
   std::unique_ptr<QFile> file_;
   bool committed_ = false;
 };
+
+// True for a name the helper gives its pending files (".~<name>-<tag>.pending"), and for the
+// journals a database engine keeps beside one ("...pending-journal", "-wal", "-shm").
+bool IsPendingName(const QString& fileName);
+
+// Removes what writes that never ended (a killed program, a lost power) left in `folder` and its
+// sub-folders down to `depth` levels: pending files that no running writer holds (a writer holds
+// a lock on its pending file until it is committed or discarded), and the journals of pending
+// files that are gone. Links are never followed. Answers the number of files removed.
+int RemoveLeftPendingFiles(const QString& folder, int depth);
 
 namespace testing {
 

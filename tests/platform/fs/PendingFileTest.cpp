@@ -168,11 +168,39 @@ TEST_F(PendingFileTest, TheReplacementKeepsNameCaseLinksAndPermissions) {
   ASSERT_EQ(stat(QFile::encodeName(tmp_.path() + "/new.ini").constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 
-  // A link stays a link; the file it points at is replaced.
-  ASSERT_TRUE(QFile::link(target_, tmp_.path() + "/link.ini"));
-  ASSERT_TRUE(WriteFileAtomic(tmp_.path() + "/link.ini", "through the link").ok());
-  EXPECT_TRUE(QFileInfo(tmp_.path() + "/link.ini").isSymLink());
-  EXPECT_EQ(Content(target_), "through the link");
+}
+
+// A link is replaced by the new file and never written through: the file it points at, here
+// outside the folder, keeps its content and its permissions; so does a link to a folder.
+TEST_F(PendingFileTest, ALinkIsReplacedNeverWrittenThrough) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString elsewhere = outside.path() + "/elsewhere.xlsx";
+  Put(elsewhere, "outside");
+  ASSERT_TRUE(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner));
+  const QString link = tmp_.path() + "/Item - Table.xlsx";
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+  ASSERT_TRUE(QFile::link(outside.path(), tmp_.path() + "/folder.xlsx"));
+  ASSERT_TRUE(QFile::link(outside.path() + "/gone.xlsx", tmp_.path() + "/dangling.xlsx"));
+  for (const QString& name : {QString("Item - Table.xlsx"), QString("folder.xlsx"), QString("dangling.xlsx")}) {
+    const QString path = tmp_.path() + "/" + name;
+    const qv::Error written = WriteFileAtomic(path, "new item");
+    ASSERT_TRUE(written.ok()) << name.toStdString() << ": " << written.description.toStdString();
+    EXPECT_FALSE(QFileInfo(path).isSymLink()) << name.toStdString();
+    EXPECT_EQ(Content(path), "new item") << name.toStdString();
+  }
+  // The copy too, as the gallery saves over an item.
+  const QString source = tmp_.path() + "/source.bin";
+  Put(source, "copied");
+  ASSERT_TRUE(QFile::link(elsewhere, tmp_.path() + "/copy.xlsx"));
+  ASSERT_TRUE(CopyFile(source, tmp_.path() + "/copy.xlsx", true).ok());
+  EXPECT_EQ(Content(tmp_.path() + "/copy.xlsx"), "copied");
+  EXPECT_EQ(Content(elsewhere), "outside");
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(elsewhere).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"elsewhere.xlsx"});
 }
 
 TEST_F(PendingFileTest, NothingIsCreatedWhereNoFileCanBe) {
