@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -27,6 +29,10 @@ constexpr const char* kRelLayout = "http://schemas.openxmlformats.org/officeDocu
 constexpr const char* kRelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr const char* kCtSlide = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr double kEmuPerPoint = 12700.0;
+// The largest position or size on a slide, and the largest slide id (EMU and ids are 32-bit).
+constexpr double kMaxEmu = 2147483647.0;
+constexpr qint64 kMaxSlideId = 2147483647;
+constexpr qint64 kMinSlideId = 256;
 
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 
@@ -160,7 +166,7 @@ std::unique_ptr<Presentation> Presentation::New() {
   p->SetPart(QStringLiteral("ppt/slideLayouts/slideLayout1.xml"), kLayout);
   p->SetPart(QStringLiteral("ppt/slideLayouts/_rels/slideLayout1.xml.rels"), kLayoutRels);
   p->SetPart(QStringLiteral("ppt/theme/theme1.xml"), kTheme);
-  p->Load();
+  p->Load({});
   p->modified_ = true;
   return p;
 }
@@ -196,6 +202,7 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
   if (count < 0 || count > limits.maxParts)
     why = Error(kErrOutOfMemory, QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts));
   qint64 total = 0;
+  QSet<QString> names;
   for (zip_int64_t i = 0; why.ok() && i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -206,6 +213,14 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
     }
     const QString name = QString::fromUtf8(st.name);
     if (name.endsWith(QLatin1Char('/'))) continue;  // a folder entry
+    // Part names are the same whatever their case; a name met twice would leave the reader and
+    // the writer each keeping another of its entries.
+    if (const QString folded = name.toCaseFolded(); names.contains(folded)) {
+      why = Error(kErrInvalidFileFormat, QStringLiteral("the package holds the part %1 twice").arg(name));
+      break;
+    } else {
+      names.insert(folded);
+    }
     if (st.size > zip_uint64_t(limits.maxBytes) || (total += qint64(st.size)) > limits.maxBytes) {
       why = Error(kErrOutOfMemory, QStringLiteral("the package expands to more than %1 bytes").arg(limits.maxBytes));
       break;
@@ -227,20 +242,21 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
     p->parts_.emplace_back(name, bytes);
   }
   zip_discard(zip);
-  if (why.ok()) why = p->Load();
+  if (why.ok()) why = p->Load(limits);
   if (!why.ok()) return why;
   return p;
 }
 
+// Part names are found without case, as the package format compares them.
 const QByteArray* Presentation::Part(const QString& name) const {
   for (const auto& [n, d] : parts_)
-    if (n == name) return &d;
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return &d;
   return nullptr;
 }
 
 QByteArray* Presentation::MutablePart(const QString& name) {
   for (auto& [n, d] : parts_)
-    if (n == name) return &d;
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return &d;
   return nullptr;
 }
 
@@ -259,7 +275,7 @@ QString Presentation::RelsOf(const QString& part) const {
 }
 
 // Finds the main part, the slide size and the slides in the order the presentation lists them.
-Error Presentation::Load() {
+Error Presentation::Load(const PptxLimits& limits) {
   if (!Part(QStringLiteral("[Content_Types].xml")))
     return Error(kErrInvalidFileFormat, QStringLiteral("the package has no content types"));
   mainPart_.clear();
@@ -267,8 +283,12 @@ Error Presentation::Load() {
     if (rel.type.endsWith(QLatin1String("/officeDocument"))) mainPart_ = ResolveTarget(QString(), rel.target);
   const QByteArray* main = mainPart_.isEmpty() ? nullptr : Part(mainPart_);
   if (!main) return Error(kErrInvalidFileFormat, QStringLiteral("the package holds no presentation"));
-  const QList<Relationship> rels = ReadRelationships(Part(RelsOf(mainPart_)));
+  QHash<QString, QString> slideTargets;  // relationship id -> slide part
+  for (const Relationship& rel : ReadRelationships(Part(RelsOf(mainPart_))))
+    if (rel.type == QLatin1String(kRelSlide) && !slideTargets.contains(rel.id))
+      slideTargets.insert(rel.id, ResolveTarget(mainPart_, rel.target));
   slideParts_.clear();
+  QSet<QString> listed;
   bool isPresentation = false;
   QXmlStreamReader r(*main);
   while (!r.atEnd()) {
@@ -279,15 +299,20 @@ Error Presentation::Load() {
     if (r.name() == QLatin1String("sldSz")) {
       const double cx = r.attributes().value(QLatin1String("cx")).toDouble();
       const double cy = r.attributes().value(QLatin1String("cy")).toDouble();
+      // Positions on the slide are whole EMU; a size past their range cannot place a picture.
+      if (!(cx <= kMaxEmu && cy <= kMaxEmu))
+        return Error(kErrInvalidFileFormat, QStringLiteral("the slide size is out of range"));
       if (cx > 0 && cy > 0) slideSize_ = QSizeF(cx / kEmuPerPoint, cy / kEmuPerPoint);
     }
     if (r.name() == QLatin1String("sldId")) {
       const QString id = r.attributes().value(QLatin1String(kNsR), QLatin1String("id")).toString();
-      for (const Relationship& rel : rels)
-        if (rel.id == id && rel.type == QLatin1String(kRelSlide)) {
-          const QString part = ResolveTarget(mainPart_, rel.target);
-          if (Part(part)) slideParts_ << part;
-        }
+      const QString part = slideTargets.value(id);
+      // A slide listed again is still one slide.
+      if (part.isEmpty() || listed.contains(part) || !Part(part)) continue;
+      if (slideParts_.size() >= limits.maxSlides)
+        return Error(kErrOutOfMemory, QStringLiteral("the presentation has more than %1 slides").arg(limits.maxSlides));
+      listed.insert(part);
+      slideParts_ << part;
     }
   }
   if (r.hasError() || !isPresentation)
@@ -374,7 +399,8 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   // The slide list of the presentation: a new entry at its end, the list made when missing
   // (after the master lists, where the presentation's schema places it).
   QString main = QString::fromUtf8(*Part(mainPart_));
-  qint64 maxId = 255;
+  qint64 maxId = kMinSlideId - 1;
+  QSet<qint64> usedIds;
   qsizetype listEnd = -1, insertAt = -1;
   bool listSelfClosed = false;
   QString prefix, relPrefix;
@@ -394,8 +420,11 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
             r.name() != QLatin1String("sldMasterIdLst") && r.name() != QLatin1String("notesMasterIdLst") &&
             r.name() != QLatin1String("handoutMasterIdLst") && r.name() != QLatin1String("sldIdLst"))
           insertAt = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
-        if (r.name() == QLatin1String("sldId"))
-          maxId = std::max(maxId, r.attributes().value(QLatin1String("id")).toLongLong());
+        if (r.name() == QLatin1String("sldId")) {
+          const qint64 id = r.attributes().value(QLatin1String("id")).toLongLong();
+          usedIds.insert(id);
+          maxId = std::max(maxId, id);
+        }
       } else if (r.isEndElement()) {
         if (depth == 2 && r.name() == QLatin1String("sldIdLst") && r.namespaceUri() == QLatin1String(kNsP)) {
           const qsizetype end = r.characterOffset();
@@ -409,15 +438,19 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
     }
     if (r.hasError()) return Error(kErrInvalidFileFormat, QStringLiteral("the presentation part cannot be read"));
   }
+  // Slide ids run from 256 to 2^31 - 1: the next after the largest, or else the first free one.
+  qint64 newId = maxId < kMaxSlideId ? maxId + 1 : kMinSlideId;
+  while (newId <= kMaxSlideId && usedIds.contains(newId)) ++newId;
+  if (newId > kMaxSlideId) return Error(kErrApplication, QStringLiteral("the presentation has no free slide id"));
   const QString p = prefix.isEmpty() ? QString() : prefix + QLatin1Char(':');
   // The relationships namespace under the prefix the root declares, or declared on the entry.
   const QString entry =
       relPrefix.isEmpty()
           ? QStringLiteral(R"(<%1sldId xmlns:qvr="%2" id="%3" qvr:id="%4"/>)")
                 .arg(p, QLatin1String(kNsR))
-                .arg(maxId + 1)
+                .arg(newId)
                 .arg(relId)
-          : QStringLiteral(R"(<%1sldId id="%2" %3:id="%4"/>)").arg(p).arg(maxId + 1).arg(relPrefix, relId);
+          : QStringLiteral(R"(<%1sldId id="%2" %3:id="%4"/>)").arg(p).arg(newId).arg(relPrefix, relId);
   if (listEnd >= 0) {
     if (listSelfClosed)
       main.replace(listEnd, 2, QStringLiteral(">") + entry + QStringLiteral("</%1sldIdLst>").arg(p));
@@ -524,7 +557,7 @@ Result<QByteArray> Presentation::ToData() const {
     const auto& [name, data] = parts_[i];
     zip_source_t* s = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
     const QByteArray n = name.toUtf8();
-    const zip_int64_t index = s ? zip_file_add(zip, n.constData(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+    const zip_int64_t index = s ? zip_file_add(zip, n.constData(), s, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
       if (s) zip_source_free(s);
       why = QString::fromUtf8(zip_strerror(zip));
@@ -558,12 +591,33 @@ Result<QByteArray> Presentation::ToData() const {
   return out;
 }
 
+// The file just written must read back as this presentation, part for part, before it may
+// replace anything.
+Error Presentation::ReadBack(const QString& written) const {
+  const Result<QByteArray> bytes = fs::ReadFile(written);
+  if (!bytes.ok()) return bytes.error();
+  PptxLimits limits;
+  limits.maxParts = std::max<int>(limits.maxParts, int(parts_.size()));
+  limits.maxSlides = std::max<int>(limits.maxSlides, SlideCount());
+  qint64 total = 0;
+  for (const auto& part : parts_) total += part.second.size();
+  limits.maxBytes = std::max(limits.maxBytes, total);
+  const auto again = OpenData(bytes.value(), limits);
+  const bool same = again.ok() && again.value()->parts_ == parts_ && again.value()->slideParts_ == slideParts_;
+  if (same) return {};
+  return Error(kErrInvalidFileFormat, QStringLiteral("the presentation written to %1 does not read back: %2")
+                                          .arg(written, again.ok() ? QStringLiteral("its parts differ")
+                                                                   : again.error().description));
+}
+
 Error Presentation::Save(const QString& path) {
   const Result<QByteArray> data = ToData();
   if (!data.ok()) return data.error();
   fs::PendingFile pending(path);
   if (Error e = pending.Create(); !e.ok()) return e;
   if (Error e = pending.Write(data.value()); !e.ok()) return e;
+  if (Error e = pending.Flush(); !e.ok()) return e;
+  if (Error e = ReadBack(pending.Path()); !e.ok()) return e;
   if (Error e = pending.Commit(); !e.ok()) return e;
   path_ = pending.Target();
   modified_ = false;

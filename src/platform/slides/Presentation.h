@@ -7,10 +7,11 @@
 // adds the slide, its relationships and the image, so everything else an existing file holds is
 // written back as it was read.
 //
-// Files are outside input: opening bounds the number of parts and the bytes they expand to, and
-// a file that lacks the parts a presentation needs is refused with a reason. Saving writes the
-// whole package to a pending file beside the target, renamed into place only when complete, so
-// a failed save leaves the existing file as it was.
+// Files are outside input: opening bounds the number of parts, the bytes they expand to and the
+// slides, and a file that lacks the parts a presentation needs, or holds a part twice, is
+// refused with a reason. Saving writes the whole package to a pending file beside the target,
+// read back and renamed into place only when complete, so a failed save leaves the existing
+// file as it was.
 #pragma once
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ namespace qv::slides {
 struct PptxLimits {
   int maxParts = 10'000;
   qint64 maxBytes = qint64(512) * 1024 * 1024;  // what all parts expand to
+  int maxSlides = 1'000;                         // slides listed, each slide part counted once
 };
 
 // A picture on a slide as read back: its shape name, image part and bytes, and its box in points.
@@ -51,7 +53,9 @@ class Presentation {
   // A new, empty presentation without a file.
   static std::unique_ptr<Presentation> New();
   // An existing presentation, or the error when it cannot be read (53 missing, 7 past the
-  // limits, 75 unreadable) or is not a presentation (321).
+  // limits, 75 unreadable) or is not a presentation (321): a package that holds one part name
+  // twice (names compared without case) or gives a slide size past 2^31 - 1 EMU is refused. A
+  // slide listed more than once counts once.
   static Result<std::unique_ptr<Presentation>> Open(const QString& path, const PptxLimits& limits = {});
   static Result<std::unique_ptr<Presentation>> OpenData(const QByteArray& data, const PptxLimits& limits = {});
 
@@ -71,14 +75,17 @@ class Presentation {
   QList<SlideInfo> Slides() const;
 
   // Writes the package to `path` (a pending file renamed into place); Path() becomes `path`.
-  // The error when the package cannot be assembled (1004) or the file not written (75).
+  // The written file is read back before it takes the place of an existing one. The error when
+  // the package cannot be assembled (1004), the file not written (75) or what was written does
+  // not read back as this presentation (321).
   Error Save(const QString& path);
   // The package's bytes as Save would write them, or the error (1004) when they cannot be assembled.
   Result<QByteArray> ToData() const;
 
  private:
   Presentation() = default;
-  Error Load();
+  Error Load(const PptxLimits& limits);
+  Error ReadBack(const QString& written) const;
   const QByteArray* Part(const QString& name) const;
   QByteArray* MutablePart(const QString& name);
   void SetPart(const QString& name, const QByteArray& data);

@@ -234,3 +234,126 @@ TEST(Presentation, FailedSaveKeepsTheExistingFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_FALSE(p->Save(dir.filePath("missing/folder/x.pptx")).ok());
 }
+
+namespace {
+
+// Our own package with some parts replaced or added.
+QByteArray WithParts(const QByteArray& zip, const QList<QPair<QString, QByteArray>>& changed) {
+  QList<QPair<QString, QByteArray>> parts = qv::sheet::test::ZipParts(zip);
+  for (const auto& change : changed) {
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == change.first; });
+    if (it != parts.end())
+      it->second = change.second;
+    else
+      parts << change;
+  }
+  return qv::sheet::test::MakeZip(parts, true);
+}
+
+const QString kMainNs = R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+                        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+                        R"(xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main")";
+
+// The presentation part of our one-slide package with another slide list and size.
+QByteArray MainPart(const QString& slideList, const QString& size = R"(<p:sldSz cx="9144000" cy="6858000"/>)") {
+  return ("<p:presentation " + kMainNs +
+          R"(><p:sldMasterIdLst><p:sldMasterId id="2147483648" r:id="rId1"/></p:sldMasterIdLst><p:sldIdLst>)" +
+          slideList + "</p:sldIdLst>" + size + R"(<p:notesSz cx="6858000" cy="9144000"/></p:presentation>)")
+      .toUtf8();
+}
+
+QByteArray OneSlidePackage() {
+  auto p = Presentation::New();
+  p->AppendPictureSlide(Filled(40, 30, Qt::red));
+  return p->ToData().value();
+}
+
+// The relationship id our package gives its one slide.
+QString SlideRelId(const QByteArray& zip) {
+  const QByteArray main = PartOf(zip, "ppt/presentation.xml");
+  const int at = main.indexOf("r:id=\"", main.indexOf("sldId "));
+  return QString::fromUtf8(main.mid(at + 6, main.indexOf('"', at + 6) - at - 6));
+}
+
+}  // namespace
+
+// A package that holds one part name twice, exactly or in another case, is refused: reading one
+// entry and writing back the other would save a broken file.
+TEST(Presentation, RefusesAPartHeldTwice) {
+  const QByteArray ours = OneSlidePackage();
+  // The same name twice: a name of the same length is patched in the archive's bytes.
+  QByteArray twice = WithParts(ours, {{"ppt/slides/slideX.xml", PartOf(ours, "ppt/slides/slide1.xml") + " "}});
+  twice.replace("ppt/slides/slideX.xml", "ppt/slides/slide1.xml");
+  int named = 0;
+  for (const auto& part : qv::sheet::test::ZipParts(twice)) named += part.first == "ppt/slides/slide1.xml";
+  ASSERT_EQ(named, 2);
+  const QByteArray otherCase = WithParts(ours, {{"PPT/Presentation.xml", PartOf(ours, "ppt/presentation.xml")}});
+  for (const auto& [what, data] : {std::pair{"the same name twice", twice}, std::pair{"another case", otherCase}}) {
+    const auto opened = Presentation::OpenData(data);
+    EXPECT_FALSE(opened.ok()) << what;
+    EXPECT_EQ(opened.error().code, qv::kErrInvalidFileFormat) << what;
+    EXPECT_TRUE(opened.error().description.contains("twice")) << what << ": " << opened.error().description.toStdString();
+  }
+}
+
+// A slide listed many times is one slide, and the slides a presentation may have are bounded.
+TEST(Presentation, EachSlideCountsOnceAndTheSlidesAreBounded) {
+  const QByteArray ours = OneSlidePackage();
+  const QString rel = SlideRelId(ours);
+  ASSERT_FALSE(rel.isEmpty());
+  QString list;
+  for (int i = 0; i < 20000; ++i) list += QStringLiteral(R"(<p:sldId id="%1" r:id="%2"/>)").arg(256 + i).arg(rel);
+  auto opened = Presentation::OpenData(WithParts(ours, {{"ppt/presentation.xml", MainPart(list)}}));
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto p = std::move(opened).value();
+  EXPECT_EQ(p->SlideCount(), 1);
+  EXPECT_EQ(p->Slides().size(), 1);
+  ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::blue)).ok());
+  EXPECT_EQ(p->SlideCount(), 2);
+
+  // Three distinct slides past a limit of two.
+  auto three = Presentation::New();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(three->AppendPictureSlide(Filled(10, 10, Qt::green)).ok());
+  qv::slides::PptxLimits limits;
+  limits.maxSlides = 2;
+  const auto refused = Presentation::OpenData(three->ToData().value(), limits);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, qv::kErrOutOfMemory);
+  EXPECT_TRUE(Presentation::OpenData(three->ToData().value()).ok());
+}
+
+// Slide ids stay within 256 to 2^31 - 1 whatever ids the file holds, and a slide size past what
+// a position can hold is refused.
+TEST(Presentation, SlideIdsAndSizesStayInRange) {
+  const QByteArray ours = OneSlidePackage();
+  const QString rel = SlideRelId(ours);
+  struct IdCase {
+    const char* what;
+    QString id;
+    qint64 expected;
+  } ids[] = {{"the largest 64-bit id", "9223372036854775807", 256},
+             {"the largest slide id", "2147483647", 256},
+             {"past 64 bits", "99999999999999999999999", 256},
+             {"an ordinary id", "300", 301}};
+  for (const IdCase& c : ids) {
+    const QString list = QStringLiteral(R"(<p:sldId id="%1" r:id="%2"/>)").arg(c.id, rel);
+    auto opened = Presentation::OpenData(WithParts(ours, {{"ppt/presentation.xml", MainPart(list)}}));
+    ASSERT_TRUE(opened.ok()) << c.what << ": " << opened.error().description.toStdString();
+    auto p = std::move(opened).value();
+    ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::blue)).ok()) << c.what;
+    const QByteArray main = PartOf(p->ToData().value(), "ppt/presentation.xml");
+    EXPECT_TRUE(main.contains(QStringLiteral(R"(<p:sldId id="%1" )").arg(c.expected).toUtf8()))
+        << c.what << ": " << main.toStdString();
+  }
+  const QString list = QStringLiteral(R"(<p:sldId id="256" r:id="%1"/>)").arg(rel);
+  for (const char* size : {R"(<p:sldSz cx="1e300" cy="6858000"/>)", R"(<p:sldSz cx="9144000" cy="2147483648"/>)",
+                           R"(<p:sldSz cx="inf" cy="inf"/>)", R"(<p:sldSz cx="nan" cy="6858000"/>)"}) {
+    const auto opened = Presentation::OpenData(WithParts(ours, {{"ppt/presentation.xml", MainPart(list, size)}}));
+    EXPECT_FALSE(opened.ok()) << size;
+    EXPECT_EQ(opened.error().code, qv::kErrInvalidFileFormat) << size;
+  }
+  auto largest = Presentation::OpenData(
+      WithParts(ours, {{"ppt/presentation.xml", MainPart(list, R"(<p:sldSz cx="2147483647" cy="2147483647"/>)")}}));
+  ASSERT_TRUE(largest.ok()) << largest.error().description.toStdString();
+  ASSERT_TRUE(largest.value()->AppendPictureSlide(Filled(10, 10, Qt::blue)).ok());
+}
