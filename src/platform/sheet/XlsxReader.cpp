@@ -25,6 +25,17 @@ constexpr double kEmuPerPixel = 9525.0;
 // The schema's largest drawing coordinate (EMU); anchors and extents beyond it are refused.
 constexpr double kMaxCoordinate = 27273042316900.0;
 
+// A cell holds at most 32,767 characters, and so does a comment; longer text in a file is cut
+// there as it is read, so a small file of long, repeated texts cannot take the memory of a
+// large one.
+constexpr qsizetype kMaxCellText = 32767;
+
+void AppendText(QString& to, const QString& text) {
+  if (to.size() < kMaxCellText) to += QStringView(text).left(kMaxCellText - to.size());
+}
+
+QString CellText(const QString& text) { return text.size() > kMaxCellText ? text.left(kMaxCellText) : text; }
+
 // A count as the messages show it: digits grouped by thousands with ",".
 QString Thousands(qint64 n) {
   QString digits = QString::number(n < 0 ? -n : n);
@@ -552,7 +563,7 @@ class Reader {
       if (x.isEndElement() && Is(x, end)) break;
       if (x.isEndElement() && Is(x, "r")) {
         if (!budget_.TakeElements(1)) break;
-        s.parts.push_back(part);
+        if (!part.text.isEmpty() || s.text.size() < kMaxCellText) s.parts.push_back(part);
         inRun = false;
       }
       if (!x.isStartElement()) continue;
@@ -563,9 +574,11 @@ class Reader {
         part.font = ReadFont(x);
         part.hasFont = true;
       } else if (Is(x, "t")) {
+        // Runs keep to the cut text: a run past the end is empty, one across it is shortened.
         const QString t = x.readElementText();
-        s.text += t;
-        if (inRun) part.text += t;
+        const qsizetype before = s.text.size();
+        AppendText(s.text, t);
+        if (inRun) part.text += QStringView(s.text).mid(before);
       } else if (Is(x, "rPh")) {
         x.skipCurrentElement();
       }
@@ -714,7 +727,7 @@ class Reader {
     bool hasInline = false;
     while (NextChildStart(x, u"c")) {
       if (Is(x, "v")) {
-        v = x.readElementText();
+        v = CellText(x.readElementText());
         hasV = true;
       } else if (Is(x, "f")) {
         f = x.readElementText();
@@ -768,7 +781,7 @@ class Reader {
       const bool ok = FileAddress(Attr(x, "ref"), &ref, budget_);
       QString text;
       while (NextChildStart(x, u"comment")) {
-        if (Is(x, "t")) text += x.readElementText();
+        if (Is(x, "t")) AppendText(text, x.readElementText());
       }
       if (ok) sh.SetComment(ref.row, ref.col, text);
     }
@@ -973,7 +986,7 @@ class Reader {
     QString text;
     while (NextChildStart(x, u"title")) {
       if (Is(x, "t"))
-        text += x.readElementText();
+        AppendText(text, x.readElementText());
       else if (Is(x, "defRPr") || Is(x, "rPr"))
         ReadChartFont(x, font, hasFont);
     }
@@ -1016,13 +1029,13 @@ class Reader {
             FileInt(Attr(x, "idx"), 0, kMaxRows - 1, QStringLiteral("chart point"), SheetRows(), &idx, budget_);
         QString v;
         while (NextChildStart(x, u"pt")) {
-          if (Is(x, "v")) v = x.readElementText();
+          if (Is(x, "v")) v = CellText(x.readElementText());
         }
         if (!ok) continue;
         grow(idx + 1);
         if (idx < pts.size()) pts[qsizetype(idx)] = v;
       } else if (Is(x, "v") && end == QLatin1String("tx")) {
-        pts = {x.readElementText()};
+        pts = {CellText(x.readElementText())};
       }
     }
     grow(count);

@@ -260,6 +260,43 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
   }
 }
 
+// Texts past a cell's 32,767 characters are cut where the reader meets them: shared and inline
+// strings, rich-text runs, plain text values, comments and chart texts. Repeated through many
+// cells, a long string costs no more than a cut one.
+TEST(SheetHostileFile, TextsAreCutAtTheCellLimit) {
+  const QByteArray lng(100'000, 'x');
+  const QByteArray half(20'000, 'y');
+  QByteArray rows;
+  for (int r = 1; r <= 200; ++r) rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                                        "\" t=\"s\"><v>0</v></c></row>";
+  Parts p = OneSheet("<sheetData>" + rows +
+                     "<row r=\"201\"><c r=\"B201\" t=\"inlineStr\"><is><t>" + lng +
+                     "</t></is></c><c r=\"C201\" t=\"str\"><v>" + lng + "</v></c><c r=\"D201\" t=\"s\"><v>1</v></c>"
+                     "</row></sheetData>");
+  p.push_back({"xl/sharedStrings.xml",
+               "<sst><si><t>" + lng + "</t></si><si><r><t>" + half + "</t></r><r><rPr><b/></rPr><t>" + half +
+                   "</t></r><r><rPr><i/></rPr><t>z</t></r></si></sst>"});
+  p.push_back({"xl/worksheets/_rels/sheet1.xml.rels",
+               "<Relationships><Relationship Id=\"rId1\" Type=\"http://x/comments\" Target=\"../comments1.xml\"/>"
+               "</Relationships>"});
+  p.push_back({"xl/comments1.xml", "<comments><commentList><comment ref=\"A1\"><text><r><t>" + half +
+                                       "</t></r><r><t>" + half + "</t></r></text></comment></commentList></comments>"});
+  const auto read = ReadXlsxData(test::MakeZip(p));
+  ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+  const Sheet* s = read.value()->SheetAt(0);
+  EXPECT_EQ(s->DisplayText(1, 1), QString(32767, 'x'));
+  EXPECT_EQ(s->DisplayText(200, 1).size(), 32767);
+  EXPECT_EQ(s->DisplayText(201, 2), QString(32767, 'x'));
+  EXPECT_EQ(s->DisplayText(201, 3), QString(32767, 'x'));
+  EXPECT_EQ(s->DisplayText(201, 4), QString(20'000, 'y') + QString(12767, 'y'));
+  // The bold run is cut with the text; the italic one after the cut is gone.
+  const auto runs = s->Runs(201, 4);
+  ASSERT_FALSE(runs.isEmpty());
+  EXPECT_EQ(runs.back().start + runs.back().length, 32767);
+  for (const auto& run : runs) EXPECT_FALSE(run.font.italic);
+  EXPECT_EQ(s->Comment(1, 1).size(), 32767);
+}
+
 // A formula for the parser: nesting, long chains of operators and signs.
 QString Nested(const QString& open, int depth, const QString& inner, const QString& close) {
   return "=" + open.repeated(depth) + inner + close.repeated(depth);
