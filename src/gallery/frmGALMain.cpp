@@ -50,15 +50,22 @@ class GalleryItem : public QTreeWidgetItem {
 
 constexpr int kKeyRole = Qt::UserRole;
 
-// The file `name` in the gallery folder (found without case), when it is a file directly inside
+// The file `name` in the folder shown (found without case), when it is a file directly inside
 // it; empty otherwise.
-QString ItemPath(const QString& name) {
-  const QString folder = fs::ResolvePath(App().sGalleryCustomFolder);
-  if (name.isEmpty() || App().sGalleryCustomFolder.trimmed().isEmpty()) return {};
+QString ItemPath(const QString& shownFolder, const QString& name) {
+  if (name.isEmpty() || shownFolder.trimmed().isEmpty()) return {};
+  const QString folder = fs::ResolvePath(shownFolder);
   const QString path =
       gallery::PathInsideFolder(folder, QFileInfo(fs::ResolvePath(folder + QLatin1Char('/') + name)).fileName());
   const QFileInfo info(path);
   return !path.isEmpty() && (info.isFile() || info.isSymLink()) ? path : QString();
+}
+
+// The folder as one absolute path, for telling whether two names are the same folder.
+QString FolderKey(const QString& folder) {
+  const QFileInfo info(fs::ResolvePath(folder));
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 QString KeyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
@@ -187,7 +194,8 @@ void frmGALMain::InitGalleryWindow() {
   else if (parentWidget())
     setWindowIcon(parentWidget()->window()->windowIcon());
   setWindowTitle(a.sGalleryFile);
-  txtPresFolder->setText(a.sGalleryCustomFolder);
+  sShownFolder = a.sGalleryCustomFolder;
+  txtPresFolder->setText(sShownFolder);
   QFont listFont = lstPresentations->font();
   if (!a.sDefaultFont.isEmpty()) listFont.setFamily(a.sDefaultFont);
   if (a.iDefaultFontSize > 0) listFont.setPointSize(a.iDefaultFontSize);
@@ -209,7 +217,7 @@ void frmGALMain::GetPresentationsFromGallery() {
   lstPresentations->setRootIsDecorated(false);
   lstPresentations->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lstPresentations->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  const QString folder = App().sGalleryCustomFolder;
+  const QString folder = sShownFolder;
   QDir dir(fs::ResolvePath(folder));
   // A missing or unreadable folder lists nothing.
   if (!folder.trimmed().isEmpty() && dir.exists()) {
@@ -227,6 +235,9 @@ void frmGALMain::GetPresentationsFromGallery() {
   lstPresentations->sortItems(0, Qt::AscendingOrder);
   lstPresentations->setColumnWidth(0, lstPresentations->viewport()->width());
   lstPresentations->setUpdatesEnabled(true);
+  // Up leads nowhere from the gallery folder itself.
+  cmdBrowseUp->setEnabled(!folder.trimmed().isEmpty() &&
+                          FolderKey(folder) != FolderKey(App().sGalleryCustomFolder));
 }
 
 int frmGALMain::AddFile(const QString& name) {
@@ -272,7 +283,7 @@ void frmGALMain::ShowCurrentPresentation(const QString& name) {
     CloseShownWorkbook();
     return;
   }
-  const QString path = ItemPath(name);
+  const QString path = ItemPath(sShownFolder, name);
   if (path.isEmpty()) return;
   PicExcel->hide();
   if (!CloseShownWorkbook()) return;
@@ -287,8 +298,10 @@ void frmGALMain::ShowXLS(const QString& path) {
   sheet::Workbook* wb = opened.value();
   x.vExcelWorkbook = wb;
   if (!opened.ok()) {
+    // A damaged item is said so rather than left as an empty pane.
     ReportError(opened.error(), QStringLiteral("ShowXLS"));
     PicExcel->SetWorkbook(nullptr);
+    ShowMessage(QStringLiteral("GALLERY ITEM DAMAGED"), msg::kOK, msg::kExclamation);
     return;
   }
   wb->SetModified(false);
@@ -318,12 +331,21 @@ void frmGALMain::cmdDelete_Click() {
     if (ShowMessage(QStringLiteral("315"), msg::kYesNo, msg::kQuestion) != msg::kYes) return;
     if (!CloseShownWorkbook()) return;
     lstPresentations->hide();
+    const int before = lstPresentations->topLevelItemCount();
+    int removable = 0;
     for (const QString& text : texts) {
       for (int i = 0; i < lstPresentations->topLevelItemCount(); ++i)
         if (lstPresentations->topLevelItem(i)->text(0) == text) {
-          DeleteGalleryItem(lstPresentations->topLevelItem(i));
+          QTreeWidgetItem* item = lstPresentations->topLevelItem(i);
+          if (!KeyOf(item).startsWith(QLatin1Char('F'))) ++removable;
+          DeleteGalleryItem(item);
           break;
         }
+    }
+    // An item whose file stays is still listed; the user is told.
+    if (before - lstPresentations->topLevelItemCount() < removable) {
+      lstPresentations->show();
+      ShowMessage(QStringLiteral("GALLERY DELETE FAILED"), msg::kOK, msg::kExclamation);
     }
   }
   lstPresentations->show();
@@ -343,43 +365,60 @@ void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
   if (!item) return;
   // A folder item never goes; a workbook's file goes only when it lies in the gallery folder.
   if (KeyOf(item).startsWith(QLatin1Char('F'))) return;
-  QString path = ItemPath(gallery::ItemFileName(item->text(0)));
-  if (path.isEmpty()) path = ItemPath(item->text(0) + QStringLiteral(".xls"));
+  QString path = ItemPath(sShownFolder, gallery::ItemFileName(item->text(0)));
+  if (path.isEmpty()) path = ItemPath(sShownFolder, item->text(0) + QStringLiteral(".xls"));
   if (path.isEmpty()) return;
-  if (!QFile::remove(path))
-    ReportError(0, QStringLiteral("%1 could not be deleted").arg(path), QStringLiteral("DeleteGalleryItem"));
+  QFile file(path);
+  if (!file.remove()) {
+    ReportError(kErrPathFileAccess, QStringLiteral("%1 could not be deleted: %2").arg(path, file.errorString()),
+                QStringLiteral("DeleteGalleryItem"));
+    return;
+  }
   delete item;
 }
 
 void frmGALMain::lstPresentations_DblClick() {
   QTreeWidgetItem* item = lstPresentations->currentItem();
   if (!item || !KeyOf(item).startsWith(QLatin1Char('F'))) return;
-  QString folder = App().sGalleryCustomFolder;
+  QString folder = sShownFolder;
   const QString sub = item->text(0).trimmed();
   folder = folder.endsWith(QLatin1Char('/')) ? folder + sub : folder + QLatin1Char('/') + sub;
   if (!fs::DirExists(folder)) return;
-  App().sGalleryCustomFolder = folder;
-  txtPresFolder->setText(folder);
-  GetPresentationsFromGallery();
+  // The item shown belongs to the folder left behind.
+  ForgetShownItem();
+  ShowFolder(folder);
 }
 
 void frmGALMain::cmdBrowse_Click() {
   const QString folder = gallery::ChooseGalleryFolder(this);
   if (folder.isEmpty()) return;
+  ShowFolder(folder);
+}
+
+void frmGALMain::cmdBrowseUp_Click() {
+  ForgetShownItem();
+  // Never above the gallery folder: what lies outside it is not the gallery's to list or delete.
+  const QString folder = fs::ResolvePath(sShownFolder);
+  if (FolderKey(folder) == FolderKey(App().sGalleryCustomFolder)) return;
+  QDir dir(folder);
+  if (!dir.exists() || dir.isRoot() || !dir.cdUp()) return;
+  ShowFolder(dir.absolutePath());
+}
+
+void frmGALMain::ShowFolder(const QString& folder) {
+  sShownFolder = folder;
   txtPresFolder->setText(folder);
   GetPresentationsFromGallery();
 }
 
-void frmGALMain::cmdBrowseUp_Click() {
+void frmGALMain::ForgetShownItem() {
+  PicExcel->hide();
   CloseShownWorkbook();
+  PicExcel->SetWorkbook(nullptr);
+  sShownPresentation.clear();
+  setWindowTitle(QStringLiteral("Gallery"));
   cmdDelete->setEnabled(false);
   cmdCopyToPPT[0]->setEnabled(false);
-  const QString folder = fs::ResolvePath(App().sGalleryCustomFolder);
-  QDir dir(folder);
-  if (!dir.exists() || dir.isRoot() || !dir.cdUp()) return;
-  App().sGalleryCustomFolder = dir.absolutePath();
-  txtPresFolder->setText(dir.absolutePath());
-  GetPresentationsFromGallery();
 }
 
 bool frmGALMain::eventFilter(QObject* watched, QEvent* event) {
@@ -489,13 +528,27 @@ void frmGALMain::SetToolTipParam() {
 }
 
 void frmGALMain::closeEvent(QCloseEvent* event) {
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
   CloseWindow();
   QDialog::closeEvent(event);
 }
 
 void frmGALMain::reject() {
+  if (!MayClose()) return;
   CloseWindow();
   QDialog::reject();
+}
+
+// The slide pane ends first, saving its presentation; a save that fails, or slides the user
+// would rather not lose, keep the window open.
+bool frmGALMain::MayClose() {
+  if (closed_ || !bPPTOpen) return true;
+  if (!QuitPPT(true)) return false;
+  bPPTOpen = false;
+  return true;
 }
 
 // Closing ends the slide pane (saving its presentation) and the spreadsheet host; it is never refused.

@@ -5,9 +5,12 @@
 // slide pane.
 //
 // The window owns the shared spreadsheet host from its load to its close. Items are shown
-// read-only, so closing one writes nothing back to the gallery. Deleting removes only plain
-// files directly inside the gallery folder. A new presentation is saved when the slide pane
-// closes, under a name the user chooses; a save that fails says so.
+// read-only, so closing one writes nothing back to the gallery. The window moves through the
+// sub-folders of the gallery folder and never above it; the folder shown is the window's own and
+// never becomes the gallery folder (only "..." chooses another). Deleting removes only plain
+// files directly inside the folder shown. A new presentation is saved when the slide pane
+// closes, under a name the user chooses; a save that fails, or slides about to be lost
+// unsaved, say so and keep the pane (and the window) open.
 #pragma once
 
 #include <QDialog>
@@ -74,6 +77,7 @@ class frmGALMain : public QDialog {
   bool QuitPPT(bool mayKeepOpen);
 
   const QString& ShownPresentation() const { return sShownPresentation; }
+  const QString& ShownFolder() const { return sShownFolder; }
   bool SlidePaneOpen() const { return bPPTOpen; }
   slides::Presentation* CurrentPresentation() const { return oPresentation.get(); }
 
@@ -104,10 +108,17 @@ class frmGALMain : public QDialog {
  private:
   void ShowSlides();
   void CloseWindow();
+  // Closes the item shown and turns off the buttons that act on it.
+  void ForgetShownItem();
+  // Lists `folder` (inside the gallery folder) and shows it in the location box.
+  void ShowFolder(const QString& folder);
+  // Ends the slide pane before the window closes; false when the user keeps it open.
+  bool MayClose();
 
   int iItemCount = 0;
   int iShownIndex = 0;
   QString sShownPresentation;
+  QString sShownFolder;  // the folder listed: the gallery folder or one of its sub-folders
   bool bPPTOpen = false;
   int iSplitterStart = 0;
   bool closed_ = false;

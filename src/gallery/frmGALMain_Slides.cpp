@@ -80,7 +80,11 @@ void frmGALMain::CopyPres() {
 
 void frmGALMain::InsertSlide_PasteClipboard() {
   if (!oPresentation) oPresentation = slides::Presentation::New();
-  if (clipboard_.image.isNull()) return;
+  // An item with nothing to draw adds no slide, and the user is told why.
+  if (clipboard_.image.isNull()) {
+    ShowMessage(QStringLiteral("GALLERY EMPTY PICTURE"), msg::kOK, msg::kInformation);
+    return;
+  }
   if (const Error e = oPresentation->AppendPictureSlide(clipboard_.image, clipboard_.naturalSize); !e.ok())
     ReportError(e, QStringLiteral("InsertSlide_PasteClipboard"));
   ShowSlides();
@@ -114,7 +118,9 @@ void frmGALMain::ShowSlides() {
 }
 
 // Saves the presentation when it changed (asking for a name when it has none yet), then ends
-// the slide pane. False when the save failed and `mayKeepOpen`: the pane stays as it was.
+// the slide pane. A new presentation left without a name is thrown away only once the user
+// says so. False when `mayKeepOpen` and the save failed or the user keeps the slides: the pane
+// stays as it was.
 bool frmGALMain::QuitPPT(bool mayKeepOpen) {
   if (oPresentation && oPresentation->IsModified() && oPresentation->SlideCount() > 0) {
     QString path = oPresentation->Path();
@@ -123,6 +129,9 @@ bool frmGALMain::QuitPPT(bool mayKeepOpen) {
                                         App().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"));
       if (!path.isEmpty() && !path.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive))
         path += QStringLiteral(".pptx");
+      if (path.isEmpty() && mayKeepOpen &&
+          ShowMessage(QStringLiteral("GALLERY PPT DISCARD"), msg::kYesNo, msg::kQuestion) != msg::kYes)
+        return false;
     }
     if (!path.isEmpty()) {
       if (const Error e = oPresentation->Save(path); !e.ok()) {

@@ -222,6 +222,13 @@ void frmSaveGalleryAdvance::closeEvent(QCloseEvent* event) {
   }
 }
 
+void frmSaveGalleryAdvance::reject() {
+  if (unloading_)
+    QDialog::reject();
+  else
+    CmdCancel_Click();
+}
+
 void frmSaveGalleryAdvance::showEvent(QShowEvent* event) {
   Form_Load();
   QDialog::showEvent(event);

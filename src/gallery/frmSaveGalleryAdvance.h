@@ -71,6 +71,8 @@ class frmSaveGalleryAdvance : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Escape is the Cancel button: it asks before the wizard ends.
+  void reject() override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -13,6 +13,7 @@
 
 #include "GalleryFixture.h"
 #include "SampleGallery.h"
+#include "SheetTestSupport.h"
 #include "SlideJudge.h"
 #include "core/ExcelHelpers.h"
 #include "gallery/SlideExport.h"
@@ -195,25 +196,43 @@ class GalleryWindowTest : public QObject {
     QCOMPARE(w.windowTitle(), QString("Gallery"));
   }
 
-  // Into a folder by double click, up one level, browse (cancelled and chosen).
+  // Into a folder by double click (closing the item shown), up one level but never above the
+  // gallery folder, which stays the gallery folder throughout; browse (cancelled and chosen).
   void movesThroughFolders() {
     WindowFixture f;
     QVERIFY(f.ok);
     const QString root = f.gallery();
+    QVERIFY(f.Write(QFileInfo(root).absolutePath() + "/Outside - Table.xlsx", "outside"));
     frmGALMain w;
     w.show();
+    QVERIFY(!w.cmdBrowseUp->isEnabled());
+    Click(w, "Under-five mortality - Table");
+    QCOMPARE(Excel().oExcelApp->Count(), 1);
     DoubleClick(w, " 2005");
-    QCOMPARE(App().sGalleryCustomFolder, root + "/2005");
+    QCOMPARE(App().sGalleryCustomFolder, root);
+    QCOMPARE(w.ShownFolder(), root + "/2005");
     QCOMPARE(w.txtPresFolder->text(), root + "/2005");
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
+    QCOMPARE(Excel().oExcelApp->Count(), 0);
+    QVERIFY(!w.PicExcel->GetWorkbook());
+    QVERIFY(w.ShownPresentation().isEmpty());
+    QVERIFY(!w.cmdDelete->isEnabled());
+    QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
+    QVERIFY(w.cmdBrowseUp->isEnabled());
     Click(w, "Archive - Table");
     QVERIFY(w.cmdDelete->isEnabled());
     QTest::mouseClick(w.cmdBrowseUp, Qt::LeftButton);
-    QCOMPARE(App().sGalleryCustomFolder, root);
+    QCOMPARE(w.ShownFolder(), root);
     QVERIFY(!w.cmdDelete->isEnabled());
     QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
     QCOMPARE(Excel().oExcelApp->Count(), 0);
     QCOMPARE(ListTexts(w).size(), 4);
+    // The gallery folder is as far up as it goes: its parent is never listed, so never deleted from.
+    QVERIFY(!w.cmdBrowseUp->isEnabled());
+    w.cmdBrowseUp_Click();
+    QCOMPARE(w.ShownFolder(), root);
+    QCOMPARE(w.txtPresFolder->text(), root);
+    QVERIFY(!ListTexts(w).contains("Outside - Table"));
     responder::ScopedResponder r;
     r.Queue("BrowseForFolder", QVariant());
     r.Queue("BrowseForFolder", root + "/2005");
@@ -222,6 +241,156 @@ class GalleryWindowTest : public QObject {
     QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
     QCOMPARE(w.lstPresentations->columnCount(), 1);
+    // A folder chosen with "..." is the gallery folder from then on.
+    QCOMPARE(App().sGalleryCustomFolder, root + "/2005");
+    QVERIFY(!w.cmdBrowseUp->isEnabled());
+  }
+
+  // Failures the user is told of: a damaged item (not an empty pane), an item that could not be
+  // deleted (it stays listed), and an item with nothing to copy onto a slide.
+  void failuresAreSaid() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(f.gallery() + "/Broken - Table.xlsx", "not a workbook"));
+    QVERIFY(f.Write(f.gallery() + "/Gone - Table.xlsx", "x"));
+    QVERIFY(f.Write(f.gallery() + "/Other - Table.xlsx", "x"));
+    sheet::Workbook empty;
+    (void)empty.AddSheet();
+    QVERIFY(empty.SaveAs(f.gallery() + "/Empty - Table.xlsx").ok());
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    responder::ScopedResponder r;
+    r.Queue("GALLERY ITEM DAMAGED", "OK");
+    Click(w, "Broken - Table");
+    QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM DAMAGED"});
+    QVERIFY(!w.PicExcel->GetWorkbook());
+
+    // A file replaced by a folder while listed cannot be deleted as an item: it stays, and says so.
+    QVERIFY(QFile::remove(f.gallery() + "/Gone - Table.xlsx"));
+    QVERIFY(QDir(f.gallery()).mkdir("Gone - Table.xlsx"));
+    w.lstPresentations->clearSelection();
+    Item(w, "Gone - Table")->setSelected(true);
+    Item(w, "Other - Table")->setSelected(true);
+    r.Clear();
+    r.Queue("315", "Yes");
+    r.Queue("GALLERY DELETE FAILED", "OK");
+    QTest::keyClick(w.lstPresentations, Qt::Key_Delete);
+    QCOMPARE(r.ShownKeys(), (QStringList{"315", "GALLERY DELETE FAILED"}));
+    QVERIFY(ListTexts(w).contains("Gone - Table"));
+    QVERIFY(!ListTexts(w).contains("Other - Table"));
+    QVERIFY(!QFileInfo::exists(f.gallery() + "/Other - Table.xlsx"));
+
+    // An empty sheet adds no slide, and says so.
+    Click(w, "Empty - Table");
+    QVERIFY(w.PicExcel->GetWorkbook());
+    r.Clear();
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    r.Queue("GALLERY EMPTY PICTURE", "OK");
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmGalPPT", "GALLERY EMPTY PICTURE"}));
+    QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
+  }
+
+  // Closing the slide pane, or the window, with the slides of a new presentation unsaved asks
+  // first; No keeps the pane and its slides, Yes lets them go.
+  void unsavedSlidesAreAskedFor() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    auto w = std::make_unique<frmGALMain>();
+    w->resize(1000, 700);
+    w->show();
+    Click(*w, "Under-five mortality - Table");
+    responder::ScopedResponder r;
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w->cmdCopyToPPT[0], Qt::LeftButton);
+    QCOMPARE(w->CurrentPresentation()->SlideCount(), 1);
+    r.Clear();
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "No");
+    QTest::mouseClick(w->cmdCopyToPPT[1], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmGALMain.SavePresentation", "GALLERY PPT DISCARD"}));
+    QVERIFY(w->SlidePaneOpen());
+    QCOMPARE(w->CurrentPresentation()->SlideCount(), 1);
+    // The window's close box and Escape ask the same.
+    r.Clear();
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "No");
+    w->close();
+    QVERIFY(w->isVisible());
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "No");
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->SlidePaneOpen());
+    QCOMPARE(r.ShownKeys().count("GALLERY PPT DISCARD"), 2);
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "Yes");
+    w->close();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->SlidePaneOpen());
+    w.reset();
+    QCOMPARE(r.ShownKeys().count("GALLERY PPT DISCARD"), 3);
+  }
+
+  // Presentations that would overwhelm the slide pane: a slide listed thousands of times shows
+  // once; a package holding a part twice is refused with the message, and stays as it was.
+  void hostilePresentationsInTheSlidePane() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    auto deck = slides::Presentation::New();
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(deck->AppendPictureSlide(red).ok());
+    auto parts = sheet::test::ZipParts(deck->ToData().value());
+    for (auto& [name, data] : parts) {
+      if (name != "ppt/presentation.xml") continue;
+      const int from = data.indexOf("<p:sldId "), to = data.indexOf("/>", from) + 2;
+      data.insert(to, data.mid(from, to - from).repeated(10000));
+    }
+    const QString listed = f.app.path("Listed.pptx");
+    QVERIFY(f.Write(listed, sheet::test::MakeZip(parts)));
+    QByteArray twice = sheet::test::MakeZip(parts + QList<QPair<QString, QByteArray>>{{"ppt/slides/slideX.xml", "x"}}, true);
+    twice.replace("ppt/slides/slideX.xml", "ppt/slides/slide1.xml");
+    const QString doubled = f.app.path("Twice.pptx");
+    QVERIFY(f.Write(doubled, twice));
+
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    responder::ScopedResponder r;
+    auto openExisting = [](QWidget* widget) {
+      auto* d = static_cast<frmGalPPT*>(widget);
+      d->optOpen->click();
+      d->cmdBrowse->click();
+      d->cmdOK->click();
+      return QVariant();
+    };
+    r.Queue("frmGalPPT.Browse", doubled);
+    r.QueueAction("frmGalPPT", openExisting);
+    r.Queue("GALLERY PPT OPEN FAILED", "OK");
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(r.ShownKeys().contains("GALLERY PPT OPEN FAILED"));
+    QVERIFY(!w.SlidePaneOpen());
+    QCOMPARE(f.Read(doubled), twice);
+
+    r.Clear();
+    r.Queue("frmGalPPT.Browse", listed);
+    r.QueueAction("frmGalPPT", openExisting);
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
+    QCOMPARE(w.PicPPT->count(), 2);
+    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QVERIFY(!w.SlidePaneOpen());
+    QCOMPARE(slides::Presentation::Open(listed).value()->SlideCount(), 2);
   }
 
   // What each kind of item becomes: the used range, the chart, the map picture; a graph without

@@ -146,6 +146,25 @@ class SaveGalleryDialogTest : public QObject {
     QCOMPARE(f.Files(), content == "<missing>" ? QStringList() : QStringList{file});
   }
 
+  // An item that is a link to a file outside the gallery is replaced by the new item; the file
+  // outside keeps its content.
+  void replacingALinkedItem() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    QVERIFY(f.Write(App().sTempPath + "/work.xlsx", "new"));
+    const QString outside = f.app.path("outside.xlsx");
+    QVERIFY(f.Write(outside, "outside"));
+    const QString item = f.gallery() + "/Population - Table.xlsx";
+    QVERIFY(QFile::link(outside, item));
+    const SaveRun run = SaveAs("T", "Population", {{"285", "Yes"}});
+    QCOMPARE(run.shown, QStringList{"285"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(f.Read(outside), QByteArray("outside"));
+    QVERIFY(!QFileInfo(item).isSymLink());
+    QCOMPARE(f.Read(item), QByteArray("new"));
+    QCOMPARE(f.Files(), QStringList{"Population - Table.xlsx"});
+  }
+
   // A gallery folder removed while the dialog is open: Save says so and stays; after browsing to
   // an existing folder Save succeeds there, and the list shows that folder's items.
   void missingGalleryFolderThenBrowse() {
@@ -194,8 +213,8 @@ class SaveGalleryDialogTest : public QObject {
     QCOMPARE(f.Read(other + "/Population - Table.xlsx"), QByteArray("new"));
   }
 
-  // Back hands the window state to the wizard; Cancel and the close box ask "006" and close only
-  // on Yes, ending the wizard.
+  // Back hands the window state to the wizard; Cancel, Escape and the close box ask "006" and
+  // close only on Yes, ending the wizard.
   void closingWays_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QStringList>("answers006");
@@ -204,6 +223,7 @@ class SaveGalleryDialogTest : public QObject {
     QTest::newRow("back") << "back" << QStringList() << 0 << 0;
     QTest::newRow("cancel, No then Yes") << "cancel" << QStringList{"No", "Yes"} << 1 << 2;
     QTest::newRow("close box, No then Yes") << "close" << QStringList{"No", "Yes"} << 1 << 2;
+    QTest::newRow("Escape, No then Yes") << "escape" << QStringList{"No", "Yes"} << 1 << 2;
   }
   void closingWays() {
     QFETCH(QString, how);
@@ -230,6 +250,8 @@ class SaveGalleryDialogTest : public QObject {
       for (int i = 0; i < 2; ++i) {
         if (how == "cancel")
           QTest::mouseClick(d->CmdCancel, Qt::LeftButton);
+        else if (how == "escape")
+          QTest::keyClick(d, Qt::Key_Escape);
         else
           d->close();
         if (i == 0) openAfterFirst = finished.isEmpty() && d->CloseStatus() == 0;
