@@ -287,8 +287,9 @@ void frmGALMain::ShowCurrentPresentation(const QString& name) {
   if (path.isEmpty()) return;
   PicExcel->hide();
   if (!CloseShownWorkbook()) return;
-  ShowXLS(path);
+  // Shown before the workbook goes in: sheet tabs added to a hidden pane get no room.
   PicExcel->show();
+  ShowXLS(path);
 }
 
 void frmGALMain::ShowXLS(const QString& path) {

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -244,6 +246,25 @@ class GalleryWindowTest : public QObject {
     // A folder chosen with "..." is the gallery folder from then on.
     QCOMPARE(App().sGalleryCustomFolder, root + "/2005");
     QVERIFY(!w.cmdBrowseUp->isEnabled());
+  }
+
+  // The item's sheet tabs have their room in the workbook pane at the window's default size,
+  // for the first item shown and for one shown after the pane was emptied.
+  void sheetTabsShow() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    auto* tabs = w.PicExcel->findChild<QTabBar*>();
+    QVERIFY(tabs);
+    for (const QString& item : {QString("Under-five mortality - Table"), QString("Archive - Table")}) {
+      if (item == "Archive - Table") DoubleClick(w, " 2005");
+      Click(w, item);
+      QTest::qWait(50);
+      QCOMPARE(tabs->count(), 1);
+      QVERIFY2(tabs->isVisible() && tabs->height() >= tabs->sizeHint().height(), qPrintable(item));
+      QVERIFY(tabs->rect().contains(tabs->tabRect(0)));
+    }
   }
 
   // Failures the user is told of: a damaged item (not an empty pane), an item that could not be
