@@ -413,9 +413,10 @@ void frmGALMain::ShowFolder(const QString& folder) {
 }
 
 void frmGALMain::ForgetShownItem() {
-  PicExcel->hide();
   CloseShownWorkbook();
+  // The pane stays in its place, empty: hidden, the splitter would give its room to the list.
   PicExcel->SetWorkbook(nullptr);
+  PicExcel->show();
   sShownPresentation.clear();
   setWindowTitle(QStringLiteral("Gallery"));
   cmdDelete->setEnabled(false);

@@ -217,6 +217,7 @@ class GalleryWindowTest : public QObject {
     QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
     QCOMPARE(Excel().oExcelApp->Count(), 0);
     QVERIFY(!w.PicExcel->GetWorkbook());
+    QVERIFY(w.PicExcel->isVisible());  // empty, in its place beside the list
     QVERIFY(w.ShownPresentation().isEmpty());
     QVERIFY(!w.cmdDelete->isEnabled());
     QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());
