@@ -12,6 +12,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "platform/fs/Fs.h"
@@ -29,6 +30,7 @@ constexpr const char* kRelLayout = "http://schemas.openxmlformats.org/officeDocu
 constexpr const char* kRelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 constexpr const char* kCtSlide = "application/vnd.openxmlformats-officedocument.presentationml.slide+xml";
 constexpr double kEmuPerPoint = 12700.0;
+std::atomic<int> g_damagedSaves{0};
 // The largest position or size on a slide, and the largest slide id (EMU and ids are 32-bit).
 constexpr double kMaxEmu = 2147483647.0;
 constexpr qint64 kMaxSlideId = 2147483647;
@@ -613,9 +615,11 @@ Error Presentation::ReadBack(const QString& written) const {
 Error Presentation::Save(const QString& path) {
   const Result<QByteArray> data = ToData();
   if (!data.ok()) return data.error();
+  QByteArray bytes = data.value();
+  if (g_damagedSaves.load() > 0 && !bytes.isEmpty()) bytes[bytes.size() / 2] = char(~bytes[bytes.size() / 2]);
   fs::PendingFile pending(path);
   if (Error e = pending.Create(); !e.ok()) return e;
-  if (Error e = pending.Write(data.value()); !e.ok()) return e;
+  if (Error e = pending.Write(bytes); !e.ok()) return e;
   if (Error e = pending.Flush(); !e.ok()) return e;
   if (Error e = ReadBack(pending.Path()); !e.ok()) return e;
   if (Error e = pending.Commit(); !e.ok()) return e;
@@ -623,5 +627,12 @@ Error Presentation::Save(const QString& path) {
   modified_ = false;
   return {};
 }
+
+namespace testing {
+
+ScopedDamagedSaves::ScopedDamagedSaves() { ++g_damagedSaves; }
+ScopedDamagedSaves::~ScopedDamagedSaves() { --g_damagedSaves; }
+
+}  // namespace testing
 
 }  // namespace qv::slides

@@ -99,4 +99,18 @@ class Presentation {
   bool modified_ = false;
 };
 
+namespace testing {
+
+// While an instance lives, Save writes every package with one byte changed in its middle, as a
+// faulty disk would, so tests can show that the read-back keeps the existing file.
+class ScopedDamagedSaves {
+ public:
+  ScopedDamagedSaves();
+  ~ScopedDamagedSaves();
+  ScopedDamagedSaves(const ScopedDamagedSaves&) = delete;
+  ScopedDamagedSaves& operator=(const ScopedDamagedSaves&) = delete;
+};
+
+}  // namespace testing
+
 }  // namespace qv::slides

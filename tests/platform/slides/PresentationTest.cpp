@@ -231,8 +231,24 @@ TEST(Presentation, FailedSaveKeepsTheExistingFile) {
   }
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+  f.close();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
   EXPECT_FALSE(p->Save(dir.filePath("missing/folder/x.pptx")).ok());
+  // A file that does not read back as the presentation never takes the existing one's place.
+  {
+    qv::slides::testing::ScopedDamagedSaves damaged;
+    const qv::Error e = p->Save(path);
+    EXPECT_FALSE(e.ok());
+    EXPECT_EQ(e.code, qv::kErrInvalidFileFormat);
+    EXPECT_TRUE(e.description.contains("does not read back")) << e.description.toStdString();
+  }
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  f.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_TRUE(p->IsModified());
+  ASSERT_TRUE(p->Save(path).ok());
+  EXPECT_EQ(Presentation::Open(path).value()->SlideCount(), 2);
 }
 
 namespace {
