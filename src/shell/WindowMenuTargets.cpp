@@ -14,6 +14,7 @@
 #include "shell/frmMain.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/PopupOwners.h"
 #include "ui/WizardLaunch.h"
 #include "ui/Seams.h"
 
@@ -23,13 +24,10 @@ void ShowNotYetAvailable() { ShowMessage(QStringLiteral("NOT YET AVAILABLE"), ms
 
 namespace {
 
-// Hands a popup entry to the loaded window `owner`; a window that is not built (or not loaded)
-// says so.
-void ToStep(const frmMain& window, const QString& owner, const QString& menu, int level, int& index) {
-  if (IStepWindow* step = window.LoadedStep(owner))
-    step->PopupCommand(menu, level, index);
-  else
-    ShowNotYetAvailable();
+// Hands a popup entry to the live window `owner`, whatever kind of window it is (a step, a modal
+// dialog). A window never made says it is not available; one that has closed gets nothing.
+void ToOwner(const QString& owner, const QString& menu, int level, int& index) {
+  if (DeliverPopupCommand(owner, menu, level, index) == PopupDelivery::Unknown) ShowNotYetAvailable();
 }
 
 }  // namespace
@@ -46,7 +44,7 @@ int WindowMenuTargets::SelectedCount(int step) { return window_.SelectedCount(st
 // as the Print entry (6) of that list's popup does.
 void WindowMenuTargets::PrintSummaryView(const QString&, int step) {
   int index = 6;
-  ToStep(window_, StepWindowName(step), "mnu_popup_ind_sel_Options", 0, index);
+  ToOwner(StepWindowName(step), QStringLiteral("mnu_popup_ind_sel_Options"), 0, index);
 }
 void WindowMenuTargets::SetToolbarVisible(bool visible) { window_.picToolBar->setVisible(visible); }
 void WindowMenuTargets::SetAddressBarVisible(bool visible) { window_.frmAddressBar->setVisible(visible); }
@@ -95,10 +93,10 @@ void WindowMenuTargets::RefreshDataGrid() {
   else
     ShowNotYetAvailable();
 }
-// The calculation and map label dialogs are no step windows of this one: until they are built
-// they are not loaded, and the entry says so.
+// Step windows and dialogs (the calculation wizard, the map label dialog) alike: the entry
+// reaches the owner registered under its name while that window lives.
 void WindowMenuTargets::PopupCommand(const QString& owner, const QString&, const QString& menu, int level, int& Index) {
-  ToStep(window_, owner, menu, level, Index);
+  ToOwner(owner, menu, level, Index);
 }
 
 }  // namespace qv

@@ -1,8 +1,9 @@
 // Popup routing: the hidden popup containers are shown by other windows, and the click of an
 // entry comes back here; the entry's array click (from the owner's popup table) names the
-// command procedure, and this window finds the window that receives it. For the available and
-// selected lists that window follows the popup owner marker, then the current step
-// (ListPopupOwner).
+// command procedure, and this window names the window that receives it; the targets hand the
+// entry to the live owner of that name (ui/PopupOwners.h), a step window or a modal dialog. For
+// the available and selected lists that window follows the popup owner marker, then the current
+// step (ListPopupOwner).
 #include "core/State.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"

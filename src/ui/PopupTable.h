@@ -2,7 +2,8 @@
 // containers, their entry arrays with names, captions and language keys, and the procedure each
 // array's click reaches) and registers it at start-up. The main window builds every registered
 // table as a hidden top menu of its menu bar, so the popups are localised with its menus, shows
-// them when a window asks (IStepHost::ShowPopup) and routes their clicks by its routing rule.
+// them when a window asks (IStepHost::ShowPopup) and routes their clicks by its routing rule to
+// the owner registered under the window's name (ui/PopupOwners.h), which may be a modal dialog.
 #pragma once
 
 #include <QList>

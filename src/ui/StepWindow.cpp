@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "core/WindowHooks.h"
+#include "ui/PopupOwners.h"
 #include "ui/Seams.h"
 
 namespace qv {
@@ -36,7 +37,17 @@ void StepStatus::Shown() {
 }
 void SetStepHost(IStepHost* host) { UiSeamsRef().stepHost = host; }
 
+// Each step window made owns its popup entries under its name for as long as it lives.
 void RegisterStepWindow(const QString& name, StepWindowMaker maker) {
+  if (maker) {
+    maker = [name, make = std::move(maker)](QWidget* parent) -> QWidget* {
+      QWidget* w = make(parent);
+      if (IStepWindow* step = AsStepWindow(w))
+        RegisterPopupOwner(name, w,
+                           [step](const QString& menu, int level, int& index) { step->PopupCommand(menu, level, index); });
+      return w;
+    };
+  }
   UiSeamsRef().stepWindows.insert(name, std::move(maker));
 }
 

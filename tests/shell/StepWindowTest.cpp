@@ -1,14 +1,19 @@
 // The main window makes registered step windows on first use and reaches them only through
-// their step-window side: popup entries, counts, entering and leaving the data step.
+// their step-window side: popup entries, counts, entering and leaving the data step. Popup
+// entries reach a modal dialog that owns them as they reach a step.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/Wiring.h"
 #include "core/State.h"
+#include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
+#include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 
 using namespace qv;
@@ -27,6 +32,28 @@ class RecordingStep : public QWidget, public IStepWindow {
   void ShutDown() override { log_ << objectName() + ".ShutDown"; }
   void PopupCommand(const QString& menu, int level, int& index) override {
     log_ << QStringLiteral("%1.%2(%3, %4)").arg(objectName(), menu).arg(level).arg(index);
+  }
+
+ private:
+  QStringList& log_;
+};
+
+// A small dialog that owns the list popups while it runs modally, as the calculation wizard does:
+// a right click marks it as their owner and shows the available list's popup.
+class PopupOwningDialog : public QDialog {
+ public:
+  explicit PopupOwningDialog(QStringList& log) : log_(log) {
+    RegisterPopupOwner(QStringLiteral("frmCalculates"), this, [this](const QString& menu, int level, int& index) {
+      log_ << QStringLiteral("dialog.%1(%2, %3)").arg(menu).arg(level).arg(index);
+    });
+    resize(200, 100);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::RightButton) return;
+    App().sCurrentPresentation = QStringLiteral("CALC");
+    StepHost()->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), e->globalPosition().toPoint());
   }
 
  private:
@@ -87,6 +114,41 @@ class StepWindowTest : public QObject {
                                  "frmIndicators.mnu_PUP_IND_SelectAll(0, 1)", "frmAreas.mnu_popup_Area_Options(4, 1)",
                                  "frmData.mnu_popup_Data_View_Options(0, 8)",
                                  "frmData.mnu_Data_Sort_PopupMenu_Sel_Options(0, 9)"}));
+  }
+
+  // While the dialog is open the entry chosen with the mouse reaches it, not the current step;
+  // once it has closed the same entry reaches no one, says nothing and breaks nothing.
+  void aModalDialogOwnsItsPopupWhileItIsOpen() {
+    Fixture f;
+    for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
+    App().iCurrentStep = 0;
+    QAction* count = f.w.PopupArray("mnu_popup_ind_avl_Options")[3];
+    bool clicked = false;
+    {
+      PopupOwningDialog dialog(f.log);
+      QTimer::singleShot(0, &dialog, [&] {
+        QTimer::singleShot(0, [&] {
+          auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          if (!menu) return;
+          const QRect entry = menu->actionGeometry(count);
+          clicked = count->isVisible() && count->isEnabled() && !entry.isEmpty();
+          if (clicked)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, entry.center());
+          else
+            menu->close();
+        });
+        QTest::mouseClick(&dialog, Qt::RightButton, {}, QPoint(20, 20));
+        dialog.accept();
+      });
+      dialog.exec();
+    }
+    QVERIFY(clicked);
+    QCOMPARE(f.log, QStringList{"dialog.mnu_popup_ind_avl_Options(0, 3)"});
+
+    responder::ScopedResponder answers;
+    count->trigger();  // the marker still names the dialog
+    QCOMPARE(f.log, QStringList{"dialog.mnu_popup_ind_avl_Options(0, 3)"});
+    QVERIFY(answers.ShownKeys().isEmpty());
   }
 
   // File > Print on a selection step prints that step's selected list, as its popup's Print does.

@@ -1,9 +1,14 @@
-// The seams between the layers: what ResetApp puts back and what it keeps, and how popup tables
-// are registered.
+// The seams between the layers: what ResetApp puts back and what it keeps, how popup tables are
+// registered, and how popup entries find their owner windows by name.
 #include <gtest/gtest.h>
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
 
 #include "core/Seams.h"
 #include "core/State.h"
+#include "ui/PopupOwners.h"
 #include "ui/PopupTable.h"
 #include "ui/Seams.h"
 
@@ -61,6 +66,42 @@ TEST(Seams, ARegisteredPopupTableReplacesItsContainerInPlace) {
   EXPECT_EQ(PopupTables()[1].caption, "again");
   EXPECT_EQ(PopupTables()[1].entries.size(), 1);
   ClearPopupTables();
+}
+
+
+// An entry reaches the window registered under the name only while that window lives: a later
+// window of the name takes over, the earlier one's end does not drop it, and once the last has
+// gone nothing runs, which is told apart from a name no window ever had.
+TEST(Seams, PopupEntriesReachTheirOwnerByNameWhileItLives) {
+  QStringList log;
+  auto owner = [&log](const QString& who) {
+    return [&log, who](const QString& menu, int level, int& index) {
+      log << QStringLiteral("%1.%2(%3, %4)").arg(who, menu).arg(level).arg(index);
+      index = -1;  // a command may change the index it is given
+    };
+  };
+  int index = 5;
+  EXPECT_EQ(DeliverPopupCommand("frmTestOwner", "mnu_x", 0, index), PopupDelivery::Unknown);
+
+  auto first = std::make_unique<QObject>();
+  RegisterPopupOwner("frmTestOwner", first.get(), owner("first"));
+  RegisterPopupOwner("frmTestOwner", nullptr, owner("none"));  // no window: nothing registered
+  EXPECT_EQ(DeliverPopupCommand("frmTestOwner", "mnu_x", 2, index), PopupDelivery::Delivered);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(LivePopupOwner("frmTestOwner"), first.get());
+
+  auto second = std::make_unique<QObject>();
+  RegisterPopupOwner("frmTestOwner", second.get(), owner("second"));
+  first.reset();
+  index = 3;
+  EXPECT_EQ(DeliverPopupCommand("frmTestOwner", "mnu_y", 0, index), PopupDelivery::Delivered);
+
+  second.reset();
+  index = 4;
+  EXPECT_EQ(DeliverPopupCommand("frmTestOwner", "mnu_z", 0, index), PopupDelivery::Gone);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(LivePopupOwner("frmTestOwner"), nullptr);
+  EXPECT_EQ(log, (QStringList{"first.mnu_x(2, 5)", "second.mnu_y(0, 3)"}));
 }
 
 }  // namespace

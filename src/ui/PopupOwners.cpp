@@ -1,0 +1,42 @@
+#include "ui/PopupOwners.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+namespace qv {
+
+namespace {
+
+struct Owner {
+  QPointer<QObject> window;
+  PopupOwnerCommand command;
+};
+
+// One slot per name; a slot whose window has gone stays, so a later delivery can tell a closed
+// owner from one never built.
+QHash<QString, Owner>& Owners() {
+  static QHash<QString, Owner> owners;
+  return owners;
+}
+
+}  // namespace
+
+void RegisterPopupOwner(const QString& name, QObject* window, PopupOwnerCommand command) {
+  if (!window || !command) return;
+  Owners().insert(name, Owner{window, std::move(command)});
+}
+
+PopupDelivery DeliverPopupCommand(const QString& name, const QString& menu, int level, int& index) {
+  const auto it = Owners().constFind(name);
+  if (it == Owners().constEnd()) return PopupDelivery::Unknown;
+  if (it->window.isNull()) return PopupDelivery::Gone;
+  // A copy: the command may make windows that register themselves, which moves the slots.
+  const PopupOwnerCommand command = it->command;
+  command(menu, level, index);
+  return PopupDelivery::Delivered;
+}
+
+QObject* LivePopupOwner(const QString& name) { return Owners().value(name).window.data(); }
+
+}  // namespace qv
