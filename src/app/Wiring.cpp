@@ -23,6 +23,7 @@
 #include "ui/Seams.h"
 #include "shell/frmPrint.h"
 #include "ui/Messages.h"
+#include "ui/SelectionSummary.h"
 #include "ui/StepWindow.h"
 #include "ui/WizardLaunch.h"
 
@@ -105,6 +106,8 @@ void InstallSubsystemWindows() {
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
   InstallIndicatorStep();
+  // The print entry of the time and area steps' selected lists.
+  BindSelectionSummary(&PrintSummaryView);
   // The data view, the fourth step, and the print window its workbook is printed from.
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
   UiSeamsRef().dataView.showPrintWindow = [](const QString& path, QWidget* parent) {

@@ -8,25 +8,14 @@
 
 #include <memory>
 
+#include "ui/SelectionSummary.h"
+
 class QWidget;
 
 namespace qv {
 namespace sheet {
 class Workbook;
 }
-
-// One entry of a step's selected list, as the list view holds it.
-struct SummaryListItem {
-  QString Key;  // one marker character, then the indicator GId (or IUSNId) of the entry
-  QString Text;
-  QString Tag;  // for areas: the area's global identifier
-  QStringList SubItems;
-};
-
-struct SummaryList {
-  QList<SummaryListItem> ListItems;
-  int ColumnHeaderCount = 1;  // the list's number of column headers
-};
 
 // The summary template: one empty worksheet, written from A1.
 std::unique_ptr<sheet::Workbook> InterfaceIndTimeAreaDataTemplate();

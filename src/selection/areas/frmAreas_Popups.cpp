@@ -11,7 +11,7 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
-#include "shell/PrintSummaryView.h"
+#include "ui/SelectionSummary.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
@@ -94,7 +94,7 @@ void frmAreas::Lst_SEL_PopUpMenuOptions(int index) {
         list.ColumnHeaderCount = m.ColumnCount();
         for (int i = 1; i <= m.Count(); ++i)
           list.ListItems << SummaryListItem{m.Key(i), m.Text(i), m.Tag(i), {m.Text(i, 1)}};
-        PrintSummaryView(QStringLiteral("AREA"), list, this, 0);
+        PrintSelectionSummary(QStringLiteral("AREA"), list, this, 0);
       }
       break;
     default: break;

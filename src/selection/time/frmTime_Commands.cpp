@@ -13,7 +13,7 @@
 #include "platform/sql/Transaction.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/frmTime.h"
-#include "shell/PrintSummaryView.h"
+#include "ui/SelectionSummary.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 
@@ -176,7 +176,7 @@ void frmTime::Lst_SEL_PopUpMenuOptions(int Index) {
       SummaryList list;
       list.ColumnHeaderCount = items.ColumnCount();
       for (int i = 1; i <= items.Count(); ++i) list.ListItems.append({items.Key(i), items.Text(i), items.Tag(i), {}});
-      PrintSummaryView(QStringLiteral("TIME"), list, this, 0);
+      PrintSelectionSummary(QStringLiteral("TIME"), list, this, 0);
       break;
     }
     default: break;

@@ -16,6 +16,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
 #include "TimeFixture.h"
 
@@ -25,6 +26,9 @@ using namespace qv::test;
 class frmTimeTest : public QObject {
   Q_OBJECT
  private slots:
+  // The print entry reaches the summary the program binds at start-up.
+  void initTestCase() { BindSelectionSummary(&PrintSummaryView); }
+
   void cleanup() {
     frmAutoSelect::Unload();
     frmAutoSelect::SetIndicatorListCount({});

@@ -1,0 +1,63 @@
+# The include check on a copy of src/ with one include planted at a time: it passes the copy as
+# it stands, refuses each planted include that crosses a layer or reaches into another subsystem
+# past its interface headers (naming the file), and lets the allowed kinds through.
+#
+# Run as: cmake -DSRC=<src folder> -DCHECK=<CheckLayers.cmake> -DWORK=<scratch folder> -P CheckLayersTest.cmake
+cmake_policy(VERSION 3.16)
+if(NOT SRC OR NOT CHECK OR NOT WORK)
+  message(FATAL_ERROR "CheckLayersTest: pass -DSRC, -DCHECK and -DWORK")
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${SRC}/ DESTINATION ${WORK}/src)
+
+set(failures 0)
+# Runs the check with `include` planted in `file` (below src/; none for an empty file) and
+# compares the outcome with `expect` (PASS or FAIL); a refusal must name the planted file.
+function(check_case file include expect)
+  if(file)
+    file(WRITE ${WORK}/src/${file} "// planted\n#include \"${include}\"\n")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
+  if(file)
+    file(REMOVE ${WORK}/src/${file})
+  endif()
+  if(rc EQUAL 0)
+    set(got PASS)
+  else()
+    set(got FAIL)
+  endif()
+  if(NOT got STREQUAL expect)
+    message(SEND_ERROR "${file} including ${include}: ${got}, expected ${expect}\n${out}")
+    math(EXPR failures "${failures} + 1")
+  elseif(got STREQUAL "FAIL" AND NOT out MATCHES "${file}")
+    message(SEND_ERROR "${file} including ${include}: refused without naming the file\n${out}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# The copy as it stands.
+check_case("" "" PASS)
+# One subsystem into another's window or helper, both ways, and into a family of subsystems.
+check_case(selection/areas/Planted.cpp shell/PrintSummaryView.h FAIL)
+check_case(shell/Planted.cpp dataview/frmData.h FAIL)
+check_case(dataview/Planted.h selection/areas/frmAreas.h FAIL)
+check_case(presentations/table/Planted.cpp gallery/frmGALMain.h FAIL)
+# Up the layers.
+check_case(ui/Planted.cpp shell/frmMain.h FAIL)
+check_case(core/Planted.cpp ui/Messages.h FAIL)
+# A listed interface, the subsystem's own family, the layers below, and the program's wiring.
+check_case(preferences/Planted.cpp editor/ctlWord.h PASS)
+check_case(shell/Planted.cpp selection/queries/IndicatorQueries.h PASS)
+check_case(selection/time/Planted.cpp selection/autoselect/frmAutoSelect.h PASS)
+check_case(selection/time/Planted.cpp ui/SelectionSummary.h PASS)
+check_case(app/Planted.cpp shell/PrintSummaryView.h PASS)
+
+file(REMOVE_RECURSE ${WORK})
+if(failures GREATER 0)
+  message(FATAL_ERROR "CheckLayersTest: ${failures} case(s) wrong")
+endif()
+message(STATUS "CheckLayersTest: every case as expected")
