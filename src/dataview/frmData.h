@@ -24,6 +24,7 @@
 
 #include "dataview/DataPage.h"
 #include "dataview/DataPaging.h"
+#include "dataview/DataViewExports.h"
 #include "ui/StepWindow.h"
 
 class QCheckBox;
@@ -218,6 +219,8 @@ class frmData : public QWidget, public IStepWindow {
   bool LaunchWizard(const QString& kind);
   // A failure the user must know of: the text of `key`, then the reason when there is one.
   void ReportFailure(const QString& key, const QString& reason);
+  // What the exports write: every row of the view, in its order.
+  dataview::ExportTable ExportTableOfView();
   // Closes the wait window once no row in view waits for its page.
   void CloseWaitWhenRowsArrived();
   QString PicturePath(const QString& fileName) const;

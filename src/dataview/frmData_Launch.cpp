@@ -4,10 +4,13 @@
 // A wizard opens through the opener the program registered for its kind; a build without one
 // tells the user that the wizard is not available, so a click never only records a choice. An
 // export writes through a pending file: one that fails says so and leaves no half file, and
-// printing shows the print window only for a workbook that was written.
+// printing shows the print window only for a workbook that was written. An export holds every
+// row of the view: while pages are still arriving it reads the whole result, not the grid.
 #include <QDir>
 #include <QLabel>
+#include <QSet>
 
+#include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/Startup.h"
@@ -19,8 +22,10 @@
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "platform/sql/ResultWindow.h"
 #include "ui/WizardLaunch.h"
 #include "ui/Seams.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
@@ -60,15 +65,22 @@ void frmData::picPresentationOptions_MouseDown(int index, Qt::MouseButton button
 
 namespace {
 
-// The grid's rows as the exports write them: the eight visible columns in grid order, the
-// global-element colour where the grid draws it.
-dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
+// An export table without rows: the captions and the global-element colour.
+dataview::ExportTable EmptyTable() {
   dataview::ExportTable t;
   static const char* const keys[8] = {"Comm_Time",      "Comm_Area Id", "Comm_Area Name", "Comm_Indicator",
                                       "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
   for (const char* k : keys) t.captions << SetCaption(QString::fromLatin1(k));
   const AppState& a = App();
   if (a.bShowGlobalColor) t.globalColor = a.lGlobalColor;
+  return t;
+}
+
+// The grid's rows as the exports write them: the eight visible columns in grid order, the
+// global-element colour where the grid draws it.
+dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
+  dataview::ExportTable t = EmptyTable();
+  const AppState& a = App();
   const int rows = g.MaxRows();
   t.rows.reserve(rows);
   t.global.reserve(rows);
@@ -87,6 +99,41 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
 
 }  // namespace
 
+dataview::ExportTable frmData::ExportTableOfView() {
+  // Every row is in the grid: the grid, in its order (an in-grid sort included).
+  if (pager_->State().bPagingDone || !rsNumberID || !rsNumberID->IsOpen()) return TableOfGrid(DataGrid->Grid());
+  // Pages are still arriving: the whole result in its order, less the rows removed since.
+  dataview::ExportTable t = EmptyTable();
+  QSet<QString> removed;
+  for (const QString& id : App().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) removed.insert(id.trimmed());
+  constexpr int kChunk = 1000;
+  const qint64 total = rsNumberID->RowCount();
+  StepProgress progress(static_cast<int>(qMax<qint64>(1, (total + kChunk - 1) / kChunk)));
+  dataview::DataPageBuilder builder(cnQuorSel());
+  static const int kGlobalColumns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit,
+                                        dataview::colSubpop};
+  t.rows.reserve(static_cast<int>(total));
+  t.global.reserve(static_cast<int>(total));
+  for (qint64 first = 0; first < total; first += kChunk) {
+    QVector<QVariant> values;
+    if (rsNumberID->ReadRows(first, kChunk, values) == 0) break;
+    const dataview::DataPageResult page = builder.Build(values);
+    QVector<QVector<bool>> global(page.rows.size(), QVector<bool>(8, false));
+    if (t.globalColor >= 0)
+      for (int kind = 0; kind < 4; ++kind)
+        for (int r : page.globalRows[static_cast<size_t>(kind)])
+          if (r >= 0 && r < global.size()) global[r][kGlobalColumns[kind] - 1] = true;
+    for (int r = 0; r < page.rows.size(); ++r) {
+      const QStringList& row = page.rows[r];
+      if (!removed.isEmpty() && removed.contains(row.value(dataview::colRowNID - 1))) continue;
+      t.rows << row.mid(0, 8);
+      t.global << global[r];
+    }
+    progress.Set(static_cast<int>(first / kChunk) + 1);
+  }
+  return t;
+}
+
 void frmData::ReportFailure(const QString& key, const QString& reason) {
   QString text = GetString(key);
   if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
@@ -95,7 +142,7 @@ void frmData::ReportFailure(const QString& key, const QString& reason) {
 
 bool frmData::PrintDataViewInHTML(const QString& fileName) {
   Hourglass wait;
-  const Error e = dataview::WriteHtml(TableOfGrid(DataGrid->Grid()), fileName);
+  const Error e = dataview::WriteHtml(ExportTableOfView(), fileName);
   if (e.ok()) return true;
   ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e.description);
   return false;
@@ -103,7 +150,7 @@ bool frmData::PrintDataViewInHTML(const QString& fileName) {
 
 bool frmData::PrintDataViewInTEXT(const QString& fileName) {
   Hourglass wait;
-  const Error e = dataview::WriteText(TableOfGrid(DataGrid->Grid()), fileName);
+  const Error e = dataview::WriteText(ExportTableOfView(), fileName);
   if (e.ok()) return true;
   ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e.description);
   return false;
@@ -127,7 +174,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
     if (App().iFontSize > 0) look.fontSize = App().iFontSize;
     if (!target.trimmed().isEmpty()) {
-      error = dataview::WriteWorkbook(TableOfGrid(DataGrid->Grid()), target, look);
+      error = dataview::WriteWorkbook(ExportTableOfView(), target, look);
       written = error.ok();
     }
   }

@@ -16,10 +16,12 @@
 #include "core/Navigation.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/ValueFormats.h"
 #include "ui/Seams.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sql/Recordset.h"
 #include "platform/responder/Responder.h"
 #include "ui/DataGridView.h"
 #include "DataViewFixture.h"
@@ -100,6 +102,62 @@ class frmDataExportsTest : public QObject {
     QVERIFY(lines.join('\n').contains("Tesselia North Coast"));
     // The grid keeps its rows.
     QCOMPARE(GridRows(x.w), rows);
+  }
+
+  // An export while pages are still arriving, from the top or after Ctrl+End, holds every row
+  // of the view (the rows removed before excepted), never a row not loaded yet.
+  void anExportWhilePagesArriveHoldsEveryRow() {
+    DataViewFixture f{kPatch};
+    QVERIFY(f.ok());
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    QTemporaryDir dir;
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    while (!w.Paging().bPagingDone) w.TimePages();
+    // Two rows removed, then a sort by query starts the paging over.
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    const QString removed = g.Text(dataview::colRowNID, 1) + "," + g.Text(dataview::colRowNID, 2);
+    w.DataGrid->SetBlockSelection(-1, 1, -1, 2);
+    w.View_Grid_PopUpMenuOptions(0);
+    QCOMPARE(w.RemovedDataRows(), removed);
+    w.SortDataGrid(dataview::colDatavalue);
+    w.TimePages();
+    QVERIFY(!w.Paging().bPagingDone);
+    // What the view holds, from the tables themselves.
+    QStringList expected;
+    sql::Recordset rs = cnQuorSel().Query(
+        "SELECT T.TimePeriod, A.AreaID, D.Datavalue, IUS.IUSNId, IUS.SourceNId FROM Data D JOIN _SelIUSNId IUS ON "
+        "IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN "
+        "_SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.RowNId NOT IN (" + removed + ")");
+    for (; !rs.Eof(); rs.MoveNext())
+      expected << rs.Value(0).toString() + "|" + rs.Value(1).toString() + "|" + GetNumberFormat(rs.Value(2));
+    expected.sort();
+    auto exported = [&dir, &w](const QString& name) {
+      const QString path = dir.filePath(name);
+      QStringList lines;
+      if (!w.PrintDataViewInTEXT(path)) return lines;
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+      if (!lines.isEmpty()) lines.removeFirst();  // the captions
+      QStringList keys;
+      for (const QString& line : lines) {
+        const QStringList cells = line.split('\t');
+        keys << cells.value(0) + "|" + cells.value(1) + "|" + cells.value(4);
+      }
+      keys.sort();
+      return keys;
+    };
+    QCOMPARE(exported("top.txt"), expected);
+    w.DataGrid->setFocus();
+    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
+    w.TimePages();
+    QVERIFY(!w.Paging().bPagingDone);
+    QCOMPARE(exported("end.txt"), expected);
+    QCOMPARE(answers.ShownKeys(), QStringList{});
   }
 
   void theWebPageParsesAsATableOfTheGrid() {
