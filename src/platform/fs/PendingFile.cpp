@@ -184,6 +184,16 @@ Error PendingFile::CommitWith(bool replace) {
   return {};
 }
 
+QString NewPendingPath(const QString& file) {
+  const QFileInfo info(file);
+  QString path;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = info.absolutePath() + QLatin1Char('/') + PendingName(info.fileName());
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) break;
+  }
+  return path;
+}
+
 void PendingFile::Discard() {
   if (file_) {
     file_->close();

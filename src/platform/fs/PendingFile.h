@@ -89,6 +89,11 @@ bool IsPendingName(const QString& fileName);
 // files that are gone. Links are never followed. Answers the number of files removed.
 int RemoveLeftPendingFiles(const QString& folder, int depth);
 
+// A new pending name beside `file` that no file has yet; nothing is created. For a second name
+// of a file (the old content kept while a set of files is replaced) that the start-up cleanup
+// of pending files must find as it finds the pending files themselves.
+QString NewPendingPath(const QString& file);
+
 namespace testing {
 
 // While an instance lives, every commit fails as a refused rename does (the target untouched,
