@@ -61,7 +61,8 @@ void CreateWith(benchmark::State& state, bool flags) {
   for (auto _ : state) {
     qv::FavouriteRequest request;
     request.path = path;
-    if (flags) request.markDataExists = [](const QString& p) { return qv::MarkDataExists(p); };
+    // Without the upkeep: an upkeep that does nothing (none at all means the program's own).
+    if (!flags) request.markDataExists = [](const QString&) { return true; };
     if (const qv::Error e = qv::CreateFavouriteDatabase(*Shared().cn, request); !e.ok()) {
       state.SkipWithError(e.description.toStdString().c_str());
       return;

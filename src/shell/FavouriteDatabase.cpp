@@ -1,16 +1,17 @@
-// Writing a favourite database. The work happens in a pending file of the favourites folder
-// whose name has no ".mdb" in it, so the favourites menu never lists a half-made favourite,
-// and the finished file is renamed into place only once its rows and flags are right.
+// Writing a favourite database: the worked example of an output written as a pending database.
+// The copy lives under a pending name without ".mdb" in it, so the favourites menu never lists
+// a half-made favourite; its rows, scratch table and flags go through its one connection, and
+// the finished file is renamed into place only once all of them are right.
 #include "shell/FavouriteDatabase.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "core/DataExists.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
-#include "platform/fs/PendingFile.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/PendingDatabase.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
@@ -18,8 +19,6 @@
 namespace qv {
 
 namespace {
-
-const QString kSchema = QStringLiteral("qv_favourite");
 
 // The file of the schema through which `working` reaches table `table` under its plain name:
 // main first, then the attached databases in the order they were attached (SQLite's own
@@ -44,27 +43,6 @@ QString RemovedRowsJson(const QList<qint64>& rows) {
   for (qint64 n : rows) numbers << QString::number(n);
   return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
 }
-
-// Detaches a half-made favourite; its pending file removes itself.
-class FavouriteAttachment {
- public:
-  explicit FavouriteAttachment(sql::Connection& working) : working_(working) {}
-  ~FavouriteAttachment() {
-    if (attached_) working_.Detach(kSchema);
-  }
-  FavouriteAttachment(const FavouriteAttachment&) = delete;
-  FavouriteAttachment& operator=(const FavouriteAttachment&) = delete;
-
-  bool Attach(const QString& file) { return attached_ = working_.Attach(file, kSchema, false); }
-  bool Detach() {
-    attached_ = !working_.Detach(kSchema);
-    return !attached_;
-  }
-
- private:
-  sql::Connection& working_;
-  bool attached_ = false;
-};
 
 }  // namespace
 
@@ -114,6 +92,14 @@ QString FavouriteSelectionQuery(bool removedFilter) {
   return sql;
 }
 
+bool MarkFavouriteDataExists(sql::Connection& favourite) {
+  CallShowProgressBar(100);
+  CallSetProgressValue(10);
+  const bool ok = UpdateDataExistsFlags(favourite, [&favourite](const QString& sql) { return favourite.Execute(sql); });
+  CallEndProgressBar();
+  return ok;
+}
+
 Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request) {
   if (!working.IsOpen()) return Error(sql::ErrorCode::Generic, QStringLiteral("No database is open."));
   if (fs::FileExists(request.path))
@@ -123,10 +109,10 @@ Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& 
     return Error(kErrInvalidArgument,
                  QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
 
-  // The query must find its tables before the favourite is attached: from then on a table
-  // missing elsewhere would be found in the favourite itself.
-  const QString query = FavouriteSelectionQuery(!removed.isEmpty());
-  if (!working.Prepare(query).IsValid()) return sql::StepFailure(working.LastError());
+  sql::Statement selected = working.Prepare(FavouriteSelectionQuery(!removed.isEmpty()));
+  if (!selected.IsValid()) return sql::StepFailure(working.LastError());
+  if (!removed.isEmpty() && !selected.Bind(QStringLiteral(":removed"), RemovedRowsJson(removed)))
+    return sql::StepFailure(working.LastError());
   const QString source = FileHoldingTable(working, QStringLiteral("Data"));
   if (source.isEmpty())
     return Error(sql::ErrorCode::TableNotFound, QStringLiteral("The open database has no table Data."));
@@ -134,38 +120,35 @@ Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& 
   const QFileInfo target(request.path);
   if (!fs::MakePath(target.absolutePath()))
     return Error(kErrPathFileAccess, QStringLiteral("The folder %1 cannot be created.").arg(target.absolutePath()));
-  fs::PendingFile pending(request.path);
-  if (Error e = pending.Create(); !e.ok()) return e;
-  if (Error e = fs::CopyFile(source, pending.Path(), true); !e.ok()) return e;
-  const QString partial = pending.Path();
-  FavouriteAttachment build(working);
-  // A copy of a read-only file is read-only too; the favourite is the user's to change.
-  QFile::setPermissions(partial, QFile::permissions(partial) | QFile::ReadOwner | QFile::WriteOwner);
+  sql::PendingDatabase favourite(request.path);
+  if (Error e = favourite.CreateFrom(source); !e.ok()) return e;
+  sql::Connection& cn = favourite.Cn();
 
-  if (!build.Attach(partial)) return sql::StepFailure(working.LastError());
-  // The file is thrown away on any failure, so a journal on disk buys nothing.
-  working.Execute(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(kSchema));
-  QVariantMap params;
-  if (!removed.isEmpty()) params.insert(QStringLiteral(":removed"), RemovedRowsJson(removed));
-  sql::Transaction rows(working);
-  const bool written =
-      rows.IsOpen() && working.Execute(QStringLiteral("DELETE FROM %1.Data").arg(kSchema)) &&
-      working.Execute(QStringLiteral("INSERT INTO %1.Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, "
-                                     "Datavalue) %2")
-                          .arg(kSchema, query),
-                      params) &&
-      rows.Commit();
-  if (!written) return sql::StepFailure(working.LastError());
-  if (!build.Detach()) return sql::StepFailure(working.LastError());
+  // The selected rows, read through the working database, replace the copy's data; the copy
+  // numbers them anew.
   {
+    sql::Transaction rows(cn);
+    if (!rows.IsOpen() || !cn.Execute(QStringLiteral("DELETE FROM Data"))) return sql::StepFailure(cn.LastError());
+    sql::Statement insert = cn.Prepare(QStringLiteral(
+        "INSERT INTO Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, FootnoteNId, Datavalue) VALUES (?, ?, ?, ?, ?, ?)"));
+    if (!insert.IsValid()) return sql::StepFailure(cn.LastError());
+    Error copied;
+    if (!sql::InsertRows(selected, insert, &copied)) return sql::StepFailure(copied);
     // The flag upkeep works through the scratch table GUId, which users' databases may lack.
-    auto favourite = sql::Connection::Open(partial);
-    if (!favourite->IsOpen() || !EnsureGUIdTable(*favourite)) return sql::StepFailure(favourite->LastError());
+    if (!EnsureGUIdTable(cn) || !rows.Commit()) return sql::StepFailure(cn.LastError());
   }
 
-  if (request.markDataExists && !request.markDataExists(partial))
+  bool flagged = false;
+  if (request.markDataExists) {
+    // An upkeep by file name opens a connection of its own, so the favourite's must be closed.
+    favourite.Close();
+    flagged = request.markDataExists(favourite.Path());
+  } else {
+    flagged = MarkFavouriteDataExists(cn);
+  }
+  if (!flagged)
     return Error(sql::ErrorCode::Generic, QStringLiteral("The DataExists flags of the favourite could not be set."));
-  if (const Error e = pending.CommitNew(); !e.ok())
+  if (const Error e = favourite.CommitNew(); !e.ok())
     return Error(e.code, QStringLiteral("The favourite cannot be saved as %1.").arg(request.path));
   return {};
 }

@@ -40,13 +40,21 @@ using FlagUpkeep = std::function<bool(const QString& path)>;
 struct FavouriteRequest {
   QString path;         // the favourite's file; must not exist yet
   QString removedRows;  // the data view's removed RowNIds, "," separated
+  // Recomputes the flags by file name, over a connection of its own, once the favourite's own
+  // connection is closed. Empty (the program's way): MarkFavouriteDataExists, through the
+  // favourite's own connection.
   FlagUpkeep markDataExists;
 };
 
-// Writes the favourite through the working-database connection `working`, on which Data and
-// the three selection tables are reachable under their plain names (as the program links
-// them). The source copied is the database file that holds the Data table seen there, so a
-// converted Jet file is copied in its converted form. On failure the error says why (58 the
+// Recomputes the DataExists flags through the connection of a favourite being written, under
+// the main window's progress bar, as MarkDataExists does by file name; true when it succeeded.
+bool MarkFavouriteDataExists(sql::Connection& favourite);
+
+// Writes the favourite as a pending database (PendingDatabase.h): a copy of the database file
+// that holds the Data table seen through the working-database connection `working` (so a
+// converted Jet file is copied in its converted form), whose Data gets the selected rows read
+// through `working`, on which Data and the three selection tables are reachable under their
+// plain names (as the program links them). On failure the error says why (58 the
 // file exists, 5 a removed-rows list that is not one, 75 a file step, else the database's
 // number) and no file is left at request.path.
 Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request);

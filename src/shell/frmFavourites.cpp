@@ -44,7 +44,6 @@ frmFavourites::frmFavourites(frmMain& main, Sources sources, QWidget* parent)
   setWindowTitle(QStringLiteral("Add Favorite"));
   setWindowIcon(main.windowIcon());
   if (!sources_.working) sources_.working = []() -> sql::Connection& { return cnQuorSel(); };
-  if (!sources_.markDataExists) sources_.markDataExists = [](const QString& path) { return MarkDataExists(path); };
 
   Label1[0] = new QLabel(QStringLiteral("&Name"), this);
   Label1[0]->setObjectName(QStringLiteral("Label1(0)"));

@@ -3,6 +3,8 @@
 // behind when any step fails.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "core/DataExists.h"
 #include "platform/sql/Catalog.h"
 #include "shell/FavouriteDatabase.h"
@@ -93,22 +95,36 @@ TEST(FavouriteDatabase, HoldsExactlyTheSelectedRowsWithAgreeingFlags) {
   ASSERT_GT(expected.size(), 10);
   const QByteArray sampleHash = FavouriteFixture::Hash(sample);
 
-  const Error e = CreateFavouriteDatabase(cnQuorSel(), Request("Q3 data", "5, 9"));
-  ASSERT_TRUE(e.ok()) << e.description.toStdString();
-  const QString favourite = App().sCachePath + "/Favorites/Q3 data.mdb";
-  EXPECT_EQ(FavouriteFixture::FilesIn(App().sCachePath + "/Favorites"), QStringList{"Q3 data.mdb"});
-  EXPECT_FALSE(InValidFile(favourite));
-  EXPECT_EQ(FavouriteFixture::Rows(favourite, kDataColumns), expected);
-  EXPECT_EQ(TableCounts(favourite), TableCounts(sample));
-  EXPECT_EQ(FlagMismatches(favourite), QStringList());
-  // The flags were really recomputed: the southern region has data in the sample only.
-  EXPECT_EQ(FavouriteFixture::Rows(favourite, "SELECT DataExists FROM Area_en WHERE AreaID = '002'"), QStringList{"0"});
-  EXPECT_EQ(FavouriteFixture::Rows(favourite, "SELECT count(*) FROM GUId"), QStringList{"0"});
-  // The open database and the selection are as they were.
-  EXPECT_EQ(FavouriteFixture::Hash(sample), sampleHash);
-  EXPECT_EQ(cnQuorSel().Scalar("SELECT count(DISTINCT IUSNId) FROM _SelIUSNId WHERE Deleted <> 0").toInt(), 1);
-  EXPECT_EQ(FavouriteFixture::Rows(WorkingDatabasePath(), "PRAGMA database_list").filter("qv_favourite"),
-            QStringList());
+  // The program's way (flags through the favourite's own connection) and an upkeep by file name.
+  const QString folder = App().sCachePath + "/Favorites";
+  const QStringList schemas = test::QueryRows(cnQuorSel(), "PRAGMA database_list");
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "flags by file name" : "flags through the favourite's connection");
+    FavouriteRequest request = Request("Q3 data", "5, 9");
+    if (!byName) request.markDataExists = nullptr;
+    const Error e = CreateFavouriteDatabase(cnQuorSel(), request);
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
+    const QString favourite = folder + "/Q3 data.mdb";
+    EXPECT_EQ(FavouriteFixture::FilesIn(folder), QStringList{"Q3 data.mdb"});
+    EXPECT_FALSE(InValidFile(favourite));
+    EXPECT_EQ(FavouriteFixture::Rows(favourite, kDataColumns), expected);
+    EXPECT_EQ(TableCounts(favourite), TableCounts(sample));
+    EXPECT_EQ(FlagMismatches(favourite), QStringList());
+    // The flags were really recomputed: the southern region has data in the sample only.
+    EXPECT_EQ(FavouriteFixture::Rows(favourite, "SELECT DataExists FROM Area_en WHERE AreaID = '002'"),
+              QStringList{"0"});
+    EXPECT_EQ(FavouriteFixture::Rows(favourite, "SELECT count(*) FROM GUId"), QStringList{"0"});
+    // The sqlite3 program finds a whole database in the rollback-journal mode.
+    QProcess sqlite3;
+    sqlite3.start("sqlite3", {"-readonly", favourite, "PRAGMA integrity_check; PRAGMA journal_mode;"});
+    ASSERT_TRUE(sqlite3.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(sqlite3.readAllStandardOutput()).trimmed(), "ok\ndelete");
+    // The open database and the selection are as they were.
+    EXPECT_EQ(FavouriteFixture::Hash(sample), sampleHash);
+    EXPECT_EQ(cnQuorSel().Scalar("SELECT count(DISTINCT IUSNId) FROM _SelIUSNId WHERE Deleted <> 0").toInt(), 1);
+    EXPECT_EQ(test::QueryRows(cnQuorSel(), "PRAGMA database_list"), schemas);
+    ASSERT_TRUE(QFile::remove(favourite));
+  }
 }
 
 TEST(FavouriteDatabase, GetsTheScratchTableAndAnEmptySelectionGivesEmptyData) {
