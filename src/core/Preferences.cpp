@@ -151,8 +151,8 @@ Error WritePrefINIFile() {
   for (std::size_t i = 0; i < kTabKeys.size(); ++i) {
     const QString& held = a.sIndicatorTabPrefs[i][1];
     const QString key = held.isEmpty() ? QLatin1String(kTabKeys[i]) : held;
-    // The sector tab is always offered.
-    put(key, i == 0 ? QStringLiteral("True") : a.sIndicatorTabPrefs[i][0]);
+    // Written as chosen, sector included: a sector tab switched off stays off at the next run.
+    put(key, a.sIndicatorTabPrefs[i][0]);
   }
   put(QStringLiteral("INDICATOR_OPEN_WITH"), a.sIndicatorOpenWith);
   put(QStringLiteral("INDICATOR_SELECT_BY"), num(a.lIndicatorSelectBy));

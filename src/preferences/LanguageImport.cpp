@@ -34,7 +34,8 @@ LanguageImport PlanLanguageImport(const QString& source, const QString& language
   plan.target = folder + QLatin1Char('/') + targetName;
   plan.code = LanguageCodeOfFile(targetName);
 
-  auto cn = sql::Connection::Open(plan.source, sql::Connection::Mode::ReadOnly);
+  // Through the program's own opening, so an older Jet language database is read like any other.
+  auto cn = CreateTheConnection(plan.source, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) {
     plan.error = Error(kErrInvalidFileFormat, QStringLiteral("%1 cannot be opened as a database.").arg(name));
     return plan;

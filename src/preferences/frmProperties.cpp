@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "preferences/PropertiesHost.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
+#include "ui/Messages.h"
 #include "ui/Seams.h"
 #include "ui/WindowTips.h"
 
@@ -123,6 +125,11 @@ void frmProperties::BuildControls() {
   cmbFontSize = Named(new QComboBox(language), "cmbFontSize");
   cmbFontSize->setEditable(true);
   cmbFontSize->setInsertPolicy(QComboBox::NoInsert);
+  // Enter in a typed font or size takes the text; it must not press OK and close the dialog.
+  for (QComboBox* box : {cmbSystemFonts, cmbFontSize}) {
+    box->installEventFilter(this);
+    box->lineEdit()->installEventFilter(this);
+  }
   picPreview = Named(new QFrame(language), "picPreview");
   picPreview->setFrameShape(QFrame::Box);
   picPreview->setMinimumHeight(TwipsToPx(900));
@@ -333,6 +340,19 @@ void frmProperties::resizeEvent(QResizeEvent* event) {
   DrawFontPreview();
 }
 
+bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool fontList = watched == cmbSystemFonts || watched == cmbFontSize ||
+                          watched == cmbSystemFonts->lineEdit() || watched == cmbFontSize->lineEdit();
+    if (fontList && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      DrawFontPreview();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void frmProperties::EnableApply() {
   if (bFormLoaded) cmdApply->setEnabled(true);
 }
@@ -470,6 +490,9 @@ void frmProperties::SetDialogCaptions() {
   tag(cmdOK, "OK BUTTON");
   tag(CmdCancel, "CANCEL BUTTON");
   tag(cmdApply, "APPLY BUTTON");
+  // The three buttons speak the interface language; a key the language lacks keeps the text.
+  for (QPushButton* b : {cmdOK, CmdCancel, cmdApply})
+    if (const QString caption = b->property("Tag").toString(); !caption.trimmed().isEmpty()) b->setText(caption);
   // Buttons without a caption are named by their tips.
   for (QWidget* w : std::initializer_list<QWidget*>{cmdImport, cmdBrowseColor, cmdBrowseSound, cmdPreview, cmdStop})
     w->setAccessibleName(w->property("Tag").toString());
@@ -501,20 +524,31 @@ void frmProperties::SetToolTipParam() {
 
 // ---- OK, Apply, Cancel ---------------------------------------------------------------------
 
-void frmProperties::cmdApply_Click() {
+bool frmProperties::cmdApply_Click() {
   {
     const Hourglass busy;
     AppState& a = App();
+    const AppState before = a;
     StoreTheSettings(Choices(), a);
-    host_->ShowSoundState(a.bMute);
-    WritePrefINIFile();
-    ApplyTheSettings(a, snapshot_, *host_);
-    cmdApply->setEnabled(false);
+    if (const Error e = WritePrefINIFile(); !e.ok()) {
+      // Nothing is taken over that the next run would not find: the preferences stay as they
+      // were, the edits stay in the dialog, and Apply stays on for another try.
+      a = before;
+      host_->ShowSoundState(a.bMute);
+    } else {
+      host_->ShowSoundState(a.bMute);
+      ApplyTheSettings(a, snapshot_, *host_);
+      cmdApply->setEnabled(false);
+      return true;
+    }
   }
+  ShowMessage(QStringLiteral("PREF SAVE FAILED"), msg::kOK, msg::kExclamation);
+  return false;
 }
 
 void frmProperties::cmdOK_Click() {
-  if (cmdApply->isEnabled()) cmdApply_Click();
+  // A failed save keeps the dialog open, so what the user chose is not lost.
+  if (cmdApply->isEnabled() && !cmdApply_Click()) return;
   accept();
 }
 

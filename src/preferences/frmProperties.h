@@ -64,7 +64,8 @@ class frmProperties : public QDialog {
   const SettingsSnapshot& Snapshot() const { return snapshot_; }
   bool DialogMute() const { return bDialogMute; }
 
-  void cmdApply_Click();
+  // False, with the message shown and nothing changed, when Pref.ini cannot be written.
+  bool cmdApply_Click();
   void cmdOK_Click();
   void CmdCancel_Click();
   void cmbLanguages_Click();
@@ -135,6 +136,7 @@ class frmProperties : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();

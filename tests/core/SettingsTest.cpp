@@ -434,8 +434,8 @@ TEST_F(Settings, PreferencesSurviveRunsScrambledOnDiskAndKeepUnknownKeys) {
   EXPECT_TRUE(b.bRightToLeft);
   EXPECT_EQ(b.sSoundFile, written.sSoundFile);
   EXPECT_TRUE(b.bMute);
-  EXPECT_EQ(b.sIndicatorTabPrefs[0][0], "True");  // the sector tab is always written as shown
-  for (int i = 1; i < 7; ++i) EXPECT_EQ(b.sIndicatorTabPrefs[i][0], "False") << i;
+  // Every classification tab, sector included, comes back as it was written.
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(b.sIndicatorTabPrefs[i][0], "False") << i;
   EXPECT_EQ(b.sIndicatorOpenWith, "4");
   EXPECT_EQ(b.lIndicatorSelectBy, 1);
   EXPECT_EQ(b.lDataExistsMode, 2);

@@ -2,6 +2,7 @@
 // sample database open: what it shows, what its buttons commit to Pref.ini, what Cancel undoes,
 // the sound preview, the classification boxes, the language list and the import of language
 // databases.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "core/Preferences.h"
@@ -148,6 +150,78 @@ class frmPropertiesTest : public QObject {
     App().bShowFootnotes = false;
     ReadPrefINIFile();
     QVERIFY(App().bShowFootnotes);
+  }
+
+  // Pref.ini that cannot be written: the user is told, the dialog stays open with the edits,
+  // and the running program keeps the preferences it had.
+  void aFailedSaveSaysSoAndKeepsTheDialogOpen() {
+    QFile::remove(PrefFile());
+    QVERIFY(QDir().mkpath(PrefFile()));  // a folder where the file belongs: no write can replace it
+    frmProperties d;
+    d.show();
+    Click(d, 2, d.chkFootnotes);
+    // OK shows the real box.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box || box == &d) return;
+      for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
+      box->close();
+    });
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QVERIFY2(shown.contains(GetString("PREF SAVE FAILED")), qPrintable(shown));
+    QVERIFY(d.isVisible());
+    QVERIFY(d.chkFootnotes->isChecked());
+    QVERIFY(d.cmdApply->isEnabled());
+    QVERIFY(!App().bShowFootnotes);
+    // Apply says the same and stays on.
+    {
+      responder::ScopedResponder r;
+      r.Queue("PREF SAVE FAILED", "OK");
+      QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+      QCOMPARE(r.ShownKeys(), QStringList{"PREF SAVE FAILED"});
+      QVERIFY(d.cmdApply->isEnabled());
+      QVERIFY(!App().bShowFootnotes);
+    }
+    // Writable again, OK saves and closes.
+    QVERIFY(QDir(PrefFile()).removeRecursively());
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QVERIFY(App().bShowFootnotes);
+    App().bShowFootnotes = false;
+    ReadPrefINIFile();
+    QVERIFY(App().bShowFootnotes);
+  }
+
+  // Enter in a typed font name or size takes the text and leaves the dialog open.
+  void enterInTheFontListsKeepsTheDialogOpen() {
+    frmProperties d;
+    d.show();
+    d.SSTab1->setCurrentIndex(1);
+    const QList<std::pair<QComboBox*, QString>> typed = {{d.cmbSystemFonts, "Courier New"}, {d.cmbFontSize, "12"}};
+    for (const auto& [box, text] : typed) {
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), text);
+      QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+      QVERIFY2(d.isVisible(), qPrintable(box->objectName()));
+      QCOMPARE(box->currentText(), text);
+    }
+    QCOMPARE(d.lblPreviewText->font().pointSize(), 12);
+    QVERIFY(d.cmdApply->isEnabled());
+    QCOMPARE(App().iFontSize, std::int16_t(9));
+  }
+
+  // A sector tab switched off stays off at the next run.
+  void untickedSectorIsWrittenAsItIs() {
+    frmProperties d;
+    d.show();
+    Click(d, 4, d.chkIndOptions[0]);
+    QVERIFY(!d.chkIndOptions[0]->isChecked());
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    App().sIndicatorTabPrefs[0][0] = "True";
+    ReadPrefINIFile();
+    QCOMPARE(App().sIndicatorTabPrefs[0][0], QString("False"));
+    QCOMPARE(App().sIndicatorTabPrefs[1][0], QString("True"));
   }
 
   void cancelKeepsPreferencesAndUndoesTheMute() {
@@ -382,6 +456,29 @@ class frmPropertiesTest : public QObject {
     }
   }
 
+  // An older (Jet) file is opened as the program opens any database: it is read, and then
+  // judged by what it holds, not refused as unreadable.
+  void anOlderFormatLanguageDatabaseIsOpened() {
+    const QString fruit = test::AppFixture::sharedFixture("jet/fruit.mdb");
+    if (!QFile::exists(fruit)) QSKIP("the shared fixtures folder is absent: there is no Jet file to import");
+    QVERIFY(QDir().mkpath(f_->app.path("import")));
+    const QString chosen = f_->app.path("import/QV_Fruit [fr].mdb");
+    QVERIFY(QFile::copy(fruit, chosen));
+    const LanguageImport plan = PlanLanguageImport(chosen, f_->app.languageDir());
+    QVERIFY(!plan.error.ok());
+    QVERIFY2(plan.error.description.contains("holds no interface texts"), qPrintable(plan.error.description));
+    // The window refuses it with its message and installs nothing.
+    const QStringList before = QDir(f_->app.languageDir()).entryList(QDir::Files);
+    frmProperties d;
+    d.show();
+    responder::ScopedResponder r;
+    r.Queue("cmdImport", chosen);
+    r.Queue("PROP IMPORT INVALID", "OK");
+    Click(d, 1, d.cmdImport);
+    QCOMPARE(r.ShownKeys(), (QStringList{"cmdImport", "PROP IMPORT INVALID"}));
+    QCOMPARE(QDir(f_->app.languageDir()).entryList(QDir::Files), before);
+  }
+
   void captionsFollowTheLanguage() {
     test::SelectionFixture::UseLanguage("French [fr]");
     App().sLanguageCode = "French [fr]";
@@ -390,6 +487,10 @@ class frmPropertiesTest : public QObject {
     QCOMPARE(d.cmbFontStyle->itemText(3), QString("Gras italique"));
     QCOMPARE(d.chkIndOptions[1]->text(), GetString("GOAL"));
     QCOMPARE(d.cmdStop->property("Tag").toString(), GetString("TLB_STOP"));
+    // The three buttons too.
+    QCOMPARE(d.CmdCancel->text(), QString("Annuler"));
+    QCOMPARE(d.cmdApply->text(), QString("Appliquer"));
+    QCOMPARE(d.cmdOK->text(), GetString("OK BUTTON"));
     d.show();
     // A French interface shows the custom tips: no plain tip remains on the buttons.
     QVERIFY(d.cmdOK->toolTip().isEmpty());
