@@ -210,7 +210,10 @@ void ctlWord::LayOut() {
   const QSize buttons = Toolbar1_->sizeHint();
   Toolbar1_->setGeometry(0, Px(15), buttons.width(), buttons.height());
   const int barHeight = tool_->sizeHint().height();
-  tool_->setGeometry(Toolbar1_->x() + Toolbar1_->width(), 0, width(), barHeight);
+  // The format bar takes the rest of the row and ends at the control's right edge; what does
+  // not fit goes behind its extension button instead of past the window.
+  const int barLeft = Toolbar1_->x() + Toolbar1_->width();
+  tool_->setGeometry(barLeft, 0, std::max(0, width() - barLeft), barHeight);
   const int rulerHeight = RulerShown() ? ruler_->sizeHint().height() : 0;
   ruler_->setGeometry(Px(-15), barHeight, width(), rulerHeight);
   const int top = std::max(rulerHeight + barHeight, Toolbar1_->y() + Toolbar1_->height());

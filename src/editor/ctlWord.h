@@ -15,7 +15,7 @@
 // switch.
 //
 // Layout, in twips (15 to a pixel), on every resize: the buttons at (0, 15); the format bar in
-// the same row to their right, as wide as the control; the ruler under the format bar, as wide
+// the same row to their right, up to the control's right edge; the ruler under the format bar, as wide
 // as the control, its left edge at -15; the text area below both, 100 twips short of the right
 // edge. A control too small for its bars keeps the text area's former height.
 //

@@ -21,9 +21,9 @@ namespace {
 // The types offered, PDF first and chosen at the start.
 const char* const kExportFilter =
     "Portable Document Format (*.pdf);;Rich Text Format (*.rtf);;Web Page (*.html);;"
-    "Microsft Word Document (*.doc);;OpenDocument Text (*.odt);;Text (*.txt)";
+    "Microsoft Word Document (*.doc);;OpenDocument Text (*.odt);;Text (*.txt)";
 const char* const kImportFilter =
-    "Rich Text Format (*.rtf);;Web Page (*.html *.htm);;Microsft Word Document (*.doc);;"
+    "Rich Text Format (*.rtf);;Web Page (*.html *.htm);;Microsoft Word Document (*.doc);;"
     "OpenDocument Text (*.odt);;Text (*.txt)";
 
 }  // namespace

@@ -71,16 +71,21 @@ QString CombineDocuments(const QStringList& documents) {
   bool first = true;
   for (const QString& doc : documents) {
     if (!HasDocument(doc)) continue;
-    // A new block of its own; it must not inherit the page break of the block before.
     if (!first) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    first = false;
+    const int start = cursor.position();
     const QTextDocumentFragment fragment =
         Qt::mightBeRichText(doc) ? QTextDocumentFragment::fromHtml(doc) : QTextDocumentFragment::fromPlainText(doc);
     cursor.insertFragment(fragment);
-    // The next document starts on a new page.
-    QTextBlockFormat f = cursor.blockFormat();
-    f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
-    cursor.setBlockFormat(f);
+    // Every document after the first starts on a new page; a break after the last one would
+    // print an empty last page.
+    if (!first) {
+      QTextCursor head(&combined);
+      head.setPosition(start);
+      QTextBlockFormat f = head.blockFormat();
+      f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+      head.setBlockFormat(f);
+    }
+    first = false;
   }
   return first ? QString() : combined.toHtml();
 }

@@ -42,7 +42,7 @@ bool ReadInfoSheet(sql::Connection& cn, int option, const QString& gid, QString*
 bool HasDocument(const QString& info);
 
 // One document of every document in `documents` that is not empty, in their order, each
-// followed by a page break; as HTML.
+// after the first starting on a new page; as HTML.
 QString CombineDocuments(const QStringList& documents);
 
 }  // namespace qv

@@ -26,7 +26,8 @@ constexpr int kOkWidth = 1275, kOkHeight = 345;
 
 frmInformationSheet::frmInformationSheet(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmInformationSheet"));
-  setWindowTitle(QStringLiteral("Information"));
+  const QString caption = SetCaption(QStringLiteral("INFO SHEET CAPTION"));
+  setWindowTitle(caption.trimmed().isEmpty() ? QStringLiteral("Information") : caption);
   if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
 
   txtInformation_ = new ctlWord(this);

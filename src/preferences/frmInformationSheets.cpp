@@ -8,7 +8,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
+#include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "preferences/frmInformationSheet.h"
@@ -34,12 +34,6 @@ QPointer<frmInformationSheets>& TheWindow() {
 
 constexpr int kGidRole = Qt::UserRole;
 
-void ShowDocument(QTextBrowser* view, const QString& text) {
-  if (Qt::mightBeRichText(text))
-    view->setHtml(text);
-  else
-    view->setPlainText(text);
-}
 
 }  // namespace
 
@@ -50,7 +44,8 @@ frmInformationSheets& frmInformationSheets::Instance() {
 
 frmInformationSheets::frmInformationSheets(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmInformationSheets"));
-  setWindowTitle(QStringLiteral("Information Sheets"));
+  const QString caption = SetCaption(QStringLiteral("INFO SHEETS CAPTION"));
+  setWindowTitle(caption.trimmed().isEmpty() ? QStringLiteral("Information Sheets") : caption);
   if (parent) setWindowIcon(parent->windowIcon());
   resize(TwipsToPx(8640), TwipsToPx(6855));
 
@@ -82,10 +77,9 @@ frmInformationSheets::frmInformationSheets(QWidget* parent) : QDialog(parent) {
   leftLayout->setContentsMargins(0, 0, 0, 0);
   leftLayout->addWidget(strip);
   leftLayout->addWidget(lstSource);
-  InfoSheet = new QTextBrowser(spliter);
+  InfoSheet = new ctlWord(spliter);
   InfoSheet->setObjectName(QStringLiteral("InfoSheet"));
-  InfoSheet->setReadOnly(true);
-  InfoSheet->setOpenLinks(false);
+  InfoSheet->ShowReadonly();
   InfoSheet->setAccessibleName(windowTitle());
   spliter->setStretchFactor(1, 1);
   spliter->setSizes({TwipsToPx(3870), TwipsToPx(8640 - 3870)});
@@ -111,7 +105,7 @@ frmInformationSheets::frmInformationSheets(QWidget* parent) : QDialog(parent) {
 
 frmInformationSheets::~frmInformationSheets() = default;
 
-void frmInformationSheets::BlankSheet() { InfoSheet->clear(); }
+void frmInformationSheets::BlankSheet() { InfoSheet->ClearContent(); }
 
 void frmInformationSheets::SetTheListForThisOption(int option) {
   option_ = option;
@@ -121,7 +115,7 @@ void frmInformationSheets::SetTheListForThisOption(int option) {
   lstSource->header()->setSortIndicator(0, order_);
   const AppState& a = App();
   if (!a.bDatabaseReady || a.sDatabasePath.trimmed().isEmpty()) return;
-  InfoSheet->clear();
+  InfoSheet->ClearContent();
   QList<InfoSheetItem> items;
   ReadInfoSheetItems(cnQuorSel(), option, &items);
   QColor global;
@@ -144,7 +138,9 @@ void frmInformationSheets::SetTheListForThisOption(int option) {
 
 void frmInformationSheets::GetInfoSheet(const QString& gid) {
   QString info;
-  if (ReadInfoSheet(cnQuorSel(), option_, gid, &info)) ShowDocument(InfoSheet, info);
+  if (!ReadInfoSheet(cnQuorSel(), option_, gid, &info)) return;
+  InfoSheet->DOCText(info);
+  InfoSheet->ShowReadonly();
 }
 
 void frmInformationSheets::lstSource_ItemClick(QTreeWidgetItem* item) {

@@ -1,7 +1,7 @@
 // frmInformationSheets ("Information Sheets"): the metadata sheets browser. The left column
 // lists the elements of one metadata list (SetTheListForThisOption: indicators, goals,
 // frameworks, themes, sources or conventions); the right side shows the selected element's
-// document, read-only. The print-all button combines the documents of the whole list, each on
+// document, read-only, in the editor control, whose toolbar prints and exports that one document. The print-all button combines the documents of the whole list, each on
 // pages of its own, and shows them in the metadata sheet window, which prints and exports them.
 //
 // One window serves the run: the main window fills it and shows it modally; once closed it is
@@ -16,12 +16,13 @@
 class QProgressBar;
 class QSplitter;
 class QStatusBar;
-class QTextBrowser;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qv {
+
+class ctlWord;
 
 class frmInformationSheets : public QDialog {
   Q_OBJECT
@@ -52,7 +53,7 @@ class frmInformationSheets : public QDialog {
   QSplitter* spliter = nullptr;
   QToolButton* cmdPrintAll = nullptr;
   QTreeWidget* lstSource = nullptr;
-  QTextBrowser* InfoSheet = nullptr;
+  ctlWord* InfoSheet = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QProgressBar* PB_Child = nullptr;
 

@@ -204,7 +204,9 @@ int Builder::IndicatorData() {
     Put(s, row, 2, rs.Value(iL1));
     Put(s, row, 3, rs.Value(iL2));
     Put(s, row, 4, rs.Value(iInd));
-    if (!rs.Value(iInfo).toString().trimmed().isEmpty()) PutText(s, row, 5, yes);
+    // The text "NULL" is no document, as the metadata windows read it.
+    const QString info = rs.Value(iInfo).toString().trimmed();
+    if (!info.isEmpty() && info.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0) PutText(s, row, 5, yes);
   }
   const int last = row - 1;
   Font(s, Range{5, 2, last, 5}, fontName_);

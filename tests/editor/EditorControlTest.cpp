@@ -297,6 +297,8 @@ class EditorControlTest : public QObject {
     QCOMPARE(r.Shown().first().title, QStringLiteral("Export"));
     QVERIFY(r.Shown().first().details.value("filter").toString().startsWith("Portable Document Format (*.pdf)") ||
             r.Shown().first().text.contains("Portable Document Format (*.pdf)"));
+    const QString offered = r.Shown().first().details.value("filter").toString() + r.Shown().first().text;
+    QVERIFY2(offered.contains("Microsoft Word Document (*.doc)"), qPrintable(offered));
 
     // Cancel leaves no trace; a file that cannot be written is told, and the old one stays.
     r.Clear();
@@ -327,7 +329,7 @@ class EditorControlTest : public QObject {
     // Import never offers PDF.
     const QString filter = r.Shown().first().details.value("filter").toString() + r.Shown().first().text;
     QVERIFY2(!filter.contains("pdf", Qt::CaseInsensitive), qPrintable(filter));
-    QVERIFY(filter.contains("*.rtf") && filter.contains("*.html") && filter.contains("*.doc"));
+    QVERIFY(filter.contains("*.rtf") && filter.contains("*.html") && filter.contains("Microsoft Word Document (*.doc)"));
     // A file of a type the editor cannot read is told and changes nothing.
     r.Clear();
     const QString css = temp.filePath("look.css");
@@ -391,7 +393,8 @@ class EditorControlTest : public QObject {
     const int bar = w.tool()->height(), rulerHeight = w.ruler()->height();
     QVERIFY(bar > 0 && rulerHeight > 0);
     QCOMPARE(w.tool()->x(), w.Toolbar1()->x() + w.Toolbar1()->width());
-    QCOMPARE(w.tool()->width(), 600);
+    // The format bar ends at the control's right edge, not a button row's width beyond it.
+    QCOMPARE(w.tool()->x() + w.tool()->width(), 600);
     QCOMPARE(w.Toolbar1()->y(), 1);
     QCOMPARE(w.ruler()->geometry(), QRect(-1, bar, 600, rulerHeight));
     const int top = std::max(bar + rulerHeight, w.Toolbar1()->geometry().bottom() + 1);

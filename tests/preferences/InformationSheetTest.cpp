@@ -42,7 +42,7 @@ class InformationSheetTest : public QObject {
     QVERIFY(cn->Execute("CREATE TEMP VIEW Indicator AS SELECT * FROM Indicator_en"));
 
     QString title, text, buttons, exported;
-    bool typedAway = true, barsOff = false, headingLarger = false;
+    bool typedAway = true, barsOff = false, barFits = false, headingLarger = false;
     responder::ScopedResponder r;
     r.QueueAction("frmInformationSheet", [&](QWidget* w) {
       auto* sheet = static_cast<frmInformationSheet*>(w);
@@ -62,6 +62,9 @@ class InformationSheetTest : public QObject {
       for (int i = 1; i <= 5; ++i)
         buttons += editor->Toolbar1()->widgetForAction(editor->Button(i))->isEnabled() ? "1" : "0";
       barsOff = !editor->tool()->isEnabled() && !editor->ruler()->isEnabled();
+      // The format bar ends inside the editor, and the editor inside the window.
+      barFits = editor->tool()->geometry().right() < editor->width() &&
+                editor->geometry().right() < sheet->width() && editor->tool()->width() > 0;
       sheet->grab().save(test::AppFixture::binDir() + "/information-sheet.png");
       exported = temp.filePath("U5MR.html");
       r.Queue("ExportDocument", exported);
@@ -80,6 +83,7 @@ class InformationSheetTest : public QObject {
     QVERIFY(typedAway);
     QCOMPARE(buttons, QStringLiteral("01100"));
     QVERIFY(barsOff);
+    QVERIFY(barFits);
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("Probability of dying"));

@@ -1,14 +1,19 @@
 // The metadata sheets browser on the sample database: the six lists, the document of the
 // chosen element (by its identifier, read-only), sorting, global elements, and print-all.
+#include <QFile>
 #include <QHeaderView>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "editor/DocumentFiles.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 #include "preferences/InformationSheets.h"
@@ -33,14 +38,21 @@ QStringList Column(const QString& sql) {
   return values;
 }
 
-// Page breaks after blocks of an HTML document.
+// Page breaks between the blocks of an HTML document, and the pages it prints on.
 int PageBreaks(const QString& html) {
   QTextDocument doc;
   doc.setHtml(html);
   int n = 0;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-    if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) ++n;
+    if (b.blockFormat().pageBreakPolicy() & (QTextFormat::PageBreak_AlwaysAfter | QTextFormat::PageBreak_AlwaysBefore))
+      ++n;
   return n;
+}
+
+int PrintedPages(const QString& html) {
+  QTextDocument doc;
+  doc.setHtml(html);
+  return editor::PageCount(doc);
 }
 
 }  // namespace
@@ -77,12 +89,12 @@ class frmInformationSheetsTest : public QObject {
       const QStringList expected = Column(c.labels);
       QVERIFY2(!expected.isEmpty(), c.labels);
       QCOMPARE(Labels(w.lstSource), expected);
-      QVERIFY(w.InfoSheet->isReadOnly());
+      QVERIFY(w.InfoSheet->GetTextControl()->isReadOnly());
       // The first element's document shows.
       QString first;
       QVERIFY(
           ReadInfoSheet(cnQuorSel(), c.option, w.lstSource->topLevelItem(0)->data(0, Qt::UserRole).toString(), &first));
-      QCOMPARE(w.InfoSheet->toPlainText(), QTextDocumentFragment::fromHtml(first).toPlainText());
+      QCOMPARE(w.InfoSheet->GetTextControl()->toPlainText(), QTextDocumentFragment::fromHtml(first).toPlainText());
     }
   }
 
@@ -94,14 +106,14 @@ class frmInformationSheetsTest : public QObject {
     QCOMPARE(items.size(), 1);
     w.lstSource->scrollToItem(items[0]);
     QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(items[0]).center());
-    QVERIFY(w.InfoSheet->toPlainText().contains("Probability"));
+    QVERIFY(w.InfoSheet->GetTextControl()->toPlainText().contains("Probability"));
     // An element without a document (Null, empty, blanks or the text "null") shows an empty one.
     for (const char* label : {"Infant mortality rate", "Net enrolment ratio in primary education"}) {
       const auto none = w.lstSource->findItems(label, Qt::MatchExactly);
       QCOMPARE(none.size(), 1);
       w.lstSource->scrollToItem(none[0]);
       QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(none[0]).center());
-      QVERIFY2(w.InfoSheet->toPlainText().trimmed().isEmpty(), label);
+      QVERIFY2(w.InfoSheet->GetTextControl()->toPlainText().trimmed().isEmpty(), label);
     }
   }
 
@@ -121,11 +133,62 @@ class frmInformationSheetsTest : public QObject {
       QTreeWidgetItem* item = w.lstSource->topLevelItem(i);
       w.lstSource->scrollToItem(item);
       QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(item).center());
-      shown << item->data(0, Qt::UserRole).toString() + "=" + w.InfoSheet->toPlainText().trimmed();
+      shown << item->data(0, Qt::UserRole).toString() + "=" + w.InfoSheet->GetTextControl()->toPlainText().trimmed();
     }
     QVERIFY2(shown.contains("TH_WOMEN=Second children theme"), qPrintable(shown.join(" | ")));
     QVERIFY2(shown.contains("TH_RURAL=Quoted"), qPrintable(shown.join(" | ")));
     QVERIFY2(!shown.contains("TH_CHILD=Second children theme"), qPrintable(shown.join(" | ")));
+  }
+
+  // The shown document sits in the editor control, read-only: its own toolbar prints and
+  // exports that one document; saving, importing and editing stay off.
+  void aSingleDocumentPrintsAndExportsFromTheBrowser() {
+    frmInformationSheets w;
+    w.show();
+    w.SetTheListForThisOption(0);
+    const auto items = w.lstSource->findItems("Under-five mortality rate", Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    w.lstSource->scrollToItem(items[0]);
+    QTest::mouseClick(w.lstSource->viewport(), Qt::LeftButton, {}, w.lstSource->visualItemRect(items[0]).center());
+    ctlWord* editor = w.InfoSheet;
+    QVERIFY(editor->GetTextControl()->isReadOnly());
+    for (int b : {ctlWord::kButtonSave, ctlWord::kButtonImport, ctlWord::kButtonLookin})
+      QVERIFY2(!editor->Button(b)->isEnabled(), qPrintable(QString::number(b)));
+    QVERIFY(editor->Button(ctlWord::kButtonPrint)->isEnabled());
+    QVERIFY(editor->Button(ctlWord::kButtonExport)->isEnabled());
+    QTest::keyClicks(editor->GetTextControl(), "typed");
+    QVERIFY(!editor->GetTextControl()->toPlainText().contains("typed"));
+
+    QTemporaryDir out;
+    const QString file = out.filePath("one.html");
+    responder::ScopedResponder r;
+    r.Queue("ExportDocument", file);
+    QTest::mouseClick(editor->Toolbar1()->widgetForAction(editor->Button(ctlWord::kButtonExport)), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"ExportDocument"});
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(exported.readAll()));
+    QVERIFY2(doc.toPlainText().contains("Probability"), qPrintable(doc.toPlainText()));
+    // Print asks for a printer, with the pages of this one document.
+    r.Clear();
+    int lastPage = 0;
+    r.QueueAction("PrintDocument", [&](QWidget* dialog) {
+      lastPage = static_cast<QPrintDialog*>(dialog)->maxPage();
+      return QVariant(int(QDialog::Rejected));
+    });
+    QTest::mouseClick(editor->Toolbar1()->widgetForAction(editor->Button(ctlWord::kButtonPrint)), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"PrintDocument"});
+    QCOMPARE(lastPage, editor::PageCount(*editor->GetTextControl()->document()));
+  }
+
+  void titlesFollowTheLanguage() {
+    test::SelectionFixture::UseLanguage("French [fr]");
+    App().sLanguageCode = "French [fr]";
+    frmInformationSheets w;
+    QCOMPARE(w.windowTitle(), QString("Fiches d'information"));
+    frmInformationSheet sheet;
+    QCOMPARE(sheet.windowTitle(), QString("Fiche d'information"));
   }
 
   void headerClickTogglesTheOrder() {
@@ -188,7 +251,9 @@ class frmInformationSheetsTest : public QObject {
     QTest::mouseClick(w.cmdPrintAll, Qt::LeftButton);
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0], shown[1]);
-    QCOMPARE(PageBreaks(shown[0]), documents);
+    // One page per document, none left blank at the end.
+    QCOMPARE(PageBreaks(shown[0]), documents - 1);
+    QCOMPARE(PrintedPages(shown[0]), documents);
     QTextDocument all;
     all.setHtml(shown[0]);
     const QString text = all.toPlainText();
@@ -205,11 +270,15 @@ class frmInformationSheetsTest : public QObject {
     const Case cases[] = {
         {"none", {}, 0},
         {"only empty ones", {"", "  ", "NULL"}, 0},
-        {"plain and marked-up text, empty ones left out", {"First", "", "<p>Second</p>", "null"}, 2},
+        {"one document", {"Only"}, 0},
+        {"plain and marked-up text, empty ones left out", {"First", "", "<p>Second</p>", "null"}, 1},
+        {"three documents", {"<p>One</p>", "Two", "<h1>Three</h1><p>more</p>"}, 2},
     };
     for (const Case& c : cases) {
       const QString html = CombineDocuments(c.documents);
       QVERIFY2(PageBreaks(html) == c.breaks, c.name);
+      // A page per document, and no empty page after the last.
+      if (!html.isEmpty()) QVERIFY2(PrintedPages(html) == c.breaks + 1, c.name);
     }
     QTextDocument doc;
     doc.setHtml(CombineDocuments({"First", "<p>Second</p>"}));

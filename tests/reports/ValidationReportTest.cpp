@@ -115,8 +115,8 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
     int dateCol;
   } cases[] = {
       {2, 5, 4,
-       "SELECT l1.SectorLabel1, l2.SectorLabel2, i.Indicator, CASE WHEN trim(coalesce(i.Info, '')) <> '' THEN 'Yes' "
-       "ELSE '' END FROM Indicator_Sector x JOIN Indicator i ON i.IndicatorGId = x.IndicatorGId JOIN Sector t ON "
+       "SELECT l1.SectorLabel1, l2.SectorLabel2, i.Indicator, CASE WHEN trim(coalesce(i.Info, '')) <> '' AND "
+       "upper(trim(i.Info)) <> 'NULL' THEN 'Yes' ELSE '' END FROM Indicator_Sector x JOIN Indicator i ON i.IndicatorGId = x.IndicatorGId JOIN Sector t ON "
        "t.SectorLabel2GId = x.SectorLabel2GId JOIN SectorLabel1 l1 ON l1.SectorLabel1GId = t.SectorLabel1GId JOIN "
        "SectorLabel2 l2 ON l2.SectorLabel2GId = t.SectorLabel2GId",
        false, 0},
@@ -186,6 +186,16 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
     EXPECT_TRUE(s->StyleAt(1, 1).font.bold);
     EXPECT_EQ(s->StyleAt(1, 1).font.size, 14);
   }
+
+  // An information text "null" is no document: the sample's enrolment ratio has no "Yes".
+  const sheet::Sheet* indicators = wb->SheetAt(1);
+  int enrolment = 0;
+  for (int r = 5; !indicators->GetValue(r, 1).IsEmpty(); ++r)
+    if (CellText(indicators, r, 4) == "Net enrolment ratio in primary education") {
+      ++enrolment;
+      EXPECT_EQ(CellText(indicators, r, 5), "") << r;
+    }
+  EXPECT_EQ(enrolment, 1);
 
   // The Summary sheet: each figure against its own query.
   const sheet::Sheet* sum = wb->SheetAt(0);
