@@ -74,6 +74,8 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
     if (!w) return CorePropertiesHost::ReopenDatabase(path);
     w->cmbAddress->setEditText(path);
     w->SelectDataBase();
+    // The box shows the database again as it is listed (a data-folder file by its address).
+    w->Address()->ShowOpenDatabase();
   }
   void ShowDefaultOption() override {
     if (IStepWindow* step = Step(QStringLiteral("frmIndicators"))) step->ShowDefaultOption();

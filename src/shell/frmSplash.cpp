@@ -9,6 +9,8 @@
 #include <QMovie>
 #include <QScreen>
 
+#include <vector>
+
 #include "core/AddressShortcut.h"
 #include "core/ErrorReport.h"
 #include "core/HelpFiles.h"
@@ -179,6 +181,12 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
   picProduct_Image_1 = new QLabel(picSplashTop[2]);
   picProduct_Image_1->setObjectName(QStringLiteral("picProduct_Image_1"));
   picProduct_Image_1->setGeometry(Tw(120, 360, 2340, 480));
+  lblProductSubtitle = new QLabel(picProduct_Image_1);
+  lblProductSubtitle->setObjectName(QStringLiteral("lblProductSubtitle"));
+  lblProductSubtitle->setWordWrap(true);
+  lblProductSubtitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  SetForeColour(lblProductSubtitle, Qt::white);
+  lblProductSubtitle->hide();
 
   // Links and step pictures: the pointing hand, a click through the filter, a screen-reader name.
   QList<QWidget*> links;
@@ -250,10 +258,13 @@ void frmSplash::Form_Load() {
     picProduct_Image->move(picProduct_Image->x(), TwipsToPx(PxToTwips(picSplashTop[0]->height()) - 65 -
                                                             PxToTwips(picProduct_Image->height())));
   if (!a.sProductImageBottom.trimmed().isEmpty()) {
-    if (LoadPicture(picProduct_Image_1, a.sProductImageBottom))
+    if (LoadPicture(picProduct_Image_1, a.sProductImageBottom)) {
       picProduct_Image_1->move(picProduct_Image_1->x(), picShowOnStartup->y() - picProduct_Image_1->height());
-    else
+      lblProductSubtitle->setGeometry(picProduct_Image_1->rect());
+      lblProductSubtitle->show();
+    } else {
       Report(QStringLiteral("picProduct_Image_1"));
+    }
   }
   SetThePropertiesFPLables();
   ShockwaveFlash1->setVisible(movie_ != nullptr);
@@ -330,6 +341,8 @@ void frmSplash::SetFormCaptions() {
   }
   for (int i = 0; i < 4; ++i) picIndicators[i]->setAccessibleName(lblPicCaption[i]->text());
   chkShowOnStartup->setAccessibleName(lblShowOnStartUp->text());
+  lblProductSubtitle->setText(SetCaption(QStringLiteral("START PAGE SUBTITLE")));
+  lblProductSubtitle->setAccessibleName(lblProductSubtitle->text());
   for (QLabel* h : lbl_FP_Header) {
     QFont f = h->font();
     f.setBold(true);
@@ -337,7 +350,41 @@ void frmSplash::SetFormCaptions() {
     h->setFont(f);
     h->adjustSize();
   }
+  KeepHeadingsApart();
   CenterIndicatorCaptions();
+}
+
+void frmSplash::KeepHeadingsApart() {
+  const int designLeft[4] = {60, 2130, 3360, 5040};
+  const std::vector<QLabel*> columns[4] = {{lbl_FP_Header[0], lbl_FP_IFO[0], lbl_FP_IFO[1]},
+                                           {lbl_FP_Header[1], lbl_FP_Data[0]},
+                                           {lbl_FP_Header[2], lbl_FP_GALL[0], lbl_FP_GALL[2]},
+                                           {lbl_FP_Header[3], lbl_FP_HELP[0], lbl_FP_HELP[1]}};
+  // Rows: the headers at 60, the first links at 390, the second at 660 twips, each pushed below
+  // the tallest text of the row above.
+  const int designTop[3] = {60, 390, 660};
+  int top = 0;
+  for (int row = 0; row < 3; ++row) {
+    top = std::max(top, TwipsToPx(designTop[row]));
+    int bottom = top;
+    for (const auto& column : columns)
+      if (row < static_cast<int>(column.size())) {
+        column[static_cast<size_t>(row)]->move(column[static_cast<size_t>(row)]->x(), top);
+        bottom = std::max(bottom, top + column[static_cast<size_t>(row)]->height());
+      }
+    top = bottom;
+  }
+  const int gap = TwipsToPx(150);
+  int next = 0;
+  for (int c = 0; c < 4; ++c) {
+    const int left = std::max(TwipsToPx(designLeft[c]), next);
+    int widest = 0;
+    for (QLabel* l : columns[c]) {
+      l->move(left, l->y());
+      widest = std::max(widest, l->width());
+    }
+    next = left + widest + gap;
+  }
 }
 
 void frmSplash::CenterIndicatorCaptions() {

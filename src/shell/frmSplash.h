@@ -35,6 +35,10 @@ class frmSplash : public QWidget {
   void SetThePropertiesFPLables();
   void LoadSWFFile();
   void CenterIndicatorCaptions();
+  // Places the four columns of the link panel so that no text of a column reaches into the
+  // next one, and each row of links under the tallest text above it; at least at their design
+  // places.
+  void KeepHeadingsApart();
   // Lays the window out for its size and the screen's width.
   void LayoutForScreen();
   // The screen width the layout rule uses; 0 (the default) reads the window's screen.
@@ -72,6 +76,8 @@ class frmSplash : public QWidget {
   std::array<QLabel*, 4> picIndicators{};
   std::array<QLabel*, 4> lblPicCaption{};
   QLabel* picProduct_Image_1 = nullptr;
+  // The product's subtitle, written on the bottom product picture in the interface language.
+  QLabel* lblProductSubtitle = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

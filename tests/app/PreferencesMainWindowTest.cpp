@@ -80,6 +80,8 @@ class PreferencesMainWindowTest : public QObject {
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     const QString englishAvailable = GetString("AVAILABLE");
+    const QString address = w->cmbAddress->currentText();
+    QVERIFY2(address.contains("://"), qPrintable(address));
 
     bool onGeneralPage = false;
     r.QueueAction("frmProperties", ChooseLanguage("French [fr]", 0, &onGeneralPage));
@@ -99,6 +101,8 @@ class PreferencesMainWindowTest : public QObject {
     QVERIFY(GetString("AVAILABLE") != englishAvailable);
     QCOMPARE(StepCaption(*w, "cmdAvailable"), GetString("AVAILABLE"));
     QVERIFY(App().bLanguageInDatabase);
+    // The address bar shows the database by its address still, not by its file path.
+    QCOMPARE(w->cmbAddress->currentText(), address);
 
     // The next run starts in French.
     test::ExitMainWindow(w, r);

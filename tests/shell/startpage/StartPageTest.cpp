@@ -191,6 +191,45 @@ class StartPageTest : public QObject {
     QCOMPARE(int(App().iFontSize), 14);
   }
 
+  // With the largest start-page font, in either language, no heading or link reaches into the
+  // next column or the row under it.
+  void headingsKeepApartWithWiderFonts() {
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      UseLanguage(language);
+      for (int size : {9, 12}) {
+        App().iFontSize = std::int16_t(size);
+        auto page = Page(1024);
+        const QList<QLabel*> labels = {page->lbl_FP_Header[0], page->lbl_FP_Header[1], page->lbl_FP_Header[2],
+                                       page->lbl_FP_Header[3], page->lbl_FP_IFO[0],    page->lbl_FP_IFO[1],
+                                       page->lbl_FP_Data[0],   page->lbl_FP_GALL[0],   page->lbl_FP_GALL[2],
+                                       page->lbl_FP_HELP[0],   page->lbl_FP_HELP[1]};
+        for (QLabel* a : labels)
+          for (QLabel* b : labels)
+            QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                     qPrintable(QString("%1 %2pt: %3 meets %4").arg(language).arg(size).arg(a->text(), b->text())));
+        // Each column starts right of the widest text of the column before it.
+        QVERIFY(page->lbl_FP_Header[1]->x() > page->lbl_FP_IFO[0]->geometry().right());
+        QVERIFY(page->lbl_FP_Header[3]->x() > page->lbl_FP_GALL[0]->geometry().right());
+      }
+    }
+  }
+
+  // The product's subtitle under its name speaks the interface language.
+  void subtitleFollowsTheLanguage() {
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      UseLanguage(language);
+      auto page = Page(1024);
+      QVERIFY(page->lblProductSubtitle->isVisibleTo(page.get()));
+      QCOMPARE(page->lblProductSubtitle->text(), GetString("START PAGE SUBTITLE"));
+      QCOMPARE(page->lblProductSubtitle->parentWidget(), page->picProduct_Image_1);
+    }
+    QCOMPARE(GetString("START PAGE SUBTITLE"), QString("Navigateur de bases d'indicateurs"));
+    // Without its picture the subtitle does not show.
+    App().sProductImageBottom = " ";
+    auto page = Page(1024);
+    QVERIFY(!page->lblProductSubtitle->isVisibleTo(page.get()));
+  }
+
   void showOnStartupOption_data() {
     QTest::addColumn<QString>("database");
     QTest::addColumn<bool>("enabled");
