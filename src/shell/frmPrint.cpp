@@ -15,11 +15,16 @@
 #include "ui/Hourglass.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -43,8 +48,49 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   fraExcel->setObjectName(QStringLiteral("fraExcel"));
   auto* inner = new QVBoxLayout(fraExcel);
   inner->setContentsMargins(0, 0, 0, 0);
-  view_ = new sheet::SheetView(fraExcel);
-  inner->addWidget(view_);
+  inner->setSpacing(2);
+  // Page view or sheet view, and Print, in a row over the frame.
+  auto* bar = new QHBoxLayout;
+  bar->setContentsMargins(0, 0, 0, 0);
+  const auto button = [this](const char* name, const char* key, const QString& fallback) {
+    auto* b = new QToolButton(fraExcel);
+    b->setObjectName(QLatin1String(name));
+    const QString caption = SetCaption(QLatin1String(key));
+    b->setText(WithoutAccessKeys(caption.trimmed().isEmpty() ? fallback : caption));
+    b->setAccessibleName(b->text());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+  };
+  cmdPages = button("cmdPages", "PRINT PAGES VIEW", QStringLiteral("Pages"));
+  cmdSheet = button("cmdSheet", "PRINT SHEET VIEW", QStringLiteral("Sheet"));
+  cmdPrintPages = button("cmdPrintPages", "PRINT BUTTON", QStringLiteral("Print..."));
+  auto* views = new QButtonGroup(this);
+  for (QToolButton* b : {cmdPages, cmdSheet}) {
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    views->addButton(b);
+  }
+  cmdPages->setChecked(true);
+  bar->addWidget(cmdPages);
+  bar->addWidget(cmdSheet);
+  bar->addStretch();
+  bar->addWidget(cmdPrintPages);
+  inner->addLayout(bar);
+  stack_ = new QStackedWidget(fraExcel);
+  // The pages are drawn exactly as printing draws them, on a printer of the same kind.
+  pagePrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  pages_ = new QPrintPreviewWidget(pagePrinter_.get(), stack_);
+  pages_->setObjectName(QStringLiteral("Pages"));
+  pages_->setAccessibleName(cmdPages->text());
+  pages_->setZoomMode(QPrintPreviewWidget::FitToWidth);
+  view_ = new sheet::SheetView(stack_);
+  stack_->addWidget(pages_);
+  stack_->addWidget(view_);
+  inner->addWidget(stack_, 1);
+  connect(pages_, &QPrintPreviewWidget::paintRequested, this, &frmPrint::PaintPages);
+  connect(cmdPages, &QToolButton::clicked, this, [this] { ShowPages(true); });
+  connect(cmdSheet, &QToolButton::clicked, this, [this] { ShowPages(false); });
+  connect(cmdPrintPages, &QToolButton::clicked, this, &frmPrint::PrintSheet);
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
@@ -103,8 +149,25 @@ void frmPrint::OpenWorkbookInFrame(const QString& path) {
   view_->SetEditable(true);
   view_->SetPrintCommand(true, windowTitle());
   view_->SetWorkbook(x.vExcelWorkbook);
+  ShowPages(cmdPages->isChecked());
   // A workbook that cannot be read leaves the frame empty; the reporter records why.
   if (!opened.ok()) ReportError(1004, opened.error().description, QStringLiteral("OpenWorkbookInFrame"));
+}
+
+void frmPrint::ShowPages(bool pages) {
+  cmdPages->setChecked(pages);
+  cmdSheet->setChecked(!pages);
+  if (pages) {
+    // What was typed into the sheet since shows on the pages.
+    stack_->setCurrentWidget(pages_);
+    pages_->updatePreview();
+  } else {
+    stack_->setCurrentWidget(view_);
+  }
+}
+
+void frmPrint::PaintPages(QPrinter* printer) {
+  if (const sheet::Sheet* s = view_->Current()) sheet::PrintSheet(*s, printer);
 }
 
 void frmPrint::resizeEvent(QResizeEvent* e) {
@@ -118,8 +181,9 @@ void frmPrint::Layout() {
   const int okW = 1230, okH = 345;
   const int fraH = std::max(0, H - okH - 570), fraW = std::max(0, W - 90);
   fraPRINT->setGeometry(0, TwipsToPx(-90), TwipsToPx(fraW), TwipsToPx(fraH));
-  fraExcel->setGeometry(TwipsToPx(90), TwipsToPx(600), TwipsToPx(std::max(0, fraW - 180)),
-                        TwipsToPx(std::max(0, fraH - 1200)));
+  // The frame's content reaches down to the frame's edge: no empty band between it and OK.
+  fraExcel->setGeometry(TwipsToPx(90), TwipsToPx(150), TwipsToPx(std::max(0, fraW - 180)),
+                        TwipsToPx(std::max(0, fraH - 150 - 60)));
   cmdOK->setGeometry(TwipsToPx(W - okW - 150), TwipsToPx(-90 + fraH + 100), TwipsToPx(okW), TwipsToPx(okH));
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "components/tooltip/clsToolTip.h"
@@ -148,6 +149,7 @@ class frmAboutTest : public QObject {
       preview->grab();
       for (int r = 2; s && r <= s->LastUsedRow(); ++r)
         columnA << sheet::ShownCellText(*s, r, 1, s->ColumnPoints(1), canvas->viewport());
+      QTest::mouseClick(preview->SheetButton(), Qt::LeftButton);  // the sheet itself, to type into
       view->SetCurrentCell(2, 1);
       canvas->setFocus();
       QTest::keyClick(canvas, '1');

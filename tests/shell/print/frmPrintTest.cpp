@@ -16,6 +16,10 @@
 #include <QRegularExpression>
 
 #include <QFileInfo>
+#include <QFrame>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QToolButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -67,6 +71,68 @@ class frmPrintTest : public QObject {
       QCOMPARE(back->SheetAt(0)->GetValue(2, 2).number, 7.0 + round);
       QCOMPARE(back->SheetAt(0)->GetValue(2, 3).number, 2 * (7.0 + round));
     }
+  }
+
+  // The window opens on the pages as they print, filling its frame; typing into the sheet view
+  // shows on the pages; the page count is the one printing gives.
+  void showsThePagesAsTheyPrint() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("long.xlsx");
+    {
+      sheet::Workbook wb;
+      sheet::Sheet* s = wb.AddSheet("Summary").value();
+      for (int r = 1; r <= 120; ++r) {
+        s->SetValue(r, 1, QString("Row %1").arg(r));
+        s->SetValue(r, 2, r * 1.5);
+      }
+      QVERIFY(wb.SaveAs(file).ok());
+    }
+    frmPrint dlg;
+    dlg.SetFileName(file);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QPrintPreviewWidget* pages = dlg.Pages();
+    QVERIFY(dlg.PagesButton()->isChecked());
+    QVERIFY(pages->isVisible());
+    QVERIFY(!dlg.View()->isVisible());
+    // The pages fill the frame, and the frame reaches down to the OK button.
+    auto* frame = dlg.findChild<QFrame*>("fraExcel");
+    QVERIFY(pages->height() > frame->height() * 3 / 4);
+    QVERIFY(pages->width() >= frame->width() - 2);
+    const int frameBottom = frame->mapTo(&dlg, QPoint(0, frame->height())).y();
+    QVERIFY2(dlg.OKButton()->y() - frameBottom < 12, qPrintable(QString::number(dlg.OKButton()->y() - frameBottom)));
+    // As many pages as the printer gets, judged by the PDF reader.
+    const QString pdf = dir.filePath("long.pdf");
+    QVERIFY(dlg.View()->ExportPdf(pdf).ok());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished());
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput()));
+    QVERIFY(m.hasMatch());
+    const int printed = m.captured(1).toInt();
+    QVERIFY(printed >= 2);
+    QTRY_COMPARE(pages->pageCount(), printed);
+    // What shows is a page with text on it: white paper and dark ink.
+    const QImage shot = pages->grab().toImage();
+    int paper = 0, ink = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2) {
+        const int g = qGray(shot.pixel(x, y));
+        paper += g > 250;
+        ink += g < 100;
+      }
+    QVERIFY2(paper > shot.width() * shot.height() / 16 && ink > 20, qPrintable(QString("%1 %2").arg(paper).arg(ink)));
+
+    // Typed into the sheet far below, the pages grow to hold it.
+    QTest::mouseClick(dlg.SheetButton(), Qt::LeftButton);
+    QVERIFY(dlg.View()->isVisible());
+    QVERIFY(!pages->isVisible());
+    QVERIFY(dlg.View()->TypeIntoCell(400, 1, "far below").ok());
+    QTest::mouseClick(dlg.PagesButton(), Qt::LeftButton);
+    QVERIFY(pages->isVisible());
+    QTRY_VERIFY(pages->pageCount() > printed);
+    dlg.close();
   }
 
   void missingFileLeavesAnEmptyFrame() {
@@ -153,6 +219,7 @@ void frmPrintTest::takesTheProductFontCaptionIconAndTips() {
       QVERIFY(!dlg.ToolTips());
     } else {
       QCOMPARE(ok->text(), QString("Valider"));
+      QCOMPARE(dlg.SheetButton()->text(), QString("Feuille"));
       QVERIFY(dlg.ToolTips());
       QCOMPARE(dlg.ToolTips()->ToolText(ok), QString("Valider"));
       QCOMPARE(dlg.ToolTips()->CurrentFont().family(), QString("Courier New"));
@@ -187,6 +254,7 @@ void frmPrintTest::logWorkbookShowsAtItsFittedWidths() {
   for (int r = 2; r <= s->LastUsedRow(); ++r)
     QCOMPARE(sheet::ShownCellText(*s, r, 1, s->ColumnPoints(1), canvas->viewport()), QString::number(r - 1));
 
+  QTest::mouseClick(dlg.SheetButton(), Qt::LeftButton);  // the sheet itself, to type into
   view->SetCurrentCell(2, 1);
   canvas->setFocus();
   QTest::keyClicks(canvas, "1");
