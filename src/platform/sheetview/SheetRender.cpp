@@ -13,6 +13,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPercentBarSeries>
 #include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <QtCharts/QPolarChart>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QStackedBarSeries>
@@ -20,9 +21,15 @@
 #include <QtCharts/QValueAxis>
 #include <QGraphicsScene>
 #include <QTextLayout>
+#include <QtCharts/QLegendMarker>
+#include <QGraphicsLayout>
+#include <QSet>
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace qv::sheet {
 
@@ -97,6 +104,10 @@ QFont PaintFont(const Font& font, const QPaintDevice* device) {
   double size = font.size;
   if (font.script != Script::Normal) size *= 2.0 / 3.0;
   f.setPointSizeF(std::max(0.5, size * 72.0 / dpi));
+  // The font is set at one pixel a point and scaled by the painter: hinting at that size would
+  // round every advance to whole points, so texts would come out wider than the columns fitted
+  // to them. Unhinted, a text takes the same room at every resolution.
+  f.setHintingPreference(QFont::PreferNoHinting);
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
@@ -150,14 +161,23 @@ QList<Fragment> Fragments(const Cell& cell, const QString& shown, const Font& ba
   return out;
 }
 
+// Metrics of a model font on the device it is drawn on: a printer's fonts are sized for its own
+// resolution, so the screen's metrics would give widths many times too small there.
+QFontMetricsF Metrics(const QFont& paintFont, const QPaintDevice* dev) { return QFontMetricsF(paintFont, dev); }
+
 double FragmentsWidth(const QList<Fragment>& frags, const QPaintDevice* dev) {
   double w = 0;
-  for (const Fragment& f : frags) w += QFontMetricsF(PaintFont(f.font, dev)).horizontalAdvance(f.text);
+  for (const Fragment& f : frags) w += Metrics(PaintFont(f.font, dev), dev).horizontalAdvance(f.text);
   return w;
 }
 
 // The space between a cell's border and its text: the two pixels a fitted column allows.
 constexpr double kCellPadding = 1.5;
+
+// A number fits its cell while it leaves half a point on either side: a column fitted to its
+// widest number, measured at another resolution, may come out a fraction of a point short of
+// the full padding.
+bool NumberFits(double textWidth, double cellWidth) { return textWidth <= cellWidth - 1.0; }
 
 Qt::Alignment CellAlignment(const Style& st, const Value& v) {
   switch (st.halign) {
@@ -171,7 +191,7 @@ Qt::Alignment CellAlignment(const Style& st, const Value& v) {
 
 // The hashes a number too wide for its cell shows instead, filling the cell.
 QString Hashes(const Font& font, double innerWidth, const QPaintDevice* dev) {
-  const double hashWidth = QFontMetricsF(PaintFont(font, dev)).horizontalAdvance(QLatin1Char('#'));
+  const double hashWidth = Metrics(PaintFont(font, dev), dev).horizontalAdvance(QLatin1Char('#'));
   const int count = hashWidth > 0 && innerWidth > 0 ? std::max(1, int(innerWidth / hashWidth)) : 1;
   return QString(count, QLatin1Char('#'));
 }
@@ -198,14 +218,16 @@ void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cel
   QList<Fragment> frags = Fragments(cell, shown, st.font);
   double width = FragmentsWidth(frags, dev);
   // A number that does not fit shows as hashes; the cell itself keeps its number.
-  if (v.IsNumber() && width > inner.width() + 0.5) {
+  if (v.IsNumber() && !NumberFits(width, box.width())) {
     frags = {{Hashes(st.font, inner.width(), dev), st.font}};
     width = FragmentsWidth(frags, dev);
   }
   double x = h == Qt::AlignRight     ? inner.right() - width
              : h == Qt::AlignHCenter ? inner.center().x() - width / 2
                                      : inner.left();
-  const QFontMetricsF baseMetrics(PaintFont(st.font, dev));
+  // A number that reaches into the padding stays whole inside its cell.
+  if (v.IsNumber() && x < box.left() + 0.5) x = std::min(box.left() + 0.5, inner.left());
+  const QFontMetricsF baseMetrics = Metrics(PaintFont(st.font, dev), dev);
   const double baseline = inner.bottom() - baseMetrics.descent();
   for (const Fragment& f : frags) {
     const QFont qf = PaintFont(f.font, dev);
@@ -215,7 +237,7 @@ void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cel
     if (f.font.script == Script::Superscript) y -= baseMetrics.ascent() * 0.4;
     if (f.font.script == Script::Subscript) y += baseMetrics.descent() * 0.6;
     p.drawText(QPointF(x, y), f.text);
-    x += QFontMetricsF(qf).horizontalAdvance(f.text);
+    x += Metrics(qf, dev).horizontalAdvance(f.text);
   }
   p.restore();
 }
@@ -232,7 +254,8 @@ QString ShownCellText(const Sheet& sheet, int row, int col, double width, const 
   const QString shown = FormatValue(v, st.numberFormat);
   if (shown.isEmpty() || st.wrap || !v.IsNumber()) return shown;
   const double inner = width - 2 * kCellPadding;
-  if (FragmentsWidth(Fragments(*cell, shown, st.font), device) > inner + 0.5) return Hashes(st.font, inner, device);
+  if (!NumberFits(FragmentsWidth(Fragments(*cell, shown, st.font), device), width))
+    return Hashes(st.font, inner, device);
   return shown;
 }
 
@@ -363,20 +386,268 @@ QFont ChartFont(const Font& f) {
 
 double ValueOr0(double v) { return std::isnan(v) ? 0.0 : v; }
 
-QStringList Categories(const Chart& c) {
-  QStringList cats;
-  int n = 0;
-  for (const ChartSeries& s : c.series) n = std::max(n, int(s.values.size()));
-  if (!c.series.isEmpty()) cats = c.series.front().categories;
-  while (cats.size() < n) cats << QString::number(cats.size() + 1);
-  return cats.mid(0, std::max(n, 1));
+// The spreadsheet's default series colours, so that a dozen series stay apart.
+constexpr std::array<QRgb, 12> kSeriesColours{0x004586, 0xff420e, 0xffd320, 0x579d1c, 0x7e0021, 0x83caff,
+                                              0x314004, 0xaecf00, 0x4b1f6f, 0xff950e, 0xc5000b, 0x0084d1};
+
+int PositionCount(const Chart& c) {
+  qsizetype n = 0;
+  for (const ChartSeries& s : c.series) n = std::max(n, s.values.size());
+  return int(n);
+}
+
+bool RefRange(const QString& ref, Range* r) {
+  const qsizetype bang = ref.lastIndexOf(QLatin1Char('!'));
+  return ParseRange(bang < 0 ? ref : ref.mid(bang + 1), r) && r->IsValid();
+}
+
+// The value a series plots at a position: NaN where it has none.
+double PointValue(const ChartSeries& s, int i) {
+  return i < s.values.size() ? s.values[i] : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The plotted values of every series at every position: stacked and percent groupings add up
+// the series before (a missing value counts as none), a standard line keeps its gaps, and a
+// standard area drops to the axis where a value is missing.
+std::vector<std::vector<double>> PlottedValues(const Chart& c, int n) {
+  std::vector<std::vector<double>> out;
+  std::vector<double> total(size_t(n), 0.0), base(size_t(n), 0.0);
+  if (c.grouping == ChartGrouping::PercentStacked)
+    for (const ChartSeries& s : c.series)
+      for (int i = 0; i < n; ++i) total[size_t(i)] += std::fabs(ValueOr0(PointValue(s, i)));
+  for (const ChartSeries& s : c.series) {
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      double x = PointValue(s, i);
+      if (c.grouping == ChartGrouping::Standard) {
+        v[size_t(i)] = c.type == ChartType::Area ? ValueOr0(x) : x;
+        continue;
+      }
+      x = ValueOr0(x);
+      if (c.grouping == ChartGrouping::PercentStacked) x = total[size_t(i)] != 0 ? x * 100 / total[size_t(i)] : 0;
+      base[size_t(i)] += x;
+      v[size_t(i)] = base[size_t(i)];
+    }
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+// The one value axis every series shares: from zero (or below it) to round numbers over all
+// plotted values.
+void SetValueRange(QValueAxis* axis, double lo, double hi) {
+  lo = std::min(lo, 0.0);
+  hi = std::max(hi, 0.0);
+  if (!(hi > lo)) hi = lo + 1;
+  axis->setRange(lo, hi);
+  axis->applyNiceNumbers();
+}
+
+// Runs of equal labels on an outer level: a label that changes on a level further out starts a
+// new run too, and an empty label continues the run before it (a merged block in the sheet).
+// The innermost level labels every position on its own.
+struct LabelRun {
+  int first = 0, last = 0;
+  QString text;
+};
+std::vector<LabelRun> LabelRuns(const QList<QStringList>& labels, int level, bool inner) {
+  std::vector<LabelRun> runs;
+  for (int i = 0; i < labels.size(); ++i) {
+    const QString t = labels[i].value(level);
+    bool same = !inner && !runs.empty() && (t.isEmpty() || t == runs.back().text);
+    for (int outer = 0; same && outer < level; ++outer) {
+      const QString& o = labels[i].value(outer);
+      same = o.isEmpty() || o == labels[i - 1].value(outer);
+    }
+    if (same)
+      runs.back().last = i;
+    else
+      runs.push_back({i, i, t});
+  }
+  return runs;
+}
+
+// Category labels on every level, drawn beside the plot area into the room kept for them.
+class CategoryLabels {
+ public:
+  CategoryLabels(const QList<QStringList>& labels, const QFont& font, const QString& title, bool horizontal,
+                 const QPaintDevice* device)
+      : labels_(labels), font_(font), title_(title), horizontal_(horizontal), fm_(font, device) {
+    levels_ = 0;
+    for (const QStringList& l : labels) levels_ = std::max(levels_, int(l.size()));
+  }
+
+  // The room the labels and the axis title take beside the plot area, at most `limit`.
+  double Room(double slot, double limit) {
+    size_.assign(size_t(levels_), fm_.height());
+    for (int level = 0; level < levels_; ++level) {
+      double widest = 0;
+      const bool inner = level == levels_ - 1;
+      for (const LabelRun& r : LabelRuns(labels_, level, inner))
+        widest = std::max(widest, fm_.horizontalAdvance(r.text));
+      if (horizontal_) {
+        size_[size_t(level)] = std::min(widest, limit / std::max(1, levels_)) + 6;
+      } else if (inner && widest > slot - 2) {
+        rotated_ = true;  // inner labels stand upright when they do not fit side by side
+        size_[size_t(level)] = std::min(widest, limit / std::max(1, levels_)) + 6;
+      } else {
+        size_[size_t(level)] = fm_.height() + 4;
+      }
+    }
+    double room = 4;
+    for (double s : size_) room += s;
+    if (!title_.isEmpty()) room += fm_.height() + 4;
+    return std::min(room, limit);
+  }
+
+  void Paint(QPainter& p, const QRectF& plot, int count) const {
+    if (count <= 0) return;
+    p.save();
+    p.setFont(font_);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    const double slot = (horizontal_ ? plot.height() : plot.width()) / count;
+    // Inner labels next to the axis, outer ones further out.
+    double offset = 4;
+    for (int level = levels_ - 1; level >= 0; --level) {
+      const double size = size_[size_t(level)];
+      const bool inner = level == levels_ - 1;
+      const std::vector<LabelRun> runs = LabelRuns(labels_, level, inner);
+      // Where labels would overlap, every k-th one is shown.
+      const double need = rotated_ && inner ? fm_.height() : horizontal_ ? fm_.height() : 0;
+      const int step = need > slot ? int(std::ceil(need / slot)) : 1;
+      int shown = 0;
+      for (const LabelRun& r : runs) {
+        const double from = r.first * slot, to = (r.last + 1) * slot;
+        if (!inner && runs.size() > 1) {  // group boundaries, as a spreadsheet draws them
+          p.setPen(QColor(0xb3, 0xb3, 0xb3));
+          if (horizontal_)
+            p.drawLine(QPointF(plot.left() - offset - size, plot.bottom() - to),
+                       QPointF(plot.left() - offset, plot.bottom() - to));
+          else
+            p.drawLine(QPointF(plot.left() + to, plot.bottom() + offset),
+                       QPointF(plot.left() + to, plot.bottom() + offset + size));
+          p.setPen(QColor(0x40, 0x40, 0x40));
+        }
+        if (r.text.isEmpty() || (inner && (shown++ % step) != 0)) continue;
+        if (horizontal_) {
+          const QRectF box(plot.left() - offset - size, plot.bottom() - to, size - 2, to - from);
+          if (!inner && box.height() < fm_.height()) continue;
+          p.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter),
+                     fm_.elidedText(r.text, Qt::ElideRight, box.width()));
+        } else if (rotated_ && inner) {
+          p.save();
+          p.translate(plot.left() + (from + to) / 2, plot.bottom() + offset);
+          p.rotate(-90);
+          const QRectF box(-(size - 2), -fm_.height() / 2, size - 2, fm_.height());
+          p.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter), fm_.elidedText(r.text, Qt::ElideRight, box.width()));
+          p.restore();
+        } else {
+          const QRectF box(plot.left() + from, plot.bottom() + offset, to - from, size);
+          p.drawText(box, int(Qt::AlignHCenter | Qt::AlignTop), fm_.elidedText(r.text, Qt::ElideRight, box.width()));
+        }
+      }
+      offset += size;
+    }
+    if (!title_.isEmpty()) {
+      if (horizontal_) {
+        p.save();
+        p.translate(plot.left() - offset - fm_.height() / 2 - 2, plot.center().y());
+        p.rotate(-90);
+        p.drawText(QRectF(-plot.height() / 2, -fm_.height() / 2, plot.height(), fm_.height()), int(Qt::AlignCenter),
+                   title_);
+        p.restore();
+      } else {
+        p.drawText(QRectF(plot.left(), plot.bottom() + offset, plot.width(), fm_.height() + 4), int(Qt::AlignCenter),
+                   title_);
+      }
+    }
+    p.restore();
+  }
+
+ private:
+  QList<QStringList> labels_;
+  QFont font_;
+  QString title_;
+  bool horizontal_ = false;
+  QFontMetricsF fm_;
+  int levels_ = 0;
+  bool rotated_ = false;
+  std::vector<double> size_;
+};
+
+// A line broken where the series has no value: one piece per run of values, each piece a
+// series of its own in the series' colour; only the first shows in the legend.
+QList<QLineSeries*> LinePieces(const QString& name, const std::vector<double>& v, const QColor& colour,
+                               bool markers) {
+  QList<QLineSeries*> pieces;
+  QLineSeries* piece = nullptr;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (std::isnan(v[i])) {
+      piece = nullptr;
+      continue;
+    }
+    if (!piece) {
+      piece = new QLineSeries;
+      pieces << piece;
+    }
+    piece->append(double(i), v[i]);
+  }
+  if (pieces.isEmpty()) pieces << new QLineSeries;  // the name still shows in the legend
+  for (QLineSeries* s : pieces) {
+    s->setName(name);
+    QPen pen(colour, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    s->setPen(pen);
+    s->setColor(colour);
+    s->setBrush(colour);
+    s->setMarkerSize(7);
+    // A lone value would vanish as a line of one point.
+    s->setPointsVisible(markers || s->count() == 1);
+  }
+  return pieces;
 }
 
 }  // namespace
 
+QList<QStringList> ChartCategoryLabels(const Chart& c) {
+  const int n = PositionCount(c);
+  QList<QStringList> out(n);
+  const ChartSeries* src = nullptr;
+  for (const ChartSeries& s : c.series)
+    if (!s.categories.isEmpty()) {
+      src = &s;
+      break;
+    }
+  Range r, values;
+  if (src && RefRange(src->categoriesRef, &r) && r.Rows() > 1 && r.Cols() > 1 &&
+      src->categories.size() == qsizetype(r.Rows()) * r.Cols()) {
+    // Several label columns (or rows): one level each, the outermost first. The cache holds the
+    // cells row by row.
+    const bool alongRows = RefRange(src->valuesRef, &values) ? values.Cols() == 1 : r.Rows() == n;
+    const int cols = r.Cols();
+    const int positions = alongRows ? r.Rows() : r.Cols(), levels = alongRows ? r.Cols() : r.Rows();
+    for (int i = 0; i < n; ++i) {
+      for (int l = 0; l < levels; ++l)
+        out[i] << (i < positions ? src->categories.value(alongRows ? i * cols + l : l * cols + i) : QString());
+    }
+    return out;
+  }
+  for (int i = 0; i < n; ++i)
+    out[i] << (src && i < src->categories.size() ? src->categories[i] : QString::number(i + 1));
+  return out;
+}
+
 QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
   Q_UNUSED(wb);
-  QImage img(pixels.expandedTo(QSize(10, 10)), QImage::Format_ARGB32_Premultiplied);
+  // A chart of absurd size (a file's) is drawn at the largest picture we make, not at its own.
+  QSize size = pixels.expandedTo(QSize(10, 10));
+  if (std::max(size.width(), size.height()) > kMaxRangePixels)
+    size = size.scaled(kMaxRangePixels, kMaxRangePixels, Qt::KeepAspectRatio).expandedTo(QSize(10, 10));
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  if (img.isNull()) return img;
+  // The chart lays itself out at the screen's 96 dpi; the labels drawn over it must match.
+  img.setDotsPerMeterX(3780);
+  img.setDotsPerMeterY(3780);
   img.fill(Qt::white);
   QChart* chart = c.type == ChartType::Radar ? new QPolarChart : new QChart;
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -387,25 +658,23 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
   titleFont.setBold(true);
   chart->setTitleFont(titleFont);
   chart->setTitle(c.title);
-  const QStringList cats = Categories(c);
+  // Categories are positions 0 .. n-1, whatever their labels: repeated labels keep apart.
+  const QList<QStringList> labels = ChartCategoryLabels(c);
+  const int n = int(labels.size());
   const bool horizontal = c.type == ChartType::Bar;
-  auto addCategoryAxes = [&](QAbstractSeries* any, bool categoryAxis) {
-    QAbstractAxis* catAxis = nullptr;
-    if (categoryAxis) {
-      auto* a = new QBarCategoryAxis;
-      a->append(cats);
-      catAxis = a;
-    } else {
-      catAxis = new QValueAxis;
-    }
-    auto* valAxis = new QValueAxis;
-    if (c.grouping == ChartGrouping::PercentStacked && c.type != ChartType::Column && c.type != ChartType::Bar)
-      valAxis->setRange(0, 100);
-    for (QAbstractAxis* a : {catAxis, static_cast<QAbstractAxis*>(valAxis)}) {
-      a->setLabelsFont(font);
-      a->setTitleFont(font);
-    }
-    catAxis->setTitleText(c.categoryTitle);
+  const auto colour = [](qsizetype i) { return QColor::fromRgb(kSeriesColours[size_t(i) % kSeriesColours.size()]); };
+  QBarCategoryAxis* catAxis = nullptr;  // the category axis whose labels are drawn here
+  QValueAxis* valAxis = nullptr;
+  const auto addAxes = [&] {
+    catAxis = new QBarCategoryAxis;
+    QStringList keys;
+    for (int i = 0; i < n; ++i) keys << QString::number(i);
+    catAxis->append(keys);
+    catAxis->setLabelsVisible(false);
+    catAxis->setGridLineVisible(false);
+    valAxis = new QValueAxis;
+    valAxis->setLabelsFont(font);
+    valAxis->setTitleFont(font);
     valAxis->setTitleText(c.valueTitle);
     chart->addAxis(catAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(valAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
@@ -413,8 +682,15 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
       s->attachAxis(catAxis);
       s->attachAxis(valAxis);
     }
-    Q_UNUSED(any);
   };
+  const std::vector<std::vector<double>> plotted = PlottedValues(c, n);
+  double lo = 0, hi = 0;
+  for (const std::vector<double>& v : plotted)
+    for (double x : v)
+      if (!std::isnan(x)) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
   switch (c.type) {
     case ChartType::Column:
     case ChartType::Bar: {
@@ -429,71 +705,64 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
                : c.grouping == ChartGrouping::PercentStacked ? static_cast<QAbstractBarSeries*>(new QPercentBarSeries)
                                                              : new QBarSeries;
       }
-      for (const ChartSeries& s : c.series) {
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        const ChartSeries& s = c.series[k];
         auto* set = new QBarSet(s.name);
-        for (double v : s.values) set->append(ValueOr0(v));
+        for (int i = 0; i < n; ++i) set->append(ValueOr0(PointValue(s, i)));
+        set->setColor(colour(k));
+        set->setBorderColor(colour(k));
         bars->append(set);
       }
       chart->addSeries(bars);
-      addCategoryAxes(bars, true);
+      addAxes();
+      // Stacked bars reach the sum of their positive (or negative) parts.
+      if (c.grouping == ChartGrouping::Stacked) {
+        lo = hi = 0;
+        for (int i = 0; i < n; ++i) {
+          double up = 0, down = 0;
+          for (const ChartSeries& s : c.series) (PointValue(s, i) > 0 ? up : down) += ValueOr0(PointValue(s, i));
+          hi = std::max(hi, up);
+          lo = std::min(lo, down);
+        }
+      }
+      if (c.grouping == ChartGrouping::PercentStacked)
+        valAxis->setRange(0, 100);
+      else
+        SetValueRange(valAxis, lo, hi);
       break;
     }
     case ChartType::Line:
     case ChartType::Area: {
-      std::vector<double> base(size_t(cats.size()), 0.0);
-      std::vector<double> total(size_t(cats.size()), 0.0);
+      std::vector<double> lower(size_t(n), 0.0);
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        const std::vector<double>& v = plotted[size_t(k)];
+        if (c.type == ChartType::Line) {
+          const QList<QLineSeries*> pieces = LinePieces(c.series[k].name, v, colour(k), c.markers);
+          for (QLineSeries* piece : pieces) chart->addSeries(piece);
+          for (qsizetype i = 1; i < pieces.size(); ++i)
+            for (QLegendMarker* m : chart->legend()->markers(pieces[i])) m->setVisible(false);
+          continue;
+        }
+        auto* upper = new QLineSeries;
+        auto* below = new QLineSeries;
+        for (int i = 0; i < n; ++i) {
+          upper->append(double(i), v[size_t(i)]);
+          below->append(double(i), c.grouping == ChartGrouping::Standard ? 0.0 : lower[size_t(i)]);
+        }
+        if (c.grouping != ChartGrouping::Standard) lower = v;
+        auto* area = new QAreaSeries(upper, below);
+        upper->setParent(area);  // the area does not own its edges
+        below->setParent(area);
+        area->setName(c.series[k].name);
+        area->setColor(colour(k));
+        area->setBorderColor(colour(k));
+        chart->addSeries(area);
+      }
+      addAxes();
       if (c.grouping == ChartGrouping::PercentStacked)
-        for (const ChartSeries& s : c.series)
-          for (qsizetype i = 0; i < s.values.size() && i < cats.size(); ++i)
-            total[size_t(i)] += std::fabs(ValueOr0(s.values[i]));
-      QLineSeries* lower = nullptr;
-      for (const ChartSeries& s : c.series) {
-        auto* line = new QLineSeries;
-        line->setName(s.name);
-        for (qsizetype i = 0; i < s.values.size() && i < cats.size(); ++i) {
-          double v = s.values[i];
-          if (std::isnan(v) && c.grouping == ChartGrouping::Standard) continue;  // a gap
-          v = ValueOr0(v);
-          if (c.grouping == ChartGrouping::PercentStacked) v = total[size_t(i)] ? v * 100 / total[size_t(i)] : 0;
-          if (c.grouping != ChartGrouping::Standard) {
-            base[size_t(i)] += v;
-            v = base[size_t(i)];
-          }
-          line->append(double(i), v);
-        }
-        line->setPointsVisible(c.markers);
-        if (c.type == ChartType::Area) {
-          QLineSeries* upperCopy = line;
-          auto* area = new QAreaSeries(upperCopy, c.grouping != ChartGrouping::Standard ? lower : nullptr);
-          area->setName(s.name);
-          chart->addSeries(area);
-          if (c.grouping != ChartGrouping::Standard) {
-            lower = new QLineSeries;
-            for (const QPointF& pt : upperCopy->points()) lower->append(pt);
-          }
-        } else {
-          chart->addSeries(line);
-        }
-      }
-      if (!chart->series().isEmpty()) {
-        auto* catAxis = new QCategoryAxis;
-        catAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        for (qsizetype i = 0; i < cats.size(); ++i) catAxis->append(cats[i], double(i));
-        catAxis->setRange(0, std::max(1.0, double(cats.size() - 1)));
-        auto* valAxis = new QValueAxis;
-        catAxis->setLabelsFont(font);
-        catAxis->setTitleFont(font);
-        valAxis->setLabelsFont(font);
-        valAxis->setTitleFont(font);
-        catAxis->setTitleText(c.categoryTitle);
-        valAxis->setTitleText(c.valueTitle);
-        chart->addAxis(catAxis, Qt::AlignBottom);
-        chart->addAxis(valAxis, Qt::AlignLeft);
-        for (QAbstractSeries* s : chart->series()) {
-          s->attachAxis(catAxis);
-          s->attachAxis(valAxis);
-        }
-      }
+        valAxis->setRange(0, 100);
+      else
+        SetValueRange(valAxis, lo, hi);
       break;
     }
     case ChartType::Pie:
@@ -501,17 +770,23 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
       auto* pie = new QPieSeries;
       if (!c.series.isEmpty()) {
         const ChartSeries& s = c.series.front();
-        for (qsizetype i = 0; i < s.values.size(); ++i)
-          if (!std::isnan(s.values[i]) && s.values[i] > 0) pie->append(cats.value(i), s.values[i]);
+        for (int i = 0; i < n; ++i) {
+          const double v = PointValue(s, i);
+          if (std::isnan(v) || v <= 0) continue;
+          QPieSlice* slice = pie->append(labels[i].join(QLatin1Char(' ')), v);
+          slice->setColor(colour(i));
+        }
       }
       if (c.type == ChartType::Doughnut) pie->setHoleSize(0.45);
       chart->addSeries(pie);
       break;
     }
     case ChartType::Scatter: {
-      for (const ChartSeries& s : c.series) {
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        const ChartSeries& s = c.series[k];
         QXYSeries* xy = c.lines ? static_cast<QXYSeries*>(new QLineSeries) : new QScatterSeries;
         xy->setName(s.name);
+        xy->setColor(colour(k));
         for (qsizetype i = 0; i < s.values.size(); ++i) {
           if (std::isnan(s.values[i])) continue;
           bool ok = false;
@@ -527,39 +802,46 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
           a->setLabelsFont(font);
           a->setTitleFont(font);
           a->setTitleText(a->orientation() == Qt::Horizontal ? c.categoryTitle : c.valueTitle);
+          if (auto* v = qobject_cast<QValueAxis*>(a)) v->applyNiceNumbers();
         }
       }
       break;
     }
     case ChartType::Radar: {
       auto* polar = static_cast<QPolarChart*>(chart);
+      // Category i at angle i of n; labels sit on their spokes.
       auto* angular = new QCategoryAxis;
-      for (qsizetype i = 0; i < cats.size(); ++i) angular->append(cats[i], double(i + 1));
-      angular->setRange(0, double(cats.size()));
+      angular->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+      angular->setStartValue(-1);
+      QSet<QString> used;
+      for (int i = 0; i < n; ++i) {
+        QString label = labels[i].join(QLatin1Char(' '));
+        while (used.contains(label)) label += QChar(0x200B);  // the axis keeps one label per text
+        used.insert(label);
+        angular->append(label, double(i));
+      }
+      angular->setRange(0, std::max(1, n));
       angular->setLabelsFont(font);
       auto* radial = new QValueAxis;
       radial->setLabelsFont(font);
       polar->addAxis(angular, QPolarChart::PolarOrientationAngular);
       polar->addAxis(radial, QPolarChart::PolarOrientationRadial);
-      for (const ChartSeries& s : c.series) {
-        auto* line = new QLineSeries;
-        line->setName(s.name);
-        for (qsizetype i = 0; i < s.values.size(); ++i) line->append(double(i), ValueOr0(s.values[i]));
-        if (!s.values.isEmpty()) line->append(double(s.values.size()), ValueOr0(s.values.front()));
-        line->setPointsVisible(c.markers);
-        polar->addSeries(line);
-        line->attachAxis(angular);
-        line->attachAxis(radial);
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        std::vector<double> v = plotted[size_t(k)];
+        // The ring closes where its last and first values both exist.
+        v.push_back(v.empty() ? std::numeric_limits<double>::quiet_NaN() : v.front());
+        const QList<QLineSeries*> pieces = LinePieces(c.series[k].name, v, colour(k), c.markers);
+        for (QLineSeries* piece : pieces) {
+          polar->addSeries(piece);
+          piece->attachAxis(angular);
+          piece->attachAxis(radial);
+        }
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+          for (QLegendMarker* m : chart->legend()->markers(pieces[i])) m->setVisible(false);
       }
+      SetValueRange(radial, lo, hi);
       break;
     }
-  }
-  // Value axes start at zero for positive data and end on round numbers, as a spreadsheet draws them.
-  for (QAbstractAxis* a : chart->axes()) {
-    auto* v = qobject_cast<QValueAxis*>(a);
-    if (!v || c.type == ChartType::Scatter || c.type == ChartType::Radar) continue;
-    if (v->min() > 0) v->setMin(0);
-    v->applyNiceNumbers();
   }
   QLegend* legend = chart->legend();
   legend->setFont(font);
@@ -574,17 +856,39 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
   scene.addItem(chart);  // the scene owns the chart from here
   chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(img.size())));
   scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(img.size())));
+  // Room for the category labels beside the plot area, then the plot area fixed without it.
+  std::optional<CategoryLabels> catLabels;
+  QRectF plot;
+  if (catAxis && n > 0) {
+    chart->layout()->activate();
+    plot = chart->plotArea();
+    catLabels.emplace(labels, font, c.categoryTitle, horizontal, &img);
+    const double slot = (horizontal ? plot.height() : plot.width()) / n;
+    const double room = catLabels->Room(slot, (horizontal ? plot.width() : plot.height()) * 0.45);
+    if (horizontal)
+      plot.setLeft(plot.left() + room);
+    else
+      plot.setBottom(plot.bottom() - room);
+    chart->setPlotArea(plot);
+    chart->layout()->activate();
+    plot = chart->plotArea();
+  }
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
   scene.render(&p, QRectF(QPointF(0, 0), QSizeF(img.size())), scene.sceneRect());
+  if (catLabels) catLabels->Paint(p, plot, n);
   return img;
 }
 
 QImage RenderRange(const Sheet& sheet, const Range& range, double scale) {
-  const Range extent = ContentExtent(sheet);
-  const SheetLayout L(sheet, std::max(range.row2, extent.row2), std::max(range.col2, extent.col2));
+  // The layout reaches only as far as the range: a sheet of many thousand rows below a small
+  // range is never laid out.
+  const SheetLayout L(sheet, range.row2, range.col2);
   const QRectF area(QPointF(L.Left(range.col1), L.Top(range.row1)),
                     QPointF(L.Left(range.col2 + 1), L.Top(range.row2 + 1)));
+  const double longest = std::max(area.width(), area.height());
+  if (longest * scale > kMaxRangePixels) scale = kMaxRangePixels / longest;
   QImage img(
       QSize(std::max(1, int(std::ceil(area.width() * scale))), std::max(1, int(std::ceil(area.height() * scale)))),
       QImage::Format_ARGB32_Premultiplied);

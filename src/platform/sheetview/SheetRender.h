@@ -50,11 +50,21 @@ QString ShownCellText(const Sheet& sheet, int row, int col, double width, const 
 // `range`. The painter's origin is the top-left corner of cell A1.
 void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& layout, const Range& range, bool gridlines);
 
-// The chart drawn by Qt Charts into an image of `pixels` size.
+// The longest side of a picture of a range or a chart, in pixels.
+inline constexpr int kMaxRangePixels = 4096;
+
+// The labels of a chart's categories, one list per position (0 .. the longest series), outermost
+// level first: a category range of several columns (or rows) gives one level each. Positions
+// never merge, whatever their labels.
+QList<QStringList> ChartCategoryLabels(const Chart& chart);
+
+// The chart drawn by Qt Charts into an image of `pixels` size: categories as positions labelled
+// on every level, every series on one shared value axis, a line broken where a value is missing.
+// A size past kMaxRangePixels is scaled down to it.
 QImage RenderChart(const Workbook& wb, const Chart& chart, const QSize& pixels);
 
 // The range A1-anchored (cells, formats, pictures and charts over it) as a picture, `scale`
-// pixels per point; used for slides and the gallery.
+// pixels per point, or less where a side would pass kMaxRangePixels; used for slides.
 QImage RenderRange(const Sheet& sheet, const Range& range, double scale = 96.0 / 72.0);
 
 // The left section of a header or footer code, without its codes: (font name, size, text).

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <set>
 
 using namespace qv::sheet;
@@ -44,6 +45,82 @@ QString PdfText(const QString& pdf) {
   p.start("pdftotext", {"-layout", pdf, "-"});
   p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of a PDF with their boxes in points from the page's top-left corner.
+struct PdfWord {
+  QString text;
+  QRectF box;
+};
+QList<PdfWord> PdfWords(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {"-bbox", pdf, "-"});
+  p.waitForFinished(60000);
+  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  QList<PdfWord> out;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+  }
+  return out;
+}
+
+// The columns of an image where some pixel is near `colour`, as runs of x.
+QList<QPair<int, int>> ColourRuns(const QImage& img, QRgb colour) {
+  const auto near = [&](QRgb p) {
+    return std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
+           std::abs(qBlue(p) - qBlue(colour)) < 24;
+  };
+  QList<QPair<int, int>> runs;
+  for (int x = 0; x < img.width(); ++x) {
+    bool found = false;
+    for (int y = 0; y < img.height() && !found; ++y) found = near(img.pixel(x, y));
+    if (!found) continue;
+    if (!runs.isEmpty() && runs.back().second == x - 1)
+      runs.back().second = x;
+    else
+      runs.push_back({x, x});
+  }
+  return runs;
+}
+
+// The mean row of the pixels near `colour` in the columns x0..x1.
+double MeanRow(const QImage& img, QRgb colour, int x0, int x1) {
+  double sum = 0;
+  int count = 0;
+  for (int x = x0; x <= x1; ++x)
+    for (int y = 0; y < img.height(); ++y) {
+      const QRgb p = img.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
+          std::abs(qBlue(p) - qBlue(colour)) < 24) {
+        sum += y;
+        ++count;
+      }
+    }
+  return count ? sum / count : -1;
+}
+
+// Two countries over five years: the year repeats, the rows do not.
+std::unique_ptr<Workbook> CountriesByYear(int seriesCount) {
+  auto wb = std::make_unique<Workbook>();
+  Sheet* s = wb->AddSheet("Graph").value();
+  s->SetValue(1, 1, "Area");
+  s->SetValue(1, 2, "Year");
+  for (int k = 0; k < seriesCount; ++k) s->SetValue(1, 3 + k, QString("Series %1").arg(k + 1));
+  const QStringList countries{"Chad", "Mali"};
+  for (int i = 0; i < 10; ++i) {
+    s->SetValue(2 + i, 1, countries[i / 5]);
+    s->SetValue(2 + i, 2, QString::number(2001 + i % 5));
+    for (int k = 0; k < seriesCount; ++k) {
+      // Series k lies near (k + 1) x 100 and misses position k + 1: lines never cross.
+      if (seriesCount > 1 && i == k + 1) continue;
+      s->SetValue(2 + i, 3 + k, (k + 1) * 100 + (i % 3) * 10);
+    }
+  }
+  return wb;
 }
 
 }  // namespace
@@ -210,6 +287,158 @@ class SheetViewTest : public QObject {
     images.waitForFinished(60000);
     QVERIFY(QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size() >= 3);
     QVERIFY(!view.ExportPdf(dir.filePath("no/such/dir/x.pdf")).ok());
+  }
+
+  // Numbers print whole, right-aligned inside their cells, at the printer's resolution; text
+  // starts at its cell's left; a number too wide for its column prints as hashes in its cell.
+  void printsNumbersInsideTheirCells() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("poppler-utils not installed");
+    Workbook wb;
+    Sheet* s = wb.AddSheet("Data").value();
+    const QStringList heads{"Area", "Value", "Total"};
+    for (int c = 0; c < heads.size(); ++c) s->SetValue(1, c + 1, heads[c]);
+    const QList<double> values{75740, 3.5, 1234567, 98.25, 410};
+    for (int r = 0; r < values.size(); ++r) {
+      s->SetValue(r + 2, 1, QString("Area %1").arg(r + 1));
+      s->SetValue(r + 2, 2, values[r]);
+      s->SetValue(r + 2, 3, values[r] * 1000);
+    }
+    s->SetNumberFormat({2, 3, 6, 3}, "#,##0");
+    s->AutoFitAllColumns();  // columns as narrow as their widest text: no room to spare
+    s->SetValue(8, 4, 123456789);
+    s->SetColumnWidth(4, 2);  // far too narrow
+    QTemporaryDir dir;
+    SheetView view;
+    view.SetWorkbook(&wb);
+    const QString pdf = dir.filePath("Data.pdf");
+    const qv::Error e = view.ExportPdf(pdf);
+    QVERIFY2(e.ok(), qPrintable(e.description));
+    const QList<PdfWord> words = PdfWords(pdf);
+    const SheetLayout L(*s, 10, 5);
+    const PageSetup& page = s->Page();
+    const QPointF origin(page.marginLeft * 72, page.marginTop * 72);
+    auto cellBox = [&](int row, int col) { return L.CellRect(row, col).translated(origin); };
+    auto find = [&](const QString& text) -> std::optional<PdfWord> {
+      for (const PdfWord& w : words)
+        if (w.text == text) return w;
+      return std::nullopt;
+    };
+    struct Expect {
+      int row, col;
+      QString text;
+      bool right;
+    };
+    QList<Expect> expected{{1, 1, "Area", false}, {1, 2, "Value", false}};
+    for (int r = 0; r < values.size(); ++r) {
+      expected.push_back({r + 2, 2, QLocale::c().toString(values[r], 'g', 15), true});
+      expected.push_back({r + 2, 3, FormatNumber(values[r] * 1000, "#,##0"), true});
+    }
+    for (const Expect& x : expected) {
+      const std::optional<PdfWord> w = find(x.text);
+      if (!w) {
+        QStringList all;
+        for (const PdfWord& each : words) all << each.text;
+        QFAIL(qPrintable("not printed: " + x.text + " among " + all.join(' ')));
+      }
+      const QRectF cell = cellBox(x.row, x.col);
+      const QString where = QString("%1 at %2..%3 in a cell %4..%5")
+                                .arg(x.text)
+                                .arg(w->box.left())
+                                .arg(w->box.right())
+                                .arg(cell.left())
+                                .arg(cell.right());
+      QVERIFY2(w->box.left() >= cell.left() - 0.5 && w->box.right() <= cell.right() + 0.5, qPrintable(where));
+      QVERIFY2(w->box.center().y() > cell.top() && w->box.center().y() < cell.bottom(), qPrintable(where));
+      if (x.right)
+        QVERIFY2(cell.right() - w->box.right() < 3, qPrintable(where));
+      else
+        QVERIFY2(w->box.left() - cell.left() < 3, qPrintable(where));
+    }
+    // The number too wide for column D.
+    const QRectF d8 = cellBox(8, 4);
+    bool hashes = false;
+    for (const PdfWord& w : words) {
+      if (w.text.contains("123456789")) QFAIL("a number wider than its column printed in full");
+      if (w.text.contains(QRegularExpression("^#+$")) && w.box.left() >= d8.left() - 0.5 &&
+          w.box.right() <= d8.right() + 0.5)
+        hashes = true;
+    }
+    QVERIFY(hashes);
+  }
+
+  // Every row of the table is a category of its own, labelled on every level of the label
+  // columns, whatever the labels repeat; every series is drawn on the one value axis, and a
+  // line breaks where a value is missing.
+  void chartsDrawEveryRowAndSeries() {
+    // One series of ten rows whose years repeat: ten bars.
+    auto wb = CountriesByYear(1);
+    Sheet* s = wb->SheetByName("Graph");
+    Chart column;
+    column.legend = LegendPosition::None;
+    column.series = SeriesFromRange(*s, {1, 1, 11, 3}, true, 2);
+    s->AddChart(column);
+    RefreshChartCaches(*wb);
+    const QImage bars = RenderChart(*wb, s->Charts().front(), QSize(640, 400));
+    QVERIFY(bars.save(ArtefactDir() + "/chart-ten-bars.png"));
+    QCOMPARE(ColourRuns(bars, 0x004586).size(), 10);
+    // Bars on their side too.
+    Chart bar = s->Charts().front();
+    bar.type = ChartType::Bar;
+    const QImage across = RenderChart(*wb, bar, QSize(400, 640)).transformed(QTransform().rotate(90));
+    QCOMPARE(ColourRuns(across, 0x004586).size(), 10);
+
+    // A category range over both label columns: both levels label each position.
+    Chart twoLevels = s->Charts().front();
+    twoLevels.series.front().categoriesRef = "Graph!$A$2:$B$11";
+    s->Charts().front() = twoLevels;
+    RefreshChartCaches(*wb);
+    const QList<QStringList> labels = ChartCategoryLabels(s->Charts().front());
+    QCOMPARE(labels.size(), 10);
+    QCOMPARE(labels[0], (QStringList{"Chad", "2001"}));
+    QCOMPARE(labels[7], (QStringList{"Mali", "2003"}));
+    QVERIFY(RenderChart(*wb, s->Charts().front(), QSize(640, 400)).save(ArtefactDir() + "/chart-two-levels.png"));
+    // Series in rows: the label rows are the levels.
+    Chart inRows;
+    inRows.series = {ChartSeries{}};
+    inRows.series[0].categoriesRef = "Graph!$B$1:$D$2";
+    inRows.series[0].valuesRef = "Graph!$B$3:$D$3";
+    inRows.series[0].categories = QStringList{"Chad", "Chad", "Mali", "2001", "2002", "2001"};
+    inRows.series[0].values = {1, 2, 3};
+    QCOMPARE(ChartCategoryLabels(inRows), (QList<QStringList>{{"Chad", "2001"}, {"Chad", "2002"}, {"Mali", "2001"}}));
+
+    // Eight series, each missing one value inside its line.
+    auto eight = CountriesByYear(8);
+    Sheet* g = eight->SheetByName("Graph");
+    Chart lines;
+    lines.type = ChartType::Line;
+    lines.legend = LegendPosition::None;
+    lines.series = SeriesFromRange(*g, {1, 1, 11, 10}, true, 2);
+    g->AddChart(lines);
+    RefreshChartCaches(*eight);
+    QCOMPARE(g->Charts().front().series.size(), 8);
+    const QRgb colours[] = {0x004586, 0xff420e, 0xffd320, 0x579d1c, 0x7e0021, 0x83caff, 0x314004, 0xaecf00};
+    const QImage drawn = RenderChart(*eight, g->Charts().front(), QSize(800, 500));
+    QVERIFY(drawn.save(ArtefactDir() + "/chart-eight-lines.png"));
+    double above = drawn.height();
+    for (int k = 0; k < 8; ++k) {
+      const QList<QPair<int, int>> runs = ColourRuns(drawn, colours[k]);
+      // Two pieces: before and after the missing value.
+      QVERIFY2(runs.size() == 2, qPrintable(QString("series %1: %2 pieces").arg(k + 1).arg(runs.size())));
+      // One value axis: each series lies above the one before.
+      const double row = MeanRow(drawn, colours[k], runs.front().first, runs.back().second);
+      QVERIFY2(row < above - 10, qPrintable(QString("series %1 at row %2, the one before at %3").arg(k + 1).arg(row).arg(above)));
+      above = row;
+    }
+    // Area and radar charts draw every series as well.
+    for (ChartType type : {ChartType::Area, ChartType::Radar}) {
+      Chart other = g->Charts().front();
+      other.type = type;
+      if (type == ChartType::Area) other.grouping = ChartGrouping::Stacked;  // standard areas hide each other
+      const QImage img = RenderChart(*eight, other, QSize(800, 500));
+      QVERIFY(img.save(ArtefactDir() + QString("/chart-eight-%1.png").arg(int(type))));
+      for (int k = 0; k < 8; ++k)
+        QVERIFY2(!ColourRuns(img, colours[k]).isEmpty(), qPrintable(QString("type %1 series %2").arg(int(type)).arg(k + 1)));
+    }
   }
 
   void rendersRangesForPictures() {
