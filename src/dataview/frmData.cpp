@@ -525,9 +525,13 @@ void frmData::AfterPaste(int firstRow, int lastRow) {
         g.SetNote(dataview::colDatavalue, row, QStringLiteral(" "));
     }
   }
-  // The first page from the end brings the bottom of the grid into view.
+  // The first page from the end brings the last row into view, whole (the row after it is the
+  // hidden placeholder).
   const dataview::PagingState& s = pager_->State();
-  if (s.bPagingBackward && s.lRowsFromEnd == 0 && g.MaxRows() > 2) DataGrid->SetActiveCell(1, g.MaxRows() - 2);
+  if (s.bPagingBackward && s.lRowsFromEnd == 0 && g.MaxRows() > 1) {
+    DataGrid->SetActiveCell(1, g.MaxRows() - 1);
+    DataGrid->scrollTo(DataGrid->model()->index(g.MaxRows() - 2, 0), QAbstractItemView::PositionAtBottom);
+  }
 }
 
 void frmData::TimePages() {
@@ -703,7 +707,9 @@ void frmData::DataGrid_MouseDown(int button) {
 
 void frmData::DataGrid_MouseMove() {
   RestoreBackColorOfDataOptions();
-  if (!pager_->State().bPagingDone && pager_->Bound()) tmrDataView->start(kTickMs);
+  // Only a paused timer is started: starting a running one would put its next tick off again
+  // at every move of the mouse.
+  if (!pager_->State().bPagingDone && pager_->Bound() && !tmrDataView->isActive()) tmrDataView->start(kTickMs);
 }
 
 void frmData::DataGrid_Click(int col, int row) {

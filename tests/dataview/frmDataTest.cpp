@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -280,6 +281,27 @@ class frmDataTest : public QObject {
     QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
   }
 
+  // Paging goes on while the mouse moves over the grid.
+  void pagingGoesOnWhileTheMouseMovesOverTheGrid() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(w.PagingTimerActive());
+    QWidget* viewport = w.DataGrid->viewport();
+    QSignalSpy moves(w.DataGrid, &ui::DataGridView::mouseMoved);
+    // A second of movement, a move every 20 ms: ten ticks of the timer are due.
+    for (int i = 0; i < 50; ++i) {
+      QTest::mouseMove(viewport, QPoint(100 + (i % 2) * 40, 100 + (i % 7) * 10));
+      QTest::qWait(20);
+    }
+    QVERIFY(moves.count() >= 25);
+    QVERIFY2(w.DataGrid->Grid().MaxRows() > 150, qPrintable(QString::number(w.DataGrid->Grid().MaxRows())));
+  }
+
   // Ctrl+End and Ctrl+Home typed into the grid: every row arrives once.
   void ctrlEndAndCtrlHomeInTheGridLoadEveryRowOnce() {
     DataViewFixture f;
@@ -296,6 +318,10 @@ class frmDataTest : public QObject {
     w.TimePages();
     QCOMPARE(w.DataGrid->Grid().MaxRows(), 2809);
     QVERIFY(!w.DataGrid->Grid().Text(1, 2808).isEmpty());
+    // The last row is the current one, in view whole.
+    QCoreApplication::processEvents();
+    QCOMPARE(w.DataGrid->ActiveRow(), 2808);
+    QVERIFY(w.DataGrid->IsRowVisible(2808, false));
     QTest::keyClick(w.DataGrid, Qt::Key_Home, Qt::ControlModifier);
     QVERIFY(w.Paging().bPagingForward);
     Drain(w);
