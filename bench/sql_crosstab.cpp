@@ -25,7 +25,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <map>
 #include <memory>
 
 #include "BenchSupport.h"
@@ -35,7 +34,6 @@
 
 namespace {
 
-using qv::bench::DatabasePath;
 using Clock = std::chrono::steady_clock;
 
 // This thread's CPU time in seconds: on a loaded machine it moves far less than the wall time.
@@ -51,69 +49,8 @@ const char* const kFrom =
     " INNER JOIN TimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId"
     " WHERE IUS.IndicatorGId = ?";
 
-// One database size: the file, and the indicator with the most values in it.
-struct Sized {
-  QString path, error, indicator;
-  qint64 values = 0, indicatorValues = 0;
-};
-
-// The databases, made once: the large one as it is, the smaller ones as thinned copies.
-class Databases {
- public:
-  const Sized& Of(qint64 values) {
-    auto it = sized_.find(values);
-    if (it == sized_.end()) it = sized_.emplace(values, Make(values)).first;
-    return it->second;
-  }
-
- private:
-  Sized Make(qint64 values) {
-    Sized s;
-    if (!QFile::exists(DatabasePath())) {
-      s.error = "no benchmark database at " + DatabasePath() + " (see bench/README.md)";
-      return s;
-    }
-    auto large = qv::sql::Connection::Open(DatabasePath(), qv::sql::Connection::Mode::ReadOnly);
-    const qint64 all = large->Scalar("SELECT count(*) FROM Data").toLongLong();
-    large.reset();
-    if (values >= all) {
-      s.path = DatabasePath();
-    } else {
-      s.path = dir_.filePath(QString("Indicators-%1.mdb").arg(values));
-      const qint64 every = all / values;  // keep every n-th value, so each indicator keeps its share
-      if (!QFile::copy(DatabasePath(), s.path)) {
-        s.error = "cannot copy the benchmark database";
-        return s;
-      }
-      QFile(s.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-      auto cn = qv::sql::Connection::Open(s.path);
-      if (!cn->Execute(QString("DELETE FROM Data WHERE RowNId % %1 <> 0").arg(every)) || !cn->Execute("VACUUM")) {
-        s.error = "cannot thin the copy: " + cn->LastError().description;
-        return s;
-      }
-    }
-    auto cn = qv::sql::Connection::Open(s.path, qv::sql::Connection::Mode::ReadOnly);
-    s.values = cn->Scalar("SELECT count(*) FROM Data").toLongLong();
-    qv::sql::Recordset rs = cn->Query(
-        "SELECT IUS.IndicatorGId, count(*) AS n FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
-        " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY 2 DESC, 1 LIMIT 1");
-    if (rs.Eof()) {
-      s.error = "the benchmark database has no data";
-      return s;
-    }
-    s.indicator = rs.Value(0).toString();
-    s.indicatorValues = rs.Value(1).toLongLong();
-    return s;
-  }
-
-  QTemporaryDir dir_;
-  std::map<qint64, Sized> sized_;
-};
-
-Databases& Shared() {
-  static Databases databases;
-  return databases;
-}
+using Sized = qv::bench::SizedDatabase;
+qv::bench::SizedDatabases& Shared() { return qv::bench::SizedDatabases::Shared(); }
 
 // The plain GROUP BY; the number of groups.
 qint64 RunGroupBy(sqlite3* db, const QByteArray& sql, const QByteArray& indicator) {

@@ -1,8 +1,10 @@
 // The table wizard's records and crosstab against the same grouping in plain SQLite.
 //
-// The largest indicator of the one-million-value benchmark database (every unit, subgroup and
-// source of it, every area, every period) laid out as the wizard proposes a table of areas by
-// period: rows area code and name, columns the periods, footnotes shown.
+// The largest indicator (every unit, subgroup and source of it, every area, every period) laid
+// out as the wizard proposes a table of areas by period: rows area code and name, columns the
+// periods, footnotes shown; on indicator databases of 100,000, 500,000 and 1,000,000 values
+// (the one-million-value benchmark database, and copies of it keeping every tenth and every
+// second value).
 //   - GroupBy: the grouping the table ends with (the placed rows and the fields the records
 //              add, the period's number as the pivot, the first value with its footnote),
 //              through the sqlite3 C API on the same working database (SQLite's own iif and
@@ -20,6 +22,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <memory>
 
 #include "BenchSupport.h"
 #include "core/CrosstabKeys.h"
@@ -42,7 +46,7 @@ struct LargestIndicator : qv::bench::WorkingDatabase {
   QString indicator;
   qint64 values = 0;
 
-  LargestIndicator() {
+  explicit LargestIndicator(const QString& indicatorDatabase) : WorkingDatabase(indicatorDatabase) {
     if (!error.isEmpty()) return;
     cn = Open();
     if (!cn) return;
@@ -89,7 +93,12 @@ qint64 StepAll(sqlite3* db, const QByteArray& sql) {
 }
 
 void BM_TableRecords(benchmark::State& state) {
-  static LargestIndicator data;
+  const qv::bench::SizedDatabase& sized = qv::bench::SizedDatabases::Shared().Of(state.range(0));
+  if (!qv::bench::Ready(state, sized.error)) return;
+  static std::map<qint64, std::unique_ptr<LargestIndicator>> made;
+  std::unique_ptr<LargestIndicator>& slot = made[state.range(0)];
+  if (!slot) slot = std::make_unique<LargestIndicator>(sized.path);
+  LargestIndicator& data = *slot;
   if (!qv::bench::Ready(state, data.error)) return;
 
   const qv::table::TableLayout layout{{"A.AreaId", "A.AreaName"}, {"T.TimePeriod"}};
@@ -154,6 +163,7 @@ void BM_TableRecords(benchmark::State& state) {
   state.counters["ratio_cpu"] = tableCpu / plainCpu;
   state.counters["groupby_cpu_ms"] = plainCpu * 1000 / iterations;
   state.counters["table_cpu_ms"] = tableCpu * 1000 / iterations;
+  state.counters["db_values"] = static_cast<double>(sized.values);
   state.counters["values"] = static_cast<double>(data.values);
   state.counters["groups"] = static_cast<double>(groups);
   state.counters["rows"] = static_cast<double>(rows);
@@ -161,7 +171,13 @@ void BM_TableRecords(benchmark::State& state) {
   state.counters["row_fields"] = first.statement.rowCount;
 }
 
-BENCHMARK(BM_TableRecords)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TableRecords)
+    ->ArgName("db_values")
+    ->Arg(100000)
+    ->Arg(500000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 }  // namespace
 

@@ -138,34 +138,31 @@ constexpr quint32 kNone = 0xffffffffu;
 // numbered as the selection was written), a hash otherwise.
 class RowIndex {
  public:
-  void Add(qint64 rowid, quint32 row) { pending_.push_back({rowid, row}); }
-  void Seal() {
-    qint64 top = 0;
-    bool dense = true;
-    for (const auto& [rowid, row] : pending_) {
-      if (rowid < 0) dense = false;
-      top = std::max(top, rowid);
-    }
-    dense = dense && top < 4 * static_cast<qint64>(pending_.size()) + 1024;
-    if (dense) {
-      dense_.assign(static_cast<size_t>(top) + 1, kNone);
-      for (const auto& [rowid, row] : pending_) dense_[static_cast<size_t>(rowid)] = row;
-    } else {
-      sparse_.reserve(pending_.size());
-      for (const auto& [rowid, row] : pending_) sparse_.emplace(rowid, row);
-    }
-    pending_.clear();
+  // Ready for rows whose rowids lie from `bottom` to `top`, `count` of them.
+  void Prepare(qint64 bottom, qint64 top, qint64 count) {
+    dense_.clear();
+    sparse_.clear();
+    if (bottom >= 0 && top < 4 * count + 1024)
+      dense_.assign(static_cast<size_t>(std::max<qint64>(top, 0)) + 1, kNone);
+    else
+      sparse_.reserve(static_cast<size_t>(std::max<qint64>(count, 0)));
+  }
+  void Set(qint64 rowid, quint32 row) {
+    if (!dense_.empty() && rowid >= 0 && rowid < static_cast<qint64>(dense_.size()))
+      dense_[static_cast<size_t>(rowid)] = row;
+    else
+      sparse_[rowid] = row;
   }
   // kNone for a rowid that is not there.
   quint32 Find(qint64 rowid) const {
-    if (!dense_.empty())
-      return rowid >= 0 && rowid < static_cast<qint64>(dense_.size()) ? dense_[static_cast<size_t>(rowid)] : kNone;
+    if (!dense_.empty() && rowid >= 0 && rowid < static_cast<qint64>(dense_.size()))
+      return dense_[static_cast<size_t>(rowid)];
+    if (sparse_.empty()) return kNone;
     const auto it = sparse_.find(rowid);
     return it == sparse_.end() ? kNone : it->second;
   }
 
  private:
-  std::vector<std::pair<qint64, quint32>> pending_;
   std::vector<quint32> dense_;
   std::unordered_map<qint64, quint32> sparse_;
 };
@@ -180,8 +177,8 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
     std::fill(varies.begin(), varies.end(), true);
     return varies;
   };
-  // Each field's values as group ids, read once from the three small selection tables: a data
-  // row then names its fields by the rows it joins.
+  // Each field's values as group ids: a data row then names its fields by the three selection
+  // rows it joins.
   std::array<QHash<QString, quint32>, kFieldCount> known;
   const auto idOf = [&](int field, const QVariant& v) {
     QHash<QString, quint32>& ids = known[static_cast<size_t>(field)];
@@ -190,38 +187,74 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
     if (it == ids.constEnd()) it = ids.insert(text, static_cast<quint32>(ids.size()));
     return v.isNull() ? kNone : it.value();
   };
+  // The periods and the indicator rows are few and read whole. The areas are often thousands
+  // of which the data meets a few: an area's values come with the first data row that meets it,
+  // so the areas the data never meets cost nothing.
   struct Table {
-    const char* sql;
+    const char* sql;  // the rows and their fields; for the areas, their count and rowid range
     QList<int> fields;
+    bool lazy = false;
     RowIndex rows;
     std::vector<quint32> ids;  // fields.size() ids per row
+    quint32 size = 0;          // rows known
+    quint32 limit = 0;         // rows there can be
   };
   std::array<Table, 3> tables{{
-      {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, {}, {}},
-      {"SELECT rowid, AreaID, AreaName FROM _SelArea", {kAreaId, kAreaName}, {}, {}},
+      {"SELECT rowid, TimePeriod FROM _SelTimePeriod", {kTime}, false, {}, {}, 0, 0},
+      {"SELECT count(*), min(rowid), max(rowid) FROM _SelArea", {kAreaId, kAreaName}, true, {}, {}, 0, 0},
       {"SELECT rowid, [Indicator], Subpop, Unit, Source FROM _SelIUSNId",
        {kIndicator, kSubpop, kUnit, kSource},
+       false,
        {},
-       {}},
+       {},
+       0,
+       0},
   }};
   for (Table& t : tables) {
     sql::Statement st = cn.Prepare(QLatin1String(t.sql));
     if (!st.IsValid()) return fail();
-    quint32 row = 0;
+    if (t.lazy) {
+      if (!st.Next()) return fail();
+      const qint64 count = st.Int64(0);
+      if (count < 0 || count >= static_cast<qint64>(kNone)) return fail();
+      t.limit = static_cast<quint32>(count);
+      t.rows.Prepare(st.Int64(1), st.Int64(2), count);
+      continue;
+    }
+    std::vector<std::pair<qint64, quint32>> rowids;
     while (st.Next()) {
       for (int i = 0; i < t.fields.size(); ++i) t.ids.push_back(idOf(t.fields[i], st.Value(i + 1)));
-      t.rows.Add(st.Int64(0), row++);
+      rowids.push_back({st.Int64(0), t.size++});
     }
     if (!st.LastError().ok()) return fail();
-    t.rows.Seal();
+    qint64 bottom = 0, top = 0;
+    for (const auto& [rowid, row] : rowids) {
+      bottom = std::min(bottom, rowid);
+      top = std::max(top, rowid);
+    }
+    t.rows.Prepare(bottom, top, static_cast<qint64>(rowids.size()));
+    for (const auto& [rowid, row] : rowids) t.rows.Set(rowid, row);
+    t.limit = t.size;
   }
   // The fields each test groups by: all but the tested one (and the area name with an area
   // code tested without it). Within each table, rows that agree on the test's grouped fields
   // form one group, so two data rows agree on the grouping exactly when the three rows they
-  // join fall in the same groups.
+  // join fall in the same groups. A table's groups grow as its rows become known.
   struct Groups {
     std::vector<quint32> ids;  // per table row
     quint32 count = 0;
+    unsigned mask = 0;
+    std::unordered_map<std::string, quint32> met;
+    void Add(const Table& table, size_t r) {
+      const auto width = static_cast<size_t>(table.fields.size());
+      std::string key;
+      for (size_t i = 0; i < width; ++i) {
+        const quint32 id = (mask >> i) & 1u ? table.ids[r * width + i] : kNone;
+        key.append(reinterpret_cast<const char*>(&id), sizeof id);
+      }
+      ids.push_back(met.emplace(key, count).first->second);
+      if (ids.back() == count) ++count;
+    }
   };
   struct Test {
     size_t table = 0;                       // the table of the tested field
@@ -235,21 +268,9 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
     auto [it, added] = groupings.try_emplace({k, mask});
     Groups& g = it->second;
     if (!added) return g;
-    const Table& table = tables[k];
-    const auto width = static_cast<size_t>(table.fields.size());
-    const size_t rows = table.ids.size() / width;
-    std::unordered_map<std::string, quint32> met;
-    std::string key;
-    g.ids.reserve(rows);
-    for (size_t r = 0; r < rows; ++r) {
-      key.clear();
-      for (size_t i = 0; i < width; ++i) {
-        const quint32 id = (mask >> i) & 1u ? table.ids[r * width + i] : kNone;
-        key.append(reinterpret_cast<const char*>(&id), sizeof id);
-      }
-      g.ids.push_back(met.emplace(key, g.count).first->second);
-      if (g.ids.back() == g.count) ++g.count;
-    }
+    g.mask = mask;
+    g.ids.reserve(tables[k].size);
+    for (size_t r = 0; r < tables[k].size; ++r) g.Add(tables[k], r);
     return g;
   };
   std::vector<Test> plan(tests.size());
@@ -271,20 +292,37 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
       plan[t].groups[k] = &groupsOf(k, mask);
     }
   }
+  // A table's group numbers stay below its row count, known or not yet.
+  const auto bound = [&](size_t k, const Groups* g) { return tables[k].lazy ? std::max(1u, tables[k].limit) : g->count; };
   // One pass over the selected data rows answers every test: a field varies within a cell when
   // two rows with a value in it agree on every field of the test's grouping.
-  sql::Statement st = cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid" + SelectionSource(dataFilter));
+  sql::Statement st =
+      cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid, A.AreaID, A.AreaName" + SelectionSource(dataFilter));
   if (!st.IsValid()) return fail();
   std::vector<detail::KeySet> seen;
   seen.reserve(tests.size());
   for (const Test& test : plan)
-    seen.emplace_back(detail::KeySet::Key{test.groups[0]->count, test.groups[1]->count, test.groups[2]->count});
+    seen.emplace_back(detail::KeySet::Key{bound(0, test.groups[0]), bound(1, test.groups[1]),
+                                          bound(2, test.groups[2])});
+  // The area of a data row met for the first time: its fields from the row, its groups.
+  const auto addRow = [&](size_t k, qint64 rowid) {
+    Table& t = tables[k];
+    if (t.size >= t.limit) return kNone;
+    for (int i = 0; i < t.fields.size(); ++i) t.ids.push_back(idOf(t.fields[i], st.Value(3 + i)));
+    const quint32 r = t.size++;
+    t.rows.Set(rowid, r);
+    for (auto& [key, g] : groupings)
+      if (key.first == k) g.Add(t, r);
+    return r;
+  };
   size_t open = tests.size();
   bool any = false;
   while (open > 0 && st.Next()) {
     std::array<quint32, 3> row;
     for (size_t k = 0; k < tables.size(); ++k) {
-      row[k] = tables[k].rows.Find(st.Int64(static_cast<int>(k)));
+      const qint64 rowid = st.Int64(static_cast<int>(k));
+      row[k] = tables[k].rows.Find(rowid);
+      if (row[k] == kNone && tables[k].lazy) row[k] = addRow(k, rowid);
       if (row[k] == kNone) return fail();
     }
     any = true;
