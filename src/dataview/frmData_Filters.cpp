@@ -38,6 +38,16 @@ const char* const kHeadingKeys[9] = {
     "",          "Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator", "Comm_Datavalue",
     "Comm_Unit", "Subpop",    "Comm_Source"};
 
+// A sort field as an ORDER BY term: names sort as the user's language does, codes, periods and
+// values as they stand.
+QString OrderTerm(const QString& field) {
+  static const QStringList names = {QStringLiteral("A.AreaName"), QStringLiteral("IUS.[Indicator]"),
+                                    QStringLiteral("IUS.[Unit]"),  QStringLiteral("IUS.Unit"),
+                                    QStringLiteral("IUS.[Subpop]"), QStringLiteral("IUS.Subpop"),
+                                    QStringLiteral("IUS.[Source]"), QStringLiteral("IUS.Source")};
+  return names.contains(field) ? field + QStringLiteral(" COLLATE LANGUAGE") : field;
+}
+
 void Report(const QString& procedure) {
   const sql::Error& e = cnQuorSel().LastError();
   ReportError(e.code, e.description, procedure);
@@ -88,7 +98,7 @@ void frmData::RequerySorted(int column) {
   ui::DataGridModel& g = DataGrid->Grid();
   ClearDataGrid();
   const bool wasDescending = g.SortIndicator(column) == 2;
-  sSortClause = QStringLiteral(" ORDER BY ") + QString::fromLatin1(kSortFields[column]) +
+  sSortClause = QStringLiteral(" ORDER BY ") + OrderTerm(QString::fromLatin1(kSortFields[column])) +
                 (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc"));
   if (chkFilters->isChecked()) {
     GenerateMostRecentData();
@@ -113,7 +123,7 @@ QString frmData::SortClauseFromSortPage() const {
   QString clause;
   const ui::KeyedListModel& sel = lstSelected[3]->Items();
   for (int i = 1; i <= sel.Count(); ++i) {
-    clause += QLatin1Char(',') + sel.Key(i);
+    clause += QLatin1Char(',') + OrderTerm(sel.Key(i));
     if (sel.SmallIcon(i) != 3) clause += QStringLiteral(" Desc");
   }
   if (clause.trimmed().isEmpty()) return QString();

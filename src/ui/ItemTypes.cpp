@@ -1,5 +1,7 @@
 #include "ui/ItemTypes.h"
 
+#include "platform/sql/Collation.h"
+
 namespace qv::ui {
 
 Error KeyNotUniqueError() { return {kKeyNotUnique, QStringLiteral("Key is not unique in collection")}; }
@@ -16,7 +18,7 @@ qint32 OleFromColor(const QColor& color) {
   return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
-TextOrder::TextOrder() {
+TextOrder::TextOrder() : collator_(sql::NameSortLocale()) {
   collator_.setCaseSensitivity(Qt::CaseInsensitive);
   collator_.setIgnorePunctuation(false);
 }

@@ -315,14 +315,15 @@ class frmDataListsTest : public QObject {
   void headingSortsByRequery_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("expression");
+    // Names sort in the user's language; codes, periods and values as they stand.
     QTest::newRow("time") << 1 << "T.TimePeriod";
     QTest::newRow("area id") << 2 << "A.AreaID";
-    QTest::newRow("area name") << 3 << "A.AreaName";
-    QTest::newRow("indicator") << 4 << "IUS.Indicator";
+    QTest::newRow("area name") << 3 << "A.AreaName COLLATE LANGUAGE";
+    QTest::newRow("indicator") << 4 << "IUS.Indicator COLLATE LANGUAGE";
     QTest::newRow("value") << 5 << "D.Datavalue";
-    QTest::newRow("unit") << 6 << "IUS.Unit";
-    QTest::newRow("subgroup") << 7 << "IUS.Subpop";
-    QTest::newRow("source") << 8 << "IUS.Source";
+    QTest::newRow("unit") << 6 << "IUS.Unit COLLATE LANGUAGE";
+    QTest::newRow("subgroup") << 7 << "IUS.Subpop COLLATE LANGUAGE";
+    QTest::newRow("source") << 8 << "IUS.Source COLLATE LANGUAGE";
   }
   void headingSortsByRequery() {
     QFETCH(int, column);

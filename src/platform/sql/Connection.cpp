@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "platform/fs/Fs.h"
+#include "platform/sql/Collation.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
@@ -250,6 +251,7 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
     return cn;
   }
   RegisterJetFunctions(db);
+  RegisterLanguageCollation(db);
   cn->db_ = db;
   return cn;
 }
@@ -281,6 +283,8 @@ Error Connection::MakeError(int rc, const QString& sql) const {
     e.code = ErrorCode::ReadOnly;
   } else if (m.startsWith(kTypeMismatchText)) {
     e.code = ErrorCode::DataTypeMismatch;
+  } else if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+    e.code = ErrorCode::Damaged;
   } else {
     e.code = ErrorCode::Generic;
   }

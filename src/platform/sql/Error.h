@@ -18,6 +18,7 @@ constexpr int DuplicateKey = 3022;                               // unique index
 constexpr int ReadOnly = 3027;                                   // database or object is read-only
 constexpr int TableExists = 3010;                                // CREATE of an existing table
 constexpr int ItemNotFound = 3265;                               // field name not in the recordset
+constexpr int Damaged = 3049;                                    // the file's pages cannot be read (corrupt)
 constexpr int NoSuchTableToDrop = 3376;                          // DROP TABLE of a missing table
 constexpr int Generic = static_cast<int>(0x80004005u);           // unspecified failure, cannot open
 constexpr int DataTypeMismatch = static_cast<int>(0x80040E07u);  // in criteria expression
@@ -34,6 +35,9 @@ using Error = qv::Error;
 inline Error StepFailure(const Error& last) {
   return Error(last.ok() ? ErrorCode::Generic : last.code, last.description);
 }
+
+// The database file is damaged: the engine found pages it cannot read.
+inline bool IsDamaged(const Error& e) { return e.code == ErrorCode::Damaged; }
 
 // A statement referred to a table that does not exist (query or drop).
 inline bool IsMissingTable(const Error& e) {

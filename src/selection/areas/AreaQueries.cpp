@@ -39,13 +39,13 @@ AreaQuery ChildAreasQuery(const QString& parentId, const QString& dataExistsFilt
     q.sql += QString::fromLatin1(kPrefixMatch) + QStringLiteral(" AND length(A.AreaID) = ?");
     q.parameters << p.size() << p << p.size() + 3;
   }
-  q.sql += FilterClause(dataExistsFilter) + QStringLiteral(" ORDER BY AreaName");
+  q.sql += FilterClause(dataExistsFilter) + QStringLiteral(" ORDER BY AreaName COLLATE LANGUAGE");
   return q;
 }
 
 AreaQuery AreasOfCodesQuery(const QStringList& codes) {
   return {QStringLiteral("SELECT AreaName, AreaID, AreaNId, AreaGId FROM Area WHERE AreaID IN "
-                         "(SELECT value FROM json_each(?)) ORDER BY AreaName"),
+                         "(SELECT value FROM json_each(?)) ORDER BY AreaName COLLATE LANGUAGE"),
           {JsonList(codes)}};
 }
 

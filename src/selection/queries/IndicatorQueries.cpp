@@ -91,7 +91,8 @@ IndicatorQuery AvailableIndicatorsQuery(const IndicatorSearch& source, std::int3
   }
   // The indicator list has no DISTINCT: the list keeps the first row of each key.
   query.sql +=
-      ius ? QStringLiteral(" ORDER BY I.[Indicator], U.Unit,SP.Subpop") : QStringLiteral(" ORDER BY I.[Indicator]");
+      ius ? QStringLiteral(" ORDER BY I.[Indicator] COLLATE LANGUAGE, U.Unit COLLATE LANGUAGE, SP.Subpop COLLATE LANGUAGE")
+          : QStringLiteral(" ORDER BY I.[Indicator] COLLATE LANGUAGE");
   return query;
 }
 
@@ -216,18 +217,18 @@ QString MakeNodeKey(const QString& id, const QString& type, int count) {
 QString FirstLevelQuery(int option) {
   switch (option) {
     case 2: return QStringLiteral("SELECT CFNId, CFGId, CFLabel1 FROM CF ORDER BY CFNId");
-    case 3: return QStringLiteral("SELECT ThemeGId, ThemeLabel1, ThemeGId FROM Theme ORDER BY ThemeLabel1, ThemeGId");
+    case 3: return QStringLiteral("SELECT ThemeGId, ThemeLabel1, ThemeGId FROM Theme ORDER BY ThemeLabel1 COLLATE LANGUAGE, ThemeGId");
     case 4:
       return QStringLiteral(
           "SELECT DISTINCT Region.RegionNId, Region.Region, Region.RegionGId FROM Region INNER JOIN Source ON "
-          "Region.RegionNId = Source.RegionNId ORDER BY Region.Region, Region.RegionNId");
+          "Region.RegionNId = Source.RegionNId ORDER BY Region.Region COLLATE LANGUAGE, Region.RegionNId");
     default: break;
   }
   if (!IsClassification(option)) return QString();
   const TreeOption& o = kTreeOptions[option];
   // Only the labels the tree table uses, ordered by their text.
   return QStringLiteral(
-             "SELECT DISTINCT L.%1, L.%2, L.%1 FROM %2 AS L INNER JOIN %3 AS T ON L.%1 = T.%1 ORDER BY L.%2, L.%1")
+             "SELECT DISTINCT L.%1, L.%2, L.%1 FROM %2 AS L INNER JOIN %3 AS T ON L.%1 = T.%1 ORDER BY L.%2 COLLATE LANGUAGE, L.%1")
       .arg(QLatin1String(o.idColumns[0]), QLatin1String(o.labelColumns[0]), QLatin1String(o.treeTable));
 }
 
@@ -297,7 +298,7 @@ NodeQuery NodeQueryFor(int option, const QString& nodeKey, const QString& parent
     q.childParameters = q.list.parameters;
     if (option == 4) {
       q.childSql = QStringLiteral(
-          "SELECT DISTINCT S.SourceNId, S.Source FROM Source AS S WHERE S.RegionNId = :k ORDER BY S.Source, S.SourceNId");
+          "SELECT DISTINCT S.SourceNId, S.Source FROM Source AS S WHERE S.RegionNId = :k ORDER BY S.Source COLLATE LANGUAGE, S.SourceNId");
     } else {
       QString where;
       for (int d = 0; d <= level; ++d) {
@@ -308,7 +309,7 @@ NodeQuery NodeQueryFor(int option, const QString& nodeKey, const QString& parent
       // One node per child, whatever number of grandchildren repeats it in the tree table.
       q.childSql = QStringLiteral(
                        "SELECT DISTINCT L.%1, L.%2 FROM %2 AS L INNER JOIN %3 AS T ON L.%1 = T.%1 WHERE%4 "
-                       "ORDER BY L.%2, L.%1")
+                       "ORDER BY L.%2 COLLATE LANGUAGE, L.%1")
                        .arg(QLatin1String(o.idColumns[level + 1]), QLatin1String(o.labelColumns[level + 1]),
                             QLatin1String(o.treeTable), where);
     }
@@ -330,7 +331,7 @@ IndicatorQuery SectorOrderQuery(const QStringList& keys, std::int32_t selectBy) 
       " FROM Indicator_Sector AS I_S INNER JOIN [Indicator] AS I ON I_S.IndicatorGId = I.IndicatorGId INNER JOIN Sector AS "
       "S ON I_S.SectorLabel2GId = S.SectorLabel2GId INNER JOIN SectorLabel1 AS SL1 ON S.SectorLabel1GId = "
       "SL1.SectorLabel1GId INNER JOIN SectorLabel2 AS SL2 ON S.SectorLabel2GId = SL2.SectorLabel2GId");
-  const QString order = QStringLiteral(" ORDER BY SL1.SectorLabel1, SL2.SectorLabel2, I.[Indicator]");
+  const QString order = QStringLiteral(" ORDER BY SL1.SectorLabel1 COLLATE LANGUAGE, SL2.SectorLabel2 COLLATE LANGUAGE, I.[Indicator] COLLATE LANGUAGE");
   if (!ius) {
     q.sql = QStringLiteral("SELECT I.IndicatorGId, I.[Indicator]") + sectors +
             QStringLiteral(" WHERE I.IndicatorGId IN (SELECT value FROM json_each(:ids))") + order;
@@ -441,8 +442,10 @@ AutoSelectPlan AutoSelectPlanFor(bool fromAvailable, const QStringList& availabl
     sql += QStringLiteral(" WHERE I.IndicatorGId IN (SELECT value FROM json_each(:ids))");
     plan.result.parameters = keyList;
   }
-  sql += ius ? QStringLiteral(" ORDER BY I.[Indicator], U.Unit, SP.Subpop, IUS.IUSNId")
-             : QStringLiteral(" ORDER BY I.[Indicator], IUS.IndicatorGId");
+  sql += ius ? QStringLiteral(
+                   " ORDER BY I.[Indicator] COLLATE LANGUAGE, U.Unit COLLATE LANGUAGE, SP.Subpop COLLATE LANGUAGE, "
+                   "IUS.IUSNId")
+             : QStringLiteral(" ORDER BY I.[Indicator] COLLATE LANGUAGE, IUS.IndicatorGId");
   plan.result.sql = sql;
   return plan;
 }

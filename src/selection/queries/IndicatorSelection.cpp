@@ -65,10 +65,11 @@ bool ClearSelection(sql::Connection& cn) { return cn.Execute(QStringLiteral("DEL
 sql::Recordset ReadSelection(sql::Connection& cn, bool iusMode) {
   if (!iusMode)
     return cn.Query(
-        QStringLiteral("SELECT DISTINCT IndicatorGId, [Indicator] FROM _SelIUSNId ORDER BY [Indicator], IndicatorGId"));
+        QStringLiteral("SELECT DISTINCT IndicatorGId, [Indicator] FROM _SelIUSNId ORDER BY [Indicator] COLLATE LANGUAGE, "
+                       "IndicatorGId"));
   return cn.Query(QStringLiteral(
       "SELECT DISTINCT IUSNId, IndicatorGId, [Indicator], UnitGId, Unit, SubpopGId, Subpop FROM _SelIUSNId ORDER BY "
-      "[Indicator], Unit, Subpop, IUSNId"));
+      "[Indicator] COLLATE LANGUAGE, Unit COLLATE LANGUAGE, Subpop COLLATE LANGUAGE, IUSNId"));
 }
 
 QStringList SelectedKeys(sql::Connection& cn, bool iusMode) {

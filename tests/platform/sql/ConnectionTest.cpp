@@ -225,3 +225,39 @@ TEST(SqlQuote, IdentifiersAndValues) {
 }
 
 }  // namespace
+
+// Names sort as a language does, without case; codes sorted without the collation keep bytes.
+TEST_F(SqlTest, TheLanguageCollationOrdersNamesAsPeopleRead) {
+  auto cn = MakeDb("names.mdb");
+  ASSERT_TRUE(cn->ExecuteScript(
+      "DELETE FROM Area; INSERT INTO Area (AreaID, AreaName) VALUES ('1', 'Czechia'), ('2', 'Côte d''Ivoire'), "
+      "('3', 'zambia'), ('4', 'Åland'), ('5', 'Cuba'), ('6', 'cote'), ('7', 'Ecuador'), ('8', 'Égypte');"));
+  QStringList names;
+  for (Recordset rs = cn->Query("SELECT AreaName FROM Area ORDER BY AreaName COLLATE LANGUAGE"); !rs.Eof(); rs.MoveNext())
+    names << rs.Value(0).toString();
+  EXPECT_EQ(names, (QStringList{"Åland", "cote", "Côte d'Ivoire", "Cuba", "Czechia", "Ecuador", "Égypte", "zambia"}))
+      << names.join(',').toStdString();
+}
+
+// A file whose pages were overwritten still opens (its schema is whole), but reading the table
+// gives the error of a damaged database, which callers tell apart from other failures.
+TEST_F(SqlTest, OverwrittenPagesGiveTheDamagedError) {
+  qint64 root = 0, pageSize = 0;
+  {
+    auto cn = MakeDb("damaged.mdb");
+    root = cn->Scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Area'").toLongLong();
+    pageSize = cn->Scalar("PRAGMA page_size").toLongLong();
+  }
+  QFile f(path("damaged.mdb"));
+  ASSERT_TRUE(root > 1 && f.open(QIODevice::ReadWrite) && f.seek((root - 1) * pageSize));
+  ASSERT_EQ(f.write(QByteArray(pageSize, '\xff')), pageSize);
+  f.close();
+  auto cn = Connection::Open(path("damaged.mdb"));
+  ASSERT_TRUE(cn && cn->IsOpen());
+  Recordset rs = cn->Query("SELECT AreaName FROM Area ORDER BY AreaName");
+  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_EQ(cn->LastError().code, ErrorCode::Damaged) << cn->LastError().description.toStdString();
+  EXPECT_TRUE(IsDamaged(cn->LastError()));
+  EXPECT_FALSE(cn->Execute("SELECT 1 FROM no_such_table"));
+  EXPECT_FALSE(IsDamaged(cn->LastError()));
+}

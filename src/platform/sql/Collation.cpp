@@ -1,0 +1,49 @@
+// The language collation; see Collation.h.
+#include "platform/sql/Collation.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <sqlite3.h>
+
+namespace qv::sql {
+
+namespace {
+
+// One collator per thread (a collator is not safe to share), made again when the default
+// locale changes, e.g. after the user picked another interface language.
+const QCollator& Collator() {
+  thread_local QCollator collator;
+  thread_local QString locale;
+  const QLocale current = NameSortLocale();
+  if (locale != current.name() || locale.isEmpty()) {
+    collator = QCollator(current);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setIgnorePunctuation(false);
+    locale = current.name();
+  }
+  return collator;
+}
+
+int Compare(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  const QString ta = QString::fromUtf8(static_cast<const char*>(a), lengthA);
+  const QString tb = QString::fromUtf8(static_cast<const char*>(b), lengthB);
+  const int c = Collator().compare(ta, tb);
+  if (c != 0) return c < 0 ? -1 : 1;
+  // Texts the collator takes as equal still get one fixed order, so results do not vary.
+  const int exact = QString::compare(ta, tb);
+  return exact < 0 ? -1 : exact > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+QLocale NameSortLocale() {
+  const QLocale current;
+  return current.language() == QLocale::C ? QLocale(QLocale::English) : current;
+}
+
+void RegisterLanguageCollation(sqlite3* db) {
+  sqlite3_create_collation_v2(db, "LANGUAGE", SQLITE_UTF8, nullptr, &Compare, nullptr);
+}
+
+}  // namespace qv::sql

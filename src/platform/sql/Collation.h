@@ -1,0 +1,25 @@
+// The collation that sorts names as the user's language does.
+//
+// SQLite's own orders (BINARY, NOCASE) compare bytes, so "Côte d'Ivoire" sorts after "Czechia"
+// and every accented name falls to the end of a list. Every connection knows the collation
+// "LANGUAGE": texts compared by the collator of NameSortLocale, without case. Queries whose
+// rows are shown in name order say "ORDER BY <name> COLLATE LANGUAGE"; codes and identifiers
+// keep the byte order.
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+struct sqlite3;
+
+namespace qv::sql {
+
+// The locale names sort by: the default one, or English where the environment names none (the
+// C locale's collator compares code points, which puts every accented name last). Lists and
+// grids that sort in memory use it too, so they agree with the queries.
+QLocale NameSortLocale();
+
+// Registers the collation on `db`; Connection::Open does it for each connection.
+void RegisterLanguageCollation(sqlite3* db);
+
+}  // namespace qv::sql
