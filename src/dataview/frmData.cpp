@@ -63,6 +63,8 @@ void SetBackground(QWidget* w, const QColor& c) {
   if (!w || !c.isValid()) return;
   QPalette p = w->palette();
   p.setColor(QPalette::Window, c);
+  // Text stays readable on a dark background (the current option's).
+  p.setColor(QPalette::WindowText, c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }

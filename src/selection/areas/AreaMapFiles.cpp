@@ -36,13 +36,15 @@ Result<QString> MapFileToLoad(const QString& mapFile, const QString& mapsFolder,
   if (!IsPlainMapFileName(f))
     return Error(kErrInvalidArgument,
                  f.isEmpty() ? QStringLiteral("no map file") : QStringLiteral("not a plain file name: ") + f);
-  const QString source = FileInFolder(mapsFolder, f);
+  // Many databases store the name without its extension: the shapefile of that name is meant.
+  const bool hasShp = f.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive);
+  const QString named = hasShp ? f : f + QStringLiteral(".shp");
+  const QString source = FileInFolder(mapsFolder, named);
   if (source.isEmpty())
     return Error(kErrFileNotFound, QStringLiteral("no map file ") + f + QStringLiteral(" in ") + mapsFolder);
   if (workFolder.isEmpty()) return source;
   // Marked files: readable copies in the work folder, named by the upper-case base name.
-  QString base = f.toUpper();
-  base.remove(QStringLiteral(".SHP"));
+  const QString base = named.left(named.size() - 4).toUpper();
   fs::MakePath(workFolder);
   for (const char* ext : {".SHP", ".Shx", ".Dbf"}) {
     const QString from = FileInFolder(mapsFolder, base + QString::fromLatin1(ext));

@@ -1,12 +1,12 @@
 // Where the map of an area is read from.
 //
-// An area's MapFile names a shapefile of the maps folder. Only a plain file name is taken: a
-// name with a folder separator, a drive, or the name ".." is refused, and the file found
-// (its name matched without case) must lie inside the maps folder itself, so data in the
-// indicator database can never make the program read or write files elsewhere. When the map
-// files are kept marked, the three files are copied into the map work folder under the upper
-// case base name and the copy of the main file is made readable there; the maps folder is
-// never changed.
+// An area's MapFile names a shapefile of the maps folder, with or without its ".shp" extension.
+// Only a plain file name is taken: a name with a folder separator, a drive, or the name ".." is
+// refused, and the file found (its name matched without case) must lie inside the maps folder
+// itself, so data in the indicator database can never make the program read or write files
+// elsewhere. When the map files are kept marked, the three files are copied into the map work
+// folder under the upper case base name and the copy of the main file is made readable there;
+// the maps folder is never changed.
 #pragma once
 
 #include <QString>

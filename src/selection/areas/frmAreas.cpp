@@ -5,11 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "core/AddressShortcut.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -18,6 +18,8 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "selection/areas/AreaQueries.h"
+#include "selection/autoselect/OptionColours.h"
+#include "selection/autoselect/StepErrors.h"
 #include "ui/Seams.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -92,6 +94,8 @@ void OptionLabel::mouseMoveEvent(QMouseEvent* event) {
 frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmAreas"));
   setMouseTracking(true);
+  // Alt+D reaches the address box from anywhere in the step: the lists and the tree pass it on.
+  installEventFilter(new AddressShortcutFilter(this));
   picTop = new QWidget(this);
   picTop->setObjectName(QStringLiteral("picTop"));
   picTop->setMouseTracking(true);
@@ -104,7 +108,8 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
     });
     connect(l, &OptionLabel::hovered, this, [this](int index) {
       RestoreBackColorOfAreaOptions();
-      if (index != iCurrentAreaOption) SetBack(lblAreaOptions[index], ColourOf(App().vAppMouseMoveBackColor));
+      if (index != iCurrentAreaOption)
+        SetOptionColours(lblAreaOptions[index], ColourOf(App().vAppMouseMoveBackColor));
     });
     lblAreaOptions[i] = l;
   }
@@ -242,9 +247,6 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   connect(TV_Areas, &ui::KeyedTreeView::nodeClicked, this, [this](const QString& key) {
     if (sTreeMouseButton.toInt() == kLeftButton) TV_Areas_NodeClick(key);
   });
-  auto clearClipboard = [](int&, int) { QApplication::clipboard()->clear(); };
-  connect(TV_Areas, &ui::KeyedTreeView::keyDown, this, clearClipboard);
-  connect(TV_Areas, &ui::KeyedTreeView::keyUp, this, clearClipboard);
   connect(TV_Areas, &ui::KeyedTreeView::gotFocus, this, [this] {
     if (TV_Areas->Nodes().Count() >= 2) Status(TV_Areas->Nodes().Text(TV_Areas->SelectedNode()));
   });
@@ -293,7 +295,9 @@ void frmAreas::Form_Load() {
   }
 
   TV_Areas->Nodes().AddNode(QString(), QStringLiteral("___"), GetString(QStringLiteral("Area")), 1, 2);
-  if (App().bDatabaseOpened) selection_.LoadCodes(cnQuorSel());
+  // The selected list always shows what _SelArea holds, whether or not the start-up reopened
+  // the database: rows left by a run that ended abruptly still feed the data view.
+  if (!selection_.LoadCodes(cnQuorSel())) ReportFailure(QStringLiteral("Areas - Form Load"));
   SetFontCaption();
   setTheFont(this);
   // The labels take their width from the font just given.
@@ -336,6 +340,9 @@ void frmAreas::InstallListCustomDraw() {
 void frmAreas::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   status_.Shown();
+  // Damage met while the step was made ahead is told now that the user sees the step.
+  QMetaObject::invokeMethod(
+      this, [this] { TellPendingDamage(this); }, Qt::QueuedConnection);
   Activate();
 }
 
@@ -414,9 +421,10 @@ bool frmAreas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAreas::ShowThisAreaOption(int index) {
-  SetBack(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(App().vAppBackColor));
+  SetOptionColours(lblAreaOptions[static_cast<size_t>(iCurrentAreaOption)], ColourOf(App().vAppBackColor));
   iCurrentAreaOption = index;
-  if (index == 0 || index == 1) SetBack(lblAreaOptions[static_cast<size_t>(index)], ColourOf(App().vAppSelBackColor));
+  if (index == 0 || index == 1)
+    SetOptionColours(lblAreaOptions[static_cast<size_t>(index)], ColourOf(App().vAppSelBackColor));
   if (index == 0) {
     lstAvailable1->show();
     picMapControls->hide();
@@ -434,7 +442,8 @@ void frmAreas::ShowThisAreaOption(int index) {
 
 void frmAreas::RestoreBackColorOfAreaOptions() {
   for (int i = 0; i < 2; ++i)
-    if (i != iCurrentAreaOption) SetBack(lblAreaOptions[static_cast<size_t>(i)], ColourOf(App().vAppBackColor));
+    if (i != iCurrentAreaOption)
+      SetOptionColours(lblAreaOptions[static_cast<size_t>(i)], ColourOf(App().vAppBackColor));
 }
 
 void frmAreas::ArrangeAreaOptionLabels() {
@@ -554,9 +563,9 @@ QString frmAreas::NodeCode(const QString& key) const {
   return key == QLatin1String("___") || key.isEmpty() ? QString() : key.mid(1);
 }
 
-void frmAreas::ReportFailure(const QString& procedure) {
+void frmAreas::ReportFailure(const QString& procedure, bool force) {
   const sql::Error& e = cnQuorSel().LastError();
-  ReportSqlError(e, procedure, false);
+  ReportStepError(e, procedure, force, this);
 }
 
 }  // namespace qv::areas

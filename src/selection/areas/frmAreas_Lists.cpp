@@ -259,7 +259,7 @@ void frmAreas::AddAvailableAreas(bool onlyHighlighted) {
 
 bool frmAreas::AddAreasToSelection(const QList<qint64>& nids) {
   if (selection_.Add(cnQuorSel(), nids)) return true;
-  ReportFailure(QStringLiteral("AddAreasToSelection"));
+  ReportFailure(QStringLiteral("AddAreasToSelection"), true);
   return false;
 }
 
@@ -267,7 +267,10 @@ void frmAreas::RefillSelectedAreas() {
   if (selection_.IsEmpty()) return;
   sql::Recordset rs = selection_.RowsOfCodes(cnQuorSel());
   App().bSelectionChanged = true;
-  if (!rs.IsOpen()) return;
+  if (!rs.IsOpen()) {
+    ReportFailure(QStringLiteral("RefillSelectedAreas"));
+    return;
+  }
   ui::KeyedListModel& m = lstSelected1->Items();
   m.BeginFill();
   for (; !rs.Eof(); rs.MoveNext()) AddAreaRow(lstSelected1, rs);
@@ -279,7 +282,7 @@ void frmAreas::RemoveSelectedAreas(bool onlyHighlighted) {
   App().bSelectionChanged = true;
   if (!onlyHighlighted) {
     if (!selection_.RemoveAll(cnQuorSel())) {
-      ReportFailure(QStringLiteral("RemoveSelectedAreas"));
+      ReportFailure(QStringLiteral("RemoveSelectedAreas"), true);
       return;
     }
     InitializeListView(lstSelected1);
@@ -288,7 +291,7 @@ void frmAreas::RemoveSelectedAreas(bool onlyHighlighted) {
     if (!keys.isEmpty()) {
       // The table first: only a removal that committed leaves the list.
       if (!selection_.Remove(cnQuorSel(), NIdsOfKeys(keys))) {
-        ReportFailure(QStringLiteral("RemoveSelectedAreas"));
+        ReportFailure(QStringLiteral("RemoveSelectedAreas"), true);
         return;
       }
       for (const QString& key : keys) lstSelected1->Items().Remove(key);

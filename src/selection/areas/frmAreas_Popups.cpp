@@ -111,7 +111,7 @@ void frmAreas::LST_Area_PopupMenuOptions(int levelIndex, int entryIndex) {
   progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("LST_Area_PopupMenuOptions"));
+    ReportFailure(QStringLiteral("LST_Area_PopupMenuOptions"), true);
     return;
   }
   progress.Set(50);
@@ -154,7 +154,7 @@ void frmAreas::cmdAllFilter_Click() {
   progress.Set(70);
   // The selection is replaced only by a query that ran: a failure keeps the areas chosen so far.
   if (!rs.IsOpen() || !selection_.Replace(cnQuorSel(), NIdsOf(rs))) {
-    ReportFailure(QStringLiteral("cmdAllFilter_Click"));
+    ReportFailure(QStringLiteral("cmdAllFilter_Click"), true);
     return;
   }
   App().bSelectionChanged = true;
@@ -177,7 +177,7 @@ void frmAreas::cmdAvlFilter_Click() {
   progress.Set(20);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
-    ReportFailure(QStringLiteral("cmdAvlFilter_Click"));
+    ReportFailure(QStringLiteral("cmdAvlFilter_Click"), true);
     return;
   }
   progress.Set(80);

@@ -9,6 +9,7 @@
 #include "core/Twips.h"
 #include "platform/sql/Connection.h"
 #include "selection/areas/AreaQueries.h"
+#include "selection/autoselect/StepErrors.h"
 #include "ui/Captions.h"
 
 namespace qv::areas {
@@ -54,6 +55,9 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   PlaceLine(lnIndicator[0], 810, 705, 905);
   PlaceLine(lnIndicator[1], 1180, 1170, 1370);
 
+  // Names from the database are shown as they stand, never read as markup.
+  for (QLabel* label : {lblAreaNames[0], lblSectors, lblClass, lblIndicatorName}) label->setTextFormat(Qt::PlainText);
+
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setAccessibleName(QStringLiteral("OK"));
@@ -92,17 +96,15 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
   const AreaQuery q = HierarchyQuery(areaId);
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
-    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("DisplayHeirarchyForThisArea"), false);
+    ReportStepError(cnQuorSel().LastError(), QStringLiteral("DisplayHeirarchyForThisArea"), false);
     return;
   }
   int left = 300;
   size_t i = 0;
   while (!rs.Eof()) {
     QLabel* label = lblAreaNames[i];
-    // A label shows "&" as a mnemonic marker; doubled, it shows once.
-    label->setText(QStringLiteral("  ") +
-                   SetCaption(rs.Value(QStringLiteral("AreaName")).toString(), nullptr, true)
-                       .replace(QLatin1String("&"), QLatin1String("&&")) +
+    // A label without a buddy shows its text as it stands: "&" stays one "&".
+    label->setText(QStringLiteral("  ") + SetCaption(rs.Value(QStringLiteral("AreaName")).toString(), nullptr, true) +
                    QStringLiteral("  "));
     boxes_[i].left = left;
     boxes_[i].width = std::max(kLabelWidth, PxToTwips(label->sizeHint().width()));
@@ -127,6 +129,7 @@ void frmShowDetails::DisplayHeirarchyForThisArea(const QString& areaId) {
       lineConnector.back()->show();
     }
     lblAreaNames.push_back(new QLabel(frmArea));
+    lblAreaNames.back()->setTextFormat(Qt::PlainText);
     boxes_.push_back({b.left + 200, b.top + b.height + 200, kLabelWidth, kRowHeight});
     PlaceLabel(lblAreaNames.back(), boxes_.back());
     lblAreaNames.back()->setFont(lblAreaNames[0]->font());
@@ -161,7 +164,7 @@ void frmShowDetails::DisplayINDDetails(const QString& indicatorKey) {
   sql += App().lIndicatorSelectBy != 0 ? QStringLiteral("IUS.IUSNId = ?") : QStringLiteral("I.IndicatorGId = ?");
   sql::Recordset rs = cnQuorSel().Query(sql, {key});
   if (!rs.IsOpen()) {
-    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("DisplayINDDetails"), false);
+    ReportStepError(cnQuorSel().LastError(), QStringLiteral("DisplayINDDetails"), false);
     return;
   }
   if (rs.Eof()) return;

@@ -1,3 +1,4 @@
+#include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include "ui/Captions.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
+#include "ui/Messages.h"
 
 namespace qv {
 
@@ -54,7 +56,7 @@ bool ProbeHasRows(const char* probe) {
   sql::Connection& cn = cnQuorSel();
   sql::Recordset rs = cn.Query(QString::fromLatin1(probe) + QStringLiteral(" LIMIT 1"));
   if (!rs.IsOpen()) {
-    ReportSqlError(rs.LastError().ok() ? cn.LastError() : rs.LastError(), QStringLiteral("AutoFor"), false);
+    ReportStepError(rs.LastError().ok() ? cn.LastError() : rs.LastError(), QStringLiteral("AutoFor"), false);
     return false;
   }
   return !rs.Eof();
@@ -241,14 +243,31 @@ bool ListedIndicatorsCount() {
   return false;
 }
 
+namespace {
+
+// The period and area steps restrict by the selected indicators through _SelIUSNId. With every
+// element listed the indicator step's list may hold indicators while the table holds none (they
+// have no data); restricting by them would find nothing and empty the selection without a word.
+// The user is told why and nothing changes.
+AutoSelectChoice RefuseIndicatorsWithoutRows(long mode, AutoSelectChoice choice) {
+  if (!choice.proceed || !choice.first || mode == autoselect::kIndicators) return choice;
+  if (ProbeHasRows(kSelectedIndicators.probe)) return choice;
+  ShowMessage(QStringLiteral("AUTO SELECT NO INDICATOR"), msg::kOK, msg::kInformation);
+  choice.proceed = false;
+  return choice;
+}
+
+}  // namespace
+
 AutoSelectChoice AskAutoSelect(long mode, bool first, bool second) {
-  if ((!first && !second) || !App().bShowAutoSelectForm) return {true, first, second};
+  if ((!first && !second) || !App().bShowAutoSelectForm)
+    return RefuseIndicatorsWithoutRows(mode, {true, first, second});
   frmAutoSelect::SetAutoFor(mode);
   frmAutoSelect::ShowModal();
   if (frmAutoSelect::canceled()) return {false, first, second};
   AutoSelectChoice choice{true, frmAutoSelect::Opt1Chk(), frmAutoSelect::Opt2Chk()};
   frmAutoSelect::Unload();
-  return choice;
+  return RefuseIndicatorsWithoutRows(mode, choice);
 }
 
 }  // namespace qv

@@ -96,7 +96,9 @@ struct AutoSelectChoice {
 // options (each on when the selection it stands for is not empty): with both off, or with the
 // preference SHOW AUTO SELECT FORM off, no dialog is shown and the starting options stand;
 // otherwise the dialog is prepared for `mode` and shown, a cancel gives proceed false (the
-// dialog stays loaded), and an OK gives the dialog's options and unloads it.
+// dialog stays loaded), and an OK gives the dialog's options and unloads it. The period and area
+// steps cannot restrict by indicators while _SelIUSNId is empty: the user is told so (message
+// "AUTO SELECT NO INDICATOR") and proceed is false.
 AutoSelectChoice AskAutoSelect(long mode, bool first, bool second);
 
 // Whether an empty indicator selection table still stands for chosen indicators: with the

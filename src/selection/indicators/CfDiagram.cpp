@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "core/Twips.h"
+#include "selection/autoselect/OptionColours.h"
 #include "ui/InputCodes.h"
 #include "ui/ItemTypes.h"
 
@@ -48,7 +49,7 @@ void Arrow(QPainter& p, QPointF from, QPointF to) {
 }  // namespace
 
 CfBox::CfBox(QWidget* parent) : QFrame(parent) {
-  // The box is filled from its palette; its text keeps the diagram's own colours.
+  // The box is filled from its palette, which also gives its caption's colour.
   setAutoFillBackground(true);
 }
 
@@ -92,9 +93,8 @@ void CfDiagram::SetBoxColour(int index, const QColor& colour) {
   if (index < 0 || index > 7) return;
   QFrame* shape = CF_Shapes[static_cast<size_t>(index)];
   if (shape->property("fillColour").value<QColor>() == colour) return;
-  QPalette p = shape->palette();
-  p.setColor(QPalette::Window, colour);
-  shape->setPalette(p);
+  // The caption inside takes a text colour readable on the fill (the current box is dark).
+  SetOptionColours(shape, colour);
   shape->setProperty("fillColour", colour);
 }
 

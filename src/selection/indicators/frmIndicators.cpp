@@ -1,5 +1,6 @@
 // The indicator step window: its controls, creation, captions, pictures, the option bar and the
 // layout of its three panes (all geometry in twips, converted once where a control is placed).
+#include "selection/autoselect/StepErrors.h"
 #include "selection/indicators/frmIndicators.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "selection/autoselect/OptionColours.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "ui/Captions.h"
@@ -60,6 +62,8 @@ frmIndicators* frmIndicators::Loaded() { return gLoaded; }
 frmIndicators::frmIndicators(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmIndicators"));
   setWindowTitle(QStringLiteral("Indicators"));
+  // Alt+D also when a menu of the main window would take it first.
+  installEventFilter(new AddressShortcutFilter(this));
   BuildControls();
   gLoaded = this;
   Form_Load();
@@ -238,6 +242,12 @@ void frmIndicators::Form_Load() {
 void frmIndicators::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   status_.Shown();
+  // Damage met while the step was made ahead is told now that the user sees the step.
+  QMetaObject::invokeMethod(
+      this, [this] { TellPendingDamage(this); }, Qt::QueuedConnection);
+  // The step in view shows its button pressed, however it was reached (a step button, the
+  // history, the start page).
+  SetStepButtonDown(0);
   if (otherTreesPosted_) return;
   otherTreesPosted_ = true;
   // Only the option in view was read for the first showing; the other options' first levels are
@@ -260,11 +270,7 @@ void frmIndicators::SetOptionBack(int index, const QStringList& colour) {
   QLabel* label = lblIndicatorOptions[static_cast<size_t>(index)];
   const QColor c = ColourOf(colour);
   if (!c.isValid()) return;
-  QPalette p = label->palette();
-  p.setColor(QPalette::Window, c);
-  // Text stays readable on a dark selection colour.
-  p.setColor(QPalette::WindowText, c.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
-  label->setPalette(p);
+  SetOptionColours(label, c);
   label->setProperty("backColour", c);
 }
 
@@ -417,7 +423,7 @@ void frmIndicators::ApplyTheSettings(bool selectByChanged) {
     if (ClearSelection(cnQuorSel()))
       App().bSelectionChanged = true;
     else
-      ReportSqlError(cnQuorSel().LastError(), QStringLiteral("ApplyTheSettings"), false);
+      ReportStepError(cnQuorSel().LastError(), QStringLiteral("ApplyTheSettings"), false, this);
     InitializeListView(lstSelected, QStringLiteral("S"));
     RebuildSelectedList();
   }

@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Transaction.h"
+#include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/queries/IndicatorSelection.h"
@@ -54,7 +55,8 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
          (found.isEmpty() || cn.Execute(AutoSelectInsertStatement(),
                                         QVariantMap{{QStringLiteral(":ids"), SelectionIdArray(found, true)}}));
     if (!ok || !changes.Commit()) {
-      ReportSqlError(cn.LastError(), procedure, false);
+      // A selection that could not be replaced is the user's to know: it stays as it was.
+      ReportStepError(cn.LastError(), procedure, true, this);
       return;
     }
   }

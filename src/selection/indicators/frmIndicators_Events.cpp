@@ -1,6 +1,5 @@
 // The indicator step's events: trees, lists, option labels, the framework boxes, header panels,
 // sort buttons, drag and drop onto the selected list, and the splitter.
-#include <QClipboard>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -26,10 +25,6 @@ QColor ColourOf(const QStringList& rgb) {
 
 // Italics of a box's text stay on where the product font is italic anyway.
 bool FontStyleItalic() { return App().iFontStyle == 1 || App().iFontStyle == 3; }
-
-void ClearClipboard() {
-  if (QClipboard* c = QGuiApplication::clipboard()) c->clear();
-}
 
 }  // namespace
 
@@ -160,14 +155,13 @@ void frmIndicators::ConnectTree(ui::KeyedTreeView* tree, int option) {
     const QString key = tree->SelectedNode();
     if (tree->Nodes().Count() > 1 && !key.isEmpty()) ShowStatus(tree->Nodes().Text(key));
   });
+  // Keys in a tree leave the system clipboard alone: what the user copied elsewhere stays.
   connect(tree, &ui::KeyedTreeView::keyDown, this, [this](int& code, int shift) {
-    ClearClipboard();
     if (code == 39 && shift == 2) {
       MoveToSelectedList(false);
       code = 0;
     }
   });
-  connect(tree, &ui::KeyedTreeView::keyUp, this, [](int&, int) { ClearClipboard(); });
   connect(tree, &ui::KeyedTreeView::mouseDown, this, [this, tree](int button, int, double, double) {
     mDragSource = tree;
     EnableTreePopupSelectAll(tree);

@@ -8,6 +8,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "selection/autoselect/StepErrors.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
@@ -107,9 +108,11 @@ void frmIndicators::FillAvailableIndicators(const IndicatorSearch& search) {
   cmdAvailableIcon->setIcon(QIcon(LoadPicture(App().sSortAscIcon)));
   blAvlIndSortedAsc = true;
   InitializeListView(lstAvailable, QStringLiteral("A"));
-  const auto fail = [](const sql::Error& e) {
-    ShowMessage(QString::number(e.code) + QLatin1Char('\r') + e.description, msg::kOK, msg::kNoIcon, QString(), false);
-    ReportSqlError(e, QStringLiteral("FillAvailableIndicators"), false);
+  const auto fail = [this](const sql::Error& e) {
+    if (!sql::IsDamaged(e))
+      ShowMessage(QString::number(e.code) + QLatin1Char('\r') + e.description, msg::kOK, msg::kNoIcon, QString(),
+                  false);
+    ReportStepError(e, QStringLiteral("FillAvailableIndicators"), false, this);
   };
   // The rows go straight from the statement into the list: a node can list every IUS row of the
   // database, and holding them in a record set first would only copy them once more.
@@ -173,7 +176,7 @@ void frmIndicators::MoveToSelectedList(bool highlightedOnly) {
   for (int i : taken) keys << available.Key(i);
   // The whole batch in one statement; the list shows it only once it is in the table.
   if (!InsertSelection(cnQuorSel(), SelectionIdsOfKeys(keys), IusMode())) {
-    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("MoveToSelectedList"), false);
+    ReportStepError(cnQuorSel().LastError(), QStringLiteral("MoveToSelectedList"), true, this);
     return;
   }
   ui::KeyedListModel& selected = lstSelected->Items();
@@ -190,7 +193,7 @@ void frmIndicators::AddCurrentAvailableItem() {
   App().bSelectionChanged = true;
   // The same guarded insert as a move: a pair already in the table is never inserted twice.
   if (!InsertSelection(cnQuorSel(), SelectionIdsOfKeys({key}), IusMode())) {
-    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("lstAvailable_DblClick"), false);
+    ReportStepError(cnQuorSel().LastError(), QStringLiteral("lstAvailable_DblClick"), true, this);
     return;
   }
   CopyItemToSelected(current);
@@ -201,7 +204,7 @@ void frmIndicators::RemoveFromSelectedList(bool highlightedOnly) {
   sql::Connection& cn = cnQuorSel();
   if (!highlightedOnly) {
     if (!ClearSelection(cn)) {
-      ReportSqlError(cn.LastError(), QStringLiteral("RemoveFromSelectedList"), false);
+      ReportStepError(cn.LastError(), QStringLiteral("RemoveFromSelectedList"), true, this);
       return;
     }
     lstSelected->Items().Clear();
@@ -210,7 +213,7 @@ void frmIndicators::RemoveFromSelectedList(bool highlightedOnly) {
   const QStringList keys = lstSelected->HighlightedKeys();
   if (keys.isEmpty()) return;
   if (!DeleteSelection(cn, SelectionIdsOfKeys(keys), IusMode())) {
-    ReportSqlError(cn.LastError(), QStringLiteral("RemoveFromSelectedList"), false);
+    ReportStepError(cn.LastError(), QStringLiteral("RemoveFromSelectedList"), true, this);
     return;
   }
   ui::KeyedListModel& items = lstSelected->Items();
@@ -224,7 +227,7 @@ void frmIndicators::RebuildSelectedList() {
   sql::Recordset rs = ReadSelection(cnQuorSel(), ius);
   if (!rs.IsOpen()) {
     if (sql::IsMissingTable(rs.LastError())) ShowMessage(QStringLiteral("025"), msg::kOK, msg::kInformation);
-    ReportSqlError(rs.LastError(), QStringLiteral("Form_Load"), false);
+    ReportStepError(rs.LastError(), QStringLiteral("Form_Load"), false, this);
     return;
   }
   App().bSelectionChanged = true;

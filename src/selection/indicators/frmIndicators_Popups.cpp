@@ -10,6 +10,7 @@
 #include "core/MetadataPage.h"
 #include "platform/sql/Recordset.h"
 #include "core/State.h"
+#include "selection/autoselect/StepErrors.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
@@ -175,7 +176,7 @@ void frmIndicators::SortSelIndsBySector() {
   sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters);
   if (!rs.IsOpen()) {
     // The list stays as it was rather than losing its items.
-    ReportSqlError(rs.LastError(), QStringLiteral("SortSelIndsBySector"), false);
+    ReportStepError(rs.LastError(), QStringLiteral("SortSelIndsBySector"), false, this);
     return;
   }
   // The items as they are, so that those without a sector keep their place at the end.

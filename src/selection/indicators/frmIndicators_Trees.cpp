@@ -8,6 +8,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "selection/autoselect/StepErrors.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
@@ -102,7 +103,7 @@ void frmIndicators::LoadTreeView(int option) {
   sql::Connection& cn = cnQuorSel();
   sql::Statement st = cn.Prepare(FirstLevelQuery(option));
   if (!st.IsValid()) {
-    ReportSqlError(cn.LastError(), QStringLiteral("LoadTreeViews"), false);
+    ReportStepError(cn.LastError(), QStringLiteral("LoadTreeViews"), false, this);
     return;
   }
   if (option == 2) {
@@ -115,12 +116,12 @@ void frmIndicators::LoadTreeView(int option) {
       TV_CF->CF_Labels[static_cast<size_t>(box)]->setText(label);
       TV_CF->SetTag(box, st.Value(1).toString());
     }
-    if (!st.LastError().ok()) ReportSqlError(st.LastError(), QStringLiteral("LoadTreeViews"), false);
+    if (!st.LastError().ok()) ReportStepError(st.LastError(), QStringLiteral("LoadTreeViews"), false, this);
     return;
   }
   ui::KeyedTreeView* tree = TreeOf(option);
   if (!st.Next()) {
-    if (!st.LastError().ok()) ReportSqlError(st.LastError(), QStringLiteral("LoadTreeViews"), false);
+    if (!st.LastError().ok()) ReportStepError(st.LastError(), QStringLiteral("LoadTreeViews"), false, this);
     return;
   }
   ui::KeyedTreeModel& nodes = tree->Nodes();
@@ -135,7 +136,7 @@ void frmIndicators::LoadTreeView(int option) {
     if (!nodes.AddNode(root, key, SetCaption(st.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
     if (IsGlobal(st.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
   } while (st.Next());
-  if (!st.LastError().ok()) ReportSqlError(st.LastError(), QStringLiteral("LoadTreeViews"), false);
+  if (!st.LastError().ok()) ReportStepError(st.LastError(), QStringLiteral("LoadTreeViews"), false, this);
   tree->SetExpanded(root, true);
 }
 
@@ -145,7 +146,7 @@ void frmIndicators::FillTheChildForThisNode(const QString& childSql, const QVari
   if (!nodes.Contains(nodeKey) || nodes.ChildCount(nodeKey) > 0) return;
   sql::Recordset rs = cnQuorSel().Query(childSql, parameters);
   if (!rs.IsOpen()) {
-    ReportSqlError(rs.LastError(), QStringLiteral("FillTheChildForThisNode"), false);
+    ReportStepError(rs.LastError(), QStringLiteral("FillTheChildForThisNode"), false, this);
     return;
   }
   QSet<QString> added;

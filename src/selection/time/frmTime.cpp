@@ -1,3 +1,4 @@
+#include "selection/autoselect/StepErrors.h"
 #include "selection/time/frmTime.h"
 
 #include <QHeaderView>
@@ -133,7 +134,9 @@ void frmTime::Form_Load() {
   ApplySortState();
   lstAvailable->Items().Clear();
   FillAvailablePeriods();
-  if (App().bDatabaseOpened) RestoreSelection();
+  // The selected list always shows what _SelTimePeriod holds, whether or not the start-up
+  // reopened the database: rows left by a run that ended abruptly still feed the data view.
+  RestoreSelection();
   SetFontCaptions();
   setTheFont(this);
   ApplyListFonts();
@@ -146,7 +149,7 @@ void frmTime::FillAvailablePeriods() {
   sql::Connection& cn = cnQuorSel();
   sql::Recordset rs = cn.Query(sql);
   if (!rs.IsOpen()) {
-    ReportSqlError(cn.LastError(), QStringLiteral("FillAvailablePeriods"), false);
+    ReportStepError(cn.LastError(), QStringLiteral("FillAvailablePeriods"), false, this);
     return;
   }
   ui::KeyedListModel& items = lstAvailable->Items();
@@ -162,7 +165,7 @@ void frmTime::RestoreSelection() {
   sql::Connection& cn = cnQuorSel();
   sql::Recordset rs = cn.Query(QStringLiteral("SELECT TimePeriodNId, TimePeriod FROM _SelTimePeriod"));
   if (!rs.IsOpen()) {
-    ReportSqlError(cn.LastError(), QStringLiteral("Form_Load"), false);
+    ReportStepError(cn.LastError(), QStringLiteral("Form_Load"), false, this);
     return;
   }
   if (rs.Eof()) return;
@@ -181,7 +184,7 @@ bool frmTime::AddPeriodToSelection(const QString& key, const QString& periodText
   // The text travels as a value, so a period such as "2000'01" is written as it stands.
   if (!cn.Execute(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"),
                   {PeriodId(key), periodText})) {
-    ReportSqlError(cn.LastError(), QStringLiteral("AddPeriodToSelection"), true);
+    ReportStepError(cn.LastError(), QStringLiteral("AddPeriodToSelection"), true, this);
     return false;
   }
   App().bSelectionChanged = true;
@@ -216,7 +219,7 @@ bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
       if (!ok) cn.SetLastError(insert.LastError());
     }
     if (!ok || !changes.Commit()) {
-      ReportSqlError(cn.LastError(), QStringLiteral("MoveAvailableToSelected"), true);
+      ReportStepError(cn.LastError(), QStringLiteral("MoveAvailableToSelected"), true, this);
       return false;
     }
   }
@@ -234,7 +237,7 @@ bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
   ui::KeyedListModel& items = lstSelected->Items();
   if (!onlyHighlighted) {
     if (!cn.Execute(QStringLiteral("DELETE FROM _SelTimePeriod"))) {
-      ReportSqlError(cn.LastError(), QStringLiteral("RemoveSelectedPeriods"), true);
+      ReportStepError(cn.LastError(), QStringLiteral("RemoveSelectedPeriods"), true, this);
       return false;
     }
     items.Clear();
@@ -252,7 +255,7 @@ bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
     if (!cn.Execute(QStringLiteral("DELETE FROM _SelTimePeriod WHERE TimePeriodNId In (") + marks.join(',') +
                         QStringLiteral(")"),
                     ids)) {
-      ReportSqlError(cn.LastError(), QStringLiteral("RemoveSelectedPeriods"), true);
+      ReportStepError(cn.LastError(), QStringLiteral("RemoveSelectedPeriods"), true, this);
       return false;
     }
     lstSelected->setUpdatesEnabled(false);
@@ -314,6 +317,9 @@ void frmTime::PopupCommand(const QString& menu, int, int& index) {
 void frmTime::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   status_.Shown();
+  // Damage met while the step was made ahead is told now that the user sees the step.
+  QMetaObject::invokeMethod(
+      this, [this] { TellPendingDamage(this); }, Qt::QueuedConnection);
   SetStepButtonDown(1);
 }
 

@@ -11,6 +11,7 @@
 #include "core/WindowHooks.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
+#include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/frmTime.h"
 #include "ui/SelectionSummary.h"
@@ -41,7 +42,7 @@ QString AutoSelectFrom(bool indicators, bool areas) {
 bool HasRows(const QString& sql) {
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) {
-    ReportSqlError(cnQuorSel().LastError(), QStringLiteral("cmdAllFilter_Click"), false);
+    ReportStepError(cnQuorSel().LastError(), QStringLiteral("cmdAllFilter_Click"), false);
     return false;
   }
   return !rs.Eof();
@@ -98,7 +99,7 @@ void frmTime::cmdAllFilter_Click() {
   LetPaint();
   if (!rs.IsOpen()) {
     // The chosen periods stay as they were.
-    ReportSqlError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true);
+    ReportStepError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true, this);
     return;
   }
   {
@@ -114,7 +115,7 @@ void frmTime::cmdAllFilter_Click() {
       if (!ok) cn.SetLastError(insert.LastError());
     }
     if (!ok || !changes.Commit()) {
-      ReportSqlError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true);
+      ReportStepError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true, this);
       return;
     }
   }

@@ -114,6 +114,13 @@ class frmAreasMapTest : public QObject {
                              << "002" << false;
     QTest::newRow("name in another case") << "UPDATE Area_en SET MapFile = 'wORLD.sHP' WHERE AreaID = '002';"
                                           << "002" << true;
+    // Databases often store the name without its extension: the .shp of that name is meant.
+    QTest::newRow("no extension") << "UPDATE Area_en SET MapFile = 'World' WHERE AreaID = '002';"
+                                  << "002" << true;
+    QTest::newRow("no extension, another case") << "UPDATE Area_en SET MapFile = ' wORLD ' WHERE AreaID = '002';"
+                                                << "002" << true;
+    QTest::newRow("no extension, missing") << "UPDATE Area_en SET MapFile = 'Missing' WHERE AreaID = '002';"
+                                           << "002" << false;
   }
   void mapsThatCannotBeShown() {
     QFETCH(QString, patch);

@@ -82,12 +82,14 @@ class frmTimeTest : public QObject {
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
     RecordingHost host;
     QVERIFY(cnQuorSel().Execute("INSERT INTO _SelTimePeriod VALUES (1, 'Year 2000'), (3, '2004-2005')"));
+    // Whether or not the start-up reopened the database (after a run that ended abruptly it did
+    // not), the list shows what the table holds.
     for (bool reopened : {false, true}) {
       App().bDatabaseOpened = reopened;
       App().bSelectionChanged = false;
       frmTime w;
-      QCOMPARE(Texts(w.lstSelected), reopened ? QStringList({"Year 2000", "2004-2005"}) : QStringList());
-      QCOMPARE(App().bSelectionChanged, reopened);
+      QCOMPARE(Texts(w.lstSelected), QStringList({"Year 2000", "2004-2005"}));
+      QVERIFY(App().bSelectionChanged);
     }
   }
 
@@ -138,21 +140,47 @@ class frmTimeTest : public QObject {
     QVERIFY(LastError().forced);
   }
 
-  void anEmptyIndicatorTableWithAListOfAllElementsFindsNoPeriod() {
+  // Indicators listed in the indicator step but without rows in _SelIUSNId (they have no data)
+  // cannot restrict the periods: the user is told why and the chosen periods stay, with the
+  // question asked or not.
+  void indicatorsWithoutRowsLeaveTheSelectionAndSayWhy() {
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
     RecordingHost host;
     frmTime w;
     SelectionFixture::SetDataExists(1);
-    QVERIFY(SelectionFixture::Select("0", "0", "1=1"));
+    QVERIFY(SelectionFixture::Select("0", "0", "0"));
+    QVERIFY(w.AddPeriodToSelection("T1", "2000"));
     App().sNavigationHistory = {"frmIndicators", "frmTime"};
     frmAutoSelect::SetIndicatorListCount([] { return 2; });
-    App().bShowAutoSelectForm = false;
+    for (bool ask : {false, true}) {
+      App().bShowAutoSelectForm = ask;
+      App().bSelectionChanged = false;
+      responder::ScopedResponder answers;
+      if (ask)
+        answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
+          static_cast<frmAutoSelect*>(d)->cmdOK->click();
+          return {};
+        });
+      answers.Queue("AUTO SELECT NO INDICATOR", "OK");
+      w.cmdAllFilter->click();
+      QCOMPARE(answers.ShownKeys().last(), QString("AUTO SELECT NO INDICATOR"));
+      QCOMPARE(TableRows(), QStringList({"1|2000"}));
+      QCOMPARE(Texts(w.lstSelected), QStringList({"2000"}));
+      QVERIFY(!App().bSelectionChanged);
+    }
+    // Clearing the indicators option in the question lets the command run over the areas alone.
+    App().bShowAutoSelectForm = true;
+    responder::ScopedResponder answers;
+    answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
+      auto* dialog = static_cast<frmAutoSelect*>(d);
+      dialog->chkOptOne->setChecked(false);
+      dialog->cmdOK->click();
+      return {};
+    });
     w.cmdAllFilter->click();
-    // The chosen indicators have no data rows, so no period has data for them.
-    QCOMPARE(TableRows(), QStringList());
-    QCOMPARE(w.lstSelected->Items().Count(), 0);
-    QVERIFY(App().bSelectionChanged);
+    QVERIFY(!answers.ShownKeys().contains("AUTO SELECT NO INDICATOR"));
+    QVERIFY(w.lstSelected->Items().Count() > 1);
   }
 
   void sortButtonsToggleTheOrderAndThePicture() {

@@ -1,0 +1,369 @@
+// The three selection steps inside the real main window, as a user meets them: a selection left
+// by a run that ended abruptly is shown by every step; the step buttons, Alt+D and the system
+// clipboard; failures of writes and auto selections told in a box; a damaged database told in
+// words in every step; names in the user's language order; the current option readable; the
+// details window's names as they stand.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/Wiring.h"
+#include "core/Database.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "selection/areas/frmAreas.h"
+#include "selection/areas/frmShowDetails.h"
+#include "selection/autoselect/frmAutoSelect.h"
+#include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/frmIndicators.h"
+#include "selection/time/frmTime.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+frmIndicators* Indicators(frmMain& w) { return qobject_cast<frmIndicators*>(w.LoadedChild("frmIndicators")); }
+frmTime* Time(frmMain& w) { return qobject_cast<frmTime*>(w.LoadedChild("frmTime")); }
+areas::frmAreas* Areas(frmMain& w) { return qobject_cast<areas::frmAreas*>(w.LoadedChild("frmAreas")); }
+
+int Rows(const QString& sql) { return cnQuorSel().Scalar(sql).toInt(); }
+
+QStringList Texts(const ui::KeyedListView* list) {
+  QStringList out;
+  for (int i = 1; i <= list->Items().Count(); ++i) out << list->Items().Text(i);
+  return out;
+}
+
+// The shared question answered with OK as it is prepared.
+void AnswerAutoSelect(responder::ScopedResponder& r) {
+  r.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
+    static_cast<frmAutoSelect*>(d)->cmdOK->click();
+    return {};
+  });
+}
+
+// Double-clicks row `row` (from 0) of a list as the user does.
+void DoubleClickRow(ui::KeyedListView* list, int row) {
+  const QRect rect = list->visualRect(list->model()->index(row, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// Clicks a tree node as the user does, its parents opened first.
+bool ClickNode(ui::KeyedTreeView* tree, const QString& key) {
+  const QModelIndex index = tree->Nodes().IndexOf(key);
+  if (!index.isValid()) return false;
+  for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) tree->expand(p);
+  tree->scrollTo(index);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+  return tree->SelectedNode() == key;
+}
+
+// The top-level node texts of a tree, in the order shown.
+QStringList TopTexts(ui::KeyedTreeView* tree, const QString& rootKey) {
+  QStringList out;
+  const QModelIndex root = tree->Nodes().IndexOf(rootKey);
+  for (int i = 0; i < tree->model()->rowCount(root); ++i) out << tree->model()->index(i, 0, root).data().toString();
+  return out;
+}
+
+// Whether the drawn widget shows text readable on its background: some of its pixels stand far
+// from the background's lightness (black text on dark blue does not).
+bool DrawnTextReadable(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  const QColor back = w->palette().color(QPalette::Window);
+  int far = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (std::abs(image.pixelColor(x, y).lightness() - back.lightness()) > 120) ++far;
+  return far > 10;
+}
+
+// Overwrites the pages of `tables` in `database` with bytes no page can hold, as a disk fault
+// or another program writing into the file does.
+bool DamageTables(const QString& database, const QStringList& tables) {
+  QList<qint64> pages;
+  int pageSize = 0;
+  {
+    auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+    if (!cn || !cn->IsOpen()) return false;
+    pageSize = cn->Scalar("PRAGMA page_size").toInt();
+    for (const QString& t : tables) pages << cn->Scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {t}).toLongLong();
+  }
+  QFile f(database);
+  if (pageSize <= 0 || !f.open(QIODevice::ReadWrite)) return false;
+  for (qint64 page : pages) {
+    if (page < 2 || !f.seek((page - 1) * pageSize) || f.write(QByteArray(pageSize, '\xff')) != pageSize) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class SelectionStepsMainWindowTest : public QObject {
+  Q_OBJECT
+  // The main window allows one copy per user: a runtime folder of its own keeps it apart from
+  // the main windows of tests running at the same time.
+  QTemporaryDir runtime_;
+  std::unique_ptr<AppFixture> app_;
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    InstallSubsystemWindows();
+  }
+  void init() {
+    ResetApp();
+    SetQuorSelConnection(nullptr);
+    app_ = std::make_unique<AppFixture>();
+    QVERIFY(app_->ok());
+  }
+  void cleanup() {
+    frmAutoSelect::Unload();
+    SetQuorSelConnection(nullptr);
+    app_.reset();
+  }
+
+  // A run chooses in all three steps and ends without closing (killed): the next run does not
+  // reopen a recorded database, yet every step shows what its table holds, and choosing again
+  // keeps table and list together.
+  void everyStepShowsItsTableAfterARunThatEndedAbruptly() {
+    responder::ScopedResponder r;
+    {
+      auto w = StartMainWindow(*app_);
+      QVERIFY(OpenIndicatorsFromHome());
+      App().bShowAutoSelectForm = true;
+      Indicators(*w)->cmdAllFilter->click();
+      QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+      AnswerAutoSelect(r);
+      Time(*w)->cmdAllFilter->click();
+      QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+      AnswerAutoSelect(r);
+      Areas(*w)->cmdAllFilter->click();
+      QVERIFY(Rows("SELECT COUNT(*) FROM _SelIUSNId") > 0);
+      QVERIFY(Rows("SELECT COUNT(*) FROM _SelTimePeriod") > 1);
+      QVERIFY(Rows("SELECT COUNT(*) FROM _SelArea") > 1);
+      w.reset();  // no exit question, no preferences written: the run just ends
+    }
+    ResetApp();
+    SetQuorSelConnection(nullptr);
+    r.Queue("*", "OK");
+    auto w = StartMainWindow(*app_);
+    QVERIFY(!App().bDatabaseOpened);
+    QVERIFY(OpenIndicatorsFromHome());
+    QCOMPARE(Indicators(*w)->lstSelected->Items().Count(),
+             Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"));
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    frmTime* time = Time(*w);
+    QCOMPARE(time->lstSelected->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
+    // Choosing again keeps the table and the list together: a period already chosen is not
+    // written twice.
+    for (int row = 0; row < time->lstAvailable->Items().Count(); ++row) DoubleClickRow(time->lstAvailable, row);
+    QCOMPARE(Rows("SELECT COUNT(DISTINCT TimePeriodNId) FROM _SelTimePeriod"),
+             Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
+    QCOMPARE(time->lstSelected->Items().Count(), Rows("SELECT COUNT(*) FROM _SelTimePeriod"));
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    areas::frmAreas* area = Areas(*w);
+    QCOMPARE(area->lstSelected1->Items().Count(), Rows("SELECT COUNT(*) FROM _SelArea"));
+    QVERIFY(area->lstSelected1->Items().Count() > 1);
+    ExitMainWindow(w, r);
+  }
+
+  // Whatever way a step is reached its button shows pressed; Alt+D from the area step's tree
+  // and lists goes to the address box; keys in a tree leave the system clipboard alone.
+  void stepButtonsAltDAndTheClipboard() {
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    auto w = StartMainWindow(*app_);
+    QVERIFY(OpenIndicatorsFromHome());
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    QTest::mouseClick(w->picBannerButtons[0], Qt::LeftButton);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QCOMPARE(w->picBannerButtons[0]->property("picture").toString(), QString("[en]_ButtonIndicatorsDn.jpg"));
+    QCOMPARE(w->picBannerButtons[1]->property("picture").toString(), QString("[en]_ButtonYears.jpg"));
+
+    QApplication::clipboard()->setText("copied elsewhere");
+    ui::KeyedTreeView* sectors = Indicators(*w)->TV_IND;
+    sectors->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_C, Qt::Key_Right}) QTest::keyClick(sectors, key);
+    QCOMPARE(QApplication::clipboard()->text(), QString("copied elsewhere"));
+
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    areas::frmAreas* area = Areas(*w);
+    QCOMPARE(w->picBannerButtons[2]->property("picture").toString(), QString("[en]_ButtonAreasDn.jpg"));
+    for (QWidget* target : std::initializer_list<QWidget*>{area->TV_Areas, area->lstAvailable1, area->lstSelected1}) {
+      w->cmbAddress->lineEdit()->deselect();
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_D, Qt::AltModifier);
+      QVERIFY2(w->cmbAddress->lineEdit()->hasSelectedText(), qPrintable(target->objectName()));
+      QCOMPARE(w->cmbAddress->lineEdit()->selectedText(), w->cmbAddress->currentText());
+    }
+    area->TV_Areas->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_C, Qt::Key_Up}) QTest::keyClick(area->TV_Areas, key);
+    QCOMPARE(QApplication::clipboard()->text(), QString("copied elsewhere"));
+    ExitMainWindow(w, r);
+  }
+
+  // A change of the selection that the table refuses, and an auto selection that fails, are
+  // told in a box in the indicator and area steps; the lists stay as the tables are.
+  void failedWritesAreToldInABox() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(OpenIndicatorsFromHome());
+    {
+      auto cn = sql::Connection::Open(SelectionDatabasePath());
+      QVERIFY(cn->ExecuteScript(
+          "CREATE TRIGGER refuse_ius BEFORE INSERT ON _SelIUSNId BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+          "CREATE TRIGGER refuse_area BEFORE INSERT ON _SelArea BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    }
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ClickNode(ind->TV_IND, ind->TV_IND->Nodes().KeyAt(2)));
+    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    r.Queue("lstAvailable_DblClick", "OK");
+    DoubleClickRow(ind->lstAvailable, 0);
+    r.Queue("cmdAllFilter_Click", "OK");
+    ind->cmdAllFilter->click();
+    QCOMPARE(r.ShownKeys(), (QStringList{"lstAvailable_DblClick", "cmdAllFilter_Click"}));
+    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    areas::frmAreas* area = Areas(*w);
+    r.Queue("AddAreasToSelection", "OK");
+    DoubleClickRow(area->lstAvailable1, 0);
+    r.Queue("cmdAllFilter_Click", "OK");
+    area->cmdAllFilter->click();
+    QCOMPARE(r.ShownKeys().mid(2), (QStringList{"AddAreasToSelection", "cmdAllFilter_Click"}));
+    QCOMPARE(area->lstSelected1->Items().Count(), 0);
+    QCOMPARE(r.Unanswered(), QStringList());
+    r.Queue("*", "OK");
+    ExitMainWindow(w, r);
+  }
+
+  // "Select all with data" in the area step while the indicators listed have no rows in
+  // _SelIUSNId: the user is told why, and the chosen areas stay.
+  void autoSelectionWithoutIndicatorRowsSaysWhy() {
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    auto w = StartMainWindow(*app_);
+    App().lDataExistsMode = 1;
+    App().sDataExistsFilter.clear();
+    QVERIFY(OpenIndicatorsFromHome());
+    frmAutoSelect::SetIndicatorListCount([] { return 1; });
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    areas::frmAreas* area = Areas(*w);
+    DoubleClickRow(area->lstAvailable1, 0);
+    QCOMPARE(area->lstSelected1->Items().Count(), 1);
+    App().bShowAutoSelectForm = false;
+    r.Queue("AUTO SELECT NO INDICATOR", "OK");
+    area->cmdAllFilter->click();
+    QVERIFY(r.ShownKeys().contains("AUTO SELECT NO INDICATOR"));
+    QCOMPARE(area->lstSelected1->Items().Count(), 1);
+    QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), 1);
+    frmAutoSelect::SetIndicatorListCount({});
+    ExitMainWindow(w, r);
+  }
+
+  // A database with damaged pages: each step says so in words, never with the engine's error.
+  void aDamagedDatabaseIsToldInEveryStep() {
+    QVERIFY(DamageTables(app_->sampleDatabase(), {"SectorLabel1_en", "TimePeriod", "Area_en"}));
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    const auto shownSince = [&](int from) { return r.ShownKeys().mid(from); };
+    const int first = r.ShownKeys().size();
+    int from = first;
+    // The indicator step is made while the program starts, its trees read then.
+    auto w = StartMainWindow(*app_);
+    QVERIFY(App().bDatabaseReady);
+    QVERIFY(OpenIndicatorsFromHome());
+    QTest::qWait(50);  // the other trees are read on the next turn of the event loop
+    QVERIFY2(shownSince(from).contains("DATABASE DAMAGED"), qPrintable(shownSince(from).join(',')));
+    for (int step : {1, 2}) {
+      from = r.ShownKeys().size();
+      QTest::mouseClick(w->picBannerButtons[step], Qt::LeftButton);
+      QTest::qWait(50);
+      QVERIFY2(shownSince(from).contains("DATABASE DAMAGED"), qPrintable(shownSince(from).join(',')));
+    }
+    // Every box said the same, in words: the engine's own error never reaches one.
+    const QStringList shown = shownSince(first);
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>{"DATABASE DAMAGED"});
+    ExitMainWindow(w, r);
+  }
+
+  // Names sort as the user's language does: the accented name among the others, not after
+  // them, in the region tree and the area lists; the current option of the area step, the
+  // framework diagram and the data view is drawn readable on its dark colour.
+  void namesInLanguageOrderAndReadableOptions() {
+    {
+      auto cn = sql::Connection::Open(app_->sampleDatabase());
+      QVERIFY(cn->ExecuteScript(
+          "UPDATE Area_en SET AreaName = 'Czechia' WHERE AreaID = '001';"
+          "UPDATE Area_en SET AreaName = 'Côte d''Ivoire' WHERE AreaID = '002';"
+          "UPDATE Area_en SET AreaName = 'Port & Avel' WHERE AreaID = '001002';"));
+    }
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    auto w = StartMainWindow(*app_);
+    App().vAppSelBackColor = {"0", "51", "153"};
+    QVERIFY(OpenIndicatorsFromHome());
+    frmIndicators* ind = Indicators(*w);
+    QTest::mouseClick(ind->lblIndicatorOptions[2], Qt::LeftButton);
+    QTest::mouseClick(ind->TV_CF->CF_Labels[0], Qt::LeftButton);
+    QVERIFY(DrawnTextReadable(ind->TV_CF->CF_Shapes[0]));
+
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    areas::frmAreas* area = Areas(*w);
+    const QStringList regions = TopTexts(area->TV_Areas, "___");
+    QVERIFY2(regions.indexOf("Côte d'Ivoire") < regions.indexOf("Czechia"), qPrintable(regions.join(',')));
+    QVERIFY(Texts(area->lstAvailable1).indexOf("Côte d'Ivoire") < Texts(area->lstAvailable1).indexOf("Czechia"));
+    QVERIFY(DrawnTextReadable(area->lblAreaOptions[0]));
+
+    // The details of a chosen area show its name as it stands.
+    QVERIFY(ClickNode(area->TV_Areas, "A001"));
+    const int row = Texts(area->lstAvailable1).indexOf("Port & Avel");
+    QVERIFY(row >= 0);
+    DoubleClickRow(area->lstAvailable1, row);
+    QStringList names;
+    r.QueueAction("frmShowDetails", [&](QWidget* dialog) -> QVariant {
+      for (QLabel* l : static_cast<areas::frmShowDetails*>(dialog)->lblAreaNames) names << l->text().trimmed();
+      return {};
+    });
+    area->lstSelected1->setCurrentIndex(area->lstSelected1->model()->index(0, 0));
+    w->PopupArray("mnu_popup_ind_sel_Options")[5]->trigger();
+    QCOMPARE(names.value(1), QString("Port & Avel"));
+
+    // The data view's current option.
+    AnswerAutoSelect(r);
+    Indicators(*w)->cmdAllFilter->click();
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    AnswerAutoSelect(r);
+    Time(*w)->cmdAllFilter->click();
+    QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
+    QVERIFY(data);
+    QLabel* current = nullptr;
+    for (QLabel* l : data->lblDataOptions)
+      if (l && l->isVisible() && l->palette().color(QPalette::Window) == QColor(0, 51, 153)) current = l;
+    QVERIFY(current);
+    QVERIFY(DrawnTextReadable(current));
+    ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(SelectionStepsMainWindowTest)
+#include "SelectionStepsMainWindowTest.moc"
