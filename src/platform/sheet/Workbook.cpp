@@ -33,7 +33,7 @@ double RowStep(double pt) { return std::ceil(pt / 0.75 - 1e-9) * 0.75; }
 
 bool ChartSeries::operator==(const ChartSeries& o) const {
   if (name != o.name || nameRef != o.nameRef || categoriesRef != o.categoriesRef || valuesRef != o.valuesRef ||
-      categories != o.categories || values.size() != o.values.size())
+      categories != o.categories || categoryLevels != o.categoryLevels || values.size() != o.values.size())
     return false;
   for (qsizetype i = 0; i < values.size(); ++i) {
     const double a = values[i], b = o.values[i];
@@ -1358,8 +1358,7 @@ QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool 
   if (!range.IsValid()) return out;
   labelCols = std::clamp(labelCols, 0, range.Cols() - 1);
   if (seriesInColumns) {
-    const Range cats{range.row1 + 1, range.col1 + std::max(0, labelCols - 1), range.row2,
-                     range.col1 + std::max(0, labelCols - 1)};
+    const Range cats{range.row1 + 1, range.col1, range.row2, range.col1 + std::max(0, labelCols - 1)};
     for (int c = range.col1 + labelCols; c <= range.col2; ++c) {
       ChartSeries s;
       s.nameRef = SheetRef(sheet, Range::Cell(range.row1, c));
@@ -1371,7 +1370,7 @@ QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool 
     const int c1 = range.col1 + labelCols;
     for (int r = range.row1 + 1; r <= range.row2; ++r) {
       ChartSeries s;
-      if (labelCols > 0) s.nameRef = SheetRef(sheet, Range::Cell(r, c1 - 1));
+      if (labelCols > 0) s.nameRef = SheetRef(sheet, {r, range.col1, r, c1 - 1});
       s.categoriesRef = SheetRef(sheet, {range.row1, c1, range.row1, range.col2});
       s.valuesRef = SheetRef(sheet, {r, c1, r, range.col2});
       out.push_back(s);
@@ -1393,11 +1392,31 @@ void RefreshChartCaches(Workbook& wb) {
       for (ChartSeries& s : chart.series) {
         const Sheet* sh = nullptr;
         Range r;
-        if (!s.nameRef.isEmpty() && cellsOf(s.nameRef, &sh, &r)) s.name = sh->DisplayText(r.row1, r.col1);
-        if (!s.categoriesRef.isEmpty() && cellsOf(s.categoriesRef, &sh, &r)) {
-          s.categories.clear();
+        if (!s.nameRef.isEmpty() && cellsOf(s.nameRef, &sh, &r)) {
+          QStringList parts;
           for (int row = r.row1; row <= r.row2; ++row)
-            for (int col = r.col1; col <= r.col2; ++col) s.categories.push_back(sh->DisplayText(row, col));
+            for (int col = r.col1; col <= r.col2; ++col) parts << sh->DisplayText(row, col);
+          s.name = parts.join(QLatin1Char(' '));
+        }
+        Range values;
+        QString valuesSheet;
+        const bool valuesInRow = SplitRef(s.valuesRef, &valuesSheet, &values) && values.Rows() == 1 && values.Cols() > 1;
+        if (!s.categoriesRef.isEmpty() && cellsOf(s.categoriesRef, &sh, &r)) {
+          // Points run along the range's length; a range of both sizes has its levels across
+          // the values' direction.
+          const bool pointsDown = r.Cols() == 1 || (r.Rows() > 1 && !valuesInRow);
+          const int levels = pointsDown ? r.Cols() : r.Rows();
+          s.categoryLevels.clear();
+          for (int level = 0; level < levels; ++level) {
+            QStringList labels;
+            if (pointsDown)
+              for (int row = r.row1; row <= r.row2; ++row) labels << sh->DisplayText(row, r.col1 + level);
+            else
+              for (int col = r.col1; col <= r.col2; ++col) labels << sh->DisplayText(r.row1 + level, col);
+            s.categoryLevels << labels;
+          }
+          s.categories = s.categoryLevels.isEmpty() ? QStringList() : s.categoryLevels.last();
+          if (s.categoryLevels.size() < 2) s.categoryLevels.clear();
         }
         if (!s.valuesRef.isEmpty() && cellsOf(s.valuesRef, &sh, &r)) {
           s.values.clear();

@@ -47,11 +47,15 @@ enum class ChartGrouping : quint8 { Standard, Stacked, PercentStacked };
 enum class LegendPosition : quint8 { None, Right, Left, Top, Bottom };
 
 struct ChartSeries {
-  QString name;            // shown name (cache of nameRef when it is set)
+  QString name;            // shown name (cache of nameRef when it is set; several cells joined by blanks)
   QString nameRef;         // "Sheet1!$B$3" or empty
-  QString categoriesRef;   // "Sheet1!$A$4:$A$8" or empty
+  QString categoriesRef;   // "Sheet1!$A$4:$A$8" or empty; "Sheet1!$A$4:$C$8" for labels of several levels
   QString valuesRef;       // "Sheet1!$B$4:$B$8"
-  QStringList categories;  // cached category labels
+  QStringList categories;  // cached category labels, one per point (the innermost level)
+  // Categories of several levels (a categories range several columns wide beside a column of
+  // values, or several rows high beside a row of values): one list per level, outermost first,
+  // each with one label per point, the last equal to `categories`. Empty for one level.
+  QList<QStringList> categoryLevels;
   QVector<double> values;  // cached values; NaN is a gap
   bool operator==(const ChartSeries& o) const;
 };
@@ -63,7 +67,8 @@ struct Chart {
   bool lines = true;     // scatter: points joined
   QString title, categoryTitle, valueTitle;
   LegendPosition legend = LegendPosition::Right;
-  Font font;  // every text element of the chart
+  Font font;               // every text element of the chart
+  double titleSize = 0;    // the chart title's size in points; 0: the font's size
   QList<ChartSeries> series;
   // Embedded charts: top-left cell and offsets (points), size (points). Unused on chart sheets.
   int row = 1, col = 1;
@@ -349,7 +354,9 @@ inline constexpr double kMaxDateSerial = 2958465;  // 9999-12-31
 inline const QString kDateTimeFormat = QStringLiteral("m/d/yy h:mm");
 
 // Builds the series of a chart from a range as the chart dialog does: the first row holds the
-// series names (series in columns) and the first `labelCols` columns hold the category labels.
+// series names (series in columns) and the first `labelCols` columns hold the category labels,
+// every one of them a level of the categories (series in columns) or a part of the series'
+// names (series in rows).
 QList<ChartSeries> SeriesFromRange(const Sheet& sheet, const Range& range, bool seriesInColumns, int labelCols = 1);
 // Refreshes the cached names, categories and values of every chart from the cells.
 void RefreshChartCaches(Workbook& wb);

@@ -1010,13 +1010,21 @@ class Reader {
   }
 
   // Cached points of a reference: <c:pt idx="i"><c:v>text</c:v></c:pt>. A series has at most
-  // as many points as the sheet has rows.
-  QStringList ReadCache(QXmlStreamReader& x, const QString& end, QString* ref) {
+  // as many points as the sheet has rows. Categories of several levels (<c:lvl>, innermost
+  // first) come back in `levels`, outermost first, and the innermost as the points.
+  QStringList ReadCache(QXmlStreamReader& x, const QString& end, QString* ref, QList<QStringList>* levels = nullptr) {
     QStringList pts;
+    QList<QStringList> lvls;
     qint64 count = 0;
     const auto grow = [&](qint64 size) {
       if (size <= pts.size() || !budget_.TakeElements(size - pts.size())) return;
       pts.resize(qsizetype(size));
+    };
+    int levelsMet = 0;
+    const auto endLevel = [&] {
+      grow(count);
+      lvls.prepend(pts);
+      pts.clear();
     };
     while (NextChildStart(x, end) && !budget_.Stopped()) {
       if (Is(x, "f"))
@@ -1036,9 +1044,16 @@ class Reader {
         if (idx < pts.size()) pts[qsizetype(idx)] = v;
       } else if (Is(x, "v") && end == QLatin1String("tx")) {
         pts = {CellText(x.readElementText())};
+      } else if (Is(x, "lvl") && levels) {
+        if (levelsMet++ > 0) endLevel();
       }
     }
     grow(count);
+    if (levelsMet > 0) {
+      endLevel();
+      pts = lvls.last();
+      if (lvls.size() > 1) *levels = lvls;
+    }
     return pts;
   }
 
@@ -1053,6 +1068,8 @@ class Reader {
     bool anySeries = false, allNoMarker = true, allNoLine = true;
     QString axisKind;  // "catAx" or "valAx" while inside an axis
     int valAxes = 0;
+    Font titleFont;
+    bool titleHasFont = false;
     while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (x.isEndElement() && (Is(x, "catAx") || Is(x, "valAx") || Is(x, "dateAx"))) axisKind.clear();
@@ -1079,7 +1096,12 @@ class Reader {
         Font f = c.font;
         bool hf = false;
         const QString t = ReadTitle(x, &f, &hf);
-        if (hf && !hasFont) {
+        const bool chartTitle = axisKind.isEmpty();
+        if (hf && chartTitle) {
+          // The chart title may be larger than the rest; its size is its own.
+          titleFont = f;
+          titleHasFont = true;
+        } else if (hf && !hasFont) {
           c.font = f;
           hasFont = true;
         }
@@ -1113,10 +1135,10 @@ class Reader {
         while (NextChildStart(x, u"ser")) {
           const QString e = x.name().toString();
           if (e == QLatin1String("tx")) {
-            const QStringList pts = ReadCache(x, e, &s.nameRef);
-            s.name = pts.value(0);
+            // A name of several cells shows them all, a blank between.
+            s.name = ReadCache(x, e, &s.nameRef).join(QLatin1Char(' '));
           } else if (e == QLatin1String("cat") || e == QLatin1String("xVal")) {
-            s.categories = ReadCache(x, e, &s.categoriesRef);
+            s.categories = ReadCache(x, e, &s.categoriesRef, &s.categoryLevels);
           } else if (e == QLatin1String("val") || e == QLatin1String("yVal")) {
             const QStringList pts = ReadCache(x, e, &s.valuesRef);
             for (const QString& p : pts)
@@ -1140,6 +1162,10 @@ class Reader {
       }
     }
     if (x.hasError() || budget_.Stopped()) return false;
+    if (titleHasFont && !hasFont)
+      c.font = titleFont;  // the chart's only font
+    else if (titleHasFont && titleFont.size != c.font.size)
+      c.titleSize = titleFont.size;
     c.markers = anySeries && !allNoMarker;
     c.lines = !(anySeries && allNoLine);
     if (c.type == ChartType::Scatter && !c.lines) c.markers = false;

@@ -3,11 +3,13 @@
 #include "platform/sheet/Xlsx.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdio>
@@ -75,6 +77,87 @@ uint8_t LxwChartType(const Chart& c) {
   return LXW_CHART_COLUMN;
 }
 
+QString XmlText(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&apos;")); }
+
+QString PlainXmlText(QString text) {
+  text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+      .replace(QLatin1String("&gt;"), QLatin1String(">"))
+      .replace(QLatin1String("&quot;"), QLatin1String("\""))
+      .replace(QLatin1String("&apos;"), QLatin1String("'"));
+  return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
+// Categories of several levels as the spreadsheet writes them: the reference with a cache of
+// every level, innermost first.
+QString MultiLevelCategories(const QString& ref, const QList<QStringList>& levels) {
+  const qsizetype points = levels.isEmpty() ? 0 : levels.last().size();
+  QString xml = QStringLiteral("<c:cat><c:multiLvlStrRef><c:f>") + XmlText(ref) +
+                QStringLiteral("</c:f><c:multiLvlStrCache><c:ptCount val=\"%1\"/>").arg(points);
+  for (qsizetype level = levels.size() - 1; level >= 0; --level) {
+    xml += QStringLiteral("<c:lvl>");
+    const QStringList& labels = levels[level];
+    for (qsizetype i = 0; i < labels.size(); ++i)
+      if (!labels[i].isEmpty())
+        xml += QStringLiteral("<c:pt idx=\"%1\"><c:v>").arg(i) + XmlText(labels[i]) + QStringLiteral("</c:v></c:pt>");
+    xml += QStringLiteral("</c:lvl>");
+  }
+  return xml + QStringLiteral("</c:multiLvlStrCache></c:multiLvlStrRef></c:cat>");
+}
+
+// The library writes a categories range of several columns as a plain reference without a
+// cache, which a reader takes for one level at best. Each such reference is rewritten in the
+// chart parts of the written file as categories of several levels.
+qv::Error WriteCategoryLevels(const QString& file, const QHash<QString, QList<QStringList>>& levels) {
+  int code = 0;
+  zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &code);
+  if (!z) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its charts").arg(file));
+  static const QRegularExpression cat(
+      QStringLiteral("<c:cat><c:(numRef|strRef)><c:f>([^<]*)</c:f>.*?</c:\\1></c:cat>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  std::list<QByteArray> parts;  // the library reads them when the archive is closed
+  const zip_int64_t entries = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+    if (!name.startsWith(QLatin1String("xl/charts/chart")) || !name.endsWith(QLatin1String(".xml"))) continue;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_file_t* f = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(i), 0) : nullptr;
+    QByteArray data(qsizetype(f ? st.size : 0), Qt::Uninitialized);
+    const bool read = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
+    if (f) zip_fclose(f);
+    if (!read) {
+      zip_discard(z);
+      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot read back %1 of %2").arg(name, file));
+    }
+    QString xml = QString::fromUtf8(data);
+    bool changed = false;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = cat.globalMatch(xml); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const auto found = levels.constFind(PlainXmlText(m.captured(2)));
+      if (found == levels.constEnd()) continue;
+      out += xml.mid(from, m.capturedStart() - from) + MultiLevelCategories(found.key(), found.value());
+      from = m.capturedEnd();
+      changed = true;
+    }
+    if (!changed) continue;
+    parts.push_back((out + xml.mid(from)).toUtf8());
+    zip_source_t* src = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
+    if (!src || zip_file_replace(z, zip_uint64_t(i), src, ZIP_FL_ENC_UTF_8) < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot write the categories of %1").arg(name));
+    }
+  }
+  if (zip_close(z) != 0) {
+    const QString why = QString::fromUtf8(zip_strerror(z));
+    zip_discard(z);
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing the charts of %1 failed: %2").arg(file, why));
+  }
+  return {};
+}
+
 class Writer {
  public:
   Writer(const Workbook& wb) : wb_(wb) {}
@@ -102,6 +185,8 @@ class Writer {
       e = qv::Error(qv::kErrPathFileAccess,
                     QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
     if (!e.ok()) return e;
+    if (!categoryLevels_.isEmpty())
+      if (qv::Error c = WriteCategoryLevels(pending.Path(), categoryLevels_); !c.ok()) return c;
     return pending.Commit();
   }
 
@@ -357,6 +442,7 @@ class Writer {
       lxw_chart_series* ser = chart_add_series(chart, s.categoriesRef.isEmpty() ? nullptr : Keep("=" + s.categoriesRef),
                                                Keep("=" + s.valuesRef));
       if (!ser) return nullptr;
+      if (s.categoryLevels.size() > 1) categoryLevels_.insert(s.categoriesRef, s.categoryLevels);
       if (!s.nameRef.isEmpty())
         chart_series_set_name(ser, Keep("=" + s.nameRef));
       else if (!s.name.isEmpty())
@@ -368,7 +454,9 @@ class Writer {
     // The library has no chart-wide font: every text element gets the chart's font.
     if (!c.title.isEmpty()) {
       chart_title_set_name(chart, Keep(c.title));
-      chart_title_set_name_font(chart, ChartFont(c.font));
+      Font title = c.font;
+      if (c.titleSize > 0) title.size = c.titleSize;
+      chart_title_set_name_font(chart, ChartFont(title));
     } else if (c.series.size() > 1 || (c.type != ChartType::Pie && c.type != ChartType::Doughnut)) {
       chart_title_off(chart);
     }
@@ -395,6 +483,7 @@ class Writer {
   QByteArray scratch_;
   std::list<QByteArray> images_;
   std::list<lxw_chart_font> fonts_;
+  QHash<QString, QList<QStringList>> categoryLevels_;  // by categories reference
 };
 
 }  // namespace

@@ -618,6 +618,12 @@ QList<QStringList> ChartCategoryLabels(const Chart& c) {
       src = &s;
       break;
     }
+  if (src && src->categoryLevels.size() > 1) {
+    // Several label columns (or rows): the model keeps one list per level, outermost first.
+    for (int i = 0; i < n; ++i)
+      for (const QStringList& level : src->categoryLevels) out[i] << level.value(i);
+    return out;
+  }
   Range r, values;
   if (src && RefRange(src->categoriesRef, &r) && r.Rows() > 1 && r.Cols() > 1 &&
       src->categories.size() == qsizetype(r.Rows()) * r.Cols()) {

@@ -41,6 +41,8 @@ Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Ch
   c.legend = choice.legend;
   c.font.name = fontName;
   c.font.size = fontSize;
+  // The title stands above the axes' labels, a little larger than the product font.
+  c.titleSize = fontSize + 4;
   c.series = SeriesFromRange(*table, range, choice.seriesInColumns, labelColumns);
   if (c.series.isEmpty()) return Error(kErrApplication, QStringLiteral("the graph table has no series"));
   if (choice.newSheet) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -122,6 +123,81 @@ TEST(GraphChartLibreOffice, EachChartTypeIsDrawnWithItsSeries) {
     ASSERT_EQ(pages.size(), 1);
     EXPECT_GT(ColouredPixels(QImage(dir.filePath(pages.front()))), 200) << "no chart drawn";
   }
+}
+
+// Two areas over the periods: the categories carry the area and the period, so LibreOffice
+// labels each column with both and the areas can be told apart; the title stands larger than
+// the axes' labels.
+TEST(GraphChartLibreOffice, CategoriesShowEveryXFieldAndTheTitleStandsOut) {
+  if (!HaveTools()) GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+  sheet::test::EnsureGuiApp();
+  test::GraphFixture fx;
+  ASSERT_TRUE(fx.ok());
+  // The two areas with the most values of the first indicator and source.
+  const QStringList areas = test::DataViewFixture::Rows(
+      "SELECT AreaNId FROM Data WHERE IUSNId = 1 AND SourceNId = 1 GROUP BY AreaNId ORDER BY Count(*) DESC, AreaNId "
+      "LIMIT 2");
+  ASSERT_EQ(areas.size(), 2);
+  const QString areaList = areas.join(',');
+  ASSERT_TRUE(fx.Use({"X.IUSNId = 1 AND X.SourceNId = 1", qPrintable("A.AreaNId IN (" + areaList + ")"), "1 = 1"}));
+  const graph::GraphBuildResult r =
+      graph::ShowXLS(cnQuorSel(), fx.Input({"A.AreaId", "A.AreaName", "T.TIMEPERIOD"}, {}));
+  ASSERT_EQ(r.status, graph::GraphBuildStatus::Ready) << r.error.description.toStdString();
+  ASSERT_EQ(r.rowFields, 3);
+  auto wb = sheet::Workbook::Open(r.file).value();
+  ASSERT_TRUE(wb);
+  sheet::Range range;
+  ASSERT_TRUE(sheet::ParseRange(r.chartRangeStart + ":" + r.chartRangeEnd, &range));
+  graph::ChartChoice choice;
+  choice.title = QStringLiteral("Twoareas");
+  choice.legend = sheet::LegendPosition::None;
+  ASSERT_TRUE(graph::AddGraphChart(*wb, range, r.rowFields, choice, "Liberation Sans", 8).ok());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Graph levels.xlsx");
+  ASSERT_TRUE(wb->SaveAs(file).ok());
+  // Read back, the chart keeps its three levels of labels, one per point, and its title size.
+  auto again = sheet::Workbook::Open(file).value();
+  ASSERT_TRUE(again);
+  const sheet::Chart& chart = again->SheetAt(0)->Charts().front();
+  ASSERT_EQ(chart.series.size(), 1);
+  const sheet::ChartSeries& series = chart.series.front();
+  ASSERT_EQ(series.categoryLevels.size(), 3);
+  EXPECT_EQ(series.categoryLevels.front().size(), r.rows);
+  EXPECT_EQ(series.categoryLevels.last(), series.categories);
+  EXPECT_EQ(chart.font.size, 8);
+  EXPECT_EQ(chart.titleSize, 12);
+
+  const QString error = sheet::test::RunLibreOffice(file, dir.path(), "pdf", false);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const QString pdf = dir.filePath("Graph levels.pdf");
+  ASSERT_TRUE(QFile::exists(pdf));
+  if (const QString keep = qEnvironmentVariable("QUORVEL_GRAPH_PDF_DIR"); !keep.isEmpty()) {
+    QDir().mkpath(keep);
+    QFile::remove(keep + "/" + QFileInfo(pdf).fileName());
+    QFile::copy(pdf, keep + "/" + QFileInfo(pdf).fileName());
+  }
+  // The chart sheet's words with their boxes: both area names label the columns, beside the
+  // periods, and the title is taller than any label.
+  const QString boxes = RunTool("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
+  const QStringList names = test::DataViewFixture::Rows("SELECT AreaName FROM Area WHERE AreaNId IN (" + areaList + ")");
+  ASSERT_EQ(names.size(), 2);
+  QString words;
+  double titleHeight = 0, labelHeight = 0;
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  for (auto it = word.globalMatch(boxes); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const double height = m.captured(4).toDouble() - m.captured(2).toDouble();
+    words += m.captured(5) + ' ';
+    if (m.captured(5) == QLatin1String("Twoareas"))
+      titleHeight = height;
+    else
+      labelHeight = std::max(labelHeight, height);
+  }
+  for (const QString& name : names)
+    for (const QString& part : name.split(' ', Qt::SkipEmptyParts))
+      EXPECT_TRUE(words.contains(part)) << part.toStdString() << "\n" << words.toStdString();
+  EXPECT_GT(titleHeight, labelHeight * 1.2) << words.toStdString();
 }
 
 }  // namespace
