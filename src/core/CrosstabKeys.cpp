@@ -2,11 +2,13 @@
 #include "core/CrosstabKeys.h"
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "core/WindowHooks.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "platform/sql/Transaction.h"
 
 namespace qv {
 
@@ -37,8 +39,8 @@ const FieldKey* FindKey(const QString& lowerKey) {
 
 }  // namespace
 
-void CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChanged) {
-  if (!selectionChanged) return;
+Error CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChanged) {
+  if (!selectionChanged) return {};
   // The numbers are given by the work tables in name order; the crosstabs pivot on them.
   static const char* const kStatements[] = {
       "DELETE FROM _Indicator",
@@ -49,14 +51,27 @@ void CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChanged
       "DELETE FROM _Subpop",
       "INSERT INTO _Subpop (SubpopGId, Subpop) SELECT DISTINCT SubpopGId, Subpop FROM _SelIUSNId ORDER BY Subpop",
   };
+  // The three tables are refilled together or not at all: a half refill would name the columns
+  // of one selection with the numbers of another. Until a refill lands the flag stays set, so
+  // the next presentation tries again.
+  sql::Transaction refill(connection);
+  bool done = refill.IsOpen();
   for (const char* statement : kStatements) {
-    if (!connection.Execute(QLatin1String(statement)))
-      ReportSqlError(connection.LastError(), QStringLiteral("CreateDistinctIUSTables"), false);
+    if (!done) break;
+    done = connection.Execute(QLatin1String(statement));
+  }
+  if (done) done = refill.Commit();
+  if (!done) {
+    const Error failure = sql::StepFailure(connection.LastError());
+    refill.Rollback();
+    ReportError(failure, QStringLiteral("CreateDistinctIUSTables"), false);
+    return failure;
   }
   selectionChanged = false;
+  return {};
 }
 
-void CreateDistinctIUSTables() { CreateDistinctIUSTables(cnQuorSel(), App().bIUSSelectionChanged); }
+Error CreateDistinctIUSTables() { return CreateDistinctIUSTables(cnQuorSel(), App().bIUSSelectionChanged); }
 
 QVariant GetCrosstabKeyField(QString& fieldKey) {
   fieldKey = fieldKey.toLower();

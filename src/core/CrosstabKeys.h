@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/error/Error.h"
+
 namespace qv::sql {
 class Connection;
 }
@@ -20,10 +22,12 @@ inline const QString kKeySeparator = QStringLiteral("{[~]}");
 inline const QString kHeadingSeparator = QStringLiteral("{{}}");
 
 // Refills _Indicator, _Unit and _Subpop of the working database from the indicator selection
-// when the selection changed since the last refill, and clears the flag.
-void CreateDistinctIUSTables();
+// when the selection changed since the last refill, and clears the flag. The refill is one
+// unit: when a statement fails the tables keep their earlier rows, the flag stays set and the
+// error (also handed to the error reporter, not forced) is returned.
+Error CreateDistinctIUSTables();
 // The same on a given connection and flag.
-void CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChanged);
+Error CreateDistinctIUSTables(sql::Connection& connection, bool& selectionChanged);
 
 // The numeric-identifier expression of a crosstab field key, or a null value for a key outside
 // the seven. The caller's key is lower-cased in place.

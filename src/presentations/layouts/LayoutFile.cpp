@@ -1,6 +1,8 @@
 // Saved layout files (see LayoutFile.h).
 #include "presentations/layouts/LayoutFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/fs/Fs.h"
@@ -28,9 +30,26 @@ Error WriteLayoutFile(const QString& path, const QString& title, const QList<Lay
   return pending.Commit();
 }
 
+Result<QByteArray> ReadLayoutBytes(const QString& path) {
+  const QString resolved = fs::ResolvePath(path);
+  QFile f(resolved);
+  if (!f.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(resolved);
+    const long code = !info.exists() ? kErrFileNotFound : !info.isReadable() ? kErrPermissionDenied : kErrPathFileAccess;
+    return Error(code, f.errorString());
+  }
+  // One byte past the cap tells a file of exactly the cap from a larger one; a device that never
+  // ends is never read further.
+  QByteArray bytes = f.read(kMaxLayoutFileBytes + 1);
+  if (f.error() != QFileDevice::NoError) return Error(kErrPathFileAccess, f.errorString());
+  if (bytes.size() > kMaxLayoutFileBytes)
+    return Error(kErrOutOfMemory, QStringLiteral("The file is too large to be a layout file."));
+  return bytes;
+}
+
 LayoutFileContent ReadLayoutFile(const QString& path, int maxLines) {
   LayoutFileContent content;
-  const Result<QByteArray> read = fs::ReadFile(path);
+  const Result<QByteArray> read = ReadLayoutBytes(path);
   if (!read.ok()) {
     content.error = read.error();
     return content;

@@ -39,6 +39,14 @@ QByteArray LayoutFileText(const QString& title, const QList<LayoutLine>& lines);
 // file and no half file, and returns the error of the write (75).
 Error WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines);
 
+// A layout file holds a handful of short lines; anything larger is not one, and is refused before
+// more than this is read.
+inline constexpr qint64 kMaxLayoutFileBytes = 16 * 1024;
+
+// The bytes of a layout file: an error when it cannot be read (53 missing, 70 refused, 75 else)
+// or when it is larger than kMaxLayoutFileBytes (7).
+Result<QByteArray> ReadLayoutBytes(const QString& path);
+
 struct LayoutFileContent {
   bool ok = false;
   qv::Error error;          // why the file could not be read
@@ -46,7 +54,7 @@ struct LayoutFileContent {
 };
 
 // Reads up to `maxLines` label lines after the four header lines. A file that is missing,
-// unreadable or shorter than its header is not ok. Lines too short to hold a value come back
+// unreadable, too large or shorter than its header is not ok. Lines too short to hold a value come back
 // with an empty value; the caller decides what a line means.
 LayoutFileContent ReadLayoutFile(const QString& path, int maxLines);
 

@@ -8,6 +8,7 @@
 #include "platform/responder/Responder.h"
 #include "presentations/table/frmTableWizard.h"
 #include "ui/Messages.h"
+#include "ui/WindowTips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,6 +107,15 @@ ApplyColorPanel::ApplyColorPanel(ColorCoding* coding, QWidget* parent) : QFrame(
   txtFill->setFrame(false);
   txtFill->hide();
   txtFill->installEventFilter(this);
+  // Numbers and labels typed in another language than English show in the default font.
+  if (NotEnglish() && !App().sDefaultFont.isEmpty()) {
+    for (QLineEdit* box : {txtFill, txtMaxValue, txtMinValue, txtDec}) {
+      QFont f = box->font();
+      f.setFamily(App().sDefaultFont);
+      if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) f.setPointSize(App().iDefaultFontSize);
+      box->setFont(f);
+    }
+  }
 
   auto* form = new QGridLayout;
   form->addWidget(lblIndicator, 0, 0);
@@ -443,6 +453,11 @@ void OpenColorPanelOver(QWidget* window) {
       if (w->CmdNext) w->CmdNext->setDefault(true);
       w->setWindowTitle(OptionsCaption(*w));
     });
+  }
+  if (!panel->property("tipsAttached").toBool()) {
+    // The window's tips take in the panel's controls once it exists.
+    panel->setProperty("tipsAttached", true);
+    if (!InterfaceIsEnglish()) w->SetToolTipParam();
   }
   w->setWindowTitle(OptionsCaption(*w) + QStringLiteral(" - Apply Color"));
   panel->setGeometry(page->rect());

@@ -462,7 +462,10 @@ bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& resul
   const auto progress = [&](int percent) {
     if (request.progress) request.progress(percent);
   };
-  CreateDistinctIUSTables();
+  if (const Error e = CreateDistinctIUSTables(); !e.ok()) {
+    result.error = e;
+    return false;
+  }
   progress(5);
   const TableQueryResult query = BuildTableRecords(cn, request.layout, request.dataFilter, request.showFootnotes);
   if (!query.error.ok()) {

@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace qv::table {
 
@@ -148,6 +150,58 @@ void SplitCell(const QVariant& v, QVariant* value, QString* footnote) {
   if (at < 0) return;
   *value = QVariant(s.left(at));
   *footnote = s.mid(at + kHeadingSeparator.size()).trimmed();
+}
+
+// The spreadsheet's sort order of two keys: numbers, then texts without case, then truth values
+// and errors; blanks last in either direction.
+bool SortsBefore(const Value& x, const Value& y, bool ascending) {
+  const int rx = sheet::KindRank(x), ry = sheet::KindRank(y);
+  if (rx == 4 || ry == 4) return rx < ry;
+  if (rx != ry) return ascending ? rx < ry : rx > ry;
+  int c = 0;
+  if (rx == 1)
+    c = x.text.compare(y.text, Qt::CaseInsensitive);
+  else if (rx == 3)
+    c = x.text.compare(y.text);
+  else
+    c = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+  return ascending ? c < 0 : c > 0;
+}
+
+// The sheet row (from 0) of each record. With the row sort the records are ordered by the first
+// value column once the columns stand in heading order, and by its number: a value carrying a
+// footnote mark is written as text but sorts as the number it shows.
+std::vector<int> RowPositions(const TableContent& content, const TableOptions& options) {
+  const TableRecords& rec = content.records;
+  const int R = rec.rowFields, F = int(rec.fields.size()), N = int(rec.rows.size());
+  std::vector<int> order(size_t(std::max(N, 0)));
+  std::iota(order.begin(), order.end(), 0);
+  if (options.sortRows && F > R && N > 1) {
+    int key = R;
+    if (rec.columnFields > 0)
+      for (int i = R + 1; i < F; ++i)
+        if (SortsBefore(Value::Str(content.headings.value(i - R)), Value::Str(content.headings.value(key - R)), true))
+          key = i;
+    std::vector<Value> keys;
+    keys.reserve(order.size());
+    for (const QVariantList& row : rec.rows) {
+      QVariant value;
+      QString footnote;
+      SplitCell(row.value(key), &value, &footnote);
+      if (value.isNull()) {
+        keys.push_back(Value());
+        continue;
+      }
+      const NumberCell cell = ValueCell(value);
+      keys.push_back(cell.isNumber ? Value::Num(cell.number) : Value::Str(cell.shown));
+    }
+    const bool ascending = options.sortOrder != 2;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return SortsBefore(keys[size_t(a)], keys[size_t(b)], ascending); });
+  }
+  std::vector<int> position(order.size());
+  for (size_t i = 0; i < order.size(); ++i) position[size_t(order[i])] = int(i);
+  return position;
 }
 
 QString SourcesQuery(const QString& dataFilter) {
@@ -364,9 +418,12 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   mark.size = App().iDefaultFontSize;
   mark.color = Color::Index(3);
   mark.script = sheet::Script::Superscript;
+  // Records are read in their own order, so footnotes keep the numbers of their first
+  // appearance, and each is written at its sorted row.
+  const std::vector<int> rowAt = RowPositions(content, options);
   for (int k = 0; k < N; ++k) {
     const QVariantList& row = rec.rows[k];
-    const int r = 7 + k;
+    const int r = 7 + rowAt[size_t(k)];
     for (int i = 0; i < F && i < row.size(); ++i) {
       const QVariant& field = row[i];
       if (i < R) {
@@ -495,12 +552,9 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
       });
   }
 
-  // Value columns in heading order, then the rows by the first value column.
+  // Value columns in heading order; the rows already stand in the order of the row sort.
   if (C > 0 && F > R && !HeadingsInOrder(s1, 5, R + 1, F))
     s1->Sort({5, R + 1, 7 + N, F}, 5, true, sheet::SortOrientation::LeftToRight, sheet::SortHeader::No);
-  if (options.sortRows && N > 0 && F > R)
-    s1->Sort({7, 1, 6 + N, F}, R + 1, options.sortOrder != 2, sheet::SortOrientation::TopToBottom,
-             sheet::SortHeader::No);
 
   if (F > 0) s1->AutoFitColumns({5, 1, 6 + N, F});
   if (colour && F > 0) s1->SetAllBorders({5, 1, 6 + N, F}, LineStyle::Thin);

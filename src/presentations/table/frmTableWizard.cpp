@@ -256,11 +256,19 @@ void frmTableWizard::CloseWizard() {
 }
 
 void frmTableWizard::reject() {
-  // Escape and the close box ask first, as Cancel does.
-  if (closing_)
+  if (closing_) {
     QDialog::reject();
-  else
-    ConfirmClose();
+    return;
+  }
+  // With the colour panel open, Escape is the panel's Cancel and the wizard stays.
+  if (QWidget* panel = findChild<QWidget*>(QStringLiteral("frmAddColor")); panel && panel->isVisible()) {
+    if (auto* cancel = panel->findChild<QPushButton*>(QStringLiteral("cmdCancelOK"))) {
+      cancel->click();
+      return;
+    }
+  }
+  // Escape and the close box ask first, as Cancel does.
+  ConfirmClose();
 }
 
 void frmTableWizard::closeEvent(QCloseEvent* event) {
@@ -384,19 +392,26 @@ void frmTableWizard::SetFontCaptions() {
 
 void frmTableWizard::SetToolTipParam() {
   const auto tip = [](const char* key) { return GetString(QLatin1String(key)); };
-  oToolTip = AttachDialogTips(this,
-                              {{CmdReset, tip("Reset")},
-                               {CmdSave, tip("Comm_Save")},
-                               {CmdLoad, tip("Comm_Load")},
-                               {CmdCancel, tip("CANCEL BUTTON")},
-                               {CmdNext, tip("COMM_NEXT")},
-                               {CmdBack, tip("COMM_BACK")},
-                               {CmdFinish, tip("Comm_Save")},
-                               {cmdTitleFont, tip("COMM_Font")},
-                               {cmdSubTitleFont, tip("COMM_Font")},
-                               {cmdBodyFont, tip("COMM_Font")},
-                               {cmdAddColor, tip("AddColor")}},
-                              QStringLiteral("SetToolTipParam"));
+  QList<DialogTip> tips{{CmdReset, tip("Reset")},
+                        {CmdSave, tip("Comm_Save")},
+                        {CmdLoad, tip("Comm_Load")},
+                        {CmdCancel, tip("CANCEL BUTTON")},
+                        {CmdNext, tip("COMM_NEXT")},
+                        {CmdBack, tip("COMM_BACK")},
+                        {CmdFinish, tip("Comm_Save")},
+                        {cmdTitleFont, tip("COMM_Font")},
+                        {cmdSubTitleFont, tip("COMM_Font")},
+                        {cmdBodyFont, tip("COMM_Font")},
+                        {cmdAddColor, tip("AddColor")}};
+  // The colour panel is made when it first opens; from then on its frame and buttons have tips.
+  if (QWidget* panel = findChild<QWidget*>(QStringLiteral("frmAddColor"))) {
+    tips << DialogTip{panel, tip("AddColor")};
+    const std::pair<const char*, const char*> buttons[] = {
+        {"cmdAddOK", "OK BUTTON"}, {"cmdCancelOK", "CANCEL BUTTON"}, {"cmdApply", "APPLY BUTTON"}};
+    for (const auto& [name, key] : buttons)
+      if (QWidget* b = panel->findChild<QWidget*>(QLatin1String(name))) tips << DialogTip{b, tip(key)};
+  }
+  oToolTip = AttachDialogTips(this, tips, QStringLiteral("SetToolTipParam"));
 }
 
 }  // namespace qv::table

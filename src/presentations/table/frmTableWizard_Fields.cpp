@@ -19,6 +19,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "presentations/layouts/PreviewBars.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/frmTableWizard.h"
@@ -165,6 +166,7 @@ void frmTableWizard::BuildControls() {
   preview->SetEditable(true);
   preview->SetFormulaBarVisible(false);
   preview->SetStatusBarVisible(false);
+  layouts::ConnectPreviewPrint(this, preview);
 
   // The navigation band and the status bar.
   framCBNS = Box(this, "framCBNS");
@@ -349,6 +351,7 @@ void frmTableWizard::ResizeWizardControls() {
   preview->setGeometry(fraExcel->rect());
   // The preview's own bars: the menu always, the toolbars only outside the normal window state.
   if (iWizardStep >= 3) preview->SetStatusBarVisible(false);
+  layouts::ShowPreviewToolbars(preview, isMaximized());
   for (QWidget* w :
        {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows), static_cast<QWidget*>(LVColumns),
         static_cast<QWidget*>(LVDetails), static_cast<QWidget*>(SSSplitter)})

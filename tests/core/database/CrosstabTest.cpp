@@ -54,6 +54,33 @@ TEST_F(CrosstabTest, DistinctTablesAreRefilledInNameOrderOnlyWhenTheSelectionCha
   EXPECT_EQ(Rows(cn, "SELECT count(*) FROM _Unit"), QStringList{"0"});
 }
 
+// The refill is one unit: a statement that fails leaves the three tables as they were, keeps the
+// flag for the next try, and hands back the error.
+TEST_F(CrosstabTest, AFailedRefillChangesNothingAndKeepsItsFlag) {
+  sql::Connection& cn = cnQuorSel();
+  bool changed = true;
+  ASSERT_TRUE(CreateDistinctIUSTables(cn, changed).ok());
+  const QStringList indicators = Rows(cn, "SELECT [Indicator] FROM _Indicator ORDER BY IndicatorNId");
+  const QStringList units = Rows(cn, "SELECT Unit FROM _Unit ORDER BY UnitNId");
+  ASSERT_GT(indicators.size(), 1);
+  // A smaller selection, and a subgroup table that can no longer be emptied.
+  ASSERT_TRUE(cn.Execute("DELETE FROM _SelIUSNId WHERE IUSNId <> (SELECT min(IUSNId) FROM _SelIUSNId)"));
+  ASSERT_TRUE(cn.Execute("CREATE TRIGGER keep BEFORE DELETE ON _Subpop BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+  changed = true;
+  errors_.clear();
+  const Error e = CreateDistinctIUSTables(cn, changed);
+  EXPECT_FALSE(e.ok());
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(Rows(cn, "SELECT [Indicator] FROM _Indicator ORDER BY IndicatorNId"), indicators);
+  EXPECT_EQ(Rows(cn, "SELECT Unit FROM _Unit ORDER BY UnitNId"), units);
+  EXPECT_FALSE(errors_.isEmpty());
+  // Once the statement can run again, the next refill lands and clears the flag.
+  ASSERT_TRUE(cn.Execute("DROP TRIGGER keep"));
+  EXPECT_TRUE(CreateDistinctIUSTables(cn, changed).ok());
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(Rows(cn, "SELECT count(*) FROM _Indicator"), QStringList{"1"});
+}
+
 TEST_F(CrosstabTest, HeadingsDecodeToNames) {
   App().bIUSSelectionChanged = true;
   CreateDistinctIUSTables();

@@ -120,6 +120,9 @@ class TableLayoutFileTest : public QObject {
     QTest::newRow("cut short") << Lines({"[TableWizard Selection]", " "});
     QTest::newRow("no field of ours") << Lines({"[TableWizard Selection]", " ", " ", "Rows | Columns", "garbage"});
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\r\n\x00", 7);
+    // Good lines first, then far more than a layout file holds: not read at all.
+    QTest::newRow("too large") << Lines({"[TableWizard Selection]", " ", " ", "Rows | Columns",
+                                         "Rows             : A.AreaId", QString(64 * 1024, 'x')});
   }
   void filesThatLoadNothing() {
     QFETCH(QByteArray, bytes);

@@ -3,12 +3,14 @@
 // coding on, and the preview built next colours every value by its indicator's classes.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include <functional>
 
 #include "app/Wiring.h"
+#include "core/Language.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
@@ -61,6 +63,42 @@ class TableWizardColourTest : public QObject {
         }
         QVERIFY2(t->chkAddColor->isChecked() == step.ticked, step.what);
       }
+    });
+  }
+
+  // In another language than English the panel's frame and buttons have their tips and its
+  // number boxes the default font; Escape with the panel open is the panel's Cancel.
+  void panelInAnotherLanguageAndEscape() {
+    RunWizard([](frmTableWizard* t) {
+      App().sLanguageCode = "Deutsch [de]";
+      App().sEnglishColumn = "English [en]";
+      App().sDefaultFont = "Liberation Serif";
+      App().iDefaultFontSize = 13;
+      App().bUseDefaultFontSize = true;
+      t->CmdNext->click();
+      t->cmdAddColor->click();
+      auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+      QVERIFY(panel && panel->isVisible());
+      const QList<std::pair<QWidget*, const char*>> tips{{panel, "AddColor"},
+                                                         {panel->cmdAddOK, "OK BUTTON"},
+                                                         {panel->cmdCancelOK, "CANCEL BUTTON"},
+                                                         {panel->cmdApply, "APPLY BUTTON"},
+                                                         {t->CmdNext, "COMM_NEXT"}};
+      for (const auto& [control, key] : tips) {
+        QVERIFY2(!GetString(key).isEmpty(), key);
+        QCOMPARE(control->toolTip(), GetString(key));
+      }
+      for (QLineEdit* box : {panel->txtFill, panel->txtMinValue, panel->txtMaxValue, panel->txtDec}) {
+        QCOMPARE(box->font().family(), QString("Liberation Serif"));
+        QCOMPARE(box->font().pointSize(), 13);
+      }
+      panel->txtMinValue->setFocus();
+      QTest::keyClick(panel->txtMinValue, Qt::Key_Escape);
+      QVERIFY(panel->isHidden());
+      QVERIFY(t->isVisible());
+      QVERIFY(!t->chkAddColor->isChecked());
+      QCOMPARE(t->windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
+      App().sLanguageCode = App().sEnglishColumn;
     });
   }
 

@@ -8,7 +8,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include "app/Wiring.h"
 #include "core/Language.h"
@@ -72,6 +76,25 @@ bool SheetShows(const sheet::Sheet* s, const QString& text) {
     for (int c = 1; c <= 8; ++c)
       if (s->GetValue(r, c).text == text) return true;
   return false;
+}
+
+// The preview's print command, the one command of its toolbar.
+QToolButton* PrintCommand(sheet::SheetView* view) {
+  const QString tip = GetString("PRINT BUTTON").remove('&');
+  for (QToolButton* b : view->findChildren<QToolButton*>())
+    if (b->accessibleName() == tip) return b;
+  return nullptr;
+}
+
+// The number a value cell shows, a footnote mark after it left out; NaN for a blank or a text.
+double ShownNumber(const sheet::Sheet* s, int row, int col) {
+  const sheet::Value v = s->GetValue(row, col);
+  if (v.IsNumber()) return v.number;
+  if (!v.IsText()) return std::nan("");
+  const QString text = s->Find(row, col) && !s->Find(row, col)->runs.isEmpty() ? v.text.section(' ', 0, -2) : v.text;
+  bool ok = false;
+  const double n = QLocale().toDouble(text, &ok);
+  return ok ? n : std::nan("");
 }
 
 struct Wizard {
@@ -300,6 +323,15 @@ class frmTableWizardTest : public QObject {
       QVERIFY(SheetShows(t.preview->GetWorkbook()->SheetAt(0), "Mortality"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-preview.png"));
       QVERIFY(t.preview->TypeIntoCell(1, 1, "Edited").ok());
+      // The preview's toolbar shows while the wizard is maximised, and only then.
+      QToolButton* print = PrintCommand(t.preview);
+      QVERIFY(print && !print->isVisibleTo(&t));
+      t.showMaximized();
+      t.ResizeWizardControls();
+      QVERIFY(print->isVisibleTo(&t));
+      t.showNormal();
+      t.ResizeWizardControls();
+      QVERIFY(!print->isVisibleTo(&t));
       t.CmdNext->click();
       QCOMPARE(t.iWizardStep, 3);
       QVERIFY(t.isVisible());
@@ -314,6 +346,53 @@ class frmTableWizardTest : public QObject {
     QCOMPARE(handOffs[0].formCaption, QString("Table Wizard - Step 4 of 4 - Save As"));
     QCOMPARE(cellsSeen, (QStringList{"Edited", "Edited"}));
     QCOMPARE(r.ShownKeys(), QStringList{"frmTableWizard"});
+  }
+
+  // Rows sorted by the first value column follow its numbers, also where a footnote mark makes
+  // a cell text.
+  void sortingByTheFirstValueColumnFollowsTheNumbers() {
+    Wizard w;
+    QVERIFY(w.ok());
+    // The indicator, source and period with the most footnoted values, every area.
+    const QStringList most = test::DataViewFixture::Rows(
+        "SELECT IUSNId || ' ' || SourceNId || ' ' || TimePeriodNId FROM Data WHERE FootNoteNId > 0 GROUP BY IUSNId, "
+        "SourceNId, TimePeriodNId ORDER BY Count(*) DESC LIMIT 1");
+    QCOMPARE(most.size(), 1);
+    const QStringList ids = most.front().split(' ');
+    QVERIFY(cnQuorSel().ExecuteScript("DELETE FROM _SelIUSNId; DELETE FROM _SelArea; DELETE FROM _SelTimePeriod;"));
+    QVERIFY(w.fx.Select("IUS.IUSNId = " + ids[0] + " AND X.SourceNId = " + ids[1], "1 = 1",
+                        "T.TimePeriodNId = " + ids[2]));
+    App().bIUSSelectionChanged = true;
+    App().bShowFootnotes = true;
+    responder::ScopedResponder r;
+    for (const int order : {2, 1}) {
+      QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+        QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName}));
+        t.CmdNext->click();
+        t.chkSort->click();
+        if (order == 2) t.CmdSort->click();
+        QCOMPARE(t.iSortOrder, order);
+        t.CmdNext->click();
+        QCOMPARE(t.iWizardStep, 3);
+        const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
+        QList<double> numbers;
+        int marked = 0;
+        for (int row = 7; !s->GetValue(row, 1).IsEmpty(); ++row) {
+          const double n = ShownNumber(s, row, 3);
+          if (std::isnan(n)) continue;
+          numbers << n;
+          if (s->GetValue(row, 3).IsText()) ++marked;
+        }
+        QVERIFY(marked > 1 && marked < numbers.size());
+        QList<double> sorted = numbers;
+        std::sort(sorted.begin(), sorted.end());
+        if (order == 2) std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(numbers, sorted);
+        r.Queue("007", "Yes");
+        t.CmdCancel->click();
+      }));
+    }
+    App().bShowFootnotes = false;
   }
 
   // Colour coding ticked on the options page: the ranges are worked out before the table is
