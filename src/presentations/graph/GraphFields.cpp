@@ -98,15 +98,16 @@ AxisPlacement FillDefaultAxes(sql::Connection& cn, const QString& filter) {
   return p;
 }
 
-bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter) {
-  // Group by every other field (the area as a whole when the identifier is tested).
+bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter, bool withAreaName) {
+  // Group by every other field (the area as a whole when the identifier is tested, unless the
+  // name stays in the grouping to find areas that share it).
   QStringList group;
   const QString k = key.trimmed().toLower();
   for (const char* f :
        {"T.TimePeriod", "IUS.[Indicator]", "IUS.Source", "A.AreaId", "A.AreaName", "IUS.Unit", "IUS.Subpop"}) {
     const QString g = QString::fromLatin1(f).toLower();
     if (g == k) continue;
-    if (k == QLatin1String("a.areaid") && g == QLatin1String("a.areaname")) continue;
+    if (k == QLatin1String("a.areaid") && g == QLatin1String("a.areaname") && !withAreaName) continue;
     group << g;
   }
   sql::Recordset rs = cn.Query("SELECT Count(" + key + ") AS CoutField" + SelectionJoins(filter) + " GROUP BY " +
@@ -133,9 +134,12 @@ FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, cons
   }
   for (int i = 0; i < 7; ++i) {
     if (codes[size_t(i)] != QLatin1String("U") || i == kAreaName) continue;
-    // The area identifier stands for the area only while its name is unplaced.
-    if (i == kAreaId && codes[kAreaName] != QLatin1String("U")) continue;
-    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter))
+    // The area identifier stands for the area while its name is unplaced. With the name in the
+    // row headings it is tested beside the name, so two areas of one name that would share a
+    // row add the identifier to the rows; the column headings already tell areas apart.
+    const bool nameInRows = codes[kAreaName] == QLatin1String("R");
+    if (i == kAreaId && codes[kAreaName] != QLatin1String("U") && !nameInRows) continue;
+    if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter, i == kAreaId && nameInRows))
       codes[size_t(i)] = QStringLiteral("R");
   }
   return codes;

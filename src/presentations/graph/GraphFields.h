@@ -65,8 +65,9 @@ using FieldPlacement = std::array<QString, 7>;
 FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
                              const QString& filter);
 // True when some combination of the other fields has more than one data row with a value of
-// `key`; also when the count cannot be read, so the field is added rather than hidden.
-bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter);
+// `key`; also when the count cannot be read, so the field is added rather than hidden. The area
+// identifier is tested without the area name in the grouping unless `withAreaName`.
+bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter, bool withAreaName = false);
 
 // The graph crosstab: the row headings first (X-axis fields, then added fields), then one value
 // column per combination of the Y-axis fields' identifiers ("3{{}}2"), or the one column

@@ -2,6 +2,7 @@
 #include "presentations/graph/GraphLayoutFile.h"
 
 #include "platform/fs/Fs.h"
+#include "presentations/layouts/LayoutFile.h"
 #include "presentations/graph/GraphFields.h"
 
 namespace qv::graph {
@@ -52,9 +53,12 @@ LayoutAxes ParseLayoutText(const QByteArray& text) {
 }
 
 std::optional<LayoutAxes> LoadLayoutFile(const QString& path) {
-  const Result<QByteArray> data = fs::ReadFile(path);
+  const Result<QByteArray> data = layouts::ReadLayoutBytes(path);
   if (!data.ok()) return std::nullopt;
-  return ParseLayoutText(data.value());
+  // A file that places no field (empty, cut short, of another kind) would only empty the axes.
+  LayoutAxes axes = ParseLayoutText(data.value());
+  if (axes.x.isEmpty() && axes.y.isEmpty()) return std::nullopt;
+  return axes;
 }
 
 }  // namespace qv::graph

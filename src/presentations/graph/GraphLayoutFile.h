@@ -29,7 +29,8 @@ QByteArray LayoutFileText(const QStringList& xKeys, const QStringList& yKeys);
 // Writes the file through a pending file, replacing an existing one; on failure the error of the
 // write (an existing file then stays as it was).
 Error SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys);
-// The axes a file places; nothing when the file cannot be read, so the caller keeps its layout.
+// The axes a file places; nothing when the file cannot be read, is larger than a layout file
+// can be, or places no field at all, so the caller keeps its layout.
 std::optional<LayoutAxes> LoadLayoutFile(const QString& path);
 // The same from a file's text.
 LayoutAxes ParseLayoutText(const QByteArray& text);

@@ -116,7 +116,11 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
 
   // The crosstab of the selection.
   mainBar(5);
-  CreateDistinctIUSTables(cn, App().bIUSSelectionChanged);
+  // Value columns are named by the numbers of the work tables: no table on stale ones.
+  if (const Error e = CreateDistinctIUSTables(cn, App().bIUSSelectionChanged); !e.ok()) {
+    out.error = e;
+    return out;
+  }
   mainBar(20);
   const FieldPlacement placement = Build_Records(cn, in.xKeys, in.yKeys, in.filter);
   mainBar(40);
@@ -202,12 +206,9 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
     for (int j = 1; j <= F; ++j) {
       const QVariant v = rs.Value(j - 1);
       if (j <= C) {
-        const QString upper = rs.FieldName(j - 1).toUpper();
-        // Periods and identifiers stay text, so 2005 or 004 are not taken for numbers.
-        if (upper == QLatin1String("TIMEPERIOD") || upper == QLatin1String("AREAID"))
-          s1.SetValue(row, j, v.isNull() ? QVariant() : QVariant(QStringLiteral("'") + ValueText(v)));
-        else
-          s1.SetValue(row, j, v);
+        // Row headings are names and codes: they stay text, so a period 2005, a code 004 or an
+        // area named "TRUE" is never taken for a number or a truth value.
+        if (!v.isNull()) s1.SetRawValue(row, j, sheet::Value::Str(ValueText(v)));
         continue;
       }
       if (v.isNull()) continue;

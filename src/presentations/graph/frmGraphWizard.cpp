@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -29,6 +30,7 @@
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
+#include "presentations/layouts/PreviewBars.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -80,6 +82,7 @@ QRect Tw(int left, int top, int width, int height) {
 
 frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog(parent), filter_(filter) {
   setObjectName(QStringLiteral("frmGraphWizard"));
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   setModal(true);
   Hourglass wait;
   for (int i = 0; i < 3; ++i) {
@@ -123,9 +126,8 @@ frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog
   // Step 2: the options.
   picStep2 = new QFrame(Frame[1]);
   picStep2->setObjectName(QStringLiteral("picStep2"));
-  FrameSort = new QFrame(picStep2);
+  FrameSort = new QGroupBox(picStep2);
   FrameSort->setObjectName(QStringLiteral("FrameSort"));
-  FrameSort->setFrameShape(QFrame::StyledPanel);
   auto* sortRow = new QHBoxLayout(FrameSort);
   chkSort = new QCheckBox(FrameSort);
   chkSort->setObjectName(QStringLiteral("chkSort"));
@@ -136,9 +138,8 @@ frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog
   sortRow->addWidget(SSCmdSort);
   sortRow->addStretch();
   connect(SSCmdSort, &QToolButton::clicked, this, &frmGraphWizard::SSCmdSort_Click);
-  fraFormat = new QFrame(picStep2);
+  fraFormat = new QGroupBox(picStep2);
   fraFormat->setObjectName(QStringLiteral("fraFormat"));
-  fraFormat->setFrameShape(QFrame::StyledPanel);
   auto* formatRow = new QHBoxLayout(fraFormat);
   chkFormatTable = new QCheckBox(fraFormat);
   chkFormatTable->setObjectName(QStringLiteral("chkFormatTable"));
@@ -155,6 +156,7 @@ frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog
   excelView->setObjectName(QStringLiteral("excelView"));
   excelView->SetFormulaBarVisible(false);
   excelView->SetStatusBarVisible(false);
+  layouts::ConnectPreviewPrint(this, excelView);
   excelLayout->addWidget(excelView);
 
   // The buttons and the status bar.
@@ -242,8 +244,10 @@ void frmGraphWizard::SetControlCaptions() {
   }
   SetSortPicture();
   chkSort->setText(GetString(QStringLiteral("Graph_Sort")));
-  FrameSort->setAccessibleName(GetString(QStringLiteral("Sort")));
-  fraFormat->setAccessibleName(GetString(QStringLiteral("Format")));
+  SetCaption(QStringLiteral("Sort"), FrameSort);
+  SetCaption(QStringLiteral("Format"), fraFormat);
+  FrameSort->setAccessibleName(FrameSort->title());
+  fraFormat->setAccessibleName(fraFormat->title());
   chkFormatTable->setText(GetString(QStringLiteral("Format Table")));
   CmdReset->setText(GetString(QStringLiteral("GRAPH Reset")));
   CmdSave->setText(GetString(QStringLiteral("GRAPH Save")));
@@ -335,8 +339,10 @@ void frmGraphWizard::CmdSave_Click() {
       QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");
-  if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok())
+  if (const Error e = SaveLayoutFile(path, XKeys(), YKeys()); !e.ok()) {
     ReportError(e, QStringLiteral("SaveLayoutFile"), false);
+    ShowMessage(QStringLiteral("GRAPH LAYOUT NOT SAVED"), msg::kOK, msg::kExclamation);
+  }
 }
 
 void frmGraphWizard::CmdLoad_Click() {
@@ -518,6 +524,8 @@ bool frmGraphWizard::HandToGallery() {
     CloseWizard(QDialog::Accepted);
     return true;
   }
+  // Back: the wizard takes on the window state the user left the dialog in.
+  if (h.maximized != isMaximized()) h.maximized ? showMaximized() : showNormal();
   return false;
 }
 
@@ -569,6 +577,11 @@ void frmGraphWizard::resizeEvent(QResizeEvent* event) {
   ArrangeControls();
 }
 
+void frmGraphWizard::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ArrangeControls();
+}
+
 void frmGraphWizard::ArrangeControls() {
   if (isMinimized()) return;
   // The window's twips layout, stretched with the window.
@@ -588,6 +601,7 @@ void frmGraphWizard::ArrangeControls() {
   fraFormat->setGeometry(Tw(180, 1620, std::max(500, frameW - 360 - 20), 915));
   fraExcel->setGeometry(Tw(90, 135, std::max(500, frameW - 180 - 20), std::max(500, frameH - 135 - 120)));
   StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
+  layouts::ShowPreviewToolbars(excelView, isMaximized());
   FitListHeaders();
 }
 

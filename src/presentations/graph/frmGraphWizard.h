@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -92,10 +93,10 @@ class frmGraphWizard : public QDialog {
   QPushButton* CmdSave = nullptr;
   QPushButton* CmdLoad = nullptr;
   QFrame* picStep2 = nullptr;
-  QFrame* FrameSort = nullptr;
+  QGroupBox* FrameSort = nullptr;
   QCheckBox* chkSort = nullptr;
   QToolButton* SSCmdSort = nullptr;
-  QFrame* fraFormat = nullptr;
+  QGroupBox* fraFormat = nullptr;
   QCheckBox* chkFormatTable = nullptr;
   QFrame* fraExcel = nullptr;
   sheet::SheetView* excelView = nullptr;
@@ -115,6 +116,7 @@ class frmGraphWizard : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Initialize();

@@ -87,7 +87,7 @@ TEST(GraphPlacement, UnplacedFieldsThatVaryInACellBecomeRowHeadings) {
        {"T.TIMEPERIOD"},
        {},
        {"T.TIMEPERIOD", "A.AreaId"}},
-      // The area name stands for the area: its identifier is neither tested nor added.
+      // The area name stands for areas of distinct names: their identifier is not added.
       {"area name placed",
        {"X.IUSNId = 1 AND X.SourceNId = 1", "A.AreaNId IN (2, 8)", "T.TimePeriodNId = 1"},
        {"A.AreaName"},

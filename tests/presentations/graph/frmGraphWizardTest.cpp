@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
+#include <QGroupBox>
 #include <QtTest>
 
 #include "app/Wiring.h"
@@ -76,6 +78,25 @@ int KindIndex(sheet::ChartType type, sheet::ChartGrouping grouping = sheet::Char
   return -1;
 }
 
+// The preview's print command, the one command of its toolbar.
+QToolButton* PrintCommand(sheet::SheetView* view) {
+  const QString tip = GetString("PRINT BUTTON").remove('&');
+  for (QToolButton* b : view->findChildren<QToolButton*>())
+    if (b->accessibleName() == tip) return b;
+  return nullptr;
+}
+
+// Writes a layout file into the wizard's layout folder.
+QString WriteLayout(const QString& name, const QByteArray& bytes) {
+  const QString path = App().sAppPath + "/Data/" + name;
+  QDir().mkpath(App().sAppPath + "/Data");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
+  return path;
+}
+
+const QByteArray kLayoutHead = "[GraphWizard Selection]\r\n \r\n \r\nRows | Columns\r\n";
+
 struct WizardFixture : test::GraphFixture {
   WizardFixture() {
     App().sGraphTemplate = kTitle;
@@ -103,6 +124,7 @@ class frmGraphWizardTest : public QObject {
     RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
       galleryFiles << QDir(App().sTempPath).entryList({h.sourceFile + ".xlsx"});
+      h.maximized = true;  // the user maximised the dialog, then went Back
       return answer++;
     });
     frmData view;
@@ -122,6 +144,10 @@ class frmGraphWizardTest : public QObject {
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       if (w->windowTitle() != Caption(2, " - Graph Options") || !w->CmdBack->isEnabled())
         return Fail(failure, "check 4");
+      // The option frames carry their captions.
+      if (w->FrameSort->title() != GetString("Sort") || w->fraFormat->title() != GetString("Format") ||
+          w->FrameSort->title().isEmpty() || w->fraFormat->title().isEmpty())
+        return Fail(failure, "check 4b");
       w->chkFormatTable->click();
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       // Step 3: the workbook with the chart the user chose, on a sheet of its own named Graph.
@@ -132,6 +158,10 @@ class frmGraphWizardTest : public QObject {
       if (chart.type != sheet::ChartType::Line || chart.title != "Under five" || chart.series.size() != 2)
         return Fail(failure, "check 7");
       if (w->excelView->CurrentSheet() != 0) return Fail(failure, "check 8");
+      // The chart's title stands larger than its other texts.
+      if (!(chart.titleSize > chart.font.size)) return Fail(failure, "check 8b");
+      // In the normal window state the preview shows no toolbar.
+      if (!PrintCommand(w->excelView) || PrintCommand(w->excelView)->isVisibleTo(w)) return Fail(failure, "check 8c");
       w->grab().save(test::AppFixture::binDir() + "/graph-wizard-preview.png");
       // The file on disk holds the chart too.
       auto saved = sheet::Workbook::Open(w->sGraphFile).value();
@@ -142,6 +172,10 @@ class frmGraphWizardTest : public QObject {
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       if (w->iWizardStep != 3 || w->windowTitle() != Caption(3, " - Preview") || !w->isVisible())
         return Fail(failure, "check 11");
+      // Back from the dialog: the wizard takes on the dialog's maximised state, and maximised
+      // the preview shows its toolbar.
+      if (!(w->windowState() & Qt::WindowMaximized)) return Fail(failure, "check 11b");
+      if (!PrintCommand(w->excelView)->isVisibleTo(w)) return Fail(failure, "check 11c");
       QTest::mouseClick(w->CmdNext, Qt::LeftButton);
       walked = !w->isVisible();
       return QVariant();
@@ -155,6 +189,8 @@ class frmGraphWizardTest : public QObject {
     QCOMPARE(handOffs[0].presentationType, QString("G"));
     QCOMPARE(handOffs[0].sourceFile, QString("Graph"));
     QCOMPARE(handOffs[0].formCaption, Caption(4, " - Save As"));
+    QVERIFY(!handOffs[0].maximized);
+    QVERIFY(handOffs[1].maximized);
     QCOMPARE(galleryFiles[0], QStringList{"Graph.xlsx"});
     QVERIFY(!Excel().oExcelApp);
   }
@@ -220,15 +256,21 @@ class frmGraphWizardTest : public QObject {
       const char* filter;
       bool dropTempFolder;
       const char* message;
+      const char* before;  // a statement that breaks the working database first
     };
     const QList<Case> cases = {
-        {"no data", " AND 1 = 0", false, "256"},
-        {"no folder to write the workbook into", "", true, "045"},
+        {"no data", " AND 1 = 0", false, "256", nullptr},
+        {"no folder to write the workbook into", "", true, "045", nullptr},
+        {"the work tables cannot be refilled", "", false, "045",
+         "INSERT INTO _Indicator (IndicatorGId, [Indicator]) VALUES ('kept', 'Kept');"
+         "ALTER TABLE _Subpop RENAME TO _SubpopGone;"},
     };
     for (const Case& c : cases) {
       WizardFixture fx;
       QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
       if (c.dropTempFolder) App().sTempPath += "/missing";
+      if (c.before) QVERIFY(cnQuorSel().ExecuteScript(c.before));
+      const QStringList indicators = test::DataViewFixture::Rows("SELECT [Indicator] FROM _Indicator ORDER BY 1");
       frmGraphWizard w(QString::fromLatin1(c.filter));
       w.show();
       ScopedResponder r;
@@ -240,6 +282,12 @@ class frmGraphWizardTest : public QObject {
       QCOMPARE(w.iWizardStep, 2);
       QCOMPARE(w.windowTitle(), Caption(2, " - Graph Options"));
       QVERIFY(!Excel().oExcelApp);
+      if (c.before) {
+        // Nothing of the refill is kept, and the next build tries again.
+        QVERIFY(indicators.contains("Kept"));
+        QCOMPARE(test::DataViewFixture::Rows("SELECT [Indicator] FROM _Indicator ORDER BY 1"), indicators);
+        QVERIFY(App().bIUSSelectionChanged);
+      }
     }
   }
 
@@ -326,6 +374,93 @@ class frmGraphWizardTest : public QObject {
     r.Queue("205", "OK");
     QTest::mouseClick(w.CmdSave, Qt::LeftButton);
     QCOMPARE(r.ShownKeys().last(), QString("205"));
+    // A save that cannot be written says so and leaves no file.
+    w.LVAvailable->SetSelectedItem(w.LVAvailable->Items().Count());
+    emit w.LVYAxis->dropped(w.LVAvailable);
+    const QString nowhere = App().sAppPath + "/No such folder/Mine.xyf";
+    r.Queue("SaveLayoutFile", nowhere);
+    r.Queue("GRAPH LAYOUT NOT SAVED", "OK");
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    QCOMPARE(r.ShownKeys().last(), QString("GRAPH LAYOUT NOT SAVED"));
+    QVERIFY(!QFile::exists(nowhere));
+  }
+
+  // Files that are no layout, or no longer one, are refused with a message and the axes stay
+  // as they were.
+  void damagedLayoutsAreRefusedAndTheAxesStay() {
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    frmGraphWizard w{QString()};
+    const AxisPlacement before = w.Placement();
+    QVERIFY(!before.x.isEmpty());
+    const struct {
+      const char* name;
+      QByteArray bytes;
+    } cases[] = {
+        {"Empty.xyf", ""},
+        {"Cut short.xyf", "[GraphWizard Selection]\r\n \r\n"},
+        {"Header only.xyf", kLayoutHead},
+        {"Unknown fields.xyf", kLayoutHead + "Rows             : A.Nothing\r\nColumns          : DROP TABLE\r\n"},
+        {"Binary.xyf", QByteArray(600, '\0') + "\xff\xfe\x01"},
+        {"Labels only.xyf", kLayoutHead + "Rows\r\nColumns\r\n"},
+        // A readable first line, then far more than a layout file holds.
+        {"Too large.xyf", kLayoutHead + "Rows             : T.TimePeriod\r\n" + QByteArray(64 * 1024, 'x')},
+    };
+    ScopedResponder r;
+    for (const auto& c : cases) {
+      QVERIFY(!WriteLayout(c.name, c.bytes).isEmpty());
+      r.QueueAction("frmLoadRC", Pick(c.name));
+      r.Queue("GRAPH LAYOUT NOT READ", "OK");
+      QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+      QVERIFY2(w.Placement() == before, c.name);
+      QVERIFY2(r.ShownKeys().last() == "GRAPH LAYOUT NOT READ", c.name);
+    }
+    QCOMPARE(r.Unanswered(), QStringList{});
+  }
+
+  // Areas of one name stay on rows of their own; names that look like numbers or truth values
+  // stay the names they are.
+  void areasOfOneNameStayApartAndNamesStayText() {
+    WizardFixture fx;
+    QVERIFY(fx.ok());
+    const QStringList areas = test::DataViewFixture::Rows(
+        "SELECT AreaNId FROM Data WHERE IUSNId = 1 AND SourceNId = 1 AND TimePeriodNId = (SELECT TimePeriodNId FROM Data "
+        "WHERE IUSNId = 1 AND SourceNId = 1 GROUP BY TimePeriodNId ORDER BY Count(*) DESC LIMIT 1) ORDER BY AreaNId "
+        "LIMIT 3");
+    QCOMPARE(areas.size(), 3);
+    const QString period = test::DataViewFixture::Rows(
+                               "SELECT TimePeriodNId FROM Data WHERE IUSNId = 1 AND SourceNId = 1 GROUP BY "
+                               "TimePeriodNId ORDER BY Count(*) DESC LIMIT 1")
+                               .value(0);
+    const QByteArray areaList = areas.join(',').toLatin1();
+    const QByteArray periodCondition = ("T.TimePeriodNId = " + period).toLatin1();
+    QVERIFY(fx.Use({"X.IUSNId = 1 AND X.SourceNId = 1", ("A.AreaNId IN (" + areaList + ")").constData(),
+                    periodCondition.constData()}));
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaName = 'TRUE' WHERE AreaNId IN (" + areas[0] + ", " +
+                                areas[1] + ")"));
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaName = '2005' WHERE AreaNId = " + areas[2]));
+    frmGraphWizard w{QString()};
+    w.show();
+    ScopedResponder r;
+    // The area name alone on the X axis, through a layout file.
+    QVERIFY(!WriteLayout("Names.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
+    r.QueueAction("frmLoadRC", Pick("Names.xyf"));
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    QStringList names;
+    for (int row = 4; !s->GetValue(row, 1).IsEmpty(); ++row) {
+      QVERIFY2(s->GetValue(row, 1).IsText(), qPrintable(s->DisplayText(row, 1)));
+      names << s->GetValue(row, 1).text;
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"2005", "TRUE", "TRUE"}));
   }
 };
 
