@@ -2,7 +2,6 @@
 #include "presentations/graph/frmGraphWizard.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -30,7 +29,6 @@
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
-#include "presentations/layouts/PreviewBars.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -44,8 +42,6 @@
 namespace qv::graph {
 
 namespace {
-
-QString Processing() { return GetString(QStringLiteral("COMM_PROCESSING")); }
 
 QString LayoutFolder() { return App().sAppPath + QLatin1Char('/') + App().sAppDataFolder; }
 
@@ -80,15 +76,14 @@ QRect Tw(int left, int top, int width, int height) {
 
 }  // namespace
 
-frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog(parent), filter_(filter) {
-  setObjectName(QStringLiteral("frmGraphWizard"));
-  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-  setModal(true);
+frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent)
+    : WizardFrame(parent, QStringLiteral("frmGraphWizard")), filter_(filter) {
   Hourglass wait;
-  for (int i = 0; i < 3; ++i) {
-    Frame[size_t(i)] = new QFrame(this);
-    Frame[size_t(i)]->setObjectName(QStringLiteral("Frame_%1").arg(i));
-  }
+  SetTitle(App().sGraphTemplate);
+  Frame[0] = AddStep(QStringLiteral(" - X-Axis and Y-Axis"));
+  Frame[1] = AddStep(QStringLiteral(" - Graph Options"));
+  Frame[2] = AddStep(QStringLiteral(" - Preview"));
+  AddGalleryStep(QStringLiteral(" - Save As"));
   // Step 1: the four lists and the layout buttons.
   SSSplitter = new QSplitter(Qt::Horizontal, Frame[0]);
   SSSplitter->setObjectName(QStringLiteral("SSSplitter"));
@@ -148,49 +143,12 @@ frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent) : QDialog
   connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
 
   // Step 3: the workbook.
-  fraExcel = new QFrame(Frame[2]);
-  fraExcel->setObjectName(QStringLiteral("fraExcel"));
-  auto* excelLayout = new QVBoxLayout(fraExcel);
-  excelLayout->setContentsMargins(0, 0, 0, 0);
-  excelView = new sheet::SheetView(fraExcel);
-  excelView->setObjectName(QStringLiteral("excelView"));
-  excelView->SetFormulaBarVisible(false);
-  excelView->SetStatusBarVisible(false);
-  layouts::ConnectPreviewPrint(this, excelView);
-  excelLayout->addWidget(excelView);
+  fraExcel = new ui::WizardPreview(Frame[2], QStringLiteral("fraExcel"), QStringLiteral("excelView"));
+  excelView = fraExcel->View();
 
-  // The buttons and the status bar.
-  framCBNS = new QFrame(this);
-  framCBNS->setObjectName(QStringLiteral("framCBNS"));
-  picNavigationButtons = new QFrame(framCBNS);
-  picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
-  auto* nav = new QHBoxLayout(picNavigationButtons);
-  nav->setContentsMargins(0, 0, 0, 0);
-  CmdFinish = new QPushButton(picNavigationButtons);
-  CmdBack = new QPushButton(picNavigationButtons);
-  CmdNext = new QPushButton(picNavigationButtons);
-  CmdCancel = new QPushButton(picNavigationButtons);
-  CmdFinish->setObjectName(QStringLiteral("CmdFinish"));
-  CmdBack->setObjectName(QStringLiteral("CmdBack"));
-  CmdNext->setObjectName(QStringLiteral("CmdNext"));
-  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-  for (QPushButton* b : {CmdFinish, CmdBack, CmdNext, CmdCancel}) {
-    b->setAutoDefault(false);
-    nav->addWidget(b);
-  }
-  CmdFinish->setEnabled(false);
-  connect(CmdNext, &QPushButton::clicked, this, &frmGraphWizard::CmdNext_Click);
-  connect(CmdBack, &QPushButton::clicked, this, &frmGraphWizard::CmdBack_Click);
-  connect(CmdCancel, &QPushButton::clicked, this, &frmGraphWizard::CmdCancel_Click);
-
-  StatusBar1 = new PanelStatusBar(2, this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
-  PB_Main = new QProgressBar(this);
+  // The second bar over the status bar, for the values as they are written.
   PB_Child = new QProgressBar(this);
-  PB_Main->setObjectName(QStringLiteral("PB_Main"));
   PB_Child->setObjectName(QStringLiteral("PB_Child"));
-  PB_Main->hide();
   PB_Child->hide();
 
   Initialize();
@@ -210,13 +168,12 @@ void frmGraphWizard::Open(QWidget* dataView, const QString& filter) {
 void frmGraphWizard::Initialize() {
   resize(TwipsToPx(9585), TwipsToPx(7335));
   sGraphBaseName = QStringLiteral("Graph");
-  if (parentWidget() && parentWidget()->window()) setWindowIcon(parentWidget()->window()->windowIcon());
   bGraphReady = true;
   iWizardStep = 1;
   iSortOrder = 1;
   SetControlCaptions();
   ApplyToolTips();
-  SetStep();
+  ShowStep();
   ShowPlacement(AllFieldsAvailable());
 }
 
@@ -256,6 +213,7 @@ void frmGraphWizard::SetControlCaptions() {
   CmdNext->setText(GetString(QStringLiteral("GRAPH Next")));
   CmdBack->setText(GetString(QStringLiteral("GRAPH Back")));
   CmdCancel->setText(GetString(QStringLiteral("GRAPH Cancel")));
+  for (QPushButton* b : {CmdFinish, CmdNext, CmdBack, CmdCancel}) b->setAccessibleName(b->text().remove(QLatin1Char('&')));
 }
 
 void frmGraphWizard::ApplyToolTips() {
@@ -274,21 +232,8 @@ void frmGraphWizard::SetSortPicture() {
   SSCmdSort->setAccessibleName(GetString(QStringLiteral("Sort")));
 }
 
-QString frmGraphWizard::Caption(int step) const {
-  static const char* const suffix[] = {" - X-Axis and Y-Axis", " - Graph Options", " - Preview", " - Save As"};
-  return App().sGraphTemplate + QStringLiteral(" - Step ") + QString::number(step) + QStringLiteral(" of ") +
-         QStringLiteral("4") + QString::fromLatin1(suffix[std::clamp(step, 1, 4) - 1]);
-}
-
-void frmGraphWizard::SetStep() {
-  for (QFrame* f : Frame) f->hide();
-  Frame[size_t(std::clamp(iWizardStep, 1, 3) - 1)]->show();
-  setWindowTitle(Caption(iWizardStep));
-  CmdBack->setEnabled(iWizardStep > 1);
-  CmdNext->setEnabled(true);
-  CmdFinish->setEnabled(false);
-  if (iWizardStep == 2) chkSort->setFocus();
-  StatusBar1->SetPanelText(1, QString());
+void frmGraphWizard::DisplayStep(int step) {
+  if (step == 2) chkSort->setFocus();
   ArrangeControls();
 }
 
@@ -376,40 +321,33 @@ bool frmGraphWizard::LoadLayout(const QString& path) {
   return true;
 }
 
-void frmGraphWizard::CmdNext_Click() {
-  ++iWizardStep;
-  if (iWizardStep == 2) {
-    if (LVXAxis->Items().Count() == 0) {
-      ShowMessage(QStringLiteral("204"), msg::kOK, msg::kInformation);
-      bGraphReady = false;
-    }
-  } else if (iWizardStep == 3) {
-    {
-      Hourglass wait;
-      StatusBar1->SetPanelText(1, Processing());
-      DeleteTempFiles();
-      ShowProgressBar(100, PB_Main, StatusBar1, 0, false);
-      ShowXLS();
-      EndProgressBar(PB_Main, false);
-    }
-    if (bGraphReady) {
-      SetStep();
-      if (!ShowPreview()) bGraphReady = false;
-    }
-    CmdNext->setFocus();
-    if (!isVisible() && closingByProgram_) return;
-  } else if (iWizardStep == 4) {
-    if (HandToGallery()) return;
-    iWizardStep = 3;
-    StatusBar1->SetPanelText(1, QString());
-    return;
+bool frmGraphWizard::ValidateStep(int step) {
+  if (step == 1 && LVXAxis->Items().Count() == 0) {
+    ShowMessage(QStringLiteral("204"), msg::kOK, msg::kInformation);
+    return false;
   }
+  return true;
+}
+
+bool frmGraphWizard::PrepareStep(int step) {
+  if (step != 3) return true;
+  DeleteTempFiles();
+  BeginProgress(100);
+  ShowXLS();
+  EndProgress();
   if (!bGraphReady) {
-    --iWizardStep;
     bGraphReady = true;
-    if (iWizardStep == 2) CloseExcel();
+    CmdNext->setFocus();
+    return false;
   }
-  SetStep();
+  return true;
+}
+
+bool frmGraphWizard::EnterStep(int step) {
+  if (step != 3) return true;
+  const bool shown = ShowPreview();
+  if (!IsClosing()) CmdNext->setFocus();
+  return shown;
 }
 
 void frmGraphWizard::ShowXLS() {
@@ -424,7 +362,7 @@ void frmGraphWizard::ShowXLS() {
   in.folder = App().sTempPath;
   in.baseName = sGraphBaseName;
   GraphBuildProgress progress;
-  progress.main = [this](int v) { SetProgressValue(v, PB_Main); };
+  progress.main = [this](int v) { SetProgress(v); };
   progress.child = [this](int v, int max) {
     if (max <= 0) {
       EndProgressBar(PB_Child, false);
@@ -497,89 +435,37 @@ bool frmGraphWizard::ShowPreview() {
   return true;
 }
 
-bool frmGraphWizard::HandToGallery() {
-  Hourglass wait;
-  StatusBar1->SetPanelText(1, Processing());
-  sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
-  // The gallery copies the file: it must hold what the preview shows.
-  const qv::Error saved = wb ? wb->Save() : qv::Error();
+bool frmGraphWizard::PrepareHandOff(GalleryHandOff& h) {
+  sheet::Workbook* wb = nullptr;
+  qv::Error saved;
+  {
+    Hourglass wait;
+    wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
+    // The gallery copies the file: it must hold what the preview shows.
+    if (wb) saved = wb->Save();
+  }
   if (!wb || !saved.ok()) {
     ReportError(saved, QStringLiteral("CmdNext_Click"), false);
     ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
     return false;
   }
-  const GalleryDialog dialog = GalleryDialogFor();
-  if (!dialog) {
-    ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
-    return false;
-  }
-  GalleryHandOff h;
   h.presentationType = QStringLiteral("G");
   // The workbook's own base name, which is "Graph" unless the temporary folder kept an older one.
   h.sourceFile = QFileInfo(sGraphFile).completeBaseName();
-  h.formCaption = Caption(4);
-  h.maximized = isMaximized();
-  const int status = dialog(this, h);
-  if (status != 0) {
-    CloseWizard(QDialog::Accepted);
-    return true;
-  }
-  // Back: the wizard takes on the window state the user left the dialog in.
-  if (h.maximized != isMaximized()) h.maximized ? showMaximized() : showNormal();
-  return false;
-}
-
-void frmGraphWizard::CmdBack_Click() {
-  Hourglass wait;
-  StatusBar1->SetPanelText(1, Processing());
-  bGraphReady = true;
-  if (iWizardStep == 3) {
-    excelView->SetWorkbook(nullptr);
-    CloseExcel();
-  }
-  --iWizardStep;
-  SetStep();
-}
-
-void frmGraphWizard::CmdCancel_Click() { ConfirmCancel(); }
-
-bool frmGraphWizard::ConfirmCancel() {
-  if (ShowMessage(QStringLiteral("007"), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
-  CloseWizard(QDialog::Rejected);
   return true;
 }
 
-void frmGraphWizard::CloseWizard(int result) {
+void frmGraphWizard::LeaveBack(int step) {
+  bGraphReady = true;
+  if (step == 3) {
+    excelView->SetWorkbook(nullptr);
+    CloseExcel();
+  }
+}
+
+void frmGraphWizard::ReleaseWork() {
   excelView->SetWorkbook(nullptr);
   CloseExcel();
-  closingByProgram_ = true;
-  done(result);
-}
-
-void frmGraphWizard::reject() {
-  if (closingByProgram_) {
-    QDialog::reject();
-    return;
-  }
-  ConfirmCancel();
-}
-
-void frmGraphWizard::closeEvent(QCloseEvent* event) {
-  if (closingByProgram_) {
-    event->accept();
-    return;
-  }
-  if (!ConfirmCancel()) event->ignore();
-}
-
-void frmGraphWizard::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  ArrangeControls();
-}
-
-void frmGraphWizard::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) ArrangeControls();
 }
 
 void frmGraphWizard::ArrangeControls() {
@@ -590,7 +476,7 @@ void frmGraphWizard::ArrangeControls() {
   const int navH = 675;
   const int frameW = std::max(1000, w - 60 - 10);
   const int frameH = std::max(1500, h - navH - statusH - 60);
-  for (QFrame* f : Frame) f->setGeometry(Tw(10, 0, frameW, frameH));
+  for (QWidget* f : Frame) f->setGeometry(Tw(10, 0, frameW, frameH));
   framCBNS->setGeometry(Tw(10, frameH, frameW, navH));
   picNavigationButtons->setGeometry(Tw(std::max(0, frameW - 5190 - 30), 120, 5190, 465));
   const int loadW = 3885, loadH = 420;
@@ -601,7 +487,7 @@ void frmGraphWizard::ArrangeControls() {
   fraFormat->setGeometry(Tw(180, 1620, std::max(500, frameW - 360 - 20), 915));
   fraExcel->setGeometry(Tw(90, 135, std::max(500, frameW - 180 - 20), std::max(500, frameH - 135 - 120)));
   StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
-  layouts::ShowPreviewToolbars(excelView, isMaximized());
+  fraExcel->ShowToolbars(isMaximized());
   FitListHeaders();
 }
 

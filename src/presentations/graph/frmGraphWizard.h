@@ -1,4 +1,4 @@
-// frmGraphWizard: the modal graph wizard over the data view's selection.
+// frmGraphWizard: the modal graph wizard over the data view's selection, on the wizard frame.
 //
 // Four steps: the fields on the X and Y axes (with layout files), the sort and format options,
 // the preview of the graph workbook with its chart, and the hand-off to the gallery's save
@@ -9,13 +9,14 @@
 // from the preview until the wizard leaves it.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include <array>
 #include <memory>
 
 #include "presentations/graph/GraphFields.h"
+#include "ui/WizardFrame.h"
+#include "ui/WizardPreview.h"
 
 class QCheckBox;
 class QFrame;
@@ -27,7 +28,6 @@ class QSplitter;
 class QToolButton;
 
 namespace qv {
-class PanelStatusBar;
 class clsToolTip;
 namespace sheet {
 class SheetView;
@@ -39,7 +39,7 @@ class KeyedListView;
 
 namespace qv::graph {
 
-class frmGraphWizard : public QDialog {
+class frmGraphWizard : public ui::WizardFrame {
   Q_OBJECT
 
  public:
@@ -51,7 +51,6 @@ class frmGraphWizard : public QDialog {
   static void Open(QWidget* dataView, const QString& filter);
 
   // State of the window.
-  int iWizardStep = 1;
   bool bGraphReady = true;
   QString sGraphBaseName = QStringLiteral("Graph");
   QString sGraphFile;
@@ -64,12 +63,7 @@ class frmGraphWizard : public QDialog {
   QStringList XKeys() const;
   QStringList YKeys() const;
 
-  // The steps and buttons.
-  void SetStep();
-  void CmdNext_Click();
-  void CmdBack_Click();
-  void CmdCancel_Click();
-  bool ConfirmCancel();
+  // The buttons of the steps.
   void CmdReset_Click();
   void CmdSave_Click();
   void CmdLoad_Click();
@@ -82,7 +76,7 @@ class frmGraphWizard : public QDialog {
   void MoveSelectedItem(ui::KeyedListView* source, ui::KeyedListView* target);
 
   // The controls (named as the window's design names them).
-  std::array<QFrame*, 3> Frame{};
+  std::array<QWidget*, 3> Frame{};
   QSplitter* SSSplitter = nullptr;
   ui::KeyedListView* LVAvailable = nullptr;
   ui::KeyedListView* LVXAxis = nullptr;
@@ -98,41 +92,30 @@ class frmGraphWizard : public QDialog {
   QToolButton* SSCmdSort = nullptr;
   QGroupBox* fraFormat = nullptr;
   QCheckBox* chkFormatTable = nullptr;
-  QFrame* fraExcel = nullptr;
+  ui::WizardPreview* fraExcel = nullptr;
   sheet::SheetView* excelView = nullptr;
-  QFrame* framCBNS = nullptr;
-  QFrame* picNavigationButtons = nullptr;
-  QPushButton* CmdFinish = nullptr;
-  QPushButton* CmdNext = nullptr;
-  QPushButton* CmdBack = nullptr;
-  QPushButton* CmdCancel = nullptr;
-  PanelStatusBar* StatusBar1 = nullptr;
-  QProgressBar* PB_Main = nullptr;
   QProgressBar* PB_Child = nullptr;
 
- public slots:
-  void reject() override;
-
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  bool EnterStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void ArrangeControls() override;
 
  private:
   void Initialize();
   void SetControlCaptions();
   void ApplyToolTips();
-  void ArrangeControls();
   void FitListHeaders();
-  void CloseWizard(int result);
   void ShowXLS();
   bool ShowPreview();
-  bool HandToGallery();
   void SetSortPicture();
-  QString Caption(int step) const;
 
   QString filter_;
-  bool closingByProgram_ = false;
   int rowFields_ = 0;  // row-heading columns of the built table
   std::unique_ptr<clsToolTip> oToolTip;
 };

@@ -2,11 +2,9 @@
 #include "presentations/table/frmTableWizard.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 
@@ -24,41 +22,26 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "ui/Captions.h"
-#include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
-#include "ui/Progress.h"
 #include "ui/WindowTips.h"
 #include "ui/WizardLaunch.h"
+#include "ui/WizardPreview.h"
 
 namespace qv::table {
 
-namespace {
-
-constexpr int kStepCount = 4;
-
-QString StepName(int step) {
-  switch (step) {
-    case 1: return QStringLiteral(" - Rows and Columns");
-    case 2: return QStringLiteral(" - Table Options");
-    case 3: return QStringLiteral(" - Preview");
-    default: return QStringLiteral(" - Save As");
-  }
-}
-
-QString StepCaption(int step) {
-  return App().sTableTemplate + QStringLiteral(" - Step ") + QString::number(step) + QStringLiteral(" of ") +
-         QString::number(kStepCount) + StepName(step);
-}
-
-}  // namespace
-
-frmTableWizard::frmTableWizard(QWidget* owner, const QString& dataFilter) : QDialog(owner), sDataFilter(dataFilter) {
-  setObjectName(QStringLiteral("frmTableWizard"));
-  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+frmTableWizard::frmTableWizard(QWidget* owner, const QString& dataFilter)
+    : WizardFrame(owner, QStringLiteral("frmTableWizard")), sDataFilter(dataFilter) {
+  // A confirmed Cancel ends the wizard as a finished dialog, as its callers have always read it.
+  SetCancelResult(QDialog::Accepted);
+  SetTitle(App().sTableTemplate);
+  for (int i = 0; i < 3; ++i)
+    Frame[i] = AddStep(i == 0 ? QStringLiteral(" - Rows and Columns")
+                              : i == 1 ? QStringLiteral(" - Table Options") : QStringLiteral(" - Preview"));
+  AddGalleryStep(QStringLiteral(" - Save As"));
   BuildControls();
   {
     Hourglass wait;
@@ -76,7 +59,6 @@ void frmTableWizard::ShowWizard(QWidget* dataView, const QString& dataFilter) {
 
 void frmTableWizard::Initialize() {
   resize(TwipsToPx(9585), TwipsToPx(7335));
-  if (parentWidget()) setWindowIcon(parentWidget()->window()->windowIcon());
   sTableFileName = QStringLiteral("Table");
   txtTitle->setText(GetString(QStringLiteral("Table Title")));
   txtSubTitle->setText(GetString(QStringLiteral("COMM_SubTitle")));
@@ -97,86 +79,48 @@ void frmTableWizard::Initialize() {
   }
 }
 
-void frmTableWizard::ShowStep() {
-  for (int i = 0; i < 3; ++i) Frame[i]->setVisible(i == iWizardStep - 1);
-  CmdBack->setEnabled(iWizardStep > 1);
-  CmdNext->setEnabled(iWizardStep < kStepCount);
-  CmdFinish->setEnabled(false);
-  setWindowTitle(StepCaption(iWizardStep));
-  if (iWizardStep == 2) txtTitle->setFocus();
-  if (iWizardStep == 1) bColorRangesStale = true;
-  StatusBar1->SetPanelText(1, QString());
+void frmTableWizard::DisplayStep(int step) {
+  if (step == 2) txtTitle->setFocus();
+  if (step == 1) bColorRangesStale = true;
 }
 
-void frmTableWizard::SetProcessing(bool on) {
-  StatusBar1->SetPanelText(1, on ? GetString(QStringLiteral("COMM_PROCESSING")) : QString());
+bool frmTableWizard::ValidateStep(int step) {
+  if (step != 1) return true;
+  chkAddColor->setChecked(false);
+  if (LVRows->Items().Count() == 0) {
+    ShowMessage(QStringLiteral("253"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  return true;
 }
 
-void frmTableWizard::CmdNext_Click() {
-  ++iWizardStep;
-  if (iWizardStep == 2) {
-    chkAddColor->setChecked(false);
-    if (LVRows->Items().Count() == 0) {
-      ShowMessage(QStringLiteral("253"), msg::kOK, msg::kInformation);
-      iWizardStep = 1;
-      return;
-    }
-    Hourglass wait;
-    SetProcessing(true);
+bool frmTableWizard::PrepareStep(int step) {
+  if (step == 2) {
     if (!bTitlesDefaulted) SetDefaultTitles();
     bStepSucceeded = true;
     bColorRangesStale = true;
-  } else if (iWizardStep == 3) {
-    Hourglass wait;
-    SetProcessing(true);
+  } else if (step == 3) {
     bStepSucceeded = BuildPreview();
-    if (!bStepSucceeded) {
-      iWizardStep = 2;
-      SetProcessing(false);
-      return;
-    }
-  } else if (iWizardStep == 4) {
-    std::optional<Hourglass> wait(std::in_place);
-    SetProcessing(true);
+  }
+  return bStepSucceeded;
+}
+
+bool frmTableWizard::PrepareHandOff(GalleryHandOff& handOff) {
+  bool saved = false;
+  {
+    Hourglass wait;
     // Edits made in the preview reach the file the gallery copies; without them saved, nothing
     // goes on.
-    if (!SavePreview()) {
-      wait.reset();
-      ShowMessage(QStringLiteral("TABLE NOT SAVED"), msg::kOK, msg::kExclamation);
-      iWizardStep = 3;
-      SetProcessing(false);
-      return;
-    }
-    const GalleryDialog dialog = GalleryDialogFor();
-    if (!dialog) {
-      wait.reset();
-      ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
-      iWizardStep = 3;
-      SetProcessing(false);
-      return;
-    }
-    GalleryHandOff handOff;
-    handOff.presentationType = QStringLiteral("T");
-    handOff.sourceFile = ReplaceInvalidFileChars(sTableFileName);
-    handOff.fileTitle = sTableTitle;
-    handOff.formCaption = StepCaption(4);
-    handOff.maximized = isMaximized();
-    wait.reset();
-    const int closeStatus = dialog(this, handOff);
-    if (closeStatus != 0) {
-      CloseWizard();
-      return;
-    }
-    iWizardStep = 3;
-    if (handOff.maximized != isMaximized()) handOff.maximized ? showMaximized() : showNormal();
-    SetProcessing(false);
-    return;
+    saved = SavePreview();
   }
-  if (bStepSucceeded)
-    ShowStep();
-  else
-    --iWizardStep;
-  SetProcessing(false);
+  if (!saved) {
+    ShowMessage(QStringLiteral("TABLE NOT SAVED"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  handOff.presentationType = QStringLiteral("T");
+  handOff.sourceFile = ReplaceInvalidFileChars(sTableFileName);
+  handOff.fileTitle = sTableTitle;
+  return true;
 }
 
 bool frmTableWizard::BuildPreview() {
@@ -192,12 +136,12 @@ bool frmTableWizard::BuildPreview() {
     bColorRangesStale = false;
   }
   const TableWorkbookMaker maker = TableWorkbookMakerFor();
-  ShowProgressBar(100, PB_Main, StatusBar1, 0, false);
+  BeginProgress(100);
   TableBuildRequest request = BuildRequest();
-  request.progress = [this](int percent) { SetProgressValue(percent, PB_Main); };
+  request.progress = [this](int percent) { SetProgress(percent); };
   TableBuildResult result;
   const bool built = maker(request, result);
-  EndProgressBar(PB_Main, false);
+  EndProgress();
   if (built) {
     workbook_ = sheet::Workbook::Open(result.filePath).value();
     if (!workbook_) result.reported = false;
@@ -224,59 +168,30 @@ void frmTableWizard::ClosePreview() {
   workbook_.reset();
 }
 
-void frmTableWizard::CmdBack_Click() {
-  Hourglass wait;
-  SetProcessing(true);
-  if (iWizardStep == 3) {
-    // The preview's edits go to its file before it closes, as a spreadsheet closing its
-    // workbooks keeps them; the next preview is built afresh all the same.
-    SavePreview();
-    ClosePreview();
-  }
-  --iWizardStep;
-  ShowStep();
-  SetProcessing(false);
-}
-
-void frmTableWizard::CmdCancel_Click() { ConfirmClose(); }
-
-bool frmTableWizard::ConfirmClose() {
-  if (ShowMessage(QStringLiteral("007"), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
-  CloseWizard();
-  return true;
-}
-
-void frmTableWizard::CloseWizard() {
-  Hourglass wait;
+void frmTableWizard::LeaveBack(int step) {
+  if (step != 3) return;
+  // The preview's edits go to its file before it closes, as a spreadsheet closing its
+  // workbooks keeps them; the next preview is built afresh all the same.
+  SavePreview();
   ClosePreview();
-  closing_ = true;
+}
+
+void frmTableWizard::ReleaseWork() {
+  ClosePreview();
   bTitlesDefaulted = false;
   bFormatTable = false;
-  done(QDialog::Accepted);
 }
 
 void frmTableWizard::reject() {
-  if (closing_) {
-    QDialog::reject();
-    return;
-  }
   // With the colour panel open, Escape is the panel's Cancel and the wizard stays.
-  if (QWidget* panel = findChild<QWidget*>(QStringLiteral("frmAddColor")); panel && panel->isVisible()) {
+  if (QWidget* panel = findChild<QWidget*>(QStringLiteral("frmAddColor"));
+      !IsClosing() && panel && panel->isVisible()) {
     if (auto* cancel = panel->findChild<QPushButton*>(QStringLiteral("cmdCancelOK"))) {
       cancel->click();
       return;
     }
   }
-  // Escape and the close box ask first, as Cancel does.
-  ConfirmClose();
-}
-
-void frmTableWizard::closeEvent(QCloseEvent* event) {
-  // The close box asks; only Yes closes.
-  if (closing_ || ConfirmClose())
-    event->accept();
-  else
-    event->ignore();
+  WizardFrame::reject();
 }
 
 TableLayout frmTableWizard::CurrentLayout() const {

@@ -1,32 +1,29 @@
 // The table wizard: the modal window in which the user turns the selection into a table.
 //
-// Four steps over three pages: the row and column fields (step 1), the table's texts, fonts,
-// sorting, style and colour coding (step 2), the finished workbook in a live preview (step 3),
-// and the gallery's save dialog (step 4, no page of its own). Next only goes on when the work of
-// leaving a step succeeded; a failure keeps the wizard on its step and tells the user why. The
-// workbook itself is made by the table workbook maker registered with TableQuery.h.
+// Four steps over three pages, on the wizard frame: the row and column fields (step 1), the
+// table's texts, fonts, sorting, style and colour coding (step 2), the finished workbook in a live
+// preview (step 3), and the gallery's save dialog (step 4, no page of its own). Next only goes on
+// when the work of leaving a step succeeded; a failure keeps the wizard on its step and tells the
+// user why. The workbook itself is made by the table workbook maker registered with TableQuery.h.
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 #include "presentations/table/TableQuery.h"
+#include "ui/WizardFrame.h"
+#include "ui/WizardPreview.h"
 
 class QCheckBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QWidget;
 
 namespace qv {
-class PanelStatusBar;
 class clsToolTip;
 namespace sheet {
 class SheetView;
@@ -34,12 +31,13 @@ class Workbook;
 }  // namespace sheet
 namespace ui {
 class KeyedListView;
+class WizardPreview;
 }
 }  // namespace qv
 
 namespace qv::table {
 
-class frmTableWizard : public QDialog {
+class frmTableWizard : public ui::WizardFrame {
   Q_OBJECT
 
  public:
@@ -50,14 +48,6 @@ class frmTableWizard : public QDialog {
   // Makes the wizard over the data view and shows it modally (responder key
   // "frmTableWizard"); returns when it has closed.
   static void ShowWizard(QWidget* dataView, const QString& dataFilter);
-
-  // --- Steps ---------------------------------------------------------------------------------
-  void ShowStep();
-  void CmdNext_Click();
-  void CmdBack_Click();
-  void CmdCancel_Click();
-  bool ConfirmClose();
-  void CloseWizard();
 
   // --- Fields --------------------------------------------------------------------------------
   void FillAvailableFields();
@@ -93,7 +83,6 @@ class frmTableWizard : public QDialog {
   ColorCoding& Coding() { return coding_; }
 
   // Form-level state (names as the window's procedures use them).
-  int iWizardStep = 1;
   bool bStepSucceeded = true;
   bool bColorRangesStale = true;
   bool bTitlesDefaulted = false;
@@ -133,22 +122,19 @@ class frmTableWizard : public QDialog {
   QWidget* Picture1 = nullptr;
   QPushButton* cmdAddColor = nullptr;
   QCheckBox* chkFormatTable = nullptr;
-  QFrame* fraExcel = nullptr;
+  ui::WizardPreview* fraExcel = nullptr;
   sheet::SheetView* preview = nullptr;
-  QWidget* framCBNS = nullptr;
-  QWidget* picNavigationButtons = nullptr;
-  QPushButton* CmdCancel = nullptr;
-  QPushButton* CmdBack = nullptr;
-  QPushButton* CmdNext = nullptr;
-  QPushButton* CmdFinish = nullptr;
-  PanelStatusBar* StatusBar1 = nullptr;
-  QProgressBar* PB_Main = nullptr;
+
+  void reject() override;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void reject() override;
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
+  void ReleaseWork() override;
+  void ArrangeControls() override { ResizeWizardControls(); }
 
  private:
   void Initialize();
@@ -156,14 +142,12 @@ class frmTableWizard : public QDialog {
   bool BuildPreview();
   bool SavePreview();
   void ClosePreview();
-  void SetProcessing(bool on);
   void FitListColumns();
   void ListDoubleClicked(ui::KeyedListView* list);
 
   std::unique_ptr<sheet::Workbook> workbook_;
   ColorCoding coding_;
   std::unique_ptr<clsToolTip> oToolTip;
-  bool closing_ = false;
 };
 
 }  // namespace qv::table

@@ -1,13 +1,10 @@
 // The table wizard's controls, its field lists, moving fields between them, and saved layouts.
 #include <QCheckBox>
-#include <QEvent>
-#include <QResizeEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 
@@ -19,7 +16,6 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
-#include "presentations/layouts/PreviewBars.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/frmTableWizard.h"
@@ -27,6 +23,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/WizardPreview.h"
 
 #include <utility>
 
@@ -73,10 +70,6 @@ QString AppDataFolder() { return QDir::cleanPath(App().sAppPath + QLatin1Char('/
 }  // namespace
 
 void frmTableWizard::BuildControls() {
-  for (int i = 0; i < 3; ++i) {
-    Frame[i] = new QWidget(this);
-    Frame[i]->setObjectName(QStringLiteral("Frame%1").arg(i));
-  }
   // Page 0: the four field lists in a two-by-two splitter, and the layout buttons.
   SSSplitter = new QSplitter(Qt::Vertical, Frame[0]);
   SSSplitter->setObjectName(QStringLiteral("SSSplitter"));
@@ -159,32 +152,9 @@ void frmTableWizard::BuildControls() {
   cmdAddColor->setEnabled(static_cast<bool>(ColorPanelOpenerFor()));
 
   // Page 2: the preview.
-  fraExcel = new QFrame(Frame[2]);
-  fraExcel->setObjectName(QStringLiteral("fraExcel"));
-  preview = new sheet::SheetView(fraExcel);
-  preview->setObjectName(QStringLiteral("preview"));
+  fraExcel = new ui::WizardPreview(Frame[2]);
+  preview = fraExcel->View();
   preview->SetEditable(true);
-  preview->SetFormulaBarVisible(false);
-  preview->SetStatusBarVisible(false);
-  layouts::ConnectPreviewPrint(this, preview);
-
-  // The navigation band and the status bar.
-  framCBNS = Box(this, "framCBNS");
-  picNavigationButtons = Box(framCBNS, "picNavigationButtons");
-  std::tie(CmdCancel, CmdBack, CmdNext, CmdFinish) = WizardNavigationButtons(picNavigationButtons);
-  CmdBack->setAccessibleName(QStringLiteral("Back"));
-  CmdNext->setAccessibleName(QStringLiteral("Next"));
-  CmdNext->setDefault(true);
-  connect(CmdNext, &QPushButton::clicked, this, &frmTableWizard::CmdNext_Click);
-  connect(CmdBack, &QPushButton::clicked, this, &frmTableWizard::CmdBack_Click);
-  connect(CmdCancel, &QPushButton::clicked, this, &frmTableWizard::CmdCancel_Click);
-
-  StatusBar1 = new PanelStatusBar(2, this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
-  PB_Main = new QProgressBar(this);
-  PB_Main->setObjectName(QStringLiteral("PB_Main"));
-  PB_Main->hide();
 }
 
 // --- Field lists ---------------------------------------------------------------------------
@@ -348,10 +318,8 @@ void frmTableWizard::ResizeWizardControls() {
     Place(fraExcel, 90, 135, W - 2 * 90 - 20, pageHeight - 120 - 135);
   }
   StatusBar1->setGeometry(0, height() - StatusBar1->sizeHint().height(), width(), StatusBar1->sizeHint().height());
-  preview->setGeometry(fraExcel->rect());
   // The preview's own bars: the menu always, the toolbars only outside the normal window state.
-  if (iWizardStep >= 3) preview->SetStatusBarVisible(false);
-  layouts::ShowPreviewToolbars(preview, isMaximized());
+  fraExcel->ShowToolbars(isMaximized());
   for (QWidget* w :
        {static_cast<QWidget*>(LVAvailable), static_cast<QWidget*>(LVRows), static_cast<QWidget*>(LVColumns),
         static_cast<QWidget*>(LVDetails), static_cast<QWidget*>(SSSplitter)})
@@ -365,16 +333,6 @@ void frmTableWizard::FitListColumns() {
     list->Items().SetColumnWidth(1, Tw(list->width()) - 30);
     list->ApplyColumnWidths();
   }
-}
-
-void frmTableWizard::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  ResizeWizardControls();
-}
-
-void frmTableWizard::changeEvent(QEvent* event) {
-  QDialog::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) ResizeWizardControls();
 }
 
 }  // namespace qv::table

@@ -1,0 +1,224 @@
+// The wizards' shared window and step machine (see WizardFrame.h).
+#include "ui/WizardFrame.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <tuple>
+
+#include "core/Language.h"
+#include "ui/DialogLayout.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/Progress.h"
+
+namespace qv::ui {
+
+WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
+  setObjectName(name);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setModal(true);
+  if (owner) setWindowIcon(owner->window()->windowIcon());
+
+  framCBNS = new QWidget(this);
+  framCBNS->setObjectName(QStringLiteral("framCBNS"));
+  picNavigationButtons = new QWidget(framCBNS);
+  picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
+  std::tie(CmdCancel, CmdBack, CmdNext, CmdFinish) = WizardNavigationButtons(picNavigationButtons);
+  CmdBack->setAccessibleName(QStringLiteral("Back"));
+  CmdNext->setAccessibleName(QStringLiteral("Next"));
+  CmdNext->setDefault(true);
+  CmdFinish->setEnabled(false);
+  connect(CmdNext, &QPushButton::clicked, this, &WizardFrame::CmdNext_Click);
+  connect(CmdBack, &QPushButton::clicked, this, &WizardFrame::CmdBack_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &WizardFrame::CmdCancel_Click);
+  connect(CmdFinish, &QPushButton::clicked, this, &WizardFrame::CmdFinish_Click);
+
+  StatusBar1 = new PanelStatusBar(2, this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  PB_Main = new QProgressBar(this);
+  PB_Main->setObjectName(QStringLiteral("PB_Main"));
+  PB_Main->hide();
+}
+
+WizardFrame::~WizardFrame() = default;
+
+QWidget* WizardFrame::AddStep(const QString& name) {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("Frame%1").arg(steps_.size()));
+  page->hide();
+  // The navigation band lies over the pages' lower edge.
+  framCBNS->raise();
+  steps_.push_back({name, page});
+  return page;
+}
+
+void WizardFrame::AddGalleryStep(const QString& name) { steps_.push_back({name, nullptr}); }
+
+QWidget* WizardFrame::Page(int step) const {
+  return step >= 1 && step <= StepCount() ? steps_[step - 1].page : nullptr;
+}
+
+bool WizardFrame::IsGalleryStep(int step) const {
+  return step >= 1 && step <= StepCount() && !steps_[step - 1].page;
+}
+
+QString WizardFrame::StepCaption(int step) const {
+  const QString name = step >= 1 && step <= StepCount() ? steps_[step - 1].name : QString();
+  return title_ + QStringLiteral(" - Step ") + QString::number(step) + QStringLiteral(" of ") +
+         QString::number(StepCount()) + name;
+}
+
+void WizardFrame::ShowStep() {
+  for (const Step& s : steps_)
+    if (s.page) s.page->hide();
+  if (QWidget* page = Page(iWizardStep)) page->show();
+  SetButtons(iWizardStep);
+  setWindowTitle(StepCaption(iWizardStep));
+  StatusBar1->SetPanelText(1, QString());
+  DisplayStep(iWizardStep);
+}
+
+void WizardFrame::SetButtons(int step) {
+  CmdBack->setEnabled(step > 1);
+  CmdNext->setEnabled(step < StepCount());
+  CmdFinish->setEnabled(false);
+}
+
+void WizardFrame::CmdNext_Click() {
+  const int from = iWizardStep;
+  if (!ValidateStep(from)) return;
+  const int to = NextStepAfter(from);
+  if (to < 1 || to > StepCount()) return;
+  if (IsGalleryStep(to)) {
+    HandToGallery(to);
+    return;
+  }
+  Hourglass wait;
+  SetProcessing(true);
+  iWizardStep = to;
+  if (!PrepareStep(to)) {
+    // The hook has said why; a hook that closed the wizard leaves nothing more to do.
+    if (closing_) return;
+    iWizardStep = from;
+    SetProcessing(false);
+    return;
+  }
+  ShowStep();
+  if (!EnterStep(to)) {
+    if (closing_) return;
+    LeaveBack(to);
+    iWizardStep = from;
+    ShowStep();
+  }
+  SetProcessing(false);
+}
+
+void WizardFrame::HandToGallery(int galleryStep) {
+  const int from = iWizardStep;
+  SetProcessing(true);
+  iWizardStep = galleryStep;
+  GalleryHandOff handOff;
+  handOff.formCaption = StepCaption(galleryStep);
+  handOff.maximized = isMaximized();
+  // The hook saves what the gallery copies; without that saved, nothing goes on.
+  bool ready = PrepareHandOff(handOff);
+  const GalleryDialog dialog = ready ? GalleryDialogFor() : GalleryDialog();
+  if (ready && !dialog) {
+    ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+    ready = false;
+  }
+  if (closing_) return;
+  if (!ready) {
+    iWizardStep = from;
+    SetProcessing(false);
+    return;
+  }
+  if (dialog(this, handOff) != 0) {
+    CloseWizard(QDialog::Accepted);
+    return;
+  }
+  // Back from the dialog: the preview stays, and the wizard takes on the dialog's window state.
+  iWizardStep = from;
+  if (handOff.maximized != isMaximized()) handOff.maximized ? showMaximized() : showNormal();
+  SetProcessing(false);
+}
+
+void WizardFrame::CmdBack_Click() {
+  if (iWizardStep <= 1) return;
+  Hourglass wait;
+  SetProcessing(true);
+  LeaveBack(iWizardStep);
+  iWizardStep = PreviousStepBefore(iWizardStep);
+  ShowStep();
+  SetProcessing(false);
+}
+
+void WizardFrame::CmdFinish_Click() {
+  if (!CmdFinish->isEnabled() || !ValidateStep(iWizardStep)) return;
+  FinishWizard();
+}
+
+bool WizardFrame::ConfirmClose() {
+  // On the last step the work of every step is at stake, and the question says so.
+  const QString key = CmdFinish->isEnabled() ? QStringLiteral("006") : QStringLiteral("007");
+  if (ShowMessage(key, msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
+  CloseWizard(cancelResult_);
+  return true;
+}
+
+void WizardFrame::CloseWizard(int result) {
+  if (closing_) return;
+  {
+    Hourglass wait;
+    ReleaseWork();
+  }
+  closing_ = true;
+  done(result);
+}
+
+void WizardFrame::reject() {
+  if (closing_) {
+    QDialog::reject();
+    return;
+  }
+  ConfirmClose();
+}
+
+void WizardFrame::closeEvent(QCloseEvent* event) {
+  // The close box asks; only Yes closes. The program's own closing asks nothing.
+  if (closing_ || ConfirmClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void WizardFrame::SetProcessing(bool on) {
+  StatusBar1->SetPanelText(1, on ? GetString(QStringLiteral("COMM_PROCESSING")) : QString());
+}
+
+void WizardFrame::BeginProgress(int maximum) { ShowProgressBar(maximum, PB_Main, StatusBar1, 0, false); }
+
+void WizardFrame::SetProgress(int value) { SetProgressValue(value, PB_Main); }
+
+void WizardFrame::EndProgress() { EndProgressBar(PB_Main, false); }
+
+void WizardFrame::ArrangeControls() {
+  const int h = StatusBar1->sizeHint().height();
+  StatusBar1->setGeometry(0, height() - h, width(), h);
+}
+
+void WizardFrame::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ArrangeControls();
+}
+
+void WizardFrame::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ArrangeControls();
+}
+
+}  // namespace qv::ui

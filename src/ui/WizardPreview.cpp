@@ -1,0 +1,40 @@
+// The wizards' workbook preview (see WizardPreview.h).
+#include "ui/WizardPreview.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheetview/SheetView.h"
+
+namespace qv::ui {
+
+WizardPreview::WizardPreview(QWidget* page, const QString& name, const QString& viewName) : QFrame(page) {
+  setObjectName(name);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new sheet::SheetView(this);
+  view_->setObjectName(viewName);
+  view_->SetFormulaBarVisible(false);
+  view_->SetStatusBarVisible(false);
+  layout->addWidget(view_);
+  connect(view_, &sheet::SheetView::PrintRequested, this, &WizardPreview::Print);
+}
+
+void WizardPreview::ShowToolbars(bool maximised) {
+  view_->SetPrintCommand(maximised, GetString(QStringLiteral("PRINT BUTTON")).remove(QLatin1Char('&')));
+}
+
+void WizardPreview::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, window());
+  if (responder::Exec(QStringLiteral("PreviewPrint"), &dialog) != QDialog::Accepted) return;
+  if (!view_->Print(&printer))
+    ReportError(kErrApplication, QStringLiteral("The sheet could not be printed."), QStringLiteral("PreviewPrint"),
+                true);
+}
+
+}  // namespace qv::ui
