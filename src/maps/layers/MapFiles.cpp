@@ -1,0 +1,131 @@
+#include "maps/layers/MapFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/State.h"
+#include "maps/layers/Geometry.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/JetFunctions.h"
+
+namespace qv::maps {
+
+Result<bool> EncryptDecryptShapeFile(const QString& mode, const QString& path) {
+  const QString where = QStringLiteral("EncryptDecryptShapeFile");
+  if (!App().bEncryptMapFiles) return false;
+  Result<QByteArray> read = fs::ReadFile(path);
+  if (!read.ok()) return Error(read.error().code, read.error().description, where);
+  QByteArray& data = read.value();
+  if (data.size() < 8) return Error(kErrInputPastEnd, QStringLiteral("Input past end of file"), where);
+  if (qFromLittleEndian<qint32>(data.constData() + 4) != kMapFileMarker) return false;
+  const qint32 code = qFromLittleEndian<qint32>(data.constData());
+  const bool mark = mode == QLatin1String("E") && code > 0;
+  const bool unmark = mode == QLatin1String("D") && code < 0;
+  if (!mark && !unmark) return false;
+  qToLittleEndian<qint32>(-code, data.data());
+  if (Error e = fs::WriteFileAtomic(path, data); !e.ok()) return Error(e.code, e.description, where);
+  return true;
+}
+
+Result<QString> FormatMapValue(const QVariant& value, const QString& decimals) {
+  const double d = sql::vb::Val(decimals);
+  bool numeric = false;
+  double v = 0;
+  if (value.typeId() == QMetaType::QString) {
+    const auto parsed = sql::vb::ParseNumber(value.toString());
+    numeric = parsed.has_value();
+    if (numeric) v = *parsed;
+  } else if (value.isValid() && !value.isNull()) {
+    v = value.toDouble(&numeric);
+  }
+  const QChar separator = QLocale().decimalPoint().at(0);
+  if (d == 0) {
+    if (!numeric) return Error(kErrTypeMismatch, QStringLiteral("Type mismatch"), QStringLiteral("FormatMapValue"));
+    return QString::number(std::floor(v) + 0.0, 'f', 0);  // + 0.0: never "-0"
+  }
+  if (!numeric) return value.toString();
+  QString text;
+  if (d < 1) {
+    text = sql::vb::CStr(v);
+  } else {
+    // No legend shows more decimals than a double holds.
+    const int n = static_cast<int>(std::min(sql::vb::RoundHalfEven(d), 20.0));
+    text = sql::vb::Format(v, QStringLiteral("0.") + QString(n, QLatin1Char('0')));
+  }
+  text.replace(QLatin1Char('.'), separator);
+  return text;
+}
+
+bool IsPlainLayerName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (const QChar c : name)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('*') ||
+        c == QLatin1Char('?') || c.unicode() == 0)
+      return false;
+  return true;
+}
+
+Result<QString> FileInFolder(const QString& folder, const QString& name, const QString& extension) {
+  if (!IsPlainLayerName(name)) return Error(kErrInvalidArgument, QStringLiteral("not a plain file name: ") + name);
+  const QString resolved = fs::ResolvePath(fs::NormalizePath(folder) + QLatin1Char('/') + name + extension);
+  const QFileInfo file(resolved);
+  const QString dir = QFileInfo(fs::ResolvePath(fs::NormalizePath(folder))).canonicalFilePath();
+  if (!file.isFile() || dir.isEmpty() || file.canonicalPath() != dir)
+    return Error(kErrFileNotFound, QStringLiteral("File not found: ") + name + extension);
+  return file.absoluteFilePath();
+}
+
+QString MapFilesFolder() {
+  QString folder = fs::NormalizePath(App().sMapFilesFolder);
+  while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+  return folder;
+}
+
+Result<QString> CopyToMapFilesFolder(const QString& shpPath) {
+  const QString where = QStringLiteral("CopyToMapFilesFolder");
+  const QFileInfo source(fs::NormalizePath(shpPath));
+  QString name = source.fileName();
+  if (name.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) name.chop(4);
+  if (!IsPlainLayerName(name)) return Error(kErrInvalidArgument, QStringLiteral("not a plain file name: ") + name, where);
+  const QString work = MapFilesFolder();
+  if (work.isEmpty() || !fs::MakePath(work))
+    return Error(kErrPathNotFound, QStringLiteral("Path not found: ") + work, where);
+  const char* exts[3] = {".SHP", ".Shx", ".Dbf"};
+  for (const char* ext : exts) {
+    const Result<QString> from = FileInFolder(source.path(), name, QLatin1String(ext));
+    Error e = from.ok() ? fs::CopyFile(from.value(), work + QLatin1Char('/') + name + QLatin1String(ext), true)
+                        : from.error();
+    if (!e.ok()) {
+      RemoveWorkingCopies(name);
+      return Error(e.code, e.description, where);
+    }
+  }
+  const QString copy = work + QLatin1Char('/') + name + QStringLiteral(".SHP");
+  const Result<bool> unmarked = EncryptDecryptShapeFile(QStringLiteral("D"), copy);
+  if (!unmarked.ok()) {
+    RemoveWorkingCopies(name);
+    return Error(unmarked.error().code, unmarked.error().description, where);
+  }
+  return copy;
+}
+
+Error RemoveWorkingCopies(const QString& name) {
+  if (!IsPlainLayerName(name)) return Error(kErrInvalidArgument, QStringLiteral("not a plain file name: ") + name);
+  const QString work = MapFilesFolder();
+  if (work.isEmpty()) return {};
+  Error first;
+  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+    const Result<QString> file = FileInFolder(work, name, QLatin1String(ext));
+    if (!file.ok()) continue;  // not there: nothing to remove
+    QFile::setPermissions(file.value(), QFile::permissions(file.value()) | QFile::WriteOwner);
+    if (Error e = fs::RemoveFile(file.value()); !e.ok() && first.ok()) first = e;
+  }
+  return first;
+}
+
+}  // namespace qv::maps

@@ -1,0 +1,84 @@
+// The values the map windows and the map dialogs share for a run: the map folders, the folder
+// last used for a layer file, the per-layer label and keep settings, the advanced label
+// expression, the map files of the area levels and the palette picker's switches.
+//
+// Invariant: while created, the per-layer entries are one per layer of the map control's layer
+// collection, in the collection's order (index 0 on top); entry i belongs to layer i. The
+// operations that add, remove or exchange layers change the collection and the entries together,
+// so the two cannot drift apart; code that changes the collection by other means calls Create
+// again. The entries are created by the map window's label set-up and released when it unloads.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "platform/error/Error.h"
+#include "platform/mapcontrol/MapLayer.h"
+#include "platform/mapcontrol/Symbol.h"
+
+namespace qv::maps {
+
+// One layer's settings: sLayerNames, sLayerFiles, oLayers and sLayerInfo of its index.
+struct LayerEntry {
+  QString labelField;   // the label field's text, "Advanced Labels", or empty (none chosen yet)
+  bool showLabels = false;
+  std::shared_ptr<mapcontrol::TextSymbol> labelSymbol;  // null until first used
+  QString keep = QStringLiteral("0");                   // "1" when the layer goes into the kept list
+};
+
+// Entry 0 of a layer just added, by the command that added it.
+LayerEntry EntryForAddedShapefile(const QString& labelFieldText, bool showLayerLabels);  // the add-layer command
+LayerEntry EntryForKeptLayer();                                                          // re-added from the kept list
+LayerEntry EntryForBufferLayer();                                                        // a buffer layer
+
+class MapLayerState {
+ public:
+  // One default entry per layer of `layers` (the map window's label set-up).
+  void Create(const mapcontrol::MapLayers& layers);
+  void Release() { entries_.clear(), created_ = false; }
+  bool IsCreated() const { return created_; }
+  int Count() const { return static_cast<int>(entries_.size()); }
+  bool IsAlignedWith(const mapcontrol::MapLayers& layers) const { return created_ && Count() == layers.count(); }
+
+  // Entry `index` (0 = the top layer); 9 outside the entries.
+  Result<LayerEntry*> Entry(int index);
+  // The label symbol of layer `index`, made with the map control's defaults on first use.
+  Result<mapcontrol::TextSymbol*> LabelSymbol(int index);
+
+  // Adds `layer` on top of `layers` with `entry` as its entry 0; the others move one down.
+  Error AddOnTop(mapcontrol::MapLayers& layers, std::unique_ptr<mapcontrol::MapLayer> layer, LayerEntry entry);
+  // Removes layer `index` and its entry; those after it move one up.
+  Error Remove(mapcontrol::MapLayers& layers, int index);
+  // Exchanges layers `a` and `b` and their entries.
+  Error Exchange(mapcontrol::MapLayers& layers, int a, int b);
+
+ private:
+  Error Check(const mapcontrol::MapLayers& layers, const QString& where) const;
+
+  std::vector<LayerEntry> entries_;
+  bool created_ = false;
+};
+
+struct MapModuleState {
+  QString sMapsFolder;    // the application folder's "Maps" (the map window sets it)
+  QString sMapLayerFile;  // the folder a layer file was last taken from, without a trailing "/"
+  MapLayerState layers;   // the per-layer entries
+  QString sMapLayerName;  // the advanced label expression last written
+  std::vector<QStringList> vMapData;  // the map files of the selected area levels, a row per level
+  bool iMapStyleFlag1 = false;        // load a palette's class colours
+  bool iMapStyleFlag2 = false;        // load a palette's legend labels
+  bool iMapStyleFlag3 = false;        // load a palette's class ranges
+  int iMapStyleFlagsSet = 0;          // 1 once the palette picker has opened in this run
+
+  // What the map window does when it closes: the palette switches are cleared, the entries
+  // released; iMapStyleFlagsSet stays.
+  void MapWindowClosed();
+};
+
+// The one map module state of the process; ResetApp puts it back.
+MapModuleState& MapModule();
+
+}  // namespace qv::maps
