@@ -660,7 +660,7 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
   chart->setBackgroundRoundness(0);
   const QFont font = ChartFont(c.font);
   QFont titleFont = font;
-  titleFont.setPointSizeF(font.pointSizeF() * 1.2);
+  titleFont.setPointSizeF(c.titleSize > 0 ? c.titleSize : font.pointSizeF() * 1.2);
   titleFont.setBold(true);
   chart->setTitleFont(titleFont);
   chart->setTitle(c.title);

@@ -441,6 +441,37 @@ class SheetViewTest : public QObject {
     }
   }
 
+  // The chart's title is drawn at the size the chart gives it, as the workbook writes it.
+  void chartTitleTakesItsSize() {
+    auto wb = CountriesByYear(1);
+    Sheet* s = wb->SheetByName("Graph");
+    Chart c;
+    c.legend = LegendPosition::None;
+    c.title = "HHHH";
+    c.series = SeriesFromRange(*s, {1, 1, 11, 3}, true, 2);
+    s->AddChart(c);
+    RefreshChartCaches(*wb);
+    // The height of the first band of dark rows from the top of the picture: the title.
+    const auto inkHeight = [&](double titleSize) {
+      Chart sized = s->Charts().front();
+      sized.titleSize = titleSize;
+      const QImage img = RenderChart(*wb, sized, QSize(640, 400));
+      const auto dark = [&img](int y) {
+        for (int x = 0; x < img.width(); ++x)
+          if (qGray(img.pixel(x, y)) < 96) return true;
+        return false;
+      };
+      int y = 0;
+      while (y < img.height() && !dark(y)) ++y;
+      const int first = y;
+      while (y < img.height() && dark(y)) ++y;
+      return y - first;
+    };
+    const int small = inkHeight(8), large = inkHeight(24);
+    QVERIFY2(small > 0 && large > 2 * small, qPrintable(QString("%1 and %2 pixels").arg(small).arg(large)));
+    QVERIFY(inkHeight(0) > 0);
+  }
+
   void rendersRangesForPictures() {
     auto wb = test::FeatureWorkbook();
     const Sheet* s = wb->SheetByName("Data");
