@@ -75,7 +75,9 @@ void frmGALMain::CopyPres() {
   if (sShownPresentation.trimmed().isEmpty()) return;
   const sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
   if (!wb) return;
-  clipboard_ = gallery::CopyPres(*wb, GetPresentationType(sShownPresentation));
+  // The picture is cut to what fits the presentation's own slides, whatever their size.
+  clipboard_ = gallery::CopyPres(*wb, GetPresentationType(sShownPresentation),
+                                 oPresentation ? oPresentation->SlideSize() : gallery::kDefaultSlideSize);
 }
 
 void frmGALMain::InsertSlide_PasteClipboard() {

@@ -415,6 +415,48 @@ class GalleryWindowTest : public QObject {
     QCOMPARE(slides::Presentation::Open(listed).value()->SlideCount(), 2);
   }
 
+  // A slide pasted into a presentation of another size shows what fits that size, not what
+  // fits the default slide.
+  void slidesTakeThePresentationsSize() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    const QSizeF small(120, 60);
+    QByteArray data = slides::Presentation::New()->ToData().value();
+    auto parts = sheet::test::ZipParts(data);
+    for (auto& [name, xml] : parts)
+      if (name == "ppt/presentation.xml")
+        xml.replace(R"(<p:sldSz cx="9144000" cy="6858000" type="screen4x3"/>)", R"(<p:sldSz cx="1524000" cy="762000"/>)");
+    const QString deck = f.app.path("Small.pptx");
+    QVERIFY(f.Write(deck, sheet::test::MakeZip(parts)));
+    QCOMPARE(slides::Presentation::Open(deck).value()->SlideSize(), small);
+
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    const sheet::Workbook* wb = Excel().oExcelApp->ActiveWorkbook();
+    QVERIFY(wb);
+    const QSize expected = gallery::CopyPres(*wb, "T", small).image.size();
+    QVERIFY(expected != gallery::CopyPres(*wb, "T").image.size());
+    responder::ScopedResponder r;
+    r.Queue("frmGalPPT.Browse", deck);
+    r.QueueAction("frmGalPPT", [](QWidget* widget) {
+      auto* d = static_cast<frmGalPPT*>(widget);
+      d->optOpen->click();
+      d->cmdBrowse->click();
+      d->cmdOK->click();
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QVERIFY(w.SlidePaneOpen());
+    const QList<slides::SlideInfo> shown = w.CurrentPresentation()->Slides();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].pictures.size(), 1);
+    QCOMPARE(QImage::fromData(shown[0].pictures[0].imageData).size(), expected);
+    QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
+    QCOMPARE(slides::Presentation::Open(deck).value()->SlideCount(), 1);
+  }
+
   // What each kind of item becomes: the used range, the chart, the map picture; a graph without
   // a chart or a map without its picture becomes its used range, as does a name without a kind.
   void itemPictures() {
