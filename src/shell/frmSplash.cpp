@@ -360,6 +360,63 @@ void frmSplash::KeepHeadingsApart() {
                                            {lbl_FP_Header[1], lbl_FP_Data[0]},
                                            {lbl_FP_Header[2], lbl_FP_GALL[0], lbl_FP_GALL[2]},
                                            {lbl_FP_Header[3], lbl_FP_HELP[0], lbl_FP_HELP[1]}};
+  // Each text at its natural size first: a layout before may have wrapped it.
+  for (const auto& column : columns)
+    for (QLabel* l : column) {
+      l->setWordWrap(false);
+      l->adjustSize();
+    }
+  // Columns: at their design places, each right of the widest text of the column before it.
+  // Where a language or font makes them wider than the panel, the gaps narrow and the columns
+  // close up, then the panel widens to the left as far as the product picture, and only then
+  // do the widest texts wrap, so the last column never runs past the panel's edge.
+  QWidget* panel = pic_FP_Label_Container;
+  const int margin = TwipsToPx(60);
+  const auto place = [&](int gap, bool atDesign, int share) {
+    int next = 0, right = 0;
+    for (int c = 0; c < 4; ++c) {
+      const int left = atDesign || c == 0 ? std::max(TwipsToPx(designLeft[c]), next) : next;
+      int widest = 0;
+      for (QLabel* l : columns[c]) {
+        if (share > 0 && l->width() > share) {
+          l->setWordWrap(true);
+          l->resize(share, l->heightForWidth(share));
+        }
+        l->move(left, l->y());
+        widest = std::max(widest, l->width());
+      }
+      right = left + widest;
+      next = right + gap;
+    }
+    return right;
+  };
+  const auto fits = [&](int right) { return right + margin <= panel->width(); };
+  int right = place(TwipsToPx(150), true, 0);
+  if (!fits(right)) right = place(TwipsToPx(150), false, 0);
+  if (!fits(right)) right = place(margin, false, 0);
+  if (!fits(right)) {
+    const int room = std::max(0, panel->x() - (picProduct_Image->geometry().right() + 1 + margin));
+    const int grow = std::min(right + margin - panel->width(), room);
+    panel->setGeometry(panel->x() - grow, panel->y(), panel->width() + grow, panel->height());
+  }
+  if (!fits(right)) {
+    // The widest texts wrap at one width, the largest that lets the four columns fit.
+    int share = 0;
+    for (const auto& column : columns)
+      for (QLabel* l : column) share = std::max(share, l->width());
+    const int available = panel->width() - margin - TwipsToPx(designLeft[0]) - 3 * margin;
+    while (share > TwipsToPx(300)) {
+      int total = 0;
+      for (const auto& column : columns) {
+        int widest = 0;
+        for (QLabel* l : column) widest = std::max(widest, std::min(l->width(), share));
+        total += widest;
+      }
+      if (total <= available) break;
+      share -= 2;
+    }
+    place(margin, false, share);
+  }
   // Rows: the headers at 60, the first links at 390, the second at 660 twips, each pushed below
   // the tallest text of the row above.
   const int designTop[3] = {60, 390, 660};
@@ -373,17 +430,6 @@ void frmSplash::KeepHeadingsApart() {
         bottom = std::max(bottom, top + column[static_cast<size_t>(row)]->height());
       }
     top = bottom;
-  }
-  const int gap = TwipsToPx(150);
-  int next = 0;
-  for (int c = 0; c < 4; ++c) {
-    const int left = std::max(TwipsToPx(designLeft[c]), next);
-    int widest = 0;
-    for (QLabel* l : columns[c]) {
-      l->move(left, l->y());
-      widest = std::max(widest, l->width());
-    }
-    next = left + widest + gap;
   }
 }
 
@@ -409,6 +455,7 @@ void frmSplash::LayoutForScreen() {
   const int panelLeft = pick(3100, 4560);
   pic_FP_Label_Container->setGeometry(
       Tw(panelLeft, pick(30, 60), PxToTwips(picSplashTop[0]->width()) - panelLeft, pick(1215, 1425)));
+  KeepHeadingsApart();
   picSplashTop[1]->setGeometry(Tw(120, pick(1470, 1770), pick(9285, 11175), pick(1905, 2835)));
   ShockwaveFlash1->resize(TwipsToPx(pick(9705, 11265)), TwipsToPx(pick(2025, 3025)));
   picSplashTop[2]->setGeometry(Tw(120, pick(3450, 4680), pick(9285, 11175), pick(1155, 1365)));

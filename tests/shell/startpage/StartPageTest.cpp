@@ -191,14 +191,14 @@ class StartPageTest : public QObject {
     QCOMPARE(int(App().iFontSize), 14);
   }
 
-  // With the largest start-page font, in either language, no heading or link reaches into the
-  // next column or the row under it.
+  // With the largest start-page font, in either language and on either screen, no heading or
+  // link reaches into the next column, the row under it or past the panel's edge.
   void headingsKeepApartWithWiderFonts() {
     for (const char* language : {"English [en]", "French [fr]"}) {
       UseLanguage(language);
-      for (int size : {9, 12}) {
+      for (int size : {9, 12}) for (int screen : {1024, 640}) {
         App().iFontSize = std::int16_t(size);
-        auto page = Page(1024);
+        auto page = Page(screen);
         const QList<QLabel*> labels = {page->lbl_FP_Header[0], page->lbl_FP_Header[1], page->lbl_FP_Header[2],
                                        page->lbl_FP_Header[3], page->lbl_FP_IFO[0],    page->lbl_FP_IFO[1],
                                        page->lbl_FP_Data[0],   page->lbl_FP_GALL[0],   page->lbl_FP_GALL[2],
@@ -210,6 +210,14 @@ class StartPageTest : public QObject {
         // Each column starts right of the widest text of the column before it.
         QVERIFY(page->lbl_FP_Header[1]->x() > page->lbl_FP_IFO[0]->geometry().right());
         QVERIFY(page->lbl_FP_Header[3]->x() > page->lbl_FP_GALL[0]->geometry().right());
+        // Every text lies inside the panel, clear of the product picture.
+        QWidget* panel = page->pic_FP_Label_Container;
+        for (QLabel* l : labels)
+          QVERIFY2(l->geometry().right() < panel->width() && l->x() >= 0,
+                   qPrintable(QString("%1 %2pt on %3: %4 ends at %5 of %6")
+                                  .arg(language).arg(size).arg(screen)
+                                  .arg(l->text()).arg(l->geometry().right()).arg(panel->width())));
+        QVERIFY(panel->x() > page->picProduct_Image->geometry().right());
       }
     }
   }
