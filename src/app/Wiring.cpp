@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QObject>
 
+#include "calculations/wizard/frmCalculates.h"
 #include "dataview/DataViewPopupMenus.h"
 #include "dataview/frmData.h"
 #include "gallery/frmGALMain.h"
@@ -81,6 +82,14 @@ void InstallGraphWizard() {
   });
 }
 
+// The calculation wizard, opened by the data view's calculation choice over the data view's filter.
+void InstallCalculationWizard() {
+  RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
+    auto* view = qobject_cast<frmData*>(dataView);
+    calc::frmCalculates::ShowWizard(dataView, view ? view->WizardDataFilter() : QString());
+  });
+}
+
 // The presentation gallery: its window and the save dialog that ends each presentation wizard.
 void InstallGallery() {
   RegisterGalleryWindow([](QWidget* owner) { frmGALMain::ShowModal(owner); });
@@ -117,6 +126,7 @@ void InstallSubsystemWindows() {
   };
   InstallTableWizard();
   InstallGraphWizard();
+  InstallCalculationWizard();
   InstallGallery();
   // The database summary report of the Tools menu.
   UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };

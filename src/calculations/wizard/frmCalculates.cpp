@@ -1,0 +1,718 @@
+// The calculation wizard's window: its controls, the set-up for the calculation's kind, the
+// copy of the data view's rows into _Data, the steps and the navigation between them.
+#include "calculations/wizard/frmCalculates.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "calculations/wizard/CalcData.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
+#include "components/tooltip/clsToolTip.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/JetFunctions.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/PopupOwners.h"
+#include "ui/WindowTips.h"
+
+namespace qv::calc {
+
+namespace {
+
+// Typed keys of the scale boxes: digits, ".", "-" and Backspace; pasted text is not filtered.
+class ScaleKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QString t = key->text();
+      if (t.size() == 1 && !t[0].isDigit() && t != QLatin1String(".") && t != QLatin1String("-") &&
+          key->key() != Qt::Key_Backspace && t[0].isPrint())
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+QLabel* NewLabel(QWidget* parent, const char* name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+QLineEdit* NewBox(QWidget* parent, const char* name) {
+  auto* b = new QLineEdit(parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  return c;
+}
+
+}  // namespace
+
+frmCalculates::frmCalculates(QWidget* owner, const QString& dataFilter)
+    : QDialog(owner), iCalcType(App().iCalcType), sDataFilter(dataFilter) {
+  setObjectName(QStringLiteral("frmCalculates"));
+  setModal(true);
+  BuildControls();
+  // The popup entries of the input lists reach this window while it lives.
+  RegisterPopupOwner(QStringLiteral("frmCalculates"), this, [this](const QString& menu, int, int& index) {
+    if (menu == QLatin1String("mnu_popup_ind_avl_Options"))
+      Lst_AVL_PopUpMenuOptions(index);
+    else if (menu == QLatin1String("mnu_popup_ind_sel_Options"))
+      Lst_SEL_PopUpMenuOptions(index);
+  });
+}
+
+frmCalculates::~frmCalculates() {
+  AppState& a = App();
+  a.sCurrentPresentation.clear();
+  Calc().sCalcName.clear();
+  Calc().sCalcSubgroup.clear();
+}
+
+void frmCalculates::ShowWizard(QWidget* dataView, const QString& dataFilter) {
+  frmCalculates wizard(dataView, dataFilter);
+  if (!wizard.Form_Load()) return;
+  responder::Exec(QStringLiteral("frmCalculates"), &wizard);
+}
+
+// ---- Controls ----
+
+void frmCalculates::BuildControls() {
+  resize(TwipsToPx(9585), TwipsToPx(7335));
+  auto* outer = new QVBoxLayout(this);
+
+  FrameCaption = new QGroupBox(this);
+  FrameCaption->setObjectName(QStringLiteral("FrameCaption"));
+  lblCalcCaption = NewLabel(FrameCaption, "lblCalcCaption");
+  lblCalcCaption->setWordWrap(true);
+  (new QVBoxLayout(FrameCaption))->addWidget(lblCalcCaption);
+  outer->addWidget(FrameCaption);
+
+  // The step frames share one place; one of them shows at a time.
+  auto* steps = new QWidget(this);
+  auto* stack = new QGridLayout(steps);
+  stack->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 6; ++i) {
+    frameContainer_Step[i] = new QFrame(steps);
+    frameContainer_Step[i]->setObjectName(QStringLiteral("frameContainer_Step%1").arg(i));
+    stack->addWidget(frameContainer_Step[i], 0, 0);
+    frameContainer_Step[i]->hide();
+  }
+  outer->addWidget(steps, 1);
+  BuildInputsStep();
+  BuildSecondStep();
+  BuildSaveAsStep();
+  for (int i : {3, 4}) {
+    QWidget*& box = i == 3 ? picXLS_LOG_Container : picXLSContainer;
+    box = new QWidget(frameContainer_Step[i]);
+    box->setObjectName(i == 3 ? QStringLiteral("picXLS_LOG_Container") : QStringLiteral("picXLSContainer"));
+    (new QVBoxLayout(box))->setContentsMargins(0, 0, 0, 0);
+    auto* l = new QVBoxLayout(frameContainer_Step[i]);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(box);
+  }
+
+  // The switches of single steps and the navigation buttons.
+  auto* band = new QHBoxLayout();
+  chkShowSubpop = new QCheckBox(this);
+  chkShowSubpop->setObjectName(QStringLiteral("chkShowSubpop"));
+  picvalidate = new QWidget(this);
+  picvalidate->setObjectName(QStringLiteral("picvalidate"));
+  cmdValidate = new QPushButton(picvalidate);
+  cmdValidate->setObjectName(QStringLiteral("cmdValidate"));
+  cmdValidate->setAutoDefault(false);
+  auto* vl = new QHBoxLayout(picvalidate);
+  vl->setContentsMargins(0, 0, 0, 0);
+  vl->addWidget(cmdValidate);
+  chkSaveAs = new QCheckBox(this);
+  chkSaveAs->setObjectName(QStringLiteral("chkSaveAs"));
+  band->addWidget(chkShowSubpop);
+  band->addWidget(picvalidate);
+  band->addWidget(chkSaveAs);
+  band->addStretch(1);
+  picNavigationButtons = new QWidget(this);
+  picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
+  auto* nav = new QHBoxLayout(picNavigationButtons);
+  nav->setContentsMargins(0, 0, 0, 0);
+  static const char* const names[4] = {"cmdNavigators0", "cmdNavigators1", "cmdNavigators2", "cmdNavigators3"};
+  for (int i = 0; i < 4; ++i) {
+    cmdNavigators[i] = new QPushButton(picNavigationButtons);
+    cmdNavigators[i]->setObjectName(QLatin1String(names[i]));
+    cmdNavigators[i]->setAutoDefault(false);
+    nav->addWidget(cmdNavigators[i]);
+    connect(cmdNavigators[i], &QPushButton::clicked, this, [this, i] { cmdNavigators_Click(i); });
+  }
+  band->addWidget(picNavigationButtons);
+  outer->addLayout(band);
+
+  StatusBar1 = new PanelStatusBar(2, this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  PB_Main = new QProgressBar(StatusBar1);
+  PB_Main->setObjectName(QStringLiteral("PB_Main"));
+  PB_Child = new QProgressBar(StatusBar1);
+  PB_Child->setObjectName(QStringLiteral("PB_Child"));
+  PB_Main->hide();
+  PB_Child->hide();
+  outer->addWidget(StatusBar1);
+
+  auto* scaleKeys = new ScaleKeyFilter(this);
+  txtScaleMin->installEventFilter(scaleKeys);
+  txtScaleMax->installEventFilter(scaleKeys);
+  connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });
+  ConnectLists();
+}
+
+void frmCalculates::BuildInputsStep() {
+  QFrame* f = frameContainer_Step[0];
+  auto* l = new QVBoxLayout(f);
+  l->setContentsMargins(0, 0, 0, 0);
+  picStep = new QWidget(f);
+  picStep->setObjectName(QStringLiteral("picStep"));
+  auto* pl = new QVBoxLayout(picStep);
+  pl->setContentsMargins(0, 0, 0, 0);
+  SSSplitter1 = new QSplitter(Qt::Horizontal, picStep);
+  SSSplitter1->setObjectName(QStringLiteral("SSSplitter1"));
+  pl->addWidget(SSSplitter1);
+  l->addWidget(picStep, 1);
+  FrameFormulaText = new QGroupBox(f);
+  FrameFormulaText->setObjectName(QStringLiteral("FrameFormulaText"));
+  auto* fl = new QVBoxLayout(FrameFormulaText);
+  auto* ops = new QHBoxLayout();
+  static const char* const operators[8] = {"+", "-", "*", "/", "^", "(", ")", "Clear"};
+  for (int i = 0; i < 8; ++i) {
+    cmdOperators[i] = new QPushButton(QLatin1String(operators[i]), FrameFormulaText);
+    cmdOperators[i]->setObjectName(QStringLiteral("cmdOperators%1").arg(i));
+    cmdOperators[i]->setAutoDefault(false);
+    ops->addWidget(cmdOperators[i]);
+  }
+  fl->addLayout(ops);
+  txtFormula = NewBox(FrameFormulaText, "txtFormula");
+  fl->addWidget(txtFormula);
+  l->addWidget(FrameFormulaText);
+  FrameFormulaText->hide();
+
+  // Pair 0 lives in the first step; pair 1, the per cent denominator, in the second.
+  for (int pair = 0; pair < 2; ++pair) {
+    QSplitter* host = pair == 0 ? SSSplitter1 : nullptr;
+    if (pair == 1) {
+      PicPERCENT_Step2 = new QWidget(frameContainer_Step[1]);
+      PicPERCENT_Step2->setObjectName(QStringLiteral("PicPERCENT_Step2"));
+      SSSplitter2 = new QSplitter(Qt::Horizontal, PicPERCENT_Step2);
+      SSSplitter2->setObjectName(QStringLiteral("SSSplitter2"));
+      auto* hl = new QVBoxLayout(PicPERCENT_Step2);
+      hl->setContentsMargins(0, 0, 0, 0);
+      hl->addWidget(SSSplitter2);
+      host = SSSplitter2;
+    }
+    lstAvailable_Step1[pair] = new ui::KeyedListView(host);
+    lstAvailable_Step1[pair]->setObjectName(QStringLiteral("lstAvailable_Step1_%1").arg(pair));
+    lstSelected_Step1[pair] = new ui::KeyedListView(host);
+    lstSelected_Step1[pair]->setObjectName(QStringLiteral("lstSelected_Step1_%1").arg(pair));
+    host->addWidget(lstAvailable_Step1[pair]);
+    host->addWidget(lstSelected_Step1[pair]);
+  }
+}
+
+void frmCalculates::BuildSecondStep() {
+  QFrame* f = frameContainer_Step[1];
+  auto* l = new QVBoxLayout(f);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(PicPERCENT_Step2);
+
+  PicINDEX_Step2 = new QWidget(f);
+  PicINDEX_Step2->setObjectName(QStringLiteral("PicINDEX_Step2"));
+  grdW = new QTableWidget(0, 4, PicINDEX_Step2);
+  grdW->setObjectName(QStringLiteral("grdW"));
+  grdW->setColumnHidden(3, true);
+  grdW->verticalHeader()->hide();
+  txtFill = NewBox(grdW->viewport(), "txtFill");
+  txtFill->hide();
+  (new QVBoxLayout(PicINDEX_Step2))->addWidget(grdW);
+  l->addWidget(PicINDEX_Step2);
+
+  PicTUNIT_Step2 = new QWidget(f);
+  PicTUNIT_Step2->setObjectName(QStringLiteral("PicTUNIT_Step2"));
+  auto* tl = new QGridLayout(PicTUNIT_Step2);
+  lblTUnit = NewLabel(PicTUNIT_Step2, "lblTUnit");
+  rtbTUnit = NewBox(PicTUNIT_Step2, "rtbTUnit");
+  lblTUnit->setBuddy(rtbTUnit);
+  grdUnit = new QTableWidget(0, 3, PicTUNIT_Step2);
+  grdUnit->setObjectName(QStringLiteral("grdUnit"));
+  grdUnit->verticalHeader()->hide();
+  tl->addWidget(lblTUnit, 0, 0);
+  tl->addWidget(rtbTUnit, 0, 1);
+  tl->addWidget(grdUnit, 1, 0, 1, 2);
+  l->addWidget(PicTUNIT_Step2);
+
+  PicSubtotal_Step2 = new QWidget(f);
+  PicSubtotal_Step2->setObjectName(QStringLiteral("PicSubtotal_Step2"));
+  auto* sl = new QGridLayout(PicSubtotal_Step2);
+  lblLevel[0] = NewLabel(PicSubtotal_Step2, "lblLevel0");
+  txtDLevel = NewBox(PicSubtotal_Step2, "txtDLevel");
+  txtDLevel->setReadOnly(true);
+  lblLevel[1] = NewLabel(PicSubtotal_Step2, "lblLevel1");
+  sl->addWidget(lblLevel[0], 0, 0);
+  sl->addWidget(txtDLevel, 0, 1);
+  sl->addWidget(lblLevel[1], 1, 0);
+  for (int i = 0; i < 10; ++i) {
+    chkLevel[i] = new QCheckBox(PicSubtotal_Step2);
+    chkLevel[i]->setObjectName(QStringLiteral("chkLevel%1").arg(i));
+    sl->addWidget(chkLevel[i], 2 + i / 2, i % 2);
+  }
+  sl->setRowStretch(7, 1);
+  l->addWidget(PicSubtotal_Step2);
+}
+
+void frmCalculates::BuildSaveAsStep() {
+  QFrame* f = frameContainer_Step[2];
+  auto* g = new QGridLayout(f);
+  lblSector = NewLabel(f, "lblSector");
+  lblClass = NewLabel(f, "lblClass");
+  lblIndicator = NewLabel(f, "lblIndicator");
+  lblUnit = NewLabel(f, "lblUnit");
+  lblSubpop = NewLabel(f, "lblSubpop");
+  lblDecimals = NewLabel(f, "lblDecimals");
+  lblScale = NewLabel(f, "lblScale");
+  lblMin = NewLabel(f, "lblMin");
+  lblMax = NewLabel(f, "lblMax");
+  cmbSector = NewCombo(f, "cmbSector");
+  cmbClass = NewCombo(f, "cmbClass");
+  cmbIndicator = NewCombo(f, "cmbIndicator");
+  cmbSubpop = NewCombo(f, "cmbSubpop");
+  txtUnit = NewBox(f, "txtUnit");
+  txtDecimals = NewBox(f, "txtDecimals");
+  txtScaleMin = NewBox(f, "txtScaleMin");
+  txtScaleMax = NewBox(f, "txtScaleMax");
+  const std::pair<QLabel*, QWidget*> rows[] = {{lblSector, cmbSector},     {lblClass, cmbClass},
+                                               {lblIndicator, cmbIndicator}, {lblUnit, txtUnit},
+                                               {lblSubpop, cmbSubpop},     {lblDecimals, txtDecimals}};
+  int r = 0;
+  for (const auto& [label, box] : rows) {
+    label->setBuddy(box);
+    g->addWidget(label, r, 0);
+    g->addWidget(box, r, 1, 1, 3);
+    ++r;
+  }
+  g->addWidget(lblScale, r, 0);
+  g->addWidget(lblMin, r, 1);
+  g->addWidget(txtScaleMin, r, 2);
+  ++r;
+  g->addWidget(lblMax, r, 1);
+  g->addWidget(txtScaleMax, r, 2);
+  lblMin->setBuddy(txtScaleMin);
+  lblMax->setBuddy(txtScaleMax);
+  g->setRowStretch(r + 1, 1);
+  for (QWidget* w : {static_cast<QWidget*>(lblScale), static_cast<QWidget*>(lblMin), static_cast<QWidget*>(lblMax),
+                     static_cast<QWidget*>(txtScaleMin), static_cast<QWidget*>(txtScaleMax)})
+    w->hide();
+}
+
+// ---- Opening ----
+
+bool frmCalculates::Form_Load() {
+  Hourglass wait;
+  AppState& a = App();
+  if (a.bCalcDataChanged) {
+    QString why;
+    if (!CreateDataTable(cnQuorSel(), sDataFilter, &why)) {
+      // The flag stays set, so the next opening tries again.
+      ReportError(sql::ErrorCode::Generic, why, QStringLiteral("CreateDataTable"));
+      ShowMessage(QStringLiteral("CALC DATA FAILED"), msg::kOK, msg::kExclamation);
+      return false;
+    }
+    a.bCalcDataChanged = false;
+  }
+  Initialize();
+  MoveToStep(0);
+  return true;
+}
+
+void frmCalculates::Initialize() {
+  const AppState& a = App();
+  setTheFont(this);
+  CalcState& c = Calc();
+  c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), a.sCalcTimeStamp);
+  c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + a.sSpreadsheetsFolder;
+  c.sExcelTemplatePath = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/Data_DataEntry.xls");
+  c.sCalcLogTemplate = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/Log_Calculate.xls");
+  c.sDbTempTemplate = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/dbTemp.mdb");
+
+  SetCaption(QStringLiteral("CANCEL BUTTON"), cmdNavigators[0]);
+  SetCaption(QStringLiteral("CALC BACK"), cmdNavigators[1]);
+  SetCaption(QStringLiteral("CALC NEXT"), cmdNavigators[2]);
+  SetCaption(QStringLiteral("CALC FINISH"), cmdNavigators[3]);
+  const std::pair<QLabel*, const char*> labels[] = {
+      {lblSector, "Comm_Sector"},   {lblClass, "Comm_Class"},       {lblIndicator, "Comm_Indicator"},
+      {lblUnit, "Comm_Unit"},       {lblSubpop, "Subpop"},          {lblDecimals, "Comm_Decimals"},
+      {lblScale, "Comm_Scale"},     {lblMin, "Comm_Min"},           {lblMax, "Comm_Max"}};
+  for (const auto& [label, key] : labels) SetCaption(QLatin1String(key), label);
+  SetCaption(QStringLiteral("Save with Data View"), chkSaveAs);
+  SetCaption(QStringLiteral("INDEX CHK SHOW SUBPOP"), chkShowSubpop);
+
+  // Number boxes show in the default font.
+  for (QWidget* box : {static_cast<QWidget*>(txtDecimals), static_cast<QWidget*>(txtFill),
+                       static_cast<QWidget*>(txtScaleMin), static_cast<QWidget*>(txtScaleMax),
+                       static_cast<QWidget*>(txtDLevel)}) {
+    QFont f = box->font();
+    UseDefaultFontFace(f);
+    box->setFont(f);
+  }
+
+  static const char* const captions[6] = {"PERCENT CAPTION", "HMINUS CAPTION", "FORMULA CAPTION",
+                                          "COMPOSITE INDEX", "TRANSFORM",      "SUBTOTAL"};
+  if (iCalcType < 0 || iCalcType > 5) iCalcType = 0;
+  SetCaption(QLatin1String(captions[iCalcType]), lblCalcCaption);
+  bSingleSelect = iCalcType == 1 || iCalcType == 2 || iCalcType == 4 || iCalcType == 5;
+  bUseDecimals = iCalcType <= 3;
+  switch (iCalcType) {
+    case 2:
+      SetCaption(QStringLiteral("FORMULA TEXT"), FrameFormulaText);
+      SetCaption(QStringLiteral("FORMULA VALIDATE"), cmdValidate);
+      break;
+    case 3:
+      grdW->setHorizontalHeaderLabels({GetString(QStringLiteral("Comm_Indicator")),
+                                       GetString(QStringLiteral("INDEX GRID WEIGHT")),
+                                       GetString(QStringLiteral("INDEX GRID HIGH")), QString()});
+      grdW->setColumnWidth(0, TwipsToPx(6450));
+      grdW->setColumnWidth(1, TwipsToPx(1320));
+      grdW->setColumnWidth(2, TwipsToPx(1245));
+      break;
+    case 4:
+      SetCaption(QStringLiteral("TRANSFORM TARGET UNIT"), lblTUnit);
+      grdUnit->setHorizontalHeaderLabels({GetString(QStringLiteral("Comm_Indicator")),
+                                          GetString(QStringLiteral("Comm_Unit")),
+                                          GetString(QStringLiteral("TRANSFORM FACTOR"))});
+      break;
+    case 5:
+      SetCaption(QStringLiteral("Level"), lblLevel[0]);
+      SetCaption(QStringLiteral("Level"), lblLevel[1]);
+      for (int i = 0; i < 10; ++i) SetCaption(QStringLiteral("SUBTOTAL LEVEL %1").arg(i + 1), chkLevel[i]);
+      break;
+    default:
+      break;
+  }
+
+  const bool twoColumns = iCalcType == 0 || iCalcType == 2;
+  for (int pair = 0; pair < 2; ++pair) SetUpListColumns(pair, twoColumns);
+
+  // The starting choices of the Save-As step: the sectors, classes, indicators and subgroups of
+  // the data.
+  FillComboFromQuery(QStringLiteral(
+                         "SELECT DISTINCT S1.SectorLabel1 FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON "
+                         "D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON S2.SectorLabel2GId = "
+                         "I_S.SectorLabel2GId INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId INNER "
+                         "JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId"),
+                     cmbSector);
+  FillComboFromQuery(QStringLiteral("SELECT DISTINCT S2.SectorLabel2 FROM _Data AS D INNER JOIN Indicator_Sector AS "
+                                    "I_S ON D.IndicatorGId = I_S.IndicatorGId INNER JOIN SectorLabel2 AS S2 ON "
+                                    "S2.SectorLabel2GId = I_S.SectorLabel2GId"),
+                     cmbClass);
+  FillComboFromQuery(QStringLiteral("SELECT DISTINCT [Indicator] FROM _Data"), cmbIndicator);
+  FillComboFromQuery(QStringLiteral("SELECT DISTINCT Subpop FROM _Data"), cmbSubpop);
+  for (QComboBox* box : {cmbSector, cmbClass, cmbIndicator, cmbSubpop}) box->setCurrentIndex(-1);
+
+  cmdNavigators[2]->setEnabled(false);
+  setWindowIcon(QApplication::windowIcon());
+
+  // Names a screen reader can tell apart.
+  lstAvailable_Step1[0]->setAccessibleName(lstAvailable_Step1[0]->Items().ColumnText(1));
+  lstSelected_Step1[0]->setAccessibleName(lstSelected_Step1[0]->Items().ColumnText(1));
+  lstAvailable_Step1[1]->setAccessibleName(lstAvailable_Step1[1]->Items().ColumnText(1));
+  lstSelected_Step1[1]->setAccessibleName(lstSelected_Step1[1]->Items().ColumnText(1));
+  grdW->setAccessibleName(GetString(QStringLiteral("INDEX GRID WEIGHT")));
+  grdUnit->setAccessibleName(lblTUnit->text());
+  SetToolTipsForOtherControls();
+}
+
+void frmCalculates::FillComboFromQuery(const QString& sql, QComboBox* box) {
+  box->clear();
+  sql::Recordset rs = cnQuorSel().Query(sql);
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) box->addItem(SetCaption(rs.Value(0).toString(), nullptr, true));
+}
+
+void frmCalculates::SetToolTipsForOtherControls() {
+  oToolTip.reset();
+  const auto tip = [](const char* key) { return GetString(QLatin1String(key)); };
+  oToolTip = AttachDialogTips(this,
+                              {{cmdNavigators[2], tip("COMM_NEXT")},
+                               {cmdNavigators[1], tip("COMM_BACK")},
+                               {cmdNavigators[0], tip("CANCEL BUTTON")},
+                               {cmdNavigators[3], tip("COMM_FINISH")},
+                               {cmdValidate, tip("FORMULA VALIDATE")}},
+                              QStringLiteral("SetToolTipsForOtherControls"));
+}
+
+// ---- Steps and navigation ----
+
+QString frmCalculates::StepCaption(int calcType, int step) {
+  static const char* const names[6] = {"Per cent", "100 Minus", "User Defined Formula", "Composite Index",
+                                       "Transform Unit", "Subtotal"};
+  static const char* const second[6] = {"Denominator", nullptr, nullptr, "Weights", "Unit Conversion Factors",
+                                        "Levels"};
+  if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return QString();
+  const bool hasSecond = second[calcType] != nullptr;
+  const bool hasSaveAs = calcType != 5;
+  if ((step == 1 && !hasSecond) || (step == 2 && !hasSaveAs)) return QString();
+  const int total = 3 + (hasSecond ? 1 : 0) + (hasSaveAs ? 1 : 0);
+  int shown = step + 1;
+  if (!hasSecond && step >= 2) --shown;
+  if (!hasSaveAs && step >= 3) --shown;
+  QString what;
+  switch (step) {
+    case 0: what = calcType == 0 ? QStringLiteral("Numerator") : QStringLiteral("Indicator"); break;
+    case 1: what = QLatin1String(second[calcType]); break;
+    case 2: what = QStringLiteral("Save As"); break;
+    case 3: what = QStringLiteral("Preview Calculations"); break;
+    default: what = QStringLiteral("Preview Data Entry Spreadsheet"); break;
+  }
+  return QStringLiteral("Calculate %1 Wizard - Step %2 of %3 - %4")
+      .arg(QLatin1String(names[calcType]))
+      .arg(shown)
+      .arg(total)
+      .arg(what);
+}
+
+ICalculationKind* frmCalculates::Kind() {
+  if (!kind_) {
+    if (const CalculationKindMaker make = CalculationKindFor(CalculationKindName(iCalcType))) kind_ = make();
+  }
+  return kind_.get();
+}
+
+void frmCalculates::cmdNavigators_Click(int index) {
+  switch (index) {
+    case 0:
+      CancelWizard();
+      break;
+    case 1:
+      bMovingBack = true;
+      if ((iStep == 3 || iStep == 4) && Kind()) Kind()->Back(*this, iStep);
+      PreviousStep();
+      break;
+    case 2:
+      bMovingBack = false;
+      if (ValidateThisStep()) NextStep();
+      break;
+    case 3:
+      if (ValidateThisStep()) FinishWizard();
+      break;
+    default:
+      break;
+  }
+}
+
+void frmCalculates::CancelWizard() {
+  const QString key = cmdNavigators[3]->isEnabled() ? QStringLiteral("006") : QStringLiteral("007");
+  if (ShowMessage(key, msg::kYesNo, msg::kQuestion) != msg::kYes) return;
+  CloseWizard();
+}
+
+void frmCalculates::CloseWizard() {
+  closing_ = true;
+  done(QDialog::Accepted);
+}
+
+void frmCalculates::reject() {
+  if (closing_) {
+    QDialog::reject();
+    return;
+  }
+  // Escape asks, as Cancel does.
+  CancelWizard();
+}
+
+void frmCalculates::closeEvent(QCloseEvent* event) {
+  // The close box asks, as Cancel does; only Yes closes, so no calculation is lost by a slip.
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  CancelWizard();
+  if (closing_)
+    event->accept();
+  else
+    event->ignore();
+}
+
+void frmCalculates::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitListColumns();
+}
+
+void frmCalculates::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitListColumns();
+}
+
+void frmCalculates::NextStep() {
+  if ((iCalcType == 1 || iCalcType == 2) && iStep == 0) iStep = 1;
+  if (iCalcType == 3 && iStep == 0) bRefillWeights = true;
+  if (iCalcType == 4 && iStep == 0) bRefillUnits = true;
+  if (iCalcType == 5 && iStep == 1) iStep = 2;
+  if (iStep == 0 || iStep == 1) bRefillSaveAs = true;
+  MoveToStep(iStep + 1);
+}
+
+void frmCalculates::PreviousStep() {
+  if ((iCalcType == 1 || iCalcType == 2) && iStep == 2) iStep = 1;
+  if (iCalcType == 5 && iStep == 3) iStep = 2;
+  MoveToStep(iStep - 1);
+}
+
+void frmCalculates::FinishWizard() {
+  StatusBar1->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
+  ICalculationKind* kind = Kind();
+  if (!kind) {
+    ShowNotAvailable();
+    StatusBar1->SetPanelText(1, QString());
+    return;
+  }
+  const bool done = kind->Finish(*this);
+  StatusBar1->SetPanelText(1, QString());
+  if (done) CloseWizard();
+}
+
+void frmCalculates::ShowNotAvailable() {
+  ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
+}
+
+void frmCalculates::MoveToStep(int step) {
+  if (step < 0 || step > 4) return;
+  // The preview and the data entry spreadsheet come from the kind; a step whose work fails
+  // (or whose kind is not there) keeps the wizard where it was.
+  if (step >= 3 && !bMovingBack) {
+    ICalculationKind* kind = Kind();
+    if (!kind) {
+      ShowNotAvailable();
+      return;
+    }
+  }
+  const int from = iStep;
+  iStep = step;
+  if (step == 0) {
+    cmdNavigators[1]->setEnabled(false);
+    cmdNavigators[3]->setEnabled(false);
+  } else if (step <= 3) {
+    cmdNavigators[1]->setEnabled(true);
+    cmdNavigators[2]->setEnabled(true);
+    cmdNavigators[3]->setEnabled(false);
+  } else {
+    cmdNavigators[2]->setEnabled(false);
+    cmdNavigators[3]->setEnabled(true);
+  }
+  ShowThisStep(step);
+  (void)from;
+}
+
+void frmCalculates::ShowThisStep(int step) {
+  for (QFrame* f : frameContainer_Step) f->hide();
+  frameContainer_Step[step]->show();
+  frameContainer_Step[step]->raise();
+  FrameCaption->raise();
+  picvalidate->hide();
+  chkShowSubpop->hide();
+  chkSaveAs->hide();
+  bSubpopInUse = true;
+  bUnitInUse = true;
+  setWindowTitle(StepCaption(iCalcType, step));
+  switch (step) {
+    case 0:
+      FrameFormulaText->setVisible(iCalcType == 2);
+      if (iCalcType == 0 && lstSelected_Step1[0]->Items().Count() > 0) cmdNavigators[2]->setEnabled(true);
+      if (iCalcType == 2) picvalidate->show();
+      if (iCalcType == 3) chkShowSubpop->show();
+      if (lstAvailable_Step1[0]->Items().Count() == 0) FillStep1ForCalcs();
+      break;
+    case 1:
+      PicPERCENT_Step2->setVisible(iCalcType == 0);
+      PicINDEX_Step2->setVisible(iCalcType == 3);
+      PicTUNIT_Step2->setVisible(iCalcType == 4);
+      PicSubtotal_Step2->setVisible(iCalcType == 5);
+      if (iCalcType == 0 && lstSelected_Step1[1]->Items().Count() == 0) cmdNavigators[2]->setEnabled(false);
+      if (iCalcType == 3) FillStep2ForINDEX();
+      if (iCalcType == 4) FillStep2ForTUNIT();
+      if (iCalcType == 5) FillStep2ForSubTotal();
+      break;
+    case 2: {
+      const bool subpop = iCalcType != 1 && iCalcType != 4;
+      lblSubpop->setEnabled(subpop);
+      cmbSubpop->setEnabled(subpop);
+      bSubpopInUse = subpop;
+      if (iCalcType == 4) {
+        lblUnit->setEnabled(false);
+        txtUnit->setEnabled(false);
+        txtUnit->clear();
+        bUnitInUse = false;
+      }
+      for (QWidget* w : {static_cast<QWidget*>(lblScale), static_cast<QWidget*>(lblMin),
+                         static_cast<QWidget*>(lblMax), static_cast<QWidget*>(txtScaleMin),
+                         static_cast<QWidget*>(txtScaleMax)})
+        w->setVisible(iCalcType == 3);
+      FillStep3ForCalcs();
+      if (iCalcType == 4) txtUnit->setText(rtbTUnit->text());
+      break;
+    }
+    case 3:
+      if (!bMovingBack) {
+        PB_Main->setRange(0, 100);
+        PB_Main->show();
+        const bool ok = Kind() && Kind()->Preview(*this);
+        PB_Main->hide();
+        if (!ok) {
+          // The preview failed and has said why: back to the step before.
+          bMovingBack = true;
+          PreviousStep();
+        }
+      }
+      break;
+    case 4:
+      chkSaveAs->show();
+      if (Kind() && !Kind()->Output(*this)) {
+        bMovingBack = true;
+        MoveToStep(3);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace qv::calc

@@ -1,0 +1,204 @@
+// The calculation wizard: the modal window in which the user derives a new indicator from the
+// data the data view shows (per cent, 100 minus, a formula, a composite index, a unit
+// transformation, subtotals up the area hierarchy).
+//
+// The window copies the data view's rows into _Data when the selection changed, offers the
+// indicators of _Data in input lists, walks the steps of the calculation's kind (inputs, second
+// input, Save-As, the preview of the calculation, the data entry spreadsheet) and checks each
+// step before it is left. The preview, the data entry spreadsheet and the writing of the new
+// database belong to the kind (CalcKind.h).
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTableWidget;
+class QWidget;
+
+namespace qv {
+class PanelStatusBar;
+class clsToolTip;
+namespace ui {
+class KeyedListView;
+}
+}  // namespace qv
+
+namespace qv::calc {
+
+class ICalculationKind;
+
+class frmCalculates : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `dataFilter`: the data view's row conditions over "Data AS D" (empty when none).
+  explicit frmCalculates(QWidget* owner = nullptr, const QString& dataFilter = QString());
+  ~frmCalculates() override;
+
+  // Opens the wizard over the data view for App().iCalcType and shows it modally (responder
+  // key "frmCalculates"); returns when it has closed. When _Data cannot be made the user is
+  // told and the wizard does not open; the next opening tries again.
+  static void ShowWizard(QWidget* dataView, const QString& dataFilter);
+
+  // --- Window and data table -----------------------------------------------------------------
+  // Rebuilds _Data when the data view changed since the last build, sets the window up and
+  // shows the first step. False when _Data could not be made (the user has been told).
+  bool Form_Load();
+  void Initialize();
+  void FillComboFromQuery(const QString& sql, QComboBox* box);
+  void SetToolTipsForOtherControls();
+
+  // --- Steps and navigation ------------------------------------------------------------------
+  void cmdNavigators_Click(int index);
+  void CancelWizard();
+  void PreviousStep();
+  void NextStep();
+  void FinishWizard();
+  void MoveToStep(int step);
+  void ShowThisStep(int step);
+  // The window's caption for a kind (0..5) at an internal step (0..4); empty for a step the
+  // kind does not have.
+  static QString StepCaption(int calcType, int step);
+  // The kind of this calculation, made on first use; null when none is registered.
+  ICalculationKind* Kind();
+
+  // --- Second input and Save-As: their first contents, made on the way forward ---------------
+  void FillStep2ForINDEX();
+  void FillStep2ForTUNIT();
+  void FillStep2ForSubTotal();
+  void FillStep3ForCalcs();
+  // The indicator name of the first selected row of pair 0 (the calculation's source).
+  QString SourceIndicator() const;
+
+  // --- Input lists ---------------------------------------------------------------------------
+  void FillStep1ForCalcs();
+  void chkShowSubpop_Click();
+  void AddToSelected(int pair, const QString& text, const QString& key, int position);
+  void MoveToSelected(int pair, bool highlightedOnly);
+  void RemoveFromSelected(int pair, bool highlightedOnly);
+  void Lst_AVL_PopUpMenuOptions(int index);
+  void Lst_SEL_PopUpMenuOptions(int index);
+  void EnableDisablePopupMenuOptions(bool on);
+  void ListColumnClick(ui::KeyedListView* list, int column);
+  void lstAvailable_KeyDown(int pair, int& keyCode, int shift);
+  void lstSelected_KeyDown(int pair, int& keyCode, int shift);
+  void lstAvailable_MouseDown(int pair, int button);
+  void lstSelected_MouseDown(int pair, int button);
+  // The pair the popup commands and two keys act on: 1 past the first step, else 0.
+  int CurrentPair() const { return iStep != 0 ? 1 : 0; }
+
+  // --- Validation ----------------------------------------------------------------------------
+  bool ValidateThisStep();
+  // Shows the field's message and answers true when the trimmed text is empty ("SECTOR" 014,
+  // "CLASS" 015, "IND" 016, "UNIT" 017, "SUBPOP" 020) or longer than maxLength (047).
+  static bool ValidateSaveAsField(const QString& kind, const QString& text, int maxLength);
+  // The formula test over every area of _Data; `silent` shows no message on success. True when
+  // the formula passes.
+  bool FormulaTest(bool silent);
+
+  // --- Window fields ---------------------------------------------------------------------------
+  int iCalcType = 0;
+  int iStep = 0;
+  bool bSingleSelect = false;
+  bool bUseDecimals = false;
+  bool bSubpopInUse = false;
+  bool bUnitInUse = false;
+  bool bMovingBack = false;
+  bool bRefillWeights = false;
+  bool bRefillUnits = false;
+  bool bRefillSaveAs = false;
+  int iFormulaTestState = 0;
+  QString sDataFilter;
+
+  // --- Controls ------------------------------------------------------------------------------
+  QFrame* frameContainer_Step[6] = {};
+  QWidget* picStep = nullptr;
+  QSplitter* SSSplitter1 = nullptr;
+  QSplitter* SSSplitter2 = nullptr;
+  ui::KeyedListView* lstAvailable_Step1[2] = {};
+  ui::KeyedListView* lstSelected_Step1[2] = {};
+  QGroupBox* FrameFormulaText = nullptr;
+  QPushButton* cmdOperators[8] = {};
+  QLineEdit* txtFormula = nullptr;
+  QWidget* PicPERCENT_Step2 = nullptr;
+  QWidget* PicINDEX_Step2 = nullptr;
+  QTableWidget* grdW = nullptr;
+  QLineEdit* txtFill = nullptr;
+  QWidget* PicTUNIT_Step2 = nullptr;
+  QTableWidget* grdUnit = nullptr;
+  QLineEdit* rtbTUnit = nullptr;
+  QLabel* lblTUnit = nullptr;
+  QWidget* PicSubtotal_Step2 = nullptr;
+  QCheckBox* chkLevel[10] = {};
+  QLineEdit* txtDLevel = nullptr;
+  QLabel* lblLevel[2] = {};
+  QComboBox* cmbSector = nullptr;
+  QComboBox* cmbClass = nullptr;
+  QComboBox* cmbIndicator = nullptr;
+  QComboBox* cmbSubpop = nullptr;
+  QLineEdit* txtUnit = nullptr;
+  QLineEdit* txtDecimals = nullptr;
+  QLineEdit* txtScaleMin = nullptr;
+  QLineEdit* txtScaleMax = nullptr;
+  QLabel* lblSector = nullptr;
+  QLabel* lblClass = nullptr;
+  QLabel* lblIndicator = nullptr;
+  QLabel* lblUnit = nullptr;
+  QLabel* lblSubpop = nullptr;
+  QLabel* lblDecimals = nullptr;
+  QLabel* lblScale = nullptr;
+  QLabel* lblMin = nullptr;
+  QLabel* lblMax = nullptr;
+  QWidget* picXLS_LOG_Container = nullptr;
+  QWidget* picXLSContainer = nullptr;
+  QGroupBox* FrameCaption = nullptr;
+  QLabel* lblCalcCaption = nullptr;
+  QWidget* picvalidate = nullptr;
+  QPushButton* cmdValidate = nullptr;
+  QCheckBox* chkShowSubpop = nullptr;
+  QCheckBox* chkSaveAs = nullptr;
+  QWidget* picNavigationButtons = nullptr;
+  QPushButton* cmdNavigators[4] = {};
+  PanelStatusBar* StatusBar1 = nullptr;
+  QProgressBar* PB_Main = nullptr;
+  QProgressBar* PB_Child = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildInputsStep();
+  void BuildSecondStep();
+  void BuildSaveAsStep();
+  void ConnectLists();
+  void SetUpListColumns(int pair, bool twoColumns);
+  // The headers share their list's width: half each for two columns, all of it for one.
+  void FitListColumns();
+  void AddAvailableRow(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
+                       const QString* subpop, const QString& subpopGId);
+  void ShowListPopup(bool available, int pair);
+  void CloseWizard();
+  void ShowNotAvailable();
+
+  std::unique_ptr<ICalculationKind> kind_;
+  std::unique_ptr<clsToolTip> oToolTip;
+  bool closing_ = false;
+};
+
+}  // namespace qv::calc

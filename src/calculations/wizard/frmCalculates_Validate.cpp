@@ -1,0 +1,237 @@
+// The checks the calculation wizard makes before it leaves a step forward, and the formula test
+// the formula kind's first step runs. Each failed check shows one message and puts the focus on
+// the control to correct; the wizard then stays on its step.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+#include <cmath>
+
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "platform/sheet/Formula.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/JetFunctions.h"
+#include "platform/sql/Recordset.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv::calc {
+
+namespace {
+
+void Tell(const char* key) { ShowMessage(QLatin1String(key), msg::kOK, msg::kInformation); }
+
+QString CellText(const QTableWidget* grid, int row0, int col) {
+  const QTableWidgetItem* item = grid->item(row0, col);
+  return item ? item->text() : QString();
+}
+
+// The platform's numeric test: the user's locale, or "." as the decimal separator.
+bool IsNumeric(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  bool ok = false;
+  QLocale().toDouble(t, &ok);
+  if (!ok) QLocale::c().toDouble(t, &ok);
+  return ok;
+}
+
+// Weights add up to 100 when their typed values do: each is taken to nine decimals and the sum
+// is exact, so the order of the rows cannot matter.
+bool WeightsMakeHundred(const QStringList& weights) {
+  qint64 sum = 0;
+  for (const QString& w : weights) sum += std::llround(sql::vb::Val(w) * 1e9);
+  return sum == 100'000'000'000LL;
+}
+
+}  // namespace
+
+bool frmCalculates::ValidateSaveAsField(const QString& kind, const QString& text, int maxLength) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) {
+    static const QHash<QString, const char*> keys{
+        {QStringLiteral("SECTOR"), "014"}, {QStringLiteral("CLASS"), "015"}, {QStringLiteral("IND"), "016"},
+        {QStringLiteral("UNIT"), "017"},   {QStringLiteral("SUBPOP"), "020"}};
+    Tell(keys.value(kind, "016"));
+    return true;
+  }
+  if (t.size() > maxLength) {
+    Tell("047");
+    return true;
+  }
+  return false;
+}
+
+bool frmCalculates::ValidateThisStep() {
+  switch (iStep) {
+    case 0:
+      if (iCalcType == 2) {
+        iFormulaTestState = 1;
+        // The answer is the test's, however its message was closed.
+        if (!FormulaTest(true)) return false;
+      }
+      return true;
+    case 1:
+      if (iCalcType == 3) {
+        QStringList weights;
+        for (int r = 0; r < grdW->rowCount(); ++r) {
+          grdW->setCurrentCell(r, 1);
+          const QString w = CellText(grdW, r, 1);
+          if (w.trimmed().isEmpty()) {
+            Tell("102");
+            grdW->setFocus();
+            return false;
+          }
+          weights << w;
+        }
+        if (!WeightsMakeHundred(weights)) {
+          Tell("104");
+          grdW->setFocus();
+          return false;
+        }
+      } else if (iCalcType == 4) {
+        if (rtbTUnit->text().trimmed().isEmpty()) {
+          Tell("110");
+          rtbTUnit->setFocus();
+          return false;
+        }
+        for (int r = 0; r < grdUnit->rowCount(); ++r) {
+          if (sql::vb::Val(CellText(grdUnit, r, 2)) == 0) {
+            Tell("111");
+            return false;
+          }
+        }
+      } else if (iCalcType == 5) {
+        for (QCheckBox* box : chkLevel) {
+          if (box->isChecked()) {
+            Calc().iCalcOption = 0;
+            return true;
+          }
+        }
+        Tell("106");
+        return false;
+      }
+      return true;
+    case 2: {
+      if (iCalcType == 5) return true;
+      struct Field {
+        const char* kind;
+        QWidget* box;
+        QString text;
+        int maxLength;
+        bool inUse;
+      };
+      const Field fields[] = {{"SECTOR", cmbSector, cmbSector->currentText(), 48, true},
+                              {"CLASS", cmbClass, cmbClass->currentText(), 48, true},
+                              {"IND", cmbIndicator, cmbIndicator->currentText(), 200, true},
+                              {"UNIT", txtUnit, txtUnit->text(), 128, bUnitInUse},
+                              {"SUBPOP", cmbSubpop, cmbSubpop->currentText(), 64, bSubpopInUse}};
+      for (const Field& f : fields) {
+        if (!f.inUse) continue;
+        if (ValidateSaveAsField(QLatin1String(f.kind), f.text, f.maxLength)) {
+          f.box->setFocus();
+          return false;
+        }
+      }
+      QList<QLineEdit*> numbers{txtDecimals};
+      if (iCalcType == 3) numbers << txtScaleMin << txtScaleMax;
+      for (QLineEdit* box : numbers) {
+        if (!IsNumeric(box->text())) {
+          Tell("018");
+          box->setFocus();
+          return false;
+        }
+      }
+      if (iCalcType == 3 && sql::vb::Val(txtScaleMin->text()) > sql::vb::Val(txtScaleMax->text())) {
+        Tell("105");
+        txtScaleMax->setFocus();
+        return false;
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+bool frmCalculates::FormulaTest(bool silent) {
+  // The operands the formula may name: "{" indicator "  ~  " subgroup "}" of the available list.
+  const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
+  QString formula = txtFormula->text().trimmed();
+  struct Operand {
+    QString text, indicator, subpop;
+  };
+  QList<Operand> operands;
+  for (int i = 1; i <= avl.Count(); ++i) {
+    const QString text = QStringLiteral("{") + avl.Text(i) + QStringLiteral("  ~  ") + avl.Text(i, 1) +
+                         QStringLiteral("}");
+    if (formula.contains(text)) operands << Operand{text, avl.Text(i), avl.Text(i, 1)};
+  }
+  // Longest first, so an operand inside another's text is not replaced in it.
+  std::sort(operands.begin(), operands.end(),
+            [](const Operand& a, const Operand& b) { return a.text.size() > b.text.size(); });
+  bool ok = !formula.isEmpty() && !operands.isEmpty();
+  if (ok) {
+    // What is left without the operands may hold only numbers, operators and brackets.
+    QString rest = formula;
+    for (const Operand& o : operands) rest.replace(o.text, QStringLiteral("1"));
+    static const QRegularExpression allowed(QStringLiteral(R"(^[0-9.\s+\-*/^(){}]*$)"));
+    int depth = 0;
+    for (QChar c : rest) {
+      if (c == QLatin1Char('{') || c == QLatin1Char('(')) ++depth;
+      if (c == QLatin1Char('}') || c == QLatin1Char(')')) --depth;
+      if (depth < 0) break;
+    }
+    ok = allowed.match(rest).hasMatch() && depth == 0 && rest.count(QLatin1Char('{')) == rest.count(QLatin1Char('}'));
+  }
+  if (ok) {
+    // Each area's latest value of each operand, 0 where it has none.
+    QHash<QString, QHash<QString, double>> latest;  // area -> operand -> value
+    QStringList areas;
+    sql::Recordset rs = cnQuorSel().Query(
+        QStringLiteral("SELECT AreaId, [Indicator], Subpop, DataValue FROM _Data ORDER BY AreaId, TimePeriod"));
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      const QString area = rs.Value(0).toString();
+      if (!latest.contains(area)) areas << area;
+      const QString key = rs.Value(1).toString() + QStringLiteral("  ~  ") + rs.Value(2).toString();
+      latest[area][key] = rs.Value(3).isNull() ? 0.0 : rs.Value(3).toDouble();
+    }
+    sheet::Workbook book;
+    const qv::Result<sheet::Sheet*> added = book.AddSheet();
+    ok = added.ok() && !areas.isEmpty();
+    for (const QString& area : areas) {
+      if (!ok) break;
+      QString expression = formula;
+      for (const Operand& o : operands)
+        expression.replace(o.text, QStringLiteral("(") +
+                                       QString::number(latest[area].value(o.indicator + QStringLiteral("  ~  ") + o.subpop),
+                                                       'g', 17) +
+                                       QStringLiteral(")"));
+      expression.replace(QLatin1Char('{'), QLatin1Char('(')).replace(QLatin1Char('}'), QLatin1Char(')'));
+      const sheet::Value v = sheet::EvaluateFormula(*added.value(), expression);
+      ok = v.IsNumber() && std::isfinite(v.number);
+    }
+    if (ok) {
+      Calc().sCalcName = operands.first().indicator;
+      Calc().sCalcSubgroup = operands.first().subpop;
+    }
+  }
+  if (ok) {
+    iFormulaTestState = 0;
+    if (!silent) Tell("108");
+    return true;
+  }
+  Tell("109");
+  iFormulaTestState = 2;
+  txtFormula->setFocus();
+  return false;
+}
+
+}  // namespace qv::calc

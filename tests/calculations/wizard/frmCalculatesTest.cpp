@@ -1,0 +1,738 @@
+// The calculation wizard through its real window, opened as the data view opens it, on the
+// sample database: the input lists of each kind, the steps that Next and Back walk, Cancel's
+// question, moving rows by mouse, keys, drops and the shared popups, the subgroup switch, and
+// the checks that keep the wizard on a step with a message and the focus where to correct.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "app/Wiring.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Language.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "ui/KeyedListView.h"
+#include "ui/PopupOwners.h"
+#include "ui/StepWindow.h"
+#include "ui/WizardLaunch.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+const QString kImr = "Infant mortality rate";
+const QString kLit = "Literacy rate of 15-24 year-olds";
+const QString kPop = "Total population";
+
+QStringList Texts(const ui::KeyedListView* list) {
+  QStringList texts;
+  for (int i = 1; i <= list->Items().Count(); ++i) texts << list->Items().Text(i);
+  return texts;
+}
+
+QStringList SortedKeys(const ui::KeyedListView* list) {
+  QStringList keys = list->Items().Keys();
+  keys.sort();
+  return keys;
+}
+
+QPoint ItemCentre(ui::KeyedListView* list, int index1) {
+  return list->visualRect(list->model()->index(index1 - 1, 0)).center();
+}
+
+void ClickItem(ui::KeyedListView* list, int index1) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ItemCentre(list, index1));
+}
+
+void DoubleClickItem(ui::KeyedListView* list, int index1) {
+  ClickItem(list, index1);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, ItemCentre(list, index1));
+}
+
+int IndexOfText(const ui::KeyedListView* list, const QString& text, int from = 0) {
+  return Texts(list).indexOf(text, from) + 1;
+}
+
+void ClickHeader(ui::KeyedListView* list, int index1) {
+  QHeaderView* h = list->header();
+  const int x = h->sectionViewportPosition(index1 - 1) + h->sectionSize(index1 - 1) / 2;
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+}
+
+// The main window's side of the shared popups: their entries, and a choice made on showing.
+struct FakeHost : IStepHost {
+  QMap<QString, QList<QAction*>> entries;
+  QObject owner;
+  QString shown;                 // the container last shown
+  QList<bool> enabledAtShow;     // its array's entries as they stood then
+  QList<bool> visibleAtShow;
+  int choose = -1;               // the entry chosen on showing; -1 none
+  FakeHost() {
+    for (const char* menu : {"mnu_popup_ind_avl_Options", "mnu_popup_ind_sel_Options"}) {
+      QList<QAction*> list;
+      const int n = QLatin1String(menu) == QLatin1String("mnu_popup_ind_avl_Options") ? 6 : 12;
+      for (int i = 0; i < n; ++i) list << new QAction(QString::number(i), &owner);
+      entries.insert(QLatin1String(menu), list);
+    }
+  }
+  void ShowPopup(const QString& container, const QPoint&) override {
+    shown = container;
+    const QString menu = container == "mnu_popup_Ind_Avl" ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options";
+    enabledAtShow.clear();
+    visibleAtShow.clear();
+    for (QAction* a : entries.value(menu)) {
+      enabledAtShow << a->isEnabled();
+      visibleAtShow << a->isVisible();
+    }
+    if (choose >= 0) {
+      int index = choose;
+      DeliverPopupCommand(App().sCurrentPresentation == "CALC" ? "frmCalculates" : "none", menu, 0, index);
+    }
+  }
+  QList<QAction*> PopupEntries(const QString& menu) override { return entries.value(menu); }
+  void SetStatusText(const QString&) override {}
+};
+
+// A kind that records what the wizard asks of it.
+struct FakeKind : ICalculationKind {
+  QStringList* log;
+  explicit FakeKind(QStringList* l) : log(l) {}
+  bool Preview(frmCalculates&) override {
+    *log << "preview";
+    return true;
+  }
+  bool Output(frmCalculates&) override {
+    *log << "output";
+    return true;
+  }
+  bool Finish(frmCalculates&) override {
+    *log << "finish";
+    return true;
+  }
+  void Back(frmCalculates&, int fromStep) override { *log << QString("back %1").arg(fromStep); }
+};
+
+struct Wizard {
+  test::DataViewFixture fx;
+  std::unique_ptr<frmData> data;
+  FakeHost host;
+  QStringList kindLog;
+  explicit Wizard(const QString& ius = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)") {
+    if (fx.ok() && fx.Select(ius, "1 = 1", "1 = 1")) data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    SetStepHost(&host);
+    for (int t = 0; t < 6; ++t)
+      RegisterCalculationKind(CalculationKindName(t), [this] { return std::make_unique<FakeKind>(&kindLog); });
+    App().bCalcDataChanged = true;
+  }
+  ~Wizard() {
+    SetStepHost(nullptr);
+    ClearWizards();
+    ClearCalculationKinds();
+  }
+  bool ok() const { return data != nullptr; }
+  // Opens the wizard of `type` as the data view's calculation choice does and runs `drive` on it.
+  bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
+    const WizardOpener open = WizardOpenerFor("C");
+    if (!open) return false;
+    bool ran = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) {
+      auto* wizard = qobject_cast<frmCalculates*>(w);
+      wizard->show();
+      drive(*wizard);
+      ran = true;
+      return QVariant();
+    });
+    App().iCalcType = type;
+    open(data.get());
+    return ran;
+  }
+};
+
+// Chooses the first input of the kind (and the denominator of a per cent), with what the
+// first step needs to pass its check.
+void ChooseInputs(frmCalculates& w) {
+  DoubleClickItem(w.lstAvailable_Step1[0], IndexOfText(w.lstAvailable_Step1[0], kImr));
+  if (w.iCalcType == 2)
+    w.txtFormula->setText("{" + kImr + "  ~  Female} * 2 + {" + kImr + "  ~  Male}");
+}
+
+// Gives the second step valid contents.
+void FillSecondStep(frmCalculates& w) {
+  if (w.iCalcType == 0) DoubleClickItem(w.lstAvailable_Step1[1], 1);
+  if (w.iCalcType == 4)
+    for (int r = 0; r < w.grdUnit->rowCount(); ++r) w.grdUnit->item(r, 2)->setText("1000");
+}
+
+}  // namespace
+
+using Spoil = std::function<void(qv::calc::frmCalculates&)>;
+Q_DECLARE_METATYPE(Spoil)
+
+class frmCalculatesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { ResetApp(); }
+
+  // Each kind opens on its first step with the indicators of the selection.
+  void opensWithTheSelectionInItsLists_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("keys");  // SQL over _Data giving the available list's keys
+    QTest::addColumn<bool>("single");
+    QTest::newRow("per cent") << 0 << "Calculate Per cent Wizard - Step 1 of 5 - Numerator"
+                              << "SELECT DISTINCT IndicatorGId || '{[~]}' || SubpopGId FROM _Data" << false;
+    QTest::newRow("100 minus") << 1 << "Calculate 100 Minus Wizard - Step 1 of 4 - Indicator"
+                               << "SELECT DISTINCT Indicator FROM _Data" << true;
+    QTest::newRow("formula") << 2 << "Calculate User Defined Formula Wizard - Step 1 of 4 - Indicator"
+                             << "SELECT DISTINCT Indicator || '{[~]}' || Subpop FROM _Data" << true;
+    QTest::newRow("composite index") << 3 << "Calculate Composite Index Wizard - Step 1 of 5 - Indicator"
+                                     << "SELECT DISTINCT Indicator FROM _Data" << false;
+    QTest::newRow("transform unit") << 4 << "Calculate Transform Unit Wizard - Step 1 of 5 - Indicator"
+                                    << "SELECT DISTINCT Indicator FROM _Data" << true;
+    QTest::newRow("subtotal") << 5 << "Calculate Subtotal Wizard - Step 1 of 4 - Indicator"
+                              << "SELECT DISTINCT Indicator FROM _Data" << true;
+  }
+  void opensWithTheSelectionInItsLists() {
+    QFETCH(int, type);
+    QFETCH(QString, title);
+    QFETCH(QString, keys);
+    QFETCH(bool, single);
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
+      QCOMPARE(c.windowTitle(), title);
+      QStringList expected = test::DataViewFixture::Rows(keys);
+      expected.sort();
+      QCOMPARE(SortedKeys(c.lstAvailable_Step1[0]), expected);
+      QCOMPARE(SortedKeys(c.lstAvailable_Step1[1]), expected);
+      QVERIFY(Texts(c.lstAvailable_Step1[0]).contains(kPop));
+      QCOMPARE(c.lstAvailable_Step1[0]->Items().ColumnCount(), type == 0 || type == 2 ? 2 : 1);
+      QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 0);
+      QCOMPARE(c.lstAvailable_Step1[0]->MultiSelect(), !single);
+      QVERIFY(c.lstSelected_Step1[0]->MultiSelect());
+      QVERIFY(c.frameContainer_Step[0]->isVisible());
+      QCOMPARE(c.chkShowSubpop->isVisible(), type == 3);
+      QCOMPARE(c.picvalidate->isVisible(), type == 2);
+      QVERIFY(!c.cmdNavigators[1]->isEnabled());
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      QVERIFY(!c.cmdNavigators[3]->isEnabled());
+      QVERIFY(c.grab().save(test::AppFixture::binDir() + QString("/calc-wizard-%1.png").arg(type)));
+      c.cmdNavigators[0]->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "007"}));
+    // The rows the data view shows were copied once; the next opening reuses them.
+    QVERIFY(!App().bCalcDataChanged);
+  }
+
+  // Next and Back walk exactly the steps of each kind; the kind previews going forward only.
+  void walksTheStepsOfEachKind_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("per cent") << 0 << QStringList{"Numerator", "Denominator", "Save As", "Preview Calculations",
+                                                  "Preview Data Entry Spreadsheet"};
+    QTest::newRow("100 minus") << 1 << QStringList{"Indicator", "Save As", "Preview Calculations",
+                                                   "Preview Data Entry Spreadsheet"};
+    QTest::newRow("formula") << 2 << QStringList{"Indicator", "Save As", "Preview Calculations",
+                                                 "Preview Data Entry Spreadsheet"};
+    QTest::newRow("composite index") << 3 << QStringList{"Indicator", "Weights", "Save As", "Preview Calculations",
+                                                         "Preview Data Entry Spreadsheet"};
+    QTest::newRow("transform unit") << 4 << QStringList{"Indicator", "Unit Conversion Factors", "Save As",
+                                                        "Preview Calculations", "Preview Data Entry Spreadsheet"};
+    QTest::newRow("subtotal") << 5 << QStringList{"Indicator", "Levels", "Preview Calculations",
+                                                  "Preview Data Entry Spreadsheet"};
+  }
+  void walksTheStepsOfEachKind() {
+    QFETCH(int, type);
+    QFETCH(QStringList, steps);
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("006", "No");
+    r.Queue("007", "No");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
+      const auto shown = [&] { return c.windowTitle().section(" - ", 2); };
+      const QString of = QString(" of %1 - ").arg(steps.size());
+      ChooseInputs(c);
+      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      QStringList forward{shown()};
+      for (int i = 1; i < steps.size(); ++i) {
+        c.cmdNavigators[2]->click();
+        forward << shown();
+        QVERIFY2(c.windowTitle().contains(QString("Step %1").arg(i + 1) + of), qPrintable(c.windowTitle()));
+        if (forward.last() == "Denominator" || forward.last() == "Unit Conversion Factors") FillSecondStep(c);
+        QVERIFY(c.cmdNavigators[1]->isEnabled());
+      }
+      QCOMPARE(forward, steps);
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      QVERIFY(c.cmdNavigators[3]->isEnabled());
+      // Cancel on the last step asks 006; No keeps everything as it was.
+      c.cmdNavigators[0]->click();
+      QVERIFY(c.isVisible());
+      QCOMPARE(c.iStep, 4);
+      QStringList backward{shown()};
+      for (int i = 1; i < steps.size(); ++i) {
+        c.cmdNavigators[1]->click();
+        backward << shown();
+      }
+      std::reverse(backward.begin(), backward.end());
+      QCOMPARE(backward, steps);
+      QCOMPARE(c.iStep, 0);
+      QVERIFY(!c.cmdNavigators[1]->isEnabled());
+      // The choice is kept: Next is on again at once.
+      QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 1);
+      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      c.cmdNavigators[0]->click();
+      QVERIFY(c.isVisible());
+      c.cmdNavigators[0]->click();
+      QVERIFY(!c.isVisible());
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "006", "007", "007"}));
+    QCOMPARE(w.kindLog, (QStringList{"preview", "output", "back 4", "back 3"}));
+  }
+
+  // Back keeps what the user typed; forward from the inputs starts the next steps afresh.
+  void backKeepsTheUsersEntries() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.grdW->rowCount(), 2);
+      c.grdW->item(0, 1)->setText("70");
+      c.grdW->item(1, 1)->setText("30");
+      c.cmdNavigators[2]->click();
+      c.cmbIndicator->setEditText("My index");
+      c.cmdNavigators[1]->click();
+      QCOMPARE(c.grdW->item(0, 1)->text(), QString("70"));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.cmbIndicator->currentText(), QString("My index"));
+      c.cmdNavigators[1]->click();
+      c.cmdNavigators[1]->click();
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.grdW->item(0, 1)->text(), QString("50"));
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // A kind that is not there says so on the way to its preview; the wizard stays.
+  void aKindThatIsNotThereSaysSo() {
+    Wizard w;
+    QVERIFY(w.ok());
+    ClearCalculationKinds();
+    responder::ScopedResponder r;
+    r.Queue("NOT YET AVAILABLE", "OK");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 2);
+      QVERIFY(c.windowTitle().endsWith("Save As"));
+      c.cmdNavigators[0]->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "NOT YET AVAILABLE", "007"}));
+  }
+
+  // Moving rows by double click, keys, drops and back; Next follows the selection.
+  void movingRowsByMouseAndKeys() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      ui::KeyedListView* sel = c.lstSelected_Step1[0];
+      DoubleClickItem(avl, IndexOfText(avl, kImr));
+      DoubleClickItem(avl, IndexOfText(avl, kImr));
+      QCOMPARE(Texts(sel), QStringList{kImr});
+      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      // Enter adds the current row.
+      ClickItem(avl, IndexOfText(avl, kLit));
+      avl->setFocus();
+      QTest::keyClick(avl, Qt::Key_Return);
+      QCOMPARE(Texts(sel).size(), 2);
+      // Ctrl+Right adds the highlighted rows; Ctrl+A highlights every row.
+      QTest::keyClick(avl, Qt::Key_A, Qt::ControlModifier);
+      QCOMPARE(avl->Highlighted().size(), avl->Items().Count());
+      QTest::keyClick(avl, Qt::Key_Right, Qt::ControlModifier);
+      QCOMPARE(sel->Items().Count(), avl->Items().Count());
+      // Delete and Ctrl+Left remove the highlighted rows; the last removal turns Next off.
+      sel->ClearHighlight();
+      ClickItem(sel, 1);
+      sel->setFocus();
+      QTest::keyClick(sel, Qt::Key_Delete);
+      QCOMPARE(sel->Items().Count(), avl->Items().Count() - 1);
+      QTest::keyClick(sel, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(sel, Qt::Key_Left, Qt::ControlModifier);
+      QCOMPARE(sel->Items().Count(), 0);
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      // A drop moves the highlighted rows of the available list, whatever was dragged.
+      avl->ClearHighlight();
+      avl->SetHighlighted(IndexOfText(avl, kPop), true);
+      emit sel->dropped(c.lstSelected_Step1[1]);
+      QCOMPARE(Texts(sel), QStringList{kPop});
+      avl->ClearHighlight();
+      emit sel->dropped(avl);
+      QCOMPARE(Texts(sel), QStringList{kPop});
+      // A double click on a selected row takes it back.
+      DoubleClickItem(sel, 1);
+      QCOMPARE(sel->Items().Count(), 0);
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // One input at a time: a second row replaces the first; Ctrl+A highlights nothing more.
+  void singleInputKindsHoldOneRow() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      DoubleClickItem(avl, IndexOfText(avl, kImr));
+      DoubleClickItem(avl, IndexOfText(avl, kLit));
+      QCOMPARE(Texts(c.lstSelected_Step1[0]), QStringList{kLit});
+      DoubleClickItem(avl, IndexOfText(avl, kLit));
+      QCOMPARE(Texts(c.lstSelected_Step1[0]), QStringList{kLit});
+      avl->setFocus();
+      QTest::keyClick(avl, Qt::Key_A, Qt::ControlModifier);
+      QVERIFY(avl->Highlighted().size() <= 1);
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // The shared popups: the states the wizard gives their entries, and their commands on the
+  // pair of the step shown.
+  void thePopupsOfTheLists() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      ui::KeyedListView* sel = c.lstSelected_Step1[0];
+      const int rows = avl->Items().Count();
+      // The selected list's menu on an empty list: entries 0 (for per cent), 5 and 9 as set.
+      QTest::mousePress(sel->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QCOMPARE(w.host.shown, QString("mnu_pop_ind_selected"));
+      QCOMPARE(App().sCurrentPresentation, QString("CALC"));
+      QVERIFY(w.host.enabledAtShow[0]);
+      QVERIFY(!w.host.enabledAtShow[1]);
+      QVERIFY(!w.host.enabledAtShow[3]);
+      QVERIFY(!w.host.visibleAtShow[5] && !w.host.visibleAtShow[6] && !w.host.visibleAtShow[7]);
+      QVERIFY(w.host.visibleAtShow[9] && !w.host.enabledAtShow[9]);
+      QVERIFY(w.host.entries["mnu_popup_ind_sel_Options"][1]->isEnabled());  // on again after
+      // Available menu: "Select all" moves every row; "Count" says how many, literally.
+      w.host.choose = 0;
+      QTest::mousePress(avl->viewport(), Qt::RightButton, {}, ItemCentre(avl, 1));
+      QCOMPARE(w.host.shown, QString("mnu_popup_Ind_Avl"));
+      QVERIFY(w.host.enabledAtShow[0]);
+      QVERIFY(w.host.visibleAtShow[5] && !w.host.enabledAtShow[5]);
+      QCOMPARE(sel->Items().Count(), rows);
+      r.Queue(QString::number(rows), "OK");
+      w.host.choose = 3;
+      QTest::mousePress(sel->viewport(), Qt::RightButton, {}, ItemCentre(sel, 1));
+      // On the denominator step the commands reach the denominator's pair.
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      w.host.choose = 1;
+      c.lstAvailable_Step1[1]->SetHighlighted(1, true);
+      QTest::mousePress(c.lstAvailable_Step1[1]->viewport(), Qt::RightButton, {},
+                        ItemCentre(c.lstAvailable_Step1[1], 1));
+      QCOMPARE(c.lstSelected_Step1[1]->Items().Count(), 1);
+      QCOMPARE(sel->Items().Count(), rows);
+      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      w.host.choose = 0;
+      QTest::mousePress(c.lstSelected_Step1[1]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QCOMPARE(c.lstSelected_Step1[1]->Items().Count(), 0);
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      r.Queue("0", "OK");
+      w.host.choose = 3;
+      QTest::mousePress(c.lstSelected_Step1[1]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      c.cmdNavigators[0]->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", QString::number(5), "0", "007"}));
+  }
+
+  // Moving every row is refused in the menus of the single-input kinds but for the formula.
+  void selectAllIsOffForSingleInputKinds_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("100 minus") << 1 << false;
+    QTest::newRow("formula") << 2 << true;
+    QTest::newRow("composite index") << 3 << true;
+    QTest::newRow("transform unit") << 4 << false;
+    QTest::newRow("subtotal") << 5 << false;
+  }
+  void selectAllIsOffForSingleInputKinds() {
+    QFETCH(int, type);
+    QFETCH(bool, on);
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
+      QTest::mousePress(c.lstAvailable_Step1[0]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QCOMPARE(w.host.enabledAtShow[0], on);
+      QTest::mousePress(c.lstSelected_Step1[0]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+      QCOMPARE(w.host.enabledAtShow[0], on);
+      // The formula's "select all" leaves the last row chosen.
+      if (type == 2) {
+        c.Lst_AVL_PopUpMenuOptions(0);
+        QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 1);
+        QCOMPARE(c.lstSelected_Step1[0]->Items().Key(1),
+                 c.lstAvailable_Step1[0]->Items().Key(c.lstAvailable_Step1[0]->Items().Count()));
+      }
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // A header click sorts by its column; a second click turns the direction; one mark at a time.
+  void headersSortTheLists() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      const ui::KeyedListModel& items = avl->Items();
+      ClickHeader(avl, 2);
+      QCOMPARE(items.SortKey(), 1);
+      QCOMPARE(items.SortOrder(), 0);
+      QCOMPARE(items.ColumnIcon(2), 1);
+      QCOMPARE(items.ColumnIcon(1), 0);
+      QCOMPARE(items.Text(1, 1), QString("Female"));
+      ClickHeader(avl, 1);
+      QCOMPARE(items.ColumnTag(1), QString("DESC"));
+      QCOMPARE(items.SortKey(), 0);
+      QCOMPARE(items.SortOrder(), 1);
+      QCOMPARE(items.ColumnIcon(1), 2);
+      QCOMPARE(items.ColumnIcon(2), 0);
+      QCOMPARE(items.Text(1), kPop);
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // The composite index's subgroup switch: each chosen indicator with all its subgroups, and back.
+  void theSubgroupSwitch() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+      ui::KeyedListView* sel = c.lstSelected_Step1[0];
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
+      QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+      QCOMPARE(sel->Items().ColumnCount(), 2);
+      QCOMPARE(c.lstAvailable_Step1[0]->Items().ColumnCount(), 2);
+      QStringList keys = sel->Items().Keys();
+      keys.sort();
+      QCOMPARE(keys, (QStringList{kImr + "{[~]}Female", kImr + "{[~]}Male", kImr + "{[~]}Total"}));
+      QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+      QCOMPARE(sel->Items().ColumnCount(), 1);
+      QCOMPARE(sel->Items().Keys(), QStringList{kImr});
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // A global indicator shows in the global colour while that is on.
+  void globalIndicatorsInTheirColour() {
+    for (bool on : {true, false}) {
+      Wizard w;
+      QVERIFY(w.ok());
+      App().bShowGlobalColor = on;
+      App().lGlobalColor = 255;
+      responder::ScopedResponder r;
+      r.Queue("007", "Yes");
+      QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+        const ui::KeyedListModel& items = c.lstAvailable_Step1[0]->Items();
+        const int pop = IndexOfText(c.lstAvailable_Step1[0], kPop);
+        QCOMPARE(items.ForeColor(pop, 0), on ? 255 : ui::kDefaultColor);
+        QCOMPARE(items.ForeColor(IndexOfText(c.lstAvailable_Step1[0], kImr), 0), ui::kDefaultColor);
+        DoubleClickItem(c.lstAvailable_Step1[0], pop);
+        QCOMPARE(c.lstSelected_Step1[0]->Items().ForeColor(1, 0), on ? 255 : ui::kDefaultColor);
+        c.cmdNavigators[0]->click();
+      }));
+    }
+  }
+
+  // The checks of each step: a table of kind, step, what is wrong, the message and the focus.
+  void eachStepIsChecked_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("answer");  // how the message is closed
+    QTest::addColumn<QString>("key");     // empty: the step passes
+    QTest::addColumn<QString>("focus");   // object name; empty: not checked
+    using F = std::function<void(frmCalculates&)>;
+    const auto formula = [](const QString& f) { return F([f](frmCalculates& c) { c.txtFormula->setText(f); }); };
+    const QString imrF = "{" + kImr + "  ~  Female}";
+    QTest::newRow("formula: valid") << 2 << 0 << formula("(" + imrF + " + 1) * 2") << "" << "" << "";
+    QTest::newRow("formula: unbalanced") << 2 << 0 << formula("{" + imrF + " * 2") << "OK" << "109" << "txtFormula";
+    QTest::newRow("formula: a statement") << 2 << 0 << formula(imrF + "; DROP TABLE Data") << "OK" << "109"
+                                          << "txtFormula";
+    QTest::newRow("formula: a sub-select") << 2 << 0 << formula(imrF + " + (SELECT 1)") << "OK" << "109"
+                                           << "txtFormula";
+    QTest::newRow("formula: no operand") << 2 << 0 << formula("1 + 2") << "OK" << "109" << "txtFormula";
+    QTest::newRow("formula: division by zero") << 2 << 0 << formula(imrF + " / 0") << "OK" << "109" << "txtFormula";
+    QTest::newRow("formula: refused however closed") << 2 << 0 << formula(imrF + " +") << "Esc" << "109" << "";
+    const auto weights = [](const QStringList& ws) {
+      return F([ws](frmCalculates& c) {
+        c.grdW->setRowCount(ws.size());
+        for (int i = 0; i < ws.size(); ++i) c.grdW->setItem(i, 1, new QTableWidgetItem(ws[i]));
+      });
+    };
+    QTest::newRow("weights: one empty") << 3 << 1 << weights({"50", " ", "50"}) << "OK" << "102" << "grdW";
+    QTest::newRow("weights: short of 100") << 3 << 1 << weights({"40", "40"}) << "OK" << "104" << "grdW";
+    QTest::newRow("weights: a text counts 0") << 3 << 1 << weights({"abc", "100"}) << "" << "" << "";
+    QTest::newRow("weights: 33.3 33.3 33.4") << 3 << 1 << weights({"33.3", "33.3", "33.4"}) << "" << "" << "";
+    QTest::newRow("weights: 33.4 33.3 33.3") << 3 << 1 << weights({"33.4", "33.3", "33.3"}) << "" << "" << "";
+    const auto factor = [](const QString& f, const QString& target) {
+      return F([f, target](frmCalculates& c) {
+        c.rtbTUnit->setText(target);
+        for (int i = 0; i < c.grdUnit->rowCount(); ++i) c.grdUnit->item(i, 2)->setText(f);
+      });
+    };
+    QTest::newRow("units: no target") << 4 << 1 << factor("2", "  ") << "OK" << "110" << "rtbTUnit";
+    QTest::newRow("units: factor 0.0") << 4 << 1 << factor("0.0", "Per 100") << "OK" << "111" << "";
+    QTest::newRow("units: factor abc") << 4 << 1 << factor("abc", "Per 100") << "OK" << "111" << "";
+    QTest::newRow("units: factor 2x") << 4 << 1 << factor("2x", "Per 100") << "" << "" << "";
+    QTest::newRow("levels: none") << 5 << 1 << F([](frmCalculates& c) {
+      for (QCheckBox* b : c.chkLevel) b->setChecked(false);
+    }) << "OK" << "106" << "";
+    QTest::newRow("levels: the first") << 5 << 1 << F([](frmCalculates& c) {
+      for (QCheckBox* b : c.chkLevel) b->setChecked(false);
+      c.chkLevel[0]->setChecked(true);
+    }) << "" << "" << "";
+    const auto combo = [](QComboBox* frmCalculates::*box, const QString& t) {
+      return F([box, t](frmCalculates& c) { (c.*box)->setEditText(t); });
+    };
+    const auto line = [](QLineEdit* frmCalculates::*box, const QString& t) {
+      return F([box, t](frmCalculates& c) { (c.*box)->setText(t); });
+    };
+    QTest::newRow("save as: sector") << 0 << 2 << combo(&frmCalculates::cmbSector, " ") << "OK" << "014"
+                                     << "cmbSector";
+    QTest::newRow("save as: class") << 0 << 2 << combo(&frmCalculates::cmbClass, "") << "OK" << "015" << "cmbClass";
+    QTest::newRow("save as: indicator") << 0 << 2 << combo(&frmCalculates::cmbIndicator, "") << "OK" << "016"
+                                        << "cmbIndicator";
+    QTest::newRow("save as: unit") << 0 << 2 << line(&frmCalculates::txtUnit, "") << "OK" << "017" << "txtUnit";
+    QTest::newRow("save as: subgroup") << 0 << 2 << combo(&frmCalculates::cmbSubpop, "") << "OK" << "020"
+                                       << "cmbSubpop";
+    QTest::newRow("save as: no subgroup for 100 minus") << 1 << 2 << combo(&frmCalculates::cmbSubpop, "") << ""
+                                                        << "" << "";
+    QTest::newRow("save as: sector too long") << 0 << 2 << combo(&frmCalculates::cmbSector, QString(49, 'x'))
+                                              << "OK" << "047" << "cmbSector";
+    QTest::newRow("save as: sector of 48") << 0 << 2 << combo(&frmCalculates::cmbSector, QString(48, 'x')) << ""
+                                           << "" << "";
+    QTest::newRow("save as: indicator too long") << 0 << 2 << combo(&frmCalculates::cmbIndicator, QString(201, 'x'))
+                                                 << "OK" << "047" << "cmbIndicator";
+    QTest::newRow("save as: no decimals") << 0 << 2 << line(&frmCalculates::txtDecimals, "") << "OK" << "018"
+                                          << "txtDecimals";
+    QTest::newRow("save as: scale min") << 3 << 2 << line(&frmCalculates::txtScaleMin, "a") << "OK" << "018"
+                                        << "txtScaleMin";
+    QTest::newRow("save as: scale max") << 3 << 2 << line(&frmCalculates::txtScaleMax, "") << "OK" << "018"
+                                        << "txtScaleMax";
+    QTest::newRow("save as: min above max") << 3 << 2 << F([](frmCalculates& c) {
+      c.txtScaleMin->setText("5");
+      c.txtScaleMax->setText("4");
+    }) << "OK" << "105" << "txtScaleMax";
+    QTest::newRow("save as: min equals max") << 3 << 2 << F([](frmCalculates& c) {
+      c.txtScaleMin->setText("100");
+      c.txtScaleMax->setText("100");
+    }) << "" << "" << "";
+  }
+  void eachStepIsChecked() {
+    QFETCH(int, type);
+    QFETCH(int, step);
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, answer);
+    QFETCH(QString, key);
+    QFETCH(QString, focus);
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    if (!key.isEmpty()) r.Queue(key, answer);
+    r.Queue("007", "Yes");
+    r.Queue("*", "OK");
+    QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      if (type == 3 && step == 1) DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      while (c.iStep < step) {
+        c.cmdNavigators[2]->click();
+        if (c.iStep == 1) FillSecondStep(c);
+      }
+      QCOMPARE(c.iStep, step);
+      spoil(c);
+      c.setFocus();
+      c.cmdNavigators[2]->click();
+      if (key.isEmpty()) {
+        QVERIFY2(c.iStep > step, qPrintable(r.ShownKeys().join(' ')));
+      } else {
+        QCOMPARE(c.iStep, step);
+        QCOMPARE(r.ShownKeys().last(), key);
+        if (!focus.isEmpty()) {
+          QVERIFY(c.focusWidget());
+          const QString name = c.focusWidget()->objectName();
+          QVERIFY2(name == focus || c.focusWidget()->parentWidget()->objectName() == focus, qPrintable(name));
+        }
+      }
+      c.cmdNavigators[0]->click();
+      if (c.isVisible()) c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // When _Data cannot be made the user is told in a real box, the wizard does not open, and the
+  // next opening tries again.
+  void aFailedDataTableIsToldAndRetried() {
+    Wizard w;
+    QVERIFY(w.ok());
+    sql::Connection& cn = cnQuorSel();
+    QVERIFY(cn.Execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON _Data BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
+      box->close();
+    });
+    App().iCalcType = 1;
+    WizardOpenerFor("C")(w.data.get());
+    QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
+    QVERIFY(App().bCalcDataChanged);
+    QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+      QVERIFY(c.lstAvailable_Step1[0]->Items().Count() > 0);
+      c.cmdNavigators[0]->click();
+    }));
+    QVERIFY(!App().bCalcDataChanged);
+  }
+};
+
+
+QTEST_MAIN(frmCalculatesTest)
+#include "frmCalculatesTest.moc"
