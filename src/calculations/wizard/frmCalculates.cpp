@@ -33,6 +33,7 @@
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
+#include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
@@ -85,10 +86,35 @@ QComboBox* NewCombo(QWidget* parent, const char* name) {
 
 }  // namespace
 
+namespace {
+
+const char* const kKindNames[6] = {"Per cent", "100 Minus", "User Defined Formula", "Composite Index",
+                                   "Transform Unit", "Subtotal"};
+const char* const kSecondSteps[6] = {"Denominator", nullptr, nullptr, "Weights", "Unit Conversion Factors", "Levels"};
+
+// The name that ends the caption of internal step `step` of kind `calcType`.
+QString StepName(int calcType, int step) {
+  switch (step) {
+    case 0: return calcType == 0 ? QStringLiteral("Numerator") : QStringLiteral("Indicator");
+    case 1: return QLatin1String(kSecondSteps[calcType]);
+    case 2: return QStringLiteral("Save As");
+    case 3: return QStringLiteral("Preview Calculations");
+    default: return QStringLiteral("Preview Data Entry Spreadsheet");
+  }
+}
+
+}  // namespace
+
 frmCalculates::frmCalculates(QWidget* owner, const QString& dataFilter)
-    : QDialog(owner), iCalcType(App().iCalcType), sDataFilter(dataFilter) {
-  setObjectName(QStringLiteral("frmCalculates"));
-  setModal(true);
+    : WizardFrame(owner, QStringLiteral("frmCalculates")),
+      iCalcType(qBound(0, App().iCalcType, 5)),
+      sDataFilter(dataFilter) {
+  SetTitle(QStringLiteral("Calculate %1 Wizard").arg(QLatin1String(kKindNames[iCalcType])));
+  cmdNavigators[0] = CmdCancel;
+  cmdNavigators[1] = CmdBack;
+  cmdNavigators[2] = CmdNext;
+  cmdNavigators[3] = CmdFinish;
+  CmdNext->setDefault(false);
   BuildControls();
   // The popup entries of the input lists reach this window while it lives.
   RegisterPopupOwner(QStringLiteral("frmCalculates"), this, [this](const QString& menu, int, int& index) {
@@ -99,11 +125,19 @@ frmCalculates::frmCalculates(QWidget* owner, const QString& dataFilter)
   });
 }
 
-frmCalculates::~frmCalculates() {
-  AppState& a = App();
-  a.sCurrentPresentation.clear();
+frmCalculates::~frmCalculates() { ReleaseWork(); }
+
+void frmCalculates::ReleaseWork() {
+  App().sCurrentPresentation.clear();
   Calc().sCalcName.clear();
   Calc().sCalcSubgroup.clear();
+}
+
+bool frmCalculates::KindHasStep(int calcType, int step) {
+  if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return false;
+  if (step == 1) return kSecondSteps[calcType] != nullptr;
+  if (step == 2) return calcType != 5;
+  return true;
 }
 
 void frmCalculates::ShowWizard(QWidget* dataView, const QString& dataFilter) {
@@ -116,24 +150,36 @@ void frmCalculates::ShowWizard(QWidget* dataView, const QString& dataFilter) {
 
 void frmCalculates::BuildControls() {
   resize(TwipsToPx(9585), TwipsToPx(7335));
-  auto* outer = new QVBoxLayout(this);
+  body_ = new QWidget(this);
+  body_->setObjectName(QStringLiteral("picCalculate"));
+  auto* outer = new QVBoxLayout(body_);
 
-  FrameCaption = new QGroupBox(this);
+  FrameCaption = new QGroupBox(body_);
   FrameCaption->setObjectName(QStringLiteral("FrameCaption"));
   lblCalcCaption = NewLabel(FrameCaption, "lblCalcCaption");
   lblCalcCaption->setWordWrap(true);
   (new QVBoxLayout(FrameCaption))->addWidget(lblCalcCaption);
   outer->addWidget(FrameCaption);
 
-  // The step frames share one place; one of them shows at a time.
-  auto* steps = new QWidget(this);
+  // The pages of the kind's steps share one place; the frame shows one at a time. Each holds
+  // the frame of its internal step; the frames of the steps the kind skips stay hidden.
+  auto* steps = new QWidget(body_);
   auto* stack = new QGridLayout(steps);
   stack->setContentsMargins(0, 0, 0, 0);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 5; ++i) {
     frameContainer_Step[i] = new QFrame(steps);
     frameContainer_Step[i]->setObjectName(QStringLiteral("frameContainer_Step%1").arg(i));
-    stack->addWidget(frameContainer_Step[i], 0, 0);
-    frameContainer_Step[i]->hide();
+    if (!KindHasStep(iCalcType, i)) {
+      frameContainer_Step[i]->hide();
+      continue;
+    }
+    QWidget* page = AddStep(QStringLiteral(" - ") + StepName(iCalcType, i));
+    page->setParent(steps);
+    auto* pl = new QVBoxLayout(page);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(frameContainer_Step[i]);
+    stack->addWidget(page, 0, 0);
+    internalSteps_ << i;
   }
   outer->addWidget(steps, 1);
   BuildInputsStep();
@@ -149,11 +195,11 @@ void frmCalculates::BuildControls() {
     l->addWidget(box);
   }
 
-  // The switches of single steps and the navigation buttons.
+  // The switches of single steps, beside the navigation buttons.
   auto* band = new QHBoxLayout();
-  chkShowSubpop = new QCheckBox(this);
+  chkShowSubpop = new QCheckBox(body_);
   chkShowSubpop->setObjectName(QStringLiteral("chkShowSubpop"));
-  picvalidate = new QWidget(this);
+  picvalidate = new QWidget(body_);
   picvalidate->setObjectName(QStringLiteral("picvalidate"));
   cmdValidate = new QPushButton(picvalidate);
   cmdValidate->setObjectName(QStringLiteral("cmdValidate"));
@@ -161,43 +207,37 @@ void frmCalculates::BuildControls() {
   auto* vl = new QHBoxLayout(picvalidate);
   vl->setContentsMargins(0, 0, 0, 0);
   vl->addWidget(cmdValidate);
-  chkSaveAs = new QCheckBox(this);
+  chkSaveAs = new QCheckBox(body_);
   chkSaveAs->setObjectName(QStringLiteral("chkSaveAs"));
   band->addWidget(chkShowSubpop);
   band->addWidget(picvalidate);
   band->addWidget(chkSaveAs);
   band->addStretch(1);
-  picNavigationButtons = new QWidget(this);
-  picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
-  auto* nav = new QHBoxLayout(picNavigationButtons);
-  nav->setContentsMargins(0, 0, 0, 0);
-  static const char* const names[4] = {"cmdNavigators0", "cmdNavigators1", "cmdNavigators2", "cmdNavigators3"};
-  for (int i = 0; i < 4; ++i) {
-    cmdNavigators[i] = new QPushButton(picNavigationButtons);
-    cmdNavigators[i]->setObjectName(QLatin1String(names[i]));
-    cmdNavigators[i]->setAutoDefault(false);
-    nav->addWidget(cmdNavigators[i]);
-    connect(cmdNavigators[i], &QPushButton::clicked, this, [this, i] { cmdNavigators_Click(i); });
-  }
-  band->addWidget(picNavigationButtons);
   outer->addLayout(band);
 
-  StatusBar1 = new PanelStatusBar(2, this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
-  PB_Main = new QProgressBar(StatusBar1);
-  PB_Main->setObjectName(QStringLiteral("PB_Main"));
   PB_Child = new QProgressBar(StatusBar1);
   PB_Child->setObjectName(QStringLiteral("PB_Child"));
-  PB_Main->hide();
   PB_Child->hide();
-  outer->addWidget(StatusBar1);
 
   auto* scaleKeys = new ScaleKeyFilter(this);
   txtScaleMin->installEventFilter(scaleKeys);
   txtScaleMax->installEventFilter(scaleKeys);
   connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });
+  connect(cmdValidate, &QPushButton::clicked, this, [this] { FormulaTest(false); });
   ConnectLists();
+  ArrangeControls();
+}
+
+void frmCalculates::ArrangeControls() {
+  WizardFrame::ArrangeControls();
+  if (isMinimized() || !body_) return;
+  const int statusH = StatusBar1->sizeHint().height();
+  const int navH = TwipsToPx(675);
+  const int bodyH = qMax(100, height() - navH - statusH);
+  body_->setGeometry(0, 0, width(), bodyH);
+  framCBNS->setGeometry(0, bodyH, width(), navH);
+  picNavigationButtons->setGeometry(TwipsRect(qMax(0, PxToTwips(width()) - 5190 - 90), 120, 5190, 465));
+  FitListColumns();
 }
 
 void frmCalculates::BuildInputsStep() {
@@ -361,7 +401,7 @@ bool frmCalculates::Form_Load() {
     a.bCalcDataChanged = false;
   }
   Initialize();
-  MoveToStep(0);
+  ShowStep();
   return true;
 }
 
@@ -450,7 +490,6 @@ void frmCalculates::Initialize() {
   for (QComboBox* box : {cmbSector, cmbClass, cmbIndicator, cmbSubpop}) box->setCurrentIndex(-1);
 
   cmdNavigators[2]->setEnabled(false);
-  setWindowIcon(QApplication::windowIcon());
 
   // Names a screen reader can tell apart.
   lstAvailable_Step1[0]->setAccessibleName(lstAvailable_Step1[0]->Items().ColumnText(1));
@@ -482,33 +521,11 @@ void frmCalculates::SetToolTipsForOtherControls() {
 
 // ---- Steps and navigation ----
 
-QString frmCalculates::StepCaption(int calcType, int step) {
-  static const char* const names[6] = {"Per cent", "100 Minus", "User Defined Formula", "Composite Index",
-                                       "Transform Unit", "Subtotal"};
-  static const char* const second[6] = {"Denominator", nullptr, nullptr, "Weights", "Unit Conversion Factors",
-                                        "Levels"};
-  if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return QString();
-  const bool hasSecond = second[calcType] != nullptr;
-  const bool hasSaveAs = calcType != 5;
-  if ((step == 1 && !hasSecond) || (step == 2 && !hasSaveAs)) return QString();
-  const int total = 3 + (hasSecond ? 1 : 0) + (hasSaveAs ? 1 : 0);
-  int shown = step + 1;
-  if (!hasSecond && step >= 2) --shown;
-  if (!hasSaveAs && step >= 3) --shown;
-  QString what;
-  switch (step) {
-    case 0: what = calcType == 0 ? QStringLiteral("Numerator") : QStringLiteral("Indicator"); break;
-    case 1: what = QLatin1String(second[calcType]); break;
-    case 2: what = QStringLiteral("Save As"); break;
-    case 3: what = QStringLiteral("Preview Calculations"); break;
-    default: what = QStringLiteral("Preview Data Entry Spreadsheet"); break;
-  }
-  return QStringLiteral("Calculate %1 Wizard - Step %2 of %3 - %4")
-      .arg(QLatin1String(names[calcType]))
-      .arg(shown)
-      .arg(total)
-      .arg(what);
+int frmCalculates::InternalStep(int step) const {
+  return step >= 1 && step <= internalSteps_.size() ? internalSteps_[step - 1] : 0;
 }
+
+int frmCalculates::FrameStep(int internal) const { return static_cast<int>(internalSteps_.indexOf(internal)) + 1; }
 
 ICalculationKind* frmCalculates::Kind() {
   if (!kind_) {
@@ -519,144 +536,102 @@ ICalculationKind* frmCalculates::Kind() {
 
 void frmCalculates::cmdNavigators_Click(int index) {
   switch (index) {
-    case 0:
-      CancelWizard();
-      break;
-    case 1:
-      bMovingBack = true;
-      if ((iStep == 3 || iStep == 4) && Kind()) Kind()->Back(*this, iStep);
-      PreviousStep();
-      break;
-    case 2:
-      bMovingBack = false;
-      if (ValidateThisStep()) NextStep();
-      break;
-    case 3:
-      if (ValidateThisStep()) FinishWizard();
-      break;
-    default:
-      break;
+    case 0: CmdCancel_Click(); break;
+    case 1: CmdBack_Click(); break;
+    case 2: CmdNext_Click(); break;
+    case 3: CmdFinish_Click(); break;
+    default: break;
   }
-}
-
-void frmCalculates::CancelWizard() {
-  const QString key = cmdNavigators[3]->isEnabled() ? QStringLiteral("006") : QStringLiteral("007");
-  if (ShowMessage(key, msg::kYesNo, msg::kQuestion) != msg::kYes) return;
-  CloseWizard();
-}
-
-void frmCalculates::CloseWizard() {
-  closing_ = true;
-  done(QDialog::Accepted);
-}
-
-void frmCalculates::reject() {
-  if (closing_) {
-    QDialog::reject();
-    return;
-  }
-  // Escape asks, as Cancel does.
-  CancelWizard();
-}
-
-void frmCalculates::closeEvent(QCloseEvent* event) {
-  // The close box asks, as Cancel does; only Yes closes, so no calculation is lost by a slip.
-  if (closing_) {
-    event->accept();
-    return;
-  }
-  CancelWizard();
-  if (closing_)
-    event->accept();
-  else
-    event->ignore();
-}
-
-void frmCalculates::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  FitListColumns();
 }
 
 void frmCalculates::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  WizardFrame::showEvent(event);
   FitListColumns();
 }
 
-void frmCalculates::NextStep() {
-  if ((iCalcType == 1 || iCalcType == 2) && iStep == 0) iStep = 1;
-  if (iCalcType == 3 && iStep == 0) bRefillWeights = true;
-  if (iCalcType == 4 && iStep == 0) bRefillUnits = true;
-  if (iCalcType == 5 && iStep == 1) iStep = 2;
-  if (iStep == 0 || iStep == 1) bRefillSaveAs = true;
-  MoveToStep(iStep + 1);
+bool frmCalculates::ValidateStep(int step) {
+  iStep = InternalStep(step);
+  return ValidateThisStep();
 }
 
-void frmCalculates::PreviousStep() {
-  if ((iCalcType == 1 || iCalcType == 2) && iStep == 2) iStep = 1;
-  if (iCalcType == 5 && iStep == 3) iStep = 2;
-  MoveToStep(iStep - 1);
+bool frmCalculates::PrepareStep(int step) {
+  const int from = iStep, to = InternalStep(step);
+  // The preview and the data entry spreadsheet come from the kind.
+  if (to >= 3 && !Kind()) {
+    ShowNotAvailable();
+    return false;
+  }
+  bMovingBack = false;
+  // Steps that hold the user's input are made afresh only on the way forward from the step
+  // before them, so Back keeps what was typed.
+  if (iCalcType == 3 && from == 0) bRefillWeights = true;
+  if (iCalcType == 4 && from == 0) bRefillUnits = true;
+  if (from == 0 || from == 1) bRefillSaveAs = true;
+  return true;
+}
+
+bool frmCalculates::EnterStep(int step) {
+  const int internal = InternalStep(step);
+  ICalculationKind* kind = Kind();
+  if (internal == 3) {
+    BeginProgress(100);
+    const bool ok = kind && kind->Preview(*this);
+    EndProgress();
+    return ok;
+  }
+  if (internal == 4) return kind && kind->Output(*this);
+  return true;
+}
+
+void frmCalculates::LeaveBack(int step) {
+  bMovingBack = true;
+  const int internal = InternalStep(step);
+  if ((internal == 3 || internal == 4) && Kind()) Kind()->Back(*this, internal);
+}
+
+void frmCalculates::SetButtons(int step) {
+  const int internal = InternalStep(step);
+  CmdCancel->setEnabled(true);
+  if (internal == 0) {
+    CmdBack->setEnabled(false);
+    CmdFinish->setEnabled(false);
+  } else if (internal <= 3) {
+    CmdBack->setEnabled(true);
+    CmdNext->setEnabled(true);
+    CmdFinish->setEnabled(false);
+  } else {
+    CmdNext->setEnabled(false);
+    CmdFinish->setEnabled(true);
+  }
 }
 
 void frmCalculates::FinishWizard() {
-  StatusBar1->SetPanelText(1, SetCaption(QStringLiteral("COMM_PROCESSING")));
   ICalculationKind* kind = Kind();
   if (!kind) {
     ShowNotAvailable();
-    StatusBar1->SetPanelText(1, QString());
     return;
   }
+  SetProcessing(true);
   const bool done = kind->Finish(*this);
-  StatusBar1->SetPanelText(1, QString());
-  if (done) CloseWizard();
+  SetProcessing(false);
+  if (done) CloseWizard(QDialog::Accepted);
 }
 
 void frmCalculates::ShowNotAvailable() {
   ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
 }
 
-void frmCalculates::MoveToStep(int step) {
-  if (step < 0 || step > 4) return;
-  // The preview and the data entry spreadsheet come from the kind; a step whose work fails
-  // (or whose kind is not there) keeps the wizard where it was.
-  if (step >= 3 && !bMovingBack) {
-    ICalculationKind* kind = Kind();
-    if (!kind) {
-      ShowNotAvailable();
-      return;
-    }
-  }
-  const int from = iStep;
-  iStep = step;
-  if (step == 0) {
-    cmdNavigators[1]->setEnabled(false);
-    cmdNavigators[3]->setEnabled(false);
-  } else if (step <= 3) {
-    cmdNavigators[1]->setEnabled(true);
-    cmdNavigators[2]->setEnabled(true);
-    cmdNavigators[3]->setEnabled(false);
-  } else {
-    cmdNavigators[2]->setEnabled(false);
-    cmdNavigators[3]->setEnabled(true);
-  }
-  ShowThisStep(step);
-  (void)from;
-}
-
-void frmCalculates::ShowThisStep(int step) {
-  for (QFrame* f : frameContainer_Step) f->hide();
-  frameContainer_Step[step]->show();
-  frameContainer_Step[step]->raise();
-  FrameCaption->raise();
+void frmCalculates::DisplayStep(int step) {
+  iStep = InternalStep(step);
   picvalidate->hide();
   chkShowSubpop->hide();
   chkSaveAs->hide();
   bSubpopInUse = true;
   bUnitInUse = true;
-  setWindowTitle(StepCaption(iCalcType, step));
-  switch (step) {
+  switch (iStep) {
     case 0:
       FrameFormulaText->setVisible(iCalcType == 2);
-      if (iCalcType == 0 && lstSelected_Step1[0]->Items().Count() > 0) cmdNavigators[2]->setEnabled(true);
+      if (iCalcType == 0 && lstSelected_Step1[0]->Items().Count() > 0) CmdNext->setEnabled(true);
       if (iCalcType == 2) picvalidate->show();
       if (iCalcType == 3) chkShowSubpop->show();
       if (lstAvailable_Step1[0]->Items().Count() == 0) FillStep1ForCalcs();
@@ -666,7 +641,7 @@ void frmCalculates::ShowThisStep(int step) {
       PicINDEX_Step2->setVisible(iCalcType == 3);
       PicTUNIT_Step2->setVisible(iCalcType == 4);
       PicSubtotal_Step2->setVisible(iCalcType == 5);
-      if (iCalcType == 0 && lstSelected_Step1[1]->Items().Count() == 0) cmdNavigators[2]->setEnabled(false);
+      if (iCalcType == 0 && lstSelected_Step1[1]->Items().Count() == 0) CmdNext->setEnabled(false);
       if (iCalcType == 3) FillStep2ForINDEX();
       if (iCalcType == 4) FillStep2ForTUNIT();
       if (iCalcType == 5) FillStep2ForSubTotal();
@@ -690,29 +665,13 @@ void frmCalculates::ShowThisStep(int step) {
       if (iCalcType == 4) txtUnit->setText(rtbTUnit->text());
       break;
     }
-    case 3:
-      if (!bMovingBack) {
-        PB_Main->setRange(0, 100);
-        PB_Main->show();
-        const bool ok = Kind() && Kind()->Preview(*this);
-        PB_Main->hide();
-        if (!ok) {
-          // The preview failed and has said why: back to the step before.
-          bMovingBack = true;
-          PreviousStep();
-        }
-      }
-      break;
     case 4:
       chkSaveAs->show();
-      if (Kind() && !Kind()->Output(*this)) {
-        bMovingBack = true;
-        MoveToStep(3);
-      }
       break;
     default:
       break;
   }
+  FitListColumns();
 }
 
 }  // namespace qv::calc

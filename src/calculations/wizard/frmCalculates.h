@@ -9,11 +9,12 @@
 // database belong to the kind (CalcKind.h).
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+#include "ui/WizardFrame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,7 +40,7 @@ namespace qv::calc {
 
 class ICalculationKind;
 
-class frmCalculates : public QDialog {
+class frmCalculates : public ui::WizardFrame {
   Q_OBJECT
 
  public:
@@ -61,16 +62,13 @@ class frmCalculates : public QDialog {
   void SetToolTipsForOtherControls();
 
   // --- Steps and navigation ------------------------------------------------------------------
+  // The internal steps are 0 inputs, 1 second input, 2 Save-As, 3 the preview of the calculation
+  // and 4 the data entry spreadsheet; each kind has four or five of them, which the frame numbers
+  // from 1 (iWizardStep).
+  // Index 0 Cancel, 1 Back, 2 Next, 3 Finish: the buttons' commands.
   void cmdNavigators_Click(int index);
-  void CancelWizard();
-  void PreviousStep();
-  void NextStep();
-  void FinishWizard();
-  void MoveToStep(int step);
-  void ShowThisStep(int step);
-  // The window's caption for a kind (0..5) at an internal step (0..4); empty for a step the
-  // kind does not have.
-  static QString StepCaption(int calcType, int step);
+  // Whether kind `calcType` has internal step `step`.
+  static bool KindHasStep(int calcType, int step);
   // The kind of this calculation, made on first use; null when none is registered.
   ICalculationKind* Kind();
 
@@ -110,7 +108,7 @@ class frmCalculates : public QDialog {
 
   // --- Window fields ---------------------------------------------------------------------------
   int iCalcType = 0;
-  int iStep = 0;
+  int iStep = 0;  // the internal step shown
   bool bSingleSelect = false;
   bool bUseDecimals = false;
   bool bSubpopInUse = false;
@@ -123,7 +121,7 @@ class frmCalculates : public QDialog {
   QString sDataFilter;
 
   // --- Controls ------------------------------------------------------------------------------
-  QFrame* frameContainer_Step[6] = {};
+  QFrame* frameContainer_Step[5] = {};
   QWidget* picStep = nullptr;
   QSplitter* SSSplitter1 = nullptr;
   QSplitter* SSSplitter2 = nullptr;
@@ -169,16 +167,19 @@ class frmCalculates : public QDialog {
   QPushButton* cmdValidate = nullptr;
   QCheckBox* chkShowSubpop = nullptr;
   QCheckBox* chkSaveAs = nullptr;
-  QWidget* picNavigationButtons = nullptr;
-  QPushButton* cmdNavigators[4] = {};
-  PanelStatusBar* StatusBar1 = nullptr;
-  QProgressBar* PB_Main = nullptr;
+  QPushButton* cmdNavigators[4] = {};  // the frame's Cancel, Back, Next and Finish
   QProgressBar* PB_Child = nullptr;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool ValidateStep(int step) override;
+  bool PrepareStep(int step) override;
+  bool EnterStep(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  void SetButtons(int step) override;
+  void ReleaseWork() override;
+  void FinishWizard() override;
+  void ArrangeControls() override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -193,12 +194,16 @@ class frmCalculates : public QDialog {
   void AddAvailableRow(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
                        const QString* subpop, const QString& subpopGId);
   void ShowListPopup(bool available, int pair);
-  void CloseWizard();
   void ShowNotAvailable();
+  // The internal step of frame step `step` (1-based), and back.
+  int InternalStep(int step) const;
+  int FrameStep(int internal) const;
+
+  QWidget* body_ = nullptr;  // the caption, the step pages and the switches, above the buttons
+  QList<int> internalSteps_;  // the internal step of each frame step
 
   std::unique_ptr<ICalculationKind> kind_;
   std::unique_ptr<clsToolTip> oToolTip;
-  bool closing_ = false;
 };
 
 }  // namespace qv::calc
