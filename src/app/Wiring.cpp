@@ -8,6 +8,7 @@
 #include "dataview/frmData.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
+#include "maps/layers/MapFiles.h"
 #include "platform/responder/Responder.h"
 #include "preferences/frmInformationSheet.h"
 #include "presentations/graph/frmGraphWizard.h"
@@ -26,6 +27,7 @@
 #include "ui/Messages.h"
 #include "ui/SelectionSummary.h"
 #include "ui/StepWindow.h"
+#include "ui/MapWorkingCopy.h"
 #include "ui/WizardLaunch.h"
 
 namespace qv {
@@ -128,6 +130,8 @@ void InstallSubsystemWindows() {
   InstallGraphWizard();
   InstallCalculationWizard();
   InstallGallery();
+  // The area step draws marked maps from working copies the map layers make readable.
+  BindMapWorkingCopy(&maps::CopyToMapFilesFolder);
   // The database summary report of the Tools menu.
   UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };
   // The preferences and the metadata sheets browser.

@@ -16,16 +16,7 @@ namespace {
 constexpr int kHeaderBytes = 100;
 const QByteArray kFileCode("\x00\x00\x27\x0A", 4);
 
-struct ShpCloser {
-  void operator()(SHPInfo* h) const { SHPClose(h); }
-};
-struct DbfCloser {
-  void operator()(DBFInfo* h) const { DBFClose(h); }
-};
-struct ObjectDestroyer {
-  void operator()(SHPObject* o) const { SHPDestroyObject(o); }
-};
-using ObjectPtr = std::unique_ptr<SHPObject, ObjectDestroyer>;
+using ObjectPtr = std::unique_ptr<SHPObject, decltype(&SHPDestroyObject)>;
 
 qint32 BigAt(const QByteArray& b, qint64 at) { return qFromBigEndian<qint32>(b.constData() + at); }
 qint32 LittleAt(const QByteArray& b, qint64 at) { return qFromLittleEndian<qint32>(b.constData() + at); }
@@ -49,8 +40,8 @@ QString BaseOf(const QString& path) {
 
 struct CShapeFile::Impl {
   MemoryFiles files;
-  std::unique_ptr<SHPInfo, ShpCloser> shp;
-  std::unique_ptr<DBFInfo, DbfCloser> dbf;
+  std::unique_ptr<SHPInfo, decltype(&SHPClose)> shp{nullptr, &SHPClose};
+  std::unique_ptr<DBFInfo, decltype(&DBFClose)> dbf{nullptr, &DBFClose};
   qint64 indexWords = 0;  // the index header's file length
   bool creating = false, committed = false;
   QString base;
@@ -227,7 +218,7 @@ Result<std::shared_ptr<IShape>> CShapeFile::Item(int n) const {
   if (at + 8 + content > shp.size()) return Fail(kErrInputPastEnd, QStringLiteral("Input past end of file"), where);
 
   // Fast mode: the object belongs to the handle; it is given back before the next read.
-  const ObjectPtr object(SHPReadObject(d.shp.get(), n - 1));
+  const ObjectPtr object(SHPReadObject(d.shp.get(), n - 1), &SHPDestroyObject);
   const SHPObject* o = object.get();
   if (!o) return Fail(kErrInvalidFileFormat, QStringLiteral("The record cannot be read from the shp file."), where);
   if (point) {
@@ -284,21 +275,25 @@ void CShapeFile::GrowExtent(const IShape& s) {
   if (s.Bottom() < extent_.Bottom()) extent_.SetBottom(s.Bottom());
 }
 
+Error CShapeFile::CreateTable() {
+  const QString where = QStringLiteral("CShapeFile::Add");
+  d_->dbf.reset(DBFCreateLL(d_->files.Base().constData(), "LDID/87", d_->files.Hooks()));
+  if (!d_->dbf) return Fail(kErrPathFileAccess, QStringLiteral("The dbf file cannot be created."), where);
+  if (fields_.empty()) fields_.push_back({QStringLiteral("ID"), 'N', 10, 0});
+  for (const ShapeField& f : fields_)
+    if (DBFAddNativeFieldType(d_->dbf.get(), Latin1Of(f.name).constData(), f.type, f.width, f.decimals) < 0)
+      return Fail(kErrInvalidArgument, QStringLiteral("Invalid field: ") + f.name, where);
+  return {};
+}
+
 Error CShapeFile::Add(const IShape& shape, const QVariantList& attributes) {
   const QString where = QStringLiteral("CShapeFile::Add");
   Impl& d = *d_;
   if (!d.creating || d.committed) return Fail(kErrInvalidArgument, QStringLiteral("The pair is not being created."), where);
-  if (!d.dbf) {
-    // The table takes its fields with the first record.
-    d.dbf.reset(DBFCreateLL(d.files.Base().constData(), "LDID/87", d.files.Hooks()));
-    if (!d.dbf) return Fail(kErrPathFileAccess, QStringLiteral("The dbf file cannot be created."), where);
-    if (fields_.empty()) fields_.push_back({QStringLiteral("ID"), 'N', 10, 0});
-    for (const ShapeField& f : fields_)
-      if (DBFAddNativeFieldType(d.dbf.get(), Latin1Of(f.name).constData(), f.type, f.width, f.decimals) < 0)
-        return Fail(kErrInvalidArgument, QStringLiteral("Invalid field: ") + f.name, where);
-  }
+  if (!d.dbf)
+    if (Error e = CreateTable(); !e.ok()) return e;  // the table takes its fields with the first record
 
-  ObjectPtr object;
+  ObjectPtr object(nullptr, &SHPDestroyObject);
   const auto* polygon = dynamic_cast<const CPolygon*>(&shape);
   const auto* point = dynamic_cast<const CPoint*>(&shape);
   // A polygon without points is no shape: it is written as a null record.
@@ -371,14 +366,8 @@ Error CShapeFile::Commit() {
   const QString where = QStringLiteral("CShapeFile::Commit");
   Impl& d = *d_;
   if (!d.creating || d.committed) return Fail(kErrInvalidArgument, QStringLiteral("The pair is not being created."), where);
-  if (!d.dbf) {
-    // No record: an empty table of the declared fields.
-    d.dbf.reset(DBFCreateLL(d.files.Base().constData(), "LDID/87", d.files.Hooks()));
-    if (!d.dbf) return Fail(kErrPathFileAccess, QStringLiteral("The dbf file cannot be created."), where);
-    if (fields_.empty()) fields_.push_back({QStringLiteral("ID"), 'N', 10, 0});
-    for (const ShapeField& f : fields_)
-      DBFAddNativeFieldType(d.dbf.get(), Latin1Of(f.name).constData(), f.type, f.width, f.decimals);
-  }
+  if (!d.dbf)
+    if (Error e = CreateTable(); !e.ok()) return e;  // no record: an empty table of the declared fields
   // The header box: the shapes' own, as they report it, never pulled to (0, 0) by null records.
   SHPInfo* h = d.shp.get();
   h->adBoundsMin[0] = extent_.Left();

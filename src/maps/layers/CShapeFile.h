@@ -88,6 +88,7 @@ class CShapeFile {
   struct Impl;
   Error Fail(long code, const QString& text, const QString& where) const;
   Error OpenTable();
+  Error CreateTable();
   Error WriteAttributes(int record, const QVariantList& attributes);
   void GrowExtent(const IShape& shape);
 

@@ -72,12 +72,9 @@ bool IsPlainLayerName(const QString& name) {
 
 Result<QString> FileInFolder(const QString& folder, const QString& name, const QString& extension) {
   if (!IsPlainLayerName(name)) return Error(kErrInvalidArgument, QStringLiteral("not a plain file name: ") + name);
-  const QString resolved = fs::ResolvePath(fs::NormalizePath(folder) + QLatin1Char('/') + name + extension);
-  const QFileInfo file(resolved);
-  const QString dir = QFileInfo(fs::ResolvePath(fs::NormalizePath(folder))).canonicalFilePath();
-  if (!file.isFile() || dir.isEmpty() || file.canonicalPath() != dir)
-    return Error(kErrFileNotFound, QStringLiteral("File not found: ") + name + extension);
-  return file.absoluteFilePath();
+  const QString file = fs::FileInFolder(folder, name + extension);
+  if (file.isEmpty()) return Error(kErrFileNotFound, QStringLiteral("File not found: ") + name + extension);
+  return file;
 }
 
 QString MapFilesFolder() {
@@ -86,18 +83,20 @@ QString MapFilesFolder() {
   return folder;
 }
 
-Result<QString> CopyToMapFilesFolder(const QString& shpPath) {
+Result<QString> CopyToMapFilesFolder(const QString& shpPath, const QString& copyName) {
   const QString where = QStringLiteral("CopyToMapFilesFolder");
   const QFileInfo source(fs::NormalizePath(shpPath));
-  QString name = source.fileName();
-  if (name.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) name.chop(4);
-  if (!IsPlainLayerName(name)) return Error(kErrInvalidArgument, QStringLiteral("not a plain file name: ") + name, where);
+  QString base = source.fileName();
+  if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) base.chop(4);
+  const QString name = copyName.isEmpty() ? base : copyName;
+  for (const QString& n : {base, name})
+    if (!IsPlainLayerName(n)) return Error(kErrInvalidArgument, QStringLiteral("not a plain file name: ") + n, where);
   const QString work = MapFilesFolder();
   if (work.isEmpty() || !fs::MakePath(work))
     return Error(kErrPathNotFound, QStringLiteral("Path not found: ") + work, where);
   const char* exts[3] = {".SHP", ".Shx", ".Dbf"};
   for (const char* ext : exts) {
-    const Result<QString> from = FileInFolder(source.path(), name, QLatin1String(ext));
+    const Result<QString> from = FileInFolder(source.path(), base, QLatin1String(ext));
     Error e = from.ok() ? fs::CopyFile(from.value(), work + QLatin1Char('/') + name + QLatin1String(ext), true)
                         : from.error();
     if (!e.ok()) {
@@ -105,7 +104,8 @@ Result<QString> CopyToMapFilesFolder(const QString& shpPath) {
       return Error(e.code, e.description, where);
     }
   }
-  const QString copy = work + QLatin1Char('/') + name + QStringLiteral(".SHP");
+  // A copy that replaced an earlier one keeps that one's name, whose case may differ.
+  const QString copy = fs::ResolvePath(work + QLatin1Char('/') + name + QStringLiteral(".SHP"));
   const Result<bool> unmarked = EncryptDecryptShapeFile(QStringLiteral("D"), copy);
   if (!unmarked.ok()) {
     RemoveWorkingCopies(name);

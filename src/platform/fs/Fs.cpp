@@ -60,6 +60,15 @@ bool DirExists(const QString& path) {
   return fi.exists() && fi.isDir();
 }
 
+QString FileInFolder(const QString& folder, const QString& name) {
+  const QString resolved = ResolvePath(NormalizePath(folder) + QLatin1Char('/') + name);
+  if (!FileExists(resolved)) return {};
+  const QFileInfo file(resolved);
+  const QString dir = QFileInfo(ResolvePath(NormalizePath(folder))).canonicalFilePath();
+  if (dir.isEmpty() || file.canonicalPath() != dir) return {};
+  return file.absoluteFilePath();
+}
+
 // A file that could not be opened for reading: missing, not readable, or refused otherwise.
 static long OpenFailureCode(const QString& path) {
   const QFileInfo info(path);

@@ -25,6 +25,10 @@ bool Exists(const QString& path);      // file or folder, names without case
 bool FileExists(const QString& path);  // a file, names without case
 bool DirExists(const QString& path);   // a folder, names without case
 
+// The existing file `name` of `folder` (matched without case) when it lies in that very folder,
+// as an absolute path; empty otherwise (none, or a name that leads out of the folder).
+QString FileInFolder(const QString& folder, const QString& name);
+
 // Copies a file; the target is written atomically. With overwrite false an existing target
 // is an error (58). Fails with 53 for a missing source, else as PendingFile does; a partial
 // target never remains.

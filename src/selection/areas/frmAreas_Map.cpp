@@ -46,8 +46,8 @@ void frmAreas::ShowMapForThisArea(const QString& areaId) {
   sAreaIdField.clear();
   CreateMapTempFolder();
   const QVariant mapFile = cnQuorSel().Scalar(QStringLiteral("SELECT MapFile FROM Area WHERE AreaId = ?"), {areaId});
-  const Result<QString> path = MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"),
-                                             App().bEncryptMapFiles ? App().sMapFilesFolder : QString());
+  const Result<QString> path =
+      MapFileToLoad(mapFile.toString(), App().sAppPath + QStringLiteral("/Maps"), App().bEncryptMapFiles);
   if (!path.ok()) {
     MapNotAvailable();
     AreaMap->refresh();

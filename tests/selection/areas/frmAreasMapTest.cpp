@@ -7,7 +7,9 @@
 
 #include "AreaStepFixture.h"
 #include "platform/responder/Responder.h"
+#include "maps/layers/MapFiles.h"
 #include "selection/areas/AreaMapFiles.h"
+#include "ui/MapWorkingCopy.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -177,7 +179,7 @@ class frmAreasMapTest : public QObject {
     QFETCH(bool, plain);
     QCOMPARE(areas::IsPlainMapFileName(name), plain);
     // Refused as an argument, before the (missing) maps folder is looked at.
-    if (!plain) QCOMPARE(areas::MapFileToLoad(name, "/nonexistent/Maps", QString()).error().code, kErrInvalidArgument);
+    if (!plain) QCOMPARE(areas::MapFileToLoad(name, "/nonexistent/Maps", false).error().code, kErrInvalidArgument);
   }
 
   // Kept marked, the map loads from readable copies in the work folder; the maps folder is
@@ -198,6 +200,7 @@ class frmAreasMapTest : public QObject {
     shp.close();
     App().bEncryptMapFiles = true;
     App().sMapFilesFolder = work;
+    BindMapWorkingCopy(&maps::CopyToMapFilesFolder);  // as the program's wiring binds it
     s.w().ShowThisAreaOption(1);
     s.w().ShowMapForThisArea("002");
     QCOMPARE(s.w().AreaMap->layers().count(), 1);
@@ -206,6 +209,18 @@ class frmAreasMapTest : public QObject {
             QFile::exists(work + "WORLD.Dbf"));
     QVERIFY(shp.open(QIODevice::ReadOnly));
     QCOMPARE(shp.readAll(), bytes);
+    shp.close();
+
+    // A copy that cannot be made readable is never drawn as if it were: the map is not available.
+    QFile::remove(work + "WORLD.SHP");
+    QVERIFY(QFile::resize(maps + "/World.shp", 6));
+    responder::ScopedResponder answers;
+    answers.Queue("222", "OK");
+    s.w().ShowMapForThisArea("002");
+    QCOMPARE(answers.ShownKeys(), QStringList{"222"});
+    QCOMPARE(s.w().AreaMap->layers().count(), 0);
+    QVERIFY(!QFile::exists(work + "WORLD.SHP") && !QFile::exists(work + "WORLD.Dbf"));
+    BindMapWorkingCopy(nullptr);
   }
 };
 
