@@ -13,20 +13,15 @@
 
 #include "platform/mapcontrol/MapLayer.h"
 #include "platform/mapcontrol/MapRender.h"
+#include "ShapefileInput.h"
 
 using namespace qv::mapcontrol;
 
 namespace {
 
-quint32 Length(const std::uint8_t* data, std::size_t size, std::size_t at) {
-  quint32 v = 0;
-  if (at + 4 <= size) std::memcpy(&v, data + at, 4);
-  return v;
-}
-
-void Write(const QString& path, const char* data, qsizetype size) {
+void Write(const QString& path, const QByteArray& data) {
   QFile f(path);
-  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(data, size);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(data);
 }
 
 }  // namespace
@@ -39,18 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static QTemporaryDir dir;
   (void)app;
 
-  std::size_t at = 12;
-  const char* bytes = reinterpret_cast<const char*>(data);
+  const ShapefileInput in = SplitShapefileInput(data, size);
   const QString base = dir.filePath("input");
   const char* exts[] = {".shp", ".shx", ".dbf"};
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t left = size > at ? size - at : 0;
-    const std::size_t n = std::min<std::size_t>(Length(data, size, 4 * i), left);
-    Write(base + exts[i], bytes + std::min(at, size), qsizetype(n));
-    at += n;
-  }
+  for (int i = 0; i < 3; ++i) Write(base + exts[i], in.files[i]);
   QFile::remove(base + ".cpg");
-  if (at < size) Write(base + ".cpg", bytes + at, qsizetype(size - at));
+  if (!in.rest.isEmpty()) Write(base + ".cpg", in.rest);
 
   auto opened = MapLayer::open(base + ".shp");
   if (!opened.ok()) return 0;
