@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <QFileInfo>
+
 #include "core/State.h"
+#include "maps/layers/MapFiles.h"
+#include "platform/fs/Fs.h"
 
 namespace qv::maps {
 
@@ -81,6 +85,25 @@ Error MapLayerState::Remove(mapcontrol::MapLayers& layers, int index) {
   layers.remove(index);
   entries_.erase(entries_.begin() + index);
   return {};
+}
+
+Error MapLayerState::RemoveWithCopies(mapcontrol::MapLayers& layers, int index) {
+  const mapcontrol::MapLayer* layer = layers.item(index);
+  const QString name = layer ? layer->name : QString();
+  const QString tag = layer ? layer->tag : QString();
+  if (Error e = Remove(layers, index); !e.ok()) return e;
+  const QString prefix = QStringLiteral("Customize - ");
+  if (!App().bEncryptMapFiles || !tag.startsWith(prefix)) return {};
+  // Only the work folder's copies are ever deleted, whatever the tag names.
+  const QString folder = QFileInfo(fs::ResolvePath(fs::NormalizePath(tag.mid(prefix.size())))).canonicalFilePath();
+  const QString work = QFileInfo(fs::ResolvePath(MapFilesFolder())).canonicalFilePath();
+  if (folder.isEmpty() || folder != work) return {};
+  const Result<QString> shp = FileInFolder(work, name, QStringLiteral(".shp"));
+  if (!shp.ok()) return shp.error().code == kErrFileNotFound ? Error() : shp.error();
+  const QString copy = QFileInfo(shp.value()).canonicalFilePath();
+  for (int i = 0; i < layers.count(); ++i)
+    if (QFileInfo(layers.item(i)->file()).canonicalFilePath() == copy) return {};  // still drawn
+  return RemoveWorkingCopies(name);
 }
 
 Error MapLayerState::Exchange(mapcontrol::MapLayers& layers, int a, int b) {

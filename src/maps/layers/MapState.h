@@ -54,6 +54,13 @@ class MapLayerState {
   Error Remove(mapcontrol::MapLayers& layers, int index);
   // Exchanges layers `a` and `b` and their entries.
   Error Exchange(mapcontrol::MapLayers& layers, int a, int b);
+  // Removes layer `index` as the layer window's remove command does: the layer and its entry,
+  // then, when the map files are kept marked and the layer was drawn from working copies (its tag
+  // "Customize - " followed by the map work-file folder), those copies: exactly the layer name's
+  // ".shp", ".shx" and ".dbf" in that folder, unless a layer left on the map still draws from
+  // them. A layer of any other folder keeps its files. The layer is gone even when a copy cannot
+  // be deleted; that failure is the answer.
+  Error RemoveWithCopies(mapcontrol::MapLayers& layers, int index);
 
  private:
   Error Check(const mapcontrol::MapLayers& layers, const QString& where) const;

@@ -3,6 +3,10 @@
 // closes and the picker's first-opening mark stays.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/State.h"
 #include "maps/layers/MapState.h"
 
@@ -108,4 +112,64 @@ TEST(MapState, EntriesOfAddedLayersAndTheModuleValues) {
   qv::ResetApp();
   EXPECT_TRUE(MapModule().sMapsFolder.isEmpty());
   EXPECT_EQ(MapModule().iMapStyleFlagsSet, 0);
+}
+
+// Removing a layer deletes its working copies only when they are the work folder's, the map
+// files are kept marked, and no layer left draws from them; exactly its three files, nothing else.
+TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
+  qv::ResetApp();
+  QTemporaryDir dir;
+  const QString work = dir.filePath("MData_/MFiles_");
+  ASSERT_TRUE(QDir().mkpath(work));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("Elsewhere")));
+  qv::App().sMapFilesFolder = work + "/";
+  auto touch = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+  };
+  for (const char* f : {"ROADS.SHP", "ROADS.Shx", "ROADS.Dbf", "ROADS.SHP.bak", "Roads2.shp", "RIVERS.SHP"})
+    ASSERT_TRUE(touch(work + "/" + f));
+  ASSERT_TRUE(touch(dir.filePath("Elsewhere/Lakes.shp")));
+  auto layerOf = [](const QString& name, const QString& tag, const QString& file) {
+    auto data = std::make_shared<LayerData>();
+    data->file = file;
+    auto layer = std::make_unique<MapLayer>(data);
+    layer->name = name;
+    layer->tag = tag;
+    return layer;
+  };
+  const QString workTag = "Customize - " + work;
+  struct Case {
+    const char* what;
+    bool on;
+    QString name, tag;
+    bool sharedCopy;  // another layer still draws from the same copy
+    QStringList gone;
+  };
+  const Case cases[] = {
+      {"switch off", false, "Roads", workTag, false, {}},
+      {"another folder", true, "Lakes", "Customize - " + dir.filePath("Elsewhere"), false, {}},
+      {"a tag climbing out of the work folder", true, "Lakes", workTag + "/../../Elsewhere", false, {}},
+      {"the theme layer", true, "Roads", "Data", false, {}},
+      {"a copy another layer draws", true, "Roads", workTag, true, {}},
+      {"its own copies", true, "Roads", workTag, false, {"ROADS.SHP", "ROADS.Shx", "ROADS.Dbf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::App().bEncryptMapFiles = c.on;
+    MapLayers layers;
+    MapLayerState state;
+    state.Create(layers);
+    const QString file = QString(c.name == "Lakes" ? dir.filePath("Elsewhere/Lakes.shp") : work + "/ROADS.SHP");
+    if (c.sharedCopy) ASSERT_TRUE(state.AddOnTop(layers, layerOf("Roads again", workTag, file), LayerEntry()).ok());
+    ASSERT_TRUE(state.AddOnTop(layers, layerOf(c.name, c.tag, file), LayerEntry()).ok());
+    const QStringList before = QDir(work).entryList(QDir::Files);
+    EXPECT_TRUE(state.RemoveWithCopies(layers, 0).ok());
+    EXPECT_EQ(layers.count(), c.sharedCopy ? 1 : 0);
+    EXPECT_TRUE(state.IsAlignedWith(layers));
+    QStringList want = before;
+    for (const QString& g : c.gone) want.removeAll(g);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), want);
+    EXPECT_TRUE(QFile::exists(dir.filePath("Elsewhere/Lakes.shp")));
+  }
 }
