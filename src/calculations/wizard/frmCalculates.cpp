@@ -301,10 +301,8 @@ void frmCalculates::BuildSecondStep() {
   PicINDEX_Step2->setObjectName(QStringLiteral("PicINDEX_Step2"));
   grdW = new QTableWidget(0, 4, PicINDEX_Step2);
   grdW->setObjectName(QStringLiteral("grdW"));
-  grdW->setColumnHidden(3, true);
   grdW->verticalHeader()->hide();
-  txtFill = NewBox(grdW->viewport(), "txtFill");
-  txtFill->hide();
+  SetUpWeightsGrid();
   (new QVBoxLayout(PicINDEX_Step2))->addWidget(grdW);
   l->addWidget(PicINDEX_Step2);
 
@@ -428,7 +426,7 @@ void frmCalculates::Initialize() {
   SetCaption(QStringLiteral("INDEX CHK SHOW SUBPOP"), chkShowSubpop);
 
   // Number boxes show in the default font.
-  for (QWidget* box : {static_cast<QWidget*>(txtDecimals), static_cast<QWidget*>(txtFill),
+  for (QWidget* box : {static_cast<QWidget*>(txtDecimals),
                        static_cast<QWidget*>(txtScaleMin), static_cast<QWidget*>(txtScaleMax),
                        static_cast<QWidget*>(txtDLevel)}) {
     QFont f = box->font();

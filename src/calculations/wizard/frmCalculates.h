@@ -74,6 +74,13 @@ class frmCalculates : public ui::WizardFrame {
 
   // --- Second input and Save-As: their first contents, made on the way forward ---------------
   void FillStep2ForINDEX();
+  // Equal whole weights for n rows that add up to 100, the remainder on the last row: 100 / n
+  // rounded (a half to the even neighbour), or, where that would leave the last row below 0,
+  // 100 / n rounded down, so no weight starts negative.
+  static QList<int> DefaultWeights(int n);
+  // Turns row `row`'s direction (0-based) between high and low; refused with "102" while the
+  // row has no weight.
+  void ToggleDirection(int row);
   void FillStep2ForTUNIT();
   void FillStep2ForSubTotal();
   void FillStep3ForCalcs();
@@ -133,7 +140,6 @@ class frmCalculates : public ui::WizardFrame {
   QWidget* PicPERCENT_Step2 = nullptr;
   QWidget* PicINDEX_Step2 = nullptr;
   QTableWidget* grdW = nullptr;
-  QLineEdit* txtFill = nullptr;
   QWidget* PicTUNIT_Step2 = nullptr;
   QTableWidget* grdUnit = nullptr;
   QLineEdit* rtbTUnit = nullptr;
@@ -191,6 +197,7 @@ class frmCalculates : public ui::WizardFrame {
   void SetUpListColumns(int pair, bool twoColumns);
   // The headers share their list's width: half each for two columns, all of it for one.
   void FitListColumns();
+  void SetUpWeightsGrid();
   void AddAvailableRow(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
                        const QString* subpop, const QString& subpopGId);
   void ShowListPopup(bool available, int pair);

@@ -4,8 +4,12 @@
 // Back keeps what the user typed.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+
+#include <cmath>
 
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -14,7 +18,9 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
+#include "platform/sql/JetFunctions.h"
 #include "ui/KeyedListView.h"
+#include "ui/Messages.h"
 
 namespace qv::calc {
 
@@ -26,7 +32,106 @@ QTableWidgetItem* Fixed(const QString& text) {
   return item;
 }
 
+// The keys a typed weight or factor keeps: digits, Backspace and one "." as the decimal point,
+// whatever the locale; never a sign, so no weight or factor is negative.
+class NumericKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString t = key->text();
+    if (t.size() != 1 || !t[0].isPrint()) return QObject::eventFilter(watched, event);
+    if (t[0].isDigit()) return false;
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (t == QLatin1String(".") && box && !box->text().contains(QLatin1Char('.'))) return false;
+    return true;
+  }
+};
+
+// The weights' editor, laid over the weight cell: Enter and Down write the weight and go on to
+// the row below, Up to the row above.
+class WeightEditor : public QStyledItemDelegate {
+ public:
+  explicit WeightEditor(QTableWidget* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("txtFill"));
+    QFont f = box->font();
+    UseDefaultFontFace(f);
+    box->setFont(f);
+    box->installEventFilter(new NumericKeys(box));
+    box->installEventFilter(const_cast<WeightEditor*>(this));
+    return box;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      const bool down = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+      if (down || key == Qt::Key_Up) {
+        const int row = grid_->currentRow();
+        emit commitData(box);
+        const int to = down ? row + 1 : row - 1;
+        if (to < 0 || to >= grid_->rowCount()) return true;  // the text is written; the editor stays
+        emit closeEditor(box, QAbstractItemDelegate::NoHint);
+        grid_->setCurrentCell(to, 1);
+        grid_->editItem(grid_->item(to, 1));
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+
+ private:
+  QTableWidget* grid_;
+};
+
+void SetDirection(QTableWidget* grid, int row, bool high) {
+  grid->item(row, 2)->setData(Qt::CheckStateRole, high ? Qt::Checked : Qt::Unchecked);
+  grid->item(row, 3)->setText(high ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 }  // namespace
+
+QList<int> frmCalculates::DefaultWeights(int n) {
+  QList<int> weights;
+  if (n <= 0) return weights;
+  int w = static_cast<int>(std::nearbyint(100.0 / n));
+  if (w * (n - 1) > 100) w = 100 / n;
+  for (int i = 0; i < n - 1; ++i) weights << w;
+  weights << 100 - w * (n - 1);
+  return weights;
+}
+
+void frmCalculates::SetUpWeightsGrid() {
+  grdW->setItemDelegateForColumn(1, new WeightEditor(grdW));
+  grdW->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  grdW->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdW->setColumnHidden(3, true);
+  connect(grdW, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column == 2) ToggleDirection(row);
+  });
+}
+
+void frmCalculates::ToggleDirection(int row) {
+  if (row < 0 || row >= grdW->rowCount() || !grdW->item(row, 3)) return;
+  // A row without a weight keeps its direction.
+  const QTableWidgetItem* weight = grdW->item(row, 1);
+  if (!weight || sql::vb::Val(weight->text()) == 0) {
+    ShowMessage(QStringLiteral("102"), msg::kOK, msg::kInformation);
+    grdW->setCurrentCell(row, 1);
+    grdW->setFocus();
+    return;
+  }
+  SetDirection(grdW, row, grdW->item(row, 3)->text() != QLatin1String("1"));
+}
 
 QString frmCalculates::SourceIndicator() const {
   const ui::KeyedListModel& sel = lstSelected_Step1[0]->Items();
@@ -39,17 +144,23 @@ void frmCalculates::FillStep2ForINDEX() {
   const ui::KeyedListModel& sel = lstSelected_Step1[0]->Items();
   const bool two = sel.ColumnCount() >= 2;
   const int n = sel.Count();
+  grdW->setRowCount(0);
   grdW->setRowCount(n);
-  // Whole weights that add up to 100, the remainder spread over the first rows.
-  const int share = n > 0 ? 100 / n : 0, extra = n > 0 ? 100 % n : 0;
+  const QList<int> weights = DefaultWeights(n);
+  QFont numberFont = grdW->font();
+  UseDefaultFontFace(numberFont);
   for (int r = 0; r < n; ++r) {
-    const QString label =
-        two ? sel.Text(r + 1).trimmed() + QStringLiteral(" ~ ") + sel.Text(r + 1, 1).trimmed() : sel.Text(r + 1);
+    const QString label = two ? sel.Text(r + 1).trimmed() + QStringLiteral(" ~ ") + sel.Text(r + 1, 1).trimmed()
+                              : sel.Text(r + 1).trimmed();
     grdW->setItem(r, 0, Fixed(label));
-    grdW->setItem(r, 1, new QTableWidgetItem(QString::number(share + (r < extra ? 1 : 0))));
-    grdW->setItem(r, 2, Fixed(GetString(QStringLiteral("Yes"))));
-    grdW->setItem(r, 3, Fixed(QStringLiteral("1")));
+    auto* weight = new QTableWidgetItem(QString::number(weights[r]));
+    weight->setFont(numberFont);
+    grdW->setItem(r, 1, weight);
+    grdW->setItem(r, 2, Fixed(QString()));
+    grdW->setItem(r, 3, Fixed(QString()));
+    SetDirection(grdW, r, true);
   }
+  if (n > 0) grdW->setCurrentCell(0, 1);
 }
 
 void frmCalculates::FillStep2ForTUNIT() {

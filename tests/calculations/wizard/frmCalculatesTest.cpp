@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "app/Wiring.h"
 #include "calculations/wizard/CalcKind.h"
@@ -333,6 +335,70 @@ class frmCalculatesTest : public QObject {
       QCOMPARE(c.grdW->item(0, 1)->text(), QString("50"));
       c.cmdNavigators[0]->click();
     }));
+  }
+
+  // The weights start equal and add up to 100, never below 0.
+  void defaultWeights_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("weights");  // the first, the last, and the count of the first
+    QTest::newRow("1") << 1 << QList<int>{100, 100, 1};
+    QTest::newRow("3") << 3 << QList<int>{33, 34, 2};
+    QTest::newRow("6") << 6 << QList<int>{17, 15, 5};
+    QTest::newRow("7") << 7 << QList<int>{14, 16, 6};
+    QTest::newRow("8") << 8 << QList<int>{12, 16, 7};
+    QTest::newRow("18") << 18 << QList<int>{5, 15, 17};
+    QTest::newRow("36") << 36 << QList<int>{2, 30, 35};
+    QTest::newRow("250") << 250 << QList<int>{0, 100, 249};
+  }
+  void defaultWeights() {
+    QFETCH(int, rows);
+    QFETCH(QList<int>, weights);
+    const QList<int> w = frmCalculates::DefaultWeights(rows);
+    QCOMPARE(w.size(), rows);
+    QCOMPARE(std::accumulate(w.begin(), w.end(), 0), 100);
+    QCOMPARE(w.first(), weights[0]);
+    QCOMPARE(w.last(), weights[1]);
+    QCOMPARE(int(w.count(weights[0])) - (weights[0] == weights[1] ? 1 : 0), weights[2] - (rows == 1 ? 1 : 0));
+    QVERIFY(std::all_of(w.begin(), w.end(), [](int x) { return x >= 0; }));
+  }
+
+  // The weights are typed over their cells, digits and one point only; Enter goes on to the
+  // next row; a direction turns by a click, but not on a row without a weight.
+  void editingTheWeights() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("102", "OK");
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
+      QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.grdW->rowCount(), 3);
+      QVERIFY(c.grdW->item(0, 0)->text().startsWith(kImr + " ~ "));
+      QCOMPARE(c.grdW->item(2, 1)->text(), QString("34"));
+      const auto cellCentre = [&](int row, int col) { return c.grdW->visualItemRect(c.grdW->item(row, col)).center(); };
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+      auto* editor = c.grdW->findChild<QLineEdit*>("txtFill");
+      QVERIFY(editor);
+      editor->selectAll();
+      QTest::keyClicks(editor, "12.5.-a");
+      QCOMPARE(editor->text(), QString("12.5"));
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCOMPARE(c.grdW->item(0, 1)->text(), QString("12.5"));
+      QCOMPARE(c.grdW->currentRow(), 1);
+      // Directions: twice back to high.
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+      QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
+      QCOMPARE(c.grdW->item(1, 2)->data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(1, 2));
+      QCOMPARE(c.grdW->item(1, 3)->text(), QString("1"));
+      c.grdW->item(2, 1)->setText("");
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+      QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
+      c.cmdNavigators[0]->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "007"}));
   }
 
   // A kind that is not there says so on the way to its preview; the wizard stays.
