@@ -312,7 +312,7 @@ void frmCalculates::BuildSecondStep() {
   lblTUnit = NewLabel(PicTUNIT_Step2, "lblTUnit");
   rtbTUnit = NewBox(PicTUNIT_Step2, "rtbTUnit");
   lblTUnit->setBuddy(rtbTUnit);
-  grdUnit = new QTableWidget(0, 3, PicTUNIT_Step2);
+  grdUnit = new QTableWidget(0, 2, PicTUNIT_Step2);
   grdUnit->setObjectName(QStringLiteral("grdUnit"));
   grdUnit->verticalHeader()->hide();
   tl->addWidget(lblTUnit, 0, 0);
@@ -455,9 +455,7 @@ void frmCalculates::Initialize() {
       break;
     case 4:
       SetCaption(QStringLiteral("TRANSFORM TARGET UNIT"), lblTUnit);
-      grdUnit->setHorizontalHeaderLabels({GetString(QStringLiteral("Comm_Indicator")),
-                                          GetString(QStringLiteral("Comm_Unit")),
-                                          GetString(QStringLiteral("TRANSFORM FACTOR"))});
+      SetUpUnitGrid();
       break;
     case 5:
       SetCaption(QStringLiteral("Level"), lblLevel[0]);

@@ -198,6 +198,7 @@ class frmCalculates : public ui::WizardFrame {
   // The headers share their list's width: half each for two columns, all of it for one.
   void FitListColumns();
   void SetUpWeightsGrid();
+  void SetUpUnitGrid();
   void AddAvailableRow(ui::KeyedListView* list, const QString& key, const QString& text, const QString& indicatorGId,
                        const QString* subpop, const QString& subpopGId);
   void ShowListPopup(bool available, int pair);
@@ -208,6 +209,7 @@ class frmCalculates : public ui::WizardFrame {
 
   QWidget* body_ = nullptr;  // the caption, the step pages and the switches, above the buttons
   QList<int> internalSteps_;  // the internal step of each frame step
+  QString sSubtotalIndicator_;  // the indicator the levels step was last shown for
 
   std::unique_ptr<ICalculationKind> kind_;
   std::unique_ptr<clsToolTip> oToolTip;

@@ -15,6 +15,7 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/Twips.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
@@ -92,6 +93,21 @@ class WeightEditor : public QStyledItemDelegate {
   QTableWidget* grid_;
 };
 
+// The conversion factors' editor: a number, digits and one point only.
+class FactorEditor : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("txtFillUnit"));
+    QFont f = box->font();
+    UseDefaultFontFace(f);
+    box->setFont(f);
+    box->installEventFilter(new NumericKeys(box));
+    return box;
+  }
+};
+
 void SetDirection(QTableWidget* grid, int row, bool high) {
   grid->item(row, 2)->setData(Qt::CheckStateRole, high ? Qt::Checked : Qt::Unchecked);
   grid->item(row, 3)->setText(high ? QStringLiteral("1") : QStringLiteral("0"));
@@ -163,39 +179,69 @@ void frmCalculates::FillStep2ForINDEX() {
   if (n > 0) grdW->setCurrentCell(0, 1);
 }
 
+void frmCalculates::SetUpUnitGrid() {
+  grdUnit->setColumnCount(2);
+  grdUnit->setHorizontalHeaderLabels(
+      {GetString(QStringLiteral("TRANSFORM GRID SOURCE")), GetString(QStringLiteral("TRANSFORM TARGET CONVERSION"))});
+  grdUnit->setColumnWidth(0, TwipsToPx(50 * 120));
+  grdUnit->setColumnWidth(1, TwipsToPx(20 * 120));
+  grdUnit->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  grdUnit->setItemDelegateForColumn(1, new FactorEditor(grdUnit));
+}
+
 void frmCalculates::FillStep2ForTUNIT() {
   if (!bRefillUnits) return;
   bRefillUnits = false;
   const QString indicator = SourceIndicator();
   grdUnit->setRowCount(0);
-  sql::Recordset rs =
-      cnQuorSel().Query(QStringLiteral("SELECT DISTINCT Unit FROM _Data WHERE [Indicator] = ? ORDER BY Unit"), {indicator});
+  sql::Recordset rs = cnQuorSel().Query(QStringLiteral("SELECT DISTINCT [Unit] FROM _Data WHERE [Indicator] = ?"), {indicator});
+  QFont numberFont = grdUnit->font();
+  UseDefaultFontFace(numberFont);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    const QString unit = SetCaption(rs.Value(0).toString(), nullptr, true);
+    if (rtbTUnit->text().trimmed().isEmpty()) rtbTUnit->setText(unit);
     const int r = grdUnit->rowCount();
     grdUnit->insertRow(r);
-    grdUnit->setItem(r, 0, Fixed(indicator));
-    grdUnit->setItem(r, 1, Fixed(SetCaption(rs.Value(0).toString(), nullptr, true)));
-    grdUnit->setItem(r, 2, new QTableWidgetItem());
+    grdUnit->setItem(r, 0, Fixed(unit));
+    auto* factor = new QTableWidgetItem();
+    factor->setFont(numberFont);
+    grdUnit->setItem(r, 1, factor);
   }
-  if (rtbTUnit->text().trimmed().isEmpty() && grdUnit->rowCount() > 0) rtbTUnit->setText(grdUnit->item(0, 1)->text());
 }
 
 void frmCalculates::FillStep2ForSubTotal() {
-  // The data lie at the deepest level of the source indicator's areas; the levels above it can
-  // be summed up to.
-  const QString indicator = SourceIndicator();
-  const QVariant longest =
-      cnQuorSel().Scalar(QStringLiteral("SELECT MAX(LENGTH(AreaId)) FROM _Data WHERE [Indicator] = ?"), {indicator});
-  const int dataLevel = longest.isNull() ? 0 : longest.toInt() / 3;
-  txtDLevel->setText(QString::number(dataLevel));
-  bool anyChecked = false;
+  const QString indicator = SourceIndicator().trimmed();
+  Calc().sCalcName = indicator;
+  // The data level is the deepest level of the indicator's areas, whatever order they come in.
+  const QVariant longest = cnQuorSel().Scalar(
+      QStringLiteral("SELECT MAX(LENGTH(AreaId)) FROM _Data WHERE [Indicator] = ?"), {SourceIndicator()});
+  if (!longest.isNull()) txtDLevel->setText(QString::number(longest.toInt() / 3));
+  const int dataLevel = txtDLevel->text().toInt();
+  // The levels above the data can be chosen, on every showing; the level directly above is
+  // ticked when the indicator is new to this step, and the user's ticks stay otherwise.
+  const bool newIndicator = indicator != sSubtotalIndicator_;
+  sSubtotalIndicator_ = indicator;
   for (int i = 0; i < 10; ++i) {
-    const bool usable = i + 1 < dataLevel;
+    const bool usable = i < dataLevel - 1;
     chkLevel[i]->setEnabled(usable);
-    if (!usable) chkLevel[i]->setChecked(false);
-    anyChecked = anyChecked || chkLevel[i]->isChecked();
+    if (!usable || newIndicator) chkLevel[i]->setChecked(false);
   }
-  if (!anyChecked && dataLevel >= 2) chkLevel[dataLevel - 2]->setChecked(true);
+  if (newIndicator && dataLevel >= 2) chkLevel[dataLevel - 2]->setChecked(true);
+  // The sector and class of the indicator, for the data entry sheet.
+  sql::Recordset rs = cnQuorSel().Query(
+      QStringLiteral("SELECT DISTINCT S1.SectorLabel1, S2.SectorLabel2 FROM _Data AS D "
+                     "INNER JOIN Indicator_Sector AS I_S ON D.IndicatorGId = I_S.IndicatorGId "
+                     "INNER JOIN SectorLabel2 AS S2 ON I_S.SectorLabel2GId = S2.SectorLabel2GId "
+                     "INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId "
+                     "INNER JOIN SectorLabel1 AS S1 ON S.SectorLabel1GId = S1.SectorLabel1GId "
+                     "WHERE D.[Indicator] = ?"),
+      {SourceIndicator()});
+  if (rs.IsOpen() && !rs.Eof()) {
+    Calc().sCalcCaption = SetCaption(rs.Value(0).toString(), nullptr, true);
+    Calc().sCalcCaption2 = SetCaption(rs.Value(1).toString(), nullptr, true);
+  }
 }
 
 void frmCalculates::FillStep3ForCalcs() {

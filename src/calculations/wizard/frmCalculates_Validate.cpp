@@ -102,8 +102,12 @@ bool frmCalculates::ValidateThisStep() {
           rtbTUnit->setFocus();
           return false;
         }
+        // A factor is a whole number text, "." its only decimal separator, and not 0; it reaches
+        // the calculation as that number, never as text.
         for (int r = 0; r < grdUnit->rowCount(); ++r) {
-          if (sql::vb::Val(CellText(grdUnit, r, 2)) == 0) {
+          bool number = false;
+          const double factor = QLocale::c().toDouble(CellText(grdUnit, r, 1).trimmed(), &number);
+          if (!number || factor == 0 || !std::isfinite(factor)) {
             Tell("111");
             return false;
           }

@@ -20,6 +20,7 @@
 
 #include "app/Wiring.h"
 #include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"
 #include "dataview/DataViewFixture.h"
@@ -177,7 +178,7 @@ void ChooseInputs(frmCalculates& w) {
 void FillSecondStep(frmCalculates& w) {
   if (w.iCalcType == 0) DoubleClickItem(w.lstAvailable_Step1[1], 1);
   if (w.iCalcType == 4)
-    for (int r = 0; r < w.grdUnit->rowCount(); ++r) w.grdUnit->item(r, 2)->setText("1000");
+    for (int r = 0; r < w.grdUnit->rowCount(); ++r) w.grdUnit->item(r, 1)->setText("1000");
 }
 
 }  // namespace
@@ -399,6 +400,70 @@ class frmCalculatesTest : public QObject {
       c.cmdNavigators[0]->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "007"}));
+  }
+
+  // The units of the chosen indicator with empty factors; the target unit starts as the first
+  // and survives a new pass; factors take numbers only.
+  void theUnitStep() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(4, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      const QStringList units = test::DataViewFixture::Rows("SELECT DISTINCT Unit FROM _Data WHERE Indicator = '" + kImr + "'");
+      QCOMPARE(c.grdUnit->rowCount(), units.size());
+      QCOMPARE(c.grdUnit->item(0, 0)->text(), units[0]);
+      QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
+      QCOMPARE(c.rtbTUnit->text(), units[0]);
+      QVERIFY(!(c.grdUnit->item(0, 0)->flags() & Qt::ItemIsEditable));
+      QTest::mouseClick(c.grdUnit->viewport(), Qt::LeftButton, {}, c.grdUnit->visualItemRect(c.grdUnit->item(0, 1)).center());
+      auto* editor = c.grdUnit->findChild<QLineEdit*>("txtFillUnit");
+      QVERIFY(editor);
+      QTest::keyClicks(editor, "-2.5.x");
+      QCOMPARE(editor->text(), QString("2.5"));
+      c.rtbTUnit->setText("Per 100");
+      c.cmdNavigators[1]->click();
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.rtbTUnit->text(), QString("Per 100"));
+      QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
+      c.cmdNavigators[0]->click();
+    }));
+  }
+
+  // The levels above the data can be chosen, the one just above ticked; the indicator's sector
+  // and class are kept for the data entry sheet.
+  void theLevelsStep() {
+    Wizard w;
+    QVERIFY(w.ok());
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(5, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      const int level = test::DataViewFixture::Rows("SELECT MAX(LENGTH(AreaId)) / 3 FROM _Data WHERE Indicator = '" + kImr + "'")[0].toInt();
+      QCOMPARE(c.txtDLevel->text(), QString::number(level));
+      for (int i = 0; i < 10; ++i) {
+        QCOMPARE(c.chkLevel[i]->isEnabled(), i < level - 1);
+        QCOMPARE(c.chkLevel[i]->isChecked(), i == level - 2);
+      }
+      QCOMPARE(Calc().sCalcName, kImr);
+      QVERIFY(!Calc().sCalcCaption.isEmpty());
+      QVERIFY(!Calc().sCalcCaption2.isEmpty());
+      // Back and forth keeps the user's ticks; another indicator starts from the default again.
+      c.chkLevel[level - 2]->setChecked(false);
+      c.cmdNavigators[1]->click();
+      c.cmdNavigators[2]->click();
+      QVERIFY(!c.chkLevel[level - 2]->isChecked());
+      QVERIFY(c.chkLevel[level - 2]->isEnabled());
+      c.cmdNavigators[1]->click();
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(Calc().sCalcName, kLit);
+      QVERIFY(c.chkLevel[level - 2]->isChecked());
+      c.cmdNavigators[0]->click();
+    }));
   }
 
   // A kind that is not there says so on the way to its preview; the wizard stays.
@@ -679,13 +744,14 @@ class frmCalculatesTest : public QObject {
     const auto factor = [](const QString& f, const QString& target) {
       return F([f, target](frmCalculates& c) {
         c.rtbTUnit->setText(target);
-        for (int i = 0; i < c.grdUnit->rowCount(); ++i) c.grdUnit->item(i, 2)->setText(f);
+        for (int i = 0; i < c.grdUnit->rowCount(); ++i) c.grdUnit->item(i, 1)->setText(f);
       });
     };
     QTest::newRow("units: no target") << 4 << 1 << factor("2", "  ") << "OK" << "110" << "rtbTUnit";
     QTest::newRow("units: factor 0.0") << 4 << 1 << factor("0.0", "Per 100") << "OK" << "111" << "";
     QTest::newRow("units: factor abc") << 4 << 1 << factor("abc", "Per 100") << "OK" << "111" << "";
-    QTest::newRow("units: factor 2x") << 4 << 1 << factor("2x", "Per 100") << "" << "" << "";
+    QTest::newRow("units: factor 2x") << 4 << 1 << factor("2x", "Per 100") << "OK" << "111" << "";
+    QTest::newRow("units: factor 0.5") << 4 << 1 << factor("0.5", "Per 100") << "" << "" << "";
     QTest::newRow("levels: none") << 5 << 1 << F([](frmCalculates& c) {
       for (QCheckBox* b : c.chkLevel) b->setChecked(false);
     }) << "OK" << "106" << "";
