@@ -21,7 +21,9 @@ set(interfaces
     # The editor control, the widget the QVEditor library exports to the windows that host it.
     editor/ctlWord.h
     # The indicator list's queries, windowless, which the search window runs as the step does.
-    selection/queries/IndicatorQueries.h)
+    selection/queries/IndicatorQueries.h
+    # The number form of class bounds, which the table and map legends share.
+    maps/classify/BoundFormat.h)
 
 function(layer_of top out)
   if(top STREQUAL "platform")

@@ -51,33 +51,6 @@ const std::vector<double> kNoValues;
 
 }  // namespace
 
-NumberStyle NumberStyle::Current() { return NumberStyle{QLocale(), App().iSysNumFormat}; }
-
-std::optional<double> BoundNumber(const QString& text, const NumberStyle& style) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  bool ok = false;
-  const QLocale c = QLocale::c();
-  QLocale grouped = style.locale;
-  grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::RejectGroupSeparator);
-  double v = style.grouped ? grouped.toDouble(t, &ok) : c.toDouble(t, &ok);
-  if (ok && std::isfinite(v)) return v;
-  v = style.grouped ? c.toDouble(t, &ok) : grouped.toDouble(t, &ok);
-  if (ok && std::isfinite(v)) return v;
-  return std::nullopt;
-}
-
-QString GetFormatString(int decimals) {
-  return QStringLiteral("#0.") + QString(std::max(decimals, 0), QLatin1Char('0'));
-}
-
-QString FormatBound(double value, int decimals, const NumberStyle& style) {
-  const int d = std::max(decimals, 0);
-  double r = RoundTo(value, d);
-  if (r == 0) r = 0;  // no "-0"
-  return GetNumberFormat(QVariant(QString::number(r, 'f', d)), style.grouped, style.locale);
-}
-
 std::array<ColorRange, 3> EqualCountIntervals(const std::vector<double>& v, double minValue, double maxValue, int d,
                                               const NumberStyle& style) {
   std::array<ColorRange, 3> out;

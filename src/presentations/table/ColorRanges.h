@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "maps/classify/BoundFormat.h"
 #include "platform/error/Error.h"
 
 namespace qv::sql {
@@ -47,25 +48,11 @@ struct IndicatorColorRanges {
   std::array<ColorRange, 3> Ranges;
 };
 
-// How bound texts are made and read: the locale and whether numbers are shown with grouping
-// (the preference SYS NUM FORMAT). Texts made with grouping use the locale's separators;
-// texts made without it use ".".
-struct NumberStyle {
-  QLocale locale;
-  bool grouped = false;
-  static NumberStyle Current();  // the user's locale and preference
-};
-
-// The number a bound text stands for; nullopt when it is none. Reads the style's own form
-// first, then the other form ("." decimal point, no grouping), so what a user typed in the
-// panel's filtered cells reads too.
-std::optional<double> BoundNumber(const QString& text, const NumberStyle& style);
-// "#0." and `decimals` zeros.
-QString GetFormatString(int decimals);
-// `value` rounded to `decimals` (half away from zero) as text with exactly that many
-// decimals and "." (the fixed format of GetFormatString, or "#0" for none), then shown with
-// the style's grouping and decimal separator.
-QString FormatBound(double value, int decimals, const NumberStyle& style);
+// The bounds' number form is the one every legend of value ranges shares.
+using classify::BoundNumber;
+using classify::FormatBound;
+using classify::GetFormatString;
+using classify::NumberStyle;
 
 // The three equal-count classes of the values (ascending, already rounded to `decimals`);
 // classes without values keep the shapes the method gives them. Empty values leave every
