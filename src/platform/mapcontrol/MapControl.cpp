@@ -122,6 +122,7 @@ bool MapControl::runCycle(QImage* target, double factor) {
   cycle_ = &cycle;
   sinceEvents_.start();
 
+  bool stopped = false;  // ended by a stop request: what was drawn is shown
   std::vector<std::shared_ptr<MapLayer>> held;
   for (int i = 0; i < layers_.count(); ++i) held.push_back(layers_.shared(i));
   // Asked between features: handles queued input when allowed, and ends the cycle when the map
@@ -132,13 +133,18 @@ bool MapControl::runCycle(QImage* target, double factor) {
       if (!self) return true;
       sinceEvents_.restart();
     }
+    if (stopRequested_) {
+      stopped = true;
+      return true;
+    }
     return extentGeneration_ != extentAt || layers_.generation() != layersAt;
   };
 
   bool complete = true;
   for (int i = static_cast<int>(held.size()) - 1; i >= 0; --i) {
     const MapLayer& layer = *held[i];
-    if (layer.visible && !DrawLayer(painter, *layer.data(), layer.symbol(), cycle.transform, stop)) {
+    if (layer.visible &&
+        !DrawLayer(painter, *layer.data(), layer.symbol(), cycle.transform, stop, layer.renderer.get())) {
       complete = false;
       break;
     }
@@ -151,6 +157,10 @@ bool MapControl::runCycle(QImage* target, double factor) {
   painter.end();
   if (!self) return false;
   cycle_ = nullptr;
+  if (stopped) {
+    stopRequested_ = false;
+    return true;
+  }
   return complete;
 }
 

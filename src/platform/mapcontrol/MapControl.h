@@ -75,6 +75,11 @@ class MapControl : public QWidget {
 
   void refresh();
   bool isDrawing() const { return cycle_ != nullptr; }
+  // Ends the cycle under way before its next few features (the Pause key): the map shows what
+  // was drawn so far. Without a cycle it does nothing; the next refresh draws everything.
+  void stopDrawing() {
+    if (cycle_) stopRequested_ = true;
+  }
 
   // Paint at once: during a cycle over the layer just drawn, otherwise over the shown map.
   void drawShape(const Shape& shape, const Symbol& symbol);
@@ -130,6 +135,7 @@ class MapControl : public QWidget {
   QTimer scheduled_;
   Cycle* cycle_ = nullptr;
   bool redrawAgain_ = false;
+  bool stopRequested_ = false;
   bool processEvents_ = false;
   QElapsedTimer sinceEvents_;
 

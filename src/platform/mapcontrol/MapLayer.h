@@ -17,6 +17,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/mapcontrol/Geometry.h"
+#include "platform/mapcontrol/Renderer.h"
 #include "platform/mapcontrol/ShapefileReader.h"
 #include "platform/mapcontrol/Symbol.h"
 
@@ -71,6 +72,8 @@ class MapLayer {
   // A new layer's symbol: points a black-outlined white circle of 7, lines solid black of 1,
   // polygons and other types the default fill.
   Symbol& symbol() { return symbol_; }
+  // When set, the symbol of each feature (the layer's own symbol is then not used).
+  std::shared_ptr<const FeatureRenderer> renderer;
   const Symbol& symbol() const { return symbol_; }
   MapRect extent() const { return data_->extent; }
 

@@ -2,6 +2,8 @@
 
 #include <QPainterPath>
 
+#include "platform/mapcontrol/Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -109,14 +111,25 @@ QPainterPath PathOf(const Shape& shape) {
 }  // namespace
 
 bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, const MapTransform& t,
-               const std::function<bool()>& stop) {
+               const std::function<bool()>& stop, const FeatureRenderer* renderer) {
   const MapRect visible = t.visible();
   const double enlargement = Enlargement(painter);
   const std::vector<QPainterPath>* paths = data.shapeType == kPointShape ? nullptr : &data.paths();
   const QTransform base = painter.worldTransform();
   const QTransform mapped = t.transform() * base;
-  const Style fill = FillStyle(symbol, enlargement), line = LineStyle(symbol, enlargement);
-  int kind = kNoShapeType;
+  // One look per symbol: the layer's own, or each of the renderer's, decided once per drawing.
+  std::vector<Symbol> symbols{symbol};
+  std::vector<int> symbolOf;
+  if (renderer) {
+    symbols = renderer->symbols();
+    symbolOf = renderer->symbolIndexes(data);
+  }
+  std::vector<Style> fills, lines;
+  for (const Symbol& s : symbols) {
+    fills.push_back(FillStyle(s, enlargement));
+    lines.push_back(LineStyle(s, enlargement));
+  }
+  int kind = kNoShapeType, current = -1;
   bool ok = true;
   for (int i = 0; i < data.recordCount(); ++i) {
     if (stop && (i & 63) == 63 && stop()) {
@@ -125,18 +138,20 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
     }
     const Shape& s = data.shapes[i];
     if (s.isNull() || !s.bounds().intersects(visible)) continue;
+    const int which = symbolOf.empty() ? 0 : symbolOf[size_t(i)];
     if (s.shapeType() == kPointShape) {
       if (kind != kPointShape) painter.setWorldTransform(base);
       kind = kPointShape;
-      DrawMarkers(painter, s, symbol, t);
+      DrawMarkers(painter, s, symbols[size_t(which)], t);
       continue;
     }
-    if (kind != s.shapeType()) {
-      painter.setWorldTransform(mapped);
-      const Style& st = s.shapeType() == kPolygonShape ? fill : line;
+    if (kind != s.shapeType() || current != which) {
+      if (kind != s.shapeType() && (kind == kNoShapeType || kind == kPointShape)) painter.setWorldTransform(mapped);
+      const Style& st = s.shapeType() == kPolygonShape ? fills[size_t(which)] : lines[size_t(which)];
       painter.setPen(st.pen);
       painter.setBrush(st.brush);
       kind = s.shapeType();
+      current = which;
     }
     painter.drawPath(paths ? (*paths)[i] : PathOf(s));
   }

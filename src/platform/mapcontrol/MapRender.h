@@ -34,10 +34,13 @@ class MapTransform {
   QSizeF view_;
 };
 
-// Draws a layer's shapes in file order with one symbol. `stop`, when given, is asked every few
-// features; its true ends the drawing at once and the call returns false.
+class FeatureRenderer;
+
+// Draws a layer's shapes in file order with one symbol, or with the symbol the renderer gives
+// each feature when one is given. `stop`, when given, is asked every few features; its true
+// ends the drawing at once and the call returns false.
 bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, const MapTransform& t,
-               const std::function<bool()>& stop = {});
+               const std::function<bool()>& stop = {}, const FeatureRenderer* renderer = nullptr);
 void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, const MapTransform& t);
 // The text centred on the shape's label point (Shape::centroid).
 void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol,
