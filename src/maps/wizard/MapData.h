@@ -1,0 +1,67 @@
+// The map theme's data: the theme (one indicator, unit and subgroup), the work table _MapData
+// with one row per selected area holding the value of its latest time period, the map file of
+// each selected area level (vMapData), the decimals found in the values and their re-rounding.
+//
+// Every name, value and code reaches SQL as a bound parameter. Values in _MapData are texts of
+// numbers written with "." whatever the user's locale, as every number in the databases is.
+// A map file named by the database is a plain file name: it is looked for inside the maps folder
+// only, and a name holding a folder, "..", or a wildcard names no map.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "platform/error/Error.h"
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::mapwizard {
+
+struct MapTheme {
+  bool ThemeChosen = false;  // the advanced theme dialog has fixed the theme and its map files
+  QString ThemeIndicator;
+  QString ThemeSubgroup;  // empty: all subgroups
+  QString ThemeUnit;
+  QString BaseMapFile;  // map file of the data layer
+};
+
+// One row of vMapData: a map file name and the folder holding it (empty when not found).
+struct MapFileRow {
+  QString file;
+  QString folder;
+  bool operator==(const MapFileRow&) const = default;
+};
+using MapFileTable = std::vector<MapFileRow>;
+
+// Settles the theme (unless ThemeChosen), refills _MapData with the theme's values of the
+// selection, keeps one row per area (the greatest time period, compared as text), then
+// rebuilds `maps` from the selected areas (unless ThemeChosen). `dataFilter` is the data view's
+// extra condition (empty or " AND ..."), built by the data view from numbers and identifiers.
+// The first error met; the steps after a failing one still run, as far as they can.
+Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, const QString& mapsFolder,
+               MapFileTable& maps);
+
+// vMapData from _SelArea: one row per distinct (map file, level), in level order; the folder
+// is `mapsFolder` when the file is there. A name without an extension finds "<name>.shp".
+// BaseMapFile becomes the file of the deepest level that names one.
+Error Collect_Maps_As_Per_Data(sql::Connection& cn, MapTheme& theme, const QString& mapsFolder, MapFileTable& maps);
+
+// The map file a database names, as found in `mapsFolder` (its name as stored there, looked
+// up without regard to case), or empty when it names none there. Only plain names count.
+QString ResolveMapFile(const QString& name, const QString& mapsFolder);
+
+// The greatest number of decimals among the values of _MapData; nullopt when no value has any.
+std::optional<int> SetDecimal(sql::Connection& cn);
+
+// Every DataValue re-rounded from Original_DataValue to `decimals`, halves to even, written in
+// its shortest form; rows whose original is not a number keep their value.
+Error RoundDataValues(sql::Connection& cn, int decimals);
+
+// The numeric values of _MapData (rows with a value that reads as a number), ascending.
+std::vector<double> ReadMapValues(sql::Connection& cn);
+
+}  // namespace qv::mapwizard

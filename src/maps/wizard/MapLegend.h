@@ -1,0 +1,144 @@
+// The map legend: the classification settings, the legend grid as a model, its editing rules and
+// its save into _MapData. The grid keeps the rows of the legend as a user reads them: row 0 the
+// headings, rows 1 to N the classes lowest first, row N + 1 an empty separator, row N + 2 the
+// "Missing Data" row. The view shows row 0 as its header; everything else works in these rows.
+//
+// The legend is the one store of classes while the user edits: Apply rebuilds it from the values
+// of _MapData (read once per Apply), bound edits recount from those values, and only SaveData
+// writes _MapData, with every label, colour and bound as a bound parameter and bounds read as
+// numbers first.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "maps/classify/ClassificationMethod.h"
+#include "platform/error/Error.h"
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::mapwizard {
+
+// Methods of the list: Apply classifies by the first two; the last two choose how an edited
+// bound moves its neighbours.
+enum BreakMethodIndex { kEqualCount = 0, kEqualSize = 1, kContinuous = 2, kDiscontinuous = 3 };
+
+// Shape kinds of the theme layers: 0 neither points nor polygons, 1 polygons, 2 points, 3 both.
+enum ThemeShapeKind { kShapeNone = 0, kShapePolygons = 1, kShapePoints = 2, kShapeBoth = 3 };
+
+// The settings boxes, as texts, as the user typed them.
+struct LegendSettings {
+  int methodIndex = kEqualCount;
+  QString breakCount = QStringLiteral("4");
+  QString decimals = QStringLiteral("0");
+  QString minValue = QStringLiteral("0");
+  QString maxValue = QStringLiteral("0");
+};
+
+struct LegendCell {
+  QString text;
+  std::optional<QColor> back;  // none: the grid's own background
+  QColor fore = Qt::black;
+  std::optional<QFont> font;
+};
+
+// What a cell press opens.
+enum class LegendEditor { None, Label, LowerBound, UpperBound, Colour, FillStyle, MarkerStyle, Size };
+
+// The symbol of areas without a class, as the last SaveData left it.
+struct MissingSymbol {
+  quint32 color = 0;
+  int fillStyle = 0;
+  int markerStyle = 0;
+  int size = 0;
+};
+
+class MapLegend : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit MapLegend(QObject* parent = nullptr);
+
+  LegendSettings settings;
+  int themeShapeKind = kShapePolygons;  // set when the layers are loaded
+  qint64 dataRecordTotal = 0;           // records of the theme layers, for the missing count
+  int decimalsApplied = 0;              // the decimals _MapData's values are rounded to
+  bool loadDefaultPalette = true;       // the first Apply takes the default colours
+  bool themeChanged = false;            // the range comes from the data again
+  // Gives the colour cells their default colours (the default palette); until one is set the
+  // legend's own ramp does.
+  std::function<void(MapLegend&)> defaultColours;
+  // Cell texts of headings and of the "Missing Data" row, by key (the interface texts).
+  std::function<QString(const QString& key)> text = [](const QString& key) { return key; };
+
+  // ---- Apply -------------------------------------------------------------------------------
+  enum class ApplyOutcome { Done, NotANumber /* message "231" */ };
+  ApplyOutcome Apply(sql::Connection& cn);
+  bool ApplyNeeded() const;  // a setting differs from the applied ones
+  void StoreAppliedSettings();
+  int appliedMethodIndex() const { return appliedMethodIndex_; }
+  int breakMethod() const { return breakMethod_; }
+
+  // ---- The grid -----------------------------------------------------------------------------
+  int rows() const { return int(cells_.size()); }
+  int cols() const { return cols_; }
+  int classCount() const { return rows() >= 3 ? rows() - 3 : 0; }
+  const LegendCell& cell(int row, int col) const;
+  QString cellText(int row, int col) const { return cell(row, col).text; }
+  QColor colour(int row) const;  // the class colour (column 4)
+  void setColourCell(int row, const QColor& colour);
+  int columnWidthTwips(int col) const { return col < int(widths_.size()) ? widths_[size_t(col)] : 0; }
+  // The kind of symbol column `col` holds: FillStyle, MarkerStyle, Size or None.
+  LegendEditor symbolColumn(int col) const;
+
+  // ---- Editing (only while the settings are the applied ones) --------------------------------
+  LegendEditor EditorAt(int row, int col) const;
+  enum class EditOutcome { Unchanged, Refused, Changed };
+  // A bound entered in the bound dialog (its text as typed) for the cell at row, col.
+  EditOutcome EditBound(int row, int col, const QString& entered);
+  void SetLabel(int row, const QString& text, const std::optional<QFont>& font);
+  void SetColour(int row, const QColor& chosen);  // pure black is kept as RGB (0, 0, 1)
+  void SetStyle(int row, int col, int code);
+  bool SetSize(int row, int col, const QString& entered);  // false (nothing changes) for 0 or no number
+  void SmoothColors();
+
+  // ---- Save ---------------------------------------------------------------------------------
+  // Writes each class's label, class number, colour and symbol into _MapData, the missing-data
+  // symbol first; `missing` takes the "Missing Data" row's symbol. Under kind 0 nothing is
+  // written. A row whose bounds are not numbers changes nothing. The first error, if any.
+  Error SaveData(sql::Connection& cn, MissingSymbol& missing);
+
+  // QAbstractTableModel: rows 1.. of the grid; row 0 is the header.
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ private:
+  LegendCell& at(int row, int col);
+  void setText(int row, int col, const QString& text);
+  void changed(int row, int col);
+  void setStyleCell(int row, int col, bool marker, int code);
+  classify::ClassifySettings currentSettings() const;
+  double number(const QString& text) const;
+
+  std::vector<std::vector<LegendCell>> cells_;
+  int cols_ = 0;
+  std::vector<int> widths_;
+  std::vector<double> values_;  // the theme's values, ascending, as of the last Apply
+  classify::NumberStyle style_ = classify::NumberStyle::Current();
+
+  int breakMethod_ = 0;
+  int appliedMethodIndex_ = 0, appliedBreakCount_ = 0, appliedDecimals_ = 0;
+  double appliedMin_ = 0, appliedMax_ = 0;
+};
+
+}  // namespace qv::mapwizard
