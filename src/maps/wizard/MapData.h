@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "maps/display/LayerLoading.h"
 #include "platform/error/Error.h"
 
 namespace qv::sql {
@@ -29,13 +30,8 @@ struct MapTheme {
   QString BaseMapFile;  // map file of the data layer
 };
 
-// One row of vMapData: a map file name and the folder holding it (empty when not found).
-struct MapFileRow {
-  QString file;
-  QString folder;
-  bool operator==(const MapFileRow&) const = default;
-};
-using MapFileTable = std::vector<MapFileRow>;
+using mapdisplay::MapFileRow;
+using mapdisplay::MapFileTable;
 
 // Settles the theme (unless ThemeChosen), refills _MapData with the theme's values of the
 // selection, keeps one row per area (the greatest time period, compared as text), then

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "maps/classify/ClassificationMethod.h"
+#include "maps/display/ThemeSymbols.h"
 #include "platform/error/Error.h"
 
 namespace qv::sql {
@@ -53,13 +54,7 @@ struct LegendCell {
 // What a cell press opens.
 enum class LegendEditor { None, Label, LowerBound, UpperBound, Colour, FillStyle, MarkerStyle, Size };
 
-// The symbol of areas without a class, as the last SaveData left it.
-struct MissingSymbol {
-  quint32 color = 0;
-  int fillStyle = 0;
-  int markerStyle = 0;
-  int size = 0;
-};
+using mapdisplay::MissingSymbol;
 
 class MapLegend : public QAbstractTableModel {
   Q_OBJECT

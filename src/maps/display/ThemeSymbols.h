@@ -1,0 +1,55 @@
+// The thematic symbols of the data layers (the layers tagged exactly "Data"): each area drawn
+// with its class's colour, fill pattern or point style and size from _MapData, an area without a
+// row with the missing-data symbol. _MapData is read once per redraw into a table keyed by area
+// code, and the symbols go to the map control as one renderer per data layer.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+#include "platform/mapcontrol/Renderer.h"
+
+namespace qv::sql {
+class Connection;
+}
+namespace qv::mapcontrol {
+class MapControl;
+class MapLayer;
+}  // namespace qv::mapcontrol
+
+namespace qv::mapdisplay {
+
+inline const QString kDataTag = QStringLiteral("Data");
+
+// The symbol of areas without a class, as the legend's save left it.
+struct MissingSymbol {
+  quint32 color = 0;
+  int fillStyle = 0;
+  int markerStyle = 0;
+  int size = 0;
+};
+
+struct AreaSymbol {
+  quint32 color = 0;
+  int fillStyle = 0;
+  int markerStyle = 0;
+  int size = 0;
+};
+using AreaSymbols = QHash<QString, AreaSymbol>;
+
+// Every row of _MapData by its area code (trimmed). Null columns read as 0.
+AreaSymbols ReadAreaSymbols(sql::Connection& cn);
+
+// The renderer of one data layer: polygons take colour and fill pattern, points colour, marker
+// style and size, lines the colour; the rest of each symbol is the layer's own.
+std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontrol::MapLayer& layer,
+                                                                 const AreaSymbols& areas,
+                                                                 const MissingSymbol& missing);
+
+// Gives every data layer of `map` its thematic renderer, from _MapData read once; the other
+// layers keep their own symbols. Returns the number of data layers.
+int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const MissingSymbol& missing);
+
+}  // namespace qv::mapdisplay

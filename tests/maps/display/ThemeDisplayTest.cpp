@@ -1,0 +1,132 @@
+// The thematic map on the offscreen platform: after the legend is saved, the colour at each
+// area's interior point is its class's colour and an area without data shows the missing-data
+// colour; the map file table loads one data layer per row, a missing file asks "235" and
+// Ignore goes on with the others, Locate takes the file the user picks; a row without a file asks
+// "234".
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "maps/display/LayerLoading.h"
+#include "maps/display/ThemeSymbols.h"
+#include "maps/wizard/MapLegend.h"
+#include "maps/wizard/MapLegendTestSupport.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/ShapeFixture.h"
+#include "platform/responder/Responder.h"
+
+using namespace qv;
+using namespace qv::mapcontrol;
+using namespace qv::mapdisplay;
+using mapcontrol::test::Feature;
+using mapcontrol::test::Square;
+
+class ThemeDisplayTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Four areas in a row; A004 has no row in the theme.
+    QVERIFY(mapcontrol::test::WriteShapefile(dir_.path(), "Row", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "A001", "One"},
+                                              Feature{{Square(10, 0, 10)}, "A002", "Two"},
+                                              Feature{{Square(20, 0, 10)}, "A003", "Three"},
+                                              Feature{{Square(30, 0, 10)}, "A004", "Four"}}));
+    QVERIFY(mapcontrol::test::WriteShapefile(dir_.path(), "Dots", SHPT_POINT,
+                                             {Feature{{{QPointF(5, 5)}}, "A001", "One"}}));
+  }
+
+  void areasTakeTheirClassColour() {
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
+    MapControl map;
+    map.resize(400, 120);
+    LayerLoader loader(map, nullptr);
+    MapFileTable maps{{"Row.shp", dir_.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
+    QCOMPARE(dataMap, QString("Row.shp"));
+    QCOMPARE(map.layers().item(0)->name, QString("Row"));
+
+    mapwizard::MapLegend legend;
+    legend.themeShapeKind = mapwizard::kShapePolygons;
+    legend.dataRecordTotal = map.layers().item(0)->records().count();
+    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
+    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
+    QCOMPARE(legend.cellText(5, 3), QString("1"));  // A004 counts as missing
+    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
+    for (int r = 1; r <= 3; ++r) legend.SetColour(r, colours[r - 1]);
+    legend.SetColour(5, QColor(90, 90, 90));
+    MissingSymbol missing;
+    QVERIFY(legend.SaveData(*cn, missing).ok());
+    QCOMPARE(RenderThemeLayers(map, *cn, missing), 1);
+    map.show();
+    map.refresh();
+    const QImage shown = map.shownImage();
+    auto at = [&](double x) { return shown.pixelColor(map.toControlPixels({x, 5}).toPoint()); };
+    QCOMPARE(at(5), colours[0]);
+    QCOMPARE(at(15), colours[1]);
+    QCOMPARE(at(25), colours[2]);
+    QCOMPARE(at(35), QColor(90, 90, 90));
+    map.grab().save(QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath(
+        "../artifacts/mapdisplay-theme.png"));
+
+    // A layer tagged "data" in other letters is not painted by class.
+    map.layers().item(0)->tag = "data";
+    map.layers().item(0)->renderer.reset();
+    QCOMPARE(RenderThemeLayers(map, *cn, missing), 0);
+    map.refresh();
+    QCOMPARE(map.shownImage().pixelColor(map.toControlPixels({5, 5}).toPoint()), QColor(Qt::white));
+  }
+
+  void pointLayersTakeStyleAndSize() {
+    auto cn = qv::test::MapDataDatabase({"1"});
+    cn->Execute("UPDATE _MapData SET Color = 255, Style = 1, Size = 20");
+    MapControl map;
+    map.resize(200, 200);
+    LayerLoader loader(map, nullptr);
+    MapFileTable maps{{"Dots.shp", dir_.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePoints));
+    map.setExtent(MapRect::fromCorners({0, 0}, {10, 10}));
+    RenderThemeLayers(map, *cn, MissingSymbol{});
+    map.show();
+    map.refresh();
+    const QPointF c = map.toControlPixels({5, 5});
+    QCOMPARE(map.shownImage().pixelColor((c + QPointF(8, 8)).toPoint()), QColor(255, 0, 0));  // a square of 20
+  }
+
+  void missingFilesAskToLocateOrIgnore() {
+    responder::ScopedResponder answers;
+    MapControl map;
+    LayerLoader loader(map, nullptr);
+    loader.sMapsFolder = dir_.path();
+    MapFileTable maps{{"Row.shp", dir_.path()}, {"Gone.shp", ""}, {"", ""}, {"Gone.shp", dir_.path()}};
+    answers.Queue("235", "Ignore");
+    answers.Queue("234", "Ignore");
+    answers.Queue("235", "Locate");
+    answers.Queue("AddLayer", dir_.filePath("Dots.shp"));
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapeBoth));
+    QCOMPARE(answers.ShownKeys(), QStringList({"235", "234", "235", "AddLayer"}));
+    QCOMPARE(map.layers().count(), 2);
+    QCOMPARE(maps[3], (MapFileRow{"Dots.shp", dir_.path()}));
+    QCOMPARE(loader.sMapLayerFile, dir_.path());
+    QCOMPARE(dataMap, QString("Dots.shp"));
+    QVERIFY(loader.bDataPolygonLayer && loader.bDataPointLayer);
+
+    // No rows at all: "222", no layer.
+    answers.Clear();
+    MapControl empty;
+    LayerLoader none(empty, nullptr);
+    MapFileTable nothing;
+    answers.Queue("222", "OK");
+    QCOMPARE(none.LoadLayers(kDataTag, nothing, dataMap), 0);
+    QCOMPARE(answers.ShownKeys(), QStringList({"222"}));
+  }
+};
+
+QTEST_MAIN(ThemeDisplayTest)
+#include "ThemeDisplayTest.moc"
