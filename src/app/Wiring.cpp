@@ -9,6 +9,7 @@
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "maps/layers/MapFiles.h"
+#include "maps/wizard/frmMapWizard.h"
 #include "platform/responder/Responder.h"
 #include "preferences/frmInformationSheet.h"
 #include "presentations/graph/frmGraphWizard.h"
@@ -92,6 +93,14 @@ void InstallCalculationWizard() {
   });
 }
 
+// The map wizard, opened by the data view's map choice over the data view's filter.
+void InstallMapWizard() {
+  RegisterWizard(QStringLiteral("M"), [](QWidget* dataView) {
+    auto* view = qobject_cast<frmData*>(dataView);
+    mapwizard::frmMapWizard::Open(dataView, view ? view->WizardDataFilter() : QString());
+  });
+}
+
 // The presentation gallery: its window and the save dialog that ends each presentation wizard.
 void InstallGallery() {
   RegisterGalleryWindow([](QWidget* owner) { frmGALMain::ShowModal(owner); });
@@ -129,6 +138,7 @@ void InstallSubsystemWindows() {
   InstallTableWizard();
   InstallGraphWizard();
   InstallCalculationWizard();
+  InstallMapWizard();
   InstallGallery();
   // The area step draws marked maps from working copies the map layers make readable.
   BindMapWorkingCopy(&maps::CopyToMapFilesFolder);
