@@ -1,9 +1,12 @@
 #include "maps/display/LayerLoading.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "core/TextHelpers.h"
 #include "maps/display/ThemeSymbols.h"
+#include "maps/layers/MapFiles.h"
 #include "platform/fs/Fs.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
@@ -49,12 +52,7 @@ LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag
       return Outcome::Failed;
     }
     layerPath = copy.value();
-    if (tag == kDataTag && row) {
-      row->file = QFileInfo(layerPath).fileName();
-      row->folder = FolderOf(layerPath);
-    } else if (tag != kDataTag) {
-      tag = QStringLiteral("Customize - ") + workFolder;
-    }
+    if (tag != kDataTag) tag = QStringLiteral("Customize - ") + workFolder;
   }
 
   auto opened = mapcontrol::MapLayer::open(layerPath);
@@ -130,6 +128,18 @@ int LayerLoader::LoadLayers(const QString& tag, MapFileTable& maps, QString& dat
   }
   map_.setExtent(map_.fullExtent());
   return kind;
+}
+
+Result<QString> MapWorkingCopy(const QString& shpPath) {
+  const QFileInfo source(fs::ResolvePath(shpPath));
+  const QString key =
+      source.completeBaseName() + QLatin1Char('_') +
+      QString::fromLatin1(
+          QCryptographicHash::hash(source.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+  const QFileInfo copy(fs::ResolvePath(maps::MapFilesFolder() + QLatin1Char('/') + key + QStringLiteral(".SHP")));
+  if (copy.exists() && copy.size() == source.size() && copy.lastModified() >= source.lastModified())
+    return copy.absoluteFilePath();
+  return maps::CopyToMapFilesFolder(source.absoluteFilePath(), key);
 }
 
 QString Return_Field_Name(const mapcontrol::Recordset& records) {

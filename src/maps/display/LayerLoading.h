@@ -42,7 +42,8 @@ class LayerLoader {
   bool bDataPolygonLayer = false, bDataPointLayer = false;
   bool iMapLabelFlag1 = false, iMapLabelFlag2 = false;
   // When map files are kept marked: the working copy to read instead of a source file, made
-  // (or refreshed) in the work folder, or an error.
+  // (or refreshed) in the work folder, or an error. The map-file table keeps naming the source,
+  // so every load sees a changed source.
   std::function<Result<QString>(const QString& shpPath)> workingCopy;
   QString workFolder;  // where working copies live, without a trailing "/"
 
@@ -58,6 +59,12 @@ class LayerLoader {
   mapcontrol::MapControl& map_;
   QWidget* owner_;
 };
+
+// The working copy of the map file `shpPath` when map files are kept marked: its three files
+// copied into the map work-file folder under a name made of the file's base name and its full
+// path, so two maps of one name in different folders never share a copy, and copied again when
+// the source is newer or of another size than the copy. The copy's path, or the error.
+Result<QString> MapWorkingCopy(const QString& shpPath);
 
 // The field of a layer's records that holds the area code: "AREAID" when it has one, else
 // "ID_", else empty.

@@ -20,6 +20,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "maps/layers/MapFiles.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/responder/Responder.h"
@@ -206,6 +207,11 @@ void frmMapWizard::InitWizard() {
   theme.ThemeChosen = false;
   loader_->sMapsFolder = sMapsFolder;
   loader_->firstLayerLoad = true;
+  // Map files kept marked are drawn from working copies in the map work-file folder.
+  if (App().bEncryptMapFiles) {
+    loader_->workingCopy = &mapdisplay::MapWorkingCopy;
+    loader_->workFolder = maps::MapFilesFolder();
+  }
 }
 
 void frmMapWizard::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/State.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/display/ThemeSymbols.h"
 #include "maps/wizard/MapLegend.h"
@@ -96,6 +97,43 @@ class ThemeDisplayTest : public QObject {
     map.refresh();
     const QPointF c = map.toControlPixels({5, 5});
     QCOMPARE(map.shownImage().pixelColor((c + QPointF(8, 8)).toPoint()), QColor(255, 0, 0));  // a square of 20
+  }
+
+  // Working copies are keyed by the source's full path and made again when the source changes;
+  // the map-file table keeps naming the source.
+  void workingCopiesFollowTheirSource() {
+    QTemporaryDir other, work;
+    QVERIFY(other.isValid() && work.isValid());
+    QVERIFY(QFile::copy(dir_.filePath("Row.shp"), other.filePath("Row.shp")) &&
+            QFile::copy(dir_.filePath("Row.shx"), other.filePath("Row.shx")) &&
+            QFile::copy(dir_.filePath("Row.dbf"), other.filePath("Row.dbf")));
+    App().sMapFilesFolder = work.path() + "/";
+    MapControl map;
+    LayerLoader loader(map, nullptr);
+    loader.workingCopy = &MapWorkingCopy;
+    loader.workFolder = work.path();
+    MapFileTable maps{{"Row.shp", dir_.path()}, {"Row.shp", other.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
+    QCOMPARE(map.layers().count(), 2);
+    QCOMPARE(QDir(work.path()).entryList({"*.SHP"}, QDir::Files).size(), 2);  // one copy per source
+    QCOMPARE(maps[1], (MapFileRow{"Row.shp", other.path()}));
+    QCOMPARE(map.layers().item(0)->name, QString("Row"));
+    const Result<QString> first = MapWorkingCopy(other.filePath("Row.shp"));
+    QVERIFY(first.ok());
+    QVERIFY(first.value().startsWith(work.path()));
+    const QDateTime made = QFileInfo(first.value()).lastModified();
+    // Unchanged: the same copy, not made again.
+    QCOMPARE(MapWorkingCopy(other.filePath("Row.shp")).value(), first.value());
+    QCOMPARE(QFileInfo(first.value()).lastModified(), made);
+    // The source replaced by another map of the same name: the copy follows it.
+    QTest::qWait(1100);
+    for (const char* ext : {".shp", ".shx", ".dbf"}) QFile::remove(other.filePath(QString("Row") + ext));
+    QVERIFY(mapcontrol::test::WriteShapefile(other.path(), "Row", SHPT_POINT, {Feature{{{QPointF(1, 1)}}, "A009", "N"}}));
+    const Result<QString> again = MapWorkingCopy(other.filePath("Row.shp"));
+    QVERIFY(again.ok());
+    QCOMPARE(MapLayer::open(again.value()).value()->shapeType(), int(kPointShape));
+    App().sMapFilesFolder.clear();
   }
 
   void missingFilesAskToLocateOrIgnore() {
