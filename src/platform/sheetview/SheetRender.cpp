@@ -862,7 +862,8 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
   scene.addItem(chart);  // the scene owns the chart from here
   chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(img.size())));
   scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(img.size())));
-  // Room for the category labels beside the plot area, then the plot area fixed without it.
+  // Room for the category labels beside the plot area, made as a margin of the chart so that
+  // the chart lays its value axis out over the plot the bars are drawn in.
   std::optional<CategoryLabels> catLabels;
   QRectF plot;
   if (catAxis && n > 0) {
@@ -870,12 +871,13 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
     plot = chart->plotArea();
     catLabels.emplace(labels, font, c.categoryTitle, horizontal, &img);
     const double slot = (horizontal ? plot.height() : plot.width()) / n;
-    const double room = catLabels->Room(slot, (horizontal ? plot.width() : plot.height()) * 0.45);
+    const int room = int(std::ceil(catLabels->Room(slot, (horizontal ? plot.width() : plot.height()) * 0.45)));
+    QMargins margins = chart->margins();
     if (horizontal)
-      plot.setLeft(plot.left() + room);
+      margins.setLeft(margins.left() + room);
     else
-      plot.setBottom(plot.bottom() - room);
-    chart->setPlotArea(plot);
+      margins.setBottom(margins.bottom() + room);
+    chart->setMargins(margins);
     chart->layout()->activate();
     plot = chart->plotArea();
   }

@@ -441,6 +441,43 @@ class SheetViewTest : public QObject {
     }
   }
 
+  // The value axis is laid out over the plot its bars are drawn in: no grid line of the value
+  // axis lies beyond the bars' base, where the category labels take their room.
+  void valueAxisMeetsTheBars() {
+    auto wb = CountriesByYear(1);
+    Sheet* s = wb->SheetByName("Graph");
+    Chart c;
+    c.legend = LegendPosition::None;
+    c.series = SeriesFromRange(*s, {1, 1, 11, 3}, true, 2);
+    s->AddChart(c);
+    RefreshChartCaches(*wb);
+    const auto grey = [](QRgb p) {
+      return std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qGreen(p) - qBlue(p)) < 8 && qRed(p) > 120 && qRed(p) < 246;
+    };
+    for (ChartType type : {ChartType::Column, ChartType::Bar}) {
+      Chart drawn = s->Charts().front();
+      drawn.type = type;
+      QImage img = RenderChart(*wb, drawn, QSize(640, 400));
+      // Bars on their side are turned upright, their base down, so both are checked alike.
+      if (type == ChartType::Bar) img = img.transformed(QTransform().rotate(270));
+      QVERIFY(img.save(ArtefactDir() + QString("/chart-axis-%1.png").arg(int(type))));
+      int base = -1;
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+          if (std::abs(qRed(img.pixel(x, y)) - 0x00) < 24 && std::abs(qGreen(img.pixel(x, y)) - 0x45) < 24 &&
+              std::abs(qBlue(img.pixel(x, y)) - 0x86) < 24)
+            base = std::max(base, y);
+      QVERIFY(base > 0);
+      const int x0 = img.width() * 3 / 10, x1 = img.width() * 7 / 10;
+      for (int y = base + 3; y < img.height(); ++y) {
+        int line = 0;
+        for (int x = x0; x < x1; ++x) line += grey(img.pixel(x, y)) ? 1 : 0;
+        QVERIFY2(line < (x1 - x0) * 8 / 10,
+                 qPrintable(QString("type %1: a grid line at row %2, under the bars' base at %3").arg(int(type)).arg(y).arg(base)));
+      }
+    }
+  }
+
   // The chart's title is drawn at the size the chart gives it, as the workbook writes it.
   void chartTitleTakesItsSize() {
     auto wb = CountriesByYear(1);
