@@ -367,8 +367,8 @@ void frmSplash::KeepHeadingsApart() {
       l->adjustSize();
     }
   // Columns: at their design places, each right of the widest text of the column before it.
-  // Where a language or font makes them wider than the panel, the gaps narrow and the columns
-  // close up, then the panel widens to the left as far as the product picture, and only then
+  // Where a language or font makes them wider than the panel, the columns close up, then the
+  // panel widens to the left as far as the product picture, then the gaps narrow, and only then
   // do the widest texts wrap, so the last column never runs past the panel's edge.
   QWidget* panel = pic_FP_Label_Container;
   const int margin = TwipsToPx(60);
@@ -393,12 +393,12 @@ void frmSplash::KeepHeadingsApart() {
   const auto fits = [&](int right) { return right + margin <= panel->width(); };
   int right = place(TwipsToPx(150), true, 0);
   if (!fits(right)) right = place(TwipsToPx(150), false, 0);
-  if (!fits(right)) right = place(margin, false, 0);
   if (!fits(right)) {
     const int room = std::max(0, panel->x() - (picProduct_Image->geometry().right() + 1 + margin));
     const int grow = std::min(right + margin - panel->width(), room);
     panel->setGeometry(panel->x() - grow, panel->y(), panel->width() + grow, panel->height());
   }
+  if (!fits(right)) right = place(margin, false, 0);
   if (!fits(right)) {
     // The widest texts wrap at one width, the largest that lets the four columns fit.
     int share = 0;
