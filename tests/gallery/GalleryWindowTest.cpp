@@ -59,6 +59,15 @@ void DoubleClick(frmGALMain& w, const QString& text) {
   QTest::mouseDClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// Answers the presentation picker: an existing file, the one the browse answer names.
+QVariant OpenExisting(QWidget* widget) {
+  auto* d = static_cast<frmGalPPT*>(widget);
+  d->optOpen->click();
+  d->cmdBrowse->click();
+  d->cmdOK->click();
+  return QVariant();
+}
+
 struct WindowFixture : GalleryFixture {
   WindowFixture() {
     QString error;
@@ -388,15 +397,8 @@ class GalleryWindowTest : public QObject {
     w.show();
     Click(w, "Under-five mortality - Table");
     responder::ScopedResponder r;
-    auto openExisting = [](QWidget* widget) {
-      auto* d = static_cast<frmGalPPT*>(widget);
-      d->optOpen->click();
-      d->cmdBrowse->click();
-      d->cmdOK->click();
-      return QVariant();
-    };
     r.Queue("frmGalPPT.Browse", doubled);
-    r.QueueAction("frmGalPPT", openExisting);
+    r.QueueAction("frmGalPPT", OpenExisting);
     r.Queue("GALLERY PPT OPEN FAILED", "OK");
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QVERIFY(r.ShownKeys().contains("GALLERY PPT OPEN FAILED"));
@@ -405,7 +407,7 @@ class GalleryWindowTest : public QObject {
 
     r.Clear();
     r.Queue("frmGalPPT.Browse", listed);
-    r.QueueAction("frmGalPPT", openExisting);
+    r.QueueAction("frmGalPPT", OpenExisting);
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 2);
@@ -440,13 +442,7 @@ class GalleryWindowTest : public QObject {
     QVERIFY(expected != gallery::CopyPres(*wb, "T").image.size());
     responder::ScopedResponder r;
     r.Queue("frmGalPPT.Browse", deck);
-    r.QueueAction("frmGalPPT", [](QWidget* widget) {
-      auto* d = static_cast<frmGalPPT*>(widget);
-      d->optOpen->click();
-      d->cmdBrowse->click();
-      d->cmdOK->click();
-      return QVariant();
-    });
+    r.QueueAction("frmGalPPT", OpenExisting);
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QVERIFY(w.SlidePaneOpen());
     const QList<slides::SlideInfo> shown = w.CurrentPresentation()->Slides();
@@ -603,13 +599,7 @@ class GalleryWindowTest : public QObject {
     // An existing file that is not a presentation: said so, nothing pasted, the pane closed.
     QVERIFY(f.Write(f.app.path("Broken.pptx"), "not a presentation"));
     r.Queue("frmGalPPT.Browse", f.app.path("Broken.pptx"));
-    r.QueueAction("frmGalPPT", [](QWidget* w) {
-      auto* d = static_cast<frmGalPPT*>(w);
-      d->optOpen->click();
-      d->cmdBrowse->click();
-      d->cmdOK->click();
-      return QVariant();
-    });
+    r.QueueAction("frmGalPPT", OpenExisting);
     r.Queue("GALLERY PPT OPEN FAILED", "OK");
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QVERIFY(r.ShownKeys().contains("GALLERY PPT OPEN FAILED"));
