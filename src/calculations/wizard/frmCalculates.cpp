@@ -64,6 +64,21 @@ class ScaleKeyFilter : public QObject {
   }
 };
 
+// Typed keys of the decimals box: digits and Backspace only.
+class DigitKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const QString t = static_cast<QKeyEvent*>(event)->text();
+      if (t.size() == 1 && t[0].isPrint() && !t[0].isDigit()) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 QLabel* NewLabel(QWidget* parent, const char* name) {
   auto* l = new QLabel(parent);
   l->setObjectName(QLatin1String(name));
@@ -220,6 +235,7 @@ void frmCalculates::BuildControls() {
   PB_Child->hide();
 
   auto* scaleKeys = new ScaleKeyFilter(this);
+  txtDecimals->installEventFilter(new DigitKeyFilter(this));
   txtScaleMin->installEventFilter(scaleKeys);
   txtScaleMax->installEventFilter(scaleKeys);
   connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });
@@ -657,7 +673,10 @@ void frmCalculates::DisplayStep(int step) {
                          static_cast<QWidget*>(lblMax), static_cast<QWidget*>(txtScaleMin),
                          static_cast<QWidget*>(txtScaleMax)})
         w->setVisible(iCalcType == 3);
-      FillStep3ForCalcs();
+      if (iCalcType == 2)
+        FillStep3ForFORMULA();
+      else
+        FillStep3ForCalcs();
       if (iCalcType == 4) txtUnit->setText(rtbTUnit->text());
       break;
     }

@@ -84,6 +84,10 @@ class frmCalculates : public ui::WizardFrame {
   void FillStep2ForTUNIT();
   void FillStep2ForSubTotal();
   void FillStep3ForCalcs();
+  void FillStep3ForFORMULA();
+  // Adds `name` to a list of names in one text: one name alone, several each in "[" "]" joined
+  // by " + "; a name the list already holds is left out.
+  static QString AppendToName(const QString& name, const QString& list);
   // The indicator name of the first selected row of pair 0 (the calculation's source).
   QString SourceIndicator() const;
 

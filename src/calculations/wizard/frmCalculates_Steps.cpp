@@ -244,29 +244,95 @@ void frmCalculates::FillStep2ForSubTotal() {
   }
 }
 
+QString frmCalculates::AppendToName(const QString& name, const QString& list) {
+  if (list.trimmed().isEmpty()) return name;
+  if (list.contains(name)) return list;
+  const QString head = list.startsWith(QLatin1Char('[')) ? list : QStringLiteral("[") + list + QStringLiteral("]");
+  return head + QStringLiteral(" + [") + name + QStringLiteral("]");
+}
+
+namespace {
+
+// The classification of the indicator's rows of _Data: sector, class and the named columns.
+const char* const kClassifiedData =
+    " FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON D.IndicatorGId = I_S.IndicatorGId"
+    " INNER JOIN SectorLabel2 AS S2 ON I_S.SectorLabel2GId = S2.SectorLabel2GId"
+    " INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId"
+    " INNER JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId WHERE D.[Indicator] = ?";
+
+}  // namespace
+
 void frmCalculates::FillStep3ForCalcs() {
   if (!bRefillSaveAs) return;
   bRefillSaveAs = false;
-  const QString indicator = SourceIndicator();
-  Calc().sCalcName = indicator;
+  CalcState& calc = Calc();
+  for (QLineEdit* box : {txtDecimals, txtScaleMin, txtScaleMax})
+    if (box->text().trimmed().isEmpty())
+      box->setText(box == txtScaleMax ? QStringLiteral("100") : QStringLiteral("0"));
+  // The source indicator: a new one brings its own sector, class and name.
   const ui::KeyedListModel& sel = lstSelected_Step1[0]->Items();
-  Calc().sCalcSubgroup = sel.Count() > 0 && sel.ColumnCount() >= 2 ? sel.Text(1, 1) : QString();
-  for (QComboBox* box : {cmbSector, cmbClass})
-    if (box->currentText().trimmed().isEmpty() && box->count() > 0) box->setCurrentIndex(0);
-  if (cmbIndicator->currentText().trimmed().isEmpty()) cmbIndicator->setEditText(indicator);
-  if (bSubpopInUse && cmbSubpop->currentText().trimmed().isEmpty()) {
-    const QString subpop = !Calc().sCalcSubgroup.isEmpty() ? Calc().sCalcSubgroup
-                                                            : (cmbSubpop->count() > 0 ? cmbSubpop->itemText(0) : QString());
-    cmbSubpop->setEditText(subpop);
+  const bool withSubpop = sel.Count() > 0 && sel.ColumnCount() >= 2;
+  const QString first = sel.Count() > 0 ? sel.Text(1).trimmed() : QString();
+  const bool changed = first.compare(calc.sCalcName, Qt::CaseInsensitive) != 0;
+  if (changed) calc.sCalcName = first;
+  if (withSubpop && sel.Text(1, 1).trimmed().compare(calc.sCalcSubgroup, Qt::CaseInsensitive) != 0)
+    calc.sCalcSubgroup = sel.Text(1, 1).trimmed();
+  if (changed) {
+    sql::Recordset rs = cnQuorSel().Query(
+        QStringLiteral("SELECT S1.SectorLabel1, S2.SectorLabel2, D.TimePeriod, D.Source") + QLatin1String(kClassifiedData),
+        {calc.sCalcName});
+    if (rs.IsOpen() && !rs.Eof()) {
+      cmbSector->setEditText(SetCaption(rs.Value(0).toString(), nullptr, true));
+      cmbClass->setEditText(SetCaption(rs.Value(1).toString(), nullptr, true));
+    }
   }
-  if (bUnitInUse && txtUnit->text().trimmed().isEmpty())
-    txtUnit->setText(cnQuorSel().Scalar(QStringLiteral("SELECT Unit FROM _Data WHERE [Indicator] = ? LIMIT 1"), {indicator})
-                         .toString());
-  if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("2"));
   if (iCalcType == 3) {
-    if (txtScaleMin->text().trimmed().isEmpty()) txtScaleMin->setText(QStringLiteral("0"));
-    if (txtScaleMax->text().trimmed().isEmpty()) txtScaleMax->setText(QStringLiteral("100"));
+    if (cmbIndicator->currentText().trimmed().isEmpty()) cmbIndicator->setEditText(GetString(QStringLiteral("LOG_INDEX")));
+    if (txtUnit->text().trimmed().isEmpty()) txtUnit->setText(GetString(QStringLiteral("LOG_INDEX")));
+  } else {
+    if (changed) cmbIndicator->setEditText(calc.sCalcName);
+    if (txtUnit->text().trimmed().isEmpty()) txtUnit->setText(GetString(QStringLiteral("PERCENT")));
   }
+  // The subgroup: those of the chosen rows, or for an index without them, those of its indicator.
+  QString list;
+  if (withSubpop) {
+    for (int i = 1; i <= sel.Count(); ++i) list = AppendToName(sel.Text(i, 1), list);
+  } else if (iCalcType == 3) {
+    sql::Recordset rs =
+        cnQuorSel().Query(QStringLiteral("SELECT DISTINCT Subpop FROM _Data WHERE [Indicator] = ?"), {calc.sCalcName});
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) list = AppendToName(SetCaption(rs.Value(0).toString(), nullptr, true), list);
+  }
+  cmbSubpop->setEditText(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list);
+  if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
+}
+
+void frmCalculates::FillStep3ForFORMULA() {
+  if (!bRefillSaveAs) return;
+  bRefillSaveAs = false;
+  CalcState& calc = Calc();
+  txtFormula->setText(txtFormula->text().trimmed());
+  const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
+  if (calc.sCalcName.trimmed().isEmpty() && avl.Count() > 0) {
+    calc.sCalcName = avl.Text(1);
+    calc.sCalcSubgroup = avl.Text(1, 1);
+  }
+  // The first term's indicator gives sector, class, name and unit, whatever was typed before.
+  sql::Recordset rs = cnQuorSel().Query(QStringLiteral("SELECT S1.SectorLabel1, S2.SectorLabel2, D.Subpop, D.Source, "
+                                                       "D.Unit, D.TimePeriod") +
+                                            QLatin1String(kClassifiedData) + QStringLiteral(" AND D.Subpop = ?"),
+                                        {calc.sCalcName, calc.sCalcSubgroup});
+  if (rs.IsOpen() && !rs.Eof()) {
+    cmbSector->setEditText(SetCaption(rs.Value(0).toString(), nullptr, true));
+    cmbClass->setEditText(SetCaption(rs.Value(1).toString(), nullptr, true));
+    cmbIndicator->setEditText(calc.sCalcName);
+    txtUnit->setText(rs.Value(4).toString());
+  }
+  QString list;
+  const QString formula = txtFormula->text();
+  for (int i = 1; i <= avl.Count(); ++i)
+    if (formula.contains(avl.Text(i, 1))) list = AppendToName(avl.Text(i, 1), list);
+  cmbSubpop->setEditText(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list);
+  if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
 }
 
 }  // namespace qv::calc

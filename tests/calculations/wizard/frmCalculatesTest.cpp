@@ -466,6 +466,90 @@ class frmCalculatesTest : public QObject {
     }));
   }
 
+  void appendToName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("first") << "Total" << "" << "Total";
+    QTest::newRow("again") << "Total" << "Total" << "Total";
+    QTest::newRow("second") << "Female" << "Total" << "[Total] + [Female]";
+    QTest::newRow("third") << "Male" << "[Total] + [Female]" << "[Total] + [Female] + [Male]";
+  }
+  void appendToName() {
+    QFETCH(QString, name);
+    QFETCH(QString, list);
+    QFETCH(QString, result);
+    QCOMPARE(frmCalculates::AppendToName(name, list), result);
+  }
+
+  // The Save-As step starts from the source indicator: its sector, class and name, the unit of
+  // the kind, the subgroups chosen; typed entries survive Back, a new source replaces its own.
+  void theSaveAsStep() {
+    {
+      Wizard w;
+      QVERIFY(w.ok());
+      responder::ScopedResponder r;
+      r.Queue("007", "Yes");
+      QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+        ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+        for (int i = 1; i <= avl->Items().Count(); ++i)
+          if (avl->Items().Text(i) == kImr && avl->Items().Text(i, 1) != "Male") DoubleClickItem(avl, i);
+        c.cmdNavigators[2]->click();
+        DoubleClickItem(c.lstAvailable_Step1[1], 1);
+        c.cmdNavigators[2]->click();
+        QVERIFY(c.windowTitle().endsWith("Save As"));
+        QVERIFY(c.cmbSubpop->currentText().contains("[Total]"));
+        QVERIFY(c.cmbSubpop->currentText().contains("] + ["));
+        QVERIFY(c.cmbSubpop->currentText().contains("[Female]"));
+        QCOMPARE(c.cmbIndicator->currentText(), kImr);
+        QVERIFY(!c.cmbSector->currentText().isEmpty() && !c.cmbClass->currentText().isEmpty());
+        QCOMPARE(c.txtUnit->text(), GetString("PERCENT"));
+        QCOMPARE(c.txtDecimals->text(), QString("0"));
+        QVERIFY(!c.txtScaleMin->isVisible());
+        // Only digits reach the decimals.
+        c.txtDecimals->setFocus();
+        c.txtDecimals->selectAll();
+        QTest::keyClicks(c.txtDecimals, "-.2x");
+        QCOMPARE(c.txtDecimals->text(), QString("2"));
+        // Typed entries stay; a new source brings its own name but keeps the unit typed.
+        c.txtUnit->setText("Ratio");
+        c.cmbIndicator->setEditText("My ratio");
+        c.cmdNavigators[1]->click();
+        c.cmdNavigators[2]->click();
+        QCOMPARE(c.cmbIndicator->currentText(), QString("My ratio"));
+        c.cmdNavigators[1]->click();
+        c.cmdNavigators[1]->click();
+        c.Lst_SEL_PopUpMenuOptions(0);
+        DoubleClickItem(avl, IndexOfText(avl, kLit));
+        c.cmdNavigators[2]->click();
+        c.cmdNavigators[2]->click();
+        QCOMPARE(c.cmbIndicator->currentText(), kLit);
+        QCOMPARE(c.txtUnit->text(), QString("Ratio"));
+        c.cmdNavigators[0]->click();
+      }));
+    }
+    {
+      Wizard w;
+      QVERIFY(w.ok());
+      responder::ScopedResponder r;
+      r.Queue("007", "Yes");
+      QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+        DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
+        DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+        c.cmdNavigators[2]->click();
+        c.cmdNavigators[2]->click();
+        QCOMPARE(c.cmbIndicator->currentText(), GetString("LOG_INDEX"));
+        QCOMPARE(c.txtUnit->text(), GetString("LOG_INDEX"));
+        QStringList subgroups = test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data WHERE Indicator = '" + kImr + "'");
+        for (const QString& sub : subgroups) QVERIFY(c.cmbSubpop->currentText().contains("[" + sub + "]"));
+        QVERIFY(c.txtScaleMin->isVisible());
+        QCOMPARE(c.txtScaleMin->text(), QString("0"));
+        QCOMPARE(c.txtScaleMax->text(), QString("100"));
+        c.cmdNavigators[0]->click();
+      }));
+    }
+  }
+
   // A kind that is not there says so on the way to its preview; the wizard stays.
   void aKindThatIsNotThereSaysSo() {
     Wizard w;
