@@ -1,11 +1,13 @@
 #include "ui/StepWindow.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QWidget>
 
 #include "core/WindowHooks.h"
+#include "ui/Messages.h"
 #include "ui/PopupOwners.h"
 #include "ui/Seams.h"
 
@@ -36,6 +38,19 @@ void StepStatus::Shown() {
   if (IStepHost* host = StepHost()) host->SetStatusText(pending_);
 }
 void SetStepHost(IStepHost* host) { UiSeamsRef().stepHost = host; }
+
+QList<QAction*> PopupEntriesOf(const QString& menu) {
+  IStepHost* host = StepHost();
+  return host ? host->PopupEntries(menu) : QList<QAction*>();
+}
+
+void SetPopupEntry(const QList<QAction*>& entries, int index, int visible, int enabled) {
+  if (index < 0 || index >= entries.size()) return;
+  if (visible >= 0) entries[index]->setVisible(visible != 0);
+  if (enabled >= 0) entries[index]->setEnabled(enabled != 0);
+}
+
+void ShowPopupCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
 
 // Each step window made owns its popup entries under its name for as long as it lives.
 void RegisterStepWindow(const QString& name, StepWindowMaker maker) {

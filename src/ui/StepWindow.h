@@ -117,6 +117,13 @@ class StepStatus {
 IStepHost* StepHost();
 void SetStepHost(IStepHost* host);
 
+// The entries of a popup array through the main window (none without one), and one entry's
+// state: `visible` and `enabled` 1 on, 0 off, -1 left as it is; an index outside does nothing.
+QList<QAction*> PopupEntriesOf(const QString& menu);
+void SetPopupEntry(const QList<QAction*>& entries, int index, int visible, int enabled);
+// The popups' count command: the number, shown as it is with the OK button.
+void ShowPopupCount(int count);
+
 using StepWindowMaker = std::function<QWidget*(QWidget* parent)>;
 // Registers the maker of the step window `name` ("frmIndicators", "frmTime", "frmAreas",
 // "frmData"); a later registration of the same name replaces the earlier one. The widget made

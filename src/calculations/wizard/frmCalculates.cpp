@@ -46,37 +46,23 @@ namespace qv::calc {
 
 namespace {
 
-// Typed keys of the scale boxes: digits, ".", "-" and Backspace; pasted text is not filtered.
-class ScaleKeyFilter : public QObject {
+// Typed keys of a number box: digits, Backspace and the characters of `extra` (the scale boxes
+// take "." and "-", the decimals none); pasted text is not filtered.
+class NumberKeyFilter : public QObject {
  public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const QString t = key->text();
-      if (t.size() == 1 && !t[0].isDigit() && t != QLatin1String(".") && t != QLatin1String("-") &&
-          key->key() != Qt::Key_Backspace && t[0].isPrint())
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-// Typed keys of the decimals box: digits and Backspace only.
-class DigitKeyFilter : public QObject {
- public:
-  using QObject::QObject;
+  NumberKeyFilter(QObject* parent, QString extra) : QObject(parent), extra_(std::move(extra)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       const QString t = static_cast<QKeyEvent*>(event)->text();
-      if (t.size() == 1 && t[0].isPrint() && !t[0].isDigit()) return true;
+      if (t.size() == 1 && t[0].isPrint() && !t[0].isDigit() && !extra_.contains(t[0])) return true;
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  QString extra_;
 };
 
 QLabel* NewLabel(QWidget* parent, const char* name) {
@@ -234,8 +220,8 @@ void frmCalculates::BuildControls() {
   PB_Child->setObjectName(QStringLiteral("PB_Child"));
   PB_Child->hide();
 
-  auto* scaleKeys = new ScaleKeyFilter(this);
-  txtDecimals->installEventFilter(new DigitKeyFilter(this));
+  auto* scaleKeys = new NumberKeyFilter(this, QStringLiteral(".-"));
+  txtDecimals->installEventFilter(new NumberKeyFilter(this, QString()));
   txtScaleMin->installEventFilter(scaleKeys);
   txtScaleMax->installEventFilter(scaleKeys);
   connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });

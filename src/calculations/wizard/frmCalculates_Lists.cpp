@@ -40,18 +40,7 @@ QIcon PictureIcon(const QString& fileName) {
   return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
-QList<QAction*> Entries(const char* menu) {
-  IStepHost* host = StepHost();
-  return host ? host->PopupEntries(QLatin1String(menu)) : QList<QAction*>();
-}
-
-void SetEntry(const QList<QAction*>& entries, int index, int visible, int enabled) {
-  if (index < 0 || index >= entries.size()) return;
-  if (visible >= 0) entries[index]->setVisible(visible != 0);
-  if (enabled >= 0) entries[index]->setEnabled(enabled != 0);
-}
-
-void CountMessage(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
+QList<QAction*> Entries(const char* menu) { return PopupEntriesOf(QLatin1String(menu)); }
 
 bool IsGlobal(const QString& gid) { return gid.startsWith(QLatin1Char('-')); }
 
@@ -312,18 +301,18 @@ void frmCalculates::lstSelected_KeyDown(int pair, int& keyCode, int shift) {
 
 void frmCalculates::lstAvailable_MouseDown(int pair, int button) {
   const QList<QAction*> entries = Entries("mnu_popup_ind_avl_Options");
-  SetEntry(entries, 4, 1, -1);
-  SetEntry(entries, 5, 1, 0);
+  SetPopupEntry(entries, 4, 1, -1);
+  SetPopupEntry(entries, 5, 1, 0);
   if (button != 2) return;
   ShowListPopup(true, pair);
 }
 
 void frmCalculates::lstSelected_MouseDown(int pair, int button) {
   const QList<QAction*> entries = Entries("mnu_popup_ind_sel_Options");
-  SetEntry(entries, 4, 1, -1);
-  SetEntry(entries, 5, 0, 1);
-  for (int i : {6, 7, 8}) SetEntry(entries, i, 0, -1);
-  SetEntry(entries, 9, 1, 0);
+  SetPopupEntry(entries, 4, 1, -1);
+  SetPopupEntry(entries, 5, 0, 1);
+  for (int i : {6, 7, 8}) SetPopupEntry(entries, i, 0, -1);
+  SetPopupEntry(entries, 9, 1, 0);
   if (button != 2) return;
   EnableDisablePopupMenuOptions(lstSelected_Step1[pair]->Items().Count() > 0);
   ShowListPopup(false, pair);
@@ -334,7 +323,7 @@ void frmCalculates::ShowListPopup(bool available, int pair) {
   Q_UNUSED(pair);
   App().sCurrentPresentation = QStringLiteral("CALC");
   const bool single = iCalcType == 1 || iCalcType == 4 || iCalcType == 5;
-  SetEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
+  SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),
                     QCursor::pos());
@@ -342,7 +331,7 @@ void frmCalculates::ShowListPopup(bool available, int pair) {
 
 void frmCalculates::EnableDisablePopupMenuOptions(bool on) {
   const QList<QAction*> entries = Entries("mnu_popup_ind_sel_Options");
-  for (int i = 0; i <= 4; ++i) SetEntry(entries, i, -1, on ? 1 : 0);
+  for (int i = 0; i <= 4; ++i) SetPopupEntry(entries, i, -1, on ? 1 : 0);
 }
 
 void frmCalculates::Lst_AVL_PopUpMenuOptions(int index) {
@@ -350,7 +339,7 @@ void frmCalculates::Lst_AVL_PopUpMenuOptions(int index) {
   switch (index) {
     case 0: MoveToSelected(pair, false); break;
     case 1: MoveToSelected(pair, true); break;
-    case 3: CountMessage(lstAvailable_Step1[pair]->Items().Count()); break;
+    case 3: ShowPopupCount(lstAvailable_Step1[pair]->Items().Count()); break;
     default: break;
   }
 }
@@ -360,7 +349,7 @@ void frmCalculates::Lst_SEL_PopUpMenuOptions(int index) {
   switch (index) {
     case 0: RemoveFromSelected(pair, false); break;
     case 1: RemoveFromSelected(pair, true); break;
-    case 3: CountMessage(lstSelected_Step1[pair]->Items().Count()); break;
+    case 3: ShowPopupCount(lstSelected_Step1[pair]->Items().Count()); break;
     default: break;
   }
 }

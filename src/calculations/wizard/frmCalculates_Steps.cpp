@@ -52,6 +52,17 @@ class NumericKeys : public QObject {
   }
 };
 
+// A cell editor for a number, in the default font, taking digits and one point.
+QLineEdit* NumberEditor(QWidget* parent, const char* name) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QLatin1String(name));
+  QFont f = box->font();
+  UseDefaultFontFace(f);
+  box->setFont(f);
+  box->installEventFilter(new NumericKeys(box));
+  return box;
+}
+
 // The weights' editor, laid over the weight cell: Enter and Down write the weight and go on to
 // the row below, Up to the row above.
 class WeightEditor : public QStyledItemDelegate {
@@ -59,12 +70,7 @@ class WeightEditor : public QStyledItemDelegate {
   explicit WeightEditor(QTableWidget* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QStringLiteral("txtFill"));
-    QFont f = box->font();
-    UseDefaultFontFace(f);
-    box->setFont(f);
-    box->installEventFilter(new NumericKeys(box));
+    QLineEdit* box = NumberEditor(parent, "txtFill");
     box->installEventFilter(const_cast<WeightEditor*>(this));
     return box;
   }
@@ -98,13 +104,7 @@ class FactorEditor : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QStringLiteral("txtFillUnit"));
-    QFont f = box->font();
-    UseDefaultFontFace(f);
-    box->setFont(f);
-    box->installEventFilter(new NumericKeys(box));
-    return box;
+    return NumberEditor(parent, "txtFillUnit");
   }
 };
 

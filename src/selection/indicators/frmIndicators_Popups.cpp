@@ -19,23 +19,19 @@
 #include "ui/Messages.h"
 #include "ui/WindowTips.h"
 #include "ui/Seams.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
 namespace {
 
-QList<QAction*> Entries(const char* menu) {
-  IStepHost* host = StepHost();
-  return host ? host->PopupEntries(QLatin1String(menu)) : QList<QAction*>();
-}
+QList<QAction*> Entries(const char* menu) { return PopupEntriesOf(QLatin1String(menu)); }
 
 void SetEntry(const QList<QAction*>& entries, int index, int visible, int enabled) {
-  if (index < 0 || index >= entries.size()) return;
-  if (visible >= 0) entries[index]->setVisible(visible != 0);
-  if (enabled >= 0) entries[index]->setEnabled(enabled != 0);
+  SetPopupEntry(entries, index, visible, enabled);
 }
 
-void CountMessage(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
+void CountMessage(int count) { ShowPopupCount(count); }
 
 }  // namespace
 

@@ -164,6 +164,15 @@ struct Wizard {
     open(data.get());
     return ran;
   }
+  // Opens kind `type`, runs `drive` on it and cancels it (answering "007" with Yes).
+  bool RunAndCancel(int type, const std::function<void(frmCalculates&)>& drive) {
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    return Run(type, r, [&](frmCalculates& c) {
+      drive(c);
+      if (c.isVisible()) c.cmdNavigators[0]->click();
+    });
+  }
 };
 
 // Chooses the first input of the kind (and the denominator of a per cent), with what the
@@ -315,9 +324,7 @@ class frmCalculatesTest : public QObject {
   void backKeepsTheUsersEntries() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ChooseInputs(c);
       DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
       c.cmdNavigators[2]->click();
@@ -334,7 +341,6 @@ class frmCalculatesTest : public QObject {
       c.cmdNavigators[1]->click();
       c.cmdNavigators[2]->click();
       QCOMPARE(c.grdW->item(0, 1)->text(), QString("50"));
-      c.cmdNavigators[0]->click();
     }));
   }
 
@@ -407,9 +413,7 @@ class frmCalculatesTest : public QObject {
   void theUnitStep() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(4, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(4, [&](frmCalculates& c) {
       ChooseInputs(c);
       c.cmdNavigators[2]->click();
       const QStringList units = test::DataViewFixture::Rows("SELECT DISTINCT Unit FROM _Data WHERE Indicator = '" + kImr + "'");
@@ -428,7 +432,6 @@ class frmCalculatesTest : public QObject {
       c.cmdNavigators[2]->click();
       QCOMPARE(c.rtbTUnit->text(), QString("Per 100"));
       QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
-      c.cmdNavigators[0]->click();
     }));
   }
 
@@ -437,9 +440,7 @@ class frmCalculatesTest : public QObject {
   void theLevelsStep() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(5, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(5, [&](frmCalculates& c) {
       ChooseInputs(c);
       c.cmdNavigators[2]->click();
       const int level = test::DataViewFixture::Rows("SELECT MAX(LENGTH(AreaId)) / 3 FROM _Data WHERE Indicator = '" + kImr + "'")[0].toInt();
@@ -462,7 +463,6 @@ class frmCalculatesTest : public QObject {
       c.cmdNavigators[2]->click();
       QCOMPARE(Calc().sCalcName, kLit);
       QVERIFY(c.chkLevel[level - 2]->isChecked());
-      c.cmdNavigators[0]->click();
     }));
   }
 
@@ -573,9 +573,7 @@ class frmCalculatesTest : public QObject {
   void movingRowsByMouseAndKeys() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ui::KeyedListView* avl = c.lstAvailable_Step1[0];
       ui::KeyedListView* sel = c.lstSelected_Step1[0];
       DoubleClickItem(avl, IndexOfText(avl, kImr));
@@ -614,7 +612,6 @@ class frmCalculatesTest : public QObject {
       DoubleClickItem(sel, 1);
       QCOMPARE(sel->Items().Count(), 0);
       QVERIFY(!c.cmdNavigators[2]->isEnabled());
-      c.cmdNavigators[0]->click();
     }));
   }
 
@@ -622,9 +619,7 @@ class frmCalculatesTest : public QObject {
   void singleInputKindsHoldOneRow() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(1, [&](frmCalculates& c) {
       ui::KeyedListView* avl = c.lstAvailable_Step1[0];
       DoubleClickItem(avl, IndexOfText(avl, kImr));
       DoubleClickItem(avl, IndexOfText(avl, kLit));
@@ -634,7 +629,6 @@ class frmCalculatesTest : public QObject {
       avl->setFocus();
       QTest::keyClick(avl, Qt::Key_A, Qt::ControlModifier);
       QVERIFY(avl->Highlighted().size() <= 1);
-      c.cmdNavigators[0]->click();
     }));
   }
 
@@ -729,9 +723,7 @@ class frmCalculatesTest : public QObject {
   void headersSortTheLists() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(0, [&](frmCalculates& c) {
       ui::KeyedListView* avl = c.lstAvailable_Step1[0];
       const ui::KeyedListModel& items = avl->Items();
       ClickHeader(avl, 2);
@@ -747,7 +739,6 @@ class frmCalculatesTest : public QObject {
       QCOMPARE(items.ColumnIcon(1), 2);
       QCOMPARE(items.ColumnIcon(2), 0);
       QCOMPARE(items.Text(1), kPop);
-      c.cmdNavigators[0]->click();
     }));
   }
 
@@ -755,9 +746,7 @@ class frmCalculatesTest : public QObject {
   void theSubgroupSwitch() {
     Wizard w;
     QVERIFY(w.ok());
-    responder::ScopedResponder r;
-    r.Queue("007", "Yes");
-    QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
       ui::KeyedListView* sel = c.lstSelected_Step1[0];
       DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
       QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
@@ -769,7 +758,6 @@ class frmCalculatesTest : public QObject {
       QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
       QCOMPARE(sel->Items().ColumnCount(), 1);
       QCOMPARE(sel->Items().Keys(), QStringList{kImr});
-      c.cmdNavigators[0]->click();
     }));
   }
 
