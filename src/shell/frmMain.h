@@ -299,6 +299,7 @@ class frmMain : public QMainWindow,
   QMap<QString, ChildFactory> factories_;
   QString lastChild_;
   QString invalidRecordedDatabase_;  // a recorded last database that failed validation
+  QString saveAsFolder_;  // where the data view was last saved; Save As opens there
   bool goPressedByMouse_ = false;    // a mouse press on Go has run it; its click must not run it again
   bool endRequested_ = false;
   bool unloaded_ = false;

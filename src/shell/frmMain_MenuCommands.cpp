@@ -112,16 +112,31 @@ void frmMain::mnuFileOpen_Click() {
   }
 }
 
+namespace {
+
+// The kind of data view file (1 web page, 2 workbook, 3 text) an extension names; 0 for none.
+int SaveAsKindOf(const QString& suffix) {
+  const QString ext = suffix.toLower();
+  if (ext == QLatin1String("htm") || ext == QLatin1String("html")) return 1;
+  if (ext == QLatin1String("xlsx") || ext == QLatin1String("xls")) return 2;
+  if (ext == QLatin1String("txt")) return 3;
+  return 0;
+}
+
+}  // namespace
+
 void frmMain::mnuFileSaveAs_Click() {
   if (Targets().ActiveChildName().compare(QLatin1String("frmData"), Qt::CaseInsensitive) != 0) return;
   const QStringList filters = {QStringLiteral("Web Page (*.htm *.html)"),
                                QStringLiteral("Microsoft Excel Workbook (*.xlsx)"),
                                QStringLiteral("Text (Tab delimited) (*.txt)")};
+  static const char* const kSuffix[3] = {"htm", "xlsx", "txt"};
+  if (saveAsFolder_.isEmpty() || !QFileInfo(saveAsFolder_).isDir()) saveAsFolder_ = Targets().GetSpecialFolderPath();
   responder::Request request;
   request.kind = QStringLiteral("save-file");
   request.key = QStringLiteral("mnuFileSaveAs");
   request.title = QStringLiteral("Save As");
-  request.text = Targets().GetSpecialFolderPath();
+  request.text = saveAsFolder_;
   request.details.insert(QStringLiteral("filter"), filters.join(QStringLiteral(";;")));
   // The answer is the chosen file and the filter it was chosen with (1 to 3); an empty answer
   // is a cancel.
@@ -129,6 +144,13 @@ void frmMain::mnuFileSaveAs_Click() {
     QFileDialog dialog(this, request.title, request.text);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(filters);
+    // The dialog adds the chosen type's extension itself, so it asks before replacing the
+    // file of that full name.
+    dialog.setDefaultSuffix(QString::fromLatin1(kSuffix[0]));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &filters](const QString& filter) {
+      const qsizetype i = filters.indexOf(filter);
+      if (i >= 0 && i < 3) dialog.setDefaultSuffix(QString::fromLatin1(kSuffix[i]));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QVariantList{dialog.selectedFiles().first(),
                         static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
@@ -142,12 +164,21 @@ void frmMain::mnuFileSaveAs_Click() {
       filterIndex = parts.at(1).toInt();
     }
   } else {
-    // A bare file name: the filter follows from its extension.
     fileName = answer.toString();
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    filterIndex = ext.startsWith(QLatin1String("htm")) ? 1 : ext.startsWith(QLatin1String("xls")) ? 2 : 3;
   }
-  if (fileName.isEmpty()) return;
+  if (fileName.trimmed().isEmpty()) return;
+  // A typed extension of a known kind is the kind written; any other name takes the chosen
+  // type's extension. A workbook is always written as .xlsx, so a typed ".xls" becomes that.
+  const QFileInfo typed(fileName);
+  const int typedKind = SaveAsKindOf(typed.suffix());
+  if (typedKind > 0) {
+    filterIndex = typedKind;
+    if (typed.suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) fileName += QLatin1Char('x');
+  } else {
+    if (filterIndex < 1 || filterIndex > 3) filterIndex = 3;
+    fileName += QLatin1Char('.') + QString::fromLatin1(kSuffix[filterIndex - 1]);
+  }
+  saveAsFolder_ = QFileInfo(fileName).absolutePath();
   switch (filterIndex) {
     case 1: Targets().PrintDataViewInHTML(fileName); break;
     case 2: Targets().PrintDataViewInExcel(fileName); break;

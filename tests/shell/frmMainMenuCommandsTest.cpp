@@ -230,13 +230,37 @@ class frmMainMenuCommandsTest : public QObject {
     QVERIFY(r.Shown().isEmpty());
     f.targets.activeChild = "frmData";
     r.Queue("mnuFileSaveAs", QVariant());  // cancelled
-    r.Queue("mnuFileSaveAs", QVariantList{"/tmp/view.htm", 1});
-    r.Queue("mnuFileSaveAs", QVariantList{"/tmp/view", 2});  // no extension is added
-    r.Queue("mnuFileSaveAs", "/tmp/view.txt");
-    for (int i = 0; i < 4; ++i) f.w.mnuFileSaveAs->trigger();
-    QCOMPARE(r.Shown().first().text, f.root.path());
-    QCOMPARE(f.targets.calls, (QStringList{"PrintDataViewInHTML(/tmp/view.htm)", "PrintDataViewInExcel(/tmp/view)",
-                                           "PrintDataViewInTEXT(/tmp/view.txt)"}));
+    f.w.mnuFileSaveAs->trigger();
+    QCOMPARE(f.targets.calls, QStringList{});
+    // The chosen type's extension is added to a name without one; a typed extension of a known
+    // kind is the kind written, whatever type was chosen; the dialog opens where the last file
+    // went.
+    const QString other = f.root.path() + "/other";
+    QVERIFY(QDir().mkpath(other));
+    struct SaveCase {
+      QVariant answer;
+      QString call;
+      QString folderShown;
+    };
+    const SaveCase saves[] = {
+        {QVariantList{"/tmp/view.htm", 1}, "PrintDataViewInHTML(/tmp/view.htm)", f.root.path()},
+        {QVariantList{"/tmp/view", 2}, "PrintDataViewInExcel(/tmp/view.xlsx)", "/tmp"},
+        {QVariantList{"/tmp/view", 3}, "PrintDataViewInTEXT(/tmp/view.txt)", "/tmp"},
+        {QVariantList{"/tmp/view.2008", 1}, "PrintDataViewInHTML(/tmp/view.2008.htm)", "/tmp"},
+        {QVariantList{other + "/view.TXT", 2}, "PrintDataViewInTEXT(" + other + "/view.TXT)", "/tmp"},
+        {QVariantList{"/tmp/view.html", 3}, "PrintDataViewInHTML(/tmp/view.html)", other},
+        {QVariantList{"/tmp/view.xls", 1}, "PrintDataViewInExcel(/tmp/view.xlsx)", "/tmp"},
+        {"/tmp/view.txt", "PrintDataViewInTEXT(/tmp/view.txt)", "/tmp"},
+    };
+    for (const SaveCase& c : saves) {
+      f.targets.calls.clear();
+      const int shown = r.Shown().size();
+      r.Queue("mnuFileSaveAs", c.answer);
+      f.w.mnuFileSaveAs->trigger();
+      QCOMPARE(r.Shown().size(), shown + 1);
+      QCOMPARE(r.Shown().last().text, c.folderShown);
+      QCOMPARE(f.targets.calls, QStringList{c.call});
+    }
 
     // Print acts on the current step, silently nothing when its list or grid is empty.
     struct Case {
