@@ -11,12 +11,83 @@ void DataPager::Reset(qint64 resultRows, PageMaker maker, AfterPaste afterPaste)
   resultRows_ = resultRows;
   maker_ = std::move(maker);
   afterPaste_ = std::move(afterPaste);
+  removed_.clear();
+  kept_.clear();
+  removedCount_ = 0;
 }
 
 void DataPager::Release() {
   maker_ = {};
   afterPaste_ = {};
   resultRows_ = 0;
+  removed_.clear();
+  kept_.clear();
+  removedCount_ = 0;
+}
+
+qint64 DataPager::KeptBefore(qint64 row) const {
+  if (kept_.empty()) return row;
+  qint64 sum = 0;
+  for (qint64 i = row; i > 0; i -= i & -i) sum += kept_[static_cast<size_t>(i)];
+  return sum;
+}
+
+qint64 DataPager::GridRowOf(qint64 row) const { return KeptBefore(row) + 1; }
+
+void DataPager::MarkRemoved(qint64 row) {
+  if (row < 0 || row >= resultRows_ || IsRemoved(row)) return;
+  if (removed_.empty()) {
+    removed_.assign(static_cast<size_t>(resultRows_), 0);
+    // Every row kept: node i covers the (i & -i) rows ending at i.
+    kept_.assign(static_cast<size_t>(resultRows_ + 1), 0);
+    for (qint64 i = 1; i <= resultRows_; ++i) kept_[static_cast<size_t>(i)] = static_cast<qint32>(i & -i);
+  }
+  removed_[static_cast<size_t>(row)] = 1;
+  ++removedCount_;
+  for (qint64 i = row + 1; i <= resultRows_; i += i & -i) --kept_[static_cast<size_t>(i)];
+}
+
+qint64 DataPager::ResultRowOf(int gridRow) const {
+  if (gridRow < 1) return -1;
+  // The rows the grid holds for the result: those loaded while the count is unknown, else
+  // every row that stays.
+  const qint64 shown = state_.bRowCountKnown || state_.bPagingDone
+                           ? resultRows_ - removedCount_
+                           : std::min<qint64>(state_.lNextForwardRow - 1, resultRows_) - removedCount_;
+  // The placeholder, always the grid's last row until paging is done, is no result row.
+  const qint64 inGrid = grid_.MaxRows() - (state_.bPagingDone ? 0 : 1);
+  if (gridRow > shown || gridRow > inGrid) return -1;
+  if (kept_.empty()) return gridRow - 1;
+  // The smallest row with `gridRow` kept rows up to and including it: a descent of the tree.
+  qint64 pos = 0, left = gridRow;
+  qint64 step = 1;
+  while (step * 2 <= resultRows_) step *= 2;
+  for (; step > 0; step /= 2) {
+    const qint64 next = pos + step;
+    if (next <= resultRows_ && kept_[static_cast<size_t>(next)] < left) {
+      pos = next;
+      left -= kept_[static_cast<size_t>(next)];
+    }
+  }
+  return pos;  // the tree counts from 1: node pos + 1 is result row pos
+}
+
+std::vector<qint64> DataPager::Remove(const std::vector<int>& gridRows) {
+  std::vector<qint64> rows;
+  rows.reserve(gridRows.size());
+  std::vector<int> inGrid;
+  inGrid.reserve(gridRows.size());
+  // Every grid row is turned into its result row before any is marked: the marks move the
+  // grid rows that follow.
+  for (int g : gridRows) {
+    const qint64 r = ResultRowOf(g);
+    if (r < 0) continue;
+    rows.push_back(r);
+    inGrid.push_back(g);
+  }
+  for (qint64 r : rows) MarkRemoved(r);
+  grid_.DeleteRowSet(inGrid);
+  return rows;
 }
 
 bool DataPager::Step() {
@@ -40,12 +111,21 @@ bool DataPager::Step() {
     }
     first = s.lTotalRows - s.lRowsFromEnd - rows;
   }
-  const PageRows page = maker_(first, rows);
+  PageRows page = maker_(first, rows);
   const int n = static_cast<int>(page.rows.size());
   s.lRowsLoaded += n;
-  if (n > 0) {
-    const int start = LoadPageIntoGrid(page);
-    if (afterPaste_) afterPaste_(start, start + n - 1);
+  if (removedCount_ > 0) {
+    // Rows removed from the view before their page arrived stay out of it.
+    QVector<QStringList> kept;
+    kept.reserve(n);
+    for (int i = 0; i < n; ++i)
+      if (!IsRemoved(first + i)) kept.append(std::move(page.rows[i]));
+    page.rows = std::move(kept);
+  }
+  const int pasted = static_cast<int>(page.rows.size());
+  if (pasted > 0) {
+    const int start = LoadPageIntoGrid(page, first);
+    if (afterPaste_) afterPaste_(start, start + pasted - 1);
   }
   if (s.bPagingForward) {
     s.lNextForwardRow += rows;
@@ -60,7 +140,7 @@ bool DataPager::Step() {
 }
 
 void DataPager::GrowToFullCount() {
-  const int full = state_.lTotalRows + 1;
+  const int full = static_cast<int>(state_.lTotalRows - removedCount_ + 1);
   const int have = grid_.MaxRows();
   if (have == 0) {
     grid_.SetMaxRows(full);
@@ -71,7 +151,7 @@ void DataPager::GrowToFullCount() {
   }
 }
 
-int DataPager::LoadPageIntoGrid(const PageRows& page) {
+int DataPager::LoadPageIntoGrid(const PageRows& page, qint64 first) {
   const int n = static_cast<int>(page.rows.size());
   int start = 1;
   if (state_.bPagingForward && !state_.bRowCountKnown) {
@@ -85,10 +165,8 @@ int DataPager::LoadPageIntoGrid(const PageRows& page) {
     }
   } else {
     GrowToFullCount();
-    if (state_.bPagingForward)
-      start = state_.lNextForwardRow;
-    else
-      start = state_.lTotalRows - state_.lRowsFromEnd - n + 1;
+    // The page's first row that stays lands below every row before it that stays.
+    start = static_cast<int>(GridRowOf(first));
   }
   grid_.PasteBlock(1, start, page.rows);
   return start;

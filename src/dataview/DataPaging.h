@@ -10,12 +10,18 @@
 //
 // The pager knows nothing of the database: a page maker reads and builds the rows of a page
 // (DataPage.h) and the pager pastes them into the grid model.
+//
+// Rows can be removed from the view while pages still arrive (Remove): the pager counts in
+// result rows and keeps which of them are removed, so a page still read later leaves them out
+// and lands where the rows above it now end. Grid row and result row convert both ways in
+// logarithmic time; nothing is paged in to remove a row.
 #pragma once
 
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 namespace qv::ui {
 class DataGridModel;
@@ -69,15 +75,34 @@ class DataPager {
   bool Bound() const { return static_cast<bool>(maker_); }
   qint64 ResultRows() const { return resultRows_; }
 
+  // The result row (from 0) that grid row `gridRow` shows or will show; -1 for a row that is
+  // no result row (the placeholder, or outside the grid).
+  qint64 ResultRowOf(int gridRow) const;
+  // Removes grid rows `gridRows` (ascending, each once) from the grid and from every page still
+  // to come. Returns the result rows they were, in the same order.
+  std::vector<qint64> Remove(const std::vector<int>& gridRows);
+  qint64 RemovedCount() const { return removedCount_; }
+
  private:
-  int LoadPageIntoGrid(const PageRows& page);
+  int LoadPageIntoGrid(const PageRows& page, qint64 first);
   void GrowToFullCount();
+  // The grid row of result row `row`, were it not removed: one more than the rows before it
+  // that stay.
+  qint64 GridRowOf(qint64 row) const;
+  bool IsRemoved(qint64 row) const { return !removed_.empty() && removed_[static_cast<size_t>(row)]; }
+  void MarkRemoved(qint64 row);
+  // Rows kept among result rows 0..row-1 (a Fenwick tree over the kept flags).
+  qint64 KeptBefore(qint64 row) const;
 
   ui::DataGridModel& grid_;
   PagingState state_;
   qint64 resultRows_ = 0;
   PageMaker maker_;
   AfterPaste afterPaste_;
+  // Made at the first removal: a flag per result row and the tree of kept counts.
+  std::vector<char> removed_;
+  std::vector<qint32> kept_;
+  qint64 removedCount_ = 0;
 };
 
 }  // namespace qv::dataview

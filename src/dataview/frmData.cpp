@@ -271,6 +271,13 @@ void frmData::EnterStep(bool selectionChanged) {
   ShowThisDataOption(0);
   if (started) TimePages();
   DataGrid->show();
+  SetStepButtonDown(3);
+}
+
+void frmData::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The step in view shows its button pressed, however it was reached.
+  SetStepButtonDown(3);
 }
 
 void frmData::StopWork() {
@@ -485,7 +492,7 @@ bool frmData::StartPaging(const QString& query) {
     const sql::Error e = rsNumberID->LastError();
     ReportError(e.code, e.description, QStringLiteral("StartPaging"));
     rsNumberID.reset();
-    ReportFailure(QStringLiteral("DATA QUERY FAILED"), e.description);
+    ReportFailure(QStringLiteral("DATA QUERY FAILED"), e);
     return false;
   }
   if (rsNumberID->RowCount() == 0) {
@@ -495,6 +502,8 @@ bool frmData::StartPaging(const QString& query) {
   pager_->Reset(
       rsNumberID->RowCount(), [this](qint64 first, int count) { return MakePage(first, count); },
       [this](int firstRow, int lastRow) { AfterPaste(firstRow, lastRow); });
+  // Room for every row number of the result (and the placeholder row) from the first page on.
+  DataGrid->SetRowNumberRoom(rsNumberID->RowCount() + 1);
   bStatsOutOfDate = true;
   tmrDataView->start(kTickMs);
   return true;
@@ -621,6 +630,7 @@ void frmData::ClearDataGrid() {
   g.ClearRange(-1, -1, -1, -1);
   g.SetMaxRows(0);
   g.SetMaxCols(dataview::kDataGridColumns);
+  DataGrid->SetRowNumberRoom(0);
 }
 
 void frmData::ResetDataGrid() {
@@ -1011,25 +1021,42 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
     case 0: {
       if (g.MaxRows() == 0 || DataGrid->NextSelectedRow(0) < 0) return;
       Hourglass wait;
-      QList<int> rows;
-      for (int r = DataGrid->NextSelectedRow(0); r > 0; r = DataGrid->NextSelectedRow(r)) rows << r;
-      // Removing rows while pages still arrive would move the rows the pager writes to; the
-      // rest of the result is loaded first.
-      while (!pager_->State().bPagingDone && pager_->Bound()) TimePages();
-      tmrDataView->stop();
+      const std::vector<int> rows = DataGrid->SelectedRows();
+      const int col = DataGrid->ActiveCol() > 0 ? DataGrid->ActiveCol() : 1;
+      // The rows' identifiers: a loaded row's from the grid, a row whose page has not arrived
+      // from the result by its position. Nothing is paged in, and pages still to come leave
+      // the removed rows out.
+      constexpr int kRowNIdField = 6;  // D.RowNId, the last field of the query
+      std::vector<int> inResult;
+      inResult.reserve(rows.size());
+      QStringList added;
+      added.reserve(static_cast<qsizetype>(rows.size()));
+      for (int row : rows) {
+        const qint64 r = pager_->ResultRowOf(row);
+        if (r < 0) continue;
+        inResult.push_back(row);
+        QString id = g.Text(dataview::colRowNID, row).trimmed();
+        if (id.isEmpty() && rsNumberID && rsNumberID->IsOpen()) id = rsNumberID->Value(r, kRowNIdField).toString();
+        if (!id.isEmpty()) added << id;
+      }
       DataGrid->SetRedraw(false);
-      for (int k = 0; k < rows.size(); ++k) {
-        const int row = rows[k] - k;
-        const QString id = g.Text(dataview::colRowNID, row);
-        if (App().sRemovedDataRows.trimmed().isEmpty())
-          App().sRemovedDataRows = id;
-        else
-          App().sRemovedDataRows += QLatin1Char(',') + id;
-        g.DeleteRows(row, 1);
-        ++removedSinceQuery_;
+      pager_->Remove(inResult);
+      if (!added.isEmpty()) {
+        QString& removed = App().sRemovedDataRows;
+        if (!removed.trimmed().isEmpty()) removed += QLatin1Char(',');
+        removed += added.join(QLatin1Char(','));
+        removedSinceQuery_ += static_cast<int>(added.size());
         bStatsOutOfDate = true;
       }
       DataGrid->SetRedraw(true);
+      DataGrid->setFocus();
+      // A cell stays selected where the last removed row was.
+      const int shown = g.MaxRows() - (pager_->State().bPagingDone ? 0 : 1);
+      if (shown > 0) {
+        const int row = qBound(1, rows.back() - static_cast<int>(rows.size()) + 1, shown);
+        DataGrid->SetActiveCell(col, row);
+        DataGrid->SetBlockSelection(col, row, col, row);
+      }
       break;
     }
     case 1:

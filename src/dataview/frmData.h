@@ -183,6 +183,7 @@ class frmData : public QWidget, public IStepWindow {
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -217,8 +218,9 @@ class frmData : public QWidget, public IStepWindow {
   bool IsSelectedOptionListEmpty();
   void ShowItemInformation(const ui::KeyedListView* list, int page, bool source);
   bool LaunchWizard(const QString& kind);
-  // A failure the user must know of: the text of `key`, then the reason when there is one.
-  void ReportFailure(const QString& key, const QString& reason);
+  // A failure the user must know of: the text of `key`, then the error's own text when there is
+  // one; a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
+  void ReportFailure(const QString& key, const Error& error);
   // What the exports write: every row of the view, in its order.
   dataview::ExportTable ExportTableOfView();
   // Closes the wait window once no row in view waits for its page.

@@ -6,6 +6,7 @@
 // export writes through a pending file: one that fails says so and leaves no half file, and
 // printing shows the print window only for a workbook that was written. An export holds every
 // row of the view: while pages are still arriving it reads the whole result, not the grid.
+#include <QDebug>
 #include <QDir>
 #include <QLabel>
 #include <QSet>
@@ -22,6 +23,7 @@
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "platform/sql/Error.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/WizardLaunch.h"
 #include "ui/Seams.h"
@@ -134,9 +136,16 @@ dataview::ExportTable frmData::ExportTableOfView() {
   return t;
 }
 
-void frmData::ReportFailure(const QString& key, const QString& reason) {
+void frmData::ReportFailure(const QString& key, const Error& error) {
+  if (sql::IsDamaged(error)) {
+    // Every query of this database fails the same way, and the engine's words mean nothing to
+    // the user: the damage is named, the engine's text goes to the log.
+    qWarning().noquote() << QStringLiteral("Damaged database (%1): %2").arg(key, error.description);
+    ShowMessage(QStringLiteral("DATABASE DAMAGED"), msg::kOK, msg::kCritical);
+    return;
+  }
   QString text = GetString(key);
-  if (!reason.isEmpty()) text += QStringLiteral("\n") + reason;
+  if (!error.description.isEmpty()) text += QStringLiteral("\n") + error.description;
   ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
 }
 
@@ -144,7 +153,7 @@ bool frmData::PrintDataViewInHTML(const QString& fileName) {
   Hourglass wait;
   const Error e = dataview::WriteHtml(ExportTableOfView(), fileName);
   if (e.ok()) return true;
-  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e.description);
+  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e);
   return false;
 }
 
@@ -152,7 +161,7 @@ bool frmData::PrintDataViewInTEXT(const QString& fileName) {
   Hourglass wait;
   const Error e = dataview::WriteText(ExportTableOfView(), fileName);
   if (e.ok()) return true;
-  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e.description);
+  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e);
   return false;
 }
 
@@ -179,7 +188,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     }
   }
   if (!written) {
-    ReportFailure(QStringLiteral("DATA EXPORT FAILED"), error.description);
+    ReportFailure(QStringLiteral("DATA EXPORT FAILED"), error);
     return false;
   }
   if (printing) {

@@ -97,7 +97,7 @@ void frmData::DrawStats() {
   if (!rs.IsOpen()) {
     const sql::Error e = !rs.LastError().ok() ? rs.LastError() : cnQuorSel().LastError();
     ReportError(e.code, e.description, QStringLiteral("DrawStats"));
-    ReportFailure(QStringLiteral("DATA STATS FAILED"), e.description);
+    ReportFailure(QStringLiteral("DATA STATS FAILED"), e);
     return;
   }
   if (rs.Eof()) return;

@@ -117,6 +117,45 @@ void DataGridModel::DeleteRows(int row, int count) {
   endRemoveRows();
 }
 
+void DataGridModel::DeleteRowSet(const std::vector<int>& rows) {
+  if (rows.empty()) return;
+  // A few runs of rows go one run at a time, so the view keeps its selection and position;
+  // many go in one pass over the rows, for which the view is told everything changed.
+  constexpr size_t kFewRuns = 16;
+  std::vector<std::pair<int, int>> runs;  // first, count
+  for (int r : rows) {
+    if (r < 1 || r > MaxRows()) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == r)
+      ++runs.back().second;
+    else
+      runs.emplace_back(r, 1);
+  }
+  if (runs.size() <= kFewRuns) {
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteRows(it->first, it->second);
+    return;
+  }
+  if (source_) LoadAll();
+  source_ = nullptr;
+  beginResetModel();
+  size_t next = 0, out = 0;
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    if (next < runs.size() && static_cast<int>(r) + 1 >= runs[next].first + runs[next].second) ++next;
+    const bool gone =
+        next < runs.size() && static_cast<int>(r) + 1 >= runs[next].first;
+    if (gone) {
+      if (rows_[r]) {
+        hiddenRows_ -= rows_[r]->hidden ? 1 : 0;
+        loadedRows_ -= rows_[r]->loaded ? 1 : 0;
+      }
+      continue;
+    }
+    if (out != r) rows_[out] = std::move(rows_[r]);
+    ++out;
+  }
+  rows_.resize(out);
+  endResetModel();
+}
+
 void DataGridModel::Reset() {
   beginResetModel();
   const int rows = MaxRows();

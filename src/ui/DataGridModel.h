@@ -53,6 +53,9 @@ class DataGridModel : public QAbstractTableModel {
   void SetMaxCols(int cols);
   void InsertRows(int row, int count);  // before `row`; the rows there move down
   void DeleteRows(int row, int count);
+  // Deletes the rows `rows` (ascending, each once) in one pass, however scattered; the rows
+  // below each move up.
+  void DeleteRowSet(const std::vector<int>& rows);
   // Everything back to an empty grid of the same size, sort directions included.
   void Reset();
 

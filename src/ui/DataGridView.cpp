@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -69,6 +70,30 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
 
 DataGridView::~DataGridView() = default;
 
+void DataGridView::SetRowNumberRoom(qint64 lastRow) {
+  QHeaderView* rows = verticalHeader();
+  if (lastRow <= 0) {
+    rows->setMinimumWidth(0);
+    return;
+  }
+  // The widest number of that many digits, measured as the header measures its sections (in
+  // bold, the look of a highlighted section).
+  QFont bold = rows->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  QChar widest = QLatin1Char('0');
+  for (char d = '1'; d <= '9'; ++d)
+    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(d);
+  QStyleOptionHeader opt;
+  opt.initFrom(rows);
+  opt.orientation = Qt::Vertical;
+  opt.section = 0;
+  opt.fontMetrics = fm;
+  opt.text = QString(QString::number(lastRow).size(), widest);
+  const QSize need = rows->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), rows);
+  rows->setMinimumWidth(need.width());
+}
+
 void DataGridView::ApplyHiddenRows() {
   QHeaderView* rows = verticalHeader();
   if (rows->hiddenSectionCount() > 0)
@@ -98,12 +123,32 @@ void DataGridView::SetActiveCell(int col, int row) {
 }
 
 int DataGridView::NextSelectedRow(int after) const {
+  // Over the selection's ranges, never a list of its cells: a walk over many rows stays cheap.
   int best = -1;
-  for (const QModelIndex& i : selectionModel()->selectedRows()) {
-    const int r = i.row() + 1;
-    if (r > after && (best < 0 || r < best)) best = r;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    const int top = range.top() + 1, bottom = range.bottom() + 1;
+    if (bottom <= after) continue;
+    const int r = qMax(top, after + 1);
+    if (best < 0 || r < best) best = r;
   }
   return best;
+}
+
+std::vector<int> DataGridView::SelectedRows() const {
+  const int rows = model_->MaxRows();
+  std::vector<char> marked(static_cast<size_t>(rows) + 1, 0);
+  size_t count = 0;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int r = range.top() + 1; r <= range.bottom() + 1 && r <= rows; ++r)
+      if (!marked[static_cast<size_t>(r)]) {
+        marked[static_cast<size_t>(r)] = 1;
+        ++count;
+      }
+  std::vector<int> out;
+  out.reserve(count);
+  for (int r = 1; r <= rows; ++r)
+    if (marked[static_cast<size_t>(r)]) out.push_back(r);
+  return out;
 }
 
 void DataGridView::SetBlockSelection(int col, int row, int col2, int row2) {

@@ -10,6 +10,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 #include "ui/DataGridModel.h"
 
 namespace qv::ui {
@@ -31,6 +33,8 @@ class DataGridView : public QTableView {
   void SetActiveCell(int col, int row);
   // The first selected row after `after`, -1 when none (whole-row selection).
   int NextSelectedRow(int after) const;
+  // Every selected row, ascending, each once; in time of the selection's ranges and rows.
+  std::vector<int> SelectedRows() const;
   void SetBlockSelection(int col, int row, int col2, int row2);
 
   void SetRedraw(bool on);
@@ -45,6 +49,9 @@ class DataGridView : public QTableView {
   double ColWidthChars(int col) const;
   // Every row as high as `twips`; row -1 in the grid's vocabulary.
   void SetRowHeightTwips(int twips);
+  // Makes the row-number column wide enough for row numbers up to `lastRow` at once, so it
+  // keeps its width while rows arrive; 0 lets it follow the rows again.
+  void SetRowNumberRoom(qint64 lastRow);
 
  signals:
   void cellClicked(int col, int row);

@@ -1,6 +1,7 @@
 // The paging state machine over results of several sizes, with the keys that change its
 // direction at different moments: every result row ends up in the grid exactly once, in its
 // place, and only the placeholder row is ever removed.
+#include <QSet>
 #include <QtTest>
 
 #include "dataview/DataPaging.h"
@@ -48,13 +49,19 @@ class DataPagingTest : public QObject {
                            "Ctrl+End before the first page",
                            "Ctrl+End and Ctrl+Home in one tick",
                            "Ctrl+End twice"};
+    QTest::addColumn<bool>("remove");
     for (int rows : {0, 1, 49, 50, 51, 99, 100, 1000})
       for (int keys = kForward; keys <= kEndTwice; ++keys)
-        QTest::addRow("%d rows, %s", rows, names[keys]) << rows << keys;
+        for (bool remove : {false, true})
+          QTest::addRow("%d rows, %s%s", rows, names[keys], remove ? ", rows removed" : "")
+              << rows << keys << remove;
   }
+  // With `remove`, every third row the grid holds (loaded or not) is removed after the keys,
+  // and again one step later: the rest still lands once, in order.
   void everyRowLandsOnceInItsPlace() {
     QFETCH(int, rows);
     QFETCH(int, keys);
+    QFETCH(bool, remove);
     ui::DataGridModel grid;
     grid.SetMaxCols(12);
     DataPager pager(grid);
@@ -78,11 +85,27 @@ class DataPagingTest : public QObject {
       pager.Step();
       pager.ToEnd();
     }
+    QSet<qint64> removed;
+    auto removeSome = [&] {
+      std::vector<int> some;
+      for (int r = 1; r < grid.MaxRows(); r += 3) some.push_back(r);
+      for (qint64 r : pager.Remove(some)) {
+        QVERIFY(!removed.contains(r));
+        removed.insert(r);
+      }
+    };
+    if (remove) {
+      removeSome();
+      pager.Step();
+      removeSome();
+    }
     Drain(pager);
     QVERIFY(pager.State().bPagingDone);
-    QCOMPARE(grid.MaxRows(), rows);
+    QCOMPARE(grid.MaxRows(), rows - removed.size());
     QCOMPARE(grid.HiddenRowCount(), 0);
-    for (int r = 1; r <= rows; ++r) QCOMPARE(grid.Text(1, r), QStringLiteral("r%1").arg(r));
+    int r = 0;
+    for (int i = 0; i < rows; ++i)
+      if (!removed.contains(i)) QCOMPARE(grid.Text(1, ++r), QStringLiteral("r%1").arg(i + 1));
     QCOMPARE(pager.State().lRowsLoaded, rows);
   }
 

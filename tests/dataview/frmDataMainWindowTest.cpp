@@ -361,6 +361,8 @@ class frmDataMainWindowTest : public QObject {
     App().bCalcDataChanged = false;
     QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 3);
+    // The data step's button shows pressed while the step is in view.
+    QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
     QCOMPARE(data->CurrentDataOption(), 0);
     QVERIFY(data->PicDataOptions[0]->isVisible());
@@ -378,6 +380,7 @@ class frmDataMainWindowTest : public QObject {
     QTest::mouseClick(data->lblDataOptions[4], Qt::LeftButton);
     QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
     QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
+    QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
     QCOMPARE(data->CurrentDataOption(), 0);
     QVERIFY(data->PicDataOptions[0]->isVisible());
     QVERIFY(!data->PicDataOptions[4]->isVisible());

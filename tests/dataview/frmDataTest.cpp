@@ -120,6 +120,30 @@ struct WaitProgram {
   ~WaitProgram() { CloseProgressWindow(); }
   static bool Running() { return StartedProgressProcessId() != 0; }
 };
+
+// Overwrites every page of table `table` and its indexes with bytes no page can hold, and
+// moves the file's change counter on, so a connection that read the file before reads it again.
+bool DamageTable(const QString& database, const QString& table) {
+  QList<qint64> pages;
+  int pageSize = 0;
+  {
+    auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+    if (!cn || !cn->IsOpen()) return false;
+    pageSize = cn->Scalar("PRAGMA page_size").toInt();
+    sql::Recordset rs = cn->Query("SELECT rootpage FROM sqlite_master WHERE tbl_name = ?", {table});
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) pages << rs.Value(0).toLongLong();
+  }
+  QFile f(database);
+  if (pageSize <= 0 || pages.isEmpty() || !f.open(QIODevice::ReadWrite)) return false;
+  for (qint64 page : pages)
+    if (page < 2 || !f.seek((page - 1) * pageSize) || f.write(QByteArray(pageSize, '\xff')) != pageSize) return false;
+  // The change counter: bytes 24 to 27 of the header, big-endian.
+  if (!f.seek(24)) return false;
+  QByteArray counter = f.read(4);
+  if (counter.size() != 4) return false;
+  counter[3] = static_cast<char>(counter[3] + 1);
+  return f.seek(24) && f.write(counter) == 4;
+}
 }  // namespace
 
 class frmDataTest : public QObject {
@@ -465,6 +489,99 @@ class frmDataTest : public QObject {
     QCOMPARE(Count(w), QString::number(g.MaxRows()));
   }
 
+  // Delete while pages still arrive takes the rows as they are: rows loaded from the top, rows
+  // whose page has not come and rows loaded from the end (after Ctrl+End) go at once, without
+  // paging the rest in; the pages that follow leave them out, every other row arrives once,
+  // and a cell stays selected where they were. Ctrl+A and Delete empty the view for good.
+  void deleteTakesTheRowsAsTheyAreWhilePagesArrive() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    QSet<QString> all;
+    for (const QString& id : DataViewFixture::Rows(
+             "SELECT D.RowNId FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = "
+             "D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = "
+             "D.TimePeriodNId"))
+      all.insert(id);
+    QCOMPARE(all.size(), 2808);
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    w.TimePages();
+    w.DataGrid->setFocus();
+    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
+    w.TimePages();
+    w.tmrDataView->stop();
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    QCOMPARE(g.MaxRows(), 2809);
+    QSet<QString> loaded;
+    for (int r : {10, 11, 12, 2800}) loaded.insert(g.Text(dataview::colRowNID, r));
+    QVERIFY(g.Text(dataview::colRowNID, 100).isEmpty());
+    QItemSelection rows;
+    for (auto [top, bottom] : {std::pair{10, 12}, std::pair{100, 102}, std::pair{2800, 2800}})
+      rows.select(w.DataGrid->model()->index(top - 1, 0), w.DataGrid->model()->index(bottom - 1, 11));
+    w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    w.DataGrid->setCurrentIndex(w.DataGrid->model()->index(2799, 1));
+    w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    const int loadedBefore = w.Paging().lRowsLoaded;
+    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    QCOMPARE(w.Paging().lRowsLoaded, loadedBefore);  // nothing paged in
+    QCOMPARE(g.MaxRows(), 2809 - 7);
+    const QStringList removedList = w.RemovedDataRows().split(',');
+    const QSet<QString> removed(removedList.begin(), removedList.end());
+    QCOMPARE(removed.size(), 7);
+    QVERIFY(removed.contains(loaded));
+    QVERIFY(removed.intersects(all) && (removed - all).isEmpty());
+    QCOMPARE(Count(w), QString("2801"));
+    // One cell selected, where the last removed row stood.
+    QCOMPARE(w.DataGrid->ActiveRow(), 2794);
+    QCOMPARE(w.DataGrid->ActiveCol(), 2);
+    QCOMPARE(w.DataGrid->selectionModel()->selectedIndexes().size(), 1);
+    QTest::keyClick(w.DataGrid, Qt::Key_Home, Qt::ControlModifier);
+    Drain(w);
+    QCOMPARE(g.MaxRows(), 2801);
+    const QSet<QString> shown = GridIds(w);
+    QCOMPARE(shown.size(), 2801);
+    QVERIFY(!shown.intersects(removed));
+    QCOMPARE(shown + removed, all);
+    for (int r = 1; r <= g.MaxRows(); ++r) QVERIFY2(!g.Text(1, r).isEmpty(), qPrintable(QString::number(r)));
+
+    // Everything, while the first pages are in.
+    QVERIFY(w.MakeQryForTheGrid());
+    w.TimePages();
+    w.TimePages();
+    w.tmrDataView->stop();
+    w.DataGrid->setFocus();
+    QTest::keyClick(w.DataGrid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.DataGrid, Qt::Key_Delete);
+    QCOMPARE(w.RemovedDataRows().split(',').size(), 100);
+    Drain(w);
+    QCOMPARE(g.MaxRows(), 2708);
+    QCOMPARE(Count(w), QString("2708"));
+  }
+
+  // The row-number column has its width from the first page on: it never widens while rows
+  // arrive, and the last row's number fits it.
+  void theRowNumbersKeepTheirWidthWhileRowsArrive() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    w.TimePages();
+    QCoreApplication::processEvents();
+    QHeaderView* numbers = w.DataGrid->verticalHeader();
+    const int first = numbers->width();
+    Drain(w);
+    w.DataGrid->scrollToBottom();
+    QCoreApplication::processEvents();
+    QCOMPARE(numbers->width(), first);
+    QVERIFY2(first > numbers->fontMetrics().horizontalAdvance("2808"), qPrintable(QString::number(first)));
+  }
+
   // A grid query or a statistics query that fails tells the user what failed; it is no
   // selection without data.
   void failingQueriesSayWhatFailed() {
@@ -500,6 +617,39 @@ class frmDataTest : public QObject {
       QCOMPARE(answers.Shown().size(), 1);
       QVERIFY2(answers.Shown()[0].text.startsWith(GetString("DATA STATS FAILED") + "\n"),
                qPrintable(answers.Shown()[0].text));
+    }
+  }
+
+  // A damaged database is told as such, in words, by the grid's query and by the statistics;
+  // the engine's own text never reaches the box.
+  void aDamagedDatabaseIsToldInWords() {
+    {
+      DataViewFixture f;
+      QVERIFY(f.ok());
+      QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+      QVERIFY(DamageTable(f.fx.app.path("Sample.mdb"), "Data"));
+      frmData w;
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      QVERIFY(!w.MakeQryForTheGrid());
+      QCOMPARE(answers.ShownKeys(), QStringList{"DATABASE DAMAGED"});
+      QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+      QVERIFY(!w.PagingTimerActive());
+    }
+    {
+      DataViewFixture f;
+      QVERIFY(f.ok());
+      QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+      frmData w;
+      w.resize(900, 600);
+      w.show();
+      QVERIFY(w.MakeQryForTheGrid());
+      Drain(w);
+      QVERIFY(DamageTable(f.fx.app.path("Sample.mdb"), "Data"));
+      responder::ScopedResponder answers;
+      answers.Queue("*", "OK");
+      QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+      QCOMPARE(answers.ShownKeys(), QStringList{"DATABASE DAMAGED"});
     }
   }
 
