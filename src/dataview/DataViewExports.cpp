@@ -1,5 +1,8 @@
 #include "dataview/DataViewExports.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
 
 #include <charconv>
@@ -76,6 +79,23 @@ class ValueReader {
   const QLocale locale_;
   const bool plain_;
 };
+
+// The lines `text` takes in the sheet's default font (Arial 10 at 96 dots an inch) wrapped
+// at word breaks inside `widthPx`.
+int WrappedLines(const QString& text, int widthPx) {
+  if (text.isEmpty() || widthPx <= 0) return 1;
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780);  // 96 dots an inch
+    image.setDotsPerMeterY(3780);
+    return image;
+  }();
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSizeF(10);
+  const QFontMetricsF fm(font, &device);
+  const QRectF box = fm.boundingRect(QRectF(0, 0, widthPx, 1e6), Qt::TextWordWrap, text);
+  return qMax(1, qRound(box.height() / fm.lineSpacing()));
+}
 
 }  // namespace
 
@@ -163,6 +183,24 @@ Error WriteWorkbook(const ExportTable& table, const QString& path, const Workboo
   ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);
   ws->Page().landscape = true;
   ws->AutoFitColumns({1, 1, n + 2, 8});
+  // Names and sources can be long: their columns stop at a width a page holds and their texts
+  // wrap inside it, and the printout takes the page's width, so no text is cut at its edge.
+  constexpr double kLongestTextColumn = 40;  // characters
+  QVector<int> lines(n, 1);
+  for (int c : {3, 4, 8}) {
+    if (ws->ColumnWidth(c) <= kLongestTextColumn) continue;
+    ws->SetColumnWidth(c, kLongestTextColumn);
+    if (n == 0) continue;
+    ws->SetWrap({2, c, n + 1, c}, true);
+    // The sheet grows a row for the line breaks a text holds, not for the lines a wrap makes:
+    // each row is made as high as its wrapped text needs.
+    const int width = sheet::Sheet::ColumnPixels(kLongestTextColumn) - 6;
+    for (int r = 0; r < n; ++r) lines[r] = qMax(lines[r], WrappedLines(table.rows[r].value(c - 1), width));
+  }
+  for (int r = 0; r < n; ++r)
+    if (lines[r] > 1) ws->SetRowHeight(r + 2, sheet::Sheet::kDefaultRowHeight * lines[r]);
+  ws->Page().fitWidth = 1;
+  ws->Page().fitHeight = 0;
   return wb.SaveAs(path);
 }
 

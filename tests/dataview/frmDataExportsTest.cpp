@@ -5,6 +5,8 @@
 // the workbook in the print window and empties the temporary folder after.
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -21,6 +23,7 @@
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sql/Recordset.h"
 #include "platform/responder/Responder.h"
 #include "ui/DataGridView.h"
@@ -58,10 +61,10 @@ QStringList Captions() {
 }
 
 struct Exporting {
-  DataViewFixture f{kPatch};
+  DataViewFixture f;
   frmData w;
   QTemporaryDir dir;
-  Exporting() {
+  explicit Exporting(const QString& patch = kPatch) : f(patch) {
     App().sTempPath = dir.filePath("Temp");
     QDir().mkpath(App().sTempPath);
     [&] {
@@ -377,6 +380,38 @@ class frmDataExportsTest : public QObject {
 
   // Printing writes DataView.xlsx (or the next free name) into the temporary folder, hands it
   // to the print window, and empties the folder once the window has closed.
+  // A long source prints whole: its column stops at a width a page holds, its text wraps
+  // inside, and the printout takes the page's width, so no word is cut at the page's edge.
+  // The workbook is printed to PDF as the print window prints it, and read back.
+  void aLongSourcePrintsWhole() {
+    QStringList words;
+    for (int i = 1; i <= 40; ++i) words << QStringLiteral("Word%1").arg(i);
+    Exporting x("UPDATE Source_en SET Source = 'Survey " + words.join(' ') +
+                "' WHERE SourceNId IN (SELECT SourceNId FROM Indicator_Source WHERE IUSNId = 29);");
+    QVERIFY(x.w.DataGrid->Grid().Text(8, 2).contains("Word40") || x.w.DataGrid->Grid().Text(8, 1).contains("Word40"));
+    const QString book = x.dir.filePath("view.xlsx");
+    QVERIFY(x.w.PrintDataViewInExcel(book));
+    auto opened = sheet::Workbook::Open(book);
+    QVERIFY(opened.ok());
+    const sheet::Sheet* ws = opened.value()->SheetAt(0);
+    QVERIFY(ws);
+    const QString pdf = x.dir.filePath("view.pdf");
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      QVERIFY(sheet::PrintSheet(*ws, &printer));
+    }
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& word : words) QVERIFY2(text.contains(word), qPrintable(word + " is not printed"));
+    // The codes and values beside it are printed too, on the same pages.
+    QVERIFY(text.contains("002001001001"));
+    QVERIFY(text.contains("35467"));
+  }
+
   void printingShowsTheWorkbookAndEmptiesTheTemporaryFolder() {
     Exporting x;
     QFile stale(App().sTempPath + "/DataView.xlsx");
