@@ -24,6 +24,7 @@
 #include "core/Seams.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "dataview/LongWorkNotice.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
@@ -134,6 +135,10 @@ void frmData::BuildControls() {
   DataStats = new ui::DataGridView(PicDataOptions[1]);
   DataStats->setObjectName(QStringLiteral("DataStats"));
   DataStats->setSelectionMode(QAbstractItemView::SingleSelection);
+  DataStats->setIconSize(QSize(11, 11));
+  // The names take the width the figures leave: fitted again whenever the visible width
+  // changes (the window, the row numbers, a scroll bar).
+  DataStats->viewport()->installEventFilter(this);
   for (int k = 0; k < 4; ++k) {
     auto* s = new QSplitter(Qt::Horizontal, PicDataOptions[static_cast<size_t>(k + 2)]);
     s->setObjectName(QStringLiteral("SSSplitterAvl_%1").arg(k));
@@ -484,8 +489,12 @@ bool frmData::StartPaging(const QString& query) {
   DataGrid->Grid().SetSource(nullptr);
   pager_->Release();
   rsNumberID.reset();
-  rsNumberID =
-      std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
+  {
+    // The query runs whole here (a sort or a filter of a large result takes seconds).
+    const dataview::LongWorkNotice longWork(*this);
+    rsNumberID =
+        std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
+  }
   removedSinceQuery_ = 0;
   if (!rsNumberID->IsOpen()) {
     // A query that fails is no empty selection: the user is told what failed.
@@ -609,9 +618,11 @@ void frmData::ResetDataViewOptions() {
     p.setColor(QPalette::Base, selected);
     l->setPalette(p);
   }
-  QIcon minus(PicturePath(QStringLiteral("minus.bmp"))), plus(PicturePath(QStringLiteral("plus.bmp")));
-  if (minus.isNull()) minus = OutlineSign(false);
-  if (plus.isNull()) plus = OutlineSign(true);
+  // A picture file that is missing or unreadable gives way to the drawn sign: an icon made
+  // from a missing file is not null, it only draws nothing.
+  const QPixmap minusFile(PicturePath(QStringLiteral("minus.bmp"))), plusFile(PicturePath(QStringLiteral("plus.bmp")));
+  const QIcon minus = minusFile.isNull() ? OutlineSign(false) : QIcon(minusFile);
+  const QIcon plus = plusFile.isNull() ? OutlineSign(true) : QIcon(plusFile);
   DataStats->Grid().RegisterPicture(QStringLiteral("minus"), minus);
   DataStats->Grid().RegisterPicture(QStringLiteral("plus"), plus);
   ResetDataGrid();
@@ -790,6 +801,10 @@ void frmData::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmData::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == DataStats->viewport()) {
+    FitStatsColumns();
+    return false;
+  }
   if (event->type() == QEvent::Resize) {
     for (int k = 0; k < 4; ++k)
       for (ui::KeyedListView* l : {lstAvailable[static_cast<size_t>(k)], lstSelected[static_cast<size_t>(k)]})

@@ -103,6 +103,9 @@ class frmData : public QWidget, public IStepWindow {
   void ClearStatsGrid();
   void DrawStats();
   void ShowHideRows(int row);
+  // The statistics columns: figures as wide as their widest text, the names in the width
+  // left over (never less than their set width), the outline signs whole.
+  void FitStatsColumns();
   bool StatsOutOfDate() const { return bStatsOutOfDate; }
 
   // Option lists.

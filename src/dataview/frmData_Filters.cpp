@@ -17,6 +17,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
@@ -151,6 +152,7 @@ void frmData::GenerateDataTable() {
 }
 
 bool frmData::GenerateMostRecentData() {
+  const dataview::LongWorkNotice longWork(*this);
   sql::Connection& cn = cnQuorSel();
   sMostRecentCondition.clear();
   const QString removed = RemovedRowsCondition();

@@ -3,17 +3,20 @@
 // indicator rows collapse and expand their group. A group's state is the picture its
 // indicator row shows; the row's item data holds how many rows follow it in its group.
 #include <QApplication>
+#include <QHeaderView>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
+#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
 #include "ui/Hourglass.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
@@ -92,6 +95,8 @@ void frmData::SetStatsGridCaptions() {
 
 void frmData::DrawStats() {
   Hourglass wait;
+  // The summary is one query over every row of the view: on a large result it takes seconds.
+  const dataview::LongWorkNotice longWork(*this);
   ResetStatsGrid();
   sql::Recordset rs = cnQuorSel().Query(StatsQuery(DataFilter()));
   if (!rs.IsOpen()) {
@@ -102,6 +107,7 @@ void frmData::DrawStats() {
   }
   if (rs.Eof()) return;
   DataStats->hide();
+  StepProgress progress(qMax(1, rs.RecordCount() - 1));
   ui::DataGridModel& g = DataStats->Grid();
   const AppState& a = App();
   int r = 1, groupStart = 1, inGroup = 0;
@@ -149,11 +155,38 @@ void frmData::DrawStats() {
     for (int f = 4; f <= 8; ++f) g.SetText(f + 1, r, GetNumberFormat(rs.Value(f)));
     if (level == 0) g.SetBackColor(1, r, 9, r, 225 + 225 * 256 + 225 * 65536);
     if (level == 1) g.SetBackColor(1, r, 9, r, 240 + 240 * 256 + 240 * 65536);
+    progress.Set(r);
     ++r;
     ++inGroup;
   }
   closeGroup();
+  FitStatsColumns();
   DataStats->show();
+}
+
+void frmData::FitStatsColumns() {
+  const ui::DataGridModel& g = DataStats->Grid();
+  if (g.MaxCols() < 9) return;
+  const QFontMetrics cells(DataStats->font());
+  QFont boldFont = DataStats->font();
+  boldFont.setBold(true);
+  const QFontMetrics bold(boldFont);
+  const QFontMetrics heading(DataStats->horizontalHeader()->font());
+  constexpr int kPad = 12;
+  // The outline signs with room around them.
+  DataStats->setColumnWidth(0, qMax(DataStats->columnWidth(0), DataStats->iconSize().width() + kPad));
+  int others = DataStats->columnWidth(0);
+  for (int c = 5; c <= 9; ++c) {
+    int need = heading.horizontalAdvance(g.Text(c, 0)) + kPad;
+    for (int r = 1; r <= g.MaxRows(); ++r) need = qMax(need, bold.horizontalAdvance(g.Text(c, r)) + kPad);
+    DataStats->setColumnWidth(c - 1, need);
+    others += need;
+  }
+  // The names take what is left; they are at least as wide as set, and wider still when the
+  // longest needs it and the grid has the room.
+  const int least = qRound(33.0 * cells.averageCharWidth()) + 6;
+  const int free = DataStats->viewport()->width() - others;
+  DataStats->setColumnWidth(3, qMax(least, free));
 }
 
 void frmData::ShowHideRows(int row) {

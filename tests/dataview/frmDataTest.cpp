@@ -19,6 +19,7 @@
 #include "core/Seams.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
+#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "ui/DataGridView.h"
@@ -106,12 +107,15 @@ QString Count(frmData& w) {
 }
 
 // A wait-window program that only waits: it shows whether the view keeps one running.
+// With `marks`, each start leaves a mark (the program holds out against a polite close until
+// it has).
 struct WaitProgram {
   QTemporaryDir dir;
-  WaitProgram() {
+  explicit WaitProgram(bool marks = false) {
     QDir(dir.path()).mkpath("Images");
     QFile f(dir.path() + "/Images/Progress");
-    if (f.open(QIODevice::WriteOnly)) f.write("#!/bin/sh\nexec sleep 60\n");
+    const QByteArray mark = marks ? "trap '' TERM\ntouch '" + dir.filePath("shown").toUtf8() + "'\n" : QByteArray();
+    if (f.open(QIODevice::WriteOnly)) f.write("#!/bin/sh\n" + mark + "exec sleep 60\n");
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     App().sAppPath = dir.path();
@@ -119,6 +123,8 @@ struct WaitProgram {
   }
   ~WaitProgram() { CloseProgressWindow(); }
   static bool Running() { return StartedProgressProcessId() != 0; }
+  // Whether the program was started since the last call.
+  bool TakeShown() { return QFile::remove(dir.filePath("shown")); }
 };
 
 // Overwrites every page of table `table` and its indexes with bytes no page can hold, and
@@ -559,6 +565,55 @@ class frmDataTest : public QObject {
     Drain(w);
     QCOMPARE(g.MaxRows(), 2708);
     QCOMPARE(Count(w), QString("2708"));
+  }
+
+  // Long work shows the wait window while it runs and closes it after: the sort by a heading
+  // that queries again, and the statistics. (The wait shows after half a second; here from the
+  // first moment, the sample being small.) The statistics draw their outline signs and give
+  // the names the width the figures leave.
+  void longWorkShowsTheWaitWindow() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    WaitProgram wait(true);
+    frmData w;
+    w.resize(1200, 600);
+    w.show();
+    QVERIFY(w.MakeQryForTheGrid());
+    Drain(w);
+    dataview::LongWorkNotice::SetAfterMs(0);
+    wait.TakeShown();
+    ClickHeading(w.DataGrid, 5);  // by query
+    QVERIFY(wait.TakeShown());
+    QVERIFY(!WaitProgram::Running());
+    QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+    QVERIFY(wait.TakeShown());
+    QVERIFY(!WaitProgram::Running());
+    dataview::LongWorkNotice::SetAfterMs(500);
+
+    ui::DataGridView* stats = w.DataStats;
+    QVERIFY(stats->Grid().MaxRows() > 2);
+    QCOMPARE(stats->Grid().Picture(1, 1), QString("plus"));
+    // The sign is drawn: the first cell of the first row is not all one colour.
+    const QImage shot = stats->viewport()->grab().toImage();
+    const QRect sign = stats->visualRect(stats->model()->index(0, 0));
+    QVERIFY(sign.width() >= 11 + 4);
+    QSet<QRgb> colours;
+    for (int x = sign.left(); x <= sign.right(); ++x)
+      for (int y = sign.top(); y <= sign.bottom(); ++y) colours.insert(shot.pixel(x, y));
+    QVERIFY2(colours.size() > 1, "no outline sign drawn");
+    // The names end where the grid does, the figures fit.
+    int right = 0;
+    for (int c = 0; c < 9; ++c)
+      if (!stats->isColumnHidden(c)) right += stats->columnWidth(c);
+    QCOMPARE(right, stats->viewport()->width());
+    QFont bold = stats->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int r = 1; r <= stats->Grid().MaxRows(); ++r)
+      if (!stats->Grid().RowHidden(r))
+        QVERIFY2(stats->columnWidth(3) > fm.horizontalAdvance(stats->Grid().Text(4, r)) + 4,
+                 qPrintable(stats->Grid().Text(4, r)));
   }
 
   // The row-number column has its width from the first page on: it never widens while rows
