@@ -23,6 +23,8 @@ class LongWorkNotice {
 
   // How long work runs before the wait window shows; tests set 0 to see it on small data.
   static void SetAfterMs(int ms);
+  // How many times a notice has brought the wait window up.
+  static int TimesShown();
 
  private:
   std::unique_ptr<sql::LongWork> work_;

@@ -107,15 +107,12 @@ QString Count(frmData& w) {
 }
 
 // A wait-window program that only waits: it shows whether the view keeps one running.
-// With `marks`, each start leaves a mark (the program holds out against a polite close until
-// it has).
 struct WaitProgram {
   QTemporaryDir dir;
-  explicit WaitProgram(bool marks = false) {
+  WaitProgram() {
     QDir(dir.path()).mkpath("Images");
     QFile f(dir.path() + "/Images/Progress");
-    const QByteArray mark = marks ? "trap '' TERM\ntouch '" + dir.filePath("shown").toUtf8() + "'\n" : QByteArray();
-    if (f.open(QIODevice::WriteOnly)) f.write("#!/bin/sh\n" + mark + "exec sleep 60\n");
+    if (f.open(QIODevice::WriteOnly)) f.write("#!/bin/sh\nexec sleep 60\n");
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     App().sAppPath = dir.path();
@@ -123,8 +120,6 @@ struct WaitProgram {
   }
   ~WaitProgram() { CloseProgressWindow(); }
   static bool Running() { return StartedProgressProcessId() != 0; }
-  // Whether the program was started since the last call.
-  bool TakeShown() { return QFile::remove(dir.filePath("shown")); }
 };
 
 // Overwrites every page of table `table` and its indexes with bytes no page can hold, and
@@ -575,19 +570,19 @@ class frmDataTest : public QObject {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    WaitProgram wait(true);
+    WaitProgram wait;
     frmData w;
     w.resize(1200, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
     Drain(w);
     dataview::LongWorkNotice::SetAfterMs(0);
-    wait.TakeShown();
+    const int shown = dataview::LongWorkNotice::TimesShown();
     ClickHeading(w.DataGrid, 5);  // by query
-    QVERIFY(wait.TakeShown());
+    QCOMPARE(dataview::LongWorkNotice::TimesShown(), shown + 1);
     QVERIFY(!WaitProgram::Running());
     QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
-    QVERIFY(wait.TakeShown());
+    QCOMPARE(dataview::LongWorkNotice::TimesShown(), shown + 2);
     QVERIFY(!WaitProgram::Running());
     dataview::LongWorkNotice::SetAfterMs(500);
 
