@@ -1046,14 +1046,21 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       inResult.reserve(rows.size());
       QStringList added;
       added.reserve(static_cast<qsizetype>(rows.size()));
+      std::vector<qint64> unread;  // result rows whose page has not arrived, read in one go
       for (int row : rows) {
         const qint64 r = pager_->ResultRowOf(row);
         if (r < 0) continue;
         inResult.push_back(row);
-        QString id = g.Text(dataview::colRowNID, row).trimmed();
-        if (id.isEmpty() && rsNumberID && rsNumberID->IsOpen()) id = rsNumberID->Value(r, kRowNIdField).toString();
-        if (!id.isEmpty()) added << id;
+        const QString id = g.Text(dataview::colRowNID, row).trimmed();
+        if (!id.isEmpty())
+          added << id;
+        else
+          unread.push_back(r);
       }
+      QVector<QVariant> unreadIds;
+      if (!unread.empty() && rsNumberID && rsNumberID->IsOpen()) rsNumberID->ReadColumn(unread, kRowNIdField, unreadIds);
+      for (const QVariant& id : unreadIds)
+        if (!id.isNull()) added << id.toString();
       DataGrid->SetRedraw(false);
       pager_->Remove(inResult);
       if (!added.isEmpty()) {

@@ -67,6 +67,42 @@ int ResultWindow::ColumnIndex(const QString& name) const {
 
 void ResultWindow::Fail(const Error& error) { error_ = error; }
 
+bool ResultWindow::ReadColumn(const std::vector<qint64>& rows, int column, QVector<QVariant>& out) {
+  out.clear();
+  if (rows.empty()) return true;
+  if (table_.isEmpty() || column < 0 || column >= columns_.size()) return false;
+  Connection* cn = connection_.Get();
+  if (!cn || !cn->IsOpen()) {
+    Fail(StaleConnection());
+    return false;
+  }
+  // The row numbers go in as one bound list (a JSON array), so the statement's text stays the
+  // same whatever rows are asked for.
+  QByteArray list = "[";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i) list += ',';
+    list += QByteArray::number(rows[i] + 1);
+  }
+  list += ']';
+  Statement st = cn->Prepare(QStringLiteral("SELECT rowid, %1 FROM temp.%2 WHERE rowid IN (SELECT value FROM json_each(?1))")
+                                 .arg(QuoteIdentifier(columns_[column]), QuoteIdentifier(table_)));
+  if (!st.IsValid() || !st.Bind(1, QString::fromLatin1(list))) {
+    Fail(st.IsValid() ? st.LastError() : cn->LastError());
+    return false;
+  }
+  QHash<qint64, QVariant> found;
+  found.reserve(static_cast<qsizetype>(rows.size()));
+  while (st.Next()) found.insert(st.Value(0).toLongLong() - 1, st.Value(1));
+  if (!st.LastError().ok()) {
+    Fail(st.LastError());
+    return false;
+  }
+  out.reserve(static_cast<qsizetype>(rows.size()));
+  for (qint64 r : rows) out.append(found.value(r));
+  error_.Clear();
+  return true;
+}
+
 int ResultWindow::ReadRows(qint64 first, int count, QVector<QVariant>& out) {
   out.clear();
   if (table_.isEmpty() || first < 0 || count <= 0 || first >= rowCount_) return 0;

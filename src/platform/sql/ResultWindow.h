@@ -25,6 +25,8 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <vector>
+
 #include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/Error.h"
 
@@ -78,6 +80,10 @@ class ResultWindow {
   // Reads `count` rows from `first` into `out` (row-major), bypassing the cache: for a caller
   // that keeps its own copy of the rows. Returns the number of rows read.
   int ReadRows(qint64 first, int count, QVector<QVariant>& out);
+  // The value of `column` in each of `rows` (from 0, any order, scattered), in their order, in
+  // one read however many: a null QVariant for a row outside the result. False after an error
+  // (LastError), with `out` empty.
+  bool ReadColumn(const std::vector<qint64>& rows, int column, QVector<QVariant>& out);
 
   bool IsCached(qint64 page) const { return cache_.contains(page); }
   int CachedPages() const { return cache_.size(); }

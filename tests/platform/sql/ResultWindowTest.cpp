@@ -134,6 +134,25 @@ TEST(ResultWindow, ReadRowsCopiesAnyRangeWithoutCaching) {
   EXPECT_EQ(w.CachedPages(), 0);
 }
 
+// Scattered rows in any order, one column: in the order asked, a row outside the result null.
+TEST(ResultWindow, ReadColumnTakesScatteredRowsInTheirOrder) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ResultWindow w(slot.Handle(), "SELECT AreaID, AreaNId FROM Area ORDER BY AreaNId DESC");
+  QVector<QVariant> ids;
+  ASSERT_TRUE(w.ReadColumn({1002, 0, 500, 5000, 0}, 1, ids));
+  ASSERT_EQ(ids.size(), 5);
+  EXPECT_EQ(ids[0].toInt(), 1);
+  EXPECT_EQ(ids[1].toInt(), 1003);
+  EXPECT_EQ(ids[2].toInt(), 503);
+  EXPECT_TRUE(ids[3].isNull());
+  EXPECT_EQ(ids[4].toInt(), 1003);
+  EXPECT_TRUE(w.ReadColumn({}, 1, ids));
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_FALSE(w.ReadColumn({1}, 2, ids));
+  EXPECT_EQ(w.CachedPages(), 0);
+}
+
 TEST(ResultWindow, ItsTableGoesWithItAndAReplacedConnectionIsNeverReached) {
   ConnectionSlot slot;
   slot.Reset(AreasDatabase());
