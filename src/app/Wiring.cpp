@@ -4,7 +4,9 @@
 #include <QObject>
 
 #include "calculations/wizard/frmCalculates.h"
+#include "core/SelectionData.h"
 #include "dataview/DataViewPopupMenus.h"
+#include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
@@ -70,8 +72,7 @@ void InstallIndicatorStep() {
 // The table wizard, opened by the data view's table picture over the data view's filter.
 void InstallTableWizard() {
   RegisterWizard(QStringLiteral("T"), [](QWidget* dataView) {
-    auto* data = qobject_cast<frmData*>(dataView);
-    table::frmTableWizard::ShowWizard(dataView, data ? data->WizardDataFilter() : QString());
+    table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter().Condition());
   });
   // The Apply Color panel over the wizard's options step.
   UiSeamsRef().tableWizard.openColorPanel = &table::OpenColorPanelOver;
@@ -80,16 +81,14 @@ void InstallTableWizard() {
 // The graph wizard, opened by the data view's graph choice over the data view's filter.
 void InstallGraphWizard() {
   RegisterWizard(QStringLiteral("G"), [](QWidget* dataView) {
-    auto* view = qobject_cast<frmData*>(dataView);
-    graph::frmGraphWizard::Open(dataView, view ? view->WizardDataFilter() : QString());
+    graph::frmGraphWizard::Open(dataView, CurrentDataFilter().Condition());
   });
 }
 
 // The calculation wizard, opened by the data view's calculation choice over the data view's filter.
 void InstallCalculationWizard() {
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
-    auto* view = qobject_cast<frmData*>(dataView);
-    calc::frmCalculates::ShowWizard(dataView, view ? view->WizardDataFilter() : QString());
+    calc::frmCalculates::ShowWizard(dataView, CurrentDataFilter().Condition());
   });
 }
 
@@ -130,6 +129,8 @@ void InstallSubsystemWindows() {
   BindSelectionSummary(&PrintSummaryView);
   // The data view, the fourth step, and the print window its workbook is printed from.
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
+  // What the data view takes out of the selection's data, for every other reader of it.
+  BindCurrentDataFilter([] { return dataview::DataViewStateRef().Filter(); });
   UiSeamsRef().dataView.showPrintWindow = [](const QString& path, QWidget* parent) {
     frmPrint preview(parent);
     preview.SetFileName(path);

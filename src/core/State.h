@@ -5,8 +5,10 @@
 // everyone else reads it directly. Text starts empty, flags false, numbers 0. Folder values
 // use "/" separators and carry no trailing "/".
 //
-// Adding to it: put a new member into the group of its subsystem below, with a one-line
-// comment saying what it holds and who sets it; keep members plain values (no behaviour here).
+// Adding to it: only values that several subsystems and the core share belong here; put a new
+// member into its group below, with a one-line comment saying what it holds and who sets it; keep
+// members plain values (no behaviour here). State of one subsystem lives in that subsystem
+// (OwnedState below).
 // Tests start from a clean state with ResetApp(), which puts back every piece of process-wide
 // state that has registered with RegisterStateReset.
 #pragma once
@@ -49,7 +51,6 @@ struct AppState {
   bool bIUSSelectionChanged = false;  // the indicator selection changed since the crosstab work tables were
                                       // refilled (set by the data view, cleared by CreateDistinctIUSTables)
   bool bCalcDataChanged = false;      // the data view queried anew since the calculation wizard last copied it
-  QString sRemovedDataRows;           // RowNIds the user removed from the data view, "," separated
   QStringList sNavigationHistory;     // step windows visited, for back and forward
   int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
   QString sPresentationType;          // "T", "G" or "M" while a presentation is built
@@ -169,5 +170,16 @@ AppState& App();
 void ResetApp();
 // Registers how a piece of process-wide state is put back by ResetApp.
 void RegisterStateReset(std::function<void()> reset);
+
+// State that belongs to one subsystem (the data view's filter, and the map and calculation state
+// to come) lives in that subsystem, not in AppState: a plain struct of its own, reached through
+// one accessor the subsystem defines in its own library as `return OwnedState<T>();`. The object
+// is made on first use and ResetApp puts it back to T{}.
+template <class T>
+T& OwnedState() {
+  static T state;
+  [[maybe_unused]] static const bool registered = (RegisterStateReset([] { state = T{}; }), true);
+  return state;
+}
 
 }  // namespace qv

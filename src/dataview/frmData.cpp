@@ -25,6 +25,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/LongWorkNotice.h"
+#include "dataview/DataViewState.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
@@ -92,7 +93,7 @@ frmData::~frmData() {
   if (tmrDataView) tmrDataView->stop();
   // The removed rows belong to this window's result; a data view of another database starts
   // without them.
-  App().sRemovedDataRows.clear();
+  dataview::DataViewStateRef().sRemovedDataRows.clear();
   pager_->Release();
   DataGrid->Grid().SetSource(nullptr);
 }
@@ -419,20 +420,10 @@ void frmData::Form_Load() {
 // ---- Query and paging ----
 
 QString frmData::MainQuery() {
-  return QStringLiteral(
-      "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
-      " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
-      " _SelTimePeriod T ON D.TimePeriodNId = [T].TimePeriodNId) "
-      " ON [A].AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) ORDER BY A.AreaID");
+  return SelectionDataQuery(SelectionDataQuery::kGridFields).KeepDeleted().OrderBy(QStringLiteral("A.AreaID")).Sql();
 }
 
-QString frmData::MakeQryWithoutDeleted() {
-  return QStringLiteral(
-      "SELECT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
-      " FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
-      " _SelTimePeriod T ON D.TimePeriodNId = [T].TimePeriodNId) "
-      " ON [A].AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) WHERE IUS.Deleted = 0");
-}
+QString frmData::MakeQryWithoutDeleted() { return SelectionDataQuery(SelectionDataQuery::kGridFields).Sql(); }
 
 bool frmData::CheckSelections() {
   sql::Connection& cn = cnQuorSel();
@@ -583,9 +574,9 @@ void frmData::InitializeDataViewVariables() {
   DataGrid->show();
   App().bCalcDataChanged = true;
   App().bIUSSelectionChanged = true;
-  App().sRemovedDataRows.clear();
+  dataview::DataViewStateRef().sRemovedDataRows.clear();
   sSortClause = QStringLiteral(" ORDER BY A.AreaID");
-  sMostRecentCondition.clear();
+  dataview::DataViewStateRef().mostRecentRows.clear();
   bRequeryData = false;
   chkFilters->blockSignals(true);
   chkFilters->setChecked(false);
@@ -632,7 +623,7 @@ void frmData::ResetDataViewOptions() {
 
 QString frmData::DataFilter() const { return WizardDataFilter(); }
 
-QString frmData::RemovedDataRows() const { return App().sRemovedDataRows; }
+QString frmData::RemovedDataRows() const { return dataview::DataViewStateRef().sRemovedDataRows; }
 
 // ---- Grids ----
 
@@ -722,7 +713,7 @@ void frmData::DataGrid_MouseDown(int button) {
   const bool rows = DataGrid->Grid().MaxRows() > 0;
   for (QAction* a : items) a->setEnabled(rows);
   if (rows && DataGrid->NextSelectedRow(0) < 0 && !items.isEmpty()) items[0]->setEnabled(false);
-  if (items.size() > 1) items[1]->setEnabled(!App().sRemovedDataRows.trimmed().isEmpty());
+  if (items.size() > 1) items[1]->setEnabled(!dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty());
   if (items.size() > 6) items[6]->setEnabled(pager_->State().bPagingDone);
   host->ShowPopup(QStringLiteral("mnu_Data_View_Options"), QCursor::pos());
   for (QAction* a : items) a->setEnabled(true);
@@ -1064,7 +1055,7 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       DataGrid->SetRedraw(false);
       pager_->Remove(inResult);
       if (!added.isEmpty()) {
-        QString& removed = App().sRemovedDataRows;
+        QString& removed = dataview::DataViewStateRef().sRemovedDataRows;
         if (!removed.trimmed().isEmpty()) removed += QLatin1Char(',');
         removed += added.join(QLatin1Char(','));
         removedSinceQuery_ += static_cast<int>(added.size());
@@ -1082,11 +1073,11 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       break;
     }
     case 1:
-      if (App().sRemovedDataRows.trimmed().isEmpty()) return;
+      if (dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty()) return;
       {
         Hourglass wait;
         EndPaging(false);
-        App().sRemovedDataRows.clear();
+        dataview::DataViewStateRef().sRemovedDataRows.clear();
         // Under the most-recent filter the latest rows are taken again with the removed rows
         // back among them.
         if (chkFilters->isChecked()) {

@@ -125,7 +125,6 @@ class frmData : public QWidget, public IStepWindow {
   // The condition the wizards append to their queries over "Data AS D": the removed rows and
   // the most-recent filter, each beginning " AND "; empty when neither applies.
   QString WizardDataFilter() const;
-  QString MostRecentCondition() const { return sMostRecentCondition; }
   bool RequeryPending() const { return bRequeryData; }
 
   // Source, unit and subgroup lists (listKind 1, 2, 3), filled on the first showing of their
@@ -244,7 +243,6 @@ class frmData : public QWidget, public IStepWindow {
   // these is what the view shows.
   int removedSinceQuery_ = 0;
   QString sSortClause = QStringLiteral(" ORDER BY A.AreaID");
-  QString sMostRecentCondition;
   bool bRequeryData = false;
   // The two identifiers of each item of the source, unit and subgroup lists, by key.
   std::array<QHash<QString, std::pair<QVariant, QVariant>>, 3> listIds_;

@@ -16,8 +16,10 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "dataview/LongWorkNotice.h"
+#include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
@@ -54,18 +56,10 @@ void Report(const QString& procedure) {
   ReportError(e.code, e.description, procedure);
 }
 
-// " AND D.RowNId NOT IN (...) " over the removed rows, or "" when none is removed; only whole
-// numbers reach the statement.
-QString RemovedRowsCondition() {
-  QStringList ids;
-  for (const QString& part : App().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    bool ok = false;
-    const qint64 id = part.trimmed().toLongLong(&ok);
-    if (ok) ids << QString::number(id);
-  }
-  if (ids.isEmpty()) return QString();
-  return QStringLiteral(" AND D.RowNId NOT IN (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
-}
+// The removed rows alone, as the queries that take the most-recent filter anew apply them.
+DataFilter RemovedRows() { return {DataFilter::ParseRows(dataview::DataViewStateRef().sRemovedDataRows), {}}; }
+
+QString RemovedRowsCondition() { return RemovedRows().Condition(); }
 
 }  // namespace
 
@@ -106,7 +100,7 @@ void frmData::RequerySorted(int column) {
   } else {
     EndPaging(false);
     ResetDataGrid();
-    sMostRecentCondition.clear();
+    dataview::DataViewStateRef().mostRecentRows.clear();
     StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
   }
   g.SetSortIndicator(column, wasDescending ? 1 : 2);
@@ -141,7 +135,7 @@ void frmData::GenerateDataTable() {
     if (chkFilters->isChecked()) {
       GenerateMostRecentData();
     } else {
-      sMostRecentCondition.clear();
+      dataview::DataViewStateRef().mostRecentRows.clear();
       EndPaging(true);
       ResetDataGrid();
       StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
@@ -154,19 +148,20 @@ void frmData::GenerateDataTable() {
 bool frmData::GenerateMostRecentData() {
   const dataview::LongWorkNotice longWork(*this);
   sql::Connection& cn = cnQuorSel();
-  sMostRecentCondition.clear();
-  const QString removed = RemovedRowsCondition();
+  QList<qint64>& kept = dataview::DataViewStateRef().mostRecentRows;
+  kept.clear();
+  const auto removed = RemovedRows();
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD]"));
   // Every column is named: inside nested joins SQLite would name them after their duplicates
   // ("IUSNId:1"), and the next statement would find no IUSNId.
   // The latest selected period with data, per included indicator-unit-subgroup and selected area,
   // over the source pairs the grid shows.
-  if (!cn.Execute(QStringLiteral(
-          "CREATE TABLE [_DataMRD] AS SELECT D.IUSNId AS IUSNId, D.AreaNId AS AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod "
-          " FROM _SelTimePeriod AS T INNER JOIN (_SelArea AS A INNER JOIN (_SelIUSNId AS IUS INNER JOIN "
-          " Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId) ON A.AreaNId = D.AreaNId) "
-          " ON T.TimePeriodNId = D.TimePeriodNId WHERE IUS.Deleted = 0 ") + removed +
-          QStringLiteral(" GROUP BY D.IUSNId, D.AreaNId")))
+  if (!cn.Execute(QStringLiteral("CREATE TABLE [_DataMRD] AS ") +
+                  SelectionDataQuery(QStringLiteral(
+                                         "D.IUSNId AS IUSNId, D.AreaNId AS AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod"))
+                      .Filter(removed)
+                      .GroupBy(QStringLiteral("D.IUSNId, D.AreaNId"))
+                      .Sql()))
     Report(QStringLiteral("GenerateMostRecentData"));
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
   // The rows of that period, of the included source pairs only.
@@ -176,33 +171,27 @@ bool frmData::GenerateMostRecentData() {
           " FROM _DataMRD AS M INNER JOIN Data AS D ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
           " INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId AND T.TimePeriod = M.MaxOfTimePeriod "
           " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
-          " WHERE IUS.Deleted = 0") + removed))
+          " WHERE IUS.Deleted = 0") + removed.Condition()))
     Report(QStringLiteral("GenerateMostRecentData"));
-  const QString query =
-      QStringLiteral(
-          "SELECT DISTINCT D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId "
-          " FROM _SelIUSNId AS IUS INNER JOIN Data AS D ON IUS.SourceNId = D.SourceNId AND IUS.IUSNId = D.IUSNId "
-          " INNER JOIN _SelArea AS A ON A.AreaNId = D.AreaNId INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = "
-          "D.TimePeriodNId WHERE D.RowNId IN (SELECT CAST(MAXRowNId AS INTEGER) FROM _DataMRD1)") +
-      sSortClause;
-  QStringList ids;
+  const QString query = SelectionDataQuery(SelectionDataQuery::kGridFields)
+                            .Distinct()
+                            .KeepDeleted()
+                            .Where(QStringLiteral("D.RowNId IN (SELECT CAST(MAXRowNId AS INTEGER) FROM _DataMRD1)"))
+                            .Sql() +
+                        sSortClause;
   sql::Recordset rs = cn.Query(QStringLiteral("SELECT MAXRowNId FROM [_DataMRD1]"));
-  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) ids << rs.Value(0).toString();
-  if (!ids.isEmpty())
-    sMostRecentCondition = QStringLiteral(" AND D.RowNId in (") + ids.join(QLatin1Char(',')) + QStringLiteral(") ");
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    bool ok = false;
+    const qint64 id = rs.Value(0).toString().toLongLong(&ok);
+    if (ok) kept << id;
+  }
   EndPaging(false);
   ResetDataGrid();
   // An empty result says so (message "031") and leaves no condition for the wizards.
   return StartPaging(query);
 }
 
-QString frmData::WizardDataFilter() const {
-  QString filter;
-  if (!App().sRemovedDataRows.trimmed().isEmpty())
-    filter = QStringLiteral(" AND D.RowNID not in(") + App().sRemovedDataRows + QStringLiteral(") ");
-  if (!sMostRecentCondition.trimmed().isEmpty()) filter += sMostRecentCondition;
-  return filter;
-}
+QString frmData::WizardDataFilter() const { return dataview::DataViewStateRef().Filter().Condition(); }
 
 void frmData::cmdFilters_Click() {
   Hourglass wait;

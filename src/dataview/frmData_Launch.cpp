@@ -16,6 +16,7 @@
 #include "core/Language.h"
 #include "core/Startup.h"
 #include "core/State.h"
+#include "dataview/DataViewState.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "ui/Captions.h"
@@ -107,7 +108,7 @@ dataview::ExportTable frmData::ExportTableOfView() {
   // Pages are still arriving: the whole result in its order, less the rows removed since.
   dataview::ExportTable t = EmptyTable();
   QSet<QString> removed;
-  for (const QString& id : App().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) removed.insert(id.trimmed());
+  for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) removed.insert(id.trimmed());
   constexpr int kChunk = 1000;
   const qint64 total = rsNumberID->RowCount();
   StepProgress progress(static_cast<int>(qMax<qint64>(1, (total + kChunk - 1) / kChunk)));

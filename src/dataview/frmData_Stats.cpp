@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "dataview/LongWorkNotice.h"
@@ -54,10 +55,7 @@ QString StatsSelect(int level, const QString& from, const QString& filter) {
 }  // namespace
 
 QString StatsQuery(const QString& dataFilter) {
-  const QString from = QStringLiteral(
-      " FROM _SelIUSNId AS IUS INNER JOIN ((_SelTimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = "
-      "D.TimePeriodNId) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND "
-      "(IUS.IUSNId = D.IUSNId) WHERE IUS.Deleted = 0 ");
+  const QString from = SelectionDataQuery().From();
   // Each indicator's rows together: its own row, then each unit's row followed by the unit's
   // subgroup rows.
   return QStringLiteral("SELECT * FROM (") + StatsSelect(0, from, dataFilter) + QStringLiteral(" UNION ALL ") +

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "core/DataExists.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
@@ -82,14 +83,10 @@ bool ParseRemovedRows(const QString& list, QList<qint64>* rows) {
 }
 
 QString FavouriteSelectionQuery(bool removedFilter) {
-  QString sql = QStringLiteral(
-      "SELECT D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue "
-      "FROM _SelIUSNId IUS INNER JOIN (_SelArea A INNER JOIN (Data D INNER JOIN "
-      "_SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId) "
-      "ON A.AreaNId = D.AreaNId) ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId) "
-      "WHERE IUS.Deleted = 0 ");
-  if (removedFilter) sql += QStringLiteral("AND D.RowNId NOT IN (SELECT value FROM json_each(:removed)) ");
-  return sql;
+  SelectionDataQuery q(SelectionDataQuery::kFavouriteFields);
+  // The list travels as one bound value, however long it is.
+  if (removedFilter) q.Where(QStringLiteral("D.RowNId NOT IN (SELECT value FROM json_each(:removed))"));
+  return q.Sql();
 }
 
 bool MarkFavouriteDataExists(sql::Connection& favourite) {

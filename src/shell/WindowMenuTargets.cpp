@@ -6,6 +6,7 @@
 #include "core/HelpFiles.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
+#include "core/SelectionData.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
@@ -69,7 +70,11 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The rows the user removed from the data view stay out of the favourite too.
 void WindowMenuTargets::ShowFavourites() {
-  frmFavourites::ShowModal(window_, {.removedRows = [] { return App().sRemovedDataRows; }});
+  frmFavourites::ShowModal(window_, {.removedRows = [] {
+                                       QStringList rows;
+                                       for (qint64 row : CurrentDataFilter().removedRows) rows << QString::number(row);
+                                       return rows.join(QLatin1Char(','));
+                                     }});
 }
 namespace {
 // The data view writes its own files; without a loaded data view the command says so.

@@ -4,6 +4,7 @@
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
 
 namespace qv::graph {
@@ -45,14 +46,7 @@ int GraphFieldIndex(const QString& key) {
   return -1;
 }
 
-QString SelectionJoins(const QString& filter) {
-  return QStringLiteral(
-             " FROM Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
-             " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
-             " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
-             " WHERE IUS.Deleted = 0 ") +
-         filter;
-}
+QString SelectionJoins(const QString& filter) { return SelectionDataQuery().Filter(filter).From(); }
 
 AxisPlacement AllFieldsAvailable() {
   AxisPlacement p;
@@ -179,15 +173,12 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
                                      kHeadingSeparator + QStringLiteral("' || CStr(D.FootNoteNId) END")
                                : QStringLiteral("D.Datavalue");
   // The work tables give the numbers the value columns are named by.
-  q.spec.from = QStringLiteral(
-                    " FROM Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
-                    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId"
-                    " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
-                    " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"
-                    " INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"
-                    " INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"
-                    " WHERE IUS.Deleted = 0 ") +
-                filter;
+  q.spec.from = SelectionDataQuery()
+                    .Join(QStringLiteral("INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"))
+                    .Join(QStringLiteral("INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"))
+                    .Join(QStringLiteral("INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"))
+                    .Filter(filter)
+                    .From();
   return q;
 }
 

@@ -1,5 +1,6 @@
 #include "presentations/table/ColorRanges.h"
 
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/sql/Connection.h"
@@ -153,12 +154,11 @@ int PaletteIndexOfClass(int cls, int highIsGood) {
 Error ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey) {
   // Every value of every indicator of the selection, grouped by indicator as the records are.
   const QString query =
-      QStringLiteral(
-          "SELECT IUS.[Indicator] AS Indicator, IUS.IndicatorGId AS IndicatorGId, D.Datavalue AS Datavalue "
-          "FROM (_SelTimePeriod AS T INNER JOIN (_SelIUSNId AS IUS INNER JOIN Data AS D ON "
-          "(IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId)) ON T.TimePeriodNId = D.TimePeriodNId) "
-          "INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId WHERE IUS.Deleted = 0 ") +
-      dataFilter + QStringLiteral(" ORDER BY IUS.[Indicator], IUS.IndicatorGId, D.Datavalue");
+      SelectionDataQuery(QStringLiteral(
+                             "IUS.[Indicator] AS Indicator, IUS.IndicatorGId AS IndicatorGId, D.Datavalue AS Datavalue"))
+          .Filter(dataFilter)
+          .OrderBy(QStringLiteral("IUS.[Indicator], IUS.IndicatorGId, D.Datavalue"))
+          .Sql();
   sql::Recordset rs = cn.Query(query);
   if (!rs.IsOpen()) return sql::StepFailure(rs.LastError());
   struct Group {

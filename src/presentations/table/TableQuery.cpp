@@ -4,6 +4,7 @@
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
 #include "presentations/table/TableKeySet.h"
 #include "ui/Seams.h"
@@ -45,25 +46,16 @@ QList<int> FieldsOf(const QStringList& keys) {
   return fields;
 }
 
-// The data rows of the selection. The selected pairs come first (CROSS JOIN keeps that order):
-// the user's database carries no statistics, and without them SQLite would scan all of Data
-// for a selection that is usually a small part of it, where the index on Data's pairs reads
-// only the selected rows.
-const QString kSelectedData = QStringLiteral(
-    " FROM _SelIUSNId AS IUS"
-    " CROSS JOIN Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
-    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
-    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId");
-
-// The table statement reads the work tables too: their numbers name the column headings.
+// The table statement reads the work tables too: their numbers name the column headings. The
+// selected pairs are read first, as in every query of the table's data.
 QString TableSource(const QString& dataFilter) {
-  return kSelectedData +
-         QStringLiteral(
-             " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"
-             " INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"
-             " INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"
-             " WHERE IUS.Deleted = 0 ") +
-         dataFilter;
+  return SelectionDataQuery()
+      .PairsFirst()
+      .Join(QStringLiteral("INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"))
+      .Join(QStringLiteral("INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"))
+      .Join(QStringLiteral("INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"))
+      .Filter(dataFilter)
+      .From();
 }
 
 }  // namespace
@@ -83,7 +75,7 @@ QString FieldCaption(int field) {
 }
 
 QString SelectionSource(const QString& dataFilter) {
-  return kSelectedData + QStringLiteral(" WHERE IUS.Deleted = 0 ") + dataFilter;
+  return SelectionDataQuery().PairsFirst().Filter(dataFilter).From();
 }
 
 bool HasManyValues(sql::Connection& cn, int field, const QString& dataFilter) {

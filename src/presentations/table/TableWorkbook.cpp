@@ -3,6 +3,7 @@
 #include "core/CrosstabKeys.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/sheet/Workbook.h"
@@ -32,11 +33,8 @@ using sheet::Sheet;
 using sheet::Style;
 using sheet::Value;
 
-// The selection joined with its data, as every query here reads it.
-const QString kSelectionJoin = QStringLiteral(
-    " FROM ((Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId) "
-    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER JOIN _SelIUSNId AS IUS ON "
-    " (D.SourceNId = IUS.SourceNId) AND (D.IUSNId = IUS.IUSNId) WHERE IUS.Deleted = 0 ");
+// The selection joined with its data and the data view's filter, as every query here reads it.
+QString SelectionJoin(const QString& dataFilter) { return SelectionDataQuery().Filter(dataFilter).From(); }
 
 bool NotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
 
@@ -205,7 +203,7 @@ std::vector<int> RowPositions(const TableContent& content, const TableOptions& o
 }
 
 QString SourcesQuery(const QString& dataFilter) {
-  return QStringLiteral("SELECT DISTINCT IUS.[Source] AS Source") + kSelectionJoin + dataFilter;
+  return QStringLiteral("SELECT DISTINCT IUS.[Source] AS Source") + SelectionJoin(dataFilter);
 }
 
 QVariant IdValue(const QString& text) {
@@ -300,7 +298,7 @@ Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const Q
   sql::Recordset data =
       cn.Query(QStringLiteral("SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, "
                               "IUS.Subpop, IUS.Source") +
-               kSelectionJoin + dataFilter);
+               SelectionJoin(dataFilter));
   if (!data.IsOpen()) return sql::StepFailure(data.LastError());
   content->dataRows.clear();
   for (; !data.Eof(); data.MoveNext()) {

@@ -1,5 +1,6 @@
 #include "selection/autoselect/StepErrors.h"
 #include "selection/time/frmTime.h"
+#include "selection/time/TimeQueries.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -144,8 +145,7 @@ void frmTime::Form_Load() {
 }
 
 void frmTime::FillAvailablePeriods() {
-  QString sql = QStringLiteral("SELECT TimePeriodNId,TimePeriod FROM TimePeriod As T ");
-  if (!App().sDataExistsFilter.isEmpty()) sql += QStringLiteral(" WHERE T.") + App().sDataExistsFilter;
+  const QString sql = timequeries::AvailablePeriods(App().sDataExistsFilter);
   sql::Connection& cn = cnQuorSel();
   sql::Recordset rs = cn.Query(sql);
   if (!rs.IsOpen()) {
@@ -163,7 +163,7 @@ void frmTime::FillAvailablePeriods() {
 void frmTime::RestoreSelection() {
   lstSelected->Items().Clear();
   sql::Connection& cn = cnQuorSel();
-  sql::Recordset rs = cn.Query(QStringLiteral("SELECT TimePeriodNId, TimePeriod FROM _SelTimePeriod"));
+  sql::Recordset rs = cn.Query(timequeries::SelectedPeriods());
   if (!rs.IsOpen()) {
     ReportStepError(cn.LastError(), QStringLiteral("Form_Load"), false, this);
     return;
@@ -182,7 +182,7 @@ bool frmTime::AddPeriodToSelection(const QString& key, const QString& periodText
   if (lstSelected->Items().Contains(key)) return true;
   sql::Connection& cn = cnQuorSel();
   // The text travels as a value, so a period such as "2000'01" is written as it stands.
-  if (!cn.Execute(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"),
+  if (!cn.Execute(timequeries::InsertSelectedPeriod(),
                   {PeriodId(key), periodText})) {
     ReportStepError(cn.LastError(), QStringLiteral("AddPeriodToSelection"), true, this);
     return false;
@@ -210,8 +210,7 @@ bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
   {
     // All or nothing: a period the table refuses leaves the selection as it was.
     sql::Transaction changes(cn);
-    sql::Statement insert =
-        cn.Prepare(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"));
+    sql::Statement insert = cn.Prepare(timequeries::InsertSelectedPeriod());
     bool ok = changes.IsOpen() && insert.IsValid();
     for (int i = 0; ok && i < rows.size(); ++i) {
       insert.Reset();
@@ -236,7 +235,7 @@ bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
   sql::Connection& cn = cnQuorSel();
   ui::KeyedListModel& items = lstSelected->Items();
   if (!onlyHighlighted) {
-    if (!cn.Execute(QStringLiteral("DELETE FROM _SelTimePeriod"))) {
+    if (!cn.Execute(timequeries::ClearSelectedPeriods())) {
       ReportStepError(cn.LastError(), QStringLiteral("RemoveSelectedPeriods"), true, this);
       return false;
     }
@@ -246,15 +245,9 @@ bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
   const QStringList keys = lstSelected->HighlightedKeys();
   if (!keys.isEmpty()) {
     QVariantList ids;
-    QStringList marks;
-    for (const QString& key : keys) {
-      ids << PeriodId(key);
-      marks << QStringLiteral("?");
-    }
+    for (const QString& key : keys) ids << PeriodId(key);
     // One statement for every period removed.
-    if (!cn.Execute(QStringLiteral("DELETE FROM _SelTimePeriod WHERE TimePeriodNId In (") + marks.join(',') +
-                        QStringLiteral(")"),
-                    ids)) {
+    if (!cn.Execute(timequeries::DeleteSelectedPeriods(int(ids.size())), ids)) {
       ReportStepError(cn.LastError(), QStringLiteral("RemoveSelectedPeriods"), true, this);
       return false;
     }

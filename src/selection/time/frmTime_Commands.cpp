@@ -13,6 +13,7 @@
 #include "platform/sql/Transaction.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "selection/time/TimeQueries.h"
 #include "selection/time/frmTime.h"
 #include "ui/SelectionSummary.h"
 #include "ui/Hourglass.h"
@@ -21,23 +22,6 @@
 namespace qv {
 
 namespace {
-
-// The FROM piece of the auto selection by what restricts it.
-QString AutoSelectFrom(bool indicators, bool areas) {
-  if (indicators && areas)
-    return QStringLiteral(
-        " FROM _SelIUSNId AS IUS INNER JOIN (TimePeriod AS T INNER JOIN (_SelArea AS A INNER JOIN Data AS D ON "
-        "A.AreaNId = D.AreaNId) ON T.TimePeriodNId = D.TimePeriodNId) ON IUS.IUSNId = D.IUSNId ");
-  if (indicators)
-    return QStringLiteral(
-        " FROM _SelIUSNId AS IUS INNER JOIN (TimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = "
-        "D.TimePeriodNId) ON IUS.IUSNId = D.IUSNId ");
-  if (areas)
-    return QStringLiteral(
-        " FROM _SelArea AS A INNER JOIN (TimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = "
-        "D.TimePeriodNId) ON A.AreaNId = D.AreaNId ");
-  return QStringLiteral(" FROM TimePeriod AS T INNER JOIN Data AS D ON T.TimePeriodNId = D.TimePeriodNId ");
-}
 
 bool HasRows(const QString& sql) {
   sql::Recordset rs = cnQuorSel().Query(sql);
@@ -78,9 +62,9 @@ const QString kSelectedEntries = QStringLiteral("mnu_popup_ind_sel_Options");
 
 void frmTime::cmdAllFilter_Click() {
   AppState& a = App();
-  bool indicators = HasRows(QStringLiteral("SELECT IUSNId FROM _SelIUSNId"));
+  bool indicators = HasRows(timequeries::AnySelectedIndicator());
   if (!indicators) indicators = ListedIndicatorsCount();
-  bool areas = HasRows(QStringLiteral("SELECT AreaNId FROM _SelArea"));
+  bool areas = HasRows(timequeries::AnySelectedArea());
   const AutoSelectChoice choice = AskAutoSelect(autoselect::kTime, indicators, areas);
   if (!choice.proceed) return;
   indicators = choice.first;
@@ -89,8 +73,7 @@ void frmTime::cmdAllFilter_Click() {
   lstAvailable->setFocus();
   const Hourglass wait;
   const ProgressShown progress;
-  QString sql = QStringLiteral("SELECT DISTINCT T.TimePeriodNId, T.TimePeriod ") + AutoSelectFrom(indicators, areas);
-  if (!a.sDataExistsFilter.isEmpty()) sql += QStringLiteral(" WHERE T.") + a.sDataExistsFilter;
+  const QString sql = timequeries::PeriodsWithData(indicators, areas, a.sDataExistsFilter);
   CallSetProgressValue(20);
   LetPaint();
   sql::Connection& cn = cnQuorSel();
@@ -105,9 +88,9 @@ void frmTime::cmdAllFilter_Click() {
   {
     // A replacement, never a merge, and all of it or none of it.
     sql::Transaction changes(cn);
-    bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DELETE FROM _SelTimePeriod"));
+    bool ok = changes.IsOpen() && cn.Execute(timequeries::ClearSelectedPeriods());
     sql::Statement insert;
-    if (ok) insert = cn.Prepare(QStringLiteral("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) Values (?, ?)"));
+    if (ok) insert = cn.Prepare(timequeries::InsertSelectedPeriod());
     ok = ok && insert.IsValid();
     for (; ok && !rs.Eof(); rs.MoveNext()) {
       insert.Reset();

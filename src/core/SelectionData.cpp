@@ -1,0 +1,166 @@
+// The selection-data query builder (see SelectionData.h).
+#include "core/SelectionData.h"
+
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+// The selection joined with its data, with the selected pairs read first or as the planner
+// chooses. The nested form is the one the data view's grid has always been read with; its
+// unsorted row order follows from it.
+const QString kNestedJoins = QStringLiteral(
+    " FROM _SelIUSNId AS IUS INNER JOIN (_SelArea AS A INNER JOIN (Data AS D INNER JOIN _SelTimePeriod AS T"
+    " ON D.TimePeriodNId = T.TimePeriodNId) ON A.AreaNId = D.AreaNId)"
+    " ON (IUS.SourceNId = D.SourceNId) AND (IUS.IUSNId = D.IUSNId)");
+const QString kPairsFirstJoins = QStringLiteral(
+    " FROM _SelIUSNId AS IUS"
+    " CROSS JOIN Data AS D ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId"
+    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
+    " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId");
+
+QString NumberList(const QList<qint64>& rows) {
+  QStringList numbers;
+  numbers.reserve(rows.size());
+  for (qint64 n : rows) numbers << QString::number(n);
+  return numbers.join(QLatin1Char(','));
+}
+
+std::function<DataFilter()>& Provider() {
+  static std::function<DataFilter()> provider;
+  return provider;
+}
+
+}  // namespace
+
+QList<qint64> DataFilter::ParseRows(const QString& list) {
+  QList<qint64> rows;
+  for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 n = part.trimmed().toLongLong(&ok);
+    if (ok) rows << n;
+  }
+  return rows;
+}
+
+QString DataFilter::Condition() const {
+  QString condition;
+  if (!removedRows.isEmpty())
+    condition += QStringLiteral(" AND D.RowNId NOT IN (") + NumberList(removedRows) + QStringLiteral(") ");
+  if (!mostRecentRows.isEmpty())
+    condition += QStringLiteral(" AND D.RowNId IN (") + NumberList(mostRecentRows) + QStringLiteral(") ");
+  return condition;
+}
+
+DataFilter CurrentDataFilter() {
+  const auto& provider = Provider();
+  return provider ? provider() : DataFilter{};
+}
+
+void BindCurrentDataFilter(std::function<DataFilter()> provider) { Provider() = std::move(provider); }
+
+const QString SelectionDataQuery::kGridFields =
+    QStringLiteral("D.TimePeriodNId, D.AreaNId, D.IUSNId, D.Datavalue, D.SourceNId, D.FootnoteNId, D.RowNId");
+const QString SelectionDataQuery::kFavouriteFields =
+    QStringLiteral("D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue");
+const QString SelectionDataQuery::kDataTableColumns = QStringLiteral(
+    "IndicatorGId, [Indicator], UnitGId, Unit, SubpopGId, Subpop, TimePeriod, AreaId, AreaName, Source, "
+    "RecommendedSource, DataValue");
+const QString SelectionDataQuery::kDataTableFields = QStringLiteral(
+    "IUS.IndicatorGId, IUS.[Indicator], IUS.UnitGId, IUS.Unit, IUS.SubpopGId, IUS.Subpop, T.TimePeriod, A.AreaId, "
+    "A.AreaName, IUS.Source, IUS.RecommendedSource, D.Datavalue");
+const QString SelectionDataQuery::kMapDataColumns = QStringLiteral(
+    "TimePeriod, AreaID, AreaName, [Indicator], SubPop, DataValue, Unit, Source, Style, BreakValue, [Label], [Color], "
+    "AdvancedLabels, [Size], Original_DataValue");
+// The value columns of _MapData hold text: the value's own text, as a number turned to text reads.
+const QString SelectionDataQuery::kMapDataFields = QStringLiteral(
+    "T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], IUS.Subpop, CStr(D.Datavalue), IUS.Unit, IUS.Source, "
+    "0 AS Style, 0 AS BreakValue, '' AS [Label], 0 AS [Color], '' AS AdvancedLabels, 0 AS [Size], CStr(D.Datavalue)");
+
+SelectionDataQuery::SelectionDataQuery(QString fields) : fields_(std::move(fields)) {}
+
+SelectionDataQuery& SelectionDataQuery::Distinct() {
+  distinct_ = true;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::PairsFirst() {
+  pairsFirst_ = true;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::KeepDeleted() {
+  keepDeleted_ = true;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::Join(const QString& join) {
+  joins_ << join;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::Where(const QString& condition) {
+  conditions_ << condition;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::Filter(const DataFilter& filter) { return Filter(filter.Condition()); }
+
+SelectionDataQuery& SelectionDataQuery::Filter(const QString& condition) {
+  filter_ += condition;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::GroupBy(const QString& fields) {
+  groupBy_ = fields;
+  return *this;
+}
+
+SelectionDataQuery& SelectionDataQuery::OrderBy(const QString& fields) {
+  orderBy_ = fields;
+  return *this;
+}
+
+QString SelectionDataQuery::From() const {
+  QString sql = pairsFirst_ ? kPairsFirstJoins : kNestedJoins;
+  for (const QString& join : joins_) sql += QLatin1Char(' ') + join.trimmed();
+  QStringList conditions;
+  if (!keepDeleted_) conditions << QStringLiteral("IUS.Deleted = 0");
+  for (const QString& c : conditions_) conditions << QLatin1Char('(') + c.trimmed() + QLatin1Char(')');
+  QString filter = filter_.trimmed();
+  // The filter's conditions each begin with AND; with no condition before them the first one
+  // leads the WHERE clause.
+  if (conditions.isEmpty() && filter.startsWith(QLatin1String("AND "), Qt::CaseInsensitive)) {
+    conditions << filter.mid(4).trimmed();
+    filter.clear();
+  }
+  if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  if (!filter.isEmpty()) sql += QLatin1Char(' ') + filter;
+  return sql + QLatin1Char(' ');
+}
+
+QString SelectionDataQuery::Sql() const {
+  QString sql = QStringLiteral("SELECT ") + (distinct_ ? QStringLiteral("DISTINCT ") : QString()) + fields_ + From();
+  if (!groupBy_.isEmpty()) sql += QStringLiteral("GROUP BY ") + groupBy_ + QLatin1Char(' ');
+  if (!orderBy_.isEmpty()) sql += QStringLiteral("ORDER BY ") + orderBy_;
+  return sql;
+}
+
+QString DataTableInsert(const DataFilter& filter) {
+  return QStringLiteral("INSERT INTO _Data (") + SelectionDataQuery::kDataTableColumns + QStringLiteral(") ") +
+         SelectionDataQuery(SelectionDataQuery::kDataTableFields).Filter(filter).Sql();
+}
+
+QString MapDataInsert(bool withSubgroup, const DataFilter& filter) {
+  SelectionDataQuery q(SelectionDataQuery::kMapDataFields);
+  q.Where(QStringLiteral("IUS.[Indicator] = :indicator"));
+  if (withSubgroup) q.Where(QStringLiteral("IUS.Subpop = :subgroup"));
+  q.Where(QStringLiteral("IUS.Unit = :unit"))
+      .Filter(filter)
+      .OrderBy(QStringLiteral("T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], IUS.Subpop, IUS.Unit, IUS.Source"));
+  return QStringLiteral("INSERT INTO _MapData (") + SelectionDataQuery::kMapDataColumns + QStringLiteral(") ") +
+         q.Sql();
+}
+
+}  // namespace qv

@@ -1,0 +1,104 @@
+// The selection's data: the rows of Data that belong to the selected indicator-unit-subgroup and
+// source pairs, areas and periods, as every window reads them (the data view's grid and
+// statistics, the table and graph wizards, the favourite database, the map theme table
+// `_MapData` and the calculation table `_Data`).
+//
+// One builder writes that query, so the joins, the deleted rule and the data view's filter are
+// the same wherever the selection's data is read:
+//  - the joins: Data D on _SelIUSNId IUS by both IUSNId and SourceNId (a row of another source
+//    of a selected series is not selected), on _SelArea A and on _SelTimePeriod T;
+//  - the deleted rule: a selected pair the data view has taken out (Deleted <> 0) is left out,
+//    unless the query asks for the whole selection;
+//  - the data view's filter: the rows the user removed and, while the most-recent filter is on,
+//    the rows it keeps. Only whole numbers ever reach the statement.
+// Field lists, further conditions, work-table joins, grouping and order are the caller's; the
+// builder only puts them in their places.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace qv {
+
+// What the data view leaves out of the selection's data.
+struct DataFilter {
+  QList<qint64> removedRows;     // RowNIds the user removed from the view
+  QList<qint64> mostRecentRows;  // while the most-recent filter is on: the rows it keeps; empty otherwise
+
+  // The removed rows of the data view's list ("12, 40,7"); entries that are not whole numbers
+  // are skipped.
+  static QList<qint64> ParseRows(const QString& list);
+  // The condition the filter adds to a selection-data query: " AND D.RowNId NOT IN (...) " and
+  // " AND D.RowNId IN (...) " as they apply, or "" when the filter keeps every row.
+  QString Condition() const;
+  bool IsEmpty() const { return removedRows.isEmpty() && mostRecentRows.isEmpty(); }
+};
+
+// The data view's current filter, for the windows outside the data view that read its rows
+// (favourites, and the map and calculation outputs); the program's wiring binds it to the data
+// view's state. While nothing is bound every row is kept.
+DataFilter CurrentDataFilter();
+void BindCurrentDataFilter(std::function<DataFilter()> provider);
+
+class SelectionDataQuery {
+ public:
+  // The data view's grid row: what the pages read by number.
+  static const QString kGridFields;
+  // A favourite's Data row, in the favourite's insert order.
+  static const QString kFavouriteFields;
+  // The calculation table _Data's row: its column list and the fields that fill it.
+  static const QString kDataTableColumns;
+  static const QString kDataTableFields;
+  // The map theme table _MapData's row: its column list and the fields that fill it.
+  static const QString kMapDataColumns;
+  static const QString kMapDataFields;
+
+  explicit SelectionDataQuery(QString fields = QString());
+
+  SelectionDataQuery& Distinct();
+  // The selected pairs are read first and Data through its index on the pairs (a CROSS JOIN
+  // fixes that order): the user's database carries no statistics, and without them SQLite may
+  // scan all of Data for a selection that is a small part of it.
+  SelectionDataQuery& PairsFirst();
+  // Every selected pair, whatever its Deleted flag (the grid's first query, before any is taken out).
+  SelectionDataQuery& KeepDeleted();
+  // A join of a work table after the selection's, e.g. " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId".
+  SelectionDataQuery& Join(const QString& join);
+  // A further condition, written without its leading AND; values travel as bound parameters.
+  SelectionDataQuery& Where(const QString& condition);
+  SelectionDataQuery& Filter(const DataFilter& filter);
+  // The data view's filter as the wizards hand it on: a condition text the filter wrote.
+  SelectionDataQuery& Filter(const QString& condition);
+  SelectionDataQuery& GroupBy(const QString& fields);
+  SelectionDataQuery& OrderBy(const QString& fields);
+
+  // " FROM ... WHERE ..." with every condition, without grouping or order: for callers that put
+  // their own select list or aggregate before it.
+  QString From() const;
+  // The whole statement.
+  QString Sql() const;
+
+ private:
+  QString fields_;
+  bool distinct_ = false;
+  bool pairsFirst_ = false;
+  bool keepDeleted_ = false;
+  QStringList joins_;
+  QStringList conditions_;
+  QString filter_;
+  QString groupBy_;
+  QString orderBy_;
+};
+
+// The statement that refills the calculation table: every row the data view shows, with its
+// names, into _Data (which the caller has emptied).
+QString DataTableInsert(const DataFilter& filter);
+
+// The statement that refills the map theme table with the rows of one theme, matched by its
+// indicator, unit and (when not empty) subgroup names, bound as ":indicator", ":unit" and
+// ":subgroup"; ordered by period, area and names, which fixes the order of _MapDataID.
+QString MapDataInsert(bool withSubgroup, const DataFilter& filter);
+
+}  // namespace qv
