@@ -28,6 +28,7 @@
 #include "ui/Seams.h"
 #include "shell/frmPrint.h"
 #include "ui/Messages.h"
+#include "ui/PrintWindow.h"
 #include "ui/SelectionSummary.h"
 #include "ui/StepWindow.h"
 #include "ui/MapWorkingCopy.h"
@@ -131,11 +132,11 @@ void InstallSubsystemWindows() {
   RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
   // What the data view takes out of the selection's data, for every other reader of it.
   BindCurrentDataFilter([] { return dataview::DataViewStateRef().Filter(); });
-  UiSeamsRef().dataView.showPrintWindow = [](const QString& path, QWidget* parent) {
+  BindPrintWindow([](const QString& path, QWidget* parent) {
     frmPrint preview(parent);
     preview.SetFileName(path);
     responder::Exec(QStringLiteral("frmPrint"), &preview);
-  };
+  });
   InstallTableWizard();
   InstallGraphWizard();
   InstallCalculationWizard();

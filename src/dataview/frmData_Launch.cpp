@@ -25,6 +25,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "platform/sql/Error.h"
+#include "ui/PrintWindow.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/WizardLaunch.h"
 #include "ui/Seams.h"
@@ -193,7 +194,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     return false;
   }
   if (printing) {
-    if (UiSeamsRef().dataView.showPrintWindow) UiSeamsRef().dataView.showPrintWindow(target, this);
+    ShowPrintWindow(target, this);
     DeleteTempFiles();
   }
   return true;

@@ -11,6 +11,11 @@
 //    the main window's side of the start page); ResetApp puts all of these back in one reset.
 // A seam that is empty is done without: the command that needs it does nothing or says it is
 // not available.
+//
+// No new struct goes here. A subsystem that others call publishes a small windowless interface
+// header of its own, with a Bind function that src/app calls at start-up (ui/SelectionSummary.h,
+// ui/PrintWindow.h, core/SelectionData.h's CurrentDataFilter); its state lives in that subsystem
+// (OwnedState, core/State.h). The structs below move out the same way as their windows change.
 #pragma once
 
 #include <QColor>
@@ -85,12 +90,6 @@ struct IndicatorStepHooks {
   std::function<void(const QString& id)> showDetails;
 };
 
-// ---- what the data view reaches of windows outside its own library ----
-struct DataViewHooks {
-  // The print window that shows a workbook for printing (modal; returns when it has closed).
-  std::function<void(const QString& workbookPath, QWidget* parent)> showPrintWindow;
-};
-
 // ---- the preferences dialog and the metadata sheets browser ----
 // The main window's File and Tools menus and the language notice open them; while a function is
 // empty its command tells the user that it is not available.
@@ -138,7 +137,6 @@ struct UiSeams {
   GalleryDialog galleryDialog;
   GalleryWindow galleryWindow;
   IndicatorStepHooks indicators;
-  DataViewHooks dataView;
   PreferencesWindows preferences;
   TableWizardHooks tableWizard;
   DesktopHooks desktop;

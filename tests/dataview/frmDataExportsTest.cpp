@@ -19,7 +19,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
-#include "ui/Seams.h"
+#include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "platform/sheet/Workbook.h"
@@ -419,12 +419,12 @@ class frmDataExportsTest : public QObject {
     stale.close();
     QString shown;
     QStringList present;
-    UiSeamsRef().dataView.showPrintWindow = [&](const QString& path, QWidget*) {
+    BindPrintWindow([&](const QString& path, QWidget*) {
       shown = path;
       present = QDir(App().sTempPath).entryList(QDir::Files);
-    };
+    });
     QVERIFY(x.w.PrintDataViewInExcel("   "));
-    UiSeamsRef().dataView.showPrintWindow = nullptr;
+    BindPrintWindow({});
     QCOMPARE(QFileInfo(shown).fileName(), QString("DataView_1.xlsx"));
     QCOMPARE(present, (QStringList{"DataView.xlsx", "DataView_1.xlsx"}));
     QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), QStringList{});
