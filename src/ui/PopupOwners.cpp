@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/State.h"
+
 namespace qv {
 
 namespace {
@@ -14,9 +16,12 @@ struct Owner {
 };
 
 // One slot per name; a slot whose window has gone stays, so a later delivery can tell a closed
-// owner from one never built.
+// owner from one never built. ResetApp forgets the gone ones: live windows keep their slots.
 QHash<QString, Owner>& Owners() {
   static QHash<QString, Owner> owners;
+  [[maybe_unused]] static const bool reset =
+      (RegisterStateReset([] { owners.removeIf([](const auto& slot) { return slot.value().window.isNull(); }); }),
+       true);
   return owners;
 }
 

@@ -4,8 +4,8 @@
 // dead window. Every popup delivery goes through here, step windows and modal dialogs alike: a
 // dialog that owns a popup while it runs modally is found by its name as a step window is.
 //
-// The registry holds no state beyond its windows' lifetimes and one slot per name, so it needs
-// no reset: what a finished test made has gone with its windows.
+// The registry holds no state beyond its windows' lifetimes and one slot per name; ResetApp
+// forgets the slots of windows that have gone, so a test starts with no owner it did not make.
 #pragma once
 
 #include <QString>

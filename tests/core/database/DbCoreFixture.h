@@ -18,17 +18,19 @@
 #include "platform/sql/Recordset.h"
 #include "support/AppFixture.h"
 #include "support/QueryRows.h"
+#include "support/StateTest.h"
 
 // Readable failure messages for texts and lists of texts.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace qv::test {
 
-class DbCoreTest : public ::testing::Test {
+class DbCoreTest : public StateTest {
  protected:
   void SetUp() override {
+    StateTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(app_.ok());
-    ResetApp();
     SetQuorSelConnection(nullptr);
     AppState& s = App();
     s.sAppPath = app_.appDir();

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Plants mutable statics in a copy of src/ and sees scripts/check-statics refuse exactly those:
+# a namespace-level variable and a function's static, while a const static, a static that
+# registers its reset and a function declared static pass.
+# Usage: CheckStaticsTest.sh <source dir> <work dir>
+set -euo pipefail
+source_dir=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cp -r "$source_dir/src" "$work/src"
+cat >>"$work/src/core/Twips.h" <<'PLANT'
+namespace planted {
+int gPlantedCount = 0;
+inline int& PlantedCounter() {
+  static QString plantedLast;
+  static const int plantedLimit = 1;
+  static int plantedReset = 0;
+  [[maybe_unused]] static const bool r = (qv::RegisterStateReset([] { plantedReset = 0; }), true);
+  return gPlantedCount;
+}
+static int PlantedFunction(int a);
+}  // namespace planted
+PLANT
+set +e
+out=$(bash "$source_dir/scripts/check-statics" "$work/src" "$source_dir/scripts/mutable-statics.allow")
+rc=$?
+set -e
+echo "$out"
+[ "$rc" -ne 0 ] || { echo "FAIL: the planted statics passed"; exit 1; }
+for name in gPlantedCount plantedLast; do
+  grep -q "'$name'" <<<"$out" || { echo "FAIL: $name was not flagged"; exit 1; }
+done
+for name in plantedLimit plantedReset PlantedFunction; do
+  if grep -q "'$name'" <<<"$out"; then echo "FAIL: $name was flagged"; exit 1; fi
+done
+[ "$(grep -c "mutable static '" <<<"$out")" -eq 2 ] || { echo "FAIL: more than the planted statics were flagged"; exit 1; }
+echo "check-statics refuses the planted statics only"
