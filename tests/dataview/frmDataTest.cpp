@@ -27,6 +27,7 @@
 #include "ui/ListFonts.h"
 #include "ui/Progress.h"
 #include "DataViewFixture.h"
+#include "support/DamageDatabase.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -122,29 +123,6 @@ struct WaitProgram {
   static bool Running() { return StartedProgressProcessId() != 0; }
 };
 
-// Overwrites every page of table `table` and its indexes with bytes no page can hold, and
-// moves the file's change counter on, so a connection that read the file before reads it again.
-bool DamageTable(const QString& database, const QString& table) {
-  QList<qint64> pages;
-  int pageSize = 0;
-  {
-    auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
-    if (!cn || !cn->IsOpen()) return false;
-    pageSize = cn->Scalar("PRAGMA page_size").toInt();
-    sql::Recordset rs = cn->Query("SELECT rootpage FROM sqlite_master WHERE tbl_name = ?", {table});
-    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) pages << rs.Value(0).toLongLong();
-  }
-  QFile f(database);
-  if (pageSize <= 0 || pages.isEmpty() || !f.open(QIODevice::ReadWrite)) return false;
-  for (qint64 page : pages)
-    if (page < 2 || !f.seek((page - 1) * pageSize) || f.write(QByteArray(pageSize, '\xff')) != pageSize) return false;
-  // The change counter: bytes 24 to 27 of the header, big-endian.
-  if (!f.seek(24)) return false;
-  QByteArray counter = f.read(4);
-  if (counter.size() != 4) return false;
-  counter[3] = static_cast<char>(counter[3] + 1);
-  return f.seek(24) && f.write(counter) == 4;
-}
 }  // namespace
 
 class frmDataTest : public QObject {
@@ -677,7 +655,7 @@ class frmDataTest : public QObject {
       DataViewFixture f;
       QVERIFY(f.ok());
       QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-      QVERIFY(DamageTable(f.fx.app.path("Sample.mdb"), "Data"));
+      QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
       frmData w;
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
@@ -695,7 +673,7 @@ class frmDataTest : public QObject {
       w.show();
       QVERIFY(w.MakeQryForTheGrid());
       Drain(w);
-      QVERIFY(DamageTable(f.fx.app.path("Sample.mdb"), "Data"));
+      QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
       QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);

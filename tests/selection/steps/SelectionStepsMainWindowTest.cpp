@@ -29,6 +29,7 @@
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/DamageDatabase.h"
 #include "support/MainWindowStart.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
@@ -93,25 +94,6 @@ bool DrawnTextReadable(QWidget* w) {
     for (int x = 0; x < image.width(); ++x)
       if (std::abs(image.pixelColor(x, y).lightness() - back.lightness()) > 120) ++far;
   return far > 10;
-}
-
-// Overwrites the pages of `tables` in `database` with bytes no page can hold, as a disk fault
-// or another program writing into the file does.
-bool DamageTables(const QString& database, const QStringList& tables) {
-  QList<qint64> pages;
-  int pageSize = 0;
-  {
-    auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
-    if (!cn || !cn->IsOpen()) return false;
-    pageSize = cn->Scalar("PRAGMA page_size").toInt();
-    for (const QString& t : tables) pages << cn->Scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {t}).toLongLong();
-  }
-  QFile f(database);
-  if (pageSize <= 0 || !f.open(QIODevice::ReadWrite)) return false;
-  for (qint64 page : pages) {
-    if (page < 2 || !f.seek((page - 1) * pageSize) || f.write(QByteArray(pageSize, '\xff')) != pageSize) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -281,7 +263,7 @@ class SelectionStepsMainWindowTest : public QObject {
 
   // A database with damaged pages: each step says so in words, never with the engine's error.
   void aDamagedDatabaseIsToldInEveryStep() {
-    QVERIFY(DamageTables(app_->sampleDatabase(), {"SectorLabel1_en", "TimePeriod", "Area_en"}));
+    QVERIFY(qv::test::DamageTables(app_->sampleDatabase(), {"SectorLabel1_en", "TimePeriod", "Area_en"}));
     responder::ScopedResponder r;
     r.Queue("*", "OK");
     const auto shownSince = [&](int from) { return r.ShownKeys().mid(from); };
