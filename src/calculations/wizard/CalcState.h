@@ -6,8 +6,21 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace qv::calc {
+
+// One result of a calculation as the preview leaves it and the data entry step reads it: the
+// value is text, provisional after the preview and settled (formatted to the new indicator's
+// decimals) by the data entry step.
+struct CalcLogRow {
+  QString timePeriod;
+  QString areaId;
+  QString areaName;
+  QString value;
+  QString subgroup;
+  QString source;
+};
 
 struct CalcState {
   QString sCalcParameter;      // time stamp of this calculation: now, formatted with CALC_TIME_STAMP
@@ -22,6 +35,9 @@ struct CalcState {
   int iCalcOption = 0;         // subtotal: area-code length of the lowest checked level
   QString sCalcLogFile;        // log workbook of the last preview
   QString sCalcOutputFile;     // data entry spreadsheet of the last output
+  std::vector<CalcLogRow> vCalcLog;  // result rows of the last preview
+  QString sCalcValue;          // subtotal: unit of the new indicator
+  QString sCalcNote;           // subtotal: source of the last first-level row
 };
 
 // The one CalcState of the process.
