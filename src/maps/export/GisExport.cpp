@@ -1,0 +1,118 @@
+#include "maps/export/GisExport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Language.h"
+#include "core/Startup.h"
+#include "maps/export/MapDataTable.h"
+#include "platform/fs/Fs.h"
+#include "platform/fs/PendingFileSet.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/responder/Responder.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+namespace qv::mapexport {
+
+namespace {
+
+// A failure the user must know of: the language text, then what went wrong, in one plain box.
+void ShowFailure(const QString& key, const QString& detail) {
+  QString text = GetString(key);
+  if (text.isEmpty()) text = key;
+  if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
+  ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
+}
+
+int Int16(double v) { return int(std::clamp(std::nearbyint(v), -32768.0, 32767.0)); }
+
+}  // namespace
+
+ProjectPaths PathsFor(const QString& chosen) {
+  QString path = fs::NormalizePath(chosen);
+  if (!path.endsWith(QLatin1String(".apr"), Qt::CaseInsensitive)) path += QStringLiteral(".apr");
+  ProjectPaths p;
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  p.folder = path.left(slash);
+  p.fileTitle = path.mid(slash + 1);
+  p.base = p.fileTitle.chopped(4).replace(QLatin1Char(' '), QLatin1Char('_'));
+  p.project = p.folder + QLatin1Char('/') + p.base + QStringLiteral(".apr");
+  p.table = p.folder + QLatin1Char('/') + p.base + QStringLiteral(".dbf");
+  return p;
+}
+
+std::vector<ProjectLayer> ProjectLayers(const mapcontrol::MapControl& map) {
+  std::vector<ProjectLayer> layers;
+  for (int i = 0; i < map.layers().count(); ++i) {
+    const mapcontrol::MapLayer* layer = map.layers().item(i);
+    ProjectLayer l;
+    l.name = layer->name;
+    l.tag = layer->tag;
+    l.shapeType = layer->shapeType();
+    const mapcontrol::Symbol& s = layer->symbol();
+    l.color = s.color;
+    l.size = Int16(s.size);
+    l.style = s.style;
+    mapdisplay::Return_Layer_Fields(layer->records(), l.idField, l.nameField, l.name2Field);
+    layers.push_back(std::move(l));
+  }
+  return layers;
+}
+
+ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources) {
+  const ProjectPaths paths = PathsFor(chosen);
+  Hourglass wait;
+  if (fs::FileExists(paths.project)) {
+    ShowMessage(QStringLiteral("021"), msg::kOK, msg::kInformation);
+    return ExportOutcome::Exists;
+  }
+
+  const Result<QByteArray> table = FileSave(*sources.cn);
+  if (!table.ok()) {
+    ShowFailure(QStringLiteral("MAP_EXPORT_FAILED"), table.error().description);
+    return ExportOutcome::Failed;
+  }
+
+  ProjectInput in;
+  in.path = paths.project;
+  in.fileTitle = paths.fileTitle;
+  in.breakCount = sources.breakCount;
+  in.layers = ProjectLayers(*sources.map);
+  in.maps = sources.maps;
+  in.legend = sources.legend;
+  in.extent = sources.map->extent();
+  in.now = QDateTime::currentDateTime();
+  in.locale = QLocale();
+  const ProjectText project = WriteGisProject(in);
+
+  // The table and the project are put in place together: neither is left without the other.
+  fs::PendingFileSet files;
+  Error e = files.Add(paths.table);
+  if (e.ok()) e = files.Add(paths.project);
+  if (e.ok()) e = files.Find(paths.table)->Write(table.value());
+  if (e.ok()) e = files.Find(paths.project)->Write(project.bytes);
+  if (e.ok()) e = files.Commit();
+  if (!e.ok()) {
+    files.Discard();
+    ShowFailure(QStringLiteral("MAP_EXPORT_FAILED"), e.description);
+    return ExportOutcome::Failed;
+  }
+  if (!project.problems.isEmpty())
+    ShowFailure(QStringLiteral("MAP_EXPORT_PROBLEMS"), project.problems.join(QLatin1Char('\n')));
+  return ExportOutcome::Written;
+}
+
+ExportOutcome cmdExport_Click(QWidget* owner, const ExportSources& sources) {
+  const QString chosen =
+      responder::GetSaveFileName(QStringLiteral("dlgCommonDialog"), owner, QStringLiteral("Save"),
+                                 GetSpecialFolderPath(), QStringLiteral("Project (*.apr)"));
+  if (chosen.isEmpty()) return ExportOutcome::Cancelled;
+  return ExportProject(chosen, sources);
+}
+
+}  // namespace qv::mapexport

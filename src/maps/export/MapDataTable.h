@@ -1,0 +1,25 @@
+// The dBase table of the map data that the GIS project joins its data layers to: one record per
+// row of _MapData, eleven columns in the project's order (TimePeriod, AreaId, AreaName,
+// Indicator, Subpop, Datavalue, Unit, Source, Breakvalue, Label, Color).
+//
+// The table is built in memory through shapelib's dBase functions, so nothing reaches the disk
+// until the caller puts it in place. Text columns are character fields of 254 bytes in
+// Windows-1252 (marked so in the header), a character it lacks written "?"; Datavalue, which
+// _MapData keeps as text, is a number field with as many decimals as its values have, Breakvalue
+// and Color whole-number fields. A value that is not a number is an empty cell.
+#pragma once
+
+#include <QByteArray>
+
+#include "platform/error/Error.h"
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::mapexport {
+
+// The table's bytes, or the error that stopped it (a missing _MapData, a failing read).
+Result<QByteArray> FileSave(sql::Connection& cn);
+
+}  // namespace qv::mapexport

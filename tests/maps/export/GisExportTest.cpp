@@ -1,0 +1,224 @@
+// The export command on a map of two layers: the chosen name gives "<base>.apr" and
+// "<base>.dbf" with blanks made "_"; ogrinfo reads the table with its 11 columns and one record
+// per _MapData row, quotes and letters outside ASCII intact; an existing project gives "021"
+// (in the real box too) and nothing is written; cancelling does nothing; a table that cannot be
+// read, or files that cannot be put in place, are told once and leave no file (an existing table
+// keeps its content); a class count that is no number is told once after the files are written.
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/Language.h"
+#include "core/State.h"
+#include "maps/export/GisExport.h"
+#include "maps/wizard/MapLegendTestSupport.h"
+#include "platform/fs/PendingFile.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/ShapeFixture.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "support/AppFixture.h"
+
+using namespace qv;
+using namespace qv::mapexport;
+using mapcontrol::test::Feature;
+using mapcontrol::test::Square;
+
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class GisExportTest : public QObject {
+  Q_OBJECT
+
+ private:
+  test::AppFixture app_;
+  QTemporaryDir maps_;
+  std::unique_ptr<sql::Connection> cn_;
+  mapcontrol::MapControl map_;
+
+  ExportSources Sources() {
+    ExportSources s;
+    s.map = &map_;
+    s.cn = cn_.get();
+    s.breakCount = "2";
+    s.legend = {{"Label", 0}, {"1 - 4", 0x0000FF}, {"5 - 9", 0x00FF00}, {"", 0xFFFFFF}, {"Missing Data", 0xC0C0C0}};
+    s.maps = {{"Row.shp", maps_.path()}};
+    return s;
+  }
+
+  QStringList Files(const QString& dir) const {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  }
+
+ private slots:
+  void initTestCase() {
+    // The interface texts, for the boxes that show a message by its key.
+    QVERIFY(app_.ok());
+    App().sAppPath = app_.appDir();
+    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    QVERIFY(!GetString("021").isEmpty());
+    QVERIFY(maps_.isValid());
+    QVERIFY(mapcontrol::test::WriteShapefile(maps_.path(), "Row", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "A001", "One"},
+                                              Feature{{Square(10, 0, 10)}, "A002", "Two"}}));
+    QVERIFY(mapcontrol::test::WriteShapefile(maps_.path(), "Dots", SHPT_POINT,
+                                             {Feature{{{QPointF(5, 5)}}, "A001", "One"}}));
+    for (const char* name : {"Row", "Dots"}) {
+      auto layer = mapcontrol::MapLayer::open(maps_.filePath(QString(name) + ".shp"));
+      QVERIFY(layer.ok());
+      std::unique_ptr<mapcontrol::MapLayer> l = std::move(layer).value();
+      l->name = name;
+      l->tag = QString(name) == "Row" ? "Data" : "Customize - " + maps_.path();
+      map_.layers().add(std::move(l));
+    }
+    map_.resize(300, 200);
+    map_.setExtent(map_.fullExtent());
+  }
+
+  void init() {
+    cn_ = test::MapDataDatabase({"1", "5", "null", "9.25"});
+    QVERIFY(cn_->Execute("UPDATE _MapData SET AreaName = 'Say \"hi\"', Indicator = 'Côte d''Ivoire', "
+                         "SubPop = 'Total', Unit = 'Number', Source = 'São Tomé 2005', Label = '1 - 4', "
+                         "Color = 16711680, BreakValue = 1 WHERE AreaID = 'A001'"));
+  }
+
+  void writesTheProjectAndItsTable() {
+    QTemporaryDir out;
+    responder::ScopedResponder answers;
+    answers.Queue("dlgCommonDialog", out.filePath("My map"));
+    QCOMPARE(cmdExport_Click(nullptr, Sources()), ExportOutcome::Written);
+    QCOMPARE(answers.Shown().size(), 1);  // the dialog, and no box
+    QCOMPARE(answers.Shown()[0].kind, QString("save-file"));
+    QCOMPARE(Files(out.path()), (QStringList{"My_map.apr", "My_map.dbf"}));
+
+    const QByteArray project = Read(out.filePath("My_map.apr"));
+    QVERIFY(project.startsWith("/3.0\r\n(ODB.1\r\n"));
+    QVERIFY(project.contains("      Path:   \"" + out.filePath("My_map.dbf").toUtf8() + "\"\r\n"));
+    QVERIFY(project.contains("      Name:  \"My map.dbf\"\r\n"));
+    QVERIFY(project.contains("      Theme:  30\r\n      Theme:  55\r\n"));  // the points, the data layer (K = 2)
+    QVERIFY(project.endsWith("(NameDict.93\r\n)\r\n \r\n(FN.94\r\n      Path:   \"$HOME\"\r\n)\r\n"));
+
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
+    QProcess ogrinfo;
+    ogrinfo.start("ogrinfo", {"-ro", "-al", out.filePath("My_map.dbf")});
+    QVERIFY(ogrinfo.waitForFinished(60000));
+    const QString info = QString::fromUtf8(ogrinfo.readAllStandardOutput());
+    QVERIFY2(info.contains("Feature Count: 4"), qPrintable(info));
+    int at = 0;
+    for (const char* column : {"TimePeriod: String", "AreaId: String", "AreaName: String", "Indicator: String",
+                               "Subpop: String", "Datavalue: Real", "Unit: String", "Source: String",
+                               "Breakvalue: Integer64", "Label: String", "Color: Integer64"}) {
+      const int next = int(info.indexOf(QString::fromLatin1(column), at));
+      QVERIFY2(next > at, column);
+      at = next;
+    }
+    for (const char* value : {"AreaName (String) = Say \"hi\"", "Indicator (String) = Côte d'Ivoire",
+                              "Source (String) = São Tomé 2005", "Color (Integer64) = 16711680",
+                              "Datavalue (Real) = 9.25", "AreaId (String) = A004", "Breakvalue (Integer64) = 1"})
+      QVERIFY2(info.contains(QString::fromUtf8(value)), qPrintable(info));
+  }
+
+  void anExistingProjectIsNeverReplaced() {
+    QTemporaryDir out;
+    QVERIFY(Write(out.filePath("My_map.apr"), "old project"));
+    QVERIFY(Write(out.filePath("My_map.dbf"), "old table"));
+    {
+      responder::ScopedResponder answers;
+      answers.Queue("021", "OK");
+      QCOMPARE(ExportProject(out.filePath("My map.apr"), Sources()), ExportOutcome::Exists);
+      QCOMPARE(answers.ShownKeys(), QStringList{"021"});
+    }
+    // The real box, with nobody answering for the user.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
+      box->close();
+    });
+    QCOMPARE(ExportProject(out.filePath("My_map.apr"), Sources()), ExportOutcome::Exists);
+    QVERIFY2(shown.contains(GetString("021")), qPrintable(shown));
+    QCOMPARE(Files(out.path()), (QStringList{"My_map.apr", "My_map.dbf"}));
+    QCOMPARE(Read(out.filePath("My_map.apr")), QByteArray("old project"));
+    QCOMPARE(Read(out.filePath("My_map.dbf")), QByteArray("old table"));
+  }
+
+  void anExistingTableIsReplaced() {
+    QTemporaryDir out;
+    QVERIFY(Write(out.filePath("Nepal.dbf"), "old table"));
+    responder::ScopedResponder answers;
+    QCOMPARE(ExportProject(out.filePath("Nepal"), Sources()), ExportOutcome::Written);
+    QVERIFY(answers.Shown().isEmpty());
+    QCOMPARE(Files(out.path()), (QStringList{"Nepal.apr", "Nepal.dbf"}));
+    QVERIFY(Read(out.filePath("Nepal.dbf")).size() > 1000);
+  }
+
+  void cancellingDoesNothing() {
+    QTemporaryDir out;
+    responder::ScopedResponder answers;
+    answers.Queue("dlgCommonDialog", QString());
+    QCOMPARE(cmdExport_Click(nullptr, Sources()), ExportOutcome::Cancelled);
+    QCOMPARE(answers.ShownKeys(), QStringList{"dlgCommonDialog"});
+    QVERIFY(Files(out.path()).isEmpty());
+  }
+
+  void aFailureIsToldOnceAndLeavesNoFile() {
+    QTemporaryDir out;
+    QVERIFY(Write(out.filePath("Lost.dbf"), "old table"));
+    {
+      // The table cannot be read.
+      QVERIFY(cn_->Execute("DROP TABLE _MapData"));
+      responder::ScopedResponder answers;
+      QCOMPARE(ExportProject(out.filePath("Lost.apr"), Sources()), ExportOutcome::Failed);
+      QCOMPARE(answers.Shown().size(), 1);
+      QVERIFY(answers.Shown()[0].text.contains("_MapData"));
+      cn_ = test::MapDataDatabase({"1"});
+    }
+    {
+      // The files cannot be put in place.
+      fs::testing::ScopedCommitFailure refuse;
+      responder::ScopedResponder answers;
+      QCOMPARE(ExportProject(out.filePath("Lost.apr"), Sources()), ExportOutcome::Failed);
+      QCOMPARE(answers.Shown().size(), 1);
+      QCOMPARE(answers.Shown()[0].kind, QString("message"));
+    }
+    QCOMPARE(Files(out.path()), QStringList{"Lost.dbf"});
+    QCOMPARE(Read(out.filePath("Lost.dbf")), QByteArray("old table"));
+    // A folder that does not exist.
+    responder::ScopedResponder answers;
+    QCOMPARE(ExportProject(out.filePath("nowhere/Lost.apr"), Sources()), ExportOutcome::Failed);
+    QCOMPARE(answers.Shown().size(), 1);
+  }
+
+  void anUnreadableClassCountIsToldOnceAfterWriting() {
+    QTemporaryDir out;
+    ExportSources s = Sources();
+    s.breakCount = "many";
+    responder::ScopedResponder answers;
+    QCOMPARE(ExportProject(out.filePath("Count.apr"), s), ExportOutcome::Written);
+    QCOMPARE(answers.Shown().size(), 1);
+    QVERIFY(answers.Shown()[0].text.contains("many"));
+    QCOMPARE(Files(out.path()), (QStringList{"Count.apr", "Count.dbf"}));
+  }
+};
+
+QTEST_MAIN(GisExportTest)
+#include "GisExportTest.moc"
