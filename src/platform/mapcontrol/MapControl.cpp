@@ -148,6 +148,11 @@ bool MapControl::runCycle(QImage* target, double factor) {
       complete = false;
       break;
     }
+    if (layer.visible && layer.labels &&
+        !DrawLabels(painter, *layer.labels, cycle.transform, printing_, i, labelObserver_, stop)) {
+      complete = false;
+      break;
+    }
     emit afterLayerDraw(i);
     if (!self || stop()) {
       complete = false;
@@ -240,15 +245,17 @@ void MapControl::flashShape(const Shape& shape, int times) {
   }
 }
 
-QImage MapControl::exportPicture(double factor) {
+QImage MapControl::exportPicture(double factor, bool printing) {
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1;
   const QSize picture(std::max(1, static_cast<int>(std::lround(width() * factor))),
                       std::max(1, static_cast<int>(std::lround(height() * factor))));
   if (cycle_) return image_.scaled(picture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QImage image(picture, QImage::Format_ARGB32_Premultiplied);
   QPointer<MapControl> self(this);
+  printing_ = printing;
   runCycle(&image, factor);
   if (!self) return {};
+  printing_ = false;
   if (redrawAgain_) scheduleRedraw();
   return image;
 }

@@ -88,8 +88,12 @@ class MapControl : public QWidget {
   void flashShape(const Shape& shape, int times);
 
   // A picture of the map at (size x factor), symbols and texts enlarged alike, drawn by a full
-  // cycle (signals included) inside the call; the shown map is unchanged.
-  QImage exportPicture(double factor);
+  // cycle (signals included) inside the call; the shown map is unchanged. `printing` draws the
+  // layers' labels at their print size.
+  QImage exportPicture(double factor, bool printing = false);
+  bool isPrinting() const { return printing_; }
+  // Told of every label drawn (tests, and callers that count what a redraw showed).
+  void setLabelObserver(LabelObserver observer) { labelObserver_ = std::move(observer); }
 
   void setProcessEventsDuringRedraw(bool on) { processEvents_ = on; }
   QColor backColor() const { return backColor_; }
@@ -137,6 +141,8 @@ class MapControl : public QWidget {
   bool redrawAgain_ = false;
   bool stopRequested_ = false;
   bool processEvents_ = false;
+  bool printing_ = false;
+  LabelObserver labelObserver_;
   QElapsedTimer sinceEvents_;
 
   // Mouse state for the modal tracking and panning.

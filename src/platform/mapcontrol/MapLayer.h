@@ -17,6 +17,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/mapcontrol/Geometry.h"
+#include "platform/mapcontrol/Labels.h"
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/mapcontrol/ShapefileReader.h"
 #include "platform/mapcontrol/Symbol.h"
@@ -74,6 +75,8 @@ class MapLayer {
   Symbol& symbol() { return symbol_; }
   // When set, the symbol of each feature (the layer's own symbol is then not used).
   std::shared_ptr<const FeatureRenderer> renderer;
+  // When set, drawn over the layer's features while the layer is visible.
+  std::shared_ptr<const LayerLabels> labels;
   const Symbol& symbol() const { return symbol_; }
   MapRect extent() const { return data_->extent; }
 

@@ -1,0 +1,33 @@
+#include "platform/mapcontrol/Labels.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "platform/mapcontrol/MapRender.h"
+
+namespace qv::mapcontrol {
+
+bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform& t, bool printing, int layer,
+                const LabelObserver& observer, const std::function<bool()>& stop) {
+  QFont font = labels.symbol.font;
+  if (printing && labels.printPointSize > 0) font.setPointSizeF(labels.printPointSize);
+  painter.setFont(font);
+  painter.setPen(OleColor(labels.symbol.color));
+  const MapRect visible = t.visible();
+  const QFontMetricsF metrics(font, painter.device());
+  int i = 0;
+  for (const MapLabel& label : labels.labels) {
+    if (stop && (++i & 63) == 0 && stop()) return false;
+    if (label.text.isEmpty() || !visible.contains(label.at)) continue;
+    const QPointF at = t.toPixel(label.at);
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
+    // Centred on the point, as one line of the font's height.
+    const double w = metrics.horizontalAdvance(label.text);
+    painter.drawText(QPointF(at.x() - w / 2, at.y() + (metrics.ascent() - metrics.descent()) / 2), label.text);
+    if (observer) observer({layer, label.text, at, font.pointSizeF()});
+  }
+  return true;
+}
+
+}  // namespace qv::mapcontrol
