@@ -3,10 +3,13 @@
 // GraphTmp.xlsx, the graph workbook: sheet "Table" (the graph table; row 2 left free), sheet
 // "Data" (the data list, with a title in A1 and the eight headings in row 4, which stay when
 // the interface has no language code), sheet "Sources". Arial 10 throughout.
+// MapLayoutSquare.xlsx, MapLayoutVertical.xlsx, MapLayoutHorizontal.xlsx: the map layouts, as
+// the map display defines them.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 
+#include "maps/display/MapLayoutTemplates.h"
 #include "platform/sheet/Workbook.h"
 
 using namespace qv::sheet;
@@ -49,9 +52,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   QString error;
-  if (!WriteGraphTemplate(QString::fromLocal8Bit(argv[1]), &error)) {
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  if (!WriteGraphTemplate(folder, &error)) {
     err << "make-sheet-templates: " << error << "\n";
     return 1;
+  }
+  for (const char* kind : {"Square", "Vertical", "Horizontal"}) {
+    const QString k = QString::fromLatin1(kind);
+    const std::unique_ptr<Workbook> wb = qv::mapdisplay::MapLayoutTemplate(k);
+    const qv::Error e = wb ? wb->SaveAs(QDir(folder).filePath(qv::mapdisplay::LayoutGeometry(k).templateFile))
+                           : qv::Error(1, QStringLiteral("no template for ") + k);
+    if (!e.ok()) {
+      err << "make-sheet-templates: " << e.description << "\n";
+      return 1;
+    }
   }
   return 0;
 }

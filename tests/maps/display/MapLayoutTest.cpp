@@ -1,0 +1,248 @@
+// The map layout workbook of each layout, judged by LibreOffice: converted to PDF it shows the
+// title, the legend title, the legend labels and the map picture with the legend's pictures;
+// its data sheet, converted to CSV, holds _MapData's rows. Read back by our reader: the picture
+// at B4 at the size the map export made, the legend entries on their rows and columns, the
+// header's font codes kept apart from a header that starts with a digit. A missing template,
+// a picture that could not be made or a save that fails ends with its message and no file.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/Language.h"
+#include "core/State.h"
+#include "dataview/DataViewFixture.h"
+#include "maps/display/LayerLoading.h"
+#include "maps/display/MapLayout.h"
+#include "maps/display/MapLayoutTemplates.h"
+#include "maps/wizard/MapLegendTestSupport.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/ShapeFixture.h"
+#include "platform/sheet/SheetTestSupport.h"
+#include "platform/sheet/Workbook.h"
+
+using namespace qv;
+using namespace qv::mapdisplay;
+
+namespace {
+
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+MapLayoutInput Input(const QString& kind, const QImage& picture, const QString& templates, const QString& folder) {
+  MapLayoutInput in;
+  in.kind = kind;
+  QFont big("Arial");
+  big.setPointSizeF(16);
+  big.setBold(true);
+  QFont plain("Arial");
+  plain.setPointSizeF(10);
+  in.title = {"Under-five mortality rate", big};
+  in.subtitle = {"Deaths per 1000 live births", plain};
+  in.legendTitle = {"Legend of rates", plain};
+  in.disclaimer = {"Boundaries are not authoritative", plain};
+  in.mapPicture = picture;
+  in.shapeMix = kind == "Vertical" ? 3 : 1;
+  const quint32 colours[] = {0x0000C8, 0x009600, 0xDC0000};
+  for (int i = 0; i < 3; ++i) {
+    QFont f("Arial");
+    f.setPointSizeF(9);
+    f.setItalic(i == 1);
+    in.classes.push_back({QStringLiteral("Class %1 label").arg(i + 1), f, colours[i], i == 2 ? 8 : 0, i});
+  }
+  in.missing = {"Missing Data", plain, 0x5A5A5A, 0, 3};
+  in.indicator = "Under-five mortality";
+  in.templateFolder = templates;
+  in.folder = folder;
+  return in;
+}
+
+}  // namespace
+
+class MapLayoutTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  QString templates_;
+
+  QImage MapPicture(const QString& kind) {
+    mapcontrol::MapControl map;
+    const MapLayoutGeometry g = LayoutGeometry(kind);
+    map.resize(g.mapWidthTwips / 15, g.mapHeightTwips / 15);
+    LayerLoader loader(map, nullptr);
+    loader.AddLayer(dir_.path() + "/Row.shp", "Data");
+    map.layers().item(0)->symbol().color = 0x00C0FF;
+    map.setExtent(map.fullExtent());
+    return map.exportPicture(g.pictureFactor, true);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    using mapcontrol::test::Feature;
+    using mapcontrol::test::Square;
+    QVERIFY(mapcontrol::test::WriteShapefile(dir_.path(), "Row", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "A001", "One"},
+                                              Feature{{Square(10, 0, 10)}, "A002", "Two"}}));
+    templates_ = dir_.path() + "/Template";
+    QDir().mkpath(templates_);
+    for (const QString kind : {"Square", "Vertical", "Horizontal"})
+      QVERIFY(MapLayoutTemplate(kind)->SaveAs(templates_ + "/" + LayoutGeometry(kind).templateFile).ok());
+  }
+
+  void eachLayoutAsLibreOfficeShowsIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("square") << "Square";
+    QTest::newRow("vertical") << "Vertical";
+    QTest::newRow("horizontal") << "Horizontal";
+  }
+  void eachLayoutAsLibreOfficeShowsIt() {
+    QFETCH(QString, kind);
+    qv::test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    App().sMapFont = "Arial";
+    App().sMapFontSize = "10";
+    App().sMapHeader = "2005 census";
+    App().sMapFooter = "Quorvel & partners";
+    auto cn = qv::test::MapDataDatabase({"12.5", "7", "null"});
+    QVERIFY(cn->Execute("UPDATE _MapData SET Unit = 'Percent', SubPop = 'Total', Source = 'Survey ' || (_MapDataID % 2), "
+                        "AreaID = '00' || _MapDataID"));
+    const QImage picture = MapPicture(kind);
+    QVERIFY(!picture.isNull());
+    QTemporaryDir out;
+    const MapLayoutInput in = Input(kind, picture, templates_, out.path());
+    const MapLayoutResult r = PrintMap(*cn, in);
+    QVERIFY2(r.ok, qPrintable(r.error.description));
+    QCOMPARE(QFileInfo(r.file).fileName(), QString("Map.xlsx"));
+
+    // Our reader: the picture, the legend, the header.
+    auto wb = sheet::Workbook::Open(r.file).value();
+    const sheet::Sheet& map = *wb->SheetAt(0);
+    const sheet::Picture* pic = map.PictureByName("Picture 1");
+    QVERIFY(pic);
+    QCOMPARE(pic->row, 4);
+    QCOMPARE(pic->col, 2);
+    QVERIFY(std::abs(pic->width - picture.width() * 0.75) < 1);
+    QVERIFY(std::abs(pic->height - picture.height() * 0.75) < 1);
+    const MapLayoutGeometry g = LayoutGeometry(kind);
+    QCOMPARE(map.DisplayText(1, 1), in.title.text);
+    QCOMPARE(map.StyleAt(1, 1).font.size, 16.0);
+    QCOMPARE(map.DisplayText(g.legendRow, g.legendCol), in.legendTitle.text);
+    const int labelCol = g.legendCol + (in.shapeMix == 3 ? 5 : 4);
+    for (int i = 0; i < 3; ++i) QCOMPARE(map.DisplayText(g.legendRow + 2 + i, labelCol), in.classes[size_t(i)].label);
+    QVERIFY(map.StyleAt(g.legendRow + 3, labelCol).font.italic);
+    QCOMPARE(map.DisplayText(g.legendRow + 5, labelCol), QString());
+    QCOMPARE(map.DisplayText(g.legendRow + 6, labelCol), QString("Missing Data"));
+    // Mix 1: a box per entry; mix 3: a box and a marker per entry.
+    QCOMPARE(map.Pictures().size(), 1 + 4 * (in.shapeMix == 3 ? 2 : 1));
+    QCOMPARE(map.Page().header, QString("&L&\"Arial\"&10 2005 census"));
+    QCOMPARE(map.Page().footer, QString("&L&\"Arial\"&10Quorvel && partners"));
+    QCOMPARE(map.DisplayText(g.sourcesHeaderRow, 1), GetString("Comm_Source"));
+    QCOMPARE(map.DisplayText(g.firstSourceRow, 1), QString("Survey 0"));
+    QCOMPARE(map.DisplayText(g.firstSourceRow + 1, 1), QString("Survey 1"));
+    QCOMPARE(map.DisplayText(g.firstSourceRow + 6, 1), in.disclaimer.text);
+
+    // LibreOffice's PDF: the texts, and the pictures drawn.
+    QString why = sheet::test::RunLibreOffice(r.file, out.path(), "pdf", false);
+    if (why.contains("did not finish")) QSKIP("LibreOffice did not finish under load");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString pdf = out.path() + "/Map.pdf";
+    const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+    for (const QString& s : {in.title.text, in.subtitle.text, in.legendTitle.text, QString("Class 1 label"),
+                             QString("Class 3 label"), QString("Missing Data"), in.disclaimer.text,
+                             QString("Under-five mortality"), QString("2005 census")})
+      QVERIFY2(text.contains(s), qPrintable(s + " missing from the PDF of " + kind));
+    const QStringList images = Run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY2(images.size() >= 1 + 4, qPrintable(QString::number(images.size())));
+    // The largest picture is the map, at its pixel size.
+    QVERIFY(std::any_of(images.begin(), images.end(), [&](const QString& line) {
+      const QStringList f = line.simplified().split(' ');
+      return f.size() > 4 && f[3].toInt() == picture.width() && f[4].toInt() == picture.height();
+    }));
+    Run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
+                     QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath()))
+                         .absoluteFilePath("../artifacts/maplayout-" + kind.toLower())});
+
+    // The data sheet as LibreOffice reads it: _MapData's rows from row 7, codes as text.
+    QTemporaryDir csvDir;
+    why = sheet::test::RunLibreOffice(r.file, csvDir.path(),
+                                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
+                                      false);
+    if (why.contains("did not finish")) QSKIP("LibreOffice did not finish under load");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QFile csv(csvDir.path() + "/Map-Data.csv");
+    if (!csv.exists()) csv.setFileName(csvDir.path() + "/Map.csv");
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
+    QVERIFY(lines.size() >= 10);
+    QVERIFY(lines[2].startsWith(GetString("Comm_Indicator") + ",Under-five mortality"));
+    QStringList expected = qv::test::QueryRows(
+        *cn, "SELECT TimePeriod, AreaID, AreaName, DataValue, Unit, SubPop, Source FROM _MapData");
+    QStringList got;
+    for (int i = 6; i < 6 + expected.size(); ++i) got << lines[i].trimmed().replace(',', '|').remove('"');
+    for (QString& e : expected) e.replace(",", "");
+    QCOMPARE(got, expected);
+  }
+
+  void failuresEndWithAMessageAndNoFile() {
+    qv::test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    auto cn = qv::test::MapDataDatabase({"1"});
+    QTemporaryDir out;
+    const QImage picture = MapPicture("Square");
+    // A second layout of the run takes the next free name.
+    QVERIFY(PrintMap(*cn, Input("Square", picture, templates_, out.path())).ok);
+    QCOMPARE(QFileInfo(PrintMap(*cn, Input("Square", picture, templates_, out.path())).file).fileName(),
+             QString("Map_1.xlsx"));
+    const QStringList before = QDir(out.path()).entryList(QDir::Files);
+
+    MapLayoutResult r = PrintMap(*cn, Input("Square", picture, out.path() + "/nowhere", out.path()));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.messageKey, QString("011"));
+    r = PrintMap(*cn, Input("Square", QImage(), templates_, out.path()));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.messageKey, QString("045"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), before);
+    // A folder that cannot be written: the save fails, nothing is left.
+    const QString locked = out.path() + "/locked";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    r = PrintMap(*cn, Input("Square", picture, templates_, locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFileInfo(locked).isWritable() && r.ok) QSKIP("running with rights that write anywhere");
+    QVERIFY(!r.ok);
+    QCOMPARE(r.messageKey, QString("045"));
+    QVERIFY(QDir(locked).entryList(QDir::Files).isEmpty());
+  }
+
+  void legendPicturesAreInTheClassColour() {
+    const QImage circle = MarkerPicture(0, 0x0000FF, 48, 12.75);
+    QCOMPARE(circle.pixelColor(circle.width() / 2, circle.height() / 2), QColor(255, 0, 0));
+    QCOMPARE(circle.pixelColor(1, 1).alpha(), 0);  // outside the circle: transparent
+    const QImage cross = MarkerPicture(3, 0x00FF00, 20, 15);
+    int green = 0;
+    for (int x = 0; x < cross.width(); ++x)
+      for (int y = 0; y < cross.height(); ++y) green += cross.pixelColor(x, y) == QColor(0, 255, 0);
+    QVERIFY(green > 0);
+    QCOMPARE(cross.pixelColor(cross.width() / 2, cross.height() / 2), QColor(Qt::white));  // outline only
+    QVERIFY(MarkerPicture(7, 0, 10, 10).isNull());
+    const QImage solid = FillBoxPicture(1, 0x808000, 78, 12.75);
+    QCOMPARE(solid.pixelColor(solid.width() / 2, solid.height() / 2), QColor(0, 128, 128));
+    const QImage grey = FillBoxPicture(8, 0x0000FF, 78, 12.75);
+    int red = 0, white = 0;
+    for (int x = 2; x < grey.width() - 2; ++x)
+      for (int y = 2; y < grey.height() - 2; ++y) {
+        const QColor c = grey.pixelColor(x, y);
+        red += c == QColor(255, 0, 0);
+        white += c == QColor(Qt::white);
+      }
+    QVERIFY(red > 0 && white > red);  // a light pattern in the class colour
+  }
+};
+
+QTEST_MAIN(MapLayoutTest)
+#include "MapLayoutTest.moc"
