@@ -78,6 +78,14 @@ Error MapLayerState::AddOnTop(mapcontrol::MapLayers& layers, std::unique_ptr<map
   return {};
 }
 
+Error MapLayerState::AddedOnTop(const mapcontrol::MapLayers& layers, LayerEntry entry) {
+  const QString where = QStringLiteral("MapLayerState::AddedOnTop");
+  if (!created_ || layers.count() != Count() + 1)
+    return Error(kErrInvalidArgument, QStringLiteral("The layer settings do not match the map's layers."), where);
+  entries_.insert(entries_.begin(), std::move(entry));
+  return {};
+}
+
 Error MapLayerState::Remove(mapcontrol::MapLayers& layers, int index) {
   const QString where = QStringLiteral("MapLayerState::Remove");
   if (Error e = Check(layers, where); !e.ok()) return e;
@@ -89,21 +97,19 @@ Error MapLayerState::Remove(mapcontrol::MapLayers& layers, int index) {
 
 Error MapLayerState::RemoveWithCopies(mapcontrol::MapLayers& layers, int index) {
   const mapcontrol::MapLayer* layer = layers.item(index);
-  const QString name = layer ? layer->name : QString();
   const QString tag = layer ? layer->tag : QString();
+  const QString drawnFrom = layer ? QFileInfo(layer->file()).canonicalFilePath() : QString();
   if (Error e = Remove(layers, index); !e.ok()) return e;
   const QString prefix = QStringLiteral("Customize - ");
-  if (!App().bEncryptMapFiles || !tag.startsWith(prefix)) return {};
-  // Only the work folder's copies are ever deleted, whatever the tag names.
-  const QString folder = QFileInfo(fs::ResolvePath(fs::NormalizePath(tag.mid(prefix.size())))).canonicalFilePath();
+  if (!App().bEncryptMapFiles || !tag.startsWith(prefix) || drawnFrom.isEmpty()) return {};
+  // Only the work folder's copies are ever deleted, whatever the tag names: the very files the
+  // layer was drawn from, when they lie there.
   const QString work = QFileInfo(fs::ResolvePath(MapFilesFolder())).canonicalFilePath();
-  if (folder.isEmpty() || folder != work) return {};
-  const Result<QString> shp = FileInFolder(work, name, QStringLiteral(".shp"));
-  if (!shp.ok()) return shp.error().code == kErrFileNotFound ? Error() : shp.error();
-  const QString copy = QFileInfo(shp.value()).canonicalFilePath();
+  const QFileInfo copy(drawnFrom);
+  if (work.isEmpty() || copy.absolutePath() != work) return {};
   for (int i = 0; i < layers.count(); ++i)
-    if (QFileInfo(layers.item(i)->file()).canonicalFilePath() == copy) return {};  // still drawn
-  return RemoveWorkingCopies(name);
+    if (QFileInfo(layers.item(i)->file()).canonicalFilePath() == drawnFrom) return {};  // still drawn
+  return RemoveWorkingCopies(copy.completeBaseName());
 }
 
 Error MapLayerState::Exchange(mapcontrol::MapLayers& layers, int a, int b) {

@@ -27,6 +27,10 @@ struct LayerEntry {
   bool showLabels = false;
   std::shared_ptr<mapcontrol::TextSymbol> labelSymbol;  // null until first used
   QString keep = QStringLiteral("0");                   // "1" when the layer goes into the kept list
+  // The folder the layer's shapefile was taken from, without a trailing separator; empty when
+  // the layer came from elsewhere. The kept list writes it, so a kept layer returns from its own
+  // folder whichever opening of the layer window added it.
+  QString sourceFolder;
 };
 
 // Entry 0 of a layer just added, by the command that added it.
@@ -50,6 +54,9 @@ class MapLayerState {
 
   // Adds `layer` on top of `layers` with `entry` as its entry 0; the others move one down.
   Error AddOnTop(mapcontrol::MapLayers& layers, std::unique_ptr<mapcontrol::MapLayer> layer, LayerEntry entry);
+  // Takes `entry` as entry 0 of a layer that another routine has just added on top of `layers`
+  // (the map window's AddLayer); the others move one down.
+  Error AddedOnTop(const mapcontrol::MapLayers& layers, LayerEntry entry);
   // Removes layer `index` and its entry; those after it move one up.
   Error Remove(mapcontrol::MapLayers& layers, int index);
   // Exchanges layers `a` and `b` and their entries.

@@ -1,0 +1,327 @@
+#include "maps/layers/frmMAPCustomize.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "core/Twips.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/responder/Responder.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+#include "ui/Messages.h"
+
+namespace qv::maps {
+
+namespace {
+
+// The style buttons of each panel: the style each sets and its tip.
+struct StyleButtonDef {
+  int style;
+  const char* tip;
+};
+const std::vector<StyleButtonDef> kPointStyles = {
+    {0, "Circle Marker"}, {1, "Square Marker"}, {2, "Triangle Marker"}, {3, "Cross Marker"}};
+const std::vector<StyleButtonDef> kLineStyles = {
+    {0, "Solid Line"}, {1, "Dash Line"}, {2, "Dot Line"}, {3, "Dash Dot Line"}, {4, "Dash Dot Dot Line"}};
+const std::vector<StyleButtonDef> kPolygonStyles = {
+    {0, "Solid Fill"},          {1, "Transparent Fill"},      {2, "Horizontal Fill"},
+    {3, "Vertical Fill"},       {4, "Upward Diagonal Fill"},  {5, "Downward Diagonal Fill"},
+    {6, "Cross Fill"},          {7, "Diagonal Cross Fill"},   {8, "Light Gray Fill"},
+    {9, "Gray Fill"},           {10, "Dark Gray Fill"},       {0, "Solid Fill"}};
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  QString plain = caption;
+  b->setAccessibleName(plain.remove(QLatin1Char('&')));
+  b->setAutoDefault(false);
+  return b;
+}
+
+constexpr int kWidthsTwips[kLayerColumns] = {3255, 525, 690, 660, 630, 600, 600, 485, 0};
+
+}  // namespace
+
+frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
+    : QDialog(parent ? parent : link.owner), logic_(std::move(link)) {
+  Hourglass wait;
+  setObjectName(QStringLiteral("frmMAPCustomize"));
+  setWindowTitle(QStringLiteral("Customize Map"));
+  setModal(true);
+
+  auto* outer = new QVBoxLayout(this);
+  frmLayers = new QGroupBox(this);
+  frmLayers->setObjectName(QStringLiteral("frmLayers"));
+  auto* layersRow = new QHBoxLayout(frmLayers);
+  LVLayers = new QTableView(frmLayers);
+  LVLayers->setObjectName(QStringLiteral("LVLayers"));
+  LVLayers->setAccessibleName(GetString(QStringLiteral("Customize Layers")));
+  LVLayers->setModel(&logic_.Grid());
+  LVLayers->horizontalHeader()->hide();
+  LVLayers->verticalHeader()->hide();
+  LVLayers->setSelectionMode(QAbstractItemView::NoSelection);
+  LVLayers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  LVLayers->setFocusPolicy(Qt::StrongFocus);
+  LVLayers->viewport()->installEventFilter(this);
+  LVLayers->installEventFilter(this);
+  layersRow->addWidget(LVLayers, 1);
+  auto* commands = new QVBoxLayout;
+  cmdAddLayers = Button(frmLayers, QStringLiteral("cmdAddLayers"), QStringLiteral("Add..."));
+  cmdRemoveLayer = Button(frmLayers, QStringLiteral("cmdRemoveLayer"), QStringLiteral("Remove"));
+  cmdBuffer = Button(frmLayers, QStringLiteral("cmdBuffer"), QStringLiteral("Buffer..."));
+  SSCmdPromoteLayer = Button(frmLayers, QStringLiteral("SSCmdPromoteLayer"), QStringLiteral("▲"));
+  SSCmdPromoteLayer->setAccessibleName(QStringLiteral("Move up"));
+  SSCmdDemoteLayer = Button(frmLayers, QStringLiteral("SSCmdDemoteLayer"), QStringLiteral("▼"));
+  SSCmdDemoteLayer->setAccessibleName(QStringLiteral("Move down"));
+  for (QPushButton* b : {cmdAddLayers, cmdRemoveLayer, cmdBuffer, SSCmdPromoteLayer, SSCmdDemoteLayer})
+    commands->addWidget(b);
+  commands->addStretch(1);
+  layersRow->addLayout(commands);
+  outer->addWidget(frmLayers, 1);
+
+  framCLayer = new QFrame(this);
+  framCLayer->setObjectName(QStringLiteral("framCLayer"));
+  auto* current = new QHBoxLayout(framCLayer);
+  lblCLayer = new QLabel(framCLayer);
+  lblCLayer->setObjectName(QStringLiteral("lblCLayer"));
+  current->addWidget(lblCLayer, 1);
+  cmdApply = Button(framCLayer, QStringLiteral("cmdApply"), QStringLiteral("Apply"));
+  cmdDone = Button(framCLayer, QStringLiteral("cmdDone"), QStringLiteral("OK"));
+  current->addWidget(cmdApply);
+  current->addWidget(cmdDone);
+  outer->addWidget(framCLayer);
+
+  // The width panel, floating over the window.
+  frameWidth = new QFrame(this);
+  frameWidth->setObjectName(QStringLiteral("frameWidth"));
+  frameWidth->setFrameShape(QFrame::Box);
+  frameWidth->setAutoFillBackground(true);
+  auto* widthRow = new QHBoxLayout(frameWidth);
+  lblStyleSize = new QLabel(frameWidth);
+  txtBorderWidth = new QLineEdit(frameWidth);
+  txtBorderWidth->setObjectName(QStringLiteral("txtBorderWidth"));
+  txtBorderWidth->setMaximumWidth(50);
+  widthRow->addWidget(lblStyleSize);
+  widthRow->addWidget(txtBorderWidth);
+  for (int delta : {1, -1}) {
+    auto* b = Button(frameWidth, delta > 0 ? QStringLiteral("UpDownLineSizeUp") : QStringLiteral("UpDownLineSizeDown"),
+                     delta > 0 ? QStringLiteral("+") : QStringLiteral("-"));
+    b->setAccessibleName(delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
+    b->setFixedWidth(24);
+    connect(b, &QPushButton::clicked, this, [this, delta] {
+      txtBorderWidth->setText(QString::number(std::clamp(txtBorderWidth->text().toInt() + delta, 1, 50)));
+    });
+    widthRow->addWidget(b);
+  }
+  cmdOKWidth = Button(frameWidth, QStringLiteral("cmdOKWidth"), QStringLiteral("OK"));
+  widthRow->addWidget(cmdOKWidth);
+  frameWidth->hide();
+  for (int i = 0; i < 3; ++i) BuildStylePanel(i);
+
+  connect(cmdAddLayers, &QPushButton::clicked, this, &frmMAPCustomize::cmdAddLayers_Click);
+  connect(cmdApply, &QPushButton::clicked, this, &frmMAPCustomize::cmdApply_Click);
+  connect(cmdDone, &QPushButton::clicked, this, &frmMAPCustomize::cmdDone_Click);
+  connect(cmdRemoveLayer, &QPushButton::clicked, this, &frmMAPCustomize::cmdRemoveLayer_Click);
+  connect(SSCmdPromoteLayer, &QPushButton::clicked, this, &frmMAPCustomize::SSCmdPromoteLayer_Click);
+  connect(SSCmdDemoteLayer, &QPushButton::clicked, this, &frmMAPCustomize::SSCmdDemoteLayer_Click);
+  connect(cmdOKWidth, &QPushButton::clicked, this, &frmMAPCustomize::cmdOKWidth_Click);
+  connect(cmdBuffer, &QPushButton::clicked, this, &frmMAPCustomize::cmdBuffer_Click);
+
+  resize(TwipsToPx(8010), TwipsToPx(4785));
+  const Error loaded = logic_.Open();
+  // Headings, fonts and captions.
+  setTheFont(this);
+  QFont defaultFont = txtBorderWidth->font();
+  if (!App().sDefaultFont.isEmpty()) defaultFont.setFamily(App().sDefaultFont);
+  if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) defaultFont.setPointSize(App().iDefaultFontSize);
+  txtBorderWidth->setFont(defaultFont);
+  lblCLayer->setFont(defaultFont);
+  for (int c = 0; c < kLayerColumns; ++c) LVLayers->setColumnWidth(c, TwipsToPx(kWidthsTwips[c]));
+  LVLayers->setColumnHidden(kColKeepValue, true);
+  ApplySpans();
+  connect(&logic_.Grid(), &QAbstractItemModel::rowsInserted, this, [this] { ApplySpans(); });
+  SetCaption(QStringLiteral("Width"), lblStyleSize);
+  frmLayers->setTitle(GetString(QStringLiteral("Customize Layers")));
+  oToolTip = AttachDialogTips(this, {{cmdAddLayers, GetString(QStringLiteral("Add layer"))},
+                                     {cmdRemoveLayer, GetString(QStringLiteral("Remove layer"))},
+                                     {cmdBuffer, GetString(QStringLiteral("Buffer"))},
+                                     {cmdDone, GetString(QStringLiteral("OK BUTTON"))},
+                                     {cmdApply, GetString(QStringLiteral("APPLY BUTTON"))},
+                                     {cmdOKWidth, GetString(QStringLiteral("OK BUTTON"))}});
+  Sync();
+  if (!loaded.ok()) {
+    ReportError(loaded);  // the line at fault, for the error display
+    ShowMessage(QStringLiteral("MAP KEPT LIST DAMAGED"), msg::kOK, msg::kInformation);
+  }
+}
+
+frmMAPCustomize::~frmMAPCustomize() = default;
+
+void frmMAPCustomize::Show(const MapWindowLink& link) {
+  frmMAPCustomize w(link);
+  responder::Exec(QStringLiteral("frmMAPCustomize"), &w);
+}
+
+void frmMAPCustomize::ApplySpans() {
+  LVLayers->clearSpans();
+  for (const auto& [first, count] : logic_.Grid().HeadingSpans()) LVLayers->setSpan(0, first, 1, count);
+}
+
+void frmMAPCustomize::BuildStylePanel(int which) {
+  auto* panel = new QFrame(this);
+  static const char* names[] = {"frameStylePoint", "frameStyleLine", "frameStylePolygon"};
+  static const char* arrays[] = {"cmdPointStyle", "cmdLineStyle", "cmdPolygonStyle"};
+  panel->setObjectName(QString::fromLatin1(names[which]));
+  panel->setFrameShape(QFrame::Box);
+  panel->setAutoFillBackground(true);
+  auto* grid = new QGridLayout(panel);
+  grid->setSpacing(2);
+  grid->setContentsMargins(3, 3, 3, 3);
+  const std::vector<StyleButtonDef>& defs = which == 0 ? kPointStyles : which == 1 ? kLineStyles : kPolygonStyles;
+  const int type = mapcontrol::kPointShape + which;
+  const LayerCustomizer::Panel kind = which == 0   ? LayerCustomizer::Panel::PointStyle
+                                      : which == 1 ? LayerCustomizer::Panel::LineStyle
+                                                   : LayerCustomizer::Panel::PolygonStyle;
+  for (int k = 0; k < static_cast<int>(defs.size()); ++k) {
+    auto* b = new QToolButton(panel);
+    b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(arrays[which])).arg(k));
+    b->setIcon(QIcon(LayerCustomizer::StylePicture(type, defs[static_cast<size_t>(k)].style)));
+    b->setIconSize(QSize(36, 16));
+    b->setToolTip(QString::fromLatin1(defs[static_cast<size_t>(k)].tip));
+    b->setAccessibleName(b->toolTip());
+    connect(b, &QToolButton::clicked, this, [this, kind, k] {
+      logic_.StyleButton(kind, k);
+      Sync();
+    });
+    grid->addWidget(b, k / 4, k % 4);
+  }
+  panel->hide();
+  frameStyle[static_cast<size_t>(which)] = panel;
+}
+
+bool frmMAPCustomize::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LVLayers->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto* press = static_cast<QMouseEvent*>(event);
+    LVLayers_MouseDown(press->button(), press->position().toPoint());
+    return true;
+  }
+  if (watched == LVLayers && event->type() == QEvent::KeyPress) {
+    // Characters typed into the table are discarded.
+    if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmMAPCustomize::LVLayers_MouseDown(Qt::MouseButton button, QPoint at) {
+  const int row = LVLayers->rowAt(at.y());
+  const int col = LVLayers->columnAt(at.x());
+  logic_.MouseDown(button == Qt::RightButton ? 2 : 1, row, col, row < 0, at);
+  Sync();
+}
+
+void frmMAPCustomize::ShowPanel(QFrame* panel) {
+  const QPoint inView = logic_.panelAt.toPoint();
+  QPoint at = LVLayers->viewport()->mapTo(this, inView);
+  panel->adjustSize();
+  // The panel stays inside the window.
+  at.setX(std::clamp(at.x(), 0, std::max(0, width() - panel->width())));
+  at.setY(std::clamp(at.y(), 0, std::max(0, height() - panel->height())));
+  panel->move(at);
+  panel->show();
+  panel->raise();
+}
+
+void frmMAPCustomize::Sync() {
+  const LayerCustomizer::Commands& c = logic_.cmd;
+  cmdAddLayers->setEnabled(c.add);
+  cmdRemoveLayer->setEnabled(c.remove);
+  cmdBuffer->setEnabled(false);  // buffer layers come with their own dialog
+  SSCmdPromoteLayer->setEnabled(c.promote);
+  SSCmdDemoteLayer->setEnabled(c.demote);
+  framCLayer->setEnabled(c.frame);
+  cmdApply->setEnabled(c.apply);
+  lblCLayer->setText(logic_.sSelectedLayer);
+  using P = LayerCustomizer::Panel;
+  const P open = logic_.panel;
+  for (int i = 0; i < 3; ++i) {
+    QFrame* f = frameStyle[static_cast<size_t>(i)];
+    const bool shown = (i == 0 && open == P::PointStyle) || (i == 1 && open == P::LineStyle) ||
+                       (i == 2 && open == P::PolygonStyle);
+    if (shown && !f->isVisible()) ShowPanel(f);
+    if (!shown) f->hide();
+  }
+  if (open == P::Width && !frameWidth->isVisible()) {
+    txtBorderWidth->setText(logic_.txtBorderWidth);
+    frameWidth->move(TwipsToPx(6255), TwipsToPx(1845));
+    frameWidth->adjustSize();
+    frameWidth->show();
+    frameWidth->raise();
+    txtBorderWidth->setFocus();
+  }
+  if (open != P::Width) frameWidth->hide();
+  if (logic_.Row() >= 0) LVLayers->setCurrentIndex(logic_.Grid().index(logic_.Row(), logic_.Col()));
+}
+
+void frmMAPCustomize::cmdAddLayers_Click() {
+  logic_.AddLayers();
+  Sync();
+}
+
+void frmMAPCustomize::cmdApply_Click() {
+  Hourglass wait;
+  logic_.Apply();
+  Sync();
+}
+
+void frmMAPCustomize::cmdDone_Click() {
+  Error saved;
+  {
+    Hourglass wait;
+    saved = logic_.Done();
+  }
+  if (!saved.ok()) ShowErrorMessage(saved.code, saved.description, QStringLiteral("SaveCheckedLayers"), true);
+  accept();
+}
+
+void frmMAPCustomize::cmdRemoveLayer_Click() {
+  logic_.Remove();
+  Sync();
+}
+
+void frmMAPCustomize::SSCmdPromoteLayer_Click() {
+  logic_.Promote();
+  Sync();
+}
+
+void frmMAPCustomize::SSCmdDemoteLayer_Click() {
+  logic_.Demote();
+  Sync();
+}
+
+void frmMAPCustomize::cmdOKWidth_Click() {
+  if (!logic_.WidthOK(txtBorderWidth->text())) {
+    txtBorderWidth->setFocus();
+    txtBorderWidth->selectAll();
+    return;
+  }
+  Sync();
+}
+
+void frmMAPCustomize::cmdBuffer_Click() {}
+
+}  // namespace qv::maps

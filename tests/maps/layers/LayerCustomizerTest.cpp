@@ -1,0 +1,378 @@
+// The layer customisation window over a map of a theme layer and three shapefile layers (points,
+// lines, polygons): the table as filled from the map, a table of presses per column and layer
+// kind, the draw order and removal keeping map, rows and settings together, adding a layer,
+// Apply and OK, and the kept layers written with their own folder and added again on the next
+// map; a damaged kept list is refused with a message and adds nothing.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "core/Language.h"
+#include "core/QuorSettings.h"
+#include "core/State.h"
+#include "maps/layers/CShapeFile.h"
+#include "maps/layers/LayerCustomizer.h"
+#include "maps/layers/MapState.h"
+#include "maps/layers/frmMAPCustomize.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/responder/Responder.h"
+#include "support/AppFixture.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+using namespace qv::maps;
+using qv::mapcontrol::MapLayer;
+
+namespace {
+
+// A shapefile of `type` with `n` shapes around (x, y).
+bool WriteShapes(const QString& path, int type, int n, double x = 10, double y = 20) {
+  CShapeFile f;
+  if (!f.SetFileSpec(path, CREATEIT, type).ok()) return false;
+  for (int i = 0; i < n; ++i) {
+    if (type == kPointFile) {
+      if (!f.Add(CPoint(x + i, y + i)).ok()) return false;
+      continue;
+    }
+    CPolygon poly;
+    auto part = std::make_shared<CPart>();
+    for (auto [dx, dy] : {std::pair{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}, {0.0, 0.0}})
+      part->Add(std::make_shared<CPoint>(x + i + dx, y + dy));
+    poly.Add(part);
+    if (!f.Add(poly).ok()) return false;
+  }
+  return f.Commit().ok();
+}
+
+// The map window as the dialogs see it: a map control, its flags and AddLayer.
+struct MapWindow {
+  mapcontrol::MapControl map;
+  QComboBox labelField;
+  bool showLabels = false, customized = false, advanced = false;
+  std::vector<AdvancedField> lv1;
+  QStringList added;  // tags passed to AddLayer
+
+  MapWindowLink Link() {
+    MapWindowLink l;
+    l.Map1 = &map;
+    l.ShowLayerLabels = &showLabels;
+    l.LayersCustomized = &customized;
+    l.UseAdvancedLabels = &advanced;
+    l.cmbLabelField = &labelField;
+    l.lv1 = &lv1;
+    l.AddLayer = [this](const QString& path, const QString& tag) { return Add(path, tag); };
+    return l;
+  }
+  bool Add(const QString& path, const QString& tag) {
+    auto opened = MapLayer::open(path);
+    if (!opened.ok()) {
+      qWarning() << path << opened.error().description;
+      return false;
+    }
+    std::unique_ptr<MapLayer> layer = std::move(opened).value();
+    layer->name = QFileInfo(path).completeBaseName();
+    layer->tag = tag;
+    map.layers().add(std::move(layer));
+    added << tag;
+    return true;
+  }
+  QStringList Names() const {
+    QStringList n;
+    for (int i = 0; i < map.layers().count(); ++i) n << map.layers().item(i)->name;
+    return n;
+  }
+};
+
+struct Fixture {
+  test::AppFixture app;
+  QString data, other;
+  MapWindow window;
+  bool ok = false;
+
+  Fixture() {
+    AppState& s = App();
+    s.sAppPath = app.appDir();
+    ok = app.ok() && ReadQuorINIFile();
+    s.sLanguageCode = s.sEnglishColumn = "English [en]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    MapModule().sMapsFolder = app.appDir() + "/Maps";
+    data = app.path("Data1");
+    other = app.path("Other");
+    ok = ok && QDir().mkpath(data) && QDir().mkpath(other) &&
+         WriteShapes(data + "/Theme.shp", kPolygonFile, 2) && WriteShapes(data + "/Regions.shp", kPolygonFile, 1) &&
+         WriteShapes(data + "/Roads.shp", kLineFile, 1) && WriteShapes(data + "/Cities.shp", kPointFile, 3) &&
+         WriteShapes(other + "/Lakes.shp", kPolygonFile, 1);
+    // From the top: Cities, Roads, Regions, Theme.
+    ok = ok && window.Add(data + "/Theme.shp", "Data") && window.Add(data + "/Regions.shp", "Customize - " + data) &&
+         window.Add(data + "/Roads.shp", "Customize - " + data) && window.Add(data + "/Cities.shp", "Customize - " + data);
+    if (!ok) return;
+    window.map.layers().item(2)->symbol().size = 0;
+    MapModule().layers.Create(window.map.layers());
+  }
+};
+
+QStringList Column(LayerCustomizer& c, int col) {
+  QStringList out;
+  for (int r = 2; r < c.Grid().Rows(); ++r) out << c.Grid().Text(r, col);
+  return out;
+}
+
+}  // namespace
+
+class LayerCustomizerTest : public test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void fillsOneRowPerLayerAndSelectsTheFirst() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    MapModule().layers.Entry(1).value()->keep = "1";
+    MapModule().layers.Entry(1).value()->showLabels = true;
+    fx.window.showLabels = true;
+    LayerCustomizer c(fx.window.Link());
+    QVERIFY(c.Open().ok());
+    QCOMPARE(c.Grid().Rows(), 6);
+    QCOMPARE(Column(c, kColName), (QStringList{"Cities", "Roads", "Regions", "Theme"}));
+    QCOMPARE(Column(c, kColType), (QStringList{"Point", "Line", "Polygon", "Polygon"}));
+    QCOMPARE(Column(c, kColLabel), (QStringList{"No", "Yes", "No", "No"}));
+    QCOMPARE(Column(c, kColKeepValue), (QStringList{"0", "1", "0", "0"}));
+    QCOMPARE(c.Grid().Text(4, kColWidth), QString("1"));  // a size of 0 shows as 1
+    QCOMPARE(c.Grid().Text(1, kColName), QString("Layer name"));
+    QCOMPARE(c.Grid().HeadingSpans(), (std::vector<std::pair<int, int>>{{0, 3}, {3, 2}, {5, 2}}));
+    QCOMPARE(c.Grid().Cell(2, kColFill).back, mapcontrol::OleColor(fx.window.map.layers().item(0)->symbol().color));
+    // Row 2 selected: bold, buffer for points, only demote.
+    QCOMPARE(c.sSelectedLayer, QString("Cities"));
+    QVERIFY(c.Grid().Cell(2, kColName).bold);
+    QVERIFY(c.cmd.buffer && c.cmd.remove && c.cmd.demote && !c.cmd.promote && !c.cmd.apply);
+  }
+
+  // One press per column and layer kind: what opens, what changes, what the commands become.
+  void pressesPerColumn() {
+    struct Case {
+      const char* what;
+      int button, row, col;
+      QVariant colour;  // the colour dialog's answer; invalid: no dialog expected
+      LayerCustomizer::Panel panel;
+      bool apply;       // Apply enabled after
+      bool commands;    // the layer commands enabled after
+    };
+    using P = LayerCustomizer::Panel;
+    const Case cases[] = {
+        {"right button", 2, 3, kColStyle, {}, P::None, false, true},
+        {"below the rows", 1, -1, kColStyle, {}, P::None, false, true},
+        {"heading row", 1, 1, kColStyle, {}, P::None, false, true},
+        {"name of the line layer", 1, 3, kColName, {}, P::None, true, true},
+        {"style of the point layer", 1, 2, kColStyle, {}, P::PointStyle, true, false},
+        {"style of the line layer", 1, 3, kColStyle, {}, P::LineStyle, true, false},
+        {"style of the polygon layer", 1, 4, kColStyle, {}, P::PolygonStyle, true, false},
+        {"style of the theme layer", 1, 5, kColStyle, {}, P::None, true, true},
+        {"fill of the polygon layer", 1, 4, kColFill, QColor(1, 2, 3), P::None, true, true},
+        {"fill colour cancelled", 1, 4, kColFill, QVariant(QColor()), P::None, true, true},
+        {"fill of the theme layer", 1, 5, kColFill, {}, P::None, true, true},
+        {"width of the line layer", 1, 3, kColWidth, {}, P::Width, true, false},
+        {"width of the theme layer", 1, 5, kColWidth, {}, P::None, true, true},
+        {"outline of the polygon layer", 1, 4, kColOutline, QColor(9, 8, 7), P::None, true, true},
+        {"outline of the line layer", 1, 3, kColOutline, {}, P::None, true, true},
+        {"keep of the point layer", 1, 2, kColKeep, {}, P::None, true, true},
+        {"keep of the theme layer", 1, 5, kColKeep, {}, P::None, true, true},
+    };
+    for (const Case& k : cases) {
+      Fixture fx;
+      QVERIFY(fx.ok);
+      LayerCustomizer c(fx.window.Link());
+      QVERIFY(c.Open().ok());
+      responder::ScopedResponder answers;
+      const bool dialog = k.colour.isValid();
+      if (dialog) answers.Queue("dlgCommonDialog", k.colour.value<QColor>().isValid() ? k.colour : QVariant());
+      const int layer = k.row - 2;
+      const auto before = layer >= 0 ? fx.window.map.layers().item(layer)->symbol() : mapcontrol::Symbol();
+      const QString keepBefore = layer >= 0 ? c.Grid().Text(k.row, kColKeepValue) : QString();
+      c.MouseDown(k.button, k.row, k.col, k.row < 0);
+      QVERIFY2(answers.ShownKeys() == (dialog ? QStringList{"dlgCommonDialog"} : QStringList{}), k.what);
+      QVERIFY2(c.panel == k.panel, k.what);
+      QVERIFY2(c.cmd.apply == k.apply, k.what);
+      QVERIFY2(c.cmd.frame == k.commands && c.cmd.add == k.commands, k.what);
+      if (k.button == 1 && k.row >= 2) QVERIFY2(c.sSelectedLayer == c.Grid().Text(k.row, kColName), k.what);
+      if (layer < 0) continue;
+      const mapcontrol::Symbol& after = fx.window.map.layers().item(layer)->symbol();
+      const int colourCol = k.col == kColOutline ? kColOutline : kColFill;
+      const quint32 expect = k.colour.value<QColor>().isValid() ? mapcontrol::ToOleColor(k.colour.value<QColor>())
+                             : k.col == kColOutline                 ? before.outlineColor
+                                                                     : before.color;
+      QVERIFY2((k.col == kColOutline ? after.outlineColor : after.color) == expect, k.what);
+      if (k.col == kColFill || k.col == kColOutline)
+        QVERIFY2(c.Grid().Cell(k.row, colourCol).back == mapcontrol::OleColor(expect), k.what);
+      const bool toggled = k.col == kColKeep && k.row != 5;
+      QVERIFY2((c.Grid().Text(k.row, kColKeepValue) != keepBefore) == toggled, k.what);
+      QVERIFY2(MapModule().layers.Entry(layer).value()->keep == c.Grid().Text(k.row, kColKeepValue), k.what);
+    }
+  }
+
+  void panelsSetStyleAndWidthAndKeepToggles() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    LayerCustomizer c(fx.window.Link());
+    QVERIFY(c.Open().ok());
+    // Polygon button 11 is the solid fill, like button 0.
+    c.MouseDown(1, 4, kColStyle, false);
+    c.StyleButton(LayerCustomizer::Panel::PolygonStyle, 7);
+    QCOMPARE(fx.window.map.layers().item(2)->symbol().style, 7);
+    c.MouseDown(1, 4, kColStyle, false);
+    c.StyleButton(LayerCustomizer::Panel::PolygonStyle, 11);
+    QCOMPARE(fx.window.map.layers().item(2)->symbol().style, 0);
+    QVERIFY(c.panel == LayerCustomizer::Panel::None && c.cmd.frame && c.cmd.apply);
+    // The width panel refuses what is not a whole number from 1 to 50 and stays open.
+    c.MouseDown(1, 3, kColWidth, false);
+    QCOMPARE(c.txtBorderWidth, QString("1"));
+    for (const char* bad : {"x", "0", "51", "2.5", ""}) QVERIFY2(!c.WidthOK(bad), bad);
+    QVERIFY(c.panel == LayerCustomizer::Panel::Width);
+    QVERIFY(c.WidthOK("7"));
+    QCOMPARE(fx.window.map.layers().item(1)->symbol().size, 7.0);
+    QCOMPARE(c.Grid().Text(3, kColWidth), QString("7"));
+    QVERIFY(c.panel == LayerCustomizer::Panel::None && c.cmd.frame);
+    // The keep mark twice comes back to where it was.
+    c.MouseDown(1, 2, kColKeep, false);
+    c.MouseDown(1, 2, kColKeep, false);
+    QCOMPARE(c.Grid().Text(2, kColKeepValue), QString("0"));
+    QCOMPARE(MapModule().layers.Entry(0).value()->keep, QString("0"));
+  }
+
+  void drawOrderAndRemovalKeepMapRowsAndSettingsTogether() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    LayerCustomizer c(fx.window.Link());
+    QVERIFY(c.Open().ok());
+    for (int i = 0; i < 4; ++i) MapModule().layers.Entry(i).value()->labelField = fx.window.Names()[i];
+    c.MouseDown(1, 2, kColKeep, false);  // Cities kept
+    c.MouseDown(1, 3, kColName, false);  // Roads selected
+    c.Promote();
+    QCOMPARE(fx.window.Names(), (QStringList{"Roads", "Cities", "Regions", "Theme"}));
+    QCOMPARE(Column(c, kColName), fx.window.Names());
+    QCOMPARE(Column(c, kColKeepValue), (QStringList{"0", "1", "0", "0"}));
+    QCOMPARE(c.sSelectedLayer, QString("Roads"));
+    QVERIFY(!c.cmd.promote && c.cmd.demote && c.cmd.apply);
+    for (int i = 0; i < 4; ++i) QCOMPARE(MapModule().layers.Entry(i).value()->labelField, fx.window.Names()[i]);
+    // Regions down below the theme layer: the last row, demote off.
+    c.MouseDown(1, 4, kColName, false);
+    c.Demote();
+    QCOMPARE(fx.window.Names(), (QStringList{"Roads", "Cities", "Theme", "Regions"}));
+    QVERIFY(c.cmd.promote && !c.cmd.demote);
+    // The theme layer moves but is never removable.
+    c.MouseDown(1, 4, kColName, false);
+    QVERIFY(!c.cmd.remove);
+    c.Promote();
+    QCOMPARE(fx.window.Names(), (QStringList{"Roads", "Theme", "Cities", "Regions"}));
+    QVERIFY(!c.cmd.remove);
+    // Removing the last row selects the one above it; any other, the next.
+    c.MouseDown(1, 5, kColName, false);
+    c.Remove();
+    QCOMPARE(fx.window.Names(), (QStringList{"Roads", "Theme", "Cities"}));
+    QCOMPARE(c.sSelectedLayer, QString("Cities"));
+    c.MouseDown(1, 2, kColName, false);
+    c.Remove();
+    QCOMPARE(fx.window.Names(), (QStringList{"Theme", "Cities"}));
+    QCOMPARE(Column(c, kColName), fx.window.Names());
+    QCOMPARE(c.sSelectedLayer, QString("Theme"));
+    QVERIFY(!c.cmd.apply);
+    QVERIFY(MapModule().layers.IsAlignedWith(fx.window.map.layers()));
+    QCOMPARE(MapModule().layers.Entry(1).value()->keep, QString("1"));
+    QCOMPARE(MapModule().layers.Entry(1).value()->labelField, QString("Cities"));
+  }
+
+  // A layer added from another folder and kept comes back from that folder on the next map,
+  // even after another file was taken from elsewhere; Apply follows the label cells.
+  void keptLayersComeBackFromTheirOwnFolder() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    {
+      responder::ScopedResponder answers;
+      LayerCustomizer c(fx.window.Link());
+      QVERIFY(c.Open().ok());
+      answers.Queue("cmdAddLayers", QVariant());  // cancelled: nothing changes
+      QVERIFY(!c.AddLayers());
+      QCOMPARE(fx.window.map.layers().count(), 4);
+      answers.Queue("cmdAddLayers", fx.other + "/Lakes.shp");
+      QVERIFY(c.AddLayers());
+      QCOMPARE(c.Grid().Text(2, kColName), QString("Lakes"));
+      QCOMPARE(c.sSelectedLayer, QString("Lakes"));
+      QCOMPARE(fx.window.added.last(), "Customize - " + fx.other);
+      QCOMPARE(MapModule().layers.Entry(0).value()->labelField, GetString("Comm_Area Id"));
+      QCOMPARE(MapModule().sMapLayerFile, fx.other);
+      c.MouseDown(1, 2, kColKeep, false);
+      c.MouseDown(1, 3, kColKeep, false);  // Cities, from the data folder
+      MapModule().sMapLayerFile = fx.data + "/elsewhere";
+      c.Grid().Cell(4, kColLabel).text = GetString("Yes");
+      QVERIFY(c.Done().ok());
+      QVERIFY(fx.window.customized);
+      QVERIFY(fx.window.showLabels);
+    }
+    QFile list(MapModule().sMapsFolder + "/LoadChkSHP.chk");
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), QByteArray("[Detail of Shape file to be Loaded]\r\n6\r\n \r\n"
+                                        "Layer            : Cities\r\nLayer Path       : ") +
+                                 fx.data.toUtf8() + "\r\nLayer            : Lakes\r\nLayer Path       : " +
+                                 fx.other.toUtf8() + "\r\n");
+    list.close();
+
+    // The next map has the theme layer only: both come back, in their order, kept.
+    MapWindow next;
+    QVERIFY(next.Add(fx.data + "/Theme.shp", "Data"));
+    MapModule().layers.Create(next.map.layers());
+    LayerCustomizer again(next.Link());
+    QVERIFY(again.Open().ok());
+    QCOMPARE(next.Names(), (QStringList{"Lakes", "Cities", "Theme"}));
+    QCOMPARE(Column(again, kColKeepValue), (QStringList{"1", "1", "0"}));
+    // Opening once more adds nothing twice.
+    LayerCustomizer third(next.Link());
+    QVERIFY(third.Open().ok());
+    QCOMPARE(next.map.layers().count(), 3);
+    // Nothing kept deletes the list.
+    third.MouseDown(1, 2, kColKeep, false);
+    third.MouseDown(1, 3, kColKeep, false);
+    QVERIFY(third.Done().ok());
+    QVERIFY(!QFile::exists(MapModule().sMapsFolder + "/LoadChkSHP.chk"));
+  }
+
+  // The window: a damaged list is told in a message box and adds nothing; the buttons follow the
+  // selection; OK writes and closes.
+  void windowShowsTheStateAndTellsADamagedList() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    QFile list(MapModule().sMapsFolder + "/LoadChkSHP.chk");
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("[Detail of Shape file to be Loaded]\r\n3\r\n \r\nLayer            : ../../etc/x\r\nLayer Path       : /\r\n");
+    list.close();
+    responder::ScopedResponder answers;
+    answers.Queue("MAP KEPT LIST DAMAGED", "OK");
+    frmMAPCustomize w(fx.window.Link());
+    QCOMPARE(fx.window.map.layers().count(), 4);
+    QCOMPARE(answers.ShownKeys(), QStringList{"MAP KEPT LIST DAMAGED"});
+    answers.Clear();
+    w.show();
+    QCOMPARE(w.lblCLayer->text(), QString("Cities"));
+    QVERIFY(!w.SSCmdPromoteLayer->isEnabled() && w.SSCmdDemoteLayer->isEnabled() && !w.cmdApply->isEnabled());
+    // A press on the polygon layer's style cell opens its panel and disables the commands.
+    const QRect cell = w.LVLayers->visualRect(w.logic().Grid().index(4, kColStyle));
+    QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(w.frameStyle[2]->isVisible());
+    QVERIFY(!w.cmdAddLayers->isEnabled() && !w.framCLayer->isEnabled());
+    QTest::mouseClick(w.frameStyle[2]->findChild<QWidget*>("cmdPolygonStyle_4"), Qt::LeftButton);
+    QVERIFY(!w.frameStyle[2]->isVisible());
+    QCOMPARE(fx.window.map.layers().item(2)->symbol().style, 4);
+    QVERIFY(w.cmdApply->isEnabled() && w.cmdAddLayers->isEnabled());
+    QCOMPARE(w.lblCLayer->text(), QString("Regions"));
+    QTest::mouseClick(w.SSCmdPromoteLayer, Qt::LeftButton);
+    QCOMPARE(fx.window.Names(), (QStringList{"Cities", "Regions", "Roads", "Theme"}));
+    QTest::mouseClick(w.cmdDone, Qt::LeftButton);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(fx.window.customized);
+  }
+};
+
+QTEST_MAIN(LayerCustomizerTest)
+#include "LayerCustomizerTest.moc"
