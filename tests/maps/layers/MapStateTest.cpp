@@ -127,7 +127,8 @@ TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
   };
-  for (const char* f : {"ROADS.SHP", "ROADS.Shx", "ROADS.Dbf", "ROADS.SHP.bak", "Roads2.shp", "RIVERS.SHP"})
+  for (const char* f : {"ROADS.SHP", "ROADS.Shx", "ROADS.Dbf", "ROADS.SHP.bak", "Roads2.shp", "RIVERS.SHP",
+                        "Roads_9f3a.SHP", "Roads_9f3a.Shx", "Roads_9f3a.Dbf"})
     ASSERT_TRUE(touch(work + "/" + f));
   ASSERT_TRUE(touch(dir.filePath("Elsewhere/Lakes.shp")));
   auto layerOf = [](const QString& name, const QString& tag, const QString& file) {
@@ -145,6 +146,7 @@ TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
     QString name, tag;
     bool sharedCopy;  // another layer still draws from the same copy
     QStringList gone;
+    QString copy = "ROADS";  // the working copy's base name
   };
   const Case cases[] = {
       {"switch off", false, "Roads", workTag, false, {}},
@@ -153,6 +155,8 @@ TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
       {"the theme layer", true, "Roads", "Data", false, {}},
       {"a copy another layer draws", true, "Roads", workTag, true, {}},
       {"its own copies", true, "Roads", workTag, false, {"ROADS.SHP", "ROADS.Shx", "ROADS.Dbf"}},
+      {"copies named after the source's path", true, "Roads", workTag, false,
+       {"Roads_9f3a.SHP", "Roads_9f3a.Shx", "Roads_9f3a.Dbf"}, "Roads_9f3a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +164,7 @@ TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
     MapLayers layers;
     MapLayerState state;
     state.Create(layers);
-    const QString file = QString(c.name == "Lakes" ? dir.filePath("Elsewhere/Lakes.shp") : work + "/ROADS.SHP");
+    const QString file = QString(c.name == "Lakes" ? dir.filePath("Elsewhere/Lakes.shp") : work + "/" + c.copy + ".SHP");
     if (c.sharedCopy) ASSERT_TRUE(state.AddOnTop(layers, layerOf("Roads again", workTag, file), LayerEntry()).ok());
     ASSERT_TRUE(state.AddOnTop(layers, layerOf(c.name, c.tag, file), LayerEntry()).ok());
     const QStringList before = QDir(work).entryList(QDir::Files);
