@@ -7,6 +7,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "maps/layers/BufferLayer.h"
 #include "maps/layers/LoadedLayersList.h"
 #include "maps/layers/MapFiles.h"
 #include "maps/layers/MapState.h"
@@ -15,6 +16,7 @@
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/responder/Responder.h"
 #include "ui/Hourglass.h"
+#include "ui/Messages.h"
 
 namespace qv::maps {
 
@@ -163,9 +165,18 @@ QPixmap LayerCustomizer::KeepPicture(bool kept) {
 
 LayerCustomizer::LayerCustomizer(MapWindowLink link) : link_(std::move(link)) {}
 
+LayerCustomizer::~LayerCustomizer() = default;
+
 MapLayerState& LayerCustomizer::Entries() const { return MapModule().layers; }
 
 QString LayerCustomizer::Text(const QString& key) const { return GetString(key); }
+
+void LayerCustomizer::RedrawMap() {
+  if (link_.Refresh)
+    link_.Refresh();
+  else
+    link_.Map1->refresh();
+}
 
 mapcontrol::MapLayer* LayerCustomizer::LayerOfRow(int row) const {
   return link_.Map1 && row >= 2 ? link_.Map1->layers().item(row - 2) : nullptr;
@@ -413,7 +424,7 @@ void LayerCustomizer::Apply() {
   for (int r = 2; r < grid_.Rows() && !on; ++r)
     on = grid_.Text(r, kColLabel).compare(yes, Qt::CaseInsensitive) == 0;
   if (link_.ShowLayerLabels) *link_.ShowLayerLabels = on;
-  link_.Map1->refresh();
+  RedrawMap();
   cmd.apply = false;
 }
 
@@ -453,7 +464,7 @@ void LayerCustomizer::Remove() {
   if (!Entries().IsAlignedWith(layers)) Entries().Create(layers);
   // A working copy that cannot be deleted stays; the layer leaves the map all the same.
   if (const Error e = Entries().RemoveWithCopies(layers, r - 2); !e.ok()) ReportError(e);
-  link_.Map1->refresh();
+  RedrawMap();
   grid_.RemoveRow(r);
   row_ = r < grid_.Rows() ? r : r - 1;
   DetermineRow();
@@ -464,6 +475,47 @@ QString LayerCustomizer::GetLayerFolder() const {
   for (int i = 0; i < sAddedLayerNames.size(); ++i)
     if (sAddedLayerNames[i].compare(sSelectedLayer, Qt::CaseInsensitive) == 0) return sAddedLayerFolders.value(i);
   return MapsFolder();
+}
+
+bool LayerCustomizer::Buffer() {
+  const QString name = QStringLiteral("Buffer_") + sSelectedLayer;
+  for (int r = 2; r < grid_.Rows(); ++r)
+    if (grid_.Text(r, kColName).trimmed().toUpper() == name.trimmed().toUpper()) {
+      ShowMessage(QStringLiteral("225"), msg::kOK, msg::kInformation);
+      return false;
+    }
+  mapcontrol::MapLayer* layer = link_.Map1->layers().item(sSelectedLayer);
+  if (!layer || !IsPlainLayerName(name)) return false;
+  const QString buffers = MapsFolder() + QStringLiteral("/Buffers");
+  if (!fs::MakePath(buffers)) {
+    ShowErrorMessage(kErrPathNotFound, QStringLiteral("Path not found: ") + buffers, QStringLiteral("cmdBuffer_Click"), true);
+    return false;
+  }
+  if (!bufferDialog_) bufferDialog_ = std::make_unique<frmMAPBuffer>(link_.owner);
+  const bool accepted = responder::Exec(QStringLiteral("frmMAPBuffer"), bufferDialog_.get()) == QDialog::Accepted;
+  BufferRadius = accepted ? bufferDialog_->BufferRadius : 0;
+  if (!accepted) bufferDialog_.reset();  // Cancel: the next showing starts afresh
+  if (BufferRadius == 0) return false;
+
+  Hourglass wait;
+  // The layer's own file: its unmarked working copy when map files are kept marked.
+  const QString output = buffers + QLatin1Char('/') + name + QStringLiteral(".shp");
+  if (const Error e = WriteBufferLayer(layer->file(), output, BufferRadius); !e.ok()) {
+    ReportError(e);
+    ShowMessage(QStringLiteral("MAP BUFFER UNREADABLE"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  if (!link_.AddLayer || !link_.AddLayer(output, kCustomizeTag + buffers)) return false;
+  sAddedLayerNames.append(name);
+  sAddedLayerFolders.append(buffers);
+  LayerEntry entry = EntryForBufferLayer();
+  entry.sourceFolder = buffers;
+  if (!Entries().AddedOnTop(link_.Map1->layers(), std::move(entry)).ok()) Entries().Create(link_.Map1->layers());
+  FillLayerTable();
+  row_ = 2;
+  DetermineRow();
+  cmd.apply = false;
+  return true;
 }
 
 Error LayerCustomizer::SaveCheckedLayers() {

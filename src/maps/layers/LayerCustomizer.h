@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "maps/layers/MapWindowLink.h"
@@ -33,6 +34,7 @@ struct Symbol;
 namespace qv::maps {
 
 class MapLayerState;
+class frmMAPBuffer;
 
 inline constexpr int kLayerColumns = 9;
 enum LayerColumn { kColName = 0, kColType, kColLabel, kColStyle, kColFill, kColWidth, kColOutline, kColKeep, kColKeepValue };
@@ -82,6 +84,7 @@ class LayerCustomizer {
   };
 
   explicit LayerCustomizer(MapWindowLink link);
+  ~LayerCustomizer();
 
   LayerTableModel& Grid() { return grid_; }
   const MapWindowLink& Link() const { return link_; }
@@ -96,7 +99,7 @@ class LayerCustomizer {
   QString sSelectedLayer;
   bool bThemeLayerSelected = false;
   QStringList sAddedLayerNames, sAddedLayerFolders;
-  float BufferRadius = 0;
+  double BufferRadius = 0;  // the radius the buffer dialog last accepted, 0 after Cancel
   Commands cmd;
   Panel panel = Panel::None;
   QPointF panelAt;        // where the open panel shows, in the grid's pixels
@@ -126,6 +129,9 @@ class LayerCustomizer {
   void Demote() { Move(+1); }
   void Remove();
   QString GetLayerFolder() const;
+  // The buffer command: the radius dialog, the buffer of the selected point layer written into
+  // the maps folder's "Buffers" and added on top; false when nothing was added.
+  bool Buffer();
   Error SaveCheckedLayers();
   // Adds the kept layers not yet on the map; a list that cannot be read is the answer (nothing added).
   Error LoadCheckedLayers();
@@ -139,6 +145,7 @@ class LayerCustomizer {
 
  private:
   void Move(int d);
+  void RedrawMap();
   int FindSelectedRow();
   void ColourChoice(bool outline);
   void ToggleKeep();
@@ -147,6 +154,7 @@ class LayerCustomizer {
 
   MapWindowLink link_;
   LayerTableModel grid_;
+  std::unique_ptr<frmMAPBuffer> bufferDialog_;  // kept after OK, so it shows the last radius
   int row_ = 0, col_ = 0;
 };
 

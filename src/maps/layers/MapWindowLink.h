@@ -34,6 +34,9 @@ struct MapWindowLink {
   std::vector<AdvancedField>* lv1 = nullptr;   // the advanced fields chosen, in label order
   // Adds the shapefile at `path` on top of the map with `tag`; true when a layer was added.
   std::function<bool(const QString& path, const QString& tag)> AddLayer;
+  // Redraws the map with its labels made again from the per-layer settings; without it the map
+  // control is only refreshed.
+  std::function<void()> Refresh;
 };
 
 }  // namespace qv::maps

@@ -18,6 +18,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "maps/layers/LabelDialogs.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 #include "ui/Captions.h"
@@ -142,6 +143,10 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   connect(cmdOKWidth, &QPushButton::clicked, this, &frmMAPCustomize::cmdOKWidth_Click);
   connect(cmdBuffer, &QPushButton::clicked, this, &frmMAPCustomize::cmdBuffer_Click);
 
+  logic_.openLabelsDialog = [this] {
+    frmMapLabels labels(logic_, this);
+    responder::Exec(QStringLiteral("frmMapLabels"), &labels);
+  };
   resize(TwipsToPx(8010), TwipsToPx(4785));
   const Error loaded = logic_.Open();
   // Headings, fonts and captions.
@@ -250,7 +255,7 @@ void frmMAPCustomize::Sync() {
   const LayerCustomizer::Commands& c = logic_.cmd;
   cmdAddLayers->setEnabled(c.add);
   cmdRemoveLayer->setEnabled(c.remove);
-  cmdBuffer->setEnabled(false);  // buffer layers come with their own dialog
+  cmdBuffer->setEnabled(c.buffer);
   SSCmdPromoteLayer->setEnabled(c.promote);
   SSCmdDemoteLayer->setEnabled(c.demote);
   framCLayer->setEnabled(c.frame);
@@ -322,6 +327,9 @@ void frmMAPCustomize::cmdOKWidth_Click() {
   Sync();
 }
 
-void frmMAPCustomize::cmdBuffer_Click() {}
+void frmMAPCustomize::cmdBuffer_Click() {
+  logic_.Buffer();
+  Sync();
+}
 
 }  // namespace qv::maps
