@@ -320,6 +320,7 @@ void frmMAPCustomize::SSCmdDemoteLayer_Click() {
 
 void frmMAPCustomize::cmdOKWidth_Click() {
   if (!logic_.WidthOK(txtBorderWidth->text())) {
+    ShowMessage(QStringLiteral("MAP WIDTH RANGE"), msg::kOK, msg::kInformation);
     txtBorderWidth->setFocus();
     txtBorderWidth->selectAll();
     return;

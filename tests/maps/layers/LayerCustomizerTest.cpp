@@ -366,6 +366,19 @@ class LayerCustomizerTest : public test::QtStateTest {
     QCOMPARE(fx.window.map.layers().item(2)->symbol().style, 4);
     QVERIFY(w.cmdApply->isEnabled() && w.cmdAddLayers->isEnabled());
     QCOMPARE(w.lblCLayer->text(), QString("Regions"));
+    // The width panel: a width that is no whole number from 1 to 50 is told and the panel stays.
+    QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {},
+                      w.LVLayers->visualRect(w.logic().Grid().index(4, kColWidth)).center());
+    QVERIFY(w.frameWidth->isVisible());
+    w.txtBorderWidth->setText("abc");
+    answers.Queue("MAP WIDTH RANGE", "OK");
+    QTest::mouseClick(w.cmdOKWidth, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), QStringList{"MAP WIDTH RANGE"});
+    QVERIFY(w.frameWidth->isVisible());
+    w.txtBorderWidth->setText("3");
+    QTest::mouseClick(w.cmdOKWidth, Qt::LeftButton);
+    QVERIFY(!w.frameWidth->isVisible());
+    QCOMPARE(fx.window.map.layers().item(2)->symbol().size, 3.0);
     QTest::mouseClick(w.SSCmdPromoteLayer, Qt::LeftButton);
     QCOMPARE(fx.window.Names(), (QStringList{"Cities", "Regions", "Roads", "Theme"}));
     QTest::mouseClick(w.cmdDone, Qt::LeftButton);
