@@ -4,7 +4,8 @@
 // Reading: MapLayer::open against shapelib alone reading every shape and every attribute of the
 // same three files. Drawing: a full redraw cycle of the control (a new image, every layer, the
 // after-layer-draw signal) against a bare QPainter drawing the same paths, prebuilt, with the
-// same pen, brush, transform and antialiasing into an image of the same size.
+// same pen, brush, transform and antialiasing into an image of the same size; and the same
+// with a class colour per polygon and its name drawn over it.
 #include <shapefil.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "BenchGuiMain.h"
 #include "BenchSupport.h"
 #include "platform/mapcontrol/MapControl.h"
 
@@ -70,22 +72,33 @@ BENCHMARK(BM_ReadMapLayer)->Unit(benchmark::kMillisecond);
 
 constexpr int kWidth = 800, kHeight = 500;
 
-void BM_DrawBareQPainter(benchmark::State& state) {
-  if (!MapReady(state)) return;
-  auto layer = MapLayer::open(MapPath()).value();
+// The layer's polygons as the bare painter draws them, built once.
+std::vector<QPainterPath> Paths(const MapLayer& layer) {
   std::vector<QPainterPath> paths;
-  for (const Shape& s : layer->data()->shapes) {
+  for (const Shape& s : layer.data()->shapes) {
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     for (const QPolygonF& ring : s.parts()) path.addPolygon(ring);
     path.closeSubpath();
     paths.push_back(path);
   }
-  const MapTransform t(layer->extent(), QSizeF(kWidth, kHeight));
+  return paths;
+}
+
+QPen OutlinePen() {
   QPen pen(Qt::black);
   pen.setCosmetic(true);
   pen.setWidthF(1);
   pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+void BM_DrawBareQPainter(benchmark::State& state) {
+  if (!MapReady(state)) return;
+  auto layer = MapLayer::open(MapPath()).value();
+  const std::vector<QPainterPath> paths = Paths(*layer);
+  const MapTransform t(layer->extent(), QSizeF(kWidth, kHeight));
+  const QPen pen = OutlinePen();
   const QBrush brush(OleColor(layer->symbol().color));
   for (auto _ : state) {
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -117,13 +130,90 @@ void BM_DrawMapControl(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMapControl)->Unit(benchmark::kMillisecond);
 
+// A thematic redraw with labels: each polygon in one of five class colours with its name
+// centred on it, by the map control against the bare painter drawing the same paths, brushes
+// and texts at the same points.
+const quint32 kColors[5] = {0x3030C0, 0x30A030, 0xC09030, 0x9030C0, 0x30C0C0};
+
+struct Theme {
+  std::shared_ptr<const FeatureRenderer> renderer;
+  std::shared_ptr<const LayerLabels> labels;
+  std::vector<int> classOf;  // per record
+};
+
+Theme MakeTheme(const MapLayer& layer) {
+  Theme t;
+  auto renderer = std::make_shared<FeatureRenderer>();
+  auto labels = std::make_shared<LayerLabels>();
+  labels->symbol.font.setPointSizeF(8);
+  Recordset r = layer.records();
+  const int id = r.fieldIndex("AREAID"), name = r.fieldIndex("NAME");
+  for (int i = 0; !r.eof(); r.moveNext(), ++i) {
+    Symbol s = layer.symbol();
+    t.classOf.push_back(i % 5);
+    s.color = kColors[i % 5];
+    renderer->setClassSymbol(r.valueAsString(id).trimmed(), s);
+    labels->labels.push_back({r.valueAsString(name), r.shape().centroid()});
+  }
+  t.renderer = renderer;
+  t.labels = labels;
+  return t;
+}
+
+void BM_ThemeWithLabelsBareQPainter(benchmark::State& state) {
+  if (!MapReady(state)) return;
+  auto layer = MapLayer::open(MapPath()).value();
+  const Theme theme = MakeTheme(*layer);
+  const std::vector<QPainterPath> paths = Paths(*layer);
+  const MapTransform t(layer->extent(), QSizeF(kWidth, kHeight));
+  const QPen pen = OutlinePen();
+  std::vector<QBrush> brushes;
+  for (quint32 c : kColors) brushes.emplace_back(OleColor(c));
+  const QFont font = theme.labels->symbol.font;
+  for (auto _ : state) {
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setWorldTransform(t.transform());
+    p.setPen(pen);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      p.setBrush(brushes[size_t(theme.classOf[i])]);
+      p.drawPath(paths[i]);
+    }
+    p.resetTransform();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    const QFontMetricsF m(font, &image);
+    for (const MapLabel& l : theme.labels->labels) {
+      const QPointF at = t.toPixel(l.at);
+      p.drawText(QPointF(at.x() - m.horizontalAdvance(l.text) / 2, at.y() + (m.ascent() - m.descent()) / 2), l.text);
+    }
+    p.end();
+    benchmark::DoNotOptimize(image);
+  }
+  state.counters["labels"] = double(theme.labels->labels.size());
+}
+BENCHMARK(BM_ThemeWithLabelsBareQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_ThemeWithLabelsMapControl(benchmark::State& state) {
+  if (!MapReady(state)) return;
+  MapControl map;
+  map.resize(kWidth, kHeight);
+  map.layers().add(MapLayer::open(MapPath()).value());
+  const Theme theme = MakeTheme(*map.layers().item(0));
+  map.layers().item(0)->renderer = theme.renderer;
+  map.layers().item(0)->labels = theme.labels;
+  map.refresh();  // the paths are built on the first drawing
+  int drawn = 0;
+  map.setLabelObserver([&](const DrawnLabel&) { ++drawn; });
+  map.refresh();
+  map.setLabelObserver({});
+  for (auto _ : state) map.refresh();
+  state.counters["labels"] = drawn;
+}
+BENCHMARK(BM_ThemeWithLabelsMapControl)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }

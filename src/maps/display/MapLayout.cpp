@@ -147,32 +147,43 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
   }
   const int n = int(rows.size());
   const int last = n + 7;
-  StyleBlock(data, {1, 1, last, 7}, a.iFontStyle);
-  // Codes and periods stay text: the columns are formatted before the block is written, and
-  // every value goes in as the text it is.
-  data.SetNumberFormat({7, 2, last, 2}, QStringLiteral("@"));
-  data.SetHAlign({7, 2, last, 2}, sheet::HAlign::Left);
-  data.SetHAlign({7, 4, last, 4}, sheet::HAlign::Right);
+  StyleBlock(data, {1, 1, 6, 7}, a.iFontStyle);
+  // One pass over each data column sets all it needs: the block's bold and italic, the column's
+  // font, and for codes the text format (before the values go in) and for values the alignment.
+  const bool english = IsEnglish();
+  const bool defaultSize = a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
+  struct Column {
+    QString font;
+    double size;  // 0 keeps the template's
+  };
+  const Column columns[7] = {{a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0},
+                             {english ? a.sFontName : a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0},
+                             {a.sFontName, double(a.iFontSize)},
+                             {a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0},
+                             {a.sFontName, double(a.iFontSize)},
+                             {a.sFontName, double(a.iFontSize)},
+                             {english ? a.sFontName : a.sDefaultFont, defaultSize ? double(a.iDefaultFontSize) : 0}};
+  for (int c = 1; c <= 7; ++c) {
+    const Column& col = columns[c - 1];
+    data.EditStyle({7, c, last, c}, [&](sheet::Style& st) {
+      if (a.iFontStyle >= 0 && a.iFontStyle <= 3) {
+        st.font.bold = a.iFontStyle >= 2;
+        st.font.italic = a.iFontStyle == 1 || a.iFontStyle == 3;
+      }
+      if (!col.font.isEmpty()) st.font.name = col.font;
+      if (col.size > 0) st.font.size = col.size;
+      if (c == 2) {
+        st.numberFormat = QStringLiteral("@");
+        st.halign = sheet::HAlign::Left;
+      } else if (c == 4) {
+        st.halign = sheet::HAlign::Right;
+      }
+    });
+  }
+  // Codes and periods stay text: every value goes in as the text it is.
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < 7; ++c)
       if (rows[r][c].isValid()) data.SetRawValue(7 + r, c + 1, sheet::Value::Str(rows[r][c].toString()));
-  const bool english = IsEnglish();
-  auto column = [&](int c, const QString& name, bool defaultSize, int size) {
-    const sheet::Range r{7, c, last, c};
-    if (!name.isEmpty()) data.SetFontName(r, name);
-    if (defaultSize) {
-      if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) data.SetFontSize(r, a.iDefaultFontSize);
-    } else if (size > 0) {
-      data.SetFontSize(r, size);
-    }
-  };
-  column(1, a.sDefaultFont, true, 0);
-  column(2, english ? a.sFontName : a.sDefaultFont, true, 0);
-  column(3, a.sFontName, false, a.iFontSize);
-  column(4, a.sDefaultFont, true, 0);
-  column(5, a.sFontName, false, a.iFontSize);
-  column(6, a.sFontName, false, a.iFontSize);
-  column(7, english ? a.sFontName : a.sDefaultFont, true, 0);
   data.AutoFitColumns({3, 1, last, 7});
 }
 

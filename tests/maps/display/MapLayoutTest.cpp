@@ -145,6 +145,12 @@ class MapLayoutTest : public QObject {
     QCOMPARE(map.DisplayText(g.firstSourceRow, 1), QString("Survey 0"));
     QCOMPARE(map.DisplayText(g.firstSourceRow + 1, 1), QString("Survey 1"));
     QCOMPARE(map.DisplayText(g.firstSourceRow + 6, 1), in.disclaimer.text);
+    // The data sheet: codes stay text with their leading zeros, values right aligned.
+    const sheet::Sheet& data = *wb->SheetAt(1);
+    QCOMPARE(data.StyleAt(7, 2).numberFormat, QString("@"));
+    QCOMPARE(data.GetValue(7, 2).text, QString("001"));
+    QVERIFY(data.StyleAt(7, 4).halign == sheet::HAlign::Right);
+    QCOMPARE(data.DisplayText(5, 1), GetString("Comm_Time"));
 
     // LibreOffice's PDF: the texts, and the pictures drawn.
     QString why = sheet::test::RunLibreOffice(r.file, out.path(), "pdf", false);
