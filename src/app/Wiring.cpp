@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QObject>
 
+#include "calculations/aggregate/AggregateKinds.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewPopupMenus.h"
@@ -91,6 +92,7 @@ void InstallCalculationWizard() {
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
     calc::frmCalculates::ShowWizard(dataView, CurrentDataFilter().Condition());
   });
+  calc::RegisterAggregateKinds();
 }
 
 // The map wizard, opened by the data view's map choice over the data view's filter.

@@ -1,0 +1,79 @@
+#include "calculations/aggregate/IndexGrid.h"
+
+#include "calculations/aggregate/TransformUnit.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/JetFunctions.h"
+#include "platform/sql/Recordset.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace qv::calc {
+
+IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, bool showSubgroups,
+                          const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error) {
+  if (inputs.isEmpty()) return IndexGridStatus::NoIndicator;
+  double weights = 0;
+  for (const IndexInput& in : inputs) weights += ParseFactor(in.weightText).value_or(0);
+  if (std::abs(weights) < 1e-12) return IndexGridStatus::ZeroWeights;
+
+  IndexGrid g;
+  g.scaleMin = scaleMin;
+  g.scaleMax = scaleMax;
+  g.showSubgroups = showSubgroups;
+  for (const IndexInput& in : inputs) {
+    IndexColumn c;
+    c.indicator = in.indicator.trimmed();
+    c.subgroup = showSubgroups ? in.subgroup.trimmed() : QString();
+    c.heading = showSubgroups ? c.indicator + QStringLiteral(" ~ ") + c.subgroup : c.indicator;
+    c.weight = in.weightText;
+    c.high = in.high;
+    g.columns << c;
+  }
+
+  sql::Recordset areas = cn.Query(QStringLiteral("SELECT AreaId, MIN(AreaName) FROM CalcTempNew2 "
+                                                 "GROUP BY TRIM(AreaId) ORDER BY TRIM(AreaId)"));
+  if (!areas.IsOpen()) {
+    if (error) *error = cn.LastError().description;
+    return IndexGridStatus::DatabaseError;
+  }
+  QHash<QString, int> rowOf;
+  for (; !areas.Eof(); areas.MoveNext()) {
+    IndexArea a;
+    a.areaId = areas.Value(0).toString().trimmed();
+    a.areaName = areas.Value(1).toString();
+    rowOf.insert(a.areaId.toCaseFolded(), int(g.areas.size()));
+    g.areas << a;
+  }
+
+  for (const IndexColumn& c : g.columns) {
+    QString condition = QStringLiteral("[Indicator] = ?");
+    QVariantList params{c.indicator};
+    if (showSubgroups) {
+      condition += QStringLiteral(" AND Subpop = ?");
+      params << c.subgroup;
+    }
+    QStringList values(g.areas.size());
+    QList<bool> found(g.areas.size(), false);
+    sql::Recordset rs = cn.Query(
+        QStringLiteral("SELECT TRIM(AreaId), DataValue FROM CalcTempNew2 WHERE %1 ORDER BY rowid").arg(condition), params);
+    if (!rs.IsOpen()) {
+      if (error) *error = cn.LastError().description;
+      return IndexGridStatus::DatabaseError;
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const int r = rowOf.value(rs.Value(0).toString().toCaseFolded(), -1);
+      if (r < 0 || found[r] || rs.Value(1).isNull()) continue;
+      found[r] = true;
+      values[r] = sql::vb::CStr(rs.Value(1).toDouble());
+    }
+    const QVariant mean = cn.Scalar(QStringLiteral("SELECT AVG(DataValue) FROM CalcTempNew2 WHERE %1").arg(condition), params);
+    const QString marked = QStringLiteral("M") + (mean.isNull() ? QString() : sql::vb::CStr(mean.toDouble()));
+    for (int r = 0; r < g.areas.size(); ++r) g.areas[r].values << (found[r] ? values[r] : marked);
+  }
+  *grid = g;
+  return IndexGridStatus::Ok;
+}
+
+}  // namespace qv::calc

@@ -1,0 +1,55 @@
+// The composite index grid: the scale, the weights and directions of the weights step, and one
+// row per area with the latest value of every chosen indicator (and subgroup), as the results
+// sheet lays them out.
+//
+// Areas are rows by their code, and each value is found by the area's code, never its name, so
+// two areas of the same name keep their own values. A missing value stands as "M" and the mean
+// of the indicator over the areas that have one ("M" alone when none has). Value texts use "."
+// as decimal separator. Names reach the SQL only as bound values.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::calc {
+
+// One chosen indicator as the weights step holds it.
+struct IndexInput {
+  QString indicator;
+  QString subgroup;    // empty when subgroups are not shown
+  QString weightText;  // as typed
+  bool high = true;    // the indicator counts upwards
+};
+
+struct IndexColumn {
+  QString indicator, subgroup;
+  QString heading;  // the indicator, or indicator " ~ " subgroup when subgroups are shown
+  QString weight;   // as typed
+  bool high = true;
+};
+
+struct IndexArea {
+  QString areaId, areaName;
+  QStringList values;  // one per column: the value's text, or "M" and the mean
+};
+
+struct IndexGrid {
+  QString scaleMin, scaleMax;
+  bool showSubgroups = false;
+  QList<IndexColumn> columns;
+  QList<IndexArea> areas;  // by area code
+};
+
+enum class IndexGridStatus { Ok, NoIndicator, ZeroWeights, DatabaseError };
+
+// Fills `grid` from CalcTempNew2. ZeroWeights when the weights add up to 0 (the index would
+// divide by it); nothing is read then.
+IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, bool showSubgroups,
+                          const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error = nullptr);
+
+}  // namespace qv::calc

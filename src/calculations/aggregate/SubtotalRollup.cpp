@@ -1,0 +1,81 @@
+#include "calculations/aggregate/SubtotalRollup.h"
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "platform/sql/SelectInto.h"
+#include "platform/sql/Transaction.h"
+
+namespace qv::calc {
+
+int SubtotalTopLevel(const QList<bool>& ticked, int dataLevel) {
+  for (int level = 1; level <= dataLevel - 2 && level <= ticked.size(); ++level)
+    if (ticked[level - 1]) return level;
+  return 0;
+}
+
+QList<int> SubtotalLevelLengths(const QList<bool>& ticked, const QList<bool>& enabled) {
+  QList<int> lengths;
+  for (int i = 0; i < ticked.size() && i < enabled.size(); ++i) {
+    if (!enabled[i]) break;
+    if (ticked[i]) lengths << 3 * (i + 1);
+  }
+  return lengths;
+}
+
+namespace {
+
+// One level of parents from the child rows of `from` whose trimmed code has `childLength`
+// characters: per parent and subgroup the sum of the children's values, with the period, unit
+// and source of the first child by area code.
+bool FormLevel(sql::Connection& cn, const QString& from, const QString& indicator, int childLength, qint64* added) {
+  const QString sql = QStringLiteral(
+      "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
+      "SELECT parent, (SELECT A.AreaName FROM Area A WHERE A.AreaId = parent LIMIT 1), ?, sp, "
+      "TRIM(TimePeriod), TRIM(Unit), TRIM(Source), total FROM ("
+      " SELECT substr(TRIM(AreaId), 1, length(TRIM(AreaId)) - 3) AS parent, TRIM(Subpop) AS sp, TimePeriod, Unit, Source,"
+      " SUM(DataValue) OVER w AS total,"
+      " ROW_NUMBER() OVER (w ORDER BY TRIM(AreaId), rowid) AS rn"
+      " FROM %1 WHERE [Indicator] = ? AND length(TRIM(AreaId)) = ?"
+      " WINDOW w AS (PARTITION BY substr(TRIM(AreaId), 1, length(TRIM(AreaId)) - 3) COLLATE NOCASE, TRIM(Subpop) COLLATE NOCASE))"
+      " WHERE rn = 1 AND TRIM(parent) <> '' AND total IS NOT NULL ORDER BY parent, sp").arg(from);
+  return cn.Execute(sql, {indicator, indicator, childLength}, added);
+}
+
+}  // namespace
+
+bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* outcome, QString* error) {
+  const QString indicator = run.indicator.trimmed();
+  SubtotalOutcome out;
+  sql::Transaction changes(cn);
+  bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
+            sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
+  qint64 added = 0;
+  // Level D - 1 from the data's own level.
+  ok = ok && run.dataLevel >= 2 && FormLevel(cn, QStringLiteral("CalcTempNew2"), indicator, 3 * run.dataLevel, &added);
+  out.rows += int(added);
+  if (ok && added > 0) {
+    sql::Recordset last = cn.Query(
+        QStringLiteral("SELECT Unit, Source FROM SubWiz WHERE length(AreaId) = ? ORDER BY rowid DESC LIMIT 1"),
+        {3 * (run.dataLevel - 1)});
+    if (last.IsOpen() && !last.Eof()) {
+      out.unit = last.Value(0).toString().trimmed();
+      out.source = last.Value(1).toString().trimmed();
+    }
+  }
+  // Each higher level once, from the level just below it.
+  if (run.topLevel >= 1)
+    for (int level = run.dataLevel - 2; ok && level >= run.topLevel; --level) {
+      ok = FormLevel(cn, QStringLiteral("SubWiz"), indicator, 3 * (level + 1), &added);
+      out.rows += int(added);
+    }
+  ok = ok && changes.Commit();
+  if (!ok) {
+    if (error)
+      *error = run.dataLevel < 2 ? QStringLiteral("The data have no level above them.") : cn.LastError().description;
+    return false;
+  }
+  if (outcome) *outcome = out;
+  return true;
+}
+
+}  // namespace qv::calc

@@ -1,0 +1,379 @@
+// The unit transformation, the subtotal roll-up and the composite index computed over a small
+// working database of our own, checked against plain SQL over the same rows and against values
+// worked out by hand; the saved logs recomputed by LibreOffice give the values our evaluator
+// gives.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "calculations/aggregate/AggregateLogs.h"
+#include "calculations/aggregate/LatestValues.h"
+#include "calculations/aggregate/SubtotalRollup.h"
+#include "calculations/wizard/CalcState.h"
+#include "platform/sql/Connection.h"
+#include "SheetTestSupport.h"
+#include "support/QueryRows.h"
+#include "support/StateTest.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+class AggregateTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+    ASSERT_TRUE(cn && cn->IsOpen());
+    ASSERT_TRUE(cn->ExecuteScript(
+        "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE, UnitGId TEXT COLLATE NOCASE,"
+        " Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE,"
+        " TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE,"
+        " Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0, DataValue REAL);"
+        "CREATE TABLE Area (AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE);"));
+    Calc().sCalcOutputFolder = dir.path();
+    Calc().sCalcParameter = "2026-12-14 20/30";
+  }
+  void Add(const QString& indicator, const QString& unit, const QString& subpop, const QString& period,
+           const QString& area, const QVariant& value, const QString& source = "Census", const QString& name = {}) {
+    ASSERT_TRUE(cn->Execute("INSERT INTO _Data (Indicator, Unit, Subpop, TimePeriod, AreaId, AreaName, Source, DataValue)"
+                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {indicator, unit, subpop, period, area, name.isEmpty() ? "Area " + area : name, source, value}))
+        << cn->LastError().description.toStdString();
+  }
+  QStringList Rows(const QString& sql) { return test::QueryRows(*cn, sql); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<sql::Connection> cn;
+};
+
+// ---- Subtotals ------------------------------------------------------------------------------
+
+// A hierarchy of five levels: two regions, each node with two children, the second child of a
+// node below level 1 with three. Every leaf of the data level has two periods (the later one
+// counts), subgroups "Total" and "Fe'male" (every fifth area lacks it), its own source.
+QStringList Codes(int level) {
+  QStringList codes{"001", "002"};
+  for (int l = 2; l <= level; ++l) {
+    QStringList next;
+    for (const QString& c : codes) {
+      const int children = c.endsWith("002") && l > 2 ? 3 : 2;
+      for (int k = 1; k <= children; ++k) next << c + QString("%1").arg(k, 3, 10, QChar('0'));
+    }
+    codes = next;
+  }
+  return codes;
+}
+
+struct SubtotalCase {
+  int dataLevel;
+  int topLevel;  // 0: only the level above the data
+};
+
+class SubtotalLevels : public AggregateTest, public ::testing::WithParamInterface<SubtotalCase> {};
+
+TEST_P(SubtotalLevels, EveryLevelIsTheSumOfItsOwnChildrenOnce) {
+  const auto [d, t] = GetParam();
+  const QStringList leaves = Codes(d);
+  for (int i = 0; i < leaves.size(); ++i) {
+    const QString& a = leaves[i];
+    Add("Pop'n", "Number", "Total", "2000", a, 1.0);
+    Add("Pop'n", "Number", "Total", "2005", a, 10.0 + i * 1.25, "S" + a);
+    if (i % 5 != 0) Add("Pop'n", "Number", "Fe'male", "2005", a, 100.0 + i, "S" + a);
+  }
+  // Names for every area above the data but region 002.
+  for (int l = 1; l < d; ++l)
+    for (const QString& c : Codes(l))
+      if (c != "002") ASSERT_TRUE(cn->Execute("INSERT INTO Area VALUES (?, ?)", {c, "Name " + c}));
+
+  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"Pop'n"}, {"Total", "Fe'male"}));
+  SubtotalOutcome out;
+  QString why;
+  ASSERT_TRUE(BuildSubWiz(*cn, {"Pop'n", d, t}, &out, &why)) << why.toStdString();
+
+  const int top = t > 0 ? t : d - 1;
+  for (int l = 1; l < d; ++l) {
+    // Plain SQL over the data's own rows of the latest period.
+    const QString expected = QString(
+        "SELECT substr(AreaId, 1, %1), Subpop, SUM(DataValue), MIN(AreaId) FROM _Data WHERE TimePeriod = '2005' "
+        "AND length(AreaId) = %2 GROUP BY 1, 2 ORDER BY 1, 2").arg(3 * l).arg(3 * d);
+    QStringList want;
+    for (const QString& r : Rows(expected)) {
+      const QStringList f = r.split('|');
+      want << QStringList{f[0], f[1], f[2], "S" + f[3], f[0] == "002" ? "" : "Name " + f[0]}.join('|');
+    }
+    const QStringList got = Rows(QString("SELECT AreaId, Subpop, DataValue, Source, IFNULL(AreaName, '') FROM SubWiz "
+                                         "WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l));
+    if (l >= top)
+      EXPECT_EQ(got, want) << "level " << l;
+    else
+      EXPECT_TRUE(got.isEmpty()) << "level " << l << " was not asked for";
+  }
+  EXPECT_EQ(Rows("SELECT DISTINCT TimePeriod || '|' || Unit || '|' || Indicator FROM SubWiz"),
+            QStringList{"2005|Number|Pop'n"});
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM SubWiz WHERE TRIM(AreaId) = '' OR length(AreaId) >= " + QString::number(3 * d)),
+            QStringList{"0"});
+  // The unit and source of the last row of the level above the data.
+  EXPECT_EQ(out.unit, "Number");
+  EXPECT_EQ(out.source, "S" + Rows(QString("SELECT MIN(AreaId) FROM _Data WHERE length(AreaId) = %1 AND substr(AreaId, 1, %2) = "
+                                           "(SELECT MAX(substr(AreaId, 1, %2)) FROM _Data)")
+                                       .arg(3 * d)
+                                       .arg(3 * d - 3))
+                                .value(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SubtotalLevels,
+                         ::testing::Values(SubtotalCase{2, 0}, SubtotalCase{3, 0}, SubtotalCase{3, 1}, SubtotalCase{4, 1},
+                                           SubtotalCase{4, 2}, SubtotalCase{5, 1}, SubtotalCase{5, 2}, SubtotalCase{5, 3}));
+
+TEST_F(AggregateTest, SubtotalSkipsEmptySumsAndReplacesItsTable) {
+  Add("I", "U", "Total", "2005", "001001", 10.0);
+  Add("I", "U", "Total", "2005", "001002", 5.0);
+  Add("I", "U", "Male", "2005", "001001", QVariant());  // no value: no sum for 001 Male
+  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"I"}, {}));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz"), QStringList{"001|Total|15"});
+  ASSERT_TRUE(cn->Execute("UPDATE CalcTempNew2 SET DataValue = 1 WHERE DataValue IS NOT NULL"));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz"), QStringList{"001|Total|2"});
+}
+
+TEST_F(AggregateTest, SubtotalLevelChoices) {
+  const QList<bool> on{true, false, true, false, false, false, false, false, false, false};
+  const QList<bool> firstFour{true, true, true, true, false, false, false, false, false, false};
+  EXPECT_EQ(SubtotalLevelLengths(on, firstFour), (QList<int>{3, 9}));
+  EXPECT_EQ(SubtotalLevelLengths({false, true, false}, {true, true, true}), QList<int>{6});
+  // A box that cannot be ticked ends the scan.
+  EXPECT_EQ(SubtotalLevelLengths({true, false, true}, {true, false, true}), QList<int>{3});
+  EXPECT_EQ(SubtotalTopLevel(on, 5), 1);
+  EXPECT_EQ(SubtotalTopLevel({false, true, true, true}, 5), 2);
+  EXPECT_EQ(SubtotalTopLevel({false, false, false, true}, 5), 0);  // level D - 1 alone
+}
+
+TEST_F(AggregateTest, SubtotalLogPutsEachValueUnderItsOwnSubgroup) {
+  SubtotalLog log;
+  log.indicator = "I";
+  log.subgroups = {"Female", "Male", "Total"};
+  log.rows = {{"001", "North", "Male", 4.5}, {"001", "North", "Total", 9.0}, {"002", "South", "Female", 1.0},
+              {"002", "South", "Total", 2.0}};
+  auto wb = BuildSubtotalLog(log);
+  const sheet::Sheet& s = *wb->SheetAt(0);
+  EXPECT_EQ(s.DisplayText(10, 3), "Female");
+  EXPECT_EQ(s.DisplayText(12, 1), "001");
+  EXPECT_TRUE(s.GetValue(12, 3).IsEmpty());
+  EXPECT_EQ(s.GetValue(12, 4).number, 4.5);
+  EXPECT_EQ(s.GetValue(12, 5).number, 9.0);
+  EXPECT_EQ(s.GetValue(13, 3).number, 1.0);
+  EXPECT_TRUE(s.GetValue(13, 4).IsEmpty());
+  EXPECT_EQ(s.GetValue(13, 5).number, 2.0);
+}
+
+// ---- Unit transformation ----------------------------------------------------------------------
+
+TEST_F(AggregateTest, FactorsAreNumbersOrRefused) {
+  const QLocale fr(QLocale::French, QLocale::France);
+  const struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"1000", true, 1000}, {" 2.5 ", true, 2.5}, {"2,5", true, 2.5},  {"-0.001", true, -0.001},
+               {"1e3", true, 1000},  {"", false, 0},       {"abc", false, 0},   {"2.5 Where 1=1", false, 0},
+               {"1 000", false, 0},  {"inf", false, 0},    {"2.5'", false, 0}};
+  for (const auto& c : cases) {
+    const std::optional<double> f = ParseFactor(c.text, fr);
+    EXPECT_EQ(f.has_value(), c.ok) << c.text;
+    if (f && c.ok) EXPECT_DOUBLE_EQ(*f, c.value) << c.text;
+  }
+  int bad = -1;
+  EXPECT_FALSE(ReadFactors({{"t", "1000"}, {"kg", "x1"}}, &bad).has_value());
+  EXPECT_EQ(bad, 1);
+}
+
+TEST_F(AggregateTest, TransformConvertsEveryRowByItsUnitsFactor) {
+  Add("Weight", "t", "Total", "2000", "001", 5.0);
+  Add("Weight", "t", "Total", "2005", "001", 2.5);
+  Add("Weight", "kg", "Total", "2005", "001", 700.0);
+  Add("Weight", "m'3 \"net\"", "Female", "2005", "002", 4.0);
+  Add("Other", "t", "Total", "2005", "002", 9.0);
+  const QList<UnitFactor> factors{{"t", 1000}, {"KG", 1}, {" m'3 \"net\" ", 2.5}};
+  QString why;
+  ASSERT_TRUE(BuildTUnitWiz(*cn, "Weight", factors, &why)) << why.toStdString();
+  // Every row of the indicator, converted by the factor of its own unit.
+  EXPECT_EQ(Rows("SELECT AreaId, Unit, TimePeriod, Conv_Factor, Target_Unit FROM TUnitWiz ORDER BY rowid"),
+            Rows("SELECT AreaId, Unit, TimePeriod, CASE Unit WHEN 't' THEN 1000 WHEN 'kg' THEN 1 ELSE 2.5 END, "
+                 "DataValue * CASE Unit WHEN 't' THEN 1000 WHEN 'kg' THEN 1 ELSE 2.5 END FROM _Data "
+                 "WHERE Indicator = 'Weight' ORDER BY rowid"));
+  // A unit without a factor refuses the run and leaves the last table as it was.
+  EXPECT_FALSE(BuildTUnitWiz(*cn, "Weight", {{"t", 2}}, &why));
+  EXPECT_TRUE(why.contains("kg")) << why.toStdString();
+  EXPECT_EQ(Rows("SELECT COUNT(*), SUM(Conv_Factor = 1000) FROM TUnitWiz"), QStringList{"4|2"});
+
+  TransformLog log;
+  log.indicator = "Weight";
+  log.targetUnit = "kg";
+  log.decimals = 2;
+  log.rows = ReadTUnitWiz(*cn);
+  std::vector<CalcLogRow> handOn;
+  auto wb = BuildTransformLog(log, &handOn);
+  const sheet::Sheet& s = *wb->SheetAt(0);
+  ASSERT_EQ(handOn.size(), 4u);
+  EXPECT_EQ(handOn[0].value, "5000.00");
+  EXPECT_EQ(handOn[3].value, "10.00");
+  EXPECT_EQ(handOn[3].areaId, "002");
+  EXPECT_EQ(handOn[3].subgroup, "Female");
+  EXPECT_EQ(s.DisplayText(10, 6), "kg");
+  EXPECT_EQ(s.DisplayText(12, 6), "5000.00");
+  EXPECT_EQ(s.DisplayText(15, 3), "m'3 \"net\"");
+  EXPECT_EQ(s.DisplayText(15, 5), "2.5");
+}
+
+// ---- Composite index ----------------------------------------------------------------------------
+
+struct IndexCase {
+  const char* name;
+  QStringList areas;         // codes taken part
+  bool aHigh;
+  QList<double> composite;   // by area code, rounded to two decimals
+};
+
+class IndexCases : public AggregateTest, public ::testing::WithParamInterface<IndexCase> {};
+
+// Two indicators: A 10, 20, 40; B 5, missing, 15 over the areas 001 "North", 002 "North" and
+// 003 "South". Weights 50 and 50, scale 0 to 100, two decimals.
+TEST_P(IndexCases, MatchesHandComputedValues) {
+  const IndexCase& c = GetParam();
+  const QList<double> a{10, 20, 40};
+  const QStringList names{"North", "North", "South"};
+  for (int i = 0; i < 3; ++i) {
+    const QString code = QString("00%1").arg(i + 1);
+    if (!c.areas.contains(code)) continue;
+    Add("A", "U", "Total", "2005", code, a[i], "Census", names[i]);
+    if (i != 1) Add("B", "U", "Total", "2005", code, i == 0 ? 5.0 : 15.0, "Census", names[i]);
+  }
+  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B"}, {}));
+  IndexLog log;
+  log.decimals = "2";
+  ASSERT_EQ(ShowIndex(*cn, {{"A", "", "50", c.aHigh}, {"B", "", "50", true}}, false, "0", "100", &log.grid),
+            IndexGridStatus::Ok);
+  auto wb = BuildIndexLog(log);
+  const sheet::Sheet& s = *wb->SheetAt(0);
+  const int col = IndexColumnCount(log.grid);
+  ASSERT_EQ(log.grid.areas.size(), c.composite.size());
+  for (int i = 0; i < c.composite.size(); ++i) {
+    const sheet::Value v = s.GetValue(kIndexFirstRow + i, col);
+    EXPECT_TRUE(v.IsNumber()) << c.name << " row " << i << " " << v.text.toStdString();
+    EXPECT_DOUBLE_EQ(v.number, c.composite[i]) << c.name << " area " << log.grid.areas[i].areaId.toStdString();
+    EXPECT_EQ(s.DisplayText(kIndexFirstRow + i, col + 1), log.grid.areas[i].areaId);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, IndexCases,
+    ::testing::Values(IndexCase{"two of one name", {"001", "002", "003"}, true, {0, 41.67, 100}},
+                      IndexCase{"reversed direction", {"001", "002", "003"}, false, {0, 100, 0}},
+                      IndexCase{"one area", {"002"}, true, {100}}),
+    [](const auto& info) { return QString(info.param.name).replace(' ', '_').toStdString(); });
+
+TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
+  Add("A", "U", "F", "2005", "001", 10.0);
+  Add("A", "U", "F", "2005", "002", 20.0);
+  Add("B's", "U", "F", "2005", "001", 3.5);
+  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B's"}, {"F"}));
+  IndexGrid g;
+  ASSERT_EQ(ShowIndex(*cn, {{"A", "F", "0", true}, {"B's", "F", "0", false}}, true, "0", "1", &g),
+            IndexGridStatus::ZeroWeights);
+  ASSERT_EQ(ShowIndex(*cn, {{"A", "F", "60", true}, {"B's", "F", "40", false}}, true, "0", "1", &g), IndexGridStatus::Ok);
+  ASSERT_EQ(g.areas.size(), 2);
+  EXPECT_EQ(g.columns[1].heading, "B's ~ F");
+  EXPECT_EQ(g.areas[1].values, (QStringList{"20", "M3.5"}));
+  IndexLog log{g, "1", {}};
+  auto wb = BuildIndexLog(log);
+  const sheet::Sheet& s = *wb->SheetAt(0);
+  EXPECT_EQ(s.Formula(16, 3), "= IF((Max($B$16:$B$17) - Min($B$16:$B$17)) = 0,1,IF($B$11,(B16 - Min($B$16:$B$17)) / "
+                              "(Max($B$16:$B$17) - Min($B$16:$B$17)), (B16 - Max($B$16:$B$17)) / (Min($B$16:$B$17) - "
+                              "Max($B$16:$B$17))))");
+  EXPECT_EQ(s.Formula(17, 6), "= (C17*$B$10 + E17*$D$10) / ($B$10 + $D$10)");
+  EXPECT_TRUE(s.Formula(17, 7).startsWith("= ROUND(IF((Max($F$16:$F$17) - Min($F$16:$F$17)) = 0, $B$8,$B$7 + ( (F17 - "))
+      << s.Formula(17, 7).toStdString();
+  EXPECT_TRUE(s.Formula(17, 7).endsWith(",$E$7)"));
+  EXPECT_EQ(s.DisplayText(13, 4), "B's");
+  EXPECT_EQ(s.DisplayText(14, 4), "F");
+  EXPECT_EQ(s.DisplayText(17, 4), "3.50");
+  EXPECT_TRUE(s.StyleAt(17, 4).font.bold);
+  // Scores 0 and 1 for A; B the same everywhere: 1. Index scores 0.4 and 1 on the scale 0 to 1.
+  EXPECT_EQ(s.GetValue(16, 7).number, 0.0);
+  EXPECT_EQ(s.GetValue(17, 7).number, 1.0);
+}
+
+// ---- The logs as LibreOffice recomputes them ---------------------------------------------------
+
+QList<QStringList> ReadCsvRows(const QString& path) {
+  QList<QStringList> rows;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return rows;
+  for (const QString& line : QString::fromUtf8(f.readAll()).remove('\r').split('\n')) {
+    QStringList fields = line.split(',');
+    for (QString& field : fields) field.remove('"');
+    rows << fields;
+  }
+  return rows;
+}
+
+TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
+  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  for (int i = 0; i < 6; ++i) {
+    const QString code = QString("001%1").arg(i + 1, 3, 10, QChar('0'));
+    Add("A", "t", "Total", "2005", code, 3.0 + i * i);
+    if (i != 2) Add("B", "kg", "Total", "2005", code, 40.0 - 3 * i);
+  }
+  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B"}, {}));
+  IndexLog index;
+  index.decimals = "3";
+  ASSERT_EQ(ShowIndex(*cn, {{"A", "", "70", true}, {"B", "", "30", false}}, false, "10", "90", &index.grid),
+            IndexGridStatus::Ok);
+  ASSERT_TRUE(BuildSubWiz(*cn, {"A", 2, 0}, nullptr));
+  ASSERT_TRUE(BuildTUnitWiz(*cn, "A", {{"t", 1000}}));
+  SubtotalLog subtotal{"A", {"Total"}, ReadSubtotalRows(*cn, {3}), {}};
+  TransformLog transform{"A", "kg", 1, ReadTUnitWiz(*cn), {}};
+
+  std::vector<std::unique_ptr<sheet::Workbook>> books;
+  books.push_back(BuildIndexLog(index));
+  books.push_back(BuildSubtotalLog(subtotal));
+  books.push_back(BuildTransformLog(transform, nullptr));
+  int formulas = 0;
+  for (size_t b = 0; b < books.size(); ++b) {
+    const QString file = dir.filePath(QString("Log%1.xlsx").arg(b));
+    ASSERT_TRUE(books[b]->SaveAs(file).ok());
+    const QString error = sheet::test::RunLibreOffice(
+        file, dir.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QList<QStringList> csv = ReadCsvRows(dir.filePath(QString("Log%1-Sheet1.csv").arg(b)));
+    ASSERT_FALSE(csv.isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
+    const sheet::Sheet& s = *books[b]->SheetAt(0);
+    for (const auto& [key, cell] : s.Cells()) {
+      const int r = sheet::Sheet::KeyRow(key), c = sheet::Sheet::KeyCol(key);
+      if (r < 12) continue;  // the header block
+      const QString theirs = r <= csv.size() && c <= csv[r - 1].size() ? csv[r - 1][c - 1] : QString();
+      const sheet::Value ours = s.GetValue(r, c);
+      bool number = false;
+      const double d = theirs.toDouble(&number);
+      if (ours.IsNumber())
+        EXPECT_TRUE(number && std::fabs(d - ours.number) <= 1e-9 * std::max(1.0, std::fabs(d)))
+            << "log " << b << " " << sheet::Address(r, c, false).toStdString() << ": " << ours.number << " against "
+            << theirs.toStdString();
+      else
+        EXPECT_EQ(s.DisplayText(r, c), theirs) << "log " << b << " " << sheet::Address(r, c, false).toStdString() << " "
+                                             << cell.formula.toStdString();
+      if (cell.HasFormula()) ++formulas;
+    }
+  }
+  EXPECT_EQ(formulas, 6 * 4);  // two scores, the index score and the index in every row
+}
+
+}  // namespace
