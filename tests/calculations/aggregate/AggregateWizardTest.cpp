@@ -1,0 +1,209 @@
+// The unit transformation, the subtotal and the composite index through the real calculation
+// wizard on the sample database, opened as the data view opens it: each kind reaches its preview
+// and shows its log workbook, leaves the rows the data entry step reads, and a factor that is
+// not a number keeps the wizard on its step with a message.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "app/Wiring.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "ui/KeyedListView.h"
+#include "ui/WizardLaunch.h"
+#include "ui/WizardPreview.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+const QString kPop = "Total population";
+const QString kImr = "Infant mortality rate";
+
+int IndexOfText(const ui::KeyedListView* list, const QString& text) {
+  for (int i = 1; i <= list->Items().Count(); ++i)
+    if (list->Items().Text(i) == text) return i;
+  return 0;
+}
+
+void Choose(frmCalculates& c, const QString& text) {
+  ui::KeyedListView* list = c.lstAvailable_Step1[0];
+  const int i = IndexOfText(list, text);
+  QVERIFY2(i > 0, qPrintable(text));
+  const QPoint at = list->visualRect(list->model()->index(i - 1, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The workbook the preview step shows.
+sheet::Workbook* Shown(frmCalculates& c) {
+  auto* preview = c.picXLS_LOG_Container->findChild<ui::WizardPreview*>();
+  return preview && preview->isVisible() ? preview->View()->GetWorkbook() : nullptr;
+}
+
+struct Opened {
+  test::DataViewFixture fx;
+  std::unique_ptr<frmData> data;
+  Opened() {
+    if (fx.ok() && fx.Select("IUS.IUSNId IN (4, 5, 6, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM "
+                             "Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+                             "1 = 1", "1 = 1"))
+      data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    App().bCalcDataChanged = true;
+    Calc() = CalcState();
+  }
+  ~Opened() { ClearWizards(); }
+  // Opens kind `type`, runs `drive` on it and cancels it.
+  bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
+    const WizardOpener open = WizardOpenerFor("C");
+    if (!open || !data) return false;
+    bool ran = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) {
+      auto* wizard = qobject_cast<frmCalculates*>(w);
+      wizard->show();
+      drive(*wizard);
+      ran = true;
+      if (wizard->isVisible()) wizard->cmdNavigators[0]->click();
+      return QVariant();
+    });
+    r.Queue("007", "Yes");
+    App().iCalcType = type;
+    open(data.get());
+    return ran;
+  }
+};
+
+}  // namespace
+
+class AggregateWizardTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { ResetApp(); }
+
+  void transformShowsItsLogAndHandsOnEveryRow() {
+    Opened o;
+    responder::ScopedResponder r;
+    QVERIFY(o.Run(4, r, [&](frmCalculates& c) {
+      Choose(c, kPop);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.grdUnit->rowCount(), 1);
+      // A factor that is not a number: the factor step says so, and so does the preview when
+      // asked all the same; nothing is shown.
+      c.grdUnit->item(0, 1)->setText("1/1000");
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      QVERIFY(!c.Kind()->Preview(c));
+      QCOMPARE(Shown(c), nullptr);
+      QVERIFY(!QFile::exists(Calc().sCalcLogFile));
+      c.grdUnit->item(0, 1)->setText("0.001");
+      c.cmdNavigators[2]->click();
+      c.txtDecimals->setText("4");
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 3);
+      sheet::Workbook* wb = Shown(c);
+      QVERIFY(wb);
+      QVERIFY(QFile::exists(Calc().sCalcLogFile));
+      QCOMPARE(wb->SheetAt(0)->DisplayText(1, 1), GetString("TRANSFORM"));
+      const QStringList rows = test::DataViewFixture::Rows(
+          "SELECT AreaId, DataValue * 0.001 FROM _Data WHERE Indicator = 'Total population' ORDER BY rowid");
+      QCOMPARE(int(Calc().vCalcLog.size()), rows.size());
+      for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(Calc().vCalcLog[size_t(i)].areaId, rows[i].section('|', 0, 0));
+        // The converted value with the new indicator's decimals.
+        QCOMPARE(Calc().vCalcLog[size_t(i)].value, QString::number(rows[i].section('|', 1).toDouble(), 'f', 4));
+        QCOMPARE(wb->SheetAt(0)->DisplayText(12 + i, 1), rows[i].section('|', 0, 0));
+      }
+      QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-transform-preview.png"));
+      // Back leaves the preview empty.
+      c.cmdNavigators[1]->click();
+      QCOMPARE(Shown(c), nullptr);
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "111", "CALC FACTOR NOT NUMBER", "007"}));
+  }
+
+  void subtotalShowsTheTickedLevels() {
+    Opened o;
+    responder::ScopedResponder r;
+    QVERIFY(o.Run(5, r, [&](frmCalculates& c) {
+      Choose(c, kPop);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.txtDLevel->text(), "4");
+      QVERIFY(c.chkLevel[2]->isChecked());
+      c.chkLevel[0]->click();
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 3);
+      sheet::Workbook* wb = Shown(c);
+      QVERIFY(wb);
+      // The regions' sums are the sums of their districts' latest values.
+      const QString latest = "FROM _Data d WHERE Indicator = 'Total population' AND length(AreaId) = 12 AND TimePeriod = "
+                             "(SELECT MAX(TimePeriod) FROM _Data d2 WHERE d2.AreaId = d.AreaId AND d2.Indicator = "
+                             "d.Indicator AND d2.Subpop = d.Subpop)";
+      QCOMPARE(test::DataViewFixture::Rows("SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) = 3 ORDER BY 1"),
+               test::DataViewFixture::Rows("SELECT substr(AreaId, 1, 3), SUM(DataValue) " + latest + " GROUP BY 1"));
+      QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT length(AreaId) FROM SubWiz ORDER BY 1"),
+               (QStringList{"3", "6", "9"}));
+      // The result sheet: the ticked levels 1 and 3, by code, each value under its subgroup.
+      const QStringList shown = test::DataViewFixture::Rows(
+          "SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) IN (3, 9) ORDER BY AreaId");
+      const sheet::Sheet& s = *wb->SheetAt(0);
+      for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(s.DisplayText(12 + i, 1), shown[i].section('|', 0, 0));
+        QCOMPARE(s.GetValue(12 + i, 3).number, shown[i].section('|', 1).toDouble());
+      }
+      QVERIFY(s.GetValue(12 + int(shown.size()), 1).IsEmpty());
+      QCOMPARE(Calc().iCalcOption, 3);
+      QVERIFY(!Calc().sCalcValue.isEmpty());
+      QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-subtotal-preview.png"));
+    }));
+  }
+
+  void compositeIndexShowsItsResultsSheet() {
+    Opened o;
+    responder::ScopedResponder r;
+    QVERIFY(o.Run(3, r, [&](frmCalculates& c) {
+      Choose(c, kPop);
+      Choose(c, kImr);
+      c.cmdNavigators[2]->click();
+      c.cmdNavigators[2]->click();
+      c.txtScaleMin->setText("0");
+      c.txtScaleMax->setText("100");
+      c.txtDecimals->setText("1");
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 3);
+      sheet::Workbook* wb = Shown(c);
+      QVERIFY(wb);
+      const sheet::Sheet& s = *wb->SheetAt(0);
+      const QStringList areas = test::DataViewFixture::Rows(
+          "SELECT DISTINCT AreaId FROM _Data WHERE Indicator IN ('Total population', 'Infant mortality rate') ORDER BY 1");
+      QCOMPARE(int(Calc().vCalcLog.size()), areas.size());
+      double lowest = 1e300, highest = -1e300;
+      for (int i = 0; i < areas.size(); ++i) {
+        QCOMPARE(Calc().vCalcLog[size_t(i)].areaId, areas[i]);
+        QCOMPARE(s.DisplayText(16 + i, 8), areas[i]);  // after the index, the area's code
+        const sheet::Value v = s.GetValue(16 + i, 7);
+        QVERIFY(v.IsNumber());
+        QCOMPARE(Calc().vCalcLog[size_t(i)].value, s.DisplayText(16 + i, 7));
+        lowest = std::min(lowest, v.number);
+        highest = std::max(highest, v.number);
+      }
+      // The scale's ends are reached by the lowest and the highest area.
+      QCOMPARE(lowest, 0.0);
+      QCOMPARE(highest, 100.0);
+      QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-index-preview.png"));
+    }));
+  }
+};
+
+QTEST_MAIN(AggregateWizardTest)
+#include "AggregateWizardTest.moc"
