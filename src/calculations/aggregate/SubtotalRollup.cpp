@@ -28,16 +28,16 @@ namespace {
 // characters: per parent and subgroup the sum of the children's values, with the period, unit
 // and source of the first child by area code.
 bool FormLevel(sql::Connection& cn, const QString& from, const QString& indicator, int childLength, qint64* added) {
+  // One grouping: with MIN() the other plain columns of a group come from the row holding the
+  // least code, which makes the period, unit and source those of the first child.
   const QString sql = QStringLiteral(
       "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
-      "SELECT parent, (SELECT A.AreaName FROM Area A WHERE A.AreaId = parent LIMIT 1), ?, sp, "
-      "TRIM(TimePeriod), TRIM(Unit), TRIM(Source), total FROM ("
-      " SELECT substr(TRIM(AreaId), 1, length(TRIM(AreaId)) - 3) AS parent, TRIM(Subpop) AS sp, TimePeriod, Unit, Source,"
-      " SUM(DataValue) OVER w AS total,"
-      " ROW_NUMBER() OVER (w ORDER BY TRIM(AreaId), rowid) AS rn"
-      " FROM %1 WHERE [Indicator] = ? AND length(TRIM(AreaId)) = ?"
-      " WINDOW w AS (PARTITION BY substr(TRIM(AreaId), 1, length(TRIM(AreaId)) - 3) COLLATE NOCASE, TRIM(Subpop) COLLATE NOCASE))"
-      " WHERE rn = 1 AND TRIM(parent) <> '' AND total IS NOT NULL ORDER BY parent, sp").arg(from);
+      "SELECT g.parent, A.AreaName, ?, g.sp, TRIM(g.TimePeriod), TRIM(g.Unit), TRIM(g.Source), g.total FROM ("
+      " SELECT substr(TRIM(AreaId), 1, %2) COLLATE NOCASE AS parent, TRIM(Subpop) COLLATE NOCASE AS sp,"
+      " SUM(DataValue) AS total, MIN(TRIM(AreaId)) AS firstChild, TimePeriod, Unit, Source"
+      " FROM %1 WHERE [Indicator] = ? AND length(TRIM(AreaId)) = ? GROUP BY parent, sp) g"
+      " LEFT JOIN Area A ON A.AreaId = g.parent"
+      " WHERE TRIM(g.parent) <> '' AND g.total IS NOT NULL ORDER BY g.parent, g.sp").arg(from).arg(childLength - 3);
   return cn.Execute(sql, {indicator, indicator, childLength}, added);
 }
 

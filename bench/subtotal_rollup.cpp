@@ -1,0 +1,110 @@
+// The subtotal roll-up of the deepest level against the plain SQL that sums the same rows.
+//
+// A working database of our own attaches the large database read-only; _Data holds its largest
+// indicator over every area and period, CalcTempNew2 its latest values (made once). Each
+// iteration:
+//   - Rollup:  BuildSubWiz for the data's level (districts, level 4) with no higher level: SubWiz
+//              made anew, one row per province and subgroup with the sum, the first district's
+//              period, unit and source and the province's name;
+//   - GroupBy: through the sqlite3 C API, the GROUP BY that sums the same district rows by
+//              province and subgroup, every row stepped.
+//
+// Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
+#include <sqlite3.h>
+
+#include "BenchSupport.h"
+#include "calculations/aggregate/LatestValues.h"
+#include "calculations/aggregate/SubtotalRollup.h"
+
+namespace {
+
+using namespace qv;
+
+struct Working {
+  QTemporaryDir dir;
+  std::unique_ptr<sql::Connection> cn;
+  QString error, indicator;
+  int dataLevel = 0;
+
+  Working() {
+    if (!QFile::exists(bench::DatabasePath())) {
+      error = "no benchmark database at " + bench::DatabasePath() + " (see bench/README.md)";
+      return;
+    }
+    cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+    const bool ok =
+        cn && cn->Attach(bench::DatabasePath(), "big", true) &&
+        cn->ExecuteScript(
+            "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE,"
+            " UnitGId TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE,"
+            " Subpop TEXT COLLATE NOCASE, TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE,"
+            " AreaName TEXT COLLATE NOCASE, Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0,"
+            " DataValue REAL);"
+            "CREATE TEMP VIEW Area AS SELECT AreaId, AreaName FROM big.Area_en;") &&
+        cn->Execute(
+            "INSERT INTO _Data (IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, TimePeriod, AreaId, AreaName,"
+            " Source, DataValue) SELECT IUS.IndicatorGId, I.Indicator, IUS.UnitGId, U.Unit, IUS.SubpopGId, S.Subpop,"
+            " T.TimePeriod, A.AreaId, A.AreaName, R.Source, D.Datavalue FROM big.Data D"
+            " JOIN big.Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId"
+            " JOIN big.Indicator_en I ON I.IndicatorGId = IUS.IndicatorGId JOIN big.Unit_en U ON U.UnitGId = IUS.UnitGId"
+            " JOIN big.Subpop_en S ON S.SubpopGId = IUS.SubpopGId JOIN big.Area_en A ON A.AreaNId = D.AreaNId"
+            " JOIN big.TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN big.Source_en R ON R.SourceNId = D.SourceNId"
+            " WHERE IUS.IndicatorGId = (SELECT IUS2.IndicatorGId FROM big.Data D2 JOIN big.Indicator_Unit_Subpop IUS2"
+            " ON IUS2.IUSNId = D2.IUSNId GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1)");
+    if (!ok) {
+      error = cn ? cn->LastError().description : "cannot make the working database";
+      return;
+    }
+    indicator = cn->Scalar("SELECT Indicator FROM _Data LIMIT 1").toString();
+    dataLevel = cn->Scalar("SELECT MAX(length(AreaId)) / 3 FROM _Data").toInt();
+    if (!calc::CreateDistinctTempTables(*cn, {indicator}, {}, &error)) return;
+  }
+
+  static Working& Shared() {
+    static Working w;
+    return w;
+  }
+};
+
+void BM_Rollup(benchmark::State& state) {
+  Working& w = Working::Shared();
+  if (!w.error.isEmpty()) {
+    state.SkipWithError(w.error.toUtf8().constData());
+    return;
+  }
+  QString error;
+  for (auto _ : state)
+    if (!calc::BuildSubWiz(*w.cn, {w.indicator, w.dataLevel, 0}, nullptr, &error)) {
+      state.SkipWithError(error.toUtf8().constData());
+      return;
+    }
+  state.counters["rows"] = w.cn->Scalar("SELECT count(*) FROM SubWiz").toDouble();
+}
+
+void BM_GroupBy(benchmark::State& state) {
+  Working& w = Working::Shared();
+  if (!w.error.isEmpty()) {
+    state.SkipWithError(w.error.toUtf8().constData());
+    return;
+  }
+  const QByteArray sql = QString("SELECT substr(AreaId, 1, length(AreaId) - 3), Subpop, SUM(DataValue) FROM CalcTempNew2"
+                                 " WHERE length(AreaId) = %1 GROUP BY 1, 2")
+                             .arg(3 * w.dataLevel)
+                             .toUtf8();
+  int rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(w.cn->Handle(), sql.constData(), -1, &stmt, nullptr);
+    rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) ++rows;
+    sqlite3_finalize(stmt);
+  }
+  state.counters["rows"] = rows;
+}
+
+BENCHMARK(BM_Rollup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GroupBy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
