@@ -1,0 +1,214 @@
+#include "calculations/output/CalcOutput.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "calculations/output/BuildDatabase.h"
+#include "calculations/output/DataEntrySheet.h"
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "ui/Captions.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv::calc {
+
+namespace {
+
+const char kViewName[] = "DataEntrySheet";
+const char kLastOutput[] = "calcOutputDatabase";
+
+// The shared host, started when no window has started it.
+sheet::Host& SharedHost() {
+  ExcelInstance& x = Excel();
+  if (!x.oExcelApp) StartExcel(false);
+  return *x.oExcelApp;
+}
+
+// The log the preview step showed: saved and closed before its values are read back.
+void CloseShownLog() {
+  ExcelInstance& x = Excel();
+  if (!x.oExcelApp || !x.oExcelApp->ActiveWorkbook()) return;
+  if (Error e = x.oExcelApp->Close(x.oExcelApp->ActiveWorkbook(), true); !e.ok()) ReportError(e, QStringLiteral("ShowThisStep"));
+  x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
+}
+
+DataEntryHeader HeaderOf(frmCalculates& w, QString* fileIndicator, QString* fileUnit) {
+  const CalcState& c = Calc();
+  if (w.iCalcType == 5) {
+    *fileIndicator = w.lstSelected_Step1[0]->Items().Count() > 0 ? w.lstSelected_Step1[0]->Items().Text(1) : c.sCalcName;
+    *fileUnit = c.sCalcValue;
+    return {c.sCalcCaption, c.sCalcCaption2, c.sCalcName, c.sCalcValue};
+  }
+  *fileIndicator = w.cmbIndicator->currentText();
+  *fileUnit = w.txtUnit->text();
+  return {w.cmbSector->currentText(), w.cmbClass->currentText(), w.cmbIndicator->currentText(), w.txtUnit->text()};
+}
+
+// Writes the data entry workbook from vCalcLog and shows it, editable, in picXLSContainer.
+bool WriteAndShow(frmCalculates& w) {
+  CalcState& c = Calc();
+  QString fileIndicator, fileUnit;
+  const DataEntryHeader header = HeaderOf(w, &fileIndicator, &fileUnit);
+  QString path;
+  if (Error e = Fill_VALUES_IN_EXCEL(c.vCalcLog, header, fileIndicator, fileUnit, c.sCalcOutputFolder, &path); !e.ok()) {
+    ReportError(e, QStringLiteral("Fill_VALUES_IN_EXCEL"));
+    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  c.sCalcOutputFile = path;
+  sheet::Host& host = SharedHost();
+  qv::Result<sheet::Workbook*> opened = host.Open(path);
+  if (!opened.ok()) {
+    ReportError(opened.error(), QStringLiteral("ShowThisStep"));
+    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  Excel().vExcelWorkbook = opened.value();
+  sheet::SheetView* view = DataEntryView(w);
+  if (!view) {
+    view = new sheet::SheetView(w.picXLSContainer);
+    view->setObjectName(QLatin1String(kViewName));
+    view->setAccessibleName(GetString(QStringLiteral("Data Entry Spreadsheet")));
+    auto* layout = w.picXLSContainer->layout() ? w.picXLSContainer->layout() : new QVBoxLayout(w.picXLSContainer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+  }
+  view->SetWorkbook(opened.value());
+  view->SetEditable(true);
+  view->SetFormulaBarVisible(true);
+  view->show();
+  return true;
+}
+
+}  // namespace
+
+sheet::SheetView* DataEntryView(frmCalculates& wizard) {
+  return wizard.picXLSContainer ? wizard.picXLSContainer->findChild<sheet::SheetView*>(QLatin1String(kViewName)) : nullptr;
+}
+
+bool ShowDataEntryFromLog(frmCalculates& wizard, const LogBlock& block) {
+  Hourglass wait;
+  CloseShownLog();
+  CalcState& c = Calc();
+  qv::Result<std::unique_ptr<sheet::Workbook>> log = sheet::Workbook::Open(c.sCalcLogFile);
+  if (!log.ok()) {
+    // Without the log the values would stay provisional: nothing is shown to be written.
+    ReportError(log.error(), QStringLiteral("FillStep5"));
+    ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  QString decimals = wizard.txtDecimals->text();
+  ReadLogValues(*log.value(), block, c.vCalcLog, &decimals);
+  if (block.decimalsRow > 0) wizard.txtDecimals->setText(decimals);
+  return WriteAndShow(wizard);
+}
+
+bool ShowDataEntry(frmCalculates& wizard) {
+  Hourglass wait;
+  CloseShownLog();
+  return WriteAndShow(wizard);
+}
+
+bool ShowSubtotalDataEntry(frmCalculates& wizard) {
+  Hourglass wait;
+  CloseShownLog();
+  QList<int> levels;
+  for (int k = 0; k < 10; ++k) {
+    if (!wizard.chkLevel[k]->isEnabled()) break;
+    if (wizard.chkLevel[k]->isChecked()) levels << k + 1;
+  }
+  QString why;
+  if (!SubtotalRows(cnQuorSel(), levels, &Calc().vCalcLog, &why)) {
+    ReportError(sql::ErrorCode::TableNotFound, why, QStringLiteral("FillStep5ForSUBTOTAL"));
+    ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  return WriteAndShow(wizard);
+}
+
+bool DefaultOutput(frmCalculates& wizard) {
+  if (wizard.iCalcType == 5) return ShowSubtotalDataEntry(wizard);
+  return ShowDataEntry(wizard);
+}
+
+void DataEntryBack(frmCalculates& wizard) {
+  if (sheet::SheetView* view = DataEntryView(wizard)) view->SetWorkbook(nullptr);
+  ExcelInstance& x = Excel();
+  if (x.oExcelApp && x.vExcelWorkbook) {
+    if (Error e = x.oExcelApp->Close(x.vExcelWorkbook, true); !e.ok()) ReportError(e, QStringLiteral("DataEntryBack"));
+    x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
+  }
+}
+
+bool BuildDatabase(frmCalculates& wizard) {
+  ExcelInstance& x = Excel();
+  sheet::Workbook* wb = x.oExcelApp ? x.vExcelWorkbook : nullptr;
+  sheet::SheetView* view = DataEntryView(wizard);
+  if (!wb || !view || view->GetWorkbook() != wb || !wb->ActiveSheet()) {
+    ShowMessage(QStringLiteral("CALC OUTPUT FAILED"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  // The user's edits are kept whatever follows.
+  if (Error e = wb->Save(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));
+
+  const AppState& a = App();
+  const QString last = wizard.property(kLastOutput).toString();
+  const QString start = last.isEmpty() ? a.sCacheDataPath : last;
+  const QString target = responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, QStringLiteral("Save to Database"),
+                                                    start, QStringLiteral("Microsoft Access (*.mdb)"));
+  if (target.isEmpty()) return false;
+  wizard.setProperty(kLastOutput, target);
+  if (IsSameFile(target, a.sDatabasePath) || IsSameFile(target, OpenDatabaseFile())) {
+    ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
+    return false;
+  }
+
+  OutputRequest request;
+  request.target = target;
+  request.entry = ReadDataEntrySheet(*wb->ActiveSheet());
+  for (const QVariant* name : {&request.entry.sector, &request.entry.className, &request.entry.indicator, &request.entry.unit}) {
+    if (name->toString().trimmed().isEmpty()) {
+      ShowMessage(QStringLiteral("CALC ENTRY NAMES"), msg::kOK, msg::kExclamation);
+      return false;
+    }
+  }
+  const bool withView = wizard.chkSaveAs->isChecked();
+  request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
+  request.working = withView ? &cnQuorSel() : nullptr;
+  request.language = {a.sLanguageSuffix, a.sLanguageCode};
+
+  WriteReport report;
+  Error failure;
+  {
+    Hourglass wait;
+    failure = WriteOutputDatabase(request, &report);
+  }
+  if (!failure.ok()) {
+    ReportError(failure, QStringLiteral("BuildDatabase"));
+    ShowMessage(failure.code == kErrInvalidFileFormat ? QStringLiteral("CALC OUTPUT INVALID") : QStringLiteral("CALC OUTPUT FAILED"),
+                msg::kOK, msg::kExclamation);
+    return false;
+  }
+  if (!report.skipped.isEmpty()) {
+    ReportError(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n')), QStringLiteral("Write_New_File"));
+    ShowMessage(QStringLiteral("CALC ROWS SKIPPED"), msg::kOK, msg::kInformation);
+  }
+  view->SetWorkbook(nullptr);
+  if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));
+  x.vExcelWorkbook = nullptr;
+  return true;
+}
+
+}  // namespace qv::calc

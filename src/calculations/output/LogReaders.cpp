@@ -1,0 +1,110 @@
+#include "calculations/output/LogReaders.h"
+
+#include "calculations/output/CalcNumbers.h"
+#include "core/ValueFormats.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+namespace qv::calc {
+
+namespace {
+
+QString& Field(CalcLogRow& row, int column) {
+  switch (column) {
+    case 0: return row.timePeriod;
+    case 1: return row.areaId;
+    case 2: return row.areaName;
+    case 3: return row.value;
+    case 4: return row.subgroup;
+    default: return row.source;
+  }
+}
+
+QString CellText(const sheet::Value& v) {
+  switch (v.kind) {
+    case sheet::Value::Kind::Number: return ValueText(v.number);
+    case sheet::Value::Kind::Empty: return QString();
+    case sheet::Value::Kind::Boolean: return v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default: return v.text;
+  }
+}
+
+}  // namespace
+
+LogBlock PercentLog(int numerators, int denominators, int rows) {
+  const int col = numerators + denominators + 5;
+  LogBlock b{13, rows, col, col, {{1, 1}}, false, 7, 2, true};
+  return b;
+}
+
+LogBlock HMinusLog(int rows) { return LogBlock{11, rows, 6, 4, {{1, 1}, {5, 4}, {6, 0}}, true, 7, 2, false}; }
+
+LogBlock FormulaLog(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2, false}; }
+
+LogBlock IndexLog(int gridRows, int gridCols) {
+  return LogBlock{16, gridRows - 5, gridCols, gridCols, {{1, 2}}, false, 7, 5, false};
+}
+
+void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vector<CalcLogRow>& rows, QString* decimals,
+                   const QLocale& locale) {
+  const sheet::Sheet* s = log.SheetAt(0);
+  if (!s) return;
+  log.EnsureCalculated();
+  if (block.decimalsRow > 0 && decimals) *decimals = CellText(s->GetValue(block.decimalsRow, block.decimalsCol));
+  const QString places = decimals ? *decimals : QString();
+  QVector<QVector<sheet::Value>> cells;
+  if (block.rows > 0 && block.lastCol > 0)
+    cells = s->GetBlock({block.firstRow, 1, block.firstRow + block.rows - 1, block.lastCol});
+  const auto key = [&](const QString& text) { return block.lowerTrim ? text.trimmed().toLower() : text; };
+  for (CalcLogRow& row : rows) {
+    for (const QVector<sheet::Value>& line : cells) {
+      bool match = true;
+      for (const auto& [logCol, resultCol] : block.keys) {
+        if (logCol > line.size() || key(CellText(line[logCol - 1])) != key(Field(row, resultCol))) {
+          match = false;
+          break;
+        }
+      }
+      if (!match) continue;
+      const sheet::Value& v = line[block.valueCol - 1];
+      if (v.IsError() || (v.IsText() && !ReadCalcNumber(v.text, locale) && !v.text.trimmed().isEmpty())) {
+        // A value the log cannot give keeps the preview's; an empty per cent becomes 0.
+        if (block.emptyBecomesZero && row.value.trimmed().isEmpty()) row.value = FormatToDecimals(QStringLiteral("0"), places, locale);
+      } else {
+        QVariant value = v.IsNumber() ? QVariant(v.number) : QVariant(v.text);
+        ConvertToDecimalPoint(value, locale);
+        row.value = FormatToDecimals(value, places, locale);
+      }
+      break;
+    }
+  }
+}
+
+QString SubtotalLevelList(const QList<int>& levels) {
+  QStringList lengths;
+  for (int level : levels) lengths << QString::number(3 * level);
+  return QLatin1Char('(') + lengths.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool SubtotalRows(sql::Connection& working, const QList<int>& levels, std::vector<CalcLogRow>* rows, QString* error) {
+  QVariantList lengths;
+  for (int level : levels) lengths << 3 * level;
+  QStringList marks;
+  for (qsizetype i = 0; i < lengths.size(); ++i) marks << QStringLiteral("?");
+  sql::Recordset rs = working.Query(
+      QStringLiteral("SELECT TimePeriod, AreaID, AreaName, Datavalue, Subpop, Source FROM SubWiz WHERE length(AreaID) IN (%1)")
+          .arg(marks.join(QStringLiteral(", "))),
+      lengths);
+  if (!rs.IsOpen()) {
+    if (error) *error = working.LastError().description;
+    return false;
+  }
+  rows->clear();
+  for (; !rs.Eof(); rs.MoveNext())
+    rows->push_back({ValueText(rs.Value(0)), ValueText(rs.Value(1)), ValueText(rs.Value(2)), ValueText(rs.Value(3)),
+                     ValueText(rs.Value(4)), ValueText(rs.Value(5))});
+  return true;
+}
+
+}  // namespace qv::calc

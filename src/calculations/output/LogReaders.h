@@ -1,0 +1,59 @@
+// The results of a calculation settled from its saved log: for the per cent, 100 minus, formula
+// and composite index kinds the value of each result row is read back from the log's first
+// sheet, at the block and keys the preview wrote, converted to "." notation and formatted to the
+// decimals the log's decimals cell holds. The subtotal kind's rows come from its work table.
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QPair>
+#include <QString>
+
+#include <vector>
+
+#include "calculations/wizard/CalcState.h"
+
+namespace qv::sheet {
+class Workbook;
+}
+namespace qv::sql {
+class Connection;
+}
+
+namespace qv::calc {
+
+// Where a preview's results stand in its log (rows and columns from 1).
+struct LogBlock {
+  int firstRow = 0;
+  int rows = 0;
+  int lastCol = 0;
+  int valueCol = 0;
+  QList<QPair<int, int>> keys;  // (log column, result column 0..5) that must all be equal
+  bool lowerTrim = false;       // keys compared lower-cased and trimmed; else exactly
+  int decimalsRow = 0;          // the decimals cell; 0 for none
+  int decimalsCol = 0;
+  bool emptyBecomesZero = false;  // per cent: an empty provisional value the log cannot settle becomes 0
+};
+
+// The blocks of the four logs: per cent (n numerators, d denominators; rows from 13, the value in
+// column n + d + 5), 100 minus (rows from 11; area ID, subgroup and period as keys; value in 4),
+// formula (rows from 12; value in valueCol), composite index (rows from 16; the area name as key,
+// the score in the grid's column count).
+LogBlock PercentLog(int numerators, int denominators, int rows);
+LogBlock HMinusLog(int rows);
+LogBlock FormulaLog(int rows, int valueCol);
+LogBlock IndexLog(int gridRows, int gridCols);
+
+// Settles column 3 of `rows` from the log's first sheet. When the block has a decimals cell,
+// *decimals becomes its text first, so the values carry the decimals the log holds. A row that
+// no log row matches keeps its value; the upper of two matching log rows gives the value.
+void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vector<CalcLogRow>& rows, QString* decimals,
+                   const QLocale& locale = QLocale());
+
+// "(3, 9)" for levels 1 and 3: the area-code lengths of the ticked levels.
+QString SubtotalLevelList(const QList<int>& levels);
+// The subtotal's rows at the ticked levels (1-based), read from SubWiz as stored. False when the
+// table cannot be read (*error tells why).
+bool SubtotalRows(sql::Connection& working, const QList<int>& levels, std::vector<CalcLogRow>* rows, QString* error);
+
+}  // namespace qv::calc

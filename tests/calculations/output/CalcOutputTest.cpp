@@ -1,0 +1,488 @@
+// The calculation output on the sample database: the number conversions under a "." and a ","
+// locale, the data entry workbook and its reading back, the log readers on small logs written at
+// the preview's places, the new database written from a data entry sheet or with the data view
+// (checked by the program's validation and sqlite3), refusals and failures that leave nothing
+// behind, and the whole road through the wizard's real window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/Wiring.h"
+#include "calculations/output/BuildDatabase.h"
+#include "calculations/output/CalcNumbers.h"
+#include "calculations/output/CalcOutput.h"
+#include "calculations/output/DataEntrySheet.h"
+#include "calculations/output/LogReaders.h"
+#include "calculations/wizard/CalcData.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "core/ExcelHelpers.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "support/KillMidWrite.h"
+#include "ui/KeyedListView.h"
+#include "ui/WizardLaunch.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+QByteArray Hash(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList Rows(const QString& db, const QString& sql) {
+  auto cn = sql::Connection::Open(db, sql::Connection::Mode::ReadOnly);
+  QStringList rows = test::QueryRows(*cn, sql);
+  rows.sort();
+  return rows;
+}
+
+QString Sqlite3(const QString& db, const QString& sql) {
+  QProcess p;
+  p.start("sqlite3", {db, sql});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QVector<QVariant> Row(const QVariant& period, const QVariant& area, const QVariant& value, const QVariant& subgroup,
+                      const QVariant& source) {
+  return {period, area, QString(), value, subgroup, source};
+}
+
+CalcEntry Entry(const QVector<QVector<QVariant>>& rows) {
+  CalcEntry e;
+  e.sector = "Health";
+  e.className = "Derived indicators";
+  e.indicator = "Twice the U5MR";
+  e.unit = "Rate per 1000";
+  e.data = rows;
+  return e;
+}
+
+// A test's own kind: a preview that fills vCalcLog with fixed results (no log), and the output's
+// default steps.
+struct RowsKind : ICalculationKind {
+  bool Preview(frmCalculates&) override {
+    Calc().vCalcLog = {{"2010", "001001", "Valdoria", "12.50", "Total", "Global_Quorvel test"},
+                       {"2010", "001001001", "Eastern Province", "7.25", "Total", "Global_Quorvel test"}};
+    return true;
+  }
+  bool Output(frmCalculates& w) override { return ShowDataEntry(w); }
+  bool Finish(frmCalculates& w) override { return BuildDatabase(w); }
+  void Back(frmCalculates& w, int step) override {
+    if (step == 4) DataEntryBack(w);
+  }
+};
+
+}  // namespace
+
+class CalcOutputTest : public QObject {
+  Q_OBJECT
+
+  // Chooses the first indicator, names the new one, steps to the data entry sheet, corrects a
+  // value and presses Finish three times (cancelled, the open database, a new file).
+  static void DriveToFinish(frmCalculates* c, bool* drove) {
+    c->show();
+    ui::KeyedListView* list = c->lstAvailable_Step1[0];
+    QVERIFY(list->Items().Count() > 0);
+    const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(c->lstSelected_Step1[0]->Items().Count(), 1);
+    c->cmdNavigators[2]->click();  // Save As
+    c->cmbSector->setCurrentText("Health");
+    c->cmbClass->setCurrentText("Derived");
+    c->cmbIndicator->setCurrentText("Hundred minus test");
+    c->txtUnit->setText("Percent");
+    c->txtDecimals->setText("2");
+    for (int i = 0; i < 3 && !DataEntryView(*c); ++i) c->cmdNavigators[2]->click();
+    sheet::SheetView* view = DataEntryView(*c);
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text, QString("001001"));
+    QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text, QString("Hundred minus test"));
+    QVERIFY(c->grab().save(test::AppFixture::binDir() + "/calc-output-data-entry.png"));
+    QVERIFY(view->TypeIntoCell(12, 4, "8.5").ok());  // the user corrects a value
+    c->cmdNavigators[3]->click();
+    QVERIFY(c->isVisible());
+    c->cmdNavigators[3]->click();
+    QVERIFY(c->isVisible());
+    *drove = true;
+    c->cmdNavigators[3]->click();
+  }
+ private slots:
+  void init() { ResetApp(); }
+
+  void numbersConvertAndFormatUnderEitherLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("decimals");
+    QTest::addColumn<QString>("converted");
+    QTest::addColumn<QString>("formatted");
+    QTest::newRow("pi to 2") << "en_US" << "3.14159" << "2" << "3.14159" << "3.14";
+    QTest::newRow("half up") << "en_US" << "0.125" << "2" << "0.125" << ".13";
+    QTest::newRow("no leading zero") << "en_US" << "0.5" << "2" << "0.5" << ".50";
+    QTest::newRow("whole") << "en_US" << "7" << "2" << "7" << "7.00";
+    QTest::newRow("1.005 as written") << "en_US" << "1.005" << "2" << "1.005" << "1.01";
+    QTest::newRow("zero decimals") << "en_US" << "12.5" << "0" << "12.5" << "13";
+    QTest::newRow("empty box") << "en_US" << "12.5" << "" << "12.5" << "13";
+    QTest::newRow("half a decimal") << "en_US" << "12.5" << "0.5" << "12.5" << "12.5";
+    QTest::newRow("blank") << "en_US" << "  " << "2" << "0" << ".00";
+    QTest::newRow("negative") << "en_US" << "-2.345" << "2" << "-2.345" << "-2.35";
+    QTest::newRow("comma in") << "fr_FR" << "12,5" << "1" << "12.5" << "12,5";
+    QTest::newRow("comma out") << "fr_FR" << "0.125" << "2" << "0.125" << ",13";
+  }
+  void numbersConvertAndFormatUnderEitherLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, value);
+    QFETCH(QString, decimals);
+    QFETCH(QString, converted);
+    QFETCH(QString, formatted);
+    const QLocale l(locale);
+    QVariant v = value;
+    QCOMPARE(ConvertToDecimalPoint(v, l), converted);
+    QCOMPARE(v.toString(), converted);  // changed in place
+    QCOMPARE(FormatToDecimals(v, decimals, l), formatted);
+    // What was formatted reads back as the number it shows, under its own locale.
+    if (!value.trimmed().isEmpty() && LeadingNumber(decimals) >= 1 && LeadingNumber(decimals) == int(LeadingNumber(decimals))) {
+      QVERIFY(ReadCalcNumber(formatted, l).has_value());
+      QCOMPARE(*ReadCalcNumber(formatted, l), QString(formatted).replace(',', '.').toDouble());
+    }
+  }
+
+  void readsNumbersButNotOtherText() {
+    const QLocale fr("fr_FR"), en("en_US");
+    QCOMPARE(*ReadCalcNumber(QVariant(2.5), en), 2.5);
+    QCOMPARE(*ReadCalcNumber(".13", en), 0.13);
+    QCOMPARE(*ReadCalcNumber("12,35", fr), 12.35);
+    QVERIFY(!ReadCalcNumber("1,000", en));
+    QVERIFY(!ReadCalcNumber("", en));
+    QVERIFY(!ReadCalcNumber("12 apples", en));
+    QVERIFY(!ReadCalcNumber("1); DROP TABLE Data; --", en));
+    QVERIFY(!ReadCalcNumber(QVariant(), en));
+  }
+
+  // File names: cleaned, unique X, X_1, X_1_2; the sheet's layout; what the reader gives back.
+  void dataEntryWorkbookIsWrittenAndReadBack() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QCOMPARE(CleanFileName("Rate A/B: \"x\" <y> | z? *[1]"), QString("Rate A_B_ _x_ _y_ _ z_ _[1]"));
+    const std::vector<CalcLogRow> rows{{"2000", "004", "Area 4", ".50", "Total", "Src_A"},
+                                       {"2001", "005", "Area 5", "12.35", "Total", "Src_A"},
+                                       {}};
+    const DataEntryHeader header{"Health", "Derived", "Rate A/B", "per 1,000"};
+    const QString folder = fx.fx.app.path("Spreadsheets");
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+      QString path;
+      QVERIFY(Fill_VALUES_IN_EXCEL(rows, header, header.indicator, header.unit, folder, &path).ok());
+      names << QFileInfo(path).fileName();
+    }
+    QCOMPARE(names, (QStringList{"Data_Rate A_B_per 1,000.xlsx", "Data_Rate A_B_per 1,000_1.xlsx",
+                                 "Data_Rate A_B_per 1,000_1_2.xlsx"}));
+    auto wb = sheet::Workbook::Open(folder + "/" + names[0]);
+    QVERIFY(wb.ok());
+    sheet::Sheet* s = wb.value()->SheetAt(0);
+    QCOMPARE(s->GetValue(1, 1).text, QString("Data Entry Spreadsheet"));
+    QCOMPARE(s->GetValue(9, 4).text, QString("Data Value"));
+    QVERIFY(s->GetValue(11, 1).IsText());  // the period stays text
+    QCOMPARE(s->GetValue(11, 2).text, QString("004"));
+    QVERIFY(s->GetValue(11, 4).IsNumber());  // the value is a number, shown with its decimals
+    QCOMPARE(s->DisplayText(11, 4), QString("0.50"));
+    QVERIFY(s->GetValue(13, 1).IsEmpty());  // the trailing empty result row
+
+    // The user types below the rows, in column H: the block reaches it; nothing above row 11.
+    s->SetValue(15, 8, "note");
+    const CalcEntry e = ReadDataEntrySheet(*s);
+    QCOMPARE(e.indicator.toString(), QString("Rate A/B"));
+    QCOMPARE(e.unit.toString(), QString("per 1,000"));
+    QCOMPARE(e.data.size(), 5);
+    QCOMPARE(e.data[0][0].toString(), QString("2000"));
+    QCOMPARE(e.data[1][3].toDouble(), 12.35);
+    QVERIFY(!e.data[4][0].isValid());
+  }
+
+  // The readers on small logs written at the preview's places.
+  void logValuesAreSettledFromTheSavedLog() {
+    sheet::Workbook log;
+    sheet::Sheet* s = log.AddSheet().value();
+    s->SetValue(7, 2, 1);  // the decimals cell: the user changed it to 1
+    // 100 minus: area 1, value 4, subgroup 5, period 6 from row 11.
+    const QList<QVariantList> lines{{"004", "", "", 12.34, "female", "2000"},
+                                    {"004", "", "", 99, "female", "2000"},  // same keys, lower: not taken
+                                    {"005", "", "", "", "Total", "2001"}};
+    for (int i = 0; i < lines.size(); ++i)
+      for (int c = 0; c < 6; ++c) s->SetRawValue(11 + i, c + 1, lines[i][c].typeId() == QMetaType::Double || lines[i][c].typeId() == QMetaType::Int
+                                                           ? sheet::Value::Num(lines[i][c].toDouble())
+                                                           : sheet::Value::Str(lines[i][c].toString()));
+    std::vector<CalcLogRow> rows{{"2000", "004", "A4", "prov", " FEMALE ", "s"},
+                                 {"2000", "004", "A4", "prov", "Female", "s"},
+                                 {"2001", "005", "A5", "prov", "Total", "s"},
+                                 {"2002", "006", "A6", "prov", "Total", "s"},
+                                 {}};
+    QString decimals = "2";
+    ReadLogValues(log, HMinusLog(3), rows, &decimals, QLocale("en_US"));
+    QCOMPARE(decimals, QString("1"));
+    QCOMPARE(rows[0].value, QString("12.3"));  // case and blanks do not count; the upper row wins
+    QCOMPARE(rows[1].value, QString("12.3"));
+    QCOMPARE(rows[2].value, QString(".0"));    // an empty log cell is 0
+    QCOMPARE(rows[3].value, QString("prov"));  // no log row: the preview's value stays
+    QVERIFY(rows[4].value.isEmpty());          // the trailing empty row stays empty
+
+    // Per cent compares its key exactly: " 004" is not "004".
+    std::vector<CalcLogRow> percent{{"2000", " 004", "A4", "", "T", "s"}, {"2000", "004", "A4", "", "T", "s"}};
+    s->SetRawValue(13, 1, sheet::Value::Str("004"));
+    s->SetRawValue(13, 8, sheet::Value::Num(45.678));  // n + d + 5 = 8 with 2 + 1 inputs
+    decimals = "2";
+    ReadLogValues(log, PercentLog(2, 1, 1), percent, &decimals, QLocale("en_US"));
+    QCOMPARE(percent[0].value, QString(""));
+    QCOMPARE(percent[1].value, QString("45.7"));
+    QCOMPARE(SubtotalLevelList({1, 3}), QString("(3, 9)"));
+  }
+
+  // Finish's writer on a copy of the open database: valid, whole, exactly the sheet's numeric
+  // rows; names found again; stray rows write nothing; no "Null" text; the source unchanged.
+  void newIndicatorIsWrittenIntoACopyOfTheOpenDatabase() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString source = OpenDatabaseFile();
+    QVERIFY(!source.isEmpty());
+    const QByteArray before = Hash(source);
+    const QString longName = QString(70, 'x');
+    OutputRequest r;
+    r.target = fx.fx.app.path("out/Calc.mdb");
+    QDir().mkpath(fx.fx.app.path("out"));
+    r.source = source;
+    r.language = {App().sLanguageSuffix, App().sLanguageCode};
+    r.entry = Entry({Row("2010", "001001", 12.5, "Total", "Global_Quorvel test"),
+                     Row("2010", "001001001", "7,25", "Total", "Global_Quorvel test"),  // a comma value under "."
+                     Row("2010", "001001001", ".75", "Total", "Global_Quorvel test"),
+                     Row("2091", "001001", "", "Total", "Global_Quorvel test"),        // empty: nothing
+                     Row("2092", "999", 3, "Total", "Global_Quorvel test"),            // unknown area
+                     Row("", "", "", "", ""),                                           // stray empty row
+                     Row("2010", "001001", 1, longName, "NoRegionSource"),
+                     Row("2010", "001001001", 2, longName, "NoRegionSource"),
+                     Row("2000", "001001", 4, "O'Brien", "Global_Quorvel test")});
+    WriteReport report;
+    const Error e = WriteOutputDatabase(r, &report);
+    QVERIFY2(e.ok(), qPrintable(e.description));
+    QCOMPARE(report.rowsWritten, 5);
+    QCOMPARE(report.skipped.size(), 3);
+    QCOMPARE(Hash(source), before);
+    QVERIFY(!InValidFile(r.target));
+    QCOMPARE(Sqlite3(r.target, "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(Rows(r.target, "SELECT T.TimePeriod, A.AreaID, D.Datavalue FROM Data D JOIN TimePeriod T ON T.TimePeriodNId = "
+                            "D.TimePeriodNId JOIN Area_en A ON A.AreaNId = D.AreaNId"),
+             (QStringList{"2000|001001|4", "2010|001001001|0.75", "2010|001001001|2", "2010|001001|1", "2010|001001|12.5"}));
+    // Every row belongs to the new indicator; the new elements are there once.
+    QCOMPARE(Rows(r.target, "SELECT DISTINCT I.Indicator, U.Unit FROM Data D JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
+                            "D.IUSNId JOIN Indicator_en I ON I.IndicatorGId = IUS.IndicatorGId JOIN Unit_en U ON U.UnitGId = "
+                            "IUS.UnitGId"),
+             QStringList{"Twice the U5MR|Rate per 1000"});
+    QCOMPARE(Rows(r.target, "SELECT count(*) FROM Subpop_en WHERE Subpop = '" + longName.left(64) + "'"), QStringList{"1"});
+    QCOMPARE(Rows(r.target, "SELECT Subpop FROM Subpop_en WHERE Subpop LIKE 'O%'"), QStringList{"O'Brien"});
+    QCOMPARE(Rows(r.target, "SELECT Info IS NULL FROM Indicator_en WHERE Indicator = 'Twice the U5MR'"), QStringList{"1"});
+    QCOMPARE(Rows(r.target, "SELECT RegionNId FROM Source_en WHERE Source = 'NoRegionSource'"), QStringList{"0"});
+    QCOMPARE(Rows(r.target, "SELECT count(*) FROM TimePeriod WHERE TimePeriod IN ('2091', '2092', '')"), QStringList{"0"});
+    QCOMPARE(Rows(r.target, "SELECT DataExists FROM Indicator_Unit_Subpop WHERE IUSNId NOT IN (SELECT IUSNId FROM Data) "
+                            "GROUP BY DataExists"),
+             QStringList{"0"});
+    // A second Finish to the same file finds the indicator and its names again.
+    r.entry.indicator = "  twice the u5mr ";
+    QVERIFY(WriteOutputDatabase(r, &report).ok());
+    QCOMPARE(Rows(r.target, "SELECT count(*) FROM Indicator_en WHERE Indicator = 'Twice the U5MR'"), QStringList{"1"});
+  }
+
+  // The open database is never the output, by any path to its file; a failure leaves no file.
+  void refusesTheOpenDatabaseAndLeavesNothingOnFailure() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString open = App().sDatabasePath;
+    const QByteArray before = Hash(open);
+    const QString dir = QFileInfo(open).absolutePath();
+    QVERIFY(QFile::link(open, fx.fx.app.path("link.mdb")));
+    QVERIFY(QFile::link(open, fx.fx.app.path("hard.mdb")) || true);
+    QVERIFY(::link(QFile::encodeName(open).constData(), QFile::encodeName(fx.fx.app.path("hardlink.mdb")).constData()) == 0);
+    for (const QString& target : {open.toUpper().replace(dir.toUpper(), dir), dir + "/./" + QFileInfo(open).fileName(),
+                                  fx.fx.app.path("link.mdb"), fx.fx.app.path("hardlink.mdb")}) {
+      OutputRequest r;
+      r.target = target;
+      r.source = OpenDatabaseFile();
+      r.language = {App().sLanguageSuffix, App().sLanguageCode};
+      r.entry = Entry({Row("2010", "001001", 1, "Total", "S")});
+      QCOMPARE(WriteOutputDatabase(r, nullptr).code, kErrPermissionDenied);
+    }
+    QCOMPARE(Hash(open), before);
+
+    // A failing writer (no Data table in the source) leaves the chosen file as it was.
+    const QString broken = fx.fx.app.path("broken.mdb");
+    QVERIFY(QFile::copy(OpenDatabaseFile(), broken));
+    sql::Connection::Open(broken)->Execute("DROP TABLE Data");
+    const QString target = fx.fx.app.path("existing.mdb");
+    { QFile f(target); QVERIFY(f.open(QIODevice::WriteOnly)); f.write("keep me"); }
+    OutputRequest r;
+    r.target = target;
+    r.source = broken;
+    r.language = {App().sLanguageSuffix, App().sLanguageCode};
+    r.entry = Entry({Row("2010", "001001", 1, "Total", "S")});
+    QVERIFY(!WriteOutputDatabase(r, nullptr).ok());
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("keep me"));
+    QCOMPARE(testsupport::EntriesNotPending(fx.fx.app.root()).filter("pending").size(), 0);
+  }
+
+  // A writer killed half-way leaves no half file at the target and the source unchanged.
+  void aKilledWriterLeavesNoHalfFile() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString source = OpenDatabaseFile();
+    const QByteArray before = Hash(source);
+    const QString folder = fx.fx.app.path("killed");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + "/Calc.mdb";
+    QVERIFY(testsupport::KillMidWrite([&](const std::function<void()>& midWrite) {
+      OutputRequest r;
+      r.target = target;
+      r.source = source;
+      r.language = {App().sLanguageSuffix, App().sLanguageCode};
+      QVector<QVector<QVariant>> rows;
+      for (int i = 0; i < 500; ++i) rows << Row(QString::number(1900 + i % 50), "001001", i, "Total", "Global_Kill");
+      r.entry = Entry(rows);
+      r.midWrite = [&] {
+        midWrite();
+        ::sleep(30);
+      };
+      (void)WriteOutputDatabase(r, nullptr);
+    }));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(testsupport::EntriesNotPending(folder), QStringList{});
+    QCOMPARE(Hash(source), before);
+  }
+
+  // "Save with Data View": the copy holds exactly the data view, then the new indicator; every
+  // table compared with what the working database holds for the selection.
+  void saveWithDataViewCopiesTheDataView() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+                      "A.AreaID LIKE '001001%'", "1 = 1"));
+    QString why;
+    QVERIFY2(CreateDataTable(cnQuorSel(), QString(), &why), qPrintable(why));
+    // A row of the view without a value writes no data row.
+    const QStringList view =
+        fx.Rows("SELECT Indicator, Unit, Subpop, TimePeriod, AreaId, Source, DataValue FROM _Data WHERE DataValue IS NOT NULL");
+    const int noValue = fx.Rows("SELECT 1 FROM _Data WHERE DataValue IS NULL").size();
+    QVERIFY(view.size() > 3);
+    OutputRequest r;
+    r.target = fx.fx.app.path("View.mdb");
+    r.source = App().sAppPath + "/Bin/Template/dbTemp.mdb";
+    r.working = &cnQuorSel();
+    r.language = {App().sLanguageSuffix, App().sLanguageCode};
+    r.entry = Entry({Row("2010", "001001", 12.5, "Total", "Global_Quorvel test")});
+    WriteReport report;
+    const Error e = WriteOutputDatabase(r, &report);
+    QVERIFY2(e.ok(), qPrintable(e.description + " " + report.skipped.join("; ")));
+    QVERIFY(!InValidFile(r.target));
+    QCOMPARE(Sqlite3(r.target, "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(report.skipped.filter("no value").size(), noValue);
+    QCOMPARE(report.skipped.size(), noValue);
+    QCOMPARE(report.viewRowsWritten, view.size());
+    QStringList expected = view;
+    expected << "Twice the U5MR|Rate per 1000|Total|2010|001001|Global_Quorvel test|12.5";
+    expected.sort();
+    const QString copied =
+        "SELECT I.Indicator, U.Unit, S.Subpop, T.TimePeriod, A.AreaID, Src.Source, D.Datavalue FROM Data D JOIN "
+        "Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Indicator_en I ON I.IndicatorGId = IUS.IndicatorGId JOIN "
+        "Unit_en U ON U.UnitGId = IUS.UnitGId JOIN Subpop_en S ON S.SubpopGId = IUS.SubpopGId JOIN TimePeriod T ON "
+        "T.TimePeriodNId = D.TimePeriodNId JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN Source_en Src ON Src.SourceNId = "
+        "D.SourceNId";
+    QCOMPARE(Rows(r.target, copied), expected);
+    // Golden contents of the classification and element tables for the selection.
+    const QString sample = fx.fx.app.sampleDatabase();
+    const auto same = [&](const QString& outSql, const QString& sampleSql) {
+      QCOMPARE(Rows(r.target, outSql), Rows(sample, sampleSql));
+    };
+    same("SELECT AreaID, AreaName, AreaGId, AreaLevel, MapFile FROM Area_en",
+         "SELECT AreaID, AreaName, AreaGId, AreaLevel, MapFile FROM Area_en WHERE AreaID IN ('001', '001001') OR AreaID LIKE "
+         "'001001%' AND AreaNId IN (SELECT AreaNId FROM Data WHERE IUSNId IN (1, 2)) OR AreaID IN (SELECT substr(AreaID, 1, 9) "
+         "FROM Area_en WHERE AreaID LIKE '001001%' AND AreaNId IN (SELECT AreaNId FROM Data WHERE IUSNId IN (1, 2)))");
+    same("SELECT IndicatorGId, Indicator FROM Indicator_en WHERE IndicatorGId = 'U5MR'",
+         "SELECT IndicatorGId, Indicator FROM Indicator_en WHERE IndicatorGId = 'U5MR'");
+    same("SELECT SubpopGId, Subpop FROM Subpop_en WHERE SubpopGId IN ('-TOTAL', 'FEMALE')",
+         "SELECT SubpopGId, Subpop FROM Subpop_en WHERE SubpopGId IN ('-TOTAL', 'FEMALE')");
+    same("SELECT S1.SectorLabel1, S2.SectorLabel2 FROM Indicator_Sector X JOIN Sector S ON S.SectorLabel2GId = X.SectorLabel2GId "
+         "JOIN SectorLabel1_en S1 ON S1.SectorLabel1GId = S.SectorLabel1GId JOIN SectorLabel2_en S2 ON S2.SectorLabel2GId = "
+         "S.SectorLabel2GId WHERE X.IndicatorGId = 'U5MR'",
+         "SELECT S1.SectorLabel1, S2.SectorLabel2 FROM Indicator_Sector X JOIN Sector S ON S.SectorLabel2GId = X.SectorLabel2GId "
+         "JOIN SectorLabel1_en S1 ON S1.SectorLabel1GId = S.SectorLabel1GId JOIN SectorLabel2_en S2 ON S2.SectorLabel2GId = "
+         "S.SectorLabel2GId WHERE X.IndicatorGId = 'U5MR'");
+    same("SELECT G3.GoalLabel3GId, G3.GoalLabel3, hex(G3.Info) FROM GoalLabel3_en G3 JOIN Indicator_Goal L ON L.GoalLabel3GId = "
+         "G3.GoalLabel3GId JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = L.IUSNId WHERE IUS.IndicatorGId = 'U5MR'",
+         "SELECT G3.GoalLabel3GId, G3.GoalLabel3, hex(G3.Info) FROM GoalLabel3_en G3 JOIN Indicator_Goal L ON L.GoalLabel3GId = "
+         "G3.GoalLabel3GId JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = L.IUSNId WHERE IUS.IUSNId IN (1, 2)");
+    same("SELECT C.CFGId, C.CFLabel1, hex(C.Info) FROM CF_en C JOIN Indicator_CF L ON L.CFGId = C.CFGId JOIN "
+         "Indicator_Unit_Subpop IUS ON IUS.IUSNId = L.IUSNId WHERE IUS.IndicatorGId = 'U5MR'",
+         "SELECT C.CFGId, C.CFLabel1, hex(C.Info) FROM CF_en C JOIN Indicator_CF L ON L.CFGId = C.CFGId WHERE L.IUSNId IN (1, 2)");
+    QCOMPARE(Rows(r.target, "SELECT LanguageName, LanguageCode, LanguageDefault FROM Language"),
+             QStringList{"English [en]|en|1"});
+    // The copy opens in the program and lists the same data view.
+    QVERIFY(OpenDatabase(r.target));
+    QCOMPARE(Rows(r.target, "SELECT count(*) FROM Data"), QStringList{QString::number(view.size() + 1)});
+  }
+
+  // The whole road through the wizard's real window: the data entry sheet shown and edited,
+  // Finish answering the file choice, the new database in place and the wizard closed.
+  void finishThroughTheWizardWritesTheEditedSheet() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+                      "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
+    App().bCalcDataChanged = true;
+    App().iCalcType = 1;
+    const QString target = fx.fx.app.path("Wizard.mdb");
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
+    r.Queue("BuildDatabase", App().sDatabasePath);  // second: the open database, refused
+    r.Queue("012", "OK");
+    r.Queue("BuildDatabase", target);
+    bool drove = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      DriveToFinish(qobject_cast<frmCalculates*>(w), &drove);
+      return QVariant();
+    });
+    const WizardOpener open = WizardOpenerFor("C");
+    QVERIFY(open);
+    open(data.get());
+    QVERIFY(drove);
+    QCOMPARE(r.ShownKeys().filter("BuildDatabase").size(), 3);
+    QVERIFY(r.ShownKeys().contains("012"));
+    QVERIFY(!InValidFile(target));
+    QCOMPARE(Rows(target, "SELECT A.AreaID, D.Datavalue FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId"),
+             (QStringList{"001001001|8.5", "001001|12.5"}));
+    QVERIFY(QFile::exists(Calc().sCalcOutputFile));
+    ClearWizards();
+    ClearCalculationKinds();
+  }
+};
+
+QTEST_MAIN(CalcOutputTest)
+#include "CalcOutputTest.moc"
