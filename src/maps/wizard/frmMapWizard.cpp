@@ -16,7 +16,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <QButtonGroup>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPainter>
+
+#include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
+#include "core/Startup.h"
+#include "core/TextHelpers.h"
+#include "maps/layers/MapState.h"
+#include "ui/DialogTips.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -66,6 +78,18 @@ QWidget* WithUpDown(QLineEdit* box, int low, int high) {
   return holder;
 }
 
+// The label fields of the label list, in its order, by key.
+const QStringList& LabelFieldKeys() {
+  static const QStringList keys{QStringLiteral("Comm_Area Id"), QStringLiteral("Comm_Area Name"),
+                                QStringLiteral("Comm_Datavalue"), QStringLiteral("Subpop"),
+                                QStringLiteral("Comm_Unit"), QStringLiteral("Comm_Time")};
+  return keys;
+}
+
+QString LayoutName(int index) {
+  return index == 1 ? QStringLiteral("Vertical") : index == 2 ? QStringLiteral("Horizontal") : QStringLiteral("Square");
+}
+
 responder::Request Dialog(const QString& key, const QString& title, const QString& text) {
   responder::Request r;
   r.kind = QStringLiteral("dialog");
@@ -73,6 +97,51 @@ responder::Request Dialog(const QString& key, const QString& title, const QStrin
   r.title = title;
   r.text = text;
   return r;
+}
+
+// The font buttons show a letter drawn in two sizes.
+QIcon FontButtonIcon() {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(20, 20, 90));
+  QFont f(QStringLiteral("Liberation Serif"));
+  f.setBold(true);
+  f.setPixelSize(18);
+  p.setFont(f);
+  p.drawText(QRect(0, 0, 16, 24), Qt::AlignBottom | Qt::AlignLeft, QStringLiteral("A"));
+  f.setPixelSize(11);
+  p.setFont(f);
+  p.drawText(QRect(13, 0, 11, 22), Qt::AlignBottom | Qt::AlignLeft, QStringLiteral("a"));
+  return QIcon(pm);
+}
+
+QPushButton* FontButton(QWidget* parent, const QString& name) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(name);
+  b->setAccessibleName(name);
+  b->setIcon(FontButtonIcon());
+  b->setFixedWidth(TwipsToPx(420));
+  return b;
+}
+
+// The layout buttons show the printed page's shape: square, tall or wide, a small map in it.
+QIcon LayoutIcon(int layout) {
+  QPixmap pm(40, 40);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  const QRect page = layout == 0 ? QRect(4, 4, 32, 32) : layout == 1 ? QRect(10, 2, 20, 36) : QRect(2, 10, 36, 20);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(page.adjusted(0, 0, -1, -1));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(80, 140, 200));
+  const QRect map = page.adjusted(4, 6, -4, -8);
+  p.drawEllipse(map);
+  p.setBrush(QColor(60, 60, 60));
+  p.drawRect(page.left() + 3, page.top() + 2, page.width() - 6, 2);
+  return QIcon(pm);
 }
 
 QLineEdit* Box(QWidget* parent, const QString& name, const QString& text) {
@@ -98,29 +167,45 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   auto* step1 = new QVBoxLayout(Frame[0]);
   frmRange = new QGroupBox(Frame[0]);
   frmRange->setObjectName(QStringLiteral("frmRange"));
-  auto* inputs = new QHBoxLayout(frmRange);
-  auto* form = new QFormLayout;
+  auto* inputs = new QGridLayout(frmRange);
   cboBBreak = new QComboBox(frmRange);
   cboBBreak->setObjectName(QStringLiteral("cboBBreak"));
   for (const char* key : {"Equal Count", "Equal Size", "Continuous", "Discontinuous"})
     cboBBreak->addItem(Plain(QString::fromLatin1(key)));
-  cboBBreak->setAccessibleName(Plain(QStringLiteral("lblMoBreak")));
   txtBreakCount = Box(frmRange, QStringLiteral("txtBreakCount"), QStringLiteral("4"));
   txtDec = Box(frmRange, QStringLiteral("txtDec"), QStringLiteral("0"));
   txtMinValue = Box(frmRange, QStringLiteral("txtMinValue"), QStringLiteral("0"));
   txtMaxValue = Box(frmRange, QStringLiteral("txtMaxValue"), QStringLiteral("0"));
-  form->addRow(Plain(QStringLiteral("lblMoBreak")), cboBBreak);
-  form->addRow(Plain(QStringLiteral("lblNoBreaks")), WithUpDown(txtBreakCount, 2, 10));
-  form->addRow(Plain(QStringLiteral("lblDecimal")), WithUpDown(txtDec, 0, 13));
-  auto* range = new QFormLayout;
-  range->addRow(Plain(QStringLiteral("lblMin")), txtMinValue);
-  range->addRow(Plain(QStringLiteral("lblMax")), txtMaxValue);
+  lblMoBreak = new QLabel(frmRange);
+  lblNoBreaks = new QLabel(frmRange);
+  lblDecimal = new QLabel(frmRange);
+  lblMin = new QLabel(frmRange);
+  lblMax = new QLabel(frmRange);
+  lblMoBreak->setBuddy(cboBBreak);
+  lblNoBreaks->setBuddy(txtBreakCount);
+  lblDecimal->setBuddy(txtDec);
+  lblMin->setBuddy(txtMinValue);
+  lblMax->setBuddy(txtMaxValue);
+  inputs->addWidget(lblMoBreak, 0, 0);
+  inputs->addWidget(cboBBreak, 0, 1);
+  inputs->addWidget(lblNoBreaks, 1, 0);
+  inputs->addWidget(WithUpDown(txtBreakCount, 2, 10), 1, 1);
+  inputs->addWidget(lblDecimal, 2, 0);
+  inputs->addWidget(WithUpDown(txtDec, 0, 13), 2, 1);
+  inputs->addWidget(lblMin, 0, 2);
+  inputs->addWidget(txtMinValue, 0, 3);
+  inputs->addWidget(lblMax, 1, 2);
+  inputs->addWidget(txtMaxValue, 1, 3);
   cmdApply = new QPushButton(Text(QStringLiteral("cmdApply")), frmRange);
   cmdApply->setObjectName(QStringLiteral("cmdApply"));
   cmdApply->setAccessibleName(Plain(QStringLiteral("cmdApply")));
-  range->addRow(QString(), cmdApply);
-  inputs->addLayout(form);
-  inputs->addLayout(range);
+  cmdAdvanced = new QPushButton(Text(QStringLiteral("cmdAdvanced")), frmRange);
+  cmdAdvanced->setObjectName(QStringLiteral("cmdAdvanced"));
+  cmdAdvanced->setAccessibleName(Plain(QStringLiteral("cmdAdvanced")));
+  inputs->addWidget(cmdApply, 2, 3);
+  inputs->addWidget(cmdAdvanced, 2, 4);
+  inputs->setColumnStretch(1, 1);
+  inputs->setColumnStretch(3, 1);
   step1->addWidget(frmRange);
   grdClassBreaks = new QTableView(Frame[0]);
   grdClassBreaks->setObjectName(QStringLiteral("grdClassBreaks"));
@@ -132,41 +217,113 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   grdClassBreaks->horizontalHeader()->setStretchLastSection(false);
   step1->addWidget(grdClassBreaks, 1);
   auto* legendRow = new QHBoxLayout;
-  legendRow->addWidget(new QLabel(Plain(QStringLiteral("lblLTitle")), Frame[0]));
+  lblLTitle = new QLabel(Frame[0]);
+  legendRow->addWidget(lblLTitle);
   txtLegendTitle = Box(Frame[0], QStringLiteral("txtLegendTitle"), QString());
+  lblLTitle->setBuddy(txtLegendTitle);
   legendRow->addWidget(txtLegendTitle, 1);
+  cmdLegendTitleFont = FontButton(Frame[0], QStringLiteral("cmdLegendTitleFont"));
+  legendRow->addWidget(cmdLegendTitleFont);
+  // The palette commands: save the legend into a palette file, load one back.
+  picSchemeButtons = new QWidget(Frame[0]);
+  picSchemeButtons->setObjectName(QStringLiteral("picSchemeButtons"));
+  auto* scheme = new QHBoxLayout(picSchemeButtons);
+  scheme->setContentsMargins(0, 0, 0, 0);
+  SSCmdSavePalette = new QPushButton(Text(QStringLiteral("SSCmdSavePalette")), picSchemeButtons);
+  SSCmdSavePalette->setObjectName(QStringLiteral("SSCmdSavePalette"));
+  SSCmdLoadPalette = new QPushButton(Text(QStringLiteral("SSCmdLoadPalette")), picSchemeButtons);
+  SSCmdLoadPalette->setObjectName(QStringLiteral("SSCmdLoadPalette"));
+  scheme->addWidget(SSCmdSavePalette);
+  scheme->addWidget(SSCmdLoadPalette);
+  legendRow->addWidget(picSchemeButtons);
   cmdSmoothColors = new QPushButton(Text(QStringLiteral("cmdSmoothColors")), Frame[0]);
   cmdSmoothColors->setObjectName(QStringLiteral("cmdSmoothColors"));
   cmdSmoothColors->setAccessibleName(Plain(QStringLiteral("cmdSmoothColors")));
   legendRow->addWidget(cmdSmoothColors);
   step1->addLayout(legendRow);
 
-  // Step 2: the map's texts.
-  auto* step2 = new QFormLayout(Frame[1]);
+  // Step 2: the map's texts with their fonts, the label field and the layout.
+  auto* step2 = new QVBoxLayout(Frame[1]);
+  auto* texts = new QGridLayout;
   txtMapTitle = Box(Frame[1], QStringLiteral("txtMapTitle"), QString());
   txtMapSubTitle = Box(Frame[1], QStringLiteral("txtMapSubTitle"), QString());
   txtDisclaimer = new QPlainTextEdit(Frame[1]);
   txtDisclaimer->setObjectName(QStringLiteral("txtDisclaimer"));
   txtDisclaimer->setAccessibleName(Plain(QStringLiteral("lblDisclaimer")));
-  cmbLabelField = new QComboBox(Frame[1]);
+  cmdMapTitleFont = FontButton(Frame[1], QStringLiteral("cmdMapTitleFont"));
+  cmdMapSubTitleFont = FontButton(Frame[1], QStringLiteral("cmdMapSubTitleFont"));
+  cmdDisclaimerFont = FontButton(Frame[1], QStringLiteral("cmdDisclaimerFont"));
+  lblMTitle = new QLabel(Frame[1]);
+  lblMSubTitle = new QLabel(Frame[1]);
+  lblDisclaimer = new QLabel(Frame[1]);
+  texts->addWidget(lblMTitle, 0, 0);
+  texts->addWidget(txtMapTitle, 0, 1);
+  texts->addWidget(cmdMapTitleFont, 0, 2);
+  texts->addWidget(lblMSubTitle, 1, 0);
+  texts->addWidget(txtMapSubTitle, 1, 1);
+  texts->addWidget(cmdMapSubTitleFont, 1, 2);
+  texts->addWidget(lblDisclaimer, 2, 0, Qt::AlignTop);
+  texts->addWidget(txtDisclaimer, 2, 1);
+  texts->addWidget(cmdDisclaimerFont, 2, 2, Qt::AlignTop);
+  step2->addLayout(texts, 1);
+  auto* lower = new QHBoxLayout;
+  framLabels = new QGroupBox(Frame[1]);
+  framLabels->setObjectName(QStringLiteral("framLabels"));
+  auto* labels = new QGridLayout(framLabels);
+  lblField = new QLabel(framLabels);
+  cmbLabelField = new QComboBox(framLabels);
   cmbLabelField->setObjectName(QStringLiteral("cmbLabelField"));
-  step2->addRow(Plain(QStringLiteral("lblMTitle")), txtMapTitle);
-  step2->addRow(Plain(QStringLiteral("lblMSubTitle")), txtMapSubTitle);
-  step2->addRow(Plain(QStringLiteral("lblDisclaimer")), txtDisclaimer);
+  cmdLabelFont = FontButton(framLabels, QStringLiteral("cmdLabelFont"));
+  lblMapLabelPreview = new QLabel(framLabels);
+  lblMapLabelPreview->setObjectName(QStringLiteral("lblMapLabelPreview"));
+  lblMapLabelPreview->setFrameShape(QFrame::Box);
+  lblMapLabelPreview->setAlignment(Qt::AlignCenter);
+  labels->addWidget(lblField, 0, 0);
+  labels->addWidget(cmbLabelField, 0, 1);
+  labels->addWidget(lblMapLabelPreview, 1, 0, 1, 2);
+  labels->addWidget(cmdLabelFont, 1, 2);
+  lower->addWidget(framLabels, 1);
+  FramLayout = new QGroupBox(Frame[1]);
+  FramLayout->setObjectName(QStringLiteral("FramLayout"));
+  auto* ribbon = new QHBoxLayout(FramLayout);
+  auto* layoutGroup = new QButtonGroup(FramLayout);
+  for (int i = 0; i < 3; ++i) {
+    auto* b = new QPushButton(FramLayout);
+    b->setObjectName(QStringLiteral("SSRibLayout%1").arg(i));
+    b->setCheckable(true);
+    b->setIcon(LayoutIcon(i));
+    b->setIconSize(QSize(40, 40));
+    layoutGroup->addButton(b, i);
+    ribbon->addWidget(b);
+    SSRibLayout[size_t(i)] = b;
+  }
+  SSRibLayout[0]->setChecked(true);
+  connect(layoutGroup, &QButtonGroup::idClicked, this, [this](int i) { SSRibLayout_Click(i); });
+  lower->addWidget(FramLayout);
+  step2->addLayout(lower);
 
-  // Step 3: the map.
-  auto* step3 = new QVBoxLayout(Frame[2]);
+  // Step 3: the map, placed by the layout, and the step's commands under it.
   Map1 = new mapcontrol::MapControl(Frame[2]);
   Map1->setObjectName(QStringLiteral("Map1"));
   Map1->setAccessibleName(QStringLiteral("Map"));
   Map1->setProcessEventsDuringRedraw(true);
-  step3->addWidget(Map1, 1);
+  picMapOptions = new QWidget(Frame[2]);
+  picMapOptions->setObjectName(QStringLiteral("picMapOptions"));
+  auto* options = new QHBoxLayout(picMapOptions);
+  options->setContentsMargins(0, 0, 0, 0);
 
-  // Step 4: where the layout workbook will show.
-  auto* step4 = new QVBoxLayout(Frame[3]);
-  fraExcel = new QLabel(Frame[3]);
+  // Step 4: where the layout workbook shows.
+  fraExcel = new QWidget(Frame[3]);
   fraExcel->setObjectName(QStringLiteral("fraExcel"));
+  auto* step4 = new QVBoxLayout(Frame[3]);
+  step4->setContentsMargins(0, 0, 0, 0);
   step4->addWidget(fraExcel, 1);
+  auto* excel = new QVBoxLayout(fraExcel);
+  lblNoLayout = new QLabel(fraExcel);
+  lblNoLayout->setObjectName(QStringLiteral("lblNoLayout"));
+  lblNoLayout->setAlignment(Qt::AlignCenter);
+  lblNoLayout->setWordWrap(true);
+  excel->addWidget(lblNoLayout, 1);
 
   loader_ = std::make_unique<mapdisplay::LayerLoader>(*Map1, this);
 
@@ -177,6 +334,30 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
     connect(box, &QLineEdit::textChanged, this, [this] { ApplyCheck(); });
   connect(grdClassBreaks, &QTableView::pressed, this, [this](const QModelIndex& index) {
     grdClassBreaks_MouseDown(index.row() + 1, index.column(), QApplication::mouseButtons() & Qt::RightButton);
+  });
+  for (const auto& pair : {std::pair{cmdMapTitleFont, static_cast<QWidget*>(txtMapTitle)},
+                           std::pair{cmdMapSubTitleFont, static_cast<QWidget*>(txtMapSubTitle)},
+                           std::pair{cmdLegendTitleFont, static_cast<QWidget*>(txtLegendTitle)},
+                           std::pair{cmdDisclaimerFont, static_cast<QWidget*>(txtDisclaimer)}}) {
+    QWidget* box = pair.second;
+    connect(pair.first, &QPushButton::clicked, this, [this, box] {
+      QFont f = box->font();
+      SetFont(f);
+      box->setFont(f);
+    });
+  }
+  connect(cmdLabelFont, &QPushButton::clicked, this, [this] {
+    bLabelFontMode = true;
+    QFont f = lblMapLabelPreview->font();
+    SetFont(f, lblMapLabelPreview->palette().color(QPalette::WindowText));
+    lblMapLabelPreview->setFont(f);
+    LayersCustomized = false;
+    bLabelFontMode = false;
+  });
+  // A new label field is applied to the theme layers at the next Next of step 2.
+  connect(cmbLabelField, &QComboBox::activated, this, [this] {
+    LayersCustomized = false;
+    UseAdvancedLabels = false;
   });
   // Typed characters are discarded: the label field is picked from the list only.
   cmbLabelField->setEditable(false);
@@ -234,6 +415,7 @@ void frmMapWizard::StartSequence() {
   {
     Hourglass wait;
     if (!pump()) return;
+    SetWizardCaptions();
     SetProgress(15);
     ShowStep();
     SetProgress(25);
@@ -258,6 +440,7 @@ void frmMapWizard::StartSequence() {
     SetProgress(90);
     if (!pump()) return;
     cmdApply_Click();
+    SetToolBarToolTips();
     SetProgress(99);
     if (!pump()) return;
     bLoadDefaultPalette = false;
@@ -276,6 +459,62 @@ void frmMapWizard::StartSequence() {
   loader_->firstLayerLoad = false;
   starting_ = false;
   bFormActivated = true;
+}
+
+void frmMapWizard::SetWizardCaptions() {
+  setTheFont(this);
+  const AppState& a = App();
+  if (a.sLanguageCode != a.sEnglishColumn) {
+    for (QLineEdit* box : {txtMinValue, txtMaxValue, txtBreakCount, txtDec}) {
+      QFont f = box->font();
+      if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
+      if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+      box->setFont(f);
+    }
+  }
+  const int size = a.iFontSize > 0 ? a.iFontSize : font().pointSize();
+  for (auto [box, more] : {std::pair{txtMapTitle, 2}, std::pair{txtMapSubTitle, 1}}) {
+    QFont f = box->font();
+    f.setPointSize(size + more);
+    f.setBold(true);
+    box->setFont(f);
+  }
+  const std::pair<QLabel*, const char*> labels[] = {
+      {lblMoBreak, "Method of Breaks"}, {lblNoBreaks, "Number of Breaks"}, {lblDecimal, "Comm_DECIMAL"},
+      {lblMin, "Min"},                  {lblMax, "Max"},                    {lblLTitle, "Legend Title"},
+      {lblMTitle, "COMM_Title"},        {lblMSubTitle, "COMM_SubTitle"},    {lblField, "Field"},
+      {lblMapLabelPreview, "MAP LABEL SAMPLE"},    {lblDisclaimer, "Disclaimer"}};
+  for (const auto& [label, key] : labels) label->setText(GetString(QString::fromLatin1(key)));
+  FramLayout->setTitle(GetString(QStringLiteral("Layout")));
+  framLabels->setTitle(GetString(QStringLiteral("MAP LABELS")));
+  cboBBreak->setAccessibleName(lblMoBreak->text());
+  lblNoLayout->setText(GetString(QStringLiteral("MAP LAYOUT NOT AVAILABLE")));
+}
+
+void frmMapWizard::SetToolBarToolTips() {
+  // Each command's tip, by key; the text travels in the command's Tag.
+  const std::pair<QWidget*, const char*> tips[] = {
+      {cmdApply, "APPLY BUTTON"},        {cmdLegendTitleFont, "COMM_Font"}, {cmdAdvanced, "Advanced"},
+      {SSCmdSavePalette, "MAP SAVE PALETTE"}, {SSCmdLoadPalette, "MAP LOAD PALETTE"},   {cmdSmoothColors, "Smooth Colors"},
+      {cmdMapTitleFont, "COMM_Font"},    {cmdMapSubTitleFont, "COMM_Font"}, {cmdLabelFont, "COMM_Font"},
+      {cmdDisclaimerFont, "COMM_Font"},  {SSRibLayout[0], "Square"},        {SSRibLayout[1], "Tall"},
+      {SSRibLayout[2], "Wide"},          {picSchemeButtons, "Scheme"},      {CmdCancel, "CANCEL BUTTON"},
+      {CmdBack, "COMM_BACK"},            {CmdNext, "COMM_NEXT"},            {CmdFinish, "Comm_Save"}};
+  QList<DialogTip> list;
+  for (const auto& [control, key] : tips) {
+    QString text = GetString(QString::fromLatin1(key));
+    text.remove(QLatin1Char('&'));
+    control->setProperty("Tag", text);
+    list.append({control, text});
+  }
+  ClearToolTips(this);
+  if (!App().bUseCustomControls) {
+    for (const DialogTip& t : list) t.control->setToolTip(t.text);
+    return;
+  }
+  oToolTip = std::make_unique<clsToolTip>();
+  // A failing tooltip library leaves the window without tips; nothing is reported.
+  if (!SetUpWindowTips(*oToolTip, this, list).ok()) oToolTip.reset();
 }
 
 qint64 frmMapWizard::DataRecordTotal() const {
@@ -419,20 +658,175 @@ void frmMapWizard::SaveData() {
   mapdisplay::RenderThemeLayers(*Map1, cnQuorSel(), missing);
 }
 
-bool frmMapWizard::PrepareStep(int step) {
-  // Leaving the legend writes it into _MapData, which the map draws from.
-  if (step == 2) SaveData();
-  if (step == 3) {
-    Map1->setExtent(Map1->fullExtent());
-    Map1->refresh();
+bool frmMapWizard::ValidateStep(int step) {
+  // The map must have a layer before the legend can be shown on it.
+  if (step == 1 && Map1->layers().count() <= 0) {
+    ShowMessage(QStringLiteral("222"), msg::kOK, msg::kInformation);
+    return false;
   }
   return true;
 }
 
-void frmMapWizard::SetButtons(int step) {
-  WizardFrame::SetButtons(step);
-  // The layout workbook of the preview step is not built yet: the map step is the last one.
-  if (step >= 3) CmdNext->setEnabled(false);
+bool frmMapWizard::PrepareStep(int step) {
+  switch (step) {
+    case 2:
+      // Leaving the legend writes it into _MapData, which the map draws from.
+      SaveData();
+      if (cmbLabelField->count() == 0) {
+        for (const QString& key : LabelFieldKeys()) cmbLabelField->addItem(Text(key));
+        cmbLabelField->setCurrentIndex(1);
+      }
+      return true;
+    case 3:
+      if (!LayersCustomized) SetLayerDefaults();
+      for (int i = 0; i < 3; ++i)
+        if (SSRibLayout[size_t(i)]->isChecked()) {
+          sMapLayout = LayoutName(i);
+          if (!isMaximized()) break;
+        }
+      PlaceMap();
+      Map1->setExtent(Map1->fullExtent());
+      Map1->refresh();
+      return true;
+    case 4:
+      if (isMaximized()) {
+        showNormal();
+        Map1->refresh();
+      }
+      DeleteTempFiles();
+      lblNoLayout->setVisible(!PrintMap());
+      return true;
+    default: return true;
+  }
+}
+
+bool frmMapWizard::PrintMap() {
+  // The map layout workbook is not built yet: the step says so, and Next hands nothing on.
+  lblNoLayout->setText(Text(QStringLiteral("MAP LAYOUT NOT AVAILABLE")));
+  return false;
+}
+
+void frmMapWizard::DisplayStep(int step) {
+  picMapOptions->setVisible(step == 3);
+  if (step == 2) txtMapTitle->setFocus();
+  if (step == 3 || step == 4) CmdNext->setFocus();
+}
+
+void frmMapWizard::LeaveBack(int step) {
+  if (step == 4) {
+    // The preview's workbook is saved and closed; the next Next at step 3 builds a fresh one.
+    if (const Error e = CloseExcel(); !e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("CmdBack_Click"));
+    if (isMaximized()) Map1->refresh();
+    Map1->setMousePointer(mapcontrol::kPointerDefault);
+  }
+}
+
+bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
+  sheet::Workbook* wb = Excel().oExcelApp ? Excel().oExcelApp->ActiveWorkbook() : nullptr;
+  Error saved;
+  if (wb) {
+    Hourglass wait;
+    // The gallery copies the file: it must hold what the preview shows.
+    saved = wb->Save();
+  }
+  if (!wb || !saved.ok()) {
+    if (!saved.ok()) ShowErrorMessage(saved.code, saved.description, QStringLiteral("CmdNext_Click"));
+    ShowMessage(QStringLiteral("MAP NOT SAVED"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  handOff.presentationType = QStringLiteral("M");
+  handOff.sourceFile = ReplaceInvalidFileChars(QFileInfo(wb->Path()).completeBaseName());
+  return true;
+}
+
+void frmMapWizard::SSRibLayout_Click(int index) {
+  if (index >= 0 && index <= 2) sMapLayout = LayoutName(index);
+}
+
+void frmMapWizard::PlaceMap() {
+  const int panelW = PxToTwips(Frame[2]->width()), panelH = PxToTwips(Frame[2]->height());
+  auto tw = [](int left, int top, int width, int height) {
+    return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
+  };
+  QRect map;
+  if (isMaximized())
+    map = tw(60, 200, std::max(1000, panelW - 120), std::max(1000, panelH - 675));
+  else if (sMapLayout == QLatin1String("Vertical"))
+    map = tw(3000, 200, 3500, 5420);
+  else if (sMapLayout == QLatin1String("Horizontal"))
+    map = tw((panelW - 9000) / 2, (panelH - 4920) / 2, 9000, 4920);
+  else
+    map = tw(2100, 200, 5420, 5420);
+  // A panel smaller than the layout keeps the map inside it, above the commands.
+  const int commandsH = picMapOptions->sizeHint().height();
+  map = map.intersected(QRect(0, 0, Frame[2]->width(), std::max(1, Frame[2]->height() - commandsH - 4)));
+  Map1->setGeometry(map);
+  const QSize options = picMapOptions->sizeHint();
+  picMapOptions->setGeometry(map.left() + (map.width() - options.width()) / 2,
+                             Frame[2]->height() - options.height() - TwipsToPx(30), options.width(), options.height());
+}
+
+void frmMapWizard::SetLayerDefaults() {
+  maps::MapLayerState& state = maps::MapModule().layers;
+  mapcontrol::MapLayers& layers = Map1->layers();
+  if (!state.IsAlignedWith(layers) || (!LayersCustomized && (theme.ThemeChosen || bResetLayerArrays)))
+    state.Create(layers);
+  const QString field = cmbLabelField->currentText();
+  const bool defaultFont = !UseAdvancedLabels && (field.compare(Text(QStringLiteral("Comm_Area Id")), Qt::CaseInsensitive) == 0 ||
+                                                  field.compare(Text(QStringLiteral("Comm_Datavalue")), Qt::CaseInsensitive) == 0);
+  for (int i = 0; i < layers.count(); ++i) {
+    mapcontrol::MapLayer* layer = layers.item(i);
+    if (layer->tag != mapdisplay::kDataTag) continue;
+    switch (layer->shapeType()) {
+      case mapcontrol::kPolygonShape: layer->symbol().style = 0; break;
+      case mapcontrol::kPointShape: layer->symbol().style = 1; break;
+      case mapcontrol::kLineShape: layer->symbol().style = 0; break;
+      default: break;
+    }
+    Result<mapcontrol::TextSymbol*> symbol = state.LabelSymbol(i);
+    Result<maps::LayerEntry*> entry = state.Entry(i);
+    if (!symbol.ok() || !entry.ok()) continue;
+    mapcontrol::TextSymbol* text = symbol.value();
+    text->font = lblMapLabelPreview->font();
+    if (defaultFont) {
+      text->font.setFamily(App().sDefaultFont);
+      if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) text->font.setPointSize(App().iDefaultFontSize);
+    }
+    text->color = mapcontrol::ToOleColor(lblMapLabelPreview->palette().color(QPalette::WindowText));
+    text->charset = App().iFontCharset;
+    maps::LayerEntry* e = entry.value();
+    e->labelField = UseAdvancedLabels ? QStringLiteral("Advanced Labels") : field;
+    e->keep = QStringLiteral("0");
+    e->showLabels = ShowLayerLabels;
+  }
+  LayersCustomized = true;
+  bResetLayerArrays = false;
+  theme.ThemeChosen = false;
+}
+
+void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
+  std::optional<QFont> chosen;
+  {
+    Hourglass wait;
+    chosen = responder::GetFont(QStringLiteral("dlgCommonDialog"), this, font);
+  }
+  if (!chosen) return;
+  // Only the name, size and the bold, italic and underline switches are taken; underline only
+  // where effects are offered (the label font).
+  font.setFamily(chosen->family());
+  if (chosen->pointSizeF() > 0) font.setPointSizeF(chosen->pointSizeF());
+  font.setBold(chosen->bold());
+  font.setItalic(chosen->italic());
+  if (bLabelFontMode) {
+    font.setUnderline(chosen->underline());
+    const std::optional<QColor> c =
+        responder::GetColor(QStringLiteral("dlgCommonDialog"), this, colour.value_or(QColor(Qt::black)));
+    if (c) {
+      QPalette pal = lblMapLabelPreview->palette();
+      pal.setColor(QPalette::WindowText, *c);
+      lblMapLabelPreview->setPalette(pal);
+    }
+  }
 }
 
 void frmMapWizard::keyReleaseEvent(QKeyEvent* event) {
@@ -467,6 +861,7 @@ void frmMapWizard::ArrangeControls() {
     return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
   };
   for (QWidget* f : Frame) f->setGeometry(tw(10, 0, frameW, frameH));
+  PlaceMap();
   framCBNS->setGeometry(tw(10, frameH, frameW, navH));
   framCBNS->lower();
   picNavigationButtons->setGeometry(tw(std::max(0, frameW - 5190 - 30), 120, 5190, 465));

@@ -1,17 +1,23 @@
 // frmMapWizard: the modal map wizard over the data view's selection, on the wizard frame.
 //
-// Step 1 classifies the theme (one indicator, unit and subgroup, the latest value of each
-// selected area, in _MapData) into the legend grid, which the user edits in place; step 2 holds
-// the map's texts; step 3 shows the map, each area painted in its class's symbol. The first
+// Step 1 (Map Theme) classifies the theme (one indicator, unit and subgroup, the latest value of
+// each selected area, in _MapData) into the legend grid, which the user edits in place; step 2
+// (Map Options) holds the map's texts and fonts, the label field and the layout; step 3
+// (Customize) shows the map, each area painted in its class's symbol, with the layer and export
+// commands below it; step 4 (Preview) shows the map layout workbook; step 5 is the gallery's save
+// dialog, handed the workbook as "M". The first
 // showing runs the start sequence once (theme data, layers, decimals, the first Apply) under a
 // progress bar; Pause stops a drawing under way. Closing by the user asks message "007"; the
 // close releases the map, its layers and the map state, and nothing uses the window after it.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "maps/display/LayerLoading.h"
 #include "maps/display/ThemeSymbols.h"
@@ -26,6 +32,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+
+namespace qv {
+class clsToolTip;
+}
 
 namespace qv::mapcontrol {
 class MapControl;
@@ -52,6 +62,11 @@ class frmMapWizard : public ui::WizardFrame {
   bool bLoadDefaultPalette = true;
   bool bStopDrawing = false;
   bool bUnloading = false;
+  bool LayersCustomized = false;   // the per-layer label settings are current (no defaults at step 2)
+  bool UseAdvancedLabels = false;  // labels show each area's advanced label text
+  bool bResetLayerArrays = true;   // the per-layer settings are made afresh at the next defaults
+  bool bLabelFontMode = false;     // the label font button's dialog is open
+  QString sMapLayout = QStringLiteral("Square");  // "Square", "Vertical" or "Horizontal"
   int lThemeShapeKind = 0;
   QString sMapsFolder;
   MissingSymbol missing;  // lMissingColor, iMissingPStyle, iMissingStyle, iMissingSize
@@ -65,10 +80,33 @@ class frmMapWizard : public ui::WizardFrame {
   void grdClassBreaks_MouseDown(int row, int col, bool right);
   // The legend into _MapData and the map's data layers repainted from it.
   void SaveData();
+  // The font dialog over `font` (changed in place); in label-font mode it also offers the
+  // colour, which becomes the label sample's text colour.
+  void SetFont(QFont& font, std::optional<QColor> colour = std::nullopt);
+  // The default symbol style and label settings of each theme layer ("Data").
+  void SetLayerDefaults();
+  // The map placed on the Customize panel by the layout (or filling it when maximised).
+  void PlaceMap();
+  // Builds and shows the map layout workbook of the Preview step; false when none could be
+  // shown (the step then tells the user so).
+  bool PrintMap();
 
   // The controls (named as the window's design names them).
   std::array<QWidget*, 4> Frame{};
   QGroupBox* frmRange = nullptr;
+  QLabel* lblMoBreak = nullptr;
+  QLabel* lblNoBreaks = nullptr;
+  QLabel* lblDecimal = nullptr;
+  QLabel* lblMin = nullptr;
+  QLabel* lblMax = nullptr;
+  QLabel* lblLTitle = nullptr;
+  QLabel* lblMTitle = nullptr;
+  QLabel* lblMSubTitle = nullptr;
+  QLabel* lblDisclaimer = nullptr;
+  QPushButton* cmdAdvanced = nullptr;
+  QWidget* picSchemeButtons = nullptr;
+  QPushButton* SSCmdSavePalette = nullptr;
+  QPushButton* SSCmdLoadPalette = nullptr;
   QComboBox* cboBBreak = nullptr;
   QLineEdit* txtBreakCount = nullptr;
   QLineEdit* txtDec = nullptr;
@@ -82,12 +120,28 @@ class frmMapWizard : public ui::WizardFrame {
   QLineEdit* txtMapSubTitle = nullptr;
   QPlainTextEdit* txtDisclaimer = nullptr;
   QComboBox* cmbLabelField = nullptr;
+  QPushButton* cmdLegendTitleFont = nullptr;
+  QPushButton* cmdMapTitleFont = nullptr;
+  QPushButton* cmdMapSubTitleFont = nullptr;
+  QPushButton* cmdDisclaimerFont = nullptr;
+  QPushButton* cmdLabelFont = nullptr;
+  QGroupBox* framLabels = nullptr;
+  QLabel* lblField = nullptr;
+  QLabel* lblMapLabelPreview = nullptr;
+  QGroupBox* FramLayout = nullptr;
+  std::array<QPushButton*, 3> SSRibLayout{};  // Square, Tall, Wide: one pressed at a time
   mapcontrol::MapControl* Map1 = nullptr;
-  QLabel* fraExcel = nullptr;
+  // Under the map on the Customize panel: the commands of that step (layers, export, tools).
+  QWidget* picMapOptions = nullptr;
+  QWidget* fraExcel = nullptr;     // the Preview panel's frame where the layout workbook shows
+  QLabel* lblNoLayout = nullptr;   // in fraExcel while no layout workbook can be shown
 
  protected:
+  bool ValidateStep(int step) override;
   bool PrepareStep(int step) override;
-  void SetButtons(int step) override;
+  void DisplayStep(int step) override;
+  void LeaveBack(int step) override;
+  bool PrepareHandOff(GalleryHandOff& handOff) override;
   void ReleaseWork() override;
   void ArrangeControls() override;
   void showEvent(QShowEvent* event) override;
@@ -95,6 +149,9 @@ class frmMapWizard : public ui::WizardFrame {
 
  private:
   void StartSequence();
+  void SetWizardCaptions();
+  void SetToolBarToolTips();
+  void SSRibLayout_Click(int index);
   void InitWizard();
   void ApplyCheck();  // txtMaxValue_Change: Apply enabled while a setting differs
   void SettingsToLegend();
@@ -106,6 +163,7 @@ class frmMapWizard : public ui::WizardFrame {
   QString filter_;
   std::unique_ptr<MapLegend> legend_;
   std::unique_ptr<mapdisplay::LayerLoader> loader_;
+  std::unique_ptr<clsToolTip> oToolTip;
   bool starting_ = false;
   bool syncing_ = false;
 };
