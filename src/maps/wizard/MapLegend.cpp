@@ -198,9 +198,7 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
     appliedBreakCount_ = applied;
   }
   if (loadDefaultPalette) {
-    if (defaultColours) {
-      defaultColours(*this);
-    } else {
+    if (!defaultColours || !defaultColours(*this)) {
       at(1, 4).back = kFirstColour;
       at(n, 4).back = kLastColour;
       at(missingRow, 4).back = kMissingColour;
@@ -309,6 +307,14 @@ MapLegend::EditOutcome MapLegend::EditBound(int row, int col, const QString& ent
     c = MapBoundValue(std::min(c + w, dMax), d);
   }
   return EditOutcome::Changed;
+}
+
+void MapLegend::SetRange(int row, double from, double to) {
+  if (row < 1 || row >= rows() || cols_ < 4) return;
+  auto shown = [this](double v) { return GetNumberFormat(QVariant(v), style_.grouped, style_.locale); };
+  setText(row, 1, shown(from));
+  setText(row, 2, shown(to));
+  setText(row, 3, shown(double(classify::CountBetween(values_, from, to))));
 }
 
 void MapLegend::SetLabel(int row, const QString& label, const std::optional<QFont>& font) {

@@ -68,9 +68,9 @@ class MapLegend : public QAbstractTableModel {
   int decimalsApplied = 0;              // the decimals _MapData's values are rounded to
   bool loadDefaultPalette = true;       // the first Apply takes the default colours
   bool themeChanged = false;            // the range comes from the data again
-  // Gives the colour cells their default colours (the default palette); until one is set the
-  // legend's own ramp does.
-  std::function<void(MapLegend&)> defaultColours;
+  // Gives the colour cells their default colours (the default palette); where it is not set or
+  // answers false (no default palette to read) the legend's own ramp does.
+  std::function<bool(MapLegend&)> defaultColours;
   // Cell texts of headings and of the "Missing Data" row, by key (the interface texts).
   std::function<QString(const QString& key)> text = [](const QString& key) { return key; };
 
@@ -104,6 +104,10 @@ class MapLegend : public QAbstractTableModel {
   void SetStyle(int row, int col, int code);
   bool SetSize(int row, int col, const QString& entered);  // false (nothing changes) for 0 or no number
   void SmoothColors();
+  // Row `row`'s bounds set to `from` and `to`, its count taken again from the theme's values,
+  // both bounds included (a palette's ranges).
+  void SetRange(int row, double from, double to);
+  const classify::NumberStyle& numberStyle() const { return style_; }
 
   // ---- Save ---------------------------------------------------------------------------------
   // Writes each class's label, class number, colour and symbol into _MapData, the missing-data
