@@ -6,11 +6,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -28,6 +27,10 @@
 #include "core/Startup.h"
 #include "core/TextHelpers.h"
 #include "maps/layers/MapState.h"
+#include "maps/wizard/LegendDialogs.h"
+#include "maps/wizard/frmMAPAdvanced.h"
+#include "maps/wizard/Palette.h"
+#include "platform/fs/Fs.h"
 #include "ui/DialogTips.h"
 #include "core/Language.h"
 #include "core/State.h"
@@ -90,15 +93,6 @@ QString LayoutName(int index) {
   return index == 1 ? QStringLiteral("Vertical") : index == 2 ? QStringLiteral("Horizontal") : QStringLiteral("Square");
 }
 
-responder::Request Dialog(const QString& key, const QString& title, const QString& text) {
-  responder::Request r;
-  r.kind = QStringLiteral("dialog");
-  r.key = key;
-  r.title = title;
-  r.text = text;
-  return r;
-}
-
 // The font buttons show a letter drawn in two sizes.
 QIcon FontButtonIcon() {
   QPixmap pm(24, 24);
@@ -154,8 +148,13 @@ QLineEdit* Box(QWidget* parent, const QString& name, const QString& text) {
 }  // namespace
 
 frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
-    : WizardFrame(parent, QStringLiteral("frmMapWizard")), filter_(filter), legend_(std::make_unique<MapLegend>()) {
+    : WizardFrame(parent, QStringLiteral("frmMapWizard")),
+      vMapData(MapWizardShared().vMapData),
+      filter_(filter),
+      legend_(std::make_unique<MapLegend>()) {
   legend_->text = &Text;
+  // A new legend takes the colours of the default palette; without one, the legend's own.
+  legend_->defaultColours = [](MapLegend& l) { return LoadPaletteLabel(l, DefaultPalettePath(), {kPaletteColours}).ok(); };
   SetTitle(App().sMapTemplate.isEmpty() ? QStringLiteral("Map Wizard") : App().sMapTemplate);
   Frame[0] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_THEME")));
   Frame[1] = AddStep(QStringLiteral(" - ") + Plain(QStringLiteral("MAP_STEP_OPTIONS")));
@@ -329,6 +328,9 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
 
   connect(cmdApply, &QPushButton::clicked, this, &frmMapWizard::cmdApply_Click);
   connect(cmdSmoothColors, &QPushButton::clicked, this, &frmMapWizard::cmdSmoothColors_Click);
+  connect(cmdAdvanced, &QPushButton::clicked, this, &frmMapWizard::cmdAdvanced_Click);
+  connect(SSCmdSavePalette, &QPushButton::clicked, this, &frmMapWizard::SavePalleteLabel);
+  connect(SSCmdLoadPalette, &QPushButton::clicked, this, &frmMapWizard::SSCmdLoadPalette_Click);
   connect(cboBBreak, &QComboBox::activated, this, [this] { ApplyCheck(); });
   for (QLineEdit* box : {txtBreakCount, txtDec, txtMinValue, txtMaxValue})
     connect(box, &QLineEdit::textChanged, this, [this] { ApplyCheck(); });
@@ -388,8 +390,10 @@ void frmMapWizard::InitWizard() {
   theme.ThemeChosen = false;
   loader_->sMapsFolder = sMapsFolder;
   loader_->firstLayerLoad = true;
-  // Map files kept marked are drawn from working copies in the map work-file folder.
+  // Map files kept marked are drawn from working copies in the map work-file folder, which
+  // starts empty.
   if (App().bEncryptMapFiles) {
+    CreateMapTempFolder();
     loader_->workingCopy = &mapdisplay::MapWorkingCopy;
     loader_->workFolder = maps::MapFilesFolder();
   }
@@ -582,29 +586,19 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
   switch (editor) {
     case LegendEditor::None: return;
     case LegendEditor::Label: {
-      const responder::Request ask = Dialog(QStringLiteral("frmMAPLabelCustomize"),
-                             Plain(QStringLiteral("Legend")), legend_->cellText(row, 0));
-      const QVariant text = responder::Ask(ask, [&]() -> QVariant {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, Plain(QStringLiteral("Legend")), Plain(QStringLiteral("Legend")),
-                                                QLineEdit::Normal, legend_->cellText(row, 0), &ok);
-        return ok ? QVariant(t) : QVariant();
-      });
-      if (text.isValid()) legend_->SetLabel(row, text.toString(), std::nullopt);
+      if (!labelDialog_) labelDialog_ = new frmMAPLabelCustomize(this);
+      labelDialog_->Prepare(legend_->cellText(row, 0), legend_->cell(row, 0).font.value_or(grdClassBreaks->font()));
+      responder::Exec(QStringLiteral("frmMAPLabelCustomize"), labelDialog_);
+      if (labelDialog_->entered) legend_->SetLabel(row, *labelDialog_->entered, labelDialog_->font());
       return;
     }
     case LegendEditor::LowerBound:
     case LegendEditor::UpperBound: {
-      const QString before = legend_->cellText(row, col);
-      const responder::Request ask = Dialog(QStringLiteral("frmMAPFrom_To"),
-                             Plain(editor == LegendEditor::LowerBound ? QStringLiteral("From") : QStringLiteral("To")),
-                             before);
-      const QVariant entered = responder::Ask(ask, [&]() -> QVariant {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, ask.title, ask.title, QLineEdit::Normal, before, &ok);
-        return ok ? QVariant(t) : QVariant();
-      });
-      if (entered.isValid()) legend_->EditBound(row, col, entered.toString());
+      if (!fromTo_) fromTo_ = new frmMAPFrom_To(this);
+      fromTo_->Prepare(legend_->cellText(row, col));
+      responder::Exec(QStringLiteral("frmMAPFrom_To"), fromTo_);
+      // The legend checks the bound against the range and its neighbours and recounts.
+      if (fromTo_->entered) legend_->EditBound(row, col, *fromTo_->entered);
       return;
     }
     case LegendEditor::Colour: {
@@ -615,38 +609,136 @@ void frmMapWizard::grdClassBreaks_MouseDown(int row, int col, bool right) {
     case LegendEditor::FillStyle:
     case LegendEditor::MarkerStyle: ShowStylePicker(row, col, editor == LegendEditor::MarkerStyle); return;
     case LegendEditor::Size: {
-      const responder::Request ask = Dialog(QStringLiteral("frmMAPSizeCustomize"), Plain(QStringLiteral("Size")),
-                             legend_->cellText(row, col));
-      const QVariant entered = responder::Ask(ask, [&]() -> QVariant {
-        bool ok = false;
-        const QString t =
-            QInputDialog::getText(this, ask.title, ask.title, QLineEdit::Normal, legend_->cellText(row, col), &ok);
-        return ok ? QVariant(t) : QVariant();
-      });
-      if (entered.isValid()) legend_->SetSize(row, col, entered.toString());
+      if (!sizeDialog_) sizeDialog_ = new frmMAPSizeCustomize(this);
+      sizeDialog_->Prepare(legend_->cellText(row, col));
+      responder::Exec(QStringLiteral("frmMAPSizeCustomize"), sizeDialog_);
+      if (sizeDialog_->entered) legend_->SetSize(row, col, *sizeDialog_->entered);
       return;
     }
   }
 }
 
+void frmMapWizard::cmdAdvanced_Click() {
+  frmMAPAdvanced dialog(this, cnQuorSel(), filter_, theme, vMapData, sMapsFolder);
+  if (responder::Exec(QStringLiteral("frmMAPAdvanced"), &dialog) != QDialog::Accepted) return;
+  ApplyAdvancedTheme(dialog.Choice());
+}
+
+void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
+  Hourglass wait;
+  if (!choice.maps.empty()) vMapData = choice.maps;
+  const bool sameTheme = choice.indicator == theme.ThemeIndicator && choice.subgroup == theme.ThemeSubgroup &&
+                         choice.unit == theme.ThemeUnit;
+  const bool sameMap = choice.baseMap == theme.BaseMapFile.trimmed();
+  // Nothing changed: the layers stay, unless the last load mixed polygons and points.
+  if (sameTheme && sameMap && !(loader_->iMapLabelFlag1 && loader_->iMapLabelFlag2)) return;
+  if (!sameTheme || !sameMap) {
+    theme.ThemeIndicator = choice.indicator;
+    theme.ThemeSubgroup = choice.subgroup;
+    theme.ThemeUnit = choice.unit;
+    theme.BaseMapFile = choice.baseMap;
+    theme.ThemeChosen = true;
+  }
+  sql::Connection& cn = cnQuorSel();
+  if (!sameTheme) {
+    bResetLayerArrays = false;
+    const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
+    if (!data.ok()) ShowErrorMessage(data.code, data.description, QStringLiteral("Get_Data"));
+    txtLegendTitle->setText(theme.ThemeUnit);
+    txtMapTitle->setText(theme.ThemeIndicator);
+    txtMapSubTitle->setText(theme.ThemeUnit);
+  }
+  // The removed layers' files stay: nothing is deleted by name or pattern here.
+  while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
+  LayersCustomized = false;
+  QString dataMap = theme.BaseMapFile;
+  lThemeShapeKind = loader_->LoadLayers(mapdisplay::kDataTag, vMapData, dataMap);
+  theme.BaseMapFile = dataMap;
+  if (const std::optional<int> d = SetDecimal(cn)) {
+    txtDec->setText(QString::number(*d));
+    legend_->decimalsApplied = *d;
+  }
+  if (!sameTheme) {
+    // The range comes from the new data.
+    legend_->themeChanged = true;
+    cmdApply_Click();
+    legend_->themeChanged = false;
+  }
+  // The map shows the legend as it stands.
+  SaveData();
+  grdClassBreaks->setCurrentIndex(legend_->index(0, 0));
+}
+
+void frmMapWizard::SavePalleteLabel() {
+  // Nothing while an Apply is pending: the grid is not the legend of the settings shown.
+  if (cmdApply->isEnabled()) return;
+  const QString folder = PaletteFolder();
+  fs::MakePath(folder);
+  QString path = responder::GetSaveFileName(QStringLiteral("dlgCommonDialog"), this, Plain(QStringLiteral("MAP SAVE PALETTE")),
+                                            folder + QStringLiteral("/Default.plf"),
+                                            QStringLiteral("Legend, Range and Color palette (*.plf)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
+  const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
+  if (!e.ok()) {
+    ShowErrorMessage(e.code, e.description, QStringLiteral("SavePalleteLabel"));
+    ShowMessage(QStringLiteral("PALETTE NOT SAVED"), msg::kOK, msg::kExclamation);
+  }
+}
+
+void frmMapWizard::SSCmdLoadPalette_Click() {
+  if (cmdApply->isEnabled()) return;
+  frmMAPPaletteCustomize picker(this);
+  responder::Exec(QStringLiteral("frmMAPPaletteCustomize"), &picker);
+  if (picker.sTemplateFile.isEmpty()) return;
+  const maps::MapModuleState& m = maps::MapModule();
+  std::vector<int> modes;
+  if (m.iMapStyleFlag2) modes.push_back(kPaletteLabels);
+  if (m.iMapStyleFlag1) modes.push_back(kPaletteColours);
+  if (m.iMapStyleFlag3) modes.push_back(kPalettePartRanges);
+  if (modes.empty()) return;
+  // The whole file is checked first: a damaged one changes nothing and says so.
+  const Error e = LoadPaletteLabel(*legend_, picker.sTemplateFile, modes);
+  if (!e.ok()) {
+    ShowErrorMessage(e.code, e.description, QStringLiteral("LoadPaletteLabel"));
+    ShowMessage(QStringLiteral("PALETTE NOT LOADED"), msg::kOK, msg::kExclamation);
+  }
+}
+
 void frmMapWizard::ShowStylePicker(int row, int col, bool marker) {
-  const responder::Request ask = Dialog(marker ? QStringLiteral("frmStyle") : QStringLiteral("frmPStyle"),
-                         QString(), legend_->cellText(row, col));
-  const QVariant code = responder::Ask(ask, [&]() -> QVariant {
-    QMenu menu(this);
-    for (int c = 0; c <= (marker ? 3 : 10); ++c) {
-      mapcontrol::Symbol s;
-      s.symbolType = marker ? mapcontrol::kMarkerSymbol : mapcontrol::kFillSymbol;
-      s.style = c;
-      s.color = 0;
-      s.size = 10;
-      QAction* a = menu.addAction(QIcon(mapcontrol::SymbolSwatch(s, QSize(28, 16))), QString::number(c));
-      a->setData(c);
-    }
-    QAction* chosen = menu.exec(QCursor::pos());
-    return chosen ? chosen->data() : QVariant();
-  });
-  if (code.isValid()) legend_->SetStyle(row, col, code.toInt());
+  // The picker frame: four point symbols or twelve fill buttons, each showing its style as the
+  // map draws it. The fill buttons' numbers follow the map control's numbering, not their
+  // places (the fifth repeats the first; the last four give 9, 10, 8 and 7).
+  static constexpr int kMarkerCodes[] = {0, 1, 2, 3};
+  static constexpr int kFillCodes[] = {0, 1, 2, 3, 0, 4, 5, 6, 9, 10, 8, 7};
+  QDialog picker(this, Qt::Popup);
+  picker.setObjectName(marker ? QStringLiteral("frmStyle") : QStringLiteral("frmPStyle"));
+  auto* grid = new QGridLayout(&picker);
+  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setSpacing(2);
+  int chosen = -1;
+  const int count = marker ? 4 : 12;
+  for (int i = 0; i < count; ++i) {
+    const int code = marker ? kMarkerCodes[i] : kFillCodes[i];
+    mapcontrol::Symbol s;
+    s.symbolType = marker ? mapcontrol::kMarkerSymbol : mapcontrol::kFillSymbol;
+    s.style = code;
+    s.color = 0;
+    s.size = 10;
+    auto* b = new QToolButton(&picker);
+    b->setObjectName(marker ? QStringLiteral("SSCommand%1").arg(i + 1) : QStringLiteral("SSCommandP%1").arg(i + 1));
+    b->setIcon(QIcon(mapcontrol::SymbolSwatch(s, QSize(28, 18))));
+    b->setIconSize(QSize(28, 18));
+    connect(b, &QToolButton::clicked, &picker, [&picker, &chosen, code] {
+      chosen = code;
+      picker.accept();
+    });
+    grid->addWidget(b, i / 4, i % 4);
+  }
+  const QRect cell = grdClassBreaks->visualRect(legend_->index(row - 1, col));
+  picker.move(grdClassBreaks->viewport()->mapToGlobal(cell.bottomLeft()));
+  responder::Exec(picker.objectName(), &picker);
+  if (chosen >= 0) legend_->SetStyle(row, col, chosen);
 }
 
 void frmMapWizard::SaveData() {
@@ -845,7 +937,12 @@ void frmMapWizard::ReleaseWork() {
   iWizardStep = 0;
   vMapData.clear();
   theme.BaseMapFile.clear();
+  maps::MapModule().MapWindowClosed();
+  // The preview's workbook closes with the shared instance.
+  if (const Error e = CloseExcel(); !e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("UnloadWizard"));
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
+  // The map work files go with the map: the work folder is made again, empty.
+  CreateMapTempFolder();
 }
 
 void frmMapWizard::ArrangeControls() {

@@ -23,6 +23,7 @@
 #include "maps/display/ThemeSymbols.h"
 #include "maps/wizard/MapData.h"
 #include "maps/wizard/MapLegend.h"
+#include "maps/wizard/MapWizardState.h"
 #include "ui/WizardFrame.h"
 
 class QComboBox;
@@ -43,6 +44,11 @@ class MapControl;
 
 namespace qv::mapwizard {
 
+struct AdvancedChoice;
+class frmMAPFrom_To;
+class frmMAPSizeCustomize;
+class frmMAPLabelCustomize;
+
 class frmMapWizard : public ui::WizardFrame {
   Q_OBJECT
 
@@ -56,7 +62,7 @@ class frmMapWizard : public ui::WizardFrame {
 
   // The theme and the window's state.
   MapTheme theme;
-  MapFileTable vMapData;
+  MapFileTable& vMapData;  // the map subsystem's (MapWizardShared), emptied at the close
   bool ShowLayerLabels = false;
   bool bFormActivated = false;
   bool bLoadDefaultPalette = true;
@@ -158,12 +164,22 @@ class frmMapWizard : public ui::WizardFrame {
   void SettingsFromLegend();
   void StoreAppliedSettings();
   void ShowStylePicker(int row, int col, bool marker);
+  void SavePalleteLabel();
+  void cmdAdvanced_Click();
+  // The theme and base map chosen in the advanced dialog: new theme data and classes when the
+  // theme changed, the map's layers loaded again when anything did.
+  void ApplyAdvancedTheme(const AdvancedChoice& choice);
+  void SSCmdLoadPalette_Click();
   qint64 DataRecordTotal() const;
 
   QString filter_;
   std::unique_ptr<MapLegend> legend_;
   std::unique_ptr<mapdisplay::LayerLoader> loader_;
   std::unique_ptr<clsToolTip> oToolTip;
+  // The legend's cell dialogs, made on first use and kept.
+  frmMAPFrom_To* fromTo_ = nullptr;
+  frmMAPSizeCustomize* sizeDialog_ = nullptr;
+  frmMAPLabelCustomize* labelDialog_ = nullptr;
   bool starting_ = false;
   bool syncing_ = false;
 };

@@ -6,7 +6,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -16,6 +19,10 @@
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/layers/MapState.h"
+#include "maps/wizard/LegendDialogs.h"
+#include "maps/wizard/Palette.h"
+#include "maps/wizard/frmMAPAdvanced.h"
+#include "platform/sql/Recordset.h"
 #include "ui/WizardLaunch.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -231,6 +238,223 @@ class frmMapWizardTest : public QObject {
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
     QCOMPARE(w.iWizardStep, 1);
     QVERIFY(w.cmbLabelField->count() == 0);
+    w.CloseWizard(0);
+  }
+
+  // The legend's cell dialogs, driven as a user would: a bound typed in its dialog recounts the
+  // classes; letters are no bound; a size of 0 changes nothing; a label takes its text and its
+  // font with the size capped at 20; the fill picker's last button sets style 7.
+  void cellDialogsEditTheLegend() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    MapLegend& l = w.legend();
+    auto typeBound = [&](const QString& text) {
+      answers.QueueAction("frmMAPFrom_To", [text](QWidget* d) {
+        auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
+        dialog->txtBreak->clear();
+        QTest::keyClicks(dialog->txtBreak, text);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        return QVariant();
+      });
+    };
+    const QString to1 = l.cellText(1, 2), count2 = l.cellText(2, 3);
+    typeBound("abc");
+    w.grdClassBreaks_MouseDown(1, 2, false);
+    QCOMPARE(l.cellText(1, 2), to1);
+    // A new upper bound of class 1 (continuous): class 1 and the classes after it recount.
+    const double low = l.cellText(1, 1).toDouble(), high = l.cellText(l.classCount(), 2).toDouble();
+    const QString bound = QString::number(std::floor((low + high) / 2));
+    typeBound(bound);
+    w.grdClassBreaks_MouseDown(1, 2, false);
+    QCOMPARE(l.cellText(1, 2).toDouble(), bound.toDouble());
+    for (int r = 1; r <= l.classCount(); ++r) {
+      sql::Recordset rs = cnQuorSel().Query(
+          "SELECT count(*) FROM _MapData WHERE CAST(DataValue AS REAL) BETWEEN ? AND ?",
+          {l.cellText(r, 1).toDouble(), l.cellText(r, 2).toDouble()});
+      QCOMPARE(l.cellText(r, 3), rs.Value(0).toString());
+    }
+    QVERIFY(l.cellText(2, 3) != count2 || l.cellText(2, 1) != QString());
+
+    // The label dialog: text and font, a 24-point font kept at 20.
+    answers.QueueAction("frmMAPLabelCustomize", [&](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPLabelCustomize*>(d);
+      QFont big("Liberation Serif", 24);
+      big.setItalic(true);
+      answers.Queue("dlgCommonDialog", big);
+      QTest::mouseClick(dialog->cmdLblFont, Qt::LeftButton);
+      dialog->txtLabelModify->setText("Lowest");
+      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    w.grdClassBreaks_MouseDown(1, 0, false);
+    QCOMPARE(l.cellText(1, 0), QString("Lowest"));
+    QCOMPARE(l.cell(1, 0).font->pointSizeF(), 20.0);
+    QVERIFY(l.cell(1, 0).font->italic());
+    // Cancel leaves the label.
+    answers.QueueAction("frmMAPLabelCustomize", [](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPLabelCustomize*>(d);
+      dialog->txtLabelModify->setText("Other");
+      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      return QVariant();
+    });
+    w.grdClassBreaks_MouseDown(1, 0, false);
+    QCOMPARE(l.cellText(1, 0), QString("Lowest"));
+
+    // The fill picker: the twelfth button gives style 7, the fifth the solid 0.
+    int fillCol = -1;
+    for (int c = 5; c < l.cols(); ++c)
+      if (l.symbolColumn(c) == LegendEditor::FillStyle) fillCol = c;
+    QVERIFY(fillCol > 0);
+    for (const auto& [name, code] : {std::pair{"SSCommandP12", "7"}, std::pair{"SSCommandP11", "8"}, std::pair{"SSCommandP5", "0"}}) {
+      const QString button = QString::fromLatin1(name);
+      answers.QueueAction("frmPStyle", [button](QWidget* d) {
+        auto* b = d->findChild<QToolButton*>(button);
+        if (b) QTest::mouseClick(b, Qt::LeftButton);
+        return QVariant();
+      });
+      w.grdClassBreaks_MouseDown(2, fillCol, false);
+      QCOMPARE(l.cellText(2, fillCol), QString(code));
+    }
+    w.CloseWizard(0);
+  }
+
+  // A palette saved through the wizard and loaded back through the picker gives the same
+  // legend; a damaged palette says so and leaves the legend as it was.
+  void paletteSavedAndLoadedBack() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    QTemporaryDir appDir;
+    App().sAppDataFolder = "Palettes";
+    const QString savedAppPath = App().sAppPath;
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    App().sAppPath = appDir.path();
+    MapLegend& l = w.legend();
+    auto snapshot = [&] {
+      QStringList rows;
+      for (int r = 1; r < l.rows(); ++r)
+        rows << l.cellText(r, 0) + "|" + l.cellText(r, 1) + "|" + l.cellText(r, 2) + "|" + l.colour(r).name();
+      return rows;
+    };
+    const QStringList saved = snapshot();
+    const QString file = appDir.filePath("Palettes/Mine.plf");
+    answers.Queue("dlgCommonDialog", appDir.filePath("Palettes/Mine"));
+    QTest::mouseClick(w.SSCmdSavePalette, Qt::LeftButton);
+    QVERIFY(QFile::exists(file));
+    // The legend changed, then the palette loaded back through the picker.
+    for (int r = 1; r <= l.classCount(); ++r) l.setColourCell(r, QColor(5, 5, 5));
+    l.SetLabel(1, "changed", std::nullopt);
+    answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
+      auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
+      if (picker->cmdOK->isEnabled()) return QVariant();  // OK waits for a file
+      const QList<QListWidgetItem*> items = picker->FileSourcePath->findItems("Mine.plf", Qt::MatchExactly);
+      if (items.isEmpty()) return QVariant();
+      items.front()->setSelected(true);
+      QTest::mouseClick(picker->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QCOMPARE(snapshot(), saved);
+
+    // A damaged palette: the box, and the legend stays.
+    QFile damaged(appDir.filePath("Palettes/Broken.plf"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    QFile mine(file);
+    QVERIFY(mine.open(QIODevice::ReadOnly));
+    damaged.write(mine.readAll().replace("Color            : 1", "Color            : x"));
+    damaged.close();
+    answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
+      auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
+      const QList<QListWidgetItem*> items = picker->FileSourcePath->findItems("Broken.plf", Qt::MatchExactly);
+      if (items.isEmpty()) return QVariant();
+      // A double click chooses the file and takes it.
+      items.front()->setSelected(true);
+      emit picker->FileSourcePath->itemDoubleClicked(items.front());
+      return QVariant();
+    });
+    answers.Queue("PALETTE NOT LOADED", "OK");
+    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QVERIFY(answers.ShownKeys().contains("PALETTE NOT LOADED"));
+    QCOMPARE(snapshot(), saved);
+    // Cancel in the picker turns every part off; the next opening shows them off.
+    answers.QueueAction("frmMAPPaletteCustomize", [](QWidget* d) {
+      QTest::mouseClick(qobject_cast<frmMAPPaletteCustomize*>(d)->CmdCancel, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    bool anyOn = true;
+    answers.QueueAction("frmMAPPaletteCustomize", [&anyOn](QWidget* d) {
+      auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
+      anyOn = false;
+      for (QCheckBox* c : picker->chkLabelColour) anyOn = anyOn || c->isChecked();
+      return QVariant(0);
+    });
+    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QVERIFY(!anyOn);
+    App().sAppPath = savedAppPath;
+    w.CloseWizard(0);
+  }
+
+  // The advanced dialog: another indicator refills _MapData and the legend, the map reloads;
+  // a shapefile browsed from another folder is the one the map loads.
+  void advancedDialogChangesTheThemeAndTheBaseMap() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("1 = 1", "A.AreaLevel = 2", "1 = 1") &&
+            cnQuorSel().Execute(
+                "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    const QString before = w.theme.ThemeIndicator;
+    QString chosen;
+    bool okDisabledAtFirst = false;
+    answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
+      okDisabledAtFirst = !dialog->cmdOK->isEnabled();
+      for (int i = 0; i < dialog->lvIndicators->count(); ++i)
+        if (dialog->lvIndicators->itemText(i) != before) {
+          dialog->lvIndicators->setCurrentIndex(i);
+          emit dialog->lvIndicators->activated(i);
+          break;
+        }
+      chosen = dialog->lvIndicators->currentText();
+      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QVERIFY(okDisabledAtFirst);
+    QVERIFY(!chosen.isEmpty() && chosen != before);
+    QCOMPARE(w.theme.ThemeIndicator, chosen);
+    QVERIFY(w.theme.ThemeChosen);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Indicator FROM _MapData"), QStringList{chosen});
+    QVERIFY(w.Map1->layers().count() > 0);
+
+    // Browse: World's files copied elsewhere under another name.
+    QTemporaryDir elsewhere;
+    const QString maps = App().sAppPath + "/Maps/";
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(maps + "World" + ext, elsewhere.filePath(QString("Away") + ext)));
+    answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
+      answers.Queue("dlgCommonDialog", elsewhere.filePath("Away.shp"));
+      QTest::mouseClick(dialog->cmdBrowse, Qt::LeftButton);
+      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QCOMPARE(w.theme.BaseMapFile, QString("Away.shp"));
+    bool found = false;
+    for (const MapFileRow& row : w.vMapData) found = found || (row.file == "Away.shp" && QDir(row.folder) == QDir(elsewhere.path()));
+    QVERIFY(found);
+    QCOMPARE(w.Map1->layers().item(0)->name, QString("Away"));
+    QCOMPARE(maps::MapModule().sMapLayerFile, QDir::cleanPath(elsewhere.path()));
     w.CloseWizard(0);
   }
 

@@ -1,0 +1,278 @@
+#include "maps/wizard/LegendDialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "maps/classify/BoundFormat.h"
+#include "maps/layers/MapState.h"
+#include "maps/wizard/Palette.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/JetFunctions.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+
+namespace qv::mapwizard {
+
+namespace {
+
+QString Text(const QString& key) {
+  QString t = GetString(key);
+  return t.isEmpty() ? key : t;
+}
+
+QList<DialogTip> Tips(const QList<QPair<QWidget*, QString>>& keys) {
+  QList<DialogTip> tips;
+  for (const auto& [control, key] : keys) tips.append({control, GetString(key)});
+  return tips;
+}
+
+// The default font of the settings on a box that shows numbers.
+void DefaultFont(QWidget* box) {
+  const AppState& a = App();
+  QFont f = box->font();
+  if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
+  if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+  box->setFont(f);
+}
+
+}  // namespace
+
+LegendCellDialog::LegendCellDialog(QWidget* owner, const QString& name, const QString& title) : QDialog(owner) {
+  setObjectName(name);
+  setWindowTitle(title);
+  setModal(true);
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+LegendCellDialog::~LegendCellDialog() = default;
+
+void LegendCellDialog::Finish(QWidget* body, QList<QPair<QWidget*, QString>> tipKeys) {
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(body, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(CmdCancel);
+  column->addLayout(buttons);
+  Hourglass wait;
+  setTheFont(this);
+  tipKeys.append({cmdOK, QStringLiteral("OK BUTTON")});
+  tipKeys.append({CmdCancel, QStringLiteral("CANCEL BUTTON")});
+  tips_ = AttachDialogTips(this, Tips(tipKeys));
+}
+
+frmMAPFrom_To::frmMAPFrom_To(QWidget* owner)
+    : LegendCellDialog(owner, QStringLiteral("frmMAPFrom_To"), QStringLiteral("Custom")) {
+  auto* body = new QWidget(this);
+  auto* row = new QVBoxLayout(body);
+  lblBreak = new QLabel(Text(QStringLiteral("From - To Break")), body);
+  txtBreak = new QLineEdit(body);
+  txtBreak->setObjectName(QStringLiteral("txtBreak"));
+  lblBreak->setBuddy(txtBreak);
+  row->addWidget(lblBreak);
+  row->addWidget(txtBreak);
+  connect(cmdOK, &QPushButton::clicked, this, [this] {
+    if (classify::BoundNumber(txtBreak->text().trimmed(), classify::NumberStyle::Current()))
+      entered = txtBreak->text().trimmed();
+    accept();
+  });
+  Finish(body, {});
+  DefaultFont(txtBreak);
+}
+
+void frmMAPFrom_To::Prepare(const QString& text) {
+  entered.reset();
+  txtBreak->setText(text);
+  txtBreak->selectAll();
+  txtBreak->setFocus();
+}
+
+frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
+    : LegendCellDialog(owner, QStringLiteral("frmMAPSizeCustomize"), QStringLiteral("Custom Size")) {
+  auto* body = new QGroupBox(this);
+  body->setObjectName(QStringLiteral("framBuffer"));
+  auto* row = new QHBoxLayout(body);
+  lblDescription = new QLabel(Text(QStringLiteral("MAP ENTER SIZE")), body);
+  lblDescription->setObjectName(QStringLiteral("lblDescription"));
+  txtSizeModify = new QLineEdit(body);
+  txtSizeModify->setObjectName(QStringLiteral("txtSizeModify"));
+  // Only digits pass; backspace and deletion stay free.
+  txtSizeModify->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtSizeModify));
+  lblDescription->setBuddy(txtSizeModify);
+  UpDownUp = new QPushButton(QStringLiteral("▲"), body);
+  UpDownDown = new QPushButton(QStringLiteral("▼"), body);
+  for (QPushButton* b : {UpDownUp, UpDownDown}) b->setFixedWidth(24);
+  UpDownUp->setAccessibleName(QStringLiteral("Up"));
+  UpDownDown->setAccessibleName(QStringLiteral("Down"));
+  row->addWidget(lblDescription);
+  row->addWidget(txtSizeModify, 1);
+  row->addWidget(UpDownUp);
+  row->addWidget(UpDownDown);
+  connect(UpDownUp, &QPushButton::clicked, this, [this] {
+    const double v = sql::vb::Val(txtSizeModify->text());
+    if (v != 250) txtSizeModify->setText(QString::number(qint64(v) + 1));
+  });
+  connect(UpDownDown, &QPushButton::clicked, this, [this] {
+    const double v = sql::vb::Val(txtSizeModify->text());
+    if (v != 0) txtSizeModify->setText(QString::number(qint64(v) - 1));
+  });
+  connect(cmdOK, &QPushButton::clicked, this, [this] {
+    if (sql::vb::Val(txtSizeModify->text()) != 0) entered = txtSizeModify->text();
+    accept();
+  });
+  Finish(body, {{lblDescription, QStringLiteral("Size Customize Description")}});
+  DefaultFont(txtSizeModify);
+}
+
+void frmMAPSizeCustomize::Prepare(const QString& text) {
+  entered.reset();
+  txtSizeModify->setText(text);
+  txtSizeModify->selectAll();
+  txtSizeModify->setFocus();
+}
+
+frmMAPLabelCustomize::frmMAPLabelCustomize(QWidget* owner)
+    : LegendCellDialog(owner, QStringLiteral("frmMAPLabelCustomize"), QStringLiteral("Custom Labels")) {
+  auto* body = new QWidget(this);
+  auto* row = new QHBoxLayout(body);
+  txtLabelModify = new QLineEdit(body);
+  txtLabelModify->setObjectName(QStringLiteral("txtLabelModify"));
+  txtLabelModify->setMinimumWidth(240);
+  cmdLblFont = new QPushButton(QStringLiteral("Font..."), body);
+  cmdLblFont->setObjectName(QStringLiteral("cmdLblFont"));
+  row->addWidget(txtLabelModify, 1);
+  row->addWidget(cmdLblFont);
+  connect(cmdLblFont, &QPushButton::clicked, this, [this] {
+    const std::optional<QFont> chosen = responder::GetFont(QStringLiteral("dlgCommonDialog"), this, cellFont_);
+    const QFont from = chosen.value_or(cellFont_);
+    QFont f = txtLabelModify->font();
+    f.setFamily(from.family());
+    f.setBold(from.bold());
+    f.setItalic(from.italic());
+    f.setUnderline(from.underline());
+    // Larger labels would not fit the legend's rows.
+    f.setPointSizeF(std::min(from.pointSizeF() > 0 ? from.pointSizeF() : 8.0, 20.0));
+    txtLabelModify->setFont(f);
+  });
+  connect(cmdOK, &QPushButton::clicked, this, [this] {
+    entered = txtLabelModify->text();
+    accept();
+  });
+  // The font is the label's own: the window's font does not replace it.
+  Finish(body, {{cmdLblFont, QStringLiteral("COMM_Font")}});
+}
+
+QFont frmMAPLabelCustomize::font() const { return txtLabelModify->font(); }
+
+void frmMAPLabelCustomize::Prepare(const QString& text, const QFont& cellFont) {
+  entered.reset();
+  cellFont_ = cellFont;
+  txtLabelModify->setFont(cellFont);
+  txtLabelModify->setText(text);
+  txtLabelModify->selectAll();
+  txtLabelModify->setFocus();
+}
+
+frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) {
+  Hourglass wait;
+  setObjectName(QStringLiteral("frmMAPPaletteCustomize"));
+  setWindowTitle(QStringLiteral("Custom Palettes"));
+  setModal(true);
+  auto* column = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  FileSourcePath = new QListWidget(this);
+  FileSourcePath->setObjectName(QStringLiteral("FileSourcePath"));
+  FileSourcePath->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The palette folder's "*.plf" files; a missing folder gives an empty list.
+  const QDir folder(PaletteFolder());
+  for (const QString& name : folder.entryList({QStringLiteral("*.plf")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    FileSourcePath->addItem(name);
+  top->addWidget(FileSourcePath, 1);
+  FrameLRC = new QGroupBox(this);
+  FrameLRC->setObjectName(QStringLiteral("FrameLRC"));
+  auto* boxes = new QVBoxLayout(FrameLRC);
+  for (size_t i = 0; i < 3; ++i) {
+    chkLabelColour[i] = new QCheckBox(FrameLRC);
+    chkLabelColour[i]->setObjectName(QStringLiteral("chkLabelColour%1").arg(i));
+    boxes->addWidget(chkLabelColour[i]);
+  }
+  boxes->addStretch(1);
+  top->addWidget(FrameLRC);
+  column->addLayout(top, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(CmdCancel);
+  column->addLayout(buttons);
+
+  tips_ = AttachDialogTips(this, Tips({{cmdOK, QStringLiteral("OK BUTTON")}, {CmdCancel, QStringLiteral("CANCEL BUTTON")}}));
+  setTheFont(this);
+  const AppState& a = App();
+  if (!a.sFontName.isEmpty()) {
+    QFont f = FileSourcePath->font();
+    f.setFamily(a.sFontName);
+    if (a.iFontSize > 0) f.setPointSize(a.iFontSize);
+    FileSourcePath->setFont(f);
+  }
+  // "Label" holds the map tool's tip sentence; the boxes take the palette's own part names.
+  const char* captions[] = {"MAP PALETTE LABELS", "Range", "COMM_Color"};
+  for (size_t i = 0; i < 3; ++i) chkLabelColour[i]->setText(Text(QString::fromLatin1(captions[i])));
+  cmdOK->setEnabled(false);
+  maps::MapModuleState& m = maps::MapModule();
+  if (m.iMapStyleFlagsSet != 0) {
+    chkLabelColour[0]->setChecked(m.iMapStyleFlag2);
+    chkLabelColour[1]->setChecked(m.iMapStyleFlag3);
+    chkLabelColour[2]->setChecked(m.iMapStyleFlag1);
+  } else {
+    for (QCheckBox* c : chkLabelColour) c->setChecked(true);
+    m.iMapStyleFlagsSet = 1;
+  }
+  connect(FileSourcePath, &QListWidget::itemSelectionChanged, this,
+          [this] { cmdOK->setEnabled(!FileSourcePath->selectedItems().isEmpty()); });
+  connect(FileSourcePath, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
+  connect(cmdOK, &QPushButton::clicked, this, &frmMAPPaletteCustomize::cmdOK_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &frmMAPPaletteCustomize::CmdCancel_Click);
+}
+
+frmMAPPaletteCustomize::~frmMAPPaletteCustomize() = default;
+
+void frmMAPPaletteCustomize::cmdOK_Click() {
+  const QList<QListWidgetItem*> chosen = FileSourcePath->selectedItems();
+  if (chosen.isEmpty()) return;
+  sTemplateFile = QDir(PaletteFolder()).absoluteFilePath(chosen.front()->text());
+  maps::MapModuleState& m = maps::MapModule();
+  m.iMapStyleFlag2 = chkLabelColour[0]->isChecked();
+  m.iMapStyleFlag3 = chkLabelColour[1]->isChecked();
+  m.iMapStyleFlag1 = chkLabelColour[2]->isChecked();
+  accept();
+}
+
+void frmMAPPaletteCustomize::CmdCancel_Click() {
+  maps::MapModuleState& m = maps::MapModule();
+  m.iMapStyleFlag1 = m.iMapStyleFlag2 = m.iMapStyleFlag3 = false;
+  reject();
+}
+
+}  // namespace qv::mapwizard

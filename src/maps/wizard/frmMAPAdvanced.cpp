@@ -1,0 +1,249 @@
+#include "maps/wizard/frmMAPAdvanced.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "components/tooltip/clsToolTip.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "maps/layers/MapState.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Captions.h"
+#include "ui/DialogTips.h"
+#include "ui/Hourglass.h"
+
+namespace qv::mapwizard {
+
+namespace {
+
+// The selection's data, as the theme lists read it.
+const char* const kFrom =
+    " FROM (_SelIUSNId AS IUS INNER JOIN (Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = "
+    "T.TimePeriodNId) ON IUS.IUSNId = D.IUSNId) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId ";
+
+QString Key(const QString& name) { return name.trimmed().toUpper(); }
+
+QComboBox* List(QWidget* parent, const QString& name, bool editable) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->setEditable(editable);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setMinimumWidth(320);
+  return c;
+}
+
+QGroupBox* Frame(QWidget* parent, const QString& name, QWidget* content, QWidget* beside = nullptr) {
+  auto* f = new QGroupBox(parent);
+  f->setObjectName(name);
+  auto* row = new QHBoxLayout(f);
+  row->addWidget(content, 1);
+  if (beside) row->addWidget(beside);
+  return f;
+}
+
+}  // namespace
+
+frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const QString& filter, const MapTheme& theme,
+                               const MapFileTable& maps, const QString& mapsFolder)
+    : QDialog(owner), cn_(cn), filter_(filter), theme_(theme), mapsFolder_(mapsFolder) {
+  setObjectName(QStringLiteral("frmMAPAdvanced"));
+  setWindowTitle(QStringLiteral("Advanced Indicator Options"));
+  setModal(true);
+  lvIndicators = List(this, QStringLiteral("lvIndicators"), true);
+  lvSubPops = List(this, QStringLiteral("lvSubPops"), true);
+  lvUnits = List(this, QStringLiteral("lvUnits"), true);
+  cboMaps = List(this, QStringLiteral("cboMaps"), false);
+  cmdBrowse = new QPushButton(QStringLiteral("..."), this);
+  cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+  cmdBrowse->setFixedWidth(32);
+  framIndicator = Frame(this, QStringLiteral("framIndicator"), lvIndicators);
+  framSubpop = Frame(this, QStringLiteral("framSubpop"), lvSubPops);
+  framUnit = Frame(this, QStringLiteral("framUnit"), lvUnits);
+  framBaseMap = Frame(this, QStringLiteral("framBaseMap"), cboMaps, cmdBrowse);
+  cmdOK = new QPushButton(QStringLiteral("OK"), this);
+  cmdOK->setObjectName(QStringLiteral("cmdOK"));
+  cmdOK->setDefault(true);
+  CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+  auto* column = new QVBoxLayout(this);
+  for (QGroupBox* f : {framIndicator, framSubpop, framUnit, framBaseMap}) column->addWidget(f);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(CmdCancel);
+  column->addLayout(buttons);
+
+  connect(lvIndicators, &QComboBox::activated, this, [this] { lvIndicators_Click(); });
+  connect(lvSubPops, &QComboBox::activated, this, [this] { lvSubPops_Click(); });
+  connect(lvUnits, &QComboBox::activated, this, [this] { lvUnits_Click(); });
+  // A text typed into a list counts once the user leaves it.
+  for (QComboBox* c : {lvIndicators, lvSubPops, lvUnits})
+    connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] {
+      if (c == lvIndicators) lvIndicators_Click();
+      else if (c == lvSubPops) lvSubPops_Click();
+      else lvUnits_Click();
+    });
+  connect(cboMaps, &QComboBox::activated, this, [this] { cboMaps_Click(); });
+  connect(cmdBrowse, &QPushButton::clicked, this, &frmMAPAdvanced::cmdBrowse_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Load.
+  bLoading = true;
+  Hourglass wait;
+  setTheFont(this);
+  framIndicator->setTitle(GetString(QStringLiteral("Comm_Indicator")));
+  framSubpop->setTitle(GetString(QStringLiteral("Subpop")));
+  framUnit->setTitle(GetString(QStringLiteral("Comm_Unit")));
+  framBaseMap->setTitle(GetString(QStringLiteral("Base Map")));
+  tips_ = AttachDialogTips(this, {{cmdBrowse, GetString(QStringLiteral("BROWSE"))},
+                                  {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
+                                  {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}});
+  FillList(lvIndicators,
+           QStringLiteral("SELECT DISTINCT IUS.[Indicator]") + QLatin1String(kFrom) + QStringLiteral("WHERE IUS.Deleted = 0 ") + filter_,
+           {});
+  lvIndicators->setEditText(theme_.ThemeIndicator);
+  lvIndicators_Click();
+  lvSubPops->setEditText(theme_.ThemeSubgroup);
+  lvSubPops_Click();
+  lvUnits->setEditText(theme_.ThemeUnit);
+  lvUnits_Click();
+  cboMaps->clear();
+  for (const MapFileRow& row : maps) {
+    if (row.file.trimmed().isEmpty() || row.folder.trimmed().isEmpty()) continue;
+    vMapFolders.insert(Key(row.file), row.folder.trimmed());
+    cboMaps->addItem(row.file.trimmed());
+  }
+  if (!theme_.BaseMapFile.trimmed().isEmpty()) {
+    int at = cboMaps->findText(theme_.BaseMapFile.trimmed(), Qt::MatchFixedString);
+    if (at < 0) {
+      cboMaps->addItem(theme_.BaseMapFile.trimmed());
+      at = cboMaps->count() - 1;
+    }
+    cboMaps->setCurrentIndex(at);
+  }
+  cboMaps_Click();
+  bLoading = false;
+}
+
+frmMAPAdvanced::~frmMAPAdvanced() = default;
+
+QString frmMAPAdvanced::Text(const QComboBox* list) const { return list->currentText(); }
+
+void frmMAPAdvanced::FillList(QComboBox* list, const QString& sql, const QVariantList& params) {
+  const QString text = list->currentText();
+  list->clear();
+  sql::Recordset rs = cn_.Query(sql, params);
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) list->addItem(rs.Value(0).toString());
+  list->setEditText(text);
+}
+
+void frmMAPAdvanced::lvIndicators_Click() {
+  const QString indicator = Text(lvIndicators);
+  if (indicator == sLastIndicator && !sLastIndicator.isNull()) return;
+  FillList(lvSubPops,
+           QStringLiteral("SELECT DISTINCT IUS.Subpop") + QLatin1String(kFrom) +
+               QStringLiteral("WHERE IUS.[Indicator] = ? AND IUS.Deleted = 0 ") + filter_,
+           {indicator});
+  // The empty top entry means every subgroup.
+  lvSubPops->insertItem(0, QString());
+  sLastIndicator = indicator;
+  if (!bLoading) {
+    lvSubPops->setCurrentIndex(0);
+    sLastSubgroup = QStringLiteral("\x01");  // the units are filled again for the new indicator
+    lvSubPops_Click();
+  }
+}
+
+void frmMAPAdvanced::lvSubPops_Click() {
+  const QString indicator = Text(lvIndicators), subgroup = Text(lvSubPops).trimmed();
+  if (indicator != sLastIndicator || subgroup != sLastSubgroup || sLastSubgroup.isNull()) {
+    QVariantList params{indicator};
+    QString sql = QStringLiteral("SELECT DISTINCT IUS.[Unit]") + QLatin1String(kFrom) +
+                  QStringLiteral("WHERE IUS.[Indicator] = ? AND IUS.Deleted = 0 ");
+    if (!subgroup.isEmpty()) {
+      sql += QStringLiteral("AND IUS.SubPop = ? ");
+      params << subgroup;
+    }
+    FillList(lvUnits, sql + filter_, params);
+    sLastSubgroup = subgroup;
+    if (!bLoading) {
+      lvUnits->setCurrentIndex(lvUnits->count() > 0 ? 0 : -1);
+      sLastUnit = QStringLiteral("\x01");
+      lvUnits_Click();
+    }
+    return;
+  }
+  lvUnits_Click();
+}
+
+void frmMAPAdvanced::lvUnits_Click() {
+  const QString unit = Text(lvUnits);
+  if (unit != sLastUnit) {
+    if (!bLoading && cboMaps->count() > 0) cboMaps->setCurrentIndex(0);
+    sLastUnit = unit;
+  }
+  cboMaps_Click();
+}
+
+void frmMAPAdvanced::cboMaps_Click() {
+  const bool same = Text(lvIndicators) == theme_.ThemeIndicator && Text(lvSubPops).trimmed() == theme_.ThemeSubgroup &&
+                    Text(lvUnits) == theme_.ThemeUnit &&
+                    cboMaps->currentText().compare(theme_.BaseMapFile, Qt::CaseInsensitive) == 0;
+  cmdOK->setEnabled(!same);
+}
+
+void frmMAPAdvanced::cmdBrowse_Click() {
+  maps::MapModuleState& m = maps::MapModule();
+  const QString start = m.sMapLayerFile.trimmed().isEmpty() ? mapsFolder_.trimmed() : m.sMapLayerFile.trimmed();
+  const QString path = responder::GetOpenFileName(QStringLiteral("dlgCommonDialog"), this,
+                                                  QStringLiteral("Select file for new layer"), start,
+                                                  QStringLiteral("Shape files (*.shp)"));
+  if (path.isEmpty()) return;
+  const QFileInfo info(path);
+  const QString folder = QDir::cleanPath(info.absolutePath()).trimmed();
+  const QString name = info.fileName();
+  m.sMapLayerFile = folder;
+  // The browsed file is the one the map loads: its folder is always recorded for its name.
+  int at = cboMaps->findText(name, Qt::MatchFixedString);
+  if (at < 0) {
+    if (cboMaps->currentIndex() >= 0) {
+      at = cboMaps->currentIndex();
+      vMapFolders.remove(Key(cboMaps->itemText(at)));
+      cboMaps->setItemText(at, name);
+    } else {
+      cboMaps->addItem(name);
+      at = cboMaps->count() - 1;
+    }
+  }
+  vMapFolders.insert(Key(name), folder);
+  cboMaps->setCurrentIndex(at);
+  cboMaps_Click();
+}
+
+AdvancedChoice frmMAPAdvanced::Choice() const {
+  AdvancedChoice c{Text(lvIndicators).trimmed(), Text(lvSubPops).trimmed(), Text(lvUnits).trimmed(),
+                   cboMaps->currentText().trimmed(), {}};
+  for (int i = 0; i < cboMaps->count(); ++i) {
+    MapFileRow row;
+    row.file = cboMaps->itemText(i);
+    if (const auto it = vMapFolders.constFind(Key(row.file)); it != vMapFolders.constEnd()) {
+      row.folder = it.value();
+    } else if (const QString resolved = ResolveMapFile(row.file, mapsFolder_); !resolved.isEmpty()) {
+      row.file = resolved;
+      row.folder = mapsFolder_;
+    }
+    c.maps.push_back(row);
+  }
+  return c;
+}
+
+}  // namespace qv::mapwizard
