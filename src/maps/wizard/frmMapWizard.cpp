@@ -26,7 +26,9 @@
 #include "core/ExcelHelpers.h"
 #include "core/Startup.h"
 #include "core/TextHelpers.h"
+#include "maps/display/MapLayout.h"
 #include "maps/layers/MapState.h"
+#include "platform/sheetview/SheetView.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/frmMAPAdvanced.h"
 #include "maps/wizard/Palette.h"
@@ -311,18 +313,11 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   auto* options = new QHBoxLayout(picMapOptions);
   options->setContentsMargins(0, 0, 0, 0);
 
-  // Step 4: where the layout workbook shows.
-  fraExcel = new QWidget(Frame[3]);
-  fraExcel->setObjectName(QStringLiteral("fraExcel"));
+  // Step 4: the layout workbook.
+  fraExcel = new ui::WizardPreview(Frame[3], QStringLiteral("fraExcel"), QStringLiteral("excelView"));
   auto* step4 = new QVBoxLayout(Frame[3]);
   step4->setContentsMargins(0, 0, 0, 0);
   step4->addWidget(fraExcel, 1);
-  auto* excel = new QVBoxLayout(fraExcel);
-  lblNoLayout = new QLabel(fraExcel);
-  lblNoLayout->setObjectName(QStringLiteral("lblNoLayout"));
-  lblNoLayout->setAlignment(Qt::AlignCenter);
-  lblNoLayout->setWordWrap(true);
-  excel->addWidget(lblNoLayout, 1);
 
   loader_ = std::make_unique<mapdisplay::LayerLoader>(*Map1, this);
 
@@ -492,7 +487,6 @@ void frmMapWizard::SetWizardCaptions() {
   FramLayout->setTitle(GetString(QStringLiteral("Layout")));
   framLabels->setTitle(GetString(QStringLiteral("MAP LABELS")));
   cboBBreak->setAccessibleName(lblMoBreak->text());
-  lblNoLayout->setText(GetString(QStringLiteral("MAP LAYOUT NOT AVAILABLE")));
 }
 
 void frmMapWizard::SetToolBarToolTips() {
@@ -786,27 +780,77 @@ bool frmMapWizard::PrepareStep(int step) {
         Map1->refresh();
       }
       DeleteTempFiles();
-      lblNoLayout->setVisible(!PrintMap());
-      return true;
+      return PrintMap();
     default: return true;
   }
 }
 
 bool frmMapWizard::PrintMap() {
-  // The map layout workbook is not built yet: the step says so, and Next hands nothing on.
-  lblNoLayout->setText(Text(QStringLiteral("MAP LAYOUT NOT AVAILABLE")));
-  return false;
+  mapdisplay::MapLayoutInput in;
+  in.kind = sMapLayout;
+  in.title = {txtMapTitle->text(), txtMapTitle->font()};
+  in.subtitle = {txtMapSubTitle->text(), txtMapSubTitle->font()};
+  in.legendTitle = {txtLegendTitle->text(), txtLegendTitle->font()};
+  in.disclaimer = {txtDisclaimer->toPlainText(), txtDisclaimer->font()};
+  // The picture is the map enlarged to the layout's place for it, its labels at print size.
+  const double factor = sMapLayout == QLatin1String("Vertical") ? 2.3 : sMapLayout == QLatin1String("Horizontal") ? 1.5 : 1.7;
+  in.mapPicture = Map1->exportPicture(factor, true);
+  in.shapeMix = lThemeShapeKind;
+  const MapLegend& l = *legend_;
+  auto entry = [&](int row) {
+    mapdisplay::LegendEntry e;
+    e.label = l.cellText(row, 0);
+    e.font = l.cell(row, 0).font.value_or(grdClassBreaks->font());
+    e.color = mapcontrol::ToOleColor(l.colour(row));
+    for (int c = 5; c < l.cols(); ++c) {
+      if (l.symbolColumn(c) == LegendEditor::FillStyle) e.fillCode = l.cellText(row, c).toInt();
+      if (l.symbolColumn(c) == LegendEditor::MarkerStyle) e.markerCode = l.cellText(row, c).toInt();
+    }
+    return e;
+  };
+  for (int r = 1; r <= l.classCount(); ++r) in.classes.push_back(entry(r));
+  if (l.rows() >= 3) in.missing = entry(l.rows() - 1);
+  in.indicator = theme.ThemeIndicator;
+  in.templateFolder = App().sAppPath + QStringLiteral("/Bin/Template");
+  in.folder = App().sTempPath;
+  BeginProgress(100);
+  SetProgress(0);
+  const mapdisplay::MapLayoutResult made = mapdisplay::PrintMap(cnQuorSel(), in, [this](int v) { SetProgress(v); });
+  if (!made.ok) {
+    EndProgress();
+    ShowErrorMessage(made.error.code, made.error.description, QStringLiteral("PrintMap"));
+    ShowMessage(made.messageKey.isEmpty() ? QStringLiteral("045") : made.messageKey, msg::kOK, msg::kInformation);
+    return false;
+  }
+  StartExcel(true);
+  const Result<sheet::Workbook*> opened = Excel().oExcelApp->Open(made.file);
+  if (!opened.ok()) {
+    EndProgress();
+    ShowErrorMessage(opened.error().code, opened.error().description, QStringLiteral("PrintMap"));
+    ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
+    return false;
+  }
+  Excel().vExcelWorkbook = opened.value();
+  Excel().visible = true;
+  fraExcel->View()->SetWorkbook(opened.value());
+  fraExcel->View()->SetCurrentSheet(0);
+  SetProgress(100);
+  EndProgress();
+  return true;
 }
 
 void frmMapWizard::DisplayStep(int step) {
   picMapOptions->setVisible(step == 3);
   if (step == 2) txtMapTitle->setFocus();
   if (step == 3 || step == 4) CmdNext->setFocus();
+  if (step == 4) fraExcel->ShowToolbars(isMaximized());
 }
 
 void frmMapWizard::LeaveBack(int step) {
   if (step == 4) {
     // The preview's workbook is saved and closed; the next Next at step 3 builds a fresh one.
+    fraExcel->View()->SetWorkbook(nullptr);
+    Excel().vExcelWorkbook = nullptr;
     if (const Error e = CloseExcel(); !e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("CmdBack_Click"));
     if (isMaximized()) Map1->refresh();
     Map1->setMousePointer(mapcontrol::kPointerDefault);
@@ -939,6 +983,8 @@ void frmMapWizard::ReleaseWork() {
   theme.BaseMapFile.clear();
   maps::MapModule().MapWindowClosed();
   // The preview's workbook closes with the shared instance.
+  fraExcel->View()->SetWorkbook(nullptr);
+  Excel().vExcelWorkbook = nullptr;
   if (const Error e = CloseExcel(); !e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("UnloadWizard"));
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
   // The map work files go with the map: the work folder is made again, empty.

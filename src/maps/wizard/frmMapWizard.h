@@ -25,6 +25,7 @@
 #include "maps/wizard/MapLegend.h"
 #include "maps/wizard/MapWizardState.h"
 #include "ui/WizardFrame.h"
+#include "ui/WizardPreview.h"
 
 class QComboBox;
 class QGroupBox;
@@ -93,8 +94,8 @@ class frmMapWizard : public ui::WizardFrame {
   void SetLayerDefaults();
   // The map placed on the Customize panel by the layout (or filling it when maximised).
   void PlaceMap();
-  // Builds and shows the map layout workbook of the Preview step; false when none could be
-  // shown (the step then tells the user so).
+  // Builds the map layout workbook of the Preview step and shows it; false (after saying why)
+  // when none was made, and the wizard stays on the map.
   bool PrintMap();
 
   // The controls (named as the window's design names them).
@@ -139,8 +140,7 @@ class frmMapWizard : public ui::WizardFrame {
   mapcontrol::MapControl* Map1 = nullptr;
   // Under the map on the Customize panel: the commands of that step (layers, export, tools).
   QWidget* picMapOptions = nullptr;
-  QWidget* fraExcel = nullptr;     // the Preview panel's frame where the layout workbook shows
-  QLabel* lblNoLayout = nullptr;   // in fraExcel while no layout workbook can be shown
+  ui::WizardPreview* fraExcel = nullptr;  // the Preview panel's frame: the layout workbook
 
  protected:
   bool ValidateStep(int step) override;

@@ -22,6 +22,8 @@
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/Palette.h"
 #include "maps/wizard/frmMAPAdvanced.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
 #include "platform/sql/Recordset.h"
 #include "ui/WizardLaunch.h"
 #include "maps/wizard/frmMapWizard.h"
@@ -185,21 +187,14 @@ class frmMapWizardTest : public QObject {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.windowTitle(), caption(4, "Preview"));
     QVERIFY(w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
-    QVERIFY(w.lblNoLayout->isVisible());
-    QCOMPARE(w.lblNoLayout->text(), GetString("MAP LAYOUT NOT AVAILABLE"));
+    // The layout workbook, built for the vertical layout, shows in the preview.
+    QVERIFY(Excel().oExcelApp);
+    sheet::Workbook* wb = w.fraExcel->View()->GetWorkbook();
+    QVERIFY(wb);
+    QCOMPARE(QFileInfo(wb->Path()).completeBaseName(), QString("Map"));
+    QCOMPARE(wb->SheetAt(0)->ValueVariant(1, 1).toString(), w.txtMapTitle->text());
 
-    // No layout workbook to save: a message, the step stays and the gallery is not shown.
-    answers.Queue("MAP NOT SAVED", "OK");
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(answers.ShownKeys(), QStringList{"MAP NOT SAVED"});
-    QCOMPARE(w.iWizardStep, 4);
-    QVERIFY(handOffs.isEmpty());
-
-    // A layout workbook open in the shared instance: it is saved and handed on.
-    StartExcel(false);
-    const QString file = QDir(App().sTempPath).absoluteFilePath("Map.xlsx");
-    sheet::Workbook* wb = Excel().oExcelApp->Add();
-    QVERIFY(wb->SaveAs(file).ok());
+    // The gallery is handed "M" and "Map"; its Back keeps step 4.
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(handOffs.size(), 1);
     QCOMPARE(handOffs[0].presentationType, QString("M"));
@@ -211,11 +206,20 @@ class frmMapWizardTest : public QObject {
     QTest::mouseClick(w.CmdBack, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     QVERIFY(!Excel().oExcelApp);
-    // Next at step 3 empties the temporary folder before the layout is built.
+    QVERIFY(!w.fraExcel->View()->GetWorkbook());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QVERIFY(!QFile::exists(file));
-    StartExcel(false);
-    QVERIFY(Excel().oExcelApp->Add()->SaveAs(file).ok());
+    QCOMPARE(w.iWizardStep, 4);
+    // No workbook left to save: a message, the step stays and the gallery is not shown.
+    w.fraExcel->View()->SetWorkbook(nullptr);
+    CloseExcel();
+    answers.Queue("MAP NOT SAVED", "OK");
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QVERIFY(answers.ShownKeys().contains("MAP NOT SAVED"));
+    QCOMPARE(w.iWizardStep, 4);
+    QCOMPARE(handOffs.size(), 1);
+    // Built again, then the gallery's Finish closes the wizard without asking.
+    QTest::mouseClick(w.CmdBack, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(handOffs.size(), 2);
     QVERIFY(!w.isVisible());
