@@ -311,10 +311,12 @@ MapLegend::EditOutcome MapLegend::EditBound(int row, int col, const QString& ent
 
 void MapLegend::SetRange(int row, double from, double to) {
   if (row < 1 || row >= rows() || cols_ < 4) return;
-  auto shown = [this](double v) { return GetNumberFormat(QVariant(v), style_.grouped, style_.locale); };
-  setText(row, 1, shown(from));
-  setText(row, 2, shown(to));
-  setText(row, 3, shown(double(classify::CountBetween(values_, from, to))));
+  // The bounds take the legend's number form (its decimals), and the count the bounds shown.
+  const int d = currentSettings().decimals;
+  const double low = MapBoundValue(from, d), high = MapBoundValue(to, d);
+  setText(row, 1, FormatMapBound(low, d, style_));
+  setText(row, 2, FormatMapBound(high, d, style_));
+  setText(row, 3, GetNumberFormat(QVariant(double(classify::CountBetween(values_, low, high))), style_.grouped, style_.locale));
 }
 
 void MapLegend::SetLabel(int row, const QString& label, const std::optional<QFont>& font) {

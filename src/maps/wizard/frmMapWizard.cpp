@@ -717,11 +717,11 @@ void frmMapWizard::ShowStylePicker(int row, int col, bool marker) {
     mapcontrol::Symbol s;
     s.symbolType = marker ? mapcontrol::kMarkerSymbol : mapcontrol::kFillSymbol;
     s.style = code;
-    s.color = 0;
-    s.size = 10;
+    s.color = mapcontrol::ToOleColor(QColor(40, 70, 130));
+    s.size = marker ? 10 : 1;  // a fill's size is its outline's width
     auto* b = new QToolButton(&picker);
     b->setObjectName(marker ? QStringLiteral("SSCommand%1").arg(i + 1) : QStringLiteral("SSCommandP%1").arg(i + 1));
-    b->setIcon(QIcon(mapcontrol::SymbolSwatch(s, QSize(28, 18))));
+    b->setIcon(QIcon(mapcontrol::SymbolSwatch(s, QSize(28, 18), Qt::white)));
     b->setIconSize(QSize(28, 18));
     connect(b, &QToolButton::clicked, &picker, [&picker, &chosen, code] {
       chosen = code;
