@@ -1,7 +1,7 @@
 // The calculation kinds' way into the data entry step and Finish. A kind's ICalculationKind
 // calls these plain functions from its Output, Back and Finish:
 //
-//   bool Output(frmCalculates& w) override { return ShowDataEntryFromLog(w, PercentLog(n, d, rows)); }
+//   bool Output(frmCalculates& w) override { return ShowDataEntryFromLog(w, PercentLogBlock(n, d, rows)); }
 //   void Back(frmCalculates& w, int step) override { if (step == 4) DataEntryBack(w); }
 //   bool Finish(frmCalculates& w) override { return BuildDatabase(w); }
 //

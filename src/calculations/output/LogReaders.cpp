@@ -32,17 +32,17 @@ QString CellText(const sheet::Value& v) {
 
 }  // namespace
 
-LogBlock PercentLog(int numerators, int denominators, int rows) {
+LogBlock PercentLogBlock(int numerators, int denominators, int rows) {
   const int col = numerators + denominators + 5;
   LogBlock b{13, rows, col, col, {{1, 1}}, false, 7, 2, true};
   return b;
 }
 
-LogBlock HMinusLog(int rows) { return LogBlock{11, rows, 6, 4, {{1, 1}, {5, 4}, {6, 0}}, true, 7, 2, false}; }
+LogBlock HMinusLogBlock(int rows) { return LogBlock{11, rows, 6, 4, {{1, 1}, {5, 4}, {6, 0}}, true, 7, 2, false}; }
 
-LogBlock FormulaLog(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2, false}; }
+LogBlock FormulaLogBlock(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2, false}; }
 
-LogBlock IndexLog(int gridRows, int gridCols) {
+LogBlock IndexLogBlock(int gridRows, int gridCols) {
   return LogBlock{16, gridRows - 5, gridCols, gridCols, {{1, 2}}, false, 7, 5, false};
 }
 

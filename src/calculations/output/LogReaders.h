@@ -39,10 +39,10 @@ struct LogBlock {
 // column n + d + 5), 100 minus (rows from 11; area ID, subgroup and period as keys; value in 4),
 // formula (rows from 12; value in valueCol), composite index (rows from 16; the area name as key,
 // the score in the grid's column count).
-LogBlock PercentLog(int numerators, int denominators, int rows);
-LogBlock HMinusLog(int rows);
-LogBlock FormulaLog(int rows, int valueCol);
-LogBlock IndexLog(int gridRows, int gridCols);
+LogBlock PercentLogBlock(int numerators, int denominators, int rows);
+LogBlock HMinusLogBlock(int rows);
+LogBlock FormulaLogBlock(int rows, int valueCol);
+LogBlock IndexLogBlock(int gridRows, int gridCols);
 
 // Settles column 3 of `rows` from the log's first sheet. When the block has a decimals cell,
 // *decimals becomes its text first, so the values carry the decimals the log holds. A row that

@@ -235,7 +235,7 @@ class CalcOutputTest : public QObject {
                                  {"2002", "006", "A6", "prov", "Total", "s"},
                                  {}};
     QString decimals = "2";
-    ReadLogValues(log, HMinusLog(3), rows, &decimals, QLocale("en_US"));
+    ReadLogValues(log, HMinusLogBlock(3), rows, &decimals, QLocale("en_US"));
     QCOMPARE(decimals, QString("1"));
     QCOMPARE(rows[0].value, QString("12.3"));  // case and blanks do not count; the upper row wins
     QCOMPARE(rows[1].value, QString("12.3"));
@@ -248,7 +248,7 @@ class CalcOutputTest : public QObject {
     s->SetRawValue(13, 1, sheet::Value::Str("004"));
     s->SetRawValue(13, 8, sheet::Value::Num(45.678));  // n + d + 5 = 8 with 2 + 1 inputs
     decimals = "2";
-    ReadLogValues(log, PercentLog(2, 1, 1), percent, &decimals, QLocale("en_US"));
+    ReadLogValues(log, PercentLogBlock(2, 1, 1), percent, &decimals, QLocale("en_US"));
     QCOMPARE(percent[0].value, QString(""));
     QCOMPARE(percent[1].value, QString("45.7"));
     QCOMPARE(SubtotalLevelList({1, 3}), QString("(3, 9)"));
