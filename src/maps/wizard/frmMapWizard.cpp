@@ -26,7 +26,9 @@
 #include "core/ExcelHelpers.h"
 #include "core/Startup.h"
 #include "core/TextHelpers.h"
+#include "maps/display/MapLabels.h"
 #include "maps/display/MapLayout.h"
+#include "maps/display/MapTools.h"
 #include "maps/layers/MapState.h"
 #include "platform/sheetview/SheetView.h"
 #include "maps/wizard/LegendDialogs.h"
@@ -312,6 +314,15 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   picMapOptions->setObjectName(QStringLiteral("picMapOptions"));
   auto* options = new QHBoxLayout(picMapOptions);
   options->setContentsMargins(0, 0, 0, 0);
+  // The map tools sit in the command row, so the map keeps the layout's size (the layout's
+  // picture is made from it).
+  auto* toolBar = new QWidget(picMapOptions);
+  toolBar->setObjectName(QStringLiteral("picToolBar"));
+  tools = new mapdisplay::MapTools(
+      *Map1, toolBar, maps::MapModule().layers, [this] { RenderLabels(); },
+      []() -> sql::Connection& { return cnQuorSel(); });
+  connect(tools, &mapdisplay::MapTools::labelsToggled, this, [this](bool on) { ShowLayerLabels = on; });
+  options->addWidget(toolBar);
 
   // Step 4: the layout workbook.
   fraExcel = new ui::WizardPreview(Frame[3], QStringLiteral("fraExcel"), QStringLiteral("excelView"));
@@ -742,6 +753,11 @@ void frmMapWizard::SaveData() {
   grdClassBreaks->setUpdatesEnabled(true);
   if (!saved.ok()) ShowErrorMessage(saved.code, saved.description, QStringLiteral("SaveData"));
   mapdisplay::RenderThemeLayers(*Map1, cnQuorSel(), missing);
+  RenderLabels();
+}
+
+void frmMapWizard::RenderLabels() {
+  mapdisplay::RenderLayerLabels(*Map1, cnQuorSel(), maps::MapModule().layers, maps::MapModule().sMapLayerName);
 }
 
 bool frmMapWizard::ValidateStep(int step) {
@@ -765,6 +781,8 @@ bool frmMapWizard::PrepareStep(int step) {
       return true;
     case 3:
       if (!LayersCustomized) SetLayerDefaults();
+      RenderLabels();
+      tools->MapIndicator = theme.ThemeIndicator;
       for (int i = 0; i < 3; ++i)
         if (SSRibLayout[size_t(i)]->isChecked()) {
           sMapLayout = LayoutName(i);

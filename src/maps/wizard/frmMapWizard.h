@@ -34,6 +34,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
+namespace qv::mapdisplay {
+class MapTools;
+}
 
 namespace qv {
 class clsToolTip;
@@ -97,6 +100,8 @@ class frmMapWizard : public ui::WizardFrame {
   // Builds the map layout workbook of the Preview step and shows it; false (after saying why)
   // when none was made, and the wizard stays on the map.
   bool PrintMap();
+  // The layers' labels again from their label settings (after these or the theme change).
+  void RenderLabels();
 
   // The controls (named as the window's design names them).
   std::array<QWidget*, 4> Frame{};
@@ -140,6 +145,7 @@ class frmMapWizard : public ui::WizardFrame {
   mapcontrol::MapControl* Map1 = nullptr;
   // Under the map on the Customize panel: the commands of that step (layers, export, tools).
   QWidget* picMapOptions = nullptr;
+  mapdisplay::MapTools* tools = nullptr;  // the map tool bar, in the commands under the map
   ui::WizardPreview* fraExcel = nullptr;  // the Preview panel's frame: the layout workbook
 
  protected:

@@ -5,6 +5,8 @@
 // others; Cancel asks "007", No keeps the wizard and Yes closes it.
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
+#include "maps/display/MapTools.h"
 #include "maps/layers/MapState.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/Palette.h"
@@ -229,6 +232,50 @@ class frmMapWizardTest : public QObject {
   }
 
   // Next at step 1 on a map without a layer says "222" and stays.
+  // The map step's tool bar: the label toggle draws each area's label by the chosen field, and
+  // identify on an area shows its _MapData row.
+  void mapStepToolsLabelAndIdentify() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    w.cmbLabelField->setCurrentIndex(w.cmbLabelField->findText(GetString("Comm_Area Id")));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    QVERIFY(w.tools->CmdToolBar[6]->isVisible());
+    QStringList drawn;
+    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
+    QTest::mouseClick(w.tools->CmdToolBar[6], Qt::LeftButton);
+    w.Map1->setLabelObserver({});
+    QVERIFY(w.ShowLayerLabels);
+    const QStringList codes = test::DataViewFixture::Rows("SELECT AreaID FROM _MapData");
+    QVERIFY(!codes.isEmpty());
+    for (const QString& code : codes) QVERIFY2(drawn.contains(code), qPrintable(code));
+
+    // Identify on the first area of the theme: its five rows; closing ends the tool.
+    mapcontrol::Recordset r = w.Map1->layers().item(0)->records();
+    while (!r.eof() && !codes.contains(r.value("AREAID").toString().trimmed())) r.moveNext();
+    QVERIFY(!r.eof());
+    const QString code = r.value("AREAID").toString().trimmed();
+    const QPoint at = w.Map1->toControlPixels(r.shape().centroid()).toPoint();
+    QTest::mouseClick(w.tools->CmdToolBar[5], Qt::LeftButton);
+    QString shownCode;
+    int rows = 0;
+    answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+      shownCode = dialog->findChild<QLabel*>("lblAreaID")->text();
+      rows = dialog->findChild<QListWidget*>("lstFeatList")->count();
+      return QDialog::Accepted;
+    });
+    QTest::mouseClick(w.Map1, Qt::LeftButton, {}, at);
+    QCOMPARE(shownCode, code);
+    QCOMPARE(rows, 5);
+    QCOMPARE(w.tools->sMapTool, QString());
+    CloseExcel();
+  }
+
   void noLayerStaysOnTheThemeStep() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
