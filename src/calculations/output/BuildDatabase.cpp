@@ -49,11 +49,13 @@ Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
   const QString open = App().sDatabasePath;
   if (IsSameFile(request.target, open) || IsSameFile(request.target, request.source))
     return Error(kErrPermissionDenied, QStringLiteral("%1 is the open database; the output must be another file.").arg(request.target));
-  if (!QFileInfo(request.source).isFile())
+  // Settings name the template as Windows did, without regard to case.
+  const QString source = fs::ResolvePath(request.source);
+  if (!QFileInfo(source).isFile())
     return Error(kErrFileNotFound, QStringLiteral("The database %1 to start from is missing.").arg(request.source));
 
   sql::PendingDatabase out(request.target);
-  if (Error e = out.CreateFrom(request.source); !e.ok()) return e;
+  if (Error e = out.CreateFrom(source); !e.ok()) return e;
   sql::Connection& cn = out.Cn();
   WriteReport local;
   WriteReport* r = report ? report : &local;

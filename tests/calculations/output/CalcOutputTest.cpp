@@ -390,7 +390,7 @@ class CalcOutputTest : public QObject {
     QVERIFY(view.size() > 3);
     OutputRequest r;
     r.target = fx.fx.app.path("View.mdb");
-    r.source = App().sAppPath + "/Bin/Template/dbTemp.mdb";
+    r.source = App().sAppPath + "/Bin/TEMPLATE/dbTemp.mdb";  // as the wizard names it
     r.working = &cnQuorSel();
     r.language = {App().sLanguageSuffix, App().sLanguageCode};
     r.entry = Entry({Row("2010", "001001", 12.5, "Total", "Global_Quorvel test")});
