@@ -1263,3 +1263,126 @@ double RoundHalfAway(double x, int digits) {
 }
 
 }  // namespace qv::sheet
+
+// ---------------------------------------------------------------- calculation formulas
+
+namespace qv::sheet {
+
+namespace {
+
+const QString kOperandSeparator = QStringLiteral("  ~  ");
+
+qv::Error Refuse(const QString& why) { return qv::Error(qv::kErrInvalidArgument, why); }
+
+bool IsArithmetic(QChar c) {
+  return c.isSpace() || (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == '*' || c == '/' ||
+         c == '^';
+}
+
+}  // namespace
+
+qv::Result<OperandFormula> OperandFormula::Parse(const QString& text) {
+  OperandFormula f;
+  QString run;  // arithmetic text since the last bracket or operand
+  auto flush = [&] {
+    if (!run.isEmpty()) f.pieces_.append(Piece{run, -1});
+    run.clear();
+  };
+  QString closers;  // the bracket each open one expects
+  const int n = int(text.size());
+  for (int i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (IsArithmetic(c)) {
+      run += c;
+      continue;
+    }
+    if (c == '(') {
+      run += '(';
+      closers += ')';
+      continue;
+    }
+    if (c == ')' || c == '}') {
+      if (closers.isEmpty() || closers.back() != c)
+        return Refuse(QStringLiteral("unbalanced brackets at character %1").arg(i + 1));
+      closers.chop(1);
+      run += ')';
+      continue;
+    }
+    if (c == '{') {
+      // An operand runs to the next "}" and holds the separator "~"; any other "{" groups.
+      const int close = int(text.indexOf('}', i + 1));
+      const int open = int(text.indexOf('{', i + 1));
+      const QString inside = close < 0 ? QString() : text.mid(i + 1, close - i - 1);
+      if (close >= 0 && (open < 0 || open > close) && inside.contains('~')) {
+        int sep = int(inside.indexOf(kOperandSeparator));
+        int sepLen = int(kOperandSeparator.size());
+        if (sep < 0) {
+          sep = int(inside.indexOf('~'));
+          sepLen = 1;
+        }
+        const Operand o{inside.left(sep).trimmed(), inside.mid(sep + sepLen).trimmed()};
+        if (o.indicator.isEmpty() || o.subgroup.isEmpty())
+          return Refuse(QStringLiteral("an operand without its indicator or subgroup at character %1").arg(i + 1));
+        int index = int(f.operands_.indexOf(o));
+        if (index < 0) {
+          index = int(f.operands_.size());
+          f.operands_.append(o);
+        }
+        flush();
+        f.pieces_.append(Piece{QString(), index});
+        i = close;
+        continue;
+      }
+      run += '(';
+      closers += '}';
+      continue;
+    }
+    return Refuse(QStringLiteral("\"%1\" at character %2 is not part of a formula").arg(c).arg(i + 1));
+  }
+  if (!closers.isEmpty()) return Refuse(QStringLiteral("unbalanced brackets: %1 not closed").arg(closers.size()));
+  flush();
+  // The grammar is the sheet's, with each operand standing in as a number.
+  QStringList ones;
+  for (qsizetype k = 0; k < f.operands_.size(); ++k) ones << QStringLiteral("1");
+  const QString probe = f.SheetFormula(ones);
+  if (probe.trimmed().isEmpty()) return Refuse(QStringLiteral("empty formula"));
+  const qv::Error parsed = CheckFormula(probe);
+  if (!parsed.ok()) return parsed;
+  return f;
+}
+
+int OperandFormula::IndexOf(const QString& indicator, const QString& subgroup) const {
+  return int(operands_.indexOf(Operand{indicator.trimmed(), subgroup.trimmed()}));
+}
+
+QString OperandFormula::SheetFormula(const QStringList& refs) const {
+  QString out;
+  // Blanks around each ref keep it a token of its own: "2{A  ~  x}" is refused, never read as "2C12".
+  for (const Piece& p : pieces_)
+    out += p.operand < 0 ? p.text : QStringLiteral(" ") + refs.value(p.operand) + QStringLiteral(" ");
+  return out.simplified();
+}
+
+qv::Error OperandFormula::Evaluate(const std::vector<double>& values, double* out) const {
+  if (values.size() != size_t(operands_.size())) return Refuse(QStringLiteral("one value per operand"));
+  QStringList refs;
+  for (double v : values) {
+    if (!std::isfinite(v)) return qv::Error(qv::kErrOverflow, QStringLiteral("an operand is not a finite number"));
+    refs << QStringLiteral("(") + QString::number(v, 'g', 17) + QStringLiteral(")");
+  }
+  Workbook wb;
+  const qv::Result<Sheet*> scratch = wb.AddSheet();
+  if (!scratch.ok()) return scratch.error();
+  const Value v = EvaluateFormula(*scratch.value(), SheetFormula(refs));
+  if (v.IsError()) {
+    if (v.text == kDiv0) return Refuse(QStringLiteral("division by zero"));
+    if (v.text == kNumErr) return qv::Error(qv::kErrOverflow, QStringLiteral("the result is not a finite number"));
+    return Refuse(QStringLiteral("the formula gives %1").arg(v.text));
+  }
+  if (!v.IsNumber()) return Refuse(QStringLiteral("the formula gives no number"));
+  if (!std::isfinite(v.number)) return qv::Error(qv::kErrOverflow, QStringLiteral("the result is not a finite number"));
+  *out = v.number;
+  return {};
+}
+
+}  // namespace qv::sheet

@@ -37,3 +37,47 @@ bool TextToNumber(const QString& text, double* out);
 double RoundHalfAway(double x, int digits);
 
 }  // namespace qv::sheet
+
+namespace qv::sheet {
+
+// A calculation formula as a user composes it: numbers ("." as decimal separator), "+ - * / ^",
+// unary signs, parentheses, braces for grouping, and operands "{indicator  ~  subgroup}" naming
+// one input each. It is turned into a sheet formula over one reference per operand, so a test
+// over plain values and a sheet whose cells hold those values compute the same.
+class OperandFormula {
+ public:
+  struct Operand {
+    QString indicator, subgroup;  // trimmed
+    bool operator==(const Operand&) const = default;
+  };
+
+  // The formula `text`, or kErrInvalidArgument saying why it is refused: a character that is not
+  // part of arithmetic (";", letters outside operands, quotes), unbalanced or crossed brackets,
+  // an operand without a name, an expression that does not parse.
+  static qv::Result<OperandFormula> Parse(const QString& text);
+
+  // The distinct operands in order of first appearance.
+  const QList<Operand>& Operands() const { return operands_; }
+  // The index of an operand, matched exactly; -1 when the formula does not name it.
+  int IndexOf(const QString& indicator, const QString& subgroup) const;
+
+  // The sheet formula (without "="): each operand replaced by refs[i], grouping braces as
+  // parentheses. A ref is an atom there, so a negative value passed as "(-2)" and a cell holding
+  // -2 behave alike.
+  QString SheetFormula(const QStringList& refs) const;
+
+  // The formula over `values` (one per operand), computed by the sheet evaluator. Refused with
+  // kErrInvalidArgument on division by zero, and kErrOverflow on a value or result that is not
+  // a finite number.
+  qv::Error Evaluate(const std::vector<double>& values, double* out) const;
+
+ private:
+  struct Piece {
+    QString text;      // sheet text
+    int operand = -1;  // or the operand it stands for
+  };
+  QList<Operand> operands_;
+  QList<Piece> pieces_;
+};
+
+}  // namespace qv::sheet
