@@ -5,8 +5,12 @@
 namespace qv::calc {
 
 namespace {
-QMap<QString, CalculationKindMaker>& Kinds() {
-  static QMap<QString, CalculationKindMaker> kinds;
+struct Registry {
+  QMap<QString, CalculationKindMaker> makers;
+  QMap<QString, CalculationOutput> outputs;
+};
+Registry& Kinds() {
+  static Registry kinds;
   return kinds;
 }
 }  // namespace
@@ -18,13 +22,22 @@ QString CalculationKindName(int calcType) {
 
 void RegisterCalculationKind(const QString& name, CalculationKindMaker maker) {
   if (maker)
-    Kinds().insert(name, std::move(maker));
+    Kinds().makers.insert(name, std::move(maker));
   else
-    Kinds().remove(name);
+    Kinds().makers.remove(name);
 }
 
-CalculationKindMaker CalculationKindFor(const QString& name) { return Kinds().value(name); }
+CalculationKindMaker CalculationKindFor(const QString& name) { return Kinds().makers.value(name); }
 
-void ClearCalculationKinds() { Kinds().clear(); }
+void RegisterCalculationOutput(const QString& name, CalculationOutput output) {
+  Kinds().outputs.insert(name, std::move(output));
+}
+
+CalculationOutput CalculationOutputFor(const QString& name) { return Kinds().outputs.value(name); }
+
+void ClearCalculationKinds() {
+  Kinds().makers.clear();
+  Kinds().outputs.clear();
+}
 
 }  // namespace qv::calc

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -227,6 +228,7 @@ void frmCalculates::BuildControls() {
   connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });
   connect(cmdValidate, &QPushButton::clicked, this, [this] { FormulaTest(false); });
   ConnectLists();
+  SetUpFormulaEditor();
   ArrangeControls();
 }
 
@@ -257,16 +259,24 @@ void frmCalculates::BuildInputsStep() {
   FrameFormulaText = new QGroupBox(f);
   FrameFormulaText->setObjectName(QStringLiteral("FrameFormulaText"));
   auto* fl = new QVBoxLayout(FrameFormulaText);
-  auto* ops = new QHBoxLayout();
-  static const char* const operators[8] = {"+", "-", "*", "/", "^", "(", ")", "Clear"};
+  // The operator bar: buttons 400 by 280 twips at the lefts the bar gives; "^" stays hidden.
+  auto* Picture1 = new QWidget(FrameFormulaText);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture1->setFixedHeight(TwipsToPx(280));
+  static const char* const operators[8] = {"+", "-", "/", "X", "^", "{", "}", "CE"};
+  static const int lefts[8] = {0, 450, 900, 1350, 1800, 1800, 2250, 2700};
   for (int i = 0; i < 8; ++i) {
-    cmdOperators[i] = new QPushButton(QLatin1String(operators[i]), FrameFormulaText);
+    cmdOperators[i] = new QPushButton(QLatin1String(operators[i]), Picture1);
     cmdOperators[i]->setObjectName(QStringLiteral("cmdOperators%1").arg(i));
     cmdOperators[i]->setAutoDefault(false);
-    ops->addWidget(cmdOperators[i]);
+    cmdOperators[i]->setGeometry(TwipsRect(lefts[i], 0, 400, 280));
+    connect(cmdOperators[i], &QPushButton::clicked, this, [this, i] { cmdOperators_Click(i); });
   }
-  fl->addLayout(ops);
-  txtFormula = NewBox(FrameFormulaText, "txtFormula");
+  cmdOperators[4]->hide();
+  fl->addWidget(Picture1);
+  txtFormula = new QPlainTextEdit(FrameFormulaText);
+  txtFormula->setObjectName(QStringLiteral("txtFormula"));
+  txtFormula->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   fl->addWidget(txtFormula);
   l->addWidget(FrameFormulaText);
   FrameFormulaText->hide();
@@ -630,7 +640,10 @@ void frmCalculates::DisplayStep(int step) {
     case 0:
       FrameFormulaText->setVisible(iCalcType == 2);
       if (iCalcType == 0 && lstSelected_Step1[0]->Items().Count() > 0) CmdNext->setEnabled(true);
-      if (iCalcType == 2) picvalidate->show();
+      if (iCalcType == 2) {
+        picvalidate->show();
+        FormulaNextRule();
+      }
       if (iCalcType == 3) chkShowSubpop->show();
       if (lstAvailable_Step1[0]->Items().Count() == 0) FillStep1ForCalcs();
       break;

@@ -22,6 +22,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -117,6 +118,17 @@ class frmCalculates : public ui::WizardFrame {
   // the formula passes.
   bool FormulaTest(bool silent);
 
+  // --- Formula editor --------------------------------------------------------------------------
+  // The formula as the box holds it.
+  QString FormulaText() const;
+  // Operator button `index`: 0 to 6 insert " + ", " - ", " / ", " * ", " ^ ", " { ", " } " at
+  // iFormulaInsertPos and advance it by 3; 7 clears the formula.
+  void cmdOperators_Click(int index);
+  // Inserts the operand "{indicator  ~  subgroup}" of available item `index1` (formula kind only).
+  void InsertOperand(int index1);
+  // Next is enabled while the formula holds more than blanks.
+  void FormulaNextRule();
+
   // --- Window fields ---------------------------------------------------------------------------
   int iCalcType = 0;
   int iStep = 0;  // the internal step shown
@@ -129,6 +141,7 @@ class frmCalculates : public ui::WizardFrame {
   bool bRefillUnits = false;
   bool bRefillSaveAs = false;
   int iFormulaTestState = 0;
+  int iFormulaInsertPos = 0;  // where the next operator or operand goes, in characters
   QString sDataFilter;
 
   // --- Controls ------------------------------------------------------------------------------
@@ -140,7 +153,7 @@ class frmCalculates : public ui::WizardFrame {
   ui::KeyedListView* lstSelected_Step1[2] = {};
   QGroupBox* FrameFormulaText = nullptr;
   QPushButton* cmdOperators[8] = {};
-  QLineEdit* txtFormula = nullptr;
+  QPlainTextEdit* txtFormula = nullptr;
   QWidget* PicPERCENT_Step2 = nullptr;
   QWidget* PicINDEX_Step2 = nullptr;
   QTableWidget* grdW = nullptr;
@@ -198,6 +211,8 @@ class frmCalculates : public ui::WizardFrame {
   void BuildSecondStep();
   void BuildSaveAsStep();
   void ConnectLists();
+  // The operator buttons, the list clicks and the caret the formula box records on leaving.
+  void SetUpFormulaEditor();
   void SetUpListColumns(int pair, bool twoColumns);
   // The headers share their list's width: half each for two columns, all of it for one.
   void FitListColumns();

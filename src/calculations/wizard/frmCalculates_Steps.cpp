@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -13,6 +14,7 @@
 
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "platform/sheet/Formula.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Twips.h"
@@ -310,7 +312,7 @@ void frmCalculates::FillStep3ForFORMULA() {
   if (!bRefillSaveAs) return;
   bRefillSaveAs = false;
   CalcState& calc = Calc();
-  txtFormula->setText(txtFormula->text().trimmed());
+  txtFormula->setPlainText(FormulaText().trimmed());
   const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
   if (calc.sCalcName.trimmed().isEmpty() && avl.Count() > 0) {
     calc.sCalcName = avl.Text(1);
@@ -327,10 +329,12 @@ void frmCalculates::FillStep3ForFORMULA() {
     cmbIndicator->setEditText(calc.sCalcName);
     txtUnit->setText(rs.Value(4).toString());
   }
+  // The subgroups of the formula's operands, each once, matched as whole names.
   QString list;
-  const QString formula = txtFormula->text();
-  for (int i = 1; i <= avl.Count(); ++i)
-    if (formula.contains(avl.Text(i, 1))) list = AppendToName(avl.Text(i, 1), list);
+  const qv::Result<sheet::OperandFormula> formula = sheet::OperandFormula::Parse(FormulaText());
+  if (formula.ok())
+    for (int i = 1; i <= avl.Count(); ++i)
+      if (formula.value().IndexOf(avl.Text(i), avl.Text(i, 1)) >= 0) list = AppendToName(avl.Text(i, 1), list);
   cmbSubpop->setEditText(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list);
   if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
 }

@@ -1,21 +1,15 @@
-// The checks the calculation wizard makes before it leaves a step forward, and the formula test
-// the formula kind's first step runs. Each failed check shows one message and puts the focus on
+// The checks the calculation wizard makes before it leaves a step forward (the formula test
+// lives with the formula editor). Each failed check shows one message and puts the focus on
 // the control to correct; the wizard then stays on its step.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTableWidget>
-
-#include <cmath>
 
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
-#include "platform/sheet/Formula.h"
-#include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
@@ -163,79 +157,6 @@ bool frmCalculates::ValidateThisStep() {
     default:
       return true;
   }
-}
-
-bool frmCalculates::FormulaTest(bool silent) {
-  // The operands the formula may name: "{" indicator "  ~  " subgroup "}" of the available list.
-  const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
-  QString formula = txtFormula->text().trimmed();
-  struct Operand {
-    QString text, indicator, subpop;
-  };
-  QList<Operand> operands;
-  for (int i = 1; i <= avl.Count(); ++i) {
-    const QString text = QStringLiteral("{") + avl.Text(i) + QStringLiteral("  ~  ") + avl.Text(i, 1) +
-                         QStringLiteral("}");
-    if (formula.contains(text)) operands << Operand{text, avl.Text(i), avl.Text(i, 1)};
-  }
-  // Longest first, so an operand inside another's text is not replaced in it.
-  std::sort(operands.begin(), operands.end(),
-            [](const Operand& a, const Operand& b) { return a.text.size() > b.text.size(); });
-  bool ok = !formula.isEmpty() && !operands.isEmpty();
-  if (ok) {
-    // What is left without the operands may hold only numbers, operators and brackets.
-    QString rest = formula;
-    for (const Operand& o : operands) rest.replace(o.text, QStringLiteral("1"));
-    static const QRegularExpression allowed(QStringLiteral(R"(^[0-9.\s+\-*/^(){}]*$)"));
-    int depth = 0;
-    for (QChar c : rest) {
-      if (c == QLatin1Char('{') || c == QLatin1Char('(')) ++depth;
-      if (c == QLatin1Char('}') || c == QLatin1Char(')')) --depth;
-      if (depth < 0) break;
-    }
-    ok = allowed.match(rest).hasMatch() && depth == 0 && rest.count(QLatin1Char('{')) == rest.count(QLatin1Char('}'));
-  }
-  if (ok) {
-    // Each area's latest value of each operand, 0 where it has none.
-    QHash<QString, QHash<QString, double>> latest;  // area -> operand -> value
-    QStringList areas;
-    sql::Recordset rs = cnQuorSel().Query(
-        QStringLiteral("SELECT AreaId, [Indicator], Subpop, DataValue FROM _Data ORDER BY AreaId, TimePeriod"));
-    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-      const QString area = rs.Value(0).toString();
-      if (!latest.contains(area)) areas << area;
-      const QString key = rs.Value(1).toString() + QStringLiteral("  ~  ") + rs.Value(2).toString();
-      latest[area][key] = rs.Value(3).isNull() ? 0.0 : rs.Value(3).toDouble();
-    }
-    sheet::Workbook book;
-    const qv::Result<sheet::Sheet*> added = book.AddSheet();
-    ok = added.ok() && !areas.isEmpty();
-    for (const QString& area : areas) {
-      if (!ok) break;
-      QString expression = formula;
-      for (const Operand& o : operands)
-        expression.replace(o.text, QStringLiteral("(") +
-                                       QString::number(latest[area].value(o.indicator + QStringLiteral("  ~  ") + o.subpop),
-                                                       'g', 17) +
-                                       QStringLiteral(")"));
-      expression.replace(QLatin1Char('{'), QLatin1Char('(')).replace(QLatin1Char('}'), QLatin1Char(')'));
-      const sheet::Value v = sheet::EvaluateFormula(*added.value(), expression);
-      ok = v.IsNumber() && std::isfinite(v.number);
-    }
-    if (ok) {
-      Calc().sCalcName = operands.first().indicator;
-      Calc().sCalcSubgroup = operands.first().subpop;
-    }
-  }
-  if (ok) {
-    iFormulaTestState = 0;
-    if (!silent) Tell("108");
-    return true;
-  }
-  Tell("109");
-  iFormulaTestState = 2;
-  txtFormula->setFocus();
-  return false;
 }
 
 }  // namespace qv::calc

@@ -3,14 +3,17 @@
 // question, moving rows by mouse, keys, drops and the shared popups, the subgroup switch, and
 // the checks that keep the wizard on a step with a message and the focus where to correct.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
@@ -180,7 +183,7 @@ struct Wizard {
 void ChooseInputs(frmCalculates& w) {
   DoubleClickItem(w.lstAvailable_Step1[0], IndexOfText(w.lstAvailable_Step1[0], kImr));
   if (w.iCalcType == 2)
-    w.txtFormula->setText("{" + kImr + "  ~  Female} * 2 + {" + kImr + "  ~  Male}");
+    w.txtFormula->setPlainText("{" + kImr + "  ~  Female} * 2 + {" + kImr + "  ~  Male}");
 }
 
 // Gives the second step valid contents.
@@ -791,7 +794,7 @@ class frmCalculatesTest : public QObject {
     QTest::addColumn<QString>("key");     // empty: the step passes
     QTest::addColumn<QString>("focus");   // object name; empty: not checked
     using F = std::function<void(frmCalculates&)>;
-    const auto formula = [](const QString& f) { return F([f](frmCalculates& c) { c.txtFormula->setText(f); }); };
+    const auto formula = [](const QString& f) { return F([f](frmCalculates& c) { c.txtFormula->setPlainText(f); }); };
     const QString imrF = "{" + kImr + "  ~  Female}";
     QTest::newRow("formula: valid") << 2 << 0 << formula("(" + imrF + " + 1) * 2") << "" << "" << "";
     QTest::newRow("formula: unbalanced") << 2 << 0 << formula("{" + imrF + " * 2") << "OK" << "109" << "txtFormula";
@@ -934,6 +937,52 @@ class frmCalculatesTest : public QObject {
       c.cmdNavigators[0]->click();
     }));
     QVERIFY(!App().bCalcDataChanged);
+  }
+
+  // The formula editor: list clicks insert operands and the buttons operators where the caret was
+  // when the box was left; Clear empties it; Next follows whether the box holds more than blanks.
+  void theFormulaEditorInsertsWhereTheCaretWas() {
+    Wizard w;
+    QVERIFY(w.ok());
+    QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
+      ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+      const auto click = [&](const QString& subgroup) {
+        int i = 1;
+        while (i <= avl->Items().Count() && !(avl->Items().Text(i) == kImr && avl->Items().Text(i, 1) == subgroup)) ++i;
+        avl->scrollTo(avl->model()->index(i - 1, 0));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        ClickItem(avl, i);
+      };
+      QCOMPARE(c.cmdOperators[3]->text(), QString("X"));
+      QVERIFY(!c.cmdOperators[4]->isVisible());
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      click("Female");
+      c.cmdOperators[1]->click();
+      click("Male");
+      const QString a = "{" + kImr + "  ~  Female} ", b = " {" + kImr + "  ~  Male} ";
+      QCOMPARE(c.FormulaText(), a + " - " + b);
+      QCOMPARE(c.iFormulaInsertPos, int(c.FormulaText().size()) - 1);
+      QVERIFY(c.cmdNavigators[2]->isEnabled());
+      // The caret put before the first operand by the user, then "{" from the bar: it goes there.
+      c.txtFormula->setFocus();
+      QTextCursor cur = c.txtFormula->textCursor();
+      cur.setPosition(0);
+      c.txtFormula->setTextCursor(cur);
+      c.cmdOperators[5]->setFocus();
+      c.cmdOperators[5]->click();
+      QVERIFY(c.FormulaText().startsWith(" { {" + kImr));
+      QCOMPARE(c.iFormulaInsertPos, 3);
+      // Clear empties the box, puts the caret first and turns Next off; blanks alone keep it off,
+      // a line break counts as something.
+      c.cmdOperators[7]->click();
+      QCOMPARE(c.FormulaText(), QString());
+      QCOMPARE(c.iFormulaInsertPos, 0);
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      c.txtFormula->setPlainText("   ");
+      QVERIFY(!c.cmdNavigators[2]->isEnabled());
+      c.txtFormula->setPlainText("\n");
+      QVERIFY(c.cmdNavigators[2]->isEnabled());
+    }));
   }
 };
 

@@ -1,0 +1,71 @@
+// The latest-value chain as four make-table statements, each keeping of the one before the rows
+// that carry the greatest period, then source, then unit of their area, indicator and subgroup.
+// Rows equal in all of these all survive; a Null in the compared column drops the row.
+#include "calculations/wizard/LatestValues.h"
+
+#include "platform/sql/Connection.h"
+
+#include <QVariantList>
+
+namespace qv::calc {
+
+namespace {
+
+qv::Error Failed(sql::Connection& cn) {
+  qv::Error e = cn.LastError();
+  if (e.ok()) e = qv::Error(qv::kErrApplication, QStringLiteral("a work table could not be made"));
+  return e;
+}
+
+}  // namespace
+
+QString ElementCondition(const QString& alias, const QList<CalcElement>& elements, QVariantList* params) {
+  QStringList parts;
+  for (const CalcElement& e : elements) {
+    if (e.subgroup.isEmpty()) {
+      parts << QStringLiteral("%1.[Indicator] = ?").arg(alias);
+      *params << e.indicator;
+    } else {
+      parts << QStringLiteral("(%1.[Indicator] = ? AND %1.Subpop = ?)").arg(alias);
+      *params << e.indicator << e.subgroup;
+    }
+  }
+  return parts.isEmpty() ? QStringLiteral("1") : QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>& elements, const QString& prefix,
+                                   const QString& extraColumn) {
+  const QString t0 = prefix, t1 = prefix + QStringLiteral("New"), t2 = prefix + QStringLiteral("New1"),
+                t3 = prefix + QStringLiteral("New2");
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("d1"), elements, &params);
+  if (!cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t0)) ||
+      !cn.Execute(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM _Data d1 WHERE %2").arg(t0, where), params))
+    return Failed(cn);
+  // Each step's subquery looks up the rows of one area, indicator and subgroup; the index keeps
+  // that a lookup rather than a scan.
+  const struct {
+    QString from, to, column, extra;
+  } steps[] = {{t0, t1, QStringLiteral("TimePeriod"), QString()},
+               {t1, t2, QStringLiteral("[Source]"), QString()},
+               {t2, t3, QStringLiteral("[Unit]"), QStringLiteral(", 0.0 AS ") + extraColumn}};
+  for (const auto& s : steps) {
+    if (!cn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Key ON %1 (AreaId, [Indicator], Subpop)").arg(s.from)) ||
+        !cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(s.to)) ||
+        !cn.Execute(QStringLiteral("CREATE TABLE %1 AS SELECT *%2 FROM %3 pt WHERE pt.%4 = (SELECT Max(pt1.%4) FROM %3 pt1 "
+                                   "WHERE pt.AreaId = pt1.AreaId AND pt.[Indicator] = pt1.[Indicator] AND "
+                                   "pt.Subpop = pt1.Subpop)")
+                        .arg(s.to, s.extra, s.from, s.column)))
+      return Failed(cn);
+  }
+  return {};
+}
+
+void DropCalcTempTables(sql::Connection& cn, const QString& prefix) {
+  QStringList tables{prefix, prefix + QStringLiteral("New"), prefix + QStringLiteral("New1"),
+                     prefix + QStringLiteral("New2")};
+  if (prefix == QLatin1String("CalcTemp")) tables << QStringLiteral("CalcTempNew3");
+  for (const QString& t : tables) cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+}
+
+}  // namespace qv::calc

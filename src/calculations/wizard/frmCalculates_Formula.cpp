@@ -1,0 +1,171 @@
+// The formula editor of the formula kind and its test.
+//
+// The user builds the formula by clicking items of the available list (each inserts an operand
+// "{indicator  ~  subgroup}"), by the operator buttons and by typing. Insertions go where the
+// caret was when the box was last left. The test computes the formula, as the preview will, over
+// the latest value of every operand in every area, with the sheet evaluator: the formula never
+// reaches the database. It fails on anything but arithmetic over known operands, on a division
+// by zero and on a result that is not a finite number.
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/LatestValues.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "platform/sheet/Formula.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv::calc {
+
+namespace {
+
+const QString kSeparator = QStringLiteral("  ~  ");
+
+// Records the caret when the formula box loses the focus (to a button or the list).
+class CaretRecorder : public QObject {
+ public:
+  CaretRecorder(frmCalculates* wizard) : QObject(wizard), wizard_(wizard) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) wizard_->iFormulaInsertPos = wizard_->txtFormula->textCursor().position();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  frmCalculates* wizard_;
+};
+
+}  // namespace
+
+void frmCalculates::SetUpFormulaEditor() {
+  txtFormula->installEventFilter(new CaretRecorder(this));
+  connect(txtFormula, &QPlainTextEdit::textChanged, this, [this] { FormulaNextRule(); });
+  connect(lstAvailable_Step1[0], &ui::KeyedListView::listItemClicked, this, [this](int index1) { InsertOperand(index1); });
+}
+
+QString frmCalculates::FormulaText() const { return txtFormula->toPlainText(); }
+
+void frmCalculates::FormulaNextRule() {
+  if (iCalcType != 2 || iStep != 0) return;
+  // Blanks only count as empty; a line break does not.
+  QString f = FormulaText();
+  while (f.startsWith(QLatin1Char(' '))) f.remove(0, 1);
+  while (f.endsWith(QLatin1Char(' '))) f.chop(1);
+  CmdNext->setEnabled(!f.isEmpty());
+}
+
+void frmCalculates::cmdOperators_Click(int index) {
+  static const char* const inserts[7] = {" + ", " - ", " / ", " * ", " ^ ", " { ", " } "};
+  if (index < 0 || index > 7) return;
+  if (index == 7) {
+    iFormulaInsertPos = 0;
+    txtFormula->clear();
+    CmdNext->setEnabled(false);
+    return;
+  }
+  const QString f = FormulaText();
+  const int pos = qBound(0, iFormulaInsertPos, int(f.size()));
+  txtFormula->setPlainText(f.left(pos) + QLatin1String(inserts[index]) + f.mid(pos));
+  iFormulaInsertPos = pos + 3;
+  QTextCursor c = txtFormula->textCursor();
+  c.setPosition(iFormulaInsertPos);
+  txtFormula->setTextCursor(c);
+  FormulaNextRule();
+}
+
+void frmCalculates::InsertOperand(int index1) {
+  if (iCalcType != 2 || index1 < 1) return;
+  const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
+  if (index1 > avl.Count()) return;
+  const QString f = FormulaText();
+  const int pos = qBound(0, iFormulaInsertPos, int(f.size()));
+  const QString operand = avl.Text(index1) + kSeparator + avl.Text(index1, 1);
+  const QString piece = f.trimmed().isEmpty() ? QStringLiteral("{") + operand + QStringLiteral("} ")
+                                              : QStringLiteral(" {") + operand + QStringLiteral("} ");
+  txtFormula->setPlainText(f.left(pos) + piece + f.mid(pos));
+  iFormulaInsertPos = pos + int(avl.Text(index1).size() + avl.Text(index1, 1).size()) + 8;
+  QTextCursor c = txtFormula->textCursor();
+  c.setPosition(qMin(iFormulaInsertPos, int(FormulaText().size())));
+  txtFormula->setTextCursor(c);
+  FormulaNextRule();
+}
+
+bool frmCalculates::FormulaTest(bool silent) {
+  Hourglass wait;
+  bool ok = false;
+  const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(FormulaText().trimmed());
+  if (parsed.ok() && !parsed.value().Operands().isEmpty()) {
+    const sheet::OperandFormula& f = parsed.value();
+    // Every operand must be an item of the available list, by its whole names.
+    QList<CalcElement> elements;
+    const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
+    for (const sheet::OperandFormula::Operand& o : f.Operands()) {
+      for (int i = 1; i <= avl.Count(); ++i)
+        if (avl.Text(i).trimmed() == o.indicator && avl.Text(i, 1).trimmed() == o.subgroup) {
+          elements.append({o.indicator, o.subgroup});
+          break;
+        }
+    }
+    ok = elements.size() == f.Operands().size();
+    if (ok) {
+      // The latest value of each operand in each area, as the preview reads them.
+      sql::Connection& cn = cnQuorSel();
+      const QString prefix = QStringLiteral("FormulaTemp");
+      qv::Error e = CreateDistinctTempTables(cn, elements, prefix, QStringLiteral("Formula"));
+      QVariantList params;
+      const QString where = ElementCondition(QStringLiteral("FT"), elements, &params);
+      const sql::Recordset rs =
+          e.ok() ? cn.Query(QStringLiteral("SELECT FT.AreaId, FT.[Indicator], FT.Subpop, Sum(FT.DataValue) FROM "
+                                           "FormulaTempNew2 FT WHERE %1 GROUP BY FT.AreaId, FT.[Indicator], FT.Subpop "
+                                           "ORDER BY FT.AreaId")
+                               .arg(where),
+                           params)
+                 : sql::Recordset();
+      if (e.ok() && !rs.IsOpen()) e = cn.LastError();
+      DropCalcTempTables(cn, prefix);
+      if (!e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("cmdValidate_Click"), true);
+      ok = e.ok();
+      QList<std::vector<double>> areas;
+      QString area;
+      for (sql::Recordset r = rs; ok && r.IsOpen() && !r.Eof(); r.MoveNext()) {
+        if (areas.isEmpty() || r.Value(0).toString() != area) {
+          area = r.Value(0).toString();
+          areas.append(std::vector<double>(size_t(elements.size()), 0.0));
+        }
+        const int k = f.IndexOf(r.Value(1).toString(), r.Value(2).toString());
+        if (k >= 0 && !r.Value(3).isNull()) areas.last()[size_t(k)] = r.Value(3).toDouble();
+      }
+      ok = ok && !areas.isEmpty();
+      for (const std::vector<double>& values : areas) {
+        double out = 0;
+        if (!ok || !f.Evaluate(values, &out).ok()) {
+          ok = false;
+          break;
+        }
+      }
+      if (ok) {
+        Calc().sCalcName = f.Operands().first().indicator;
+        Calc().sCalcSubgroup = f.Operands().first().subgroup;
+      }
+    }
+  }
+  if (ok) {
+    if (iFormulaTestState == 1 || silent)
+      iFormulaTestState = 0;
+    if (!silent) ShowMessage(QStringLiteral("108"), msg::kOK, msg::kInformation);
+    return true;
+  }
+  if (ShowMessage(QStringLiteral("109"), msg::kOK, msg::kInformation) == msg::kOKorLocate) {
+    iFormulaTestState = 2;
+    txtFormula->setFocus();
+  }
+  return false;
+}
+
+}  // namespace qv::calc
