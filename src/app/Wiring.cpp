@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "calculations/aggregate/AggregateKinds.h"
+#include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewPopupMenus.h"
@@ -89,6 +90,7 @@ void InstallGraphWizard() {
 
 // The calculation wizard, opened by the data view's calculation choice over the data view's filter.
 void InstallCalculationWizard() {
+  calc::RegisterRatioKinds();
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
     calc::frmCalculates::ShowWizard(dataView, CurrentDataFilter().Condition());
   });

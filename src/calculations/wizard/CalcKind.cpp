@@ -5,12 +5,8 @@
 namespace qv::calc {
 
 namespace {
-struct Registry {
-  QMap<QString, CalculationKindMaker> makers;
-  QMap<QString, CalculationOutput> outputs;
-};
-Registry& Kinds() {
-  static Registry kinds;
+QMap<QString, CalculationKindMaker>& Kinds() {
+  static QMap<QString, CalculationKindMaker> kinds;
   return kinds;
 }
 }  // namespace
@@ -22,22 +18,13 @@ QString CalculationKindName(int calcType) {
 
 void RegisterCalculationKind(const QString& name, CalculationKindMaker maker) {
   if (maker)
-    Kinds().makers.insert(name, std::move(maker));
+    Kinds().insert(name, std::move(maker));
   else
-    Kinds().makers.remove(name);
+    Kinds().remove(name);
 }
 
-CalculationKindMaker CalculationKindFor(const QString& name) { return Kinds().makers.value(name); }
+CalculationKindMaker CalculationKindFor(const QString& name) { return Kinds().value(name); }
 
-void RegisterCalculationOutput(const QString& name, CalculationOutput output) {
-  Kinds().outputs.insert(name, std::move(output));
-}
-
-CalculationOutput CalculationOutputFor(const QString& name) { return Kinds().outputs.value(name); }
-
-void ClearCalculationKinds() {
-  Kinds().makers.clear();
-  Kinds().outputs.clear();
-}
+void ClearCalculationKinds() { Kinds().clear(); }
 
 }  // namespace qv::calc

@@ -39,17 +39,7 @@ QString CalculationKindName(int calcType);
 // A later registration of the same name replaces the earlier one; an empty maker removes it.
 void RegisterCalculationKind(const QString& name, CalculationKindMaker maker);
 CalculationKindMaker CalculationKindFor(const QString& name);
-// What follows the preview of a kind whose preview and output live in different libraries: the
-// data entry step and the writing of the new database, registered under the kind's name. A kind
-// that has none says its step is not available yet.
-struct CalculationOutput {
-  std::function<bool(frmCalculates&)> output;  // as ICalculationKind::Output
-  std::function<bool(frmCalculates&)> finish;  // as ICalculationKind::Finish
-};
-void RegisterCalculationOutput(const QString& name, CalculationOutput output);
-CalculationOutput CalculationOutputFor(const QString& name);
-
-// Drops every registration, kinds and outputs (test isolation).
+// Drops every registration (test isolation).
 void ClearCalculationKinds();
 
 }  // namespace qv::calc

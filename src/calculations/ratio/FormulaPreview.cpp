@@ -1,0 +1,173 @@
+// The formula preview: the user's formula over the latest value of each of its operands in each
+// area, computed by the sheet evaluator, never by the database.
+//
+// Result sheet (T operands, in the order of the available list): row 9 the operands'
+// indicators from C, row 10 the area headers, their subgroups and the formula's text in T + 3;
+// from row 12 one row per area: A code (text), B name, the operand values, and in T + 3
+// = IFERROR(ROUND(<the formula over the row's cells>,$B$7),""), so an area where the formula
+// cannot be computed (a division by zero) has no value. Inputs sheet: from row 11 one block per
+// area with the operands' latest rows.
+#include "calculations/wizard/LatestValues.h"
+#include "calculations/output/CalcNumbers.h"
+#include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/PreviewSupport.h"
+#include "calculations/ratio/RatioKinds.h"
+
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "platform/sheet/Formula.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "ui/KeyedListView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace qv::calc {
+
+bool FillStep4ForFORMULA(frmCalculates& w) {
+  const QString procedure = QStringLiteral("FillStep4ForFORMULA");
+  Calc().vCalcLog.clear();
+  const QString text = w.FormulaText().trimmed();
+  const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(text);
+  if (!parsed.ok()) return PreviewFailed(parsed.error(), procedure);
+  const sheet::OperandFormula& formula = parsed.value();
+
+  // The operands in the order of the available list; each must be one of its items.
+  const ui::KeyedListModel& avl = w.lstAvailable_Step1[0]->Items();
+  QList<CalcElement> used;
+  QList<int> slot;  // for each used operand, its index in the formula
+  for (int i = 1; i <= avl.Count(); ++i) {
+    const int k = formula.IndexOf(avl.Text(i), avl.Text(i, 1));
+    if (k >= 0 && !slot.contains(k)) {
+      used.append({avl.Text(i).trimmed(), avl.Text(i, 1).trimmed()});
+      slot.append(k);
+    }
+  }
+  if (used.size() != formula.Operands().size() || used.isEmpty())
+    return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("the formula names an unknown indicator")),
+                         procedure);
+  const int T = int(used.size());
+  const QString decimals = w.txtDecimals->text();
+
+  LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"));
+  sheet::Sheet& res = log.Result();
+  log.WriteLogHeader(res, false);
+  log.WriteDecimalsRow(decimals);
+  res.SetValue(10, 1, GetString(QStringLiteral("Comm_Area Id")));
+  res.SetValue(10, 2, GetString(QStringLiteral("Comm_Area Name")));
+  res.SetNumberFormat({10, 3, 10, T + 3}, QStringLiteral("@"));
+  for (int i = 0; i < T; ++i) {
+    res.SetValue(9, 3 + i, used[i].indicator);
+    res.SetValue(10, 3 + i, used[i].subgroup);
+  }
+  res.SetValue(10, T + 3, text);
+  res.SetHAlign({9, 3, 10, T + 3}, sheet::HAlign::Right);
+  LogWorkbook::InterfaceFont(res, {6, 1, 10, T + 3});
+  w.SetProgress(15);
+
+  sql::Connection& cn = cnQuorSel();
+  const QString prefix = QStringLiteral("FormulaTemp");
+  const qv::Error made = CreateDistinctTempTables(cn, used, prefix, QStringLiteral("Formula"));
+  if (!made.ok()) {
+    DropCalcTempTables(cn, prefix);
+    return PreviewFailed(made, procedure);
+  }
+  w.SetProgress(45);
+
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("FT"), used, &params);
+  const sql::Recordset sums = cn.Query(
+      QStringLiteral("SELECT FT.AreaId, FT.AreaName, FT.[Indicator], FT.Subpop, Sum(FT.DataValue) FROM FormulaTempNew2 FT "
+                     "WHERE %1 GROUP BY FT.AreaId, FT.AreaName, FT.[Indicator], FT.Subpop ORDER BY FT.AreaId")
+          .arg(where),
+      params);
+  const sql::Recordset rows = cn.Query(
+      QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, [Unit], [Source] "
+                     "FROM FormulaTempNew2 FT WHERE %1 ORDER BY AreaId")
+          .arg(where),
+      params);
+  const qv::Error readError = cn.LastError();
+  DropCalcTempTables(cn, prefix);
+  if (!sums.IsOpen() || !rows.IsOpen()) return PreviewFailed(readError, procedure);
+  w.SetProgress(50);
+
+  struct AreaValues {
+    QString id, name;
+    QVector<QVariant> values;  // per used operand
+  };
+  QList<AreaValues> areas;
+  sql::Recordset walk = sums;
+  for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
+    const QString id = walk.Value(0).toString();
+    if (areas.isEmpty() || areas.last().id != id) areas.append({id, walk.Value(1).toString(), QVector<QVariant>(T)});
+    for (int i = 0; i < T; ++i)
+      if (used[i].indicator.compare(walk.Value(2).toString(), Qt::CaseInsensitive) == 0 &&
+          used[i].subgroup.compare(walk.Value(3).toString(), Qt::CaseInsensitive) == 0)
+        areas.last().values[i] = walk.Value(4);
+  }
+
+  const int first = kFormulaFirstRow, R = int(areas.size());
+  if (R > 0) res.SetNumberFormat({first, 1, first + R - 1, 1}, QStringLiteral("@"));
+  QHash<QString, QString> results;  // area -> result text
+  for (int a = 0; a < R; ++a) {
+    const int r = first + a;
+    res.SetValue(r, 1, areas[a].id);
+    res.SetValue(r, 2, areas[a].name);
+    QStringList refs(T);
+    std::vector<double> values(size_t(T), 0.0);
+    for (int i = 0; i < T; ++i) {
+      refs[slot[i]] = sheet::Address(r, 3 + i, false);
+      // An operand without a value in the area counts 0, as its empty cell does in the sheet.
+      if (!areas[a].values[i].isNull()) {
+        res.SetValue(r, 3 + i, areas[a].values[i].toDouble());
+        values[size_t(slot[i])] = areas[a].values[i].toDouble();
+      }
+    }
+    (void)res.SetFormula(r, T + 3, QStringLiteral("= IFERROR(ROUND(%1,%2),\"\")")
+                                       .arg(formula.SheetFormula(refs), sheet::Address(kDecimalRow, kDecimalCol)));
+    double value = 0;
+    if (formula.Evaluate(values, &value).ok()) results.insert(areas[a].id, FormatToDecimals(QVariant(value), decimals));
+  }
+  if (R > 0) {
+    LogWorkbook::InterfaceFont(res, {first, 1, first + R - 1, T + 3});
+    LogWorkbook::FallbackFont(res, {first, 1, first + R - 1, 1});
+    LogWorkbook::FallbackFont(res, {first, 3, first + R - 1, T + 3});
+  }
+  res.AutoFitColumns({7, 1, first + qMax(R, 1), T + 3});
+  w.SetProgress(70);
+
+  sheet::Sheet& in = log.Inputs();
+  log.WriteLogHeader(in, true);
+  LogWorkbook::WriteRow(in, 9, 1,
+                        {GetString(QStringLiteral("Comm_Area Id")), GetString(QStringLiteral("Comm_Area Name")),
+                         GetString(QStringLiteral("Comm_Indicator")), GetString(QStringLiteral("Subpop")),
+                         GetString(QStringLiteral("Comm_Time")), GetString(QStringLiteral("Comm_Datavalue")),
+                         GetString(QStringLiteral("Comm_Unit")), GetString(QStringLiteral("Comm_Source"))});
+  in.SetHAlign(sheet::Range::Cell(9, 6), sheet::HAlign::Right);
+  LogWorkbook::InterfaceFont(in, {6, 1, 10, 9});
+  QList<AreaBlock> blocks;
+  sql::Recordset r = rows;
+  for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+    const QString id = r.Value(0).toString();
+    if (blocks.isEmpty() || blocks.last().areaId != id) {
+      blocks.append({id, r.Value(1).toString(), {}});
+      Calc().vCalcLog.push_back({r.Value(4).toString(), id, r.Value(1).toString(), results.value(id),
+                                 w.cmbSubpop->currentText(), r.Value(7).toString()});
+    }
+    blocks.last().rows.append({r.Value(2), r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7)});
+  }
+  const int last = WriteAreaBlocks(in, blocks, 9, 5, 0, {1, 5, 6, 8});
+  in.AutoFitColumns({7, 1, last + 2, 9});
+  w.SetProgress(95);
+
+  const qv::Error saved = log.Save();
+  if (!saved.ok()) return PreviewFailed(saved, procedure);
+  LogWorkbook::Show(w, std::move(log));
+  w.SetProgress(100);
+  return true;
+}
+
+}  // namespace qv::calc

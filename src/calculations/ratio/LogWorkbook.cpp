@@ -1,0 +1,158 @@
+// The log workbook frame: file name, the two sheets, the header block, the decimals row, fonts,
+// saving, and its place in the wizard.
+#include "calculations/ratio/LogWorkbook.h"
+
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "ui/WizardPreview.h"
+
+#include <QDir>
+#include <QLayout>
+
+namespace qv::calc {
+
+namespace {
+
+// The frame that shows a log at the preview step and owns its workbook.
+class LogPreview : public ui::WizardPreview {
+ public:
+  LogPreview(QWidget* page, std::unique_ptr<sheet::Workbook> book)
+      : ui::WizardPreview(page, QStringLiteral("LogPreview"), QStringLiteral("LogView")), book_(std::move(book)) {
+    View()->SetWorkbook(book_.get());
+    View()->SetCurrentSheet(0);
+    View()->SetEditable(true);
+  }
+  sheet::Workbook* Book() const { return book_.get(); }
+
+ private:
+  std::unique_ptr<sheet::Workbook> book_;
+};
+
+LogPreview* FindPreview(const frmCalculates& wizard) {
+  return wizard.picXLS_LOG_Container ? wizard.picXLS_LOG_Container->findChild<LogPreview*>() : nullptr;
+}
+
+}  // namespace
+
+LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord)
+    : kindKey_(kindKey), fileWord_(fileWord), book_(std::make_unique<sheet::Workbook>()) {
+  // The log template: two worksheets, the result sheet first.
+  (void)book_->AddSheet(QStringLiteral("Sheet1"));
+  (void)book_->AddSheet(QStringLiteral("Sheet2"));
+  book_->SetActiveSheet(0);
+}
+
+LogWorkbook::LogWorkbook(LogWorkbook&&) noexcept = default;
+LogWorkbook& LogWorkbook::operator=(LogWorkbook&&) noexcept = default;
+LogWorkbook::~LogWorkbook() = default;
+
+QString LogWorkbook::FileName(const QString& fileWord, const QString& stamp) {
+  QString safe = stamp;
+  for (QChar c : QStringLiteral("\\/:*?\"<>|")) safe.replace(c, QLatin1Char('_'));
+  return QStringLiteral("Log_") + fileWord + QStringLiteral(" (") + safe + QStringLiteral(").xlsx");
+}
+
+QString LogWorkbook::Path() const {
+  return QDir(Calc().sCalcOutputFolder).filePath(FileName(fileWord_, Calc().sCalcParameter));
+}
+
+sheet::Sheet& LogWorkbook::Result() const { return *book_->SheetAt(0); }
+sheet::Sheet& LogWorkbook::Inputs() const { return *book_->SheetAt(1); }
+
+void LogWorkbook::WriteLogHeader(sheet::Sheet& s, bool withLogWord) const {
+  const QString title = GetString(kindKey_);
+  s.SetValue(1, 1, withLogWord ? title + QStringLiteral(" ") + GetString(QStringLiteral("LOG_LOG")) : title);
+  s.SetValue(3, 1, GetString(QStringLiteral("LOG_MODULE")));
+  s.SetValue(3, 2, title);
+  s.SetValue(4, 1, GetString(QStringLiteral("LOG_DATE_TIME")));
+  s.SetNumberFormat(sheet::Range::Cell(4, 2), QStringLiteral("@"));
+  s.SetValue(4, 2, Calc().sCalcParameter);
+  s.SetValue(5, 1, GetString(QStringLiteral("LOG_LOG_FILENAME")));
+  s.SetValue(5, 2, FileName(fileWord_, Calc().sCalcParameter));
+  InterfaceFont(s, {1, 1, 5, 2});
+  const AppState& a = App();
+  if (!a.sLanguageCode.trimmed().isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode.trimmed())) {
+    s.SetFontName({4, 2, 5, 2}, a.sDefaultFont);
+    if (a.iDefaultFontSize > 0) s.SetFontSize({4, 2, 5, 2}, a.iDefaultFontSize);
+  }
+  s.SetFontSize(sheet::Range::Cell(1, 1), 14);
+  s.SetBold(sheet::Range::Cell(1, 1), true);
+  s.SetItalic(sheet::Range::Cell(1, 1), true);
+}
+
+void LogWorkbook::WriteDecimalsRow(const QString& decimals, int row, int col) const {
+  sheet::Sheet& s = Result();
+  s.SetValue(row, 1, GetString(QStringLiteral("Comm_DECIMAL")));
+  // A number, so ROUND over it works in any spreadsheet; an empty box leaves the cell empty.
+  if (!decimals.trimmed().isEmpty()) (void)s.SetTyped(row, col, decimals.trimmed());
+  InterfaceFont(s, {row, 1, row, col});
+  FallbackFont(s, sheet::Range::Cell(row, col));
+}
+
+void LogWorkbook::WriteRow(sheet::Sheet& s, int row, int col, const QStringList& texts) {
+  for (int i = 0; i < texts.size(); ++i)
+    if (!texts[i].isEmpty()) s.SetValue(row, col + i, texts[i]);
+}
+
+void LogWorkbook::InterfaceFont(sheet::Sheet& s, const sheet::Range& range) {
+  const AppState& a = App();
+  if (!a.sFontName.isEmpty()) s.SetFontName(range, a.sFontName);
+  if (a.iFontSize > 0) s.SetFontSize(range, a.iFontSize);
+}
+
+bool LogWorkbook::NonEnglish() {
+  const AppState& a = App();
+  return a.sLanguageCode.trimmed() != a.sEnglishColumn;
+}
+
+void LogWorkbook::FallbackFont(sheet::Sheet& s, const sheet::Range& range) {
+  if (!NonEnglish()) return;
+  const AppState& a = App();
+  if (!a.sDefaultFont.isEmpty()) s.SetFontName(range, a.sDefaultFont);
+  if (a.bUseDefaultFontSize && a.iDefaultFontSize > 0) s.SetFontSize(range, a.iDefaultFontSize);
+}
+
+qv::Error LogWorkbook::Save() {
+  const QString path = Path();
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
+  book_->SetActiveSheet(0);
+  book_->Recalculate();
+  const qv::Error e = book_->SaveAs(path);
+  if (e.ok()) Calc().sCalcLogFile = path;
+  return e;
+}
+
+void LogWorkbook::Show(frmCalculates& wizard, LogWorkbook&& log) {
+  Clear(wizard);
+  if (!wizard.picXLS_LOG_Container) return;
+  auto* preview = new LogPreview(wizard.picXLS_LOG_Container, std::move(log.book_));
+  if (QLayout* l = wizard.picXLS_LOG_Container->layout()) l->addWidget(preview);
+  preview->show();
+}
+
+sheet::Workbook* LogWorkbook::Shown(const frmCalculates& wizard) {
+  LogPreview* p = FindPreview(wizard);
+  return p ? p->Book() : nullptr;
+}
+
+qv::Error LogWorkbook::SaveShown(frmCalculates& wizard) {
+  sheet::Workbook* wb = Shown(wizard);
+  if (!wb || !wb->Modified()) return {};
+  wb->Recalculate();
+  return wb->Save();
+}
+
+void LogWorkbook::Clear(frmCalculates& wizard) {
+  if (LogPreview* p = FindPreview(wizard)) {
+    p->hide();
+    p->setParent(nullptr);
+    delete p;
+  }
+}
+
+}  // namespace qv::calc

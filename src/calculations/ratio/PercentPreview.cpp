@@ -1,0 +1,223 @@
+// The per cent preview: for each area, 100 times the sum of the latest values of the numerator
+// elements over the sum of the latest values of the denominator elements.
+//
+// Result sheet (n numerator and d denominator elements, T = n + d + 5): row 8 the labels, rows
+// 10 and 11 the element headers; from row 13 one row per area that has a value of a chosen
+// element: A code (text), B name, the element values, the totals = C13 + D13 ..., and in T
+// = IF(total=0,"",ROUND((num * 100 / den),$B$7)): an area whose denominator is 0 has no value.
+// Inputs sheet: from row 11 one block per area, its numerator rows, its denominator rows and a
+// result row. Elements are matched by their whole indicator and subgroup names.
+#include "calculations/wizard/LatestValues.h"
+#include "calculations/output/CalcNumbers.h"
+#include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/PreviewSupport.h"
+#include "calculations/ratio/RatioKinds.h"
+
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "core/Language.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sql/Connection.h"
+#include "ui/KeyedListView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace qv::calc {
+
+namespace {
+
+QList<CalcElement> Elements(const ui::KeyedListView* list) {
+  QList<CalcElement> out;
+  const ui::KeyedListModel& m = list->Items();
+  for (int i = 1; i <= m.Count(); ++i) out.append({m.Text(i), m.Text(i, 1)});
+  return out;
+}
+
+QString SumFormula(int row, int fromCol, int toCol) {
+  QStringList cells;
+  for (int c = fromCol; c <= toCol; ++c) cells << sheet::Address(row, c, false);
+  return QStringLiteral("= ") + (cells.isEmpty() ? QStringLiteral("0") : cells.join(QStringLiteral(" + ")));
+}
+
+}  // namespace
+
+bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
+  const QString procedure = QStringLiteral("FillStep4ForLOG_PERCENT");
+  Calc().vCalcLog.clear();
+  const QList<CalcElement> num = Elements(w.lstSelected_Step1[0]), den = Elements(w.lstSelected_Step1[1]);
+  const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
+  const QString decimals = w.txtDecimals->text();
+  LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"));
+  sheet::Sheet& res = log.Result();
+
+  log.WriteLogHeader(res, false);
+  log.WriteDecimalsRow(decimals);
+  res.SetValue(8, 3, GetString(QStringLiteral("LOG_NUMERATOR")));
+  res.SetValue(8, n + 4, GetString(QStringLiteral("LOG_DENOMNATOR")));
+  res.SetValue(8, T, GetString(QStringLiteral("LOG_TARGET")));
+  res.SetBold({8, 3, 8, T}, true);
+  res.SetValue(11, 1, GetString(QStringLiteral("Comm_Area Id")));
+  res.SetValue(11, 2, GetString(QStringLiteral("Comm_Area Name")));
+  for (int i = 0; i < n; ++i) {
+    res.SetValue(10, 3 + i, num[i].indicator);
+    res.SetValue(11, 3 + i, num[i].subgroup);
+  }
+  res.SetValue(11, n + 3, GetString(QStringLiteral("LOG_TOTAL")));
+  for (int j = 0; j < d; ++j) {
+    res.SetValue(10, n + 4 + j, den[j].indicator);
+    res.SetValue(11, n + 4 + j, den[j].subgroup);
+  }
+  res.SetValue(11, n + d + 4, GetString(QStringLiteral("LOG_TOTAL")));
+  res.SetValue(10, T, w.cmbIndicator->currentText());
+  res.SetValue(11, T, w.txtUnit->text());
+  res.SetHAlign({10, 3, 10, T}, sheet::HAlign::Right);
+  LogWorkbook::InterfaceFont(res, {6, 1, 11, T});
+  w.SetProgress(20);
+
+  sql::Connection& cn = cnQuorSel();
+  QList<CalcElement> all = num + den;
+  if (all.isEmpty()) return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("no element")), procedure);
+  qv::Error made = CreateDistinctTempTables(cn, all);
+  if (!made.ok()) {
+    DropCalcTempTables(cn);
+    return PreviewFailed(made, procedure);
+  }
+  w.SetProgress(40);
+
+  // One sum per area and chosen element; the areas are those the same filter keeps.
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("CT"), all, &params);
+  const sql::Recordset sums = cn.Query(
+      QStringLiteral("SELECT CT.AreaId, CT.AreaName, CT.[Indicator], CT.Subpop, Sum(CT.DataValue) FROM CalcTempNew2 AS CT "
+                     "WHERE %1 GROUP BY CT.AreaId, CT.AreaName, CT.[Indicator], CT.Subpop ORDER BY CT.AreaId")
+          .arg(where),
+      params);
+  if (!sums.IsOpen()) {
+    const qv::Error e = cn.LastError();
+    DropCalcTempTables(cn);
+    return PreviewFailed(e, procedure);
+  }
+  struct AreaSums {
+    QString id, name;
+    QVector<QVariant> values;  // n + d element sums
+    double numerator = 0, denominator = 0;
+  };
+  QList<AreaSums> areas;
+  sql::Recordset walk = sums;
+  for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
+    const QString id = walk.Value(0).toString();
+    if (areas.isEmpty() || areas.last().id != id) areas.append({id, walk.Value(1).toString(), QVector<QVariant>(n + d), 0, 0});
+    const CalcElement e{walk.Value(2).toString(), walk.Value(3).toString()};
+    const QVariant sum = walk.Value(4);
+    for (int i = 0; i < n + d; ++i) {
+      const CalcElement& want = i < n ? num[i] : den[i - n];
+      if (want.indicator.compare(e.indicator, Qt::CaseInsensitive) != 0 ||
+          want.subgroup.compare(e.subgroup, Qt::CaseInsensitive) != 0)
+        continue;
+      areas.last().values[i] = sum;
+      if (!sum.isNull()) (i < n ? areas.last().numerator : areas.last().denominator) += sum.toDouble();
+    }
+  }
+  w.SetProgress(50);
+
+  const int first = kPercentFirstRow, A = int(areas.size());
+  if (A > 0) res.SetNumberFormat({first, 1, first + A - 1, 1}, QStringLiteral("@"));
+  const QString dec = sheet::Address(kDecimalRow, kDecimalCol);
+  for (int a = 0; a < A; ++a) {
+    const int r = first + a;
+    res.SetValue(r, 1, areas[a].id);
+    res.SetValue(r, 2, areas[a].name);
+    for (int i = 0; i < n + d; ++i)
+      if (!areas[a].values[i].isNull()) res.SetValue(r, i < n ? 3 + i : 4 + i, areas[a].values[i].toDouble());
+    (void)res.SetFormula(r, n + 3, SumFormula(r, 3, n + 2));
+    (void)res.SetFormula(r, n + d + 4, SumFormula(r, n + 4, n + d + 3));
+    const QString numCell = sheet::Address(r, n + 3, false), denCell = sheet::Address(r, n + d + 4, false);
+    (void)res.SetFormula(r, T, QStringLiteral("= IF(%2=0,\"\",ROUND((%1 * 100 / %2),%3))").arg(numCell, denCell, dec));
+  }
+  if (A > 0) {
+    res.SetNumberFormat({first, n + 3, first + A - 1, n + 3}, QStringLiteral("0.00"));
+    res.SetNumberFormat({first, n + d + 4, first + A - 1, n + d + 4}, QStringLiteral("0.00"));
+    LogWorkbook::InterfaceFont(res, {first, 1, first + A - 1, T});
+    LogWorkbook::FallbackFont(res, {first, 1, first + A - 1, 1});
+    LogWorkbook::FallbackFont(res, {first, 3, first + A - 1, T});
+  }
+  res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
+  w.SetProgress(60);
+
+  // The inputs: each area's chosen latest rows, numerator rows first, and its result.
+  sheet::Sheet& in = log.Inputs();
+  log.WriteLogHeader(in, true);
+  LogWorkbook::WriteRow(in, 9, 1,
+                        {GetString(QStringLiteral("Comm_Area Id")), GetString(QStringLiteral("Comm_Area Name")),
+                         GetString(QStringLiteral("LOG_ELEMENT")), GetString(QStringLiteral("Comm_Indicator")),
+                         GetString(QStringLiteral("Subpop")), GetString(QStringLiteral("Comm_Time")),
+                         GetString(QStringLiteral("Comm_Datavalue")), GetString(QStringLiteral("Comm_Unit")),
+                         GetString(QStringLiteral("Comm_Source"))});
+  in.SetHAlign(sheet::Range::Cell(9, 7), sheet::HAlign::Right);
+  LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
+
+  QVariantList numParams, denParams;
+  const QString numWhere = ElementCondition(QStringLiteral("pt"), num, &numParams);
+  const QString denWhere = ElementCondition(QStringLiteral("pt"), den, &denParams);
+  bool ok = cn.Execute(QStringLiteral("DROP TABLE IF EXISTS CalcTempNew3")) &&
+            cn.Execute(QStringLiteral("CREATE TABLE CalcTempNew3 AS SELECT *, 'Numerator' AS Numerator FROM CalcTempNew2 pt "
+                                      "WHERE %1")
+                           .arg(n ? numWhere : QStringLiteral("0")),
+                       numParams) &&
+            cn.Execute(QStringLiteral("INSERT INTO CalcTempNew3 SELECT *, 'Denominator' AS Numerator FROM CalcTempNew2 pt "
+                                      "WHERE %1")
+                           .arg(d ? denWhere : QStringLiteral("0")),
+                       denParams);
+  w.SetProgress(80);
+  const sql::Recordset rows =
+      ok ? cn.Query(QStringLiteral("SELECT AreaId, AreaName, Numerator, [Indicator], Subpop, TimePeriod, DataValue, [Unit], "
+                                   "[Source] FROM CalcTempNew3 ORDER BY AreaId, Numerator DESC"))
+         : sql::Recordset();
+  if (!rows.IsOpen()) {
+    const qv::Error e = cn.LastError();
+    DropCalcTempTables(cn);
+    return PreviewFailed(e, procedure);
+  }
+  QList<AreaBlock> blocks;
+  QHash<QString, int> areaIndex;
+  for (int a = 0; a < A; ++a) areaIndex.insert(areas[a].id, a);
+  const QString percentText = GetString(QStringLiteral("PERCENT"));
+  auto closeBlock = [&] {
+    if (blocks.isEmpty()) return;
+    AreaBlock& b = blocks.last();
+    const QVariantList firstRow = b.rows.first();
+    const AreaSums& s = areas[areaIndex.value(b.areaId)];
+    const QString result = s.denominator != 0 ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals) : QString();
+    b.rows.append({percentText, firstRow[1], firstRow[2], firstRow[3], result.isEmpty() ? QVariant() : QVariant(result),
+                   percentText, firstRow[6]});
+    Calc().vCalcLog.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, w.cmbSubpop->currentText(),
+                               firstRow[6].toString()});
+  };
+  sql::Recordset r = rows;
+  for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+    const QString id = r.Value(0).toString();
+    if (!areaIndex.contains(id)) continue;
+    if (blocks.isEmpty() || blocks.last().areaId != id) {
+      closeBlock();
+      blocks.append({id, r.Value(1).toString(), {}});
+    }
+    const bool isNum = r.Value(2).toString() == QLatin1String("Numerator");
+    blocks.last().rows.append({GetString(isNum ? QStringLiteral("LOG_NUMERATOR") : QStringLiteral("LOG_DENOMNATOR")),
+                               r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7), r.Value(8)});
+  }
+  closeBlock();
+  const int last = WriteAreaBlocks(in, blocks, 9, 6, 7, {1, 6, 7, 9});
+  in.AutoFitColumns({7, 1, last + 2, 10});
+  DropCalcTempTables(cn);
+  w.SetProgress(90);
+
+  const qv::Error saved = log.Save();
+  if (!saved.ok()) return PreviewFailed(saved, procedure);
+  LogWorkbook::Show(w, std::move(log));
+  w.SetProgress(100);
+  return true;
+}
+
+}  // namespace qv::calc

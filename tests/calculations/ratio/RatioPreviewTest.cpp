@@ -1,0 +1,289 @@
+// The per cent, 100 minus and formula previews through the real wizard on the sample database:
+// each kind walked to its preview step shows its log workbook there, leaves its result rows, and
+// the saved log, recalculated by LibreOffice, gives the values our evaluator gave and that plain
+// SQL over the selection gives. Also the log frame's file name and header, and the failures.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+#include "SheetTestSupport.h"
+#include "app/Wiring.h"
+#include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/RatioKinds.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "ui/KeyedListView.h"
+#include "ui/WizardLaunch.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+const QString kImr = "Infant mortality rate";
+
+int ItemOf(const ui::KeyedListView* list, const QString& indicator, const QString& subgroup) {
+  for (int i = 1; i <= list->Items().Count(); ++i)
+    if (list->Items().Text(i) == indicator && list->Items().Text(i, 1) == subgroup) return i;
+  return 0;
+}
+
+void ClickItem(ui::KeyedListView* list, int index1) {
+  list->scrollTo(list->model()->index(index1 - 1, 0));
+  const QPoint at = list->visualRect(list->model()->index(index1 - 1, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void DoubleClickItem(ui::KeyedListView* list, int index1) {
+  ClickItem(list, index1);
+  const QPoint at = list->visualRect(list->model()->index(index1 - 1, 0)).center();
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QList<QStringList> ReadCsv(const QString& path) {
+  QFile f(path);
+  QList<QStringList> rows;
+  if (!f.open(QIODevice::ReadOnly)) return rows;
+  const QString text = QString::fromUtf8(f.readAll());
+  QStringList row;
+  QString cell;
+  bool quoted = false;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (quoted) {
+      if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (ch == '"') {
+        quoted = false;
+      } else {
+        cell += ch;
+      }
+    } else if (ch == '"') {
+      quoted = true;
+    } else if (ch == ',') {
+      row << cell;
+      cell.clear();
+    } else if (ch == '\n') {
+      rows << (row << cell);
+      row.clear();
+      cell.clear();
+    } else if (ch != '\r') {
+      cell += ch;
+    }
+  }
+  if (!cell.isEmpty() || !row.isEmpty()) rows << (row << cell);
+  return rows;
+}
+
+struct Previews {
+  test::DataViewFixture fx;
+  std::unique_ptr<frmData> data;
+  Previews() {
+    if (fx.ok() &&
+        fx.Select("IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source "
+                  "WHERE IUSNId = IUS.IUSNId)",
+                  "1 = 1", "1 = 1"))
+      data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    ClearCalculationKinds();
+    RegisterRatioKinds();
+    App().bCalcDataChanged = true;
+  }
+  ~Previews() {
+    ClearWizards();
+    ClearCalculationKinds();
+  }
+  bool ok() const { return data != nullptr; }
+  bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
+    const WizardOpener open = WizardOpenerFor("C");
+    if (!open) return false;
+    bool ran = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) {
+      auto* wizard = qobject_cast<frmCalculates*>(w);
+      wizard->show();
+      drive(*wizard);
+      ran = true;
+      if (wizard->isVisible()) wizard->CloseWizard(0);
+      return QVariant();
+    });
+    App().iCalcType = type;
+    open(data.get());
+    return ran;
+  }
+};
+
+// Next until the preview step (3) or until Next stops moving.
+void NextToPreview(frmCalculates& c) {
+  for (int guard = 0; guard < 5 && c.iStep < 3; ++guard) {
+    if (c.iStep == 2) c.txtDecimals->setText("2");
+    const int before = c.iStep;
+    c.cmdNavigators[2]->click();
+    if (c.iStep == before) return;
+  }
+}
+
+// The kinds, their inputs, and the plain SQL that gives each result row's area and value.
+struct KindCase {
+  int type;
+  QString fileWord;
+  int firstRow;
+  std::function<void(frmCalculates&)> choose;
+  std::function<int(frmCalculates&)> resultColumn;
+  QString sql;  // rows "AreaId|value" (value empty for no value), in the sheet's order
+};
+
+QList<KindCase> Cases() {
+  // The latest value of each area and element in the selection, as plain SQL.
+  const QString latest =
+      "WITH L AS (SELECT * FROM _Data d WHERE d.TimePeriod = (SELECT MAX(TimePeriod) FROM _Data e WHERE e.AreaId = "
+      "d.AreaId AND e.Indicator = d.Indicator AND e.Subpop = d.Subpop) AND d.Indicator = '" +
+      kImr + "'), V AS (SELECT AreaId, SUM(CASE WHEN Subpop = 'Female' THEN DataValue END) AS f, SUM(CASE WHEN Subpop = "
+             "'Male' THEN DataValue END) AS m, SUM(CASE WHEN Subpop = 'Total' THEN DataValue END) AS t FROM L GROUP BY "
+             "AreaId) ";
+  return {
+      {1, "100 Minus", 11,
+       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, "")); },
+       [](frmCalculates&) { return 4; },
+       "SELECT AreaId, CASE WHEN DataValue IS NULL THEN '' ELSE ROUND(100 - DataValue, 2) END FROM _Data WHERE "
+       "Indicator = '" + kImr + "' ORDER BY AreaId, 2"},
+      {0, "Per cent", 13,
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, "Female"));
+         c.cmdNavigators[2]->click();
+         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kImr, "Total"));
+       },
+       [](frmCalculates&) { return 1 + 1 + 5; },
+       latest + "SELECT AreaId, CASE WHEN COALESCE(t, 0) = 0 THEN '' ELSE ROUND(COALESCE(f, 0) * 100 / t, 2) END FROM V "
+                "WHERE f IS NOT NULL OR t IS NOT NULL ORDER BY AreaId"},
+      {2, "Formula", 12,
+       [](frmCalculates& c) {
+         // Built with the buttons and the list: { {IMR ~ Female} + {IMR ~ Male} } / 2
+         ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+         c.cmdOperators[5]->click();
+         ClickItem(avl, ItemOf(avl, kImr, "Female"));
+         c.cmdOperators[0]->click();
+         QTest::qWait(QApplication::doubleClickInterval() + 100);  // two clicks, not a double click
+         ClickItem(avl, ItemOf(avl, kImr, "Male"));
+         c.cmdOperators[6]->click();
+         c.cmdOperators[2]->click();
+         c.txtFormula->setFocus();
+         c.txtFormula->moveCursor(QTextCursor::End);
+         QTest::keyClicks(c.txtFormula, "2");
+       },
+       [](frmCalculates&) { return 2 + 3; },
+       latest + "SELECT AreaId, ROUND((COALESCE(f, 0) + COALESCE(m, 0)) / 2, 2) FROM V WHERE f IS NOT NULL OR m IS NOT "
+                "NULL ORDER BY AreaId"},
+  };
+}
+
+bool HaveLibreOffice() { return !QStandardPaths::findExecutable("soffice").isEmpty(); }
+
+}  // namespace
+
+class RatioPreviewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void logFileNamesHoldNoForbiddenCharacter() {
+    QCOMPARE(LogWorkbook::FileName("Per cent", "14/12/2026 20:15:03"), QString("Log_Per cent (14_12_2026 20_15_03).xlsx"));
+    QCOMPARE(LogWorkbook::FileName("100 Minus", "a\\b*c?d\"e<f>g|h"), QString("Log_100 Minus (a_b_c_d_e_f_g_h).xlsx"));
+  }
+
+  // Each kind at its preview: the log shown in the container, the result rows handed on, and the
+  // saved log's values the same for our evaluator, LibreOffice and plain SQL.
+  void eachKindShowsItsLogWithTheValuesOfPlainSql() {
+    for (const KindCase& k : Cases()) {
+      Previews p;
+      QVERIFY(p.ok());
+      responder::ScopedResponder r;
+      if (k.type == 2) r.Queue("108", "OK");
+      QString logFile;
+      int resultCol = 0;
+      QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
+        k.choose(c);
+        if (k.type == 2) {
+          QCOMPARE(c.FormulaText().simplified(), ("{ {" + kImr + " ~ Female} + {" + kImr + " ~ Male} } / 2").simplified());
+          QVERIFY(c.FormulaText().contains("{" + kImr + "  ~  Male}"));
+          c.cmdValidate->click();
+        }
+        NextToPreview(c);
+        QCOMPARE(c.iStep, 3);
+        // What the user sees: the log on its result sheet, inside the preview container.
+        auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+        QVERIFY(view && view->isVisible());
+        QVERIFY(view->GetWorkbook() == LogWorkbook::Shown(c));
+        QCOMPARE(view->CurrentSheet(), 0);
+        logFile = Calc().sCalcLogFile;
+        resultCol = k.resultColumn(c);
+      }));
+      QVERIFY2(logFile.endsWith("Log_" + k.fileWord + " (" +
+                                LogWorkbook::FileName(k.fileWord, Calc().sCalcParameter).section(" (", 1)),
+               qPrintable(logFile));
+      QVERIFY(QFile::exists(logFile));
+
+      const QStringList expected = test::DataViewFixture::Rows(k.sql);
+      QVERIFY(!expected.isEmpty());
+      auto opened = sheet::Workbook::Open(logFile);
+      QVERIFY(opened.ok());
+      const sheet::Sheet* res = opened.value()->SheetAt(0);
+      QStringList ours;
+      for (int row = k.firstRow; !res->GetValue(row, 1).IsEmpty(); ++row) {
+        const sheet::Value v = res->GetValue(row, resultCol);
+        QVERIFY2(res->Formula(row, resultCol).contains("ROUND"), qPrintable(res->Formula(row, resultCol)));
+        ours << res->GetValue(row, 1).text + "|" + (v.IsNumber() ? QString::number(v.number) : QString());
+      }
+      QStringList sqlRows;
+      for (const QString& e : expected) {
+        const QString value = e.section('|', 1);
+        sqlRows << e.section('|', 0, 0) + "|" + (value.isEmpty() ? QString() : QString::number(value.toDouble()));
+      }
+      if (k.type == 1) {  // rows of one area come in the database's order
+        ours.sort();
+        sqlRows.sort();
+      }
+      QCOMPARE(ours, sqlRows);
+      // The result rows handed to the data entry step, one per sheet row.
+      QCOMPARE(int(Calc().vCalcLog.size()), int(ours.size()));
+
+      if (!HaveLibreOffice()) continue;
+      QTemporaryDir out;
+      const QString error = sheet::test::RunLibreOffice(
+          logFile, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+      QVERIFY2(error.isEmpty(), qPrintable(error));
+      const QStringList csvs = QDir(out.path()).entryList({"*.csv"}, QDir::Files);
+      QCOMPARE(csvs.size(), 1);
+      const QList<QStringList> csv = ReadCsv(out.filePath(csvs.first()));
+      QStringList theirs;
+      for (int row = k.firstRow; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row) {
+        const QString cell = csv[row - 1].value(resultCol - 1);
+        theirs << csv[row - 1].value(0) + "|" + (cell.isEmpty() ? QString() : QString::number(cell.toDouble()));
+      }
+      if (k.type == 1) theirs.sort();
+      QCOMPARE(theirs, sqlRows);
+    }
+  }
+};
+
+QTEST_MAIN(RatioPreviewTest)
+#include "RatioPreviewTest.moc"
