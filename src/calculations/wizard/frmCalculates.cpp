@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -241,6 +242,19 @@ void frmCalculates::ArrangeControls() {
   body_->setGeometry(0, 0, width(), bodyH);
   framCBNS->setGeometry(0, bodyH, width(), navH);
   picNavigationButtons->setGeometry(TwipsRect(qMax(0, PxToTwips(width()) - 5190 - 90), 120, 5190, 465));
+  // Inside each step frame the lists, panels and previews keep 135 twips from the sides and 225
+  // from the top and bottom; in the formula calculation the available list fills the splitter
+  // alone and ends 150 above the formula frame (1530 high), which ends 150 above the bottom.
+  const bool formula = iCalcType == 2;
+  for (int i : {0, 1, 3, 4})
+    if (QLayout* l = frameContainer_Step[i]->layout()) {
+      l->setContentsMargins(TwipsToPx(135), TwipsToPx(225), TwipsToPx(135),
+                            TwipsToPx(i == 0 && formula ? 150 : 225));
+      l->setSpacing(TwipsToPx(150));
+    }
+  FrameFormulaText->setFixedHeight(TwipsToPx(1530));
+  lstSelected_Step1[0]->setVisible(!formula);
+  picvalidate->setFixedSize(TwipsToPx(2080), TwipsToPx(355));
   FitListColumns();
 }
 
@@ -631,6 +645,7 @@ void frmCalculates::ShowNotAvailable() {
 
 void frmCalculates::DisplayStep(int step) {
   iStep = InternalStep(step);
+  ArrangeControls();
   picvalidate->hide();
   chkShowSubpop->hide();
   chkSaveAs->hide();

@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -982,6 +985,56 @@ class frmCalculatesTest : public QObject {
       QVERIFY(!c.cmdNavigators[2]->isEnabled());
       c.txtFormula->setPlainText("\n");
       QVERIFY(c.cmdNavigators[2]->isEnabled());
+    }));
+  }
+
+  // The step layout in twips: in the formula calculation the available list alone, ending 150
+  // above the formula frame (1530 high), which ends 150 above the step frame's bottom; in the
+  // others both lists side by side. The weights editor stays over its row when the window is
+  // resized, and the unit step shows no editor until a factor is edited.
+  void theStepsAreLaidOutInTwips() {
+    Wizard w;
+    QVERIFY(w.ok());
+    QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
+      QVERIFY(!c.lstSelected_Step1[0]->isVisible());
+      QVERIFY(c.lstAvailable_Step1[0]->isVisible());
+      QFrame* frame = c.frameContainer_Step[0];
+      const QRect list = c.picStep->geometry(), formula = c.FrameFormulaText->geometry();
+      QCOMPARE(formula.height(), 1530 / 15);
+      QCOMPARE(formula.top() - list.bottom() - 1, 150 / 15);
+      QCOMPARE(frame->height() - formula.bottom() - 1, 150 / 15);
+      QCOMPARE(list.left(), 135 / 15);
+      QCOMPARE(list.top(), 225 / 15);
+      QCOMPARE(c.lstAvailable_Step1[0]->width(), c.SSSplitter1->width());
+    }));
+    QVERIFY(w.RunAndCancel(0, [&](frmCalculates& c) {
+      QVERIFY(c.lstSelected_Step1[0]->isVisible());
+      QVERIFY(!c.FrameFormulaText->isVisible());
+      QCOMPARE(c.frameContainer_Step[0]->height() - c.picStep->geometry().bottom() - 1, 225 / 15);
+    }));
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 1)).center());
+      QLineEdit* editor = nullptr;
+      for (QLineEdit* e : c.grdW->findChildren<QLineEdit*>("txtFill"))
+        if (e->isVisible()) editor = e;
+      QVERIFY(editor);
+      c.resize(c.width() + 200, c.height() + 120);
+      QApplication::processEvents();
+      const QRect cell = c.grdW->visualRect(c.grdW->model()->index(1, 1));
+      QCOMPARE(editor->geometry().topLeft(), cell.topLeft());
+      QCOMPARE(editor->geometry().width(), cell.width());
+    }));
+    QVERIFY(w.RunAndCancel(4, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      c.resize(c.width() + 200, c.height() + 120);
+      QApplication::processEvents();
+      for (QLineEdit* e : c.grdUnit->findChildren<QLineEdit*>()) QVERIFY(!e->isVisible());
     }));
   }
 };
