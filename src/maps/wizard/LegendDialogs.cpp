@@ -63,6 +63,13 @@ LegendCellDialog::LegendCellDialog(QWidget* owner, const QString& name, const QS
 
 LegendCellDialog::~LegendCellDialog() = default;
 
+void LegendCellDialog::Fill(QLineEdit* box, const QString& text) {
+  entered.reset();
+  box->setText(text);
+  box->selectAll();
+  box->setFocus();
+}
+
 void LegendCellDialog::Finish(QWidget* body, QList<QPair<QWidget*, QString>> tipKeys) {
   auto* column = new QVBoxLayout(this);
   column->addWidget(body, 1);
@@ -97,12 +104,7 @@ frmMAPFrom_To::frmMAPFrom_To(QWidget* owner)
   DefaultFont(txtBreak);
 }
 
-void frmMAPFrom_To::Prepare(const QString& text) {
-  entered.reset();
-  txtBreak->setText(text);
-  txtBreak->selectAll();
-  txtBreak->setFocus();
-}
+void frmMAPFrom_To::Prepare(const QString& text) { Fill(txtBreak, text); }
 
 frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
     : LegendCellDialog(owner, QStringLiteral("frmMAPSizeCustomize"), QStringLiteral("Custom Size")) {
@@ -141,12 +143,7 @@ frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
   DefaultFont(txtSizeModify);
 }
 
-void frmMAPSizeCustomize::Prepare(const QString& text) {
-  entered.reset();
-  txtSizeModify->setText(text);
-  txtSizeModify->selectAll();
-  txtSizeModify->setFocus();
-}
+void frmMAPSizeCustomize::Prepare(const QString& text) { Fill(txtSizeModify, text); }
 
 frmMAPLabelCustomize::frmMAPLabelCustomize(QWidget* owner)
     : LegendCellDialog(owner, QStringLiteral("frmMAPLabelCustomize"), QStringLiteral("Custom Labels")) {
@@ -182,12 +179,9 @@ frmMAPLabelCustomize::frmMAPLabelCustomize(QWidget* owner)
 QFont frmMAPLabelCustomize::font() const { return txtLabelModify->font(); }
 
 void frmMAPLabelCustomize::Prepare(const QString& text, const QFont& cellFont) {
-  entered.reset();
   cellFont_ = cellFont;
   txtLabelModify->setFont(cellFont);
-  txtLabelModify->setText(text);
-  txtLabelModify->selectAll();
-  txtLabelModify->setFocus();
+  Fill(txtLabelModify, text);
 }
 
 frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) {

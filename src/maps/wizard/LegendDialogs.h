@@ -33,9 +33,13 @@ class LegendCellDialog : public QDialog {
  public:
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
+  // What OK took; empty when the dialog was cancelled or its check failed.
+  std::optional<QString> entered;
   ~LegendCellDialog() override;
 
  protected:
+  // Before a showing: the box holds `text`, selected, and the last answer is forgotten.
+  void Fill(QLineEdit* box, const QString& text);
   LegendCellDialog(QWidget* owner, const QString& name, const QString& title);
   // Lays out `body` above the buttons; then the fonts and, outside English, the tips.
   void Finish(QWidget* body, QList<QPair<QWidget*, QString>> tipKeys);
@@ -50,8 +54,6 @@ class frmMAPFrom_To : public LegendCellDialog {
   explicit frmMAPFrom_To(QWidget* owner);
   QLabel* lblBreak = nullptr;
   QLineEdit* txtBreak = nullptr;
-  // The bound typed, when OK found a number in it.
-  std::optional<QString> entered;
   // Fills the box and clears the last answer.
   void Prepare(const QString& text);
 };
@@ -66,7 +68,6 @@ class frmMAPSizeCustomize : public LegendCellDialog {
   QLineEdit* txtSizeModify = nullptr;
   QPushButton* UpDownUp = nullptr;
   QPushButton* UpDownDown = nullptr;
-  std::optional<QString> entered;
   void Prepare(const QString& text);
 };
 
@@ -78,7 +79,6 @@ class frmMAPLabelCustomize : public LegendCellDialog {
   explicit frmMAPLabelCustomize(QWidget* owner);
   QLineEdit* txtLabelModify = nullptr;
   QPushButton* cmdLblFont = nullptr;
-  std::optional<QString> entered;
   QFont font() const;
   void Prepare(const QString& text, const QFont& cellFont);
 
