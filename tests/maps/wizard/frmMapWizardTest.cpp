@@ -231,6 +231,36 @@ class frmMapWizardTest : public QObject {
     ClearWizards();
   }
 
+  // Outside English the number boxes take the default font; the titles are larger and bold; the
+  // area code as label field gives the theme layers' labels the default font too.
+  void fontsFollowTheLanguageAndTheLabelField() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    AppState& a = App();
+    a.sLanguageCode = "French [fr]";
+    a.sEnglishColumn = "English [en]";
+    a.sDefaultFont = "Liberation Mono";
+    a.iFontSize = 9;
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    QCOMPARE(w.txtMinValue->font().family(), QString("Liberation Mono"));
+    QCOMPARE(w.txtDec->font().family(), QString("Liberation Mono"));
+    QCOMPARE(w.txtMapTitle->font().pointSize(), 11);
+    QCOMPARE(w.txtMapSubTitle->font().pointSize(), 10);
+    QVERIFY(w.txtMapTitle->font().bold() && w.txtMapSubTitle->font().bold());
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    w.cmbLabelField->setCurrentIndex(0);
+    emit w.cmbLabelField->activated(0);
+    QVERIFY(!w.LayersCustomized);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(maps::MapModule().layers.LabelSymbol(0).value()->font.family(), QString("Liberation Mono"));
+    QCOMPARE(w.Map1->layers().item(0)->symbol().style, 0);  // polygons: solid fill
+    w.CloseWizard(0);
+    a.sLanguageCode = a.sEnglishColumn;
+  }
+
   // Next at step 1 on a map without a layer says "222" and stays.
   // The map step's tool bar: the label toggle draws each area's label by the chosen field, and
   // identify on an area shows its _MapData row.
@@ -363,6 +393,10 @@ class frmMapWizardTest : public QObject {
     for (const auto& [name, code] : {std::pair{"SSCommandP12", "7"}, std::pair{"SSCommandP11", "8"}, std::pair{"SSCommandP5", "0"}}) {
       const QString button = QString::fromLatin1(name);
       answers.QueueAction("frmPStyle", [button](QWidget* d) {
+        // The solid button shows its pattern filled, on white, in a thin outline.
+        const QImage solid = d->findChild<QToolButton*>("SSCommandP1")->icon().pixmap(28, 18).toImage();
+        if (solid.pixelColor(14, 9) != QColor(40, 70, 130) || solid.pixelColor(0, 0) != QColor(Qt::white))
+          return QVariant();
         auto* b = d->findChild<QToolButton*>(button);
         if (b) QTest::mouseClick(b, Qt::LeftButton);
         return QVariant();
