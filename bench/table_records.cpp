@@ -10,7 +10,8 @@
 //              through the sqlite3 C API on the same working database (SQLite's own iif and
 //              ||), every group stepped and every column read;
 //   - Table:   qv::table::BuildTableRecords: the test of every unplaced field for values that
-//              vary within a cell, the statement, and the pivoted result in a Recordset.
+//              vary within a cell and the pivoted result in a Recordset, from one grouped read
+//              of the data.
 // Each iteration runs both, alternating which goes first; the counters give each one's mean
 // time and their ratio, in wall time and in this thread's CPU time.
 //
@@ -120,7 +121,7 @@ void BM_TableRecords(benchmark::State& state) {
   sqlite3_exec(db, ("ATTACH '" + QFile::encodeName(data.selection) + "' AS sel").constData(), nullptr, nullptr,
                nullptr);
 
-  std::chrono::duration<double> plain{0}, table{0}, records{0};
+  std::chrono::duration<double> plain{0}, table{0};
   double plainCpu = 0, tableCpu = 0;
   qint64 groups = 0, rows = 0, columns = 0, n = 0;
   for (auto _ : state) {
@@ -132,19 +133,14 @@ void BM_TableRecords(benchmark::State& state) {
       plain += Clock::now() - start;
     };
     const auto timeTable = [&] {
-      // The steps of BuildTableRecords, timed apart.
+      // The tests and the crosstab read the data once, in one call.
       const auto start = Clock::now();
       const double cpu = CpuSeconds();
-      const qv::table::FieldPlacement placement = qv::table::Build_Records(*data.cn, layout, QString());
-      const auto placed = Clock::now();
-      const qv::table::TableStatement st = qv::table::MakeCrosstabQuery(layout, placement, QString(), true);
-      const qv::sql::Recordset rs = qv::table::OpenTableStatement(*data.cn, st);
-      rows = rs.RecordCount();
-      columns = rs.FieldCount();
-      const auto end = Clock::now();
+      const qv::table::TableQueryResult t = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
+      rows = t.records.RecordCount();
+      columns = t.records.FieldCount();
       tableCpu += CpuSeconds() - cpu;
-      records += placed - start;
-      table += end - start;
+      table += Clock::now() - start;
     };
     if (n++ % 2 == 0) {
       timePlain();
@@ -158,7 +154,6 @@ void BM_TableRecords(benchmark::State& state) {
   const double iterations = static_cast<double>(state.iterations());
   state.counters["groupby_ms"] = plain.count() * 1000 / iterations;
   state.counters["table_ms"] = table.count() * 1000 / iterations;
-  state.counters["records_ms"] = records.count() * 1000 / iterations;
   state.counters["ratio"] = table.count() / plain.count();
   state.counters["ratio_cpu"] = tableCpu / plainCpu;
   state.counters["groupby_cpu_ms"] = plainCpu * 1000 / iterations;

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -161,12 +162,29 @@ class RowIndex {
 
 }  // namespace
 
-std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<VaryTest>& tests,
-                                        const QString& dataFilter) {
+namespace {
+
+// A pass over the selected data rows that reads every row, besides answering the field tests:
+// each row's fields as group ids and its own columns go to `onRow`, and each field's values as
+// the tests group them (the value first met of each group) are kept. Without one, the pass reads
+// the selection only and stops once every test is answered.
+struct DataPass {
+  // The pass's own columns after the five it reads, the first of them the data row's rowid (a
+  // row that a join repeats counts once in the tests), and their source.
+  QString columns;
+  QString source;
+  std::function<void(sql::Statement& st, const std::array<quint32, kFieldCount>& fields)> onRow;
+  std::array<std::vector<QVariant>, kFieldCount> values;  // per field: the value of each group id
+  bool failed = false;
+};
+
+std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tests, const QString& dataFilter,
+                           DataPass* pass) {
   std::vector<bool> varies(tests.size(), false);
-  if (tests.empty()) return varies;
+  if (tests.empty() && !pass) return varies;
   const auto fail = [&] {
     std::fill(varies.begin(), varies.end(), true);
+    if (pass) pass->failed = true;
     return varies;
   };
   // Each field's values as group ids: a data row then names its fields by the three selection
@@ -176,7 +194,10 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
     QHash<QString, quint32>& ids = known[static_cast<size_t>(field)];
     const QString text = GroupText(v);
     auto it = ids.constFind(text);
-    if (it == ids.constEnd()) it = ids.insert(text, static_cast<quint32>(ids.size()));
+    if (it == ids.constEnd()) {
+      it = ids.insert(text, static_cast<quint32>(ids.size()));
+      if (pass) pass->values[static_cast<size_t>(field)].push_back(v);
+    }
     return v.isNull() ? kNone : it.value();
   };
   // The periods and the indicator rows are few and read whole. The areas are often thousands
@@ -288,8 +309,8 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
   const auto bound = [&](size_t k, const Groups* g) { return tables[k].lazy ? std::max(1u, tables[k].limit) : g->count; };
   // One pass over the selected data rows answers every test: a field varies within a cell when
   // two rows with a value in it agree on every field of the test's grouping.
-  sql::Statement st =
-      cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid, A.AreaID, A.AreaName" + SelectionSource(dataFilter));
+  sql::Statement st = cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid, A.AreaID, A.AreaName" +
+                                 (pass ? pass->columns + pass->source : SelectionSource(dataFilter)));
   if (!st.IsValid()) return fail();
   std::vector<detail::KeySet> seen;
   seen.reserve(tests.size());
@@ -309,7 +330,8 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
   };
   size_t open = tests.size();
   bool any = false;
-  while (open > 0 && st.Next()) {
+  std::unordered_set<qint64> counted;  // the data rows the tests have met, for a pass that reads them all
+  while ((open > 0 || pass) && st.Next()) {
     std::array<quint32, 3> row;
     for (size_t k = 0; k < tables.size(); ++k) {
       const qint64 rowid = st.Int64(static_cast<int>(k));
@@ -318,6 +340,17 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
       if (row[k] == kNone) return fail();
     }
     any = true;
+    if (pass) {
+      std::array<quint32, kFieldCount> fields;
+      for (size_t k = 0; k < tables.size(); ++k) {
+        const Table& table = tables[k];
+        const auto width = static_cast<size_t>(table.fields.size());
+        for (size_t i = 0; i < width; ++i)
+          fields[static_cast<size_t>(table.fields[static_cast<qsizetype>(i)])] = table.ids[row[k] * width + i];
+      }
+      pass->onRow(st, fields);
+      if (open == 0 || !counted.insert(st.Int64(5)).second) continue;
+    }
     for (size_t t = 0; t < tests.size(); ++t) {
       if (varies[t]) continue;
       const Test& test = plan[t];
@@ -338,32 +371,53 @@ std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<V
   return varies;
 }
 
+}  // namespace
+
+std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<VaryTest>& tests,
+                                        const QString& dataFilter) {
+  return VaryPass(cn, tests, dataFilter, nullptr);
+}
+
 bool MultipleExists(sql::Connection& cn, int field, const QString& dataFilter, bool withAreaName) {
   if (field < 0 || field >= kFieldCount) return true;
   return FieldsVaryWithinCells(cn, {VaryTest{field, withAreaName}}, dataFilter).front();
 }
 
-FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
-                             const std::function<void(int)>& progress) {
+namespace {
+
+// The placement before the field tests: the user's columns, then rows (a field in both is a
+// row); and the tests of the unplaced fields. The area name is never tested on its own: the
+// area code stands for it, and is tested with the name in the grouping when the name is
+// placed, so two areas of one name that would share a row add the code to the rows.
+FieldPlacement PlacedByUser(const TableLayout& layout, std::vector<VaryTest>& tests) {
   FieldPlacement placement;
   placement.fill('U');
   for (int f : FieldsOf(layout.columns)) placement[static_cast<size_t>(f)] = 'C';
   for (int f : FieldsOf(layout.rows)) placement[static_cast<size_t>(f)] = 'R';
-  if (progress) progress(10);
-  // The area name is never tested on its own: the area code stands for it, and is tested with
-  // the name in the grouping when the name is placed, so two areas of one name that would
-  // share a row add the code to the rows.
   const bool areaNamePlaced = placement[kAreaName] != 'U';
-  std::vector<VaryTest> tests;
   for (int i = 0; i < kFieldCount; ++i) {
     if (placement[static_cast<size_t>(i)] == 'U' && i != kAreaName)
       tests.push_back({i, i == kAreaId && areaNamePlaced});
   }
-  const std::vector<bool> varies = FieldsVaryWithinCells(cn, tests, dataFilter);
+  return placement;
+}
+
+void PlaceVarying(FieldPlacement& placement, const std::vector<VaryTest>& tests, const std::vector<bool>& varies,
+                  const std::function<void(int)>& progress) {
   for (size_t t = 0; t < tests.size(); ++t)
     if (varies[t]) placement[static_cast<size_t>(tests[t].field)] = 'R';
   if (progress)
     for (int i = 0; i < kFieldCount; ++i) progress(20 + 15 * i);
+}
+
+}  // namespace
+
+FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+                             const std::function<void(int)>& progress) {
+  std::vector<VaryTest> tests;
+  FieldPlacement placement = PlacedByUser(layout, tests);
+  if (progress) progress(10);
+  PlaceVarying(placement, tests, FieldsVaryWithinCells(cn, tests, dataFilter), progress);
   return placement;
 }
 
@@ -427,9 +481,51 @@ sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& sta
 TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
                                    bool showFootnotes, const std::function<void(int)>& progress) {
   TableQueryResult r;
-  r.placement = Build_Records(cn, layout, dataFilter, progress);
-  r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
-  r.records = OpenTableStatement(cn, r.statement);
+  std::vector<VaryTest> tests;
+  r.placement = PlacedByUser(layout, tests);
+  const TableStatement placed = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+  if (placed.pivoted) {
+    // One pass over the data for both the field tests and the crosstab: each selected data row
+    // with its fields, its column heading and its value; the rows are pivoted once the tests
+    // have settled which fields join the row headings.
+    if (progress) progress(10);
+    sql::CrosstabRows data;
+    for (int f = 0; f < kFieldCount; ++f) data.names << QLatin1String(kFields[static_cast<size_t>(f)].column);
+    data.valueOf.resize(kFieldCount);
+    DataPass pass;
+    pass.columns = ", D.rowid, " + placed.crosstab.pivot + ", " + placed.crosstab.value;
+    pass.source = placed.crosstab.from;
+    pass.onRow = [&](sql::Statement& st, const std::array<quint32, kFieldCount>& fields) {
+      for (size_t f = 0; f < kFieldCount; ++f) data.valueOf[f].push_back(fields[f]);
+      const QVariant pivot = st.Value(6);
+      data.pivotOf.push_back(data.Pivot(pivot.isNull() ? QStringLiteral("<>") : pivot.toString()));
+      data.cells.push_back(st.Value(7));
+    };
+    const std::vector<bool> varies = VaryPass(cn, tests, dataFilter, &pass);
+    if (pass.failed) {
+      r.placement = Build_Records(cn, layout, dataFilter, progress);
+      r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+      r.records = OpenTableStatement(cn, r.statement);
+    } else {
+      PlaceVarying(r.placement, tests, varies, progress);
+      r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+      // Each field's values, Null last.
+      for (size_t f = 0; f < kFieldCount; ++f) {
+        std::vector<QVariant>& values = pass.values[f];
+        const auto null = static_cast<quint32>(values.size());
+        values.emplace_back();
+        for (quint32& v : data.valueOf[f])
+          if (v == kNone) v = null;
+        data.values.push_back(std::move(values));
+      }
+      std::vector<int> headings(r.statement.rowFields.begin(), r.statement.rowFields.end());
+      r.records = headings.empty() ? OpenTableStatement(cn, r.statement) : sql::Crosstab(data, headings);
+    }
+  } else {
+    r.placement = Build_Records(cn, layout, dataFilter, progress);
+    r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
+    r.records = OpenTableStatement(cn, r.statement);
+  }
   if (!r.records.IsOpen()) {
     r.error = sql::StepFailure(r.records.LastError());
     if (r.error.description.isEmpty()) r.error.description = QStringLiteral("The table's records could not be read.");

@@ -173,6 +173,54 @@ TEST_F(CrosstabTest, ErrorsAndEmptyResults) {
   EXPECT_FALSE(Crosstab(*cn_, spec).IsOpen());
 }
 
+// Rows read once with more columns than the headings, pivoted on some of them in any order,
+// give what the statement grouped by those headings gives: the same columns, rows in the same
+// order, the same cells; case variants of a heading make one row. Of the rows of one cell the
+// first read is kept.
+TEST_F(CrosstabTest, RowsReadOncePivotAsTheStatementOnTheirHeadings) {
+  ASSERT_TRUE(cn_->ExecuteScript(R"(
+    INSERT INTO Area VALUES (4, 'AAA', 'Zambia'), (5, 'afrken', 'KENYA');
+    INSERT INTO Data (IUSNId, AreaNId, TimePeriodNId, Datavalue, FootNoteNId) VALUES
+      (1, 4, 9, 7, NULL), (1, 4, 12, 8, 3), (1, 5, 11, 9, NULL);
+  )"));
+  const auto dump = [](Recordset rs) {
+    QStringList out{rs.FieldNames().join('|')};
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+      QStringList cells;
+      for (int c = 0; c < rs.FieldCount(); ++c) cells << (rs.IsNull(c) ? "null" : rs.Value(c).toString());
+      out << cells.join('|');
+    }
+    return out;
+  };
+  CrosstabSpec all = Spec();
+  const QStringList rows = {"A.AreaName AS Name", "A.AreaID", "CAST(D.IUSNId AS TEXT) AS Ius"};
+  all.rows = rows;
+  all.from += " ORDER BY D.RowNId";
+  CrosstabRows read;
+  ASSERT_TRUE(ReadCrosstabRows(*cn_, all, read)) << cn_->LastError().description.toStdString();
+  EXPECT_EQ(read.names, (QStringList{"Name", "AreaID", "Ius"}));
+  EXPECT_EQ(read.rows(), 10);
+  const std::vector<std::vector<int>> cases = {{0}, {1}, {0, 1}, {1, 0}, {2, 1}, {1, 2, 0}};
+  for (const std::vector<int>& headings : cases) {
+    CrosstabSpec spec = Spec();
+    spec.rows.clear();
+    for (int h : headings) spec.rows << rows[h];
+    const QStringList want = dump(Crosstab(*cn_, spec));
+    EXPECT_EQ(dump(Crosstab(read, headings)), want) << spec.rows.join(", ").toStdString();
+  }
+  EXPECT_FALSE(Crosstab(read, {}).IsOpen());
+
+  // Rows of one cell: the first read stays.
+  const QStringList byIus = dump(Crosstab(read, {2}));
+  EXPECT_EQ(byIus[0], "Ius|<>|2000-2002|2001|abc|ABd");
+  EXPECT_EQ(byIus[1], "1|1|12.5|12{{}}7|4{{}}2|5");  // Uganda read before Zambia and KENYA
+
+  CrosstabSpec bad = Spec();
+  bad.from = "FROM NoSuchTable";
+  EXPECT_FALSE(ReadCrosstabRows(*cn_, bad, read));
+  EXPECT_EQ(cn_->LastError().code, ErrorCode::TableNotFound);
+}
+
 // One indicator of the sample database over all its areas and periods, as the table wizard
 // asks for it, checked cell by cell against a plain query of the same rows.
 TEST(CrosstabSample, OneIndicatorOverAreasAndPeriods) {

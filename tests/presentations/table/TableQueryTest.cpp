@@ -266,6 +266,21 @@ class TableQueryTest : public QObject {
           varies[t] == want.toBool(),
           qPrintable(QString("field %1 (with name: %2): %3").arg(field).arg(tests[t].withAreaName).arg(varies[t])));
     }
+
+    // A table with column fields answers the same tests from its one grouped pass.
+    App().bIUSSelectionChanged = true;
+    CreateDistinctIUSTables();
+    const std::vector<TableLayout> layouts = {{{"A.AreaName"}, {"T.TimePeriod"}},
+                                              {{"A.AreaId"}, {"IUS.[Indicator]"}},
+                                              {{"T.TimePeriod"}, {"IUS.Subpop", "A.AreaId"}},
+                                              {{"IUS.Source"}, {"A.AreaName"}}};
+    for (const TableLayout& layout : layouts) {
+      const TableQueryResult t = BuildTableRecords(cnQuorSel(), layout, "", false);
+      QVERIFY2(t.error.ok(), qPrintable(t.error.description));
+      QVERIFY(t.statement.pivoted);
+      const FieldPlacement p = Build_Records(cnQuorSel(), layout, "");
+      QCOMPARE(QString(QByteArray(t.placement.data(), kFieldCount)), QString(QByteArray(p.data(), kFieldCount)));
+    }
   }
 
   // The proposed layout for a table of selections (ius, areas, periods).
