@@ -189,7 +189,10 @@ void LayerCustomizer::SetDefaultCell(LayerCell& cell) const {
 
 Error LayerCustomizer::Open() {
   if (!Entries().IsAlignedWith(link_.Map1->layers())) Entries().Create(link_.Map1->layers());
+  const int before = link_.Map1->layers().count();
   const Error loaded = LoadCheckedLayers();
+  // Layers added to the map show at once, as a layer added to the map control does.
+  if (link_.Map1->layers().count() != before) RedrawMap();
   FillLayerTable();
   row_ = 2, col_ = 0;
   DetermineRow();
@@ -199,8 +202,10 @@ Error LayerCustomizer::Open() {
 }
 
 void LayerCustomizer::SetHeadings() {
-  const QString a = Text(QStringLiteral("Custom Attributes")), f = Text(QStringLiteral("Custom Fill")),
-                o = Text(QStringLiteral("Custom OutLine")), s = Text(QStringLiteral("Comm_Save"));
+  // Headings show no access-key marks.
+  auto heading = [this](const char* key) { return Text(QLatin1String(key)).remove(QLatin1Char('&')); };
+  const QString a = heading("Custom Attributes"), f = heading("Custom Fill"), o = heading("Custom OutLine"),
+                s = heading("Comm_Save");
   grid_.SetHeadings({a, a, a, f, f, o, o, s, QString()},
                     {Text(QStringLiteral("Layer Name")), Text(QStringLiteral("Type")), Text(QStringLiteral("Label")),
                      Text(QStringLiteral("Style")), Text(QStringLiteral("COMM_Color")), Text(QStringLiteral("Width")),
@@ -411,6 +416,7 @@ bool LayerCustomizer::AddLayers() {
                                             link_.ShowLayerLabels && *link_.ShowLayerLabels);
   entry.sourceFolder = folder;
   if (!Entries().AddedOnTop(link_.Map1->layers(), std::move(entry)).ok()) Entries().Create(link_.Map1->layers());
+  RedrawMap();
   FillLayerTable();
   row_ = 2;
   DetermineRow();
@@ -511,6 +517,7 @@ bool LayerCustomizer::Buffer() {
   LayerEntry entry = EntryForBufferLayer();
   entry.sourceFolder = buffers;
   if (!Entries().AddedOnTop(link_.Map1->layers(), std::move(entry)).ok()) Entries().Create(link_.Map1->layers());
+  RedrawMap();
   FillLayerTable();
   row_ = 2;
   DetermineRow();

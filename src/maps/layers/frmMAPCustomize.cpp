@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -156,8 +157,15 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) defaultFont.setPointSize(App().iDefaultFontSize);
   txtBorderWidth->setFont(defaultFont);
   lblCLayer->setFont(defaultFont);
-  for (int c = 0; c < kLayerColumns; ++c) LVLayers->setColumnWidth(c, TwipsToPx(kWidthsTwips[c]));
+  int columns = 0;
+  for (int c = 0; c < kLayerColumns; ++c) {
+    LVLayers->setColumnWidth(c, TwipsToPx(kWidthsTwips[c]));
+    columns += TwipsToPx(kWidthsTwips[c]);
+  }
   LVLayers->setColumnHidden(kColKeepValue, true);
+  // Every column in view: the window grows beyond its design size when the fonts need it.
+  LVLayers->setMinimumWidth(columns + 2 * LVLayers->frameWidth() + LVLayers->verticalScrollBar()->sizeHint().width());
+  resize(std::max(width(), sizeHint().width()), std::max(height(), sizeHint().height()));
   ApplySpans();
   connect(&logic_.Grid(), &QAbstractItemModel::rowsInserted, this, [this] { ApplySpans(); });
   SetCaption(QStringLiteral("Width"), lblStyleSize);

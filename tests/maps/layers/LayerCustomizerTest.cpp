@@ -55,6 +55,7 @@ struct MapWindow {
   bool showLabels = false, customized = false, advanced = false;
   std::vector<AdvancedField> lv1;
   QStringList added;  // tags passed to AddLayer
+  int redrawn = 0;
 
   MapWindowLink Link() {
     MapWindowLink l;
@@ -65,6 +66,10 @@ struct MapWindow {
     l.cmbLabelField = &labelField;
     l.lv1 = &lv1;
     l.AddLayer = [this](const QString& path, const QString& tag) { return Add(path, tag); };
+    l.Refresh = [this] {
+      ++redrawn;
+      map.refresh();
+    };
     return l;
   }
   bool Add(const QString& path, const QString& tag) {
@@ -298,6 +303,7 @@ class LayerCustomizerTest : public test::QtStateTest {
       QCOMPARE(fx.window.map.layers().count(), 4);
       answers.Queue("cmdAddLayers", fx.other + "/Lakes.shp");
       QVERIFY(c.AddLayers());
+      QCOMPARE(fx.window.redrawn, 1);  // the new layer shows at once
       QCOMPARE(c.Grid().Text(2, kColName), QString("Lakes"));
       QCOMPARE(c.sSelectedLayer, QString("Lakes"));
       QCOMPARE(fx.window.added.last(), "Customize - " + fx.other);
@@ -326,11 +332,13 @@ class LayerCustomizerTest : public test::QtStateTest {
     LayerCustomizer again(next.Link());
     QVERIFY(again.Open().ok());
     QCOMPARE(next.Names(), (QStringList{"Lakes", "Cities", "Theme"}));
+    QCOMPARE(next.redrawn, 1);
     QCOMPARE(Column(again, kColKeepValue), (QStringList{"1", "1", "0"}));
     // Opening once more adds nothing twice.
     LayerCustomizer third(next.Link());
     QVERIFY(third.Open().ok());
     QCOMPARE(next.map.layers().count(), 3);
+    QCOMPARE(next.redrawn, 1);  // nothing added, nothing redrawn
     // Nothing kept deletes the list.
     third.MouseDown(1, 2, kColKeep, false);
     third.MouseDown(1, 3, kColKeep, false);
