@@ -39,7 +39,9 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "maps/layers/LabelDialogs.h"
 #include "maps/layers/MapFiles.h"
+#include "maps/layers/frmMAPCustomize.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/responder/Responder.h"
@@ -285,6 +287,10 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   labels->addWidget(cmbLabelField, 0, 1);
   labels->addWidget(lblMapLabelPreview, 1, 0, 1, 2);
   labels->addWidget(cmdLabelFont, 1, 2);
+  cmdAdvField = new QPushButton(QStringLiteral("Advanced..."), framLabels);
+  cmdAdvField->setObjectName(QStringLiteral("cmdAdvField"));
+  cmdAdvField->setAccessibleName(QStringLiteral("Advanced"));
+  labels->addWidget(cmdAdvField, 0, 2);
   lower->addWidget(framLabels, 1);
   FramLayout = new QGroupBox(Frame[1]);
   FramLayout->setObjectName(QStringLiteral("FramLayout"));
@@ -323,6 +329,10 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
       []() -> sql::Connection& { return cnQuorSel(); });
   connect(tools, &mapdisplay::MapTools::labelsToggled, this, [this](bool on) { ShowLayerLabels = on; });
   options->addWidget(toolBar);
+  SSCmdCustomize = new QPushButton(QStringLiteral("Customize..."), picMapOptions);
+  SSCmdCustomize->setObjectName(QStringLiteral("SSCmdCustomize"));
+  SSCmdCustomize->setAccessibleName(QStringLiteral("Customize"));
+  options->addWidget(SSCmdCustomize);
 
   // Step 4: the layout workbook.
   fraExcel = new ui::WizardPreview(Frame[3], QStringLiteral("fraExcel"), QStringLiteral("excelView"));
@@ -333,6 +343,11 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   loader_ = std::make_unique<mapdisplay::LayerLoader>(*Map1, this);
 
   connect(cmdApply, &QPushButton::clicked, this, &frmMapWizard::cmdApply_Click);
+  connect(SSCmdCustomize, &QPushButton::clicked, this, [this] { maps::frmMAPCustomize::Show(LayerLink()); });
+  connect(cmdAdvField, &QPushButton::clicked, this, [this] {
+    maps::frmMAPAdvLbl dialog(LayerLink());
+    responder::Exec(QStringLiteral("frmMAPAdvLbl"), &dialog);
+  });
   connect(cmdSmoothColors, &QPushButton::clicked, this, &frmMapWizard::cmdSmoothColors_Click);
   connect(cmdAdvanced, &QPushButton::clicked, this, &frmMapWizard::cmdAdvanced_Click);
   connect(SSCmdSavePalette, &QPushButton::clicked, this, &frmMapWizard::SavePalleteLabel);
@@ -386,8 +401,32 @@ void frmMapWizard::Open(QWidget* dataView, const QString& filter) {
   responder::Exec(QStringLiteral("frmMapWizard"), &w);
 }
 
+maps::MapWindowLink frmMapWizard::LayerLink() {
+  maps::MapWindowLink link;
+  link.owner = this;
+  link.Map1 = Map1;
+  link.ShowLayerLabels = &ShowLayerLabels;
+  link.LayersCustomized = &LayersCustomized;
+  link.UseAdvancedLabels = &UseAdvancedLabels;
+  link.cmbLabelField = cmbLabelField;
+  link.lv1 = &lv1;
+  link.AddLayer = [this](const QString& path, const QString& tag) {
+    return loader_->AddLayer(path, tag) == mapdisplay::LayerLoader::Outcome::Added;
+  };
+  // The labels are made again from the per-layer settings, then the map is drawn.
+  link.Refresh = [this] {
+    if (ShowLayerLabels)
+      RenderLabels();
+    else
+      for (int i = 0; i < Map1->layers().count(); ++i) Map1->layers().item(i)->labels.reset();
+    Map1->refresh();
+  };
+  return link;
+}
+
 void frmMapWizard::InitWizard() {
   sMapsFolder = App().sAppPath + QStringLiteral("/Maps");
+  maps::MapModule().sMapsFolder = sMapsFolder;
   QString disclaimer = GetString(QStringLiteral("txtDisclaimer"));
   disclaimer.remove(QChar(10));
   txtDisclaimer->setPlainText(disclaimer);

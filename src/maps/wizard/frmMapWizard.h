@@ -21,6 +21,7 @@
 
 #include "maps/display/LayerLoading.h"
 #include "maps/display/ThemeSymbols.h"
+#include "maps/layers/MapWindowLink.h"
 #include "maps/wizard/MapData.h"
 #include "maps/wizard/MapLegend.h"
 #include "maps/wizard/MapWizardState.h"
@@ -74,6 +75,9 @@ class frmMapWizard : public ui::WizardFrame {
   bool bUnloading = false;
   bool LayersCustomized = false;   // the per-layer label settings are current (no defaults at step 2)
   bool UseAdvancedLabels = false;  // labels show each area's advanced label text
+  std::vector<maps::AdvancedField> lv1;  // the advanced label fields chosen, in label order
+  // What the layer and label dialogs reach of this window.
+  maps::MapWindowLink LayerLink();
   bool bResetLayerArrays = true;   // the per-layer settings are made afresh at the next defaults
   bool bLabelFontMode = false;     // the label font button's dialog is open
   QString sMapLayout = QStringLiteral("Square");  // "Square", "Vertical" or "Horizontal"
@@ -137,6 +141,8 @@ class frmMapWizard : public ui::WizardFrame {
   QPushButton* cmdMapSubTitleFont = nullptr;
   QPushButton* cmdDisclaimerFont = nullptr;
   QPushButton* cmdLabelFont = nullptr;
+  QPushButton* cmdAdvField = nullptr;    // the advanced labels dialog
+  QPushButton* SSCmdCustomize = nullptr;  // the layer dialog, under the map
   QGroupBox* framLabels = nullptr;
   QLabel* lblField = nullptr;
   QLabel* lblMapLabelPreview = nullptr;

@@ -1,0 +1,139 @@
+// The layer and label dialogs reached from the map wizard on the sample database: at step 3
+// Customize adds a point layer from a folder of its own, keeps it and moves it down, and OK leaves
+// it on the map in that order; the next wizard brings it back from its folder; the advanced labels
+// dialog of step 2 fills _MapData.AdvancedLabels from the fields chosen.
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/Database.h"
+#include "dataview/DataViewFixture.h"
+#include "maps/layers/CShapeFile.h"
+#include "maps/layers/LabelDialogs.h"
+#include "maps/layers/MapState.h"
+#include "maps/layers/frmMAPCustomize.h"
+#include "maps/wizard/frmMapWizard.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/responder/Responder.h"
+
+using namespace qv;
+using namespace qv::mapwizard;
+
+namespace {
+
+bool SelectWithMaps(test::DataViewFixture& fx) {
+  return fx.Select("IUS.IUSNId = 1", "A.AreaLevel = 2", "1 = 1") &&
+         cnQuorSel().Execute(
+             "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)");
+}
+
+bool WriteTowns(const QString& path) {
+  maps::CShapeFile f;
+  if (!f.SetFileSpec(path, maps::CREATEIT, maps::kPointFile).ok()) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!f.Add(maps::CPoint(-30 + i, 10 + i)).ok()) return false;
+  return f.Commit().ok();
+}
+
+void ToMap(frmMapWizard& w) {
+  w.show();
+  QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+  QCOMPARE(w.iWizardStep, 3);
+  QVERIFY(w.SSCmdCustomize->isVisible());
+}
+
+QStringList Names(const mapcontrol::MapControl& map) {
+  QStringList n;
+  for (int i = 0; i < map.layers().count(); ++i) n << map.layers().item(i)->name;
+  return n;
+}
+
+}  // namespace
+
+class CustomizeFromWizardTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void customizeKeepsALayerForTheNextMap() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx));
+    QTemporaryDir dir;
+    QVERIFY(WriteTowns(dir.filePath("Towns.shp")));
+    responder::ScopedResponder answers;
+    QStringList before;
+    {
+      frmMapWizard w{QString()};
+      ToMap(w);
+      before = Names(*w.Map1);
+      QVERIFY(!before.isEmpty());
+      answers.Queue("cmdAddLayers", dir.filePath("Towns.shp"));
+      answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
+        auto* c = static_cast<maps::frmMAPCustomize*>(d);
+        QTest::mouseClick(c->cmdAddLayers, Qt::LeftButton);
+        c->logic().MouseDown(1, 2, maps::kColKeep, false);
+        c->Sync();
+        QTest::mouseClick(c->SSCmdDemoteLayer, Qt::LeftButton);
+        QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+        return QVariant();
+      });
+      QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+      QCOMPARE(answers.Unanswered(), QStringList());
+      QCOMPARE(Names(*w.Map1), QStringList(before.mid(0, 1)) << "Towns" << before.mid(1));
+      QVERIFY(w.LayersCustomized);
+      QVERIFY(maps::MapModule().layers.IsAlignedWith(w.Map1->layers()));
+    }
+    QVERIFY(QFile::exists(App().sAppPath + "/Maps/LoadChkSHP.chk"));
+    {
+      frmMapWizard w{QString()};
+      ToMap(w);
+      QCOMPARE(Names(*w.Map1), before);
+      answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
+        QTest::mouseClick(static_cast<maps::frmMAPCustomize*>(d)->cmdDone, Qt::LeftButton);
+        return QVariant();
+      });
+      QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+      QCOMPARE(Names(*w.Map1), QStringList{"Towns"} << before);
+      QCOMPARE(maps::MapModule().layers.Entry(0).value()->keep, QString("1"));
+      QCOMPARE(maps::MapModule().layers.Entry(0).value()->sourceFolder, QDir(dir.path()).absolutePath());
+    }
+  }
+
+  void advancedLabelsFromTheOptionsStep() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QVERIFY(w.cmdAdvField->isVisible());
+    answers.QueueAction("frmMAPAdvLbl", [](QWidget* d) {
+      auto* a = static_cast<maps::frmMAPAdvLbl*>(d);
+      a->Lst_SEL_PopUpMenuOptions(0);
+      for (int row : {1, 2}) {  // the area name, then the data value
+        a->LVAvailable->setCurrentRow(row);
+        a->LVAvailable_DblClick();
+      }
+      QTest::mouseClick(a->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdAdvField, Qt::LeftButton);
+    QVERIFY(w.UseAdvancedLabels && !w.LayersCustomized);
+    QCOMPARE(w.lv1.size(), size_t(2));
+    const QStringList rows = test::DataViewFixture::Rows(
+        "SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL AND "
+        "AdvancedLabels <> trim(AreaName) || '  ' || trim(DataValue) || '  '");
+    QCOMPARE(rows, QStringList{"0"});
+    QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(*) > 0 FROM _MapData WHERE AdvancedLabels LIKE '%  %  '"),
+             QStringList{"1"});
+  }
+};
+
+QTEST_MAIN(CustomizeFromWizardTest)
+#include "CustomizeFromWizardTest.moc"
