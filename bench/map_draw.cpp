@@ -85,6 +85,19 @@ std::vector<QPainterPath> Paths(const MapLayer& layer) {
   return paths;
 }
 
+// A white image of the drawing's size, and a painter on it set up as the map control sets its own.
+QImage BlankImage() {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  return image;
+}
+
+void BeginMapPainting(QPainter& p, const MapTransform& t, const QPen& pen) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setWorldTransform(t.transform());
+  p.setPen(pen);
+}
+
 QPen OutlinePen() {
   QPen pen(Qt::black);
   pen.setCosmetic(true);
@@ -101,12 +114,9 @@ void BM_DrawBareQPainter(benchmark::State& state) {
   const QPen pen = OutlinePen();
   const QBrush brush(OleColor(layer->symbol().color));
   for (auto _ : state) {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    QImage image = BlankImage();
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setWorldTransform(t.transform());
-    p.setPen(pen);
+    BeginMapPainting(p, t, pen);
     p.setBrush(brush);
     for (const QPainterPath& path : paths) p.drawPath(path);
     p.end();
@@ -171,12 +181,9 @@ void BM_ThemeWithLabelsBareQPainter(benchmark::State& state) {
   for (quint32 c : kColors) brushes.emplace_back(OleColor(c));
   const QFont font = theme.labels->symbol.font;
   for (auto _ : state) {
-    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    QImage image = BlankImage();
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setWorldTransform(t.transform());
-    p.setPen(pen);
+    BeginMapPainting(p, t, pen);
     for (size_t i = 0; i < paths.size(); ++i) {
       p.setBrush(brushes[size_t(theme.classOf[i])]);
       p.drawPath(paths[i]);

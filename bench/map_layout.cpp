@@ -102,14 +102,19 @@ void BM_LayoutBareLibxlsxwriter(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutBareLibxlsxwriter)->Unit(benchmark::kMillisecond);
 
-void BM_LayoutPrintMap(benchmark::State& state) {
-  auto cn = MapData();
-  const QImage picture = Picture();
+// What PrintMap is given: the data, the square template in a folder of its own, the input.
+struct Layout {
+  std::unique_ptr<sql::Connection> cn = MapData();
   QTemporaryDir dir;
-  mapdisplay::MapLayoutTemplate("Square")->SaveAs(dir.filePath("MapLayoutSquare.xlsx"));
-  const mapdisplay::MapLayoutInput in = Input(dir.path(), picture);
+  mapdisplay::MapLayoutInput in;
+  QString templateFile = dir.filePath("MapLayoutSquare.xlsx");
+  Layout() : in(Input(dir.path(), Picture())) { mapdisplay::MapLayoutTemplate("Square")->SaveAs(templateFile); }
+};
+
+void BM_LayoutPrintMap(benchmark::State& state) {
+  const Layout layout;
   for (auto _ : state) {
-    const mapdisplay::MapLayoutResult r = mapdisplay::PrintMap(*cn, in);
+    const mapdisplay::MapLayoutResult r = mapdisplay::PrintMap(*layout.cn, layout.in);
     if (!r.ok) {
       state.SkipWithError(r.error.description.toStdString().c_str());
       return;
@@ -123,14 +128,10 @@ BENCHMARK(BM_LayoutPrintMap)->Unit(benchmark::kMillisecond);
 
 // The part of PrintMap before the file is written: the template read and filled.
 void BM_LayoutFillOnly(benchmark::State& state) {
-  auto cn = MapData();
-  const QImage picture = Picture();
-  QTemporaryDir dir;
-  mapdisplay::MapLayoutTemplate("Square")->SaveAs(dir.filePath("MapLayoutSquare.xlsx"));
-  const mapdisplay::MapLayoutInput in = Input(dir.path(), picture);
+  const Layout layout;
   for (auto _ : state) {
-    auto wb = sheet::Workbook::Open(dir.filePath("MapLayoutSquare.xlsx")).value();
-    benchmark::DoNotOptimize(mapdisplay::FillMapLayout(*wb, *cn, in));
+    auto wb = sheet::Workbook::Open(layout.templateFile).value();
+    benchmark::DoNotOptimize(mapdisplay::FillMapLayout(*wb, *layout.cn, layout.in));
   }
 }
 BENCHMARK(BM_LayoutFillOnly)->Unit(benchmark::kMillisecond);
