@@ -280,8 +280,10 @@ void frmMAPCustomize::Sync() {
   }
   if (open == P::Width && !frameWidth->isVisible()) {
     txtBorderWidth->setText(logic_.txtBorderWidth);
-    frameWidth->move(TwipsToPx(6255), TwipsToPx(1845));
     frameWidth->adjustSize();
+    // At its design place, kept inside the window.
+    frameWidth->move(std::clamp(TwipsToPx(6255), 0, std::max(0, width() - frameWidth->width())),
+                     std::clamp(TwipsToPx(1845), 0, std::max(0, height() - frameWidth->height())));
     frameWidth->show();
     frameWidth->raise();
     txtBorderWidth->setFocus();

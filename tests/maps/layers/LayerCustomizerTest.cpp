@@ -368,6 +368,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     const QRect cell = w.LVLayers->visualRect(w.logic().Grid().index(4, kColStyle));
     QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(w.frameStyle[2]->isVisible());
+    QVERIFY(w.rect().contains(w.frameStyle[2]->geometry()));
     QVERIFY(!w.cmdAddLayers->isEnabled() && !w.framCLayer->isEnabled());
     QTest::mouseClick(w.frameStyle[2]->findChild<QWidget*>("cmdPolygonStyle_4"), Qt::LeftButton);
     QVERIFY(!w.frameStyle[2]->isVisible());
@@ -378,6 +379,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {},
                       w.LVLayers->visualRect(w.logic().Grid().index(4, kColWidth)).center());
     QVERIFY(w.frameWidth->isVisible());
+    QVERIFY(w.rect().contains(w.frameWidth->geometry()));
     w.txtBorderWidth->setText("abc");
     answers.Queue("MAP WIDTH RANGE", "OK");
     QTest::mouseClick(w.cmdOKWidth, Qt::LeftButton);
