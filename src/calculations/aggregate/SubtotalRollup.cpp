@@ -32,10 +32,10 @@ bool FormLevel(sql::Connection& cn, const QString& from, const QString& indicato
   // least code, which makes the period, unit and source those of the first child.
   const QString sql = QStringLiteral(
       "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
-      "SELECT g.parent, A.AreaName, ?, g.sp, TRIM(g.TimePeriod), TRIM(g.Unit), TRIM(g.Source), g.total FROM ("
-      " SELECT substr(TRIM(AreaId), 1, %2) COLLATE NOCASE AS parent, TRIM(Subpop) COLLATE NOCASE AS sp,"
-      " SUM(DataValue) AS total, MIN(TRIM(AreaId)) AS firstChild, TimePeriod, Unit, Source"
-      " FROM %1 WHERE [Indicator] = ? AND length(TRIM(AreaId)) = ? GROUP BY parent, sp) g"
+      "SELECT g.parent, A.AreaName, ?, TRIM(g.sp), TRIM(g.TimePeriod), TRIM(g.Unit), TRIM(g.Source), g.total FROM ("
+      " SELECT substr(AreaId, 1, %2) COLLATE NOCASE AS parent, Subpop AS sp,"
+      " SUM(DataValue) AS total, MIN(AreaId) AS firstChild, TimePeriod, Unit, Source"
+      " FROM %1 WHERE [Indicator] = ? AND length(AreaId) = ? GROUP BY parent, sp) g"
       " LEFT JOIN Area A ON A.AreaId = g.parent"
       " WHERE TRIM(g.parent) <> '' AND g.total IS NOT NULL ORDER BY g.parent, g.sp").arg(from).arg(childLength - 3);
   return cn.Execute(sql, {indicator, indicator, childLength}, added);
