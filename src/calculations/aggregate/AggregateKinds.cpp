@@ -98,6 +98,7 @@ class TransformKind : public AggregateKind {
     Hourglass wait;
     sql::Connection& cn = cnQuorSel();
     const QString indicator = w.SourceIndicator().trimmed();
+    w.SetProgress(10);
     if (!BuildTUnitWiz(cn, indicator, *factors)) {
       Tell("CALC PREVIEW FAILED");
       return false;
@@ -111,8 +112,10 @@ class TransformKind : public AggregateKind {
                                QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, Unit, "
                                               "Source FROM _Data WHERE [Indicator] = ? ORDER BY TRIM(AreaId), rowid"),
                                {indicator});
+    w.SetProgress(40);
     std::vector<CalcLogRow> rows;
     std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows);
+    w.SetProgress(80);
     if (!ShowLog(w, *wb, QStringLiteral("Transform unit"))) return false;
     Calc().vCalcLog = std::move(rows);
     return true;
@@ -141,7 +144,9 @@ class SubtotalKind : public AggregateKind {
         QStringLiteral("SELECT DISTINCT TRIM(Subpop) FROM _Data WHERE [Indicator] = ? ORDER BY 1"), {run.indicator});
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) subgroups << rs.Value(0).toString();
     SubtotalOutcome outcome;
+    w.SetProgress(10);
     const bool ok = CreateDistinctTempTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome);
+    w.SetProgress(55);
     SubtotalLog log;
     if (ok) {
       Calc().sCalcValue = outcome.unit;
@@ -158,6 +163,7 @@ class SubtotalKind : public AggregateKind {
       return false;
     }
     std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log);
+    w.SetProgress(85);
     return ShowLog(w, *wb, QStringLiteral("Sub total"));
   }
 };
@@ -187,6 +193,7 @@ class IndexKind : public AggregateKind {
     IndexLog log;
     log.decimals = w.txtDecimals->text();
     IndexGridStatus status = IndexGridStatus::DatabaseError;
+    w.SetProgress(10);
     if (CreateDistinctTempTables(cn, indicators, subgroups))
       status = ShowIndex(cn, inputs, two, w.txtScaleMin->text(), w.txtScaleMax->text(), &log.grid);
     if (status == IndexGridStatus::Ok)
@@ -207,7 +214,9 @@ class IndexKind : public AggregateKind {
       Tell("CALC PREVIEW FAILED");
       return false;
     }
+    w.SetProgress(35);
     std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log);
+    w.SetProgress(85);
     if (!ShowLog(w, *wb, QStringLiteral("Composite Index"))) return false;
     // Each area's index as the log computes it, matched by the area's code.
     const sheet::Sheet& sh = *shown_->SheetAt(0);

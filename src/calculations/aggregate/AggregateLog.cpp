@@ -157,6 +157,8 @@ void ShowInContainer(QWidget* container, sheet::Workbook* wb) {
     preview = new ui::WizardPreview(container);
     if (container->layout()) container->layout()->addWidget(preview);
   }
+  // The user may correct the log (its decimals cell, say); the next step reads it as saved.
+  preview->View()->SetEditable(true);
   preview->View()->SetWorkbook(wb);
   preview->setVisible(wb != nullptr);
 }

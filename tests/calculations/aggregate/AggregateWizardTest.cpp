@@ -8,6 +8,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
+
 #include "app/Wiring.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
@@ -201,6 +203,19 @@ class AggregateWizardTest : public QObject {
       QCOMPARE(lowest, 0.0);
       QCOMPARE(highest, 100.0);
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-index-preview.png"));
+      // The user types another number of decimals into the log: the index is rounded again at
+      // once, and leaving the step keeps the change in the saved log.
+      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      QVERIFY(view->TypeIntoCell(7, 5, "0").ok());
+      const double rounded = s.GetValue(16, 7).number;
+      QCOMPARE(rounded, std::round(rounded));
+      const QString log = Calc().sCalcLogFile;
+      c.cmdNavigators[1]->click();
+      QCOMPARE(Shown(c), nullptr);
+      std::unique_ptr<sheet::Workbook> saved = sheet::Workbook::Open(log).value();
+      QVERIFY(saved);
+      QCOMPARE(saved->SheetAt(0)->GetValue(7, 5).number, 0.0);
+      QCOMPARE(saved->SheetAt(0)->GetValue(16, 7).number, rounded);
     }));
   }
 };
