@@ -10,6 +10,7 @@
 #include "calculations/aggregate/AggregateLogs.h"
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
+#include "calculations/output/CalcOutput.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -30,17 +31,15 @@ void Tell(const char* key) { ShowMessage(QLatin1String(key), msg::kOK, msg::kExc
 class AggregateKind : public ICalculationKind {
  public:
   ~AggregateKind() override { Drop(); }
-  bool Output(frmCalculates&) override {
+  // The data entry step reads the log as the user left it.
+  bool Output(frmCalculates& w) override {
     Save();
-    Tell("NOT YET AVAILABLE");
-    return false;
+    return DataEntry(w);
   }
-  bool Finish(frmCalculates&) override {
-    Tell("NOT YET AVAILABLE");
-    return false;
-  }
-  void Back(frmCalculates&, int fromStep) override {
+  bool Finish(frmCalculates& w) override { return BuildDatabase(w); }
+  void Back(frmCalculates& w, int fromStep) override {
     if (fromStep == 3) Drop();
+    if (fromStep == 4) DataEntryBack(w);
   }
 
  protected:
@@ -68,12 +67,7 @@ class AggregateKind : public ICalculationKind {
     if (container_) ShowInContainer(container_, nullptr);
     shown_.reset();
   }
-  // The wizard's decimals box as a digit count; -1 when it holds none.
-  static int Decimals(const frmCalculates& w) {
-    bool ok = false;
-    const int n = w.txtDecimals ? w.txtDecimals->text().trimmed().toInt(&ok) : 0;
-    return ok && n >= 0 ? n : -1;
-  }
+  virtual bool DataEntry(frmCalculates& w) = 0;
 
   std::unique_ptr<sheet::Workbook> shown_;
   QPointer<QWidget> container_;
@@ -81,6 +75,7 @@ class AggregateKind : public ICalculationKind {
 
 class TransformKind : public AggregateKind {
  public:
+  bool DataEntry(frmCalculates& w) override { return ShowDataEntry(w); }
   bool Preview(frmCalculates& w) override {
     Calc().vCalcLog.clear();
     QList<QPair<QString, QString>> grid;
@@ -106,7 +101,7 @@ class TransformKind : public AggregateKind {
     TransformLog log;
     log.indicator = w.SourceIndicator();
     log.targetUnit = w.rtbTUnit->text();
-    log.decimals = Decimals(w);
+    log.decimals = w.txtDecimals->text();
     log.rows = ReadTUnitWiz(cn);
     log.inputs = ReadInputRows(cn,
                                QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, Unit, "
@@ -124,6 +119,7 @@ class TransformKind : public AggregateKind {
 
 class SubtotalKind : public AggregateKind {
  public:
+  bool DataEntry(frmCalculates& w) override { return ShowSubtotalDataEntry(w); }
   bool Preview(frmCalculates& w) override {
     Calc().vCalcLog.clear();
     Hourglass wait;
@@ -170,6 +166,19 @@ class SubtotalKind : public AggregateKind {
 
 class IndexKind : public AggregateKind {
  public:
+  // Each result row takes the index of the log row of its own area code (the column after the
+  // index), so areas of the same name keep their own results.
+  bool DataEntry(frmCalculates& w) override {
+    LogBlock block;
+    block.firstRow = kIndexFirstRow;
+    block.rows = areas_;
+    block.lastCol = columns_ + 1;
+    block.valueCol = columns_;
+    block.keys = {{columns_ + 1, 1}};
+    block.decimalsRow = 7;
+    block.decimalsCol = 5;
+    return ShowDataEntryFromLog(w, block);
+  }
   bool Preview(frmCalculates& w) override {
     Calc().vCalcLog.clear();
     const ui::KeyedListModel& sel = w.lstSelected_Step1[0]->Items();
@@ -190,7 +199,7 @@ class IndexKind : public AggregateKind {
     }
     Hourglass wait;
     sql::Connection& cn = cnQuorSel();
-    IndexLog log;
+    CompositeLog log;
     log.decimals = w.txtDecimals->text();
     IndexGridStatus status = IndexGridStatus::DatabaseError;
     w.SetProgress(10);
@@ -229,8 +238,14 @@ class IndexKind : public AggregateKind {
                       w.cmbSubpop->currentText(), first.second});
     }
     Calc().vCalcLog = std::move(rows);
+    areas_ = int(log.grid.areas.size());
+    columns_ = c;
     return true;
   }
+
+ private:
+  int areas_ = 0;
+  int columns_ = 0;
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace qv::calc {
 struct TransformLog {
   QString indicator;
   QString targetUnit;  // the heading of the converted column
-  int decimals = -1;   // digits of the converted values; -1: as computed
+  QString decimals;    // the decimals box as typed: the converted values are formatted to it
   QList<TUnitRow> rows;
   QList<InputRow> inputs;  // the indicator's _Data rows by area code
 };
@@ -45,7 +45,7 @@ QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& le
 std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log);
 
 // ---- Composite index -----------------------------------------------------------------------
-struct IndexLog {
+struct CompositeLog {
   IndexGrid grid;
   QString decimals;        // the decimals box as typed
   QList<InputRow> inputs;  // CalcTempNew2 by area code
@@ -54,6 +54,6 @@ struct IndexLog {
 constexpr int kIndexFirstRow = 16;
 inline int IndexLastRow(const IndexGrid& g) { return kIndexFirstRow + int(g.areas.size()) - 1; }
 inline int IndexColumnCount(const IndexGrid& g) { return 2 * int(g.columns.size()) + 3; }
-std::unique_ptr<sheet::Workbook> BuildIndexLog(const IndexLog& log);
+std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log);
 
 }  // namespace qv::calc

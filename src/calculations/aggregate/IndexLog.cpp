@@ -31,7 +31,7 @@ void FormulaColumn(sheet::Sheet& sh, int col, int first, int last, const QString
 
 }  // namespace
 
-std::unique_ptr<sheet::Workbook> BuildIndexLog(const IndexLog& log) {
+std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
   const QString key = QStringLiteral("COMPOSITE INDEX"), word = QStringLiteral("Composite Index");
   const IndexGrid& g = log.grid;
   const int n = int(g.columns.size());

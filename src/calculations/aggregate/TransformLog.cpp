@@ -2,6 +2,7 @@
 // rows area by area on the inputs sheet.
 #include "calculations/aggregate/AggregateLogs.h"
 
+#include "calculations/output/CalcNumbers.h"
 #include "core/Language.h"
 
 namespace qv::calc {
@@ -39,7 +40,7 @@ std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std:
     res.SetHAlign(Range{12, 8, last, 8}, HAlign::Left);
     QVector<QVector<QVariant>> cells;
     for (const TUnitRow& r : log.rows) {
-      const QString converted = r.target.isNull() ? QString() : DecimalText(r.target.toDouble(), log.decimals);
+      const QString converted = r.target.isNull() ? QString() : FormatToDecimals(r.target, log.decimals);
       cells.append({r.areaId, r.areaName, r.unit, r.dataValue, r.factor, converted, r.subpop, r.timePeriod, r.source});
       if (calcLog) calcLog->push_back({r.timePeriod, r.areaId, r.areaName, converted, r.subpop, r.source});
     }

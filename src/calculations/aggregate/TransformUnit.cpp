@@ -1,7 +1,6 @@
 #include "calculations/aggregate/TransformUnit.h"
 
 #include "platform/sql/Connection.h"
-#include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/SelectInto.h"
 #include "platform/sql/Transaction.h"
@@ -89,11 +88,6 @@ QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn) {
     rows << r;
   }
   return rows;
-}
-
-QString DecimalText(double value, int decimals) {
-  if (decimals < 0) return sql::vb::CStr(value);
-  return QString::number(value, 'f', decimals);
 }
 
 }  // namespace qv::calc

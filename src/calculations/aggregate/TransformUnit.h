@@ -51,8 +51,4 @@ bool BuildTUnitWiz(sql::Connection& cn, const QString& indicator, const QList<Un
 // The rows of TUnitWiz in the order of _Data.
 QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn);
 
-// A number as text with `decimals` digits after "." (a negative count: the shortest text that
-// reads back the same); the text the preview shows and hands on.
-QString DecimalText(double value, int decimals);
-
 }  // namespace qv::calc

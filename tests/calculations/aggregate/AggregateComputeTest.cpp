@@ -217,7 +217,7 @@ TEST_F(AggregateTest, TransformConvertsEveryRowByItsUnitsFactor) {
   TransformLog log;
   log.indicator = "Weight";
   log.targetUnit = "kg";
-  log.decimals = 2;
+  log.decimals = "2";
   log.rows = ReadTUnitWiz(*cn);
   std::vector<CalcLogRow> handOn;
   auto wb = BuildTransformLog(log, &handOn);
@@ -257,7 +257,7 @@ TEST_P(IndexCases, MatchesHandComputedValues) {
     if (i != 1) Add("B", "U", "Total", "2005", code, i == 0 ? 5.0 : 15.0, "Census", names[i]);
   }
   ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B"}, {}));
-  IndexLog log;
+  CompositeLog log;
   log.decimals = "2";
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "50", c.aHigh}, {"B", "", "50", true}}, false, "0", "100", &log.grid),
             IndexGridStatus::Ok);
@@ -292,7 +292,7 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   ASSERT_EQ(g.areas.size(), 2);
   EXPECT_EQ(g.columns[1].heading, "B's ~ F");
   EXPECT_EQ(g.areas[1].values, (QStringList{"20", "M3.5"}));
-  IndexLog log{g, "1", {}};
+  CompositeLog log{g, "1", {}};
   auto wb = BuildIndexLog(log);
   const sheet::Sheet& s = *wb->SheetAt(0);
   EXPECT_EQ(s.Formula(16, 3), "= IF((Max($B$16:$B$17) - Min($B$16:$B$17)) = 0,1,IF($B$11,(B16 - Min($B$16:$B$17)) / "
@@ -333,14 +333,14 @@ TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
     if (i != 2) Add("B", "kg", "Total", "2005", code, 40.0 - 3 * i);
   }
   ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B"}, {}));
-  IndexLog index;
+  CompositeLog index;
   index.decimals = "3";
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "70", true}, {"B", "", "30", false}}, false, "10", "90", &index.grid),
             IndexGridStatus::Ok);
   ASSERT_TRUE(BuildSubWiz(*cn, {"A", 2, 0}, nullptr));
   ASSERT_TRUE(BuildTUnitWiz(*cn, "A", {{"t", 1000}}));
   SubtotalLog subtotal{"A", {"Total"}, ReadSubtotalRows(*cn, {3}), {}};
-  TransformLog transform{"A", "kg", 1, ReadTUnitWiz(*cn), {}};
+  TransformLog transform{"A", "kg", "1", ReadTUnitWiz(*cn), {}};
 
   std::vector<std::unique_ptr<sheet::Workbook>> books;
   books.push_back(BuildIndexLog(index));

@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "app/Wiring.h"
+#include "calculations/output/CalcNumbers.h"
+#include "calculations/output/CalcOutput.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -123,10 +125,18 @@ class AggregateWizardTest : public QObject {
       for (int i = 0; i < rows.size(); ++i) {
         QCOMPARE(Calc().vCalcLog[size_t(i)].areaId, rows[i].section('|', 0, 0));
         // The converted value with the new indicator's decimals.
-        QCOMPARE(Calc().vCalcLog[size_t(i)].value, QString::number(rows[i].section('|', 1).toDouble(), 'f', 4));
+        QCOMPARE(Calc().vCalcLog[size_t(i)].value, FormatToDecimals(rows[i].section('|', 1).toDouble(), "4"));
         QCOMPARE(wb->SheetAt(0)->DisplayText(12 + i, 1), rows[i].section('|', 0, 0));
       }
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-transform-preview.png"));
+      // The rows go on to the data entry step as they are.
+      const std::vector<CalcLogRow> handed = Calc().vCalcLog;
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      QVERIFY(DataEntryView(c) && DataEntryView(c)->GetWorkbook());
+      QCOMPARE(Calc().vCalcLog.size(), handed.size());
+      for (size_t i = 0; i < handed.size(); ++i) QCOMPARE(Calc().vCalcLog[i].value, handed[i].value);
+      c.cmdNavigators[1]->click();
       // Back leaves the preview empty.
       c.cmdNavigators[1]->click();
       QCOMPARE(Shown(c), nullptr);
@@ -167,6 +177,11 @@ class AggregateWizardTest : public QObject {
       QCOMPARE(Calc().iCalcOption, 3);
       QVERIFY(!Calc().sCalcValue.isEmpty());
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-subtotal-preview.png"));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      QCOMPARE(int(Calc().vCalcLog.size()), test::DataViewFixture::Rows("SELECT COUNT(*) FROM SubWiz WHERE length(AreaId) IN (3, 9)")
+                                                     .value(0)
+                                                     .toInt());
     }));
   }
 
@@ -204,12 +219,23 @@ class AggregateWizardTest : public QObject {
       QCOMPARE(highest, 100.0);
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-index-preview.png"));
       // The user types another number of decimals into the log: the index is rounded again at
-      // once, and leaving the step keeps the change in the saved log.
+      // once; the data entry step takes the decimals and each area's index by its code, and the
+      // change stays in the saved log.
       auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
       QVERIFY(view->TypeIntoCell(7, 5, "0").ok());
       const double rounded = s.GetValue(16, 7).number;
       QCOMPARE(rounded, std::round(rounded));
       const QString log = Calc().sCalcLogFile;
+      QStringList shownValues;
+      for (int i = 0; i < areas.size(); ++i) shownValues << s.DisplayText(16 + i, 7);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      QCOMPARE(c.txtDecimals->text(), "0");
+      for (int i = 0; i < areas.size(); ++i) {
+        QCOMPARE(Calc().vCalcLog[size_t(i)].areaId, areas[i]);
+        QCOMPARE(Calc().vCalcLog[size_t(i)].value, shownValues[i]);
+      }
+      c.cmdNavigators[1]->click();
       c.cmdNavigators[1]->click();
       QCOMPARE(Shown(c), nullptr);
       std::unique_ptr<sheet::Workbook> saved = sheet::Workbook::Open(log).value();
