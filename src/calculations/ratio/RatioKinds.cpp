@@ -29,13 +29,13 @@ class RatioKind : public ICalculationKind {
     }
     const int rows = int(Calc().vCalcLog.size());
     if (name_ == QLatin1String("PERCENT"))
-      return ShowDataEntryFromLog(wizard, PercentLog(wizard.lstSelected_Step1[0]->Items().Count(),
+      return ShowDataEntryFromLog(wizard, PercentLogBlock(wizard.lstSelected_Step1[0]->Items().Count(),
                                                      wizard.lstSelected_Step1[1]->Items().Count(), rows));
-    if (name_ == QLatin1String("HMINUS")) return ShowDataEntryFromLog(wizard, HMinusLog(rows));
+    if (name_ == QLatin1String("HMINUS")) return ShowDataEntryFromLog(wizard, HMinusLogBlock(rows));
     // The formula's result column is the last one of its result sheet.
     const sheet::Workbook* log = LogWorkbook::Shown(wizard);
     const int valueCol = log && log->SheetAt(0) ? log->SheetAt(0)->LastUsedColumn() : 0;
-    return ShowDataEntryFromLog(wizard, FormulaLog(rows, valueCol));
+    return ShowDataEntryFromLog(wizard, FormulaLogBlock(rows, valueCol));
   }
   bool Finish(frmCalculates& wizard) override { return BuildDatabase(wizard); }
   void Back(frmCalculates& wizard, int fromStep) override {
