@@ -1,0 +1,60 @@
+// The large database opened as the program opens it, with the calculation benchmarks'
+// selection: its largest indicator (every unit, subgroup and source of it) over every area and
+// period.
+#pragma once
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
+
+namespace qv::bench {
+
+struct CalcOpened {
+  QTemporaryDir dir;
+  QString error;
+  qint64 rows = 0;
+  CalcOpened() {
+    qv::AppState& s = qv::App();
+    s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
+    s.sCachePath = dir.path();
+    s.sLanguageCode = QStringLiteral("English [en]");
+    if (!QFile::exists(qv::bench::DatabasePath())) {
+      error = "no benchmark database at " + qv::bench::DatabasePath() + " (see bench/README.md)";
+      return;
+    }
+    if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true).ok()) {
+      error = "the templates are missing; build the application folder first";
+      return;
+    }
+    if (!qv::OpenDatabase(qv::bench::DatabasePath())) {
+      error = "OpenDatabase failed";
+      return;
+    }
+    qv::sql::Connection& cn = qv::cnQuorSel();
+    const QString indicator = cn.Scalar(
+                                    "SELECT IUS.IndicatorGId FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
+                                    " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1")
+                                  .toString();
+    const bool ok =
+        cn.Execute(
+            "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId,"
+            " Source, RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit,"
+            " I.SubpopGId, P.Subpop, S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
+            " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator N ON N.IndicatorGId = I.IndicatorGId"
+            " JOIN Unit U ON U.UnitGId = I.UnitGId JOIN Subpop P ON P.SubpopGId = I.SubpopGId"
+            " JOIN Source R ON R.SourceNId = S.SourceNId WHERE I.IndicatorGId = ?",
+            {indicator}) &&
+        cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel)"
+                   " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area") &&
+        cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    if (!ok) error = cn.LastError().description;
+  }
+  ~CalcOpened() { qv::SetQuorSelConnection(nullptr); }
+};
+
+}  // namespace qv::bench
