@@ -1,6 +1,7 @@
 #include "maps/export/GisExport.h"
 
 #include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -108,9 +109,19 @@ ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources)
 }
 
 ExportOutcome cmdExport_Click(QWidget* owner, const ExportSources& sources) {
-  const QString chosen =
-      responder::GetSaveFileName(QStringLiteral("dlgCommonDialog"), owner, QStringLiteral("Save"),
-                                 GetSpecialFolderPath(), QStringLiteral("Project (*.apr)"));
+  // The dialog does not ask about an existing file: an existing project is refused with
+  // "021" and nothing else is asked.
+  responder::Request ask;
+  ask.kind = QStringLiteral("save-file");
+  ask.key = QStringLiteral("dlgCommonDialog");
+  ask.title = QStringLiteral("Save");
+  ask.text = GetSpecialFolderPath();
+  ask.details.insert(QStringLiteral("filter"), QStringLiteral("Project (*.apr)"));
+  const QString chosen = responder::Ask(ask, [&] {
+                           return QVariant(QFileDialog::getSaveFileName(owner, ask.title, ask.text,
+                                                                        QStringLiteral("Project (*.apr)"), nullptr,
+                                                                        QFileDialog::DontConfirmOverwrite));
+                         }).toString();
   if (chosen.isEmpty()) return ExportOutcome::Cancelled;
   return ExportProject(chosen, sources);
 }

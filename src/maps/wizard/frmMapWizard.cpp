@@ -29,6 +29,7 @@
 #include "maps/display/MapLabels.h"
 #include "maps/display/MapLayout.h"
 #include "maps/display/MapTools.h"
+#include "maps/export/GisExport.h"
 #include "maps/layers/MapState.h"
 #include "platform/sheetview/SheetView.h"
 #include "maps/wizard/LegendDialogs.h"
@@ -333,6 +334,13 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   SSCmdCustomize->setObjectName(QStringLiteral("SSCmdCustomize"));
   SSCmdCustomize->setAccessibleName(QStringLiteral("Customize"));
   options->addWidget(SSCmdCustomize);
+  options->addStretch(1);
+  cmdExport = new QPushButton(Text(QStringLiteral("COMM_ESRI_FILE")), picMapOptions);
+  cmdExport->setObjectName(QStringLiteral("cmdExport"));
+  cmdExport->setAccessibleName(Plain(QStringLiteral("COMM_ESRI_FILE")));
+  // A project would name the marked map files, which no other program can read.
+  cmdExport->setVisible(!App().bEncryptMapFiles);
+  options->addWidget(cmdExport);
 
   // Step 4: the layout workbook.
   fraExcel = new ui::WizardPreview(Frame[3], QStringLiteral("fraExcel"), QStringLiteral("excelView"));
@@ -348,6 +356,7 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
     maps::frmMAPAdvLbl dialog(LayerLink());
     responder::Exec(QStringLiteral("frmMAPAdvLbl"), &dialog);
   });
+  connect(cmdExport, &QPushButton::clicked, this, &frmMapWizard::cmdExport_Click);
   connect(cmdSmoothColors, &QPushButton::clicked, this, &frmMapWizard::cmdSmoothColors_Click);
   connect(cmdAdvanced, &QPushButton::clicked, this, &frmMapWizard::cmdAdvanced_Click);
   connect(SSCmdSavePalette, &QPushButton::clicked, this, &frmMapWizard::SavePalleteLabel);
@@ -894,6 +903,17 @@ bool frmMapWizard::PrintMap() {
   SetProgress(100);
   EndProgress();
   return true;
+}
+
+void frmMapWizard::cmdExport_Click() {
+  mapexport::ExportSources sources;
+  sources.map = Map1;
+  sources.cn = &cnQuorSel();
+  sources.breakCount = txtBreakCount->text();
+  for (int r = 0; r < legend_->rows(); ++r)
+    sources.legend.push_back({legend_->cellText(r, 0), mapcontrol::ToOleColor(legend_->colour(r))});
+  sources.maps = vMapData;
+  mapexport::cmdExport_Click(this, sources);
 }
 
 void frmMapWizard::DisplayStep(int step) {

@@ -94,6 +94,8 @@ class frmMapWizard : public ui::WizardFrame {
   void grdClassBreaks_MouseDown(int row, int col, bool right);
   // The legend into _MapData and the map's data layers repainted from it.
   void SaveData();
+  // The map as a project of the desktop GIS, with the dBase table of its data, where the user says.
+  void cmdExport_Click();
   // The font dialog over `font` (changed in place); in label-font mode it also offers the
   // colour, which becomes the label sample's text colour.
   void SetFont(QFont& font, std::optional<QColor> colour = std::nullopt);
@@ -152,6 +154,7 @@ class frmMapWizard : public ui::WizardFrame {
   // Under the map on the Customize panel: the commands of that step (layers, export, tools).
   QWidget* picMapOptions = nullptr;
   mapdisplay::MapTools* tools = nullptr;  // the map tool bar, in the commands under the map
+  QPushButton* cmdExport = nullptr;       // the export as a GIS project; never while map files are kept marked
   ui::WizardPreview* fraExcel = nullptr;  // the Preview panel's frame: the layout workbook
 
  protected:

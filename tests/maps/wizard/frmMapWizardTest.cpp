@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/ExcelHelpers.h"
@@ -117,6 +118,19 @@ class frmMapWizardTest : public QObject {
     QVERIFY(checked >= 4);
     w.grab().save(QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath(
         "../artifacts/mapwizard-step3.png"));
+
+    // Export from the map step: the project and its table side by side, under the name with
+    // its blanks made "_"; the same name again gives "021" and nothing else.
+    QTemporaryDir out;
+    QVERIFY(w.cmdExport->isVisible());
+    answers.Queue("dlgCommonDialog", out.filePath("World map"));
+    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.dbf"}));
+    answers.Clear();
+    answers.Queue("dlgCommonDialog", out.filePath("World map.apr"));
+    answers.Queue("021", "OK");
+    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "021"}));
 
     // Cancel asks "007": No keeps the wizard, Yes closes it and empties the map.
     answers.Queue("007", "No");
