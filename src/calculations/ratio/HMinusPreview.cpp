@@ -72,7 +72,7 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
       result = FormatToDecimals(QVariant(100 - value.toDouble()), decimals);
     }
     for (int c = 3; c < 7; ++c)
-      if (!walk.Value(c).isNull()) res.SetValue(r, c + 2, walk.Value(c).toString());
+      if (!walk.Value(c).isNull()) res.SetRawValue(r, c + 2, sheet::Value::Str(walk.Value(c).toString()));
     Calc().vCalcLog.push_back({walk.Value(4).toString(), area, name, result, walk.Value(3).toString(),
                                walk.Value(6).toString()});
     if (blocks.isEmpty() || blocks.last().areaId != area) blocks.append({area, name, {}});

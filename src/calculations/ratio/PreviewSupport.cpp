@@ -25,7 +25,15 @@ int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, int lastCol
     s.SetValue(row, 2, b.areaName);
     for (int r = 0; r < n; ++r)
       for (int c = 0; c < b.rows[r].size(); ++c)
-        if (!b.rows[r][c].isNull()) s.SetValue(row + r, 3 + c, b.rows[r][c]);
+        if (!b.rows[r][c].isNull()) {
+          // Names, periods and sources are text as they stand ("2005" stays a period); numbers
+          // are numbers.
+          const QVariant& v = b.rows[r][c];
+          if (v.typeId() == QMetaType::QString)
+            s.SetRawValue(row + r, 3 + c, sheet::Value::Str(v.toString()));
+          else
+            s.SetValue(row + r, 3 + c, v);
+        }
     LogWorkbook::InterfaceFont(s, {row, 1, row + n - 1, lastColumn});
     for (int c : fallbackColumns) LogWorkbook::FallbackFont(s, {row, c, row + n - 1, c});
     last = row + n - 1;

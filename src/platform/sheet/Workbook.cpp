@@ -1289,7 +1289,10 @@ QString FormatNumber(double value, const QString& format) {
   double v = negSection ? std::fabs(value) : value;
   if (prefix.contains('%') || suffix.contains('%')) v *= 100;
   const int dot = int(pattern.indexOf('.'));
-  const int epos = int(pattern.indexOf(QRegularExpression(QStringLiteral("[eE]"))));
+  // A character search: this runs for every number shown or measured.
+  int epos = int(pattern.indexOf(QLatin1Char('e')));
+  const int upper = int(pattern.indexOf(QLatin1Char('E')));
+  if (epos < 0 || (upper >= 0 && upper < epos)) epos = upper;
   int decimals = 0;
   if (dot >= 0) {
     for (int i = dot + 1; i < pattern.size() && (epos < 0 || i < epos); ++i)
