@@ -27,6 +27,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/ExcelHelpers.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -131,6 +132,10 @@ frmCalculates::frmCalculates(QWidget* owner, const QString& dataFilter)
 frmCalculates::~frmCalculates() { ReleaseWork(); }
 
 void frmCalculates::ReleaseWork() {
+  // The workbooks the steps showed are saved and closed with the window (the user's edits of
+  // the data entry spreadsheet are kept in its file); the views that showed them go first.
+  if (picXLSContainer) qDeleteAll(picXLSContainer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("frmCalculates"));
   App().sCurrentPresentation.clear();
   Calc().sCalcName.clear();
   Calc().sCalcSubgroup.clear();

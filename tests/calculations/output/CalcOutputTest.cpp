@@ -97,13 +97,26 @@ class CalcOutputTest : public QObject {
   // Chooses the first indicator, names the new one, steps to the data entry sheet, corrects a
   // value and presses Finish three times (cancelled, the open database, a new file).
   static void DriveToFinish(frmCalculates* c, bool* drove) {
+    sheet::SheetView* view = WalkToDataEntry(c);
+    QVERIFY(view);
+    QVERIFY(view->TypeIntoCell(12, 4, "8.5").ok());  // the user corrects a value
+    c->cmdNavigators[3]->click();
+    QVERIFY(c->isVisible());
+    c->cmdNavigators[3]->click();
+    QVERIFY(c->isVisible());
+    *drove = true;
+    c->cmdNavigators[3]->click();
+  }
+
+  // Chooses the first indicator, names the new one and steps to the data entry sheet; its view.
+  static sheet::SheetView* WalkToDataEntry(frmCalculates* c) {
     c->show();
     ui::KeyedListView* list = c->lstAvailable_Step1[0];
-    QVERIFY(list->Items().Count() > 0);
+    if (!(list->Items().Count() > 0)) return nullptr;
     const QPoint at = list->visualRect(list->model()->index(0, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(c->lstSelected_Step1[0]->Items().Count(), 1);
+    if (c->lstSelected_Step1[0]->Items().Count() != 1) return nullptr;
     c->cmdNavigators[2]->click();  // Save As
     c->cmbSector->setCurrentText("Health");
     c->cmbClass->setCurrentText("Derived");
@@ -112,17 +125,11 @@ class CalcOutputTest : public QObject {
     c->txtDecimals->setText("2");
     for (int i = 0; i < 3 && !DataEntryView(*c); ++i) c->cmdNavigators[2]->click();
     sheet::SheetView* view = DataEntryView(*c);
-    QVERIFY(view && view->isVisible());
-    QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text, QString("001001"));
-    QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text, QString("Hundred minus test"));
-    QVERIFY(c->grab().save(test::AppFixture::binDir() + "/calc-output-data-entry.png"));
-    QVERIFY(view->TypeIntoCell(12, 4, "8.5").ok());  // the user corrects a value
-    c->cmdNavigators[3]->click();
-    QVERIFY(c->isVisible());
-    c->cmdNavigators[3]->click();
-    QVERIFY(c->isVisible());
-    *drove = true;
-    c->cmdNavigators[3]->click();
+    if (!(view && view->isVisible())) return nullptr;
+    if (view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text != "001001") return nullptr;
+    if (view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text != "Hundred minus test") return nullptr;
+    c->grab().save(test::AppFixture::binDir() + "/calc-output-data-entry.png");
+    return view;
   }
  private slots:
   void init() { ResetApp(); }
@@ -479,6 +486,40 @@ class CalcOutputTest : public QObject {
     QCOMPARE(Rows(target, "SELECT A.AreaID, D.Datavalue FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId"),
              (QStringList{"001001001|8.5", "001001|12.5"}));
     QVERIFY(QFile::exists(Calc().sCalcOutputFile));
+    ClearWizards();
+    ClearCalculationKinds();
+  }
+
+  // Cancel on the data entry step: the user's edits stay in the workbook's file, the shared
+  // host is closed with the window, and no database is written.
+  void cancelKeepsTheEditedSheetAndWritesNothing() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+                      "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
+    App().bCalcDataChanged = true;
+    App().iCalcType = 1;
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    bool walked = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      auto* c = qobject_cast<frmCalculates*>(w);
+      sheet::SheetView* view = WalkToDataEntry(c);
+      walked = view && view->TypeIntoCell(11, 4, "42").ok();
+      c->cmdNavigators[0]->click();
+      return QVariant();
+    });
+    WizardOpenerFor("C")(data.get());
+    QVERIFY(walked);
+    QVERIFY(!Excel().oExcelApp);
+    auto saved = sheet::Workbook::Open(Calc().sCalcOutputFile);
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.value()->SheetAt(0)->GetValue(11, 4).number, 42.0);
+    QVERIFY(!r.ShownKeys().contains("BuildDatabase"));
     ClearWizards();
     ClearCalculationKinds();
   }
