@@ -556,8 +556,14 @@ void frmMapWizard::SetToolBarToolTips() {
       {cmdMapTitleFont, "COMM_Font"},    {cmdMapSubTitleFont, "COMM_Font"}, {cmdLabelFont, "COMM_Font"},
       {cmdDisclaimerFont, "COMM_Font"},  {SSRibLayout[0], "Square"},        {SSRibLayout[1], "Tall"},
       {SSRibLayout[2], "Wide"},          {picSchemeButtons, "Scheme"},      {CmdCancel, "CANCEL BUTTON"},
-      {CmdBack, "COMM_BACK"},            {CmdNext, "COMM_NEXT"},            {CmdFinish, "Comm_Save"}};
+      {CmdBack, "COMM_BACK"},            {CmdNext, "COMM_NEXT"},            {CmdFinish, "Comm_Save"},
+      {cmdAdvField, "Advanced"},         {SSCmdCustomize, "MAP CUSTOMIZE"}, {cmdExport, "COMM_ESRI_FILE"}};
   QList<DialogTip> list;
+  // The map tool bar first, with the tips its buttons were made with.
+  for (QToolButton* b : tools->CmdToolBar) {
+    b->setProperty("Tag", b->toolTip());
+    list.append({b, b->toolTip()});
+  }
   for (const auto& [control, key] : tips) {
     QString text = GetString(QString::fromLatin1(key));
     text.remove(QLatin1Char('&'));

@@ -172,6 +172,10 @@ class frmMapWizardTest : public QObject {
     QVERIFY(!w.CmdBack->isEnabled() && w.CmdNext->isEnabled() && !w.CmdFinish->isEnabled());
     QCOMPARE(w.lblMoBreak->text(), GetString("Method of Breaks"));
     QCOMPARE(w.SSRibLayout[1]->property("Tag").toString(), GetString("Tall"));
+    // The map tool bar keeps its tips when the window's tips are set.
+    QCOMPARE(w.tools->CmdToolBar[0]->property("Tag").toString(), GetString("Full Extent"));
+    if (!App().bUseCustomControls) QCOMPARE(w.tools->CmdToolBar[0]->toolTip(), GetString("Full Extent"));
+    QCOMPARE(w.SSCmdCustomize->property("Tag").toString(), GetString("MAP CUSTOMIZE"));
     QVERIFY(w.cmbLabelField->count() == 0);
 
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
