@@ -202,12 +202,13 @@ Error LayerCustomizer::Open() {
 }
 
 void LayerCustomizer::SetHeadings() {
-  // Headings show no access-key marks.
+  // Headings show no access-key marks. The labels column takes the map's own "Labels" text: the
+  // area step's "Label" key holds a tip sentence.
   auto heading = [this](const char* key) { return Text(QLatin1String(key)).remove(QLatin1Char('&')); };
   const QString a = heading("Custom Attributes"), f = heading("Custom Fill"), o = heading("Custom OutLine"),
                 s = heading("Comm_Save");
   grid_.SetHeadings({a, a, a, f, f, o, o, s, QString()},
-                    {Text(QStringLiteral("Layer Name")), Text(QStringLiteral("Type")), Text(QStringLiteral("Label")),
+                    {Text(QStringLiteral("Layer Name")), Text(QStringLiteral("Type")), Text(QStringLiteral("MAP LABELS")),
                      Text(QStringLiteral("Style")), Text(QStringLiteral("COMM_Color")), Text(QStringLiteral("Width")),
                      Text(QStringLiteral("COMM_Color")), QString(), QString()});
 }

@@ -148,6 +148,7 @@ class LayerCustomizerTest : public test::QtStateTest {
     QCOMPARE(Column(c, kColKeepValue), (QStringList{"0", "1", "0", "0"}));
     QCOMPARE(c.Grid().Text(4, kColWidth), QString("1"));  // a size of 0 shows as 1
     QCOMPARE(c.Grid().Text(1, kColName), QString("Layer name"));
+    QCOMPARE(c.Grid().Text(1, kColLabel), QString("Labels"));
     QCOMPARE(c.Grid().HeadingSpans(), (std::vector<std::pair<int, int>>{{0, 3}, {3, 2}, {5, 2}}));
     QCOMPARE(c.Grid().Cell(2, kColFill).back, mapcontrol::OleColor(fx.window.map.layers().item(0)->symbol().color));
     // Row 2 selected: bold, buffer for points, only demote.
