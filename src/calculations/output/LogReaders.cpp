@@ -34,16 +34,16 @@ QString CellText(const sheet::Value& v) {
 
 LogBlock PercentLogBlock(int numerators, int denominators, int rows) {
   const int col = numerators + denominators + 5;
-  LogBlock b{13, rows, col, col, {{1, 1}}, false, 7, 2, true};
+  LogBlock b{13, rows, col, col, {{1, 1}}, false, 7, 2};
   return b;
 }
 
-LogBlock HMinusLogBlock(int rows) { return LogBlock{11, rows, 6, 4, {{1, 1}, {5, 4}, {6, 0}}, true, 7, 2, false}; }
+LogBlock HMinusLogBlock(int rows) { return LogBlock{11, rows, 6, 4, {{1, 1}, {5, 4}, {6, 0}}, true, 7, 2}; }
 
-LogBlock FormulaLogBlock(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2, false}; }
+LogBlock FormulaLogBlock(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2}; }
 
 LogBlock IndexLogBlock(int gridRows, int gridCols) {
-  return LogBlock{16, gridRows - 5, gridCols, gridCols, {{1, 2}}, false, 7, 5, false};
+  return LogBlock{16, gridRows - 5, gridCols, gridCols, {{1, 2}}, false, 7, 5};
 }
 
 void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vector<CalcLogRow>& rows, QString* decimals,
@@ -68,9 +68,12 @@ void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vecto
       }
       if (!match) continue;
       const sheet::Value& v = line[block.valueCol - 1];
-      if (v.IsError() || (v.IsText() && !ReadCalcNumber(v.text, locale) && !v.text.trimmed().isEmpty())) {
-        // A value the log cannot give keeps the preview's; an empty per cent becomes 0.
-        if (block.emptyBecomesZero && row.value.trimmed().isEmpty()) row.value = FormatToDecimals(QStringLiteral("0"), places, locale);
+      if (v.kind == sheet::Value::Kind::Empty || (v.IsText() && v.text.trimmed().isEmpty())) {
+        // No value (a per cent over a zero denominator, a cell the user emptied) stays no value:
+        // the data entry row is left blank and writes nothing, never a 0.
+        row.value.clear();
+      } else if (v.IsError() || (v.IsText() && !ReadCalcNumber(v.text, locale))) {
+        // A value the log cannot give keeps the preview's.
       } else {
         QVariant value = v.IsNumber() ? QVariant(v.number) : QVariant(v.text);
         ConvertToDecimalPoint(value, locale);

@@ -32,7 +32,6 @@ struct LogBlock {
   bool lowerTrim = false;       // keys compared lower-cased and trimmed; else exactly
   int decimalsRow = 0;          // the decimals cell; 0 for none
   int decimalsCol = 0;
-  bool emptyBecomesZero = false;  // per cent: an empty provisional value the log cannot settle becomes 0
 };
 
 // The blocks of the four logs: per cent (n numerators, d denominators; rows from 13, the value in

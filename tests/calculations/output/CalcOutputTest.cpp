@@ -246,7 +246,7 @@ class CalcOutputTest : public QObject {
     QCOMPARE(decimals, QString("1"));
     QCOMPARE(rows[0].value, QString("12.3"));  // case and blanks do not count; the upper row wins
     QCOMPARE(rows[1].value, QString("12.3"));
-    QCOMPARE(rows[2].value, QString(".0"));    // an empty log cell is 0
+    QVERIFY(rows[2].value.isEmpty());          // an empty log cell is no value, never 0
     QCOMPARE(rows[3].value, QString("prov"));  // no log row: the preview's value stays
     QVERIFY(rows[4].value.isEmpty());          // the trailing empty row stays empty
 
@@ -258,6 +258,11 @@ class CalcOutputTest : public QObject {
     ReadLogValues(log, PercentLogBlock(2, 1, 1), percent, &decimals, QLocale("en_US"));
     QCOMPARE(percent[0].value, QString(""));
     QCOMPARE(percent[1].value, QString("45.7"));
+    // A per cent over a zero denominator is an empty cell: no value, not 0.
+    std::vector<CalcLogRow> zero{{"2000", "004", "A4", "prov", "T", "s"}};
+    s->SetRawValue(13, 8, sheet::Value::Str(""));
+    ReadLogValues(log, PercentLogBlock(2, 1, 1), zero, &decimals, QLocale("en_US"));
+    QVERIFY(zero[0].value.isEmpty());
     QCOMPARE(SubtotalLevelList({1, 3}), QString("(3, 9)"));
   }
 
