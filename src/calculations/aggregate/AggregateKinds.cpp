@@ -141,7 +141,7 @@ class SubtotalKind : public AggregateKind {
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) subgroups << rs.Value(0).toString();
     SubtotalOutcome outcome;
     w.SetProgress(10);
-    const bool ok = CreateDistinctTempTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome);
+    const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome);
     w.SetProgress(55);
     SubtotalLog log;
     if (ok) {
@@ -203,7 +203,7 @@ class IndexKind : public AggregateKind {
     log.decimals = w.txtDecimals->text();
     IndexGridStatus status = IndexGridStatus::DatabaseError;
     w.SetProgress(10);
-    if (CreateDistinctTempTables(cn, indicators, subgroups))
+    if (CreateLatestValueTables(cn, indicators, subgroups))
       status = ShowIndex(cn, inputs, two, w.txtScaleMin->text(), w.txtScaleMax->text(), &log.grid);
     if (status == IndexGridStatus::Ok)
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "

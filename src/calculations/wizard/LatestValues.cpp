@@ -4,6 +4,7 @@
 #include "calculations/wizard/LatestValues.h"
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/SelectInto.h"
 
 #include <QVariantList>
 
@@ -39,8 +40,9 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
                 t3 = prefix + QStringLiteral("New2");
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d1"), elements, &params);
+  // Made as Jet's SELECT INTO: text columns keep comparing without case, as in _Data.
   if (!cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t0)) ||
-      !cn.Execute(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM _Data d1 WHERE %2").arg(t0, where), params))
+      !sql::SelectInto(cn, t0, QStringLiteral("SELECT * FROM _Data d1 WHERE %1").arg(where), params))
     return Failed(cn);
   // Each step's subquery looks up the rows of one area, indicator and subgroup; the index keeps
   // that a lookup rather than a scan.
@@ -52,10 +54,11 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
   for (const auto& s : steps) {
     if (!cn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Key ON %1 (AreaId, [Indicator], Subpop)").arg(s.from)) ||
         !cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(s.to)) ||
-        !cn.Execute(QStringLiteral("CREATE TABLE %1 AS SELECT *%2 FROM %3 pt WHERE pt.%4 = (SELECT Max(pt1.%4) FROM %3 pt1 "
-                                   "WHERE pt.AreaId = pt1.AreaId AND pt.[Indicator] = pt1.[Indicator] AND "
-                                   "pt.Subpop = pt1.Subpop)")
-                        .arg(s.to, s.extra, s.from, s.column)))
+        !sql::SelectInto(cn, s.to,
+                         QStringLiteral("SELECT pt.*%1 FROM %2 pt WHERE pt.%3 = (SELECT Max(pt1.%3) FROM %2 pt1 "
+                                        "WHERE pt.AreaId = pt1.AreaId AND pt.[Indicator] = pt1.[Indicator] AND "
+                                        "pt.Subpop = pt1.Subpop)")
+                             .arg(s.extra, s.from, s.column)))
       return Failed(cn);
   }
   return {};

@@ -92,7 +92,7 @@ TEST_P(SubtotalLevels, EveryLevelIsTheSumOfItsOwnChildrenOnce) {
     for (const QString& c : Codes(l))
       if (c != "002") ASSERT_TRUE(cn->Execute("INSERT INTO Area VALUES (?, ?)", {c, "Name " + c}));
 
-  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"Pop'n"}, {"Total", "Fe'male"}));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"Pop'n"}, {"Total", "Fe'male"}));
   SubtotalOutcome out;
   QString why;
   ASSERT_TRUE(BuildSubWiz(*cn, {"Pop'n", d, t}, &out, &why)) << why.toStdString();
@@ -136,7 +136,7 @@ TEST_F(AggregateTest, SubtotalSkipsEmptySumsAndReplacesItsTable) {
   Add("I", "U", "Total", "2005", "001001", 10.0);
   Add("I", "U", "Total", "2005", "001002", 5.0);
   Add("I", "U", "Male", "2005", "001001", QVariant());  // no value: no sum for 001 Male
-  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"I"}, {}));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"I"}, {}));
   ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
   EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz"), QStringList{"001|Total|15"});
   ASSERT_TRUE(cn->Execute("UPDATE CalcTempNew2 SET DataValue = 1 WHERE DataValue IS NOT NULL"));
@@ -256,7 +256,7 @@ TEST_P(IndexCases, MatchesHandComputedValues) {
     Add("A", "U", "Total", "2005", code, a[i], "Census", names[i]);
     if (i != 1) Add("B", "U", "Total", "2005", code, i == 0 ? 5.0 : 15.0, "Census", names[i]);
   }
-  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B"}, {}));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"A", "B"}, {}));
   CompositeLog log;
   log.decimals = "2";
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "50", c.aHigh}, {"B", "", "50", true}}, false, "0", "100", &log.grid),
@@ -284,7 +284,7 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   Add("A", "U", "F", "2005", "001", 10.0);
   Add("A", "U", "F", "2005", "002", 20.0);
   Add("B's", "U", "F", "2005", "001", 3.5);
-  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B's"}, {"F"}));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"A", "B's"}, {"F"}));
   IndexGrid g;
   ASSERT_EQ(ShowIndex(*cn, {{"A", "F", "0", true}, {"B's", "F", "0", false}}, true, "0", "1", &g),
             IndexGridStatus::ZeroWeights);
@@ -332,7 +332,7 @@ TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
     Add("A", "t", "Total", "2005", code, 3.0 + i * i);
     if (i != 2) Add("B", "kg", "Total", "2005", code, 40.0 - 3 * i);
   }
-  ASSERT_TRUE(CreateDistinctTempTables(*cn, {"A", "B"}, {}));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"A", "B"}, {}));
   CompositeLog index;
   index.decimals = "3";
   ASSERT_EQ(ShowIndex(*cn, {{"A", "", "70", true}, {"B", "", "30", false}}, false, "10", "90", &index.grid),
