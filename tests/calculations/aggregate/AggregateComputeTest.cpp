@@ -313,18 +313,6 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
 
 // ---- The logs as LibreOffice recomputes them ---------------------------------------------------
 
-QList<QStringList> ReadCsvRows(const QString& path) {
-  QList<QStringList> rows;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return rows;
-  for (const QString& line : QString::fromUtf8(f.readAll()).remove('\r').split('\n')) {
-    QStringList fields = line.split(',');
-    for (QString& field : fields) field.remove('"');
-    rows << fields;
-  }
-  return rows;
-}
-
 TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
   if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
   for (int i = 0; i < 6; ++i) {
@@ -353,7 +341,7 @@ TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
     const QString error = sheet::test::RunLibreOffice(
         file, dir.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const QList<QStringList> csv = ReadCsvRows(dir.filePath(QString("Log%1-Sheet1.csv").arg(b)));
+    const QList<QStringList> csv = sheet::test::ReadCsv(dir.filePath(QString("Log%1-Sheet1.csv").arg(b)));
     ASSERT_FALSE(csv.isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString();
     const sheet::Sheet& s = *books[b]->SheetAt(0);
     for (const auto& [key, cell] : s.Cells()) {

@@ -34,6 +34,7 @@
 
 using namespace qv;
 using namespace qv::calc;
+using qv::sheet::test::ReadCsv;
 
 namespace {
 
@@ -57,41 +58,6 @@ void DoubleClickItem(ui::KeyedListView* list, int index1) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
-QList<QStringList> ReadCsv(const QString& path) {
-  QFile f(path);
-  QList<QStringList> rows;
-  if (!f.open(QIODevice::ReadOnly)) return rows;
-  const QString text = QString::fromUtf8(f.readAll());
-  QStringList row;
-  QString cell;
-  bool quoted = false;
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar ch = text[i];
-    if (quoted) {
-      if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        cell += '"';
-        ++i;
-      } else if (ch == '"') {
-        quoted = false;
-      } else {
-        cell += ch;
-      }
-    } else if (ch == '"') {
-      quoted = true;
-    } else if (ch == ',') {
-      row << cell;
-      cell.clear();
-    } else if (ch == '\n') {
-      rows << (row << cell);
-      row.clear();
-      cell.clear();
-    } else if (ch != '\r') {
-      cell += ch;
-    }
-  }
-  if (!cell.isEmpty() || !row.isEmpty()) rows << (row << cell);
-  return rows;
-}
 
 struct Previews {
   test::DataViewFixture fx;

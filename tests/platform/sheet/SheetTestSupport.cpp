@@ -342,4 +342,40 @@ QString RunLibreOffice(const QString& file, const QString& outDir, const QString
   return {};
 }
 
+QList<QStringList> ReadCsv(const QString& path) {
+  QFile f(path);
+  QList<QStringList> rows;
+  if (!f.open(QIODevice::ReadOnly)) return rows;
+  const QString text = QString::fromUtf8(f.readAll());
+  QStringList row;
+  QString cell;
+  bool quoted = false;
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (quoted) {
+      if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else if (ch == '"') {
+        quoted = false;
+      } else {
+        cell += ch;
+      }
+    } else if (ch == '"') {
+      quoted = true;
+    } else if (ch == ',') {
+      row << cell;
+      cell.clear();
+    } else if (ch == '\n') {
+      rows << (row << cell);
+      row.clear();
+      cell.clear();
+    } else if (ch != '\r') {
+      cell += ch;
+    }
+  }
+  if (!cell.isEmpty() || !row.isEmpty()) rows << (row << cell);
+  return rows;
+}
+
 }  // namespace qv::sheet::test

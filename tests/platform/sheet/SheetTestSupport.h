@@ -5,6 +5,7 @@
 #include "platform/sheet/Workbook.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qv::sheet::test {
 
@@ -24,6 +25,10 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b);
 // `recalc`): converts `file` into `outDir` with the filter (e.g. "csv", "pdf"). Empty on success.
 QString RunLibreOffice(const QString& file, const QString& outDir, const QString& filter, bool recalc,
                        const QStringList& extraArgs = {});
+
+// The rows of a CSV file as LibreOffice writes it (quoted fields, doubled quotes, CR LF or LF);
+// empty when the file cannot be read.
+QList<QStringList> ReadCsv(const QString& path);
 
 // A zip archive in memory holding the parts (name, bytes) in order; deflated unless `stored`.
 QByteArray MakeZip(const QList<QPair<QString, QByteArray>>& parts, bool stored = false);
