@@ -18,6 +18,7 @@
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "CalcBench.h"
 #include "calculations/output/BuildDatabase.h"
 #include "calculations/wizard/CalcData.h"
 #include "core/Database.h"
@@ -28,44 +29,21 @@
 
 namespace {
 
+// The calculation benchmarks' selection with its _Data, and the data entry sheet of a new
+// indicator of 100,000 values over it.
 struct Opened {
-  QTemporaryDir dir;
+  qv::bench::CalcOpened base;
+  QTemporaryDir& dir = base.dir;
   QString error;
   qv::calc::CalcEntry entry;
   Opened() {
-    qv::AppState& s = qv::App();
-    s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
-    s.sCachePath = dir.path();
-    s.sLanguageCode = QStringLiteral("English [en]");
-    if (!QFile::exists(qv::bench::DatabasePath())) {
-      error = "no benchmark database at " + qv::bench::DatabasePath() + " (see bench/README.md)";
-      return;
-    }
-    if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true).ok() ||
-        !qv::OpenDatabase(qv::bench::DatabasePath())) {
-      error = "the benchmark database did not open";
+    if (!base.error.isEmpty()) {
+      error = base.error;
       return;
     }
     qv::sql::Connection& cn = qv::cnQuorSel();
-    const QString indicator = cn.Scalar(
-                                    "SELECT IUS.IndicatorGId FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
-                                    " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1")
-                                  .toString();
     QString why;
-    const bool ok =
-        cn.Execute(
-            "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId,"
-            " Source, RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit,"
-            " I.SubpopGId, P.Subpop, S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
-            " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator N ON N.IndicatorGId = I.IndicatorGId"
-            " JOIN Unit U ON U.UnitGId = I.UnitGId JOIN Subpop P ON P.SubpopGId = I.SubpopGId"
-            " JOIN Source R ON R.SourceNId = S.SourceNId WHERE I.IndicatorGId = ?",
-            {indicator}) &&
-        cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel)"
-                   " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area") &&
-        cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod") &&
-        qv::calc::CreateDataTable(cn, QString(), &why);
-    if (!ok) {
+    if (!qv::calc::CreateDataTable(cn, QString(), &why)) {
       error = why.isEmpty() ? cn.LastError().description : why;
       return;
     }
@@ -83,7 +61,6 @@ struct Opened {
                                         "Global_Benchmark"};
       }
   }
-  ~Opened() { qv::SetQuorSelConnection(nullptr); }
 };
 
 Opened& Shared() {
