@@ -139,6 +139,28 @@ class Writer {
       colour_ = in_.legend[size_t(row)].colour;
   }
 
+  // A theme's opening objects: FTheme with its numbers (GSet and TxPos follow the threshold; no
+  // LabelField line when `labelField` is 0), the shape source, its name and the shapefile's path.
+  void ThemeHead(const char* flags, int legend, int threshold, int labelField, const char* sourceKind) {
+    const int t = n_ + 1;
+    Begin("FTheme");
+    for (const QString& l : {ShpName(), QStringLiteral("      Source: ") + Num(t + 1),
+                             QStringLiteral("      Flags:  ") + QLatin1String(flags), QStringLiteral("      Legend: ") + Num(legend),
+                             QStringLiteral("      Threshold:  ") + Num(threshold), QStringLiteral("      View:   23"),
+                             QStringLiteral("      GSet:       ") + Num(threshold + 1),
+                             QStringLiteral("      LegEditScript:  \"View.EditLegend\""),
+                             QStringLiteral("      TxPos:      ") + Num(threshold + 2)})
+      Line(l);
+    if (labelField) Line(QStringLiteral("      LabelField: ") + Num(labelField));
+    End();
+    Begin("ShpSrc");
+    ShapeSource();
+    End();
+    Begin("SrcName");
+    SourceName(sourceKind);
+    End();
+    PathObject("shp");
+  }
   void PolygonTheme(const ProjectLayer& layer);
   void DataTheme(int K);
   void LineTheme(const ProjectLayer& layer);
@@ -295,18 +317,7 @@ void Writer::Themes(int K) {
 
 void Writer::PolygonTheme(const ProjectLayer& layer) {
   const int T = n_ + 1;
-  Object("FTheme", {ShpName(), QStringLiteral("      Source: ") + Num(T + 1), QStringLiteral("      Flags:  0x07"),
-                    QStringLiteral("      Legend: ") + Num(T + 12), QStringLiteral("      Threshold:  ") + Num(T + 19),
-                    QStringLiteral("      View:   23"), QStringLiteral("      GSet:       ") + Num(T + 20),
-                    QStringLiteral("      LegEditScript:  \"View.EditLegend\""),
-                    QStringLiteral("      TxPos:      ") + Num(T + 21), QStringLiteral("      LabelField: ") + Num(T + 7)});
-  Begin("ShpSrc");
-  ShapeSource();
-  End();
-  Begin("SrcName");
-  SourceName("Polygon");
-  End();
-  PathObject("shp");
+  ThemeHead("0x07", T + 12, T + 19, T + 7, "Polygon");
   Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
                   QStringLiteral("      BTab:       ") + Num(T + 5), QStringLiteral("      Fields:     ") + Num(T + 10),
                   QStringLiteral("      Fields:     ") + Num(T + 6), QStringLiteral("      Fields:     ") + Num(T + 7),
@@ -333,20 +344,7 @@ void Writer::PolygonTheme(const ProjectLayer& layer) {
 void Writer::DataTheme(int K) {
   const int T = n_ + 1;
   const int N = K + 1;
-  Object("FTheme", {ShpName(), QStringLiteral("      Source: ") + Num(T + 1), QStringLiteral("      Flags:  0x07"),
-                    QStringLiteral("      Legend: ") + Num(T + 12),
-                    QStringLiteral("      Threshold:  ") + Num(T + 5 * N + 19), QStringLiteral("      View:   23"),
-                    QStringLiteral("      GSet:       ") + Num(T + 5 * N + 20),
-                    QStringLiteral("      LegEditScript:  \"View.EditLegend\""),
-                    QStringLiteral("      TxPos:      ") + Num(T + 5 * N + 21),
-                    QStringLiteral("      LabelField: ") + Num(T + 8)});
-  Begin("ShpSrc");
-  ShapeSource();
-  End();
-  Begin("SrcName");
-  SourceName("Polygon");
-  End();
-  PathObject("shp");
+  ThemeHead("0x07", T + 12, T + 5 * N + 19, T + 8, "Polygon");
   // The layer's table joined on its area code to the exported table (dBase 9, field 11 Areaid).
   Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
                   QStringLiteral("      Joins:      ") + Num(T + 5), QStringLiteral("      BTab:       ") + Num(T + 6),
@@ -411,18 +409,7 @@ void Writer::DataTheme(int K) {
 
 void Writer::LineTheme(const ProjectLayer& layer) {
   const int n = n_ + 1;
-  Object("FTheme", {ShpName(), QStringLiteral("      Source: ") + Num(n + 1), QStringLiteral("      Flags:  0x06"),
-                    QStringLiteral("      Legend: ") + Num(n + 9), QStringLiteral("      Threshold:  ") + Num(n + 14),
-                    QStringLiteral("      View:   23"), QStringLiteral("      GSet:       ") + Num(n + 15),
-                    QStringLiteral("      LegEditScript:  \"View.EditLegend\""),
-                    QStringLiteral("      TxPos:      ") + Num(n + 16)});
-  Begin("ShpSrc");
-  ShapeSource();
-  End();
-  Begin("SrcName");
-  SourceName("Arc");
-  End();
-  PathObject("shp");
+  ThemeHead("0x06", n + 9, n + 14, 0, "Arc");
   Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
                   QStringLiteral("      BTab:       ") + Num(n + 5), QStringLiteral("      Fields:     ") + Num(n + 7),
                   QStringLiteral("      SelBits:    ") + Num(n + 8), QStringLiteral("      FSrc:       ") + Num(n + 1)});
@@ -444,18 +431,7 @@ void Writer::LineTheme(const ProjectLayer& layer) {
 
 void Writer::PointTheme(const ProjectLayer& layer) {
   const int p = n_ + 1;
-  Object("FTheme", {ShpName(), QStringLiteral("      Source: ") + Num(p + 1), QStringLiteral("      Flags:  0x07"),
-                    QStringLiteral("      Legend: ") + Num(p + 12), QStringLiteral("      Threshold:  ") + Num(p + 22),
-                    QStringLiteral("      View:   23"), QStringLiteral("      GSet:       ") + Num(p + 23),
-                    QStringLiteral("      LegEditScript:  \"View.EditLegend\""),
-                    QStringLiteral("      TxPos:      ") + Num(p + 24), QStringLiteral("      LabelField: ") + Num(p + 7)});
-  Begin("ShpSrc");
-  ShapeSource();
-  End();
-  Begin("SrcName");
-  SourceName("Point");
-  End();
-  PathObject("shp");
+  ThemeHead("0x07", p + 12, p + 22, p + 7, "Point");
   Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
                   QStringLiteral("      BTab:       ") + Num(p + 5), QStringLiteral("      Fields:     ") + Num(p + 10),
                   QStringLiteral("      Fields:     ") + Num(p + 6), QStringLiteral("      Fields:     ") + Num(p + 7),
