@@ -15,6 +15,7 @@
 #include "calculations/output/CalcOutput.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
@@ -70,21 +71,10 @@ struct Opened {
   ~Opened() { ClearWizards(); }
   // Opens kind `type`, runs `drive` on it and cancels it.
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
-    const WizardOpener open = WizardOpenerFor("C");
-    if (!open || !data) return false;
-    bool ran = false;
-    r.QueueAction("frmCalculates", [&](QWidget* w) {
-      auto* wizard = qobject_cast<frmCalculates*>(w);
-      wizard->show();
-      drive(*wizard);
-      ran = true;
-      if (wizard->isVisible()) wizard->cmdNavigators[0]->click();
-      return QVariant();
-    });
     r.Queue("007", "Yes");
-    App().iCalcType = type;
-    open(data.get());
-    return ran;
+    return qv::test::OpenCalcWizard(data.get(), type, r, drive, [](frmCalculates& wizard) {
+      if (wizard.isVisible()) wizard.cmdNavigators[0]->click();
+    });
   }
 };
 

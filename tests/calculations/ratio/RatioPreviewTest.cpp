@@ -19,6 +19,7 @@
 #include "SheetTestSupport.h"
 #include "app/Wiring.h"
 #include "calculations/ratio/LogWorkbook.h"
+#include "calculations/OpenCalcWizard.h"
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
@@ -80,20 +81,9 @@ struct Previews {
   }
   bool ok() const { return data != nullptr; }
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
-    const WizardOpener open = WizardOpenerFor("C");
-    if (!open) return false;
-    bool ran = false;
-    r.QueueAction("frmCalculates", [&](QWidget* w) {
-      auto* wizard = qobject_cast<frmCalculates*>(w);
-      wizard->show();
-      drive(*wizard);
-      ran = true;
-      if (wizard->isVisible()) wizard->CloseWizard(0);
-      return QVariant();
+    return qv::test::OpenCalcWizard(data.get(), type, r, drive, [](frmCalculates& wizard) {
+      if (wizard.isVisible()) wizard.CloseWizard(0);
     });
-    App().iCalcType = type;
-    open(data.get());
-    return ran;
   }
 };
 

@@ -27,6 +27,7 @@
 #include "app/Wiring.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"
 #include "dataview/DataViewFixture.h"
@@ -156,19 +157,7 @@ struct Wizard {
   bool ok() const { return data != nullptr; }
   // Opens the wizard of `type` as the data view's calculation choice does and runs `drive` on it.
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
-    const WizardOpener open = WizardOpenerFor("C");
-    if (!open) return false;
-    bool ran = false;
-    r.QueueAction("frmCalculates", [&](QWidget* w) {
-      auto* wizard = qobject_cast<frmCalculates*>(w);
-      wizard->show();
-      drive(*wizard);
-      ran = true;
-      return QVariant();
-    });
-    App().iCalcType = type;
-    open(data.get());
-    return ran;
+    return qv::test::OpenCalcWizard(data.get(), type, r, drive);
   }
   // Opens kind `type`, runs `drive` on it and cancels it (answering "007" with Yes).
   bool RunAndCancel(int type, const std::function<void(frmCalculates&)>& drive) {
