@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QHash>
 #include <QTableWidget>
 
@@ -11,6 +10,7 @@
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
 #include "calculations/output/CalcOutput.h"
+#include "calculations/ratio/LogWorkbook.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -30,51 +30,46 @@ void Tell(const char* key) { ShowMessage(QLatin1String(key), msg::kOK, msg::kExc
 // What the three kinds share: the log shown in the preview step, and the steps not built here.
 class AggregateKind : public ICalculationKind {
  public:
-  ~AggregateKind() override { Drop(); }
+  explicit AggregateKind(const AggregateLogKind& kind) : kind_(kind) {}
   // The data entry step reads the log as the user left it.
   bool Output(frmCalculates& w) override {
-    Save();
+    const qv::Error saved = LogWorkbook::SaveShown(w);
+    if (!saved.ok()) {
+      ShowErrorMessage(saved.code, saved.description, QStringLiteral("FillStep5For") + QLatin1String(kind_.key), true);
+      return false;
+    }
     return DataEntry(w);
   }
   bool Finish(frmCalculates& w) override { return BuildDatabase(w); }
   void Back(frmCalculates& w, int fromStep) override {
-    if (fromStep == 3) Drop();
     if (fromStep == 4) DataEntryBack(w);
+    if (fromStep != 3) return;
+    (void)LogWorkbook::SaveShown(w);
+    LogWorkbook::Clear(w);
   }
 
  protected:
-  // Saves `wb` as the log of `word`, reads it back and shows what was read; false (the user
-  // told) when it cannot be written or read.
-  bool ShowLog(frmCalculates& w, sheet::Workbook& wb, const QString& word) {
-    Drop();
-    Calc().sCalcLogFile = LogFilePath(word);
-    QString why;
-    shown_ = SaveAndReopen(wb, Calc().sCalcLogFile, &why);
-    if (!shown_) {
+  // Saves `wb` as this kind's log and shows it; false (the user told, nothing shown) when it
+  // cannot be written.
+  bool ShowLog(frmCalculates& w, std::unique_ptr<sheet::Workbook> wb) {
+    LogWorkbook log(QLatin1String(kind_.key), QLatin1String(kind_.word), std::move(wb));
+    if (!log.Save().ok()) {
+      LogWorkbook::Clear(w);
       Tell("CALC LOG FAILED");
       return false;
     }
-    container_ = w.picXLS_LOG_Container;
-    ShowInContainer(container_, shown_.get());
+    LogWorkbook::Show(w, std::move(log));
     return true;
-  }
-  // The user's changes in the shown log are kept, as closing the spreadsheet kept them.
-  void Save() {
-    if (shown_ && shown_->Modified()) (void)shown_->Save();
-  }
-  void Drop() {
-    Save();
-    if (container_) ShowInContainer(container_, nullptr);
-    shown_.reset();
   }
   virtual bool DataEntry(frmCalculates& w) = 0;
 
-  std::unique_ptr<sheet::Workbook> shown_;
-  QPointer<QWidget> container_;
+ private:
+  AggregateLogKind kind_;
 };
 
 class TransformKind : public AggregateKind {
  public:
+  TransformKind() : AggregateKind(kTransformLog) {}
   bool DataEntry(frmCalculates& w) override { return ShowDataEntry(w); }
   bool Preview(frmCalculates& w) override {
     Calc().vCalcLog.clear();
@@ -111,7 +106,7 @@ class TransformKind : public AggregateKind {
     std::vector<CalcLogRow> rows;
     std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows);
     w.SetProgress(80);
-    if (!ShowLog(w, *wb, QStringLiteral("Transform unit"))) return false;
+    if (!ShowLog(w, std::move(wb))) return false;
     Calc().vCalcLog = std::move(rows);
     return true;
   }
@@ -119,6 +114,7 @@ class TransformKind : public AggregateKind {
 
 class SubtotalKind : public AggregateKind {
  public:
+  SubtotalKind() : AggregateKind(kSubtotalLog) {}
   bool DataEntry(frmCalculates& w) override { return ShowSubtotalDataEntry(w); }
   bool Preview(frmCalculates& w) override {
     Calc().vCalcLog.clear();
@@ -160,12 +156,13 @@ class SubtotalKind : public AggregateKind {
     }
     std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log);
     w.SetProgress(85);
-    return ShowLog(w, *wb, QStringLiteral("Sub total"));
+    return ShowLog(w, std::move(wb));
   }
 };
 
 class IndexKind : public AggregateKind {
  public:
+  IndexKind() : AggregateKind(kIndexLog) {}
   // Each result row takes the index of the log row of its own area code (the column after the
   // index), so areas of the same name keep their own results.
   bool DataEntry(frmCalculates& w) override {
@@ -226,9 +223,9 @@ class IndexKind : public AggregateKind {
     w.SetProgress(35);
     std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log);
     w.SetProgress(85);
-    if (!ShowLog(w, *wb, QStringLiteral("Composite Index"))) return false;
+    if (!ShowLog(w, std::move(wb))) return false;
     // Each area's index as the log computes it, matched by the area's code.
-    const sheet::Sheet& sh = *shown_->SheetAt(0);
+    const sheet::Sheet& sh = *LogWorkbook::Shown(w)->SheetAt(0);
     const int c = IndexColumnCount(log.grid);
     std::vector<CalcLogRow> rows;
     for (int a = 0; a < log.grid.areas.size(); ++a) {

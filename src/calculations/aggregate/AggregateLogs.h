@@ -1,21 +1,60 @@
 // The log workbooks of the unit transformation, the subtotal and the composite index: the
-// result sheet of each kind and its inputs sheet, built in memory from what the computations of
-// this folder leave in the working database.
+// result sheet of each kind and its inputs sheet, built in memory on the shared log workbook
+// (calculations/ratio/LogWorkbook.h) from what the computations of this folder leave in the
+// working database. Each Build*Log hands the filled workbook on; the kind wraps it in a
+// LogWorkbook of its key and file word again to save and show it.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
 
-#include "calculations/aggregate/AggregateLog.h"
 #include "calculations/aggregate/IndexGrid.h"
 #include "calculations/aggregate/TransformUnit.h"
 #include "calculations/wizard/CalcState.h"
+#include "platform/sheet/Workbook.h"
+
+namespace qv::sql {
+class Connection;
+}
 
 namespace qv::calc {
+
+class LogWorkbook;
+
+// The language key of a kind's title and its word in the log's file name.
+struct AggregateLogKind {
+  const char* key;
+  const char* word;
+};
+inline constexpr AggregateLogKind kTransformLog{"TRANSFORM", "Transform unit"};
+inline constexpr AggregateLogKind kSubtotalLog{"SUBTOTAL", "Sub total"};
+inline constexpr AggregateLogKind kIndexLog{"COMPOSITE INDEX", "Composite Index"};
+// An empty log of `kind`.
+LogWorkbook NewAggregateLog(const AggregateLogKind& kind);
+
+// ---- The inputs sheet ------------------------------------------------------------------------
+// One input row of an area block: indicator, subgroup, period, value, unit, source.
+struct InputRow {
+  QString areaId, areaName;
+  QString indicator, subgroup, timePeriod;
+  QVariant value;
+  QString unit, source;
+};
+
+// Reads the input rows of a query selecting AreaId, AreaName, Indicator, Subpop, TimePeriod,
+// DataValue, Unit, Source.
+QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVariantList& params = {});
+
+// The inputs sheet: the column headers in A9:H9 (value column right-aligned) under the header
+// block; then from row 11 the rows of each area in the given order, the area's code and name on
+// its first row only, `gap` empty rows after each block. Codes and periods are text;
+// `allText` makes every column text.
+void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int gap, bool allText);
 
 // ---- Unit transformation -----------------------------------------------------------------
 struct TransformLog {

@@ -4,6 +4,7 @@
 // and filled down. The inputs sheet lists the latest values area by area.
 #include "calculations/aggregate/AggregateLogs.h"
 
+#include "calculations/ratio/LogWorkbook.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Formula.h"
@@ -32,15 +33,13 @@ void FormulaColumn(sheet::Sheet& sh, int col, int first, int last, const QString
 }  // namespace
 
 std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
-  const QString key = QStringLiteral("COMPOSITE INDEX"), word = QStringLiteral("Composite Index");
   const IndexGrid& g = log.grid;
   const int n = int(g.columns.size());
   const int c = IndexColumnCount(g);
   const int first = kIndexFirstRow, last = IndexLastRow(g);
-  auto wb = NewLogWorkbook();
-  sheet::Sheet& sh = *wb->SheetAt(0);
+  LogWorkbook book = NewAggregateLog(kIndexLog);
+  sheet::Sheet& sh = book.Result();
 
-  WriteLogHeader(sh, key, word, false);
   sh.SetValue(7, 4, GetString(QStringLiteral("Comm_DECIMAL")));
   sh.SetValue(7, 5, log.decimals);
   sh.SetValue(7, 1, GetString(QStringLiteral("INDEX_SCALE_MIN")));
@@ -54,12 +53,10 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
     sh.SetValue(11, 2 * k, g.columns[k - 1].high);
     sh.SetHAlign(Range::Cell(11, 2 * k), HAlign::Right);
   }
-  InterfaceFont(sh, Range{1, 1, 11, c - 1});
-  sh.SetBold(Range::Cell(1, 1), true);
-  sh.SetItalic(Range::Cell(1, 1), true);
-  sh.SetFontSize(Range::Cell(1, 1), 14);
+  LogWorkbook::InterfaceFont(sh, Range{1, 1, 11, c - 1});
+  book.WriteLogHeader(sh, false);
   for (const Range& r : {Range::Cell(7, 5), Range{7, 2, 8, 2}, Range{10, 2, 11, std::max(2, c - 1)}})
-    FallbackFontWhenNotEnglish(sh, r);
+    LogWorkbook::FallbackFont(sh, r);
 
   // Column headings.
   sh.SetValue(14, 1, GetString(QStringLiteral("Comm_Area Name")));
@@ -77,9 +74,12 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
   sh.SetValue(14, c, GetString(QStringLiteral("COMPOSITE INDEX")));
   sh.SetValue(14, c + 1, GetString(QStringLiteral("Comm_Area Id")));
   sh.SetHAlign(Range{13, 2, 14, c}, HAlign::Right);
-  InterfaceFont(sh, Range{13, 1, 14, c + 1});
+  LogWorkbook::InterfaceFont(sh, Range{13, 1, 14, c + 1});
 
-  if (g.areas.isEmpty()) return wb;
+  if (g.areas.isEmpty()) {
+    WriteInputsSheet(book, log.inputs, 2, true);
+    return std::move(book).TakeBook();
+  }
 
   // Data rows: the area's name, each indicator's value; a mean standing in for a missing value
   // in bold grey with two decimals; the area's code as text after the index.
@@ -136,14 +136,12 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
 
   sh.SetFontName(Range{first, 1, last + 2, 1}, App().sFontName.isEmpty() ? QStringLiteral("Arial") : App().sFontName);
   if (App().iFontSize > 0) sh.SetFontSize(Range{first, 1, last + 2, c}, App().iFontSize);
-  FallbackFontWhenNotEnglish(sh, Range{first, 2, last + 2, c + 1});
+  LogWorkbook::FallbackFont(sh, Range{first, 2, last + 2, c + 1});
   sh.SetActiveCell(1, 1);
   sh.AutoFitColumns(Range{7, 1, last + 2, c + 1});
 
-  sheet::Sheet& inputs = *wb->SheetAt(1);
-  WriteInputsHeader(inputs, key, word);
-  WriteInputBlocks(inputs, log.inputs, 2, true);
-  return wb;
+  WriteInputsSheet(book, log.inputs, 2, true);
+  return std::move(book).TakeBook();
 }
 
 }  // namespace qv::calc

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "calculations/aggregate/LatestValues.h"
+#include "calculations/ratio/LogWorkbook.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -28,21 +29,17 @@ QList<SubtotalLogRow> ReadSubtotalRows(sql::Connection& cn, const QList<int>& le
 }
 
 std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log) {
-  const QString key = QStringLiteral("SUBTOTAL"), word = QStringLiteral("Sub total");
   const int s = int(log.subgroups.size());
-  auto wb = NewLogWorkbook();
-  sheet::Sheet& res = *wb->SheetAt(0);
-  WriteLogHeader(res, key, word, false);
+  LogWorkbook book = NewAggregateLog(kSubtotalLog);
+  sheet::Sheet& res = book.Result();
   res.SetValue(9, 3, log.indicator);
   res.SetBold(Range::Cell(9, 3), true);
   QVector<QVariant> headers{GetString(QStringLiteral("Comm_Area Id")), GetString(QStringLiteral("Comm_Area Name"))};
   for (const QString& g : log.subgroups) headers << g;
   res.SetBlock(10, 1, {headers});
   res.SetHAlign(Range{10, 3, 10, s + 3}, HAlign::Right);
-  InterfaceFont(res, Range{1, 1, 10, s + 3});
-  res.SetBold(Range::Cell(1, 1), true);
-  res.SetItalic(Range::Cell(1, 1), true);
-  res.SetFontSize(Range::Cell(1, 1), 14);
+  LogWorkbook::InterfaceFont(res, Range{1, 1, 10, s + 3});
+  book.WriteLogHeader(res, false);
 
   // Each value stands under the column of its own subgroup, whatever subgroups an area lacks.
   QHash<QString, int> columnOf;
@@ -64,16 +61,14 @@ std::unique_ptr<sheet::Workbook> BuildSubtotalLog(const SubtotalLog& log) {
     const int last = 11 + n;
     res.SetNumberFormat(Range{12, 1, last, 1}, QStringLiteral("@"));
     res.SetBlock(12, 1, cells);
-    InterfaceFont(res, Range{12, 1, last, s + 3});
-    FallbackFontWhenNotEnglish(res, Range{12, 1, last, 1});
-    FallbackFontWhenNotEnglish(res, Range{12, 3, last, s + 3});
+    LogWorkbook::InterfaceFont(res, Range{12, 1, last, s + 3});
+    LogWorkbook::FallbackFont(res, Range{12, 1, last, 1});
+    LogWorkbook::FallbackFont(res, Range{12, 3, last, s + 3});
   }
   res.AutoFitColumns(Range{7, 1, n + 13, s + 3});
 
-  sheet::Sheet& inputs = *wb->SheetAt(1);
-  WriteInputsHeader(inputs, key, word);
-  WriteInputBlocks(inputs, log.inputs, 1, true);
-  return wb;
+  WriteInputsSheet(book, log.inputs, 1, true);
+  return std::move(book).TakeBook();
 }
 
 }  // namespace qv::calc

@@ -3,6 +3,7 @@
 #include "calculations/aggregate/AggregateLogs.h"
 
 #include "calculations/output/CalcNumbers.h"
+#include "calculations/ratio/LogWorkbook.h"
 #include "core/Language.h"
 
 namespace qv::calc {
@@ -11,13 +12,11 @@ using sheet::HAlign;
 using sheet::Range;
 
 std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std::vector<CalcLogRow>* calcLog) {
-  const QString key = QStringLiteral("TRANSFORM"), word = QStringLiteral("Transform unit");
-  auto wb = NewLogWorkbook();
-  sheet::Sheet& res = *wb->SheetAt(0);
+  LogWorkbook book = NewAggregateLog(kTransformLog);
+  sheet::Sheet& res = book.Result();
   res.SetValue(9, 3, log.indicator);
   res.SetBold(Range::Cell(9, 3), true);
   res.SetHAlign(Range::Cell(9, 3), HAlign::Left);
-  WriteLogHeader(res, key, word, false);
   QVector<QVariant> headers;
   for (const char* k : {"Comm_Area Id", "Comm_Area Name", "Comm_Unit", "Comm_Datavalue", "TRANSFORM TARGET CONVERSION"})
     headers << GetString(QLatin1String(k));
@@ -25,10 +24,8 @@ std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std:
   for (const char* k : {"Subpop", "Comm_Time", "Comm_Source"}) headers << GetString(QLatin1String(k));
   res.SetBlock(10, 1, {headers});
   res.SetHAlign(Range{10, 4, 10, 6}, HAlign::Right);
-  InterfaceFont(res, Range{1, 1, 11, 10});
-  res.SetBold(Range::Cell(1, 1), true);
-  res.SetItalic(Range::Cell(1, 1), true);
-  res.SetFontSize(Range::Cell(1, 1), 14);
+  LogWorkbook::InterfaceFont(res, Range{1, 1, 11, 10});
+  book.WriteLogHeader(res, false);
 
   const int n = int(log.rows.size());
   if (calcLog) calcLog->clear();
@@ -45,16 +42,14 @@ std::unique_ptr<sheet::Workbook> BuildTransformLog(const TransformLog& log, std:
       if (calcLog) calcLog->push_back({r.timePeriod, r.areaId, r.areaName, converted, r.subpop, r.source});
     }
     res.SetBlock(12, 1, cells);
-    InterfaceFont(res, Range{12, 1, last, 8});
+    LogWorkbook::InterfaceFont(res, Range{12, 1, last, 8});
     for (const Range& cols : {Range{12, 1, last, 1}, Range{12, 9, last, 9}, Range{12, 4, last, 6}})
-      FallbackFontWhenNotEnglish(res, cols);
+      LogWorkbook::FallbackFont(res, cols);
   }
   res.AutoFitColumns(Range{7, 1, n + 13, 10});
 
-  sheet::Sheet& inputs = *wb->SheetAt(1);
-  WriteInputsHeader(inputs, key, word);
-  WriteInputBlocks(inputs, log.inputs, 1, false);
-  return wb;
+  WriteInputsSheet(book, log.inputs, 1, false);
+  return std::move(book).TakeBook();
 }
 
 }  // namespace qv::calc

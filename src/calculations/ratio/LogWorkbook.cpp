@@ -46,13 +46,19 @@ LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord)
   book_->SetActiveSheet(0);
 }
 
+LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord, std::unique_ptr<sheet::Workbook> book)
+    : kindKey_(kindKey), fileWord_(fileWord), book_(std::move(book)) {}
+
+std::unique_ptr<sheet::Workbook> LogWorkbook::TakeBook() && { return std::move(book_); }
+
 LogWorkbook::LogWorkbook(LogWorkbook&&) noexcept = default;
 LogWorkbook& LogWorkbook::operator=(LogWorkbook&&) noexcept = default;
 LogWorkbook::~LogWorkbook() = default;
 
 QString LogWorkbook::FileName(const QString& fileWord, const QString& stamp) {
   QString safe = stamp;
-  for (QChar c : QStringLiteral("\\/:*?\"<>|")) safe.replace(c, QLatin1Char('_'));
+  for (QChar& c : safe)
+    if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('_');
   return QStringLiteral("Log_") + fileWord + QStringLiteral(" (") + safe + QStringLiteral(").xlsx");
 }
 
@@ -75,7 +81,8 @@ void LogWorkbook::WriteLogHeader(sheet::Sheet& s, bool withLogWord) const {
   s.SetValue(5, 2, FileName(fileWord_, Calc().sCalcParameter));
   InterfaceFont(s, {1, 1, 5, 2});
   const AppState& a = App();
-  if (!a.sLanguageCode.trimmed().isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode.trimmed())) {
+  if (!a.sLanguageCode.trimmed().isEmpty() && a.sCustomToolTip.contains(a.sLanguageCode.trimmed()) &&
+      !a.sDefaultFont.isEmpty()) {
     s.SetFontName({4, 2, 5, 2}, a.sDefaultFont);
     if (a.iDefaultFontSize > 0) s.SetFontSize({4, 2, 5, 2}, a.iDefaultFontSize);
   }

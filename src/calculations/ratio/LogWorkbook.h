@@ -15,6 +15,9 @@
 //
 // The file is "Log_<file word> (<time stamp>).xlsx" in Calc().sCalcOutputFolder; the stamp's
 // characters that a file name cannot hold become "_". It is written whole or not at all.
+//
+// A kind may also fill the log apart from the wizard and hand its workbook on (TakeBook), then
+// wrap the workbook again to save and show it (the constructor taking a book).
 #pragma once
 
 #include "platform/error/Error.h"
@@ -37,19 +40,24 @@ class frmCalculates;
 class LogWorkbook {
  public:
   // `kindKey`: the language key of the kind's title ("PERCENT", "HMINUS", "FORMULA",
-  // "TRANSFORM", "SUBTOTAL"); `fileWord`: the kind's word in the file name ("Per cent",
-  // "100 Minus", "Formula", "Transform unit", "Sub total", "Composite Index").
+  // "TRANSFORM", "SUBTOTAL", "COMPOSITE INDEX"); `fileWord`: the kind's word in the file name
+  // ("Per cent", "100 Minus", "Formula", "Transform unit", "Sub total", "Composite Index").
   LogWorkbook(const QString& kindKey, const QString& fileWord);
+  // The log of a workbook filled before (by a log of the same kind, handed on by TakeBook).
+  LogWorkbook(const QString& kindKey, const QString& fileWord, std::unique_ptr<sheet::Workbook> book);
   LogWorkbook(LogWorkbook&&) noexcept;
   LogWorkbook& operator=(LogWorkbook&&) noexcept;
   ~LogWorkbook();
 
-  // "Log_<fileWord> (<stamp>).xlsx" with \ / : * ? " < > | of the stamp replaced by "_".
+  // "Log_<fileWord> (<stamp>).xlsx" with \ / : * ? " < > | and the control characters of the
+  // stamp replaced by "_".
   static QString FileName(const QString& fileWord, const QString& stamp);
   // The full path the log is saved to (the output folder and FileName of this calculation's stamp).
   QString Path() const;
 
   sheet::Workbook& Book() const { return *book_; }
+  // Hands the workbook over; the log holds none afterwards.
+  std::unique_ptr<sheet::Workbook> TakeBook() &&;
   sheet::Sheet& Result() const;  // the first sheet
   sheet::Sheet& Inputs() const;  // the second sheet
 

@@ -14,6 +14,7 @@
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
 #include "calculations/wizard/CalcState.h"
+#include "core/State.h"
 #include "platform/sql/Connection.h"
 #include "SheetTestSupport.h"
 #include "support/QueryRows.h"
@@ -309,6 +310,41 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   // Scores 0 and 1 for A; B the same everywhere: 1. Index scores 0.4 and 1 on the scale 0 to 1.
   EXPECT_EQ(s.GetValue(16, 7).number, 0.0);
   EXPECT_EQ(s.GetValue(17, 7).number, 1.0);
+}
+
+// ---- The header block of every log -------------------------------------------------------------
+
+// Each log opens both sheets with the shared header block: the stamp made fit for a file name by
+// the one rule of every calculation log, and, for a language that asks for it, the stamp and file
+// name in the fallback font after the interface font of the rows around them.
+TEST_F(AggregateTest, EveryLogOpensWithTheSharedHeaderBlock) {
+  App().sFontName = "Liberation Serif";
+  App().iFontSize = 9;
+  App().sLanguageCode = "Deutsch [de]";
+  App().sCustomToolTip = "Deutsch [de]";
+  App().sDefaultFont = "Liberation Mono";
+  App().iDefaultFontSize = 11;
+  Calc().sCalcParameter = "14/12/2026 20:15:03";
+  const struct {
+    const char* word;
+    std::unique_ptr<sheet::Workbook> wb;
+  } logs[] = {{"Sub total", BuildSubtotalLog(SubtotalLog{"I", {"Total"}, {{"001", "North", "Total", 1.0}}, {}})},
+              {"Transform unit", BuildTransformLog(TransformLog{"I", "kg", "1", {}, {}}, nullptr)},
+              {"Composite Index", BuildIndexLog(CompositeLog{})}};
+  for (const auto& log : logs) {
+    for (int i = 0; i < 2; ++i) {
+      const sheet::Sheet& s = *log.wb->SheetAt(i);
+      EXPECT_EQ(s.DisplayText(5, 2), QString("Log_%1 (14_12_2026 20_15_03).xlsx").arg(log.word)) << log.word;
+      EXPECT_EQ(s.DisplayText(4, 2), "14/12/2026 20:15:03") << log.word;
+      for (int row : {4, 5}) {
+        EXPECT_EQ(s.StyleAt(row, 2).font.name, "Liberation Mono") << log.word << " sheet " << i << " row " << row;
+        EXPECT_EQ(s.StyleAt(row, 2).font.size, 11) << log.word << " sheet " << i << " row " << row;
+      }
+      EXPECT_EQ(s.StyleAt(3, 2).font.name, "Liberation Serif") << log.word << " sheet " << i;
+      EXPECT_EQ(s.StyleAt(1, 1).font.size, 14) << log.word << " sheet " << i;
+      EXPECT_TRUE(s.StyleAt(1, 1).font.bold && s.StyleAt(1, 1).font.italic) << log.word << " sheet " << i;
+    }
+  }
 }
 
 // ---- The logs as LibreOffice recomputes them ---------------------------------------------------
