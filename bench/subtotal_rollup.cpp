@@ -57,7 +57,7 @@ struct Working {
     }
     indicator = cn->Scalar("SELECT Indicator FROM _Data LIMIT 1").toString();
     dataLevel = cn->Scalar("SELECT MAX(length(AreaId)) / 3 FROM _Data").toInt();
-    if (!calc::CreateDistinctTempTables(*cn, {indicator}, {}, &error)) return;
+    if (!calc::CreateLatestValueTables(*cn, {indicator}, {}, &error)) return;
   }
 
   static Working& Shared() {
