@@ -24,21 +24,28 @@ QList<int> SubtotalLevelLengths(const QList<bool>& ticked, const QList<bool>& en
 
 namespace {
 
-// One level of parents from the child rows of `from` whose trimmed code has `childLength`
-// characters: per parent and subgroup the sum of the children's values, with the period, unit
-// and source of the first child by area code.
+// One level of parents from the child rows of `from` whose code has `childLength` characters:
+// per parent and subgroup the sum of the children's values, with the period, unit and source of
+// the first child by area code, in one statement.
 bool FormLevel(sql::Connection& cn, const QString& from, const QString& indicator, int childLength, qint64* added) {
-  // One grouping: with MIN() the other plain columns of a group come from the row holding the
-  // least code, which makes the period, unit and source those of the first child.
+  // With MIN() the plain columns of a group come from the row holding the least code, so the
+  // period, unit, source and the parent's code are those of the first child; the name is looked
+  // up once per parent. An exact match of the indicator is tried first: it costs far less than
+  // the comparison without case, which then decides only the rest. The built-in two-argument
+  // trim() strips blanks as Trim does, without a call into our own functions per value.
+  const QString parent = QStringLiteral("substr(d.AreaId, 1, %1)").arg(childLength - 3);
   const QString sql = QStringLiteral(
       "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
-      "SELECT g.parent, A.AreaName, ?, TRIM(g.sp), TRIM(g.TimePeriod), TRIM(g.Unit), TRIM(g.Source), g.total FROM ("
-      " SELECT substr(AreaId, 1, %2) COLLATE NOCASE AS parent, Subpop AS sp,"
-      " SUM(DataValue) AS total, MIN(AreaId) AS firstChild, TimePeriod, Unit, Source"
-      " FROM %1 WHERE [Indicator] = ? AND length(AreaId) = ? GROUP BY parent, sp) g"
-      " LEFT JOIN Area A ON A.AreaId = g.parent"
-      " WHERE TRIM(g.parent) <> '' AND g.total IS NOT NULL ORDER BY g.parent, g.sp").arg(from).arg(childLength - 3);
-  return cn.Execute(sql, {indicator, indicator, childLength}, added);
+      "SELECT substr(MIN(d.AreaId), 1, %2), (SELECT A.AreaName FROM Area A WHERE A.AreaId = %3), ?, "
+      "trim(d.Subpop, ' '), trim(d.TimePeriod, ' '), trim(d.Unit, ' '), trim(d.Source, ' '), SUM(d.DataValue) "
+      "FROM %1 d WHERE (d.[Indicator] = ? COLLATE BINARY OR d.[Indicator] = ?) AND length(d.AreaId) = ? "
+      "GROUP BY %3 COLLATE NOCASE, d.Subpop "
+      "HAVING trim(%3, ' ') <> '' AND SUM(d.DataValue) IS NOT NULL "
+      "ORDER BY %3 COLLATE NOCASE, d.Subpop")
+                          .arg(from)
+                          .arg(childLength - 3)
+                          .arg(parent);
+  return cn.Execute(sql, {indicator, indicator, indicator, childLength}, added);
 }
 
 }  // namespace

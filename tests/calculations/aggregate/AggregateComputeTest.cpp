@@ -145,6 +145,20 @@ TEST_F(AggregateTest, SubtotalSkipsEmptySumsAndReplacesItsTable) {
   EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz"), QStringList{"001|Total|2"});
 }
 
+// Codes compare without case, as everywhere in the data: children whose codes differ only in
+// case share one parent, which takes the first child's code, period and source and its name
+// from the area table once.
+TEST_F(AggregateTest, SubtotalGroupsCodesWithoutCase) {
+  Add("I", "U", "Total", "2004", "a01002", 5.0, "Later");
+  Add("I", "U", "Total", "2003", "A01001", 10.0, "First");
+  Add("I", "U", "total", "2005", "A01003", 1.5, "Last");
+  ASSERT_TRUE(cn->Execute("INSERT INTO Area VALUES ('A01', 'Upper')"));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"I"}, {}));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"i", 2, 0}, nullptr));
+  EXPECT_EQ(Rows("SELECT AreaId, AreaName, Subpop, DataValue, TimePeriod, Source FROM SubWiz"),
+            QStringList{"A01|Upper|Total|16.5|2003|First"});
+}
+
 TEST_F(AggregateTest, SubtotalLevelChoices) {
   const QList<bool> on{true, false, true, false, false, false, false, false, false, false};
   const QList<bool> firstFour{true, true, true, true, false, false, false, false, false, false};
