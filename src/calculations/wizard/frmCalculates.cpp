@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,12 +19,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "calculations/wizard/CalcData.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/NumberKeys.h"
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -49,25 +52,6 @@ namespace qv::calc {
 
 namespace {
 
-// Typed keys of a number box: digits, Backspace and the characters of `extra` (the scale boxes
-// take "." and "-", the decimals none); pasted text is not filtered.
-class NumberKeyFilter : public QObject {
- public:
-  NumberKeyFilter(QObject* parent, QString extra) : QObject(parent), extra_(std::move(extra)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const QString t = static_cast<QKeyEvent*>(event)->text();
-      if (t.size() == 1 && t[0].isPrint() && !t[0].isDigit() && !extra_.contains(t[0])) return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QString extra_;
-};
-
 QLabel* NewLabel(QWidget* parent, const char* name) {
   auto* l = new QLabel(parent);
   l->setObjectName(QLatin1String(name));
@@ -86,6 +70,25 @@ QComboBox* NewCombo(QWidget* parent, const char* name) {
   c->setEditable(true);
   c->setInsertPolicy(QComboBox::NoInsert);
   return c;
+}
+
+// The weights grid's columns: the weight and the direction at least 1320 and 1245 twips and
+// as wide as their headers (longer in some languages, and bold on the current column), the
+// indicator taking the rest of the grid (6450 twips at the window's first size), so the
+// direction never hides behind a scroll bar.
+void FitWeightColumns(QTableWidget* grid) {
+  QHeaderView* header = grid->horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const int margins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
+  const int least[3] = {6450, 1320, 1245};
+  for (int c = 1; c <= 2; ++c) {
+    const QTableWidgetItem* head = grid->horizontalHeaderItem(c);
+    const int text = head ? fm.horizontalAdvance(head->text()) + margins : 0;
+    grid->setColumnWidth(c, qMax(TwipsToPx(least[c]), text));
+  }
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 }  // namespace
@@ -227,8 +230,9 @@ void frmCalculates::BuildControls() {
   PB_Child->setObjectName(QStringLiteral("PB_Child"));
   PB_Child->hide();
 
-  auto* scaleKeys = new NumberKeyFilter(this, QStringLiteral(".-"));
-  txtDecimals->installEventFilter(new NumberKeyFilter(this, QString()));
+  // Decimals take digits only; the scale boxes a sign and a point as well.
+  auto* scaleKeys = new NumberKeys(this, QStringLiteral(".-"), false);
+  txtDecimals->installEventFilter(new NumberKeys(this, QString(), false));
   txtScaleMin->installEventFilter(scaleKeys);
   txtScaleMax->installEventFilter(scaleKeys);
   connect(chkShowSubpop, &QCheckBox::clicked, this, [this] { chkShowSubpop_Click(); });
@@ -480,9 +484,7 @@ void frmCalculates::Initialize() {
       grdW->setHorizontalHeaderLabels({GetString(QStringLiteral("Comm_Indicator")),
                                        GetString(QStringLiteral("INDEX GRID WEIGHT")),
                                        GetString(QStringLiteral("INDEX GRID HIGH")), QString()});
-      grdW->setColumnWidth(0, TwipsToPx(6450));
-      grdW->setColumnWidth(1, TwipsToPx(1320));
-      grdW->setColumnWidth(2, TwipsToPx(1245));
+      FitWeightColumns(grdW);
       break;
     case 4:
       SetCaption(QStringLiteral("TRANSFORM TARGET UNIT"), lblTUnit);

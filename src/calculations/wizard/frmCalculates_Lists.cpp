@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
 
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -43,6 +46,22 @@ QIcon PictureIcon(const QString& fileName) {
 QList<QAction*> Entries(const char* menu) { return PopupEntriesOf(QLatin1String(menu)); }
 
 bool IsGlobal(const QString& gid) { return gid.startsWith(QLatin1Char('-')); }
+
+// Runs `fit` whenever the watched widget changes size: a list's headers share its width, and
+// a list on a step not yet shown only learns its width when its step is laid out.
+class OnResize : public QObject {
+ public:
+  OnResize(QObject* parent, std::function<void()> fit) : QObject(parent), fit_(std::move(fit)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) fit_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> fit_;
+};
 
 }  // namespace
 
@@ -106,6 +125,11 @@ void frmCalculates::ConnectLists() {
     ui::KeyedListView* avl = lstAvailable_Step1[pair];
     ui::KeyedListView* sel = lstSelected_Step1[pair];
     avl->SetDragSource(true);
+    // Names that share their start ("Taux de mortalité ...") stay told apart when cut short.
+    for (ui::KeyedListView* list : {avl, sel}) {
+      list->setTextElideMode(Qt::ElideMiddle);
+      list->viewport()->installEventFilter(new OnResize(list, [this] { FitListColumns(); }));
+    }
     // A drop on the selected list moves the highlighted rows of its available list.
     sel->SetDropSources({avl, lstAvailable_Step1[1 - pair], lstSelected_Step1[1 - pair]});
     connect(avl, &ui::KeyedListView::columnClicked, this, [this, avl](int c) { ListColumnClick(avl, c); });

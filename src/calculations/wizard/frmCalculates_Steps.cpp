@@ -14,6 +14,7 @@
 
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "calculations/wizard/NumberKeys.h"
 #include "platform/sheet/Formula.h"
 #include "core/Database.h"
 #include "core/Language.h"
@@ -35,25 +36,6 @@ QTableWidgetItem* Fixed(const QString& text) {
   return item;
 }
 
-// The keys a typed weight or factor keeps: digits, Backspace and one "." as the decimal point,
-// whatever the locale; never a sign, so no weight or factor is negative.
-class NumericKeys : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QString t = key->text();
-    if (t.size() != 1 || !t[0].isPrint()) return QObject::eventFilter(watched, event);
-    if (t[0].isDigit()) return false;
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (t == QLatin1String(".") && box && !box->text().contains(QLatin1Char('.'))) return false;
-    return true;
-  }
-};
-
 // A cell editor for a number, in the default font, taking digits and one point.
 QLineEdit* NumberEditor(QWidget* parent, const char* name) {
   auto* box = new QLineEdit(parent);
@@ -61,7 +43,9 @@ QLineEdit* NumberEditor(QWidget* parent, const char* name) {
   QFont f = box->font();
   UseDefaultFontFace(f);
   box->setFont(f);
-  box->installEventFilter(new NumericKeys(box));
+  // Digits and one "." as the decimal point, whatever the locale; never a sign, so no weight or
+  // factor is negative.
+  box->installEventFilter(new NumberKeys(box, QStringLiteral("."), true));
   return box;
 }
 

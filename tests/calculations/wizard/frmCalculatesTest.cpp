@@ -11,9 +11,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -427,6 +429,94 @@ class frmCalculatesTest : public QObject {
       c.cmdNavigators[2]->click();
       QCOMPARE(c.rtbTUnit->text(), QString("Per 100"));
       QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
+    }));
+  }
+
+  // Where the locale writes decimals with a comma, that key types the "." the numbers keep, in
+  // the weights, the factors and the scale; elsewhere a comma is dropped as before.
+  void theDecimalKeyOfTheLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "12.5" << "0.1" << "-5.5";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "125" << "01" << "-55";
+  }
+  void theDecimalKeyOfTheLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, weight);
+    QFETCH(QString, factor);
+    QFETCH(QString, scale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    struct Restore {
+      QLocale l;
+      ~Restore() { QLocale::setDefault(l); }
+    } restore{before};
+    Wizard w;
+    QVERIFY(w.ok());
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      c.cmdNavigators[2]->click();
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(0, 1)).center());
+      QLineEdit* editor = nullptr;
+      for (QLineEdit* e : c.grdW->findChildren<QLineEdit*>("txtFill"))
+        if (e->isVisible()) editor = e;
+      QVERIFY(editor);
+      editor->selectAll();
+      QTest::keyClicks(editor, "12,5,");
+      QCOMPARE(editor->text(), weight);
+      c.cmdNavigators[2]->click();
+      c.txtScaleMin->clear();
+      QTest::keyClicks(c.txtScaleMin, "-5,5");
+      QCOMPARE(c.txtScaleMin->text(), scale);
+    }));
+    QVERIFY(w.RunAndCancel(4, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      QTest::mouseClick(c.grdUnit->viewport(), Qt::LeftButton, {}, c.grdUnit->visualItemRect(c.grdUnit->item(0, 1)).center());
+      auto* editor = c.grdUnit->findChild<QLineEdit*>("txtFillUnit");
+      QVERIFY(editor);
+      QTest::keyClicks(editor, "0,1");
+      QCOMPARE(editor->text(), factor);
+    }));
+  }
+
+  // In French, whose headers are longer, the weights grid shows its weight and direction
+  // columns whole, beside the indicator, without a scroll bar; the lists of a step shown later
+  // share their width between their columns as the first step's do.
+  void theColumnsFitTheirTextsInFrench() {
+    Wizard w;
+    QVERIFY(w.ok());
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      c.cmdNavigators[2]->click();
+      QApplication::processEvents();
+      QHeaderView* header = c.grdW->horizontalHeader();
+      QCOMPARE(c.grdW->horizontalHeaderItem(2)->text(), GetString("INDEX GRID HIGH"));
+      QFont bold = header->font();
+      bold.setBold(true);
+      for (int col = 1; col <= 2; ++col) {
+        const QString head = c.grdW->horizontalHeaderItem(col)->text();
+        QVERIFY2(header->sectionSize(col) > QFontMetrics(bold).horizontalAdvance(head), qPrintable(head));
+      }
+      QCOMPARE(c.grdW->horizontalScrollBar()->maximum(), 0);
+      QVERIFY(header->sectionSize(0) >= header->sectionSize(1));
+      QVERIFY(header->sectionViewportPosition(2) + header->sectionSize(2) <= c.grdW->viewport()->width());
+    }));
+    QVERIFY(w.RunAndCancel(0, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      QApplication::processEvents();
+      for (ui::KeyedListView* list : {c.lstAvailable_Step1[1], c.lstSelected_Step1[1]}) {
+        const int half = list->viewport()->width() / 2;
+        QVERIFY2(qAbs(list->header()->sectionSize(0) - half) <= 1,
+                 qPrintable(QString("%1 of %2").arg(list->header()->sectionSize(0)).arg(half)));
+      }
     }));
   }
 
