@@ -27,9 +27,11 @@ function(quorvel_test)
   if(T_QT)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_QT_TESTS ${T_NAME})
   else()
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gtest_main)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_GTESTS ${T_NAME})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -38,4 +40,127 @@ function(quorvel_test)
     LABELS "${T_LABEL}"
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_APP_TEMPLATE=${QUORVEL_APP_DIR};QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUORVEL_SHARED_DIR=${CMAKE_SOURCE_DIR}/../shared;QUORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# Every target whose usage requirements (compile definitions, include folders) reach the
+# compilation of TARGET: its direct links and, through them, what each passes on.
+function(quorvel_usage_closure target out)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue item)
+    if(NOT TARGET "${item}")
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      set(item ${aliased})
+    endif()
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND queue ${next})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# quorvel_pch_holder(NAME name [LIBRARY] LIBS ... HEADERS ...)
+# A small target that only compiles the precompiled header HEADERS with the usage requirements
+# of LIBS, for the targets of one kind to reuse. The PCH is only sound for a target compiled
+# with the same flags and at least the same definitions, so the holder is a program like the
+# test programs (or, with LIBRARY, a library like the project's libraries) and links nothing its
+# users do not.
+# Only clang builds use them (the test build; the release build with g++ compiles as before).
+function(quorvel_pch_holder)
+  cmake_parse_arguments(H "LIBRARY" "NAME" "LIBS;HEADERS" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${H_NAME}.cpp CONTENT "int main() { return 0; }\n")
+  if(H_LIBRARY)
+    add_library(${H_NAME} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${H_NAME}.cpp)
+  else()
+    add_executable(${H_NAME} ${CMAKE_CURRENT_BINARY_DIR}/${H_NAME}.cpp)
+  endif()
+  target_link_libraries(${H_NAME} PRIVATE ${H_LIBS})
+  # The headers by a path below cmake/, so the generated header that includes them names no
+  # folder of this checkout.
+  target_include_directories(${H_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  set_target_properties(${H_NAME} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${H_NAME} PRIVATE ${H_HEADERS})
+  quorvel_pch_reproducible(${H_NAME} HOLDER)
+endfunction()
+
+# Clang's users of a PCH name its header with -include, which the compiler driver turns into the
+# PCH beside it, rather than with -Xclang options: ccache rewrites the path of an -include to one
+# relative to the build folder, so the command is the same in every checkout.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+endif()
+
+# What a target that compiles or uses a precompiled header needs for the compiler cache to
+# serve it. Clang stamps a PCH with its inputs' times unless told not to. ccache refuses a PCH
+# unless told that the build keeps definitions and __TIME__ out of the question (the compiler
+# checks the PCH's definitions, and no source uses __TIME__). A PCH holds its checkout's
+# absolute paths, so ccache hashes the PCH's path-free sum (PchSum.sh) instead of the PCH, and
+# what is compiled against it is shared between checkouts. The PCH itself is only reused in its
+# own build folder (hash_dir): it names files there.
+function(quorvel_pch_reproducible target)
+  cmake_parse_arguments(P "HOLDER" "" "" ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  get_target_property(launcher ${target} CXX_COMPILER_LAUNCHER)
+  find_program(QUORVEL_ENV_PROGRAM env)
+  find_program(QUORVEL_BASH_PROGRAM bash)
+  if(NOT launcher OR NOT QUORVEL_ENV_PROGRAM OR NOT QUORVEL_BASH_PROGRAM)
+    return()
+  endif()
+  set(cache_settings CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_PCH_EXTSUM=1)
+  if(P_HOLDER)
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${QUORVEL_BASH_PROGRAM} ${CMAKE_SOURCE_DIR}/cmake/PchSum.sh ${CMAKE_CXX_COMPILER}
+                 ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} --
+                 ${QUORVEL_ENV_PROGRAM} ${cache_settings} CCACHE_HASHDIR=1 ${launcher})
+  else()
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+                 ${QUORVEL_ENV_PROGRAM} ${cache_settings} ${launcher})
+  endif()
+endfunction()
+
+# quorvel_pch_reuse(HOLDER holder TARGETS ... REQUIRES target ... [UNLESS target ...])
+# Gives each of TARGETS that has no PCH yet the holder's precompiled header, when all of
+# REQUIRES and none of UNLESS reach its compilation (the PCH was compiled with the definitions
+# and include folders of REQUIRES); others compile without it.
+function(quorvel_pch_reuse)
+  cmake_parse_arguments(R "" "HOLDER" "TARGETS;REQUIRES;UNLESS" ${ARGN})
+  if(NOT TARGET ${R_HOLDER})
+    return()
+  endif()
+  foreach(t ${R_TARGETS})
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(reused)
+      continue()
+    endif()
+    quorvel_usage_closure(${t} closure)
+    set(fits TRUE)
+    foreach(req ${R_REQUIRES})
+      if(NOT req IN_LIST closure)
+        set(fits FALSE)
+      endif()
+    endforeach()
+    foreach(excluded ${R_UNLESS})
+      if(excluded IN_LIST closure)
+        set(fits FALSE)
+      endif()
+    endforeach()
+    if(fits)
+      target_precompile_headers(${t} REUSE_FROM ${R_HOLDER})
+      quorvel_pch_reproducible(${t})
+    endif()
+  endforeach()
 endfunction()
