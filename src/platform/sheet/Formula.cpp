@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -1204,6 +1205,10 @@ QString ShiftFormula(const QString& text, int dRow, int dCol) {
 
 QString FileFormula(const QString& text) {
   const QString body = Body(text).trimmed();
+  // Plain ASCII without a lower-case letter is already as a file holds it; a save meets
+  // thousands of such formulas.
+  if (std::all_of(body.cbegin(), body.cend(), [](QChar c) { return c.unicode() < 128 && !(c >= u'a' && c <= u'z'); }))
+    return body;
   const std::vector<Token> toks = Tokenize(body);
   if (!toks.empty() && toks.back().type == Tok::Bad) return body;
   QString out;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -104,20 +105,36 @@ QVariant Sheet::ValueVariant(int row, int col) const {
 
 namespace {
 
+// The pattern of numeric text with one decimal point and group separator. Compiled once per
+// pair: compiling it for every assigned text cost more than everything else a sheet fill does.
+const QRegularExpression& TypedNumberPattern(const QString& dec, const QString& grp) {
+  struct Entry {
+    QString dec, grp;
+    QRegularExpression re;
+  };
+  thread_local std::deque<Entry> compiled;  // a deque keeps the references handed out valid
+  for (const Entry& e : compiled)
+    if (e.dec == dec && e.grp == grp) return e.re;
+  const QString g = QRegularExpression::escape(grp);
+  const QString d = QRegularExpression::escape(dec);
+  compiled.push_back({dec, grp,
+                      QRegularExpression(QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d*))?([eE][+-]?\\d+)?(%?)$")
+                                             .arg(g, d))});
+  return compiled.back().re;
+}
+
 // Numeric text as typed: the number, and the format that reproduces the look when the text
 // showed grouping, trailing decimal zeros or a percent sign.
 bool ParseTypedNumber(const QString& raw, double* out, QString* format) {
   const QString t = raw.trimmed();
   if (t.isEmpty()) return false;
+  // A number has at least one (ASCII) digit; names and labels without one end here.
+  if (std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return false;
   const QLocale loc;
   const QString dp = loc.decimalPoint();
   QString gs = loc.groupSeparator();
   auto parseWith = [&](const QString& dec, const QString& grp) -> bool {
-    const QString g = QRegularExpression::escape(grp);
-    const QString d = QRegularExpression::escape(dec);
-    const QRegularExpression re(
-        QStringLiteral("^([+-]?)(\\d{1,3}(?:%1\\d{3})+|\\d*)(?:%2(\\d*))?([eE][+-]?\\d+)?(%?)$").arg(g, d));
-    const auto m = re.match(t);
+    const auto m = TypedNumberPattern(dec, grp).match(t);
     if (!m.hasMatch()) return false;
     const QString intPart = m.captured(2);
     const QString decPart = m.captured(3);
