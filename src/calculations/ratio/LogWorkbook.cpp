@@ -128,8 +128,7 @@ qv::Error LogWorkbook::Save() {
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
   book_->SetActiveSheet(0);
-  book_->Recalculate();
-  const qv::Error e = book_->SaveAs(path);
+  const qv::Error e = book_->SaveAs(path);  // which recalculates first
   if (e.ok()) Calc().sCalcLogFile = path;
   return e;
 }
