@@ -45,14 +45,16 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
       !sql::SelectInto(cn, t0, QStringLiteral("SELECT * FROM _Data d1 WHERE %1").arg(where), params))
     return Failed(cn);
   // Each step's subquery looks up the rows of one area, indicator and subgroup; the index keeps
-  // that a lookup rather than a scan.
+  // that a lookup rather than a scan, and holds the compared column too, so the greatest value
+  // is read from the index alone.
   const struct {
     QString from, to, column, extra;
   } steps[] = {{t0, t1, QStringLiteral("TimePeriod"), QString()},
                {t1, t2, QStringLiteral("[Source]"), QString()},
                {t2, t3, QStringLiteral("[Unit]"), QStringLiteral(", 0.0 AS ") + extraColumn}};
   for (const auto& s : steps) {
-    if (!cn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Key ON %1 (AreaId, [Indicator], Subpop)").arg(s.from)) ||
+    if (!cn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Key ON %1 (AreaId, [Indicator], Subpop, %2)")
+                        .arg(s.from, s.column)) ||
         !cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(s.to)) ||
         !sql::SelectInto(cn, s.to,
                          QStringLiteral("SELECT pt.*%1 FROM %2 pt WHERE pt.%3 = (SELECT Max(pt1.%3) FROM %2 pt1 "

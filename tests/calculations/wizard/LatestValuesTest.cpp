@@ -1,0 +1,113 @@
+// The latest-value work tables: of each area, indicator and subgroup the rows of the greatest
+// period, then source, then unit, compared without case; a Null in a compared column drops the
+// row. Checked against the same chain written as one lookup per row, over rows that exercise
+// every tie-break, case and Null.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "calculations/wizard/LatestValues.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+// _Data's columns as the wizard makes them; the rows, in this order.
+const char* const kData = R"(
+CREATE TABLE _Data (Indicator TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE,
+  TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE,
+  DataValue REAL, Source TEXT COLLATE NOCASE);
+INSERT INTO _Data VALUES
+  ('IMR', 'Rate', 'Total', '2004', 'A1', 'One', 1, 'S1'),
+  ('IMR', 'Rate', 'Total', '2005', 'A1', 'One', 2, 'S1'),
+  ('IMR', 'Rate', 'Total', '2005', 'A1', 'One', 3, 'S2'),
+  ('IMR', 'Per 1000', 'Total', '2005', 'A1', 'One', 4, 'S2'),
+  ('IMR', 'Rate', 'Total', '2005', 'A1', 'One', 5, 's2'),
+  ('imr', 'Rate', 'total', '2003', 'a1', 'One', 6, 'S9'),
+  ('IMR', 'Rate', 'Female', '2005', 'A1', 'One', 7, 'S1'),
+  ('IMR', 'Rate', 'Female', NULL, 'A1', 'One', 8, 'S1'),
+  ('IMR', 'Rate', 'Female', NULL, 'A2', 'Two', 9, 'S1'),
+  ('IMR', 'Rate', 'Male', '2006', 'A2', 'Two', 10, NULL),
+  ('IMR', 'Rate', 'Male', '2006', 'A2', 'Two', 11, 'S1'),
+  ('IMR', NULL, 'Male', '2001', 'A3', 'Three', 12, 'S1'),
+  ('IMR', 'Rate', 'Total', '2007', NULL, 'None', 13, 'S1'),
+  ('IMR', 'Rate', 'Total', '2007', NULL, 'None', 14, 'S1'),
+  ('IMR', 'Rate', 'Total', '2002', 'A4', 'Four', 15, 'S1'),
+  ('IMR', 'Rate', 'Total', '2002', 'A4', 'Four', 16, 'S1'),
+  ('U5MR', 'Rate', 'Total', '2009', 'A1', 'One', 17, 'S1'),
+  ('U5MR', 'Rate', 'Male', '2008', 'A2', 'Two', 18, 'S1'),
+  ('U5MR', 'Rate', 'Male', '2008', 'A2', 'Two', NULL, 'S3');
+)";
+
+// The chain with one lookup per row, as the tables are meant to come out.
+QStringList Reference(sql::Connection& cn, const QString& where, const QVariantList& params) {
+  const QString closing = " WHERE pt.AreaId = pt1.AreaId AND pt.Indicator = pt1.Indicator AND pt.Subpop = pt1.Subpop)";
+  const QString sql =
+      "WITH T0 AS (SELECT rowid AS r, * FROM _Data d1 WHERE " + where +
+      "), T1 AS (SELECT * FROM T0 pt WHERE pt.TimePeriod = (SELECT Max(pt1.TimePeriod) FROM T0 pt1" + closing +
+      "), T2 AS (SELECT * FROM T1 pt WHERE pt.Source = (SELECT Max(pt1.Source) FROM T1 pt1" + closing +
+      "), T3 AS (SELECT * FROM T2 pt WHERE pt.Unit = (SELECT Max(pt1.Unit) FROM T2 pt1" + closing +
+      ") SELECT DataValue FROM T3 ORDER BY r";
+  QStringList out;
+  for (sql::Recordset rs = cn.Query(sql, params); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+    out << rs.Value(0).toString();
+  return out;
+}
+
+QStringList Column(sql::Connection& cn, const QString& sql) {
+  QStringList out;
+  for (sql::Recordset rs = cn.Query(sql); rs.IsOpen() && !rs.Eof(); rs.MoveNext()) out << rs.Value(0).toString();
+  return out;
+}
+
+}  // namespace
+
+TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+  ASSERT_TRUE(cn && cn->IsOpen());
+  ASSERT_TRUE(cn->ExecuteScript(kData));
+
+  const struct {
+    const char* name;
+    QList<CalcElement> elements;
+    QStringList values;  // DataValue of CalcTempNew2's rows, in their order
+  } cases[] = {
+      // A1 Total: 2005 beats 2004 and 2003 (that one in other case, the same combination);
+      // S2 and s2 tie and beat S1; "Rate" beats "Per 1000". A1 Female: the Null period drops
+      // its row, A2 Female loses its only row. A2 Male: the Null source drops one row. A3 Male:
+      // its Null unit drops its only row. The rows without an area drop; A4's equal rows both
+      // stay.
+      {"one indicator, every subgroup", {{"IMR", ""}}, {"3", "5", "7", "11", "15", "16"}},
+      // U5MR A2 Male: source S3 beats S1, though its value is Null.
+      {"pairs matched whole, without case", {{"imr", "TOTAL"}, {"U5MR", "Male"}}, {"3", "5", "15", "16", ""}},
+      {"a pair with no row", {{"IMR", "Other"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropCalcTempTables(*cn);
+    ASSERT_TRUE(CreateDistinctTempTables(*cn, c.elements).ok());
+    QVariantList params;
+    const QString where = ElementCondition("d1", c.elements, &params);
+    EXPECT_EQ(Reference(*cn, where, params), c.values);
+    EXPECT_EQ(Column(*cn, "SELECT DataValue FROM CalcTempNew2 ORDER BY rowid"), c.values);
+    // Every table of the chain is there; the last has _Data's columns and Calculate_1 = 0.
+    for (const char* t : {"CalcTemp", "CalcTempNew", "CalcTempNew1"})
+      EXPECT_TRUE(cn->Scalar(QString("SELECT COUNT(*) FROM %1").arg(t)).isValid()) << t;
+    QStringList columns;
+    for (sql::Recordset rs = cn->Query("PRAGMA table_info(CalcTempNew2)"); !rs.Eof(); rs.MoveNext())
+      columns << rs.Value(1).toString();
+    EXPECT_EQ(columns.join(","), "Indicator,Unit,Subpop,TimePeriod,AreaId,AreaName,DataValue,Source,Calculate_1");
+    EXPECT_EQ(Column(*cn, "SELECT DISTINCT Calculate_1 FROM CalcTempNew2"), c.values.isEmpty() ? QStringList() : QStringList{"0"});
+    // Text still compares without case there.
+    EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM CalcTempNew2 WHERE Subpop = 'TOTAL'").toInt(),
+              cn->Scalar("SELECT COUNT(*) FROM CalcTempNew2 WHERE lower(Subpop) = 'total'").toInt());
+  }
+  DropCalcTempTables(*cn);
+  EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'CalcTemp%'").toInt(), 0);
+}
