@@ -7,13 +7,21 @@
 //              function and 100 * numerator / denominator per area, every row stepped;
 //   - Preview: FillStep4ForLOG_PERCENT: the latest-value work tables, the per-area sums, the log
 //              workbook with its formulas computed, saved as .xlsx and shown.
-// The counters give each one's mean CPU time in milliseconds, their ratio and the peak resident
+//   - Floor:   the cells of the saved log (values, formulas with their results, one format per
+//              style, column widths) written straight through libxlsxwriter: what any preview
+//              that saves this workbook must spend, against which the plain form writes nothing.
+// The counters give each one's mean CPU time in milliseconds, the ratios and the peak resident
 // memory of the process.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <xlsxwriter.h>
 
-#include <QLineEdit>
+#include <map>
+#include <vector>
+
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 
 #include "BenchGuiMain.h"
 #include "StepBench.h"
@@ -21,6 +29,8 @@
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "platform/sheet/Formula.h"
+#include "platform/sheet/Workbook.h"
 #include "ui/KeyedListView.h"
 
 namespace {
@@ -47,6 +57,85 @@ qint64 PlainSql(sqlite3* db, const QByteArray& indicator, const QByteArray& num,
   return n;
 }
 
+// A saved log's cells as the bare writer takes them: UTF-8 texts and formulas made once.
+struct BareCell {
+  lxw_row_t row;
+  lxw_col_t col;
+  int style;
+  enum Kind { Blank, Number, Text, Formula, FormulaText } kind;
+  double number;
+  QByteArray text, formula;
+};
+struct BareSheet {
+  QByteArray name;
+  std::vector<BareCell> cells;
+  std::map<int, double> widths;
+};
+
+std::vector<BareSheet> ReadCells(const QString& path, std::vector<qv::sheet::Style>* styles) {
+  std::vector<BareSheet> out;
+  auto opened = qv::sheet::Workbook::Open(path);
+  if (!opened.ok()) return out;
+  const qv::sheet::Workbook& wb = *opened.value();
+  for (int i = 0; i < wb.StyleCount(); ++i) styles->push_back(wb.StyleById(i));
+  for (int i = 0; i < wb.SheetCount(); ++i) {
+    const qv::sheet::Sheet& sh = *wb.SheetAt(i);
+    BareSheet b{sh.Name().toUtf8(), {}, {}};
+    for (auto it = sh.ColumnWidths().cbegin(); it != sh.ColumnWidths().cend(); ++it) b.widths[it.key()] = it.value();
+    for (const auto& [key, cell] : sh.Cells()) {
+      BareCell c{lxw_row_t(qv::sheet::Sheet::KeyRow(key) - 1), lxw_col_t(qv::sheet::Sheet::KeyCol(key) - 1), cell.style,
+                 BareCell::Blank, 0, {}, {}};
+      if (cell.HasFormula()) {
+        c.kind = cell.value.IsText() ? BareCell::FormulaText : BareCell::Formula;
+        c.formula = qv::sheet::FileFormula(cell.formula).toUtf8();
+      } else if (cell.value.IsNumber()) {
+        c.kind = BareCell::Number;
+      } else if (cell.value.IsText()) {
+        c.kind = BareCell::Text;
+      }
+      c.number = cell.value.number;
+      c.text = cell.value.text.toUtf8();
+      b.cells.push_back(std::move(c));
+    }
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+bool WriteBare(const QByteArray& path, const std::vector<BareSheet>& sheets, const std::vector<qv::sheet::Style>& styles) {
+  lxw_workbook* wb = workbook_new(path.constData());
+  if (!wb) return false;
+  std::vector<lxw_format*> formats;
+  for (const qv::sheet::Style& st : styles) {
+    lxw_format* f = workbook_add_format(wb);
+    format_set_font_name(f, st.font.name.toUtf8().constData());
+    format_set_font_size(f, st.font.size);
+    if (st.font.bold) format_set_bold(f);
+    if (st.font.italic) format_set_italic(f);
+    if (st.numberFormat != QLatin1String("General")) format_set_num_format(f, st.numberFormat.toUtf8().constData());
+    if (st.halign == qv::sheet::HAlign::Left) format_set_align(f, LXW_ALIGN_LEFT);
+    if (st.halign == qv::sheet::HAlign::Right) format_set_align(f, LXW_ALIGN_RIGHT);
+    formats.push_back(f);
+  }
+  for (const BareSheet& b : sheets) {
+    lxw_worksheet* ws = workbook_add_worksheet(wb, b.name.constData());
+    for (const auto& [col, width] : b.widths) worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr);
+    for (const BareCell& c : b.cells) {
+      lxw_format* f = formats[size_t(c.style)];
+      switch (c.kind) {
+        case BareCell::Blank: worksheet_write_blank(ws, c.row, c.col, f); break;
+        case BareCell::Number: worksheet_write_number(ws, c.row, c.col, c.number, f); break;
+        case BareCell::Text: worksheet_write_string(ws, c.row, c.col, c.text.constData(), f); break;
+        case BareCell::Formula: worksheet_write_formula_num(ws, c.row, c.col, c.formula.constData(), f, c.number); break;
+        case BareCell::FormulaText:
+          worksheet_write_formula_str(ws, c.row, c.col, c.formula.constData(), f, c.text.constData());
+          break;
+      }
+    }
+  }
+  return workbook_close(wb) == LXW_NO_ERROR;
+}
+
 void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   qv::bench::CalcOpened opened;
   if (!qv::bench::Ready(state, opened.error)) return;
@@ -69,10 +158,21 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   }
   w.txtDecimals->setText(QStringLiteral("2"));
   sqlite3* db = qv::cnQuorSel().Handle();
-  double sqlMs = 0, previewMs = 0;
+  double sqlMs = 0, previewMs = 0, floorMs = 0;
   qint64 areas = 0;
   int first = 0;
+  // The floor's cells: those of a saved log, read back once before the timing.
+  if (!qv::calc::FillStep4ForLOG_PERCENT(w)) return state.SkipWithError("the preview failed");
+  std::vector<qv::sheet::Style> styles;
+  const std::vector<BareSheet> bare = ReadCells(qv::calc::Calc().sCalcLogFile, &styles);
+  if (bare.empty()) return state.SkipWithError("the saved log could not be read");
+  qint64 cells = 0;
+  for (const BareSheet& b : bare) cells += qint64(b.cells.size());
+  const QByteArray barePath = QDir(opened.dir.path()).filePath(QStringLiteral("bare.xlsx")).toUtf8();
   for (auto _ : state) {
+    const double floorStart = qv::bench::ThreadCpuMs();
+    if (!WriteBare(barePath, bare, styles)) state.SkipWithError("libxlsxwriter failed");
+    floorMs += qv::bench::ThreadCpuMs() - floorStart;
     for (int k = 0; k < 2; ++k) {
       if ((first + k) % 2 == 0) {
         const double start = qv::bench::ThreadCpuMs();
@@ -91,7 +191,11 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["sql_ms"] = sqlMs / n;
   state.counters["preview_ms"] = previewMs / n;
+  state.counters["floor_ms"] = floorMs / n;
   state.counters["ratio"] = sqlMs > 0 ? previewMs / sqlMs : 0;
+  state.counters["floor_ratio"] = sqlMs > 0 ? floorMs / sqlMs : 0;  // the floor against the plain SQL
+  state.counters["over_floor"] = floorMs > 0 ? previewMs / floorMs : 0;  // the preview against the floor
+  state.counters["log_cells"] = static_cast<double>(cells);
   state.counters["areas"] = static_cast<double>(areas);
   state.counters["result_rows"] = static_cast<double>(qv::calc::Calc().vCalcLog.size());
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
