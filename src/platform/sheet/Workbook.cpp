@@ -30,6 +30,10 @@ const QList<TextRun> kNoRuns;
 
 // Rounds a row height up to the 0.75-point steps the spreadsheet uses.
 double RowStep(double pt) { return std::ceil(pt / 0.75 - 1e-9) * 0.75; }
+
+// A change of styles, widths or heights: the file differs, but no formula sees it, so the
+// results stand and no recalculation is due.
+void LooksChanged(Workbook& wb) { wb.SetModified(true); }
 }  // namespace
 
 bool ChartSeries::operator==(const ChartSeries& o) const {
@@ -363,13 +367,13 @@ const Style& Sheet::StyleAt(int row, int col) const {
 
 void Sheet::SetStyle(int row, int col, const Style& style) {
   At(row, col).style = wb_->InternStyle(style);
-  Touch();
+  LooksChanged(*wb_);
 }
 
 void Sheet::SetStyleId(int row, int col, int id) {
   if (id < 0 || id >= wb_->StyleCount()) return;
   At(row, col).style = id;
-  Touch();
+  LooksChanged(*wb_);
 }
 
 void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edit) {
@@ -391,7 +395,7 @@ void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edi
       cell.style = it.value();
     }
   }
-  Touch();
+  LooksChanged(*wb_);
 }
 
 void Sheet::SetNumberFormat(const Range& r, const QString& f) {
@@ -512,7 +516,7 @@ double Sheet::ColumnWidth(int col) const { return colWidths_.value(col, kDefault
 void Sheet::SetColumnWidth(int col, double width) {
   if (col < 1 || col > kMaxCols) return;
   colWidths_[col] = std::clamp(width, 0.0, 255.0);
-  Touch();
+  LooksChanged(*wb_);
 }
 
 int Sheet::ColumnPixels(double width) {
@@ -572,7 +576,7 @@ QMap<int, double> Sheet::TallRows() const {
 void Sheet::SetRowHeight(int row, double points) {
   if (row < 1 || row > kMaxRows) return;
   rowHeights_[row] = std::clamp(points, 0.0, 409.5);
-  Touch();
+  LooksChanged(*wb_);
 }
 
 double Sheet::CellLeft(int col) const {
@@ -1114,7 +1118,8 @@ qv::Error Workbook::Save() {
 }
 
 qv::Error Workbook::SaveAs(const QString& path) {
-  Recalculate();
+  // Every change a formula can see marks the results stale; without one they are current.
+  EnsureCalculated();
   RefreshChartCaches(*this);
   if (qv::Error e = WriteXlsx(*this, path); !e.ok()) return e;
   path_ = path;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 using namespace qv::sheet;
 
@@ -70,6 +71,7 @@ TEST(SheetValue, TypedTextRule) {
       {QString("2005-06"), 1, Value::Kind::Text, 0, "2005-06", "General"},
       {QString("1,234.5 3"), 1, Value::Kind::Text, 0, "1,234.5 3", "General"},
       {QString("12,34"), 1, Value::Kind::Text, 0, "12,34", "General"},
+      {QString("Northern Province"), 1, Value::Kind::Text, 0, "Northern Province", "General"},
       {QString(""), 1, Value::Kind::Empty, 0, "", "General"},
       {QVariant(), 1, Value::Kind::Empty, 0, "", "General"},
       {true, 1, Value::Kind::Boolean, 1, "", "General"},
@@ -233,10 +235,43 @@ TEST(SheetFormula, FillDownShiftsRelativeReferencesAndRecalculates) {
   EXPECT_EQ(ShiftFormula("=A1+$A$1+A$1+$A1", 2, 1), "=B3+$A$1+B$1+$A3");
   EXPECT_EQ(ShiftFormula("=A1", -1, 0), "=#REF!");
   EXPECT_EQ(FileFormula("= IF(Max($B$16:$B$20) = 0, c1,2)"), "IF(MAX($B$16:$B$20) = 0, C1,2)");
+  EXPECT_EQ(FileFormula(" = IF(D13=0,\"\",ROUND((C13 * 100 / D13),$B$7))"), "IF(D13=0,\"\",ROUND((C13 * 100 / D13),$B$7))");
   // A circular chain does not hang.
   ASSERT_TRUE(s->SetFormula(1, 1, "=B1+1").ok());
   ASSERT_TRUE(s->SetFormula(1, 2, "=A1+1").ok());
   EXPECT_TRUE(s->GetValue(1, 1).IsError());
+}
+
+// Styles, widths and heights change the file but no result: the workbook is modified, and what a
+// save writes is the result of the last change of a cell, computed once.
+TEST(SheetFormula, ChangesOfLooksKeepTheResultsAndMarkTheWorkbookModified) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Workbook wb;
+  Sheet* s = wb.AddSheet().value();
+  s->SetValue(1, 1, 2.0);
+  ASSERT_TRUE(s->SetFormula(1, 2, "=A1*2").ok());
+  EXPECT_DOUBLE_EQ(s->GetValue(1, 2).number, 4);
+  const std::function<void()> looks[] = {[&] { s->SetColumnWidth(2, 20); }, [&] { s->SetRowHeight(1, 30); },
+                                         [&] { s->SetBold(Range::Cell(1, 2), true); },
+                                         [&] { s->SetStyleId(1, 1, s->Find(1, 2)->style); }};
+  for (const auto& change : looks) {
+    wb.SetModified(false);
+    change();
+    EXPECT_TRUE(wb.Modified());
+  }
+  s->SetValue(1, 1, 5.0);
+  s->SetNumberFormat(Range::Cell(1, 2), "0.00");
+  const QString path = dir.filePath("looks.xlsx");
+  ASSERT_TRUE(wb.SaveAs(path).ok());
+  s->SetFontSize(Range::Cell(1, 2), 14);
+  ASSERT_TRUE(wb.SaveAs(path).ok());
+  auto opened = Workbook::Open(path);
+  ASSERT_TRUE(opened.ok());
+  const Cell* saved = opened.value()->SheetAt(0)->Find(1, 2);  // the file's result, before any recalculation
+  ASSERT_NE(saved, nullptr);
+  EXPECT_DOUBLE_EQ(saved->value.number, 10);
+  EXPECT_EQ(opened.value()->SheetAt(0)->StyleAt(1, 2).font.size, 14);
 }
 
 TEST(SheetSort, SpreadsheetOrderWithBlanksLast) {
