@@ -131,19 +131,22 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     res.SetValue(r, 2, areas[a].name);
     for (int i = 0; i < n + d; ++i)
       if (!areas[a].values[i].isNull()) res.SetValue(r, i < n ? 3 + i : 4 + i, areas[a].values[i].toDouble());
-    (void)res.SetFormula(r, n + 3, SumFormula(r, 3, n + 2));
-    (void)res.SetFormula(r, n + d + 4, SumFormula(r, n + 4, n + d + 3));
-    const QString numCell = sheet::Address(r, n + 3, false), denCell = sheet::Address(r, n + d + 4, false);
-    (void)res.SetFormula(r, T, QStringLiteral("= IF(%2=0,\"\",ROUND((%1 * 100 / %2),%3))").arg(numCell, denCell, dec));
   }
   if (A > 0) {
+    // The formulas of the first row, copied down with their references moved: each row's own.
+    const QString numCell = sheet::Address(first, n + 3, false), denCell = sheet::Address(first, n + d + 4, false);
+    (void)res.SetFormula(first, n + 3, SumFormula(first, 3, n + 2));
+    (void)res.SetFormula(first, n + d + 4, SumFormula(first, n + 4, n + d + 3));
+    (void)res.SetFormula(first, T,
+                         QStringLiteral("= IF(%2=0,\"\",ROUND((%1 * 100 / %2),%3))").arg(numCell, denCell, dec));
+    for (const int col : {n + 3, n + d + 4, T})
+      if (A > 1) res.FillDown(first, col, first + A - 1);
     res.SetNumberFormat({first, n + 3, first + A - 1, n + 3}, QStringLiteral("0.00"));
     res.SetNumberFormat({first, n + d + 4, first + A - 1, n + d + 4}, QStringLiteral("0.00"));
     LogWorkbook::InterfaceFont(res, {first, 1, first + A - 1, T});
     LogWorkbook::FallbackFont(res, {first, 1, first + A - 1, 1});
     LogWorkbook::FallbackFont(res, {first, 3, first + A - 1, T});
   }
-  res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   w.SetProgress(60);
 
   // The inputs: each area's chosen latest rows, numerator rows first, and its result.
@@ -209,6 +212,9 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   }
   closeBlock();
   const int last = WriteAreaBlocks(in, blocks, 9, 6, 7, {1, 6, 7, 9});
+  // Fitted once both sheets are written: the one recalculation then serves the widths and the
+  // save alike.
+  res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   in.AutoFitColumns({7, 1, last + 2, 10});
   DropCalcTempTables(cn);
   w.SetProgress(90);

@@ -5,6 +5,7 @@
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/SelectInto.h"
+#include "platform/sql/Transaction.h"
 
 #include <QVariantList>
 
@@ -70,7 +71,11 @@ void DropCalcTempTables(sql::Connection& cn, const QString& prefix) {
   QStringList tables{prefix, prefix + QStringLiteral("New"), prefix + QStringLiteral("New1"),
                      prefix + QStringLiteral("New2")};
   if (prefix == QLatin1String("CalcTemp")) tables << QStringLiteral("CalcTempNew3");
+  // One commit for all of them: each drop alone would write and sync the file again. A table
+  // that stays behind is dropped by the next preview before it is made.
+  sql::Transaction drops(cn);
   for (const QString& t : tables) cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+  (void)drops.Commit();
 }
 
 }  // namespace qv::calc
