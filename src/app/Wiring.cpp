@@ -28,7 +28,9 @@
 #include "selection/time/frmTime.h"
 #include "shell/PrintSummaryView.h"
 #include "ui/Seams.h"
+#include "shell/frmMain.h"
 #include "shell/frmPrint.h"
+#include "ui/DatabaseOpener.h"
 #include "ui/Messages.h"
 #include "ui/PrintWindow.h"
 #include "ui/SelectionSummary.h"
@@ -88,13 +90,18 @@ void InstallGraphWizard() {
   });
 }
 
-// The calculation wizard, opened by the data view's calculation choice over the data view's filter.
+// The calculation wizard, opened by the data view's calculation choice over the data view's
+// filter; the new database its Finish writes opens in the main window as the address bar opens one.
 void InstallCalculationWizard() {
   calc::RegisterRatioKinds();
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
     calc::frmCalculates::ShowWizard(dataView, CurrentDataFilter().Condition());
   });
   calc::RegisterAggregateKinds();
+  BindDatabaseOpener([](const QString& path) {
+    frmMain* main = frmMain::Instance();
+    return main && main->Address() && main->Address()->OpenWrittenDatabase(path);
+  });
 }
 
 // The map wizard, opened by the data view's map choice over the data view's filter.

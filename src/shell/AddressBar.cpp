@@ -168,11 +168,15 @@ void AddressBar::LoadNewMDB(QString path) {
     host_->SetWaitCursor(false);
     return;
   }
+  OpenAndEnter(path);
+}
+
+bool AddressBar::OpenAndEnter(const QString& path) {
   // The new database first: a refused file changes nothing of the user's work.
   if (!host_->OpenDatabase(path)) {
     ShowOpenDatabase();
     host_->SetWaitCursor(false);
-    return;
+    return false;
   }
   if (App().bLanguageInDatabase) {
     App().bDatabaseReady = true;
@@ -183,6 +187,15 @@ void AddressBar::LoadNewMDB(QString path) {
     host_->SetSaveAsEnabled(false);
   }
   host_->SetWaitCursor(false);
+  return true;
+}
+
+bool AddressBar::OpenWrittenDatabase(const QString& path) {
+  host_->SetWaitCursor(true);
+  const bool opened = OpenAndEnter(path);
+  ShowOpenDatabase();
+  if (opened && !App().bLanguageInDatabase) host_->ShowLanguageWindow();
+  return opened;
 }
 
 void AddressBar::ShowOpenDatabase() {

@@ -92,6 +92,11 @@ class AddressBar : public QObject {
   void SelectDataBase();
   // Opens `path` and enters the indicator step.
   void LoadNewMDB(QString path);
+  // Opens a database the program has just written (a calculation's output) as LoadNewMDB does,
+  // without the checks of a typed name: the file is the one the user chose to write, under the
+  // name they gave it. The box then shows the database that is open: the new one, or the one
+  // that stays open when the new one is refused. True when the new one is open.
+  bool OpenWrittenDatabase(const QString& path);
   // Whether `path` may be opened; a data-folder file named without its folder becomes its
   // path in the data folder.
   bool FileSelectedISOK(QString& path);
@@ -111,6 +116,8 @@ class AddressBar : public QObject {
 
  private:
   int FindEntry(const QString& text, Qt::CaseSensitivity cs) const;
+  // LoadNewMDB's part after the checks of the name, under the wait pointer.
+  bool OpenAndEnter(const QString& path);
 
   QComboBox* cmb_;
   IAddressBarHost* host_;

@@ -29,6 +29,11 @@ struct DataViewFixture {
   // Selects the IUS-source pairs, areas and periods matching the conditions (on the link
   // names' columns: IUS for Indicator_Unit_subpop, A for Area, T for TimePeriod).
   bool Select(const QString& ius, const QString& areas, const QString& periods) {
+    return SelectInWorkingDatabase(ius, areas, periods, &lastError);
+  }
+  // The same through the working database of whatever opened it (the real main window too);
+  // the database's error in `error` when it fails.
+  static bool SelectInWorkingDatabase(const QString& ius, const QString& areas, const QString& periods, QString* error) {
     sql::Connection& cn = cnQuorSel();
     const bool ok =
         cn.Execute(
@@ -46,7 +51,7 @@ struct DataViewFixture {
             "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area A WHERE " +
             areas) &&
         cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod T WHERE " + periods);
-    if (!ok) lastError = cn.LastError().description;
+    if (!ok && error) *error = cn.LastError().description;
     return ok;
   }
 

@@ -208,6 +208,7 @@ bool BuildDatabase(frmCalculates& wizard) {
   view->SetWorkbook(nullptr);
   if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));
   x.vExcelWorkbook = nullptr;
+  wizard.sOutputDatabase = target;
   return true;
 }
 

@@ -41,8 +41,9 @@ bool DefaultOutput(frmCalculates& wizard);
 void DataEntryBack(frmCalculates& wizard);
 
 // Finish: the output database written from the shown data entry workbook. True when the wizard
-// may close; false leaves it on its last step (the user cancelled the file choice, chose the open
-// database, or the writing failed and has been reported).
+// may close, with the new database's path in sOutputDatabase; false leaves it on its last step
+// (the user cancelled the file choice, chose the open database, or the writing failed and has
+// been reported).
 bool BuildDatabase(frmCalculates& wizard);
 
 // The view showing the data entry workbook in the wizard, or null.

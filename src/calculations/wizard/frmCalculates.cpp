@@ -39,6 +39,7 @@
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
+#include "ui/DatabaseOpener.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
@@ -152,9 +153,16 @@ bool frmCalculates::KindHasStep(int calcType, int step) {
 }
 
 void frmCalculates::ShowWizard(QWidget* dataView, const QString& dataFilter) {
-  frmCalculates wizard(dataView, dataFilter);
-  if (!wizard.Form_Load()) return;
-  responder::Exec(QStringLiteral("frmCalculates"), &wizard);
+  QString written;
+  {
+    frmCalculates wizard(dataView, dataFilter);
+    if (!wizard.Form_Load()) return;
+    responder::Exec(QStringLiteral("frmCalculates"), &wizard);
+    written = wizard.sOutputDatabase;
+  }
+  // Opening it unloads the data view, which is still below us: the main window opens it when
+  // the data view has returned.
+  if (!written.isEmpty()) OpenDatabaseLater(written);
 }
 
 // ---- Controls ----

@@ -51,7 +51,8 @@ class frmCalculates : public ui::WizardFrame {
 
   // Opens the wizard over the data view for App().iCalcType and shows it modally (responder
   // key "frmCalculates"); returns when it has closed. When _Data cannot be made the user is
-  // told and the wizard does not open; the next opening tries again.
+  // told and the wizard does not open; the next opening tries again. After a Finish that wrote
+  // a new database, the main window opens that database once the data view has returned.
   static void ShowWizard(QWidget* dataView, const QString& dataFilter);
 
   // --- Window and data table -----------------------------------------------------------------
@@ -143,6 +144,7 @@ class frmCalculates : public ui::WizardFrame {
   int iFormulaTestState = 0;
   int iFormulaInsertPos = 0;  // where the next operator or operand goes, in characters
   QString sDataFilter;
+  QString sOutputDatabase;  // the database Finish wrote; opened in the program once the wizard has closed
 
   // --- Controls ------------------------------------------------------------------------------
   QFrame* frameContainer_Step[5] = {};

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/Wiring.h"
@@ -24,13 +25,16 @@
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
+#include "core/Navigation.h"
 #include "core/ExcelHelpers.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "shell/frmMain.h"
 #include "support/KillMidWrite.h"
+#include "support/MainWindowStart.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 
@@ -109,7 +113,8 @@ class CalcOutputTest : public QObject {
   }
 
   // Chooses the first indicator, names the new one and steps to the data entry sheet; its view.
-  static sheet::SheetView* WalkToDataEntry(frmCalculates* c) {
+  // `firstArea`: the area code the sheet's first row must hold (empty: any).
+  static sheet::SheetView* WalkToDataEntry(frmCalculates* c, const QString& firstArea = "001001") {
     c->show();
     ui::KeyedListView* list = c->lstAvailable_Step1[0];
     if (!(list->Items().Count() > 0)) return nullptr;
@@ -126,10 +131,44 @@ class CalcOutputTest : public QObject {
     for (int i = 0; i < 3 && !DataEntryView(*c); ++i) c->cmdNavigators[2]->click();
     sheet::SheetView* view = DataEntryView(*c);
     if (!(view && view->isVisible())) return nullptr;
-    if (view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text != "001001") return nullptr;
+    if (view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text.isEmpty()) return nullptr;
+    if (!firstArea.isEmpty() && view->GetWorkbook()->SheetAt(0)->GetValue(11, 2).text != firstArea) return nullptr;
     if (view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text != "Hundred minus test") return nullptr;
     c->grab().save(test::AppFixture::binDir() + "/calc-output-data-entry.png");
     return view;
+  }
+
+  // The real main window on the sample database, the data view showing the first two series
+  // of the first indicator in every area; null (the test failed) otherwise.
+  static frmData* DataViewInMainWindow(frmMain& w) {
+    frmData* result = nullptr;
+    [&] {
+      QVERIFY(OpenIndicatorsFromHome());
+      QString why;
+      QVERIFY2(test::DataViewFixture::SelectInWorkingDatabase(
+                   "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+                   "1 = 1", "1 = 1", &why),
+               qPrintable(why));
+      QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
+      auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
+      QVERIFY(data);
+      QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+      result = data;
+    }();
+    return result;
+  }
+
+  // The data view's 100 minus choice, as a double click on it; `drive` runs on the shown wizard.
+  static bool RunHundredMinus(frmData* data, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
+    bool ran = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      drive(*qobject_cast<frmCalculates*>(w));
+      ran = true;
+      return QVariant();
+    });
+    data->lstCalculate->SetSelectedItem(2);  // "C1", the second choice
+    data->lstCalculate_DblClick();
+    return ran;
   }
  private slots:
   void init() { ResetApp(); }
@@ -493,6 +532,95 @@ class CalcOutputTest : public QObject {
     QVERIFY(QFile::exists(Calc().sCalcOutputFile));
     ClearWizards();
     ClearCalculationKinds();
+  }
+
+  // Finish through the real main window: a Finish that fails says so and keeps the open
+  // database; one that writes opens the new database in the main window as the address bar
+  // does (the box shows it, the selection and the data view are reset), with or without the
+  // data view copied in.
+  void theNewDatabaseOpensInTheMainWindow_data() {
+    QTest::addColumn<bool>("withView");
+    QTest::newRow("copy of the open database") << false;
+    QTest::newRow("with the data view") << true;
+  }
+  void theNewDatabaseOpensInTheMainWindow() {
+    QFETCH(bool, withView);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    ClearWizards();
+    InstallSubsystemWindows();
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    frmData* data = DataViewInMainWindow(*w);
+    QVERIFY(data);
+    const QString sample = App().sDatabasePath;
+    const QString shown = w->cmbAddress->currentText();
+    QVERIFY(!shown.isEmpty());
+
+    // A Finish that cannot write: the box, the wizard stays, and after it the sample stays open.
+    r.Queue("BuildDatabase", app.path("no such folder/Calc.mdb"));
+    r.Queue("CALC OUTPUT FAILED", "OK");
+    r.Queue("006", "Yes");
+    bool failed = false;
+    QVERIFY(RunHundredMinus(data, r, [&](frmCalculates& c) {
+      QVERIFY(WalkToDataEntry(&c, QString()));
+      c.cmdNavigators[3]->click();
+      failed = c.isVisible() && c.sOutputDatabase.isEmpty();
+      c.cmdNavigators[0]->click();
+    }));
+    QVERIFY2(failed, qPrintable(r.ShownKeys().join(", ")));
+    QVERIFY(r.ShownKeys().contains("CALC OUTPUT FAILED"));
+    QTest::qWait(50);
+    QCOMPARE(App().sDatabasePath, sample);
+    QCOMPARE(w->cmbAddress->currentText(), shown);
+    QCOMPARE(w->LoadedChild("frmData"), data);
+    QVERIFY(!QFile::exists(app.path("no such folder/Calc.mdb")));
+
+    // A Finish that writes: the wizard closes and the new database opens.
+    const QString target = app.path("Calc.mdb");
+    r.Queue("BuildDatabase", target);
+    QStringList preview;
+    QVERIFY(RunHundredMinus(data, r, [&](frmCalculates& c) {
+      sheet::SheetView* view = WalkToDataEntry(&c, QString());
+      QVERIFY(view);
+      const sheet::Sheet* sheet = view->GetWorkbook()->SheetAt(0);
+      // A row the log leaves without a value is shown empty and not written.
+      for (int row = 11; !sheet->GetValue(row, 1).IsEmpty(); ++row)
+        if (sheet->GetValue(row, 4).IsNumber())
+          preview << sheet->GetValue(row, 1).text + "|" + sheet->GetValue(row, 2).text + "|" +
+                         QString::number(sheet->GetValue(row, 4).number, 'f', 6);
+      if (withView) QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
+      QCOMPARE(c.chkSaveAs->isChecked(), withView);
+      c.cmdNavigators[3]->click();
+      QVERIFY(!c.isVisible());
+    }));
+    QVERIFY(preview.size() > 1);
+    preview.sort();
+    QTRY_COMPARE(App().sDatabasePath, target);
+    QCOMPARE(w->cmbAddress->currentText(), target);
+    QVERIFY(!w->LoadedChild("frmData"));
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QCOMPARE(App().iCurrentStep, 0);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT count(*) FROM _SelIUSNId"), QStringList{"0"});
+    // The working database now reads the new file: its indicator is there, with the values shown.
+    QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains("Hundred minus test"));
+    QVERIFY(!InValidFile(target));
+    QCOMPARE(Sqlite3(target, "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(Rows(target, "SELECT T.TimePeriod, A.AreaID, printf('%.6f', D.Datavalue) FROM Data D JOIN TimePeriod T ON "
+                          "T.TimePeriodNId = D.TimePeriodNId JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN Indicator_Unit_Subpop "
+                          "IUS ON IUS.IUSNId = D.IUSNId JOIN Indicator_en I ON I.IndicatorGId = IUS.IndicatorGId WHERE "
+                          "I.Indicator = 'Hundred minus test'"),
+             preview);
+    const QStringList views = Rows(target, "SELECT count(*) FROM Data D JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
+                                           "D.IUSNId WHERE IUS.IndicatorGId IN (SELECT IndicatorGId FROM Indicator_en WHERE "
+                                           "Indicator <> 'Hundred minus test')");
+    QCOMPARE(views.value(0) != "0", withView);
+    QVERIFY(w->grab().save(test::AppFixture::binDir() + "/calc-output-opened.png"));
+    QCOMPARE(r.ShownKeys().filter("CALC OUTPUT").size(), 1);
+    test::ExitMainWindow(w, r);
+    ClearWizards();
   }
 
   // Cancel on the data entry step: the user's edits stay in the workbook's file, the shared
