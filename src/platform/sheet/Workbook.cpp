@@ -2,9 +2,9 @@
 #include "platform/sheet/Workbook.h"
 
 #include "platform/sheet/Formula.h"
+#include "platform/sheet/Png.h"
 #include "platform/sheet/Xlsx.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLocale>
@@ -984,10 +984,8 @@ Picture* Sheet::AddPicture(int row, int col, const QImage& image, double width, 
   QImage img = image;
   img.setDotsPerMeterX(3780);
   img.setDotsPerMeterY(3780);
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  if (!img.save(&buf, "PNG")) return nullptr;
+  const QByteArray png = PngBytes(img);
+  if (png.isEmpty()) return nullptr;
   Picture p;
   p.name = QStringLiteral("Picture %1").arg(pictures_.size() + 1);
   p.row = row;

@@ -4,13 +4,16 @@
 
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Host.h"
+#include "platform/sheet/Png.h"
 #include "platform/sheet/Xlsx.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QColorSpace>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -400,6 +403,42 @@ TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
   EXPECT_GT(FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold),
             FontPixels("the longer second line of it", plain));
   EXPECT_FALSE(s->HasColumnWidth(6));  // only the merged cell reaches it
+}
+
+// A picture is stored as a PNG that reads back with its pixels and its 96 dpi resolution: an
+// opaque one without alpha, a translucent one with straight alpha; a picture with a colour
+// space keeps it.
+TEST(SheetFile, PicturesKeepTheirPixels) {
+  QImage opaque(61, 40, QImage::Format_ARGB32_Premultiplied);
+  opaque.fill(Qt::white);
+  QPainter p(&opaque);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(200, 40, 90));
+  p.drawEllipse(QRectF(3.5, 2.5, 50, 33));
+  p.end();
+  QImage translucent = opaque.copy();
+  for (int y = 0; y < translucent.height(); ++y)
+    for (int x = 0; x < 20; ++x) translucent.setPixelColor(x, y, QColor(10 * x, 255 - 5 * y, 77, 12 * x + y));
+  const struct {
+    QImage image;
+    int colourType;  // PNG: 2 RGB, 6 RGBA
+  } cases[] = {{opaque, 2}, {translucent, 6}, {opaque.convertToFormat(QImage::Format_RGB32), 2}};
+  for (const auto& c : cases) {
+    QImage image = c.image;
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    const QByteArray png = PngBytes(image);
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_EQ(int(png[25]), c.colourType);
+    const QImage back = QImage::fromData(png, "PNG");
+    EXPECT_EQ(back.size(), image.size());
+    EXPECT_EQ(back.dotsPerMeterX(), 3780);
+    EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+  }
+  QImage profiled = opaque.copy();
+  profiled.setColorSpace(QColorSpace::SRgb);
+  EXPECT_TRUE(QImage::fromData(PngBytes(profiled), "PNG").colorSpace().isValid());
+  EXPECT_TRUE(PngBytes(QImage()).isEmpty());
 }
 
 // The rows a file gets a height for are those whose fonts or wrapped lines ask for more than the
