@@ -3,24 +3,20 @@
 
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Png.h"
+#include "platform/sheet/TextWidths.h"
 #include "platform/sheet/Xlsx.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <deque>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
-#include <optional>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 namespace qv::sheet {
@@ -603,174 +599,11 @@ double Sheet::CellTop(int row) const {
   return y;
 }
 
-namespace {
-
-// Pixel width at 96 dpi of text drawn in a font; a character estimate without a GUI.
-QFont QtFont(const Font& f) {
-  QFont qf(f.name);
-  double size = f.size;
-  if (f.script != Script::Normal) size *= 2.0 / 3.0;
-  qf.setPointSizeF(size);
-  qf.setBold(f.bold);
-  qf.setItalic(f.italic);
-  return qf;
-}
-
-const QImage& MeasureDevice() {
-  static QImage device = [] {
-    QImage img(1, 1, QImage::Format_ARGB32);
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
-    return img;
-  }();
-  return device;
-}
-
-double TextPixels(const QString& text, const Font& f) {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return text.size() * f.size * 96.0 / 72.0 * 0.55;
-  return QFontMetricsF(QtFont(f), &MeasureDevice()).horizontalAdvance(text);
-}
-
-struct FontHash {
-  size_t operator()(const Font& f) const { return qHash(f); }
-};
-
-// The characters numbers are shown with (General, fixed, grouped, percent and exponent forms).
-constexpr char16_t kNumberChars[] = u"0123456789.,-+E%";
-constexpr int kNumberCharCount = int(std::size(kNumberChars)) - 1;
-
-// Widths measured during one fit. Each style's font is found once, each font's metrics made
-// once, and each text measured once per font, since a column repeats its texts (codes, names,
-// units) many times.
-//
-// Numbers mostly differ from each other, and shaping each one is the cost of a large fit. A
-// font places its number characters by their advances and a kerning adjustment per adjacent
-// pair ("11" is narrower than two "1"s), so once a font has shown enough numbers, the advance
-// of each number character and the adjustment of each pair are measured, and checked against
-// the measured widths of a set of longer texts; when they agree, a text made of those
-// characters only is the sum of its advances and pair adjustments (all multiples of the
-// font's fixed-point unit, so the sum is exact), which is what measuring it gives. A font
-// they do not agree for is measured text by text as before.
-class TextMeasure {
- public:
-  struct FontWidths {
-    Font font;
-    std::optional<QFontMetricsF> metrics;  // none without a GUI application
-    QHash<QString, double> widths;
-    int numberTexts = 0;  // texts of number characters met before the check
-    int byPairs = 0;      // 1 the check passed, -1 it failed, 0 not made yet
-    std::array<double, kNumberCharCount> advance{};
-    std::array<double, kNumberCharCount * kNumberCharCount> pairAdjust{};
-  };
-
-  TextMeasure() : gui_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {}
-
-  FontWidths* ForFont(const Font& f) {
-    std::unique_ptr<FontWidths>& fw = byFont_[f];
-    if (!fw) {
-      fw = std::make_unique<FontWidths>();
-      fw->font = f;
-      if (gui_) fw->metrics.emplace(QtFont(f), &MeasureDevice());
-    }
-    return fw.get();
-  }
-  FontWidths* ForStyle(int id, const Font& f) {
-    if (id < 0) return ForFont(f);
-    if (size_t(id) >= byStyle_.size()) byStyle_.resize(size_t(id) + 1, nullptr);
-    FontWidths*& fw = byStyle_[size_t(id)];
-    if (!fw) fw = ForFont(f);
-    return fw;
-  }
-  double Pixels(const QString& text, FontWidths* fw) {
-    if (!fw->metrics) return TextPixels(text, fw->font);
-    double sum = 0;
-    if (NumberByPairs(text, fw, &sum)) return sum;
-    auto w = fw->widths.constFind(text);
-    if (w != fw->widths.constEnd()) return *w;
-    const double px = fw->metrics->horizontalAdvance(text);
-    fw->widths.insert(text, px);
-    return px;
-  }
-
- private:
-  static constexpr int kNumbersBeforeCheck = 512;
-
-  static int NumberCharIndex(char16_t ch) {
-    for (int i = 0; i < kNumberCharCount; ++i)
-      if (kNumberChars[i] == ch) return i;
-    return -1;
-  }
-
-  static double Sum(const QString& text, const FontWidths& fw) {
-    double px = 0;
-    int before = -1;
-    for (const QChar ch : text) {
-      const int i = NumberCharIndex(ch.unicode());
-      px += fw.advance[size_t(i)];
-      if (before >= 0) px += fw.pairAdjust[size_t(before * kNumberCharCount + i)];
-      before = i;
-    }
-    return px;
-  }
-
-  bool NumberByPairs(const QString& text, FontWidths* fw, double* sum) {
-    if (fw->byPairs < 0 || text.isEmpty()) return false;
-    for (const QChar ch : text)
-      if (NumberCharIndex(ch.unicode()) < 0) return false;
-    if (fw->byPairs == 0) {
-      if (++fw->numberTexts < kNumbersBeforeCheck) return false;
-      fw->byPairs = MeasurePairs(fw) ? 1 : -1;
-      if (fw->byPairs < 0) return false;
-    }
-    *sum = Sum(text, *fw);
-    return true;
-  }
-
-  static bool MeasurePairs(FontWidths* fw) {
-    const QFontMetricsF& m = *fw->metrics;
-    for (int i = 0; i < kNumberCharCount; ++i)
-      fw->advance[size_t(i)] = m.horizontalAdvance(QString(QChar(kNumberChars[i])));
-    for (int i = 0; i < kNumberCharCount; ++i)
-      for (int j = 0; j < kNumberCharCount; ++j) {
-        const QString pair = QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]);
-        fw->pairAdjust[size_t(i * kNumberCharCount + j)] =
-            m.horizontalAdvance(pair) - fw->advance[size_t(i)] - fw->advance[size_t(j)];
-      }
-    // Longer texts, every character in several neighbourhoods: the model must give what
-    // measuring gives, or the font is measured text by text.
-    QStringList probes{QStringLiteral("1111111"),
-                       QStringLiteral("-1,234,567.8901"),
-                       QStringLiteral("1.5E+20"),
-                       QStringLiteral("-7.41E-11%"),
-                       QStringLiteral("0.30000000000000004"),
-                       QStringLiteral("%+E.,-9876543210"),
-                       QStringLiteral("10101.0101"),
-                       QStringLiteral("4747,7474")};
-    for (int i = 0; i < kNumberCharCount; ++i)
-      for (int j = 0; j < kNumberCharCount; ++j) {
-        QString t;
-        for (int k = 0; k < 3; ++k)
-          t += QString(QChar(kNumberChars[i])) + QChar(kNumberChars[j]) +
-               QChar(kNumberChars[(i + j + k) % kNumberCharCount]);
-        if ((i * kNumberCharCount + j) % 5 == 0) probes << t;
-      }
-    for (const QString& t : probes)
-      if (m.horizontalAdvance(t) != Sum(t, *fw)) return false;
-    return true;
-  }
-
-  bool gui_;
-  std::unordered_map<Font, std::unique_ptr<FontWidths>, FontHash> byFont_;
-  std::vector<FontWidths*> byStyle_;
-};
-
-}  // namespace
-
 void Sheet::AutoFitColumns(const Range& range) {
   if (!range.IsValid()) return;
   // Per column of the range: the widest text in pixels; -1 while the column has shown nothing.
   std::vector<double> widest(size_t(range.Cols()), -1);
-  TextMeasure measure;
+  TextWidths measure;
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
     if (r > range.row2) break;

@@ -5,6 +5,7 @@
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Host.h"
 #include "platform/sheet/Png.h"
+#include "platform/sheet/TextWidths.h"
 #include "platform/sheet/Xlsx.h"
 
 #include <QDir>
@@ -403,6 +404,43 @@ TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
   EXPECT_GT(FontPixels("plain and ", plain) + FontPixels("BOLD TAIL", bold),
             FontPixels("the longer second line of it", plain));
   EXPECT_FALSE(s->HasColumnWidth(6));  // only the merged cell reaches it
+}
+
+// Once a font has measured enough texts, the widths of texts of the simple scripts are summed
+// from their characters and pairs: every such sum must be what measuring the text gives, in
+// fonts with kerning (the Liberation fonts), without (a fixed pitch) and with ligatures (DejaVu
+// draws "fi" and "ffi" as one glyph), for texts with kerned pairs, ligatures, accents, digits
+// and signs, Greek and Cyrillic, letters of two scripts side by side, and texts the model leaves
+// to measuring (combining marks, other scripts, characters the font lacks).
+TEST(SheetGeometry, SummedTextWidthsAreTheMeasuredOnes) {
+  const QStringList words{"Tesselia", "AVATAR", "Yvonne", "To.", "office", "affluent", "Waffle", "fjord",
+                          "Ålesund", "Ærøskøbing", "Łódź", "Zürich-Höngg", "l'Aïn", "St. John's", "(North)",
+                          "Αθήνα", "Ηράκλειο", "Москва", "Київ", "A-α", "Yα", "e\u0301", "القاهرة",
+                          "दिल्ली", "中山", "x²", "12,345.6", "-7.41E-11%", "#1", "50 %", "a_b", "\"q\""};
+  auto text = [&](int i) {
+    QString t = words[i % words.size()];
+    if (i % 3 == 0) t += QLatin1Char(' ') + words[(i / 3 + 7) % words.size()];
+    if (i % 4 != 1) t += QStringLiteral(" %1").arg(i * 37 % 10007);
+    if (i % 5 == 2) t = QStringLiteral("AV%1 ").arg(i) + t;
+    return t;
+  };
+  std::vector<Font> fonts(5);
+  fonts[1].bold = true;
+  fonts[2].name = "Times New Roman";
+  fonts[2].italic = true;
+  fonts[2].size = 11;
+  fonts[3].name = "Courier New";
+  fonts[3].size = 12;
+  fonts[4].name = "DejaVu Sans";
+  for (const Font& f : fonts) {
+    TextWidths widths;
+    TextWidths::FontWidths* fw = widths.ForFont(f);
+    for (int i = 0; i < 2500; ++i) {
+      const QString t = text(i);
+      ASSERT_EQ(widths.Pixels(t, fw), FontPixels(t, f)) << f.name.toStdString() << ": \"" << t.toStdString() << "\"";
+    }
+    EXPECT_TRUE(TextWidths::Summing(fw)) << f.name.toStdString();
+  }
 }
 
 // A picture is stored as a PNG that reads back with its pixels and its 96 dpi resolution: an
