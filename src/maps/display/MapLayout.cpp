@@ -133,23 +133,24 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
     data.SetRawValue(5, c, sheet::Value::Str(GetString(QString::fromLatin1(keys[c - 1]))));
   if (!a.sFontName.isEmpty()) data.SetFontName({1, 1, 5, 7}, a.sFontName);
   if (a.iFontSize > 0) data.SetFontSize({1, 1, 5, 7}, a.iFontSize);
-  QVector<QVector<QVariant>> rows;
+  // The rows go in as they are read, in reading order, so each cell is appended to the sheet
+  // without a search; codes and periods stay text: every value goes in as the text it is.
+  int n = 0;
   sql::Statement st =
       cn.Prepare(QStringLiteral("SELECT TimePeriod,AreaId,AreaName,DataValue,Unit,SubPop,Source FROM _MapData"));
   while (st.IsValid() && st.Next()) {
-    QVector<QVariant> row(7);
     for (int c = 0; c < 7; ++c) {
       const QVariant v = st.Value(c);
       if (v.isNull()) continue;
-      row[c] = c == 3 ? QVariant(GetNumberFormat(v)) : QVariant(Text(v));
+      data.SetRawValue(7 + n, c + 1, sheet::Value::Str(c == 3 ? GetNumberFormat(v) : Text(v)));
     }
-    rows.push_back(row);
+    ++n;
   }
-  const int n = int(rows.size());
   const int last = n + 7;
   StyleBlock(data, {1, 1, 6, 7}, a.iFontStyle);
   // One pass over each data column sets all it needs: the block's bold and italic, the column's
-  // font, and for codes the text format (before the values go in) and for values the alignment.
+  // font, and for codes the text format and for values the alignment. The values are raw text,
+  // so the text format set after them changes none of them.
   const bool english = IsEnglish();
   const bool defaultSize = a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
   struct Column {
@@ -180,10 +181,6 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
       }
     });
   }
-  // Codes and periods stay text: every value goes in as the text it is.
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < 7; ++c)
-      if (rows[r][c].isValid()) data.SetRawValue(7 + r, c + 1, sheet::Value::Str(rows[r][c].toString()));
   data.AutoFitColumns({3, 1, last, 7});
 }
 
