@@ -46,6 +46,7 @@ DataGridModel::Row* DataGridModel::MutableRow(int row) {
   if (row < 1 || row > MaxRows()) return nullptr;
   auto& slot = rows_[row - 1];
   if (!slot) slot = std::make_unique<Row>();
+  slot->pinned = true;
   return slot.get();
 }
 
@@ -61,6 +62,8 @@ void DataGridModel::SetMaxRows(int rows) {
   if (rows > now) {
     beginInsertRows({}, now, rows - 1);
     rows_.resize(rows);
+    // Rows added below the source's are rows of no source.
+    if (!srcOf_.empty()) srcOf_.resize(static_cast<size_t>(rows), -1);
     endInsertRows();
     return;
   }
@@ -71,6 +74,12 @@ void DataGridModel::SetMaxRows(int rows) {
       loadedRows_ -= rows_[r]->loaded ? 1 : 0;
     }
   rows_.resize(rows);
+  if (!srcOf_.empty())
+    srcOf_.resize(static_cast<size_t>(rows));
+  else
+    sourceCount_ = qMin<qint64>(sourceCount_, rows);
+  readBlocksStale_ = true;
+  ++generation_;
   endRemoveRows();
 }
 
@@ -91,21 +100,28 @@ void DataGridModel::SetMaxCols(int cols) {
   endRemoveColumns();
 }
 
+void DataGridModel::MapSourceRows() {
+  if (!reader_ || !srcOf_.empty()) return;
+  srcOf_.resize(rows_.size());
+  for (size_t i = 0; i < srcOf_.size(); ++i) srcOf_[i] = static_cast<qint64>(i) < sourceCount_ ? static_cast<qint32>(i) : -1;
+}
+
 void DataGridModel::InsertRows(int row, int count) {
   if (count <= 0) return;
-  if (source_) LoadAll();
-  source_ = nullptr;
   row = qBound(1, row, MaxRows() + 1);
+  MapSourceRows();
   beginInsertRows({}, row - 1, row - 1 + count - 1);
   std::vector<std::unique_ptr<Row>> empty(static_cast<size_t>(count));
   rows_.insert(rows_.begin() + (row - 1), std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+  if (!srcOf_.empty()) srcOf_.insert(srcOf_.begin() + (row - 1), static_cast<size_t>(count), -1);
+  readBlocksStale_ = true;
+  ++generation_;
   endInsertRows();
 }
 
 void DataGridModel::DeleteRows(int row, int count) {
   if (row < 1 || row > MaxRows() || count <= 0) return;
-  if (source_) LoadAll();
-  source_ = nullptr;
+  MapSourceRows();
   const int last = qMin(MaxRows(), row + count - 1);
   beginRemoveRows({}, row - 1, last - 1);
   for (int r = row - 1; r < last; ++r)
@@ -114,6 +130,9 @@ void DataGridModel::DeleteRows(int row, int count) {
       loadedRows_ -= rows_[r]->loaded ? 1 : 0;
     }
   rows_.erase(rows_.begin() + (row - 1), rows_.begin() + last);
+  if (!srcOf_.empty()) srcOf_.erase(srcOf_.begin() + (row - 1), srcOf_.begin() + last);
+  readBlocksStale_ = true;
+  ++generation_;
   endRemoveRows();
 }
 
@@ -134,8 +153,7 @@ void DataGridModel::DeleteRowSet(const std::vector<int>& rows) {
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) DeleteRows(it->first, it->second);
     return;
   }
-  if (source_) LoadAll();
-  source_ = nullptr;
+  MapSourceRows();
   beginResetModel();
   size_t next = 0, out = 0;
   for (size_t r = 0; r < rows_.size(); ++r) {
@@ -149,10 +167,16 @@ void DataGridModel::DeleteRowSet(const std::vector<int>& rows) {
       }
       continue;
     }
-    if (out != r) rows_[out] = std::move(rows_[r]);
+    if (out != r) {
+      rows_[out] = std::move(rows_[r]);
+      if (!srcOf_.empty()) srcOf_[out] = srcOf_[r];
+    }
     ++out;
   }
   rows_.resize(out);
+  if (!srcOf_.empty()) srcOf_.resize(out);
+  readBlocksStale_ = true;
+  ++generation_;
   endResetModel();
 }
 
@@ -164,54 +188,165 @@ void DataGridModel::Reset() {
   headings_.clear();
   hiddenRows_ = 0;
   loadedRows_ = 0;
-  source_ = nullptr;
+  Unbind();
   endResetModel();
 }
 
 // ---- content
 
 void DataGridModel::EnsureLoaded(int row) const {
-  if (!source_ || loading_ || row < 1 || row > MaxRows()) return;
+  if (!reader_ || loading_ || row < 1 || row > MaxRows()) return;
   const Row* r = rows_[row - 1].get();
   if (r && r->loaded) return;
+  if (SourceRowOf(row) < 0) return;
   LoadPage(row);
 }
 
 void DataGridModel::LoadPage(int row) const {
-  // Reads past the window's own cache: the grid keeps the texts, once.
-  const int pageSize = source_->PageSize();
-  const qint64 first = (row - 1) / pageSize * static_cast<qint64>(pageSize);
-  QVector<QVariant> values;
-  const int got = source_->ReadRows(first, pageSize, values);
-  const int columns = source_->ColumnCount();
+  // The block of grid rows around `row`, those not read yet.
+  const int first = (row - 1) / blockRows_ * blockRows_ + 1;
+  const int last = qMin(MaxRows(), first + blockRows_ - 1);
+  std::vector<int> wanted;
+  wanted.reserve(static_cast<size_t>(last - first + 1));
+  for (int r = first; r <= last; ++r) {
+    const Row* slot = rows_[r - 1].get();
+    if ((!slot || !slot->loaded) && SourceRowOf(r) >= 0) wanted.push_back(r);
+  }
+  ReadSourceRows(wanted);
+  readBlocks_.push_back(first);
+  DropOldBlocks();
+}
+
+void DataGridModel::ReadSourceRows(const std::vector<int>& gridRows) const {
+  if (gridRows.empty() || !reader_) return;
+  std::vector<qint64> source;
+  source.reserve(gridRows.size());
+  for (int r : gridRows) source.push_back(SourceRowOf(r));
   loading_ = true;
-  for (int i = 0; i < got; ++i) {
-    const int r = static_cast<int>(first) + i + 1;
+  // A copy: the reader may be replaced while it reads (a new query started from its work).
+  const RowReader reader = reader_;
+  const quint64 generation = generation_;
+  const SourceRows got = reader(source);
+  loading_ = false;
+  // Rows that moved or a source replaced meanwhile: what was read belongs elsewhere.
+  if (generation != generation_ || !reader_) return;
+  const int n = qMin(static_cast<int>(gridRows.size()), static_cast<int>(got.rows.size()));
+  for (int i = 0; i < n; ++i) {
+    const int r = gridRows[static_cast<size_t>(i)];
     if (r > MaxRows()) break;
     auto& slot = rows_[r - 1];
     if (!slot) slot = std::make_unique<Row>();
     if (slot->loaded) continue;
     slot->loaded = true;
     ++loadedRows_;
-    for (int c = 0; c < columns && sourceFirstCol_ + c <= maxCols_; ++c)
-      slot->SetCell(sourceFirstCol_ + c, values[i * columns + c].toString());
+    const QStringList& cells = got.rows[i];
+    for (int c = 0; c < cells.size() && c + 1 <= maxCols_; ++c) slot->SetCell(c + 1, cells[c]);
     slot->text.squeeze();
   }
-  loading_ = false;
+  for (const SourceRows::Look& look : got.looks) {
+    if (look.row < 0 || look.row >= n || look.col < 1 || look.col > maxCols_) continue;
+    Row* r = rows_[gridRows[static_cast<size_t>(look.row)] - 1].get();
+    if (!r) continue;
+    if (!r->styles) r->styles = std::make_unique<QHash<int, CellStyle>>();
+    CellStyle& style = (*r->styles)[look.col];
+    if (look.fore >= 0) style.fore = look.fore;
+    if (!look.note.isEmpty()) style.note = look.note;
+  }
+}
+
+void DataGridModel::DropOldBlocks() const {
+  if (rowLimit_ <= 0 || keepAll_ || loadedRows_ <= rowLimit_ || readBlocks_.empty()) return;
+  // The block read last is the one wanted now: it always stays.
+  const int newest = readBlocks_.back();
+  if (readBlocksStale_) {
+    // Rows moved since the blocks were noted: the blocks holding rows read, top to bottom.
+    readBlocks_.clear();
+    int lastBlock = 0;
+    for (int r = 1; r <= MaxRows(); ++r) {
+      const Row* slot = rows_[r - 1].get();
+      if (!slot || !slot->loaded || slot->pinned) continue;
+      const int block = (r - 1) / blockRows_ * blockRows_ + 1;
+      if (block != lastBlock && block != newest) readBlocks_.push_back(block);
+      lastBlock = block;
+    }
+    readBlocks_.push_back(newest);
+    readBlocksStale_ = false;
+  }
+  while (loadedRows_ > rowLimit_ && readBlocks_.size() > 1) {
+    const int first = readBlocks_.front();
+    readBlocks_.pop_front();
+    if (first == newest) continue;
+    for (int r = first; r < first + blockRows_ && r <= MaxRows(); ++r) {
+      auto& slot = rows_[r - 1];
+      if (!slot || !slot->loaded || slot->pinned) continue;
+      slot.reset();
+      --loadedRows_;
+    }
+  }
+}
+
+void DataGridModel::SetRowSource(qint64 rows, RowReader reader, int blockRows) {
+  beginResetModel();
+  if (reader) {
+    rows_.clear();
+    rows_.resize(static_cast<size_t>(qMax<qint64>(0, rows)));
+    hiddenRows_ = 0;
+    loadedRows_ = 0;
+    Unbind();
+    reader_ = std::move(reader);
+    sourceCount_ = qMax<qint64>(0, rows);
+    blockRows_ = qMax(1, blockRows);
+  } else {
+    Unbind();
+  }
+  endResetModel();
+}
+
+void DataGridModel::Unbind() {
+  reader_ = {};
+  sourceCount_ = 0;
+  srcOf_.clear();
+  srcOf_.shrink_to_fit();
+  readBlocks_.clear();
+  readBlocksStale_ = false;
+  ++generation_;
 }
 
 void DataGridModel::SetSource(qv::sql::ResultWindow* window, int firstCol) {
-  beginResetModel();
-  source_ = window;
-  sourceFirstCol_ = qMax(1, firstCol);
-  if (window) {
-    rows_.clear();
-    rows_.resize(static_cast<size_t>(window->RowCount()));
-    hiddenRows_ = 0;
-    loadedRows_ = 0;
-    if (maxCols_ < sourceFirstCol_ + window->ColumnCount() - 1) maxCols_ = sourceFirstCol_ + window->ColumnCount() - 1;
+  if (!window) {
+    SetRowSource(0, {});
+    return;
   }
-  endResetModel();
+  const int first = qMax(1, firstCol);
+  if (maxCols_ < first + window->ColumnCount() - 1) SetMaxCols(first + window->ColumnCount() - 1);
+  // Reads past the window's own cache: the grid keeps the texts, once.
+  SetRowSource(
+      window->RowCount(),
+      [window, first](const std::vector<qint64>& rows) {
+        SourceRows out;
+        const int columns = window->ColumnCount();
+        QVector<QVariant> values;
+        for (size_t i = 0; i < rows.size();) {
+          size_t run = 1;
+          while (i + run < rows.size() && rows[i + run] == rows[i] + static_cast<qint64>(run)) ++run;
+          const int got = window->ReadRows(rows[i], static_cast<int>(run), values);
+          for (int k = 0; k < static_cast<int>(run); ++k) {
+            QStringList cells(first - 1 + columns);
+            if (k < got)
+              for (int c = 0; c < columns; ++c) cells[first - 1 + c] = values[k * columns + c].toString();
+            out.rows << cells;
+          }
+          i += run;
+        }
+        return out;
+      },
+      window->PageSize());
+}
+
+qint64 DataGridModel::SourceRowOf(int row) const {
+  if (!reader_ || row < 1 || row > MaxRows()) return -1;
+  if (srcOf_.empty()) return row - 1 < sourceCount_ ? row - 1 : -1;
+  return srcOf_[static_cast<size_t>(row - 1)];
 }
 
 bool DataGridModel::IsLoaded(int row) const {
@@ -220,8 +355,27 @@ bool DataGridModel::IsLoaded(int row) const {
 }
 
 void DataGridModel::LoadAll() {
-  if (!source_) return;
-  for (int r = 1; r <= MaxRows(); ++r) EnsureLoaded(r);
+  if (!reader_) return;
+  // In large steps: a source reads many rows at once faster than a block at a time.
+  constexpr int kStep = 2000;
+  keepAll_ = true;
+  std::vector<int> wanted;
+  for (int r = 1; r <= MaxRows() && reader_; ++r) {
+    const Row* slot = rows_[r - 1].get();
+    if ((!slot || !slot->loaded) && SourceRowOf(r) >= 0) wanted.push_back(r);
+    if (static_cast<int>(wanted.size()) == kStep || r == MaxRows()) {
+      ReadSourceRows(wanted);
+      wanted.clear();
+    }
+  }
+  keepAll_ = false;
+  readBlocksStale_ = true;
+  ++generation_;
+}
+
+void DataGridModel::SetLoadedRowLimit(int rows) {
+  rowLimit_ = rows <= 0 ? 0 : qMax(rows, 4 * blockRows_);
+  if (!readBlocks_.empty()) DropOldBlocks();
 }
 
 QString DataGridModel::Text(int col, int row) const {
@@ -304,6 +458,7 @@ void DataGridModel::ClearRange(int col, int row, int col2, int row2) {
 // ---- appearance
 
 const DataGridModel::CellStyle* DataGridModel::StyleAt(int col, int row) const {
+  EnsureLoaded(row);
   const Row* r = RowAt(row);
   if (!r || !r->styles) return nullptr;
   auto it = r->styles->constFind(col);
@@ -448,8 +603,9 @@ void DataGridModel::SetSortIndicator(int col, int direction) {
 
 void DataGridModel::SortRows(int col, bool ascending, int row, int row2) {
   if (col < 1 || col > maxCols_) return;
+  // Every row takes part: all are read, and the grid holds them from then on.
   LoadAll();
-  source_ = nullptr;
+  Unbind();
   const int first = qMax(1, row);
   const int last = row2 < 0 ? MaxRows() : qMin(MaxRows(), row2);
   HeadingAt(col).sortIndicator = ascending ? 1 : 2;
@@ -526,6 +682,8 @@ int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int col = index.column() + 1, row = index.row() + 1;
+  // Read before any role is answered: a cell's colour is asked for before its text.
+  EnsureLoaded(row);
   switch (role) {
     case Qt::DisplayRole: return Text(col, row);
     case Qt::ForegroundRole: {

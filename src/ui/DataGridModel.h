@@ -3,9 +3,14 @@
 // cells that have some.
 //
 // Addressing is the grid's: columns from 1, rows from 1, row 0 the heading row (its texts are
-// the column headings). A column or row of -1 in a block means all of them. Rows can be read
-// lazily from a ResultWindow (SetSource): a row's page is copied into the store the first time
-// the row is wanted, so the store grows with the rows shown and nothing else.
+// the column headings). A column or row of -1 in a block means all of them.
+//
+// Rows can be read lazily from a source (SetRowSource, or SetSource for a ResultWindow's own
+// columns): a row's block of rows is read into the store the first time one of them is wanted,
+// so the store grows with the rows shown and nothing else. Rows deleted or inserted keep the
+// others bound to their source rows, so nothing is read to remove a row. With a limit on the
+// rows kept (SetLoadedRowLimit), the blocks read longest ago are dropped again and read anew
+// when wanted; a row that anything was written into stays.
 //
 // The direction of each column's last sort (0 none, 1 ascending, 2 descending) stays when the
 // rows are emptied; Reset() forgets it with everything else.
@@ -17,6 +22,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,13 +75,38 @@ class DataGridModel : public QAbstractTableModel {
   void PastePage(int col, int row, const qv::sql::ResultPage& page);
   void ClearRange(int col, int row, int col2, int row2);  // texts only
 
-  // Reads rows lazily from `window` (rows 1..RowCount of the grid are its rows, columns from
-  // `firstCol`); nullptr stops reading. The window must outlive the binding.
+  // What a source gives for some of its rows: each row's cells from column 1, and the cells
+  // of them drawn in a colour of their own or carrying a note.
+  struct SourceRows {
+    struct Look {
+      int row = 0;  // index into the rows asked for
+      int col = 0;
+      qint32 fore = kDefaultColor;
+      QString note;
+    };
+    QVector<QStringList> rows;
+    std::vector<Look> looks;
+  };
+  // Reads the source rows `rows` (from 0, ascending); fewer rows back than asked leave the rest
+  // empty.
+  using RowReader = std::function<SourceRows(const std::vector<qint64>& rows)>;
+  static constexpr int kBlockRows = 50;
+
+  // Binds the grid to a source of `rows` rows: the grid holds that many rows, each read when it
+  // is first wanted. An empty reader stops reading (the rows read so far stay).
+  void SetRowSource(qint64 rows, RowReader reader, int blockRows = kBlockRows);
+  // The same over a ResultWindow's own columns, placed from `firstCol` on; nullptr stops reading.
+  // The window must outlive the binding.
   void SetSource(qv::sql::ResultWindow* window, int firstCol = 1);
+  bool HasSource() const { return static_cast<bool>(reader_); }
+  // The source row (from 0) grid row `row` shows; -1 for a row of no source.
+  qint64 SourceRowOf(int row) const;
   bool IsLoaded(int row) const;
   int LoadedRows() const { return loadedRows_; }
-  // Reads every row of the source not read yet.
+  // Reads every row of the source not read yet (none is dropped while it runs).
   void LoadAll();
+  // Most rows read from the source kept at once (never under four blocks); 0 keeps every row.
+  void SetLoadedRowLimit(int rows);
 
   // Appearance, per cell; the block forms take -1 for whole rows or columns.
   qint32 ForeColor(int col, int row) const;
@@ -140,6 +172,7 @@ class DataGridModel : public QAbstractTableModel {
     int itemData = 0;
     bool hidden = false;
     bool loaded = false;  // read from the source
+    bool pinned = false;  // written into: kept when blocks read are dropped
     std::unique_ptr<QHash<int, CellStyle>> styles;
     QString Cell(int col) const;
     void SetCell(int col, const QString& value);
@@ -162,6 +195,11 @@ class DataGridModel : public QAbstractTableModel {
   Heading& HeadingAt(int col);
   void EnsureLoaded(int row) const;
   void LoadPage(int row) const;
+  void ReadSourceRows(const std::vector<int>& gridRows) const;
+  void DropOldBlocks() const;
+  // Makes the map of grid rows to source rows explicit before rows move.
+  void MapSourceRows();
+  void Unbind();
   void CellsChanged(int col, int row, int col2, int row2);
   template <typename F>
   void ForBlock(int col, int row, int col2, int row2, F f);
@@ -173,9 +211,19 @@ class DataGridModel : public QAbstractTableModel {
   int maxCols_ = 0;
   int hiddenRows_ = 0;
   mutable int loadedRows_ = 0;
-  qv::sql::ResultWindow* source_ = nullptr;
-  int sourceFirstCol_ = 1;
+  RowReader reader_;
+  qint64 sourceCount_ = 0;
+  int blockRows_ = kBlockRows;
+  // srcOf_[r - 1] is the source row of grid row r, -1 for none; empty while grid row r shows
+  // source row r - 1.
+  std::vector<qint32> srcOf_;
+  int rowLimit_ = 0;
+  // First grid rows of the blocks read, oldest first; rebuilt after rows move.
+  mutable std::deque<int> readBlocks_;
+  mutable bool readBlocksStale_ = false;
   mutable bool loading_ = false;
+  bool keepAll_ = false;
+  quint64 generation_ = 0;  // moves on whenever rows move or the source changes
 };
 
 }  // namespace qv::ui

@@ -1,9 +1,11 @@
 // The data grid on the offscreen platform: rows in and out around a placeholder, pasting
 // pages, sorting with each row's appearance kept and the direction remembered per column,
-// hidden rows, the visible-row test, the events, and rows read lazily from a result window.
+// hidden rows, the visible-row test, the events, and rows read lazily from a result window or
+// any source: only the rows wanted, a bounded number kept, rows removed without being read.
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +25,22 @@ QStringList Column(const DataGridModel& g, int col) {
   return out;
 }
 
+// A source of `rows` rows: row i shows "r<i>" and i, every seventh row's third cell drawn red,
+// every eleventh row's second cell noted. Counts the rows it is asked for.
+DataGridModel::RowReader CountingSource(qint64* asked) {
+  return [asked](const std::vector<qint64>& rows) {
+    DataGridModel::SourceRows out;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const qint64 i = rows[k];
+      out.rows << QStringList{QString("r%1").arg(i), QString::number(i), "x"};
+      if (i % 7 == 0) out.looks.push_back({static_cast<int>(k), 3, 255, {}});
+      if (i % 11 == 0) out.looks.push_back({static_cast<int>(k), 2, qv::ui::kDefaultColor, " "});
+    }
+    *asked += static_cast<qint64>(rows.size());
+    return out;
+  };
+}
+
 }  // namespace
 
 class DataGridTest : public QObject {
@@ -39,6 +57,8 @@ class DataGridTest : public QObject {
   void scrollingReportsTheTopLeftAndRowsInView();
   void aTipShowsOnlyWhenTheHandlerGivesOne();
   void rowsAreReadFromTheResultWindowOnlyWhenWanted();
+  void aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately();
+  void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
 };
 
 void DataGridTest::rowsGoInAndOutAroundAHiddenPlaceholder() {
@@ -338,6 +358,103 @@ void DataGridTest::rowsAreReadFromTheResultWindowOnlyWhenWanted() {
   QCOMPARE(g.Text(3, 1), QString("999"));  // by text: "999" before "99" before "989"
   QCOMPARE(g.Text(3, 11), QString("99"));
   QCOMPARE(g.Text(2, 1), QString("Area 000"));
+}
+
+// A million rows: the middle and the end show as soon as the user gets there, with their
+// colours and notes, and the grid keeps no more rows than its limit however much is visited;
+// a row written into stays.
+void DataGridTest::aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately() {
+  constexpr int kRows = 1000000;
+  qint64 asked = 0;
+  DataGridView view;
+  view.resize(400, 300);
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(4);
+  g.SetRowSource(kRows, CountingSource(&asked));
+  g.SetLoadedRowLimit(2000);
+  QCOMPARE(g.MaxRows(), kRows);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(asked > 0 && asked <= 100);
+
+  // The scroll bar dragged to the middle: the rows drawn there are the source's.
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+  const QImage middle = view.viewport()->grab().toImage();
+  const int top = view.TopRow();
+  QVERIFY(top > kRows / 2 - 100 && top < kRows / 2 + 100);
+  QVERIFY(g.IsLoaded(top));
+  QCOMPARE(g.Text(1, top), QString("r%1").arg(top - 1));
+  QVERIFY(asked <= 250);
+  // The row's text is drawn: its first cell is not all one colour.
+  const QRect cell = view.visualRect(g.index(top - 1, 0)).intersected(middle.rect());
+  QSet<QRgb> colours;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    for (int y = cell.top(); y <= cell.bottom(); ++y) colours.insert(middle.pixel(x, y));
+  QVERIFY(colours.size() > 1);
+  // A colour and a note come with the row, before its text is asked for.
+  const int red = (top + 6) / 7 * 7 + 1;  // a row whose source row is a multiple of 7
+  QCOMPARE(view.model()->data(g.index(red - 1, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  const int noted = (top + 10) / 11 * 11 + 1;
+  QCOMPARE(g.Note(2, noted), QString(" "));
+
+  // Ctrl+End: the last row current and whole in view; Ctrl+Home: the first.
+  view.setFocus();
+  view.SetActiveCell(1, top);
+  QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(view.ActiveRow(), kRows);
+  QVERIFY(view.IsRowVisible(kRows, false));
+  QCOMPARE(g.Text(1, kRows), QString("r%1").arg(kRows - 1));
+  QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(view.ActiveRow(), 1);
+  QCOMPARE(g.Text(1, 1), QString("r0"));
+
+  // Every hundredth part visited: never more than the limit (and the block just read) kept,
+  // and a row read again shows the same.
+  g.SetText(3, 5, "written");
+  for (int part = 0; part < 100; ++part) {
+    const int row = 1 + part * (kRows / 100) + 17;
+    QCOMPARE(g.Text(1, row), QString("r%1").arg(row - 1));
+    QVERIFY2(g.LoadedRows() <= 2000 + DataGridModel::kBlockRows, qPrintable(QString::number(g.LoadedRows())));
+  }
+  QVERIFY(!g.IsLoaded(top));
+  QCOMPARE(g.Text(1, top), QString("r%1").arg(top - 1));
+  QCOMPARE(g.Text(3, 5), QString("written"));
+  QCOMPARE(g.Text(1, 5), QString("r4"));
+}
+
+// Rows removed from a grid bound to a source go without being read, wherever they are; the
+// rows after them show the source rows that follow, an inserted row is no source row, and a
+// sort reads every row and then holds them.
+void DataGridTest::rowsOfASourceAreRemovedAndInsertedWithoutReadingThem() {
+  constexpr int kRows = 20000;
+  qint64 asked = 0;
+  DataGridModel g;
+  g.SetMaxCols(3);
+  g.SetRowSource(kRows, CountingSource(&asked));
+  QCOMPARE(g.Text(1, 1), QString("r0"));
+  const qint64 before = asked;
+  // A few rows, then many scattered ones (the one-pass removal).
+  g.DeleteRowSet({2, 3, 15000});
+  std::vector<int> many;
+  for (int r = 10; r < 10000; r += 10) many.push_back(r);
+  g.DeleteRowSet(many);
+  QCOMPARE(asked, before);
+  QCOMPARE(g.MaxRows(), kRows - 3 - static_cast<int>(many.size()));
+  QCOMPARE(g.SourceRowOf(2), 3);
+  QCOMPARE(g.Text(1, 2), QString("r3"));
+  // Grid row 10 was source row 11 (rows 1 and 2 gone before it) and went; row 10 now shows 12.
+  QCOMPARE(g.Text(1, 10), QString("r12"));
+  QCOMPARE(g.Text(1, g.MaxRows()), QString("r%1").arg(kRows - 1));
+  g.InsertRows(1, 1);
+  QCOMPARE(g.SourceRowOf(1), -1);
+  QVERIFY(g.Text(1, 1).isEmpty());
+  QCOMPARE(g.Text(1, 2), QString("r0"));
+  // A sort takes every row, read or not.
+  g.SortRows(2, false);
+  QVERIFY(!g.HasSource());
+  QCOMPARE(g.LoadedRows(), g.MaxRows() - 1);
+  QVERIFY(g.Text(2, 1).startsWith("999"));  // by text, descending
+  QCOMPARE(g.Text(1, 1), "r" + g.Text(2, 1));
 }
 
 QTEST_MAIN(DataGridTest)
