@@ -1,16 +1,16 @@
-// The data view's paging over the base query's 112,168 rows (BaseQuery.h): the first page
-// shown, one page built and pasted, Ctrl+End's last page, and the grid's memory once every row
-// is paged in, each beside what SQLite alone takes for the same rows.
+// The data view's grid over the base query's 112,168 rows (BaseQuery.h): the first rows shown,
+// a block of rows read where the user scrolls, Ctrl+End's last row, and the grid's memory once
+// every row is read, each beside what SQLite alone takes for the same rows.
 //
-//   BM_FirstPageShown      open the result window, read the first 50 rows, look their texts up,
-//                          paste them into the grid model
+//   BM_FirstPageShown      open the result window, bind the grid to it, show its first row (a
+//                          block of 50 rows read, their texts looked up)
 //   BM_SqliteFirstRows     the ordered query stepped through the C API for its first 50 rows
-//   BM_OnePage             one page at a scattered position built and pasted (the tick's work)
-//   BM_CtrlEndLastPage     the count and the last page (from an open window) built and pasted
+//   BM_OnePage             a block of rows at a scattered position read and built (one scroll)
+//   BM_CtrlEndLastPage     the last row shown (from an open window): its block read and built
 //   BM_SqliteCountAndLast  SQLite counting the result and reading its last 50 rows
-//   BM_WholeResultPagedIn  every page pasted; counters: store bytes per cell
+//   BM_WholeResultPagedIn  every row read into the grid; counters: store bytes per cell
 //   BM_RequerySorted       a heading sort by re-query: the grid's query ordered by area name
-//                          (descending) opened and its first page built and pasted
+//                          (descending) opened and its first row shown
 //   BM_SqliteOrderedQuery  the same ordered query stepped through the C API, every row and column
 #include <sqlite3.h>
 
@@ -18,7 +18,6 @@
 
 #include "BaseQuery.h"
 #include "dataview/DataPage.h"
-#include "dataview/DataPaging.h"
 #include "dataview/frmData.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/DataGridModel.h"
@@ -35,13 +34,11 @@ bench::Selection& Shared() {
   return s;
 }
 
-// Points `pager` at `rows` rows of `window`, each page read and built as the data view builds it.
-void ResetPager(dataview::DataPager& pager, sql::ResultWindow& window, sql::Connection& cn, qint64 rows) {
-  pager.Reset(rows, [&window, &cn](qint64 first, int count) -> dataview::PageRows {
-    QVector<QVariant> page;
-    window.ReadRows(first, count, page);
-    dataview::DataPageBuilder builder(cn);
-    return builder.Build(page);
+// Binds `grid` to `window` as the data view does: each block of rows read and built when shown.
+void Bind(ui::DataGridModel& grid, sql::ResultWindow& window, sql::Connection& cn) {
+  grid.SetMaxCols(dataview::kDataGridColumns);
+  grid.SetRowSource(window.RowCount(), [&window, &cn](const std::vector<qint64>& rows) {
+    return dataview::ReadGridRows(window, cn, rows, {});
   });
 }
 
@@ -57,26 +54,13 @@ qint64 StepRows(sqlite3* db, const char* query, qint64 limit = -1) {
   return rows;
 }
 
-// What one tick does: read `count` rows at `first`, build the page, paste it.
-int BuildAndPaste(sql::ResultWindow& window, sql::Connection& cn, ui::DataGridModel& grid, qint64 first, int gridRow) {
-  QVector<QVariant> rows;
-  window.ReadRows(first, dataview::DataPager::kPageSize, rows);
-  dataview::DataPageBuilder builder(cn);
-  const dataview::DataPageResult page = builder.Build(rows);
-  grid.PasteBlock(1, gridRow, page.rows);
-  return static_cast<int>(page.rows.size());
-}
-
 void BM_FirstPageShown(benchmark::State& state) {
   bench::Selection& s = Shared();
   if (!bench::Ready(state, s.error)) return;
   for (auto _ : state) {
     ui::DataGridModel grid;
-    grid.SetMaxCols(12);
-    dataview::DataPager pager(grid);
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
-    ResetPager(pager, window, *s.slot.Get(), window.RowCount());
-    pager.Step();
+    Bind(grid, window, *s.slot.Get());
     benchmark::DoNotOptimize(grid.Text(1, 1));
   }
 }
@@ -95,13 +79,16 @@ void BM_OnePage(benchmark::State& state) {
   if (!bench::Ready(state, s.error)) return;
   sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
   ui::DataGridModel grid;
-  grid.SetMaxCols(12);
-  grid.SetMaxRows(static_cast<int>(window.RowCount()) + 1);
+  Bind(grid, window, *s.slot.Get());
+  grid.SetLoadedRowLimit(frmData::kGridRowsKept);
   std::mt19937 random(7);
-  std::uniform_int_distribution<qint64> at(0, window.RowCount() - 50);
+  std::uniform_int_distribution<int> at(1, static_cast<int>(window.RowCount()));
   for (auto _ : state) {
-    const qint64 first = at(random);
-    BuildAndPaste(window, *s.slot.Get(), grid, first, static_cast<int>(first) + 1);
+    state.PauseTiming();
+    int row = at(random);
+    while (grid.IsLoaded(row)) row = at(random);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(grid.Text(1, row));
   }
 }
 BENCHMARK(BM_OnePage)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -109,18 +96,14 @@ BENCHMARK(BM_OnePage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_CtrlEndLastPage(benchmark::State& state) {
   bench::Selection& s = Shared();
   if (!bench::Ready(state, s.error)) return;
+  sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
   for (auto _ : state) {
     state.PauseTiming();
     ui::DataGridModel grid;
-    grid.SetMaxCols(12);
-    sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
-    dataview::DataPager pager(grid);
-    ResetPager(pager, window, *s.slot.Get(), window.RowCount());
-    pager.Step();
+    Bind(grid, window, *s.slot.Get());
+    benchmark::DoNotOptimize(grid.Text(1, 1));
     state.ResumeTiming();
-    pager.ToEnd();
-    pager.Step();
-    benchmark::DoNotOptimize(grid.Text(1, static_cast<int>(window.RowCount())));
+    benchmark::DoNotOptimize(grid.Text(1, grid.MaxRows()));
   }
 }
 BENCHMARK(BM_CtrlEndLastPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -148,11 +131,9 @@ void BM_WholeResultPagedIn(benchmark::State& state) {
   double perCell = 0;
   for (auto _ : state) {
     ui::DataGridModel grid;
-    grid.SetMaxCols(12);
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
-    dataview::DataPager pager(grid);
-    ResetPager(pager, window, *s.slot.Get(), window.RowCount());
-    while (!pager.State().bPagingDone) pager.Step();
+    Bind(grid, window, *s.slot.Get());
+    grid.LoadAll();
     perCell = static_cast<double>(grid.StoreBytes()) / (static_cast<double>(grid.MaxRows()) * 12);
   }
   state.counters["bytes_per_cell"] = perCell;
@@ -172,12 +153,9 @@ void BM_RequerySorted(benchmark::State& state) {
   qint64 rows = 0;
   for (auto _ : state) {
     ui::DataGridModel grid;
-    grid.SetMaxCols(12);
     sql::ResultWindow window(s.slot.Handle(), query);
     rows = window.RowCount();
-    dataview::DataPager pager(grid);
-    ResetPager(pager, window, *s.slot.Get(), rows);
-    pager.Step();
+    Bind(grid, window, *s.slot.Get());
     benchmark::DoNotOptimize(grid.Text(1, 1));
   }
   state.counters["rows"] = static_cast<double>(rows);

@@ -3,6 +3,7 @@
 #include "core/ValueFormats.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
 
 namespace qv::dataview {
@@ -76,6 +77,40 @@ DataPageResult DataPageBuilder::Build(const QVector<QVariant>& queryRows) {
     page.rows.append(std::move(cells));
   }
   return page;
+}
+
+ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, sql::Connection& cn,
+                                           const std::vector<qint64>& rows, const GridLooks& looks) {
+  ui::DataGridModel::SourceRows out;
+  if (rows.empty() || !window.IsOpen()) return out;
+  QVector<QVariant> ids;
+  ids.reserve(static_cast<qsizetype>(rows.size()) * kQueryColumns);
+  QVector<QVariant> run;
+  for (size_t i = 0; i < rows.size();) {
+    size_t n = 1;
+    while (i + n < rows.size() && rows[i + n] == rows[i] + static_cast<qint64>(n)) ++n;
+    const int got = window.ReadRows(rows[i], static_cast<int>(n), run);
+    ids += run;
+    for (int k = got; k < static_cast<int>(n); ++k)
+      for (int c = 0; c < kQueryColumns; ++c) ids.append(QVariant());
+    i += n;
+  }
+  DataPageBuilder builder(cn);
+  DataPageResult page = builder.Build(ids);
+  out.rows = std::move(page.rows);
+  if (looks.globalColor) {
+    static const int columns[4] = {colAreaName, colIndicator, colUnit, colSubpop};
+    for (int kind = 0; kind < 4; ++kind)
+      for (int r : page.globalRows[static_cast<size_t>(kind)]) out.looks.push_back({r, columns[kind], looks.color, {}});
+  }
+  if (looks.footnotes) {
+    for (int r = 0; r < out.rows.size(); ++r) {
+      const QString f = out.rows[r].value(colFootNID - 1).trimmed();
+      if (!f.isEmpty() && f != QLatin1String("-1") && f != QLatin1String("0"))
+        out.looks.push_back({r, colDatavalue, ui::kDefaultColor, QStringLiteral(" ")});
+    }
+  }
+  return out;
 }
 
 }  // namespace qv::dataview

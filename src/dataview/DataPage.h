@@ -18,12 +18,14 @@
 #include <QVector>
 
 #include <array>
+#include <vector>
 
-#include "dataview/DataPaging.h"
+#include "ui/DataGridModel.h"
 
 namespace qv::sql {
 class Connection;
-}
+class ResultWindow;
+}  // namespace qv::sql
 
 namespace qv::dataview {
 
@@ -45,7 +47,8 @@ enum DataGridColumn {
   colFootNID,
 };
 
-struct DataPageResult : PageRows {
+struct DataPageResult {
+  QVector<QStringList> rows;  // the grid's twelve texts a row
   // Rows (0-based within the page) whose element is global, by kind: 0 area, 1 indicator,
   // 2 unit, 3 subgroup.
   std::array<QVector<int>, 4> globalRows;
@@ -65,5 +68,19 @@ class DataPageBuilder {
   sql::Connection& cn_;
   std::array<int, 4> lookups_{};
 };
+
+// How the grid marks its rows: global elements in their colour, footnotes by a note.
+struct GridLooks {
+  bool globalColor = false;
+  qint32 color = ui::kDefaultColor;
+  bool footnotes = false;
+};
+
+// The grid's rows `rows` (from 0, ascending) of the data query's result in `window`, built as
+// display records with their global colours and footnote marks: consecutive rows are read in
+// one range each, and a row the result no longer gives stays empty rather than taking another's
+// place.
+ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, sql::Connection& cn,
+                                           const std::vector<qint64>& rows, const GridLooks& looks);
 
 }  // namespace qv::dataview

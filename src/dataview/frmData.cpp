@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTimer>
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -41,8 +40,6 @@
 namespace qv {
 
 namespace {
-
-constexpr int kTickMs = 100;
 
 QColor SettingColor(const QStringList& rgb) {
   if (rgb.size() < 3) return {};
@@ -85,16 +82,14 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmData"));
   setWindowTitle(QStringLiteral("Data"));
   BuildControls();
-  pager_ = std::make_unique<dataview::DataPager>(DataGrid->Grid());
+  DataGrid->Grid().SetLoadedRowLimit(kGridRowsKept);
   Form_Load();
 }
 
 frmData::~frmData() {
-  if (tmrDataView) tmrDataView->stop();
   // The removed rows belong to this window's result; a data view of another database starts
   // without them.
   dataview::DataViewStateRef().sRemovedDataRows.clear();
-  pager_->Release();
   DataGrid->Grid().SetSource(nullptr);
 }
 
@@ -165,20 +160,15 @@ void frmData::BuildControls() {
     c->setObjectName(QStringLiteral("lblMiddle_%1").arg(i));
     lblMiddle[static_cast<size_t>(i)] = c;
   }
-  tmrDataView = new QTimer(this);
-  tmrDataView->setObjectName(QStringLiteral("tmrDataView"));
-  connect(tmrDataView, &QTimer::timeout, this, &frmData::TimePages);
-
   connect(DataGrid, &ui::DataGridView::keyDown, this, &frmData::DataGrid_KeyDown);
   connect(DataGrid, &ui::DataGridView::mouseDown, this,
           [this](int button, int, double, double) { DataGrid_MouseDown(button); });
-  connect(DataGrid, &ui::DataGridView::mouseMoved, this, [this](int, int, double, double) { DataGrid_MouseMove(); });
+  connect(DataGrid, &ui::DataGridView::mouseMoved, this,
+          [this](int, int, double, double) { RestoreBackColorOfDataOptions(); });
   connect(DataGrid, &ui::DataGridView::cellClicked, this, &frmData::DataGrid_Click);
   connect(DataGrid, &ui::DataGridView::leaveCell, this, [this](int, int, int newCol, int newRow, bool*) {
     if (newRow > 0) ShowCellInStatusBar(newRow, newCol);
   });
-  connect(DataGrid, &ui::DataGridView::topLeftChanged, this,
-          [this](int, int, int, int newTop) { DataGrid_TopLeftChange(newTop); });
   connect(DataGrid, &ui::DataGridView::textTipFetch, this, &frmData::DataGrid_TextTipFetch);
   connect(chkFilters, &QCheckBox::clicked, this, [this](bool checked) {
     if (checked) cmdFilters_Click();
@@ -273,9 +263,8 @@ void frmData::EnterStep(bool selectionChanged) {
   // The data step always opens on the View page: whatever page was shown when the user left,
   // the grid of the current query is what comes back.
   for (QWidget* p : PicDataOptions) p->hide();
-  const bool started = selectionChanged && MakeQryForTheGrid();
+  if (selectionChanged) MakeQryForTheGrid();
   ShowThisDataOption(0);
-  if (started) TimePages();
   DataGrid->show();
   SetStepButtonDown(3);
 }
@@ -286,26 +275,18 @@ void frmData::showEvent(QShowEvent* event) {
   SetStepButtonDown(3);
 }
 
-void frmData::StopWork() {
-  EndPaging(false);
-  // Paging has stopped: no row will arrive for the wait window to wait for.
-  if (waitWindowShown_) CloseProgressWindow();
-  waitWindowShown_ = false;
-}
+// Nothing runs in the background: a row is read while it is shown, and only then.
+void frmData::StopWork() {}
 
 void frmData::RefreshStep() {
   Form_Load();
   Form_Resize();
-  if (MakeQryForTheGrid()) TimePages();
+  MakeQryForTheGrid();
 }
 
 void frmData::ShutDown() {
-  EndPaging(false);
-  pager_->Release();
   DataGrid->Grid().SetSource(nullptr);
   rsNumberID.reset();
-  if (waitWindowShown_) CloseProgressWindow();
-  waitWindowShown_ = false;
 }
 
 void frmData::ApplySettings(bool) {
@@ -468,23 +449,16 @@ bool frmData::MakeQryForTheGrid() {
   return started;
 }
 
-void frmData::ResetPaging() {
-  tmrDataView->stop();
-  pager_->Reset(0, {});
-}
-
 bool frmData::StartPaging(const QString& query) {
-  ResetPaging();
   // The old result goes before the new one is opened: a query that fails leaves nothing of it
-  // to page.
+  // to show.
   DataGrid->Grid().SetSource(nullptr);
-  pager_->Release();
   rsNumberID.reset();
   {
     // The query runs whole here (a sort or a filter of a large result takes seconds).
     const dataview::LongWorkNotice longWork(*this);
-    rsNumberID =
-        std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{}, dataview::DataPager::kPageSize);
+    rsNumberID = std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{},
+                                                     ui::DataGridModel::kBlockRows);
   }
   removedSinceQuery_ = 0;
   if (!rsNumberID->IsOpen()) {
@@ -499,75 +473,24 @@ bool frmData::StartPaging(const QString& query) {
     ShowMessage(QStringLiteral("031"), msg::kOK, msg::kInformation);
     return false;
   }
-  pager_->Reset(
-      rsNumberID->RowCount(), [this](qint64 first, int count) { return MakePage(first, count); },
-      [this](int firstRow, int lastRow) { AfterPaste(firstRow, lastRow); });
-  // Room for every row number of the result (and the placeholder row) from the first page on.
-  DataGrid->SetRowNumberRoom(rsNumberID->RowCount() + 1);
+  // The window keeps none of its pages: the grid keeps the rows it built from them.
+  rsNumberID->SetCacheLimit(1);
+  // The grid holds every row of the result at once; each is read when it is first shown.
+  DataGrid->Grid().SetRowSource(rsNumberID->RowCount(),
+                                [this](const std::vector<qint64>& rows) { return ReadGridRows(rows); });
+  // Room for every row number of the result.
+  DataGrid->SetRowNumberRoom(rsNumberID->RowCount());
   bStatsOutOfDate = true;
-  tmrDataView->start(kTickMs);
   return true;
 }
 
-dataview::PageRows frmData::MakePage(qint64 first, int count) {
-  QVector<QVariant> rows;
-  if (!rsNumberID || !rsNumberID->IsOpen()) return {};
-  rsNumberID->ReadRows(first, count, rows);
-  dataview::DataPageBuilder builder(cnQuorSel());
-  dataview::DataPageResult page = builder.Build(rows);
-  lastLookups_ = builder.LookupCounts();
-  lastGlobalRows_ = page.globalRows;
-  return std::move(static_cast<dataview::PageRows&>(page));
-}
-
-void frmData::AfterPaste(int firstRow, int lastRow) {
-  ui::DataGridModel& g = DataGrid->Grid();
+ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows) {
+  if (rows.empty() || !rsNumberID || !rsNumberID->IsOpen()) return {};
+  // A read that takes long (a busy disk) brings up the wait window until the rows are there.
+  const dataview::LongWorkNotice longWork(*this);
   const AppState& a = App();
-  if (a.bShowGlobalColor) {
-    const int columns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit, dataview::colSubpop};
-    for (int kind = 0; kind < 4; ++kind)
-      for (int r : lastGlobalRows_[static_cast<size_t>(kind)])
-        g.SetForeColor(columns[kind], firstRow + r, columns[kind], firstRow + r, a.lGlobalColor);
-  }
-  if (a.bShowFootnotes) {
-    for (int row = firstRow; row <= lastRow; ++row) {
-      const QString f = g.Text(dataview::colFootNID, row).trimmed();
-      if (!f.isEmpty() && f != QLatin1String("-1") && f != QLatin1String("0"))
-        g.SetNote(dataview::colDatavalue, row, QStringLiteral(" "));
-    }
-  }
-  // The first page from the end brings the last row into view, whole (the row after it is the
-  // hidden placeholder).
-  const dataview::PagingState& s = pager_->State();
-  if (s.bPagingBackward && s.lRowsFromEnd == 0 && g.MaxRows() > 1) {
-    DataGrid->SetActiveCell(1, g.MaxRows() - 1);
-    DataGrid->scrollTo(DataGrid->model()->index(g.MaxRows() - 2, 0), QAbstractItemView::PositionAtBottom);
-  }
+  return dataview::ReadGridRows(*rsNumberID, cnQuorSel(), rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
 }
-
-void frmData::TimePages() {
-  pager_->Step();
-  if (pager_->State().bPagingDone) tmrDataView->stop();
-  CloseWaitWhenRowsArrived();
-}
-
-void frmData::EndPaging(bool removePlaceholder) {
-  tmrDataView->stop();
-  pager_->End(removePlaceholder);
-  CloseWaitWhenRowsArrived();
-}
-
-void frmData::CloseWaitWhenRowsArrived() {
-  if (!waitWindowShown_) return;
-  if (pager_->State().bPagingDone || !pager_->Bound()) {
-    CloseProgressWindow();
-    waitWindowShown_ = false;
-    return;
-  }
-  ShowWaitForUnloadedRows(DataGrid->TopRow());
-}
-
-bool frmData::PagingTimerActive() const { return tmrDataView->isActive(); }
 
 void frmData::InitializeDataViewVariables() {
   ClearDataGrid();
@@ -593,7 +516,6 @@ void frmData::InitializeDataViewVariables() {
   iCurrentDataOption = 0;
   iCurrentOptionList = 0;
   FillTheSortOptions();
-  ResetPaging();
 }
 
 void frmData::ResetDataViewOptions() {
@@ -629,8 +551,9 @@ QString frmData::RemovedDataRows() const { return dataview::DataViewStateRef().s
 
 void frmData::ClearDataGrid() {
   ui::DataGridModel& g = DataGrid->Grid();
-  g.ClearRange(-1, -1, -1, -1);
+  g.SetSource(nullptr);
   g.SetMaxRows(0);
+  g.ClearRange(-1, -1, -1, -1);
   g.SetMaxCols(dataview::kDataGridColumns);
   DataGrid->SetRowNumberRoom(0);
 }
@@ -689,20 +612,9 @@ void frmData::SetStatus(const QString& text) {
 }
 
 void frmData::DataGrid_KeyDown(int& keyCode, int shift) {
-  if (keyCode == 46) {
-    View_Grid_PopUpMenuOptions(0);
-    return;
-  }
-  const dataview::PagingState& s = pager_->State();
-  if (keyCode == 35 && shift == 2 && !s.bPagingDone) {
-    tmrDataView->stop();
-    pager_->ToEnd();
-    tmrDataView->start(kTickMs);
-  } else if (keyCode == 36 && shift == 2 && !s.bPagingDone) {
-    tmrDataView->stop();
-    pager_->ToHome();
-    tmrDataView->start(kTickMs);
-  }
+  // Ctrl+End and Ctrl+Home are the grid's own: every row is in it, read as it shows.
+  Q_UNUSED(shift);
+  if (keyCode == 46) View_Grid_PopUpMenuOptions(0);
 }
 
 void frmData::DataGrid_MouseDown(int button) {
@@ -714,16 +626,8 @@ void frmData::DataGrid_MouseDown(int button) {
   for (QAction* a : items) a->setEnabled(rows);
   if (rows && DataGrid->NextSelectedRow(0) < 0 && !items.isEmpty()) items[0]->setEnabled(false);
   if (items.size() > 1) items[1]->setEnabled(!dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty());
-  if (items.size() > 6) items[6]->setEnabled(pager_->State().bPagingDone);
   host->ShowPopup(QStringLiteral("mnu_Data_View_Options"), QCursor::pos());
   for (QAction* a : items) a->setEnabled(true);
-}
-
-void frmData::DataGrid_MouseMove() {
-  RestoreBackColorOfDataOptions();
-  // Only a paused timer is started: starting a running one would put its next tick off again
-  // at every move of the mouse.
-  if (!pager_->State().bPagingDone && pager_->Bound() && !tmrDataView->isActive()) tmrDataView->start(kTickMs);
 }
 
 void frmData::DataGrid_Click(int col, int row) {
@@ -765,26 +669,6 @@ void frmData::DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show) 
   }
 }
 
-void frmData::DataGrid_TopLeftChange(int newTop) { ShowWaitForUnloadedRows(newTop); }
-
-void frmData::ShowWaitForUnloadedRows(int newTopRow) {
-  const ui::DataGridModel& g = DataGrid->Grid();
-  bool counts = false;
-  for (int r = newTopRow; r <= newTopRow + 15 && r <= g.MaxRows(); ++r) {
-    if (DataGrid->IsRowVisible(r, true) && g.Text(dataview::colTimePeriod, r).trimmed().isEmpty() && !g.RowHidden(r)) {
-      counts = true;
-      break;
-    }
-  }
-  if (!counts) {
-    if (waitWindowShown_) CloseProgressWindow();
-    waitWindowShown_ = false;
-  } else if (!pager_->State().bPagingDone && !waitWindowShown_) {
-    // One wait window at a time: a further scroll over unloaded rows keeps the one shown.
-    waitWindowShown_ = StartProgressWindow(height() / 3, width() / 3);
-  }
-}
-
 void frmData::keyPressEvent(QKeyEvent* event) {
   int code = ui::KeyCodeOf(*event);
   AddressBarShortcut(code, ui::ShiftOf(event->modifiers()));
@@ -814,8 +698,6 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress)
       lblDataOptions_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
     else if (event->type() == QEvent::Enter && i != iCurrentDataOption) {
-      // Paging pauses while the pointer rests on the strip; the grid lets it go on.
-      tmrDataView->stop();
       SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(App().vAppMouseMoveBackColor));
     } else if (event->type() == QEvent::Leave) {
       RestoreBackColorOfDataOptions();
@@ -1029,31 +911,32 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       Hourglass wait;
       const std::vector<int> rows = DataGrid->SelectedRows();
       const int col = DataGrid->ActiveCol() > 0 ? DataGrid->ActiveCol() : 1;
-      // The rows' identifiers: a loaded row's from the grid, a row whose page has not arrived
-      // from the result by its position. Nothing is paged in, and pages still to come leave
-      // the removed rows out.
+      // The rows' identifiers, top to bottom: a row read already has its own, a row not read
+      // yet is looked up in the result by its position, all such rows in one read. Nothing
+      // else is read, and the rows not removed stay bound to their places in the result.
       constexpr int kRowNIdField = 6;  // D.RowNId, the last field of the query
-      std::vector<int> inResult;
-      inResult.reserve(rows.size());
-      QStringList added;
-      added.reserve(static_cast<qsizetype>(rows.size()));
-      std::vector<qint64> unread;  // result rows whose page has not arrived, read in one go
-      for (int row : rows) {
-        const qint64 r = pager_->ResultRowOf(row);
-        if (r < 0) continue;
-        inResult.push_back(row);
-        const QString id = g.Text(dataview::colRowNID, row).trimmed();
-        if (!id.isEmpty())
-          added << id;
-        else
+      std::vector<QString> ids(rows.size());
+      std::vector<qint64> unread;  // result rows not read yet
+      std::vector<size_t> unreadAt;
+      for (size_t i = 0; i < rows.size(); ++i) {
+        const qint64 r = g.SourceRowOf(rows[i]);
+        if (r >= 0 && !g.IsLoaded(rows[i])) {
           unread.push_back(r);
+          unreadAt.push_back(i);
+        } else {
+          ids[i] = g.Text(dataview::colRowNID, rows[i]).trimmed();
+        }
       }
       QVector<QVariant> unreadIds;
       if (!unread.empty() && rsNumberID && rsNumberID->IsOpen()) rsNumberID->ReadColumn(unread, kRowNIdField, unreadIds);
-      for (const QVariant& id : unreadIds)
-        if (!id.isNull()) added << id.toString();
+      for (qsizetype k = 0; k < unreadIds.size(); ++k)
+        if (!unreadIds[k].isNull()) ids[unreadAt[static_cast<size_t>(k)]] = unreadIds[k].toString();
+      QStringList added;
+      added.reserve(static_cast<qsizetype>(rows.size()));
+      for (const QString& id : ids)
+        if (!id.isEmpty()) added << id;
       DataGrid->SetRedraw(false);
-      pager_->Remove(inResult);
+      g.DeleteRowSet(rows);
       if (!added.isEmpty()) {
         QString& removed = dataview::DataViewStateRef().sRemovedDataRows;
         if (!removed.trimmed().isEmpty()) removed += QLatin1Char(',');
@@ -1064,7 +947,7 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       DataGrid->SetRedraw(true);
       DataGrid->setFocus();
       // A cell stays selected where the last removed row was.
-      const int shown = g.MaxRows() - (pager_->State().bPagingDone ? 0 : 1);
+      const int shown = g.MaxRows();
       if (shown > 0) {
         const int row = qBound(1, rows.back() - static_cast<int>(rows.size()) + 1, shown);
         DataGrid->SetActiveCell(col, row);
@@ -1076,7 +959,6 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
       if (dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty()) return;
       {
         Hourglass wait;
-        EndPaging(false);
         dataview::DataViewStateRef().sRemovedDataRows.clear();
         // Under the most-recent filter the latest rows are taken again with the removed rows
         // back among them.

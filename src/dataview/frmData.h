@@ -1,12 +1,13 @@
 // The data view, the fourth step: every data value of the current selection in the data grid,
-// filled page by page by a 100 ms timer, with the statistics, the option lists (sources,
-// units, subgroups, sort fields), the calculation and presentation choices on pages selected
-// by a strip of option labels.
+// with the statistics, the option lists (sources, units, subgroups, sort fields), the
+// calculation and presentation choices on pages selected by a strip of option labels.
 //
 // The data query gives identifiers only and is read through a result window (the rows stay in
-// SQLite); each tick builds one page of display records (DataPage.h) and the pager pastes it
-// (DataPaging.h). Every new query replaces the result window and the pager's binding before
-// anything else, so no page of an earlier result is ever pasted after a reset.
+// SQLite). The grid is a view over that window: it holds the result's row count from the
+// start, and a block of rows is read and its display records built (DataPage.h) the first time
+// one of its rows is shown, wherever the user scrolls; only a bounded number of rows read are
+// kept. Every new query replaces the result window and the grid's binding before anything
+// else, so no row of an earlier result is ever shown after a reset.
 //
 // Files: frmData.cpp (load, query, paging, events), frmData_Layout.cpp (captions, option
 // strip, layout), frmData_Stats.cpp (statistics grid), frmData_Filters.cpp (sorting and
@@ -23,8 +24,8 @@
 #include <memory>
 
 #include "dataview/DataPage.h"
-#include "dataview/DataPaging.h"
 #include "dataview/DataViewExports.h"
+#include "ui/DataGridModel.h"
 #include "ui/StepWindow.h"
 
 class QCheckBox;
@@ -32,7 +33,6 @@ class QLabel;
 class QFrame;
 class QPushButton;
 class QSplitter;
-class QTimer;
 
 namespace qv::sql {
 class ResultWindow;
@@ -72,19 +72,19 @@ class frmData : public QWidget, public IStepWindow {
   void SetCaptions();
   void SetCaptionsForOtherFormControls();
 
-  // Query and paging.
+  // Query and the grid's binding to its result.
   bool MakeQryForTheGrid();
   bool CheckSelections();
   static QString MainQuery();
   static QString MakeQryWithoutDeleted();
+  // Opens the result of `query` and shows it in the grid; false (after its message) when the
+  // query fails or has no rows.
   bool StartPaging(const QString& query);
-  void ResetPaging();
-  void TimePages();
-  void EndPaging(bool removePlaceholder);
   void InitializeDataViewVariables();
   void ResetDataViewOptions();
-  const dataview::PagingState& Paging() const { return pager_->State(); }
-  bool PagingTimerActive() const;
+  // Rows of the result read and kept by the grid at most (older blocks are read again when
+  // shown).
+  static constexpr int kGridRowsKept = 20000;
 
   // Option strip and pages.
   void ShowDataOptionsAsPerSettings();
@@ -176,10 +176,6 @@ class frmData : public QWidget, public IStepWindow {
   ui::KeyedListView* lstCalculate = nullptr;
   std::array<QLabel*, 3> picPresentationOptions{};
   std::array<QLabel*, 3> lblMiddle{};
-  QTimer* tmrDataView = nullptr;
-
-  // Lookups of the last page built (for measuring and tests).
-  const std::array<int, 4>& LastPageLookups() const { return lastLookups_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -196,17 +192,15 @@ class frmData : public QWidget, public IStepWindow {
   // columns of a quarter less 10 twips, pairs 1 and 2 two halves, pair 3 one column 10 twips
   // narrower than the list.
   void SizeOptionListColumns(int pair, ui::KeyedListView* list);
-  dataview::PageRows MakePage(qint64 first, int count);
-  void AfterPaste(int firstRow, int lastRow);
+  // The grid's rows `rows` of the result (from 0, ascending): their texts, global colours and
+  // footnote marks.
+  ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows);
   void DataGrid_KeyDown(int& keyCode, int shift);
   void DataGrid_MouseDown(int button);
-  void DataGrid_MouseMove();
   void DataGrid_Click(int col, int row);
-  void DataGrid_TopLeftChange(int newTop);
   void DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show);
   void DataStats_Click(int col, int row);
   void ShowCellInStatusBar(int row, int col);
-  void ShowWaitForUnloadedRows(int newTopRow);
   void SetStatus(const QString& text);
   void ShowListPopup(int list, bool available);
   // A move on list page `page` (0 to 2) changed what the other pages' selected lists show.
@@ -225,20 +219,14 @@ class frmData : public QWidget, public IStepWindow {
   void ReportFailure(const QString& key, const Error& error);
   // What the exports write: every row of the view, in its order.
   dataview::ExportTable ExportTableOfView();
-  // Closes the wait window once no row in view waits for its page.
-  void CloseWaitWhenRowsArrived();
   QString PicturePath(const QString& fileName) const;
 
   std::unique_ptr<sql::ResultWindow> rsNumberID;
-  std::unique_ptr<dataview::DataPager> pager_;
-  std::array<int, 4> lastLookups_{};
-  std::array<QVector<int>, 4> lastGlobalRows_{};
   int iCurrentDataOption = 0;
   int iCurrentOptionList = 0;
   bool bStatsOutOfDate = true;
   bool bSourcesOutOfDate = true, bUnitsOutOfDate = true, bSubpopsOutOfDate = true;
   bool bGridBusy = false;
-  bool waitWindowShown_ = false;
   // Rows removed from the grid since the current result was queried: the result's count less
   // these is what the view shows.
   int removedSinceQuery_ = 0;

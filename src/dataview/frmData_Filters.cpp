@@ -71,10 +71,13 @@ QString frmData::GetColumnCaption(int column) {
 void frmData::SortDataGrid(int column) {
   if (bGridBusy || column < 1 || column > 8) return;
   SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
-  EndPaging(false);
   ui::DataGridModel& g = DataGrid->Grid();
   for (int c = 1; c <= 8; ++c) g.SetPicture(c, 0, QString());
-  const bool inGrid = column != dataview::colDatavalue && Paging().bPagingDone && g.MaxRows() <= kInGridSortLimit;
+  // Sorted in the grid once the grid holds every row's texts (a small result whose rows have
+  // all been shown, or a grid sorted in itself before); otherwise the database sorts, which is
+  // quicker than reading every row to sort it here.
+  const bool allRead = !g.HasSource() || g.LoadedRows() == g.MaxRows();
+  const bool inGrid = column != dataview::colDatavalue && allRead && g.MaxRows() <= kInGridSortLimit;
   if (inGrid) {
     const bool descending = g.SortIndicator(column) == 1;
     g.SortRows(column, !descending);
@@ -98,7 +101,6 @@ void frmData::RequerySorted(int column) {
   if (chkFilters->isChecked()) {
     GenerateMostRecentData();
   } else {
-    EndPaging(false);
     ResetDataGrid();
     dataview::DataViewStateRef().mostRecentRows.clear();
     StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
@@ -136,7 +138,6 @@ void frmData::GenerateDataTable() {
       GenerateMostRecentData();
     } else {
       dataview::DataViewStateRef().mostRecentRows.clear();
-      EndPaging(true);
       ResetDataGrid();
       StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
     }
@@ -185,7 +186,6 @@ bool frmData::GenerateMostRecentData() {
     const qint64 id = rs.Value(0).toString().toLongLong(&ok);
     if (ok) kept << id;
   }
-  EndPaging(false);
   ResetDataGrid();
   // An empty result says so (message "031") and leaves no condition for the wizards.
   return StartPaging(query);

@@ -5,7 +5,7 @@
 // tells the user that the wizard is not available, so a click never only records a choice. An
 // export writes through a pending file: one that fails says so and leaves no half file, and
 // printing shows the print window only for a workbook that was written. An export holds every
-// row of the view: while pages are still arriving it reads the whole result, not the grid.
+// row of the view: over the result it reads the whole result, not only the rows shown so far.
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
@@ -104,9 +104,10 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
 }  // namespace
 
 dataview::ExportTable frmData::ExportTableOfView() {
-  // Every row is in the grid: the grid, in its order (an in-grid sort included).
-  if (pager_->State().bPagingDone || !rsNumberID || !rsNumberID->IsOpen()) return TableOfGrid(DataGrid->Grid());
-  // Pages are still arriving: the whole result in its order, less the rows removed since.
+  // A grid sorted in itself holds every row: the grid, in its order.
+  if (!DataGrid->Grid().HasSource() || !rsNumberID || !rsNumberID->IsOpen()) return TableOfGrid(DataGrid->Grid());
+  // A grid over the result reads what it shows only: the whole result in its order, less the
+  // rows removed since.
   dataview::ExportTable t = EmptyTable();
   QSet<QString> removed;
   for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) removed.insert(id.trimmed());

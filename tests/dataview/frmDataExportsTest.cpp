@@ -73,7 +73,6 @@ struct Exporting {
       // zeros, whole and decimal values.
       QVERIFY(f.Select("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1"));
       QVERIFY(w.MakeQryForTheGrid());
-      while (!w.Paging().bPagingDone) w.TimePages();
       QCOMPARE(w.DataGrid->Grid().MaxRows(), 26);
     }();
   }
@@ -107,9 +106,9 @@ class frmDataExportsTest : public QObject {
     QCOMPARE(GridRows(x.w), rows);
   }
 
-  // An export while pages are still arriving, from the top or after Ctrl+End, holds every row
-  // of the view (the rows removed before excepted), never a row not loaded yet.
-  void anExportWhilePagesArriveHoldsEveryRow() {
+  // An export holds every row of the view (the rows removed before excepted), whether the
+  // user has seen them or not, from the top or after Ctrl+End.
+  void anExportHoldsEveryRowShownOrNot() {
     DataViewFixture f{kPatch};
     QVERIFY(f.ok());
     responder::ScopedResponder answers;
@@ -120,16 +119,15 @@ class frmDataExportsTest : public QObject {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    while (!w.Paging().bPagingDone) w.TimePages();
-    // Two rows removed, then a sort by query starts the paging over.
+    // Two rows removed, then a sort by query shows the result anew.
     const ui::DataGridModel& g = w.DataGrid->Grid();
     const QString removed = g.Text(dataview::colRowNID, 1) + "," + g.Text(dataview::colRowNID, 2);
     w.DataGrid->SetBlockSelection(-1, 1, -1, 2);
     w.View_Grid_PopUpMenuOptions(0);
     QCOMPARE(w.RemovedDataRows(), removed);
     w.SortDataGrid(dataview::colDatavalue);
-    w.TimePages();
-    QVERIFY(!w.Paging().bPagingDone);
+    w.DataGrid->viewport()->grab();
+    QVERIFY(!w.DataGrid->Grid().IsLoaded(1000));
     // What the view holds, from the tables themselves.
     QStringList expected;
     sql::Recordset rs = cnQuorSel().Query(
@@ -157,8 +155,8 @@ class frmDataExportsTest : public QObject {
     QCOMPARE(exported("top.txt"), expected);
     w.DataGrid->setFocus();
     QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
-    w.TimePages();
-    QVERIFY(!w.Paging().bPagingDone);
+    w.DataGrid->viewport()->grab();
+    QVERIFY(!w.DataGrid->Grid().IsLoaded(1000));
     QCOMPARE(exported("end.txt"), expected);
     QCOMPARE(answers.ShownKeys(), QStringList{});
   }

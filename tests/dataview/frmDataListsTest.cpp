@@ -24,10 +24,6 @@ using namespace qv::test;
 
 namespace {
 
-void Drain(frmData& w) {
-  for (int steps = 0; !w.Paging().bPagingDone && w.PagingTimerActive() && steps < 100000; ++steps) w.TimePages();
-}
-
 // The excluded IUS-source pairs of _SelIUSNId, "ius:source", sorted.
 QStringList ExcludedPairs() {
   QStringList pairs = DataViewFixture::Rows(
@@ -88,7 +84,6 @@ struct Window {
     w.show();
     [&] {
       QVERIFY(w.MakeQryForTheGrid());
-      Drain(w);
     }();
   }
 };
@@ -195,7 +190,6 @@ class frmDataListsTest : public QObject {
     ShowPage(v.w, 0);
     QCOMPARE(v.w.CurrentDataOption(), 0);
     QVERIFY(!v.w.RequeryPending());
-    Drain(v.w);
     QCOMPARE(answers.ShownKeys(), messages);
     QCOMPARE(GridRowIds(v.w), IncludedRowIds());
   }
@@ -253,10 +247,8 @@ class frmDataListsTest : public QObject {
     ShowPage(v.w, 2);
     for (const QString& key : excludedSources) Move(v.w, 0, key, false);
     ShowPage(v.w, 0);
-    Drain(v.w);
     QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
     QVERIFY(v.w.chkFilters->isChecked());
-    Drain(v.w);
     QCOMPARE(answers.ShownKeys().join(','), QString());
     // Worked out from the included rows: the rows whose period is the latest of their series
     // and area among the included sources.
@@ -282,14 +274,11 @@ class frmDataListsTest : public QObject {
     ShowPage(v.w, 2);
     Move(v.w, 0, "IS_3_4", false);
     ShowPage(v.w, 0);
-    Drain(v.w);
     QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
-    Drain(v.w);
     const QString before = v.w.WizardDataFilter();
     ShowPage(v.w, 2);
     Move(v.w, 0, "IS_3_4", true);
     ShowPage(v.w, 0);
-    Drain(v.w);
     QVERIFY(v.w.WizardDataFilter() != before);
     QSet<QString> condition;
     for (const QString& id : v.w.WizardDataFilter().section('(', 1).section(')', 0, 0).split(','))
@@ -331,15 +320,13 @@ class frmDataListsTest : public QObject {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("IUS.IUSNId IN (1, 2, 3, 22, 29, 33)", "1 = 1", "1 = 1"));
-    // Each direction on a fresh grid whose paging is not done, so every click queries again:
-    // the first click sorts descending, the second ascending.
+    // Each direction on a fresh grid whose rows have not all been read, so every click queries
+    // again: the first click sorts descending, the second ascending.
     for (const char* direction : {"DESC", "ASC"}) {
       frmData w;
       QVERIFY(w.MakeQryForTheGrid());
-      w.TimePages();
       w.SortDataGrid(column);
       if (QString(direction) == "ASC") w.SortDataGrid(column);
-      Drain(w);
       const ui::DataGridModel& g = w.DataGrid->Grid();
       QStringList shown;
       for (int r = 1; r <= g.MaxRows(); ++r) shown << g.Text(column == 5 ? dataview::colRowNID : column, r);
@@ -384,7 +371,6 @@ class frmDataListsTest : public QObject {
     QCOMPARE(sel->Items().SmallIcon(2), 4);
     QCOMPARE(v.w.SortClauseFromSortPage(), QString(" ORDER BY A.AreaID,T.[TimePeriod] Desc"));
     ShowPage(v.w, 0);
-    Drain(v.w);
     const ui::DataGridModel& g = v.w.DataGrid->Grid();
     for (int r = 2; r <= g.MaxRows(); ++r) {
       const QString a0 = g.Text(2, r - 1), a1 = g.Text(2, r);

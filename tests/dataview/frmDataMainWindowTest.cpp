@@ -130,8 +130,8 @@ class frmDataMainWindowTest : public QObject {
     auto* data = qobject_cast<frmData*>(w->LoadedChild("frmData"));
     QVERIFY(data);
     QVERIFY(data->isVisible());
-    // The grid fills on the window's own timer.
-    QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+    // Every row of the result is in the grid at once.
+    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
     QVERIFY(r.ShownKeys().isEmpty());
 
     // The rows in area-code order; within an area the order of the data is not fixed, so the
@@ -363,7 +363,7 @@ class frmDataMainWindowTest : public QObject {
     QCOMPARE(a.iCurrentStep, 3);
     // The data step's button shows pressed while the step is in view.
     QCOMPARE(w->picBannerButtons[3]->property("picture").toString(), QString("[en]_ButtonDataDn.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
     QCOMPARE(data->CurrentDataOption(), 0);
     QVERIFY(data->PicDataOptions[0]->isVisible());
     QVERIFY(!data->PicDataOptions[2]->isVisible());
@@ -439,7 +439,7 @@ class frmDataMainWindowTest : public QObject {
       QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
       auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
       QVERIFY(data);
-      QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+      QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
       result = data;
     }();
     return result;

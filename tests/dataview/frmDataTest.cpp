@@ -1,13 +1,14 @@
 // The data view on the sample database, driven as a user drives it: the grid holds exactly the
 // selection's rows with their texts, formatted values, footnote marks and global colours;
 // empty selections name the missing step; a data row whose source is missing keeps its page;
-// a new query never pastes rows of the old one; the statistics agree with values computed here;
-// Ctrl+End pages from the end through the real grid.
+// a new query never shows rows of the old one; the statistics agree with values computed here;
+// the grid holds every row of the result at once and reads the rows where the user goes.
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,13 +35,13 @@ using namespace qv::test;
 
 namespace {
 
-int Drain(frmData& w) {
-  int steps = 0;
-  while (!w.Paging().bPagingDone && steps < 100000) {
-    w.TimePages();
-    ++steps;
+// Shows every row of the grid once, screen by screen, as a user scrolling through would.
+void ScrollThrough(ui::DataGridView* grid) {
+  const int rows = grid->Grid().MaxRows();
+  for (int r = 0; r < rows; r += 10) {
+    grid->scrollTo(grid->model()->index(r, 0), QAbstractItemView::PositionAtTop);
+    grid->viewport()->grab();
   }
-  return steps;
 }
 
 // The grid's visible columns 1..8 and the footnote column, row by row.
@@ -141,9 +142,6 @@ class frmDataTest : public QObject {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    QVERIFY(w.PagingTimerActive());
-    Drain(w);
-    QVERIFY(!w.PagingTimerActive());
     const QStringList shown = GridRows(w);
     QCOMPARE(shown.size(), 2808);
     QCOMPARE(Sorted(shown), Sorted(ExpectedRows()));
@@ -184,7 +182,6 @@ class frmDataTest : public QObject {
     QVERIFY(f.Select("IUS.IUSNId = 22 AND X.SourceNId = 3", "A.AreaNId = 1", "T.TimePeriodNId = 2"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     QCOMPARE(w.DataGrid->Grid().MaxRows(), 1);
     QCOMPARE(w.DataGrid->Grid().Text(5, 1), shown);
     QLocale::setDefault(QLocale::c());
@@ -223,7 +220,7 @@ class frmDataTest : public QObject {
     answers.Queue("*", "OK");
     QVERIFY(!w.MakeQryForTheGrid());
     QCOMPARE(answers.ShownKeys(), QStringList{message});
-    QVERIFY(!w.PagingTimerActive());
+    QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
   }
 
   void aSelectionWithoutDataSaysSo() {
@@ -237,7 +234,6 @@ class frmDataTest : public QObject {
     QVERIFY(!w.MakeQryForTheGrid());
     QCOMPARE(answers.ShownKeys(), QStringList{"031"});
     QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
-    QVERIFY(!w.PagingTimerActive());
   }
 
   // A source without its Source row: its values show with an empty source, and the rest of
@@ -248,7 +244,6 @@ class frmDataTest : public QObject {
     QVERIFY(f.Select("IUS.IUSNId IN (1, 2, 3)", "1 = 1", "1 = 1"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     const ui::DataGridModel& g = w.DataGrid->Grid();
     QCOMPARE(g.MaxRows(), 260);
     int empty = 0;
@@ -260,74 +255,80 @@ class frmDataTest : public QObject {
     QCOMPARE(empty, 139);
   }
 
-  // A new query while pages of the old one still arrive: the grid ends with the new result
-  // only, also when the new one has no rows and later ticks come.
-  void aNewQueryNeverPastesRowsOfTheOldOne() {
+  // A new query replaces the old result at once, also when the new one has no rows: nothing
+  // of the old one shows afterwards.
+  void aNewQueryNeverShowsRowsOfTheOldOne() {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     frmData w;
+    w.resize(900, 600);
+    w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    w.TimePages();
-    w.TimePages();
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 101);
+    QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaNId <> 2"));
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     QCOMPARE(Sorted(GridRows(w)), Sorted(ExpectedRows()));
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelTimePeriod WHERE TimePeriodNId <> 7"));
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     QVERIFY(!w.MakeQryForTheGrid());
-    for (int i = 0; i < 5; ++i) w.TimePages();
     QTest::qWait(250);
     QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
+    QVERIFY(w.DataGrid->viewport()->grab().toImage().size().isValid());
   }
 
-  // Paging goes on while the mouse moves over the grid.
-  void pagingGoesOnWhileTheMouseMovesOverTheGrid() {
+  // The grid is a view over the whole result: from the first moment it has every row, the
+  // rows in view are read and drawn wherever the user goes (the scroll bar dragged to the
+  // middle, the mouse moving over the rows as they come into view, Ctrl+End, Ctrl+Home), and
+  // nothing between is read.
+  void everyRowShowsWhereverTheUserGoes() {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     frmData w;
     w.resize(900, 600);
     w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.MakeQryForTheGrid());
-    QVERIFY(w.PagingTimerActive());
-    QWidget* viewport = w.DataGrid->viewport();
-    QSignalSpy moves(w.DataGrid, &ui::DataGridView::mouseMoved);
-    // A second of movement, a move every 20 ms: ten ticks of the timer are due.
-    for (int i = 0; i < 50; ++i) {
-      QTest::mouseMove(viewport, QPoint(100 + (i % 2) * 40, 100 + (i % 7) * 10));
-      QTest::qWait(20);
+    ui::DataGridView* grid = w.DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    QCOMPARE(g.MaxRows(), 2808);
+    QCOMPARE(g.HiddenRowCount(), 0);
+    grid->viewport()->grab();
+    QVERIFY(g.IsLoaded(1));
+    QVERIFY(!g.IsLoaded(1400));
+    // Through the scroll bar to the middle, the mouse moving over the grid meanwhile: the rows
+    // under the mouse are drawn with their texts.
+    QScrollBar* bar = grid->verticalScrollBar();
+    QTest::mouseMove(grid->viewport(), QPoint(100, 60));
+    for (int step = 1; step <= 10; ++step) {
+      bar->setValue(bar->maximum() * step / 20);
+      const QPoint at(100 + step * 5, 40 + step * 10);
+      QTest::mouseMove(grid->viewport(), at);
+      const QImage shot = grid->viewport()->grab().toImage();
+      const int row = grid->indexAt(at).row() + 1;
+      QVERIFY(row > 1);
+      QVERIFY2(g.IsLoaded(row), qPrintable(QString::number(row)));
+      QVERIFY(!g.Text(dataview::colTimePeriod, row).isEmpty());
+      const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1)).intersected(shot.rect());
+      QSet<QRgb> colours;
+      for (int x = cell.left(); x <= cell.right(); ++x) colours.insert(shot.pixel(x, cell.center().y()));
+      QVERIFY2(colours.size() > 1, "a row under the mouse drawn empty");
     }
-    QVERIFY(moves.count() >= 25);
-    QVERIFY2(w.DataGrid->Grid().MaxRows() > 150, qPrintable(QString::number(w.DataGrid->Grid().MaxRows())));
-  }
-
-  // Ctrl+End and Ctrl+Home typed into the grid: every row arrives once.
-  void ctrlEndAndCtrlHomeInTheGridLoadEveryRowOnce() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(w.MakeQryForTheGrid());
-    w.TimePages();
-    w.DataGrid->setFocus();
-    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
-    QVERIFY(w.Paging().bPagingBackward);
-    w.TimePages();
-    QCOMPARE(w.DataGrid->Grid().MaxRows(), 2809);
-    QVERIFY(!w.DataGrid->Grid().Text(1, 2808).isEmpty());
-    // The last row is the current one, in view whole.
+    QVERIFY(g.LoadedRows() < 2808 / 2);
+    // Ctrl+End: the last row current and in view whole, its texts there.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    QCOMPARE(w.DataGrid->ActiveRow(), 2808);
-    QVERIFY(w.DataGrid->IsRowVisible(2808, false));
-    QTest::keyClick(w.DataGrid, Qt::Key_Home, Qt::ControlModifier);
-    QVERIFY(w.Paging().bPagingForward);
-    Drain(w);
+    QCOMPARE(grid->ActiveRow(), 2808);
+    QVERIFY(grid->IsRowVisible(2808, false));
+    grid->viewport()->grab();
+    QVERIFY(g.IsLoaded(2808));
+    QVERIFY(!g.Text(1, 2808).isEmpty());
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid->ActiveRow(), 1);
+    QVERIFY(grid->IsRowVisible(1, false));
     QCOMPARE(Sorted(GridRows(w)), Sorted(ExpectedRows()));
   }
 
@@ -341,7 +342,6 @@ class frmDataTest : public QObject {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
     QCOMPARE(w.CurrentDataOption(), 1);
     QVERIFY(!w.StatsOutOfDate());
@@ -430,7 +430,6 @@ class frmDataTest : public QObject {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     const ui::DataGridModel& g = w.DataGrid->Grid();
     QSet<QString> removed;
     for (int r = 1; r <= 3; ++r) removed.insert(g.Text(dataview::colRowNID, r));
@@ -439,14 +438,17 @@ class frmDataTest : public QObject {
     QCOMPARE(g.MaxRows(), 2805);
     QCOMPARE(Count(w), QString("2805"));
     auto check = [&](const char* step) {
-      Drain(w);
       QVERIFY2(!GridIds(w).intersects(removed), step);
       QCOMPARE(Count(w), QString::number(g.MaxRows()));
     };
-    ClickHeading(w.DataGrid, 3);  // in the grid
+    // Every row shown once: the grid holds them all and sorts in itself, ascending first.
+    ScrollThrough(w.DataGrid);
+    ClickHeading(w.DataGrid, 3);
+    QCOMPARE(g.Picture(3, 0), QString("ASC"));
     check("area name");
     QCOMPARE(g.MaxRows(), 2805);
-    ClickHeading(w.DataGrid, 5);  // by query
+    ClickHeading(w.DataGrid, 5);  // by query, descending first
+    QCOMPARE(g.Picture(5, 0), QString("DES"));
     check("data value");
     QCOMPARE(g.MaxRows(), 2805);
     // The sort page's order, taken when the View page shows.
@@ -462,17 +464,16 @@ class frmDataTest : public QObject {
     // Undelete All: the latest rows again, the removed ones among the candidates.
     const int filtered = g.MaxRows();
     w.View_Grid_PopUpMenuOptions(1);
-    Drain(w);
     QVERIFY(w.RemovedDataRows().isEmpty());
     QVERIFY(g.MaxRows() >= filtered);
     QCOMPARE(Count(w), QString::number(g.MaxRows()));
   }
 
-  // Delete while pages still arrive takes the rows as they are: rows loaded from the top, rows
-  // whose page has not come and rows loaded from the end (after Ctrl+End) go at once, without
-  // paging the rest in; the pages that follow leave them out, every other row arrives once,
-  // and a cell stays selected where they were. Ctrl+A and Delete empty the view for good.
-  void deleteTakesTheRowsAsTheyAreWhilePagesArrive() {
+  // Delete takes the rows as they are: rows read and shown (at the top and, after Ctrl+End, at
+  // the end) and rows not read yet (the middle) go at once without reading anything more; the
+  // rest shows in order, every other row once, and a cell stays selected where they were.
+  // Ctrl+A and Delete empty the view for good.
+  void deleteTakesTheRowsAsTheyAre() {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
@@ -487,38 +488,42 @@ class frmDataTest : public QObject {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    w.TimePages();
+    w.DataGrid->viewport()->grab();
     w.DataGrid->setFocus();
     QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
-    w.TimePages();
-    w.tmrDataView->stop();
+    w.DataGrid->viewport()->grab();
     const ui::DataGridModel& g = w.DataGrid->Grid();
-    QCOMPARE(g.MaxRows(), 2809);
-    QSet<QString> loaded;
-    for (int r : {10, 11, 12, 2800}) loaded.insert(g.Text(dataview::colRowNID, r));
-    QVERIFY(g.Text(dataview::colRowNID, 100).isEmpty());
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(g.IsLoaded(10) && g.IsLoaded(2800));
+    QVERIFY(!g.IsLoaded(100));
+    QStringList loadedIds;
+    for (int r : {10, 11, 12, 2800}) loadedIds << g.Text(dataview::colRowNID, r);
+    const QSet<QString> loaded(loadedIds.begin(), loadedIds.end());
     QItemSelection rows;
     for (auto [top, bottom] : {std::pair{10, 12}, std::pair{100, 102}, std::pair{2800, 2800}})
       rows.select(w.DataGrid->model()->index(top - 1, 0), w.DataGrid->model()->index(bottom - 1, 11));
     w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     w.DataGrid->setCurrentIndex(w.DataGrid->model()->index(2799, 1));
     w.DataGrid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
-    const int loadedBefore = w.Paging().lRowsLoaded;
+    const int loadedBefore = g.LoadedRows();
     QTest::keyClick(w.DataGrid, Qt::Key_Delete);
-    QCOMPARE(w.Paging().lRowsLoaded, loadedBefore);  // nothing paged in
-    QCOMPARE(g.MaxRows(), 2809 - 7);
+    QCOMPARE(g.LoadedRows(), loadedBefore - 4);  // nothing more read
+    QVERIFY(!g.IsLoaded(97));
+    QCOMPARE(g.MaxRows(), 2808 - 7);
     const QStringList removedList = w.RemovedDataRows().split(',');
     const QSet<QString> removed(removedList.begin(), removedList.end());
     QCOMPARE(removed.size(), 7);
     QVERIFY(removed.contains(loaded));
     QVERIFY(removed.intersects(all) && (removed - all).isEmpty());
+    // Top to bottom, as they stood.
+    QCOMPARE(removedList.mid(0, 3), loadedIds.mid(0, 3));
+    QCOMPARE(removedList.last(), loadedIds.last());
     QCOMPARE(Count(w), QString("2801"));
     // One cell selected, where the last removed row stood.
     QCOMPARE(w.DataGrid->ActiveRow(), 2794);
     QCOMPARE(w.DataGrid->ActiveCol(), 2);
     QCOMPARE(w.DataGrid->selectionModel()->selectedIndexes().size(), 1);
     QTest::keyClick(w.DataGrid, Qt::Key_Home, Qt::ControlModifier);
-    Drain(w);
     QCOMPARE(g.MaxRows(), 2801);
     const QSet<QString> shown = GridIds(w);
     QCOMPARE(shown.size(), 2801);
@@ -526,18 +531,15 @@ class frmDataTest : public QObject {
     QCOMPARE(shown + removed, all);
     for (int r = 1; r <= g.MaxRows(); ++r) QVERIFY2(!g.Text(1, r).isEmpty(), qPrintable(QString::number(r)));
 
-    // Everything, while the first pages are in.
+    // Everything, with only the first screen read.
     QVERIFY(w.MakeQryForTheGrid());
-    w.TimePages();
-    w.TimePages();
-    w.tmrDataView->stop();
+    w.DataGrid->viewport()->grab();
     w.DataGrid->setFocus();
     QTest::keyClick(w.DataGrid, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w.DataGrid, Qt::Key_Delete);
-    QCOMPARE(w.RemovedDataRows().split(',').size(), 100);
-    Drain(w);
-    QCOMPARE(g.MaxRows(), 2708);
-    QCOMPARE(Count(w), QString("2708"));
+    QCOMPARE(w.RemovedDataRows().split(',').size(), 2808);
+    QCOMPARE(g.MaxRows(), 0);
+    QCOMPARE(Count(w), QString("0"));
   }
 
   // Long work shows the wait window while it runs and closes it after: the sort by a heading
@@ -553,7 +555,6 @@ class frmDataTest : public QObject {
     w.resize(1200, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     dataview::LongWorkNotice::SetAfterMs(0);
     const int shown = dataview::LongWorkNotice::TimesShown();
     ClickHeading(w.DataGrid, 5);  // by query
@@ -589,9 +590,9 @@ class frmDataTest : public QObject {
                  qPrintable(stats->Grid().Text(4, r)));
   }
 
-  // The row-number column has its width from the first page on: it never widens while rows
-  // arrive, and the last row's number fits it.
-  void theRowNumbersKeepTheirWidthWhileRowsArrive() {
+  // The row-number column has its width from the first screen on: it never widens as the user
+  // goes down the rows, and the last row's number fits it.
+  void theRowNumbersKeepTheirWidthDownTheRows() {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
@@ -599,11 +600,9 @@ class frmDataTest : public QObject {
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    w.TimePages();
     QCoreApplication::processEvents();
     QHeaderView* numbers = w.DataGrid->verticalHeader();
     const int first = numbers->width();
-    Drain(w);
     w.DataGrid->scrollToBottom();
     QCoreApplication::processEvents();
     QCOMPARE(numbers->width(), first);
@@ -627,7 +626,6 @@ class frmDataTest : public QObject {
                qPrintable(answers.Shown()[0].text));
       QVERIFY(answers.Shown()[0].text.contains("AreaID"));
       QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
-      QVERIFY(!w.PagingTimerActive());
     }
     {
       DataViewFixture f;
@@ -637,8 +635,7 @@ class frmDataTest : public QObject {
       w.resize(900, 600);
       w.show();
       QVERIFY(w.MakeQryForTheGrid());
-      Drain(w);
-      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
+        QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
       QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
@@ -662,7 +659,6 @@ class frmDataTest : public QObject {
       QVERIFY(!w.MakeQryForTheGrid());
       QCOMPARE(answers.ShownKeys(), QStringList{"DATABASE DAMAGED"});
       QCOMPARE(w.DataGrid->Grid().MaxRows(), 0);
-      QVERIFY(!w.PagingTimerActive());
     }
     {
       DataViewFixture f;
@@ -672,8 +668,7 @@ class frmDataTest : public QObject {
       w.resize(900, 600);
       w.show();
       QVERIFY(w.MakeQryForTheGrid());
-      Drain(w);
-      QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
+        QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
       QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
@@ -681,39 +676,39 @@ class frmDataTest : public QObject {
     }
   }
 
-  // The wait window shown over rows not loaded yet closes as soon as the rows in view arrive,
-  // and when paging ends, without another scroll.
-  void theWaitWindowClosesWhenTheRowsArrive() {
+  // Rows whose reading takes long bring up the wait window while they are read, and it goes
+  // as soon as they are there. (It shows after half a second; here from the first moment.)
+  void aSlowReadOfRowsShowsTheWaitWindow() {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    // Many selected series without data ahead of the others, and no index: each series of a
+    // row is looked up past them all.
+    sql::Connection& cn = cnQuorSel();
+    const QString columns = "IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, Source";
+    QVERIFY(cn.Execute("DROP INDEX _SelIUSNId_Pair"));
+    QVERIFY(cn.Execute("CREATE TEMP TABLE Kept AS SELECT " + columns + " FROM _SelIUSNId") &&
+            cn.Execute("DELETE FROM _SelIUSNId"));
+    QVERIFY(cn.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                       "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT 100000 + i, 1 FROM n"));
+    QVERIFY(cn.Execute("INSERT INTO _SelIUSNId (" + columns + ") SELECT " + columns + " FROM Kept"));
     WaitProgram wait;
     frmData w;
     w.resize(900, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    w.TimePages();
-    w.DataGrid->setFocus();
-    QTest::keyClick(w.DataGrid, Qt::Key_End, Qt::ControlModifier);
-    w.TimePages();  // rows 2759 to 2808 at the bottom
-    w.tmrDataView->stop();
-    QVERIFY(!WaitProgram::Running());
-    // Rows 2740 to 2758 in view are empty: the wait window shows.
-    w.DataGrid->scrollTo(w.DataGrid->model()->index(2739, 0), QAbstractItemView::PositionAtTop);
-    QCOMPARE(w.DataGrid->TopRow(), 2740);
-    QVERIFY(WaitProgram::Running());
-    w.TimePages();  // rows 2709 to 2758
-    QVERIFY(!WaitProgram::Running());
-    // In the middle: open until paging ends.
+    w.DataGrid->viewport()->grab();
+    dataview::LongWorkNotice::SetAfterMs(0);
+    const int shown = dataview::LongWorkNotice::TimesShown();
+    QVERIFY(!w.DataGrid->Grid().IsLoaded(1400));
     w.DataGrid->scrollTo(w.DataGrid->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
-    QVERIFY(WaitProgram::Running());
-    w.TimePages();
-    QVERIFY(WaitProgram::Running());
-    Drain(w);
-    QVERIFY(w.Paging().bPagingDone);
+    w.DataGrid->viewport()->grab();
+    dataview::LongWorkNotice::SetAfterMs(500);
+    QVERIFY(dataview::LongWorkNotice::TimesShown() > shown);
     QVERIFY(!WaitProgram::Running());
+    QVERIFY(w.DataGrid->Grid().IsLoaded(1400));
+    QVERIFY(!w.DataGrid->Grid().Text(1, 1400).isEmpty());
   }
-
 
   // The grid as set up: every second row tinted without grid lines, the texts aligned right in
   // a right-to-left language, codes and values in the default font outside English, the widths
@@ -736,7 +731,6 @@ class frmDataTest : public QObject {
     w.resize(1100, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     ui::DataGridView* grid = w.DataGrid;
     const ui::DataGridModel& g = grid->Grid();
     const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
@@ -817,7 +811,6 @@ class frmDataTest : public QObject {
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaID = '000' WHERE AreaNId = 14"));
     frmData w;
     QVERIFY(w.MakeQryForTheGrid());
-    Drain(w);
     QCOMPARE(w.lstSelected[3]->Items().Keys(), QStringList{"A.AreaID"});
     QCOMPARE(w.SortClause(), w.SortClauseFromSortPage());
     auto codes = [&w] {
@@ -837,7 +830,6 @@ class frmDataTest : public QObject {
     };
     QVERIFY(ordered(codes()));
     w.cmdFilters->click();
-    Drain(w);
     QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
     QVERIFY(ordered(codes()));
   }

@@ -35,6 +35,7 @@
 #include "shell/frmMain.h"
 #include "support/KillMidWrite.h"
 #include "support/MainWindowStart.h"
+#include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 
@@ -152,7 +153,7 @@ class CalcOutputTest : public QObject {
       QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
       auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
       QVERIFY(data);
-      QTRY_VERIFY_WITH_TIMEOUT(data->Paging().bPagingDone, 10000);
+      QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
       result = data;
     }();
     return result;

@@ -1,0 +1,174 @@
+// The data view's grid over a million rows (every series, area and period of the large
+// database, EverythingSelection.h) as the user goes through it:
+//
+//   BM_ScrollToMiddle        the grid bound to the result window as the data view binds it, and
+//                            the model asked for what a screen in the middle shows (30 rows,
+//                            the eight visible columns, text, colour and font) at a part not read
+//                            yet: one block of 50 rows read and its texts looked up
+//   BM_SqliteMiddleKeyed     SQLite reading the same 50 rows by the keyed step the result window
+//                            uses (a rowid range of the numbered result), their texts joined in
+//   BM_SqliteMiddleIds       the same step for the identifiers alone
+//   BM_SqliteMiddleByOffset  the same 50 rows by position in plain SQL: the query with its
+//                            texts, LIMIT 50 OFFSET at the middle
+//   BM_VisitEveryPart        a real grid (offscreen) over a fresh window, scrolled to every
+//                            hundredth (every thousandth) of the result and drawn there;
+//                            counters: peak resident memory of the process (MB) before the
+//                            window and after, rows the grid kept, slowest screen (ms)
+//
+// The keyed and offset forms run on a TEMP table of the same ordered result, made once.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+
+#include "BenchGuiMain.h"
+#include "EverythingSelection.h"
+#include "dataview/DataPage.h"
+#include "dataview/frmData.h"
+#include "ui/DataGridView.h"
+
+namespace {
+
+using namespace qv;
+using bench::Everything;
+
+constexpr int kScreenRows = 30;
+
+// The result numbered once more in a table of our own, for SQLite's side.
+bool Numbered(Everything& e) {
+  static const bool made =
+      e.error.isEmpty() &&
+      e.slot.Get()->Execute(QStringLiteral("CREATE TEMP TABLE Numbered AS ") + QString::fromLatin1(bench::kBaseQuery));
+  return made;
+}
+
+double PeakResidentMb() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_maxrss) / 1024.0;
+}
+
+void Bind(ui::DataGridModel& grid, Everything& e) {
+  sql::Connection* cn = e.slot.Get();
+  grid.SetMaxCols(dataview::kDataGridColumns);
+  grid.SetRowSource(e.window->RowCount(), [&e, cn](const std::vector<qint64>& rows) {
+    return dataview::ReadGridRows(*e.window, *cn, rows, {true, 255, true});
+  });
+  grid.SetLoadedRowLimit(frmData::kGridRowsKept);
+}
+
+// Asks the model for what the view draws of `rows` rows from `first` (from 1).
+void AskAsTheViewDoes(const ui::DataGridModel& grid, int first, int rows) {
+  for (int r = first; r < first + rows && r <= grid.MaxRows(); ++r)
+    for (int c = 0; c < 8; ++c) {
+      const QModelIndex i = grid.index(r - 1, c);
+      benchmark::DoNotOptimize(grid.data(i, Qt::DisplayRole));
+      benchmark::DoNotOptimize(grid.data(i, Qt::ForegroundRole));
+      benchmark::DoNotOptimize(grid.data(i, Qt::FontRole));
+    }
+}
+
+// Screens near the middle, each in a block not read before.
+int MiddleRow(qint64 rows, qint64 iteration) {
+  return static_cast<int>(rows / 2 + (iteration % 4000) * 2 * ui::DataGridModel::kBlockRows + 1);
+}
+
+void BM_ScrollToMiddle(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  ui::DataGridModel grid;
+  Bind(grid, e);
+  qint64 n = 0;
+  for (auto _ : state) AskAsTheViewDoes(grid, MiddleRow(e.window->RowCount(), n++), kScreenRows);
+  state.counters["rows_kept"] = grid.LoadedRows();
+}
+BENCHMARK(BM_ScrollToMiddle)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Steps `sql` for rows first..first+49 (rowids from 1), reading every column.
+void StepRange(sqlite3* db, const char* sql, qint64 first) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  sqlite3_bind_int64(stmt, 1, first);
+  sqlite3_bind_int64(stmt, 2, first + 49);
+  while (sqlite3_step(stmt) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+  sqlite3_finalize(stmt);
+}
+
+void BM_SqliteMiddleKeyed(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error) || !Numbered(e)) return;
+  const char* sql =
+      "SELECT T.TimePeriod, A.AreaID, A.AreaName, IUS.Indicator, W.Datavalue, IUS.Unit, IUS.Subpop, S.Source,"
+      " IUS.IndicatorGId, W.SourceNId, W.RowNId, W.FootnoteNId, A.AreaGId, IUS.UnitGId, IUS.SubpopGId"
+      " FROM temp.Numbered W JOIN _SelTimePeriod T ON T.TimePeriodNId = W.TimePeriodNId"
+      " JOIN _SelArea A ON A.AreaNId = W.AreaNId"
+      " JOIN _SelIUSNId IUS ON IUS.IUSNId = W.IUSNId AND IUS.SourceNId = W.SourceNId"
+      " LEFT JOIN Source S ON S.SourceNId = W.SourceNId WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid";
+  qint64 n = 0;
+  for (auto _ : state) StepRange(e.slot.Get()->Handle(), sql, MiddleRow(e.window->RowCount(), n++));
+}
+BENCHMARK(BM_SqliteMiddleKeyed)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SqliteMiddleIds(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error) || !Numbered(e)) return;
+  qint64 n = 0;
+  for (auto _ : state)
+    StepRange(e.slot.Get()->Handle(), "SELECT * FROM temp.Numbered WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid",
+              MiddleRow(e.window->RowCount(), n++));
+}
+BENCHMARK(BM_SqliteMiddleIds)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SqliteMiddleByOffset(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  const QByteArray sql = QByteArray(bench::kDisplayQuery) + " LIMIT 50 OFFSET ?1 - 1 + 0 * ?2";
+  qint64 n = 0;
+  for (auto _ : state) StepRange(e.slot.Get()->Handle(), sql.constData(), MiddleRow(e.window->RowCount(), n++));
+}
+BENCHMARK(BM_SqliteMiddleByOffset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_VisitEveryPart(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  double before = 0, slowest = 0;
+  int kept = 0;
+  for (auto _ : state) {
+    // The window as the data view opens it, a grid on screen over it.
+    before = PeakResidentMb();
+    sql::ResultWindow window(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery), {},
+                             ui::DataGridModel::kBlockRows);
+    window.SetCacheLimit(1);
+    ui::DataGridView view;
+    view.resize(1000, 700);
+    ui::DataGridModel& grid = view.Grid();
+    sql::Connection* cn = e.slot.Get();
+    grid.SetMaxCols(dataview::kDataGridColumns);
+    grid.SetRowSource(window.RowCount(), [&window, cn](const std::vector<qint64>& rows) {
+      return dataview::ReadGridRows(window, *cn, rows, {true, 255, true});
+    });
+    grid.SetLoadedRowLimit(frmData::kGridRowsKept);
+    view.show();
+    const int parts = static_cast<int>(state.range(0));
+    for (int part = 0; part <= parts; ++part) {
+      const int row = static_cast<int>(qMin<qint64>(window.RowCount(), window.RowCount() * part / parts + 1));
+      QElapsedTimer clock;
+      clock.start();
+      view.scrollTo(grid.index(row - 1, 0), QAbstractItemView::PositionAtTop);
+      view.viewport()->grab();
+      slowest = qMax(slowest, clock.nsecsElapsed() / 1e6);
+    }
+    kept = grid.LoadedRows();
+  }
+  state.counters["peak_mb_before"] = before;
+  state.counters["peak_mb"] = PeakResidentMb();
+  state.counters["rows_kept"] = kept;
+  state.counters["slowest_screen_ms"] = slowest;
+}
+BENCHMARK(BM_VisitEveryPart)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }
