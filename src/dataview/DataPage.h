@@ -1,7 +1,7 @@
 // The display records of one page of the data grid: the rows of the data query hold only
-// identifiers; a page looks their texts up (one cached entry per kind, reset for every page),
-// formats the values and keeps the identifiers the view's commands read from the hidden
-// columns.
+// identifiers; a page looks their texts up (one statement per kind for all the page's
+// identifiers of that kind), formats the values and keeps the identifiers the view's commands
+// read from the hidden columns.
 //
 // Grid columns: 1 TimePeriod, 2 AreaID, 3 AreaName, 4 Indicator, 5 Datavalue, 6 Unit,
 // 7 Subpop, 8 Source, and hidden 9 IndicatorGID, 10 SourceNID, 11 RowNID, 12 FootNID.
@@ -61,7 +61,7 @@ class DataPageBuilder {
   // Builds the page from query rows (row-major, kQueryColumns values each).
   DataPageResult Build(const QVector<QVariant>& queryRows);
 
-  // Lookups run for the last page, by kind: 0 time period, 1 area, 2 IUS, 3 source.
+  // Lookup statements run for the last page, by kind: 0 time period, 1 area, 2 IUS, 3 source.
   const std::array<int, 4>& LookupCounts() const { return lookups_; }
 
  private:

@@ -12,6 +12,13 @@ namespace qv::ui {
 
 // ---- one row
 
+DataGridModel::CellStyle& DataGridModel::Row::StyleOf(int col) {
+  for (auto& [c, style] : styles)
+    if (c == col) return style;
+  styles.emplace_back(col, CellStyle{});
+  return styles.back().second;
+}
+
 QString DataGridModel::Row::Cell(int col) const {
   if (col < 1 || col > static_cast<int>(ends.size())) return {};
   const quint32 start = col == 1 ? 0 : ends[col - 2];
@@ -247,8 +254,7 @@ void DataGridModel::ReadSourceRows(const std::vector<int>& gridRows) const {
     if (look.row < 0 || look.row >= n || look.col < 1 || look.col > maxCols_) continue;
     Row* r = rows_[gridRows[static_cast<size_t>(look.row)] - 1].get();
     if (!r) continue;
-    if (!r->styles) r->styles = std::make_unique<QHash<int, CellStyle>>();
-    CellStyle& style = (*r->styles)[look.col];
+    CellStyle& style = r->StyleOf(look.col);
     if (look.fore >= 0) style.fore = look.fore;
     if (!look.note.isEmpty()) style.note = look.note;
   }
@@ -460,24 +466,27 @@ void DataGridModel::ClearRange(int col, int row, int col2, int row2) {
 const DataGridModel::CellStyle* DataGridModel::StyleAt(int col, int row) const {
   EnsureLoaded(row);
   const Row* r = RowAt(row);
-  if (!r || !r->styles) return nullptr;
-  auto it = r->styles->constFind(col);
-  return it == r->styles->constEnd() ? nullptr : &*it;
+  if (!r) return nullptr;
+  for (const auto& [c, style] : r->styles)
+    if (c == col) return &style;
+  return nullptr;
 }
 
 DataGridModel::CellStyle* DataGridModel::MutableStyle(int col, int row) {
   Row* r = MutableRow(row);
   if (!r) return nullptr;
-  if (!r->styles) r->styles = std::make_unique<QHash<int, CellStyle>>();
-  return &(*r->styles)[col];
+  return &r->StyleOf(col);
 }
 
 void DataGridModel::TidyStyle(int col, int row) {
   Row* r = row >= 1 && row <= MaxRows() ? rows_[row - 1].get() : nullptr;
-  if (!r || !r->styles) return;
-  auto it = r->styles->find(col);
-  if (it != r->styles->end() && it->Empty()) r->styles->erase(it);
-  if (r->styles->isEmpty()) r->styles.reset();
+  if (!r) return;
+  for (auto it = r->styles.begin(); it != r->styles.end(); ++it)
+    if (it->first == col) {
+      if (it->second.Empty()) r->styles.erase(it);
+      break;
+    }
+  if (r->styles.empty()) r->styles.shrink_to_fit();
 }
 
 qint32 DataGridModel::ForeColor(int col, int row) const {
@@ -669,7 +678,7 @@ qint64 DataGridModel::StoreBytes() const {
     if (!r) continue;
     bytes +=
         sizeof(Row) + r->text.capacity() * 2 + (r->text.capacity() ? 16 : 0) + r->ends.capacity() * sizeof(quint32);
-    if (r->styles) bytes += r->styles->size() * (sizeof(CellStyle) + 16);
+    bytes += static_cast<qint64>(r->styles.capacity() * sizeof(r->styles[0]));
   }
   return bytes;
 }

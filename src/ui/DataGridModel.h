@@ -173,10 +173,12 @@ class DataGridModel : public QAbstractTableModel {
     bool hidden = false;
     bool loaded = false;  // read from the source
     bool pinned = false;  // written into: kept when blocks read are dropped
-    std::unique_ptr<QHash<int, CellStyle>> styles;
+    // The cells with an appearance of their own, by column; a few at most, so a plain list.
+    std::vector<std::pair<int, CellStyle>> styles;
     QString Cell(int col) const;
     void SetCell(int col, const QString& value);
-    bool Empty() const { return text.isEmpty() && itemData == 0 && !hidden && !styles && ends.empty(); }
+    CellStyle& StyleOf(int col);  // made when the cell has none yet
+    bool Empty() const { return text.isEmpty() && itemData == 0 && !hidden && styles.empty() && ends.empty(); }
   };
   struct Heading {
     QString text, picture;
