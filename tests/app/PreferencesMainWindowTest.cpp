@@ -22,6 +22,7 @@
 #include "preferences/frmProperties.h"
 #include "shell/frmSplash.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 #include "ui/Seams.h"
 
 using namespace qv;
@@ -53,14 +54,14 @@ QString StepCaption(frmMain& w, const char* button) {
 
 }  // namespace
 
-class PreferencesMainWindowTest : public QObject {
+class PreferencesMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
 
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     ClearStepWindows();
     InstallSubsystemWindows();
   }

@@ -17,6 +17,7 @@
 #include "platform/ini/Ini.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
+#include "support/StateTest.h"
 
 namespace {
 
@@ -38,12 +39,11 @@ bool IsPlain(const QString& path) {
 
 QByteArray ReadBytes(const QString& path) { return qv::fs::ReadFile(path).value(); }
 
-class Settings : public ::testing::Test {
+class Settings : public qv::test::StateTest {
  protected:
   void SetUp() override {
+    StateTest::SetUp();
     ASSERT_TRUE(app.ok());
-    qv::ResetApp();
-    qv::ClearLastError();
     qv::SetFatalHandler([this](const QString& key, const QString& text) {
       fatalKey = key;
       fatalText = text;

@@ -19,6 +19,7 @@
 #include "platform/fs/PendingFile.h"
 #include "platform/registry/Registry.h"
 #include "support/AppFixture.h"
+#include "support/StateTest.h"
 
 namespace {
 
@@ -107,12 +108,11 @@ TEST(cFileName, ReplacingParts) {
   EXPECT_EQ(f.GetFileSpec(), "/data/my.maps/World");
 }
 
-class StartupFixture : public ::testing::Test {
+class StartupFixture : public qv::test::StateTest {
  protected:
   void SetUp() override {
+    StateTest::SetUp();
     ASSERT_TRUE(app.ok());
-    qv::ResetApp();
-    qv::ClearLastError();
     qv::App().sAppPath = app.appDir();
     qv::App().sProductName = "Quorvel";
     qv::App().sProductVersion = "6.0";

@@ -16,10 +16,11 @@
 #include "platform/sql/Connection.h"
 #include "preferences/frmInformationSheet.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
-class InformationSheetTest : public QObject {
+class InformationSheetTest : public qv::test::QtStateTest {
   Q_OBJECT
   std::unique_ptr<test::AppFixture> fx;
   QTemporaryDir temp;
@@ -30,7 +31,7 @@ class InformationSheetTest : public QObject {
     QVERIFY(fx->ok());
   }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     App().sTempPath = temp.path();
     frmInformationSheet::Install();
   }

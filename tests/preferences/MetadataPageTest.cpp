@@ -13,10 +13,11 @@
 #include "core/MetadataPage.h"
 #include "editor/ctlWord.h"
 #include "preferences/frmInformationSheet.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
-class MetadataPageTest : public QObject {
+class MetadataPageTest : public qv::test::QtStateTest {
   Q_OBJECT
 
   std::unique_ptr<sql::Connection> cn;
@@ -35,6 +36,7 @@ class MetadataPageTest : public QObject {
         "INSERT INTO Source VALUES (3, 'Survey 2020');"));
   }
   void init() {
+    QtStateTest::init();
     frmInformationSheet::Install();
     ResetApp();
     App().sTempPath = temp.path();

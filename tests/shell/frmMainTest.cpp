@@ -26,6 +26,7 @@
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
@@ -49,7 +50,7 @@ class FakePlayer : public sound::SoundPlayer {
 
 }  // namespace
 
-class frmMainTest : public QObject {
+class frmMainTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
   std::unique_ptr<test::AppFixture> app_;
@@ -77,7 +78,7 @@ class frmMainTest : public QObject {
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     app_ = std::make_unique<test::AppFixture>();
     QVERIFY(app_->ok());
   }

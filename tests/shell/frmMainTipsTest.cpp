@@ -14,10 +14,11 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
-class frmMainTipsTest : public QObject {
+class frmMainTipsTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
   std::unique_ptr<test::AppFixture> app_;
@@ -39,7 +40,7 @@ class frmMainTipsTest : public QObject {
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     app_ = std::make_unique<test::AppFixture>();
     QVERIFY(app_->ok());
   }

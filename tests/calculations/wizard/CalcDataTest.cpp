@@ -4,6 +4,7 @@
 
 #include "calculations/wizard/CalcData.h"
 #include "dataview/DataViewFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -27,11 +28,9 @@ QStringList ExpectedRows(const QString& condition) {
 
 }  // namespace
 
-class CalcDataTest : public QObject {
+class CalcDataTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
-  void init() { ResetApp(); }
-
   void theFilterIsReadAsRowNumbersOnly_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readable");

@@ -8,14 +8,15 @@
 
 #include "core/HelpFiles.h"
 #include "core/State.h"
+#include "support/StateTest.h"
 
 namespace qv {
 namespace {
 
-class HelpFilesTest : public ::testing::Test {
+class HelpFilesTest : public qv::test::StateTest {
  protected:
   void SetUp() override {
-    ResetApp();
+    StateTest::SetUp();
     ClearHelpFile();
     AppState& a = App();
     a.sAppPath = dir.path();

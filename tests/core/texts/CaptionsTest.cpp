@@ -12,16 +12,17 @@
 
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "support/StateReset.h"
 #include "ui/Captions.h"
 #include "ui/WindowTips.h"
 
 using namespace qv;
 
-class CaptionsTest : public QObject {
+class CaptionsTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void init() {
-    ResetApp();
+    QtStateTest::init();
     App().bIsWindowsNT = IsWindowsNT();
     App().lLocaleID = 1033;
   }

@@ -11,21 +11,21 @@
 #include "platform/registry/Registry.h"
 #include "platform/sql/Error.h"
 #include "support/AppFixture.h"
+#include "support/StateTest.h"
 
 namespace qv {
 namespace {
 
 const QString kEllipsis = QString(QChar(0x2026));
 
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public qv::test::StateTest {
  protected:
   static void SetUpTestSuite() { fixture = new test::AppFixture; }
   static void TearDownTestSuite() { delete fixture; }
 
   void SetUp() override {
+    StateTest::SetUp();
     ASSERT_TRUE(fx.ok());
-    ResetApp();
-    ClearLastError();
     folder = fx.path(QString("Languages%1").arg(++run));
     QDir().mkpath(folder);
     ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path",

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Messages.h"
@@ -19,7 +20,7 @@
 using namespace qv;
 using responder::ScopedResponder;
 
-class MessagesTest : public QObject {
+class MessagesTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void initTestCase();
@@ -53,6 +54,7 @@ void MessagesTest::initTestCase() {
 }
 
 void MessagesTest::init() {
+  QtStateTest::init();
   QVERIFY(
       registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", fx->languageDir())
           .ok());

@@ -11,6 +11,7 @@
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/MapFiles.h"
 #include "ShapeBytes.h"
+#include "support/StateTest.h"
 
 using namespace qv::maps;
 using namespace qv::maps::test;
@@ -21,10 +22,10 @@ const QByteArray kPlainCode("\x00\x00\x27\x0A", 4);
 const QByteArray kMarkedCode("\x00\x00\xD9\xF5", 4);
 const QByteArray kMarker("\x01\x00\x00\x00", 4);
 
-class MapFilesTest : public ::testing::Test {
+class MapFilesTest : public qv::test::StateTest {
  protected:
   void SetUp() override {
-    qv::ResetApp();
+    StateTest::SetUp();
     qv::App().sMapFilesFolder = dir_.filePath("Temp/MData_/MFiles_") + "/";
   }
   void TearDown() override {

@@ -31,6 +31,7 @@
 #include "support/AppFixture.h"
 #include "support/DamageDatabase.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 
@@ -98,7 +99,7 @@ bool DrawnTextReadable(QWidget* w) {
 
 }  // namespace
 
-class SelectionStepsMainWindowTest : public QObject {
+class SelectionStepsMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
   // The main window allows one copy per user: a runtime folder of its own keeps it apart from
   // the main windows of tests running at the same time.
@@ -111,7 +112,7 @@ class SelectionStepsMainWindowTest : public QObject {
     InstallSubsystemWindows();
   }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     SetQuorSelConnection(nullptr);
     app_ = std::make_unique<AppFixture>();
     QVERIFY(app_->ok());

@@ -24,11 +24,12 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
 #include "TimeFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
 
-class frmTimeMainWindowTest : public QObject {
+class frmTimeMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
   std::unique_ptr<AppFixture> app_;
@@ -52,7 +53,7 @@ class frmTimeMainWindowTest : public QObject {
     InstallSubsystemWindows();
   }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     app_ = std::make_unique<AppFixture>();
     QVERIFY(app_->ok());
     auto cn = sql::Connection::Open(app_->sampleDatabase());

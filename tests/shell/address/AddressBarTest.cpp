@@ -9,6 +9,7 @@
 
 #include "core/State.h"
 #include "shell/AddressBar.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
@@ -49,7 +50,7 @@ const QStringList kReset = {"normal 0",       "unload FRMINDICATORS", "unload FR
 
 }  // namespace
 
-class AddressBarTest : public QObject {
+class AddressBarTest : public qv::test::QtStateTest {
   Q_OBJECT
 
   QTemporaryDir dir;
@@ -63,7 +64,7 @@ class AddressBarTest : public QObject {
  private slots:
   void initTestCase() { data = dir.path() + "/Data"; }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     AppState& a = App();
     a.sAppPath = dir.path();
     a.sDataFolder = "Data";

@@ -23,6 +23,7 @@
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "support/StateReset.h"
 #include "ui/Seams.h"
 #include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
@@ -79,7 +80,7 @@ struct Host : CoreAddressBarHost {
 
 }  // namespace
 
-class StartPageTest : public QObject {
+class StartPageTest : public qv::test::QtStateTest {
   Q_OBJECT
 
   test::AppFixture* fx = nullptr;
@@ -112,7 +113,7 @@ class StartPageTest : public QObject {
   }
 
   void init() {
-    ResetApp();
+    QtStateTest::init();
     App().sAppPath = fx->appDir();
     QVERIFY(ReadQuorINIFile());
     UseLanguage("English [en]");
