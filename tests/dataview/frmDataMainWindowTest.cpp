@@ -21,6 +21,7 @@
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "dataview/DataStepInMainWindow.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmFavourites.h"
@@ -39,18 +40,7 @@ namespace {
 // Gross domestic product per capita (IUS 33, one source) and HIV prevalence of all 15-24
 // year-olds (IUS 29) in the areas of the second region (codes "002..."), every period.
 bool SelectTwoSeries() {
-  sql::Connection& cn = cnQuorSel();
-  return cn.Execute(
-             "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId, "
-             "Source, RecommendedSource) SELECT IUS.IUSNId, I.IndicatorGId, I.Indicator, U.UnitGId, U.Unit, "
-             "S.SubpopGId, S.Subpop, X.SourceNId, Src.Source, X.RecommendedSource FROM Indicator_Source X "
-             "JOIN Indicator_Unit_subpop IUS ON IUS.IUSNId = X.IUSNId JOIN Indicator I ON I.IndicatorGId = "
-             "IUS.IndicatorGId JOIN Unit U ON U.UnitGId = IUS.UnitGId JOIN Subpop S ON S.SubpopGId = IUS.SubpopGId "
-             "JOIN Source Src ON Src.SourceNId = X.SourceNId WHERE IUS.IUSNId IN (29, 33)") &&
-         cn.Execute(
-             "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
-             "SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel FROM Area WHERE AreaID LIKE '002%'") &&
-         cn.Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+  return DataViewFixture::SelectInWorkingDatabase("IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1", nullptr);
 }
 
 struct Row {
@@ -431,19 +421,7 @@ class frmDataMainWindowTest : public QObject {
 
  private:
   // The data step reached by its step button over the two series, its grid filled.
-  frmData* OpenDataStep(frmMain& w) {
-    frmData* result = nullptr;
-    [&] {
-      QVERIFY(OpenIndicatorsFromHome());
-      QVERIFY2(SelectTwoSeries(), qPrintable(cnQuorSel().LastError().description));
-      QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
-      auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
-      QVERIFY(data);
-      QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
-      result = data;
-    }();
-    return result;
-  }
+  frmData* OpenDataStep(frmMain& w) { return OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1"); }
 };
 
 QTEST_MAIN(frmDataMainWindowTest)

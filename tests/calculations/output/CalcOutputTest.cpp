@@ -27,6 +27,7 @@
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/ExcelHelpers.h"
+#include "dataview/DataStepInMainWindow.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
@@ -142,21 +143,9 @@ class CalcOutputTest : public QObject {
   // The real main window on the sample database, the data view showing the first two series
   // of the first indicator in every area; null (the test failed) otherwise.
   static frmData* DataViewInMainWindow(frmMain& w) {
-    frmData* result = nullptr;
-    [&] {
-      QVERIFY(OpenIndicatorsFromHome());
-      QString why;
-      QVERIFY2(test::DataViewFixture::SelectInWorkingDatabase(
-                   "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
-                   "1 = 1", "1 = 1", &why),
-               qPrintable(why));
-      QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
-      auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
-      QVERIFY(data);
-      QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
-      result = data;
-    }();
-    return result;
+    return test::OpenDataStepInMainWindow(
+        w, "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+        "1 = 1", "1 = 1");
   }
 
   // The data view's 100 minus choice, as a double click on it; `drive` runs on the shown wizard.

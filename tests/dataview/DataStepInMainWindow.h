@@ -1,0 +1,32 @@
+// The data step of the real main window, reached by its step button from the home page over a
+// selection written as the selection steps write it.
+#pragma once
+
+#include <QtTest>
+
+#include "core/Navigation.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "shell/frmMain.h"
+#include "ui/DataGridView.h"
+
+namespace qv::test {
+
+// The conditions are those of DataViewFixture::SelectInWorkingDatabase; null (the test failed)
+// when the step could not be reached or its grid is empty.
+inline frmData* OpenDataStepInMainWindow(frmMain& w, const QString& ius, const QString& areas, const QString& periods) {
+  frmData* result = nullptr;
+  [&] {
+    QVERIFY(OpenIndicatorsFromHome());
+    QString why;
+    QVERIFY2(DataViewFixture::SelectInWorkingDatabase(ius, areas, periods, &why), qPrintable(why));
+    QTest::mouseClick(w.picBannerButtons[3], Qt::LeftButton);
+    auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
+    QVERIFY(data);
+    QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
+    result = data;
+  }();
+  return result;
+}
+
+}  // namespace qv::test
