@@ -95,6 +95,20 @@ struct RowsKind : ICalculationKind {
   }
 };
 
+// The first two series of the first indicator, each with its first source.
+const char* const kFirstTwoSeries =
+    "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)";
+
+// The wizard's windows installed with every kind writing the fixed log rows, the data view's
+// copy due and the 100 minus kind chosen, as the data view leaves them on opening the wizard.
+void PrepareRowsWizard() {
+  ClearWizards();
+  InstallSubsystemWindows();
+  for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
+  App().bCalcDataChanged = true;
+  App().iCalcType = 1;
+}
+
 }  // namespace
 
 class CalcOutputTest : public QObject {
@@ -144,7 +158,7 @@ class CalcOutputTest : public QObject {
   // of the first indicator in every area; null (the test failed) otherwise.
   static frmData* DataViewInMainWindow(frmMain& w) {
     return test::OpenDataStepInMainWindow(
-        w, "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+        w, kFirstTwoSeries,
         "1 = 1", "1 = 1");
   }
 
@@ -420,7 +434,7 @@ class CalcOutputTest : public QObject {
   void saveWithDataViewCopiesTheDataView() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+    QVERIFY(fx.Select(kFirstTwoSeries,
                       "A.AreaID LIKE '001001%'", "1 = 1"));
     QString why;
     QVERIFY2(CreateDataTable(cnQuorSel(), QString(), &why), qPrintable(why));
@@ -491,14 +505,10 @@ class CalcOutputTest : public QObject {
   void finishThroughTheWizardWritesTheEditedSheet() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+    QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    ClearWizards();
-    InstallSubsystemWindows();
-    for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
-    App().bCalcDataChanged = true;
-    App().iCalcType = 1;
+    PrepareRowsWizard();
     const QString target = fx.fx.app.path("Wizard.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
@@ -618,14 +628,10 @@ class CalcOutputTest : public QObject {
   void cancelKeepsTheEditedSheetAndWritesNothing() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
-    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+    QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    ClearWizards();
-    InstallSubsystemWindows();
-    for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
-    App().bCalcDataChanged = true;
-    App().iCalcType = 1;
+    PrepareRowsWizard();
     responder::ScopedResponder r;
     r.Queue("007", "Yes");
     bool walked = false;
