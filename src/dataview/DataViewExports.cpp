@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -14,13 +16,6 @@
 namespace qv::dataview {
 
 namespace {
-
-Error WriteAll(const QString& path, const QByteArray& bytes) {
-  fs::PendingFile pending(path);
-  if (Error e = pending.Create(); !e.ok()) return e;
-  if (Error e = pending.Write(bytes); !e.ok()) return e;
-  return pending.Commit();
-}
 
 QString HtmlColor(qint32 ole) {
   return QStringLiteral("#%1%2%3")
@@ -108,100 +103,172 @@ QString TextFileCell(const QString& text) {
   return out;
 }
 
-Error WriteHtml(const ExportTable& table, const QString& path) {
-  QString html;
-  html += QStringLiteral(
+namespace {
+
+// The rows of `feed` in turn, each chunk handed to `take`; the feed's error, if any.
+template <typename Take>
+Error EachChunk(const ExportFeed& feed, Take take) {
+  ExportTable chunk;
+  for (;;) {
+    chunk.rows.clear();
+    chunk.global.clear();
+    if (Error e = feed(chunk); !e.ok()) return e;
+    if (chunk.rows.isEmpty()) return {};
+    if (Error e = take(chunk); !e.ok()) return e;
+  }
+}
+
+// Writes `head`'s opening, each chunk's rows as they come, and the closing through one pending
+// file: committed only once every row is written.
+template <typename Rows>
+Error WriteStreamed(const QString& path, const QString& opening, const ExportFeed& feed, Rows rows,
+                    const QString& closing) {
+  fs::PendingFile pending(path);
+  if (Error e = pending.Create(); !e.ok()) return e;
+  if (Error e = pending.Write(opening.toUtf8()); !e.ok()) return e;
+  if (Error e = EachChunk(feed, [&](const ExportTable& chunk) { return pending.Write(rows(chunk).toUtf8()); });
+      !e.ok())
+    return e;
+  if (Error e = pending.Write(closing.toUtf8()); !e.ok()) return e;
+  return pending.Commit();
+}
+
+}  // namespace
+
+ExportFeed FeedOf(const ExportTable& table) {
+  return [&table, done = false](ExportTable& chunk) mutable {
+    if (!done) {
+      chunk.rows = table.rows;
+      chunk.global = table.global;
+      done = true;
+    }
+    return Error();
+  };
+}
+
+Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& path) {
+  QString opening = QStringLiteral(
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Data View</title>\n"
       "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
-  for (const QString& c : table.captions) html += QStringLiteral("<th>") + c.toHtmlEscaped() + QStringLiteral("</th>");
-  html += QStringLiteral("</tr>\n");
-  const QString colour = table.globalColor >= 0 ? HtmlColor(table.globalColor) : QString();
-  for (int r = 0; r < table.rows.size(); ++r) {
-    html += QStringLiteral("<tr>");
-    const QStringList& row = table.rows[r];
-    for (int c = 0; c < row.size(); ++c) {
-      const QString text = row[c].toHtmlEscaped();
-      if (!colour.isEmpty() && IsGlobal(table, r, c))
-        html += QStringLiteral("<td style=\"color:") + colour + QStringLiteral("\">") + text + QStringLiteral("</td>");
-      else
-        html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+  for (const QString& c : head.captions) opening += QStringLiteral("<th>") + c.toHtmlEscaped() + QStringLiteral("</th>");
+  opening += QStringLiteral("</tr>\n");
+  const QString colour = head.globalColor >= 0 ? HtmlColor(head.globalColor) : QString();
+  auto rows = [&colour](const ExportTable& chunk) {
+    QString html;
+    for (int r = 0; r < chunk.rows.size(); ++r) {
+      html += QStringLiteral("<tr>");
+      const QStringList& row = chunk.rows[r];
+      for (int c = 0; c < row.size(); ++c) {
+        const QString text = row[c].toHtmlEscaped();
+        if (!colour.isEmpty() && IsGlobal(chunk, r, c))
+          html += QStringLiteral("<td style=\"color:") + colour + QStringLiteral("\">") + text + QStringLiteral("</td>");
+        else
+          html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+      }
+      html += QStringLiteral("</tr>\n");
     }
-    html += QStringLiteral("</tr>\n");
-  }
-  html += QStringLiteral("</table>\n</body>\n</html>\n");
-  return WriteAll(path, html.toUtf8());
-}
-
-Error WriteText(const ExportTable& table, const QString& path) {
-  QString text;
-  auto line = [&text](const QStringList& cells) {
-    for (int c = 0; c < cells.size(); ++c) {
-      if (c > 0) text += QLatin1Char('\t');
-      text += TextFileCell(cells[c]);
-    }
-    text += QLatin1Char('\n');
+    return html;
   };
-  line(table.captions);
-  for (const QStringList& row : table.rows) line(row);
-  return WriteAll(path, text.toUtf8());
+  return WriteStreamed(path, opening, feed, rows, QStringLiteral("</table>\n</body>\n</html>\n"));
 }
 
-Error WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look) {
+Error WriteText(const ExportTable& head, const ExportFeed& feed, const QString& path) {
+  auto lines = [](const QVector<QStringList>& rows) {
+    QString text;
+    for (const QStringList& cells : rows) {
+      for (int c = 0; c < cells.size(); ++c) {
+        if (c > 0) text += QLatin1Char('\t');
+        text += TextFileCell(cells[c]);
+      }
+      text += QLatin1Char('\n');
+    }
+    return text;
+  };
+  return WriteStreamed(
+      path, lines({head.captions}), feed, [&lines](const ExportTable& chunk) { return lines(chunk.rows); }, QString());
+}
+
+Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look) {
   sheet::Workbook wb;
   const Result<sheet::Sheet*> added = wb.AddSheet(QStringLiteral("Data View"));
   if (!added.ok() || !added.value()) return Error(kErrApplication, QStringLiteral("the sheet could not be made"));
   sheet::Sheet* ws = added.value();
-  const int n = static_cast<int>(table.rows.size());
   // Cells are written as what they are, never read "as typed": a name that looks like a
   // number (a source called "2008") stays text, and only the value column holds numbers. They
   // go in in reading order, which the sheet appends without a search.
-  for (int c = 0; c < table.captions.size(); ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(table.captions[c]));
+  for (int c = 0; c < head.captions.size(); ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(head.captions[c]));
   const ValueReader reader;
-  for (int r = 0; r < n; ++r) {
-    const QStringList& row = table.rows[r];
-    for (int c = 0; c < row.size(); ++c) {
-      const QString& text = row[c];
-      if (c == 4 && !text.isEmpty()) {
-        // The value as a number; a text the locale cannot read as one stays text.
-        double v = 0;
-        const bool ok = reader.Read(text, &v);
-        ws->SetRawValue(r + 2, c + 1, ok ? sheet::Value::Num(v) : sheet::Value::Str(text));
-      } else if (!text.isEmpty()) {
-        ws->SetRawValue(r + 2, c + 1, sheet::Value::Str(text));
+  // Names and sources can be long: their columns stop at a width a page holds and their texts
+  // wrap inside it, and the printout takes the page's width, so no text is cut at its edge. The
+  // lines each text would take are known once the columns' widths are, so the long columns'
+  // texts are kept as the rows go in (one copy shared with the sheet).
+  static constexpr int kLongColumns[3] = {3, 4, 8};
+  std::array<QVector<QString>, 3> longTexts;
+  int n = 0;
+  const Error fed = EachChunk(feed, [&](const ExportTable& chunk) {
+    for (int i = 0; i < chunk.rows.size(); ++i, ++n) {
+      const QStringList& row = chunk.rows[i];
+      for (int c = 0; c < row.size(); ++c) {
+        const QString& text = row[c];
+        if (c == 4 && !text.isEmpty()) {
+          // The value as a number; a text the locale cannot read as one stays text.
+          double v = 0;
+          const bool ok = reader.Read(text, &v);
+          ws->SetRawValue(n + 2, c + 1, ok ? sheet::Value::Num(v) : sheet::Value::Str(text));
+        } else if (!text.isEmpty()) {
+          ws->SetRawValue(n + 2, c + 1, sheet::Value::Str(text));
+        }
+        if (head.globalColor >= 0 && IsGlobal(chunk, i, c))
+          ws->SetFontColor(sheet::Range::Cell(n + 2, c + 1), sheet::Color::FromVb(head.globalColor));
       }
-      if (table.globalColor >= 0 && IsGlobal(table, r, c))
-        ws->SetFontColor(sheet::Range::Cell(r + 2, c + 1), sheet::Color::FromVb(table.globalColor));
+      for (size_t k = 0; k < 3; ++k) longTexts[k].append(row.value(kLongColumns[k] - 1));
     }
-  }
+    return Error();
+  });
+  if (!fed.ok()) return fed;
   // Periods and area IDs are formatted as text. The values went in as given, so the format
   // changes no value; it keeps codes text when the user edits them in the spreadsheet.
   ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
-  const sheet::Range head{1, 1, 1, 8};
-  ws->SetFontName(head, look.fontName);
-  ws->SetFontSize(head, look.fontSize);
-  ws->SetBold(head, true);
-  ws->SetEdgeBorder(head, sheet::Edge::Bottom, sheet::LineStyle::Thin);
+  const sheet::Range headRange{1, 1, 1, 8};
+  ws->SetFontName(headRange, look.fontName);
+  ws->SetFontSize(headRange, look.fontSize);
+  ws->SetBold(headRange, true);
+  ws->SetEdgeBorder(headRange, sheet::Edge::Bottom, sheet::LineStyle::Thin);
   ws->Page().landscape = true;
   ws->AutoFitColumns({1, 1, n + 2, 8});
-  // Names and sources can be long: their columns stop at a width a page holds and their texts
-  // wrap inside it, and the printout takes the page's width, so no text is cut at its edge.
   constexpr double kLongestTextColumn = 40;  // characters
   QVector<int> lines(n, 1);
-  for (int c : {3, 4, 8}) {
+  for (size_t k = 0; k < 3; ++k) {
+    const int c = kLongColumns[k];
     if (ws->ColumnWidth(c) <= kLongestTextColumn) continue;
     ws->SetColumnWidth(c, kLongestTextColumn);
     if (n == 0) continue;
     ws->SetWrap({2, c, n + 1, c}, true);
     // The sheet grows a row for the line breaks a text holds, not for the lines a wrap makes:
-    // each row is made as high as its wrapped text needs.
+    // each row is made as high as its wrapped text needs. Names repeat from row to row, so
+    // each distinct text is measured once.
     const int width = sheet::Sheet::ColumnPixels(kLongestTextColumn) - 6;
-    for (int r = 0; r < n; ++r) lines[r] = qMax(lines[r], WrappedLines(table.rows[r].value(c - 1), width));
+    QHash<QString, int> measured;
+    for (int r = 0; r < n; ++r) {
+      const QString& text = longTexts[k][r];
+      auto at = measured.constFind(text);
+      if (at == measured.constEnd()) at = measured.insert(text, WrappedLines(text, width));
+      lines[r] = qMax(lines[r], *at);
+    }
   }
   for (int r = 0; r < n; ++r)
     if (lines[r] > 1) ws->SetRowHeight(r + 2, sheet::Sheet::kDefaultRowHeight * lines[r]);
   ws->Page().fitWidth = 1;
   ws->Page().fitHeight = 0;
   return wb.SaveAs(path);
+}
+
+Error WriteHtml(const ExportTable& table, const QString& path) { return WriteHtml(table, FeedOf(table), path); }
+
+Error WriteText(const ExportTable& table, const QString& path) { return WriteText(table, FeedOf(table), path); }
+
+Error WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look) {
+  return WriteWorkbook(table, FeedOf(table), path, look);
 }
 
 }  // namespace qv::dataview

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 #include "platform/error/Error.h"
 
 namespace qv::dataview {
@@ -28,7 +30,22 @@ struct WorkbookLook {
   double fontSize = 10;
 };
 
-// Each returns no error when the file was written; else the error (75 a failed write).
+// The rows of an export a chunk at a time, in order: each call appends the next rows and their
+// global marks to `chunk`, which comes empty; a call that appends nothing ends the rows. An
+// error stops the export, and its file is not written: no export ever holds part of the rows.
+using ExportFeed = std::function<Error(ExportTable& chunk)>;
+
+// Each returns no error when the file was written; else the error (75 a failed write, or the
+// feed's). The captions and colour are `head`'s; the rows come from `feed`. The web page and the
+// text file are written as the rows come, so they hold no more than a chunk in memory.
+Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& path);
+Error WriteText(const ExportTable& head, const ExportFeed& feed, const QString& path);
+Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look);
+
+// A feed that gives `table`'s rows in one chunk; `table` must outlive it.
+ExportFeed FeedOf(const ExportTable& table);
+
+// The same for the rows of `table`.
 Error WriteHtml(const ExportTable& table, const QString& path);
 Error WriteText(const ExportTable& table, const QString& path);
 Error WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look);

@@ -217,8 +217,10 @@ class frmData : public QWidget, public IStepWindow {
   // A failure the user must know of: the text of `key`, then the error's own text when there is
   // one; a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
   void ReportFailure(const QString& key, const Error& error);
-  // What the exports write: every row of the view, in its order.
-  dataview::ExportTable ExportTableOfView();
+  // What the exports write: the captions and colour, then every row of the view in its order, a
+  // chunk at a time, with the progress shown while the feed lives.
+  dataview::ExportTable ExportHead() const;
+  dataview::ExportFeed ExportFeedOfView();
   QString PicturePath(const QString& fileName) const;
 
   std::unique_ptr<sql::ResultWindow> rsNumberID;

@@ -19,6 +19,7 @@
 #include "dataview/DataViewState.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
+#include "dataview/WorkProgress.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
 #include "ui/Hourglass.h"
@@ -103,40 +104,68 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
 
 }  // namespace
 
-dataview::ExportTable frmData::ExportTableOfView() {
-  // A grid sorted in itself holds every row: the grid, in its order.
-  if (!DataGrid->Grid().HasSource() || !rsNumberID || !rsNumberID->IsOpen()) return TableOfGrid(DataGrid->Grid());
-  // A grid over the result reads what it shows only: the whole result in its order, less the
-  // rows removed since.
-  dataview::ExportTable t = EmptyTable();
-  QSet<QString> removed;
-  for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts)) removed.insert(id.trimmed());
-  constexpr int kChunk = 1000;
-  const qint64 total = rsNumberID->RowCount();
-  StepProgress progress(static_cast<int>(qMax<qint64>(1, (total + kChunk - 1) / kChunk)));
-  dataview::DataPageBuilder builder(cnQuorSel());
-  static const int kGlobalColumns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit,
-                                        dataview::colSubpop};
-  t.rows.reserve(static_cast<int>(total));
-  t.global.reserve(static_cast<int>(total));
-  for (qint64 first = 0; first < total; first += kChunk) {
-    QVector<QVariant> values;
-    if (rsNumberID->ReadRows(first, kChunk, values) == 0) break;
-    const dataview::DataPageResult page = builder.Build(values);
-    QVector<QVector<bool>> global(page.rows.size(), QVector<bool>(8, false));
-    if (t.globalColor >= 0)
-      for (int kind = 0; kind < 4; ++kind)
-        for (int r : page.globalRows[static_cast<size_t>(kind)])
-          if (r >= 0 && r < global.size()) global[r][kGlobalColumns[kind] - 1] = true;
-    for (int r = 0; r < page.rows.size(); ++r) {
-      const QStringList& row = page.rows[r];
-      if (!removed.isEmpty() && removed.contains(row.value(dataview::colRowNID - 1))) continue;
-      t.rows << row.mid(0, 8);
-      t.global << global[r];
-    }
-    progress.Set(static_cast<int>(first / kChunk) + 1);
+dataview::ExportTable frmData::ExportHead() const { return EmptyTable(); }
+
+dataview::ExportFeed frmData::ExportFeedOfView() {
+  // A grid sorted in itself holds every row: the grid, in its order, in one chunk.
+  if (!DataGrid->Grid().HasSource() || !rsNumberID || !rsNumberID->IsOpen()) {
+    return [this, done = false](dataview::ExportTable& chunk) mutable {
+      if (!done) {
+        const dataview::ExportTable t = TableOfGrid(DataGrid->Grid());
+        chunk.rows = t.rows;
+        chunk.global = t.global;
+        done = true;
+      }
+      return Error();
+    };
   }
-  return t;
+  // A grid over the result reads what it shows only: the whole result in its order, less the
+  // rows removed since, read a chunk at a time with the progress shown as it goes.
+  struct Reading {
+    QSet<QString> removed;
+    qint64 next = 0;
+    qint64 total = 0;
+    std::unique_ptr<dataview::DataPageBuilder> builder;
+    std::shared_ptr<WorkProgress> progress;
+  };
+  auto at = std::make_shared<Reading>();
+  for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    at->removed.insert(id.trimmed());
+  at->total = rsNumberID->RowCount();
+  at->builder = std::make_unique<dataview::DataPageBuilder>(cnQuorSel());
+  at->progress = std::make_shared<WorkProgress>(at->total);
+  const bool colours = App().bShowGlobalColor;
+  return [this, at, colours](dataview::ExportTable& chunk) -> Error {
+    constexpr int kChunk = 1000;
+    static const int kGlobalColumns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit,
+                                          dataview::colSubpop};
+    while (chunk.rows.isEmpty() && at->next < at->total) {
+      if (!rsNumberID || !rsNumberID->IsOpen())
+        return Error(kErrApplication, QStringLiteral("the data view's result was closed"));
+      const int want = static_cast<int>(qMin<qint64>(kChunk, at->total - at->next));
+      QVector<QVariant> values;
+      // A result that gives fewer rows than it counts is no complete export.
+      if (rsNumberID->ReadRows(at->next, want, values) != want) {
+        const Error& e = rsNumberID->LastError();
+        return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
+      }
+      at->next += want;
+      const dataview::DataPageResult page = at->builder->Build(values);
+      QVector<QVector<bool>> global(page.rows.size(), QVector<bool>(8, false));
+      if (colours)
+        for (int kind = 0; kind < 4; ++kind)
+          for (int r : page.globalRows[static_cast<size_t>(kind)])
+            if (r >= 0 && r < global.size()) global[r][kGlobalColumns[kind] - 1] = true;
+      for (int r = 0; r < page.rows.size(); ++r) {
+        const QStringList& row = page.rows[r];
+        if (!at->removed.isEmpty() && at->removed.contains(row.value(dataview::colRowNID - 1))) continue;
+        chunk.rows << row.mid(0, 8);
+        chunk.global << global[r];
+      }
+      at->progress->Set(at->next);
+    }
+    return Error();
+  };
 }
 
 void frmData::ReportFailure(const QString& key, const Error& error) {
@@ -154,7 +183,7 @@ void frmData::ReportFailure(const QString& key, const Error& error) {
 
 bool frmData::PrintDataViewInHTML(const QString& fileName) {
   Hourglass wait;
-  const Error e = dataview::WriteHtml(ExportTableOfView(), fileName);
+  const Error e = dataview::WriteHtml(ExportHead(), ExportFeedOfView(), fileName);
   if (e.ok()) return true;
   ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e);
   return false;
@@ -162,7 +191,7 @@ bool frmData::PrintDataViewInHTML(const QString& fileName) {
 
 bool frmData::PrintDataViewInTEXT(const QString& fileName) {
   Hourglass wait;
-  const Error e = dataview::WriteText(ExportTableOfView(), fileName);
+  const Error e = dataview::WriteText(ExportHead(), ExportFeedOfView(), fileName);
   if (e.ok()) return true;
   ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e);
   return false;
@@ -186,7 +215,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
     if (App().iFontSize > 0) look.fontSize = App().iFontSize;
     if (!target.trimmed().isEmpty()) {
-      error = dataview::WriteWorkbook(ExportTableOfView(), target, look);
+      error = dataview::WriteWorkbook(ExportHead(), ExportFeedOfView(), target, look);
       written = error.ok();
     }
   }

@@ -3,10 +3,13 @@
 // file read back column by column. Names holding markup, tabs and line breaks come through
 // whole; an export that cannot be written says so and leaves nothing behind; printing shows
 // the workbook in the print window and empties the temporary folder after.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -18,6 +21,7 @@
 #include "core/Navigation.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/WindowHooks.h"
 #include "core/ValueFormats.h"
 #include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
@@ -159,6 +163,70 @@ class frmDataExportsTest : public QObject {
     QVERIFY(!w.DataGrid->Grid().IsLoaded(1000));
     QCOMPARE(exported("end.txt"), expected);
     QCOMPARE(answers.ShownKeys(), QStringList{});
+  }
+
+  // An export of a result read in chunks shows its progress on the main window's bar, rising
+  // to the end, and takes the bar away after.
+  void anExportShowsItsProgress() {
+    DataViewFixture f{kPatch};
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(w.DataGrid->Grid().MaxRows() > 2000);  // three chunks at least
+    QStringList events;
+    QList<int> values;
+    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
+    CoreSeamsRef().windows.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
+    CoreSeamsRef().windows.setProgressValue = [&values](int v) { values << v; };
+    CoreSeamsRef().windows.endProgressBar = [&events] { events << "end"; };
+    QTemporaryDir dir;
+    QVERIFY(w.PrintDataViewInTEXT(dir.filePath("view.txt")));
+    QCOMPARE(events, (QStringList{"show:100", "end"}));
+    QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
+    QVERIFY(std::is_sorted(values.begin(), values.end()));
+    QCOMPARE(values.last(), 100);
+  }
+
+  // A feed that fails after some of its rows stops the export: no file is written, and what
+  // stood at the target stays.
+  void aFeedThatFailsWritesNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("web page") << "htm";
+    QTest::newRow("text") << "txt";
+    QTest::newRow("workbook") << "xlsx";
+  }
+  void aFeedThatFailsWritesNoFile() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("view." + kind);
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    dataview::ExportTable head;
+    head.captions = Captions();
+    int calls = 0;
+    const dataview::ExportFeed feed = [&calls](dataview::ExportTable& chunk) {
+      if (++calls > 2) return Error(kErrApplication, "the result could not be read whole");
+      for (int r = 0; r < 1000; ++r) {
+        chunk.rows << QStringList{"2000", "001", "North", "GDP", QString::number(r), "USD", "Total", "Survey"};
+        chunk.global << QVector<bool>(8, false);
+      }
+      return Error();
+    };
+    Error e;
+    if (kind == "htm") e = dataview::WriteHtml(head, feed, path);
+    if (kind == "txt") e = dataview::WriteText(head, feed, path);
+    if (kind == "xlsx") e = dataview::WriteWorkbook(head, feed, path, {});
+    QCOMPARE(e.description, QString("the result could not be read whole"));
+    QCOMPARE(calls, 3);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"view." + kind});
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
   }
 
   void theWebPageParsesAsATableOfTheGrid() {
