@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "EverythingSelection.h"
 #include "core/CrosstabKeys.h"
 #include "platform/sql/Connection.h"
 #include "presentations/table/TableQuery.h"
@@ -55,19 +56,7 @@ struct LargestIndicator : qv::bench::WorkingDatabase {
                       "SELECT IUS.IndicatorGId FROM Data AS D INNER JOIN Indicator_Unit_Subpop AS IUS"
                       " ON IUS.IUSNId = D.IUSNId GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1")
                     .toString();
-    const bool ok =
-        cn->Execute(
-            "INSERT INTO _SelIUSNId (IUSNId, IndicatorGId, Indicator, UnitGId, Unit, SubpopGId, Subpop, SourceNId,"
-            " Source, RecommendedSource) SELECT I.IUSNId, I.IndicatorGId, N.Indicator, I.UnitGId, U.Unit,"
-            " I.SubpopGId, P.Subpop, S.SourceNId, R.Source, S.RecommendedSource FROM Indicator_Unit_Subpop I"
-            " JOIN Indicator_Source S ON S.IUSNId = I.IUSNId JOIN Indicator_en N ON N.IndicatorGId = I.IndicatorGId"
-            " JOIN Unit_en U ON U.UnitGId = I.UnitGId JOIN Subpop_en P ON P.SubpopGId = I.SubpopGId"
-            " JOIN Source_en R ON R.SourceNId = S.SourceNId WHERE I.IndicatorGId = ?",
-            {indicator}) &&
-        cn->Execute(
-            "INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile)"
-            " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
-        cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
+    const bool ok = qv::bench::SelectEverything(cn.get(), QStringLiteral("I.IndicatorGId = ?"), {indicator});
     if (!ok) {
       error = cn->LastError().description;
       return;
