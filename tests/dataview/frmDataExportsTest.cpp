@@ -64,6 +64,14 @@ QStringList Captions() {
   return c;
 }
 
+// The three kinds of export, by their files' extensions, as a data table's column "kind".
+void ExportKinds() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("web page") << "htm";
+    QTest::newRow("text") << "txt";
+    QTest::newRow("workbook") << "xlsx";
+}
+
 struct Exporting {
   DataViewFixture f;
   frmData w;
@@ -191,10 +199,7 @@ class frmDataExportsTest : public QObject {
   // A feed that fails after some of its rows stops the export: no file is written, and what
   // stood at the target stays.
   void aFeedThatFailsWritesNoFile_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("web page") << "htm";
-    QTest::newRow("text") << "txt";
-    QTest::newRow("workbook") << "xlsx";
+    ExportKinds();
   }
   void aFeedThatFailsWritesNoFile() {
     QFETCH(QString, kind);
@@ -410,10 +415,7 @@ class frmDataExportsTest : public QObject {
 
   // An export that cannot be written says so and leaves nothing behind.
   void aFailedExportSaysSoAndLeavesNoHalfFile_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("web page") << "htm";
-    QTest::newRow("text") << "txt";
-    QTest::newRow("workbook") << "xlsx";
+    ExportKinds();
   }
   void aFailedExportSaysSoAndLeavesNoHalfFile() {
     QFETCH(QString, kind);
