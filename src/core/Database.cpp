@@ -295,7 +295,13 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::C
     return cn;
   }
   if (SameFile(file, WorkingDatabasePath())) {
+    // The working database is a scratch file made anew at every open: sorts may stay in memory
+    // (set first: a change drops the temporary views), and its freed pages need not be
+    // overwritten, as work tables are dropped by the thousand rows (set after the attachments,
+    // which keep their own setting).
+    (void)cn->Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     for (const TableLink& link : Links()) ApplyLink(*cn, link);
+    (void)cn->Execute(QStringLiteral("PRAGMA main.secure_delete = 0"));
   }
   return cn;
 }

@@ -225,6 +225,30 @@ TEST_F(DbCoreTest, OpenDatabaseLinksTheUsersTablesAndTheSelection) {
   EXPECT_EQ(Hash(user), before);
 }
 
+// The working database's connection drops pages without overwriting them and sorts in memory;
+// the user's database and the selection, attached to it or opened alone, keep SQLite's settings.
+TEST_F(DbCoreTest, OnlyTheWorkingDatabaseDropsPagesUnwiped) {
+  const QString user = Sample("User.mdb");
+  auto plain = sql::Connection::Open(user, sql::Connection::Mode::ReadOnly);
+  ASSERT_TRUE(plain && plain->IsOpen());
+  const QStringList defaults = Rows(*plain, "PRAGMA secure_delete") + Rows(*plain, "PRAGMA temp_store");
+  ASSERT_TRUE(OpenDatabase(user));
+  sql::Connection& cn = cnQuorSel();
+  EXPECT_EQ(Rows(cn, "PRAGMA main.secure_delete"), QStringList{"0"});
+  EXPECT_EQ(Rows(cn, "PRAGMA temp_store"), QStringList{"2"});
+  const QStringList schemas = Rows(cn, "SELECT name FROM pragma_database_list WHERE name NOT IN ('main', 'temp')");
+  ASSERT_EQ(schemas.size(), 2) << schemas.join(',').toStdString();
+  for (const QString& schema : schemas)
+    EXPECT_EQ(Rows(cn, "PRAGMA " + schema + ".secure_delete"), defaults.mid(0, 1)) << schema.toStdString();
+  auto alone = CreateTheConnection(user);
+  ASSERT_TRUE(alone && alone->IsOpen());
+  EXPECT_EQ(Rows(*alone, "PRAGMA secure_delete") + Rows(*alone, "PRAGMA temp_store"), defaults);
+  // The work tables of a preview still come and go on it.
+  ASSERT_TRUE(cn.Execute("CREATE TABLE CalcTemp AS SELECT * FROM Data"));
+  ASSERT_TRUE(cn.Execute("DROP TABLE CalcTemp"));
+  EXPECT_EQ(Rows(cn, "PRAGMA main.integrity_check"), QStringList{"ok"});
+}
+
 TEST_F(DbCoreTest, ReopeningReplacesTheWorkingDatabase) {
   ASSERT_TRUE(OpenDatabase(Sample("First.mdb")));
   ASSERT_TRUE(cnQuorSel().Execute("CREATE TABLE _Leftover (x)"));
