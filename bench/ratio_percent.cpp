@@ -6,7 +6,10 @@
 //   - Sql:     through the sqlite3 C API, the latest value of each area and element by a window
 //              function and 100 * numerator / denominator per area, every row stepped;
 //   - Preview: FillStep4ForLOG_PERCENT: the latest-value work tables, the per-area sums, the log
-//              workbook with its formulas computed, saved as .xlsx and shown.
+//              workbook with its formulas computed, shown, and its .xlsx written meanwhile on a
+//              worker thread. Timed until shown (the thread's CPU and the wall clock); then the
+//              write is waited for as the data entry step waits for it, and the process CPU of
+//              the whole (every thread, the write included) is counted apart.
 //   - Floor:   the cells of the saved log (values, formulas with their results, one format per
 //              style, column widths) written straight through libxlsxwriter: what any preview
 //              that saves this workbook must spend, against which the plain form writes nothing.
@@ -14,6 +17,7 @@
 // memory of the process.
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <xlsxwriter.h>
 
 #include <map>
@@ -26,6 +30,7 @@
 #include "BenchGuiMain.h"
 #include "StepBench.h"
 #include "CalcBench.h"
+#include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -102,6 +107,12 @@ std::vector<BareSheet> ReadCells(const QString& path, std::vector<qv::sheet::Sty
   return out;
 }
 
+double ClockMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 bool WriteBare(const QByteArray& path, const std::vector<BareSheet>& sheets, const std::vector<qv::sheet::Style>& styles) {
   lxw_workbook* wb = workbook_new(path.constData());
   if (!wb) return false;
@@ -158,11 +169,12 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   }
   w.txtDecimals->setText(QStringLiteral("2"));
   sqlite3* db = qv::cnQuorSel().Handle();
-  double sqlMs = 0, previewMs = 0, floorMs = 0;
+  double sqlMs = 0, previewMs = 0, floorMs = 0, previewWallMs = 0, settleWallMs = 0, totalCpuMs = 0;
   qint64 areas = 0;
   int first = 0;
   // The floor's cells: those of a saved log, read back once before the timing.
-  if (!qv::calc::FillStep4ForLOG_PERCENT(w)) return state.SkipWithError("the preview failed");
+  if (!qv::calc::FillStep4ForLOG_PERCENT(w) || !qv::calc::LogWorkbook::SaveShown(w).ok())
+    return state.SkipWithError("the preview failed");
   std::vector<qv::sheet::Style> styles;
   const std::vector<BareSheet> bare = ReadCells(qv::calc::Calc().sCalcLogFile, &styles);
   if (bare.empty()) return state.SkipWithError("the saved log could not be read");
@@ -179,9 +191,15 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
         areas = PlainSql(db, indicator.toUtf8(), num.toUtf8(), den.toUtf8());
         sqlMs += qv::bench::ThreadCpuMs() - start;
       } else {
-        const double start = qv::bench::ThreadCpuMs();
+        const double start = qv::bench::ThreadCpuMs(), wall = ClockMs(CLOCK_MONOTONIC),
+                     process = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         if (!qv::calc::FillStep4ForLOG_PERCENT(w)) state.SkipWithError("the preview failed");
         previewMs += qv::bench::ThreadCpuMs() - start;
+        const double shown = ClockMs(CLOCK_MONOTONIC);
+        previewWallMs += shown - wall;
+        if (!qv::calc::LogWorkbook::SaveShown(w).ok()) state.SkipWithError("the log was not written");
+        settleWallMs += ClockMs(CLOCK_MONOTONIC) - shown;
+        totalCpuMs += ClockMs(CLOCK_PROCESS_CPUTIME_ID) - process;
       }
     }
     first = 1 - first;
@@ -190,9 +208,13 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   const double n = static_cast<double>(state.iterations());
   state.counters["sql_ms"] = sqlMs / n;
-  state.counters["preview_ms"] = previewMs / n;
+  state.counters["preview_ms"] = previewMs / n;           // until shown, the preview's thread
+  state.counters["preview_wall_ms"] = previewWallMs / n;  // until shown, wall clock
+  state.counters["write_wait_ms"] = settleWallMs / n;     // then, until the file is whole
+  state.counters["total_cpu_ms"] = totalCpuMs / n;        // every thread, the write included
   state.counters["floor_ms"] = floorMs / n;
   state.counters["ratio"] = sqlMs > 0 ? previewMs / sqlMs : 0;
+  state.counters["total_ratio"] = sqlMs > 0 ? totalCpuMs / sqlMs : 0;
   state.counters["floor_ratio"] = sqlMs > 0 ? floorMs / sqlMs : 0;  // the floor against the plain SQL
   state.counters["over_floor"] = floorMs > 0 ? previewMs / floorMs : 0;  // the preview against the floor
   state.counters["log_cells"] = static_cast<double>(cells);

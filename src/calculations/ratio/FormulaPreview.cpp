@@ -163,9 +163,9 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
   in.AutoFitColumns({7, 1, last + 2, 9});
   w.SetProgress(95);
 
-  const qv::Error saved = log.Save();
+  // Shown at once; the file is written meanwhile, before anything reads it.
+  const qv::Error saved = LogWorkbook::SaveAndShow(w, std::move(log));
   if (!saved.ok()) return PreviewFailed(saved, procedure);
-  LogWorkbook::Show(w, std::move(log));
   w.SetProgress(100);
   return true;
 }

@@ -104,9 +104,9 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
   in.AutoFitColumns({7, 1, last + 2, 11});
   w.SetProgress(90);
 
-  const qv::Error saved = log.Save();
+  // Shown at once; the file is written meanwhile, before anything reads it.
+  const qv::Error saved = LogWorkbook::SaveAndShow(w, std::move(log));
   if (!saved.ok()) return PreviewFailed(saved, procedure);
-  LogWorkbook::Show(w, std::move(log));
   w.SetProgress(100);
   return true;
 }

@@ -88,9 +88,16 @@ class LogWorkbook {
   // until Clear or the next Show. The user may change cells there (the decimals); SaveShown
   // writes such changes back to the file.
   static void Show(frmCalculates& wizard, LogWorkbook&& log);
+  // Save and Show at once: the log shows now (recalculated) while its file is written on a
+  // worker thread; Calc().sCalcLogFile names the file from now on. Until the write has settled
+  // the shown log cannot be edited; SaveShown, Clear and the wizard's closing wait for it, and a
+  // failed write is told to the user in a box when it ends (the next SaveShown tries again). An
+  // error here only when the output folder cannot be made (nothing shown).
+  static qv::Error SaveAndShow(frmCalculates& wizard, LogWorkbook&& log);
   // The workbook shown at the preview step; null when none.
   static sheet::Workbook* Shown(const frmCalculates& wizard);
-  // Saves the shown log when the user changed it; its error otherwise.
+  // Waits for the shown log's file to be written, then saves the log when it is not saved yet
+  // (the user changed it, or the write failed); its error otherwise.
   static qv::Error SaveShown(frmCalculates& wizard);
   // Removes the shown log from the wizard (Back from the preview step).
   static void Clear(frmCalculates& wizard);

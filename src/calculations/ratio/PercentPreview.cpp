@@ -219,9 +219,9 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   DropCalcTempTables(cn);
   w.SetProgress(90);
 
-  const qv::Error saved = log.Save();
+  // Shown at once; the file is written meanwhile, before anything reads it.
+  const qv::Error saved = LogWorkbook::SaveAndShow(w, std::move(log));
   if (!saved.ok()) return PreviewFailed(saved, procedure);
-  LogWorkbook::Show(w, std::move(log));
   w.SetProgress(100);
   return true;
 }

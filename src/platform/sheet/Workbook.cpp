@@ -949,13 +949,21 @@ qv::Error Workbook::Save() {
 }
 
 qv::Error Workbook::SaveAs(const QString& path) {
+  if (qv::Error e = PrepareSave(path)(); !e.ok()) return e;
+  Saved(path);
+  return {};
+}
+
+std::function<qv::Error()> Workbook::PrepareSave(const QString& path) {
   // Every change a formula can see marks the results stale; without one they are current.
   EnsureCalculated();
   RefreshChartCaches(*this);
-  if (qv::Error e = WriteXlsx(*this, path); !e.ok()) return e;
+  return PrepareXlsxWrite(*this, path);
+}
+
+void Workbook::Saved(const QString& path) {
   path_ = path;
   modified_ = false;
-  return {};
 }
 
 // ====================================================================== formats

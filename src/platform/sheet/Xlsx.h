@@ -28,6 +28,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace qv::sheet {
@@ -38,6 +39,10 @@ struct XlsxLimits {
 };
 
 qv::Error WriteXlsx(const Workbook& wb, const QString& path);
+// The same write, prepared on the calling thread and run later, possibly on another one: the
+// active sheet and each sheet's active cell are taken now; running it reads the cells, styles,
+// geometry and objects, which must not change until it has run. The results must be current.
+std::function<qv::Error()> PrepareXlsxWrite(const Workbook& wb, const QString& path);
 qv::Result<std::unique_ptr<Workbook>> ReadXlsx(const QString& path);
 // The same from the bytes of a file (no path is set on the workbook).
 qv::Result<std::unique_ptr<Workbook>> ReadXlsxData(const QByteArray& data, const XlsxLimits& limits = {});

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "platform/fs/PendingFile.h"
 
@@ -160,7 +162,10 @@ qv::Error WriteCategoryLevels(const QString& file, const QHash<QString, QList<QS
 
 class Writer {
  public:
-  Writer(const Workbook& wb) : wb_(wb) {}
+  // What a view of the workbook may change while the file is written elsewhere is taken here.
+  Writer(const Workbook& wb) : wb_(wb), activeSheet_(wb.ActiveSheetIndex()) {
+    for (int i = 0; i < wb.SheetCount(); ++i) activeCells_.push_back(wb.SheetAt(i)->ActiveCell());
+  }
   ~Writer() {
     if (book_) workbook_close(book_);  // only on an error path; frees everything
   }
@@ -293,12 +298,12 @@ class Writer {
         lxw_chart* chart = MakeChart(s->Charts().front());
         if (!chart || chart_sheet_set(cs[size_t(i)], chart) != LXW_NO_ERROR)
           return Fail(QStringLiteral("cannot write the chart of \"%1\"").arg(s->Name()));
-        if (i == wb_.ActiveSheetIndex()) chartsheet_activate(cs[size_t(i)]);
+        if (i == activeSheet_) chartsheet_activate(cs[size_t(i)]);
         PageSetupChart(cs[size_t(i)], s->Page());
         continue;
       }
-      if (qv::Error e = WriteWorksheet(*s, ws[size_t(i)]); !e.ok()) return e;
-      if (i == wb_.ActiveSheetIndex()) worksheet_activate(ws[size_t(i)]);
+      if (qv::Error e = WriteWorksheet(*s, ws[size_t(i)], activeCells_[size_t(i)]); !e.ok()) return e;
+      if (i == activeSheet_) worksheet_activate(ws[size_t(i)]);
     }
     return {};
   }
@@ -311,7 +316,7 @@ class Writer {
     if (!p.footer.isEmpty()) chartsheet_set_footer(cs, Keep(p.footer.left(255)));
   }
 
-  qv::Error WriteWorksheet(const Sheet& s, lxw_worksheet* w) {
+  qv::Error WriteWorksheet(const Sheet& s, lxw_worksheet* w, const CellRef& a) {
     worksheet_set_default_row(w, Sheet::kDefaultRowHeight, LXW_FALSE);
     for (auto it = s.ColumnWidths().begin(); it != s.ColumnWidths().end(); ++it)
       worksheet_set_column(w, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr);
@@ -401,7 +406,6 @@ class Writer {
     worksheet_set_margins(w, p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
     if (!p.header.isEmpty()) worksheet_set_header(w, Keep(p.header.left(255)));
     if (!p.footer.isEmpty()) worksheet_set_footer(w, Keep(p.footer.left(255)));
-    const CellRef a = s.ActiveCell();
     if (a.IsValid())
       worksheet_set_selection(w, lxw_row_t(a.row - 1), lxw_col_t(a.col - 1), lxw_row_t(a.row - 1),
                               lxw_col_t(a.col - 1));
@@ -476,6 +480,8 @@ class Writer {
   }
 
   const Workbook& wb_;
+  int activeSheet_;
+  std::vector<CellRef> activeCells_;
   lxw_workbook* book_ = nullptr;
   QHash<int, lxw_format*> formats_;
   QHash<Font, lxw_format*> runFormats_;
@@ -492,6 +498,11 @@ qv::Error WriteXlsx(const Workbook& wb, const QString& path) {
   wb.EnsureCalculated();
   Writer w(wb);
   return w.Write(path);
+}
+
+std::function<qv::Error()> PrepareXlsxWrite(const Workbook& wb, const QString& path) {
+  auto w = std::make_shared<Writer>(wb);
+  return [w, path] { return w->Write(path); };
 }
 
 }  // namespace qv::sheet

@@ -166,6 +166,44 @@ class RatioPreviewTest : public QObject {
     QCOMPARE(LogWorkbook::FileName("100 Minus", "a\\b*c?d\"e<f>g|h"), QString("Log_100 Minus (a_b_c_d_e_f_g_h).xlsx"));
   }
 
+  // The log shows at once while its file is written on a worker thread, and cannot be edited
+  // until the file is whole. A write that fails is told in a box when it ends; Next then tries
+  // the save again and stays at the preview while it fails, with the error's box.
+  void theLogShowsWhileItsFileIsWrittenAndAFailedWriteIsTold() {
+    Previews p;
+    QVERIFY(p.ok());
+    const KindCase k = Cases()[1];
+    QCOMPARE(k.type, 0);
+    responder::ScopedResponder r;
+    r.Queue("CALC LOG FAILED", "OK");
+    r.Queue("FillStep5ForPERCENT", "OK");
+    QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
+      k.choose(c);
+      // A folder in the log file's place: the written file cannot be put there.
+      const QString blocked =
+          QDir(Calc().sCalcOutputFolder).filePath(LogWorkbook::FileName(k.fileWord, Calc().sCalcParameter));
+      QVERIFY(QDir().mkpath(blocked));
+      NextToPreview(c);
+      QCOMPARE(c.iStep, 3);
+      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      QVERIFY(view && view->isVisible());
+      QVERIFY(!view->Editable());
+      QVERIFY(!LogWorkbook::Shown(c)->SheetAt(0)->GetValue(k.firstRow, 1).IsEmpty());
+      QTRY_VERIFY(r.ShownKeys().contains("CALC LOG FAILED"));
+      QVERIFY(view->Editable());
+      QVERIFY(QFileInfo(blocked).isDir());
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 3);
+      QVERIFY(r.ShownKeys().contains("FillStep5ForPERCENT"));
+      // With the folder gone, Next writes the log and the data entry step reads it.
+      QVERIFY(QDir(blocked).removeRecursively());
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      QVERIFY(QFileInfo(blocked).isFile());
+    }));
+    QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 1);
+  }
+
   // Each kind at its preview: the log shown in the container, the result rows handed on, and the
   // saved log's values the same for our evaluator, LibreOffice and plain SQL.
   void eachKindShowsItsLogWithTheValuesOfPlainSql() {
