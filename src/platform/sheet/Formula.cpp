@@ -20,7 +20,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <unordered_map>
@@ -63,21 +65,40 @@ bool ReadCellRef(const QString& s, int i, int* end, int* row, int* col, bool* ro
   *colAbs = j < s.size() && s[j] == '$';
   if (*colAbs) ++j;
   const int letters = j;
-  while (j < s.size() && s[j].isLetter() && s[j].unicode() < 128) ++j;
+  int c = 0;  // the column letters' number, read as they pass (a formula has thousands of refs)
+  for (; j < s.size() && s[j].isLetter() && s[j].unicode() < 128; ++j)
+    if (j - letters < 3) c = c * 26 + (s[j].toUpper().unicode() - 'A' + 1);
   if (j == letters || j - letters > 3) return false;
-  const int c = ColumnNumber(s.mid(letters, j - letters));
+  if (c > kMaxCols) c = 0;
   *rowAbs = j < s.size() && s[j] == '$';
   if (*rowAbs) ++j;
   const int digits = j;
-  while (j < s.size() && s[j].isDigit()) ++j;
+  int r = 0;
+  bool ascii = true;  // other digits make no row number
+  for (; j < s.size() && s[j].isDigit(); ++j) {
+    ascii = ascii && s[j].unicode() <= '9';
+    if (j - digits < 7) r = r * 10 + (s[j].unicode() - '0');
+  }
   if (j == digits || j - digits > 7) return false;
+  if (!ascii) r = 0;
   if (j < s.size() && (IsIdentChar(s[j]) || s[j] == '(' || s[j] == '!')) return false;
-  const int r = s.mid(digits, j - digits).toInt();
   if (c < 1 || r < 1 || r > kMaxRows) return false;
   *row = r;
   *col = c;
   *end = j;
   return true;
+}
+
+// An operator's text, shared rather than made for each token.
+QString OperatorText(QStringView op) {
+  static const QString known[] = {QStringLiteral("+"),  QStringLiteral("-"),  QStringLiteral("*"),
+                                  QStringLiteral("/"),  QStringLiteral("^"),  QStringLiteral("&"),
+                                  QStringLiteral("%"),  QStringLiteral("="),  QStringLiteral("<"),
+                                  QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">="),
+                                  QStringLiteral("<>")};
+  for (const QString& k : known)
+    if (k == op) return k;
+  return op.toString();
 }
 
 // A text that cannot be tokenised ends in a Bad token whose text says why.
@@ -118,7 +139,7 @@ std::vector<Token> Tokenize(const QString& s) {
       // "1A" is neither a number nor a reference.
       if (j < n && (s[j].isLetter() || s[j] == '_')) return fail(QStringLiteral("bad number"));
       t.type = Tok::Number;
-      t.number = QLocale::c().toDouble(s.mid(i, j - i));
+      t.number = QLocale::c().toDouble(QStringView(s).mid(i, j - i));
       t.len = j - i;
       i = j;
       out.push_back(t);
@@ -240,16 +261,13 @@ std::vector<Token> Tokenize(const QString& s) {
       case '%':
       case '=':
         t.type = Tok::Op;
-        t.text = c;
+        t.text = OperatorText(QStringView(&c, 1));
         break;
       case '<':
       case '>':
         t.type = Tok::Op;
-        t.text = c;
-        if (i + 1 < n && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) {
-          t.text += s[i + 1];
-          t.len = 2;
-        }
+        if (i + 1 < n && (s[i + 1] == '=' || (c == '<' && s[i + 1] == '>'))) t.len = 2;
+        t.text = OperatorText(QStringView(s).mid(i, t.len));
         break;
       default: return fail(QStringLiteral("unexpected character '%1'").arg(c));
     }
@@ -274,6 +292,10 @@ struct Node {
   QString sheet;
   bool hasSheet = false;
   Range range;
+  // Ref and Area: the two corners as written (one for Ref) and which of their parts are
+  // absolute, so that a copy of the formula elsewhere finds its own range from this parse.
+  CellRef a, b;
+  bool aRowAbs = false, aColAbs = false, bRowAbs = false, bColAbs = false;
   std::vector<int> kids;
   QStringList ops;  // Binary: ops[i] stands between kids[i] and kids[i + 1]
 };
@@ -407,12 +429,18 @@ class Parser {
         n.hasSheet = a.hasSheet;
         n.range = Range::Cell(a.row, a.col);
         n.type = NodeType::Ref;
+        n.a = n.b = {a.row, a.col};
+        n.aRowAbs = n.bRowAbs = a.rowAbs;
+        n.aColAbs = n.bColAbs = a.colAbs;
         if (Peek().type == Tok::Colon) {
           Next();
           if (Peek().type != Tok::Ref || Peek().hasSheet) return Fail(QStringLiteral("bad range"));
           const Token b = Next();
           n.type = NodeType::Area;
           n.range = {std::min(a.row, b.row), std::min(a.col, b.col), std::max(a.row, b.row), std::max(a.col, b.col)};
+          n.b = {b.row, b.col};
+          n.bRowAbs = b.rowAbs;
+          n.bColAbs = b.colAbs;
         }
         return Add(n);
       }
@@ -491,10 +519,7 @@ bool IsKnownFunction(const QString& upper) {
   return known.contains(upper);
 }
 
-qv::Error Parse(const QString& text, std::vector<Node>* nodes, int* root, bool* unknownFunction = nullptr) {
-  const QString body = Body(text);
-  if (body.trimmed().isEmpty()) return qv::Error(qv::kErrInvalidArgument, QStringLiteral("empty formula"));
-  const std::vector<Token> toks = Tokenize(body);
+qv::Error ParseTokens(const std::vector<Token>& toks, std::vector<Node>* nodes, int* root, bool* unknownFunction) {
   Parser p(toks);
   if (!toks.empty() && toks.back().type == Tok::Bad) p.error = toks.back().text;
   const int r = p.ParseAll();
@@ -503,6 +528,37 @@ qv::Error Parse(const QString& text, std::vector<Node>* nodes, int* root, bool* 
   *root = r;
   if (unknownFunction) *unknownFunction = p.unknownFunction;
   return {};
+}
+
+qv::Error Parse(const QString& text, std::vector<Node>* nodes, int* root, bool* unknownFunction = nullptr) {
+  const QString body = Body(text);
+  if (body.trimmed().isEmpty()) return qv::Error(qv::kErrInvalidArgument, QStringLiteral("empty formula"));
+  return ParseTokens(Tokenize(body), nodes, root, unknownFunction);
+}
+
+// The formula's text with each reference's relative parts written as offsets from (row, col),
+// behind a character no formula holds outside its texts: copies of one formula filled down or
+// across share it, and with it one parse. Texts that differ elsewhere differ here.
+QString ShapeKey(const QString& body, const std::vector<Token>& toks, int row, int col) {
+  QString key;
+  key.reserve(body.size() + 16);
+  qsizetype last = 0;
+  auto number = [&](int v, char16_t kind) {
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    key.append(QLatin1StringView(buf, end - buf));
+    key.append(QChar(kind));
+  };
+  for (const Token& t : toks) {
+    if (t.type != Tok::Ref) continue;
+    key.append(QStringView(body).mid(last, t.pos - last));
+    key.append(QChar(1));
+    number(t.colAbs ? t.col : t.col - col, t.colAbs ? u'$' : u'~');
+    number(t.rowAbs ? t.row : t.row - row, t.rowAbs ? u'$' : u'~');
+    last = t.pos + t.len;
+  }
+  key.append(QStringView(body).mid(last));
+  return key;
 }
 
 }  // namespace
@@ -514,16 +570,13 @@ class Evaluator {
   explicit Evaluator(const Workbook& wb, bool recalculating) : wb_(wb), recalc_(recalculating) {}
 
   void RecalculateAll() {
-    for (const auto& sh : wb_.sheets_) {
-      for (auto& [key, cell] : sh->cells_) {
-        if (cell.HasFormula()) state_[&cell] = kPending;
-      }
-    }
-    for (const auto& sh : wb_.sheets_) {
-      for (auto& [key, cell] : sh->cells_) {
-        if (cell.HasFormula() && state_.value(&cell) == kPending) Resolve(*sh, cell);
-      }
-    }
+    for (const auto& sh : wb_.sheets_)
+      for (auto& [key, cell] : sh->cells_)
+        if (cell.HasFormula()) formulas_.push_back({sh.get(), &cell, Sheet::KeyRow(key), Sheet::KeyCol(key)});
+    index_.reserve(formulas_.size());
+    for (size_t i = 0; i < formulas_.size(); ++i) index_.emplace(formulas_[i].cell, int(i));
+    for (size_t i = 0; i < formulas_.size(); ++i)
+      if (formulas_[i].state == kPending) Resolve(int(i));
   }
 
   Value EvalText(const Sheet& sheet, const QString& text) {
@@ -545,10 +598,22 @@ class Evaluator {
   // stack), or done.
   enum State { kPending = 0, kWaiting = 1, kDone = 2 };
 
-  struct Parsed {
+  // One parse serves every formula of one shape (ShapeKey): the formula as parsed in its first
+  // cell, whose relative references the others move by their distance from it.
+  struct Shape {
     std::vector<Node> nodes;
     int root = -1;  // -1: the text does not parse
     bool unknownFunction = false;
+    int row = 0, col = 0;
+  };
+
+  // A formula cell of the recalculation and where it stands.
+  struct FormulaCell {
+    const Sheet* sheet;
+    Cell* cell;
+    int row, col;
+    int state = kPending;
+    int shape = -1;  // into shapes_, once known
   };
 
   // Calls f(row, col, cell) for every existing cell of the range, touching only cells that
@@ -577,33 +642,44 @@ class Evaluator {
     return s && !s->IsChartSheet() ? s : nullptr;
   }
 
-  // Computes the cell after every formula cell it refers to, with an explicit stack.
-  void Resolve(const Sheet& sheet, Cell& start) {
-    struct Entry {
-      const Sheet* sheet;
-      Cell* cell;
-    };
-    std::vector<Entry> stack{{&sheet, &start}};
+  // The range of a reference of a formula `dRow` rows and `dCol` columns from where it was
+  // parsed.
+  static Range RangeOf(const Node& n, int dRow, int dCol) {
+    if (dRow == 0 && dCol == 0) return n.range;
+    const int r1 = n.aRowAbs ? n.a.row : n.a.row + dRow, c1 = n.aColAbs ? n.a.col : n.a.col + dCol;
+    const int r2 = n.bRowAbs ? n.b.row : n.b.row + dRow, c2 = n.bColAbs ? n.b.col : n.b.col + dCol;
+    return {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+  }
+
+  int IndexOf(const Cell* cell) const {
+    const auto it = index_.find(cell);
+    return it == index_.end() ? -1 : it->second;
+  }
+
+  // Computes the formula after every formula cell it refers to, with an explicit stack.
+  void Resolve(int start) {
+    std::vector<int> stack{start};
     while (!stack.empty()) {
-      const Entry e = stack.back();
-      const int st = state_.value(e.cell, kDone);
-      if (st == kDone) {
+      const int at = stack.back();
+      FormulaCell& f = formulas_[size_t(at)];
+      if (f.state == kDone) {
         stack.pop_back();
         continue;
       }
-      if (st == kPending) {
+      if (f.state == kPending) {
         // First visit: put the pending cells it refers to above it.
-        state_[e.cell] = kWaiting;
-        const Parsed& p = ParsedOf(e.cell);
+        f.state = kWaiting;
+        const Shape& p = ShapeOf(f);
         const size_t before = stack.size();
         if (p.root >= 0) {
           for (const Node& n : p.nodes) {
             if (n.type != NodeType::Ref && n.type != NodeType::Area) continue;
-            const Sheet* target = RefSheet(*e.sheet, n);
+            const Sheet* target = RefSheet(*f.sheet, n);
             if (!target) continue;
-            ForEachCell(*target, n.range, [&](int, int, const Cell& c) {
-              if (c.HasFormula() && state_.value(&c, kDone) == kPending)
-                stack.push_back({target, const_cast<Cell*>(&c)});
+            ForEachCell(*target, RangeOf(n, f.row - p.row, f.col - p.col), [&](int, int, const Cell& c) {
+              if (!c.HasFormula()) return;
+              const int k = IndexOf(&c);
+              if (k >= 0 && formulas_[size_t(k)].state == kPending) stack.push_back(k);
             });
           }
         }
@@ -611,41 +687,73 @@ class Evaluator {
       }
       // Its references are done (or circular): compute it.
       stack.pop_back();
-      Compute(*e.sheet, *e.cell);
+      Compute(at);
     }
   }
 
-  const Parsed& ParsedOf(const Cell* cell) {
-    auto it = parsed_.find(cell);
-    if (it != parsed_.end()) return it->second;
-    Parsed p;
-    if (!Parse(cell->formula, &p.nodes, &p.root, &p.unknownFunction).ok()) p.root = -1;
-    return parsed_.emplace(cell, std::move(p)).first->second;
+  const Shape& ShapeOf(FormulaCell& f) {
+    if (f.shape >= 0) return shapes_[size_t(f.shape)];
+    const QString body = Body(f.cell->formula);
+    std::vector<Token> toks;
+    if (!body.trimmed().isEmpty()) toks = Tokenize(body);
+    if (toks.empty() || toks.back().type == Tok::Bad) {
+      f.shape = FailedShape();
+      return shapes_[size_t(f.shape)];
+    }
+    const QString key = ShapeKey(body, toks, f.row, f.col);
+    const auto known = shapeByKey_.constFind(key);
+    if (known != shapeByKey_.cend()) {
+      f.shape = known.value();
+      return shapes_[size_t(f.shape)];
+    }
+    Shape p;
+    p.row = f.row;
+    p.col = f.col;
+    if (!ParseTokens(toks, &p.nodes, &p.root, &p.unknownFunction).ok()) p.root = -1;
+    f.shape = int(shapes_.size());
+    shapes_.push_back(std::move(p));
+    shapeByKey_.insert(key, f.shape);
+    return shapes_[size_t(f.shape)];
   }
 
-  void Compute(const Sheet& sheet, Cell& cell) {
-    state_[&cell] = kWaiting;
-    const Parsed& p = ParsedOf(&cell);
+  int FailedShape() {
+    if (failedShape_ < 0) {
+      failedShape_ = int(shapes_.size());
+      shapes_.emplace_back();
+    }
+    return failedShape_;
+  }
+
+  void Compute(int at) {
+    FormulaCell& f = formulas_[size_t(at)];
+    f.state = kWaiting;
+    const Shape& p = ShapeOf(f);
+    Cell& cell = *f.cell;
     // A function the evaluator does not know: the result the file gave stands.
     if (!(p.unknownFunction && cell.fileResult)) {
-      cell.value = p.root < 0 ? Value::Err(kNameErr) : Final(Eval(sheet, p.nodes, p.root));
+      const int dRow = dRow_, dCol = dCol_;
+      dRow_ = f.row - p.row;
+      dCol_ = f.col - p.col;
+      cell.value = p.root < 0 ? Value::Err(kNameErr) : Final(Eval(*f.sheet, p.nodes, p.root));
+      dRow_ = dRow;
+      dCol_ = dCol;
       cell.fileResult = false;
     }
-    state_[&cell] = kDone;
-    parsed_.erase(&cell);
+    f.state = kDone;
   }
 
   Value CellValue(const Sheet& sheet, int row, int col) {
     auto it = sheet.cells_.find(Sheet::Key(row, col));
     if (it == sheet.cells_.end()) return {};
-    return CellValue(sheet, const_cast<Cell&>(it->second));
+    return CellValue(const_cast<Cell&>(it->second));
   }
 
-  Value CellValue(const Sheet& sheet, Cell& cell) {
+  Value CellValue(Cell& cell) {
     if (recalc_ && cell.HasFormula()) {
-      const int st = state_.value(&cell, kDone);
+      const int at = IndexOf(&cell);
+      const int st = at < 0 ? int(kDone) : formulas_[size_t(at)].state;
       if (st == kWaiting) return Value::Err(kValueErr);  // circular
-      if (st == kPending) Resolve(sheet, cell);          // not reached: references are resolved first
+      if (st == kPending) Resolve(at);                   // not reached: references are resolved first
     }
     return cell.value;
   }
@@ -711,7 +819,7 @@ class Evaluator {
       }
       bool failed = false;
       ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
-        if (!failed && !inRange(CellValue(*r.sheet, const_cast<Cell&>(c)))) failed = true;
+        if (!failed && !inRange(CellValue(const_cast<Cell&>(c)))) failed = true;
       });
       if (failed) return false;
     }
@@ -999,7 +1107,7 @@ class Evaluator {
         }
         if (!r.sheet) continue;
         ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
-          if (!CellValue(*r.sheet, const_cast<Cell&>(c)).IsEmpty()) ++count;
+          if (!CellValue(const_cast<Cell&>(c)).IsEmpty()) ++count;
         });
       }
       return Value::Num(count);
@@ -1078,7 +1186,7 @@ class Evaluator {
       case NodeType::Ref:
       case NodeType::Area: {
         res.isRef = true;
-        res.r = n.range;
+        res.r = RangeOf(n, dRow_, dCol_);
         res.sheet = n.hasSheet ? wb_.SheetByName(n.sheet) : &sheet;
         if (res.sheet && res.sheet->IsChartSheet()) res.sheet = nullptr;
         if (!res.sheet) {
@@ -1156,8 +1264,13 @@ class Evaluator {
 
   const Workbook& wb_;
   bool recalc_;
-  QHash<const Cell*, int> state_;
-  std::unordered_map<const Cell*, Parsed> parsed_;
+  std::vector<FormulaCell> formulas_;
+  std::unordered_map<const Cell*, int> index_;  // into formulas_
+  std::deque<Shape> shapes_;                    // a deque keeps the shapes handed out in place
+  QHash<QString, int> shapeByKey_;
+  int failedShape_ = -1;
+  // The distance of the formula being computed from where its shape was parsed.
+  int dRow_ = 0, dCol_ = 0;
 };
 
 void Workbook::Recalculate() const {
@@ -1181,25 +1294,38 @@ Value EvaluateFormula(const Sheet& sheet, const QString& text) {
   return ev.EvalText(sheet, text);
 }
 
-QString ShiftFormula(const QString& text, int dRow, int dCol) {
+QString ShiftFormula(const QString& text, int dRow, int dCol) { return FormulaShift(text).By(dRow, dCol); }
+
+FormulaShift::FormulaShift(const QString& text) : text_(text) {
   // The whole text is tokenised, so what precedes the body ("= ") stays as written.
   const std::vector<Token> toks = Tokenize(text);
-  if (!toks.empty() && toks.back().type == Tok::Bad) return text;
+  if (!toks.empty() && toks.back().type == Tok::Bad) return;  // kept as it stands
+  for (const Token& t : toks)
+    if (t.type == Tok::Ref) refs_.push_back({t.pos, t.len, t.row, t.col, t.rowAbs, t.colAbs});
+}
+
+QString FormulaShift::By(int dRow, int dCol) const {
+  if (refs_.empty()) return text_;
   QString out;
+  out.reserve(text_.size() + 8);
   int last = 0;
-  for (const Token& t : toks) {
-    if (t.type != Tok::Ref) continue;
+  for (const Ref& t : refs_) {
     const int row = t.rowAbs ? t.row : t.row + dRow;
     const int col = t.colAbs ? t.col : t.col + dCol;
-    out += text.mid(last, t.pos - last);
+    out += QStringView(text_).mid(last, t.pos - last);
     if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) {
       out += kRefErr;
     } else {
-      out += (t.colAbs ? "$" : "") + ColumnLetters(col) + (t.rowAbs ? "$" : "") + QString::number(row);
+      if (t.colAbs) out += QLatin1Char('$');
+      out += ColumnLetters(col);
+      if (t.rowAbs) out += QLatin1Char('$');
+      char digits[16];
+      const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+      out += QLatin1StringView(digits, end - digits);
     }
     last = t.pos + t.len;
   }
-  out += text.mid(last);
+  out += QStringView(text_).mid(last);
   return out;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace qv::sheet {
 
 class Sheet;
@@ -26,6 +28,21 @@ Value EvaluateFormula(const Sheet& sheet, const QString& text);
 // The text with relative references moved by (dRow, dCol); "$" parts stay. A reference moved
 // off the sheet becomes #REF!. Everything else is kept as written.
 QString ShiftFormula(const QString& text, int dRow, int dCol);
+
+// ShiftFormula for one text moved by many distances (filling a column): the text is read once.
+class FormulaShift {
+ public:
+  explicit FormulaShift(const QString& text);
+  QString By(int dRow, int dCol) const;
+
+ private:
+  struct Ref {
+    int pos, len, row, col;
+    bool rowAbs, colAbs;
+  };
+  QString text_;
+  std::vector<Ref> refs_;
+};
 
 // The text as a file stores it: no leading "=" or blanks, function names upper-case.
 QString FileFormula(const QString& text);

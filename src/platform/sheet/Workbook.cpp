@@ -340,9 +340,10 @@ QString Sheet::Formula(int row, int col) const {
 void Sheet::FillDown(int row1, int col, int row2) {
   const Cell* src = Find(row1, col);
   const Cell source = src ? *src : Cell{};
+  const FormulaShift shift(source.formula);
   for (int r = row1 + 1; r <= row2; ++r) {
     Cell copy = source;
-    if (copy.HasFormula()) copy.formula = ShiftFormula(source.formula, r - row1, 0);
+    if (copy.HasFormula()) copy.formula = shift.By(r - row1, 0);
     copy.comment.clear();
     copy.fileResult = false;
     cells_[Key(r, col)] = copy;
@@ -374,7 +375,10 @@ void Sheet::SetStyleId(int row, int col, int id) {
 
 void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edit) {
   if (!range.IsValid()) return;
-  QHash<int, int> memo;  // old style id -> new style id
+  // Old style id -> new style id. A range holds few styles, and a sheet is styled by thousands
+  // of small ranges: a short list searched from its last find costs less than a hash.
+  std::vector<std::pair<int, int>> memo;
+  size_t hit = 0;
   for (int r = range.row1; r <= range.row2; ++r) {
     // Walk the row in key order, inserting missing cells in place: no lookup per cell.
     auto pos = cells_.lower_bound(Key(r, range.col1));
@@ -382,13 +386,16 @@ void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edi
       const quint64 key = Key(r, c);
       if (pos == cells_.end() || pos->first != key) pos = cells_.emplace_hint(pos, key, Cell{});
       Cell& cell = pos->second;
-      auto it = memo.find(cell.style);
-      if (it == memo.end()) {
-        Style s = wb_->StyleById(cell.style);
-        edit(s);
-        it = memo.insert(cell.style, wb_->InternStyle(s));
+      if (hit >= memo.size() || memo[hit].first != cell.style) {
+        hit = 0;
+        while (hit < memo.size() && memo[hit].first != cell.style) ++hit;
+        if (hit == memo.size()) {
+          Style s = wb_->StyleById(cell.style);
+          edit(s);
+          memo.emplace_back(cell.style, wb_->InternStyle(s));
+        }
       }
-      cell.style = it.value();
+      cell.style = memo[hit].second;
     }
   }
   LooksChanged(*wb_);

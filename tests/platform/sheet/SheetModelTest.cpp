@@ -246,6 +246,53 @@ TEST(SheetFormula, FillDownShiftsRelativeReferencesAndRecalculates) {
   EXPECT_TRUE(s->GetValue(1, 1).IsError());
 }
 
+// Formulas of one shape (copies filled down or across) are parsed once and computed each from
+// its own cell: every result equals that of its own text computed alone, for relative, absolute
+// and mixed references, ranges written corner to corner either way, other sheets, and formulas
+// that differ only in a reference being absolute, a name that reads like an offset or a text.
+TEST(SheetFormula, FormulasOfOneShapeComputeFromTheirOwnCells) {
+  Workbook wb;
+  Sheet* s = wb.AddSheet().value();
+  Sheet* other = wb.AddSheet("Other").value();
+  for (int r = 1; r <= 12; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      s->SetValue(r, c, r * 10 + c);
+      other->SetValue(r, c, r * 100 + c);
+    }
+  const QStringList firsts = {
+      "= A1 * 2 + $B$1",
+      "=SUM(A1:B2) - SUM($C1:C$2)",
+      "=SUM(B3:A1)",
+      "=IF(A1>50,\"big\",Other!A1 + 'Other'!$B1)",
+      "=A1+$A$1",
+      "=$A1+A$1",
+      "=\"A1\" & A1",
+      "=c0r0",
+  };
+  for (int k = 0; k < firsts.size(); ++k) {
+    const int col = 5 + k;
+    ASSERT_TRUE(s->SetFormula(1, col, firsts[k]).ok()) << firsts[k].toStdString();
+    s->FillDown(1, col, 10);
+  }
+  // Written rather than filled: same text as a neighbour's shape, or a different one.
+  ASSERT_TRUE(s->SetFormula(11, 5, "= A11 * 2 + $B$1").ok());
+  ASSERT_TRUE(s->SetFormula(12, 5, "= A12 * 2 + B1").ok());
+  ASSERT_TRUE(s->SetFormula(11, 9, "=A11+$A$11").ok());
+  wb.Recalculate();
+  for (int r = 1; r <= 12; ++r)
+    for (int c = 5; c < 5 + int(firsts.size()); ++c) {
+      if (!s->Find(r, c) || !s->Find(r, c)->HasFormula()) continue;
+      const QString text = s->Formula(r, c);
+      const Value alone = EvaluateFormula(*s, text);
+      EXPECT_EQ(s->GetValue(r, c), alone) << text.toStdString() << " at row " << r;
+    }
+  EXPECT_DOUBLE_EQ(s->GetValue(12, 5).number, 121 * 2 + 12);
+  EXPECT_DOUBLE_EQ(s->GetValue(11, 9).number, 111 + 111);
+  EXPECT_DOUBLE_EQ(s->GetValue(4, 7).number, 41 + 42 + 51 + 52 + 61 + 62);
+  EXPECT_EQ(s->GetValue(6, 8).text, "big");
+  EXPECT_TRUE(s->GetValue(3, 12).IsError());
+}
+
 // Styles, widths and heights change the file but no result: the workbook is modified, and what a
 // save writes is the result of the last change of a cell, computed once.
 TEST(SheetFormula, ChangesOfLooksKeepTheResultsAndMarkTheWorkbookModified) {
