@@ -89,12 +89,12 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   // One sum per area and chosen element; the areas are those the same filter keeps.
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("CT"), all, &params);
-  const sql::Recordset sums = cn.Query(
+  // Both queries are read row by row as they come: nothing else reads them.
+  sql::Statement walk = cn.Prepare(
       QStringLiteral("SELECT CT.AreaId, CT.AreaName, CT.[Indicator], CT.Subpop, Sum(CT.DataValue) FROM CalcTempNew2 AS CT "
                      "WHERE %1 GROUP BY CT.AreaId, CT.AreaName, CT.[Indicator], CT.Subpop ORDER BY CT.AreaId")
-          .arg(where),
-      params);
-  if (!sums.IsOpen()) {
+          .arg(where));
+  if (!walk.IsValid() || !walk.BindAll(params)) {
     const qv::Error e = cn.LastError();
     DropCalcTempTables(cn);
     return PreviewFailed(e, procedure);
@@ -105,8 +105,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     double numerator = 0, denominator = 0;
   };
   QList<AreaSums> areas;
-  sql::Recordset walk = sums;
-  for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
+  while (walk.Next()) {
     const QString id = walk.Value(0).toString();
     if (areas.isEmpty() || areas.last().id != id) areas.append({id, walk.Value(1).toString(), QVector<QVariant>(n + d), 0, 0});
     const CalcElement e{walk.Value(2).toString(), walk.Value(3).toString()};
@@ -120,6 +119,12 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
       if (!sum.isNull()) (i < n ? areas.last().numerator : areas.last().denominator) += sum.toDouble();
     }
   }
+  if (!walk.LastError().ok()) {
+    const qv::Error e = cn.LastError();
+    DropCalcTempTables(cn);
+    return PreviewFailed(e, procedure);
+  }
+  walk = sql::Statement();
   w.SetProgress(50);
 
   const int first = kPercentFirstRow, A = int(areas.size());
@@ -174,11 +179,11 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
                            .arg(d ? denWhere : QStringLiteral("0")),
                        denParams);
   w.SetProgress(80);
-  const sql::Recordset rows =
-      ok ? cn.Query(QStringLiteral("SELECT AreaId, AreaName, Numerator, [Indicator], Subpop, TimePeriod, DataValue, [Unit], "
-                                   "[Source] FROM CalcTempNew3 ORDER BY AreaId, Numerator DESC"))
-         : sql::Recordset();
-  if (!rows.IsOpen()) {
+  sql::Statement r =
+      ok ? cn.Prepare(QStringLiteral("SELECT AreaId, AreaName, Numerator, [Indicator], Subpop, TimePeriod, DataValue, [Unit], "
+                                     "[Source] FROM CalcTempNew3 ORDER BY AreaId, Numerator DESC"))
+         : sql::Statement();
+  if (!r.IsValid()) {
     const qv::Error e = cn.LastError();
     DropCalcTempTables(cn);
     return PreviewFailed(e, procedure);
@@ -198,8 +203,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     Calc().vCalcLog.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, w.cmbSubpop->currentText(),
                                firstRow[6].toString()});
   };
-  sql::Recordset r = rows;
-  for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+  while (r.Next()) {
     const QString id = r.Value(0).toString();
     if (!areaIndex.contains(id)) continue;
     if (blocks.isEmpty() || blocks.last().areaId != id) {
@@ -211,6 +215,12 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
                                r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7), r.Value(8)});
   }
   closeBlock();
+  if (!r.LastError().ok()) {
+    const qv::Error e = cn.LastError();
+    DropCalcTempTables(cn);
+    return PreviewFailed(e, procedure);
+  }
+  r = sql::Statement();  // done with CalcTempNew3 before it is dropped
   const int last = WriteAreaBlocks(in, blocks, 9, 6, 7, {1, 6, 7, 9});
   // Fitted once both sheets are written: the one recalculation then serves the widths and the
   // save alike.
