@@ -27,10 +27,8 @@ constexpr int kRowNIdField = 6;
 // The grid as after Ctrl+End: bound to the whole result, the first and the last rows shown (their
 // blocks read), the rows in between not read.
 void GrowGrid(ui::DataGridModel& grid, Everything& e) {
-  sql::Connection* cn = e.slot.Get();
-  grid.SetRowSource(e.window->RowCount(), [&e, cn](const std::vector<qint64>& rows) {
-    return dataview::ReadGridRows(*e.window, *cn, rows, {});
-  });
+  grid.SetRowSource(e.window->RowCount(),
+                    [&e](const std::vector<qint64>& rows) { return dataview::ReadGridRows(*e.window, rows, {}); });
   benchmark::DoNotOptimize(grid.Text(1, 1));
   benchmark::DoNotOptimize(grid.Text(1, grid.MaxRows()));
 }

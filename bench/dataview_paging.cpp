@@ -35,11 +35,10 @@ bench::Selection& Shared() {
 }
 
 // Binds `grid` to `window` as the data view does: each block of rows read and built when shown.
-void Bind(ui::DataGridModel& grid, sql::ResultWindow& window, sql::Connection& cn) {
+void Bind(ui::DataGridModel& grid, sql::ResultWindow& window) {
   grid.SetMaxCols(dataview::kDataGridColumns);
-  grid.SetRowSource(window.RowCount(), [&window, &cn](const std::vector<qint64>& rows) {
-    return dataview::ReadGridRows(window, cn, rows, {});
-  });
+  grid.SetRowSource(window.RowCount(),
+                    [&window](const std::vector<qint64>& rows) { return dataview::ReadGridRows(window, rows, {}); });
 }
 
 // Steps `query` on `db` through the C API for at most `limit` rows (every row with -1), reading
@@ -60,7 +59,7 @@ void BM_FirstPageShown(benchmark::State& state) {
   for (auto _ : state) {
     ui::DataGridModel grid;
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
-    Bind(grid, window, *s.slot.Get());
+    Bind(grid, window);
     benchmark::DoNotOptimize(grid.Text(1, 1));
   }
 }
@@ -79,7 +78,7 @@ void BM_OnePage(benchmark::State& state) {
   if (!bench::Ready(state, s.error)) return;
   sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
   ui::DataGridModel grid;
-  Bind(grid, window, *s.slot.Get());
+  Bind(grid, window);
   grid.SetLoadedRowLimit(frmData::kGridRowsKept);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> at(1, static_cast<int>(window.RowCount()));
@@ -100,7 +99,7 @@ void BM_CtrlEndLastPage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ui::DataGridModel grid;
-    Bind(grid, window, *s.slot.Get());
+    Bind(grid, window);
     benchmark::DoNotOptimize(grid.Text(1, 1));
     state.ResumeTiming();
     benchmark::DoNotOptimize(grid.Text(1, grid.MaxRows()));
@@ -132,7 +131,7 @@ void BM_WholeResultPagedIn(benchmark::State& state) {
   for (auto _ : state) {
     ui::DataGridModel grid;
     sql::ResultWindow window(s.slot.Handle(), QString::fromLatin1(bench::kBaseQuery));
-    Bind(grid, window, *s.slot.Get());
+    Bind(grid, window);
     grid.LoadAll();
     perCell = static_cast<double>(grid.StoreBytes()) / (static_cast<double>(grid.MaxRows()) * 12);
   }
@@ -155,7 +154,7 @@ void BM_RequerySorted(benchmark::State& state) {
     ui::DataGridModel grid;
     sql::ResultWindow window(s.slot.Handle(), query);
     rows = window.RowCount();
-    Bind(grid, window, *s.slot.Get());
+    Bind(grid, window);
     benchmark::DoNotOptimize(grid.Text(1, 1));
   }
   state.counters["rows"] = static_cast<double>(rows);

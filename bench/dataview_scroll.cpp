@@ -37,9 +37,8 @@ constexpr int kScreenRows = 30;
 
 // The result numbered once more in a table of our own, for SQLite's side.
 bool Numbered(Everything& e) {
-  static const bool made =
-      e.error.isEmpty() &&
-      e.slot.Get()->Execute(QStringLiteral("CREATE TEMP TABLE Numbered AS ") + QString::fromLatin1(bench::kBaseQuery));
+  static const bool made = e.error.isEmpty() && e.slot.Get()->Execute(QStringLiteral("CREATE TEMP TABLE Numbered AS ") +
+                                                                      QString::fromLatin1(bench::kBaseQuery));
   return made;
 }
 
@@ -50,11 +49,11 @@ double PeakResidentMb() {
 }
 
 void Bind(ui::DataGridModel& grid, Everything& e) {
-  sql::Connection* cn = e.slot.Get();
   grid.SetMaxCols(dataview::kDataGridColumns);
-  grid.SetRowSource(e.window->RowCount(), [&e, cn](const std::vector<qint64>& rows) {
-    return dataview::ReadGridRows(*e.window, *cn, rows, {true, 255, true});
-  });
+  grid.SetRowSource(e.window->RowCount(),
+                    [&e, texts = std::make_shared<dataview::GridTexts>()](const std::vector<qint64>& rows) {
+                      return dataview::ReadGridRows(*e.window, *texts, rows, {true, 255, true});
+                    });
   grid.SetLoadedRowLimit(frmData::kGridRowsKept);
 }
 
@@ -144,11 +143,11 @@ void BM_VisitEveryPart(benchmark::State& state) {
     ui::DataGridView view;
     view.resize(1000, 700);
     ui::DataGridModel& grid = view.Grid();
-    sql::Connection* cn = e.slot.Get();
     grid.SetMaxCols(dataview::kDataGridColumns);
-    grid.SetRowSource(window.RowCount(), [&window, cn](const std::vector<qint64>& rows) {
-      return dataview::ReadGridRows(window, *cn, rows, {true, 255, true});
-    });
+    grid.SetRowSource(window.RowCount(),
+                      [&window, texts = std::make_shared<dataview::GridTexts>()](const std::vector<qint64>& rows) {
+                        return dataview::ReadGridRows(window, *texts, rows, {true, 255, true});
+                      });
     grid.SetLoadedRowLimit(frmData::kGridRowsKept);
     view.show();
     const int parts = static_cast<int>(state.range(0));

@@ -1,162 +1,409 @@
 #include "dataview/DataPage.h"
 
 #include <QHash>
-#include <QSet>
+#include <QLocale>
+#include <QStringDecoder>
 
+#include <charconv>
+
+#include "core/State.h"
 #include "core/ValueFormats.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/Recordset.h"
+#include "platform/sql/JetFunctions.h"
+#include "platform/sql/Quote.h"
 #include "platform/sql/ResultWindow.h"
-#include "platform/sql/Transaction.h"
+#include "platform/sql/RowView.h"
 #include "ui/Captions.h"
 
 namespace qv::dataview {
 
 namespace {
 
-QString IdText(const QVariant& v, const char* nullText) {
-  return v.isNull() ? QString::fromLatin1(nullText) : QString::number(v.toLongLong());
-}
+using Type = sql::RowView::Type;
 
-bool IsGlobal(const QString& gid) { return gid.startsWith(QLatin1Char('-')); }
-
-// The texts of each kind, by NId: the statement (its first column the NId, bound to the list of
-// NIds wanted) and the columns that pass through the caption conversion.
-struct Kind {
-  int queryColumn;
-  const char* sql;
-  int fields;
-  std::array<bool, 6> converted;
+// The columns of the block statement: the result row's own, then its texts.
+enum BlockColumn {
+  bRowid,
+  bTimePeriodNId,
+  bAreaNId,
+  bIUSNId,
+  bValue,
+  bSourceNId,
+  bFootnoteNId,
+  bRowNId,
+  bTimePeriod,
+  bAreaID,
+  bAreaName,
+  bAreaGId,
+  bIndicator,
+  bUnit,
+  bSubpop,
+  bIndicatorGId,
+  bUnitGId,
+  bSubpopGId,
+  bSource,
 };
 
-// Each joins the list of NIds (a JSON array) to its table, so every NId is one search by key.
-const Kind kKinds[4] = {
-    {0, "SELECT T.TimePeriodNId, T.TimePeriod FROM json_each(?) J JOIN _SelTimePeriod T ON T.TimePeriodNId = J.value",
-     1, {}},
-    {1, "SELECT A.AreaNId, A.AreaID, A.AreaName, A.AreaGID FROM json_each(?) J JOIN _SelArea A ON A.AreaNId = J.value",
-     3, {false, true}},
-    // Several rows per series (one per source): the one of the first source is kept, as a
-    // lookup by the pair's index finds it.
-    {2,
-     "SELECT IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.[Unit], IUS.[Subpop], IUS.UnitGID, IUS.SubpopGId, "
-     "IUS.SourceNId, IUS.RowNId FROM json_each(?) J JOIN _SelIUSNId IUS ON IUS.IUSNId = J.value",
-     6, {false, true, true, true}},
-    {4, "SELECT S.SourceNId, S.[Source] FROM json_each(?) J JOIN Source S ON S.SourceNId = J.value", 1, {}},
+// A block of the result with every text it shows, in one statement: each identifier is one
+// search by key. A series has a row per source in the selection; the one of the first source
+// gives its texts. The Source view may repeat a NId; its first row is taken.
+const QString kBlockSql = QStringLiteral(
+    "SELECT W.rowid, W.{0}, W.{1}, W.{2}, W.{3}, W.{4}, W.{5}, W.{6}, T.TimePeriod, A.AreaID, A.AreaName, A.AreaGID,"
+    " IUS.[Indicator], IUS.[Unit], IUS.[Subpop], IUS.IndicatorGId, IUS.UnitGID, IUS.SubpopGId,"
+    " (SELECT S.[Source] FROM Source S WHERE S.SourceNId = W.{4} LIMIT 1)"
+    " FROM {W} AS W LEFT JOIN _SelTimePeriod T ON T.TimePeriodNId = W.{0}"
+    " LEFT JOIN _SelArea A ON A.AreaNId = W.{1}"
+    " LEFT JOIN _SelIUSNId IUS ON IUS.RowNId = (SELECT F.RowNId FROM _SelIUSNId F WHERE F.IUSNId = W.{2}"
+    " ORDER BY F.SourceNId, F.RowNId LIMIT 1)"
+    " WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid");
+
+bool IsGlobal(QStringView gid) { return gid.startsWith(QLatin1Char('-')); }
+
+// Texts written one after another into a buffer that keeps its room from use to use.
+class TextBuffer {
+ public:
+  void Clear() { used_ = 0; }
+  qsizetype Size() const { return used_; }
+  QStringView View(qsizetype from, qsizetype to) const { return QStringView(buffer_.constData() + from, to - from); }
+
+  void Append(QStringView text) {
+    std::copy(text.begin(), text.end(), Room(text.size()));
+    used_ += text.size();
+  }
+  void AppendLatin1(const char* text, qsizetype size) {
+    QChar* out = Room(size);
+    for (qsizetype i = 0; i < size; ++i) out[i] = QLatin1Char(text[i]);
+    used_ += size;
+  }
+  void AppendNumber(qint64 n) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, n);
+    AppendLatin1(digits, r.ptr - digits);
+  }
+  // A column's value as its text, as a QVariant of it would give it; a caption that needs
+  // converting (NUL characters, blanks at either end) goes through SetCaption.
+  void AppendColumn(const sql::RowView& row, int column, bool caption) {
+    const qsizetype start = used_;
+    switch (row.TypeOf(column)) {
+      case Type::Null: break;
+      case Type::Integer: AppendNumber(row.Int64(column)); break;
+      case Type::Float: Append(row.Value(column).toString()); break;
+      case Type::Text:
+      case Type::Blob: AppendUtf8(row.Utf8(column)); break;
+    }
+    if (caption && used_ > start) {
+      const QStringView text = View(start, used_);
+      if (text.contains(QChar(0)) || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' ')) {
+        const QString converted = SetCaption(text.toString(), nullptr, true);
+        used_ = start;
+        Append(converted);
+      }
+    }
+  }
+
+ private:
+  QChar* Room(qsizetype chars) {
+    if (buffer_.size() < used_ + chars) buffer_.resize(qMax<qsizetype>(2 * buffer_.size(), used_ + chars + 256));
+    return buffer_.data() + used_;
+  }
+  // UTF-8 as QString::fromUtf8 reads it (a leading byte order mark dropped, bad bytes replaced).
+  void AppendUtf8(QByteArrayView bytes) {
+    // UTF-8 never takes fewer bytes than UTF-16 takes characters.
+    QChar* out = Room(bytes.size());
+    qsizetype i = 0;
+    for (; i < bytes.size() && static_cast<uchar>(bytes[i]) < 0x80; ++i) out[i] = QLatin1Char(bytes[i]);
+    if (i == bytes.size()) {
+      used_ += i;
+      return;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    used_ = utf8.appendToBuffer(out, bytes) - buffer_.constData();
+  }
+
+  QString buffer_;
+  qsizetype used_ = 0;
+};
+
+// What a row shows of one of its elements (period, area, series, source): its texts and the
+// kinds of it that are global (bit 0 area, 1 indicator, 2 unit, 3 subgroup).
+struct Element {
+  qint64 nid = 0;
+  QString text;
+  std::array<quint32, 4> ends{};
+  int global = 0;
+  QStringView Cell(int i) const {
+    const quint32 start = i == 0 ? 0 : ends[static_cast<size_t>(i - 1)];
+    return QStringView(text.constData() + start, ends[static_cast<size_t>(i)] - start);
+  }
+};
+
+struct ElementKind {
+  int key;                     // the NId column
+  int cells;                   // texts shown
+  std::array<int, 4> columns;  // ... from these columns
+  std::array<bool, 4> captions;
+  std::array<std::pair<int, int>, 3> globals;  // (column, bit) of the GIds that mark it global
+};
+
+const ElementKind kTimePeriod{bTimePeriodNId, 1, {bTimePeriod}, {}, {}};
+const ElementKind kArea{bAreaNId, 2, {bAreaID, bAreaName}, {false, true}, {{{bAreaGId, 1}}}};
+const ElementKind kSeries{bIUSNId,
+                          4,
+                          {bIndicator, bUnit, bSubpop, bIndicatorGId},
+                          {true, true, true, false},
+                          {{{bIndicatorGId, 2}, {bUnitGId, 4}, {bSubpopGId, 8}}}};
+const ElementKind kSourceKind{bSourceNId, 1, {bSource}, {}, {}};
+
+// The elements the rows show, each built the first time a row shows it: the rows of a result
+// repeat their periods, areas, series and sources a great deal.
+class Elements {
+ public:
+  explicit Elements(const ElementKind& kind) : kind_(kind) {}
+
+  const Element& Of(const sql::RowView& row, TextBuffer& scratch) {
+    if (row.TypeOf(kind_.key) != Type::Integer) {
+      // A NId that is no whole number is looked up as it stands; it is not kept.
+      Build(row, scratch, odd_);
+      return odd_;
+    }
+    const qint64 nid = row.Int64(kind_.key);
+    if (last_ && last_->nid == nid) return *last_;
+    auto it = seen_.find(nid);
+    if (it == seen_.end()) {
+      it = seen_.emplace(nid);
+      Build(row, scratch, *it);
+      it->nid = nid;
+    }
+    last_ = &*it;
+    return *last_;
+  }
+  qsizetype Size() const { return seen_.size(); }
+  void Clear() {
+    seen_.clear();
+    last_ = nullptr;
+  }
+
+ private:
+  void Build(const sql::RowView& row, TextBuffer& scratch, Element& e) const {
+    scratch.Clear();
+    for (int i = 0; i < kind_.cells; ++i) {
+      scratch.AppendColumn(row, kind_.columns[static_cast<size_t>(i)], kind_.captions[static_cast<size_t>(i)]);
+      e.ends[static_cast<size_t>(i)] = static_cast<quint32>(scratch.Size());
+    }
+    e.text = scratch.View(0, scratch.Size()).toString();
+    e.global = 0;
+    for (const auto& [column, bit] : kind_.globals)
+      if (bit && IsGlobalAt(row, column)) e.global |= bit;
+  }
+  static bool IsGlobalAt(const sql::RowView& row, int column) {
+    switch (row.TypeOf(column)) {
+      case Type::Null: return false;
+      case Type::Text:
+      case Type::Blob: return row.Utf8(column).startsWith('-');
+      default: return IsGlobal(row.Value(column).toString());
+    }
+  }
+
+  const ElementKind& kind_;
+  QHash<qint64, Element> seen_;
+  const Element* last_ = nullptr;
+  Element odd_;
 };
 
 }  // namespace
 
-DataPageResult DataPageBuilder::Build(const QVector<QVariant>& queryRows) {
-  lookups_ = {};
+struct GridTexts::Kept {
+  Elements periods{kTimePeriod}, areas{kArea}, series{kSeries}, sources{kSourceKind};
+  // The language the captions were converted for.
+  int localeId = 0;
+  bool unicode = false;
+
+  // Ready for a read: what was built for another language goes, and so does everything once
+  // far more elements are kept than a screen's rows could need.
+  void Prepare() {
+    constexpr qsizetype kMostKept = 100000;
+    const AppState& a = App();
+    if (a.lLocaleID != localeId || a.bIsWindowsNT != unicode ||
+        periods.Size() + areas.Size() + series.Size() + sources.Size() > kMostKept) {
+      periods.Clear();
+      areas.Clear();
+      series.Clear();
+      sources.Clear();
+      localeId = a.lLocaleID;
+      unicode = a.bIsWindowsNT;
+    }
+  }
+};
+
+GridTexts::GridTexts() : kept_(std::make_unique<Kept>()) {}
+GridTexts::~GridTexts() = default;
+
+namespace {
+
+// Builds one row's twelve texts after another in a buffer kept from row to row, then hands
+// the row over as the grid keeps it: one text and where each cell ends.
+class RowBuilder {
+ public:
+  explicit RowBuilder(GridTexts::Kept& elements) : elements_(elements), locale_(), sysNumFormat_(App().iSysNumFormat) {
+    elements_.Prepare();
+  }
+
+  // The row from the block statement's current row; nullptr builds the row of a result row
+  // that was not there (every column Null).
+  ui::DataGridModel::SourceRows::PackedRow Build(const sql::RowView* row) {
+    static const Element none;
+    row_ = row;
+    buffer_.Clear();
+    cell_ = 0;
+    const Element& period = row ? elements_.periods.Of(*row, scratch_) : none;
+    const Element& area = row ? elements_.areas.Of(*row, scratch_) : none;
+    const Element& series = row ? elements_.series.Of(*row, scratch_) : none;
+    const Element& source = row ? elements_.sources.Of(*row, scratch_) : none;
+    Cell(period.Cell(0));
+    Cell(area.Cell(0));
+    Cell(area.Cell(1));
+    Cell(series.Cell(0));
+    Value();
+    Cell(series.Cell(1));
+    Cell(series.Cell(2));
+    Cell(source.Cell(0));
+    Cell(series.Cell(3));
+    Id(bSourceNId, "0");
+    Id(bRowNId, "0");
+    Id(bFootnoteNId, "-1");
+    global_ = area.global | series.global;
+    ui::DataGridModel::SourceRows::PackedRow out;
+    int cells = kDataGridColumns;
+    // Trailing empty cells take no room.
+    while (cells > 0 &&
+           ends_[static_cast<size_t>(cells - 1)] == (cells == 1 ? 0 : ends_[static_cast<size_t>(cells - 2)]))
+      --cells;
+    if (cells > 0) {
+      out.text = buffer_.View(0, ends_[static_cast<size_t>(cells - 1)]).toString();
+      out.ends.append(ends_.data(), cells);
+    }
+    return out;
+  }
+
+  // After Build: the kinds of element of the row that are global (bit 0 area, 1 indicator,
+  // 2 unit, 3 subgroup) and whether it carries a footnote.
+  int GlobalKinds() const { return global_; }
+  bool HasFootnote() const {
+    const QStringView f = buffer_.View(ends_[colFootNID - 2], ends_[colFootNID - 1]).trimmed();
+    return !f.isEmpty() && f != QLatin1String("-1") && f != QLatin1String("0");
+  }
+
+ private:
+  Type TypeOf(int column) const { return row_ ? row_->TypeOf(column) : Type::Null; }
+  void EndCell() { ends_[static_cast<size_t>(cell_++)] = static_cast<quint32>(buffer_.Size()); }
+  void Cell(QStringView text) {
+    buffer_.Append(text);
+    EndCell();
+  }
+
+  void Value() {
+    switch (TypeOf(bValue)) {
+      case Type::Null: break;
+      case Type::Float:
+        if (!sysNumFormat_) {
+          buffer_.Append(sql::vb::CStr(row_->Double(bValue)));
+          break;
+        }
+        [[fallthrough]];
+      default: buffer_.Append(GetNumberFormat(row_->Value(bValue), sysNumFormat_, locale_));
+    }
+    EndCell();
+  }
+
+  void Id(int column, const char* nullText) {
+    switch (TypeOf(column)) {
+      case Type::Null: buffer_.AppendLatin1(nullText, static_cast<qsizetype>(qstrlen(nullText))); break;
+      case Type::Integer: buffer_.AppendNumber(row_->Int64(column)); break;
+      default: buffer_.AppendNumber(row_->Value(column).toLongLong());
+    }
+    EndCell();
+  }
+
+  const sql::RowView* row_ = nullptr;
+  GridTexts::Kept& elements_;
+  TextBuffer buffer_, scratch_;
+  int cell_ = 0;
+  int global_ = 0;
+  std::array<quint32, kDataGridColumns> ends_{};
+  const QLocale locale_;
+  const bool sysNumFormat_;
+};
+
+// Rows `first` to `first + count - 1` of the result, each handed to `take` with its position
+// in the run (from 0); rows the result did not give (or a read that failed) are built empty.
+// False after an error.
+template <typename Take>
+bool ReadRun(sql::ResultWindow& window, const QString& sql, RowBuilder& builder, qint64 first, int count, Take take) {
+  int next = 0;
+  const int got = window.ReadRowsThrough(sql, first, count, [&](const sql::Statement& st) {
+    const sql::RowView row(st);
+    const qint64 at = row.Int64(bRowid) - 1 - first;
+    if (at < next || at >= count) return;
+    for (; next < at; ++next) take(next, builder.Build(nullptr));
+    take(next++, builder.Build(&row));
+  });
+  for (; next < count; ++next) take(next, builder.Build(nullptr));
+  return got >= 0;
+}
+
+}  // namespace
+
+DataPageResult ReadDataPage(sql::ResultWindow& window, qint64 first, int count) {
   DataPageResult page;
-  const int n = static_cast<int>(queryRows.size() / kQueryColumns);
-  page.rows.reserve(n);
-
-  // Each kind's texts for every NId of the rows, in one statement per kind however many rows.
-  std::array<QHash<qint64, QStringList>, 4> found;
-  for (size_t k = 0; k < 4; ++k) {
-    const Kind& kind = kKinds[k];
-    QSet<qint64> wanted;
-    QByteArray list = "[";
-    for (int r = 0; r < n; ++r) {
-      const QVariant& v = queryRows[static_cast<qsizetype>(r) * kQueryColumns + kind.queryColumn];
-      if (v.isNull()) continue;
-      const qint64 nid = v.toLongLong();
-      if (wanted.contains(nid)) continue;
-      wanted.insert(nid);
-      if (list.size() > 1) list += ',';
-      list += QByteArray::number(nid);
-    }
-    list += ']';
-    if (wanted.isEmpty()) continue;
-    ++lookups_[k];
-    sql::Recordset rs = cn_.Query(QString::fromLatin1(kind.sql), {QString::fromLatin1(list)});
-    QHash<qint64, QStringList>& texts = found[k];
-    QHash<qint64, std::pair<qint64, qint64>> firstSource;  // series: the source and row kept
-    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-      const qint64 nid = rs.Value(0).toLongLong();
-      if (k == 2) {
-        const std::pair<qint64, qint64> source{rs.Value(7).toLongLong(), rs.Value(8).toLongLong()};
-        auto seen = firstSource.constFind(nid);
-        if (seen != firstSource.constEnd() && *seen < source) continue;
-        firstSource.insert(nid, source);
-      } else if (texts.contains(nid)) {
-        continue;
-      }
-      QStringList values(kind.fields, QString());
-      for (int i = 0; i < kind.fields && i + 1 < rs.FieldCount(); ++i) {
-        const QString text = rs.Value(i + 1).toString();
-        values[i] = kind.converted[static_cast<size_t>(i)] ? SetCaption(text, nullptr, true) : text;
-      }
-      texts.insert(nid, values);
-    }
-  }
-  // A NId without its row (or Null) has empty texts.
-  auto textsOf = [&found](size_t kind, const QVariant& nid) -> QStringList {
-    if (nid.isNull()) return QStringList(kKinds[kind].fields, QString());
-    return found[kind].value(nid.toLongLong(), QStringList(kKinds[kind].fields, QString()));
-  };
-
-  for (int r = 0; r < n; ++r) {
-    const QVariant* q = queryRows.constData() + static_cast<qsizetype>(r) * kQueryColumns;
-    QStringList cells(kDataGridColumns, QString());
-    cells[colTimePeriod - 1] = textsOf(0, q[0])[0];
-    const QStringList a = textsOf(1, q[1]);
-    cells[colAreaID - 1] = a[0];
-    cells[colAreaName - 1] = a[1];
-    if (IsGlobal(a[2])) page.globalRows[0].append(r);
-    const QStringList ius = textsOf(2, q[2]);
-    cells[colIndicatorGID - 1] = ius[0];
-    cells[colIndicator - 1] = ius[1];
-    cells[colUnit - 1] = ius[2];
-    cells[colSubpop - 1] = ius[3];
-    if (IsGlobal(ius[0])) page.globalRows[1].append(r);
-    if (IsGlobal(ius[4])) page.globalRows[2].append(r);
-    if (IsGlobal(ius[5])) page.globalRows[3].append(r);
-    if (!q[3].isNull()) cells[colDatavalue - 1] = GetNumberFormat(q[3]);
-    cells[colSource - 1] = textsOf(3, q[4])[0];
-    cells[colSourceNID - 1] = IdText(q[4], "0");
-    cells[colRowNID - 1] = IdText(q[6], "0");
-    cells[colFootNID - 1] = IdText(q[5], "-1");
-    page.rows.append(std::move(cells));
-  }
+  if (!window.IsOpen() || first < 0 || count <= 0 || first >= window.RowCount()) return page;
+  count = static_cast<int>(qMin<qint64>(count, window.RowCount() - first));
+  page.rows.reserve(count);
+  GridTexts texts;
+  RowBuilder builder(texts.kept());
+  const bool ok =
+      ReadRun(window, kBlockSql, builder, first, count, [&](int at, ui::DataGridModel::SourceRows::PackedRow&& packed) {
+        QStringList cells(kDataGridColumns);
+        for (qsizetype c = 0; c < packed.ends.size(); ++c) {
+          const quint32 start = c == 0 ? 0 : packed.ends[c - 1];
+          cells[c] = packed.text.mid(start, packed.ends[c] - start);
+        }
+        page.rows.append(std::move(cells));
+        for (int kind = 0; kind < 4; ++kind)
+          if (builder.GlobalKinds() & (1 << kind)) page.globalRows[static_cast<size_t>(kind)].append(at);
+      });
+  if (!ok) return {};
   return page;
 }
 
-ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, sql::Connection& cn,
-                                           const std::vector<qint64>& rows, const GridLooks& looks) {
+ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, const std::vector<qint64>& rows,
+                                           const GridLooks& looks) {
+  GridTexts texts;
+  return ReadGridRows(window, texts, rows, looks);
+}
+
+ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, GridTexts& texts, const std::vector<qint64>& rows,
+                                           const GridLooks& looks) {
   ui::DataGridModel::SourceRows out;
   if (rows.empty() || !window.IsOpen()) return out;
-  // One read of the databases for the whole block: each statement on its own would take and
-  // leave the read locks of every attached database again, which costs more than the reads.
-  sql::Transaction oneRead(cn);
-  QVector<QVariant> ids;
-  ids.reserve(static_cast<qsizetype>(rows.size()) * kQueryColumns);
-  QVector<QVariant> run;
+  static const int kGlobalColumns[4] = {colAreaName, colIndicator, colUnit, colSubpop};
+  RowBuilder builder(texts.kept());
+  out.packed.reserve(rows.size());
   for (size_t i = 0; i < rows.size();) {
     size_t n = 1;
     while (i + n < rows.size() && rows[i + n] == rows[i] + static_cast<qint64>(n)) ++n;
-    const int got = window.ReadRows(rows[i], static_cast<int>(n), run);
-    ids += run;
-    for (int k = got; k < static_cast<int>(n); ++k)
-      for (int c = 0; c < kQueryColumns; ++c) ids.append(QVariant());
+    const int base = static_cast<int>(out.packed.size());
+    ReadRun(window, kBlockSql, builder, rows[i], static_cast<int>(n),
+            [&](int at, ui::DataGridModel::SourceRows::PackedRow&& packed) {
+              const int r = base + at;
+              out.packed.push_back(std::move(packed));
+              if (looks.globalColor)
+                for (int kind = 0; kind < 4; ++kind)
+                  if (builder.GlobalKinds() & (1 << kind))
+                    out.looks.push_back({r, kGlobalColumns[kind], looks.color, {}});
+              if (looks.footnotes && builder.HasFootnote())
+                out.looks.push_back({r, colDatavalue, ui::kDefaultColor, QStringLiteral(" ")});
+            });
     i += n;
-  }
-  DataPageBuilder builder(cn);
-  DataPageResult page = builder.Build(ids);
-  if (oneRead.IsOpen()) oneRead.Commit();
-  out.rows = std::move(page.rows);
-  if (looks.globalColor) {
-    static const int columns[4] = {colAreaName, colIndicator, colUnit, colSubpop};
-    for (int kind = 0; kind < 4; ++kind)
-      for (int r : page.globalRows[static_cast<size_t>(kind)]) out.looks.push_back({r, columns[kind], looks.color, {}});
-  }
-  if (looks.footnotes) {
-    for (int r = 0; r < out.rows.size(); ++r) {
-      const QString f = out.rows[r].value(colFootNID - 1).trimmed();
-      if (!f.isEmpty() && f != QLatin1String("-1") && f != QLatin1String("0"))
-        out.looks.push_back({r, colDatavalue, ui::kDefaultColor, QStringLiteral(" ")});
-    }
   }
   return out;
 }

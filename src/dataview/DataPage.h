@@ -1,7 +1,6 @@
-// The display records of one page of the data grid: the rows of the data query hold only
-// identifiers; a page looks their texts up (one statement per kind for all the page's
-// identifiers of that kind), formats the values and keeps the identifiers the view's commands
-// read from the hidden columns.
+// The display records of the data grid: the rows of the data query hold only identifiers; a
+// block of rows is read with its texts joined in one statement over the result window, the
+// values formatted and the identifiers the view's commands read kept in the hidden columns.
 //
 // Grid columns: 1 TimePeriod, 2 AreaID, 3 AreaName, 4 Indicator, 5 Datavalue, 6 Unit,
 // 7 Subpop, 8 Source, and hidden 9 IndicatorGID, 10 SourceNID, 11 RowNID, 12 FootNID.
@@ -9,21 +8,20 @@
 // 5 footnote NId, 6 row NId.
 //
 // A lookup that finds no row leaves its texts empty (a source without its Source row shows
-// with an empty source); the page is never cut short by it.
+// with an empty source); the block is never cut short by it.
 #pragma once
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QVector>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "ui/DataGridModel.h"
 
 namespace qv::sql {
-class Connection;
 class ResultWindow;
 }  // namespace qv::sql
 
@@ -54,20 +52,10 @@ struct DataPageResult {
   std::array<QVector<int>, 4> globalRows;
 };
 
-class DataPageBuilder {
- public:
-  explicit DataPageBuilder(sql::Connection& connection) : cn_(connection) {}
-
-  // Builds the page from query rows (row-major, kQueryColumns values each).
-  DataPageResult Build(const QVector<QVariant>& queryRows);
-
-  // Lookup statements run for the last page, by kind: 0 time period, 1 area, 2 IUS, 3 source.
-  const std::array<int, 4>& LookupCounts() const { return lookups_; }
-
- private:
-  sql::Connection& cn_;
-  std::array<int, 4> lookups_{};
-};
+// Rows `first` to `first + count - 1` (from 0) of the data query's result in `window` as
+// display records; fewer when the result ends sooner, none after an error (the window's
+// LastError).
+DataPageResult ReadDataPage(sql::ResultWindow& window, qint64 first, int count);
 
 // How the grid marks its rows: global elements in their colour, footnotes by a note.
 struct GridLooks {
@@ -76,11 +64,30 @@ struct GridLooks {
   bool footnotes = false;
 };
 
+// The texts of the periods, areas, series and sources of one result's rows, kept from read to
+// read: each is built the first time a row shows it (a language change starts them afresh).
+// One per result window, living no longer than it.
+class GridTexts {
+ public:
+  GridTexts();
+  ~GridTexts();
+  GridTexts(const GridTexts&) = delete;
+  GridTexts& operator=(const GridTexts&) = delete;
+
+  struct Kept;
+  Kept& kept() { return *kept_; }
+
+ private:
+  std::unique_ptr<Kept> kept_;
+};
+
 // The grid's rows `rows` (from 0, ascending) of the data query's result in `window`, built as
 // display records with their global colours and footnote marks: consecutive rows are read in
 // one range each, and a row the result no longer gives stays empty rather than taking another's
-// place.
-ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, sql::Connection& cn,
-                                           const std::vector<qint64>& rows, const GridLooks& looks);
+// place. The first form keeps the texts it builds in `texts` for the next read.
+ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, GridTexts& texts, const std::vector<qint64>& rows,
+                                           const GridLooks& looks);
+ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, const std::vector<qint64>& rows,
+                                           const GridLooks& looks);
 
 }  // namespace qv::dataview

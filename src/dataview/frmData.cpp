@@ -476,20 +476,23 @@ bool frmData::StartPaging(const QString& query) {
   // The window keeps none of its pages: the grid keeps the rows it built from them.
   rsNumberID->SetCacheLimit(1);
   // The grid holds every row of the result at once; each is read when it is first shown.
-  DataGrid->Grid().SetRowSource(rsNumberID->RowCount(),
-                                [this](const std::vector<qint64>& rows) { return ReadGridRows(rows); });
+  // The texts of the result's periods, areas, series and sources are built once for all its rows.
+  auto texts = std::make_shared<dataview::GridTexts>();
+  DataGrid->Grid().SetRowSource(rsNumberID->RowCount(), [this, texts](const std::vector<qint64>& rows) {
+    return ReadGridRows(rows, *texts);
+  });
   // Room for every row number of the result.
   DataGrid->SetRowNumberRoom(rsNumberID->RowCount());
   bStatsOutOfDate = true;
   return true;
 }
 
-ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows) {
+ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts) {
   if (rows.empty() || !rsNumberID || !rsNumberID->IsOpen()) return {};
   // A read that takes long (a busy disk) brings up the wait window until the rows are there.
   const dataview::LongWorkNotice longWork(*this);
   const AppState& a = App();
-  return dataview::ReadGridRows(*rsNumberID, cnQuorSel(), rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
+  return dataview::ReadGridRows(*rsNumberID, texts, rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
 }
 
 void frmData::InitializeDataViewVariables() {

@@ -194,7 +194,7 @@ class frmData : public QWidget, public IStepWindow {
   void SizeOptionListColumns(int pair, ui::KeyedListView* list);
   // The grid's rows `rows` of the result (from 0, ascending): their texts, global colours and
   // footnote marks.
-  ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows);
+  ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts);
   void DataGrid_KeyDown(int& keyCode, int shift);
   void DataGrid_MouseDown(int button);
   void DataGrid_Click(int col, int row);

@@ -125,14 +125,12 @@ dataview::ExportFeed frmData::ExportFeedOfView() {
     QSet<QString> removed;
     qint64 next = 0;
     qint64 total = 0;
-    std::unique_ptr<dataview::DataPageBuilder> builder;
     std::shared_ptr<WorkProgress> progress;
   };
   auto at = std::make_shared<Reading>();
   for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
     at->removed.insert(id.trimmed());
   at->total = rsNumberID->RowCount();
-  at->builder = std::make_unique<dataview::DataPageBuilder>(cnQuorSel());
   at->progress = std::make_shared<WorkProgress>(at->total);
   const bool colours = App().bShowGlobalColor;
   return [this, at, colours](dataview::ExportTable& chunk) -> Error {
@@ -143,14 +141,13 @@ dataview::ExportFeed frmData::ExportFeedOfView() {
       if (!rsNumberID || !rsNumberID->IsOpen())
         return Error(kErrApplication, QStringLiteral("the data view's result was closed"));
       const int want = static_cast<int>(qMin<qint64>(kChunk, at->total - at->next));
-      QVector<QVariant> values;
+      const dataview::DataPageResult page = dataview::ReadDataPage(*rsNumberID, at->next, want);
       // A result that gives fewer rows than it counts is no complete export.
-      if (rsNumberID->ReadRows(at->next, want, values) != want) {
+      if (page.rows.size() != want) {
         const Error& e = rsNumberID->LastError();
         return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
       }
       at->next += want;
-      const dataview::DataPageResult page = at->builder->Build(values);
       QVector<QVector<bool>> global(page.rows.size(), QVector<bool>(8, false));
       if (colours)
         for (int kind = 0; kind < 4; ++kind)

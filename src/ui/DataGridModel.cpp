@@ -35,7 +35,7 @@ void DataGridModel::Row::SetCell(int col, const QString& value) {
   const quint32 start = col == 1 ? 0 : ends[col - 2];
   const qint64 delta = value.size() - static_cast<qint64>(ends[col - 1] - start);
   text.replace(start, ends[col - 1] - start, value);
-  for (size_t i = col - 1; i < ends.size(); ++i) ends[i] = static_cast<quint32>(ends[i] + delta);
+  for (qsizetype i = col - 1; i < ends.size(); ++i) ends[i] = static_cast<quint32>(ends[i] + delta);
   // Trailing empty cells take no room.
   while (!ends.empty() && (ends.size() == 1 ? ends[0] == 0 : ends.back() == ends[ends.size() - 2])) ends.pop_back();
 }
@@ -233,11 +233,13 @@ void DataGridModel::ReadSourceRows(const std::vector<int>& gridRows) const {
   // A copy: the reader may be replaced while it reads (a new query started from its work).
   const RowReader reader = reader_;
   const quint64 generation = generation_;
-  const SourceRows got = reader(source);
+  SourceRows got = reader(source);
   loading_ = false;
   // Rows that moved or a source replaced meanwhile: what was read belongs elsewhere.
   if (generation != generation_ || !reader_) return;
-  const int n = qMin(static_cast<int>(gridRows.size()), static_cast<int>(got.rows.size()));
+  const bool packed = !got.packed.empty();
+  const int n = qMin(static_cast<int>(gridRows.size()),
+                     static_cast<int>(packed ? got.packed.size() : static_cast<size_t>(got.rows.size())));
   for (int i = 0; i < n; ++i) {
     const int r = gridRows[static_cast<size_t>(i)];
     if (r > MaxRows()) break;
@@ -246,8 +248,22 @@ void DataGridModel::ReadSourceRows(const std::vector<int>& gridRows) const {
     if (slot->loaded) continue;
     slot->loaded = true;
     ++loadedRows_;
-    const QStringList& cells = got.rows[i];
-    for (int c = 0; c < cells.size() && c + 1 <= maxCols_; ++c) slot->SetCell(c + 1, cells[c]);
+    if (packed) {
+      SourceRows::PackedRow& cells = got.packed[static_cast<size_t>(i)];
+      if (slot->text.isEmpty() && slot->ends.empty() && static_cast<int>(cells.ends.size()) <= maxCols_) {
+        slot->text = std::move(cells.text);
+        slot->ends = std::move(cells.ends);
+        continue;
+      }
+      // A row already written into (or more cells than columns) takes the cells one by one.
+      for (int c = 0; c < cells.ends.size() && c + 1 <= maxCols_; ++c) {
+        const quint32 start = c == 0 ? 0 : cells.ends[c - 1];
+        slot->SetCell(c + 1, cells.text.mid(start, cells.ends[c] - start));
+      }
+    } else {
+      const QStringList& cells = got.rows[i];
+      for (int c = 0; c < cells.size() && c + 1 <= maxCols_; ++c) slot->SetCell(c + 1, cells[c]);
+    }
     slot->text.squeeze();
   }
   for (const SourceRows::Look& look : got.looks) {
@@ -282,7 +298,14 @@ void DataGridModel::DropOldBlocks() const {
     const int first = readBlocks_.front();
     readBlocks_.pop_front();
     if (first == newest) continue;
-    for (int r = first; r < first + blockRows_ && r <= MaxRows(); ++r) {
+    const int last = qMin(MaxRows(), first + blockRows_ - 1);
+    // A block read long ago sits cold in memory: asking for its rows, then for their texts, all
+    // at once before freeing them lets the memory fetch them side by side, not one by one.
+    for (int r = first; r <= last; ++r)
+      if (const Row* slot = rows_[r - 1].get()) __builtin_prefetch(slot);
+    for (int r = first; r <= last; ++r)
+      if (Row* slot = rows_[r - 1].get()) __builtin_prefetch(slot->text.data_ptr().d_ptr());
+    for (int r = first; r <= last; ++r) {
       auto& slot = rows_[r - 1];
       if (!slot || !slot->loaded || slot->pinned) continue;
       slot.reset();
@@ -677,7 +700,8 @@ qint64 DataGridModel::StoreBytes() const {
   for (const auto& r : rows_) {
     if (!r) continue;
     bytes +=
-        sizeof(Row) + r->text.capacity() * 2 + (r->text.capacity() ? 16 : 0) + r->ends.capacity() * sizeof(quint32);
+        sizeof(Row) + r->text.capacity() * 2 + (r->text.capacity() ? 16 : 0) +
+        (r->ends.capacity() > kInlineEnds ? r->ends.capacity() * sizeof(quint32) : 0);
     bytes += static_cast<qint64>(r->styles.capacity() * sizeof(r->styles[0]));
   }
   return bytes;
@@ -694,10 +718,13 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
   // Read before any role is answered: a cell's colour is asked for before its text.
   EnsureLoaded(row);
   switch (role) {
-    case Qt::DisplayRole: return Text(col, row);
+    case Qt::DisplayRole: {
+      const Row* r = RowAt(row);
+      return r ? r->Cell(col) : QString();
+    }
     case Qt::ForegroundRole: {
-      const qint32 c = ForeColor(col, row);
-      return c >= 0 ? QVariant(ColorFromOle(c)) : QVariant();
+      const CellStyle* s = StyleAt(col, row);
+      return s && s->fore >= 0 ? QVariant(ColorFromOle(s->fore)) : QVariant();
     }
     case Qt::BackgroundRole: {
       const qint32 c = BackColor(col, row);

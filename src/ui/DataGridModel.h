@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <deque>
@@ -75,6 +76,11 @@ class DataGridModel : public QAbstractTableModel {
   void PastePage(int col, int row, const qv::sql::ResultPage& page);
   void ClearRange(int col, int row, int col2, int row2);  // texts only
 
+  // Where each cell's text ends in a row's text: held in the row itself for a row of up to
+  // twelve cells, so a row read costs one allocation for its texts and none for this.
+  static constexpr int kInlineEnds = 12;
+  using CellEnds = QVarLengthArray<quint32, kInlineEnds>;
+
   // What a source gives for some of its rows: each row's cells from column 1, and the cells
   // of them drawn in a colour of their own or carrying a note.
   struct SourceRows {
@@ -85,6 +91,14 @@ class DataGridModel : public QAbstractTableModel {
       QString note;
     };
     QVector<QStringList> rows;
+    // The rows given as the grid keeps them, taken over without a copy (read instead of `rows`
+    // when there are any): a row's texts one after another, ends[i] where cell i + 1's ends,
+    // no trailing empty cell.
+    struct PackedRow {
+      QString text;
+      CellEnds ends;
+    };
+    std::vector<PackedRow> packed;
     std::vector<Look> looks;
   };
   // Reads the source rows `rows` (from 0, ascending); fewer rows back than asked leave the rest
@@ -168,7 +182,7 @@ class DataGridModel : public QAbstractTableModel {
   // One row: all its texts one after another; ends[i] is where cell i + 1's text ends.
   struct Row {
     QString text;
-    std::vector<quint32> ends;
+    CellEnds ends;
     int itemData = 0;
     bool hidden = false;
     bool loaded = false;  // read from the source

@@ -59,6 +59,7 @@ class DataGridTest : public QObject {
   void rowsAreReadFromTheResultWindowOnlyWhenWanted();
   void aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately();
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
+  void rowsGivenPackedAreTakenAsTheyCome();
 };
 
 void DataGridTest::rowsGoInAndOutAroundAHiddenPlaceholder() {
@@ -455,6 +456,51 @@ void DataGridTest::rowsOfASourceAreRemovedAndInsertedWithoutReadingThem() {
   QCOMPARE(g.LoadedRows(), g.MaxRows() - 1);
   QVERIFY(g.Text(2, 1).startsWith("999"));  // by text, descending
   QCOMPARE(g.Text(1, 1), "r" + g.Text(2, 1));
+}
+
+
+// A source may give its rows packed (all texts one after another and where each cell ends): a
+// fresh row takes them as they are, a row written into before it was read keeps what was written
+// beyond them, and cells beyond the last column are left out.
+void DataGridTest::rowsGivenPackedAreTakenAsTheyCome() {
+  auto packedSource = [](const std::vector<qint64>& rows) {
+    DataGridModel::SourceRows out;
+    for (qint64 i : rows) {
+      // Cells "r<i>", "", "é\t<i>".
+      DataGridModel::SourceRows::PackedRow row;
+      row.text = QString("r%1").arg(i);
+      row.ends.append(static_cast<quint32>(row.text.size()));
+      row.ends.append(static_cast<quint32>(row.text.size()));
+      row.text += QString::fromUtf8("\u00e9\t%1").arg(i);
+      row.ends.append(static_cast<quint32>(row.text.size()));
+      out.packed.push_back(std::move(row));
+      if (i == 3) out.looks.push_back({static_cast<int>(out.packed.size()) - 1, 3, 255, {}});
+    }
+    return out;
+  };
+  DataGridModel g;
+  g.SetMaxCols(4);
+  g.SetRowSource(100, packedSource);
+  g.SetText(4, 60, "kept");  // read first, then written: stays with the row
+  g.PasteBlock(4, 20, {{"pasted"}});  // written before its block is read
+  QCOMPARE(g.Text(1, 4), QString("r3"));
+  QCOMPARE(g.Text(2, 4), QString());
+  QCOMPARE(g.Text(3, 4), QString::fromUtf8("\u00e9\t3"));
+  QCOMPARE(g.ForeColor(3, 4), 255);
+  QCOMPARE(g.ForeColor(3, 5), qv::ui::kDefaultColor);
+  QCOMPARE(g.Text(4, 60), QString("kept"));
+  QCOMPARE(g.Text(1, 60), QString("r59"));
+  QCOMPARE(g.Text(1, 20), QString("r19"));
+  QCOMPARE(g.Text(3, 20), QString::fromUtf8("\u00e9\t19"));
+  QCOMPARE(g.Text(4, 20), QString("pasted"));
+  // Fewer columns than cells: the cells beyond the last column are not kept.
+  DataGridModel narrow;
+  narrow.SetMaxCols(2);
+  narrow.SetRowSource(10, packedSource);
+  QCOMPARE(narrow.Text(1, 2), QString("r1"));
+  QCOMPARE(narrow.Text(3, 2), QString());
+  narrow.SetMaxCols(3);
+  QCOMPARE(narrow.Text(3, 2), QString());
 }
 
 QTEST_MAIN(DataGridTest)

@@ -17,13 +17,61 @@ namespace vb {
 
 namespace {
 
+// The "%.15g" text of a number whose shortest round-trip form has at most 15 significant
+// digits, built from that form (far quicker to find than a rounding to 15 digits); 0 for a
+// number that needs more, and for the tiniest (subnormal) numbers, whose shortest form is
+// coarser than 15 digits. A normal number that close to its shortest form rounds to it at 15
+// digits, so the digits are the same; only the layout is printf's: the exponent form below
+// 1E-4 and from 1E+15, otherwise plain digits, never trailing zeros.
+int ShortGeneral15(double value, char* out) {
+  if (std::fpclassify(value) != FP_NORMAL) return 0;
+  char sci[32];
+  const std::to_chars_result r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[20];
+  int count = 0;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  if (count > 15 || p == r.ptr) return 0;
+  int exponent = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+  if (exponent < -4 || exponent >= 15) {
+    // "d.ddde-05" is printf's exponent form already.
+    const int length = static_cast<int>(r.ptr - sci);
+    std::memcpy(out, sci, static_cast<size_t>(length));
+    return length;
+  }
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i) *o++ = '0';
+    std::memcpy(o, digits, static_cast<size_t>(count));
+    o += count;
+  } else {
+    for (int i = 0; i <= exponent; ++i) *o++ = i < count ? digits[i] : '0';
+    if (count > exponent + 1) {
+      *o++ = '.';
+      std::memcpy(o, digits + exponent + 1, static_cast<size_t>(count - exponent - 1));
+      o += count - exponent - 1;
+    }
+  }
+  return static_cast<int>(o - out);
+}
+
 // VB's text of a finite, non-zero number into `out` (at least 32 bytes); returns its length.
-// The shortest-round-trip formatter with 15 significant digits gives printf's "%.15g" text,
-// which switches to the exponent form exactly where VB does (exponent < -4 or >= 15), at a
-// fraction of printf's cost: crosstab cells run this once each.
+// printf's "%.15g" text switches to the exponent form exactly where VB does (exponent < -4 or
+// >= 15); the 15-digit formatter gives it for the numbers the short form does not cover.
+// Crosstab cells and the data view's values run this once each.
 int CStrBytes(double value, char* out) {
-  const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 15);
-  const int length = static_cast<int>(r.ptr - out);
+  int length = ShortGeneral15(value, out);
+  if (length == 0) {
+    const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 15);
+    length = static_cast<int>(r.ptr - out);
+  }
   for (int i = 0; i < length; ++i)
     if (out[i] == 'e') out[i] = 'E';  // "1.5e-05" -> "1.5E-05", "1e+20" -> "1E+20"
   return length;

@@ -48,6 +48,7 @@ ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, cons
 }
 
 ResultWindow::~ResultWindow() {
+  through_ = Statement();
   if (table_.isEmpty()) return;
   // A replaced connection took the table with it; only a current one still holds it.
   if (Connection* cn = connection_.Get(); cn && cn->IsOpen()) {
@@ -131,6 +132,53 @@ int ResultWindow::ReadRows(qint64 first, int count, QVector<QVariant>& out) {
     Fail(st.LastError());
     out.clear();
     return 0;
+  }
+  error_.Clear();
+  return rows;
+}
+
+int ResultWindow::ReadRowsThrough(const QString& sql, qint64 first, int count,
+                                  const std::function<void(const Statement&)>& row) {
+  if (table_.isEmpty() || first < 0 || count <= 0 || first >= rowCount_) return 0;
+  if (!connection_.IsCurrent()) {
+    // Finalizing is all that may be done with a statement of a closed connection.
+    through_ = Statement();
+    throughSql_.clear();
+    Fail(StaleConnection());
+    return -1;
+  }
+  Connection* cn = connection_.Get();
+  if (!through_.IsValid() || sql != throughSql_) {
+    through_ = Statement();
+    throughSql_.clear();
+    QString text = sql;
+    text.replace(QLatin1String("{W}"), QStringLiteral("temp.") + QuoteIdentifier(table_));
+    for (int c = 0; c < columns_.size(); ++c)
+      text.replace(QLatin1Char('{') + QString::number(c) + QLatin1Char('}'), QuoteIdentifier(columns_[c]));
+    through_ = cn->Prepare(text);
+    if (!through_.IsValid()) {
+      Fail(cn->LastError());
+      return -1;
+    }
+    throughSql_ = sql;
+  }
+  const qint64 last = qMin(rowCount_, first + count) - 1;
+  if (!through_.Bind(1, first + 1) || !through_.Bind(2, last + 1)) {
+    Fail(through_.LastError());
+    through_.Reset();
+    return -1;
+  }
+  int rows = 0;
+  while (through_.Next()) {
+    row(through_);
+    ++rows;
+  }
+  const Error failed = through_.LastError();
+  // Reset at once: a statement left part-way holds the databases' read locks.
+  through_.Reset();
+  if (!failed.ok()) {
+    Fail(failed);
+    return -1;
   }
   error_.Clear();
   return rows;

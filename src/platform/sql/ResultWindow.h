@@ -15,7 +15,8 @@
 //
 // The window holds its connection through a handle: when the connection is replaced, the TEMP
 // table is gone with it and the window answers as closed instead of reaching a dead handle.
-// Nothing of the old connection is kept between calls (no prepared statement survives one).
+// The one statement kept between calls (ReadRowsThrough's) is only ever finalized once its
+// connection is gone, which SQLite allows after the connection was closed.
 #pragma once
 
 #include <QHash>
@@ -25,6 +26,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
 #include <vector>
 
 #include "platform/sql/ConnectionSlot.h"
@@ -80,6 +82,16 @@ class ResultWindow {
   // Reads `count` rows from `first` into `out` (row-major), bypassing the cache: for a caller
   // that keeps its own copy of the rows. Returns the number of rows read.
   int ReadRows(qint64 first, int count, QVector<QVariant>& out);
+  // Reads `count` rows from `first` through `sql`: a statement over the result's table, which
+  // it names "{W}", and its columns, "{0}", "{1}", ... by position, taking the first and last
+  // rowid (position + 1) as ?1 and ?2, e.g.
+  //   SELECT W.rowid, W.*, A.AreaName FROM {W} AS W LEFT JOIN _SelArea A ON A.AreaNId = W.{1}
+  //   WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid
+  // so a block of rows comes with whatever it joins in one statement. The statement is prepared
+  // once and kept for the next read of the same text while the connection stays the same.
+  // `row` is called with the statement on each row. The rows stepped; -1 after an error
+  // (LastError).
+  int ReadRowsThrough(const QString& sql, qint64 first, int count, const std::function<void(const Statement&)>& row);
   // The value of `column` in each of `rows` (from 0, any order, scattered), in their order, in
   // one read however many: a null QVariant for a row outside the result. False after an error
   // (LastError), with `out` empty.
@@ -109,6 +121,9 @@ class ResultWindow {
   quint64 useClock_ = 0;
   QHash<qint64, Cached> cache_;
   Error error_;
+  // ReadRowsThrough's statement, reset between reads, and its text as the caller gave it.
+  QString throughSql_;
+  Statement through_;
 };
 
 }  // namespace qv::sql

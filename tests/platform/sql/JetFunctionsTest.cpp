@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
@@ -80,6 +85,35 @@ TEST_F(JetFunctions, ConversionsFollowVb) {
       {"Val('')", "int:0"},
       {"Val(NULL)", "null"},
   });
+}
+
+// CStr's text of a number is printf's "%.15g" with a capital E, whichever way it is found:
+// numbers of few digits (the quick way), of 16 or 17 (the 15-digit rounding), at the edges of
+// the exponent form, negative, tiny and huge, and random bit patterns.
+TEST(JetCStr, EveryNumberReadsAsPrintfWritesIt) {
+  auto printfText = [](double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", v);
+    for (char* c = buffer; *c; ++c)
+      if (*c == 'e') *c = 'E';
+    return std::string(v == 0 ? "0" : buffer);
+  };
+  std::vector<double> values = {1,       -1,      0.5,      12.0,      13403.0,  0.1,     0.3,      1e-4,
+                                9.9e-5,  1e-5,    1.5e-5,   1e15,      9.99e14,  1e14,    123456789012345.0,
+                                1e20,    1e-300,  5e-324,   1.7976931348623157e308, 2.5e-310, 100,
+                                1234567890123456.0, 0.1 + 0.2, 10000.0 / 3, 2.0 / 3, 1e16, 0.000123456789012345678};
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 20000; ++i) {
+    const quint64 bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+    // Decimals as users type them: up to 15 digits, any place of the point.
+    const double digits = static_cast<double>(random() % 1000000000000000ULL);
+    values.push_back((i % 2 ? -1 : 1) * digits / std::pow(10.0, static_cast<int>(random() % 30) - 8));
+    values.push_back(static_cast<double>(random() % 100000) / 100);
+  }
+  for (double v : values) ASSERT_EQ(vb::CStr(v).toStdString(), printfText(v)) << v;
 }
 
 TEST_F(JetFunctions, TextFunctionsAreOneBasedAndIgnoreCase) {

@@ -191,6 +191,62 @@ TEST(ResultWindow, ItsTableGoesWithItAndAReplacedConnectionIsNeverReached) {
   EXPECT_EQ(orphan.Page(0), nullptr);
 }
 
+// A block read with what it joins, through one statement kept between reads: the rows of the
+// range in order with their joined columns, the result's columns named by position; the
+// statement holds nothing between reads (the window's table can still go), a new text is
+// prepared anew, a bad one fails with its error, and after the connection is replaced the kept
+// statement is only ever finalized.
+TEST(ResultWindow, ReadRowsThroughJoinsARangeInOneKeptStatement) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ASSERT_TRUE(slot.Get()->Execute("CREATE TABLE Names (AreaNId INTEGER PRIMARY KEY, Name TEXT)"));
+  ASSERT_TRUE(slot.Get()->Execute("INSERT INTO Names VALUES (1000, 'thousand'), (999, 'nine')"));
+  auto w = std::make_unique<ResultWindow>(slot.Handle(), "SELECT AreaID, AreaNId FROM Area ORDER BY AreaNId");
+  const QString sql =
+      "SELECT W.rowid, W.{0}, N.Name FROM {W} AS W LEFT JOIN Names N ON N.AreaNId = W.{1}"
+      " WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid";
+  QStringList rows;
+  auto collect = [&rows](const Statement& st) {
+    rows << QString("%1 %2 %3").arg(st.Value(0).toString(), st.Value(1).toString(), st.Value(2).toString());
+  };
+  EXPECT_EQ(w->ReadRowsThrough(sql, 997, 10, collect), 6);
+  EXPECT_EQ(rows, QStringList({"998 A00997 ", "999 A00998 nine", "1000 A00999 thousand", "1001 A01000 ",
+                               "1002 A01001 ", "1003 A01002 "}));
+  rows.clear();
+  EXPECT_EQ(w->ReadRowsThrough(sql, 0, 2, collect), 2);
+  EXPECT_EQ(rows, QStringList({"1 A00000 ", "2 A00001 "}));
+  EXPECT_EQ(w->ReadRowsThrough(sql, 1003, 2, collect), 0);
+  // Nothing held between reads: the joined table can change and be dropped.
+  EXPECT_TRUE(slot.Get()->Execute("UPDATE Names SET Name = 'one' WHERE AreaNId = 999"));
+  rows.clear();
+  EXPECT_EQ(w->ReadRowsThrough(sql, 998, 1, collect), 1);
+  EXPECT_EQ(rows, QStringList({"999 A00998 one"}));
+  rows.clear();
+  EXPECT_EQ(w->ReadRowsThrough("SELECT W.rowid, W.{1}, 'x' FROM {W} AS W WHERE W.rowid BETWEEN ?1 AND ?2", 4, 1, collect), 1);
+  EXPECT_EQ(rows, QStringList({"5 5 x"}));
+  EXPECT_EQ(w->ReadRowsThrough("SELECT nothing FROM {W} WHERE rowid BETWEEN ?1 AND ?2", 0, 5, collect), -1);
+  EXPECT_FALSE(w->LastError().ok());
+  EXPECT_EQ(w->ReadRowsThrough(sql, 0, 1, collect), 1);
+  EXPECT_TRUE(w->LastError().ok());
+  EXPECT_TRUE(slot.Get()->Execute("DROP TABLE Names"));
+  EXPECT_EQ(w->ReadRowsThrough(sql, 0, 1, collect), -1);
+  w.reset();
+  EXPECT_EQ(TempTables(*slot.Get()), 0);
+
+  // The connection replaced after a read: the next read fails cleanly; nothing of the old one
+  // is reached again (the sanitizers watch).
+  w = std::make_unique<ResultWindow>(slot.Handle(), "SELECT AreaID, AreaNId FROM Area ORDER BY AreaNId");
+  const QString plain = "SELECT W.rowid FROM {W} AS W WHERE W.rowid BETWEEN ?1 AND ?2";
+  EXPECT_EQ(w->ReadRowsThrough(plain, 0, 3, [](const Statement&) {}), 3);
+  slot.Reset(AreasDatabase());
+  EXPECT_EQ(w->ReadRowsThrough(plain, 0, 3, [](const Statement&) {}), -1);
+  EXPECT_FALSE(w->LastError().ok());
+  w = std::make_unique<ResultWindow>(slot.Handle(), "SELECT AreaID FROM Area ORDER BY AreaID");
+  EXPECT_EQ(w->ReadRowsThrough(plain, 0, 3, [](const Statement&) {}), 3);
+  slot.Reset();
+  w.reset();
+}
+
 TEST(ConnectionSlot, EveryResetStartsANewGeneration) {
   ConnectionSlot slot;
   EXPECT_EQ(slot.Handle().Get(), nullptr);

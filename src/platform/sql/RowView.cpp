@@ -1,0 +1,40 @@
+#include "platform/sql/RowView.h"
+
+#include <sqlite3.h>
+
+#include "platform/sql/Connection.h"
+
+namespace qv::sql {
+
+RowView::RowView(const Statement& statement) : statement_(statement) {}
+
+RowView::Type RowView::TypeOf(int column) const {
+  sqlite3_stmt* stmt = statement_.Handle();
+  if (!stmt) return Type::Null;
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Float;
+    case SQLITE_TEXT: return Type::Text;
+    case SQLITE_BLOB: return Type::Blob;
+    default: return Type::Null;
+  }
+}
+
+qint64 RowView::Int64(int column) const { return statement_.Int64(column); }
+
+double RowView::Double(int column) const {
+  sqlite3_stmt* stmt = statement_.Handle();
+  return stmt ? sqlite3_column_double(stmt, column) : 0.0;
+}
+
+QByteArrayView RowView::Utf8(int column) const {
+  sqlite3_stmt* stmt = statement_.Handle();
+  if (!stmt) return {};
+  // The pointer first, then the size: asking for the text may convert the value in place.
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
+}
+
+QVariant RowView::Value(int column) const { return statement_.Value(column); }
+
+}  // namespace qv::sql
