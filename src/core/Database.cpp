@@ -300,10 +300,18 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::C
     // overwritten, as work tables are dropped by the thousand rows (set after the attachments,
     // which keep their own setting).
     (void)cn->Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    if (mode != sql::Connection::Mode::ReadOnly && !ApplyWorkingDatabaseSettings(*cn))
+      ReportSqlError(cn->LastError(), kCreateTheConnection, false);
     for (const TableLink& link : Links()) ApplyLink(*cn, link);
     (void)cn->Execute(QStringLiteral("PRAGMA main.secure_delete = 0"));
   }
   return cn;
+}
+
+bool ApplyWorkingDatabaseSettings(sql::Connection& cn) {
+  const QVariant mode = cn.Scalar(QStringLiteral("PRAGMA main.journal_mode = MEMORY"));
+  return mode.toString().compare(QLatin1String("memory"), Qt::CaseInsensitive) == 0 &&
+         cn.Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
 }
 
 bool InValidFile(const QString& path) {

@@ -63,6 +63,12 @@ void CreateLink(const QString& databasePath, const QString& sourceTable, const Q
 std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path,
                                                      sql::Connection::Mode mode = sql::Connection::Mode::ReadWrite);
 
+// The settings of every connection to the working database: a scratch file made anew at every
+// opening, whose content never has to outlive a crash, keeps its rollback journal in memory and
+// is not flushed to disk at each commit (a rollback still works). Only the working database
+// itself: the databases attached to it keep SQLite's defaults. False when SQLite refused.
+bool ApplyWorkingDatabaseSettings(sql::Connection& cn);
+
 // The one connection to the working database, through which every window queries. Until a
 // database is opened it is an unopened connection, on which every statement fails.
 sql::Connection& cnQuorSel();

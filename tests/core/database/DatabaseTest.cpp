@@ -260,6 +260,29 @@ TEST_F(DbCoreTest, ReopeningReplacesTheWorkingDatabase) {
   EXPECT_EQ(names, QStringList{"Second "});
 }
 
+// The working database is a scratch file: its journal stays in memory and a commit is not
+// flushed, yet a rollback still undoes; the selection database attached to it keeps SQLite's
+// journal on disk and full flushing.
+TEST_F(DbCoreTest, TheWorkingDatabaseSkipsTheJournalFileButStillRollsBack) {
+  ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
+  sql::Connection& cn = cnQuorSel();
+  EXPECT_EQ(Rows(cn, "PRAGMA main.journal_mode"), QStringList{"memory"});
+  EXPECT_EQ(Rows(cn, "PRAGMA main.synchronous"), QStringList{"0"});
+  const QString selection = cn.Scalar("SELECT name FROM pragma_database_list WHERE file LIKE '%UserSelections.mdb'").toString();
+  ASSERT_FALSE(selection.isEmpty());
+  EXPECT_EQ(Rows(cn, "PRAGMA " + selection + ".journal_mode"), QStringList{"delete"});
+  EXPECT_EQ(Rows(cn, "PRAGMA " + selection + ".synchronous"), QStringList{"2"});
+
+  ASSERT_TRUE(cn.Execute("CREATE TABLE _Kept (x)"));
+  ASSERT_TRUE(cn.Begin());
+  ASSERT_TRUE(cn.Execute("INSERT INTO _Kept VALUES (1)"));
+  ASSERT_TRUE(cn.Execute("CREATE TABLE _Undone (x)"));
+  ASSERT_TRUE(cn.Rollback());
+  EXPECT_EQ(Rows(cn, "SELECT count(*) FROM _Kept"), QStringList{"0"});
+  EXPECT_FALSE(cn.Query("SELECT * FROM _Undone").IsOpen());
+  EXPECT_FALSE(QFile::exists(WorkingDatabasePath() + "-journal"));
+}
+
 TEST_F(DbCoreTest, FrenchLinksTheFrenchTables) {
   App().sLanguageCode = "French [fr]";
   const QString user = Sample("User.mdb");
