@@ -3,6 +3,7 @@
 #include "calculations/aggregate/AggregateLogs.h"
 
 #include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/PreviewSupport.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -45,33 +46,16 @@ void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int g
   // After the interface font, so the stamp's fallback font and the title's size stand.
   log.WriteLogHeader(sheet, true);
 
-  int row = 11;
-  for (int i = 0; i < rows.size();) {
-    int j = i;
-    while (j < rows.size() && rows[j].areaId == rows[i].areaId) ++j;
-    const int n = j - i;
-    const Range block{row, 1, row + n - 1, 8};
-    if (allText) {
-      sheet.SetNumberFormat(block, QStringLiteral("@"));
-    } else {
-      sheet.SetNumberFormat(Range{row, 1, row + n - 1, 1}, QStringLiteral("@"));
-      sheet.SetNumberFormat(Range{row, 5, row + n - 1, 5}, QStringLiteral("@"));
-    }
-    sheet.SetHAlign(Range{row, 5, row + n - 1, 5}, sheet::HAlign::Left);
-    sheet.SetHAlign(Range{row, 6, row + n - 1, 6}, sheet::HAlign::Right);
-    QVector<QVector<QVariant>> cells;
-    for (int k = i; k < j; ++k) {
-      const InputRow& r = rows[k];
-      cells.append({k == i ? QVariant(r.areaId) : QVariant(), k == i ? QVariant(r.areaName) : QVariant(), r.indicator,
-                    r.subgroup, r.timePeriod, r.value, r.unit, r.source});
-    }
-    sheet.SetBlock(row, 1, cells);
-    LogWorkbook::InterfaceFont(sheet, block);
-    for (int col : {1, 5, 6, 8}) LogWorkbook::FallbackFont(sheet, Range{row, col, row + n - 1, col});
-    row += n + gap;
-    i = j;
+  QList<AreaBlock> blocks;
+  for (const InputRow& r : rows) {
+    if (blocks.isEmpty() || blocks.last().areaId != r.areaId) blocks.append({r.areaId, r.areaName, {}});
+    blocks.last().rows.append({r.indicator, r.subgroup, r.timePeriod, r.value, r.unit, r.source});
   }
-  sheet.AutoFitColumns(Range{7, 1, std::max(row, 9), 8});
+  const QList<int> textColumns = allText ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8} : QList<int>{1, 5};
+  const int last = WriteAreaBlocks(
+      sheet, blocks,
+      {.lastColumn = 8, .textColumns = textColumns, .leftColumn = 5, .rightColumn = 6, .fallbackColumns = {1, 5, 6, 8}, .gap = gap});
+  sheet.AutoFitColumns(Range{7, 1, blocks.isEmpty() ? 11 : last + 1 + gap, 8});
 }
 
 }  // namespace qv::calc

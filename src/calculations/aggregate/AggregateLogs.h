@@ -52,8 +52,9 @@ QList<InputRow> ReadInputRows(sql::Connection& cn, const QString& sql, const QVa
 
 // The inputs sheet: the column headers in A9:H9 (value column right-aligned) under the header
 // block; then from row 11 the rows of each area in the given order, the area's code and name on
-// its first row only, `gap` empty rows after each block. Codes and periods are text;
-// `allText` makes every column text.
+// its first row only, `gap` empty rows after each block (the area blocks every calculation log
+// writes, calculations/ratio/PreviewSupport.h). Codes and periods are text; `allText` makes
+// every column text; texts are written as they stand.
 void WriteInputsSheet(const LogWorkbook& log, const QList<InputRow>& rows, int gap, bool allText);
 
 // ---- Unit transformation -----------------------------------------------------------------

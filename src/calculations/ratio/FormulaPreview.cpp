@@ -159,7 +159,7 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
     }
     blocks.last().rows.append({r.Value(2), r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7)});
   }
-  const int last = WriteAreaBlocks(in, blocks, 9, 5, 0, {1, 5, 6, 8});
+  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .fallbackColumns = {1, 5, 6, 8}});
   in.AutoFitColumns({7, 1, last + 2, 9});
   w.SetProgress(95);
 

@@ -100,7 +100,7 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
   in.SetHAlign(sheet::Range::Cell(9, 9), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
   w.SetProgress(75);
-  const int last = WriteAreaBlocks(in, blocks, 9, 5, 9, {1, 5, 6, 8});
+  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .rightColumn = 9, .fallbackColumns = {1, 5, 6, 8}});
   in.AutoFitColumns({7, 1, last + 2, 11});
   w.SetProgress(90);
 

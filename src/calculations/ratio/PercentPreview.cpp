@@ -221,7 +221,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     return PreviewFailed(e, procedure);
   }
   r = sql::Statement();  // done with CalcTempNew3 before it is dropped
-  const int last = WriteAreaBlocks(in, blocks, 9, 6, 7, {1, 6, 7, 9});
+  const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
   // Fitted once both sheets are written: the one recalculation then serves the widths and the
   // save alike.
   res.AutoFitColumns({7, 1, first + qMax(A, 1), T});

@@ -1,5 +1,5 @@
-// What the three previews share beyond the log frame: the failure path and the inputs sheet's
-// area blocks.
+// What the previews share beyond the log frame: the failure path and the inputs sheet's area
+// blocks, which the ratio and the aggregate kinds write alike.
 #pragma once
 
 #include "platform/error/Error.h"
@@ -27,11 +27,21 @@ struct AreaBlock {
   QList<QVariantList> rows;  // the values from column C on
 };
 
-// Writes the blocks from row 11, one empty row after each block (two when `gap` is 2): column A
-// formatted as text, `leftColumn` aligned left and `rightColumn` right (0: none), the interface
-// font on each block and the fallback font on `fallbackColumns` (1-based) for a language other
-// than English. Answers the last row written.
-int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, int lastColumn, int leftColumn, int rightColumn,
-                    const QList<int>& fallbackColumns, int gap = 1);
+// What tells the inputs sheets of the calculation kinds apart: the columns formatted as text
+// and aligned, the fonts and the space between blocks.
+struct AreaBlockLayout {
+  int lastColumn = 9;          // the interface font runs from A to this column
+  QList<int> textColumns{1};   // 1-based; formatted as text before anything is written
+  int leftColumn = 0;          // aligned left (0: none)
+  int rightColumn = 0;         // aligned right (0: none)
+  QList<int> fallbackColumns;  // the fallback font for a language other than English
+  int gap = 1;                 // empty rows after each block
+};
+
+// Writes the blocks from row 11, in order, a block without rows left out: the area's code and
+// name on its first row, its rows from column C on. Texts are written as they stand (a period
+// "2005", a subgroup "007" or a source "'Survey" stay text), numbers as numbers, an empty value
+// leaves its cell empty. Answers the last row written (9 when none).
+int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout);
 
 }  // namespace qv::calc

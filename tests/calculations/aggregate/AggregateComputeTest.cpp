@@ -13,6 +13,8 @@
 #include "calculations/aggregate/AggregateLogs.h"
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
+#include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/PreviewSupport.h"
 #include "calculations/wizard/CalcState.h"
 #include "core/State.h"
 #include "platform/sql/Connection.h"
@@ -359,6 +361,97 @@ TEST_F(AggregateTest, EveryLogOpensWithTheSharedHeaderBlock) {
       EXPECT_TRUE(s.StyleAt(1, 1).font.bold && s.StyleAt(1, 1).font.italic) << log.word << " sheet " << i;
     }
   }
+}
+
+// ---- The inputs sheets of every kind -----------------------------------------------------------
+
+// Every cell from row 9 on: value, number format, alignment and font, one line each.
+QStringList DumpCells(const sheet::Sheet& s) {
+  QStringList out;
+  for (const auto& [key, cell] : s.Cells()) {
+    const int r = sheet::Sheet::KeyRow(key), c = sheet::Sheet::KeyCol(key);
+    if (r < 9) continue;
+    const sheet::Value v = s.GetValue(r, c);
+    const sheet::Style& st = s.StyleAt(r, c);
+    const QString value = v.IsNumber() ? "N:" + QString::number(v.number, 'g', 17)
+                          : v.IsBool() ? QString(v.number != 0 ? "B:1" : "B:0")
+                          : v.IsEmpty() ? QString("E:")
+                                        : "T:" + v.text;
+    out << QString("%1 %2 fmt=%3 align=%4 font=%5/%6%7 wrap=%8")
+               .arg(sheet::Address(r, c, false), value, st.numberFormat)
+               .arg(int(st.halign))
+               .arg(st.font.name)
+               .arg(st.font.size)
+               .arg(st.font.bold ? " bold" : "")
+               .arg(int(st.wrap));
+  }
+  return out;
+}
+
+// The inputs sheets of the three aggregate kinds and the area blocks of the three ratio kinds,
+// in English and in a language with a fallback font, over rows with leading zeros, an empty
+// value, a name that reads as a number and one that begins with an apostrophe, compared with
+// the golden file written before the two kinds shared one writer. Since then the aggregate logs
+// keep texts as they stand, as the ratio logs did: a subgroup "007", a unit "1,000" and a
+// source "'Survey" had become the numbers 7 and 1000 and the text "Survey".
+// QUORVEL_WRITE_GOLDEN=1 writes the golden file instead of comparing it.
+TEST_F(AggregateTest, InputsSheetsOfEveryKindKeepTheirCellsAndFormats) {
+  const QList<InputRow> inputs{
+      {"001", "North", "Pop'n", "Total", "2005", 12.5, "Number", "Census"},
+      {"001", "North", "Pop'n", "007", "2004", QVariant(), "Number", "'Survey"},
+      {"002", "2005", "Pop'n", "Total", "2005-2006", 3.0, "1,000", "Census"},
+  };
+  const QList<AreaBlock> blocks{
+      {"001", "North", {{"Numerator", "Pop'n", "Total", "2005", 12.5, "Number", "Census"},
+                        {"Denominator", "Pop'n", "007", "2004", QVariant(), "Number", "'Survey"}}},
+      {"002", "2005", {{"Numerator", "Pop'n", "Total", "2005-2006", 3.0, "1,000", "Census"}}},
+  };
+  QStringList dump;
+  for (const bool english : {true, false}) {
+    App().sFontName = "Liberation Serif";
+    App().iFontSize = 9;
+    App().sEnglishColumn = "English [en]";
+    App().sLanguageCode = english ? "English [en]" : "Deutsch [de]";
+    App().sDefaultFont = "Liberation Mono";
+    App().iDefaultFontSize = 11;
+    App().bUseDefaultFontSize = true;
+    const QString language = english ? "en" : "de";
+    const struct {
+      const char* kind;
+      std::unique_ptr<sheet::Workbook> wb;
+    } logs[] = {{"transform", BuildTransformLog(TransformLog{"Pop'n", "kg", "1", {}, inputs}, nullptr)},
+                {"subtotal", BuildSubtotalLog(SubtotalLog{"Pop'n", {"Total"}, {}, inputs})},
+                {"index", BuildIndexLog(CompositeLog{{}, "1", inputs})}};
+    for (const auto& log : logs) {
+      dump << QString("== %1 %2").arg(log.kind, language);
+      dump << DumpCells(*log.wb->SheetAt(1));
+    }
+    const struct {
+      const char* kind;
+      int left, right;
+      QList<int> fallback;
+    } ratios[] = {{"hminus", 5, 9, {1, 5, 6, 8}}, {"formula", 5, 0, {1, 5, 6, 8}}, {"percent", 6, 7, {1, 6, 7, 9}}};
+    for (const auto& ratio : ratios) {
+      LogWorkbook log("PERCENT", "Percent");
+      dump << QString("== %1 %2 last row %3")
+                  .arg(ratio.kind, language)
+                  .arg(WriteAreaBlocks(log.Inputs(), blocks,
+                                       {.leftColumn = ratio.left, .rightColumn = ratio.right, .fallbackColumns = ratio.fallback}));
+      dump << DumpCells(log.Inputs());
+    }
+  }
+  const QByteArray text = dump.join('\n').toUtf8() + '\n';
+  QFile golden(QDir(qEnvironmentVariable("QUORVEL_SOURCE_DIR")).filePath("tests/calculations/aggregate/InputsSheets.golden"));
+  if (qEnvironmentVariableIntValue("QUORVEL_WRITE_GOLDEN")) {
+    ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+    golden.write(text);
+    return;
+  }
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+  const QStringList expected = QString::fromUtf8(golden.readAll()).split('\n');
+  const QStringList got = QString::fromUtf8(text).split('\n');
+  for (int i = 0; i < std::max(expected.size(), got.size()); ++i)
+    ASSERT_EQ(got.value(i), expected.value(i)) << "line " << i + 1 << " of " << golden.fileName().toStdString();
 }
 
 // ---- The logs as LibreOffice recomputes them ---------------------------------------------------
