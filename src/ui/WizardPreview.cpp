@@ -20,6 +20,12 @@ WizardPreview::WizardPreview(QWidget* page, const QString& name, const QString& 
   view_->setObjectName(viewName);
   view_->SetFormulaBarVisible(false);
   view_->SetStatusBarVisible(false);
+  // Booleans in the user's language, as the spreadsheet shows them; a language without the
+  // words keeps TRUE and FALSE.
+  sheet::BooleanWords words;
+  if (const QString yes = GetString(QStringLiteral("SHEET TRUE")); !yes.isEmpty()) words.yes = yes;
+  if (const QString no = GetString(QStringLiteral("SHEET FALSE")); !no.isEmpty()) words.no = no;
+  view_->SetBooleanWords(words);
   layout->addWidget(view_);
   connect(view_, &sheet::SheetView::PrintRequested, this, &WizardPreview::Print);
 }

@@ -2,7 +2,7 @@
 // sheet view filling the frame, without formula or status bar; its one toolbar command, printing,
 // shows only while the wizard is maximised (as the spreadsheet's own toolbars did) and prints
 // through the print dialog (responder key "PreviewPrint"). The workbook shown belongs to the
-// wizard; the preview only shows it.
+// wizard; the preview only shows it. Booleans show in the words of the user's language.
 #pragma once
 
 #include <QFrame>

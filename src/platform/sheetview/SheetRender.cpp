@@ -197,10 +197,10 @@ QString Hashes(const Font& font, double innerWidth, const QPaintDevice* dev) {
 }
 
 void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cell& cell, int row, int col,
-                  const QRectF& box, const QRectF& clip) {
+                  const QRectF& box, const QRectF& clip, const BooleanWords& words) {
   const Style& st = wb.StyleById(cell.style);
   const Value v = sheet.GetValue(row, col);
-  const QString shown = FormatValue(v, st.numberFormat);
+  const QString shown = ShownValue(v, st.numberFormat, words);
   if (shown.isEmpty()) return;
   const QPaintDevice* dev = p.device();
   const Qt::Alignment h = CellAlignment(st, v);
@@ -244,14 +244,19 @@ void DrawCellText(QPainter& p, const Workbook& wb, const Sheet& sheet, const Cel
 
 }  // namespace
 
-QString ShownCellText(const Sheet& sheet, int row, int col, double width, const QPaintDevice* device) {
+QString ShownValue(const Value& value, const QString& format, const BooleanWords& words) {
+  return value.IsBool() ? words.Of(value.number != 0) : FormatValue(value, format);
+}
+
+QString ShownCellText(const Sheet& sheet, int row, int col, double width, const QPaintDevice* device,
+                      const BooleanWords& words) {
   const Workbook& wb = sheet.Book();
   wb.EnsureCalculated();
   const Cell* cell = sheet.Find(row, col);
   if (!cell) return QString();
   const Style& st = wb.StyleById(cell->style);
   const Value v = sheet.GetValue(row, col);
-  const QString shown = FormatValue(v, st.numberFormat);
+  const QString shown = ShownValue(v, st.numberFormat, words);
   if (shown.isEmpty() || st.wrap || !v.IsNumber()) return shown;
   const double inner = width - 2 * kCellPadding;
   if (!NumberFits(FragmentsWidth(Fragments(*cell, shown, st.font), device), width))
@@ -259,7 +264,8 @@ QString ShownCellText(const Sheet& sheet, int row, int col, double width, const 
   return shown;
 }
 
-void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& L, const Range& range, bool gridlines) {
+void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& L, const Range& range, bool gridlines,
+                const BooleanWords& words) {
   const Workbook& wb = sheet.Book();
   wb.EnsureCalculated();
   const Range r{std::max(range.row1, 1), std::max(range.col1, 1), std::min(range.row2, L.Rows()),
@@ -315,7 +321,7 @@ void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& L, const Ran
       }
       clip.setRight(L.Left(c));
     }
-    DrawCellText(p, wb, sheet, cell, row, col, box, clip);
+    DrawCellText(p, wb, sheet, cell, row, col, box, clip, words);
   });
   // Borders, then comment marks.
   visit([&](int row, int col, const Cell& cell) {

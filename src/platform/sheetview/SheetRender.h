@@ -36,6 +36,16 @@ class SheetLayout {
   std::vector<double> x_{0, 0, 0}, y_{0, 0, 0};  // index 1 = column/row 1
 };
 
+// The words a boolean cell shows, as the spreadsheet shows them in the user's language (VRAI and
+// FAUX in French); the cell keeps its boolean.
+struct BooleanWords {
+  QString yes = QStringLiteral("TRUE"), no = QStringLiteral("FALSE");
+  const QString& Of(bool value) const { return value ? yes : no; }
+};
+
+// The text a value shows in a cell of number format `format`.
+QString ShownValue(const Value& value, const QString& format, const BooleanWords& words = {});
+
 // The rows and columns a sheet needs to show: used cells, merges, pictures and charts.
 Range ContentExtent(const Sheet& sheet);
 
@@ -44,11 +54,13 @@ QFont PaintFont(const Font& font, const QPaintDevice* device);
 
 // The text a cell shows on one line in a column `width` points wide: its formatted value, or
 // hashes filling the cell for a number that does not fit.
-QString ShownCellText(const Sheet& sheet, int row, int col, double width, const QPaintDevice* device);
+QString ShownCellText(const Sheet& sheet, int row, int col, double width, const QPaintDevice* device,
+                      const BooleanWords& words = {});
 
 // Draws cells (fills, text with runs, borders, comment marks), pictures and charts that meet
 // `range`. The painter's origin is the top-left corner of cell A1.
-void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& layout, const Range& range, bool gridlines);
+void PaintSheet(QPainter& p, const Sheet& sheet, const SheetLayout& layout, const Range& range, bool gridlines,
+                const BooleanWords& words = {});
 
 // The longest side of a picture of a range or a chart, in pixels.
 inline constexpr int kMaxRangePixels = 4096;

@@ -121,7 +121,7 @@ class SheetCanvas : public QAbstractScrollArea {
     p.setClipRect(QRect(kRowHeaderWidth, kColHeaderHeight, viewport()->width(), viewport()->height()));
     p.translate(kRowHeaderWidth - hx, kColHeaderHeight - vy);
     p.scale(sc, sc);
-    PaintSheet(p, *s, layout_, visible, true);
+    PaintSheet(p, *s, layout_, visible, true, view_->words_);
     p.restore();
     // The current cell.
     const CellRef cur = view_->cell_;
@@ -377,12 +377,33 @@ void SheetView::SetCurrentCell(int row, int col) {
   canvas_->viewport()->update();
 }
 
+void SheetView::SetBooleanWords(const BooleanWords& words) {
+  words_ = words;
+  if (canvas_) canvas_->viewport()->update();
+  UpdateBars();
+}
+
+QString SheetView::EditText(const Sheet& s, int row, int col) const {
+  const Cell* c = s.Find(row, col);
+  if (c && c->HasFormula()) return c->formula;
+  if (c && c->value.IsBool()) return words_.Of(c->value.number != 0);
+  return s.DisplayText(row, col);
+}
+
 qv::Error SheetView::TypeIntoCell(int row, int col, const QString& text) {
   Sheet* s = Current();
   qv::Error refused;
+  // A boolean typed in the shown language's words becomes the boolean, as in the spreadsheet;
+  // in a text cell it stays the text typed.
+  QString typed = text;
+  if (s && s->StyleAt(row, col).numberFormat != QLatin1String("@")) {
+    const QString word = text.trimmed();
+    if (word.compare(words_.yes, Qt::CaseInsensitive) == 0) typed = QStringLiteral("TRUE");
+    if (word.compare(words_.no, Qt::CaseInsensitive) == 0) typed = QStringLiteral("FALSE");
+  }
   if (!s || s->IsChartSheet() || !editable_) {
     refused = qv::Error(qv::kErrApplication, QStringLiteral("The sheet cannot be edited here."));
-  } else if (const qv::Error e = s->SetTyped(row, col, text); !e.ok()) {
+  } else if (const qv::Error e = s->SetTyped(row, col, typed); !e.ok()) {
     refused = qv::Error(e.code, QStringLiteral("The formula is not valid: %1").arg(e.description));
   } else {
     RefreshChartCaches(*wb_);
@@ -405,9 +426,7 @@ void SheetView::EditCurrentCell() {
     editor_->setFrame(false);
     editor_->installEventFilter(this);
   }
-  const QString f = s->Formula(cell_.row, cell_.col);
-  const Cell* c = s->Find(cell_.row, cell_.col);
-  editor_->setText(c && !c->HasFormula() ? s->DisplayText(cell_.row, cell_.col) : f);
+  editor_->setText(EditText(*s, cell_.row, cell_.col));
   editor_->setGeometry(canvas_->CellPixels(cell_.row, cell_.col));
   editor_->show();
   editor_->setFocus();
@@ -439,7 +458,7 @@ void SheetView::CommitEditor() {
   const QString text = editor_->text();
   editor_->hide();
   const Cell* c = Current() ? Current()->Find(cell_.row, cell_.col) : nullptr;
-  const QString before = c ? (c->HasFormula() ? c->formula : Current()->DisplayText(cell_.row, cell_.col)) : QString();
+  const QString before = c ? EditText(*Current(), cell_.row, cell_.col) : QString();
   if (text != before) TypeIntoCell(cell_.row, cell_.col, text);
 }
 
@@ -466,8 +485,7 @@ void SheetView::UpdateBars() {
     return;
   }
   nameBox_->setText(Address(cell_.row, cell_.col, false));
-  const Cell* c = s->Find(cell_.row, cell_.col);
-  formulaEdit_->setText(c && c->HasFormula() ? c->formula : s->DisplayText(cell_.row, cell_.col));
+  formulaEdit_->setText(EditText(*s, cell_.row, cell_.col));
   ShowStatus(QString());
 }
 
@@ -475,7 +493,7 @@ void SheetView::ShowStatus(const QString& text) { status_->setText(text); }
 
 bool SheetView::Print(QPrinter* printer) {
   const Sheet* s = Current();
-  return s && PrintSheet(*s, printer);
+  return s && PrintSheet(*s, printer, words_);
 }
 
 namespace {
@@ -500,7 +518,7 @@ qv::Error SheetView::ExportPdf(const QString& path) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(pending.Path());
-  const bool ok = PrintSheet(*s, &printer);
+  const bool ok = PrintSheet(*s, &printer, words_);
   if (!ok || !EndsAsPdf(pending.Path()))
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("the sheet could not be printed"));
   return pending.Commit();
@@ -508,7 +526,7 @@ qv::Error SheetView::ExportPdf(const QString& path) {
 
 // ---------------------------------------------------------------- printing
 
-bool PrintSheet(const Sheet& sheet, QPrinter* printer) {
+bool PrintSheet(const Sheet& sheet, QPrinter* printer, const BooleanWords& words) {
   const PageSetup& ps = sheet.Page();
   printer->setPageOrientation(ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer->setPageMargins(QMarginsF(ps.marginLeft * 72, ps.marginTop * 72, ps.marginRight * 72, ps.marginBottom * 72),
@@ -582,7 +600,7 @@ bool PrintSheet(const Sheet& sheet, QPrinter* printer) {
       const QRectF area(QPointF(L.Left(r.col1), L.Top(r.row1)), QPointF(L.Left(r.col2 + 1), L.Top(r.row2 + 1)));
       p.translate(-area.topLeft());
       p.setClipRect(area);
-      PaintSheet(p, sheet, L, r, false);
+      PaintSheet(p, sheet, L, r, false, words);
       p.restore();
       drawHeaderFooter(head, true);
       drawHeaderFooter(foot, false);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetRender.h"
 
 #include <QWidget>
 
@@ -48,6 +49,11 @@ class SheetView : public QWidget {
   // it; its tip and accessible name come from the host, in the user's language.
   void SetPrintCommand(bool visible, const QString& tip);
 
+  // The words booleans show in, in the cells, the editor and the formula bar, and that typing
+  // reads back as booleans; TRUE and FALSE until set.
+  void SetBooleanWords(const BooleanWords& words);
+  const BooleanWords& GetBooleanWords() const { return words_; }
+
   CellRef CurrentCell() const { return cell_; }
   void SetCurrentCell(int row, int col);
   // What the user does when typing `text` into a cell and pressing Enter. Refused with the text
@@ -81,11 +87,14 @@ class SheetView : public QWidget {
   void UpdateBars();
   void CommitEditor();
   void ShowStatus(const QString& text);
+  // What the editor and the formula bar show for a cell: its formula, or its value as shown.
+  QString EditText(const Sheet& s, int row, int col) const;
 
   Workbook* wb_ = nullptr;
   double zoom_ = 1.0;
   bool editable_ = false;
   CellRef cell_{1, 1};
+  BooleanWords words_;
   SheetCanvas* canvas_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QComboBox* zoomBox_ = nullptr;
@@ -100,6 +109,6 @@ class SheetView : public QWidget {
 
 // Prints one sheet to a printer: page size, orientation, margins, fit-to-page, the left header
 // and footer, pictures and charts. Chart sheets fill one page.
-bool PrintSheet(const Sheet& sheet, QPrinter* printer);
+bool PrintSheet(const Sheet& sheet, QPrinter* printer, const BooleanWords& words = {});
 
 }  // namespace qv::sheet

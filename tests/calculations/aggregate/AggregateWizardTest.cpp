@@ -2,6 +2,7 @@
 // wizard on the sample database, opened as the data view opens it: each kind reaches its preview
 // and shows its log workbook, leaves the rows the data entry step reads, and a factor that is
 // not a number keeps the wizard on its step with a message.
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
@@ -53,6 +55,20 @@ void Choose(frmCalculates& c, const QString& text) {
 sheet::Workbook* Shown(frmCalculates& c) {
   auto* preview = c.picXLS_LOG_Container->findChild<ui::WizardPreview*>();
   return preview && preview->isVisible() ? preview->View()->GetWorkbook() : nullptr;
+}
+
+// Chooses population and infant mortality, passes the weights step (doing `onWeights` there),
+// asks for the scale 0 to 100 with one decimal and goes on to the preview.
+void ToIndexPreview(frmCalculates& c, const std::function<void()>& onWeights = {}) {
+  Choose(c, kPop);
+  Choose(c, kImr);
+  c.cmdNavigators[2]->click();
+  if (onWeights) onWeights();
+  c.cmdNavigators[2]->click();
+  c.txtScaleMin->setText("0");
+  c.txtScaleMax->setText("100");
+  c.txtDecimals->setText("1");
+  c.cmdNavigators[2]->click();
 }
 
 struct Opened {
@@ -179,14 +195,7 @@ class AggregateWizardTest : public QObject {
     Opened o;
     responder::ScopedResponder r;
     QVERIFY(o.Run(3, r, [&](frmCalculates& c) {
-      Choose(c, kPop);
-      Choose(c, kImr);
-      c.cmdNavigators[2]->click();
-      c.cmdNavigators[2]->click();
-      c.txtScaleMin->setText("0");
-      c.txtScaleMax->setText("100");
-      c.txtDecimals->setText("1");
-      c.cmdNavigators[2]->click();
+      ToIndexPreview(c);
       QCOMPARE(c.iStep, 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
@@ -232,6 +241,50 @@ class AggregateWizardTest : public QObject {
       QVERIFY(saved);
       QCOMPARE(saved->SheetAt(0)->GetValue(7, 5).number, 0.0);
       QCOMPARE(saved->SheetAt(0)->GetValue(16, 7).number, rounded);
+    }));
+  }
+
+  // In French the direction row shows the spreadsheet's French words for its booleans, which
+  // stay booleans: the scores read them, and the data entry step takes the same index values.
+  void compositeIndexShowsItsDirectionsInTheUsersLanguage() {
+    Opened o;
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    responder::ScopedResponder r;
+    QVERIFY(o.Run(3, r, [&](frmCalculates& c) {
+      ToIndexPreview(c, [&] {
+        // Infant mortality counts downwards.
+        QTableWidgetItem* high = c.grdW->item(1, 2);
+        QVERIFY(high);
+        QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(high).center());
+        QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
+      });
+      QCOMPARE(c.iStep, 3);
+      sheet::Workbook* wb = Shown(c);
+      QVERIFY(wb);
+      const sheet::Sheet& s = *wb->SheetAt(0);
+      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      auto* canvas = view->findChild<QAbstractScrollArea*>();
+      const auto shown = [&](int row, int col) {
+        return sheet::ShownCellText(s, row, col, s.ColumnPoints(col), canvas->viewport(), view->GetBooleanWords());
+      };
+      QCOMPARE(shown(11, 1), GetString("INDEX GRID HIGH"));
+      QCOMPARE(shown(11, 2), QString("VRAI"));
+      QCOMPARE(shown(11, 4), QString("FAUX"));
+      QVERIFY(s.GetValue(11, 2).IsBool() && s.GetValue(11, 4).IsBool());
+      QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-index-preview-fr.png"));
+      // Every index is a number on the scale, and the data entry step takes each one.
+      QList<double> indexes;
+      for (int row = 16; !s.DisplayText(row, 8).isEmpty(); ++row) {
+        QVERIFY(s.GetValue(row, 7).IsNumber());
+        QVERIFY(s.GetValue(row, 7).number >= 0 && s.GetValue(row, 7).number <= 100);
+        indexes << s.GetValue(row, 7).number;
+      }
+      QCOMPARE(indexes.size(), int(Calc().vCalcLog.size()));
+      QVERIFY(indexes.contains(0.0) && indexes.contains(100.0));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      for (int i = 0; i < indexes.size(); ++i) QCOMPARE(Calc().vCalcLog[size_t(i)].value.toDouble(), indexes[i]);
     }));
   }
 };

@@ -123,6 +123,16 @@ std::unique_ptr<Workbook> CountriesByYear(int seriesCount) {
   return wb;
 }
 
+// Shows `wb` editable in `view` of `size`; the view's cell area, or null when it did not show.
+QAbstractScrollArea* ShowEditable(SheetView& view, Workbook& wb, const QSize& size) {
+  view.resize(size);
+  view.SetWorkbook(&wb);
+  view.SetEditable(true);
+  view.show();
+  if (!QTest::qWaitForWindowExposed(&view)) return nullptr;
+  return view.findChild<QAbstractScrollArea*>();
+}
+
 }  // namespace
 
 class SheetViewTest : public QObject {
@@ -229,12 +239,7 @@ class SheetViewTest : public QObject {
     s->SetValue(2, 3, 3.25);
     s->SetColumnWidth(3, 1);  // far too narrow for the number
     SheetView view;
-    view.resize(600, 400);
-    view.SetWorkbook(&wb);
-    view.SetEditable(true);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    auto* canvas = view.findChild<QAbstractScrollArea*>();
+    auto* canvas = ShowEditable(view, wb, {600, 400});
     QVERIFY(canvas);
     const QPaintDevice* dev = canvas->viewport();
     const QImage before = view.grab().toImage();  // drawn at the real widths
@@ -262,6 +267,62 @@ class SheetViewTest : public QObject {
       QCOMPARE(shot.pixel(origin + QPoint(int((b5.left() + b5.width() * fx) * 4 / 3), int(b5.center().y() * 4 / 3))) &
                    0xffffff,
                QRgb(0xffffff));
+  }
+
+  // Booleans show in the words the view is given, drawn as those words would be, and keep
+  // their value; the editor and the formula bar show the words, and typing a word (in any case)
+  // gives the boolean back, except into a text cell, which keeps what was typed.
+  void booleansShowInTheViewsWords() {
+    Workbook wb;
+    Sheet* s = wb.AddSheet("Log").value();
+    s->SetValue(1, 2, true);
+    s->SetValue(2, 2, false);
+    s->SetValue(1, 4, "VRAI");
+    s->SetValue(2, 4, "FAUX");
+    s->SetHAlign(Range{1, 1, 3, 4}, HAlign::Right);
+    s->SetNumberFormat(Range::Cell(3, 3), "@");
+    for (int c = 1; c <= 4; ++c) s->SetColumnWidth(c, 12);
+    SheetView view;
+    auto* canvas = ShowEditable(view, wb, {600, 300});
+    QVERIFY(canvas);
+    const SheetLayout L(*s, 20, 5);
+    const QPoint origin = canvas->viewport()->mapTo(&view, QPoint(40, 20));
+    const auto cells = [&](const QImage& shot, int col) {
+      const QRectF r = L.CellRect(1, col).united(L.CellRect(2, col));
+      return shot.copy(QRect(origin + QPoint(int(r.left() * 4 / 3) + 2, int(r.top() * 4 / 3) + 2),
+                             QSize(int(r.width() * 4 / 3) - 4, int(r.height() * 4 / 3) - 4)));
+    };
+    const QImage english = view.grab().toImage();
+    QVERIFY(cells(english, 2) != cells(english, 4));
+    QCOMPARE(ShownCellText(*s, 1, 2, s->ColumnPoints(2), canvas->viewport()), QString("TRUE"));
+
+    view.SetBooleanWords({"VRAI", "FAUX"});
+    const QImage french = view.grab().toImage();
+    QVERIFY(french.save(ArtefactDir() + "/sheetview-booleans.png"));
+    QCOMPARE(cells(french, 2), cells(french, 4));
+    QCOMPARE(ShownCellText(*s, 2, 2, s->ColumnPoints(2), canvas->viewport(), {"VRAI", "FAUX"}), QString("FAUX"));
+    QVERIFY(s->GetValue(1, 2).IsBool());
+
+    auto* bar = view.findChild<QLineEdit*>();
+    view.SetFormulaBarVisible(true);
+    view.SetCurrentCell(2, 2);
+    QVERIFY(bar);
+    QCOMPARE(bar->text(), QString("FAUX"));
+    view.SetCurrentCell(1, 2);
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(view.focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("VRAI"));
+    editor->clear();
+    QTest::keyClicks(editor, "faux");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(s->GetValue(1, 2).IsBool());
+    QCOMPARE(s->GetValue(1, 2).number, 0.0);
+    QVERIFY(view.TypeIntoCell(1, 1, " Vrai ").ok());
+    QVERIFY(s->GetValue(1, 1).IsBool() && s->GetValue(1, 1).number == 1.0);
+    QVERIFY(view.TypeIntoCell(3, 3, "vrai").ok());
+    QCOMPARE(s->GetValue(3, 3).text, QString("vrai"));
   }
 
   void printsToPdf() {
