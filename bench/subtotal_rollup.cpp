@@ -1,8 +1,8 @@
 // The subtotal roll-up of the deepest level against the plain SQL that sums the same rows.
 //
-// A working database of our own attaches the large database read-only; _Data holds its largest
-// indicator over every area and period, CalcTempNew2 its latest values (made once). Each
-// iteration:
+// A working database of our own, with the settings of the program's working database, attaches
+// the large database read-only; _Data holds its largest indicator over every area and period,
+// CalcTempNew2 its latest values (made once). Each iteration:
 //   - Rollup:  BuildSubWiz for the data's level (districts, level 4) with no higher level: SubWiz
 //              made anew, one row per province and subgroup with the sum, the first district's
 //              period, unit and source and the province's name;
@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
+#include "core/Database.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ struct Working {
       return;
     }
     cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+    // Set as the program sets its working database.
     const bool ok =
-        cn && cn->Attach(bench::DatabasePath(), "big", true) &&
+        cn && ApplyWorkingDatabaseSettings(*cn) && cn->Attach(bench::DatabasePath(), "big", true) &&
         cn->ExecuteScript(
             "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE,"
             " UnitGId TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE,"
