@@ -20,6 +20,7 @@
 #include "BenchSupport.h"
 #include "CalcBench.h"
 #include "StepBench.h"
+#include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/State.h"
@@ -68,7 +69,7 @@ void BM_CalcWizard_OpenAgainstSql(benchmark::State& state) {
         sqlMs += qv::bench::ThreadCpuMs() - start;
       } else {
         qv::App().iCalcType = 3;
-        qv::App().bCalcDataChanged = true;
+        qv::calc::Calc().bCalcDataChanged = true;
         const double start = qv::bench::ThreadCpuMs();
         {
           qv::calc::frmCalculates w(nullptr, QString());

@@ -151,7 +151,7 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   qv::bench::CalcOpened opened;
   if (!qv::bench::Ready(state, opened.error)) return;
   qv::App().iCalcType = 0;
-  qv::App().bCalcDataChanged = true;
+  qv::calc::Calc().bCalcDataChanged = true;
   qv::calc::frmCalculates w(nullptr, QString());
   if (!w.Form_Load()) return state.SkipWithError("the wizard did not open");
   qv::calc::Calc().sCalcOutputFolder = opened.dir.path();

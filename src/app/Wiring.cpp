@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QObject>
+#include <utility>
 
 #include "calculations/aggregate/AggregateKinds.h"
 #include "calculations/ratio/RatioKinds.h"
+#include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "core/SelectionChanges.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewPopupMenus.h"
 #include "dataview/DataViewState.h"
@@ -23,6 +26,7 @@
 #include "selection/areas/AreaPopupMenus.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/indicators/IndicatorPopupMenus.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/time/frmTime.h"
@@ -31,6 +35,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "ui/DatabaseOpener.h"
+#include "ui/DataViewRequery.h"
 #include "ui/Messages.h"
 #include "ui/PrintWindow.h"
 #include "ui/SelectionSummary.h"
@@ -94,6 +99,8 @@ void InstallGraphWizard() {
 // filter; the new database its Finish writes opens in the main window as the address bar opens one.
 void InstallCalculationWizard() {
   calc::RegisterRatioKinds();
+  // Each new query of the data view has the wizard refill _Data on its next opening.
+  BindDataViewRequery([] { calc::Calc().bCalcDataChanged = true; });
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
     calc::frmCalculates::ShowWizard(dataView, CurrentDataFilter().Condition());
   });
@@ -135,6 +142,9 @@ void InstallSubsystemWindows() {
   InstallPopupTables();
   // The step windows the main window makes on first use.
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
+  // The selection's change flag, which the navigation takes and the start of a run raises.
+  BindSelectionChanges({[] { selection::SelectionStateRef().bSelectionChanged = true; },
+                        [] { return std::exchange(selection::SelectionStateRef().bSelectionChanged, false); }});
   RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
   InstallIndicatorStep();
   // The print entry of the time and area steps' selected lists.

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Seams.h"
+#include "core/SelectionChanges.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
@@ -145,8 +146,7 @@ void ShowDataStep() {
   a.iCurrentStep = 3;
   AddToHistory(3, QStringLiteral("frmData"));
   ShowStepForm(3);
-  const bool changed = a.bSelectionChanged;
-  a.bSelectionChanged = false;
+  const bool changed = TakeSelectionChanged();
   if (Link()) Link()->EnterDataStep(changed);
 }
 

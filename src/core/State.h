@@ -47,10 +47,8 @@ struct AppState {
   bool bDatabaseOpened = false;      // the start-up reopened a recorded database
   bool bLanguageInDatabase = false;  // the open database has the tables of the current language
   bool bStartPageShown = false;
-  bool bSelectionChanged = false;     // the selection changed since the data view built its query
   bool bIUSSelectionChanged = false;  // the indicator selection changed since the crosstab work tables were
                                       // refilled (set by the data view, cleared by CreateDistinctIUSTables)
-  bool bCalcDataChanged = false;      // the data view queried anew since the calculation wizard last copied it
   QStringList sNavigationHistory;     // step windows visited, for back and forward
   int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
   QString sPresentationType;          // "T", "G" or "M" while a presentation is built

@@ -29,6 +29,7 @@
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
+#include "ui/DataViewRequery.h"
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
 #include "ui/KeyedListView.h"
@@ -498,7 +499,7 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
 void frmData::InitializeDataViewVariables() {
   ClearDataGrid();
   DataGrid->show();
-  App().bCalcDataChanged = true;
+  TellDataViewRequery();
   App().bIUSSelectionChanged = true;
   dataview::DataViewStateRef().sRemovedDataRows.clear();
   sSortClause = QStringLiteral(" ORDER BY A.AreaID");

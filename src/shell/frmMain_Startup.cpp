@@ -21,6 +21,7 @@
 #include "core/Pictures.h"
 #include "core/Preferences.h"
 #include "core/QuorSettings.h"
+#include "core/SelectionChanges.h"
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
@@ -190,7 +191,7 @@ void frmMain::Initialize() {
   a.sNavigationHistory = QStringList{QString()};
   a.iCurrentStep = -1;
   iHoverStep = -1;
-  a.bSelectionChanged = true;
+  RaiseSelectionChanged();
   DeleteFolderIfExists(a.sTempPath);
   CreateDirectory(a.sTempPath);
   const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));

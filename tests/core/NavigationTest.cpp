@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/Navigation.h"
+#include "core/SelectionChanges.h"
 #include "core/State.h"
 #include "core/Seams.h"
 #include "platform/responder/Responder.h"
@@ -65,15 +66,29 @@ TEST_F(Navigation, DataStepChecksTheSelectionInOrder) {
   EXPECT_EQ(r.ShownKeys().last(), "024");
   EXPECT_EQ(App().iCurrentStep, 2);
   rows[2] = true;
-  App().bSelectionChanged = true;
+  selectionChanged = true;
   GoToStep(3);
   EXPECT_EQ(App().iCurrentStep, 3);
   EXPECT_EQ(w.shown, 3);
   EXPECT_EQ(w.data, QStringList{"enter rebuild"});
-  EXPECT_FALSE(App().bSelectionChanged);
+  EXPECT_FALSE(selectionChanged);
   GoToStep(3);  // unchanged selection: the grid query is not rebuilt
   EXPECT_EQ(w.data, (QStringList{"enter rebuild", "enter keep"}));
   EXPECT_TRUE(w.enabled[6]);
+  // Raised from outside the selection (a run starting), the next entry rebuilds again.
+  RaiseSelectionChanged();
+  GoToStep(3);
+  EXPECT_EQ(w.data.last(), "enter rebuild");
+}
+
+// With no selection bound (the core alone) every entry rebuilds: an old selection's rows are
+// never shown as the new one's.
+TEST_F(Navigation, WithoutTheSelectionBoundTheDataStepAlwaysRebuilds) {
+  BindSelectionChanges({});
+  RaiseSelectionChanged();  // goes nowhere
+  GoToStep(3);
+  GoToStep(3);
+  EXPECT_EQ(w.data, (QStringList{"enter rebuild", "enter rebuild"}));
 }
 
 TEST_F(Navigation, EmptyIndicatorSelectionPassesOnlyWithListedIndicators) {

@@ -23,7 +23,7 @@ class StateResetTest : public qv::test::StateTest {};
 
 TEST_F(StateResetTest, ATestLeavesStateBehind) {
   App().sDatabasePath = "/somewhere/Data.mdb";
-  App().bSelectionChanged = true;
+  App().bIUSSelectionChanged = true;
   Piece() = {"left", 3};
   SetErrorSink([](const ErrorRecord&) { ++g_sinkCalls; });
   ReportError(5, "left behind", "ATestLeavesStateBehind");
@@ -33,7 +33,7 @@ TEST_F(StateResetTest, ATestLeavesStateBehind) {
 
 TEST_F(StateResetTest, TheNextTestFindsTheProcessClean) {
   EXPECT_TRUE(App().sDatabasePath.isEmpty());
-  EXPECT_FALSE(App().bSelectionChanged);
+  EXPECT_FALSE(App().bIUSSelectionChanged);
   EXPECT_TRUE(Piece().text.isEmpty());
   EXPECT_EQ(Piece().count, 0);
   EXPECT_EQ(ErrorCount(), 0);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "app/Wiring.h"
+#include "calculations/wizard/CalcState.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/State.h"
@@ -24,6 +25,7 @@
 #include "dataview/DataStepInMainWindow.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "selection/autoselect/SelectionState.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
@@ -347,8 +349,8 @@ class frmDataMainWindowTest : public QObject {
     QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 2);
     QVERIFY(cnQuorSel().Execute("DELETE FROM _SelArea WHERE AreaID = '002002'"));
-    App().bSelectionChanged = true;
-    App().bCalcDataChanged = false;
+    selection::SelectionStateRef().bSelectionChanged = true;
+    calc::Calc().bCalcDataChanged = false;
     QTest::mouseClick(w->picBannerButtons[3], Qt::LeftButton);
     QCOMPARE(a.iCurrentStep, 3);
     // The data step's button shows pressed while the step is in view.
@@ -359,7 +361,7 @@ class frmDataMainWindowTest : public QObject {
     QVERIFY(!data->PicDataOptions[2]->isVisible());
     QVERIFY(data->DataGrid->isVisible());
     QCOMPARE(data->DataGrid->Grid().MaxRows(), 20);
-    QVERIFY(App().bCalcDataChanged);
+    QVERIFY(calc::Calc().bCalcDataChanged);
     QCOMPARE(labelColour(0), selected);
     QCOMPARE(labelColour(2), back);
     QVERIFY(w->mnuFileSaveAs->isEnabled());

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "core/Seams.h"
 #include "core/Navigation.h"
+#include "core/SelectionChanges.h"
 #include "core/State.h"
 
 namespace qv::test {
@@ -50,14 +52,17 @@ class NavigationFixture : public Base {
     App().sTempPath = tmp.path();
     CoreSeamsRef().mainWindow = &w;
     CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
+    BindSelectionChanges({[this] { selectionChanged = true; }, [this] { return std::exchange(selectionChanged, false); }});
   }
   void TearDown() override {
     CoreSeamsRef().mainWindow = nullptr;
     CoreSeamsRef().selectionProbe = nullptr;
+    BindSelectionChanges({});
   }
   QTemporaryDir tmp;
   FakeMainWindow w;
   bool rows[3] = {};
+  bool selectionChanged = false;  // the selection's change flag, as the program binds it
 };
 
 }  // namespace qv::test

@@ -1,8 +1,9 @@
 // The values the calculation wizard shares with the calculation procedures for one run: the
 // time stamp and paths the wizard's set-up derives from the settings, the source indicator of
 // the calculation, and the files the previews and outputs leave behind. Owned by the
-// calculation subsystem and put back by ResetApp; the kind (iCalcType) and the rebuild flag
-// (bCalcDataChanged) stay in the core's state, since the data view sets them.
+// calculation subsystem and put back by ResetApp. The kind (iCalcType) stays in the core's state:
+// the data view sets it as it opens the wizard. The data view raises the rebuild flag through
+// ui/DataViewRequery.h, which the program's wiring binds here.
 #pragma once
 
 #include <QString>
@@ -23,6 +24,7 @@ struct CalcLogRow {
 };
 
 struct CalcState {
+  bool bCalcDataChanged = false;  // the data view queried anew since the wizard last copied its rows into _Data
   QString sCalcParameter;      // time stamp of this calculation: now, formatted with CALC_TIME_STAMP
   QString sCalcOutputFolder;   // application folder + "/" + Spreadsheets Folder
   QString sExcelTemplatePath;  // the data entry template

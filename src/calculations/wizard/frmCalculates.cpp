@@ -430,8 +430,8 @@ void frmCalculates::BuildSaveAsStep() {
 
 bool frmCalculates::Form_Load() {
   Hourglass wait;
-  AppState& a = App();
-  if (a.bCalcDataChanged) {
+  CalcState& state = Calc();
+  if (state.bCalcDataChanged) {
     QString why;
     if (!CreateDataTable(cnQuorSel(), sDataFilter, &why)) {
       // The flag stays set, so the next opening tries again.
@@ -439,7 +439,7 @@ bool frmCalculates::Form_Load() {
       ShowMessage(QStringLiteral("CALC DATA FAILED"), msg::kOK, msg::kExclamation);
       return false;
     }
-    a.bCalcDataChanged = false;
+    state.bCalcDataChanged = false;
   }
   Initialize();
   ShowStep();

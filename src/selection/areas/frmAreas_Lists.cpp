@@ -11,6 +11,7 @@
 #include "platform/sql/Connection.h"
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmAreas.h"
+#include "selection/autoselect/SelectionState.h"
 #include "ui/Seams.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -110,7 +111,7 @@ void frmAreas::FillAreasForThisRegion(const QString& key) {
   }
   items.EndFill();
   progress.reset();
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   TV_Areas->SetExpanded(parent, true);
   TV_Areas->SetSelectedNode(parent);
 }
@@ -266,7 +267,7 @@ bool frmAreas::AddAreasToSelection(const QList<qint64>& nids) {
 void frmAreas::RefillSelectedAreas() {
   if (selection_.IsEmpty()) return;
   sql::Recordset rs = selection_.RowsOfCodes(cnQuorSel());
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   if (!rs.IsOpen()) {
     ReportFailure(QStringLiteral("RefillSelectedAreas"));
     return;
@@ -279,7 +280,7 @@ void frmAreas::RefillSelectedAreas() {
 }
 
 void frmAreas::RemoveSelectedAreas(bool onlyHighlighted) {
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   if (!onlyHighlighted) {
     if (!selection_.RemoveAll(cnQuorSel())) {
       ReportFailure(QStringLiteral("RemoveSelectedAreas"), true);

@@ -8,6 +8,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "selection/areas/AreaQueries.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
@@ -157,7 +158,7 @@ void frmAreas::cmdAllFilter_Click() {
     ReportFailure(QStringLiteral("cmdAllFilter_Click"), true);
     return;
   }
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   InitializeListView(lstSelected1);
   progress.Set(90);
   RefillSelectedAreas();

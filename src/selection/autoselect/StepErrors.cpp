@@ -3,37 +3,34 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include "core/Database.h"
 #include "platform/sql/Error.h"
+#include "selection/autoselect/SelectionState.h"
 #include "ui/Messages.h"
 
 namespace qv {
 
 namespace {
 
-// The step window whose damage message the current user action has shown (null for work of
-// no step), while the action lasts: one action meets the damage in many queries, and one box
-// per step says it.
-bool gDamageTold = false;
-QPointer<QWidget> gToldStep;
-
 constexpr char kDamageUntold[] = "damageUntold";
 
+// One action meets the damage in many queries, and one box per step says it (the state object
+// remembers which step the action has told).
 void TellDamage(QWidget* step) {
-  if (gDamageTold && gToldStep == step) return;
-  gDamageTold = true;
-  gToldStep = step;
+  selection::SelectionState& s = selection::SelectionStateRef();
+  if (s.damageTold && s.damageToldStep == step) return;
+  s.damageTold = true;
+  s.damageToldStep = step;
   ShowMessage(QStringLiteral("DATABASE DAMAGED"), msg::kOK, msg::kCritical);
   // The rest of this action runs before the event loop turns again; the next turn belongs to
   // the next user action, which is told again.
   if (QCoreApplication::instance())
-    QTimer::singleShot(0, [] { gDamageTold = false; });
+    QTimer::singleShot(0, [] { selection::SelectionStateRef().damageTold = false; });
   else
-    gDamageTold = false;
+    s.damageTold = false;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "selection/autoselect/SelectionState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,11 +26,9 @@ namespace qv {
 
 namespace {
 
-// What outlives an unload of the dialog, as a form's module-level members do.
+// The loaded dialog with its tips, and the tests' stand-in for the indicator count. Its answers
+// (mode, cancelled, closed by the box) outlive an unload and live in the selection's state.
 struct DialogState {
-  long mode = 0;
-  bool cancelled = false;
-  bool closedByBox = false;
   std::unique_ptr<clsToolTip> tips;
   QPointer<frmAutoSelect> form;
   std::function<int()> indicatorListCount;
@@ -132,7 +131,7 @@ void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) { State().
 
 void frmAutoSelect::SetAutoFor(long mode) {
   DialogState& s = State();
-  s.mode = mode;
+  selection::SelectionStateRef().autoSelectMode = mode;
   if (!s.form) {
     s.form = new frmAutoSelect();
     s.form->Form_Load();
@@ -140,10 +139,10 @@ void frmAutoSelect::SetAutoFor(long mode) {
   s.form->PrepareOptions();
 }
 
-long frmAutoSelect::AutoFor() { return State().mode; }
+long frmAutoSelect::AutoFor() { return selection::SelectionStateRef().autoSelectMode; }
 bool frmAutoSelect::Opt1Chk() { return Loaded() && Loaded()->chkOptOne->isChecked(); }
 bool frmAutoSelect::Opt2Chk() { return Loaded() && Loaded()->chkOptTwo->isChecked(); }
-bool frmAutoSelect::canceled() { return State().cancelled; }
+bool frmAutoSelect::canceled() { return selection::SelectionStateRef().autoSelectCancelled; }
 
 void frmAutoSelect::Unload() {
   if (frmAutoSelect* form = Loaded()) {
@@ -155,12 +154,12 @@ void frmAutoSelect::Unload() {
 void frmAutoSelect::ShowModal() {
   frmAutoSelect* form = Loaded();
   if (!form) return;
-  DialogState& s = State();
-  s.closedByBox = false;
+  selection::SelectionState& s = selection::SelectionStateRef();
+  s.autoSelectClosedByBox = false;
   const int result = responder::Exec(QStringLiteral("frmAutoSelect"), form);
   // Only OK accepts; a dialog that ended any other way (or that nothing answered) is cancelled.
-  s.cancelled = result != QDialog::Accepted || s.closedByBox;
-  if (s.closedByBox) Unload();
+  s.autoSelectCancelled = result != QDialog::Accepted || s.autoSelectClosedByBox;
+  if (s.autoSelectClosedByBox) Unload();
 }
 
 void frmAutoSelect::Form_Load() {
@@ -195,7 +194,7 @@ void frmAutoSelect::PrepareOptions() {
     box->setEnabled(true);
     box->setChecked(true);
   }
-  switch (State().mode) {
+  switch (selection::SelectionStateRef().autoSelectMode) {
     case autoselect::kIndicators:
       Prepare(chkOptOne, kSelectedPeriods);
       Prepare(chkOptTwo, kSelectedAreas);
@@ -215,19 +214,19 @@ void frmAutoSelect::PrepareOptions() {
 
 void frmAutoSelect::cmdOK_Click() {
   if (chkShow->isChecked()) App().bShowAutoSelectForm = false;
-  State().cancelled = false;
+  selection::SelectionStateRef().autoSelectCancelled = false;
   accept();
 }
 
 void frmAutoSelect::CmdCancel_Click() { reject(); }
 
 void frmAutoSelect::reject() {
-  State().cancelled = true;
+  selection::SelectionStateRef().autoSelectCancelled = true;
   QDialog::reject();
 }
 
 void frmAutoSelect::closeEvent(QCloseEvent* event) {
-  State().closedByBox = true;
+  selection::SelectionStateRef().autoSelectClosedByBox = true;
   QDialog::closeEvent(event);
 }
 

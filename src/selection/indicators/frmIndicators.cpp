@@ -1,6 +1,7 @@
 // The indicator step window: its controls, creation, captions, pictures, the option bar and the
 // layout of its three panes (all geometry in twips, converted once where a control is placed).
 #include "selection/autoselect/StepErrors.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/indicators/frmIndicators.h"
 
 #include <QApplication>
@@ -421,7 +422,7 @@ void frmIndicators::ApplyTheSettings(bool selectByChanged) {
   if (selectByChanged) {
     // The table never mixes the two list modes.
     if (ClearSelection(cnQuorSel()))
-      App().bSelectionChanged = true;
+      selection::SelectionStateRef().bSelectionChanged = true;
     else
       ReportStepError(cnQuorSel().LastError(), QStringLiteral("ApplyTheSettings"), false, this);
     InitializeListView(lstSelected, QStringLiteral("S"));

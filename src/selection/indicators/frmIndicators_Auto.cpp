@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Transaction.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
@@ -62,7 +63,7 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
   }
 
   // The table holds the new selection: the list follows it.
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   InitializeListView(lstSelected, QStringLiteral("S"));
   ui::KeyedListModel& items = lstSelected->Items();
   items.BeginFill();

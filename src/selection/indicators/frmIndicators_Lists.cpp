@@ -8,6 +8,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
@@ -167,7 +168,7 @@ void frmIndicators::MoveToSelectedList(bool highlightedOnly) {
   const ui::KeyedListModel& available = lstAvailable->Items();
   if (available.Count() == 0) return;
   Hourglass wait;
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   QList<int> taken;
   for (int i = 1; i <= available.Count(); ++i)
     if (!highlightedOnly || lstAvailable->IsHighlighted(i)) taken << i;
@@ -190,7 +191,7 @@ void frmIndicators::AddCurrentAvailableItem() {
   if (current <= 0) return;
   const QString key = lstAvailable->Items().Key(current);
   if (lstSelected->Items().Contains(key)) return;
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   // The same guarded insert as a move: a pair already in the table is never inserted twice.
   if (!InsertSelection(cnQuorSel(), SelectionIdsOfKeys({key}), IusMode())) {
     ReportStepError(cnQuorSel().LastError(), QStringLiteral("lstAvailable_DblClick"), true, this);
@@ -200,7 +201,7 @@ void frmIndicators::AddCurrentAvailableItem() {
 }
 
 void frmIndicators::RemoveFromSelectedList(bool highlightedOnly) {
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   sql::Connection& cn = cnQuorSel();
   if (!highlightedOnly) {
     if (!ClearSelection(cn)) {
@@ -230,7 +231,7 @@ void frmIndicators::RebuildSelectedList() {
     ReportStepError(rs.LastError(), QStringLiteral("Form_Load"), false, this);
     return;
   }
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   ui::KeyedListModel& items = lstSelected->Items();
   items.Clear();
   items.BeginFill();

@@ -1,4 +1,5 @@
 #include "selection/autoselect/StepErrors.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/time/frmTime.h"
 #include "selection/time/TimeQueries.h"
 
@@ -169,7 +170,7 @@ void frmTime::RestoreSelection() {
     return;
   }
   if (rs.Eof()) return;
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   ui::KeyedListModel& items = lstSelected->Items();
   items.BeginFill();
   for (; !rs.Eof(); rs.MoveNext()) {
@@ -187,7 +188,7 @@ bool frmTime::AddPeriodToSelection(const QString& key, const QString& periodText
     ReportStepError(cn.LastError(), QStringLiteral("AddPeriodToSelection"), true, this);
     return false;
   }
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   lstSelected->Items().Add(key, periodText, 0, kSelectedImage);
   return true;
 }
@@ -222,7 +223,7 @@ bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
       return false;
     }
   }
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   ui::KeyedListModel& selected = lstSelected->Items();
   selected.BeginFill();
   for (int i = 0; i < rows.size(); ++i) selected.Add(keys[i], available.Text(rows[i]), 0, kSelectedImage);
@@ -231,7 +232,7 @@ bool frmTime::MoveAvailableToSelected(bool onlyHighlighted) {
 }
 
 bool frmTime::RemoveSelectedPeriods(bool onlyHighlighted) {
-  App().bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   sql::Connection& cn = cnQuorSel();
   ui::KeyedListModel& items = lstSelected->Items();
   if (!onlyHighlighted) {

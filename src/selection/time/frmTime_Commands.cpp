@@ -11,6 +11,7 @@
 #include "core/WindowHooks.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/TimeQueries.h"
@@ -102,7 +103,7 @@ void frmTime::cmdAllFilter_Click() {
       return;
     }
   }
-  a.bSelectionChanged = true;
+  selection::SelectionStateRef().bSelectionChanged = true;
   ui::KeyedListModel& items = lstSelected->Items();
   items.BeginFill();
   items.Clear();

@@ -81,8 +81,8 @@ struct Opened {
       data = std::make_unique<frmData>();
     ClearWizards();
     InstallSubsystemWindows();
-    App().bCalcDataChanged = true;
     Calc() = CalcState();
+    Calc().bCalcDataChanged = true;
   }
   ~Opened() { ClearWizards(); }
   // Opens kind `type`, runs `drive` on it and cancels it.

@@ -105,7 +105,7 @@ void PrepareRowsWizard() {
   ClearWizards();
   InstallSubsystemWindows();
   for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
-  App().bCalcDataChanged = true;
+  calc::Calc().bCalcDataChanged = true;
   App().iCalcType = 1;
 }
 

@@ -73,7 +73,7 @@ struct Previews {
     InstallSubsystemWindows();
     ClearCalculationKinds();
     RegisterRatioKinds();
-    App().bCalcDataChanged = true;
+    calc::Calc().bCalcDataChanged = true;
   }
   ~Previews() {
     ClearWizards();

@@ -149,7 +149,7 @@ struct Wizard {
     SetStepHost(&host);
     for (int t = 0; t < 6; ++t)
       RegisterCalculationKind(CalculationKindName(t), [this] { return std::make_unique<FakeKind>(&kindLog); });
-    App().bCalcDataChanged = true;
+    calc::Calc().bCalcDataChanged = true;
   }
   ~Wizard() {
     SetStepHost(nullptr);
@@ -247,7 +247,7 @@ class frmCalculatesTest : public QObject {
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "007"}));
     // The rows the data view shows were copied once; the next opening reuses them.
-    QVERIFY(!App().bCalcDataChanged);
+    QVERIFY(!calc::Calc().bCalcDataChanged);
   }
 
   // Next and Back walk exactly the steps of each kind; the kind previews going forward only.
@@ -1010,7 +1010,7 @@ class frmCalculatesTest : public QObject {
     App().iCalcType = 1;
     WizardOpenerFor("C")(w.data.get());
     QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
-    QVERIFY(App().bCalcDataChanged);
+    QVERIFY(calc::Calc().bCalcDataChanged);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
     responder::ScopedResponder r;
     r.Queue("007", "Yes");
@@ -1018,7 +1018,7 @@ class frmCalculatesTest : public QObject {
       QVERIFY(c.lstAvailable_Step1[0]->Items().Count() > 0);
       c.cmdNavigators[0]->click();
     }));
-    QVERIFY(!App().bCalcDataChanged);
+    QVERIFY(!calc::Calc().bCalcDataChanged);
   }
 
   // The formula editor: list clicks insert operands and the buttons operators where the caret was

@@ -90,7 +90,6 @@ TEST_F(DataStepOnSample, TheSelectionTablesDecideInTheirOrder) {
   EXPECT_EQ(App().iCurrentStep, 2);
 
   Select("_SelArea", "AreaNId", 1);
-  App().bSelectionChanged = true;
   ShowDataStep();
   EXPECT_EQ(answers.ShownKeys().size(), 2);  // no further message
   EXPECT_EQ(App().iCurrentStep, 3);

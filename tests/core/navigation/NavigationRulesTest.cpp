@@ -58,7 +58,7 @@ TEST_P(NavigationRules, Table) {
   const Rule& r = GetParam();
   std::copy(std::begin(r.rows), std::end(r.rows), rows);
   App().lDataExistsMode = r.dataExists;
-  App().bSelectionChanged = r.selectionChanged;
+  selectionChanged = r.selectionChanged;
   w.selectedIndicators = r.listed;
   responder::ScopedResponder answers;
   answers.Queue("*", "OK");

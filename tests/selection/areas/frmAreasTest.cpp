@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 
 using namespace qv;
@@ -211,7 +212,7 @@ class frmAreasTest : public QObject {
     for (const QString& k : w.TV_Areas->Nodes().Children(parent)) tree << w.TV_Areas->Nodes().Text(k);
     tree.sort();
     QCOMPARE(tree, names);
-    QVERIFY(App().bSelectionChanged);
+    QVERIFY(selection::SelectionStateRef().bSelectionChanged);
   }
 
   // A second left click on a node lists its loaded children without reading the level again.

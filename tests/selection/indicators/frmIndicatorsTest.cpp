@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "platform/responder/Responder.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
@@ -173,7 +174,7 @@ class frmIndicatorsTest : public QObject {
       QVERIFY2(SelectedKeys(cnQuorSel(), ius) == s.KeysWithSources(listKeys), step.name);
       QVERIFY2(IndicatorStepFixture::DuplicatePairs() == 0, step.name);
       if (step.expectedCount >= 0) QVERIFY2(sel->Items().Count() == step.expectedCount, step.name);
-      QVERIFY2(App().bSelectionChanged, step.name);
+      QVERIFY2(selection::SelectionStateRef().bSelectionChanged, step.name);
     }
     // A new window (the program started again) shows the same selection.
     const QStringList before = IndicatorStepFixture::ListKeys(sel);

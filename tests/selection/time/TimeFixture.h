@@ -15,6 +15,7 @@
 
 #include "selection/SelectionFixture.h"
 #include "platform/responder/Responder.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/frmTime.h"
 #include "ui/StepWindow.h"
@@ -289,11 +290,11 @@ inline void CheckMoves(frmTime& w) {
        true},
   };
   for (const Step& s : steps) {
-    App().bSelectionChanged = false;
+    selection::SelectionStateRef().bSelectionChanged = false;
     s.act();
     QVERIFY2(Texts(sel) == s.selected, qPrintable(QString(s.what) + ": " + Texts(sel).join(',')));
     QVERIFY2(TableRows() == ItemRows(sel), qPrintable(QString(s.what) + ": " + TableRows().join(',')));
-    QVERIFY2(App().bSelectionChanged == s.raisesFlag, s.what);
+    QVERIFY2(selection::SelectionStateRef().bSelectionChanged == s.raisesFlag, s.what);
     for (int i = 1; i <= sel->Items().Count(); ++i) QCOMPARE(sel->Items().SmallIcon(i), 2);
   }
   // A chosen period stays in the available list.
@@ -325,13 +326,13 @@ inline void CheckAutoSelection(frmTime& w, responder::ScopedResponder& answers) 
           static_cast<frmAutoSelect*>(d)->cmdOK->click();
           return {};
         });
-      App().bSelectionChanged = false;
+      selection::SelectionStateRef().bSelectionChanged = false;
       w.cmdAllFilter->click();
       const QString label = QString("DATA_EXISTS %1, ius %2, areas %3").arg(mode).arg(s.ius, s.areas);
       const QStringList expected = PeriodsWithData(ind, area, App().sDataExistsFilter);
       QVERIFY2(TableRows() == expected, qPrintable(label + ": " + TableRows().join(',')));
       QVERIFY2(ItemRows(w.lstSelected) == expected, qPrintable(label));
-      QVERIFY2(App().bSelectionChanged, qPrintable(label));
+      QVERIFY2(selection::SelectionStateRef().bSelectionChanged, qPrintable(label));
       if (mode == 1 && !ind && !area) QCOMPARE(expected.size(), 7);  // every period with data
       if (mode == 2) QVERIFY2(expected == QStringList({"4|2005"}) || expected.isEmpty(), qPrintable(label));
     }

@@ -15,6 +15,7 @@
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
@@ -86,10 +87,10 @@ class frmTimeTest : public QObject {
     // not), the list shows what the table holds.
     for (bool reopened : {false, true}) {
       App().bDatabaseOpened = reopened;
-      App().bSelectionChanged = false;
+      selection::SelectionStateRef().bSelectionChanged = false;
       frmTime w;
       QCOMPARE(Texts(w.lstSelected), QStringList({"Year 2000", "2004-2005"}));
-      QVERIFY(App().bSelectionChanged);
+      QVERIFY(selection::SelectionStateRef().bSelectionChanged);
     }
   }
 
@@ -103,7 +104,7 @@ class frmTimeTest : public QObject {
     const QStringList before = TableRows();
     responder::ScopedResponder answers;
 
-    App().bSelectionChanged = false;
+    selection::SelectionStateRef().bSelectionChanged = false;
     answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
       static_cast<frmAutoSelect*>(d)->CmdCancel->click();
       return {};
@@ -111,7 +112,7 @@ class frmTimeTest : public QObject {
     w.cmdAllFilter->click();
     QCOMPARE(TableRows(), before);
     QCOMPARE(ItemRows(w.lstSelected), before);
-    QVERIFY(!App().bSelectionChanged);
+    QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
 
     // The query cannot run: nothing is emptied and the user is told.
     App().bShowAutoSelectForm = false;
@@ -120,7 +121,7 @@ class frmTimeTest : public QObject {
     w.cmdAllFilter->click();
     QCOMPARE(TableRows(), before);
     QCOMPARE(ItemRows(w.lstSelected), before);
-    QVERIFY(!App().bSelectionChanged);
+    QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     QCOMPARE(LastError().procedure, QString("cmdAllFilter_Click"));
     QVERIFY(LastError().forced);
 
@@ -136,7 +137,7 @@ class frmTimeTest : public QObject {
     w.cmdAllFilter->click();
     QCOMPARE(TableRows(), before);
     QCOMPARE(ItemRows(w.lstSelected), before);
-    QVERIFY(!App().bSelectionChanged);
+    QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     QVERIFY(LastError().forced);
   }
 
@@ -155,7 +156,7 @@ class frmTimeTest : public QObject {
     frmAutoSelect::SetIndicatorListCount([] { return 2; });
     for (bool ask : {false, true}) {
       App().bShowAutoSelectForm = ask;
-      App().bSelectionChanged = false;
+      selection::SelectionStateRef().bSelectionChanged = false;
       responder::ScopedResponder answers;
       if (ask)
         answers.QueueAction("frmAutoSelect", [](QWidget* d) -> QVariant {
@@ -167,7 +168,7 @@ class frmTimeTest : public QObject {
       QCOMPARE(answers.ShownKeys().last(), QString("AUTO SELECT NO INDICATOR"));
       QCOMPARE(TableRows(), QStringList({"1|2000"}));
       QCOMPARE(Texts(w.lstSelected), QStringList({"2000"}));
-      QVERIFY(!App().bSelectionChanged);
+      QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
     }
     // Clearing the indicators option in the question lets the command run over the areas alone.
     App().bShowAutoSelectForm = true;
