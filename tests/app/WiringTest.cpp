@@ -8,10 +8,11 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
-class WiringTest : public QObject {
+class WiringTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void theMetadataPageReachesTheMetadataSheetWindow() {

@@ -23,6 +23,7 @@
 #include "core/State.h"
 #include "core/WindowHooks.h"
 #include "core/ValueFormats.h"
+#include "support/StateReset.h"
 #include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
@@ -92,10 +93,13 @@ struct Exporting {
 
 }  // namespace
 
-class frmDataExportsTest : public QObject {
+class frmDataExportsTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
-  void init() { CoreSeamsRef().selectionProbe = nullptr; }
+  void init() {
+    QtStateTest::init();
+    CoreSeamsRef().selectionProbe = nullptr;
+  }
 
   void theTextFileReadsBackColumnByColumn() {
     Exporting x;

@@ -14,6 +14,7 @@
 #include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
@@ -90,10 +91,11 @@ struct Window {
 
 }  // namespace
 
-class frmDataListsTest : public QObject {
+class frmDataListsTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void init() {
+    QtStateTest::init();
     CoreSeamsRef().selectionProbe = nullptr;
     ClearWizards();
   }

@@ -30,6 +30,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
@@ -90,7 +91,7 @@ QString AreaName(const QString& id) {
 
 }  // namespace
 
-class frmDataMainWindowTest : public QObject {
+class frmDataMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
   std::unique_ptr<AppFixture> app_;
@@ -101,7 +102,7 @@ class frmDataMainWindowTest : public QObject {
     InstallSubsystemWindows();
   }
   void init() {
-    ResetApp();
+    QtStateTest::init();
     app_ = std::make_unique<AppFixture>();
     QVERIFY(app_->ok());
   }

@@ -23,6 +23,7 @@
 #include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/ListFonts.h"
@@ -123,10 +124,13 @@ struct WaitProgram {
 
 }  // namespace
 
-class frmDataTest : public QObject {
+class frmDataTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
-  void init() { CoreSeamsRef().selectionProbe = nullptr; }
+  void init() {
+    QtStateTest::init();
+    CoreSeamsRef().selectionProbe = nullptr;
+  }
 
   void theGridShowsEverySelectedRowOnce() {
     DataViewFixture f;

@@ -20,6 +20,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
 #include "shell/frmMain.h"
+#include "support/StateReset.h"
 #include "ui/WizardLaunch.h"
 
 using namespace qv;
@@ -43,7 +44,7 @@ QStringList ListTexts(const frmGALMain& w) {
 
 }  // namespace
 
-class GalleryMainWindowTest : public QObject {
+class GalleryMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void galleryFromTheToolsMenu() {

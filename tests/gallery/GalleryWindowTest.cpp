@@ -27,6 +27,7 @@
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -79,7 +80,7 @@ struct WindowFixture : GalleryFixture {
 
 }  // namespace
 
-class GalleryWindowTest : public QObject {
+class GalleryWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // Folders first (with a leading blank), then the workbooks without their extension; other

@@ -11,6 +11,7 @@
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "platform/fs/PendingFile.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -49,7 +50,7 @@ SaveRun SaveAs(const QString& type, const QString& name, const QList<QPair<QStri
 
 }  // namespace
 
-class SaveGalleryDialogTest : public QObject {
+class SaveGalleryDialogTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // Every name the dialog refuses asks "037", keeps the focus in the name box and writes nothing.

@@ -6,10 +6,11 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetRender.h"
 #include "platform/slides/Presentation.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
-class SlideExportTest : public QObject {
+class SlideExportTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

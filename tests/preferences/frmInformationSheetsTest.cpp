@@ -20,6 +20,7 @@
 #include "preferences/frmInformationSheet.h"
 #include "preferences/frmInformationSheets.h"
 #include "selection/SelectionFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
@@ -57,12 +58,13 @@ int PrintedPages(const QString& html) {
 
 }  // namespace
 
-class frmInformationSheetsTest : public QObject {
+class frmInformationSheetsTest : public qv::test::QtStateTest {
   Q_OBJECT
   std::unique_ptr<test::SelectionFixture> f_;
 
  private slots:
   void init() {
+    QtStateTest::init();
     f_ = std::make_unique<test::SelectionFixture>();
     QVERIFY2(f_->ok, qPrintable(f_->lastError));
     App().sDatabasePath = f_->app.sampleDatabase();

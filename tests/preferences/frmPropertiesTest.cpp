@@ -28,6 +28,7 @@
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
+#include "support/StateReset.h"
 #include "ui/Seams.h"
 
 using namespace qv;
@@ -60,7 +61,7 @@ QByteArray Bytes(const QString& path) {
 
 }  // namespace
 
-class frmPropertiesTest : public QObject {
+class frmPropertiesTest : public qv::test::QtStateTest {
   Q_OBJECT
   std::unique_ptr<test::SelectionFixture> f_;
   FakePlayer* player_ = nullptr;
@@ -69,6 +70,7 @@ class frmPropertiesTest : public QObject {
 
  private slots:
   void init() {
+    QtStateTest::init();
     f_ = std::make_unique<test::SelectionFixture>();
     QVERIFY2(f_->ok, qPrintable(f_->lastError));
     AppState& a = App();

@@ -21,6 +21,7 @@
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Seams.h"
 
@@ -43,7 +44,7 @@ QStringList ExpectedNames() {
 
 }  // namespace
 
-class frmReportTest : public QObject {
+class frmReportTest : public qv::test::QtStateTest {
   Q_OBJECT
   // The main window allows one copy per user: a runtime folder of its own keeps the main
   // windows of tests running at the same time apart.
@@ -55,7 +56,10 @@ class frmReportTest : public QObject {
     // The program's wiring puts the report behind the Tools menu.
     UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };
   }
-  void init() { app_ = std::make_unique<test::AppFixture>(); }
+  void init() {
+    QtStateTest::init();
+    app_ = std::make_unique<test::AppFixture>();
+  }
   void cleanup() {
     for (frmReport* r : ReportWindows()) delete r;
     app_.reset();

@@ -17,6 +17,7 @@
 #include "shell/FavouriteDatabase.h"
 #include "support/FileSizeLimit.h"
 #include "FavouriteFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -59,7 +60,7 @@ void PutOld(const Writer& w) {
 
 }  // namespace
 
-class FileReplacementTest : public QObject {
+class FileReplacementTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void aFailedWriteOrCommitLeavesTheOldFile() {

@@ -13,6 +13,7 @@
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
+#include "support/StateReset.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 
@@ -74,7 +75,7 @@ struct Fixture {
 
 }  // namespace
 
-class StepWindowTest : public QObject {
+class StepWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // The windows' popup tables, which the main window builds when it is made.

@@ -20,6 +20,7 @@
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
 #include "FavouriteFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -44,7 +45,7 @@ struct AboutFixture {
 
 }  // namespace
 
-class frmAboutTest : public QObject {
+class frmAboutTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void showsNameVersionAndProductNumber() {

@@ -13,6 +13,7 @@
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
 #include "FavouriteFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -35,7 +36,7 @@ QStringList Items(const frmFavourites& f) {
 
 }  // namespace
 
-class frmFavouritesTest : public QObject {
+class frmFavouritesTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void namesAreCheckedAndAFavouriteIsMade() {

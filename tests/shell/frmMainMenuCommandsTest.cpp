@@ -13,6 +13,7 @@
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
 #include "support/RecordingMenuTargets.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 
@@ -57,7 +58,7 @@ struct Fixture {
 
 }  // namespace
 
-class frmMainMenuCommandsTest : public QObject {
+class frmMainMenuCommandsTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // The windows' popup tables, which the main window builds when it is made.

@@ -12,6 +12,7 @@
 #include "core/State.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 #include "ui/LocalizeMenus.h"
 
 using namespace qv;
@@ -50,7 +51,7 @@ QStringList Names(QMenu* menu) {
 
 }  // namespace
 
-class frmMainMenusTest : public QObject {
+class frmMainMenusTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // The windows' popup tables, which the main window builds when it is made.

@@ -14,6 +14,7 @@
 #include "components/menu/MenuRecords.h"
 #include "core/State.h"
 #include "shell/frmMain.h"
+#include "support/StateReset.h"
 #include "ui/LocalizeMenus.h"
 
 using namespace qv;
@@ -43,7 +44,7 @@ void PaintPopup(QPainter& p, QMenu* menu, const QPoint& globalAt, const QPoint& 
 
 }  // namespace
 
-class frmMainScreenshotTest : public QObject {
+class frmMainScreenshotTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void menusDrawnByTheLibrary() {

@@ -14,6 +14,7 @@
 #include "shell/frmSearch.h"
 #include "FavouriteFixture.h"
 #include "selection/indicators/SearchSample.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -84,7 +85,7 @@ struct SearchFixture {
 
 }  // namespace
 
-class frmSearchTest : public QObject {
+class frmSearchTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void theMainWindowsSearchOpensTheWindow() {

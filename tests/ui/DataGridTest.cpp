@@ -12,6 +12,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/ResultWindow.h"
+#include "support/StateReset.h"
 #include "ui/DataGridView.h"
 
 using qv::ui::DataGridModel;
@@ -43,7 +44,7 @@ DataGridModel::RowReader CountingSource(qint64* asked) {
 
 }  // namespace
 
-class DataGridTest : public QObject {
+class DataGridTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

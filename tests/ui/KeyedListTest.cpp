@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "core/Twips.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 
 using qv::ui::ItemMimeData;
@@ -39,7 +40,7 @@ void ClickItem(KeyedListView& view, int index1, Qt::KeyboardModifiers mods = {})
 
 }  // namespace
 
-class KeyedListTest : public QObject {
+class KeyedListTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

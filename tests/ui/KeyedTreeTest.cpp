@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/StateReset.h"
 #include "ui/KeyedTreeView.h"
 
 using qv::ui::KeyedTreeModel;
@@ -18,7 +19,7 @@ QIcon Swatch(Qt::GlobalColor c) {
 
 }  // namespace
 
-class KeyedTreeTest : public QObject {
+class KeyedTreeTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

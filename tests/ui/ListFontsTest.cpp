@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 #include "ui/FolderBrowse.h"
 #include "ui/ListFonts.h"
 
@@ -24,7 +25,7 @@ class Probe : public qv::ColumnFontDelegate {
   }
 };
 
-class ListFontsTest : public QObject {
+class ListFontsTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void flaggedColumnTakesTheWesternFont() {

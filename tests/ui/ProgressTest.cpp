@@ -9,12 +9,13 @@
 
 #include "platform/instance/Instance.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Progress.h"
 
 using namespace qv;
 
-class ProgressTest : public QObject {
+class ProgressTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
 

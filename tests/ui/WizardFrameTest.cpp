@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 #include "ui/WizardFrame.h"
 #include "ui/WizardLaunch.h"
 
@@ -62,11 +63,14 @@ QString Caption(int step, const char* name) {
 
 }  // namespace
 
-class WizardFrameTest : public QObject {
+class WizardFrameTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
-  void init() { ClearWizards(); }
+  void init() {
+    QtStateTest::init();
+    ClearWizards();
+  }
   void cleanup() { ClearWizards(); }
 
   // Next and Back walk the pages; each step shows its page, caption and buttons.

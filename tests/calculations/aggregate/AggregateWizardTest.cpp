@@ -24,6 +24,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 #include "ui/WizardPreview.h"
@@ -96,11 +97,9 @@ struct Opened {
 
 }  // namespace
 
-class AggregateWizardTest : public QObject {
+class AggregateWizardTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
-  void init() { ResetApp(); }
-
   void transformShowsItsLogAndHandsOnEveryRow() {
     Opened o;
     responder::ScopedResponder r;

@@ -37,6 +37,7 @@
 #include "support/KillMidWrite.h"
 #include "support/MainWindowStart.h"
 #include "ui/DataGridView.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 
@@ -111,7 +112,7 @@ void PrepareRowsWizard() {
 
 }  // namespace
 
-class CalcOutputTest : public QObject {
+class CalcOutputTest : public qv::test::QtStateTest {
   Q_OBJECT
 
   // Chooses the first indicator, names the new one, steps to the data entry sheet, corrects a
@@ -175,8 +176,6 @@ class CalcOutputTest : public QObject {
     return ran;
   }
  private slots:
-  void init() { ResetApp(); }
-
   void numbersConvertAndFormatUnderEitherLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("value");

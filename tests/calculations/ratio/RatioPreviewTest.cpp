@@ -30,6 +30,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 
@@ -155,7 +156,7 @@ bool HaveLibreOffice() { return !QStandardPaths::findExecutable("soffice").isEmp
 
 }  // namespace
 
-class RatioPreviewTest : public QObject {
+class RatioPreviewTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

@@ -35,6 +35,7 @@
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
@@ -192,10 +193,9 @@ void FillSecondStep(frmCalculates& w) {
 using Spoil = std::function<void(qv::calc::frmCalculates&)>;
 Q_DECLARE_METATYPE(Spoil)
 
-class frmCalculatesTest : public QObject {
+class frmCalculatesTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
-  void init() { ResetApp(); }
 
   // Each kind opens on its first step with the indicators of the selection.
   void opensWithTheSelectionInItsLists_data() {

@@ -15,6 +15,7 @@
 #include "maps/wizard/MapLegendTestSupport.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/ShapeFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapcontrol;
@@ -67,7 +68,7 @@ Recorded Draw(MapControl& map, bool printing = false) {
 
 }  // namespace
 
-class MapLabelsTest : public QObject {
+class MapLabelsTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private:

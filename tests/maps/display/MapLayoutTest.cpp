@@ -19,6 +19,7 @@
 #include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "platform/sheet/Workbook.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapdisplay;
@@ -62,7 +63,7 @@ MapLayoutInput Input(const QString& kind, const QImage& picture, const QString& 
 
 }  // namespace
 
-class MapLayoutTest : public QObject {
+class MapLayoutTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private:

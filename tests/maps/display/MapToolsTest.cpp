@@ -21,6 +21,7 @@
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapcontrol;
@@ -58,7 +59,7 @@ struct Rig {
 
 }  // namespace
 
-class MapToolsTest : public QObject {
+class MapToolsTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private:

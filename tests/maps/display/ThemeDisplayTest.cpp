@@ -14,6 +14,7 @@
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapcontrol;
@@ -21,7 +22,7 @@ using namespace qv::mapdisplay;
 using mapcontrol::test::Feature;
 using mapcontrol::test::Square;
 
-class ThemeDisplayTest : public QObject {
+class ThemeDisplayTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private:

@@ -22,6 +22,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapexport;
@@ -42,7 +43,7 @@ bool Write(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class GisExportTest : public QObject {
+class GisExportTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private:
@@ -67,13 +68,7 @@ class GisExportTest : public QObject {
 
  private slots:
   void initTestCase() {
-    // The interface texts, for the boxes that show a message by its key.
     QVERIFY(app_.ok());
-    App().sAppPath = app_.appDir();
-    App().sLanguageCode = App().sEnglishColumn = "English [en]";
-    FillLanguageArray();
-    ReadTranslateFile();
-    QVERIFY(!GetString("021").isEmpty());
     QVERIFY(maps_.isValid());
     QVERIFY(mapcontrol::test::WriteShapefile(maps_.path(), "Row", SHPT_POLYGON,
                                              {Feature{{Square(0, 0, 10)}, "A001", "One"},
@@ -93,6 +88,13 @@ class GisExportTest : public QObject {
   }
 
   void init() {
+    QtStateTest::init();
+    // The interface texts, for the boxes that show a message by its key.
+    App().sAppPath = app_.appDir();
+    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    QVERIFY(!GetString("021").isEmpty());
     cn_ = test::MapDataDatabase({"1", "5", "null", "9.25"});
     QVERIFY(cn_->Execute("UPDATE _MapData SET AreaName = 'Say \"hi\"', Indicator = 'Côte d''Ivoire', "
                          "SubPop = 'Total', Unit = 'Number', Source = 'São Tomé 2005', Label = '1 - 4', "

@@ -17,6 +17,7 @@
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
@@ -54,7 +55,7 @@ QStringList Names(const mapcontrol::MapControl& map) {
 
 }  // namespace
 
-class CustomizeFromWizardTest : public QObject {
+class CustomizeFromWizardTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

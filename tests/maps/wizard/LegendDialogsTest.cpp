@@ -6,10 +6,11 @@
 #include <QtTest>
 
 #include "maps/wizard/LegendDialogs.h"
+#include "support/StateReset.h"
 
 using namespace qv::mapwizard;
 
-class LegendDialogsTest : public QObject {
+class LegendDialogsTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

@@ -7,11 +7,12 @@
 #include "maps/wizard/MapData.h"
 #include "maps/wizard/MapLegendTestSupport.h"
 #include "platform/sql/Connection.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
 
-class MapDataTest : public QObject {
+class MapDataTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

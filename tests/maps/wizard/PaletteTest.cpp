@@ -6,6 +6,7 @@
 #include "maps/wizard/MapLegend.h"
 #include "maps/wizard/MapLegendTestSupport.h"
 #include "maps/wizard/Palette.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::mapwizard;
@@ -58,7 +59,7 @@ QByteArray Saved(int classes) {
 
 }  // namespace
 
-class PaletteTest : public QObject {
+class PaletteTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

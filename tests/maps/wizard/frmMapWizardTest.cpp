@@ -29,6 +29,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Recordset.h"
+#include "support/StateReset.h"
 #include "ui/WizardLaunch.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -52,7 +53,7 @@ void Started(frmMapWizard& w) {
 
 }  // namespace
 
-class frmMapWizardTest : public QObject {
+class frmMapWizardTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

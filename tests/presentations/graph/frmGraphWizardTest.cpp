@@ -24,6 +24,7 @@
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 
@@ -106,11 +107,14 @@ struct WizardFixture : test::GraphFixture {
 
 }  // namespace
 
-class frmGraphWizardTest : public QObject {
+class frmGraphWizardTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
-  void init() { ClearWizards(); }
+  void init() {
+    QtStateTest::init();
+    ClearWizards();
+  }
 
   void theDataViewOpensTheWizardWhichWalksToTheGallery() {
     WizardFixture fx;

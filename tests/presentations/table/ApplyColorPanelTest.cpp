@@ -14,6 +14,7 @@
 #include "core/Language.h"
 #include "shell/FavouriteFixture.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::table;
@@ -62,10 +63,11 @@ void ClickCell(QTableWidget* g, int row, int col, bool twice = false) {
 
 }  // namespace
 
-class ApplyColorPanelTest : public QObject {
+class ApplyColorPanelTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void init() {
+    QtStateTest::init();
     fixture = std::make_unique<test::FavouriteFixture>();
     QVERIFY(fixture->ok);
     FillLanguageArray();

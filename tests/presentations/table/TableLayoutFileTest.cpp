@@ -7,6 +7,7 @@
 #include "platform/fs/Fs.h"
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/TableQuery.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::table;
@@ -24,7 +25,7 @@ const QByteArray kSaved = Lines({"[TableWizard Selection]", " ", " ", "Rows | Co
 
 }  // namespace
 
-class TableLayoutFileTest : public QObject {
+class TableLayoutFileTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void savedLayoutIsTheFileOfTheExample() {

@@ -9,6 +9,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "presentations/table/TableQuery.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::table;
@@ -46,7 +47,7 @@ QStringList SortedRows(const QString& sql) {
 
 }  // namespace
 
-class TableQueryTest : public QObject {
+class TableQueryTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // Each case: the database patch, the selection, the layout, whether footnotes show, the data

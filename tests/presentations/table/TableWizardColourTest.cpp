@@ -19,12 +19,13 @@
 #include "platform/sheetview/SheetView.h"
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/frmTableWizard.h"
+#include "support/StateReset.h"
 #include "ui/WizardLaunch.h"
 
 using namespace qv;
 using namespace qv::table;
 
-class TableWizardColourTest : public QObject {
+class TableWizardColourTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void panelOverTheOptionsStepColoursThePreview() {

@@ -27,6 +27,7 @@
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/frmTableWizard.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/Seams.h"
 #include "ui/WizardLaunch.h"
@@ -138,7 +139,7 @@ struct Wizard {
 
 }  // namespace
 
-class frmTableWizardTest : public QObject {
+class frmTableWizardTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // The lists the wizard opens with, for a table of selections (ius, areas, periods).

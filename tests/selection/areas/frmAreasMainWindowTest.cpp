@@ -23,6 +23,7 @@
 #include "shell/frmPrint.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 
 using namespace qv;
@@ -71,7 +72,7 @@ void DoubleClickRow(ui::KeyedListView* list, int row) {
 
 }  // namespace
 
-class frmAreasMainWindowTest : public QObject {
+class frmAreasMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
   // The main window allows one copy per user: a runtime folder of its own keeps the main
   // windows of tests running at the same time apart.

@@ -9,6 +9,7 @@
 #include "platform/responder/Responder.h"
 #include "maps/layers/MapFiles.h"
 #include "selection/areas/AreaMapFiles.h"
+#include "support/StateReset.h"
 #include "ui/MapWorkingCopy.h"
 
 using namespace qv;
@@ -45,7 +46,7 @@ void WaitForDrawing(areas::frmAreas& w) {
 
 }  // namespace
 
-class frmAreasMapTest : public QObject {
+class frmAreasMapTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

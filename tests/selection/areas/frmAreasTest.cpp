@@ -10,11 +10,12 @@
 
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
 
-class frmAreasTest : public QObject {
+class frmAreasTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

@@ -11,6 +11,7 @@
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/SelectionFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -49,7 +50,7 @@ struct Unloader {
 
 }  // namespace
 
-class frmAutoSelectTest : public QObject {
+class frmAutoSelectTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void optionsFollowTheAskingStepAndTheSelectionTables() {

@@ -19,6 +19,7 @@
 #include "selection/indicators/NodeOracle.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 #include "ui/Seams.h"
 
 using namespace qv;
@@ -50,7 +51,7 @@ frmIndicators* IndicatorStep(frmMain& w) {
 
 }  // namespace
 
-class IndicatorStepMainWindowTest : public QObject {
+class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
   Q_OBJECT
   QTemporaryDir runtime_;
 

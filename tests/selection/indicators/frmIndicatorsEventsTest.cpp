@@ -10,6 +10,7 @@
 #include "platform/responder/Responder.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -27,7 +28,7 @@ int Popup(frmIndicators* w, const char* menu, int index) {
 
 }  // namespace
 
-class frmIndicatorsEventsTest : public QObject {
+class frmIndicatorsEventsTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void theDiagramBoxesAnswerTheMouse() {

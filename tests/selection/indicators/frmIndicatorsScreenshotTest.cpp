@@ -10,11 +10,12 @@
 
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "support/AppFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
 
-class frmIndicatorsScreenshotTest : public QObject {
+class frmIndicatorsScreenshotTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   void theStepInBothLanguagesAndModes_data() {

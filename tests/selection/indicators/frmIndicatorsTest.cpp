@@ -14,11 +14,12 @@
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
 
-class frmIndicatorsTest : public QObject {
+class frmIndicatorsTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:

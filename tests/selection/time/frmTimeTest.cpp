@@ -20,11 +20,12 @@
 #include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
 #include "TimeFixture.h"
+#include "support/StateReset.h"
 
 using namespace qv;
 using namespace qv::test;
 
-class frmTimeTest : public QObject {
+class frmTimeTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
   // The print entry reaches the summary the program binds at start-up.

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "shell/FavouriteFixture.h"
+#include "support/StateReset.h"
 
 #include <QAbstractScrollArea>
 #include <QRegularExpression>
@@ -29,7 +30,7 @@
 
 using namespace qv;
 
-class frmPrintTest : public QObject {
+class frmPrintTest : public qv::test::QtStateTest {
   Q_OBJECT
 
   QString MakeWorkbook(const QString& path) {

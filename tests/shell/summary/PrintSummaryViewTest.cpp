@@ -9,6 +9,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "shell/PrintSummaryView.h"
 #include "shell/frmPrint.h"
+#include "support/StateReset.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -41,7 +42,7 @@ SummaryList ListOfKeys(const QStringList& keys) {
 
 }  // namespace
 
-class PrintSummaryViewTest : public QObject {
+class PrintSummaryViewTest : public qv::test::QtStateTest {
   Q_OBJECT
 
   std::unique_ptr<test::FavouriteFixture> fx;
@@ -63,6 +64,7 @@ class PrintSummaryViewTest : public QObject {
 
  private slots:
   void init() {
+    QtStateTest::init();
     fx.reset();  // the old fixture's clean-up must not follow the new one's set-up
     fx = std::make_unique<test::FavouriteFixture>();
     QVERIFY(fx->ok);
