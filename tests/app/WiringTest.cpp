@@ -4,11 +4,15 @@
 #include <QTextEdit>
 
 #include "app/Wiring.h"
+#include "calculations/wizard/CalcState.h"
 #include "core/MetadataPage.h"
+#include "core/SelectionChanges.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
+#include "selection/autoselect/SelectionState.h"
 #include "support/StateReset.h"
+#include "ui/DataViewRequery.h"
 
 using namespace qv;
 
@@ -38,6 +42,28 @@ class WiringTest : public qv::test::QtStateTest {
     ShowInformationInBROW(*cn, "U5MR", "IND", "frmIndicators");
     QCOMPARE(r.ShownKeys(), QStringList{"frmInformationSheet"});
     QCOMPARE(shown, QString("Deaths of children under five"));
+  }
+
+  // The navigation and the main window reach the selection's change flag, and the data view the
+  // calculation wizard's rebuild flag, only through their interfaces; the reset puts both flags
+  // back and the wiring stays. (After the test above: it needs the program unwired at first.)
+  void theSubsystemsFlagsAreReachedThroughTheirInterfaces() {
+    InstallSubsystemWindows();
+    selection::SelectionState& state = selection::SelectionStateRef();
+    state.bSelectionChanged = true;
+    QVERIFY(TakeSelectionChanged());
+    QVERIFY(!state.bSelectionChanged);
+    QVERIFY(!TakeSelectionChanged());  // taken once
+    RaiseSelectionChanged();
+    QVERIFY(state.bSelectionChanged);
+    QVERIFY(!calc::Calc().bCalcDataChanged);
+    TellDataViewRequery();
+    QVERIFY(calc::Calc().bCalcDataChanged);
+    ResetApp();
+    QVERIFY(!selection::SelectionStateRef().bSelectionChanged);
+    QVERIFY(!calc::Calc().bCalcDataChanged);
+    RaiseSelectionChanged();
+    QVERIFY(TakeSelectionChanged());
   }
 };
 
