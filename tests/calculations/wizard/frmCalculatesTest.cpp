@@ -181,6 +181,13 @@ void ChooseInputs(frmCalculates& w) {
     w.txtFormula->setPlainText("{" + kImr + "  ~  Female} * 2 + {" + kImr + "  ~  Male}");
 }
 
+// Infant mortality and literacy chosen as the inputs, then on to the next step.
+void ChooseBothAndGoOn(frmCalculates& w) {
+  ChooseInputs(w);
+  DoubleClickItem(w.lstAvailable_Step1[0], IndexOfText(w.lstAvailable_Step1[0], kLit));
+  w.cmdNavigators[2]->click();
+}
+
 // Gives the second step valid contents.
 void FillSecondStep(frmCalculates& w) {
   if (w.iCalcType == 0) DoubleClickItem(w.lstAvailable_Step1[1], 1);
@@ -322,9 +329,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
-      ChooseInputs(c);
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-      c.cmdNavigators[2]->click();
+      ChooseBothAndGoOn(c);
       QCOMPARE(c.grdW->rowCount(), 2);
       c.grdW->item(0, 1)->setText("70");
       c.grdW->item(1, 1)->setText("30");
@@ -456,9 +461,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
-      ChooseInputs(c);
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-      c.cmdNavigators[2]->click();
+      ChooseBothAndGoOn(c);
       QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(0, 1)).center());
       QLineEdit* editor = nullptr;
       for (QLineEdit* e : c.grdW->findChildren<QLineEdit*>("txtFill"))
@@ -492,9 +495,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     App().sLanguageCode = "French [fr]";
     ReadTranslateFile();
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
-      ChooseInputs(c);
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-      c.cmdNavigators[2]->click();
+      ChooseBothAndGoOn(c);
       QApplication::processEvents();
       QHeaderView* header = c.grdW->horizontalHeader();
       QCOMPARE(c.grdW->horizontalHeaderItem(2)->text(), GetString("INDEX GRID HIGH"));
@@ -1092,9 +1093,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(c.frameContainer_Step[0]->height() - c.picStep->geometry().bottom() - 1, 225 / 15);
     }));
     QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
-      ChooseInputs(c);
-      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
-      c.cmdNavigators[2]->click();
+      ChooseBothAndGoOn(c);
       QCOMPARE(c.iStep, 1);
       QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 1)).center());
       QLineEdit* editor = nullptr;
