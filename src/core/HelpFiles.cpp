@@ -12,8 +12,13 @@ namespace qv {
 
 namespace {
 
-QString g_helpFile;
-DocumentOpener g_opener;
+// The help file in force and the document opener put in place of the desktop's (tests see
+// through it what would have been opened); ResetApp puts both back.
+struct HelpFilesState {
+  QString helpFile;
+  DocumentOpener opener;
+};
+HelpFilesState& HelpFilesStateRef() { return OwnedState<HelpFilesState>(); }
 
 QString WithoutBrackets(QString code) {
   code.remove(QLatin1Char('['));
@@ -47,14 +52,15 @@ QString GetLocalizedFilePath(const QString& folder, const QString& baseName, con
 void SetHelpFile() {
   const QString path =
       GetLocalizedFilePath(App().sHelpFolder, App().sHelpFileName, QString::fromLatin1(kHelpExtension));
-  if (!path.trimmed().isEmpty()) g_helpFile = path;
+  if (!path.trimmed().isEmpty()) HelpFilesStateRef().helpFile = path;
 }
 
-QString HelpFile() { return g_helpFile; }
-void ClearHelpFile() { g_helpFile.clear(); }
+QString HelpFile() { return HelpFilesStateRef().helpFile; }
+void ClearHelpFile() { HelpFilesStateRef().helpFile.clear(); }
 
 void ShowHelpContents() {
-  if (!g_helpFile.trimmed().isEmpty()) OpenDocument(g_helpFile);
+  const QString helpFile = HelpFile();
+  if (!helpFile.trimmed().isEmpty()) OpenDocument(helpFile);
 }
 
 void ShowHelpFileLinks(int which) {
@@ -74,11 +80,12 @@ void ShowHelpFileLinks(int which) {
   }
 }
 
-void SetDocumentOpener(DocumentOpener opener) { g_opener = std::move(opener); }
+void SetDocumentOpener(DocumentOpener opener) { HelpFilesStateRef().opener = std::move(opener); }
 
 void OpenDocument(const QString& target) {
-  if (g_opener)
-    g_opener(target);
+  const DocumentOpener& opener = HelpFilesStateRef().opener;
+  if (opener)
+    opener(target);
   else
     DefaultOpener(target);
 }

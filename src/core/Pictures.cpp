@@ -7,15 +7,22 @@
 
 namespace qv {
 
+namespace {
+// The pictures loaded so far, by resolved path; ResetApp empties it.
+struct LoadedPictures {
+  QHash<QString, QPixmap> byPath;
+};
+}  // namespace
+
 QString PicturePath(const QString& fileName) {
   const AppState& a = App();
   return fs::ResolvePath(a.sAppPath + QLatin1Char('/') + a.sCommonGraphicsFolder + QLatin1Char('/') + fileName);
 }
 
 QPixmap LoadPicture(const QString& fileName) {
-  static QHash<QString, QPixmap> cache;
   if (fileName.isEmpty()) return {};
   const QString path = PicturePath(fileName);
+  QHash<QString, QPixmap>& cache = OwnedState<LoadedPictures>().byPath;
   auto it = cache.constFind(path);
   if (it != cache.constEnd()) return *it;
   QPixmap pm;

@@ -4,30 +4,36 @@
 #include <QWidget>
 
 #include "core/Database.h"
+#include "core/State.h"
 #include "platform/sql/LongWork.h"
 #include "ui/Progress.h"
 
 namespace qv::dataview {
 
 namespace {
-int gAfterMs = 500;
-int gTimesShown = 0;
+// How long work runs before the wait window shows, and how many times it has shown; ResetApp
+// puts both back.
+struct LongWorkNoticeState {
+  int afterMs = 500;
+  int timesShown = 0;
+};
+LongWorkNoticeState& LongWorkNoticeStateRef() { return OwnedState<LongWorkNoticeState>(); }
 // The notice in force: one inside another (a re-query inside a filter's work) leaves it be.
 const LongWorkNotice* gActive = nullptr;
 }  // namespace
 
-void LongWorkNotice::SetAfterMs(int ms) { gAfterMs = ms; }
+void LongWorkNotice::SetAfterMs(int ms) { LongWorkNoticeStateRef().afterMs = ms; }
 
-int LongWorkNotice::TimesShown() { return gTimesShown; }
+int LongWorkNotice::TimesShown() { return LongWorkNoticeStateRef().timesShown; }
 
 LongWorkNotice::LongWorkNotice(const QWidget& window) {
   if (gActive || StartedProgressProcessId() != 0) return;
   gActive = this;
   const long height = window.height(), width = window.width();
-  work_ = std::make_unique<sql::LongWork>(cnQuorSel(), gAfterMs, [this, height, width] {
+  work_ = std::make_unique<sql::LongWork>(cnQuorSel(), LongWorkNoticeStateRef().afterMs, [this, height, width] {
     // The wait window is a program of its own: it moves while this one waits for the engine.
     started_ = StartProgressWindow(height / 3, width / 3);
-    if (started_) ++gTimesShown;
+    if (started_) ++LongWorkNoticeStateRef().timesShown;
   });
 }
 

@@ -16,6 +16,7 @@ namespace qv::editor {
 
 namespace {
 
+// Changed only by a ScopedTimeLimit, which puts it back.
 int& Limit() {
   static int limit = 120000;
   return limit;
@@ -41,7 +42,11 @@ QString DocumentConverter::Program() {
 }
 
 int DocumentConverter::TimeLimit() { return Limit(); }
-void DocumentConverter::SetTimeLimit(int milliseconds) { Limit() = milliseconds > 0 ? milliseconds : 1; }
+
+DocumentConverter::ScopedTimeLimit::ScopedTimeLimit(int milliseconds) : previous_(Limit()) {
+  Limit() = milliseconds > 0 ? milliseconds : 1;
+}
+DocumentConverter::ScopedTimeLimit::~ScopedTimeLimit() { Limit() = previous_; }
 
 Error DocumentConverter::Convert(const QString& input, const QString& targetSpec, const QString& outputExtension,
                                  const QString& outputFolder, QString* output) {

@@ -24,7 +24,18 @@ class QVEDITOR_EXPORT DocumentConverter {
 
   // Time limit of one conversion, in milliseconds (default 120000).
   static int TimeLimit();
-  static void SetTimeLimit(int milliseconds);
+  // Holds another time limit (at least 1 ms) while it lives and puts the one before back when
+  // it goes, so no caller can leave its own in force for the next.
+  class QVEDITOR_EXPORT ScopedTimeLimit {
+   public:
+    explicit ScopedTimeLimit(int milliseconds);
+    ~ScopedTimeLimit();
+    ScopedTimeLimit(const ScopedTimeLimit&) = delete;
+    ScopedTimeLimit& operator=(const ScopedTimeLimit&) = delete;
+
+   private:
+    int previous_;
+  };
 
   // Converts `input` into `outputFolder` with the converter's target spec (such as
   // "html:HTML (StarWriter)" or "doc:MS Word 97"). On success `*output` is the written file.

@@ -18,22 +18,21 @@ namespace qv {
 
 namespace {
 
-struct Choice {
+// The choice of the last use, which the gallery reads after the dialog has gone; ResetApp puts
+// it back.
+struct PresentationChoice {
   bool cancel = false;
   bool isNew = true;
   QString path;
 };
-Choice& TheChoice() {
-  static Choice choice;
-  return choice;
-}
+PresentationChoice& PresentationChoiceRef() { return OwnedState<PresentationChoice>(); }
 
 }  // namespace
 
-bool frmGalPPT::CancelPPT() { return TheChoice().cancel; }
-bool frmGalPPT::NewPPT() { return TheChoice().isNew; }
-QString frmGalPPT::GetPPTFileName() { return TheChoice().path; }
-void frmGalPPT::ResetChoice() { TheChoice() = Choice{}; }
+bool frmGalPPT::CancelPPT() { return PresentationChoiceRef().cancel; }
+bool frmGalPPT::NewPPT() { return PresentationChoiceRef().isNew; }
+QString frmGalPPT::GetPPTFileName() { return PresentationChoiceRef().path; }
+void frmGalPPT::ResetChoice() { PresentationChoiceRef() = PresentationChoice{}; }
 
 frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmGalPPT"));
@@ -86,7 +85,7 @@ frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   connect(cmdOK, &QPushButton::clicked, this, &frmGalPPT::cmdOK_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &frmGalPPT::CmdCancel_Click);
   // A close other than with OK counts as Cancel, so the previous use's answer never stands.
-  TheChoice().cancel = true;
+  PresentationChoiceRef().cancel = true;
   optNew->setChecked(true);
   optNew_Click();
 }
@@ -100,7 +99,7 @@ void frmGalPPT::ShowModal(QWidget* parent) {
 
 void frmGalPPT::optNew_Click() {
   cmdOK->setEnabled(true);
-  TheChoice().isNew = true;
+  PresentationChoiceRef().isNew = true;
   cmdBrowse->setEnabled(false);
   txtFileName->setEnabled(false);
 }
@@ -111,8 +110,8 @@ void frmGalPPT::optOpen_Click() {
   if (txtFileName->text().trimmed().isEmpty()) {
     cmdOK->setEnabled(false);
   } else {
-    TheChoice().isNew = false;
-    TheChoice().path = txtFileName->text();
+    PresentationChoiceRef().isNew = false;
+    PresentationChoiceRef().path = txtFileName->text();
   }
 }
 
@@ -122,23 +121,23 @@ void frmGalPPT::cmdBrowse_Click() {
   if (name.trimmed().isEmpty()) return;
   if (fs::FileExists(name)) {
     txtFileName->setText(name);
-    TheChoice().isNew = false;
-    TheChoice().path = txtFileName->text();
+    PresentationChoiceRef().isNew = false;
+    PresentationChoiceRef().path = txtFileName->text();
     cmdOK->setEnabled(true);
   } else {
-    TheChoice().isNew = true;
+    PresentationChoiceRef().isNew = true;
     optNew->setChecked(true);
     optNew_Click();
   }
 }
 
 void frmGalPPT::cmdOK_Click() {
-  TheChoice().cancel = false;
+  PresentationChoiceRef().cancel = false;
   accept();
 }
 
 void frmGalPPT::CmdCancel_Click() {
-  TheChoice().cancel = true;
+  PresentationChoiceRef().cancel = true;
   reject();
 }
 

@@ -60,13 +60,11 @@ class ConverterProgram {
 class EditorFilesTest : public QObject {
   Q_OBJECT
   QTemporaryDir temp;
+  // A loaded machine may take minutes to start LibreOffice; the limit is not what is tested here.
+  const editor::DocumentConverter::ScopedTimeLimit patientLimit{600000};
 
  private slots:
-  void initTestCase() {
-    qunsetenv("QUORVEL_SOFFICE");
-    // A loaded machine may take minutes to start LibreOffice; the limit is not what is tested here.
-    editor::DocumentConverter::SetTimeLimit(600000);
-  }
+  void initTestCase() { qunsetenv("QUORVEL_SOFFICE"); }
 
   void exportedFilesReadByLibreOfficeAndImportedAgain_data() {
     QTest::addColumn<QString>("name");
@@ -113,11 +111,7 @@ class EditorFilesTest : public QObject {
         temp.filePath(QStringLiteral("fake-soffice-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     if (!script.isEmpty()) WriteScript(program, script);
     ConverterProgram use(script.isEmpty() ? temp.filePath("no-such-program") : program);
-    struct Limit {
-      int old = editor::DocumentConverter::TimeLimit();
-      Limit() { editor::DocumentConverter::SetTimeLimit(1500); }
-      ~Limit() { editor::DocumentConverter::SetTimeLimit(old); }
-    } limit;
+    const editor::DocumentConverter::ScopedTimeLimit limit(1500);
 
     responder::ScopedResponder r;
     ctlWord w;

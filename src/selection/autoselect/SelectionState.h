@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace qv::selection {
 
@@ -22,6 +23,9 @@ struct SelectionState {
   long autoSelectMode = 0;
   bool autoSelectCancelled = false;
   bool autoSelectClosedByBox = false;
+  // What the auto-select dialog takes for the indicator step's selected count in place of the
+  // main window's answer (tests put theirs here); empty for the main window's.
+  std::function<int()> autoSelectIndicatorCount;
 
   // The step whose "database damaged" message the current user action has shown (null for work
   // of no step), while the action lasts: one box per step and action.

@@ -26,12 +26,12 @@ namespace qv {
 
 namespace {
 
-// The loaded dialog with its tips, and the tests' stand-in for the indicator count. Its answers
-// (mode, cancelled, closed by the box) outlive an unload and live in the selection's state.
+// The loaded dialog with its tips. Its answers (mode, cancelled, closed by the box) and the
+// indicator count put in place of the main window's outlive an unload and live in the
+// selection's state.
 struct DialogState {
   std::unique_ptr<clsToolTip> tips;
   QPointer<frmAutoSelect> form;
-  std::function<int()> indicatorListCount;
 };
 
 DialogState& State() {
@@ -122,12 +122,14 @@ clsToolTip* frmAutoSelect::ToolTips() const { return State().tips.get(); }
 frmAutoSelect* frmAutoSelect::Loaded() { return State().form.data(); }
 
 int frmAutoSelect::IndicatorListCount() {
-  if (State().indicatorListCount) return State().indicatorListCount();
+  if (const auto& count = selection::SelectionStateRef().autoSelectIndicatorCount) return count();
   IMainWindowLink* link = CoreSeamsRef().mainWindow;
   return link ? link->SelectedCount(0) : 0;
 }
 
-void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) { State().indicatorListCount = std::move(count); }
+void frmAutoSelect::SetIndicatorListCount(std::function<int()> count) {
+  selection::SelectionStateRef().autoSelectIndicatorCount = std::move(count);
+}
 
 void frmAutoSelect::SetAutoFor(long mode) {
   DialogState& s = State();

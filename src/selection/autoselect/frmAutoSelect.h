@@ -57,7 +57,7 @@ class frmAutoSelect : public QDialog {
   static frmAutoSelect* Loaded();
 
   // How many items the indicator step's selected list holds; by default the main window's
-  // answer. Tests put their own in place; an empty function restores the default.
+  // answer. Tests put their own in place; an empty function (or ResetApp) restores the default.
   static void SetIndicatorListCount(std::function<int()> count);
   static int IndicatorListCount();
 
