@@ -495,8 +495,8 @@ class frmDataExportsTest : public qv::test::QtStateTest {
       shown = path;
       present = QDir(App().sTempPath).entryList(QDir::Files);
     });
+    const auto unbindPrintWindow = qScopeGuard([] { BindPrintWindow({}); });  // even when a check fails
     QVERIFY(x.w.PrintDataViewInExcel("   "));
-    BindPrintWindow({});
     QCOMPARE(QFileInfo(shown).fileName(), QString("DataView_1.xlsx"));
     QCOMPARE(present, (QStringList{"DataView.xlsx", "DataView_1.xlsx"}));
     QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), QStringList{});

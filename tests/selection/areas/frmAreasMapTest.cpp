@@ -3,6 +3,7 @@
 // drawn pixels), the names at the centroids, and the maps that cannot be shown.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include "AreaStepFixture.h"
@@ -202,6 +203,7 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     App().bEncryptMapFiles = true;
     App().sMapFilesFolder = work;
     BindMapWorkingCopy(&maps::CopyToMapFilesFolder);  // as the program's wiring binds it
+    const auto unbindWorkingCopy = qScopeGuard([] { BindMapWorkingCopy(nullptr); });
     s.w().ShowThisAreaOption(1);
     s.w().ShowMapForThisArea("002");
     QCOMPARE(s.w().AreaMap->layers().count(), 1);
@@ -221,7 +223,6 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QCOMPARE(answers.ShownKeys(), QStringList{"222"});
     QCOMPARE(s.w().AreaMap->layers().count(), 0);
     QVERIFY(!QFile::exists(work + "WORLD.SHP") && !QFile::exists(work + "WORLD.Dbf"));
-    BindMapWorkingCopy(nullptr);
   }
 };
 

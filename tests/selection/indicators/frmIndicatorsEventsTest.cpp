@@ -4,6 +4,7 @@
 // hover colour of the option labels and the sort of the selected list by sector.
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/MetadataPage.h"
@@ -81,6 +82,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     QStringList documents;
     SetMetadataSheetWindow([&](const QString& document) { documents << document; });
+    const auto unbindSheetWindow = qScopeGuard([] { SetMetadataSheetWindow({}); });  // even when a check fails
     QStringList printed, details;
     UiSeamsRef().indicators.printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&,
                                                int, int option, QWidget*) {
@@ -144,7 +146,6 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QTest::mouseClick(w->lblIndicatorOptions[3], Qt::LeftButton);
     QTest::mousePress(w->lstSelected->viewport(), Qt::RightButton, {}, sel.center());
     QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
-    SetMetadataSheetWindow({});
   }
 
   // Sort by sector: by sector, class and name; an indicator without a sector keeps its place at
