@@ -1,13 +1,18 @@
-// The latest-value chain as four make-table statements, each keeping of the one before the rows
-// that carry the greatest period, then source, then unit of their area, indicator and subgroup.
-// Rows equal in all of these all survive; a Null in the compared column drops the row.
+// The latest-value chain: of each area, indicator and subgroup the rows that carry the greatest
+// period, then of those the greatest source, then the greatest unit. Rows equal in all of these
+// all survive; a Null in a compared column drops the row. The last table is made from one sort;
+// the three before it are views giving the rows each step keeps.
 #include "calculations/wizard/LatestValues.h"
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/Quote.h"
 #include "platform/sql/SelectInto.h"
+#include "platform/sql/TopTies.h"
 #include "platform/sql/Transaction.h"
 
 #include <QVariantList>
+
+#include <vector>
 
 namespace qv::calc {
 
@@ -17,6 +22,46 @@ qv::Error Failed(sql::Connection& cn) {
   qv::Error e = cn.LastError();
   if (e.ok()) e = qv::Error(qv::kErrApplication, QStringLiteral("a work table could not be made"));
   return e;
+}
+
+// Drops each of `names` that exists in the working database, as the table or view it is.
+bool DropChainObjects(sql::Connection& cn, const QStringList& names) {
+  QStringList marks;
+  QVariantList lowered;
+  for (const QString& n : names) {
+    marks << QStringLiteral("?");
+    lowered << n.toLower();
+  }
+  QList<std::pair<QString, QString>> found;
+  {
+    sql::Statement st = cn.Prepare(
+        QStringLiteral("SELECT type, name FROM main.sqlite_master WHERE type IN ('table', 'view') AND lower(name) IN (%1)")
+            .arg(marks.join(QLatin1Char(','))));
+    if (!st.IsValid() || !st.BindAll(lowered)) return false;
+    while (st.Next()) found.append({st.Value(0).toString(), st.Value(1).toString()});
+    if (!st.LastError().ok()) return false;
+  }
+  bool ok = true;
+  for (const auto& [type, name] : found)
+    ok = cn.Execute(QStringLiteral("DROP %1 IF EXISTS main.%2")
+                        .arg(type == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE"),
+                             sql::QuoteIdentifier(name))) &&
+         ok;
+  return ok;
+}
+
+// `condition` with each "?" replaced by its value of `params` written as an SQL literal: a view
+// holds no parameters.
+QString LiteralCondition(const QString& condition, const QVariantList& params) {
+  QString out;
+  int next = 0;
+  for (const QChar ch : condition) {
+    if (ch == QLatin1Char('?') && next < params.size())
+      out += sql::QuoteValue(params[next++]);
+    else
+      out += ch;
+  }
+  return out;
 }
 
 }  // namespace
@@ -41,29 +86,48 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
                 t3 = prefix + QStringLiteral("New2");
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d1"), elements, &params);
-  // Made as Jet's SELECT INTO: text columns keep comparing without case, as in _Data.
-  if (!cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t0)) ||
-      !sql::SelectInto(cn, t0, QStringLiteral("SELECT * FROM _Data d1 WHERE %1").arg(where), params))
+  // The rows of the last table, found in one pass over the chosen rows: of each area, indicator
+  // and subgroup the rows holding its latest period, greatest source and greatest unit, in
+  // that order of weight. That is what the three filters keep one after the other, and costs a
+  // fraction of making and indexing the tables between them.
+  std::vector<qint64> latest;
+  if (!sql::TopTieRowIds(cn,
+                         QStringLiteral("SELECT d1.rowid, d1.AreaId, d1.[Indicator], d1.Subpop, d1.TimePeriod, "
+                                        "d1.[Source], d1.[Unit] FROM _Data d1 WHERE %1")
+                             .arg(where),
+                         params, 3, 3, &latest))
     return Failed(cn);
-  // Each step's subquery looks up the rows of one area, indicator and subgroup; the index keeps
-  // that a lookup rather than a scan, and holds the compared column too, so the greatest value
-  // is read from the index alone.
-  const struct {
-    QString from, to, column, extra;
-  } steps[] = {{t0, t1, QStringLiteral("TimePeriod"), QString()},
-               {t1, t2, QStringLiteral("[Source]"), QString()},
-               {t2, t3, QStringLiteral("[Unit]"), QStringLiteral(", 0.0 AS ") + extraColumn}};
-  for (const auto& s : steps) {
-    if (!cn.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Key ON %1 (AreaId, [Indicator], Subpop, %2)")
-                        .arg(s.from, s.column)) ||
-        !cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(s.to)) ||
-        !sql::SelectInto(cn, s.to,
-                         QStringLiteral("SELECT pt.*%1 FROM %2 pt WHERE pt.%3 = (SELECT Max(pt1.%3) FROM %2 pt1 "
-                                        "WHERE pt.AreaId = pt1.AreaId AND pt.[Indicator] = pt1.[Indicator] AND "
-                                        "pt.Subpop = pt1.Subpop)")
-                             .arg(s.extra, s.from, s.column)))
-      return Failed(cn);
+  QByteArray ids("[");
+  for (const qint64 id : latest) {
+    if (ids.size() > 1) ids += ',';
+    ids += QByteArray::number(id);
   }
+  ids += ']';
+  // The tables before the last stay readable as views holding the rows each filter keeps;
+  // nothing reads them, so they cost no pass over the data.
+  const QString closing = QStringLiteral(
+      " WHERE pt.AreaId = pt1.AreaId AND pt.[Indicator] = pt1.[Indicator] AND pt.Subpop = pt1.Subpop)");
+  const struct {
+    QString name, from, column;
+  } steps[] = {{t1, t0, QStringLiteral("TimePeriod")},
+               {t2, t1, QStringLiteral("[Source]")}};
+  sql::Transaction made(cn);
+  if (!made.IsOpen() || !DropChainObjects(cn, {t0, t1, t2, t3}) ||
+      !cn.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT * FROM _Data d1 WHERE %2")
+                      .arg(sql::QuoteIdentifier(t0), LiteralCondition(where, params))))
+    return Failed(cn);
+  for (const auto& s : steps)
+    if (!cn.Execute(QStringLiteral("CREATE VIEW %1 AS SELECT pt.* FROM %2 pt WHERE pt.%3 = (SELECT Max(pt1.%3) FROM %2 pt1")
+                        .arg(sql::QuoteIdentifier(s.name), sql::QuoteIdentifier(s.from), s.column) +
+                    closing))
+      return Failed(cn);
+  if (!sql::SelectInto(cn, t3,
+                       QStringLiteral("SELECT d1.*, 0.0 AS %1 FROM _Data d1 WHERE d1.rowid IN (SELECT value FROM "
+                                      "json_each(?)) ORDER BY d1.rowid")
+                           .arg(sql::QuoteIdentifier(extraColumn)),
+                       {QString::fromLatin1(ids)}) ||
+      !made.Commit())
+    return Failed(cn);
   return {};
 }
 
@@ -74,7 +138,7 @@ void DropCalcTempTables(sql::Connection& cn, const QString& prefix) {
   // One commit for all of them: each drop alone would write and sync the file again. A table
   // that stays behind is dropped by the next preview before it is made.
   sql::Transaction drops(cn);
-  for (const QString& t : tables) cn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+  (void)DropChainObjects(cn, tables);
   (void)drops.Commit();
 }
 

@@ -26,15 +26,16 @@ struct CalcElement {
 
 // Makes <prefix>, <prefix>New, <prefix>New1 and <prefix>New2 from the rows of _Data whose
 // indicator and subgroup are one of `elements` (compared as whole names; all of _Data when
-// `elements` is empty), each table replacing an earlier one of its name. <prefix>New2 has the
-// column `extraColumn` (0 in every row) behind the columns of _Data. The first failing
-// statement's error (the tables made so far stay).
+// `elements` is empty), each replacing an earlier one of its name. <prefix>New2 is a table, in
+// _Data's order, with the column `extraColumn` (0 in every row) behind the columns of _Data;
+// the three before it are views over _Data giving each step's rows. On error nothing is made
+// and the error says why.
 qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>& elements,
                                    const QString& prefix = QStringLiteral("CalcTemp"),
                                    const QString& extraColumn = QStringLiteral("Calculate_1"));
 
-// Drops the four tables of `prefix` and, for "CalcTemp", the per cent's "CalcTempNew3"; a
-// missing table is passed over.
+// Drops the four tables (or views) of `prefix` and, for "CalcTemp", the per cent's
+// "CalcTempNew3"; a missing one is passed over.
 void DropCalcTempTables(sql::Connection& cn, const QString& prefix = QStringLiteral("CalcTemp"));
 
 // The WHERE condition over `alias` that keeps the rows of `elements`, with its bound values

@@ -40,18 +40,22 @@ INSERT INTO _Data VALUES
   ('IMR', 'Rate', 'Total', '2002', 'A4', 'Four', 16, 'S1'),
   ('U5MR', 'Rate', 'Total', '2009', 'A1', 'One', 17, 'S1'),
   ('U5MR', 'Rate', 'Male', '2008', 'A2', 'Two', 18, 'S1'),
-  ('U5MR', 'Rate', 'Male', '2008', 'A2', 'Two', NULL, 'S3');
+  ('U5MR', 'Rate', 'Male', '2008', 'A2', 'Two', NULL, 'S3'),
+  ('IMR', 'Rate', 'Total', '2005', 'A5', 'Five', 20, 'Ésource'),
+  ('IMR', 'Rate', 'Total', '2005', 'A5', 'Five', 21, 'ésource'),
+  ('IMR', 'Rate', 'Total', '2005', 'a5', 'Five', 22, 'ésourcE');
 )";
 
-// The chain with one lookup per row, as the tables are meant to come out.
-QStringList Reference(sql::Connection& cn, const QString& where, const QVariantList& params) {
+// The chain with one lookup per row, as the tables are meant to come out; `step` 1 to 3 the
+// rows after the period, source and unit steps.
+QStringList Reference(sql::Connection& cn, const QString& where, const QVariantList& params, int step = 3) {
   const QString closing = " WHERE pt.AreaId = pt1.AreaId AND pt.Indicator = pt1.Indicator AND pt.Subpop = pt1.Subpop)";
   const QString sql =
       "WITH T0 AS (SELECT rowid AS r, * FROM _Data d1 WHERE " + where +
       "), T1 AS (SELECT * FROM T0 pt WHERE pt.TimePeriod = (SELECT Max(pt1.TimePeriod) FROM T0 pt1" + closing +
       "), T2 AS (SELECT * FROM T1 pt WHERE pt.Source = (SELECT Max(pt1.Source) FROM T1 pt1" + closing +
       "), T3 AS (SELECT * FROM T2 pt WHERE pt.Unit = (SELECT Max(pt1.Unit) FROM T2 pt1" + closing +
-      ") SELECT DataValue FROM T3 ORDER BY r";
+      ") SELECT DataValue FROM T" + QString::number(step) + " ORDER BY r";
   QStringList out;
   for (sql::Recordset rs = cn.Query(sql, params); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
     out << rs.Value(0).toString();
@@ -82,10 +86,11 @@ TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
       // S2 and s2 tie and beat S1; "Rate" beats "Per 1000". A1 Female: the Null period drops
       // its row, A2 Female loses its only row. A2 Male: the Null source drops one row. A3 Male:
       // its Null unit drops its only row. The rows without an area drop; A4's equal rows both
-      // stay.
-      {"one indicator, every subgroup", {{"IMR", ""}}, {"3", "5", "7", "11", "15", "16"}},
+      // stay. A5: only ASCII letters compare without case, so "ésource" beats "Ésource" and
+      // ties with "ésourcE" (in area "a5").
+      {"one indicator, every subgroup", {{"IMR", ""}}, {"3", "5", "7", "11", "15", "16", "21", "22"}},
       // U5MR A2 Male: source S3 beats S1, though its value is Null.
-      {"pairs matched whole, without case", {{"imr", "TOTAL"}, {"U5MR", "Male"}}, {"3", "5", "15", "16", ""}},
+      {"pairs matched whole, without case", {{"imr", "TOTAL"}, {"U5MR", "Male"}}, {"3", "5", "15", "16", "", "21", "22"}},
       {"a pair with no row", {{"IMR", "Other"}}, {}},
   };
   for (const auto& c : cases) {
@@ -96,9 +101,16 @@ TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
     const QString where = ElementCondition("d1", c.elements, &params);
     EXPECT_EQ(Reference(*cn, where, params), c.values);
     EXPECT_EQ(Column(*cn, "SELECT DataValue FROM CalcTempNew2 ORDER BY rowid"), c.values);
-    // Every table of the chain is there; the last has _Data's columns and Calculate_1 = 0.
+    // Every table of the chain is there with the rows of its step; the last has _Data's columns
+    // and Calculate_1 = 0.
     for (const char* t : {"CalcTemp", "CalcTempNew", "CalcTempNew1"})
       EXPECT_TRUE(cn->Scalar(QString("SELECT COUNT(*) FROM %1").arg(t)).isValid()) << t;
+    for (const auto& [table, step] : {std::pair{"CalcTempNew", 1}, std::pair{"CalcTempNew1", 2}}) {
+      QStringList got = Column(*cn, QString("SELECT DataValue FROM %1").arg(table)), want = Reference(*cn, where, params, step);
+      got.sort();
+      want.sort();
+      EXPECT_EQ(got, want) << table;
+    }
     QStringList columns;
     for (sql::Recordset rs = cn->Query("PRAGMA table_info(CalcTempNew2)"); !rs.Eof(); rs.MoveNext())
       columns << rs.Value(1).toString();

@@ -1,0 +1,25 @@
+// The rows that rank first in each group of a result, as a filter on rank() = 1 keeps them,
+// found in one pass over the rows with a hash of the groups: no sort, and none of SQLite's window
+// machinery (which costs several times the sort itself on a few thousand rows).
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+namespace qv::sql {
+
+class Connection;
+
+// Runs `select`, whose columns are: 0 a row id; 1 to `groupKeys` the keys of a row's group;
+// then `rankKeys` ranking keys, the first deciding. Appends to `rowIds`, in the order read, the
+// ids of each group's rows whose ranking keys all equal the greatest (the rows an ORDER BY of
+// the ranking keys descending would put first). Keys compare as COLLATE NOCASE compares texts
+// (ASCII letters without case, then the length), a Null below every value. A row with a Null
+// group key belongs to no group and is left out; a group whose greatest ranking keys hold a Null
+// is left out whole. False on error (the connection's LastError says why).
+bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& params, int groupKeys, int rankKeys,
+                  std::vector<qint64>* rowIds);
+
+}  // namespace qv::sql
