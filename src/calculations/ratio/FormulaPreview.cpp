@@ -29,6 +29,8 @@ namespace qv::calc {
 
 bool FillStep4ForFORMULA(frmCalculates& w) {
   const QString procedure = QStringLiteral("FillStep4ForFORMULA");
+  // The previous log goes first: the memory of its cells then serves this one.
+  LogWorkbook::Clear(w);
   Calc().vCalcLog.clear();
   const QString text = w.FormulaText().trimmed();
   const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(text);

@@ -25,6 +25,8 @@ namespace qv::calc {
 
 bool FillStep4ForHMINUS(frmCalculates& w) {
   const QString procedure = QStringLiteral("FillStep4ForHMINUS");
+  // The previous log goes first: the memory of its cells then serves this one.
+  LogWorkbook::Clear(w);
   Calc().vCalcLog.clear();
   const QString indicator = w.lstSelected_Step1[0]->Items().Text(1);
   const QString decimals = w.txtDecimals->text();

@@ -45,6 +45,8 @@ QString SumFormula(int row, int fromCol, int toCol) {
 
 bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   const QString procedure = QStringLiteral("FillStep4ForLOG_PERCENT");
+  // The previous log goes first: the memory of its cells then serves this one.
+  LogWorkbook::Clear(w);
   Calc().vCalcLog.clear();
   const QList<CalcElement> num = Elements(w.lstSelected_Step1[0]), den = Elements(w.lstSelected_Step1[1]);
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
