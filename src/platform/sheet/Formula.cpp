@@ -11,6 +11,7 @@
 // circular and gives #VALUE!. A formula read from a file that calls a function the evaluator
 // does not know keeps the file's result.
 #include "platform/sheet/Formula.h"
+#include "platform/sheet/NumberText.h"
 
 #include "platform/sheet/Workbook.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <numbers>
@@ -1363,33 +1365,53 @@ bool TextToNumber(const QString& text, double* out) {
 
 double RoundHalfAway(double x, int digits) {
   if (!std::isfinite(x) || x == 0) return x;
-  // The decimal digits the spreadsheet works with: 15 significant.
-  const QString s = QString::number(std::fabs(x), 'e', 14);  // d.dddddddddddddde+XX
-  const int epos = int(s.indexOf('e'));
-  QString mant = s.left(1) + s.mid(2, epos - 2);  // 15 digits
-  const int exp10 = s.mid(epos + 1).toInt();      // value = 0.mant * 10^(exp10+1)
-  const int keep = exp10 + 1 + digits;            // digits of mant kept
-  if (keep >= mant.size()) return x;
+  // The decimal digits the spreadsheet works with: 15 significant, "d.dddddddddddddde+XX"
+  // (correctly rounded, as every number text here is; made without a QString, since ROUND and
+  // every fixed-decimals number shown come here).
+  char s[48];
+  const char* end = s;
+  if (ToCharsMeetsHalf(std::fabs(x), std::chars_format::scientific, 14)) {
+    const QByteArray text = QByteArray::number(std::fabs(x), 'e', 14);
+    end = std::copy(text.cbegin(), text.cend(), s);
+  } else {
+    end = std::to_chars(s, s + sizeof s, std::fabs(x), std::chars_format::scientific, 14).ptr;
+  }
+  const char* e = std::find(static_cast<const char*>(s), end, 'e');
+  char mant[24];
+  int m = 0;
+  mant[m++] = s[0];
+  for (const char* p = s + 2; p < e; ++p) mant[m++] = *p;  // 15 digits
+  int exp10 = 0;                                            // value = 0.mant * 10^(exp10+1)
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exp10);
+  const int keep = exp10 + 1 + digits;  // digits of mant kept
+  if (keep >= m) return x;
   if (keep < 0) return 0.0 * x;
-  QByteArray kept = mant.left(keep).toLatin1();
-  const bool up = mant[keep] >= '5';
-  int extraExp = 0;
-  if (up) {
-    int i = int(kept.size()) - 1;
-    while (i >= 0 && kept[i] == '9') {
-      kept[i] = '0';
-      --i;
-    }
-    if (i >= 0)
-      kept[i] = char(kept[i] + 1);
-    else {
-      kept.prepend('1');
+  // kept[1 .. keep]; kept[0] takes a carry out of the first digit.
+  char kept[32];
+  std::memcpy(kept + 1, mant, size_t(keep));
+  int first = 1, extraExp = 0;
+  if (mant[keep] >= '5') {
+    int i = keep;
+    while (i >= 1 && kept[i] == '9') kept[i--] = '0';
+    if (i >= 1) {
+      ++kept[i];
+    } else {
+      kept[0] = '1';
+      first = 0;
       extraExp = 1;
     }
   }
-  if (kept.isEmpty()) return 0.0 * x;
-  const QString num = QStringLiteral("0.") + QString::fromLatin1(kept) + 'e' + QString::number(exp10 + 1 + extraExp);
-  const double r = QLocale::c().toDouble(num);
+  if (keep + 1 - first == 0) return 0.0 * x;
+  char num[64];
+  char* p = num;
+  *p++ = '0';
+  *p++ = '.';
+  std::memcpy(p, kept + first, size_t(keep + 1 - first));
+  p += keep + 1 - first;
+  *p++ = 'e';
+  p = std::to_chars(p, num + sizeof num, exp10 + 1 + extraExp).ptr;
+  double r = 0;
+  std::from_chars(num, p, r);
   return x < 0 ? -r : r;
 }
 

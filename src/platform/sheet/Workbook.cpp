@@ -2,14 +2,17 @@
 #include "platform/sheet/Workbook.h"
 
 #include "platform/sheet/Formula.h"
+#include "platform/sheet/NumberText.h"
 #include "platform/sheet/Png.h"
 #include "platform/sheet/TextWidths.h"
 #include "platform/sheet/Xlsx.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <iterator>
@@ -377,7 +380,7 @@ void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edi
   if (!range.IsValid()) return;
   // Old style id -> new style id. A range holds few styles, and a sheet is styled by thousands
   // of small ranges: a short list searched from its last find costs less than a hash.
-  std::vector<std::pair<int, int>> memo;
+  QVarLengthArray<std::pair<int, int>, 8> memo;
   size_t hit = 0;
   for (int r = range.row1; r <= range.row2; ++r) {
     // Walk the row in key order, inserting missing cells in place: no lookup per cell.
@@ -386,16 +389,16 @@ void Sheet::EditStyle(const Range& range, const std::function<void(Style&)>& edi
       const quint64 key = Key(r, c);
       if (pos == cells_.end() || pos->first != key) pos = cells_.emplace_hint(pos, key, Cell{});
       Cell& cell = pos->second;
-      if (hit >= memo.size() || memo[hit].first != cell.style) {
+      if (hit >= size_t(memo.size()) || memo[qsizetype(hit)].first != cell.style) {
         hit = 0;
-        while (hit < memo.size() && memo[hit].first != cell.style) ++hit;
-        if (hit == memo.size()) {
+        while (hit < size_t(memo.size()) && memo[qsizetype(hit)].first != cell.style) ++hit;
+        if (hit == size_t(memo.size())) {
           Style s = wb_->StyleById(cell.style);
           edit(s);
-          memo.emplace_back(cell.style, wb_->InternStyle(s));
+          memo.append({cell.style, wb_->InternStyle(s)});
         }
       }
-      cell.style = memo[hit].second;
+      cell.style = memo[qsizetype(hit)].second;
     }
   }
   LooksChanged(*wb_);
@@ -1009,15 +1012,37 @@ QString GeneralNumber(double v) {
   } else {
     const int mag = int(std::floor(std::log10(a)));
     const int decimals = std::clamp(14 - mag, 0, 20);
-    s = QString::number(v, 'f', decimals);
-    if (s.contains('.')) {
-      while (s.endsWith('0')) s.chop(1);
-      if (s.endsWith('.')) s.chop(1);
+    // Correctly rounded as QString::number's, without its QString per step: every number
+    // shown or measured in General comes here.
+    char buf[64];
+    const char* end = buf;
+    if (ToCharsMeetsHalf(v, std::chars_format::fixed, decimals)) {
+      const QByteArray text = QByteArray::number(v, 'f', decimals);
+      end = std::copy(text.cbegin(), text.cend(), buf);
+    } else {
+      end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
     }
+    if (std::find(static_cast<const char*>(buf), end, '.') != end) {
+      while (end[-1] == '0') --end;
+      if (end[-1] == '.') --end;
+    }
+    s = QString::fromLatin1(buf, end - buf);
   }
   const QString dp = QLocale().decimalPoint();
   if (dp != QLatin1String(".")) s.replace('.', dp);
   return s;
+}
+
+// Whether `loc` writes numbers in ASCII digits with "-" for the sign, as C's conversions do;
+// the answer kept for the last locale asked about.
+bool PlainDigits(const QLocale& loc) {
+  thread_local QLocale asked = QLocale::c();
+  thread_local bool plain = true;
+  if (!(loc == asked)) {
+    asked = loc;
+    plain = loc.zeroDigit() == QLatin1String("0") && loc.negativeSign() == QLatin1String("-");
+  }
+  return plain;
 }
 
 bool IsDateFormat(const QString& f) {
@@ -1179,8 +1204,17 @@ QString FormatNumber(double value, const QString& format) {
   } else {
     const bool grouped = pattern.contains(',') && (dot < 0 || pattern.indexOf(',') < dot);
     const double rounded = RoundHalfAway(v, decimals);
-    loc.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
-    body = loc.toString(rounded, 'f', decimals);
+    if (!grouped && decimals <= 20 && std::fabs(rounded) < 1e21 && PlainDigits(loc) &&
+        !ToCharsMeetsHalf(rounded, std::chars_format::fixed, decimals)) {
+      // What the locale writes, without its QString per step: ASCII digits, its decimal point.
+      char buf[64];
+      const char* end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals).ptr;
+      body = QString::fromLatin1(buf, end - buf);
+      if (decimals > 0 && loc.decimalPoint() != QLatin1String(".")) body.replace(QLatin1Char('.'), loc.decimalPoint());
+    } else {
+      loc.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+      body = loc.toString(rounded, 'f', decimals);
+    }
     if (body.startsWith('-') && rounded == 0) body = body.mid(1);
     // Integer part "#" with value below 1: the spreadsheet drops the leading zero.
     if (pattern.startsWith('#') && !pattern.contains('0') && std::fabs(rounded) < 1) {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace qv::sheet;
 
@@ -649,6 +650,68 @@ TEST(SheetFormat, NumbersAsCellsShowThem) {
                {1.5, "[h]:mm", "36:00"}};
   for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.v, c.fmt), c.shown) << c.fmt;
   EXPECT_EQ(LeftHeaderCode("Arial", 10, "2005 & after"), "&L&\"Arial\"&10 2005 && after");
+}
+
+// ROUND and the number texts are made without QStrings; they must equal the QString forms
+// digit for digit: 15 significant digits rounded half away from zero, then the text in fixed
+// decimals (General: 15 significant, no trailing zeros).
+TEST(SheetFormat, NumberTextsEqualTheirQStringForms) {
+  const auto roundByText = [](double x, int digits) {
+    if (!std::isfinite(x) || x == 0) return x;
+    const QString s = QString::number(std::fabs(x), 'e', 14);
+    const int epos = int(s.indexOf('e'));
+    const QString mant = s.left(1) + s.mid(2, epos - 2);
+    const int exp10 = s.mid(epos + 1).toInt();
+    const int keep = exp10 + 1 + digits;
+    if (keep >= mant.size()) return x;
+    if (keep < 0) return 0.0 * x;
+    QByteArray kept = mant.left(keep).toLatin1();
+    int extraExp = 0;
+    if (mant[keep] >= '5') {
+      int i = int(kept.size()) - 1;
+      while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+      if (i >= 0) {
+        kept[i] = char(kept[i] + 1);
+      } else {
+        kept.prepend('1');
+        extraExp = 1;
+      }
+    }
+    if (kept.isEmpty()) return 0.0 * x;
+    const double r = QLocale::c().toDouble("0." + QString::fromLatin1(kept) + 'e' + QString::number(exp10 + 1 + extraExp));
+    return x < 0 ? -r : r;
+  };
+  const auto generalByText = [](double v) {
+    const int decimals = std::clamp(14 - int(std::floor(std::log10(std::fabs(v)))), 0, 20);
+    QString s = QString::number(v, 'f', decimals);
+    if (s.contains('.')) {
+      while (s.endsWith('0')) s.chop(1);
+      if (s.endsWith('.')) s.chop(1);
+    }
+    return s;
+  };
+  std::mt19937_64 random(52);
+  std::vector<double> values{0.5, 1.5, 2.675, 1.005, -1.005, 0.125, 0.0049999999999999, 999.995, 9.995, -9.995,
+                             99999999999999.9, 123456789012.345, 1e-9, 1.23456789e-5, 0.1 + 0.2,
+                             // exact halves just after the 15th digit or the decimals cut
+                             100000000000000.5, 123456789012344.5, -123456789012344.5, 0.0009765625, 2.5e-8};
+  for (int i = 0; i < 20000; ++i) {
+    const double magnitude = std::pow(10.0, double(int(random() % 24)) - 9);
+    const double v = (double(random() % 2000001) - 1000000) / 1000.0 * magnitude;
+    values.push_back(v);
+    values.push_back(std::round(v * 100) / 100);  // two decimals as stored, the halves included
+  }
+  for (const double v : values) {
+    for (const int digits : {0, 1, 2, 3, 5, -1})
+      ASSERT_EQ(RoundHalfAway(v, digits), roundByText(v, digits)) << v << " to " << digits;
+    if (v != 0 && std::fabs(v) >= 1e-9 && std::fabs(v) < 1e15) ASSERT_EQ(FormatNumber(v, "General"), generalByText(v)) << v;
+    for (const int decimals : {0, 2, 4}) {
+      const QString fmt = decimals ? "0." + QString(decimals, '0') : "0";
+      QString want = QLocale::c().toString(roundByText(v, decimals), 'f', decimals);
+      if (want.startsWith('-') && roundByText(v, decimals) == 0) want = want.mid(1);
+      ASSERT_EQ(FormatNumber(v, fmt), want) << v << " as " << fmt.toStdString();
+    }
+  }
 }
 
 }  // namespace
