@@ -1,8 +1,12 @@
 #include "calculations/ratio/PreviewSupport.h"
 
 #include "calculations/ratio/LogWorkbook.h"
+#include "core/State.h"
 #include "platform/sheet/Workbook.h"
 #include "ui/Messages.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace qv::calc {
 
@@ -12,28 +16,63 @@ bool PreviewFailed(const qv::Error& error, const QString& procedure) {
   return false;
 }
 
+namespace {
+
+// Writes a block's values: code and name on its first row, its rows from column C on, in row
+// order and within a row in column order. With `columnStyles`, each cell of A to the last
+// column is first given its column's style, so every cell is made in place, in order.
+void WriteAreaBlockCells(sheet::Sheet& s, int row, const AreaBlock& b, const std::vector<int>* columnStyles) {
+  for (int r = 0; r < int(b.rows.size()); ++r) {
+    const QVariantList& values = b.rows[r];
+    const int lastStyled = columnStyles ? int(columnStyles->size()) : 0;
+    for (int c = 1; c <= std::max(lastStyled, 2 + int(values.size())); ++c) {
+      if (c <= lastStyled) s.SetStyleId(row + r, c, (*columnStyles)[size_t(c - 1)]);
+      if (c <= 2) {
+        if (r == 0) s.SetValue(row, c, c == 1 ? b.areaId : b.areaName);
+        continue;
+      }
+      const QVariant& v = values[c - 3];
+      if (v.isNull()) continue;
+      if (v.typeId() == QMetaType::QString)
+        s.SetRawValue(row + r, c, sheet::Value::Str(v.toString()));
+      else
+        s.SetValue(row + r, c, v);
+    }
+  }
+}
+
+}  // namespace
+
 int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout) {
   int row = 11, last = 9;
+  // The cells of a block written on rows that hold nothing start unstyled, so each column of
+  // every such block ends with the same style. The first block finds those styles through the
+  // range styling; the later ones take them cell by cell as their cells are made, which costs
+  // no search per row and range. (Only when the interface font makes every cell of the block,
+  // as InterfaceFont does when a font is set, and every styled column lies within the block.)
+  std::vector<int> columnStyles;
+  const AppState& app = App();
+  bool withinBlock = (!app.sFontName.isEmpty() || app.iFontSize > 0) && layout.lastColumn >= 2 &&
+                     layout.leftColumn <= layout.lastColumn && layout.rightColumn <= layout.lastColumn;
+  for (int c : layout.textColumns + layout.fallbackColumns) withinBlock = withinBlock && c >= 1 && c <= layout.lastColumn;
   for (const AreaBlock& b : blocks) {
     if (b.rows.isEmpty()) continue;
     const int n = int(b.rows.size());
-    const auto column = [&](int c) { return sheet::Range{row, c, row + n - 1, c}; };
-    for (int c : layout.textColumns) s.SetNumberFormat(column(c), QStringLiteral("@"));
-    if (layout.leftColumn) s.SetHAlign(column(layout.leftColumn), sheet::HAlign::Left);
-    if (layout.rightColumn) s.SetHAlign(column(layout.rightColumn), sheet::HAlign::Right);
-    s.SetValue(row, 1, b.areaId);
-    s.SetValue(row, 2, b.areaName);
-    for (int r = 0; r < n; ++r)
-      for (int c = 0; c < b.rows[r].size(); ++c) {
-        const QVariant& v = b.rows[r][c];
-        if (v.isNull()) continue;
-        if (v.typeId() == QMetaType::QString)
-          s.SetRawValue(row + r, 3 + c, sheet::Value::Str(v.toString()));
-        else
-          s.SetValue(row + r, 3 + c, v);
-      }
-    LogWorkbook::InterfaceFont(s, {row, 1, row + n - 1, layout.lastColumn});
-    for (int c : layout.fallbackColumns) LogWorkbook::FallbackFont(s, column(c));
+    const auto after = s.Cells().lower_bound(sheet::Sheet::Key(row, 1));
+    const bool fresh = withinBlock && (after == s.Cells().end() || sheet::Sheet::KeyRow(after->first) >= row + n);
+    if (fresh && !columnStyles.empty()) {
+      WriteAreaBlockCells(s, row, b, &columnStyles);
+    } else {
+      const auto column = [&](int c) { return sheet::Range{row, c, row + n - 1, c}; };
+      for (int c : layout.textColumns) s.SetNumberFormat(column(c), QStringLiteral("@"));
+      if (layout.leftColumn) s.SetHAlign(column(layout.leftColumn), sheet::HAlign::Left);
+      if (layout.rightColumn) s.SetHAlign(column(layout.rightColumn), sheet::HAlign::Right);
+      WriteAreaBlockCells(s, row, b, nullptr);
+      LogWorkbook::InterfaceFont(s, {row, 1, row + n - 1, layout.lastColumn});
+      for (int c : layout.fallbackColumns) LogWorkbook::FallbackFont(s, column(c));
+      if (fresh)
+        for (int c = 1; c <= layout.lastColumn; ++c) columnStyles.push_back(s.Find(row, c) ? s.Find(row, c)->style : 0);
+    }
     last = row + n - 1;
     row += n + layout.gap;
   }

@@ -84,6 +84,7 @@ Cell& Sheet::At(int row, int col) {
   // Sheets are mostly filled in reading order: a cell after the last one goes in at the end
   // without a search.
   if (cells_.empty() || cells_.rbegin()->first < key) return cells_.emplace_hint(cells_.end(), key, Cell{})->second;
+  if (cells_.rbegin()->first == key) return cells_.rbegin()->second;  // the cell just made
   return cells_[key];
 }
 
