@@ -171,20 +171,17 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   QVariantList numParams, denParams;
   const QString numWhere = ElementCondition(QStringLiteral("pt"), num, &numParams);
   const QString denWhere = ElementCondition(QStringLiteral("pt"), den, &denParams);
-  bool ok = cn.Execute(QStringLiteral("DROP TABLE IF EXISTS CalcTempNew3")) &&
-            cn.Execute(QStringLiteral("CREATE TABLE CalcTempNew3 AS SELECT *, 'Numerator' AS Numerator FROM CalcTempNew2 pt "
-                                      "WHERE %1")
-                           .arg(n ? numWhere : QStringLiteral("0")),
-                       numParams) &&
-            cn.Execute(QStringLiteral("INSERT INTO CalcTempNew3 SELECT *, 'Denominator' AS Numerator FROM CalcTempNew2 pt "
-                                      "WHERE %1")
-                           .arg(d ? denWhere : QStringLiteral("0")),
-                       denParams);
+  // The rows of the work table the inputs are read from (the numerator rows, then the
+  // denominator rows, as they would be put into it), read as they come: it would be made only
+  // to be read once here. Area codes in byte order, as that table's plain text columns sort.
   w.SetProgress(80);
-  sql::Statement r =
-      ok ? cn.Prepare(QStringLiteral("SELECT AreaId, AreaName, Numerator, [Indicator], Subpop, TimePeriod, DataValue, [Unit], "
-                                     "[Source] FROM CalcTempNew3 ORDER BY AreaId, Numerator DESC"))
-         : sql::Statement();
+  sql::Statement r = cn.Prepare(
+      QStringLiteral("SELECT AreaId, AreaName, Numerator, [Indicator], Subpop, TimePeriod, DataValue, [Unit], [Source] "
+                     "FROM (SELECT pt.*, 'Numerator' AS Numerator FROM CalcTempNew2 pt WHERE %1 UNION ALL "
+                     "SELECT pt.*, 'Denominator' AS Numerator FROM CalcTempNew2 pt WHERE %2) "
+                     "ORDER BY AreaId COLLATE BINARY, Numerator DESC")
+          .arg(n ? numWhere : QStringLiteral("0"), d ? denWhere : QStringLiteral("0")));
+  if (r.IsValid() && !r.BindAll(numParams + denParams)) r = sql::Statement();
   if (!r.IsValid()) {
     const qv::Error e = cn.LastError();
     DropCalcTempTables(cn);
@@ -222,7 +219,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     DropCalcTempTables(cn);
     return PreviewFailed(e, procedure);
   }
-  r = sql::Statement();  // done with CalcTempNew3 before it is dropped
+  r = sql::Statement();  // done with CalcTempNew2 before it is dropped
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
   // Fitted once both sheets are written: the one recalculation then serves the widths and the
   // save alike.
