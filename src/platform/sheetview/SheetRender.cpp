@@ -75,11 +75,11 @@ QRectF SheetLayout::CellRect(int row, int col) const {
 }
 
 Range ContentExtent(const Sheet& sheet) {
-  int rows = std::max(sheet.LastUsedRow(), 1), cols = std::max(sheet.LastUsedColumn(), 1);
-  for (const auto& [key, cell] : sheet.Cells()) {
-    rows = std::max(rows, Sheet::KeyRow(key));
-    cols = std::max(cols, Sheet::KeyCol(key));
-  }
+  // Every cell counts, used or only styled (the used ones are among them): one walk for the
+  // columns, and the rows from the last cell, as cells are kept in row order.
+  int rows = 1, cols = 1;
+  if (!sheet.Cells().empty()) rows = std::max(rows, Sheet::KeyRow(sheet.Cells().rbegin()->first));
+  for (const auto& [key, cell] : sheet.Cells()) cols = std::max(cols, Sheet::KeyCol(key));
   for (const Range& m : sheet.Merges()) {
     rows = std::max(rows, m.row2);
     cols = std::max(cols, m.col2);
