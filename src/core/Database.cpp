@@ -309,9 +309,13 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::C
 }
 
 bool ApplyWorkingDatabaseSettings(sql::Connection& cn) {
+  // A page cache of 32 MB rather than SQLite's 2: a preview's work tables stay in memory from
+  // one statement to the next, where a preview writing its results pushed the table it was
+  // reading out of the cache and read it back from the file every time.
   const QVariant mode = cn.Scalar(QStringLiteral("PRAGMA main.journal_mode = MEMORY"));
   return mode.toString().compare(QLatin1String("memory"), Qt::CaseInsensitive) == 0 &&
-         cn.Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+         cn.Execute(QStringLiteral("PRAGMA main.synchronous = OFF")) &&
+         cn.Execute(QStringLiteral("PRAGMA main.cache_size = -32768"));
 }
 
 bool InValidFile(const QString& path) {

@@ -262,7 +262,7 @@ TEST_F(DbCoreTest, ReopeningReplacesTheWorkingDatabase) {
 
 // The working database is a scratch file: its journal stays in memory and a commit is not
 // flushed, yet a rollback still undoes; the selection database attached to it keeps SQLite's
-// journal on disk and full flushing.
+// journal on disk, full flushing and page cache.
 TEST_F(DbCoreTest, TheWorkingDatabaseSkipsTheJournalFileButStillRollsBack) {
   ASSERT_TRUE(OpenDatabase(Sample("User.mdb")));
   sql::Connection& cn = cnQuorSel();
@@ -272,6 +272,9 @@ TEST_F(DbCoreTest, TheWorkingDatabaseSkipsTheJournalFileButStillRollsBack) {
   ASSERT_FALSE(selection.isEmpty());
   EXPECT_EQ(Rows(cn, "PRAGMA " + selection + ".journal_mode"), QStringList{"delete"});
   EXPECT_EQ(Rows(cn, "PRAGMA " + selection + ".synchronous"), QStringList{"2"});
+  // Work tables stay in a larger page cache; the attached database keeps SQLite's.
+  EXPECT_EQ(Rows(cn, "PRAGMA main.cache_size"), QStringList{"-32768"});
+  EXPECT_EQ(Rows(cn, "PRAGMA " + selection + ".cache_size"), QStringList{"-2000"});
 
   ASSERT_TRUE(cn.Execute("CREATE TABLE _Kept (x)"));
   ASSERT_TRUE(cn.Begin());
