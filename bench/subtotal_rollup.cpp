@@ -7,12 +7,15 @@
 //              made anew, one row per province and subgroup with the sum, the first district's
 //              period, unit and source and the province's name;
 //   - GroupBy: through the sqlite3 C API, the GROUP BY that sums the same district rows by
-//              province and subgroup, every row stepped.
+//              province and subgroup, every row stepped;
+//   - Paired:  both in each iteration, the one to go first turning round, so a change of load
+//              falls on both alike; `ratio` is the roll-up's CPU time over the GROUP BY's.
 //
 // Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
 #include <sqlite3.h>
 
 #include "BenchSupport.h"
+#include "StepBench.h"
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
 #include "core/Database.h"
@@ -68,12 +71,33 @@ struct Working {
   }
 };
 
+QByteArray PlainGroupBySql(const Working& w) {
+  return QString(
+             "SELECT substr(AreaId, 1, length(AreaId) - 3), Subpop, SUM(DataValue) FROM CalcTempNew2"
+             " WHERE length(AreaId) = %1 GROUP BY 1, 2")
+      .arg(3 * w.dataLevel)
+      .toUtf8();
+}
+
+// Named apart so that callgrind can count it alone (--toggle-collect='*PlainGroupBy*').
+[[gnu::noinline]] int PlainGroupBy(sqlite3* db, const QByteArray& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+  int rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) ++rows;
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+bool Usable(benchmark::State& state, const Working& w) {
+  if (w.error.isEmpty()) return true;
+  state.SkipWithError(w.error.toUtf8().constData());
+  return false;
+}
+
 void BM_Rollup(benchmark::State& state) {
   Working& w = Working::Shared();
-  if (!w.error.isEmpty()) {
-    state.SkipWithError(w.error.toUtf8().constData());
-    return;
-  }
+  if (!Usable(state, w)) return;
   QString error;
   for (auto _ : state)
     if (!calc::BuildSubWiz(*w.cn, {w.indicator, w.dataLevel, 0}, nullptr, &error)) {
@@ -85,27 +109,45 @@ void BM_Rollup(benchmark::State& state) {
 
 void BM_GroupBy(benchmark::State& state) {
   Working& w = Working::Shared();
-  if (!w.error.isEmpty()) {
-    state.SkipWithError(w.error.toUtf8().constData());
-    return;
-  }
-  const QByteArray sql = QString("SELECT substr(AreaId, 1, length(AreaId) - 3), Subpop, SUM(DataValue) FROM CalcTempNew2"
-                                 " WHERE length(AreaId) = %1 GROUP BY 1, 2")
-                             .arg(3 * w.dataLevel)
-                             .toUtf8();
+  if (!Usable(state, w)) return;
+  const QByteArray sql = PlainGroupBySql(w);
   int rows = 0;
-  for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(w.cn->Handle(), sql.constData(), -1, &stmt, nullptr);
-    rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) ++rows;
-    sqlite3_finalize(stmt);
-  }
+  for (auto _ : state) rows = PlainGroupBy(w.cn->Handle(), sql);
   state.counters["rows"] = rows;
+}
+
+void BM_Paired(benchmark::State& state) {
+  Working& w = Working::Shared();
+  if (!Usable(state, w)) return;
+  const QByteArray sql = PlainGroupBySql(w);
+  double rollupMs = 0, groupByMs = 0;
+  bool rollupFirst = true;
+  QString error;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const double start = bench::ThreadCpuMs();
+      if ((k == 0) == rollupFirst) {
+        if (!calc::BuildSubWiz(*w.cn, {w.indicator, w.dataLevel, 0}, nullptr, &error)) {
+          state.SkipWithError(error.toUtf8().constData());
+          return;
+        }
+        rollupMs += bench::ThreadCpuMs() - start;
+      } else {
+        benchmark::DoNotOptimize(PlainGroupBy(w.cn->Handle(), sql));
+        groupByMs += bench::ThreadCpuMs() - start;
+      }
+    }
+    rollupFirst = !rollupFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rollup_ms"] = rollupMs / n;
+  state.counters["groupby_ms"] = groupByMs / n;
+  state.counters["ratio"] = groupByMs > 0 ? rollupMs / groupByMs : 0;
 }
 
 BENCHMARK(BM_Rollup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GroupBy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

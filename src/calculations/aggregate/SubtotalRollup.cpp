@@ -1,7 +1,12 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "platform/sql/Connection.h"
-#include "platform/sql/Recordset.h"
+#include "platform/sql/RowView.h"
 #include "platform/sql/SelectInto.h"
 #include "platform/sql/Transaction.h"
 
@@ -24,28 +29,178 @@ QList<int> SubtotalLevelLengths(const QList<bool>& ticked, const QList<bool>& en
 
 namespace {
 
+// Area codes and subgroups group as SQLite's NOCASE compares: ASCII letters without case,
+// every other byte as it is.
+char SubtotalFoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+void AppendFoldedCase(QByteArrayView text, QByteArray* out) {
+  const qsizetype from = out->size();
+  out->resize(from + text.size());
+  char* d = out->data() + from;
+  for (const char c : text) *d++ = SubtotalFoldCase(c);
+}
+
+// Negative, zero or positive as NOCASE orders the two texts.
+int CompareCodesWithoutCase(QByteArrayView a, QByteArrayView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const int d = int(uchar(SubtotalFoldCase(a[i]))) - int(uchar(SubtotalFoldCase(b[i])));
+    if (d != 0) return d;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The bytes of the first `characters` characters of a UTF-8 text, as substr() counts them.
+QByteArrayView Utf8PrefixOfCode(QByteArrayView text, int characters) {
+  qsizetype i = 0;
+  for (int seen = 0; i < text.size(); ++i)
+    if ((uchar(text[i]) & 0xC0) != 0x80 && seen++ == characters) break;
+  return text.first(i);
+}
+
+bool CodeIsOnlyBlanks(QByteArrayView text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// trim(x, ' '): blanks only, as the stored texts are written.
+QByteArrayView TrimSubtotalBlanks(QByteArrayView text) {
+  while (!text.isEmpty() && text.front() == ' ') text = text.sliced(1);
+  while (!text.isEmpty() && text.back() == ' ') text.chop(1);
+  return text;
+}
+
+// A text of the first child, trimmed of blanks; Null stays Null.
+struct FirstChildText {
+  QByteArray bytes;
+  bool null = true;
+  void Take(const sql::RowView& row, int column) {
+    null = row.TypeOf(column) == sql::RowView::Type::Null;
+    const QByteArrayView text = null ? QByteArrayView() : TrimSubtotalBlanks(row.Utf8(column));
+    bytes.resize(text.size());  // keeps the buffer: a group's first child may change often
+    if (!text.isEmpty()) std::memcpy(bytes.data(), text.data(), size_t(text.size()));
+  }
+  QVariant Value() const { return null ? QVariant() : QVariant(QString::fromUtf8(bytes)); }
+};
+
+// One parent and subgroup: the sum of its children's values and the texts of its first child,
+// the lowest code without case (of codes equal without case, the first read).
+struct SubtotalGroup {
+  // The parent and the subgroup without case (a Null subgroup is a group of its own, before
+  // every text): the rows are written in this order.
+  QByteArray key;
+  qsizetype parentBytes = 0;
+  QByteArray firstChild;
+  FirstChildText subpop, period, unit, source;
+  double sum = 0;
+  bool summed = false;  // a value that was not Null; without one the pair gets no row
+  QByteArrayView FoldedParent() const { return QByteArrayView(key).first(parentBytes); }
+  QByteArrayView FoldedSubgroup() const { return QByteArrayView(key).sliced(parentBytes); }
+};
+
+enum SubtotalChildColumn {
+  kSubtotalChildCode,
+  kSubtotalChildSubpop,
+  kSubtotalChildPeriod,
+  kSubtotalChildUnit,
+  kSubtotalChildSource,
+  kSubtotalChildValue
+};
+
 // One level of parents from the child rows of `from` whose code has `childLength` characters:
 // per parent and subgroup the sum of the children's values, with the period, unit and source of
-// the first child by area code, in one statement.
-bool FormLevel(sql::Connection& cn, const QString& from, const QString& indicator, int childLength, qint64* added) {
-  // With MIN() the plain columns of a group come from the row holding the least code, so the
-  // period, unit, source and the parent's code are those of the first child; the name is looked
-  // up once per parent. An exact match of the indicator is tried first: it costs far less than
-  // the comparison without case, which then decides only the rest. The built-in two-argument
-  // trim() strips blanks as Trim does, without a call into our own functions per value.
-  const QString parent = QStringLiteral("substr(d.AreaId, 1, %1)").arg(childLength - 3);
-  const QString sql = QStringLiteral(
-      "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
-      "SELECT substr(MIN(d.AreaId), 1, %2), (SELECT A.AreaName FROM Area A WHERE A.AreaId = %3), ?, "
-      "trim(d.Subpop, ' '), trim(d.TimePeriod, ' '), trim(d.Unit, ' '), trim(d.Source, ' '), SUM(d.DataValue) "
-      "FROM %1 d WHERE (d.[Indicator] = ? COLLATE BINARY OR d.[Indicator] = ?) AND length(d.AreaId) = ? "
-      "GROUP BY %3 COLLATE NOCASE, d.Subpop "
-      "HAVING trim(%3, ' ') <> '' AND SUM(d.DataValue) IS NOT NULL "
-      "ORDER BY %3 COLLATE NOCASE, d.Subpop")
-                          .arg(from)
-                          .arg(childLength - 3)
-                          .arg(parent);
-  return cn.Execute(sql, {indicator, indicator, indicator, childLength}, added);
+// the first child. The rows are read once and grouped here rather than sorted by SQL; values add
+// as SUM() adds them (Null left out, in the order read). The parent's name is looked up once.
+bool FormSubtotalLevel(sql::Connection& cn, const QString& from, const QString& indicator, int childLength,
+                       qint64* added, SubtotalOutcome* last) {
+  // An exact match of the indicator is tried first: it costs far less than the comparison
+  // without case, which then decides only the rest.
+  sql::Statement children =
+      cn.Prepare(QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM %1 "
+                                "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?")
+                     .arg(from));
+  if (!children.IsValid() || !children.BindAll({indicator, indicator, childLength})) return false;
+  std::vector<SubtotalGroup> groups;
+  QHash<QByteArray, qsizetype> groupOf;
+  QByteArray key;
+  while (children.Next()) {
+    const sql::RowView row(children);
+    const QByteArrayView code = row.Utf8(kSubtotalChildCode);
+    const QByteArrayView parent = Utf8PrefixOfCode(code, childLength - 3);
+    if (CodeIsOnlyBlanks(parent)) continue;  // a blank parent is never a row
+    key.resize(0);
+    AppendFoldedCase(parent, &key);
+    if (row.TypeOf(kSubtotalChildSubpop) != sql::RowView::Type::Null) {
+      key.append('\1');
+      AppendFoldedCase(row.Utf8(kSubtotalChildSubpop), &key);
+    }
+    // The parent's length ends the looked-up key, so no two pairs share one.
+    const qsizetype parentBytes = parent.size();
+    key.append(reinterpret_cast<const char*>(&parentBytes), sizeof parentBytes);
+    const auto found = groupOf.constFind(key);
+    SubtotalGroup* g = nullptr;
+    if (found == groupOf.cend()) {
+      groupOf.insert(key, qsizetype(groups.size()));
+      g = &groups.emplace_back();
+      g->key = key.first(key.size() - qsizetype(sizeof parentBytes));
+      g->parentBytes = parentBytes;
+    } else {
+      g = &groups[size_t(*found)];
+    }
+    if (g->firstChild.isNull() || CompareCodesWithoutCase(code, g->firstChild) < 0) {
+      g->firstChild = code.toByteArray();
+      g->subpop.Take(row, kSubtotalChildSubpop);
+      g->period.Take(row, kSubtotalChildPeriod);
+      g->unit.Take(row, kSubtotalChildUnit);
+      g->source.Take(row, kSubtotalChildSource);
+    }
+    if (row.TypeOf(kSubtotalChildValue) != sql::RowView::Type::Null) {
+      g->sum += row.Double(kSubtotalChildValue);
+      g->summed = true;
+    }
+  }
+  if (!children.LastError().ok()) return false;
+  std::sort(groups.begin(), groups.end(), [](const SubtotalGroup& a, const SubtotalGroup& b) {
+    const int byParent = a.FoldedParent().compare(b.FoldedParent());
+    return byParent != 0 ? byParent < 0 : a.FoldedSubgroup().compare(b.FoldedSubgroup()) < 0;
+  });
+
+  sql::Statement name = cn.Prepare(QStringLiteral("SELECT AreaName FROM Area WHERE AreaId = ? LIMIT 1"));
+  sql::Statement insert = cn.Prepare(
+      QStringLiteral("INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+  // A value stays bound until it is bound again: the indicator once, the parent and its name
+  // when the parent changes.
+  if (!name.IsValid() || !insert.IsValid() || !insert.Bind(3, indicator)) return false;
+  QByteArray boundParent;
+  QByteArrayView namedParent;
+  qint64 written = 0;
+  for (const SubtotalGroup& g : groups) {
+    if (!g.summed) continue;
+    insert.Reset();
+    const QByteArrayView parent = Utf8PrefixOfCode(g.firstChild, childLength - 3);
+    if (namedParent.isNull() || namedParent != g.FoldedParent()) {
+      name.Reset();
+      if (!name.Bind(1, QString::fromUtf8(parent))) return false;
+      const QVariant areaName = name.Next() ? name.Value(0) : QVariant();
+      if (!name.LastError().ok() || !insert.Bind(2, areaName)) return false;
+      namedParent = g.FoldedParent();
+    }
+    // Codes of one parent may differ in case from one subgroup to the next.
+    if (boundParent.isNull() || boundParent != parent) {
+      boundParent = parent.toByteArray();
+      if (!insert.Bind(1, QString::fromUtf8(parent))) return false;
+    }
+    if (!insert.Bind(4, g.subpop.Value()) || !insert.Bind(5, g.period.Value()) || !insert.Bind(6, g.unit.Value()) ||
+        !insert.Bind(7, g.source.Value()) || !insert.Bind(8, g.sum) || !insert.Execute())
+      return false;
+    ++written;
+    if (last) {
+      last->unit = QString::fromUtf8(g.unit.bytes).trimmed();
+      last->source = QString::fromUtf8(g.source.bytes).trimmed();
+    }
+  }
+  *added = written;
+  return true;
 }
 
 }  // namespace
@@ -57,22 +212,14 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
             sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
   qint64 added = 0;
-  // Level D - 1 from the data's own level.
-  ok = ok && run.dataLevel >= 2 && FormLevel(cn, QStringLiteral("CalcTempNew2"), indicator, 3 * run.dataLevel, &added);
+  // Level D - 1 from the data's own level; the unit and source of its last row are handed on.
+  ok = ok && run.dataLevel >= 2 &&
+       FormSubtotalLevel(cn, QStringLiteral("CalcTempNew2"), indicator, 3 * run.dataLevel, &added, &out);
   out.rows += int(added);
-  if (ok && added > 0) {
-    sql::Recordset last = cn.Query(
-        QStringLiteral("SELECT Unit, Source FROM SubWiz WHERE length(AreaId) = ? ORDER BY rowid DESC LIMIT 1"),
-        {3 * (run.dataLevel - 1)});
-    if (last.IsOpen() && !last.Eof()) {
-      out.unit = last.Value(0).toString().trimmed();
-      out.source = last.Value(1).toString().trimmed();
-    }
-  }
   // Each higher level once, from the level just below it.
   if (run.topLevel >= 1)
     for (int level = run.dataLevel - 2; ok && level >= run.topLevel; --level) {
-      ok = FormLevel(cn, QStringLiteral("SubWiz"), indicator, 3 * (level + 1), &added);
+      ok = FormSubtotalLevel(cn, QStringLiteral("SubWiz"), indicator, 3 * (level + 1), &added, nullptr);
       out.rows += int(added);
     }
   ok = ok && changes.Commit();

@@ -18,6 +18,7 @@
 #include "calculations/wizard/CalcState.h"
 #include "core/State.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/SelectInto.h"
 #include "SheetTestSupport.h"
 #include "support/QueryRows.h"
 #include "support/StateTest.h"
@@ -159,6 +160,41 @@ TEST_F(AggregateTest, SubtotalGroupsCodesWithoutCase) {
   ASSERT_TRUE(BuildSubWiz(*cn, {"i", 2, 0}, nullptr));
   EXPECT_EQ(Rows("SELECT AreaId, AreaName, Subpop, DataValue, TimePeriod, Source FROM SubWiz"),
             QStringList{"A01|Upper|Total|16.5|2003|First"});
+}
+
+// The roll-up groups the rows itself; it must give what SQL's grouping without case gives, row
+// for row and in the same order: codes and subgroups differing only in case, a Null subgroup
+// apart from an empty one, a parent of blanks left out, a parent without name, a code that is
+// not ASCII (cut by characters), texts trimmed of blanks, a pair whose values are all Null.
+TEST_F(AggregateTest, SubtotalGroupsAsSqlGroupsWithoutCase) {
+  ASSERT_TRUE(sql::SelectInto(*cn, "CalcTempNew2", "SELECT * FROM _Data WHERE 0"));
+  const QStringList children[] = {{"   001", "   002"}, {"00A001", "00A00x"}, {"00a002", "00a00y"},
+                                  {"\u00e9" "01001", "\u00e9" "01002"}, {"0b1001"}, {"0B1002", "0B1003"}};
+  const QVariant subgroups[] = {"Total", "total", "Fe'male", QVariant(), "", " Total "};
+  int i = 0;
+  for (const QStringList& codes : children)
+    for (const QString& code : codes)
+      for (const QVariant& subgroup : subgroups) {
+        ++i;
+        const QVariant value = i % 11 == 0 || (code.startsWith("0b1", Qt::CaseInsensitive) && subgroup == "") ? QVariant() : 0.25 * (i % 7);
+        ASSERT_TRUE(cn->Execute("INSERT INTO CalcTempNew2 (Indicator, Unit, Subpop, TimePeriod, AreaId, Source, DataValue)"
+                                " VALUES ('I', ?, ?, ?, ?, ?, ?)",
+                                {QString(" U%1 ").arg(i % 3), subgroup, QString("  %1").arg(2000 + i % 5), code,
+                                 QString("S %1 ").arg(i), value}));
+      }
+  ASSERT_TRUE(cn->ExecuteScript("INSERT INTO Area VALUES ('00a', 'Lower'), ('\u00e9' || '01', 'Accent'), ('0B1', 'B');"));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  const QStringList want = Rows(
+      "SELECT quote(substr(MIN(d.AreaId), 1, 3)), quote((SELECT A.AreaName FROM Area A WHERE A.AreaId = substr(d.AreaId, 1, 3))),"
+      " quote(trim(d.Subpop, ' ')), quote(trim(d.TimePeriod, ' ')), quote(trim(d.Unit, ' ')), quote(trim(d.Source, ' ')),"
+      " SUM(d.DataValue) FROM CalcTempNew2 d WHERE length(d.AreaId) = 6 GROUP BY substr(d.AreaId, 1, 3) COLLATE NOCASE,"
+      " d.Subpop HAVING trim(substr(d.AreaId, 1, 3), ' ') <> '' AND SUM(d.DataValue) IS NOT NULL"
+      " ORDER BY substr(d.AreaId, 1, 3) COLLATE NOCASE, d.Subpop");
+  // Three parents of five subgroups; 0b1 has no value for the empty subgroup.
+  EXPECT_EQ(want.size(), 3 * 5 - 1) << want.join("\n").toStdString();
+  EXPECT_EQ(Rows("SELECT quote(AreaId), quote(AreaName), quote(Subpop), quote(TimePeriod), quote(Unit), quote(Source), "
+                 "DataValue FROM SubWiz ORDER BY rowid"),
+            want);
 }
 
 TEST_F(AggregateTest, SubtotalLevelChoices) {
