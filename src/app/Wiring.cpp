@@ -158,6 +158,11 @@ void InstallSubsystemWindows() {
     preview.SetFileName(path);
     responder::Exec(QStringLiteral("frmPrint"), &preview);
   });
+  BindPrintPagesWindow([](std::shared_ptr<sheet::PageSource> pages, QWidget* parent) {
+    frmPrint preview(parent);
+    preview.SetPages(std::move(pages));
+    responder::Exec(QStringLiteral("frmPrint"), &preview);
+  });
   InstallTableWizard();
   InstallGraphWizard();
   InstallCalculationWizard();

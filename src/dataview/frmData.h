@@ -25,6 +25,7 @@
 
 #include "dataview/DataPage.h"
 #include "dataview/DataViewExports.h"
+#include "dataview/DataViewPages.h"
 #include "ui/DataGridModel.h"
 #include "ui/StepWindow.h"
 
@@ -221,6 +222,9 @@ class frmData : public QWidget, public IStepWindow {
   // chunk at a time, with the progress shown while the feed lives.
   dataview::ExportTable ExportHead() const;
   dataview::ExportFeed ExportFeedOfView();
+  // Rows of the view by position, for the printed pages: read from the result where the grid
+  // reads it, from the grid where it holds them.
+  dataview::ViewRowReader PrintRowsOfView();
   QString PicturePath(const QString& fileName) const;
 
   std::unique_ptr<sql::ResultWindow> rsNumberID;

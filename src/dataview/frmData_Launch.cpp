@@ -3,9 +3,10 @@
 //
 // A wizard opens through the opener the program registered for its kind; a build without one
 // tells the user that the wizard is not available, so a click never only records a choice. An
-// export writes through a pending file: one that fails says so and leaves no half file, and
-// printing shows the print window only for a workbook that was written. An export holds every
-// row of the view: over the result it reads the whole result, not only the rows shown so far.
+// export writes through a pending file: one that fails says so and leaves no half file. An
+// export holds every row of the view: over the result it reads the whole result, not only the
+// rows shown so far. Printing hands the print window the view's pages, each of which reads its
+// own rows when it is drawn, so a result of any size shows at once.
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
@@ -102,9 +103,70 @@ dataview::ExportTable TableOfGrid(const ui::DataGridModel& g) {
   return t;
 }
 
+// The heading's font of the workbook and the printed pages: the product font.
+dataview::WorkbookLook LookOfExports() {
+  dataview::WorkbookLook look;
+  if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
+  if (App().iFontSize > 0) look.fontSize = App().iFontSize;
+  return look;
+}
+
+// Which of a page's eight visible cells are drawn in the global-element colour.
+QVector<QVector<bool>> GlobalMarksOfPage(const dataview::DataPageResult& page, bool colours) {
+  static const int kGlobalColumns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit,
+                                        dataview::colSubpop};
+  QVector<QVector<bool>> global(page.rows.size(), QVector<bool>(8, false));
+  if (colours)
+    for (int kind = 0; kind < 4; ++kind)
+      for (int r : page.globalRows[static_cast<size_t>(kind)])
+        if (r >= 0 && r < global.size()) global[r][kGlobalColumns[kind] - 1] = true;
+  return global;
+}
+
 }  // namespace
 
 dataview::ExportTable frmData::ExportHead() const { return EmptyTable(); }
+
+dataview::ViewRowReader frmData::PrintRowsOfView() {
+  const bool colours = App().bShowGlobalColor;
+  return [this, colours](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
+    const ui::DataGridModel& g = DataGrid->Grid();
+    const bool overResult = g.HasSource() && rsNumberID && rsNumberID->IsOpen();
+    const int last = static_cast<int>(qMin<qint64>(first + count, g.MaxRows()));
+    const qint32 colour = App().lGlobalColor;
+    for (int r = static_cast<int>(first) + 1; r <= last;) {
+      const qint64 source = overResult ? g.SourceRowOf(r) : -1;
+      if (source < 0) {
+        // A row the grid holds itself.
+        QStringList cells;
+        QVector<bool> global(8, false);
+        for (int c = 1; c <= 8; ++c) {
+          cells << g.Text(c, r);
+          global[c - 1] = colours && g.ForeColor(c, r) == colour;
+        }
+        chunk.rows << cells;
+        chunk.global << global;
+        ++r;
+        continue;
+      }
+      // The rows that follow in the result are read in one block.
+      int run = 1;
+      while (r + run <= last && g.SourceRowOf(r + run) == source + run) ++run;
+      const dataview::DataPageResult page = dataview::ReadDataPage(*rsNumberID, source, run);
+      if (page.rows.size() != run) {
+        const Error& e = rsNumberID->LastError();
+        return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
+      }
+      const QVector<QVector<bool>> global = GlobalMarksOfPage(page, colours);
+      for (int i = 0; i < run; ++i) {
+        chunk.rows << page.rows[i].mid(0, 8);
+        chunk.global << global[i];
+      }
+      r += run;
+    }
+    return Error();
+  };
+}
 
 dataview::ExportFeed frmData::ExportFeedOfView() {
   // A grid sorted in itself holds every row: the grid, in its order, in one chunk.
@@ -135,8 +197,6 @@ dataview::ExportFeed frmData::ExportFeedOfView() {
   const bool colours = App().bShowGlobalColor;
   return [this, at, colours](dataview::ExportTable& chunk) -> Error {
     constexpr int kChunk = 1000;
-    static const int kGlobalColumns[4] = {dataview::colAreaName, dataview::colIndicator, dataview::colUnit,
-                                          dataview::colSubpop};
     while (chunk.rows.isEmpty() && at->next < at->total) {
       if (!rsNumberID || !rsNumberID->IsOpen())
         return Error(kErrApplication, QStringLiteral("the data view's result was closed"));
@@ -148,11 +208,7 @@ dataview::ExportFeed frmData::ExportFeedOfView() {
         return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
       }
       at->next += want;
-      QVector<QVector<bool>> global(page.rows.size(), QVector<bool>(8, false));
-      if (colours)
-        for (int kind = 0; kind < 4; ++kind)
-          for (int r : page.globalRows[static_cast<size_t>(kind)])
-            if (r >= 0 && r < global.size()) global[r][kGlobalColumns[kind] - 1] = true;
+      const QVector<QVector<bool>> global = GlobalMarksOfPage(page, colours);
       for (int r = 0; r < page.rows.size(); ++r) {
         const QStringList& row = page.rows[r];
         if (!at->removed.isEmpty() && at->removed.contains(row.value(dataview::colRowNID - 1))) continue;
@@ -196,33 +252,23 @@ bool frmData::PrintDataViewInTEXT(const QString& fileName) {
 
 bool frmData::PrintDataViewInExcel(const QString& fileName) {
   const bool printing = fileName.trimmed().isEmpty();
-  QString target = fileName;
   if (printing) {
-    const QString name = GetUniqueXlsName(QStringLiteral("DataView"), QString());
-    if (!name.isEmpty()) {
-      QDir().mkpath(App().sTempPath);
-      target = App().sTempPath + QLatin1Char('/') + name;
-    }
+    // The pages are drawn as the print window shows or prints them, each reading its own rows:
+    // nothing is read or written for the whole result up front.
+    auto pages = std::make_shared<dataview::DataViewPages>(ExportHead(), DataGrid->Grid().MaxRows(), PrintRowsOfView(),
+                                                           LookOfExports());
+    ShowPrintPagesWindow(pages, this);
+    DeleteTempFiles();
+    return true;
   }
-  bool written = false;
   Error error;
   {
     Hourglass wait;
-    dataview::WorkbookLook look;
-    if (!App().sFontName.trimmed().isEmpty()) look.fontName = App().sFontName;
-    if (App().iFontSize > 0) look.fontSize = App().iFontSize;
-    if (!target.trimmed().isEmpty()) {
-      error = dataview::WriteWorkbook(ExportHead(), ExportFeedOfView(), target, look);
-      written = error.ok();
-    }
+    error = dataview::WriteWorkbook(ExportHead(), ExportFeedOfView(), fileName, LookOfExports());
   }
-  if (!written) {
+  if (!error.ok()) {
     ReportFailure(QStringLiteral("DATA EXPORT FAILED"), error);
     return false;
-  }
-  if (printing) {
-    ShowPrintWindow(target, this);
-    DeleteTempFiles();
   }
   return true;
 }

@@ -7,21 +7,27 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/Twips.h"
+#include "core/Language.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheetview/PrintPages.h"
 #include "platform/sheetview/SheetView.h"
+#include "shell/PagePreview.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -77,17 +83,36 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   bar->addWidget(cmdPrintPages);
   inner->addLayout(bar);
   stack_ = new QStackedWidget(fraExcel);
-  // The pages are drawn exactly as printing draws them, on a printer of the same kind.
-  pagePrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  pages_ = new QPrintPreviewWidget(pagePrinter_.get(), stack_);
+  // The pages are drawn as printing draws them, one at a time as they come into view.
+  pages_ = new PagePreview(stack_);
   pages_->setObjectName(QStringLiteral("Pages"));
   pages_->setAccessibleName(cmdPages->text());
-  pages_->setZoomMode(QPrintPreviewWidget::FitToWidth);
   view_ = new sheet::SheetView(stack_);
   stack_->addWidget(pages_);
   stack_->addWidget(view_);
   inner->addWidget(stack_, 1);
-  connect(pages_, &QPrintPreviewWidget::paintRequested, this, &frmPrint::PaintPages);
+  connect(pages_, &PagePreview::pageFailed, this, &frmPrint::ShowPrintFailure);
+  // While printing: which page, how far, and Cancel.
+  progressRow_ = new QWidget(fraExcel);
+  progressRow_->setObjectName(QStringLiteral("fraPrintProgress"));
+  auto* progress = new QHBoxLayout(progressRow_);
+  progress->setContentsMargins(0, 0, 0, 0);
+  progressText_ = new QLabel(progressRow_);
+  progressText_->setObjectName(QStringLiteral("lblPrintProgress"));
+  progressBar_ = new QProgressBar(progressRow_);
+  progressBar_->setObjectName(QStringLiteral("barPrintProgress"));
+  progressBar_->setTextVisible(false);
+  cmdCancelPrint = new QPushButton(progressRow_);
+  cmdCancelPrint->setObjectName(QStringLiteral("cmdCancelPrint"));
+  const QString cancel = SetCaption(QStringLiteral("CANCEL BUTTON"));
+  cmdCancelPrint->setText(cancel.trimmed().isEmpty() ? QStringLiteral("Cancel") : cancel);
+  cmdCancelPrint->setAccessibleName(WithoutAccessKeys(cmdCancelPrint->text()));
+  progress->addWidget(progressText_);
+  progress->addWidget(progressBar_, 1);
+  progress->addWidget(cmdCancelPrint);
+  progressRow_->hide();
+  inner->addWidget(progressRow_);
+  connect(cmdCancelPrint, &QPushButton::clicked, this, [this] { cancelPrint_ = true; });
   connect(cmdPages, &QToolButton::clicked, this, [this] { ShowPages(true); });
   connect(cmdSheet, &QToolButton::clicked, this, [this] { ShowPages(false); });
   connect(cmdPrintPages, &QToolButton::clicked, this, &frmPrint::PrintSheet);
@@ -127,11 +152,19 @@ frmPrint::~frmPrint() { CloseWorkbook(); }
 
 void frmPrint::SetFileName(const QString& path) { sFileName = path; }
 
+void frmPrint::SetPages(std::shared_ptr<sheet::PageSource> pages) { given_ = std::move(pages); }
+
 void frmPrint::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!opened_) {
     opened_ = true;
-    OpenWorkbookInFrame(sFileName);
+    if (given_) {
+      // Pages without a workbook: nothing to type into.
+      cmdSheet->hide();
+      ShowPages(true);
+    } else {
+      OpenWorkbookInFrame(sFileName);
+    }
   }
   Layout();
 }
@@ -160,14 +193,18 @@ void frmPrint::ShowPages(bool pages) {
   if (pages) {
     // What was typed into the sheet since shows on the pages.
     stack_->setCurrentWidget(pages_);
-    pages_->updatePreview();
+    const int page = pages_->currentPage();
+    pages_->SetSource(ShownPages());
+    if (page > 1) pages_->setCurrentPage(page);
   } else {
     stack_->setCurrentWidget(view_);
   }
 }
 
-void frmPrint::PaintPages(QPrinter* printer) {
-  if (const sheet::Sheet* s = view_->Current()) sheet::PrintSheet(*s, printer);
+std::shared_ptr<sheet::PageSource> frmPrint::ShownPages() const {
+  if (given_) return given_;
+  const sheet::Sheet* s = view_->Current();
+  return s ? std::make_shared<sheet::SheetPages>(s, view_->GetBooleanWords()) : nullptr;
 }
 
 void frmPrint::resizeEvent(QResizeEvent* e) {
@@ -188,15 +225,86 @@ void frmPrint::Layout() {
 }
 
 void frmPrint::PrintSheet() {
+  if (printing_) return;
+  const std::shared_ptr<sheet::PageSource> shown = ShownPages();
+  if (!shown) return;
   QPrinter printer(QPrinter::HighResolution);
+  // The dialog offers the range of the pages laid out on its printer's paper.
+  QPageLayout layout = printer.pageLayout();
+  shown->ApplyPageSetup(layout);
+  printer.setPageLayout(layout);
+  const int count = std::max(1, shown->Paginate(printer.pageLayout().paintRectPoints().size()));
   QPrintDialog dialog(&printer, this);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(1, count);
+  dialog.setFromTo(1, count);
   if (responder::Exec(QStringLiteral("frmPrint.Print"), &dialog) != QDialog::Accepted) return;
-  if (!view_->Print(&printer)) ReportError(1004, QStringLiteral("printing failed"), QStringLiteral("frmPrint"));
+  const bool range = printer.printRange() == QPrinter::PageRange;
+  PrintOn(&printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+}
+
+bool frmPrint::PrintOn(QPrinter* printer, int from, int to) {
+  const std::shared_ptr<sheet::PageSource> shown = ShownPages();
+  if (printing_ || !shown) return false;
+  printing_ = true;
+  cancelPrint_ = false;
+  // Only Cancel answers while the pages go out; the window is painted meanwhile.
+  QList<QPointer<QWidget>> held;
+  for (QWidget* w : {static_cast<QWidget*>(stack_), static_cast<QWidget*>(cmdPages), static_cast<QWidget*>(cmdSheet),
+                     static_cast<QWidget*>(cmdPrintPages), static_cast<QWidget*>(cmdOK)})
+    if (w->isEnabled()) {
+      w->setEnabled(false);
+      held << w;
+    }
+  progressBar_->setRange(0, 1);
+  progressBar_->setValue(0);
+  progressText_->clear();
+  progressRow_->show();
+  const QString format = GetString(QStringLiteral("PRINT PROGRESS"));
+  const auto progress = [&](int done, int total) {
+    progressBar_->setRange(0, total);
+    progressBar_->setValue(done);
+    progressText_->setText((format.contains(QLatin1String("%2")) ? format : QStringLiteral("Printing page %1 of %2"))
+                               .arg(std::min(done + 1, total))
+                               .arg(total));
+    QCoreApplication::processEvents();
+    return !cancelPrint_;
+  };
+  Error e;
+  {
+    // The printer's own file name when it writes a PDF: the file is replaced only when whole.
+    const QString pdf = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+    if (!pdf.isEmpty())
+      e = sheet::PrintPagesToPdf(*shown, printer, pdf, from, to, progress);
+    else
+      e = sheet::PrintPages(*shown, printer, from, to, progress);
+  }
+  progressRow_->hide();
+  for (const QPointer<QWidget>& w : held)
+    if (w) w->setEnabled(true);
+  printing_ = false;
+  // The pages were laid out on the printer's paper: the view lays them out on its own again.
+  pages_->updatePreview();
+  if (e.code == sheet::kErrPrintCancelled) return false;
+  if (!e.ok()) {
+    ShowPrintFailure(e);
+    return false;
+  }
+  return true;
+}
+
+void frmPrint::ShowPrintFailure(const Error& error) {
+  ReportError(error.code ? error.code : kErrApplication, error.description, QStringLiteral("frmPrint"));
+  QString text = GetString(QStringLiteral("PRINT FAILED"));
+  if (text.trimmed().isEmpty()) text = QStringLiteral("The pages could not be printed.");
+  if (!error.description.isEmpty()) text += QStringLiteral("\n") + error.description;
+  ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
 }
 
 void frmPrint::CloseWorkbook() {
   if (closed_ || !opened_) return;
   closed_ = true;
+  if (given_) return;  // no workbook was opened
   Hourglass wait;
   view_->SetWorkbook(nullptr);
   // Saves every open workbook without asking. A failed save is reported, never hidden.
@@ -204,11 +312,21 @@ void frmPrint::CloseWorkbook() {
 }
 
 void frmPrint::closeEvent(QCloseEvent* e) {
+  if (printing_) {
+    // Closing while the pages go out stops them; the window closes after.
+    cancelPrint_ = true;
+    e->ignore();
+    return;
+  }
   CloseWorkbook();
   QDialog::closeEvent(e);
 }
 
 void frmPrint::done(int result) {
+  if (printing_) {
+    cancelPrint_ = true;
+    return;
+  }
   CloseWorkbook();
   QDialog::done(result);
 }

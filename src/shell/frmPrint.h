@@ -3,21 +3,30 @@
 // where the user types into it; the page view follows what was typed. Print sends the shown
 // sheet to a printer. Closing the window saves and closes the workbook (CloseExcel) before the
 // caller goes on.
+//
+// A window that prints more than a workbook holds comfortably (the data view's whole result)
+// hands over its pages instead (SetPages): the page view then draws only the pages looked at,
+// and there is no sheet to switch to. Printing draws the pages one after another with the
+// progress under the pages and a Cancel button; a PDF file is written whole or not at all.
 #pragma once
 
 #include <QDialog>
 #include <memory>
 
 class QFrame;
-class QPrintPreviewWidget;
+class QLabel;
 class QPrinter;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
 namespace qv {
 class clsToolTip;
+class PagePreview;
+struct Error;
 namespace sheet {
+class PageSource;
 class SheetView;
 }
 
@@ -29,9 +38,11 @@ class frmPrint : public QDialog {
   ~frmPrint() override;
 
   void SetFileName(const QString& path);  // the workbook to show; callers then show modally
+  // Pages to show and print instead of a workbook; callers then show modally.
+  void SetPages(std::shared_ptr<sheet::PageSource> pages);
   sheet::SheetView* View() const { return view_; }
   // The page view: the shown sheet as it prints, page by page.
-  QPrintPreviewWidget* Pages() const { return pages_; }
+  PagePreview* Pages() const { return pages_; }
   // The buttons over the frame that switch between the page view and the sheet view.
   QToolButton* PagesButton() const { return cmdPages; }
   QToolButton* SheetButton() const { return cmdSheet; }
@@ -41,6 +52,15 @@ class frmPrint : public QDialog {
   clsToolTip* ToolTips() const { return tips_.get(); }
   // Prints the shown sheet through the print dialog ("frmPrint.Print" for the responder).
   void PrintSheet();
+  // Prints pages `from` to `to` (from 1; 0 for all) of what is shown on `printer`, showing the
+  // progress; a PDF printer's file is written through a pending file. A failure is shown in a
+  // box ("frmPrint.Failed"); false also when cancelled.
+  bool PrintOn(QPrinter* printer, int from = 0, int to = 0);
+  bool IsPrinting() const { return printing_; }
+  // The progress row shown while printing, and its Cancel button.
+  QLabel* ProgressText() const { return progressText_; }
+  QProgressBar* ProgressBar() const { return progressBar_; }
+  QPushButton* CancelButton() const { return cmdCancelPrint; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -54,7 +74,8 @@ class frmPrint : public QDialog {
   void CloseWorkbook();
   void SetToolTipParam();
   void ShowPages(bool pages);
-  void PaintPages(QPrinter* printer);
+  std::shared_ptr<sheet::PageSource> ShownPages() const;
+  void ShowPrintFailure(const Error& error);
 
   QString sFileName;
   bool opened_ = false;
@@ -67,8 +88,14 @@ class frmPrint : public QDialog {
   QToolButton* cmdSheet = nullptr;
   QToolButton* cmdPrintPages = nullptr;
   QStackedWidget* stack_ = nullptr;
-  std::unique_ptr<QPrinter> pagePrinter_;  // the page view's printer: the pages' size and margins
-  QPrintPreviewWidget* pages_ = nullptr;
+  PagePreview* pages_ = nullptr;
+  std::shared_ptr<sheet::PageSource> given_;  // pages handed over instead of a workbook
+  QWidget* progressRow_ = nullptr;
+  QLabel* progressText_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QPushButton* cmdCancelPrint = nullptr;
+  bool printing_ = false;
+  bool cancelPrint_ = false;
   std::unique_ptr<clsToolTip> tips_;
 };
 

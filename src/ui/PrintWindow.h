@@ -5,10 +5,14 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace qv {
+namespace sheet {
+class PageSource;
+}
 
 // Shows the workbook at `workbookPath` for printing, modally over `parent`; returns when it has closed.
 using PrintWindowShower = std::function<void(const QString& workbookPath, QWidget* parent)>;
@@ -18,5 +22,12 @@ void BindPrintWindow(PrintWindowShower shower);
 
 // Shows the workbook through the bound window; false, showing nothing, while none is bound.
 bool ShowPrintWindow(const QString& workbookPath, QWidget* parent);
+
+// Shows pages drawn as they are looked at (for more than a workbook holds comfortably) in the
+// print window, modally over `parent`; returns when it has closed.
+using PrintPagesShower = std::function<void(std::shared_ptr<sheet::PageSource> pages, QWidget* parent)>;
+void BindPrintPagesWindow(PrintPagesShower shower);
+// False, showing nothing, while none is bound.
+bool ShowPrintPagesWindow(std::shared_ptr<sheet::PageSource> pages, QWidget* parent);
 
 }  // namespace qv

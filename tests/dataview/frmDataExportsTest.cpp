@@ -2,12 +2,15 @@
 // by LibreOffice (the same values, codes kept as text), the web page parsed as HTML, the text
 // file read back column by column. Names holding markup, tabs and line breaks come through
 // whole; an export that cannot be written says so and leaves nothing behind; printing shows
-// the workbook in the print window and empties the temporary folder after.
+// the view's pages in the print window, each reading its own rows, and empties the temporary
+// folder after.
 #include <algorithm>
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -26,8 +29,10 @@
 #include "support/StateReset.h"
 #include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
+#include "dataview/DataViewPages.h"
 #include "dataview/frmData.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheetview/PrintPages.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Recordset.h"
 #include "platform/responder/Responder.h"
@@ -450,56 +455,88 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QCOMPARE(keep.readAll(), QByteArray("old"));
   }
 
-  // Printing writes DataView.xlsx (or the next free name) into the temporary folder, hands it
-  // to the print window, and empties the folder once the window has closed.
-  // A long source prints whole: its column stops at a width a page holds, its text wraps
-  // inside, and the printout takes the page's width, so no word is cut at the page's edge.
-  // The workbook is printed to PDF as the print window prints it, and read back.
-  void aLongSourcePrintsWhole() {
+  // Printing hands the print window the view's pages and empties the temporary folder once the
+  // window has closed. Printed into a PDF they hold every row of the view, each on one line,
+  // under the heading on every page, a long source whole.
+  void printingShowsThePagesOfEveryRow() {
     QStringList words;
     for (int i = 1; i <= 40; ++i) words << QStringLiteral("Word%1").arg(i);
     Exporting x("UPDATE Source_en SET Source = 'Survey " + words.join(' ') +
                 "' WHERE SourceNId IN (SELECT SourceNId FROM Indicator_Source WHERE IUSNId = 29);");
-    QVERIFY(x.w.DataGrid->Grid().Text(8, 2).contains("Word40") || x.w.DataGrid->Grid().Text(8, 1).contains("Word40"));
-    const QString book = x.dir.filePath("view.xlsx");
-    QVERIFY(x.w.PrintDataViewInExcel(book));
-    auto opened = sheet::Workbook::Open(book);
-    QVERIFY(opened.ok());
-    const sheet::Sheet* ws = opened.value()->SheetAt(0);
-    QVERIFY(ws);
-    const QString pdf = x.dir.filePath("view.pdf");
-    {
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(pdf);
-      QVERIFY(sheet::PrintSheet(*ws, &printer));
-    }
-    QProcess p;
-    p.start("pdftotext", {pdf, "-"});
-    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString& word : words) QVERIFY2(text.contains(word), qPrintable(word + " is not printed"));
-    // The codes and values beside it are printed too, on the same pages.
-    QVERIFY(text.contains("002001001001"));
-    QVERIFY(text.contains("35467"));
-  }
-
-  void printingShowsTheWorkbookAndEmptiesTheTemporaryFolder() {
-    Exporting x;
     QFile stale(App().sTempPath + "/DataView.xlsx");
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
-    QString shown;
+    std::shared_ptr<sheet::PageSource> shown;
     QStringList present;
-    BindPrintWindow([&](const QString& path, QWidget*) {
-      shown = path;
+    BindPrintPagesWindow([&](std::shared_ptr<sheet::PageSource> pages, QWidget*) {
+      shown = std::move(pages);
       present = QDir(App().sTempPath).entryList(QDir::Files);
     });
-    const auto unbindPrintWindow = qScopeGuard([] { BindPrintWindow({}); });  // even when a check fails
+    const auto unbindPrintWindow = qScopeGuard([] { BindPrintPagesWindow({}); });  // even when a check fails
     QVERIFY(x.w.PrintDataViewInExcel("   "));
-    QCOMPARE(QFileInfo(shown).fileName(), QString("DataView_1.xlsx"));
-    QCOMPARE(present, (QStringList{"DataView.xlsx", "DataView_1.xlsx"}));
+    QVERIFY(shown);
+    QCOMPARE(present, QStringList{"DataView.xlsx"});  // nothing written for the pages
     QCOMPARE(QDir(App().sTempPath).entryList(QDir::Files), QStringList{});
+
+    const QString pdf = x.dir.filePath("view.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const Error e = sheet::PrintPagesToPdf(*shown, &printer, pdf);
+    QVERIFY2(e.ok(), qPrintable(e.description));
+    auto* pages = static_cast<dataview::DataViewPages*>(shown.get());
+    const int perPage = pages->RowsPerPage();
+    QVERIFY(perPage > 10);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList lines = text.split('\n');
+    for (const QStringList& row : GridRows(x.w)) {
+      // The row's period, code and value on one line.
+      const auto onOneLine = [&](const QString& line) {
+        return line.contains(row[1]) && line.contains(row[0]) && line.contains(row[4]);
+      };
+      QVERIFY2(std::any_of(lines.begin(), lines.end(), onOneLine), qPrintable(row.join('|')));
+    }
+    QVERIFY(text.contains(GetString("Comm_Area Name")));
+    for (const QString& word : words) QVERIFY2(text.contains(word), qPrintable(word + " is not printed"));
+  }
+
+  // The pages of a large result: counted without reading its rows, and each page drawn reads
+  // only its own rows (the first rows once more, for the columns' widths).
+  void aPageReadsOnlyItsOwnRows() {
+    DataViewFixture f{kPatch};
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    QVERIFY(w.MakeQryForTheGrid());
+    const int rows = w.DataGrid->Grid().MaxRows();
+    QVERIFY(rows > 2000);
+    std::shared_ptr<sheet::PageSource> shown;
+    BindPrintPagesWindow([&](std::shared_ptr<sheet::PageSource> given, QWidget*) { shown = std::move(given); });
+    const auto unbindPrintWindow = qScopeGuard([] { BindPrintPagesWindow({}); });
+    QVERIFY(w.PrintDataViewInExcel(""));
+    QVERIFY(shown);
+    auto& pages = static_cast<dataview::DataViewPages&>(*shown);
+    QCOMPARE(pages.RowsRead(), qint64(0));  // nothing read before the pages are laid out
+    const int count = pages.Paginate(QSizeF(700, 480));
+    const int perPage = pages.RowsPerPage();
+    QCOMPARE(count, (rows + perPage - 1) / perPage);
+    QCOMPARE(pages.RowsRead(), qint64(dataview::DataViewPages::kMeasuredRows));
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const qint64 before = pages.RowsRead();
+    {
+      QPainter painter(&image);
+      QVERIFY(pages.DrawPage(painter, &image, count - 1));
+    }
+    QCOMPARE(pages.RowsRead() - before, qint64(rows - (count - 1) * perPage));
+    QVERIFY(!w.DataGrid->Grid().IsLoaded(rows));  // read for the page, not into the grid
+    QVERIFY(!pages.DrawPage(*std::make_unique<QPainter>(&image), &image, count));
   }
 };
 

@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "platform/fs/PendingFile.h"
+#include "platform/sheetview/PrintPages.h"
 
 namespace qv::sheet {
 
@@ -496,118 +497,23 @@ bool SheetView::Print(QPrinter* printer) {
   return s && PrintSheet(*s, printer, words_);
 }
 
-namespace {
-
-// The printer does not report a write that failed on the way (a full disk); a PDF written
-// to its end closes with its end-of-file marker, one cut short does not.
-bool EndsAsPdf(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
-  f.seek(qMax<qint64>(0, f.size() - 64));
-  return f.readAll().contains("%%EOF");
-}
-
-}  // namespace
-
 qv::Error SheetView::ExportPdf(const QString& path) {
   const Sheet* s = Current();
   if (!s) return qv::Error(qv::kErrApplication, QStringLiteral("no sheet to export"));
   // The printer writes the pending file; an existing PDF stays until the new one is whole.
-  fs::PendingFile pending(path);
-  if (qv::Error e = pending.Create(); !e.ok()) return e;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pending.Path());
-  const bool ok = PrintSheet(*s, &printer, words_);
-  if (!ok || !EndsAsPdf(pending.Path()))
+  SheetPages pages(s, words_);
+  const qv::Error e = PrintPagesToPdf(pages, &printer, path);
+  if (e.code == qv::kErrApplication || e.code == qv::kErrDeviceUnavailable)
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("the sheet could not be printed"));
-  return pending.Commit();
+  return e;
 }
 
 // ---------------------------------------------------------------- printing
 
 bool PrintSheet(const Sheet& sheet, QPrinter* printer, const BooleanWords& words) {
-  const PageSetup& ps = sheet.Page();
-  printer->setPageOrientation(ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer->setPageMargins(QMarginsF(ps.marginLeft * 72, ps.marginTop * 72, ps.marginRight * 72, ps.marginBottom * 72),
-                          QPageLayout::Point);
-  QPainter p;
-  if (!p.begin(printer)) return false;
-  const double dpi = printer->resolution();
-  const double unit = dpi / 72.0;  // device pixels per point
-  const QRectF page = printer->pageLayout().paintRectPoints();
-  const QSizeF body(page.width(), page.height());
-  const HeaderText head = ParseHeaderCode(ps.header), foot = ParseHeaderCode(ps.footer);
-  auto drawHeaderFooter = [&](const HeaderText& h, bool top) {
-    if (h.text.isEmpty()) return;
-    Font f;
-    f.name = h.font.isEmpty() ? QStringLiteral("Arial") : h.font;
-    f.size = h.size > 0 ? h.size : 10;
-    p.save();
-    p.resetTransform();
-    p.scale(unit, unit);
-    p.setFont(PaintFont(f, printer));
-    const double margin = 0.3 * 72;
-    const QRectF r(0, top ? -page.top() + margin : body.height(), body.width(), top ? page.top() - margin : page.top());
-    p.drawText(r, int(Qt::AlignLeft | (top ? Qt::AlignTop : Qt::AlignVCenter)), h.text);
-    p.restore();
-  };
-  if (sheet.IsChartSheet()) {
-    if (sheet.Charts().isEmpty()) return false;
-    p.scale(unit, unit);
-    const QSize px(int(body.width() * 96 / 72), int(body.height() * 96 / 72));
-    p.drawImage(QRectF(QPointF(0, 0), body), RenderChart(sheet.Book(), sheet.Charts().front(), px));
-    drawHeaderFooter(head, true);
-    drawHeaderFooter(foot, false);
-    p.end();
-    return true;
-  }
-  const Range extent = ContentExtent(sheet);
-  const SheetLayout L(sheet, extent.row2, extent.col2);
-  // Fit to pages: one scale so that the content spans at most fitWidth x fitHeight pages.
-  double scale = 1.0;
-  if (ps.fitWidth > 0 || ps.fitHeight > 0) {
-    if (ps.fitWidth > 0) scale = std::min(scale, ps.fitWidth * body.width() / L.Width());
-    if (ps.fitHeight > 0) scale = std::min(scale, ps.fitHeight * body.height() / L.Height());
-    scale = std::max(scale, 0.1);
-  }
-  // Page breaks at cell boundaries.
-  auto breaks = [&](bool cols) {
-    std::vector<int> starts{1};
-    const int n = cols ? L.Cols() : L.Rows();
-    const double limit = (cols ? body.width() : body.height()) / scale;
-    double start = 0;
-    for (int i = 1; i <= n; ++i) {
-      const double end = cols ? L.Left(i + 1) : L.Top(i + 1);
-      if (end - start > limit + 0.01 && i > starts.back()) {
-        starts.push_back(i);
-        start = cols ? L.Left(i) : L.Top(i);
-      }
-    }
-    starts.push_back(n + 1);
-    return starts;
-  };
-  const std::vector<int> colStarts = breaks(true), rowStarts = breaks(false);
-  bool first = true;
-  // Down, then over: the spreadsheet's default page order.
-  for (size_t ci = 0; ci + 1 < colStarts.size(); ++ci) {
-    for (size_t ri = 0; ri + 1 < rowStarts.size(); ++ri) {
-      if (!first) printer->newPage();
-      first = false;
-      const Range r{rowStarts[ri], colStarts[ci], rowStarts[ri + 1] - 1, colStarts[ci + 1] - 1};
-      p.save();
-      p.scale(unit * scale, unit * scale);
-      const QRectF area(QPointF(L.Left(r.col1), L.Top(r.row1)), QPointF(L.Left(r.col2 + 1), L.Top(r.row2 + 1)));
-      p.translate(-area.topLeft());
-      p.setClipRect(area);
-      PaintSheet(p, sheet, L, r, false, words);
-      p.restore();
-      drawHeaderFooter(head, true);
-      drawHeaderFooter(foot, false);
-    }
-  }
-  p.end();
-  return true;
+  SheetPages pages(&sheet, words);
+  return PrintPages(pages, printer).ok();
 }
 
 }  // namespace qv::sheet

@@ -8,6 +8,7 @@
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
 #include "shell/LogWorkbook.h"
+#include "shell/PagePreview.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "shell/FavouriteFixture.h"
@@ -18,7 +19,6 @@
 
 #include <QFileInfo>
 #include <QFrame>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QToolButton>
 #include <QPrintDialog>
@@ -92,7 +92,7 @@ class frmPrintTest : public qv::test::QtStateTest {
     dlg.SetFileName(file);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QPrintPreviewWidget* pages = dlg.Pages();
+    PagePreview* pages = dlg.Pages();
     QVERIFY(dlg.PagesButton()->isChecked());
     QVERIFY(pages->isVisible());
     QVERIFY(!dlg.View()->isVisible());

@@ -1,0 +1,183 @@
+// The data view's rows as printed pages.
+#include "dataview/DataViewPages.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetRender.h"
+
+namespace qv::dataview {
+
+namespace {
+
+constexpr double kPrintedRowHeight = sheet::Sheet::kDefaultRowHeight;  // points
+constexpr double kPrintedCellPadding = 2.5;                             // points each side
+constexpr int kPrintedValueColumn = 4;                                  // from 0
+// Names and sources stop at a width a page holds, as the workbook's columns do.
+constexpr double kPrintedLongestColumn = 40;  // characters
+
+// A device of 72 dots an inch: a font sized by PaintFont measures in points on it.
+const QImage& PointDevice() {
+  static const QImage device = [] {
+    QImage image(1, 1, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(72 / 0.0254));
+    image.setDotsPerMeterY(qRound(72 / 0.0254));
+    return image;
+  }();
+  return device;
+}
+
+sheet::Font DataFont() { return sheet::Font(); }
+
+sheet::Font HeadingFont(const WorkbookLook& look) {
+  sheet::Font f;
+  f.name = look.fontName;
+  f.size = look.fontSize;
+  f.bold = true;
+  return f;
+}
+
+bool LooksLikeNumber(const QString& text) {
+  if (text.isEmpty()) return false;
+  const QChar c = text.front();
+  return c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && text.size() > 1);
+}
+
+}  // namespace
+
+DataViewPages::DataViewPages(ExportTable head, qint64 rows, ViewRowReader reader, WorkbookLook look)
+    : head_(std::move(head)), rows_(std::max<qint64>(0, rows)), reader_(std::move(reader)), look_(std::move(look)) {}
+
+void DataViewPages::ApplyPageSetup(QPageLayout& layout) const {
+  const sheet::PageSetup ps;
+  layout.setOrientation(QPageLayout::Landscape);
+  layout.setUnits(QPageLayout::Point);
+  layout.setMargins(QMarginsF(ps.marginLeft * 72, ps.marginTop * 72, ps.marginRight * 72, ps.marginBottom * 72));
+}
+
+Error DataViewPages::Read(qint64 first, int count, ExportTable& chunk) {
+  chunk.rows.clear();
+  chunk.global.clear();
+  if (count <= 0) return Error();
+  if (!reader_) return Error(kErrApplication, QStringLiteral("the rows cannot be read"));
+  rowsRead_ += count;
+  Error e = reader_(first, count, chunk);
+  if (e.ok() && chunk.rows.size() != count)
+    e = Error(kErrApplication, QStringLiteral("the data view's result could not be read whole"));
+  return e;
+}
+
+void DataViewPages::MeasureColumns() {
+  measured_ = true;
+  const int columns = std::max<int>(8, int(head_.captions.size()));
+  widths_.assign(size_t(columns), 0);
+  const QPaintDevice* device = &PointDevice();
+  const QFontMetricsF heading(sheet::PaintFont(HeadingFont(look_), device), const_cast<QPaintDevice*>(device));
+  const QFontMetricsF data(sheet::PaintFont(DataFont(), device), const_cast<QPaintDevice*>(device));
+  for (int c = 0; c < head_.captions.size(); ++c)
+    widths_[size_t(c)] = heading.horizontalAdvance(head_.captions[c]);
+  // Rows spread over the whole result give the columns' widths (the result is in order, so
+  // its first rows alone would show few of its names); a wider text met later is drawn smaller.
+  QHash<QString, double> seen;
+  const int blocks = int(std::min<qint64>(kMeasuredBlocks, (rows_ + kMeasuredBlockRows - 1) / kMeasuredBlockRows));
+  for (int b = 0; b < blocks; ++b) {
+    const qint64 first = blocks > 1 ? (rows_ - kMeasuredBlockRows) * b / (blocks - 1) : 0;
+    ExportTable sample;
+    if (!Read(first, int(std::min<qint64>(kMeasuredBlockRows, rows_ - first)), sample).ok()) break;
+    for (const QStringList& row : sample.rows)
+      for (int c = 0; c < row.size() && c < columns; ++c) {
+        auto at = seen.constFind(row[c]);
+        if (at == seen.constEnd()) at = seen.insert(row[c], data.horizontalAdvance(row[c]));
+        widths_[size_t(c)] = std::max(widths_[size_t(c)], *at);
+      }
+  }
+  const double longest = sheet::Sheet::ColumnPixels(kPrintedLongestColumn) * 0.75;
+  for (size_t c = 0; c < widths_.size(); ++c) {
+    double w = widths_[c] + 2 * kPrintedCellPadding;
+    if (c == 2 || c == 3 || c == 7) w = std::min(w, longest);
+    widths_[c] = std::max(w, 12.0);
+  }
+}
+
+int DataViewPages::Paginate(const QSizeF& body) {
+  error_.Clear();
+  if (!measured_) MeasureColumns();
+  double total = 0;
+  for (double w : widths_) total += w;
+  // One page wide: the columns are scaled down to the page's width when they pass it.
+  scale_ = total > body.width() && total > 0 ? std::max(0.1, body.width() / total) : 1.0;
+  const double headingHeight = std::max(kPrintedRowHeight, look_.fontSize * 1.3);
+  rowsPerPage_ = std::max(1, int((body.height() / scale_ - headingHeight) / kPrintedRowHeight));
+  return int(std::max<qint64>(1, (rows_ + rowsPerPage_ - 1) / rowsPerPage_));
+}
+
+bool DataViewPages::DrawPage(QPainter& p, const QPaintDevice* device, int index) {
+  error_.Clear();
+  const qint64 first = qint64(index) * rowsPerPage_;
+  if (index < 0 || (first >= rows_ && index > 0)) {
+    error_ = Error(kErrSubscript, QStringLiteral("there is no page %1").arg(index + 1));
+    return false;
+  }
+  ExportTable page;
+  if (Error e = Read(first, int(std::min<qint64>(rowsPerPage_, rows_ - first)), page); !e.ok()) {
+    error_ = e;
+    return false;
+  }
+  p.save();
+  p.scale(scale_, scale_);
+  const QFont headingFont = sheet::PaintFont(HeadingFont(look_), device);
+  const QFont dataFont = sheet::PaintFont(DataFont(), device);
+  const double headingHeight = std::max(kPrintedRowHeight, look_.fontSize * 1.3);
+  const QColor global = head_.globalColor >= 0 ? QColor(head_.globalColor & 0xFF, (head_.globalColor >> 8) & 0xFF,
+                                                        (head_.globalColor >> 16) & 0xFF)
+                                               : QColor(Qt::black);
+  // Draws one text in its cell, smaller when it is wider than the cell.
+  const auto cell = [&](const QRectF& at, const QString& text, const QFont& font, Qt::Alignment align) {
+    if (text.isEmpty()) return;
+    const QRectF inner = at.adjusted(kPrintedCellPadding, 0, -kPrintedCellPadding, 0);
+    const int flags = int(align | Qt::AlignVCenter | Qt::TextSingleLine);
+    // The width the painter lays the text out at, in the font it draws with on this device.
+    const double wide = p.boundingRect(QRectF(inner.topLeft(), QSizeF(1e6, inner.height())), flags, text).width();
+    if (wide > inner.width() && inner.width() > 0) {
+      QFont smaller = font;
+      smaller.setPointSizeF(font.pointSizeF() * inner.width() / wide * 0.97);
+      p.setFont(smaller);
+      p.drawText(inner, flags, text);
+      p.setFont(font);
+      return;
+    }
+    p.drawText(inner, flags, text);
+  };
+  double x = 0;
+  p.setPen(Qt::black);
+  p.setFont(headingFont);
+  for (size_t c = 0; c < widths_.size(); ++c) {
+    cell(QRectF(x, 0, widths_[c], headingHeight), head_.captions.value(int(c)), headingFont, Qt::AlignLeft);
+    x += widths_[c];
+  }
+  QPen line(Qt::black);
+  line.setWidthF(0.75);
+  p.setPen(line);
+  p.drawLine(QPointF(0, headingHeight), QPointF(x, headingHeight));
+  p.setFont(dataFont);
+  double y = headingHeight;
+  for (int r = 0; r < page.rows.size(); ++r, y += kPrintedRowHeight) {
+    const QStringList& row = page.rows[r];
+    x = 0;
+    for (size_t c = 0; c < widths_.size(); ++c) {
+      const bool inColour = head_.globalColor >= 0 && r < page.global.size() && int(c) < page.global[r].size() &&
+                            page.global[r][int(c)];
+      p.setPen(inColour ? global : QColor(Qt::black));
+      const QString& text = row.value(int(c));
+      const bool number = int(c) == kPrintedValueColumn && LooksLikeNumber(text);
+      cell(QRectF(x, y, widths_[c], kPrintedRowHeight), text, dataFont, number ? Qt::AlignRight : Qt::AlignLeft);
+      x += widths_[c];
+    }
+  }
+  p.restore();
+  return true;
+}
+
+}  // namespace qv::dataview

@@ -1,0 +1,52 @@
+// The data view's rows as printed pages, read a page at a time: the pages of a result of any
+// size are counted from its row count alone, and a page's rows are read only when that page is
+// drawn. The look is the data view workbook's as it prints: landscape, the eight columns with
+// the heading in bold over a line, global elements in their colour, the columns fitted to the
+// page's width; the heading repeats on every page. Every row is one line high, so a page holds
+// a fixed number of rows: a text wider than its column is drawn smaller to fit, never cut.
+#pragma once
+
+#include <functional>
+
+#include "dataview/DataViewExports.h"
+#include "platform/sheetview/PrintPages.h"
+
+namespace qv::dataview {
+
+// Reads the `count` rows of the view from row `first` (from 0) into chunk.rows and
+// chunk.global; fewer rows than asked, or an error, fail the page.
+using ViewRowReader = std::function<Error(qint64 first, int count, ExportTable& chunk)>;
+
+class DataViewPages : public sheet::PageSource {
+ public:
+  // Rows the columns' widths are measured on: blocks spread evenly over the view.
+  static constexpr int kMeasuredBlocks = 20, kMeasuredBlockRows = 50;
+  static constexpr int kMeasuredRows = kMeasuredBlocks * kMeasuredBlockRows;
+
+  DataViewPages(ExportTable head, qint64 rows, ViewRowReader reader, WorkbookLook look = {});
+  void ApplyPageSetup(QPageLayout& layout) const override;
+  int Paginate(const QSizeF& body) override;
+  bool DrawPage(QPainter& p, const QPaintDevice* device, int index) override;
+  Error LastError() const override { return error_; }
+
+  int RowsPerPage() const { return rowsPerPage_; }
+  // For measuring and tests: rows asked of the reader so far.
+  qint64 RowsRead() const { return rowsRead_; }
+
+ private:
+  void MeasureColumns();
+  Error Read(qint64 first, int count, ExportTable& chunk);
+
+  ExportTable head_;
+  qint64 rows_ = 0;
+  ViewRowReader reader_;
+  WorkbookLook look_;
+  bool measured_ = false;
+  std::vector<double> widths_;  // points, unscaled
+  double scale_ = 1.0;
+  int rowsPerPage_ = 1;
+  qint64 rowsRead_ = 0;
+  Error error_;
+};
+
+}  // namespace qv::dataview

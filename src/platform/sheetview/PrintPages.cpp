@@ -1,0 +1,174 @@
+// Pages drawn one at a time, for the preview and the printout.
+#include "platform/sheetview/PrintPages.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+
+#include "platform/fs/PendingFile.h"
+#include "platform/sheet/Workbook.h"
+
+namespace qv::sheet {
+
+SheetPages::SheetPages(const Sheet* sheet, BooleanWords words) : sheet_(sheet), words_(std::move(words)) {}
+
+void SheetPages::ApplyPageSetup(QPageLayout& layout) const {
+  if (!sheet_) return;
+  const PageSetup& ps = sheet_->Page();
+  layout.setOrientation(ps.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  layout.setUnits(QPageLayout::Point);
+  layout.setMargins(QMarginsF(ps.marginLeft * 72, ps.marginTop * 72, ps.marginRight * 72, ps.marginBottom * 72));
+}
+
+int SheetPages::Paginate(const QSizeF& body) {
+  body_ = body;
+  colStarts_.clear();
+  rowStarts_.clear();
+  if (!sheet_) return 0;
+  if (sheet_->IsChartSheet()) return sheet_->Charts().isEmpty() ? 0 : 1;
+  const PageSetup& ps = sheet_->Page();
+  const Range extent = ContentExtent(*sheet_);
+  layout_ = SheetLayout(*sheet_, extent.row2, extent.col2);
+  const SheetLayout& L = layout_;
+  // Fit to pages: one scale so that the content spans at most fitWidth x fitHeight pages.
+  scale_ = 1.0;
+  if (ps.fitWidth > 0 || ps.fitHeight > 0) {
+    if (ps.fitWidth > 0 && L.Width() > 0) scale_ = std::min(scale_, ps.fitWidth * body.width() / L.Width());
+    if (ps.fitHeight > 0 && L.Height() > 0) scale_ = std::min(scale_, ps.fitHeight * body.height() / L.Height());
+    scale_ = std::max(scale_, 0.1);
+  }
+  // Page breaks at cell boundaries.
+  auto breaks = [&](bool cols) {
+    std::vector<int> starts{1};
+    const int n = cols ? L.Cols() : L.Rows();
+    const double limit = (cols ? body.width() : body.height()) / scale_;
+    double start = 0;
+    for (int i = 1; i <= n; ++i) {
+      const double end = cols ? L.Left(i + 1) : L.Top(i + 1);
+      if (end - start > limit + 0.01 && i > starts.back()) {
+        starts.push_back(i);
+        start = cols ? L.Left(i) : L.Top(i);
+      }
+    }
+    starts.push_back(n + 1);
+    return starts;
+  };
+  colStarts_ = breaks(true);
+  rowStarts_ = breaks(false);
+  return int((colStarts_.size() - 1) * (rowStarts_.size() - 1));
+}
+
+bool SheetPages::DrawPage(QPainter& p, const QPaintDevice* device, int index) {
+  if (!sheet_) return false;
+  const PageSetup& ps = sheet_->Page();
+  const HeaderText head = ParseHeaderCode(ps.header), foot = ParseHeaderCode(ps.footer);
+  auto drawHeaderFooter = [&](const HeaderText& h, bool top) {
+    if (h.text.isEmpty()) return;
+    Font f;
+    f.name = h.font.isEmpty() ? QStringLiteral("Arial") : h.font;
+    f.size = h.size > 0 ? h.size : 10;
+    p.save();
+    p.setFont(PaintFont(f, device));
+    const double margin = 0.3 * 72;
+    const double topMargin = ps.marginTop * 72;
+    const QRectF r(0, top ? -topMargin + margin : body_.height(), body_.width(),
+                   top ? topMargin - margin : topMargin);
+    p.drawText(r, int(Qt::AlignLeft | (top ? Qt::AlignTop : Qt::AlignVCenter)), h.text);
+    p.restore();
+  };
+  if (sheet_->IsChartSheet()) {
+    if (sheet_->Charts().isEmpty() || index != 0) return false;
+    const QSize px(int(body_.width() * 96 / 72), int(body_.height() * 96 / 72));
+    p.drawImage(QRectF(QPointF(0, 0), body_), RenderChart(sheet_->Book(), sheet_->Charts().front(), px));
+    drawHeaderFooter(head, true);
+    drawHeaderFooter(foot, false);
+    return true;
+  }
+  const int down = int(rowStarts_.size()) - 1;
+  if (down <= 0 || index < 0 || index >= down * (int(colStarts_.size()) - 1)) return false;
+  // Down, then over: the spreadsheet's default page order.
+  const size_t ci = size_t(index / down), ri = size_t(index % down);
+  const Range r{rowStarts_[ri], colStarts_[ci], rowStarts_[ri + 1] - 1, colStarts_[ci + 1] - 1};
+  const SheetLayout& L = layout_;
+  p.save();
+  p.scale(scale_, scale_);
+  const QRectF area(QPointF(L.Left(r.col1), L.Top(r.row1)), QPointF(L.Left(r.col2 + 1), L.Top(r.row2 + 1)));
+  p.translate(-area.topLeft());
+  p.setClipRect(area);
+  PaintSheet(p, *sheet_, L, r, false, words_);
+  p.restore();
+  drawHeaderFooter(head, true);
+  drawHeaderFooter(foot, false);
+  return true;
+}
+
+Error PrintPages(PageSource& source, QPrinter* printer, int from, int to, const PrintProgress& progress) {
+  QPageLayout layout = printer->pageLayout();
+  source.ApplyPageSetup(layout);
+  printer->setPageLayout(layout);
+  const QRectF page = printer->pageLayout().paintRectPoints();
+  const int count = source.Paginate(page.size());
+  if (count <= 0) return Error(kErrApplication, QStringLiteral("there is nothing to print"));
+  const int first = from > 0 ? std::min(from, count) : 1;
+  const int last = to > 0 ? std::clamp(to, first, count) : count;
+  QPainter p;
+  if (!p.begin(printer)) return Error(kErrDeviceUnavailable, QStringLiteral("the printer could not be started"));
+  const double unit = printer->resolution() / 72.0;  // device pixels per point
+  // The painter's origin is the printable area's corner on a printer that leaves its margins
+  // out, the paper's corner on one that draws on the full page.
+  const QPointF origin = printer->fullPage() ? page.topLeft() : QPointF();
+  for (int n = first; n <= last; ++n) {
+    if (n > first && !printer->newPage()) {
+      p.end();
+      return Error(kErrPathFileAccess, QStringLiteral("the printer refused a new page"));
+    }
+    p.save();
+    p.scale(unit, unit);
+    p.translate(origin);
+    const bool drawn = source.DrawPage(p, printer, n - 1);
+    p.restore();
+    if (!drawn) {
+      printer->abort();
+      p.end();
+      const Error e = source.LastError();
+      return e.ok() ? Error(kErrApplication, QStringLiteral("page %1 could not be drawn").arg(n)) : e;
+    }
+    if (progress && !progress(n - first + 1, last - first + 1)) {
+      printer->abort();
+      p.end();
+      return Error(kErrPrintCancelled, QStringLiteral("the printout was cancelled"));
+    }
+  }
+  if (!p.end()) return Error(kErrPathFileAccess, QStringLiteral("the printout could not be finished"));
+  return Error();
+}
+
+namespace {
+
+// The printer does not report a write that failed on the way (a full disk); a PDF written
+// to its end closes with its end-of-file marker, one cut short does not.
+bool PdfWrittenToItsEnd(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 5) return false;
+  f.seek(qMax<qint64>(0, f.size() - 64));
+  return f.readAll().contains("%%EOF");
+}
+
+}  // namespace
+
+Error PrintPagesToPdf(PageSource& source, QPrinter* printer, const QString& path, int from, int to,
+                      const PrintProgress& progress) {
+  fs::PendingFile pending(path);
+  if (Error e = pending.Create(); !e.ok()) return e;
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(pending.Path());
+  const Error printed = PrintPages(source, printer, from, to, progress);
+  // The printer keeps the pending name; the next printout through it must name its own file.
+  printer->setOutputFileName(path);
+  if (!printed.ok()) return printed;
+  if (!PdfWrittenToItsEnd(pending.Path()))
+    return Error(kErrPathFileAccess, QStringLiteral("the PDF file could not be written whole"));
+  return pending.Commit();
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,70 @@
+// Pages to preview and print, drawn one at a time: a source lays its content out on a page of a
+// given size, says how many pages that makes, and draws any one of them on demand, so neither
+// the preview nor the printout needs every page at once.
+#pragma once
+
+#include <QPageLayout>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+
+#include "platform/error/Error.h"
+#include "platform/sheetview/SheetRender.h"
+
+class QPainter;
+class QPaintDevice;
+class QPrinter;
+
+namespace qv::sheet {
+
+class Sheet;
+
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  // Sets the orientation and margins the pages want on `layout`; its paper stays.
+  virtual void ApplyPageSetup(QPageLayout& layout) const = 0;
+  // Lays the content out on pages whose printable area is `body` points; returns the number of
+  // pages (at least 1 while there is something to draw, 0 for nothing).
+  virtual int Paginate(const QSizeF& body) = 0;
+  // Draws page `index` (from 0) of the last layout. The painter's unit is one point on
+  // `device`, its origin the top-left corner of the printable area (the margins lie outside).
+  // False when the page's content could not be read.
+  virtual bool DrawPage(QPainter& p, const QPaintDevice* device, int index) = 0;
+  // Why the last DrawPage failed; empty when it did not.
+  virtual Error LastError() const { return {}; }
+};
+
+// One sheet's pages: its page setup (orientation, margins, fit to pages, left header and
+// footer), page breaks at cell boundaries, down then over; a chart sheet fills one page.
+class SheetPages : public PageSource {
+ public:
+  explicit SheetPages(const Sheet* sheet, BooleanWords words = {});
+  void ApplyPageSetup(QPageLayout& layout) const override;
+  int Paginate(const QSizeF& body) override;
+  bool DrawPage(QPainter& p, const QPaintDevice* device, int index) override;
+
+ private:
+  const Sheet* sheet_;
+  BooleanWords words_;
+  QSizeF body_;
+  SheetLayout layout_;
+  double scale_ = 1.0;
+  std::vector<int> colStarts_, rowStarts_;
+};
+
+// Told after each page printed (done of total); false stops the printout.
+using PrintProgress = std::function<bool(int done, int total)>;
+
+// The pages `from` to `to` (from 1; 0 and 0 for all) of `source` on `printer`, one after
+// another: the source's page setup on the printer's paper. A stop asked by `progress` aborts the
+// printer and gives error kErrPrintCancelled; a page that could not be drawn, the source's error.
+inline constexpr long kErrPrintCancelled = 18;  // the user interrupted
+Error PrintPages(PageSource& source, QPrinter* printer, int from = 0, int to = 0, const PrintProgress& progress = {});
+
+// The same into a PDF file at `path`, written through a pending file: the target is replaced
+// only by a whole PDF and stays as it was after a stop or a failure.
+Error PrintPagesToPdf(PageSource& source, QPrinter* printer, const QString& path, int from = 0, int to = 0,
+                      const PrintProgress& progress = {});
+
+}  // namespace qv::sheet
