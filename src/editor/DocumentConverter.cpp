@@ -2,6 +2,7 @@
 #include "editor/DocumentConverter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,11 +23,27 @@ int& Limit() {
   return limit;
 }
 
+// A new profile counts as one this LibreOffice already ran in (its last version set past any
+// installed one): otherwise each headless start runs the graphics self-test, about ten CPU seconds
+// of drawing on 4096-pixel surfaces before the file is even read. Nothing else changes.
+void SeedConverterProfile(const QString& folder) {
+  if (!QDir().mkpath(folder + QStringLiteral("/user"))) return;
+  QFile f(folder + QStringLiteral("/user/registrymodifications.xcu"));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>99.9</value></prop></item>
+</oor:items>
+)");
+}
+
 // The converter's private profile, made on first use and removed when the process ends.
 QString ProfileFolder() {
   static std::unique_ptr<QTemporaryDir> dir;
-  if (!dir || !dir->isValid())
+  if (!dir || !dir->isValid()) {
     dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qveditor-lo-XXXXXX"));
+    if (dir->isValid()) SeedConverterProfile(dir->path());
+  }
   return dir->isValid() ? dir->path() : QString();
 }
 

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QUrl>
 
 #include "editor/DocumentConverter.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
+#include "support/LibreOfficeProfile.h"
 
 using namespace qv;
 
@@ -32,9 +32,8 @@ const QStringList kLines{"Indicator: Under five mortality rate",
 // LibreOffice's own reading of a file, as plain text.
 QString TextByLibreOffice(const QString& file, const QString& work) {
   QProcess p;
-  p.start(QStringLiteral("soffice"),
-          {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work + "/profile").toString(), "--headless",
-           "--norestore", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", work + "/text", file});
+  p.start(QStringLiteral("soffice"), {test::LibreOfficeProfileArgument(), "--headless", "--norestore", "--convert-to",
+                                      "txt:Text (encoded):UTF8", "--outdir", work + "/text", file});
   if (!p.waitForFinished(600000)) return "<LibreOffice did not finish>";
   QFile out(work + "/text/" + QFileInfo(file).completeBaseName() + ".txt");
   if (!out.open(QIODevice::ReadOnly)) return "<no text from LibreOffice>";

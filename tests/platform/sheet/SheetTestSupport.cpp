@@ -1,6 +1,7 @@
 #include "SheetTestSupport.h"
 
 #include "platform/sheet/Formula.h"
+#include "support/LibreOfficeProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -311,19 +312,10 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
 
 QString RunLibreOffice(const QString& file, const QString& outDir, const QString& filter, bool recalc,
                        const QStringList& extraArgs) {
-  QTemporaryDir profile;
-  if (recalc) {
-    QDir().mkpath(profile.path() + "/user");
-    QFile f(profile.path() + "/user/registrymodifications.xcu");
-    if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write the profile");
-    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)");
-  }
+  const QString profile = qv::test::LibreOfficeProfileArgument(recalc);
+  if (profile.isEmpty()) return QStringLiteral("cannot write the profile");
   QProcess p;
-  QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+  QStringList args = {profile,
                       "--headless",
                       "--convert-to",
                       filter,
@@ -335,6 +327,7 @@ QString RunLibreOffice(const QString& file, const QString& outDir, const QString
   if (!p.waitForFinished(180000)) {
     p.kill();
     p.waitForFinished();
+    qv::test::DropLibreOfficeProfiles();
     return QStringLiteral("LibreOffice did not finish");
   }
   if (p.exitCode() != 0)

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/LibreOfficeProfile.h"
+
 namespace qv::slides::test {
 
 namespace {
@@ -16,6 +18,7 @@ QString Run(const QString& program, const QStringList& args, QString* out, int t
   if (!p.waitForFinished(timeoutMs)) {
     p.kill();
     p.waitForFinished();
+    qv::test::DropLibreOfficeProfiles();  // a killed LibreOffice may leave its profile locked
     return program + QStringLiteral(" did not finish");
   }
   if (out) *out = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -28,10 +31,13 @@ QString Run(const QString& program, const QStringList& args, QString* out, int t
 
 PdfJudgement JudgeWithImpress(const QString& pptx, const QString& picturePrefix) {
   PdfJudgement j;
-  QTemporaryDir profile, out;
-  j.error = Run(QStringLiteral("soffice"),
-                {QStringLiteral("-env:UserInstallation=file://") + profile.path(), "--headless", "--convert-to", "pdf",
-                 "--outdir", out.path(), pptx},
+  QTemporaryDir out;
+  const QString profile = qv::test::LibreOfficeProfileArgument();
+  if (profile.isEmpty()) {
+    j.error = QStringLiteral("cannot write LibreOffice's profile");
+    return j;
+  }
+  j.error = Run(QStringLiteral("soffice"), {profile, "--headless", "--convert-to", "pdf", "--outdir", out.path(), pptx},
                 nullptr);
   if (!j.error.isEmpty()) return j;
   const QString pdf = out.path() + "/" + QFileInfo(pptx).completeBaseName() + ".pdf";
