@@ -25,6 +25,7 @@
 #include "core/Twips.h"
 #include "dataview/LongWorkNotice.h"
 #include "dataview/DataViewState.h"
+#include "platform/sql/LongWork.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
@@ -490,8 +491,11 @@ bool frmData::StartPaging(const QString& query) {
 
 ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts) {
   if (rows.empty() || !rsNumberID || !rsNumberID->IsOpen()) return {};
-  // A read that takes long (a busy disk) brings up the wait window until the rows are there.
-  const dataview::LongWorkNotice longWork(*this);
+  // The grid painted while a long statement runs: its rows are read when next shown.
+  if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return {};
+  // A read that takes long (a busy disk) brings up the wait window until the rows are there;
+  // it is asked for while the grid paints, so nothing else is painted from inside it.
+  const dataview::LongWorkNotice longWork(*this, dataview::LongWorkNotice::Painting::None);
   const AppState& a = App();
   return dataview::ReadGridRows(*rsNumberID, texts, rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
 }

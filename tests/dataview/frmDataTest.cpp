@@ -11,8 +11,12 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <cmath>
 
@@ -23,6 +27,7 @@
 #include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/LongWork.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
@@ -120,6 +125,32 @@ struct WaitProgram {
   }
   ~WaitProgram() { CloseProgressWindow(); }
   static bool Running() { return StartedProgressProcessId() != 0; }
+};
+
+// Every read of the data values made slow (a tenth of a millisecond a row), so each statement
+// of the data view over them runs a while: the working connection's `Data` is a view that
+// waits on each row of the real one.
+bool SlowDownTheDataValues() {
+  sql::Connection& cn = cnQuorSel();
+  sqlite3_create_function(
+      cn.Handle(), "SlowDown", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value** argv) {
+        QThread::usleep(static_cast<unsigned long>(sqlite3_value_int(argv[0])));
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
+  const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+  return !schema.isEmpty() &&
+         cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(100) = 0");
+}
+
+// Counts the paints of a widget made while a statement of the working connection runs.
+struct PaintsInsideStatements : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) ++count;
+    return false;
+  }
 };
 
 }  // namespace
@@ -589,6 +620,60 @@ class frmDataTest : public qv::test::QtStateTest {
       if (!stats->Grid().RowHidden(r))
         QVERIFY2(stats->columnWidth(3) > fm.horizontalAdvance(stats->Grid().Text(4, r)) + 4,
                  qPrintable(stats->Grid().Text(4, r)));
+  }
+
+  // While one long statement of the data view runs (the opening of the result, a sort by a
+  // heading, the most-recent filter, the statistics) the window is painted and the main
+  // window's bar moves on, from inside the statement; a request to close the window waits
+  // until the work is done and is made then; the work's result is whole.
+  void aLongStatementPaintsTheWindowAndMovesTheBar_data() {
+    QTest::addColumn<QString>("work");
+    for (const char* work : {"open", "sort", "recent", "statistics"}) QTest::newRow(work) << work;
+  }
+  void aLongStatementPaintsTheWindowAndMovesTheBar() {
+    QFETCH(QString, work);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (work != "open") QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(SlowDownTheDataValues());
+    PaintsInsideStatements paints;
+    w.installEventFilter(&paints);
+    QStringList events;
+    QList<int> inside;  // the bar's values set while a statement ran
+    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
+    CoreSeamsRef().windows.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
+    CoreSeamsRef().windows.endProgressBar = [&events] { events << "end"; };
+    CoreSeamsRef().windows.setProgressValue = [&inside, &w](int v) {
+      if (!sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return;
+      inside << v;
+      w.update();
+      if (inside.size() == 2) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(w.windowHandle(), &close);
+      }
+    };
+    dataview::LongWorkNotice::SetAfterMs(0);
+    if (work == "open") QVERIFY(w.MakeQryForTheGrid());
+    if (work == "sort") ClickHeading(w.DataGrid, 5);
+    if (work == "recent") QTest::mouseClick(w.cmdFilters, Qt::LeftButton);
+    if (work == "statistics") QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
+    dataview::LongWorkNotice::SetAfterMs(500);
+    QVERIFY2(paints.count >= 2, qPrintable(QString::number(paints.count)));
+    QVERIFY2(inside.size() >= 3, qPrintable(QString::number(inside.size())));
+    QVERIFY(std::is_sorted(inside.begin(), inside.end()) && inside.first() < inside.last() && inside.last() < 100);
+    QCOMPARE(events.first(), QString("show:100"));
+    QCOMPARE(events.last(), QString("end"));
+    QVERIFY(w.isVisible());
+    QTRY_VERIFY(!w.isVisible());
+    if (work == "open" || work == "sort") QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
+    if (work == "recent") QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
+    if (work == "statistics") QVERIFY(w.DataStats->Grid().MaxRows() > 2);
+    QVERIFY(!sql::LongWork::InsideStatementOf(cnQuorSel().Handle()));
   }
 
   // The row-number column has its width from the first screen on: it never widens as the user

@@ -11,6 +11,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/sql/Collation.h"
 #include "platform/sql/JetFunctions.h"
+#include "platform/sql/LongWork.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 
@@ -44,6 +45,12 @@ QString Unusable(const QString& path, bool mayCreate) {
   if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
     return QString("Unrecognized database format '%1'.").arg(path);
   return QString();
+}
+
+// What a statement asked of a connection whose own running statement is calling out (to paint
+// a window) is told: SQLite must not be entered again from there.
+Error ConnectionBusyError() {
+  return {ErrorCode::Generic, "The database is busy with a long statement; try again when it has finished."};
 }
 
 bool IsDropStatement(const QString& sql) { return sql.trimmed().startsWith("DROP", Qt::CaseInsensitive); }
@@ -163,6 +170,11 @@ bool Statement::BindAll(const QVariantMap& values) {
 
 bool Statement::Next() {
   if (!stmt_ || done_) return false;
+  if (connection_ && LongWork::InsideStatementOf(connection_->Handle())) {
+    error_ = ConnectionBusyError();
+    connection_->SetLastError(error_);
+    return false;
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   done_ = true;
@@ -298,6 +310,10 @@ Statement Connection::Prepare(const QString& sql) {
     error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed."};
     return Statement();
   }
+  if (LongWork::InsideStatementOf(db_)) {
+    error_ = ConnectionBusyError();
+    return Statement();
+  }
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -340,6 +356,10 @@ bool Connection::ExecuteScript(const QString& sql) {
   error_.Clear();
   if (!db_) {
     error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed."};
+    return false;
+  }
+  if (LongWork::InsideStatementOf(db_)) {
+    error_ = ConnectionBusyError();
     return false;
   }
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);

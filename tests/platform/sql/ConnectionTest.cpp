@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/sql/Catalog.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/LongWork.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 
@@ -260,4 +263,70 @@ TEST_F(SqlTest, OverwrittenPagesGiveTheDamagedError) {
   EXPECT_TRUE(IsDamaged(cn->LastError()));
   EXPECT_FALSE(cn->Execute("SELECT 1 FROM no_such_table"));
   EXPECT_FALSE(IsDamaged(cn->LastError()));
+}
+
+// A statement made slow on purpose: SlowDown(µs) waits that long and gives 0.
+void AddSlowDown(Connection& cn) {
+  sqlite3_create_function(
+      cn.Handle(), "SlowDown", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value** argv) {
+        QThread::usleep(static_cast<unsigned long>(sqlite3_value_int(argv[0])));
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
+}
+const QString kSlowRows =
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+    "SELECT i FROM n WHERE SlowDown(60) = 0";
+
+// A long statement calls its caller back again and again while it runs (the caller paints its
+// windows there), never before the notice; the connection takes no other statement meanwhile
+// and takes them again after; the statement's result is whole.
+TEST_F(SqlTest, ALongStatementCallsOutWhileItRunsAndTheConnectionWaits) {
+  auto cn = MakeDb("long.mdb");
+  AddSlowDown(*cn);
+  int notices = 0, calls = 0, refused = 0, callsBeforeNotice = 0;
+  QString refusal;
+  {
+    LongWork work(*cn, 100, [&] { ++notices; });
+    work.SetWhileLong(20, [&] {
+      if (notices == 0) ++callsBeforeNotice;
+      ++calls;
+      EXPECT_TRUE(LongWork::InsideStatementOf(cn->Handle()));
+      if (!cn->Execute("UPDATE Area SET AreaLevel = 9")) ++refused;
+      if (!cn->Query("SELECT * FROM Area").IsOpen()) refusal = cn->LastError().description;
+      return true;
+    });
+    EXPECT_TRUE(cn->Execute("CREATE TABLE Slow AS " + kSlowRows)) << cn->LastError().description.toStdString();
+    EXPECT_TRUE(work.Noticed());
+    EXPECT_FALSE(work.Interrupted());
+  }
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(callsBeforeNotice, 0);
+  EXPECT_GE(calls, 5);  // about 0.5 s, a call every 20 ms after the first 100
+  EXPECT_EQ(refused, calls);
+  EXPECT_TRUE(refusal.contains("busy")) << refusal.toStdString();
+  EXPECT_FALSE(LongWork::InsideStatementOf(cn->Handle()));
+  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Slow").toInt(), 4000);
+  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Area WHERE AreaLevel = 9").toInt(), 0);
+  EXPECT_TRUE(cn->Execute("UPDATE Area SET AreaLevel = 9 WHERE AreaID = 'AFR'"));
+}
+
+// A caller that answers false interrupts the statement: it fails, and the database stands as
+// before it (no table made, none of the rows inserted so far kept).
+TEST_F(SqlTest, AnInterruptedStatementLeavesTheDatabaseAsItWas) {
+  auto cn = MakeDb("interrupted.mdb");
+  AddSlowDown(*cn);
+  int calls = 0;
+  LongWork work(*cn, 0, nullptr);
+  work.SetWhileLong(10, [&calls] { return ++calls % 3 != 0; });
+  EXPECT_FALSE(cn->Execute("CREATE TABLE Slow AS " + kSlowRows));
+  EXPECT_TRUE(work.Interrupted());
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(cn->Execute("INSERT INTO Area (AreaID, AreaName, AreaLevel) SELECT 'X' || i, 'X', 1 FROM (" +
+                           kSlowRows + ")"));
+  EXPECT_EQ(calls, 6);
+  EXPECT_EQ(cn->Query("SELECT * FROM Slow").LastError().code, ErrorCode::TableNotFound);
+  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Area").toInt(), 3);
+  EXPECT_TRUE(cn->Execute("UPDATE Area SET AreaLevel = 9 WHERE AreaID = 'AFR'"));
 }
