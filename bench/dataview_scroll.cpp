@@ -14,6 +14,11 @@
 //                            hundredth (every thousandth) of the result and drawn there;
 //                            counters: peak resident memory of the process (MB) before the
 //                            window and after, rows the grid kept, slowest screen (ms)
+//   BM_Statistics            the statistics page's query (every level of the outline) read
+//                            whole: over every row (0), and under the most-recent filter (1)
+//   BM_SqliteGroupBy         SQLite's plain GROUP BY of the same rows by series (count,
+//                            minimum, maximum, average), stepped through the C API: over every
+//                            row (0), and over the most-recent rows (1)
 //
 // The keyed and offset forms run on a TEMP table of the same ordered result, made once.
 #include <benchmark/benchmark.h>
@@ -26,6 +31,8 @@
 #include "EverythingSelection.h"
 #include "dataview/DataPage.h"
 #include "dataview/frmData.h"
+#include "core/SelectionData.h"
+#include "platform/sql/Recordset.h"
 #include "ui/DataGridView.h"
 
 namespace {
@@ -167,6 +174,63 @@ void BM_VisitEveryPart(benchmark::State& state) {
   state.counters["slowest_screen_ms"] = slowest;
 }
 BENCHMARK(BM_VisitEveryPart)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The rows the most-recent filter keeps over every row: for each series and area, the rows
+// of its latest period.
+const QList<qint64>& MostRecentRows(Everything& e) {
+  static const QList<qint64> rows = [&e] {
+    QList<qint64> ids;
+    sql::Recordset rs = e.slot.Get()->Query(
+        "SELECT D.RowNId FROM Data D JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId "
+        "JOIN (SELECT D2.IUSNId AS I, D2.AreaNId AS A, Max(T2.TimePeriod) AS P FROM Data D2 "
+        "JOIN TimePeriod T2 ON T2.TimePeriodNId = D2.TimePeriodNId GROUP BY D2.IUSNId, D2.AreaNId) M "
+        "ON M.I = D.IUSNId AND M.A = D.AreaNId AND M.P = T.TimePeriod");
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) ids << rs.Value(0).toLongLong();
+    return ids;
+  }();
+  return rows;
+}
+
+void BM_Statistics(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  QVariantList params;
+  const QString filter =
+      StatsFilterCondition(DataFilter{{}, state.range(0) ? MostRecentRows(e) : QList<qint64>{}}, params);
+  int rows = 0;
+  for (auto _ : state) {
+    sql::Recordset rs = e.slot.Get()->Query(StatsQuery(filter), params);
+    rows = rs.IsOpen() ? rs.RecordCount() : -1;
+  }
+  state.counters["outline rows"] = rows;
+}
+BENCHMARK(BM_Statistics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SqliteGroupBy(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  e.slot.Get()->Execute("CREATE TEMP TABLE IF NOT EXISTS RecentRows (RowNId INTEGER PRIMARY KEY)");
+  if (state.range(0) && e.slot.Get()->Scalar("SELECT count(*) FROM RecentRows").toInt() == 0) {
+    e.slot.Get()->Begin();
+    for (qint64 id : MostRecentRows(e)) e.slot.Get()->Execute("INSERT INTO RecentRows VALUES (?)", {id});
+    e.slot.Get()->Commit();
+  }
+  const QByteArray query =
+      (QStringLiteral("SELECT IUS.IUSNId, Count(D.Datavalue), Min(D.Datavalue), Max(D.Datavalue), Avg(D.Datavalue)") +
+       SelectionDataQuery().From() +
+       (state.range(0) ? QStringLiteral(" AND D.RowNId IN (SELECT RowNId FROM RecentRows)") : QString()) +
+       QStringLiteral(" GROUP BY IUS.IUSNId"))
+          .toUtf8();
+  sqlite3* db = e.slot.Get()->Handle();
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, query.constData(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      for (int c = 0; c < 5; ++c) benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+    sqlite3_finalize(stmt);
+  }
+}
+BENCHMARK(BM_SqliteGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <QHash>
+#include <QVariantList>
 
 #include <array>
 #include <functional>
@@ -45,9 +46,13 @@ class KeyedListView;
 
 namespace qv {
 
+struct DataFilter;
+
 // The statistics query: every level of the summary, in outline order, over the rows of the
 // grid less what `dataFilter` (" AND ..." conditions) leaves out.
 QString StatsQuery(const QString& dataFilter);
+// The statistics' condition for the view's `filter`, with the values it binds added to `params`.
+QString StatsFilterCondition(const DataFilter& filter, QVariantList& params);
 
 class frmData : public QWidget, public IStepWindow {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include "core/SelectionData.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
+#include "dataview/DataViewState.h"
 #include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Recordset.h"
@@ -26,41 +27,80 @@ namespace {
 const QString kExpanded = QStringLiteral("minus");
 const QString kCollapsed = QStringLiteral("plus");
 
-// One level of the summary; `level` 0 indicator, 1 unit, 2 subgroup. The level is a column of
-// its own, so a unit or subgroup really named "--" is still told apart from the placeholder.
-QString StatsSelect(int level, const QString& from, const QString& filter) {
+// One level of the summary over the figures of each selected series and source (the rows of
+// "SeriesFigures"); `level` 0 indicator, 1 unit, 2 subgroup. The level is a column of its own,
+// so a unit or subgroup really named "--" is still told apart from the placeholder. A level's
+// average and standard deviation come from its series' counts, averages and sums of squared
+// deviations (each series' deviations taken again from the level's average), as over its
+// values themselves.
+QString StatsLevelSelect(int level) {
   static const char* const heads[3] = {
-      " SELECT IUS.IndicatorGId, IUS.[Indicator], '--' as Unit, '--' as Subpop, ",
-      " SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, '--' as Subpop, ",
-      " SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, ",
+      " SELECT IndicatorGId, [Indicator], '--' as Unit, '--' as Subpop, ",
+      " SELECT IndicatorGId, [Indicator], Unit, '--' as Subpop, ",
+      " SELECT IndicatorGId, [Indicator], Unit, Subpop, ",
   };
   static const char* const tails[3] = {
       " '--' as UnitGId, '--' as SubpopGId, 0 AS Lvl ",
-      " IUS.UnitGId, '--' as SubpopGId, 1 AS Lvl ",
-      " IUS.UnitGId, IUS.SubpopGId, 2 AS Lvl ",
+      " UnitGId, '--' as SubpopGId, 1 AS Lvl ",
+      " UnitGId, SubpopGId, 2 AS Lvl ",
   };
-  static const char* const groups[3] = {
-      " GROUP BY IUS.IndicatorGId, IUS.[Indicator] ",
-      " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId ",
-      " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.UnitGId, IUS.SubpopGId ",
+  static const char* const keys[3] = {
+      "IndicatorGId, [Indicator]",
+      "IndicatorGId, [Indicator], Unit, UnitGId",
+      "IndicatorGId, [Indicator], Unit, Subpop, UnitGId, SubpopGId",
   };
+  const QString key = QString::fromLatin1(keys[level]);
   return QString::fromLatin1(heads[level]) +
          QStringLiteral(
-             "Count(D.Datavalue) AS CountOfDatavalue, Min(D.Datavalue) AS MinOfDatavalue, "
-             "Max(D.Datavalue) AS MaxOfDatavalue, Format(Avg(D.Datavalue),'#.00') AS AvgOfDatavalue, "
-             "Format(StDev(D.Datavalue),'#.00') AS StDevOfDatavalue, ") +
-         QString::fromLatin1(tails[level]) + from + filter + QStringLiteral(" ") + QString::fromLatin1(groups[level]);
+             "Sum(N) AS CountOfDatavalue, Min(Lo) AS MinOfDatavalue, Max(Hi) AS MaxOfDatavalue, "
+             "Format(Sum(N * Mean) / Sum(N),'#.00') AS AvgOfDatavalue, "
+             "Format(CASE WHEN Sum(N) > 1 THEN sqrt(Sum(M2 + N * (Mean - LevelMean) * (Mean - LevelMean)) / "
+             "(Sum(N) - 1)) END,'#.00') AS StDevOfDatavalue, ") +
+         QString::fromLatin1(tails[level]) +
+         QStringLiteral(
+             " FROM (SELECT *, Sum(N * Mean) OVER (PARTITION BY %1) / Sum(N) OVER (PARTITION BY %1) "
+             "AS LevelMean FROM SeriesFigures) GROUP BY %1 ")
+             .arg(key);
 }
 
 }  // namespace
 
 QString StatsQuery(const QString& dataFilter) {
-  const QString from = SelectionDataQuery().From();
+  // The rows are read once, summed up per selected series and source (grouped on numbers);
+  // the three levels are summed up from those few sums.
+  const QString perSeries =
+      QStringLiteral(
+          "SELECT D.IUSNId AS IUSNId, D.SourceNId AS SourceNId, Count(D.Datavalue) AS N, Min(D.Datavalue) AS Lo, "
+          "Max(D.Datavalue) AS Hi, Avg(D.Datavalue) AS Mean, VarP(D.Datavalue) * Count(D.Datavalue) AS M2") +
+      SelectionDataQuery().From() + dataFilter + QStringLiteral(" GROUP BY D.IUSNId, D.SourceNId");
+  // Each series' names as the rows of the grid take them: from its selected pair.
+  const QString figures = QStringLiteral(
+      "SELECT IUS.IndicatorGId AS IndicatorGId, IUS.[Indicator] AS [Indicator], IUS.Unit AS Unit, "
+      "IUS.UnitGId AS UnitGId, IUS.Subpop AS Subpop, IUS.SubpopGId AS SubpopGId, S.N AS N, S.Lo AS Lo, S.Hi AS Hi, "
+      "S.Mean AS Mean, S.M2 AS M2 FROM SeriesSums AS S INNER JOIN _SelIUSNId AS IUS "
+      "ON IUS.IUSNId = S.IUSNId AND IUS.SourceNId = S.SourceNId WHERE IUS.Deleted = 0");
   // Each indicator's rows together: its own row, then each unit's row followed by the unit's
   // subgroup rows.
-  return QStringLiteral("SELECT * FROM (") + StatsSelect(0, from, dataFilter) + QStringLiteral(" UNION ALL ") +
-         StatsSelect(1, from, dataFilter) + QStringLiteral(" UNION ALL ") + StatsSelect(2, from, dataFilter) +
+  return QStringLiteral("WITH SeriesSums AS (") + perSeries + QStringLiteral("), SeriesFigures AS (") + figures +
+         QStringLiteral(") SELECT * FROM (") + StatsLevelSelect(0) + QStringLiteral(" UNION ALL ") +
+         StatsLevelSelect(1) + QStringLiteral(" UNION ALL ") + StatsLevelSelect(2) +
          QStringLiteral(") ORDER BY [Indicator], IndicatorGId, Lvl > 0, Unit, UnitGId, Lvl, Subpop, SubpopGId");
+}
+
+QString StatsFilterCondition(const DataFilter& filter, QVariantList& params) {
+  DataFilter listed = filter;
+  listed.mostRecentRows.clear();
+  QString condition = listed.Condition();
+  if (!filter.mostRecentRows.isEmpty()) {
+    // The most-recent filter keeps a row a series and area: at a million rows a hundred
+    // thousand numbers, handed over as one bound list rather than parsed from the text.
+    QString list = QStringLiteral("[");
+    for (qint64 id : filter.mostRecentRows) list += QString::number(id) + QLatin1Char(',');
+    list.back() = QLatin1Char(']');
+    condition += QStringLiteral(" AND D.RowNId IN (SELECT value FROM json_each(?)) ");
+    params << list;
+  }
+  return condition;
 }
 
 void frmData::ClearStatsGrid() {
@@ -96,7 +136,9 @@ void frmData::DrawStats() {
   // The summary is one query over every row of the view: on a large result it takes seconds.
   const dataview::LongWorkNotice longWork(*this);
   ResetStatsGrid();
-  sql::Recordset rs = cnQuorSel().Query(StatsQuery(DataFilter()));
+  QVariantList params;
+  const QString condition = StatsFilterCondition(dataview::DataViewStateRef().Filter(), params);
+  sql::Recordset rs = cnQuorSel().Query(StatsQuery(condition), params);
   if (!rs.IsOpen()) {
     const sql::Error e = !rs.LastError().ok() ? rs.LastError() : cnQuorSel().LastError();
     ReportError(e.code, e.description, QStringLiteral("DrawStats"));

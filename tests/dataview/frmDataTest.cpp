@@ -22,6 +22,7 @@
 
 #include "core/Navigation.h"
 #include "core/Seams.h"
+#include "core/SelectionData.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
 #include "dataview/LongWorkNotice.h"
@@ -80,11 +81,11 @@ QStringList Sorted(QStringList l) {
   return l;
 }
 
-
 // Selects grid rows first..last as a user does: a click on the first, Shift and a click on the
 // last.
 void ClickRows(ui::DataGridView* grid, int first, int last) {
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(first - 1, 0)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(first - 1, 0)).center());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                     grid->visualRect(grid->model()->index(last - 1, 0)).center());
 }
@@ -92,7 +93,8 @@ void ClickRows(ui::DataGridView* grid, int first, int last) {
 // A click on the heading of grid column `col`.
 void ClickHeading(ui::DataGridView* grid, int col) {
   QHeaderView* h = grid->horizontalHeader();
-  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col - 1) + 4, h->height() / 2));
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(col - 1) + 4, h->height() / 2));
 }
 
 // The RowNIds the grid shows.
@@ -450,6 +452,71 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(g.RowHidden(2));
   }
 
+  // The statistics summed up from each series' own sums equal the three levels summed up over
+  // the values themselves (every series of the sample: several units, subgroups and sources,
+  // values missing), over every row, with rows removed and under a most-recent kind of filter.
+  void statisticsSumUpAsTheValuesThemselves_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("every row") << QString();
+    QTest::newRow("rows removed") << QString(" AND D.RowNId NOT IN (SELECT RowNId FROM Data WHERE RowNId % 3 = 0) ");
+    QTest::newRow("one period") << QString(" AND D.RowNId IN (SELECT RowNId FROM Data WHERE TimePeriodNId = 3) ");
+  }
+  void statisticsSumUpAsTheValuesThemselves() {
+    QFETCH(QString, filter);
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    const QString from = SelectionDataQuery().From() + filter;
+    auto level = [&from](const QString& heads, const QString& tails, const QString& groups) {
+      return " SELECT " + heads +
+             ", Count(D.Datavalue), Min(D.Datavalue), Max(D.Datavalue), Format(Avg(D.Datavalue),'#.00'), "
+             "Format(StDev(D.Datavalue),'#.00'), " +
+             tails + from + " GROUP BY " + groups;
+    };
+    const QString byValues =
+        "SELECT * FROM (" +
+        level("IUS.IndicatorGId, IUS.[Indicator], '--' as Unit, '--' as Subpop",
+              "'--' as UnitGId, '--' as SubpopGId, 0 AS Lvl", "IUS.IndicatorGId, IUS.[Indicator]") +
+        " UNION ALL " +
+        level("IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, '--' as Subpop", "IUS.UnitGId, '--', 1 AS Lvl",
+              "IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId") +
+        " UNION ALL " +
+        level("IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop", "IUS.UnitGId, IUS.SubpopGId, 2 AS Lvl",
+              "IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.UnitGId, IUS.SubpopGId") +
+        ") ORDER BY [Indicator], IndicatorGId, Lvl > 0, Unit, UnitGId, Lvl, Subpop, SubpopGId";
+    const QStringList expected = DataViewFixture::Rows(byValues);
+    const QStringList got = DataViewFixture::Rows(StatsQuery(filter));
+    QVERIFY(expected.size() > 30);
+    QCOMPARE(got, expected);
+  }
+
+  // The view's filter as the statistics apply it (the most-recent rows bound as one list)
+  // keeps the rows its condition keeps.
+  void statisticsKeepTheRowsOfTheViewsFilter() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    DataFilter filter;
+    for (const QString& id : DataViewFixture::Rows("SELECT RowNId FROM Data WHERE RowNId % 5 = 0"))
+      filter.removedRows << id.toLongLong();
+    for (const QString& id : DataViewFixture::Rows("SELECT RowNId FROM Data WHERE TimePeriodNId <= 4"))
+      filter.mostRecentRows << id.toLongLong();
+    QVERIFY(filter.mostRecentRows.size() > 100);
+    QVariantList params;
+    const QString condition = StatsFilterCondition(filter, params);
+    // The long list is bound, not written out.
+    const DataFilter removedOnly{filter.removedRows, {}};
+    QVERIFY(condition.size() < removedOnly.Condition().size() + 100);
+    sql::Recordset rs = cnQuorSel().Query(StatsQuery(condition), params);
+    QVERIFY(rs.IsOpen());
+    QStringList got;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      QStringList fields;
+      for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
+      got << fields.join('|');
+    }
+    QCOMPARE(got, DataViewFixture::Rows(StatsQuery(filter.Condition())));
+  }
 
   // Rows removed from the grid stay out through a heading sort (in the grid and by query), the
   // most-recent filter and the sort page, and the Count command agrees with the grid; Undelete
@@ -721,7 +788,7 @@ class frmDataTest : public qv::test::QtStateTest {
       w.resize(900, 600);
       w.show();
       QVERIFY(w.MakeQryForTheGrid());
-        QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
+      QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelIUSNId RENAME COLUMN SubpopGId TO SubgroupGId"));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
       QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
@@ -754,7 +821,7 @@ class frmDataTest : public qv::test::QtStateTest {
       w.resize(900, 600);
       w.show();
       QVERIFY(w.MakeQryForTheGrid());
-        QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
+      QVERIFY(qv::test::DamageTables(f.fx.app.path("Sample.mdb"), {"Data"}));
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
       QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
@@ -775,8 +842,9 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(cn.Execute("DROP INDEX _SelIUSNId_Pair"));
     QVERIFY(cn.Execute("CREATE TEMP TABLE Kept AS SELECT " + columns + " FROM _SelIUSNId") &&
             cn.Execute("DELETE FROM _SelIUSNId"));
-    QVERIFY(cn.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-                       "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT 100000 + i, 1 FROM n"));
+    QVERIFY(
+        cn.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                   "INSERT INTO _SelIUSNId (IUSNId, SourceNId) SELECT 100000 + i, 1 FROM n"));
     QVERIFY(cn.Execute("INSERT INTO _SelIUSNId (" + columns + ") SELECT " + columns + " FROM Kept"));
     WaitProgram wait;
     frmData w;
