@@ -8,19 +8,19 @@ namespace qv {
 namespace {
 
 // Wiring, bound once at start-up like the windows' makers.
-SelectionChangeLink& Link() {
+SelectionChangeLink& BoundSelectionChangeLink() {
   static SelectionChangeLink link;
   return link;
 }
 
 }  // namespace
 
-void BindSelectionChanges(SelectionChangeLink link) { Link() = std::move(link); }
+void BindSelectionChanges(SelectionChangeLink link) { BoundSelectionChangeLink() = std::move(link); }
 
 void RaiseSelectionChanged() {
-  if (Link().raise) Link().raise();
+  if (BoundSelectionChangeLink().raise) BoundSelectionChangeLink().raise();
 }
 
-bool TakeSelectionChanged() { return Link().take ? Link().take() : true; }
+bool TakeSelectionChanged() { return BoundSelectionChangeLink().take ? BoundSelectionChangeLink().take() : true; }
 
 }  // namespace qv

@@ -60,7 +60,7 @@ void TransformBlock(char* block) {
   PutBE(block + 4, r);
 }
 
-const QString kProcedure = QStringLiteral("Error encrypting / decryting the File");
+const QString kCryptProcedure = QStringLiteral("Error encrypting / decryting the File");
 
 }  // namespace
 
@@ -154,12 +154,12 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
   const bool scramble = mode == QLatin1String("E");
   if (!scramble && mode != QLatin1String("D")) return false;
   if (!fs::FileExists(path)) {
-    ReportError(kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), kProcedure);
+    ReportError(kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), kCryptProcedure);
     return false;
   }
   const Result<QByteArray> read = fs::ReadFile(path);
   if (!read.ok()) {
-    ReportError(kErrPathFileAccess, read.error().description, kProcedure);
+    ReportError(kErrPathFileAccess, read.error().description, kCryptProcedure);
     return false;
   }
   const QByteArray& data = read.value();
@@ -167,12 +167,12 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
     ReportError(
         kErrInvalidFileFormat,
         QStringLiteral("%1 is not a scrambled settings file (cut short or damaged); it is left as it is.").arg(path),
-        kProcedure);
+        kCryptProcedure);
     return false;
   }
   const QByteArray out = scramble ? ScrambleBytes(data) : UnscrambleBytes(data);
   if (const Error e = fs::WriteFileAtomic(path, out); !e.ok()) {
-    ReportError(kErrPathFileAccess, e.description, kProcedure);
+    ReportError(kErrPathFileAccess, e.description, kCryptProcedure);
     return false;
   }
   return true;

@@ -26,14 +26,14 @@ const QString kProcedure = QStringLiteral("PrintSummaryView");
 const QString kTemplateName = QStringLiteral("INTERFACE_IND_TIME_AREA_DATA");
 constexpr int kGlobalColorIndex = 35;
 
-struct IndicatorQuery {
+struct SummaryQueryParts {
   const char* select;
   const char* from;
   const char* order;
 };
 
 // By indicator: classification 0..6.
-const std::array<IndicatorQuery, 7> kByIndicator = {{
+const std::array<SummaryQueryParts, 7> kByIndicator = {{
     {"SELECT DISTINCT SL1.SectorLabel1, SL2.SectorLabel2, I.[Indicator], SL1.SectorLabel1GId, SL2.SectorLabel2GId, "
      "I.IndicatorGId ",
      " (([Indicator] AS I INNER JOIN Indicator_Sector AS I_S ON I.IndicatorGId = I_S.IndicatorGId) INNER JOIN "
@@ -80,7 +80,7 @@ const std::array<IndicatorQuery, 7> kByIndicator = {{
 }};
 
 // By indicator-unit-subgroup row: classification 0..6.
-const std::array<IndicatorQuery, 7> kByRow = {{
+const std::array<SummaryQueryParts, 7> kByRow = {{
     {"SELECT DISTINCT SL1.SectorLabel1, SL2.SectorLabel2, I.[Indicator], U.Unit, SP.Subpop, SL1.SectorLabel1GId, "
      "SL2.SectorLabel2GId,IUS.IndicatorGId, IUS.UnitGId, IUS.SubpopGID ",
      " Subpop AS SP INNER JOIN (Unit AS U INNER JOIN ([Indicator] AS I INNER JOIN (Indicator_Unit_subpop AS IUS INNER "
@@ -270,7 +270,7 @@ std::unique_ptr<sheet::Workbook> InterfaceIndTimeAreaDataTemplate() {
 
 QString SummaryIndicatorQuery(int classificationIndex, bool byRow, int keyCount) {
   if (classificationIndex < 0 || classificationIndex > 6 || keyCount < 1) return {};
-  const IndicatorQuery& q = (byRow ? kByRow : kByIndicator)[size_t(classificationIndex)];
+  const SummaryQueryParts& q = (byRow ? kByRow : kByIndicator)[size_t(classificationIndex)];
   QStringList marks;
   for (int i = 0; i < keyCount; ++i) marks << "?";
   QString where;

@@ -8,6 +8,7 @@
 
 #include "core/Seams.h"
 #include "core/State.h"
+#include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 #include "ui/PanelStatusBar.h"
@@ -16,7 +17,6 @@ namespace qv {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kBarHeightTwips = 260;
 
 // The wait window this program started, if any; parented to the application so it is

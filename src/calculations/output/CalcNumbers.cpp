@@ -65,7 +65,7 @@ void RoundDigits(double d, int n, QString* whole, QString* decimals) {
   *decimals = digits.mid(point, n);
 }
 
-QString ValueText(const QVariant& value, const QLocale& locale) {
+QString LocaleValueText(const QVariant& value, const QLocale& locale) {
   switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
@@ -87,7 +87,7 @@ QString ConvertToDecimalPoint(QString& value, const QLocale& locale) {
 }
 
 QString ConvertToDecimalPoint(QVariant& value, const QLocale& locale) {
-  QString text = ValueText(value, locale);
+  QString text = LocaleValueText(value, locale);
   ConvertToDecimalPoint(text, locale);
   value = text;
   return text;
@@ -117,7 +117,7 @@ double LeadingNumber(const QString& text) {
 }
 
 QString FormatToDecimals(const QVariant& value, const QString& decimalsText, const QLocale& locale) {
-  const QString text = ValueText(value, QLocale::c());
+  const QString text = LocaleValueText(value, QLocale::c());
   const double count = LeadingNumber(decimalsText);
   if (count == 0) {
     QString whole, decimals;

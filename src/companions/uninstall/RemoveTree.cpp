@@ -18,7 +18,7 @@ namespace qv::companions {
 
 namespace {
 
-QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString RemoveFailureReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString Join(const QString& folder, const std::string& name) {
   return folder + QLatin1Char('/') + QString::fromLocal8Bit(name.c_str());
@@ -49,7 +49,7 @@ bool EmptyFolder(int dirfd, const QString& path, dev_t device, QStringList* fail
     struct stat st {};
     if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;
-      *failures << QStringLiteral("%1: %2").arg(entry, Reason(errno));
+      *failures << QStringLiteral("%1: %2").arg(entry, RemoveFailureReason(errno));
       ok = false;
       continue;
     }
@@ -61,7 +61,7 @@ bool EmptyFolder(int dirfd, const QString& path, dev_t device, QStringList* fail
       }
       const int sub = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) {
-        *failures << QStringLiteral("%1: %2").arg(entry, Reason(errno));
+        *failures << QStringLiteral("%1: %2").arg(entry, RemoveFailureReason(errno));
         ok = false;
         continue;
       }
@@ -74,11 +74,11 @@ bool EmptyFolder(int dirfd, const QString& path, dev_t device, QStringList* fail
         continue;
       }
       if (::unlinkat(dirfd, name.c_str(), AT_REMOVEDIR) != 0) {
-        *failures << QStringLiteral("%1: %2").arg(entry, Reason(errno));
+        *failures << QStringLiteral("%1: %2").arg(entry, RemoveFailureReason(errno));
         ok = false;
       }
     } else if (::unlinkat(dirfd, name.c_str(), 0) != 0 && errno != ENOENT) {
-      *failures << QStringLiteral("%1: %2").arg(entry, Reason(errno));
+      *failures << QStringLiteral("%1: %2").arg(entry, RemoveFailureReason(errno));
       ok = false;
     }
   }
@@ -94,26 +94,26 @@ bool RemoveTree(const QString& folder, QStringList* failures) {
   const QByteArray leaf = QFile::encodeName(info.fileName());
   const int parent = ::open(parentPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parent < 0) {
-    *failures << QStringLiteral("%1: %2").arg(clean, Reason(errno));
+    *failures << QStringLiteral("%1: %2").arg(clean, RemoveFailureReason(errno));
     return false;
   }
   struct stat st {};
   bool ok = false;
   if (::fstatat(parent, leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    *failures << QStringLiteral("%1: %2").arg(clean, Reason(errno));
+    *failures << QStringLiteral("%1: %2").arg(clean, RemoveFailureReason(errno));
   } else if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
     *failures << QStringLiteral("%1: is not a folder").arg(clean);
   } else {
     const int dir = ::openat(parent, leaf.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0) {
-      *failures << QStringLiteral("%1: %2").arg(clean, Reason(errno));
+      *failures << QStringLiteral("%1: %2").arg(clean, RemoveFailureReason(errno));
     } else {
       if ((st.st_mode & S_IRWXU) != S_IRWXU) ::fchmod(dir, (st.st_mode & 07777) | S_IRWXU);
       const bool emptied = EmptyFolder(dir, clean, st.st_dev, failures);
       ::close(dir);
       if (emptied) {
         ok = ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
-        if (!ok) *failures << QStringLiteral("%1: %2").arg(clean, Reason(errno));
+        if (!ok) *failures << QStringLiteral("%1: %2").arg(clean, RemoveFailureReason(errno));
       }
     }
   }

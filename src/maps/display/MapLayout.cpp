@@ -58,7 +58,7 @@ void StyleBlock(sheet::Sheet& s, const sheet::Range& r, int style, int italicFro
   }
 }
 
-QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString NullableText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 bool IsEnglish() {
   const AppState& a = App();
@@ -142,7 +142,7 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
     for (int c = 0; c < 7; ++c) {
       const QVariant v = st.Value(c);
       if (v.isNull()) continue;
-      data.SetRawValue(7 + n, c + 1, sheet::Value::Str(c == 3 ? GetNumberFormat(v) : Text(v)));
+      data.SetRawValue(7 + n, c + 1, sheet::Value::Str(c == 3 ? GetNumberFormat(v) : NullableText(v)));
     }
     ++n;
   }

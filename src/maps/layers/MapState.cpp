@@ -18,7 +18,9 @@ std::shared_ptr<mapcontrol::TextSymbol> PlainSymbol() {
   return symbol;
 }
 
-Error OutOfRange(const QString& where) { return Error(kErrSubscript, QStringLiteral("Subscript out of range"), where); }
+Error LayerIndexOutOfRange(const QString& where) {
+  return Error(kErrSubscript, QStringLiteral("Subscript out of range"), where);
+}
 
 }  // namespace
 
@@ -51,12 +53,12 @@ void MapLayerState::Create(const mapcontrol::MapLayers& layers) {
 }
 
 Result<LayerEntry*> MapLayerState::Entry(int index) {
-  if (index < 0 || index >= Count()) return OutOfRange(QStringLiteral("MapLayerState::Entry"));
+  if (index < 0 || index >= Count()) return LayerIndexOutOfRange(QStringLiteral("MapLayerState::Entry"));
   return &entries_[static_cast<size_t>(index)];
 }
 
 Result<mapcontrol::TextSymbol*> MapLayerState::LabelSymbol(int index) {
-  if (index < 0 || index >= Count()) return OutOfRange(QStringLiteral("MapLayerState::LabelSymbol"));
+  if (index < 0 || index >= Count()) return LayerIndexOutOfRange(QStringLiteral("MapLayerState::LabelSymbol"));
   LayerEntry& e = entries_[static_cast<size_t>(index)];
   if (!e.labelSymbol) e.labelSymbol = std::make_shared<mapcontrol::TextSymbol>();
   return e.labelSymbol.get();
@@ -89,7 +91,7 @@ Error MapLayerState::AddedOnTop(const mapcontrol::MapLayers& layers, LayerEntry 
 Error MapLayerState::Remove(mapcontrol::MapLayers& layers, int index) {
   const QString where = QStringLiteral("MapLayerState::Remove");
   if (Error e = Check(layers, where); !e.ok()) return e;
-  if (index < 0 || index >= Count()) return OutOfRange(where);
+  if (index < 0 || index >= Count()) return LayerIndexOutOfRange(where);
   layers.remove(index);
   entries_.erase(entries_.begin() + index);
   return {};
@@ -115,7 +117,7 @@ Error MapLayerState::RemoveWithCopies(mapcontrol::MapLayers& layers, int index) 
 Error MapLayerState::Exchange(mapcontrol::MapLayers& layers, int a, int b) {
   const QString where = QStringLiteral("MapLayerState::Exchange");
   if (Error e = Check(layers, where); !e.ok()) return e;
-  if (a < 0 || a >= Count() || b < 0 || b >= Count()) return OutOfRange(where);
+  if (a < 0 || a >= Count() || b < 0 || b >= Count()) return LayerIndexOutOfRange(where);
   if (a == b) return {};
   const int low = std::min(a, b), high = std::max(a, b);
   // The lower layer moves to the higher index; the higher one, now one above, moves to the lower.

@@ -46,7 +46,7 @@ const std::vector<StyleButtonDef> kPolygonStyles = {
     {6, "Cross Fill"},          {7, "Diagonal Cross Fill"},   {8, "Light Gray Fill"},
     {9, "Gray Fill"},           {10, "Dark Gray Fill"},       {0, "Solid Fill"}};
 
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption) {
+QPushButton* CustomizeButton(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   QString plain = caption;
@@ -83,12 +83,12 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   LVLayers->installEventFilter(this);
   layersRow->addWidget(LVLayers, 1);
   auto* commands = new QVBoxLayout;
-  cmdAddLayers = Button(frmLayers, QStringLiteral("cmdAddLayers"), QStringLiteral("Add..."));
-  cmdRemoveLayer = Button(frmLayers, QStringLiteral("cmdRemoveLayer"), QStringLiteral("Remove"));
-  cmdBuffer = Button(frmLayers, QStringLiteral("cmdBuffer"), QStringLiteral("Buffer..."));
-  SSCmdPromoteLayer = Button(frmLayers, QStringLiteral("SSCmdPromoteLayer"), QStringLiteral("▲"));
+  cmdAddLayers = CustomizeButton(frmLayers, QStringLiteral("cmdAddLayers"), QStringLiteral("Add..."));
+  cmdRemoveLayer = CustomizeButton(frmLayers, QStringLiteral("cmdRemoveLayer"), QStringLiteral("Remove"));
+  cmdBuffer = CustomizeButton(frmLayers, QStringLiteral("cmdBuffer"), QStringLiteral("Buffer..."));
+  SSCmdPromoteLayer = CustomizeButton(frmLayers, QStringLiteral("SSCmdPromoteLayer"), QStringLiteral("▲"));
   SSCmdPromoteLayer->setAccessibleName(QStringLiteral("Move up"));
-  SSCmdDemoteLayer = Button(frmLayers, QStringLiteral("SSCmdDemoteLayer"), QStringLiteral("▼"));
+  SSCmdDemoteLayer = CustomizeButton(frmLayers, QStringLiteral("SSCmdDemoteLayer"), QStringLiteral("▼"));
   SSCmdDemoteLayer->setAccessibleName(QStringLiteral("Move down"));
   for (QPushButton* b : {cmdAddLayers, cmdRemoveLayer, cmdBuffer, SSCmdPromoteLayer, SSCmdDemoteLayer})
     commands->addWidget(b);
@@ -102,8 +102,8 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   lblCLayer = new QLabel(framCLayer);
   lblCLayer->setObjectName(QStringLiteral("lblCLayer"));
   current->addWidget(lblCLayer, 1);
-  cmdApply = Button(framCLayer, QStringLiteral("cmdApply"), QStringLiteral("Apply"));
-  cmdDone = Button(framCLayer, QStringLiteral("cmdDone"), QStringLiteral("OK"));
+  cmdApply = CustomizeButton(framCLayer, QStringLiteral("cmdApply"), QStringLiteral("Apply"));
+  cmdDone = CustomizeButton(framCLayer, QStringLiteral("cmdDone"), QStringLiteral("OK"));
   current->addWidget(cmdApply);
   current->addWidget(cmdDone);
   outer->addWidget(framCLayer);
@@ -121,8 +121,9 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   widthRow->addWidget(lblStyleSize);
   widthRow->addWidget(txtBorderWidth);
   for (int delta : {1, -1}) {
-    auto* b = Button(frameWidth, delta > 0 ? QStringLiteral("UpDownLineSizeUp") : QStringLiteral("UpDownLineSizeDown"),
-                     delta > 0 ? QStringLiteral("+") : QStringLiteral("-"));
+    auto* b =
+        CustomizeButton(frameWidth, delta > 0 ? QStringLiteral("UpDownLineSizeUp") : QStringLiteral("UpDownLineSizeDown"),
+                        delta > 0 ? QStringLiteral("+") : QStringLiteral("-"));
     b->setAccessibleName(delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
     b->setFixedWidth(24);
     connect(b, &QPushButton::clicked, this, [this, delta] {
@@ -130,7 +131,7 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
     });
     widthRow->addWidget(b);
   }
-  cmdOKWidth = Button(frameWidth, QStringLiteral("cmdOKWidth"), QStringLiteral("OK"));
+  cmdOKWidth = CustomizeButton(frameWidth, QStringLiteral("cmdOKWidth"), QStringLiteral("OK"));
   widthRow->addWidget(cmdOKWidth);
   frameWidth->hide();
   for (int i = 0; i < 3; ++i) BuildStylePanel(i);

@@ -27,7 +27,7 @@ namespace qv::mapwizard {
 
 namespace {
 
-QString Text(const QString& key) {
+QString CaptionOrKey(const QString& key) {
   QString t = GetString(key);
   return t.isEmpty() ? key : t;
 }
@@ -89,7 +89,7 @@ frmMAPFrom_To::frmMAPFrom_To(QWidget* owner)
     : LegendCellDialog(owner, QStringLiteral("frmMAPFrom_To"), QStringLiteral("Custom")) {
   auto* body = new QWidget(this);
   auto* row = new QVBoxLayout(body);
-  lblBreak = new QLabel(Text(QStringLiteral("From - To Break")), body);
+  lblBreak = new QLabel(CaptionOrKey(QStringLiteral("From - To Break")), body);
   txtBreak = new QLineEdit(body);
   txtBreak->setObjectName(QStringLiteral("txtBreak"));
   lblBreak->setBuddy(txtBreak);
@@ -111,7 +111,7 @@ frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
   auto* body = new QGroupBox(this);
   body->setObjectName(QStringLiteral("framBuffer"));
   auto* row = new QHBoxLayout(body);
-  lblDescription = new QLabel(Text(QStringLiteral("MAP ENTER SIZE")), body);
+  lblDescription = new QLabel(CaptionOrKey(QStringLiteral("MAP ENTER SIZE")), body);
   lblDescription->setObjectName(QStringLiteral("lblDescription"));
   txtSizeModify = new QLineEdit(body);
   txtSizeModify->setObjectName(QStringLiteral("txtSizeModify"));
@@ -232,7 +232,7 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
   }
   // "Label" holds the map tool's tip sentence; the boxes take the palette's own part names.
   const char* captions[] = {"MAP PALETTE LABELS", "Range", "COMM_Color"};
-  for (size_t i = 0; i < 3; ++i) chkLabelColour[i]->setText(Text(QString::fromLatin1(captions[i])));
+  for (size_t i = 0; i < 3; ++i) chkLabelColour[i]->setText(CaptionOrKey(QString::fromLatin1(captions[i])));
   cmdOK->setEnabled(false);
   maps::MapModuleState& m = maps::MapModule();
   if (m.iMapStyleFlagsSet != 0) {

@@ -36,7 +36,7 @@ using sheet::Value;
 // The selection joined with its data and the data view's filter, as every query here reads it.
 QString SelectionJoin(const QString& dataFilter) { return SelectionDataQuery().Filter(dataFilter).From(); }
 
-bool NotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
+bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
 
 // The language font: the default font, at its size when the settings say so.
 void LanguageFont(Style& st, const TableFont& body) {
@@ -53,7 +53,7 @@ void BodyFont(Style& st, const TableFont& body) {
 
 // Font of the source lists.
 void SourceFont(Style& st) {
-  if (NotEnglish()) {
+  if (WorkbookNotEnglish()) {
     st.font.name = App().sDefaultFont;
     st.font.size = App().iDefaultFontSize;
   } else {
@@ -319,7 +319,7 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
   const int C = rec.columnFields;
   const int F = int(rec.fields.size());
   const int N = int(rec.rows.size());
-  const bool notEnglish = NotEnglish();
+  const bool notEnglish = WorkbookNotEnglish();
   const bool colour = options.addColor && options.coding;
 
   // Palette and titles.

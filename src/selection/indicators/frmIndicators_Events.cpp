@@ -18,7 +18,7 @@ namespace qv {
 
 namespace {
 
-QColor ColourOf(const QStringList& rgb) {
+QColor BoxColourOf(const QStringList& rgb) {
   if (rgb.size() < 3) return QColor();
   return QColor(rgb[0].trimmed().toInt(), rgb[1].trimmed().toInt(), rgb[2].trimmed().toInt());
 }
@@ -103,7 +103,7 @@ void frmIndicators::ConnectEvents() {
   // The framework boxes.
   connect(TV_CF, &CfDiagram::boxClicked, this, [this](int i) {
     lstAvailable->Items().Clear();
-    const QColor rest = ColourOf(App().vAppBackColor), selected = ColourOf(App().vAppSelBackColor);
+    const QColor rest = BoxColourOf(App().vAppBackColor), selected = BoxColourOf(App().vAppSelBackColor);
     if (vCurrentCFLabel >= 0) TV_CF->SetBoxColour(vCurrentCFLabel, rest);
     ShowStatus(TV_CF->CF_Labels[static_cast<size_t>(i)]->text());
     vCurrentCFLabel = i;
@@ -126,22 +126,22 @@ void frmIndicators::ConnectEvents() {
   });
   connect(TV_CF, &CfDiagram::boxDragged, this, [this](int i) {
     vCurrentCFLabel = i;
-    const QColor rest = ColourOf(App().vAppBackColor);
+    const QColor rest = BoxColourOf(App().vAppBackColor);
     for (int j = 0; j < 8; ++j) {
       if (j == i) continue;
       TV_CF->SetBoxColour(j, rest);
       if (!FontStyleItalic()) TV_CF->SetItalic(j, false);
     }
-    TV_CF->SetBoxColour(i, ColourOf(App().vAppSelBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(App().vAppSelBackColor));
   });
   connect(TV_CF, &CfDiagram::boxEntered, this, [this](int i) {
     if (i == vCurrentCFLabel) return;
-    TV_CF->SetBoxColour(i, ColourOf(App().vAppMouseMoveBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(App().vAppMouseMoveBackColor));
     TV_CF->SetItalic(i, true);
   });
   connect(TV_CF, &CfDiagram::boxLeft, this, [this](int i) {
     if (i == vCurrentCFLabel) return;
-    TV_CF->SetBoxColour(i, ColourOf(App().vAppBackColor));
+    TV_CF->SetBoxColour(i, BoxColourOf(App().vAppBackColor));
     if (!FontStyleItalic()) TV_CF->SetItalic(i, false);
   });
   connect(TV_CF, &CfDiagram::mouseMoved, this, [this] { RestoreBackColorOfIndicatorOptions(); });

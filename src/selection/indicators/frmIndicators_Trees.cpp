@@ -27,7 +27,7 @@ bool OptionOn(int option) {
                                                                                 Qt::CaseInsensitive) == 0;
 }
 
-bool IsGlobal(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
+bool IsGlobalNode(const QString& gid) { return App().bShowGlobalColor && gid.startsWith(QLatin1Char('-')); }
 
 }  // namespace
 
@@ -134,7 +134,7 @@ void frmIndicators::LoadTreeView(int option) {
     const QString id = st.Value(0).toString();
     const QString key = MakeNodeKey(id, QLatin1String(kLevel1Types[option]), nodes.Count());
     if (!nodes.AddNode(root, key, SetCaption(st.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
-    if (IsGlobal(st.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
+    if (IsGlobalNode(st.Value(2).toString())) nodes.SetForeColor(key, App().lGlobalColor);
   } while (st.Next());
   if (!st.LastError().ok()) ReportStepError(st.LastError(), QStringLiteral("LoadTreeViews"), false, this);
   tree->SetExpanded(root, true);
@@ -157,7 +157,7 @@ void frmIndicators::FillTheChildForThisNode(const QString& childSql, const QVari
     added.insert(id);
     const QString key = MakeNodeKey(id, childType, nodes.Count());
     if (!nodes.AddNode(nodeKey, key, SetCaption(rs.Value(1).toString(), nullptr, true), 1, 2).ok()) continue;
-    if (IsGlobal(id)) nodes.SetForeColor(key, App().lGlobalColor);
+    if (IsGlobalNode(id)) nodes.SetForeColor(key, App().lGlobalColor);
   }
 }
 
