@@ -176,13 +176,9 @@ function(quorvel_targets_below dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# quorvel_library_pchs(DIRS ...)
-# Parsing Qt's headers is most of a library source's compile time: one precompiled header per
-# kind of library (Qt Widgets, Qt Gui, Qt Core), compiled once, serves every library of that
-# kind in the folders DIRS (each folder below them is added on its own). A library's own
-# definitions (its export macro, a version) do not keep it from reusing one: the compiler only
-# refuses a PCH whose definitions the library lacks. Programs compile without one.
-function(quorvel_library_pchs)
+# quorvel_libraries_in(out DIRS ...): every library target defined in the folders DIRS (each a
+# folder added to the top-level project) or below them.
+function(quorvel_libraries_in out)
   cmake_parse_arguments(L "" "" "DIRS" ${ARGN})
   set(libraries "")
   get_property(children DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
@@ -199,6 +195,36 @@ function(quorvel_library_pchs)
       endif()
     endforeach()
   endforeach()
+  set(${out} ${libraries} PARENT_SCOPE)
+endfunction()
+
+# quorvel_library_unity(DIRS ...)
+# With QUORVEL_UNITY_BUILD, each library in the folders DIRS compiles its sources in batches of
+# up to QUORVEL_UNITY_BATCH (one compile per batch): the headers the sources share, the Qt
+# templates they instantiate and the sanitizer code of every inline function are then compiled
+# once a batch instead of once a source. File-local names (static functions, anonymous
+# namespaces) must therefore differ between the sources of one library; a source that cannot
+# join sets SKIP_UNITY_BUILD_INCLUSION. A library with fewer than two sources gains nothing.
+function(quorvel_library_unity)
+  cmake_parse_arguments(L "" "" "DIRS" ${ARGN})
+  if(NOT QUORVEL_UNITY_BUILD)
+    return()
+  endif()
+  quorvel_libraries_in(libraries DIRS ${L_DIRS})
+  foreach(t ${libraries})
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUORVEL_UNITY_BATCH})
+  endforeach()
+endfunction()
+
+# quorvel_library_pchs(DIRS ...)
+# Parsing Qt's headers is most of a library source's compile time: one precompiled header per
+# kind of library (Qt Widgets, Qt Gui, Qt Core), compiled once, serves every library of that
+# kind in the folders DIRS (each folder below them is added on its own). A library's own
+# definitions (its export macro, a version) do not keep it from reusing one: the compiler only
+# refuses a PCH whose definitions the library lacks. Programs compile without one.
+function(quorvel_library_pchs)
+  cmake_parse_arguments(L "" "" "DIRS" ${ARGN})
+  quorvel_libraries_in(libraries DIRS ${L_DIRS})
   quorvel_pch_holder(NAME quorvel_pch_widgets LIBRARY LIBS Qt6::Widgets HEADERS <pch/Widgets.h>)
   quorvel_pch_holder(NAME quorvel_pch_gui LIBRARY LIBS Qt6::Gui HEADERS <pch/Gui.h>)
   quorvel_pch_holder(NAME quorvel_pch_core LIBRARY LIBS Qt6::Core HEADERS <pch/Core.h>)
