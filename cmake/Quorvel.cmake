@@ -176,26 +176,67 @@ function(quorvel_targets_below dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# quorvel_libraries_in(out DIRS ...): every library target defined in the folders DIRS (each a
-# folder added to the top-level project) or below them.
-function(quorvel_libraries_in out)
+# quorvel_targets_in(out DIRS ...): every target defined in the folders DIRS (each a folder added
+# to the top-level project) or below them.
+function(quorvel_targets_in out)
   cmake_parse_arguments(L "" "" "DIRS" ${ARGN})
-  set(libraries "")
+  set(found "")
   get_property(children DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
   foreach(child ${children})
     foreach(dir ${L_DIRS})
       if(child MATCHES "^${CMAKE_SOURCE_DIR}/${dir}(/|$)")
         quorvel_targets_below(${child} targets)
-        foreach(t ${targets})
-          get_target_property(type ${t} TYPE)
-          if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
-            list(APPEND libraries ${t})
-          endif()
-        endforeach()
+        list(APPEND found ${targets})
       endif()
     endforeach()
   endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# quorvel_libraries_in(out DIRS ...): the library targets among them.
+function(quorvel_libraries_in out)
+  cmake_parse_arguments(L "" "" "DIRS" ${ARGN})
+  quorvel_targets_in(targets DIRS ${L_DIRS})
+  set(libraries "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+      list(APPEND libraries ${t})
+    endif()
+  endforeach()
   set(${out} ${libraries} PARENT_SCOPE)
+endfunction()
+
+# quorvel_moc_project_includes(DIRS ...)
+# Qt's code generation for every target in the folders DIRS runs moc through
+# cmake/MocProjectIncludes.sh, which gives moc only the project's and Qt's include folders: moc
+# reads every header it can reach, and the C++ library headers behind Qt's cost it most of its
+# time for the same output.
+function(quorvel_moc_project_includes)
+  cmake_parse_arguments(M "" "" "DIRS" ${ARGN})
+  find_program(QUORVEL_BASH_PROGRAM bash)
+  get_target_property(moc Qt6::moc LOCATION)
+  get_target_property(qt_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  if(NOT QUORVEL_BASH_PROGRAM OR NOT moc OR NOT qt_includes)
+    return()
+  endif()
+  # AUTOMOC_EXECUTABLE is one program with no arguments: a launcher that names the rest.
+  set(kept "")
+  foreach(dir ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${qt_includes})
+    string(APPEND kept " '${dir}'")
+  endforeach()
+  set(launcher ${CMAKE_BINARY_DIR}/moc-project-includes)
+  file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT
+       "#!@QUORVEL_BASH_PROGRAM@\nexec '@QUORVEL_BASH_PROGRAM@' '@CMAKE_SOURCE_DIR@/cmake/MocProjectIncludes.sh' '@moc@'@kept@ -- \"$@\"\n")
+  file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+       WORLD_EXECUTE)
+  quorvel_targets_in(targets DIRS ${M_DIRS})
+  foreach(t ${targets})
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
+      set_property(TARGET ${t} PROPERTY AUTOMOC_EXECUTABLE ${launcher})
+    endif()
+  endforeach()
 endfunction()
 
 # quorvel_library_unity(DIRS ...)
