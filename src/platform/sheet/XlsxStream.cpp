@@ -1,0 +1,220 @@
+// The row-by-row .xlsx writer over libxlsxwriter's constant-memory mode; see XlsxStream.h.
+#include "platform/sheet/XlsxStream.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <list>
+#include <thread>
+#include <vector>
+
+#include "platform/fs/PendingFile.h"
+
+namespace qv::sheet {
+
+namespace {
+
+lxw_color_t StreamColor(const Palette& palette, const Color& color, QRgb automatic) {
+  const lxw_color_t c = palette.Resolve(color, automatic) & 0xffffffu;
+  return c == 0 ? lxw_color_t(LXW_COLOR_BLACK) : c;  // 0 means "unset" to the library
+}
+
+uint8_t StreamBorderStyle(LineStyle s) {
+  static constexpr uint8_t kLxwStyles[] = {LXW_BORDER_NONE,   LXW_BORDER_THIN,   LXW_BORDER_MEDIUM,
+                                           LXW_BORDER_THICK,  LXW_BORDER_DOUBLE, LXW_BORDER_DOTTED,
+                                           LXW_BORDER_DASHED, LXW_BORDER_HAIR};
+  const size_t i = size_t(s);
+  return i < sizeof kLxwStyles ? kLxwStyles[i] : uint8_t(LXW_BORDER_NONE);
+}
+
+qv::Error StreamRefused(const QString& why) { return qv::Error(qv::kErrApplication, why); }
+
+}  // namespace
+
+struct XlsxStream::Impl {
+  std::unique_ptr<fs::PendingFile> pending;
+  lxw_workbook* book = nullptr;
+  lxw_worksheet* sheet = nullptr;
+  QString sheetName;
+  const Palette palette;
+  QHash<Style, int> formatIds;
+  std::vector<lxw_format*> formats;
+  std::list<QByteArray> kept;  // texts the library points at until the workbook is closed
+  QByteArray scratch;
+  int row = 0, col = 0;  // the last cell written
+
+  ~Impl() {
+    if (book) workbook_close(book);  // an unfinished stream: frees everything; the pending file goes
+  }
+
+  const char* Keep(const QString& s) {
+    kept.push_back(s.toUtf8());
+    return kept.back().constData();
+  }
+
+  lxw_format* Make(const Style& s) {
+    lxw_format* fmt = workbook_add_format(book);
+    const Font& f = s.font;
+    format_set_font_name(fmt, Keep(f.name));
+    format_set_font_size(fmt, f.size);
+    if (f.bold) format_set_bold(fmt);
+    if (f.italic) format_set_italic(fmt);
+    if (f.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+    if (f.script == Script::Superscript) format_set_font_script(fmt, LXW_FONT_SUPERSCRIPT);
+    if (f.script == Script::Subscript) format_set_font_script(fmt, LXW_FONT_SUBSCRIPT);
+    if (!f.color.IsAuto()) format_set_font_color(fmt, StreamColor(palette, f.color, 0));
+    if (!s.fill.IsAuto()) {
+      format_set_pattern(fmt, LXW_PATTERN_SOLID);
+      format_set_bg_color(fmt, StreamColor(palette, s.fill, 0xffffff));
+    }
+    using SetEdge = void (*)(lxw_format*, uint8_t);
+    using SetEdgeColor = void (*)(lxw_format*, lxw_color_t);
+    static constexpr SetEdge kEdges[4] = {format_set_left, format_set_top, format_set_right, format_set_bottom};
+    static constexpr SetEdgeColor kEdgeColors[4] = {format_set_left_color, format_set_top_color,
+                                                    format_set_right_color, format_set_bottom_color};
+    for (size_t e = 0; e < 4; ++e) {
+      const Border& b = s.borders[e];
+      if (b.style == LineStyle::None) continue;
+      kEdges[e](fmt, StreamBorderStyle(b.style));
+      if (!b.color.IsAuto()) kEdgeColors[e](fmt, StreamColor(palette, b.color, 0));
+    }
+    if (s.halign == HAlign::Left) format_set_align(fmt, LXW_ALIGN_LEFT);
+    if (s.halign == HAlign::Center) format_set_align(fmt, LXW_ALIGN_CENTER);
+    if (s.halign == HAlign::Right) format_set_align(fmt, LXW_ALIGN_RIGHT);
+    if (s.wrap) format_set_text_wrap(fmt);
+    if (s.numberFormat != QLatin1String("General")) format_set_num_format(fmt, Keep(s.numberFormat));
+    return fmt;
+  }
+
+  // Cells only go forward in reading order; the library takes a row only before the next.
+  qv::Error Place(int r, int c) {
+    if (!book) return StreamRefused(QStringLiteral("the workbook is not open"));
+    if (r < 1 || r > kMaxRows || c < 1 || c > kMaxCols)
+      return StreamRefused(QStringLiteral("the cell %1 is outside the sheet").arg(Address(r, qMax(c, 1), false)));
+    if (r < row || (r == row && c <= col))
+      return StreamRefused(QStringLiteral("the cell %1 comes after %2").arg(Address(r, c, false), Address(row, col, false)));
+    row = r;
+    col = c;
+    return {};
+  }
+
+  qv::Error Check(lxw_error rc, int r, int c) const {
+    if (rc == LXW_NO_ERROR) return {};
+    return StreamRefused(QStringLiteral("cannot write %1!%2: %3")
+                             .arg(sheetName, Address(r, c, false), QString::fromUtf8(lxw_strerror(rc))));
+  }
+};
+
+XlsxStream::XlsxStream() = default;
+XlsxStream::~XlsxStream() = default;
+
+qv::Error XlsxStream::Open(const QString& path, const QString& sheetName) {
+  d_ = std::make_unique<Impl>();
+  lastRow_ = 0;
+  const QDir dir = QFileInfo(path).absoluteDir();
+  if (!dir.exists()) return qv::Error(qv::kErrPathNotFound, QStringLiteral("folder does not exist: %1").arg(dir.path()));
+  d_->pending = std::make_unique<fs::PendingFile>(path);
+  if (qv::Error e = d_->pending->Create(); !e.ok()) return e;
+  const QByteArray name = QFile::encodeName(d_->pending->Path());
+  lxw_workbook_options opt{};
+  opt.constant_memory = LXW_TRUE;
+  // Past 4 GB of sheet text (a million rows of long names) the zip needs its 64-bit records.
+  opt.use_zip64 = LXW_TRUE;
+  d_->book = workbook_new_opt(name.constData(), &opt);
+  if (!d_->book) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot create %1").arg(d_->pending->Path()));
+  d_->sheetName = sheetName;
+  d_->sheet = workbook_add_worksheet(d_->book, d_->Keep(sheetName));
+  if (!d_->sheet) return StreamRefused(QStringLiteral("cannot add sheet \"%1\"").arg(sheetName));
+  worksheet_set_default_row(d_->sheet, Sheet::kDefaultRowHeight, LXW_FALSE);
+  Format(Style());
+  return {};
+}
+
+int XlsxStream::Format(const Style& style) {
+  if (!d_ || !d_->book) return 0;
+  const auto found = d_->formatIds.constFind(style);
+  if (found != d_->formatIds.constEnd()) return *found;
+  const int id = int(d_->formats.size());
+  d_->formats.push_back(d_->Make(style));
+  d_->formatIds.insert(style, id);
+  return id;
+}
+
+qv::Error XlsxStream::SetRowHeight(int row, double points) {
+  if (!d_ || !d_->book) return StreamRefused(QStringLiteral("the workbook is not open"));
+  if (row <= d_->row || row > kMaxRows)
+    return StreamRefused(QStringLiteral("the height of row %1 comes after its cells").arg(row));
+  return d_->Check(worksheet_set_row(d_->sheet, lxw_row_t(row - 1), std::clamp(points, 0.0, 409.5), nullptr), row, 1);
+}
+
+qv::Error XlsxStream::Write(int row, int col, const Value& value, int format) {
+  if (!d_) return StreamRefused(QStringLiteral("the workbook is not open"));
+  if (value.kind == Value::Kind::Text || value.kind == Value::Kind::Error) {
+    d_->scratch = value.text.toUtf8();
+    return WriteUtf8(row, col, d_->scratch.constData(), format);
+  }
+  if (qv::Error e = d_->Place(row, col); !e.ok()) return e;
+  lastRow_ = row;
+  lxw_format* fmt = d_->formats[size_t(format >= 0 && size_t(format) < d_->formats.size() ? format : 0)];
+  const lxw_row_t r = lxw_row_t(row - 1);
+  const lxw_col_t c = lxw_col_t(col - 1);
+  lxw_error rc = LXW_NO_ERROR;
+  switch (value.kind) {
+    case Value::Kind::Number: rc = worksheet_write_number(d_->sheet, r, c, value.number, fmt); break;
+    case Value::Kind::Boolean: rc = worksheet_write_boolean(d_->sheet, r, c, value.number != 0, fmt); break;
+    case Value::Kind::Empty:
+      if (format != 0) rc = worksheet_write_blank(d_->sheet, r, c, fmt);
+      break;
+    case Value::Kind::Text:
+    case Value::Kind::Error: break;
+  }
+  return d_->Check(rc, row, col);
+}
+
+qv::Error XlsxStream::WriteUtf8(int row, int col, const char* text, int format) {
+  if (!d_) return StreamRefused(QStringLiteral("the workbook is not open"));
+  if (qv::Error e = d_->Place(row, col); !e.ok()) return e;
+  lastRow_ = row;
+  lxw_format* fmt = d_->formats[size_t(format >= 0 && size_t(format) < d_->formats.size() ? format : 0)];
+  // An empty text is a blank cell with its format, as the library writes it.
+  return d_->Check(worksheet_write_string(d_->sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), text, fmt), row, col);
+}
+
+void XlsxStream::SetColumnWidth(int col, double width) {
+  if (!d_ || !d_->book || col < 1 || col > kMaxCols) return;
+  worksheet_set_column(d_->sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), std::clamp(width, 0.0, 255.0), nullptr);
+}
+
+qv::Error XlsxStream::Finish(const std::function<void()>& waiting) {
+  if (!d_ || !d_->book) return StreamRefused(QStringLiteral("the workbook is not open"));
+  lxw_worksheet* w = d_->sheet;
+  const PageSetup& p = page_;
+  if (p.landscape) worksheet_set_landscape(w);
+  if (p.fitWidth > 0 || p.fitHeight > 0) worksheet_fit_to_pages(w, uint16_t(p.fitWidth), uint16_t(p.fitHeight));
+  worksheet_set_margins(w, p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
+  if (!p.header.isEmpty()) worksheet_set_header(w, d_->Keep(p.header.left(255)));
+  if (!p.footer.isEmpty()) worksheet_set_footer(w, d_->Keep(p.footer.left(255)));
+  worksheet_set_selection(w, 0, 0, 0, 0);
+  worksheet_activate(w);
+  lxw_workbook* book = d_->book;
+  d_->book = nullptr;  // closed below, whatever happens
+  // The library reads its temporary file back, assembles the parts and deflates them: the
+  // longest part of a large file, run beside the caller so that it can go on painting.
+  std::future<lxw_error> closed = std::async(std::launch::async, [book] { return workbook_close(book); });
+  while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+    if (waiting) waiting();
+  const lxw_error rc = closed.get();
+  if (rc != LXW_NO_ERROR)
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing %1 failed: %2")
+                                                 .arg(d_->pending->Target(), QString::fromUtf8(lxw_strerror(rc))));
+  return d_->pending->Commit();
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,186 @@
+// The row-by-row workbook writer: a sheet streamed equals the same sheet built as a model and
+// written by WriteXlsx (values, styles, widths, heights, page), read back by our reader; cells
+// out of order are refused; a stream not finished, or a commit that fails, leaves the target as
+// it was and nothing beside it.
+#include "SheetGuiEnvironment.h"
+#include "SheetTestSupport.h"
+
+#include "platform/fs/PendingFile.h"
+#include "platform/sheet/Xlsx.h"
+#include "platform/sheet/XlsxStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qv::sheet {
+namespace {
+
+QStringList FolderEntries(const QTemporaryDir& dir) {
+  return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+void WriteOld(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("old");
+}
+
+QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// One cell of the sheet both writers make.
+struct SampleCell {
+  int row, col;
+  Value value;
+  Style style;
+};
+
+// Every kind of value and every part of a style, rows with custom heights, widths, page.
+QList<SampleCell> SampleCells() {
+  Style head;
+  head.font.name = QStringLiteral("Times New Roman");
+  head.font.size = 12;
+  head.font.bold = true;
+  head.borders[size_t(Edge::Bottom)] = {LineStyle::Thin, Color::Auto()};
+  Style code;
+  code.numberFormat = QStringLiteral("@");
+  Style global;
+  global.font.color = Color::FromRgb(200, 30, 40);
+  Style wrapped;
+  wrapped.wrap = true;
+  Style dressed;
+  dressed.font.italic = true;
+  dressed.font.underline = true;
+  dressed.font.script = Script::Superscript;
+  dressed.fill = Color::Index(6);
+  dressed.halign = HAlign::Center;
+  dressed.borders[size_t(Edge::Left)] = {LineStyle::Double, Color::Index(3)};
+  dressed.borders[size_t(Edge::Top)] = {LineStyle::Dashed, Color::Auto()};
+  dressed.borders[size_t(Edge::Right)] = {LineStyle::Medium, Color::FromRgb(0, 0, 255)};
+  dressed.numberFormat = QStringLiteral("0.00");
+  return {
+      {1, 1, Value::Str("Time"), head},
+      {1, 2, Value::Str("Area & <Id>"), head},
+      {1, 3, Value(), head},  // a formatted blank
+      {2, 1, Value::Str("2005"), code},
+      {2, 2, Value::Str("002001"), code},
+      {2, 3, Value::Str("Marenka\nNorth Coast, a long name that wraps"), wrapped},
+      {2, 5, Value::Num(35467.25), Style()},
+      {3, 1, Value::Str("2006"), code},
+      {3, 3, Value(), global},
+      {3, 4, Value::Str("Über café ✓"), global},
+      {3, 5, Value::Num(-2.11), dressed},
+      {3, 6, Value::Bool(true), Style()},
+      {3, 7, Value::Err(QStringLiteral("#N/A")), Style()},
+      {5, 9, Value::Str(""), dressed},  // an empty text keeps its format, as a blank
+  };
+}
+
+TEST(XlsxStream, EqualsTheModelWrittenWhole) {
+  QTemporaryDir dir;
+  const QString modelPath = dir.filePath("model.xlsx"), streamPath = dir.filePath("stream.xlsx");
+  Workbook wb;
+  Sheet* ws = wb.AddSheet(QStringLiteral("Data View")).value();
+  for (const SampleCell& c : SampleCells()) {
+    ws->SetRawValue(c.row, c.col, c.value);
+    ws->SetStyle(c.row, c.col, c.style);
+  }
+  ws->SetRowHeight(2, 38.25);
+  ws->SetColumnWidth(1, 6.29);
+  ws->SetColumnWidth(3, 40);
+  ws->Page().landscape = true;
+  ws->Page().fitWidth = 1;
+  ws->Page().fitHeight = 0;
+  ASSERT_TRUE(WriteXlsx(wb, modelPath).ok());
+
+  XlsxStream stream;
+  ASSERT_TRUE(stream.Open(streamPath, QStringLiteral("Data View")).ok());
+  // The heading's larger font makes its row taller in the model: the stream is told so.
+  ASSERT_TRUE(stream.SetRowHeight(1, ws->RowHeight(1)).ok());
+  for (const SampleCell& c : SampleCells()) {
+    if (c.row == 2 && c.col == 1) ASSERT_TRUE(stream.SetRowHeight(2, 38.25).ok());
+    const Error e = stream.Write(c.row, c.col, c.value, stream.Format(c.style));
+    ASSERT_TRUE(e.ok()) << e.description.toStdString();
+  }
+  EXPECT_EQ(stream.LastRow(), 5);
+  stream.SetColumnWidth(1, 6.29);  // widths come after the rows
+  stream.SetColumnWidth(3, 40);
+  stream.Page() = ws->Page();
+  int waited = 0;
+  ASSERT_TRUE(stream.Finish([&waited] { ++waited; }).ok());
+  EXPECT_EQ(FolderEntries(dir), (QStringList{"model.xlsx", "stream.xlsx"}));
+
+  auto model = ReadXlsx(modelPath);
+  auto streamed = ReadXlsx(streamPath);
+  ASSERT_TRUE(model.ok() && streamed.ok());
+  EXPECT_EQ(test::CompareWorkbooks(*model.value(), *streamed.value()), QString());
+  const Sheet& s = *streamed.value()->SheetAt(0);
+  const Sheet& m = *model.value()->SheetAt(0);
+  for (int c = 1; c <= 10; ++c) EXPECT_EQ(s.ColumnWidth(c), m.ColumnWidth(c)) << c;
+  EXPECT_EQ(s.GetValue(3, 4).text, QString("Über café ✓"));
+  EXPECT_EQ(s.StyleAt(2, 1).numberFormat, QString("@"));
+  EXPECT_TRUE(s.StyleAt(2, 3).wrap);
+  EXPECT_EQ(s.RowHeight(2), 38.25);
+  EXPECT_TRUE(s.Page().landscape);
+}
+
+// The library takes a row only before the next: a cell that goes back, a cell written twice
+// and a height after its row's cells are refused, and the stream goes on after.
+TEST(XlsxStream, CellsGoForwardOnly) {
+  QTemporaryDir dir;
+  XlsxStream stream;
+  ASSERT_TRUE(stream.Open(dir.filePath("order.xlsx"), QStringLiteral("Sheet1")).ok());
+  ASSERT_TRUE(stream.Write(2, 2, Value::Num(1), 0).ok());
+  EXPECT_FALSE(stream.Write(2, 2, Value::Num(2), 0).ok());
+  EXPECT_FALSE(stream.Write(2, 1, Value::Num(2), 0).ok());
+  EXPECT_FALSE(stream.Write(1, 5, Value::Num(2), 0).ok());
+  EXPECT_FALSE(stream.SetRowHeight(2, 30).ok());
+  EXPECT_FALSE(stream.Write(kMaxRows + 1, 1, Value::Num(2), 0).ok());
+  EXPECT_FALSE(stream.Write(3, kMaxCols + 1, Value::Num(2), 0).ok());
+  ASSERT_TRUE(stream.SetRowHeight(3, 30).ok());
+  ASSERT_TRUE(stream.Write(3, 1, Value::Str("next"), 0).ok());
+  ASSERT_TRUE(stream.Finish().ok());
+  auto read = ReadXlsx(dir.filePath("order.xlsx"));
+  ASSERT_TRUE(read.ok());
+  const Sheet& s = *read.value()->SheetAt(0);
+  EXPECT_EQ(s.GetValue(2, 2), Value::Num(1));
+  EXPECT_EQ(s.GetValue(3, 1), Value::Str("next"));
+  EXPECT_EQ(s.RowHeight(3), 30);
+  EXPECT_EQ(s.LastUsedRow(), 3);
+}
+
+// A stream given up before Finish (an export stopped part-way), a folder that is not there and
+// a commit that fails all leave the target as it stood and nothing beside it.
+TEST(XlsxStream, AnUnfinishedStreamLeavesTheTargetAsItWas) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("view.xlsx");
+  WriteOld(path);
+  {
+    XlsxStream stream;
+    ASSERT_TRUE(stream.Open(path, QStringLiteral("Data View")).ok());
+    for (int r = 1; r <= 5000; ++r) ASSERT_TRUE(stream.Write(r, 1, Value::Str("row"), 0).ok());
+  }
+  EXPECT_EQ(Contents(path), QByteArray("old"));
+  EXPECT_EQ(FolderEntries(dir), QStringList{"view.xlsx"});
+  {
+    fs::testing::ScopedCommitFailure refused;
+    XlsxStream stream;
+    ASSERT_TRUE(stream.Open(path, QStringLiteral("Data View")).ok());
+    ASSERT_TRUE(stream.Write(1, 1, Value::Str("row"), 0).ok());
+    EXPECT_FALSE(stream.Finish().ok());
+    EXPECT_FALSE(stream.Write(2, 1, Value::Str("after"), 0).ok());
+  }
+  EXPECT_EQ(Contents(path), QByteArray("old"));
+  EXPECT_EQ(FolderEntries(dir), QStringList{"view.xlsx"});
+  XlsxStream nowhere;
+  EXPECT_EQ(nowhere.Open(dir.filePath("missing/view.xlsx"), QStringLiteral("Data View")).code, kErrPathNotFound);
+  EXPECT_FALSE(nowhere.Finish().ok());
+}
+
+}  // namespace
+}  // namespace qv::sheet
