@@ -6,12 +6,18 @@
 #include <QImage>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/fs/PendingFile.h"
+#include "platform/sheet/TextWidths.h"
 #include "platform/sheet/Workbook.h"
+#include "platform/sheet/XlsxStream.h"
 
 namespace qv::dataview {
 
@@ -75,8 +81,8 @@ class ValueReader {
   const bool plain_;
 };
 
-// The lines `text` takes in the sheet's default font (Arial 10 at 96 dots an inch) wrapped
-// at word breaks inside `widthPx`.
+}  // namespace
+
 int WrappedLines(const QString& text, int widthPx) {
   if (text.isEmpty() || widthPx <= 0) return 1;
   static const QImage device = [] {
@@ -91,8 +97,6 @@ int WrappedLines(const QString& text, int widthPx) {
   const QRectF box = fm.boundingRect(QRectF(0, 0, widthPx, 1e6), Qt::TextWordWrap, text);
   return qMax(1, qRound(box.height() / fm.lineSpacing()));
 }
-
-}  // namespace
 
 QString TextFileCell(const QString& text) {
   QString out = text;
@@ -188,79 +192,346 @@ Error WriteText(const ExportTable& head, const ExportFeed& feed, const QString& 
       path, lines({head.captions}), feed, [&lines](const ExportTable& chunk) { return lines(chunk.rows); }, QString());
 }
 
-Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look) {
-  sheet::Workbook wb;
-  const Result<sheet::Sheet*> added = wb.AddSheet(QStringLiteral("Data View"));
-  if (!added.ok() || !added.value()) return Error(kErrApplication, QStringLiteral("the sheet could not be made"));
-  sheet::Sheet* ws = added.value();
-  // Cells are written as what they are, never read "as typed": a name that looks like a
-  // number (a source called "2008") stays text, and only the value column holds numbers. They
-  // go in in reading order, which the sheet appends without a search.
-  for (int c = 0; c < head.captions.size(); ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(head.captions[c]));
+namespace {
+
+// Names and sources can be long: their columns stop at a width a page holds and their texts
+// wrap inside it, and the printout takes the page's width, so no text is cut at its edge.
+constexpr int kWorkbookLongColumns[3] = {3, 4, 8};
+constexpr double kWorkbookLongestColumn = 40;  // characters
+constexpr int kWorkbookFittedColumns = 8;
+
+// A workbook's rows between the reading, which fits the columns, and the writing, which needs
+// the columns' widths first: an unnamed temporary file (gone with the process, whatever ends
+// it). A row is its byte count, its cell count, then each cell: its kind (with the global mark),
+// and a text's length, bytes and a closing zero, or a number's eight bytes.
+class WorkbookSpill {
+ public:
+  enum Kind : quint8 { kEmpty = 0, kText = 1, kNumber = 2, kGlobal = 4 };
+  struct SpillCell {
+    quint8 kind = kEmpty;
+    const char* text = "";
+    quint32 size = 0;
+    double number = 0;
+  };
+
+  ~WorkbookSpill() {
+    if (file_) std::fclose(file_);
+  }
+
+  Error Open() {
+    file_ = std::tmpfile();
+    return file_ ? Error() : Failed();
+  }
+
+  void BeginRow(int cells) {
+    row_.clear();
+    const quint16 n = quint16(cells);
+    row_.append(reinterpret_cast<const char*>(&n), sizeof n);
+  }
+  void PutText(const QString& text, bool global) {
+    const QByteArray utf8 = text.toUtf8();
+    const quint32 size = quint32(utf8.size());
+    row_.append(char(kText | (global ? kGlobal : 0)));
+    row_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    row_.append(utf8.constData(), utf8.size() + 1);  // with its closing zero
+  }
+  void PutNumber(double value, bool global) {
+    row_.append(char(kNumber | (global ? kGlobal : 0)));
+    row_.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  void PutEmpty(bool global) { row_.append(char(kEmpty | (global ? kGlobal : 0))); }
+  Error EndRow() {
+    const quint32 size = quint32(row_.size());
+    buffer_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    buffer_.append(row_);
+    return buffer_.size() >= kBlock ? Flush() : Error();
+  }
+
+  // From the first row again, for reading.
+  Error Rewind() {
+    if (Error e = Flush(); !e.ok()) return e;
+    std::rewind(file_);
+    buffer_.clear();
+    at_ = 0;
+    return {};
+  }
+
+  // The next row's cells (valid until the next call); false at the end or on a short read.
+  bool NextRow(std::vector<SpillCell>* cells) {
+    quint32 size = 0;
+    const char* head = Take(sizeof size);
+    if (!head) return false;
+    std::memcpy(&size, head, sizeof size);
+    const char* p = Take(size);
+    if (!p || size < sizeof(quint16)) return Broken();
+    const char* end = p + size;
+    quint16 n = 0;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    cells->assign(n, SpillCell());
+    for (SpillCell& cell : *cells) {
+      if (p >= end) return Broken();
+      cell.kind = quint8(*p++);
+      if (cell.kind & kText) {
+        if (end - p < qsizetype(sizeof cell.size)) return Broken();
+        std::memcpy(&cell.size, p, sizeof cell.size);
+        p += sizeof cell.size;
+        if (quint64(end - p) < quint64(cell.size) + 1) return Broken();
+        cell.text = p;
+        p += cell.size + 1;
+      } else if (cell.kind & kNumber) {
+        if (end - p < qsizetype(sizeof cell.number)) return Broken();
+        std::memcpy(&cell.number, p, sizeof cell.number);
+        p += sizeof cell.number;
+      }
+    }
+    return true;
+  }
+  bool Intact() const { return intact_; }
+
+ private:
+  static constexpr qsizetype kBlock = qsizetype(1) << 20;
+
+  static Error Failed() {
+    return Error(kErrPathFileAccess, QStringLiteral("the rows could not be kept in a temporary file while the workbook "
+                                                    "is written (is the temporary folder full?)"));
+  }
+  bool Broken() {
+    intact_ = false;
+    return false;
+  }
+
+  Error Flush() {
+    if (!buffer_.isEmpty() && std::fwrite(buffer_.constData(), 1, size_t(buffer_.size()), file_) != size_t(buffer_.size()))
+      return Failed();
+    buffer_.clear();
+    return {};
+  }
+
+  // `n` bytes in a row from the file; null when it holds fewer.
+  const char* Take(qsizetype n) {
+    if (buffer_.size() - at_ < n) {
+      buffer_.remove(0, at_);
+      at_ = 0;
+      const qsizetype have = buffer_.size();
+      const qsizetype want = qMax(n - have, kBlock);
+      buffer_.resize(have + want);
+      const size_t got = std::fread(buffer_.data() + have, 1, size_t(want), file_);
+      buffer_.resize(have + qsizetype(got));
+      if (buffer_.size() < n) {
+        if (buffer_.size() > 0) intact_ = false;  // the file ends inside a row
+        return nullptr;
+      }
+    }
+    const char* p = buffer_.constData() + at_;
+    at_ += n;
+    return p;
+  }
+
+  std::FILE* file_ = nullptr;
+  QByteArray row_;
+  QByteArray buffer_;
+  qsizetype at_ = 0;
+  bool intact_ = true;
+};
+
+// The widths the sheet's fit gives each of the first eight columns: the widest text each shows,
+// in its cell's font, measured as the fit measures it.
+class WorkbookColumnFit {
+ public:
+  void Measure(int col, const QString& shown, const sheet::Font& font) {
+    if (col < 1 || col > kWorkbookFittedColumns || shown.isEmpty()) return;
+    double& widest = widest_[size_t(col - 1)];
+    sheet::TextWidths::FontWidths* fw = measure_.ForFont(font);
+    if (!shown.contains(QLatin1Char('\n'))) {
+      widest = std::max(widest, measure_.Pixels(shown, fw));
+      return;
+    }
+    double longest = 0;
+    for (const QStringView line : QStringView(shown).split(QLatin1Char('\n')))
+      longest = std::max(longest, measure_.Pixels(line.toString(), fw));
+    widest = std::max(widest, longest);
+  }
+  // The column's width in characters; negative when it showed nothing.
+  double Width(int col) const {
+    const double px = widest_[size_t(col - 1)];
+    if (px < 0) return -1;
+    return std::max(std::ceil((std::ceil(px) + 4 - 5) / 7 * 100) / 100, 0.5);
+  }
+
+ private:
+  sheet::TextWidths measure_;
+  std::array<double, kWorkbookFittedColumns> widest_ = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// The lines each text of a wrapped column takes, each distinct text measured once (up to a
+// bound, so a result of endless distinct names holds no more than the bound).
+class WrappedLineCount {
+ public:
+  int Lines(const char* utf8, quint32 size, int widthPx) {
+    const QByteArray key = QByteArray::fromRawData(utf8, qsizetype(size));
+    const auto found = lines_.constFind(key);
+    if (found != lines_.constEnd()) return *found;
+    if (lines_.size() >= kMostTexts) lines_.clear();
+    const int n = WrappedLines(QString::fromUtf8(key), widthPx);
+    lines_.insert(QByteArray(utf8, qsizetype(size)), n);
+    return n;
+  }
+
+ private:
+  static constexpr qsizetype kMostTexts = 100000;
+  QHash<QByteArray, int> lines_;
+};
+
+// The spreadsheet's 0.75-point steps of a row's height.
+double WorkbookRowStep(double points) { return std::ceil(points / 0.75 - 1e-9) * 0.75; }
+
+}  // namespace
+
+Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look,
+                    const RowsWritten& written) {
+  // First the rows are read and kept, and the columns fitted to them: cells are written as what
+  // they are, never read "as typed": a name that looks like a number (a source called "2008")
+  // stays text, and only the value column holds numbers.
+  WorkbookSpill spill;
+  if (Error e = spill.Open(); !e.ok()) return e;
   const ValueReader reader;
-  // Names and sources can be long: their columns stop at a width a page holds and their texts
-  // wrap inside it, and the printout takes the page's width, so no text is cut at its edge. The
-  // lines each text would take are known once the columns' widths are, so the long columns'
-  // texts are kept as the rows go in (one copy shared with the sheet).
-  static constexpr int kLongColumns[3] = {3, 4, 8};
-  std::array<QVector<QString>, 3> longTexts;
-  int n = 0;
-  const Error fed = EachChunk(feed, [&](const ExportTable& chunk) {
+  WorkbookColumnFit fit;
+  sheet::Font headFont;
+  headFont.name = look.fontName;
+  headFont.size = look.fontSize;
+  headFont.bold = true;
+  for (int c = 0; c < head.captions.size(); ++c)
+    fit.Measure(c + 1, head.captions[c], c < kWorkbookFittedColumns ? headFont : sheet::Font());
+  sheet::Font globalFont;
+  if (head.globalColor >= 0) globalFont.color = sheet::Color::FromVb(head.globalColor);
+  const sheet::Font plainFont;
+  qint64 n = 0;
+  int widestRow = kWorkbookFittedColumns;
+  const Error fed = EachChunk(feed, [&](const ExportTable& chunk) -> Error {
+    if (n + chunk.rows.size() > kWorkbookExportRows)
+      return Error(kErrApplication, QStringLiteral("a workbook sheet holds at most 1,048,575 rows below its captions"));
     for (int i = 0; i < chunk.rows.size(); ++i, ++n) {
       const QStringList& row = chunk.rows[i];
+      widestRow = std::max(widestRow, int(row.size()));
+      spill.BeginRow(int(row.size()));
       for (int c = 0; c < row.size(); ++c) {
         const QString& text = row[c];
-        if (c == 4 && !text.isEmpty()) {
-          // The value as a number; a text the locale cannot read as one stays text.
-          double v = 0;
-          const bool ok = reader.Read(text, &v);
-          ws->SetRawValue(n + 2, c + 1, ok ? sheet::Value::Num(v) : sheet::Value::Str(text));
-        } else if (!text.isEmpty()) {
-          ws->SetRawValue(n + 2, c + 1, sheet::Value::Str(text));
+        const bool global = head.globalColor >= 0 && IsGlobal(chunk, i, c);
+        const sheet::Font& font = global ? globalFont : plainFont;
+        if (text.isEmpty()) {
+          spill.PutEmpty(global);
+          continue;
         }
-        if (head.globalColor >= 0 && IsGlobal(chunk, i, c))
-          ws->SetFontColor(sheet::Range::Cell(n + 2, c + 1), sheet::Color::FromVb(head.globalColor));
+        double v = 0;
+        // The value as a number; a text the locale cannot read as one stays text.
+        if (c == 4 && reader.Read(text, &v)) {
+          spill.PutNumber(v, global);
+          fit.Measure(c + 1, sheet::FormatNumber(v, QStringLiteral("General")), font);
+        } else {
+          spill.PutText(text, global);
+          fit.Measure(c + 1, text, font);
+        }
       }
-      for (size_t k = 0; k < 3; ++k) longTexts[k].append(row.value(kLongColumns[k] - 1));
+      if (Error e = spill.EndRow(); !e.ok()) return e;
     }
     return Error();
   });
   if (!fed.ok()) return fed;
-  // Periods and area IDs are formatted as text. The values went in as given, so the format
-  // changes no value; it keeps codes text when the user edits them in the spreadsheet.
-  ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
-  const sheet::Range headRange{1, 1, 1, 8};
-  ws->SetFontName(headRange, look.fontName);
-  ws->SetFontSize(headRange, look.fontSize);
-  ws->SetBold(headRange, true);
-  ws->SetEdgeBorder(headRange, sheet::Edge::Bottom, sheet::LineStyle::Thin);
-  ws->Page().landscape = true;
-  ws->AutoFitColumns({1, 1, n + 2, 8});
-  constexpr double kLongestTextColumn = 40;  // characters
-  QVector<int> lines(n, 1);
-  for (size_t k = 0; k < 3; ++k) {
-    const int c = kLongColumns[k];
-    if (ws->ColumnWidth(c) <= kLongestTextColumn) continue;
-    ws->SetColumnWidth(c, kLongestTextColumn);
-    if (n == 0) continue;
-    ws->SetWrap({2, c, n + 1, c}, true);
-    // The sheet grows a row for the line breaks a text holds, not for the lines a wrap makes:
-    // each row is made as high as its wrapped text needs. Names repeat from row to row, so
-    // each distinct text is measured once.
-    const int width = sheet::Sheet::ColumnPixels(kLongestTextColumn) - 6;
-    QHash<QString, int> measured;
-    for (int r = 0; r < n; ++r) {
-      const QString& text = longTexts[k][r];
-      auto at = measured.constFind(text);
-      if (at == measured.constEnd()) at = measured.insert(text, WrappedLines(text, width));
-      lines[r] = qMax(lines[r], *at);
-    }
+  if (Error e = spill.Rewind(); !e.ok()) return e;
+
+  // The long columns wider than a page holds wrap; every other fitted column takes its width.
+  std::array<bool, kWorkbookFittedColumns + 1> wraps{};
+  std::array<double, kWorkbookFittedColumns + 1> widths{};
+  for (int c = 1; c <= kWorkbookFittedColumns; ++c) widths[size_t(c)] = fit.Width(c);
+  for (const int c : kWorkbookLongColumns) {
+    if (widths[size_t(c)] <= kWorkbookLongestColumn) continue;
+    widths[size_t(c)] = kWorkbookLongestColumn;
+    wraps[size_t(c)] = n > 0;
   }
-  for (int r = 0; r < n; ++r)
-    if (lines[r] > 1) ws->SetRowHeight(r + 2, sheet::Sheet::kDefaultRowHeight * lines[r]);
-  ws->Page().fitWidth = 1;
-  ws->Page().fitHeight = 0;
-  return wb.SaveAs(path);
+
+  sheet::XlsxStream book;
+  if (Error e = book.Open(path, QStringLiteral("Data View")); !e.ok()) return e;
+  // The heading: bold in the product's font with a thin line under it.
+  sheet::Style headStyle;
+  headStyle.font = headFont;
+  headStyle.borders[size_t(sheet::Edge::Bottom)].style = sheet::LineStyle::Thin;
+  const int headFormat = book.Format(headStyle);
+  if (look.fontSize != 10) {
+    const double tall = WorkbookRowStep(look.fontSize * 1.275);
+    if (tall > sheet::Sheet::kDefaultRowHeight)
+      if (Error e = book.SetRowHeight(1, tall); !e.ok()) return e;
+  }
+  const int headCells = std::max(int(head.captions.size()), kWorkbookFittedColumns);
+  for (int c = 0; c < headCells; ++c) {
+    const int format = c < kWorkbookFittedColumns ? headFormat : 0;
+    const sheet::Value caption = c < head.captions.size() ? sheet::Value::Str(head.captions[c]) : sheet::Value();
+    if (caption.IsEmpty() && format == 0) continue;
+    if (Error e = book.Write(1, c + 1, caption, format); !e.ok()) return e;
+  }
+  // Each column's formats, plain and in the global colour: periods and area IDs formatted as
+  // text (the values went in as given, so the format changes no value; it keeps codes text when
+  // the user edits them in the spreadsheet), the long columns wrapped when they are.
+  std::vector<std::array<int, 2>> formats(size_t(widestRow) + 1);
+  for (int c = 1; c <= widestRow; ++c)
+    for (int g = 0; g < 2; ++g) {
+      sheet::Style s;
+      if (g) s.font = globalFont;
+      if (c <= 2) s.numberFormat = QStringLiteral("@");
+      if (c <= kWorkbookFittedColumns && wraps[size_t(c)]) s.wrap = true;
+      formats[size_t(c)][size_t(g)] = book.Format(s);
+    }
+
+  // Then the rows, each as high as its wrapped texts need.
+  const int wrapWidth = sheet::Sheet::ColumnPixels(kWorkbookLongestColumn) - 6;
+  WrappedLineCount wrapped;
+  std::vector<WorkbookSpill::SpillCell> cells;
+  qint64 r = 0;
+  for (; spill.NextRow(&cells); ++r) {
+    const int sheetRow = int(r + 2);
+    int lines = 1;
+    int breaks = 1;  // the lines a wrapped text's own line breaks make
+    for (const int c : kWorkbookLongColumns) {
+      if (!wraps[size_t(c)] || size_t(c) > cells.size()) continue;
+      const WorkbookSpill::SpillCell& cell = cells[size_t(c - 1)];
+      if (!(cell.kind & WorkbookSpill::kText) || cell.size == 0) continue;
+      lines = std::max(lines, wrapped.Lines(cell.text, cell.size, wrapWidth));
+      breaks = std::max(breaks, 1 + int(std::count(cell.text, cell.text + cell.size, '\n')));
+    }
+    double height = 0;
+    if (lines > 1)
+      height = sheet::Sheet::kDefaultRowHeight * lines;
+    else if (breaks > 1)
+      height = WorkbookRowStep(sheet::Sheet::kDefaultRowHeight * breaks);
+    if (height > 0)
+      if (Error e = book.SetRowHeight(sheetRow, height); !e.ok()) return e;
+    const int rowCells = std::max(int(cells.size()), kWorkbookFittedColumns);
+    for (int c = 1; c <= rowCells; ++c) {
+      const bool present = size_t(c) <= cells.size();
+      const WorkbookSpill::SpillCell cell = present ? cells[size_t(c - 1)] : WorkbookSpill::SpillCell();
+      const int format = formats[size_t(std::min(c, widestRow))][cell.kind & WorkbookSpill::kGlobal ? 1 : 0];
+      Error e;
+      if (cell.kind & WorkbookSpill::kText)
+        e = book.WriteUtf8(sheetRow, c, cell.text, format);
+      else if (cell.kind & WorkbookSpill::kNumber)
+        e = book.Write(sheetRow, c, sheet::Value::Num(cell.number), format);
+      else if (format != 0)
+        e = book.Write(sheetRow, c, sheet::Value(), format);
+      if (!e.ok()) return e;
+    }
+    if (written && (r + 1) % 1000 == 0) written(r + 1);
+  }
+  if (!spill.Intact() || r != n)
+    return Error(kErrPathFileAccess, QStringLiteral("the rows kept for the workbook could not be read back"));
+  for (int c = 1; c <= kWorkbookFittedColumns; ++c)
+    if (widths[size_t(c)] >= 0) book.SetColumnWidth(c, widths[size_t(c)]);
+  book.Page().landscape = true;
+  book.Page().fitWidth = 1;
+  book.Page().fitHeight = 0;
+  if (written) written(n);
+  return book.Finish([&written, n] {
+    if (written) written(n);
+  });
 }
 
 Error WriteHtml(const ExportTable& table, const QString& path) { return WriteHtml(table, FeedOf(table), path); }

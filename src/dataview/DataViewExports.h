@@ -30,6 +30,11 @@ struct WorkbookLook {
   double fontSize = 10;
 };
 
+// Told the rows of a workbook written so far as they go into the file, then the same count
+// again about every twentieth of a second while the file is finished: a caller shows progress
+// and paints its window there.
+using RowsWritten = std::function<void(qint64 rows)>;
+
 // The rows of an export a chunk at a time, in order: each call appends the next rows and their
 // global marks to `chunk`, which comes empty; a call that appends nothing ends the rows. An
 // error stops the export, and its file is not written: no export ever holds part of the rows.
@@ -37,10 +42,19 @@ using ExportFeed = std::function<Error(ExportTable& chunk)>;
 
 // Each returns no error when the file was written; else the error (75 a failed write, or the
 // feed's). The captions and colour are `head`'s; the rows come from `feed`. The web page and the
-// text file are written as the rows come, so they hold no more than a chunk in memory.
+// text file are written as the rows come, so they hold no more than a chunk in memory. The
+// workbook's columns are fitted to every text before its first row is written: its rows wait
+// in an unnamed temporary file (about the size of the text export) while the feed is read, and
+// then go into the file a row at a time, so it too holds no more than a chunk and a row in
+// memory. A workbook sheet holds 1,048,576 rows: a feed of more rows below the captions fails
+// (kErrApplication) before the file is begun.
 Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& path);
 Error WriteText(const ExportTable& head, const ExportFeed& feed, const QString& path);
-Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look);
+Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look,
+                    const RowsWritten& written = {});
+
+// The most rows below the captions a workbook export holds.
+constexpr qint64 kWorkbookExportRows = 1048575;
 
 // A feed that gives `table`'s rows in one chunk; `table` must outlive it.
 ExportFeed FeedOf(const ExportTable& table);
@@ -49,6 +63,10 @@ ExportFeed FeedOf(const ExportTable& table);
 Error WriteHtml(const ExportTable& table, const QString& path);
 Error WriteText(const ExportTable& table, const QString& path);
 Error WriteWorkbook(const ExportTable& table, const QString& path, const WorkbookLook& look);
+
+// The lines `text` takes in a workbook's default font (Arial 10 at 96 dots an inch) wrapped at
+// word breaks inside `widthPx`.
+int WrappedLines(const QString& text, int widthPx);
 
 // The text a cell takes in the text file: tabs and line breaks become blanks.
 QString TextFileCell(const QString& text);

@@ -224,9 +224,11 @@ class frmData : public QWidget, public IStepWindow {
   // one; a damaged database is told in words ("DATABASE DAMAGED"), its engine text logged only.
   void ReportFailure(const QString& key, const Error& error);
   // What the exports write: the captions and colour, then every row of the view in its order, a
-  // chunk at a time, with the progress shown while the feed lives.
+  // chunk at a time, with the progress shown while the feed lives. Given `writing`, the bar's
+  // first half is the reading and `writing` is set to what moves its second half by the rows
+  // written after.
   dataview::ExportTable ExportHead() const;
-  dataview::ExportFeed ExportFeedOfView();
+  dataview::ExportFeed ExportFeedOfView(dataview::RowsWritten* writing = nullptr);
   // Rows of the view by position, for the printed pages: read from the result where the grid
   // reads it, from the grid where it holds them.
   dataview::ViewRowReader PrintRowsOfView();

@@ -168,9 +168,14 @@ dataview::ViewRowReader frmData::PrintRowsOfView() {
   };
 }
 
-dataview::ExportFeed frmData::ExportFeedOfView() {
+dataview::ExportFeed frmData::ExportFeedOfView(dataview::RowsWritten* writing) {
   // A grid sorted in itself holds every row: the grid, in its order, in one chunk.
   if (!DataGrid->Grid().HasSource() || !rsNumberID || !rsNumberID->IsOpen()) {
+    if (writing) {
+      const qint64 rows = DataGrid->Grid().MaxRows();
+      auto progress = std::make_shared<WorkProgress>(2 * rows);
+      *writing = [progress, rows](qint64 done) { progress->Set(rows + done); };
+    }
     return [this, done = false](dataview::ExportTable& chunk) mutable {
       if (!done) {
         const dataview::ExportTable t = TableOfGrid(DataGrid->Grid());
@@ -193,7 +198,8 @@ dataview::ExportFeed frmData::ExportFeedOfView() {
   for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
     at->removed.insert(id.trimmed());
   at->total = rsNumberID->RowCount();
-  at->progress = std::make_shared<WorkProgress>(at->total);
+  at->progress = std::make_shared<WorkProgress>(writing ? 2 * at->total : at->total);
+  if (writing) *writing = [at](qint64 done) { at->progress->Set(at->total + done); };
   const bool colours = App().bShowGlobalColor;
   return [this, at, colours](dataview::ExportTable& chunk) -> Error {
     constexpr int kChunk = 1000;
@@ -261,10 +267,17 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     DeleteTempFiles();
     return true;
   }
+  // A sheet holds 1,048,576 rows: a larger view is refused before anything is read or written.
+  if (DataGrid->Grid().MaxRows() > dataview::kWorkbookExportRows) {
+    ShowMessage(QStringLiteral("DATA EXPORT TOO MANY ROWS"), msg::kOK, msg::kExclamation);
+    return false;
+  }
   Error error;
   {
     Hourglass wait;
-    error = dataview::WriteWorkbook(ExportHead(), ExportFeedOfView(), fileName, LookOfExports());
+    dataview::RowsWritten writing;
+    const dataview::ExportFeed feed = ExportFeedOfView(&writing);
+    error = dataview::WriteWorkbook(ExportHead(), feed, fileName, LookOfExports(), writing);
   }
   if (!error.ok()) {
     ReportFailure(QStringLiteral("DATA EXPORT FAILED"), error);

@@ -78,6 +78,48 @@ void ExportKinds() {
     QTest::newRow("workbook") << "xlsx";
 }
 
+// The workbook the export wrote when it built the whole sheet as a model and saved it: the
+// reference the streamed export must equal, cell for cell and format for format.
+Error ModelWorkbook(const dataview::ExportTable& t, const QString& path, const dataview::WorkbookLook& look) {
+  sheet::Workbook wb;
+  sheet::Sheet* ws = wb.AddSheet(QStringLiteral("Data View")).value();
+  for (int c = 0; c < t.captions.size(); ++c) ws->SetRawValue(1, c + 1, sheet::Value::Str(t.captions[c]));
+  const int n = int(t.rows.size());
+  for (int r = 0; r < n; ++r) {
+    const QStringList& row = t.rows[r];
+    for (int c = 0; c < row.size(); ++c) {
+      const QString& text = row[c];
+      bool number = false;
+      const double v = QLocale::c().toDouble(text, &number);
+      if (!text.isEmpty()) ws->SetRawValue(r + 2, c + 1, c == 4 && number ? sheet::Value::Num(v) : sheet::Value::Str(text));
+      if (t.globalColor >= 0 && r < t.global.size() && c < t.global[r].size() && t.global[r][c])
+        ws->SetFontColor(sheet::Range::Cell(r + 2, c + 1), sheet::Color::FromVb(t.globalColor));
+    }
+  }
+  ws->SetNumberFormat({2, 1, n + 1, 2}, QStringLiteral("@"));
+  const sheet::Range headRange{1, 1, 1, 8};
+  ws->SetFontName(headRange, look.fontName);
+  ws->SetFontSize(headRange, look.fontSize);
+  ws->SetBold(headRange, true);
+  ws->SetEdgeBorder(headRange, sheet::Edge::Bottom, sheet::LineStyle::Thin);
+  ws->Page().landscape = true;
+  ws->AutoFitColumns({1, 1, n + 2, 8});
+  QVector<int> lines(n, 1);
+  for (const int c : {3, 4, 8}) {
+    if (ws->ColumnWidth(c) <= 40) continue;
+    ws->SetColumnWidth(c, 40);
+    if (n == 0) continue;
+    ws->SetWrap({2, c, n + 1, c}, true);
+    for (int r = 0; r < n; ++r)
+      lines[r] = qMax(lines[r], dataview::WrappedLines(t.rows[r].value(c - 1), sheet::Sheet::ColumnPixels(40) - 6));
+  }
+  for (int r = 0; r < n; ++r)
+    if (lines[r] > 1) ws->SetRowHeight(r + 2, sheet::Sheet::kDefaultRowHeight * lines[r]);
+  ws->Page().fitWidth = 1;
+  ws->Page().fitHeight = 0;
+  return wb.SaveAs(path);
+}
+
 struct Exporting {
   DataViewFixture f;
   frmData w;
@@ -338,6 +380,120 @@ class frmDataExportsTest : public qv::test::QtStateTest {
         }
       }
     }
+  }
+
+  // The streamed workbook equals the one the whole sheet model made, read back cell for cell and
+  // format for format, widths and heights exact: with long names that wrap (one over several
+  // lines, one with its own line break) and without, global colours (on an empty cell too),
+  // values that are no numbers, empty and short rows, a ninth cell, a larger heading font.
+  void theStreamedWorkbookEqualsTheModelOne_data() {
+    QTest::addColumn<bool>("longNames");
+    QTest::addColumn<double>("headSize");
+    QTest::addColumn<bool>("captionsOnly");
+    QTest::newRow("long names, larger heading") << true << 12.0 << false;
+    QTest::newRow("short names") << false << 10.0 << false;
+    QTest::newRow("captions only") << true << 9.0 << true;
+  }
+  void theStreamedWorkbookEqualsTheModelOne() {
+    QFETCH(bool, longNames);
+    QFETCH(double, headSize);
+    QFETCH(bool, captionsOnly);
+    QStringList words;
+    for (int i = 1; i <= 30; ++i) words << QStringLiteral("Survey%1").arg(i);
+    const QString source = longNames ? words.join(' ') : QStringLiteral("Census");
+    const QString indicator = longNames ? QStringLiteral("Proportion of the population below the line of poverty")
+                                        : QStringLiteral("GDP");
+    dataview::ExportTable t;
+    t.captions = Captions();
+    t.globalColor = 0x3366cc;
+    t.rows = {
+        {"2005", "002001", "Marenka", indicator, "35467", "US dollars", "Total", source},
+        {"2006", "002002", "Tesselia\nNorth Coast", "GDP", "-2.11", "US dollars", "Female", "Review"},
+        {"2007", "002", "", indicator, "n/a", "", "Total", source + "\nsecond line"},
+        {"2008", "", "Marenka", "GDP", "", "Per cent", "Male", "Review", "extra"},
+        {"2009", "002001"},
+        {"2010", "002003", "Velloria", indicator, "0.5", "Per cent", "Total", "2008"},
+    };
+    t.global = {QVector<bool>(8, false), {false, false, true, true, false, true, true, false},
+                {false, false, true, false, false, false, false, false}};
+    if (captionsOnly) {
+      t.rows.clear();
+      t.global.clear();
+    }
+    dataview::WorkbookLook look;
+    look.fontName = QStringLiteral("Times New Roman");
+    look.fontSize = headSize;
+    QTemporaryDir dir;
+    QVERIFY(ModelWorkbook(t, dir.filePath("model.xlsx"), look).ok());
+    // Two rows a chunk, so the rows cross chunks.
+    qsizetype next = 0;
+    const dataview::ExportFeed feed = [&t, &next](dataview::ExportTable& chunk) {
+      for (int i = 0; i < 2 && next < t.rows.size(); ++i, ++next) {
+        chunk.rows << t.rows[next];
+        chunk.global << t.global.value(next);
+      }
+      return Error();
+    };
+    QList<qint64> told;
+    const Error e = dataview::WriteWorkbook(t, feed, dir.filePath("stream.xlsx"), look,
+                                            [&told](qint64 n) { told << n; });
+    QVERIFY2(e.ok(), qPrintable(e.description));
+    QVERIFY(!told.isEmpty() && told.last() == t.rows.size());
+    auto model = sheet::Workbook::Open(dir.filePath("model.xlsx"));
+    auto streamed = sheet::Workbook::Open(dir.filePath("stream.xlsx"));
+    QVERIFY(model.ok() && streamed.ok());
+    QCOMPARE(sheet::test::CompareWorkbooks(*model.value(), *streamed.value()), QString());
+    const sheet::Sheet& m = *model.value()->SheetAt(0);
+    const sheet::Sheet& s = *streamed.value()->SheetAt(0);
+    for (int c = 1; c <= 10; ++c) QCOMPARE(s.ColumnWidth(c), m.ColumnWidth(c));
+    for (int r = 1; r <= 8; ++r) QCOMPARE(s.RowHeight(r), m.RowHeight(r));
+    QCOMPARE(s.StyleAt(3, 8).wrap, longNames && !captionsOnly);
+    if (longNames && !captionsOnly) QVERIFY(s.RowHeight(2) > sheet::Sheet::kDefaultRowHeight);
+  }
+
+  // More rows than a sheet holds are refused before the file is begun; what stood there stays.
+  void aWorkbookOfTooManyRowsIsRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("view.xlsx");
+    {
+      QFile old(path);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    dataview::ExportTable head;
+    head.captions = Captions();
+    bool given = false;
+    const dataview::ExportFeed feed = [&given](dataview::ExportTable& chunk) {
+      if (!given) chunk.rows.resize(dataview::kWorkbookExportRows + 1);
+      given = true;
+      return Error();
+    };
+    const Error e = dataview::WriteWorkbook(head, feed, path, {});
+    QCOMPARE(e.code, long(kErrApplication));
+    QVERIFY2(e.description.contains("1,048,575"), qPrintable(e.description));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"view.xlsx"});
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+  }
+
+  // A view of more rows than a sheet holds is refused in a box before anything is read or
+  // written; the other exports still take it.
+  void aViewTooLargeForASheetIsRefusedInABox() {
+    Exporting x;
+    int reads = 0;
+    x.w.DataGrid->Grid().SetRowSource(dataview::kWorkbookExportRows + 1, [&reads](const std::vector<qint64>&) {
+      ++reads;
+      return ui::DataGridModel::SourceRows();
+    });
+    responder::ScopedResponder answers;
+    answers.Queue("*", "OK");
+    const QString path = x.dir.filePath("view.xlsx");
+    QVERIFY(!x.w.PrintDataViewInExcel(path));
+    QCOMPARE(answers.ShownKeys(), QStringList{"DATA EXPORT TOO MANY ROWS"});
+    QVERIFY(GetString("DATA EXPORT TOO MANY ROWS").contains("1,048,575"));
+    QCOMPARE(reads, 0);
+    QVERIFY(!QFile::exists(path));
   }
 
   // The value column's texts become numbers as the user's locale reads them, else as C reads
