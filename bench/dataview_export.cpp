@@ -7,13 +7,21 @@
 //   BM_BareLibxlsxwriter   the cells straight through libxlsxwriter
 //   BM_ModelNoAutoFit      the export's sheet model filled and saved as it does, without the
 //                          auto-fit of its columns (what the fit costs)
+//   BM_ExportMillionRows   the export of every series, area and period (a million rows) as the
+//                          data view feeds it, 1,000 rows a read through the result window:
+//                          wall time and the process's peak resident memory (run it alone:
+//                          --benchmark_filter=Million)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <xlsxwriter.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "BaseQuery.h"
 #include "BenchGuiMain.h"
+#include "EverythingSelection.h"
+#include "dataview/DataPage.h"
 #include "dataview/DataViewExports.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Recordset.h"
@@ -133,6 +141,45 @@ void BM_ModelNoAutoFit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_ModelNoAutoFit)->Unit(benchmark::kMillisecond);
+
+double PeakResidentMb() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_maxrss) / 1024.0;
+}
+
+void BM_ExportMillionRows(benchmark::State& state) {
+  bench::Everything& e = bench::Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  const QString path = Dir().filePath("million.xlsx");
+  const qint64 total = e.window->RowCount();
+  dataview::ExportTable head;
+  head.captions = QStringList{"Time", "Area Id", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
+  double before = 0;
+  for (auto _ : state) {
+    before = PeakResidentMb();
+    qint64 next = 0;
+    const dataview::ExportFeed feed = [&](dataview::ExportTable& chunk) -> Error {
+      if (next >= total) return Error();
+      const int want = static_cast<int>(qMin<qint64>(1000, total - next));
+      const dataview::DataPageResult page = dataview::ReadDataPage(*e.window, next, want);
+      if (page.rows.size() != want) return Error(kErrApplication, QStringLiteral("short read"));
+      next += want;
+      for (const QStringList& row : page.rows) {
+        chunk.rows << row.mid(0, 8);
+        chunk.global << QVector<bool>(8, false);
+      }
+      return Error();
+    };
+    if (const Error err = dataview::WriteWorkbook(head, feed, path, {}); !err.ok())
+      state.SkipWithError(err.description.toUtf8().constData());
+  }
+  state.counters["rows"] = static_cast<double>(total);
+  state.counters["peak_mb_before"] = before;
+  state.counters["peak_mb"] = PeakResidentMb();
+  state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ExportMillionRows)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
