@@ -16,23 +16,11 @@
 #include <vector>
 
 #include "platform/fs/PendingFile.h"
+#include "platform/sheet/LxwStyle.h"
 
 namespace qv::sheet {
 
 namespace {
-
-lxw_color_t StreamColor(const Palette& palette, const Color& color, QRgb automatic) {
-  const lxw_color_t c = palette.Resolve(color, automatic) & 0xffffffu;
-  return c == 0 ? lxw_color_t(LXW_COLOR_BLACK) : c;  // 0 means "unset" to the library
-}
-
-uint8_t StreamBorderStyle(LineStyle s) {
-  static constexpr uint8_t kLxwStyles[] = {LXW_BORDER_NONE,   LXW_BORDER_THIN,   LXW_BORDER_MEDIUM,
-                                           LXW_BORDER_THICK,  LXW_BORDER_DOUBLE, LXW_BORDER_DOTTED,
-                                           LXW_BORDER_DASHED, LXW_BORDER_HAIR};
-  const size_t i = size_t(s);
-  return i < sizeof kLxwStyles ? kLxwStyles[i] : uint8_t(LXW_BORDER_NONE);
-}
 
 qv::Error StreamRefused(const QString& why) { return qv::Error(qv::kErrApplication, why); }
 
@@ -61,35 +49,7 @@ struct XlsxStream::Impl {
 
   lxw_format* Make(const Style& s) {
     lxw_format* fmt = workbook_add_format(book);
-    const Font& f = s.font;
-    format_set_font_name(fmt, Keep(f.name));
-    format_set_font_size(fmt, f.size);
-    if (f.bold) format_set_bold(fmt);
-    if (f.italic) format_set_italic(fmt);
-    if (f.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
-    if (f.script == Script::Superscript) format_set_font_script(fmt, LXW_FONT_SUPERSCRIPT);
-    if (f.script == Script::Subscript) format_set_font_script(fmt, LXW_FONT_SUBSCRIPT);
-    if (!f.color.IsAuto()) format_set_font_color(fmt, StreamColor(palette, f.color, 0));
-    if (!s.fill.IsAuto()) {
-      format_set_pattern(fmt, LXW_PATTERN_SOLID);
-      format_set_bg_color(fmt, StreamColor(palette, s.fill, 0xffffff));
-    }
-    using SetEdge = void (*)(lxw_format*, uint8_t);
-    using SetEdgeColor = void (*)(lxw_format*, lxw_color_t);
-    static constexpr SetEdge kEdges[4] = {format_set_left, format_set_top, format_set_right, format_set_bottom};
-    static constexpr SetEdgeColor kEdgeColors[4] = {format_set_left_color, format_set_top_color,
-                                                    format_set_right_color, format_set_bottom_color};
-    for (size_t e = 0; e < 4; ++e) {
-      const Border& b = s.borders[e];
-      if (b.style == LineStyle::None) continue;
-      kEdges[e](fmt, StreamBorderStyle(b.style));
-      if (!b.color.IsAuto()) kEdgeColors[e](fmt, StreamColor(palette, b.color, 0));
-    }
-    if (s.halign == HAlign::Left) format_set_align(fmt, LXW_ALIGN_LEFT);
-    if (s.halign == HAlign::Center) format_set_align(fmt, LXW_ALIGN_CENTER);
-    if (s.halign == HAlign::Right) format_set_align(fmt, LXW_ALIGN_RIGHT);
-    if (s.wrap) format_set_text_wrap(fmt);
-    if (s.numberFormat != QLatin1String("General")) format_set_num_format(fmt, Keep(s.numberFormat));
+    SetLxwStyle(fmt, s, palette, [this](const QString& text) { return Keep(text); });
     return fmt;
   }
 

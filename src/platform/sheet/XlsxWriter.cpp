@@ -18,29 +18,11 @@
 #include <vector>
 
 #include "platform/fs/PendingFile.h"
+#include "platform/sheet/LxwStyle.h"
 
 namespace qv::sheet {
 
 namespace {
-
-lxw_color_t LxwColor(QRgb rgb) {
-  const lxw_color_t c = rgb & 0xffffffu;
-  return c == 0 ? lxw_color_t(LXW_COLOR_BLACK) : c;  // 0 means "unset" to the library
-}
-
-uint8_t LxwBorder(LineStyle s) {
-  switch (s) {
-    case LineStyle::None: return LXW_BORDER_NONE;
-    case LineStyle::Thin: return LXW_BORDER_THIN;
-    case LineStyle::Medium: return LXW_BORDER_MEDIUM;
-    case LineStyle::Thick: return LXW_BORDER_THICK;
-    case LineStyle::Double: return LXW_BORDER_DOUBLE;
-    case LineStyle::Dotted: return LXW_BORDER_DOTTED;
-    case LineStyle::Dashed: return LXW_BORDER_DASHED;
-    case LineStyle::Hair: return LXW_BORDER_HAIR;
-  }
-  return LXW_BORDER_NONE;
-}
 
 // Width and height in pixels of a PNG as the library sizes it (pixels scaled by 96 / dpi).
 bool PngNaturalSize(const QByteArray& png, double* w, double* h) {
@@ -210,14 +192,7 @@ class Writer {
   }
 
   lxw_format* FontFormat(const Font& f, lxw_format* fmt) {
-    format_set_font_name(fmt, Keep(f.name));
-    format_set_font_size(fmt, f.size);
-    if (f.bold) format_set_bold(fmt);
-    if (f.italic) format_set_italic(fmt);
-    if (f.underline) format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
-    if (f.script == Script::Superscript) format_set_font_script(fmt, LXW_FONT_SUPERSCRIPT);
-    if (f.script == Script::Subscript) format_set_font_script(fmt, LXW_FONT_SUBSCRIPT);
-    if (!f.color.IsAuto()) format_set_font_color(fmt, LxwColor(wb_.ResolveColor(f.color, 0)));
+    SetLxwFont(fmt, f, wb_.Colors(), [this](const QString& s) { return Keep(s); });
     return fmt;
   }
 
@@ -226,39 +201,7 @@ class Writer {
     if (it != formats_.end()) return it.value();
     const Style& s = wb_.StyleById(id);
     lxw_format* fmt = workbook_add_format(book_);
-    FontFormat(s.font, fmt);
-    if (!s.fill.IsAuto()) {
-      format_set_pattern(fmt, LXW_PATTERN_SOLID);
-      format_set_bg_color(fmt, LxwColor(wb_.ResolveColor(s.fill, 0xffffff)));
-    }
-    const Border& l = s.borders[size_t(Edge::Left)];
-    const Border& t = s.borders[size_t(Edge::Top)];
-    const Border& r = s.borders[size_t(Edge::Right)];
-    const Border& b = s.borders[size_t(Edge::Bottom)];
-    if (l.style != LineStyle::None) {
-      format_set_left(fmt, LxwBorder(l.style));
-      if (!l.color.IsAuto()) format_set_left_color(fmt, LxwColor(wb_.ResolveColor(l.color, 0)));
-    }
-    if (t.style != LineStyle::None) {
-      format_set_top(fmt, LxwBorder(t.style));
-      if (!t.color.IsAuto()) format_set_top_color(fmt, LxwColor(wb_.ResolveColor(t.color, 0)));
-    }
-    if (r.style != LineStyle::None) {
-      format_set_right(fmt, LxwBorder(r.style));
-      if (!r.color.IsAuto()) format_set_right_color(fmt, LxwColor(wb_.ResolveColor(r.color, 0)));
-    }
-    if (b.style != LineStyle::None) {
-      format_set_bottom(fmt, LxwBorder(b.style));
-      if (!b.color.IsAuto()) format_set_bottom_color(fmt, LxwColor(wb_.ResolveColor(b.color, 0)));
-    }
-    switch (s.halign) {
-      case HAlign::Left: format_set_align(fmt, LXW_ALIGN_LEFT); break;
-      case HAlign::Center: format_set_align(fmt, LXW_ALIGN_CENTER); break;
-      case HAlign::Right: format_set_align(fmt, LXW_ALIGN_RIGHT); break;
-      case HAlign::General: break;
-    }
-    if (s.wrap) format_set_text_wrap(fmt);
-    if (s.numberFormat != QLatin1String("General")) format_set_num_format(fmt, Keep(s.numberFormat));
+    SetLxwStyle(fmt, s, wb_.Colors(), [this](const QString& text) { return Keep(text); });
     formats_.insert(id, fmt);
     return fmt;
   }
