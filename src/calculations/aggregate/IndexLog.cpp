@@ -136,6 +136,9 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
 
   sh.SetFontName(Range{first, 1, last + 2, 1}, App().sFontName.isEmpty() ? QStringLiteral("Arial") : App().sFontName);
   if (App().iFontSize > 0) sh.SetFontSize(Range{first, 1, last + 2, c}, App().iFontSize);
+  // The area codes after the index take the interface's font too (another language's own font
+  // replaces it just below).
+  LogWorkbook::InterfaceFont(sh, Range{first, c + 1, last + 2, c + 1});
   LogWorkbook::FallbackFont(sh, Range{first, 2, last + 2, c + 1});
   sh.SetActiveCell(1, 1);
   sh.AutoFitColumns(Range{7, 1, last + 2, c + 1});

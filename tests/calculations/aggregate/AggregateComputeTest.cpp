@@ -345,9 +345,15 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   ASSERT_EQ(g.areas.size(), 2);
   EXPECT_EQ(g.columns[1].heading, "B's ~ F");
   EXPECT_EQ(g.areas[1].values, (QStringList{"20", "M3.5"}));
+  App().sFontName = "Liberation Serif";
+  App().iFontSize = 9;
   CompositeLog log{g, "1", {}};
   auto wb = BuildIndexLog(log);
   const sheet::Sheet& s = *wb->SheetAt(0);
+  // The area codes after the index in the interface's font, like the names and values.
+  for (int col : {1, 2, 7, 8}) EXPECT_EQ(s.StyleAt(16, col).font.size, 9) << "column " << col;
+  EXPECT_EQ(s.StyleAt(16, 8).font.name, "Liberation Serif");
+  EXPECT_EQ(s.DisplayText(16, 8), "001");
   EXPECT_EQ(s.Formula(16, 3), "= IF((Max($B$16:$B$17) - Min($B$16:$B$17)) = 0,1,IF($B$11,(B16 - Min($B$16:$B$17)) / "
                               "(Max($B$16:$B$17) - Min($B$16:$B$17)), (B16 - Max($B$16:$B$17)) / (Min($B$16:$B$17) - "
                               "Max($B$16:$B$17))))");
