@@ -29,6 +29,7 @@
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/LongWork.h"
+#include "support/SlowDown.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
@@ -134,13 +135,7 @@ struct WaitProgram {
 // waits on each row of the real one.
 bool SlowDownTheDataValues() {
   sql::Connection& cn = cnQuorSel();
-  sqlite3_create_function(
-      cn.Handle(), "SlowDown", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value** argv) {
-        QThread::usleep(static_cast<unsigned long>(sqlite3_value_int(argv[0])));
-        sqlite3_result_int(context, 0);
-      },
-      nullptr, nullptr);
+  testsupport::AddSlowDown(cn.Handle());
   const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
   return !schema.isEmpty() &&
          cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(100) = 0");

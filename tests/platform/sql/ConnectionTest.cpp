@@ -11,6 +11,7 @@
 #include "platform/sql/LongWork.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
+#include "support/SlowDown.h"
 
 using namespace qv::sql;
 
@@ -265,16 +266,7 @@ TEST_F(SqlTest, OverwrittenPagesGiveTheDamagedError) {
   EXPECT_FALSE(IsDamaged(cn->LastError()));
 }
 
-// A statement made slow on purpose: SlowDown(µs) waits that long and gives 0.
-void AddSlowDown(Connection& cn) {
-  sqlite3_create_function(
-      cn.Handle(), "SlowDown", 1, SQLITE_UTF8, nullptr,
-      [](sqlite3_context* context, int, sqlite3_value** argv) {
-        QThread::usleep(static_cast<unsigned long>(sqlite3_value_int(argv[0])));
-        sqlite3_result_int(context, 0);
-      },
-      nullptr, nullptr);
-}
+void AddSlowDown(Connection& cn) { qv::testsupport::AddSlowDown(cn.Handle()); }
 const QString kSlowRows =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
     "SELECT i FROM n WHERE SlowDown(60) = 0";
