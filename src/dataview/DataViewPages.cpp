@@ -141,9 +141,15 @@ bool DataViewPages::DrawPage(QPainter& p, const QPaintDevice* device, int index)
     // The width the painter lays the text out at, in the font it draws with on this device.
     const double wide = p.boundingRect(QRectF(inner.topLeft(), QSizeF(1e6, inner.height())), flags, text).width();
     if (wide > inner.width() && inner.width() > 0) {
+      // A device may round the smaller size back up to a whole pixel: shrink until it fits.
       QFont smaller = font;
-      smaller.setPointSizeF(font.pointSizeF() * inner.width() / wide * 0.97);
-      p.setFont(smaller);
+      double size = font.pointSizeF() * inner.width() / wide * 0.97;
+      for (int tries = 0; tries < 8; ++tries, size *= 0.95) {
+        smaller.setPointSizeF(size);
+        p.setFont(smaller);
+        if (p.boundingRect(QRectF(inner.topLeft(), QSizeF(1e6, inner.height())), flags, text).width() <= inner.width())
+          break;
+      }
       p.drawText(inner, flags, text);
       p.setFont(font);
       return;
