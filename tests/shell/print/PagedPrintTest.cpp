@@ -96,6 +96,14 @@ QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
+// The print window over `source`, shown (at `size` when one is given) and exposed.
+bool ShowPages(frmPrint& dlg, const std::shared_ptr<sheet::PageSource>& source, QSize size = {}) {
+  dlg.SetPages(source);
+  if (size.isValid()) dlg.resize(size);
+  dlg.show();
+  return QTest::qWaitForWindowExposed(&dlg);
+}
+
 }  // namespace
 
 class PagedPrintTest : public qv::test::QtStateTest {
@@ -108,10 +116,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
   void manyPagesShowAtOnceAndEachIsDrawnWhenLookedAt() {
     auto source = std::make_shared<NumberedPages>(20000);
     frmPrint dlg;
-    dlg.SetPages(source);
-    dlg.resize(900, 700);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(ShowPages(dlg, source, QSize(900, 700)));
     PagePreview* pages = dlg.Pages();
     QCOMPARE(pages->pageCount(), 20000);
     QCOMPARE(pages->currentPage(), 1);
@@ -163,10 +168,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
   void zoomKeepsThePage() {
     auto source = std::make_shared<NumberedPages>(50);
     frmPrint dlg;
-    dlg.SetPages(source);
-    dlg.resize(900, 700);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(ShowPages(dlg, source, QSize(900, 700)));
     PagePreview* pages = dlg.Pages();
     pages->setCurrentPage(20);
     const double fitted = pages->zoomFactor();
@@ -194,9 +196,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
     QTemporaryDir dir;
     auto source = std::make_shared<NumberedPages>(7);
     frmPrint dlg;
-    dlg.SetPages(source);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(ShowPages(dlg, source));
     QStringList progress;
     bool okAnswered = false;
     source->onDraw = [&](int) {
@@ -250,9 +250,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
     }
     auto source = std::make_shared<NumberedPages>(40);
     frmPrint dlg;
-    dlg.SetPages(source);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(ShowPages(dlg, source));
     for (const QString& target : {kept, fresh}) {
       source->drawn.clear();
       source->onDraw = [&](int index) {
@@ -282,9 +280,7 @@ class PagedPrintTest : public qv::test::QtStateTest {
     auto source = std::make_shared<NumberedPages>(6);
     source->failAt = 3;
     frmPrint dlg;
-    dlg.SetPages(source);
-    dlg.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(ShowPages(dlg, source));
     {
       responder::ScopedResponder answers;
       answers.Queue("*", "OK");
