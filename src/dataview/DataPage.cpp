@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <charconv>
+#include <utility>
 
 #include "core/State.h"
 #include "core/ValueFormats.h"
@@ -21,7 +22,7 @@ namespace {
 
 using Type = sql::RowView::Type;
 
-// The columns of the block statement: the result row's own, then its texts.
+// The columns of the block statement: the result row's own.
 enum BlockColumn {
   bRowid,
   bTimePeriodNId,
@@ -31,31 +32,25 @@ enum BlockColumn {
   bSourceNId,
   bFootnoteNId,
   bRowNId,
-  bTimePeriod,
-  bAreaID,
-  bAreaName,
-  bAreaGId,
-  bIndicator,
-  bUnit,
-  bSubpop,
-  bIndicatorGId,
-  bUnitGId,
-  bSubpopGId,
-  bSource,
 };
 
-// A block of the result with every text it shows, in one statement: each identifier is one
-// search by key. A series has a row per source in the selection; the one of the first source
-// gives its texts. The Source view may repeat a NId; its first row is taken.
+// A block of the result: its identifiers and values only. The texts they show are looked up
+// once per period, area, series and source (GridTexts keeps them), so a block takes no lock
+// of the attached databases unless it meets an element not seen before.
 const QString kBlockSql = QStringLiteral(
-    "SELECT W.rowid, W.{0}, W.{1}, W.{2}, W.{3}, W.{4}, W.{5}, W.{6}, T.TimePeriod, A.AreaID, A.AreaName, A.AreaGID,"
-    " IUS.[Indicator], IUS.[Unit], IUS.[Subpop], IUS.IndicatorGId, IUS.UnitGID, IUS.SubpopGId,"
-    " (SELECT S.[Source] FROM Source S WHERE S.SourceNId = W.{4} LIMIT 1)"
-    " FROM {W} AS W LEFT JOIN _SelTimePeriod T ON T.TimePeriodNId = W.{0}"
-    " LEFT JOIN _SelArea A ON A.AreaNId = W.{1}"
-    " LEFT JOIN _SelIUSNId IUS ON IUS.RowNId = (SELECT F.RowNId FROM _SelIUSNId F WHERE F.IUSNId = W.{2}"
-    " ORDER BY F.SourceNId, F.RowNId LIMIT 1)"
+    "SELECT W.rowid, W.{0}, W.{1}, W.{2}, W.{3}, W.{4}, W.{5}, W.{6} FROM {W} AS W"
     " WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid");
+
+// The texts of one element by its NId. A series has a row per source in the selection; the one
+// of the first source gives its texts. A table that repeats a NId gives its first row.
+const QString kPeriodTextsSql =
+    QStringLiteral("SELECT TimePeriod FROM _SelTimePeriod WHERE TimePeriodNId = ?1 LIMIT 1");
+const QString kAreaTextsSql =
+    QStringLiteral("SELECT AreaID, AreaName, AreaGID FROM _SelArea WHERE AreaNId = ?1 LIMIT 1");
+const QString kSeriesTextsSql = QStringLiteral(
+    "SELECT [Indicator], [Unit], [Subpop], IndicatorGId, UnitGID, SubpopGId FROM _SelIUSNId WHERE IUSNId = ?1"
+    " ORDER BY SourceNId, RowNId LIMIT 1");
+const QString kSourceTextsSql = QStringLiteral("SELECT [Source] FROM Source WHERE SourceNId = ?1 LIMIT 1");
 
 bool IsGlobal(QStringView gid) { return gid.startsWith(QLatin1Char('-')); }
 
@@ -138,52 +133,64 @@ struct Element {
 };
 
 struct ElementKind {
-  int key;                     // the NId column
+  int key;                     // the NId column of the block
+  const QString* sql;          // the lookup of its texts
   int cells;                   // texts shown
-  std::array<int, 4> columns;  // ... from these columns
+  std::array<int, 4> columns;  // ... from these columns of the lookup
   std::array<bool, 4> captions;
-  std::array<std::pair<int, int>, 3> globals;  // (column, bit) of the GIds that mark it global
+  std::array<std::pair<int, int>, 3> globals;  // (lookup column, bit) of the GIds that mark it global
 };
 
-const ElementKind kTimePeriod{bTimePeriodNId, 1, {bTimePeriod}, {}, {}};
-const ElementKind kArea{bAreaNId, 2, {bAreaID, bAreaName}, {false, true}, {{{bAreaGId, 1}}}};
-const ElementKind kSeries{bIUSNId,
-                          4,
-                          {bIndicator, bUnit, bSubpop, bIndicatorGId},
-                          {true, true, true, false},
-                          {{{bIndicatorGId, 2}, {bUnitGId, 4}, {bSubpopGId, 8}}}};
-const ElementKind kSourceKind{bSourceNId, 1, {bSource}, {}, {}};
+const ElementKind kTimePeriod{bTimePeriodNId, &kPeriodTextsSql, 1, {0}, {}, {}};
+const ElementKind kArea{bAreaNId, &kAreaTextsSql, 2, {0, 1}, {false, true}, {{{2, 1}}}};
+const ElementKind kSeries{bIUSNId,      &kSeriesTextsSql,          4,
+                          {0, 1, 2, 3}, {true, true, true, false}, {{{3, 2}, {4, 4}, {5, 8}}}};
+const ElementKind kSourceKind{bSourceNId, &kSourceTextsSql, 1, {0}, {}, {}};
 
-// The elements the rows show, each built the first time a row shows it: the rows of a result
-// repeat their periods, areas, series and sources a great deal.
+// The elements the rows show, each looked up and built the first time a row shows it: the rows
+// of a result repeat their periods, areas, series and sources a great deal.
 class Elements {
  public:
   explicit Elements(const ElementKind& kind) : kind_(kind) {}
 
-  const Element& Of(const sql::RowView& row, TextBuffer& scratch) {
+  const Element& Of(const sql::RowView& row, sql::ResultWindow& window, TextBuffer& scratch) {
     if (row.TypeOf(kind_.key) != Type::Integer) {
       // A NId that is no whole number is looked up as it stands; it is not kept.
-      Build(row, scratch, odd_);
+      if (!LookUp(row.Value(kind_.key), window, scratch, odd_)) failed_ = true;
       return odd_;
     }
     const qint64 nid = row.Int64(kind_.key);
     if (last_ && last_->nid == nid) return *last_;
     auto it = seen_.find(nid);
     if (it == seen_.end()) {
-      it = seen_.emplace(nid);
-      Build(row, scratch, *it);
-      it->nid = nid;
+      Element made;
+      if (!LookUp(nid, window, scratch, made)) {
+        // A lookup that failed is tried again by the next read.
+        failed_ = true;
+        odd_ = std::move(made);
+        return odd_;
+      }
+      made.nid = nid;
+      it = seen_.emplace(nid, std::move(made));
     }
     last_ = &*it;
     return *last_;
   }
   qsizetype Size() const { return seen_.size(); }
+  // True once a lookup failed since the last call (the window's LastError says why).
+  bool TakeFailed() { return std::exchange(failed_, false); }
   void Clear() {
     seen_.clear();
     last_ = nullptr;
   }
 
  private:
+  // The element's texts, empty when no row has its NId; false when the lookup failed.
+  bool LookUp(const QVariant& nid, sql::ResultWindow& window, TextBuffer& scratch, Element& e) const {
+    e = Element();
+    return window.ReadThrough(*kind_.sql, nid,
+                              [&](const sql::Statement& st) { Build(sql::RowView(st), scratch, e); }) >= 0;
+  }
   void Build(const sql::RowView& row, TextBuffer& scratch, Element& e) const {
     scratch.Clear();
     for (int i = 0; i < kind_.cells; ++i) {
@@ -208,6 +215,7 @@ class Elements {
   QHash<qint64, Element> seen_;
   const Element* last_ = nullptr;
   Element odd_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -233,6 +241,12 @@ struct GridTexts::Kept {
       unicode = a.bIsWindowsNT;
     }
   }
+  // True once a lookup failed since the last call.
+  bool TakeFailed() {
+    bool any = false;
+    for (Elements* kind : {&periods, &areas, &series, &sources}) any = kind->TakeFailed() || any;
+    return any;
+  }
 };
 
 GridTexts::GridTexts() : kept_(std::make_unique<Kept>()) {}
@@ -244,7 +258,8 @@ namespace {
 // the row over as the grid keeps it: one text and where each cell ends.
 class RowBuilder {
  public:
-  explicit RowBuilder(GridTexts::Kept& elements) : elements_(elements), locale_(), sysNumFormat_(App().iSysNumFormat) {
+  RowBuilder(sql::ResultWindow& window, GridTexts::Kept& elements)
+      : window_(window), elements_(elements), locale_(), sysNumFormat_(App().iSysNumFormat) {
     elements_.Prepare();
   }
 
@@ -255,10 +270,10 @@ class RowBuilder {
     row_ = row;
     buffer_.Clear();
     cell_ = 0;
-    const Element& period = row ? elements_.periods.Of(*row, scratch_) : none;
-    const Element& area = row ? elements_.areas.Of(*row, scratch_) : none;
-    const Element& series = row ? elements_.series.Of(*row, scratch_) : none;
-    const Element& source = row ? elements_.sources.Of(*row, scratch_) : none;
+    const Element& period = row ? elements_.periods.Of(*row, window_, scratch_) : none;
+    const Element& area = row ? elements_.areas.Of(*row, window_, scratch_) : none;
+    const Element& series = row ? elements_.series.Of(*row, window_, scratch_) : none;
+    const Element& source = row ? elements_.sources.Of(*row, window_, scratch_) : none;
     Cell(period.Cell(0));
     Cell(area.Cell(0));
     Cell(area.Cell(1));
@@ -284,6 +299,9 @@ class RowBuilder {
     }
     return out;
   }
+
+  // True once a lookup of a text failed since the last call; its texts were left empty.
+  bool TakeLookupFailed() { return elements_.TakeFailed(); }
 
   // After Build: the kinds of element of the row that are global (bit 0 area, 1 indicator,
   // 2 unit, 3 subgroup) and whether it carries a footnote.
@@ -325,6 +343,7 @@ class RowBuilder {
   }
 
   const sql::RowView* row_ = nullptr;
+  sql::ResultWindow& window_;
   GridTexts::Kept& elements_;
   TextBuffer buffer_, scratch_;
   int cell_ = 0;
@@ -348,7 +367,8 @@ bool ReadRun(sql::ResultWindow& window, const QString& sql, RowBuilder& builder,
     take(next++, builder.Build(&row));
   });
   for (; next < count; ++next) take(next, builder.Build(nullptr));
-  return got >= 0;
+  const bool lookupsDone = !builder.TakeLookupFailed();
+  return lookupsDone && got >= 0;
 }
 
 }  // namespace
@@ -359,7 +379,7 @@ DataPageResult ReadDataPage(sql::ResultWindow& window, qint64 first, int count) 
   count = static_cast<int>(qMin<qint64>(count, window.RowCount() - first));
   page.rows.reserve(count);
   GridTexts texts;
-  RowBuilder builder(texts.kept());
+  RowBuilder builder(window, texts.kept());
   const bool ok =
       ReadRun(window, kBlockSql, builder, first, count, [&](int at, ui::DataGridModel::SourceRows::PackedRow&& packed) {
         QStringList cells(kDataGridColumns);
@@ -386,7 +406,7 @@ ui::DataGridModel::SourceRows ReadGridRows(sql::ResultWindow& window, GridTexts&
   ui::DataGridModel::SourceRows out;
   if (rows.empty() || !window.IsOpen()) return out;
   static const int kGlobalColumns[4] = {colAreaName, colIndicator, colUnit, colSubpop};
-  RowBuilder builder(texts.kept());
+  RowBuilder builder(window, texts.kept());
   out.packed.reserve(rows.size());
   for (size_t i = 0; i < rows.size();) {
     size_t n = 1;

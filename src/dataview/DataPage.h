@@ -1,6 +1,7 @@
 // The display records of the data grid: the rows of the data query hold only identifiers; a
-// block of rows is read with its texts joined in one statement over the result window, the
-// values formatted and the identifiers the view's commands read kept in the hidden columns.
+// block of rows is read in one statement over the result window, the texts of its periods,
+// areas, series and sources looked up once each (and kept, see GridTexts), the values
+// formatted and the identifiers the view's commands read kept in the hidden columns.
 //
 // Grid columns: 1 TimePeriod, 2 AreaID, 3 AreaName, 4 Indicator, 5 Datavalue, 6 Unit,
 // 7 Subpop, 8 Source, and hidden 9 IndicatorGID, 10 SourceNID, 11 RowNID, 12 FootNID.
@@ -65,8 +66,8 @@ struct GridLooks {
 };
 
 // The texts of the periods, areas, series and sources of one result's rows, kept from read to
-// read: each is built the first time a row shows it (a language change starts them afresh).
-// One per result window, living no longer than it.
+// read: each is looked up and built the first time a row shows it (a language change starts
+// them afresh). One per result window, living no longer than it.
 class GridTexts {
  public:
   GridTexts();

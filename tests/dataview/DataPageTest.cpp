@@ -210,20 +210,24 @@ class DataPageTest : public QtStateTest {
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaName = AreaName || '  '"));
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelIUSNId SET Indicator = Indicator || '  '"));
     sql::ResultWindow window(QuorSelHandle(), Sql());
     QVERIFY(window.IsOpen());
     dataview::GridTexts kept;
-    auto areaName = [&](qint64 row) {
+    auto cell = [&](qint64 row, int col) {
       const auto got = dataview::ReadGridRows(window, kept, {row}, {});
       const auto& p = got.packed.at(0);
-      return p.text.mid(p.ends[1], p.ends[2] - p.ends[1]);
+      const quint32 start = col > 1 ? p.ends[col - 2] : 0;
+      return p.text.mid(start, p.ends[col - 1] - start);
     };
     App().lLocaleID = 1033;
     App().bIsWindowsNT = true;
-    QVERIFY(areaName(0).endsWith("  "));
+    QVERIFY(cell(0, dataview::colAreaName).endsWith("  "));
+    QVERIFY(cell(0, dataview::colIndicator).endsWith("  "));
     App().lLocaleID = 1041;
-    QVERIFY(!areaName(0).endsWith(' '));
-    QVERIFY(!areaName(1).isEmpty());
+    QVERIFY(!cell(0, dataview::colAreaName).endsWith(' '));
+    QVERIFY(!cell(0, dataview::colIndicator).endsWith(' '));
+    QVERIFY(!cell(1, dataview::colAreaName).isEmpty());
 
     const auto beyond = dataview::ReadGridRows(window, kept, {2807, 2808, 5000}, {true, 255, true});
     QCOMPARE(beyond.packed.size(), size_t(3));
@@ -237,6 +241,34 @@ class DataPageTest : public QtStateTest {
     }
     for (const auto& look : beyond.looks) QCOMPARE(look.row, 0);
     QVERIFY(dataview::ReadDataPage(window, 2808, 50).rows.isEmpty());
+  }
+
+  // A text that cannot be looked up (the sources' table gone) is no row read: a page for an
+  // export comes back unread with the reason, the grid's rows show without it, and nothing
+  // of the failure is kept once the table is back.
+  void aFailedLookupIsToldAndNotKept() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    sql::ResultWindow window(QuorSelHandle(), Sql());
+    QVERIFY(window.IsOpen());
+    const QString source = dataview::ReadDataPage(window, 0, 1).rows.value(0).value(dataview::colSource - 1);
+    QVERIFY(!source.isEmpty());
+    QString view = cnQuorSel().Scalar("SELECT sql FROM sqlite_temp_master WHERE name = 'Source'").toString();
+    QVERIFY(!view.isEmpty());
+    QVERIFY(cnQuorSel().Execute("DROP VIEW temp.Source"));
+    QVERIFY(dataview::ReadDataPage(window, 0, 50).rows.isEmpty());
+    QVERIFY(!window.LastError().ok());
+    dataview::GridTexts kept;
+    auto sourceOf = [&](qint64 row) {
+      const auto got = dataview::ReadGridRows(window, kept, {row}, {});
+      const auto& p = got.packed.at(0);
+      return p.text.mid(p.ends[dataview::colSource - 2],
+                        p.ends[dataview::colSource - 1] - p.ends[dataview::colSource - 2]);
+    };
+    QCOMPARE(sourceOf(0), QString());
+    QVERIFY(cnQuorSel().Execute(view.replace("CREATE VIEW", "CREATE TEMP VIEW")));
+    QCOMPARE(sourceOf(0), source);
   }
 };
 

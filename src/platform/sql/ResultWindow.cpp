@@ -48,7 +48,7 @@ ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, cons
 }
 
 ResultWindow::~ResultWindow() {
-  through_ = Statement();
+  kept_.clear();
   if (table_.isEmpty()) return;
   // A replaced connection took the table with it; only a current one still holds it.
   if (Connection* cn = connection_.Get(); cn && cn->IsOpen()) {
@@ -137,51 +137,96 @@ int ResultWindow::ReadRows(qint64 first, int count, QVector<QVariant>& out) {
   return rows;
 }
 
-int ResultWindow::ReadRowsThrough(const QString& sql, qint64 first, int count,
-                                  const std::function<void(const Statement&)>& row) {
-  if (table_.isEmpty() || first < 0 || count <= 0 || first >= rowCount_) return 0;
+ResultWindow::KeptStatement* ResultWindow::Kept(const QString& sql) {
   if (!connection_.IsCurrent()) {
-    // Finalizing is all that may be done with a statement of a closed connection.
-    through_ = Statement();
-    throughSql_.clear();
+    // Finalizing is all that may be done with a statement of a closed connection (one still
+    // running goes when its read ends).
+    std::erase_if(kept_, [](const auto& k) { return !k->running; });
     Fail(StaleConnection());
-    return -1;
+    return nullptr;
   }
-  Connection* cn = connection_.Get();
-  if (!through_.IsValid() || sql != throughSql_) {
-    through_ = Statement();
-    throughSql_.clear();
-    QString text = sql;
-    text.replace(QLatin1String("{W}"), QStringLiteral("temp.") + QuoteIdentifier(table_));
-    for (int c = 0; c < columns_.size(); ++c)
-      text.replace(QLatin1Char('{') + QString::number(c) + QLatin1Char('}'), QuoteIdentifier(columns_[c]));
-    through_ = cn->Prepare(text);
-    if (!through_.IsValid()) {
-      Fail(cn->LastError());
-      return -1;
+  for (const auto& k : kept_)
+    if ((k->sql.constData() == sql.constData() && k->sql.size() == sql.size()) || k->sql == sql) {
+      if (k->running) {
+        // Binding anew would restart the rows its caller is reading.
+        Fail(Error{ErrorCode::Generic, QStringLiteral("A statement cannot be run again from inside its own rows.")});
+        return nullptr;
+      }
+      k->lastUse = ++useClock_;
+      return k.get();
     }
-    throughSql_ = sql;
+  QString text = sql;
+  text.replace(QLatin1String("{W}"), QStringLiteral("temp.") + QuoteIdentifier(table_));
+  for (int c = 0; c < columns_.size(); ++c)
+    text.replace(QLatin1Char('{') + QString::number(c) + QLatin1Char('}'), QuoteIdentifier(columns_[c]));
+  Connection* cn = connection_.Get();
+  Statement st = cn->Prepare(text);
+  if (!st.IsValid()) {
+    Fail(cn->LastError());
+    return nullptr;
   }
-  const qint64 last = qMin(rowCount_, first + count) - 1;
-  if (!through_.Bind(1, first + 1) || !through_.Bind(2, last + 1)) {
-    Fail(through_.LastError());
-    through_.Reset();
-    return -1;
+  // A few texts are kept; the one used longest ago goes first, never one that is running.
+  constexpr size_t kMostKept = 8;
+  if (kept_.size() >= kMostKept) {
+    auto oldest = kept_.end();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+      if (!(*it)->running && (oldest == kept_.end() || (*it)->lastUse < (*oldest)->lastUse)) oldest = it;
+    if (oldest != kept_.end()) kept_.erase(oldest);
   }
+  auto made = std::make_unique<KeptStatement>();
+  made->sql = sql;
+  made->statement = std::move(st);
+  made->lastUse = ++useClock_;
+  kept_.push_back(std::move(made));
+  return kept_.back().get();
+}
+
+int ResultWindow::StepKept(KeptStatement& kept, const std::function<void(const Statement&)>& row) {
+  Statement& st = kept.statement;
+  // Cleared first: a statement run from inside this one's rows that fails leaves its error.
+  error_.Clear();
+  kept.running = true;
   int rows = 0;
-  while (through_.Next()) {
-    row(through_);
+  while (st.Next()) {
+    row(st);
     ++rows;
   }
-  const Error failed = through_.LastError();
+  kept.running = false;
+  const Error failed = st.LastError();
   // Reset at once: a statement left part-way holds the databases' read locks.
-  through_.Reset();
+  st.Reset();
   if (!failed.ok()) {
     Fail(failed);
     return -1;
   }
-  error_.Clear();
   return rows;
+}
+
+int ResultWindow::ReadRowsThrough(const QString& sql, qint64 first, int count,
+                                  const std::function<void(const Statement&)>& row) {
+  if (table_.isEmpty() || first < 0 || count <= 0 || first >= rowCount_) return 0;
+  KeptStatement* kept = Kept(sql);
+  if (!kept) return -1;
+  const qint64 last = qMin(rowCount_, first + count) - 1;
+  if (!kept->statement.Bind(1, first + 1) || !kept->statement.Bind(2, last + 1)) {
+    Fail(kept->statement.LastError());
+    kept->statement.Reset();
+    return -1;
+  }
+  return StepKept(*kept, row);
+}
+
+int ResultWindow::ReadThrough(const QString& sql, const QVariant& key,
+                              const std::function<void(const Statement&)>& row) {
+  if (table_.isEmpty()) return 0;
+  KeptStatement* kept = Kept(sql);
+  if (!kept) return -1;
+  if (!kept->statement.Bind(1, key)) {
+    Fail(kept->statement.LastError());
+    kept->statement.Reset();
+    return -1;
+  }
+  return StepKept(*kept, row);
 }
 
 const ResultPage* ResultWindow::Page(qint64 page) {

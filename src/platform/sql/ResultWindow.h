@@ -15,8 +15,8 @@
 //
 // The window holds its connection through a handle: when the connection is replaced, the TEMP
 // table is gone with it and the window answers as closed instead of reaching a dead handle.
-// The one statement kept between calls (ReadRowsThrough's) is only ever finalized once its
-// connection is gone, which SQLite allows after the connection was closed.
+// The statements kept between calls (ReadRowsThrough's and ReadThrough's) are only ever
+// finalized once their connection is gone, which SQLite allows after the connection was closed.
 #pragma once
 
 #include <QHash>
@@ -27,6 +27,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/sql/ConnectionSlot.h"
@@ -92,6 +93,12 @@ class ResultWindow {
   // `row` is called with the statement on each row. The rows stepped; -1 after an error
   // (LastError).
   int ReadRowsThrough(const QString& sql, qint64 first, int count, const std::function<void(const Statement&)>& row);
+  // Runs `sql` with `key` bound as ?1, e.g. a lookup of one element's texts; the text may name
+  // the result's table and columns as above. Kept prepared like ReadRowsThrough's statement (a
+  // few texts at once), so a lookup repeated for many keys is parsed once; it may be called
+  // from inside ReadRowsThrough's `row`. `row` is called with the statement on each row. The
+  // rows stepped; -1 after an error (LastError).
+  int ReadThrough(const QString& sql, const QVariant& key, const std::function<void(const Statement&)>& row);
   // The value of `column` in each of `rows` (from 0, any order, scattered), in their order, in
   // one read however many: a null QVariant for a row outside the result. False after an error
   // (LastError), with `out` empty.
@@ -109,8 +116,19 @@ class ResultWindow {
     ResultPage page;
     quint64 lastUse = 0;
   };
+  struct KeptStatement {
+    QString sql;  // as the caller gave it
+    Statement statement;
+    quint64 lastUse = 0;
+    bool running = false;
+  };
   void Fail(const Error& error);
   void Trim();
+  // The kept statement for `sql`, prepared when not kept yet; nullptr after an error, while it
+  // is running (a caller inside its rows) or once the connection was replaced (LastError).
+  KeptStatement* Kept(const QString& sql);
+  // Steps a kept statement whose values are bound, then resets it.
+  int StepKept(KeptStatement& kept, const std::function<void(const Statement&)>& row);
 
   ConnectionHandle connection_;
   QString table_;  // the TEMP table holding the result; empty when nothing was made
@@ -121,9 +139,9 @@ class ResultWindow {
   quint64 useClock_ = 0;
   QHash<qint64, Cached> cache_;
   Error error_;
-  // ReadRowsThrough's statement, reset between reads, and its text as the caller gave it.
-  QString throughSql_;
-  Statement through_;
+  // ReadRowsThrough's and ReadThrough's statements, reset between reads; held apart so a
+  // running one never moves when another is added.
+  std::vector<std::unique_ptr<KeptStatement>> kept_;
 };
 
 }  // namespace qv::sql

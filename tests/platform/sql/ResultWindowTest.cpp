@@ -247,6 +247,51 @@ TEST(ResultWindow, ReadRowsThroughJoinsARangeInOneKeptStatement) {
   w.reset();
 }
 
+// Lookups by key through statements kept beside the block's, run from inside a block read as
+// the data grid runs them: each row's own answer; more lookup texts than are kept at once; the
+// running block statement neither restarted by a nested read of its own text nor dropped to
+// make room; a failing lookup reported while the block read goes on; a replaced connection.
+TEST(ResultWindow, ReadThroughLooksUpByKeyFromInsideABlockRead) {
+  ConnectionSlot slot;
+  slot.Reset(AreasDatabase());
+  ASSERT_TRUE(slot.Get()->Execute("CREATE TABLE Names (AreaNId INTEGER, Name TEXT)"));
+  ASSERT_TRUE(slot.Get()->Execute("INSERT INTO Names VALUES (3, 'three'), (5, 'five'), (5, 'five again')"));
+  ResultWindow w(slot.Handle(), "SELECT AreaID, AreaNId FROM Area ORDER BY AreaNId");
+  const QString block = "SELECT W.rowid, W.{1} FROM {W} AS W WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid";
+  const QString name = "SELECT Name FROM Names WHERE AreaNId = ?1 LIMIT 1";
+  QStringList got;
+  int nestedOwn = 0, failed = 0;
+  const int rows = w.ReadRowsThrough(block, 1, 5, [&](const Statement& st) {
+    const QVariant key = st.Value(1);
+    QString text;
+    EXPECT_GE(w.ReadThrough(name, key, [&](const Statement& n) { text = n.Value(0).toString(); }), 0);
+    // Ten other texts: more than are kept, none of them the running block's.
+    for (int k = 0; k < 10; ++k)
+      w.ReadThrough(QString("SELECT %1 + ?1").arg(k), key, [&](const Statement& n) {
+        if (k == 9) text += QString(":%1").arg(n.Value(0).toInt());
+      });
+    nestedOwn += w.ReadRowsThrough(block, 0, 2, [](const Statement&) {}) == -1;
+    failed += w.ReadThrough("SELECT Name FROM Missing WHERE AreaNId = ?1", key, [](const Statement&) {}) == -1;
+    got << text;
+  });
+  EXPECT_EQ(rows, 5);
+  EXPECT_EQ(got, QStringList({":11", "three:12", ":13", "five:14", ":15"}));
+  EXPECT_EQ(nestedOwn, 5);
+  EXPECT_EQ(failed, 5);
+  // The lookup's failure stays told after the block read that went on.
+  EXPECT_FALSE(w.LastError().ok());
+  EXPECT_EQ(w.ReadThrough(name, 5, [&](const Statement&) {}), 1);
+  EXPECT_TRUE(w.LastError().ok());
+  EXPECT_EQ(w.ReadThrough(name, 4, [&](const Statement&) {}), 0);
+  EXPECT_EQ(w.ReadThrough(name, QVariant(), [&](const Statement&) {}), 0);
+  // Nothing held between reads.
+  EXPECT_TRUE(slot.Get()->Execute("DROP TABLE Names"));
+  EXPECT_EQ(w.ReadThrough(name, 5, [&](const Statement&) {}), -1);
+  slot.Reset(AreasDatabase());
+  EXPECT_EQ(w.ReadThrough("SELECT ?1", 5, [&](const Statement&) {}), -1);
+  EXPECT_FALSE(w.LastError().ok());
+}
+
 TEST(ConnectionSlot, EveryResetStartsANewGeneration) {
   ConnectionSlot slot;
   EXPECT_EQ(slot.Handle().Get(), nullptr);
