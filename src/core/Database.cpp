@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <initializer_list>
+#include <optional>
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
@@ -368,16 +369,22 @@ bool DatabaseHasLanguage(const QString& path) {
   return !rs.Bof() && !rs.Eof();
 }
 
-void CreateLink(const QString& databasePath, const QString& sourceTable, const QString& linkName) {
+namespace {
+
+// Forgets the link `linkName` (its view gone from the working connection, if one is open).
+void ForgetLink(const QString& linkName) {
   auto& links = Links();
   std::erase_if(links, [&](const TableLink& l) { return l.linkName.compare(linkName, Qt::CaseInsensitive) == 0; });
   sql::Connection* working = OpenWorkingConnection();
   if (working) working->Execute(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(sql::QuoteIdentifier(linkName)));
+}
 
-  auto source = CreateTheConnection(databasePath, sql::Connection::Mode::ReadOnly);
-  if (!source || !source->IsOpen()) return;  // reported by CreateTheConnection
+// Links `sourceTable` of `databasePath`, whose tables are `tables`, under `linkName`; refused
+// with the table-not-found error when it is not among them.
+void LinkTableOf(const QString& databasePath, const QList<sql::TableInfo>& tables, const QString& sourceTable,
+                 const QString& linkName) {
   bool found = false;
-  for (const sql::TableInfo& table : sql::Tables(*source))
+  for (const sql::TableInfo& table : tables)
     if (table.type != QLatin1String("SYSTEM TABLE") && table.name.compare(sourceTable, Qt::CaseInsensitive) == 0)
       found = true;
   if (!found) {
@@ -387,8 +394,19 @@ void CreateLink(const QString& databasePath, const QString& sourceTable, const Q
     ReportSqlError(error, kCreateLink, false);
     return;
   }
+  auto& links = Links();
   links.push_back(TableLink{linkName, sourceTable, databasePath});
+  sql::Connection* working = OpenWorkingConnection();
   if (working) ApplyLink(*working, links.back());
+}
+
+}  // namespace
+
+void CreateLink(const QString& databasePath, const QString& sourceTable, const QString& linkName) {
+  ForgetLink(linkName);
+  auto source = CreateTheConnection(databasePath, sql::Connection::Mode::ReadOnly);
+  if (!source || !source->IsOpen()) return;  // reported by CreateTheConnection
+  LinkTableOf(databasePath, sql::Tables(*source), sourceTable, linkName);
 }
 
 bool LinkAllTablesinQuorSel() {
@@ -453,9 +471,26 @@ bool LinkAllTablesinQuorSel() {
       {"Database_Log", "Database_Log", false, false},
       {"Template_Log", "Template_Log", false, false},
   };
+  // Each source database is opened and its tables read once for all its links: opening it again
+  // for every link was most of the time a database took to open. One that does not open is
+  // tried (and reported) link by link, as a single link would be.
+  QHash<QString, std::optional<QList<sql::TableInfo>>> tablesOf;
   for (const Row& row : kRows) {
+    const QString database = row.fromSelection ? selection : user;
     const QString source = QLatin1String(row.source) + (row.suffixed ? sfx : QString());
-    CreateLink(row.fromSelection ? selection : user, source, QLatin1String(row.link));
+    const QString link = QLatin1String(row.link);
+    auto known = tablesOf.find(database);
+    if (known != tablesOf.end() && !known->has_value()) {
+      CreateLink(database, source, link);
+      continue;
+    }
+    ForgetLink(link);
+    if (known == tablesOf.end()) {
+      auto cn = CreateTheConnection(database, sql::Connection::Mode::ReadOnly);
+      known = tablesOf.insert(database, cn && cn->IsOpen() ? std::optional(sql::Tables(*cn)) : std::nullopt);
+      if (!known->has_value()) continue;  // reported by CreateTheConnection
+    }
+    LinkTableOf(database, **known, source, link);
   }
   return true;
 }
