@@ -5,28 +5,35 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 #include "platform/fs/Fs.h"
 
 namespace qv::test {
 
 bool CopyTree(const QString& from, const QString& to) {
-  QDir src(from);
-  if (!src.exists()) return false;
-  if (!QDir().mkpath(to)) return false;
-  QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString p = it.next();
-    const QString rel = src.relativeFilePath(p);
-    const QString dst = to + "/" + rel;
-    if (it.fileInfo().isDir()) {
-      if (!QDir().mkpath(dst)) return false;
+  // Plain copies: QFile::copy flushes every file to disk through a temporary file, which made
+  // this copy most of a test's set-up; a test's scratch folder needs no durability.
+  namespace sfs = std::filesystem;
+  const sfs::path source = from.toStdString();
+  const sfs::path target = to.toStdString();
+  std::error_code ec;
+  if (!sfs::is_directory(source, ec)) return false;
+  sfs::create_directories(target, ec);
+  if (ec) return false;
+  for (sfs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+    const sfs::path dst = target / sfs::relative(it->path(), source, ec);
+    if (ec) return false;
+    if (it->is_directory(ec)) {
+      sfs::create_directories(dst, ec);
     } else {
-      QDir().mkpath(QFileInfo(dst).path());
-      if (!QFile::copy(p, dst)) return false;
-      QFile::setPermissions(dst, QFile::permissions(dst) | QFile::WriteOwner);
+      sfs::create_directories(dst.parent_path(), ec);
+      if (!sfs::copy_file(it->path(), dst, ec)) return false;
+      sfs::permissions(dst, sfs::perms::owner_write, sfs::perm_options::add, ec);
     }
+    if (ec) return false;
   }
-  return true;
+  return !ec;
 }
 
 AppFixture::AppFixture() {
