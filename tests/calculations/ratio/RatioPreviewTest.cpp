@@ -208,6 +208,17 @@ class RatioPreviewTest : public qv::test::QtStateTest {
   // Each kind at its preview: the log shown in the container, the result rows handed on, and the
   // saved log's values the same for our evaluator, LibreOffice and plain SQL.
   void eachKindShowsItsLogWithTheValuesOfPlainSql() {
+    // Each kind's log is kept under a name of its own, and LibreOffice reads them all in one
+    // start after the last kind: a start costs seconds.
+    struct Judged {
+      KindCase k;
+      int resultCol;
+      QStringList sqlRows;
+      QString copy;
+    };
+    QList<Judged> judged;
+    QTemporaryDir logs;
+    QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
       Previews p;
       QVERIFY(p.ok());
@@ -261,21 +272,31 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       // The result rows handed to the data entry step, one per sheet row.
       QCOMPARE(int(Calc().vCalcLog.size()), int(ours.size()));
 
-      if (!HaveLibreOffice()) continue;
-      QTemporaryDir out;
-      const QString error = sheet::test::RunLibreOffice(
-          logFile, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
-      QVERIFY2(error.isEmpty(), qPrintable(error));
-      const QStringList csvs = QDir(out.path()).entryList({"*.csv"}, QDir::Files);
-      QCOMPARE(csvs.size(), 1);
-      const QList<QStringList> csv = ReadCsv(out.filePath(csvs.first()));
+      const QString copy = logs.filePath(QString("log%1.xlsx").arg(judged.size()));
+      QVERIFY(QFile::copy(logFile, copy));
+      judged.push_back({k, resultCol, sqlRows, copy});
+    }
+    if (!HaveLibreOffice()) return;
+    QTemporaryDir out;
+    QStringList copies;
+    for (const Judged& j : judged) copies << j.copy;
+    const QString error = sheet::test::RunLibreOffice(
+        copies, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(QDir(out.path()).entryList({"*.csv"}, QDir::Files).size(), judged.size());
+    for (const Judged& j : judged) {
+      // Named by LibreOffice after the file and the sheet.
+      const QStringList names =
+          QDir(out.path()).entryList({QFileInfo(j.copy).completeBaseName() + "*.csv"}, QDir::Files);
+      QVERIFY2(names.size() == 1, qPrintable(j.k.fileWord + ": " + names.join(',')));
+      const QList<QStringList> csv = ReadCsv(out.filePath(names.first()));
       QStringList theirs;
-      for (int row = k.firstRow; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row) {
-        const QString cell = csv[row - 1].value(resultCol - 1);
+      for (int row = j.k.firstRow; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row) {
+        const QString cell = csv[row - 1].value(j.resultCol - 1);
         theirs << csv[row - 1].value(0) + "|" + (cell.isEmpty() ? QString() : QString::number(cell.toDouble()));
       }
-      if (k.type == 1) theirs.sort();
-      QCOMPARE(theirs, sqlRows);
+      if (j.k.type == 1) theirs.sort();
+      QVERIFY2(theirs == j.sqlRows, qPrintable(j.k.fileWord + ": " + theirs.join(',') + " / " + j.sqlRows.join(',')));
     }
   }
 };

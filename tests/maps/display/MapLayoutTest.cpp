@@ -95,104 +95,129 @@ class MapLayoutTest : public qv::test::QtStateTest {
       QVERIFY(MapLayoutTemplate(kind)->SaveAs(templates_ + "/" + LayoutGeometry(kind).templateFile).ok());
   }
 
-  void eachLayoutAsLibreOfficeShowsIt_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("square") << "Square";
-    QTest::newRow("vertical") << "Vertical";
-    QTest::newRow("horizontal") << "Horizontal";
-  }
+  // The three layouts are made first and LibreOffice then reads them all in two starts (a PDF
+  // of each, the data sheet of each as CSV): a start costs seconds.
   void eachLayoutAsLibreOfficeShowsIt() {
-    QFETCH(QString, kind);
-    qv::test::DataViewFixture fx;
-    QVERIFY(fx.ok());
-    App().sMapFont = "Arial";
-    App().sMapFontSize = "10";
-    App().sMapHeader = "2005 census";
-    App().sMapFooter = "Quorvel & partners";
-    auto cn = qv::test::MapDataDatabase({"12.5", "7", "null"});
-    QVERIFY(cn->Execute("UPDATE _MapData SET Unit = 'Percent', SubPop = 'Total', Source = 'Survey ' || (_MapDataID % 2), "
-                        "AreaID = '00' || _MapDataID"));
-    const QImage picture = MapPicture(kind);
-    QVERIFY(!picture.isNull());
-    QTemporaryDir out;
-    const MapLayoutInput in = Input(kind, picture, templates_, out.path());
-    const MapLayoutResult r = PrintMap(*cn, in);
-    QVERIFY2(r.ok, qPrintable(r.error.description));
-    QCOMPARE(QFileInfo(r.file).fileName(), QString("Map.xlsx"));
+    struct Judged {
+      QString kind;
+      MapLayoutInput in;
+      QSize picture;
+      QStringList expected;
+      QString indicatorCaption;  // read while the fixture's texts are loaded
+      QString copy;
+    };
+    QList<Judged> judged;
+    QTemporaryDir made;
+    QVERIFY(made.isValid());
+    for (const QString kind : {"Square", "Vertical", "Horizontal"}) {
+      qv::test::DataViewFixture fx;
+      QVERIFY(fx.ok());
+      App().sMapFont = "Arial";
+      App().sMapFontSize = "10";
+      App().sMapHeader = "2005 census";
+      App().sMapFooter = "Quorvel & partners";
+      auto cn = qv::test::MapDataDatabase({"12.5", "7", "null"});
+      QVERIFY(cn->Execute("UPDATE _MapData SET Unit = 'Percent', SubPop = 'Total', Source = 'Survey ' || (_MapDataID % 2), "
+                          "AreaID = '00' || _MapDataID"));
+      const QImage picture = MapPicture(kind);
+      QVERIFY(!picture.isNull());
+      QTemporaryDir out;
+      const MapLayoutInput in = Input(kind, picture, templates_, out.path());
+      const MapLayoutResult r = PrintMap(*cn, in);
+      QVERIFY2(r.ok, qPrintable(r.error.description));
+      QCOMPARE(QFileInfo(r.file).fileName(), QString("Map.xlsx"));
 
-    // Our reader: the picture, the legend, the header.
-    auto wb = sheet::Workbook::Open(r.file).value();
-    const sheet::Sheet& map = *wb->SheetAt(0);
-    const sheet::Picture* pic = map.PictureByName("Picture 1");
-    QVERIFY(pic);
-    QCOMPARE(pic->row, 4);
-    QCOMPARE(pic->col, 2);
-    QVERIFY(std::abs(pic->width - picture.width() * 0.75) < 1);
-    QVERIFY(std::abs(pic->height - picture.height() * 0.75) < 1);
-    const MapLayoutGeometry g = LayoutGeometry(kind);
-    QCOMPARE(map.DisplayText(1, 1), in.title.text);
-    QCOMPARE(map.StyleAt(1, 1).font.size, 16.0);
-    QCOMPARE(map.DisplayText(g.legendRow, g.legendCol), in.legendTitle.text);
-    const int labelCol = g.legendCol + (in.shapeMix == 3 ? 5 : 4);
-    for (int i = 0; i < 3; ++i) QCOMPARE(map.DisplayText(g.legendRow + 2 + i, labelCol), in.classes[size_t(i)].label);
-    QVERIFY(map.StyleAt(g.legendRow + 3, labelCol).font.italic);
-    QCOMPARE(map.DisplayText(g.legendRow + 5, labelCol), QString());
-    QCOMPARE(map.DisplayText(g.legendRow + 6, labelCol), QString("Missing Data"));
-    // Mix 1: a box per entry; mix 3: a box and a marker per entry.
-    QCOMPARE(map.Pictures().size(), 1 + 4 * (in.shapeMix == 3 ? 2 : 1));
-    QCOMPARE(map.Page().header, QString("&L&\"Arial\"&10 2005 census"));
-    QCOMPARE(map.Page().footer, QString("&L&\"Arial\"&10Quorvel && partners"));
-    QCOMPARE(map.DisplayText(g.sourcesHeaderRow, 1), GetString("Comm_Source"));
-    QCOMPARE(map.DisplayText(g.firstSourceRow, 1), QString("Survey 0"));
-    QCOMPARE(map.DisplayText(g.firstSourceRow + 1, 1), QString("Survey 1"));
-    QCOMPARE(map.DisplayText(g.firstSourceRow + 6, 1), in.disclaimer.text);
-    // The data sheet: codes stay text with their leading zeros, values right aligned.
-    const sheet::Sheet& data = *wb->SheetAt(1);
-    QCOMPARE(data.StyleAt(7, 2).numberFormat, QString("@"));
-    QCOMPARE(data.GetValue(7, 2).text, QString("001"));
-    QVERIFY(data.StyleAt(7, 4).halign == sheet::HAlign::Right);
-    QCOMPARE(data.DisplayText(5, 1), GetString("Comm_Time"));
+      // Our reader: the picture, the legend, the header.
+      auto wb = sheet::Workbook::Open(r.file).value();
+      const sheet::Sheet& map = *wb->SheetAt(0);
+      const sheet::Picture* pic = map.PictureByName("Picture 1");
+      QVERIFY(pic);
+      QCOMPARE(pic->row, 4);
+      QCOMPARE(pic->col, 2);
+      QVERIFY(std::abs(pic->width - picture.width() * 0.75) < 1);
+      QVERIFY(std::abs(pic->height - picture.height() * 0.75) < 1);
+      const MapLayoutGeometry g = LayoutGeometry(kind);
+      QCOMPARE(map.DisplayText(1, 1), in.title.text);
+      QCOMPARE(map.StyleAt(1, 1).font.size, 16.0);
+      QCOMPARE(map.DisplayText(g.legendRow, g.legendCol), in.legendTitle.text);
+      const int labelCol = g.legendCol + (in.shapeMix == 3 ? 5 : 4);
+      for (int i = 0; i < 3; ++i)
+        QCOMPARE(map.DisplayText(g.legendRow + 2 + i, labelCol), in.classes[size_t(i)].label);
+      QVERIFY(map.StyleAt(g.legendRow + 3, labelCol).font.italic);
+      QCOMPARE(map.DisplayText(g.legendRow + 5, labelCol), QString());
+      QCOMPARE(map.DisplayText(g.legendRow + 6, labelCol), QString("Missing Data"));
+      // Mix 1: a box per entry; mix 3: a box and a marker per entry.
+      QCOMPARE(map.Pictures().size(), 1 + 4 * (in.shapeMix == 3 ? 2 : 1));
+      QCOMPARE(map.Page().header, QString("&L&\"Arial\"&10 2005 census"));
+      QCOMPARE(map.Page().footer, QString("&L&\"Arial\"&10Quorvel && partners"));
+      QCOMPARE(map.DisplayText(g.sourcesHeaderRow, 1), GetString("Comm_Source"));
+      QCOMPARE(map.DisplayText(g.firstSourceRow, 1), QString("Survey 0"));
+      QCOMPARE(map.DisplayText(g.firstSourceRow + 1, 1), QString("Survey 1"));
+      QCOMPARE(map.DisplayText(g.firstSourceRow + 6, 1), in.disclaimer.text);
+      // The data sheet: codes stay text with their leading zeros, values right aligned.
+      const sheet::Sheet& data = *wb->SheetAt(1);
+      QCOMPARE(data.StyleAt(7, 2).numberFormat, QString("@"));
+      QCOMPARE(data.GetValue(7, 2).text, QString("001"));
+      QVERIFY(data.StyleAt(7, 4).halign == sheet::HAlign::Right);
+      QCOMPARE(data.DisplayText(5, 1), GetString("Comm_Time"));
+
+      QStringList expected = qv::test::QueryRows(
+          *cn, "SELECT TimePeriod, AreaID, AreaName, DataValue, Unit, SubPop, Source FROM _MapData");
+      for (QString& e : expected) e.replace(",", "");
+      const QString copy = made.filePath("Map-" + kind + ".xlsx");
+      QVERIFY(QFile::copy(r.file, copy));
+      judged.push_back({kind, in, picture.size(), expected, GetString("Comm_Indicator"), copy});
+    }
+    QStringList copies;
+    for (const Judged& j : judged) copies << j.copy;
 
     // LibreOffice's PDF: the texts, and the pictures drawn.
-    QString why = sheet::test::RunLibreOffice(r.file, out.path(), "pdf", false);
+    QTemporaryDir pdfs;
+    QString why = sheet::test::RunLibreOffice(copies, pdfs.path(), "pdf", false);
     if (why.contains("did not finish")) QSKIP("LibreOffice did not finish under load");
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    const QString pdf = out.path() + "/Map.pdf";
-    const QString text = Run("pdftotext", {"-layout", pdf, "-"});
-    for (const QString& s : {in.title.text, in.subtitle.text, in.legendTitle.text, QString("Class 1 label"),
-                             QString("Class 3 label"), QString("Missing Data"), in.disclaimer.text,
-                             QString("Under-five mortality"), QString("2005 census")})
-      QVERIFY2(text.contains(s), qPrintable(s + " missing from the PDF of " + kind));
-    const QStringList images = Run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
-    QVERIFY2(images.size() >= 1 + 4, qPrintable(QString::number(images.size())));
-    // The largest picture is the map, at its pixel size.
-    QVERIFY(std::any_of(images.begin(), images.end(), [&](const QString& line) {
-      const QStringList f = line.simplified().split(' ');
-      return f.size() > 4 && f[3].toInt() == picture.width() && f[4].toInt() == picture.height();
-    }));
-    Run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
-                     QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath()))
-                         .absoluteFilePath("../artifacts/maplayout-" + kind.toLower())});
+    for (const Judged& j : judged) {
+      const QString pdf = pdfs.path() + "/Map-" + j.kind + ".pdf";
+      const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+      for (const QString& s : {j.in.title.text, j.in.subtitle.text, j.in.legendTitle.text, QString("Class 1 label"),
+                               QString("Class 3 label"), QString("Missing Data"), j.in.disclaimer.text,
+                               QString("Under-five mortality"), QString("2005 census")})
+        QVERIFY2(text.contains(s), qPrintable(s + " missing from the PDF of " + j.kind));
+      const QStringList images = Run("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+      QVERIFY2(images.size() >= 1 + 4, qPrintable(j.kind + ": " + QString::number(images.size())));
+      // The largest picture is the map, at its pixel size.
+      QVERIFY2(std::any_of(images.begin(), images.end(),
+                           [&](const QString& line) {
+                             const QStringList f = line.simplified().split(' ');
+                             return f.size() > 4 && f[3].toInt() == j.picture.width() &&
+                                    f[4].toInt() == j.picture.height();
+                           }),
+               qPrintable(j.kind));
+      Run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
+                       QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath()))
+                           .absoluteFilePath("../artifacts/maplayout-" + j.kind.toLower())});
+    }
 
     // The data sheet as LibreOffice reads it: _MapData's rows from row 7, codes as text.
     QTemporaryDir csvDir;
-    why = sheet::test::RunLibreOffice(r.file, csvDir.path(),
+    why = sheet::test::RunLibreOffice(copies, csvDir.path(),
                                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
                                       false);
     if (why.contains("did not finish")) QSKIP("LibreOffice did not finish under load");
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    QFile csv(csvDir.path() + "/Map-Data.csv");
-    if (!csv.exists()) csv.setFileName(csvDir.path() + "/Map.csv");
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
-    QVERIFY(lines.size() >= 10);
-    QVERIFY(lines[2].startsWith(GetString("Comm_Indicator") + ",Under-five mortality"));
-    QStringList expected = qv::test::QueryRows(
-        *cn, "SELECT TimePeriod, AreaID, AreaName, DataValue, Unit, SubPop, Source FROM _MapData");
-    QStringList got;
-    for (int i = 6; i < 6 + expected.size(); ++i) got << lines[i].trimmed().replace(',', '|').remove('"');
-    for (QString& e : expected) e.replace(",", "");
-    QCOMPARE(got, expected);
+    for (const Judged& j : judged) {
+      const QStringList names = QDir(csvDir.path()).entryList({"Map-" + j.kind + "*.csv"}, QDir::Files);
+      QVERIFY2(names.size() == 1, qPrintable(j.kind + ": " + names.join(',')));
+      QFile csv(csvDir.filePath(names.first()));
+      QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(j.kind));
+      const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
+      QVERIFY2(lines.size() >= 10, qPrintable(j.kind + ": " + lines.join('/')));
+      QVERIFY2(lines[2].startsWith(j.indicatorCaption + ",Under-five mortality"),
+               qPrintable(j.kind + ": " + lines.join('/')));
+      QStringList got;
+      for (int i = 6; i < 6 + j.expected.size(); ++i) got << lines[i].trimmed().replace(',', '|').remove('"');
+      QVERIFY2(got == j.expected, qPrintable(j.kind + ": " + got.join(',') + " / " + j.expected.join(',')));
+    }
   }
 
   void failuresEndWithAMessageAndNoFile() {

@@ -312,6 +312,11 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
 
 QString RunLibreOffice(const QString& file, const QString& outDir, const QString& filter, bool recalc,
                        const QStringList& extraArgs) {
+  return RunLibreOffice(QStringList{file}, outDir, filter, recalc, extraArgs);
+}
+
+QString RunLibreOffice(const QStringList& files, const QString& outDir, const QString& filter, bool recalc,
+                       const QStringList& extraArgs) {
   const QString profile = qv::test::LibreOfficeProfileArgument(recalc);
   if (profile.isEmpty()) return QStringLiteral("cannot write the profile");
   QProcess p;
@@ -322,7 +327,7 @@ QString RunLibreOffice(const QString& file, const QString& outDir, const QString
                       "--outdir",
                       outDir};
   args += extraArgs;
-  args << file;
+  args += files;
   p.start(QStringLiteral("soffice"), args);
   if (!p.waitForFinished(180000)) {
     p.kill();

@@ -25,6 +25,10 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b);
 // `recalc`): converts `file` into `outDir` with the filter (e.g. "csv", "pdf"). Empty on success.
 QString RunLibreOffice(const QString& file, const QString& outDir, const QString& filter, bool recalc,
                        const QStringList& extraArgs = {});
+// The same for several files in one LibreOffice start (each start costs seconds): each file's
+// result lands in `outDir` under the file's own base name, so the names must differ.
+QString RunLibreOffice(const QStringList& files, const QString& outDir, const QString& filter, bool recalc,
+                       const QStringList& extraArgs = {});
 
 // The rows of a CSV file as LibreOffice writes it (quoted fields, doubled quotes, CR LF or LF);
 // empty when the file cannot be read.
