@@ -127,10 +127,15 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     // Unchanged: the same copy, not made again.
     QCOMPARE(MapWorkingCopy(other.filePath("Row.shp")).value(), first.value());
     QCOMPARE(QFileInfo(first.value()).lastModified(), made);
-    // The source replaced by another map of the same name: the copy follows it.
-    QTest::qWait(1100);
+    // The source replaced by another map of the same name, written later than the copy (its
+    // time set two seconds on rather than waited for): the copy follows it.
     for (const char* ext : {".shp", ".shx", ".dbf"}) QFile::remove(other.filePath(QString("Row") + ext));
     QVERIFY(mapcontrol::test::WriteShapefile(other.path(), "Row", SHPT_POINT, {Feature{{{QPointF(1, 1)}}, "A009", "N"}}));
+    for (const char* ext : {".shp", ".shx", ".dbf"}) {
+      QFile replaced(other.filePath(QString("Row") + ext));
+      QVERIFY(replaced.open(QIODevice::ReadWrite));
+      QVERIFY(replaced.setFileTime(made.addSecs(2), QFileDevice::FileModificationTime));
+    }
     const Result<QString> again = MapWorkingCopy(other.filePath("Row.shp"));
     QVERIFY(again.ok());
     QCOMPARE(MapLayer::open(again.value()).value()->shapeType(), int(kPointShape));
