@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/sql/LongWork.h"
+
 namespace qv::sql {
 
 namespace {
@@ -25,7 +27,13 @@ const QCollator& Collator() {
   return collator;
 }
 
-int Compare(void*, int lengthA, const void* a, int lengthB, const void* b) {
+// Comparisons between two turns given to the connection's long work: a sort of a million
+// names makes about twenty million, each a few microseconds, all inside one step of the engine.
+constexpr unsigned kComparesBetweenPolls = 256;
+
+int Compare(void* db, int lengthA, const void* a, int lengthB, const void* b) {
+  thread_local unsigned compares = 0;
+  if (++compares % kComparesBetweenPolls == 0) LongWork::Poll(static_cast<sqlite3*>(db));
   const QString ta = QString::fromUtf8(static_cast<const char*>(a), lengthA);
   const QString tb = QString::fromUtf8(static_cast<const char*>(b), lengthB);
   const int c = Collator().compare(ta, tb);
@@ -43,7 +51,7 @@ QLocale NameSortLocale() {
 }
 
 void RegisterLanguageCollation(sqlite3* db) {
-  sqlite3_create_collation_v2(db, "LANGUAGE", SQLITE_UTF8, nullptr, &Compare, nullptr);
+  sqlite3_create_collation_v2(db, "LANGUAGE", SQLITE_UTF8, db, &Compare, nullptr);
 }
 
 }  // namespace qv::sql

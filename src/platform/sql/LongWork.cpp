@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/sql/Connection.h"
@@ -21,16 +22,36 @@ std::vector<const sqlite3*>& ConnectionsCallingOut() {
   static std::vector<const sqlite3*> calling;
   return calling;
 }
+
+// The LongWork in force on each connection (the last one made), for Poll.
+std::vector<std::pair<const sqlite3*, LongWork*>>& LongWorksByConnection() {
+  static std::vector<std::pair<const sqlite3*, LongWork*>> works;
+  return works;
+}
 }  // namespace
 
 LongWork::LongWork(Connection& connection, int afterMs, std::function<void()> onLong)
     : connection_(connection), afterMs_(afterMs), onLong_(std::move(onLong)) {
   clock_.start();
-  if (connection_.Handle()) sqlite3_progress_handler(connection_.Handle(), kStepsBetweenLooks, &LongWork::Tick, this);
+  if (sqlite3* db = connection_.Handle()) {
+    sqlite3_progress_handler(db, kStepsBetweenLooks, &LongWork::Tick, this);
+    LongWorksByConnection().emplace_back(db, this);
+  }
 }
 
 LongWork::~LongWork() {
   if (connection_.Handle()) sqlite3_progress_handler(connection_.Handle(), 0, nullptr, nullptr);
+  auto& works = LongWorksByConnection();
+  works.erase(std::remove_if(works.begin(), works.end(), [this](const auto& w) { return w.second == this; }),
+              works.end());
+}
+
+void LongWork::Poll(sqlite3* db) {
+  if (!db || InsideStatementOf(db)) return;
+  const auto& works = LongWorksByConnection();
+  const auto last = std::find_if(works.rbegin(), works.rend(), [db](const auto& w) { return w.first == db; });
+  // The engine looks for the interruption at its next step.
+  if (last != works.rend() && !last->second->interrupted_ && Tick(last->second) != 0) sqlite3_interrupt(db);
 }
 
 void LongWork::SetWhileLong(int everyMs, std::function<bool()> whileLong) {

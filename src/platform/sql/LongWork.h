@@ -42,6 +42,11 @@ class LongWork {
   // be used then.
   static bool InsideStatementOf(const sqlite3* db);
 
+  // Gives the LongWork of `db`, if any, its turn from inside the engine where its own loop does
+  // not turn (a comparison during a sort); an answer of false interrupts the statement, which
+  // then fails at its next step.
+  static void Poll(sqlite3* db);
+
  private:
   static int Tick(void* self);
   // Runs `call` with the connection marked as in use by its running statement.

@@ -304,6 +304,57 @@ TEST_F(SqlTest, ALongStatementCallsOutWhileItRunsAndTheConnectionWaits) {
   EXPECT_TRUE(cn->Execute("UPDATE Area SET AreaLevel = 9 WHERE AreaID = 'AFR'"));
 }
 
+// Sorting the gathered rows is one step of the engine's loop, which calls nobody while it
+// lasts (seconds at a million names); the language collation's comparisons give the caller its
+// calls there too, and an answer of false there ends the statement (at the latest after the
+// first sorted row: the engine looks for the interruption between its steps).
+TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileNamesAreSorted) {
+  auto cn = MakeDb("sorted.mdb");
+  constexpr int kNames = 4000;
+  ASSERT_TRUE(cn->Execute(QString("CREATE TABLE Names AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                  "FROM n WHERE i < %1) SELECT printf('Area %d', (i * 7919) % %1) AS Name FROM n")
+                              .arg(kNames)));
+  // Counts the rows the statement has gathered: the sort starts once all are in.
+  static int gathered = 0;
+  ASSERT_EQ(sqlite3_create_function(
+                cn->Handle(), "Gathered", 1, SQLITE_UTF8, nullptr,
+                [](sqlite3_context* context, int, sqlite3_value** argv) {
+                  ++gathered;
+                  sqlite3_result_value(context, argv[0]);
+                },
+                nullptr, nullptr),
+            SQLITE_OK);
+  const char* kSortedNames = "SELECT Gathered(Name) FROM Names ORDER BY Name COLLATE LANGUAGE";
+  for (const bool interrupt : {false, true}) {
+    gathered = 0;
+    int callsWhileSorting = 0;
+    LongWork work(*cn, 0, nullptr);
+    work.SetWhileLong(0, [&] {
+      if (gathered == kNames) ++callsWhileSorting;
+      return !(interrupt && callsWhileSorting == 3);
+    });
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(cn->Handle(), kSortedNames, -1, &stmt, nullptr), SQLITE_OK);
+    int rc = sqlite3_step(stmt);  // the first row comes once every row is sorted
+    const int callsWhenSorted = callsWhileSorting;
+    int rows = 0;
+    while (interrupt && rc == SQLITE_ROW && ++rows <= kNames) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(gathered, kNames);
+    if (interrupt) {
+      EXPECT_EQ(rc, SQLITE_INTERRUPT);
+      EXPECT_LE(rows, 1);
+      EXPECT_TRUE(work.Interrupted());
+      EXPECT_EQ(callsWhileSorting, 3);
+    } else {
+      EXPECT_EQ(rc, SQLITE_ROW);
+      EXPECT_GE(callsWhenSorted, 10);  // at most one comes from the engine's own loop
+    }
+  }
+  // The connection takes statements again after the interrupted one.
+  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Names").toInt(), kNames);
+}
+
 // A caller that answers false interrupts the statement: it fails, and the database stands as
 // before it (no table made, none of the rows inserted so far kept).
 TEST_F(SqlTest, AnInterruptedStatementLeavesTheDatabaseAsItWas) {
