@@ -19,7 +19,9 @@ namespace qv::sql {
 // grids that sort in memory use it too, so they agree with the queries.
 QLocale NameSortLocale();
 
-// Registers the collation on `db`; Connection::Open does it for each connection.
+// Registers the collation on `db`, and NOCASE again in the same order, both giving the
+// connection's long work its turns while the engine sorts (LongWork::Poll); Connection::Open
+// does it for each connection before its first statement.
 void RegisterLanguageCollation(sqlite3* db);
 
 }  // namespace qv::sql

@@ -23,9 +23,10 @@ std::vector<const sqlite3*>& ConnectionsCallingOut() {
   return calling;
 }
 
-// The LongWork in force on each connection (the last one made), for Poll.
+// The LongWork in force on each connection (the last one made), for Poll; kept per thread, as
+// a statement runs on the thread that made its LongWork.
 std::vector<std::pair<const sqlite3*, LongWork*>>& LongWorksByConnection() {
-  static std::vector<std::pair<const sqlite3*, LongWork*>> works;
+  thread_local std::vector<std::pair<const sqlite3*, LongWork*>> works;
   return works;
 }
 }  // namespace

@@ -305,10 +305,11 @@ TEST_F(SqlTest, ALongStatementCallsOutWhileItRunsAndTheConnectionWaits) {
 }
 
 // Sorting the gathered rows is one step of the engine's loop, which calls nobody while it
-// lasts (seconds at a million names); the language collation's comparisons give the caller its
-// calls there too, and an answer of false there ends the statement (at the latest after the
-// first sorted row: the engine looks for the interruption between its steps).
-TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileNamesAreSorted) {
+// lasts (seconds at a million rows); the comparisons of the language collation and of NOCASE
+// (codes, periods) give the caller its calls there too, and an answer of false there ends the
+// statement (at the latest after the first sorted row: the engine looks for the interruption
+// between its steps).
+TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileTextsAreSorted) {
   auto cn = MakeDb("sorted.mdb");
   constexpr int kNames = 4000;
   ASSERT_TRUE(cn->Execute(QString("CREATE TABLE Names AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
@@ -324,35 +325,73 @@ TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileNamesAreSorted) {
                 },
                 nullptr, nullptr),
             SQLITE_OK);
-  const char* kSortedNames = "SELECT Gathered(Name) FROM Names ORDER BY Name COLLATE LANGUAGE";
-  for (const bool interrupt : {false, true}) {
-    gathered = 0;
-    int callsWhileSorting = 0;
-    LongWork work(*cn, 0, nullptr);
-    work.SetWhileLong(0, [&] {
-      if (gathered == kNames) ++callsWhileSorting;
-      return !(interrupt && callsWhileSorting == 3);
-    });
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(cn->Handle(), kSortedNames, -1, &stmt, nullptr), SQLITE_OK);
-    int rc = sqlite3_step(stmt);  // the first row comes once every row is sorted
-    const int callsWhenSorted = callsWhileSorting;
-    int rows = 0;
-    while (interrupt && rc == SQLITE_ROW && ++rows <= kNames) rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    EXPECT_EQ(gathered, kNames);
-    if (interrupt) {
-      EXPECT_EQ(rc, SQLITE_INTERRUPT);
-      EXPECT_LE(rows, 1);
-      EXPECT_TRUE(work.Interrupted());
-      EXPECT_EQ(callsWhileSorting, 3);
-    } else {
-      EXPECT_EQ(rc, SQLITE_ROW);
-      EXPECT_GE(callsWhenSorted, 10);  // at most one comes from the engine's own loop
+  for (const char* collation : {"LANGUAGE", "NOCASE"}) {
+    const QByteArray sorted = QByteArray("SELECT Gathered(Name) FROM Names ORDER BY Name COLLATE ") + collation;
+    for (const bool interrupt : {false, true}) {
+      SCOPED_TRACE(std::string(collation) + (interrupt ? ", interrupted" : ""));
+      gathered = 0;
+      int callsWhileSorting = 0;
+      LongWork work(*cn, 0, nullptr);
+      work.SetWhileLong(0, [&] {
+        if (gathered == kNames) ++callsWhileSorting;
+        return !(interrupt && callsWhileSorting == 3);
+      });
+      sqlite3_stmt* stmt = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(cn->Handle(), sorted.constData(), -1, &stmt, nullptr), SQLITE_OK);
+      int rc = sqlite3_step(stmt);  // the first row comes once every row is sorted
+      const int callsWhenSorted = callsWhileSorting;
+      int rows = 0;
+      while (interrupt && rc == SQLITE_ROW && ++rows <= kNames) rc = sqlite3_step(stmt);
+      sqlite3_finalize(stmt);
+      EXPECT_EQ(gathered, kNames);
+      if (interrupt) {
+        EXPECT_EQ(rc, SQLITE_INTERRUPT);
+        EXPECT_LE(rows, 1);
+        EXPECT_TRUE(work.Interrupted());
+        EXPECT_EQ(callsWhileSorting, 3);
+      } else {
+        EXPECT_EQ(rc, SQLITE_ROW);
+        EXPECT_GE(callsWhenSorted, 10);  // at most one comes from the engine's own loop
+      }
     }
   }
   // The connection takes statements again after the interrupted one.
   EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Names").toInt(), kNames);
+}
+
+// NOCASE is ours on every connection: it orders and matches exactly as SQLite's own does (the
+// schema's indexes were built with that one), letters outside ASCII and zero bytes included.
+TEST_F(SqlTest, OurNoCaseOrdersExactlyAsSQLitesOwn) {
+  auto cn = MakeDb("nocase.mdb");
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+  const char* kTexts =
+      "CREATE TABLE T (Id INTEGER PRIMARY KEY, Code TEXT COLLATE NOCASE);"
+      "INSERT INTO T (Code) VALUES ('abc'), ('ABC'), ('Abd'), ('ab'), ('AB'), (''), ('a'), ('Z'), ('z'), ('_'), "
+      "('['), ('`'), ('{'), ('001'), ('001002'), ('001A'), ('001a'), ('Öl'), ('öl'), ('Ol'), ('ÉTÉ'), ('été'), "
+      "('Côte'), ('COTE'), (CAST(x'61006200' AS TEXT)), (CAST(x'61006300' AS TEXT)), (CAST(x'4100' AS TEXT)), "
+      "(CAST(x'61' AS TEXT)), ('2004-2005'), ('2004'), (' a'), ('A '), (NULL);";
+  ASSERT_TRUE(cn->ExecuteScript(kTexts));
+  ASSERT_EQ(sqlite3_exec(plain, kTexts, nullptr, nullptr, nullptr), SQLITE_OK);
+  // Every pair compared both ways, and the sorted order (ties kept apart by the key).
+  const char* kOrder =
+      "SELECT group_concat(a.Id || (CASE WHEN a.Code < b.Code THEN '<' WHEN a.Code = b.Code THEN '=' ELSE '>' END) "
+      "|| b.Id, ' ') FROM T a, T b";
+  const char* kSorted = "SELECT group_concat(Id, ' ') FROM (SELECT Id FROM T ORDER BY Code, Id)";
+  const auto plainText = [plain](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(plain, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return text;
+  };
+  for (const char* sql : {kOrder, kSorted}) {
+    const QString ours = cn->Scalar(sql).toString();
+    EXPECT_FALSE(ours.isEmpty());
+    EXPECT_EQ(ours, plainText(sql)) << sql;
+  }
+  sqlite3_close(plain);
 }
 
 // A caller that answers false interrupts the statement: it fails, and the database stands as
