@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "core/State.h"
@@ -153,13 +154,15 @@ class Elements {
  public:
   explicit Elements(const ElementKind& kind) : kind_(kind) {}
 
-  const Element& Of(const sql::RowView& row, sql::ResultWindow& window, TextBuffer& scratch) {
-    if (row.TypeOf(kind_.key) != Type::Integer) {
+  // The element of the row whose NId column (read once) is `key`.
+  const Element& Of(const sql::RowView& row, const sql::RowView::Number& key, sql::ResultWindow& window,
+                    TextBuffer& scratch) {
+    if (key.type != Type::Integer) {
       // A NId that is no whole number is looked up as it stands; it is not kept.
       if (!LookUp(row.Value(kind_.key), window, scratch, odd_)) failed_ = true;
       return odd_;
     }
-    const qint64 nid = row.Int64(kind_.key);
+    const qint64 nid = key.whole;
     if (last_ && last_->nid == nid) return *last_;
     auto it = seen_.find(nid);
     if (it == seen_.end()) {
@@ -176,6 +179,7 @@ class Elements {
     last_ = &*it;
     return *last_;
   }
+  int KeyColumn() const { return kind_.key; }
   qsizetype Size() const { return seen_.size(); }
   // True once a lookup failed since the last call (the window's LastError says why).
   bool TakeFailed() { return std::exchange(failed_, false); }
@@ -270,10 +274,16 @@ class RowBuilder {
     row_ = row;
     buffer_.Clear();
     cell_ = 0;
-    const Element& period = row ? elements_.periods.Of(*row, window_, scratch_) : none;
-    const Element& area = row ? elements_.areas.Of(*row, window_, scratch_) : none;
-    const Element& series = row ? elements_.series.Of(*row, window_, scratch_) : none;
-    const Element& source = row ? elements_.sources.Of(*row, window_, scratch_) : none;
+    // Each column of the row read once.
+    for (int c = bTimePeriodNId; c <= bRowNId; ++c)
+      columns_[static_cast<size_t>(c)] = row ? row->NumberOf(c) : sql::RowView::Number();
+    auto element = [&](Elements& kind) -> const Element& {
+      return row ? kind.Of(*row, columns_[static_cast<size_t>(kind.KeyColumn())], window_, scratch_) : none;
+    };
+    const Element& period = element(elements_.periods);
+    const Element& area = element(elements_.areas);
+    const Element& series = element(elements_.series);
+    const Element& source = element(elements_.sources);
     Cell(period.Cell(0));
     Cell(area.Cell(0));
     Cell(area.Cell(1));
@@ -312,7 +322,7 @@ class RowBuilder {
   }
 
  private:
-  Type TypeOf(int column) const { return row_ ? row_->TypeOf(column) : Type::Null; }
+  const sql::RowView::Number& Column(int column) const { return columns_[static_cast<size_t>(column)]; }
   void EndCell() { ends_[static_cast<size_t>(cell_++)] = static_cast<quint32>(buffer_.Size()); }
   void Cell(QStringView text) {
     buffer_.Append(text);
@@ -320,11 +330,17 @@ class RowBuilder {
   }
 
   void Value() {
-    switch (TypeOf(bValue)) {
+    const sql::RowView::Number& v = Column(bValue);
+    switch (v.type) {
       case Type::Null: break;
       case Type::Float:
         if (!sysNumFormat_) {
-          buffer_.Append(sql::vb::CStr(row_->Double(bValue)));
+          if (v.real != 0 && std::isfinite(v.real)) {
+            char text[32];
+            buffer_.AppendLatin1(text, sql::vb::CStrBytes(v.real, text));
+          } else {
+            buffer_.Append(sql::vb::CStr(v.real));
+          }
           break;
         }
         [[fallthrough]];
@@ -334,15 +350,17 @@ class RowBuilder {
   }
 
   void Id(int column, const char* nullText) {
-    switch (TypeOf(column)) {
+    const sql::RowView::Number& v = Column(column);
+    switch (v.type) {
       case Type::Null: buffer_.AppendLatin1(nullText, static_cast<qsizetype>(qstrlen(nullText))); break;
-      case Type::Integer: buffer_.AppendNumber(row_->Int64(column)); break;
+      case Type::Integer: buffer_.AppendNumber(v.whole); break;
       default: buffer_.AppendNumber(row_->Value(column).toLongLong());
     }
     EndCell();
   }
 
   const sql::RowView* row_ = nullptr;
+  std::array<sql::RowView::Number, bRowNId + 1> columns_{};
   sql::ResultWindow& window_;
   GridTexts::Kept& elements_;
   TextBuffer buffer_, scratch_;

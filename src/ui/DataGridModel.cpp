@@ -42,6 +42,16 @@ void DataGridModel::Row::SetCell(int col, const QString& value) {
 
 // ---- the grid
 
+// The font a cell font stands for, on the application's font.
+QFont DataGridModel::QtFont(const CellFont& font) {
+  QFont f;
+  if (!font.name.isEmpty()) f.setFamily(font.name);
+  if (font.size > 0) f.setPointSizeF(font.size);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  return f;
+}
+
 DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 DataGridModel::~DataGridModel() = default;
 
@@ -590,6 +600,7 @@ void DataGridModel::SetColFont(int col, const CellFont& font) {
   Heading& h = HeadingAt(col);
   h.font = font;
   h.hasFont = !font.name.isEmpty() || font.size > 0 || font.bold || font.italic;
+  h.qfont = h.hasFont ? QtFont(font) : QFont();
   if (col <= maxCols_) CellsChanged(col, 1, col, MaxRows());
 }
 CellFont DataGridModel::ColFont(int col) const {
@@ -714,42 +725,60 @@ int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const int col = index.column() + 1, row = index.row() + 1;
+  const int row = index.row() + 1;
   // Read before any role is answered: a cell's colour is asked for before its text.
   EnsureLoaded(row);
+  return CellData(RowAt(row), index.column() + 1, role);
+}
+
+void DataGridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+  if (!index.isValid()) {
+    for (QModelRoleData& d : roleDataSpan) d.clearData();
+    return;
+  }
+  // A view drawing a cell asks for all its roles at once: the row is found once for them.
+  const int row = index.row() + 1;
+  EnsureLoaded(row);
+  const Row* r = RowAt(row);
+  for (QModelRoleData& d : roleDataSpan) d.setData(CellData(r, index.column() + 1, d.role()));
+}
+
+QVariant DataGridModel::CellData(const Row* r, int col, int role) const {
+  auto style = [&]() -> const CellStyle* {
+    if (r)
+      for (const auto& [c, s] : r->styles)
+        if (c == col) return &s;
+    return nullptr;
+  };
   switch (role) {
-    case Qt::DisplayRole: {
-      const Row* r = RowAt(row);
-      return r ? r->Cell(col) : QString();
-    }
+    case Qt::DisplayRole: return r ? r->Cell(col) : QString();
     case Qt::ForegroundRole: {
-      const CellStyle* s = StyleAt(col, row);
+      const CellStyle* s = style();
       return s && s->fore >= 0 ? QVariant(ColorFromOle(s->fore)) : QVariant();
     }
     case Qt::BackgroundRole: {
-      const qint32 c = BackColor(col, row);
-      return c >= 0 ? QVariant(ColorFromOle(c)) : QVariant();
+      const CellStyle* s = style();
+      return s && s->back >= 0 ? QVariant(ColorFromOle(s->back)) : QVariant();
     }
     case Qt::FontRole: {
-      const CellStyle* s = StyleAt(col, row);
-      const CellFont* font = s && s->hasFont ? &s->font : nullptr;
-      if (!font && col <= static_cast<int>(headings_.size()) && headings_[col - 1].hasFont)
-        font = &headings_[col - 1].font;
-      if (!font) return {};
-      QFont f;
-      if (!font->name.isEmpty()) f.setFamily(font->name);
-      if (font->size > 0) f.setPointSizeF(font->size);
-      f.setBold(font->bold);
-      f.setItalic(font->italic);
-      return f;
+      const CellStyle* s = style();
+      if (s && s->hasFont) return QtFont(s->font);
+      if (col <= static_cast<int>(headings_.size()) && headings_[col - 1].hasFont) return headings_[col - 1].qfont;
+      return {};
     }
     case Qt::TextAlignmentRole: return QVariant::fromValue(ColAlignment(col));
     case Qt::DecorationRole: {
-      const CellStyle* s = StyleAt(col, row);
+      const CellStyle* s = style();
       return s && !s->picture.isEmpty() ? QVariant(pictures_.value(s->picture)) : QVariant();
     }
-    case PictureRole: return Picture(col, row);
-    case NoteRole: return Note(col, row);
+    case PictureRole: {
+      const CellStyle* s = style();
+      return s ? s->picture : QString();
+    }
+    case NoteRole: {
+      const CellStyle* s = style();
+      return s ? s->note : QString();
+    }
     default: return {};
   }
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
@@ -164,6 +165,7 @@ class DataGridModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
@@ -201,8 +203,12 @@ class DataGridModel : public QAbstractTableModel {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     CellFont font;
     bool hasFont = false;
+    QFont qfont;  // `font` as drawn, made once
   };
 
+  static QFont QtFont(const CellFont& font);
+  // What a view asks of cell `col` of a row found already (nullptr: an empty row).
+  QVariant CellData(const Row* r, int col, int role) const;
   const Row* RowAt(int row) const;
   Row* MutableRow(int row);
   const CellStyle* StyleAt(int col, int row) const;

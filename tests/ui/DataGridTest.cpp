@@ -61,6 +61,7 @@ class DataGridTest : public qv::test::QtStateTest {
   void aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately();
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
   void rowsGivenPackedAreTakenAsTheyCome();
+  void everyRoleAtOnceAnswersAsOneByOne();
 };
 
 void DataGridTest::rowsGoInAndOutAroundAHiddenPlaceholder() {
@@ -502,6 +503,48 @@ void DataGridTest::rowsGivenPackedAreTakenAsTheyCome() {
   QCOMPARE(narrow.Text(3, 2), QString());
   narrow.SetMaxCols(3);
   QCOMPARE(narrow.Text(3, 2), QString());
+}
+
+// A view drawing a cell asks for all its roles at once: each answer is the one the role gets
+// alone, for cells with a colour, a fill, a font of their own or of their column, a picture and
+// a note, plain cells and cells of rows not read yet (read by the asking).
+void DataGridTest::everyRoleAtOnceAnswersAsOneByOne() {
+  qint64 asked = 0;
+  DataGridModel g;
+  g.SetMaxCols(4);
+  g.SetRowSource(200, CountingSource(&asked));
+  g.RegisterPicture("up", QIcon(QPixmap(4, 4)));
+  g.SetColFont(1, {"Courier New", 9, false, true});
+  g.SetBackColor(2, 3, 2, 3, 0x00FF00);
+  g.SetFont(3, 3, 3, 3, {QString(), 14, true, false});
+  g.SetPicture(4, 3, "up");
+  const std::vector<int> roles = {Qt::DisplayRole,    Qt::ForegroundRole,         Qt::BackgroundRole,
+                                  Qt::FontRole,       Qt::TextAlignmentRole,      Qt::DecorationRole,
+                                  Qt::CheckStateRole, DataGridModel::PictureRole, DataGridModel::NoteRole};
+  for (int row : {3, 8, 12, 150}) {
+    for (int col = 1; col <= 4; ++col) {
+      const QModelIndex i = g.index(row - 1, col - 1);
+      std::vector<QModelRoleData> atOnce;
+      for (int role : roles) atOnce.emplace_back(role);
+      g.multiData(i, atOnce);
+      for (size_t k = 0; k < roles.size(); ++k) {
+        const QVariant alone = g.data(i, roles[k]);
+        QCOMPARE(atOnce[k].data().isValid(), alone.isValid());
+        if (roles[k] == Qt::DecorationRole)
+          QCOMPARE(atOnce[k].data().value<QIcon>().cacheKey(), alone.value<QIcon>().cacheKey());
+        else
+          QCOMPARE(atOnce[k].data(), alone);
+      }
+    }
+  }
+  QCOMPARE(g.data(g.index(149, 0), Qt::DisplayRole).toString(), QString("r149"));
+  QCOMPARE(g.data(g.index(149, 0), Qt::FontRole).value<QFont>().italic(), true);
+  QCOMPARE(g.data(g.index(7, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  QCOMPARE(g.data(g.index(11, 1), DataGridModel::NoteRole).toString(), QString(" "));
+  QCOMPARE(g.data(g.index(2, 2), Qt::FontRole).value<QFont>().bold(), true);
+  QVERIFY(!g.data(g.index(2, 3), Qt::DecorationRole).value<QIcon>().isNull());
+  // Row 150's block was read by the asking, and only the blocks asked for.
+  QCOMPARE(asked, qint64(100));
 }
 
 QTEST_MAIN(DataGridTest)

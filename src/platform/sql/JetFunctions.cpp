@@ -62,11 +62,54 @@ int ShortGeneral15(double value, char* out) {
   return static_cast<int>(o - out);
 }
 
+// The text of a number of at most four decimals and under 1E+11, as most data values are, from
+// the whole number it is once scaled (0 for any other number): with the fewest decimals that
+// give the number back, the digits are its shortest round-trip form, so the text is the one
+// ShortGeneral15 writes. Two neighbouring numbers of four decimals are farther apart than
+// a double's precision there, so the nearest whole number is the only candidate.
+int FewDecimalsText(double value, char* out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e11)) return 0;
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+  for (int decimals = 0; decimals < 5; ++decimals) {
+    const double scale = kScales[decimals];
+    const double scaled = std::nearbyint(magnitude * scale);
+    // Division is rounded correctly, as reading the text back is: equal means it reads back.
+    if (scaled / scale != magnitude) continue;
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, static_cast<quint64>(scaled));
+    int count = static_cast<int>(r.ptr - digits);
+    char* o = out;
+    if (value < 0) *o++ = '-';
+    if (count <= decimals) {
+      // Under 1: "0." and the zeros before the digits.
+      *o++ = '0';
+      *o++ = '.';
+      for (int i = count; i < decimals; ++i) *o++ = '0';
+      std::memcpy(o, digits, static_cast<size_t>(count));
+      o += count;
+    } else {
+      std::memcpy(o, digits, static_cast<size_t>(count - decimals));
+      o += count - decimals;
+      if (decimals > 0) {
+        *o++ = '.';
+        std::memcpy(o, digits + count - decimals, static_cast<size_t>(decimals));
+        o += decimals;
+      }
+    }
+    return static_cast<int>(o - out);
+  }
+  return 0;
+}
+
+}  // namespace
+
 // VB's text of a finite, non-zero number into `out` (at least 32 bytes); returns its length.
 // printf's "%.15g" text switches to the exponent form exactly where VB does (exponent < -4 or
 // >= 15); the 15-digit formatter gives it for the numbers the short form does not cover.
 // Crosstab cells and the data view's values run this once each.
 int CStrBytes(double value, char* out) {
+  if (const int length = FewDecimalsText(value, out)) return length;
   int length = ShortGeneral15(value, out);
   if (length == 0) {
     const std::to_chars_result r = std::to_chars(out, out + 31, value, std::chars_format::general, 15);
@@ -76,8 +119,6 @@ int CStrBytes(double value, char* out) {
     if (out[i] == 'e') out[i] = 'E';  // "1.5e-05" -> "1.5E-05", "1e+20" -> "1E+20"
   return length;
 }
-
-}  // namespace
 
 QString CStr(double value) {
   if (std::isnan(value) || std::isinf(value)) return QString::number(value);

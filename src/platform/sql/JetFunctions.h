@@ -34,6 +34,10 @@ namespace vb {
 // VB's text of a number: up to 15 significant digits, no trailing zeros, "." as separator,
 // "1E+20" / "1E-05" outside 1E-4 <= |x| < 1E15.
 QString CStr(double value);
+// The same text of a finite, non-zero number written into `out` (at least 32 bytes), as
+// Latin-1 characters; returns its length. For readers that write many values into a buffer
+// of their own.
+int CStrBytes(double value, char* out);
 // Text of any value: numbers as above, text as it is, Null as an empty text.
 QString CStr(const QVariant& value);
 

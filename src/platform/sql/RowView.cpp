@@ -37,4 +37,18 @@ QByteArrayView RowView::Utf8(int column) const {
 
 QVariant RowView::Value(int column) const { return statement_.Value(column); }
 
+RowView::Number RowView::NumberOf(int column) const {
+  sqlite3_stmt* stmt = statement_.Handle();
+  if (!stmt) return {};
+  // One call that takes the connection's lock; the value's own accessors take none.
+  sqlite3_value* value = sqlite3_column_value(stmt, column);
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: return {Type::Integer, sqlite3_value_int64(value), 0};
+    case SQLITE_FLOAT: return {Type::Float, 0, sqlite3_value_double(value)};
+    case SQLITE_TEXT: return {Type::Text, 0, 0};
+    case SQLITE_BLOB: return {Type::Blob, 0, 0};
+    default: return {};
+  }
+}
+
 }  // namespace qv::sql

@@ -30,6 +30,16 @@ class RowView {
   // The value as Statement::Value gives it, for the rare value a reader does not take apart.
   QVariant Value(int column) const;
 
+  // A column's type and, for a number, the number, in one read of the column (TypeOf and then
+  // Int64 or Double read it twice): for readers that take every column of many rows. Valid
+  // in the thread that steps the statement, like everything here.
+  struct Number {
+    Type type = Type::Null;
+    qint64 whole = 0;  // an Integer's value
+    double real = 0;   // a Float's value
+  };
+  Number NumberOf(int column) const;
+
  private:
   const Statement& statement_;
 };

@@ -89,7 +89,8 @@ TEST_F(JetFunctions, ConversionsFollowVb) {
 
 // CStr's text of a number is printf's "%.15g" with a capital E, whichever way it is found:
 // numbers of few digits (the quick way), of 16 or 17 (the 15-digit rounding), at the edges of
-// the exponent form, negative, tiny and huge, and random bit patterns.
+// the exponent form, negative, tiny and huge, of few decimals and their neighbours, and random
+// bit patterns.
 TEST(JetCStr, EveryNumberReadsAsPrintfWritesIt) {
   auto printfText = [](double v) {
     char buffer[64];
@@ -112,7 +113,13 @@ TEST(JetCStr, EveryNumberReadsAsPrintfWritesIt) {
     const double digits = static_cast<double>(random() % 1000000000000000ULL);
     values.push_back((i % 2 ? -1 : 1) * digits / std::pow(10.0, static_cast<int>(random() % 30) - 8));
     values.push_back(static_cast<double>(random() % 100000) / 100);
+    // Data values of up to six decimals and 16 digits, and at the edges of the short ones.
+    const double scaled = static_cast<double>(random() % (1ULL << (random() % 54)));
+    const double value = (i % 3 ? 1 : -1) * scaled / std::pow(10.0, static_cast<int>(random() % 7));
+    values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)});
   }
+  for (double edge : {1e-4, 1e11, 99999999999.9999, 0.00015, 1e-4 * 3, 0.001 + 0.0001})
+    values.insert(values.end(), {edge, -edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1.0)});
   for (double v : values) ASSERT_EQ(vb::CStr(v).toStdString(), printfText(v)) << v;
 }
 
