@@ -86,23 +86,29 @@ QString AttachedSchemaOf(sql::Connection& cn, const QString& file, int* attached
 // (the selection database for writing, every other one read-only) and, when the link name is
 // not the table's own name, a TEMP view under the link name. A table reached under its own
 // name needs no view: SQLite finds it in the attached database, and it stays writable there.
-bool ApplyLink(sql::Connection& cn, const TableLink& link) {
-  sql::Error error;
-  bool converted = false;
-  const QString file = SQLiteFileFor(link.sourceDatabase, &error, &converted);
-  if (file.isEmpty()) {
-    ReportSqlError(error, kCreateTheConnection, false);
-    return false;
-  }
-  int attached = 0;
-  QString schema = AttachedSchemaOf(cn, file, &attached);
+// `attachedAs`, when given, keeps the schema each source database was found or attached under,
+// so that the next links of the same connection to it skip looking for it again.
+bool ApplyLink(sql::Connection& cn, const TableLink& link, QHash<QString, QString>* attachedAs = nullptr) {
+  QString schema = attachedAs ? attachedAs->value(link.sourceDatabase) : QString();
   if (schema.isEmpty()) {
-    schema = QStringLiteral("src%1").arg(attached + 1);
-    const bool readOnly = converted || !SameFile(file, SelectionDatabasePath());
-    if (!cn.Attach(file, schema, readOnly)) {
-      ReportSqlError(cn.LastError(), kCreateTheConnection, false);
+    sql::Error error;
+    bool converted = false;
+    const QString file = SQLiteFileFor(link.sourceDatabase, &error, &converted);
+    if (file.isEmpty()) {
+      ReportSqlError(error, kCreateTheConnection, false);
       return false;
     }
+    int attached = 0;
+    schema = AttachedSchemaOf(cn, file, &attached);
+    if (schema.isEmpty()) {
+      schema = QStringLiteral("src%1").arg(attached + 1);
+      const bool readOnly = converted || !SameFile(file, SelectionDatabasePath());
+      if (!cn.Attach(file, schema, readOnly)) {
+        ReportSqlError(cn.LastError(), kCreateTheConnection, false);
+        return false;
+      }
+    }
+    if (attachedAs) attachedAs->insert(link.sourceDatabase, schema);
   }
   const QString view = sql::QuoteIdentifier(link.linkName);
   cn.Execute(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(view));
@@ -303,7 +309,8 @@ std::unique_ptr<sql::Connection> CreateTheConnection(const QString& path, sql::C
     (void)cn->Execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
     if (mode != sql::Connection::Mode::ReadOnly && !ApplyWorkingDatabaseSettings(*cn))
       ReportSqlError(cn->LastError(), kCreateTheConnection, false);
-    for (const TableLink& link : Links()) ApplyLink(*cn, link);
+    QHash<QString, QString> attachedAs;
+    for (const TableLink& link : Links()) ApplyLink(*cn, link, &attachedAs);
     (void)cn->Execute(QStringLiteral("PRAGMA main.secure_delete = 0"));
   }
   return cn;
