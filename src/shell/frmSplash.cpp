@@ -630,14 +630,16 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
     link->SetMenuState(NavMenu::SelectedSortBySectors, false);
     link->SetMenuState(NavMenu::FilePrint, true);
   }
+  // The banner first: the data step may open a long result, painting the windows meanwhile,
+  // which are then drawn as they will stand.
+  if (link) {
+    link->SetBannerVisible(true);
+    link->SetToolTipParam();
+  }
   if (index < 3) {
     a.iCurrentStep = index;
   } else {
     ShowDataStep();
-  }
-  if (link) {
-    link->SetBannerVisible(true);
-    link->SetToolTipParam();
   }
   if (index < 3) {
     AddToHistory(a.iCurrentStep, StepWindowName(index));

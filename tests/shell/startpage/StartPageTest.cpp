@@ -327,6 +327,22 @@ class StartPageTest : public qv::test::QtStateTest {
     QTEST(main.shown, "step");
   }
 
+  // The data step may open a long result and paint the windows while it runs: the step banner
+  // is in place before it opens, so nothing is drawn without it.
+  void theDataPictureShowsTheBannerBeforeTheDataStepOpens() {
+    UiSeamsRef().live.startPage.addressText = [] { return QString("x"); };
+    App().bLanguageInDatabase = true;
+    App().bDatabaseReady = true;
+    auto page = Page(800);
+    responder::ScopedResponder r;
+    r.Queue("*", "OK");
+    QTest::mousePress(page->picIndicators[3], Qt::LeftButton);
+    QCOMPARE(App().iCurrentStep, 3);
+    const qsizetype banner = main.calls.indexOf("banner 1");
+    const qsizetype data = main.calls.indexOf("data");
+    QVERIFY2(data >= 0 && banner >= 0 && banner < data, qPrintable(main.calls.join(", ")));
+  }
+
   void enterOpensIndicatorsAndDataLinkNeedsADatabase() {
     auto page = Page(800);
     App().bDatabaseReady = false;
