@@ -29,12 +29,18 @@ class LogPreview : public ui::WizardPreview {
  public:
   LogPreview(QWidget* page, std::unique_ptr<sheet::Workbook> book)
       : ui::WizardPreview(page, QStringLiteral("LogPreview"), QStringLiteral("LogView")), book_(std::move(book)) {
+    book_->SetActiveSheet(0);  // laid out once, on the result sheet
     View()->SetWorkbook(book_.get());
-    View()->SetCurrentSheet(0);
     View()->SetEditable(true);
   }
   ~LogPreview() override { (void)Settle(); }
   sheet::Workbook* Book() const { return book_.get(); }
+  // The workbook, once its write has settled; the view lets go of it first.
+  std::unique_ptr<sheet::Workbook> TakeBook() {
+    (void)Settle();
+    if (View()) View()->SetWorkbook(nullptr);
+    return std::move(book_);
+  }
 
   // Starts writing the workbook to `path` on a worker thread. A failure is told to the user as
   // soon as it is known; the workbook then stays unsaved, so the next save tries again.
@@ -223,6 +229,18 @@ void LogWorkbook::Clear(frmCalculates& wizard) {
     p->setParent(nullptr);
     delete p;
   }
+}
+
+std::future<void> LogWorkbook::ClearInBackground(frmCalculates& wizard) {
+  std::unique_ptr<sheet::Workbook> book;
+  if (LogPreview* p = FindPreview(wizard)) {
+    book = p->TakeBook();
+    p->hide();
+    p->setParent(nullptr);
+    delete p;
+  }
+  if (!book) return {};
+  return std::async(std::launch::async, [book = std::move(book)]() mutable { book.reset(); });
 }
 
 }  // namespace qv::calc

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 namespace qv::sheet {
@@ -101,6 +102,11 @@ class LogWorkbook {
   static qv::Error SaveShown(frmCalculates& wizard);
   // Removes the shown log from the wizard (Back from the preview step).
   static void Clear(frmCalculates& wizard);
+  // Clear for a preview about to fill the next log: the shown log's cells (a large log takes a
+  // while to free) are freed on a worker thread while the preview queries. Waiting for the
+  // answer (invalid when nothing was shown) before the new log's cells are made lets their
+  // memory serve it.
+  static std::future<void> ClearInBackground(frmCalculates& wizard);
 
  private:
   QString kindKey_, fileWord_;

@@ -45,8 +45,9 @@ QString SumFormula(int row, int fromCol, int toCol) {
 
 bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   const QString procedure = QStringLiteral("FillStep4ForLOG_PERCENT");
-  // The previous log goes first: the memory of its cells then serves this one.
-  LogWorkbook::Clear(w);
+  // The previous log goes first, freed while the queries run: the memory of its cells then
+  // serves this one.
+  std::future<void> previousFreed = LogWorkbook::ClearInBackground(w);
   Calc().vCalcLog.clear();
   const QList<CalcElement> num = Elements(w.lstSelected_Step1[0]), den = Elements(w.lstSelected_Step1[1]);
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
@@ -129,6 +130,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   walk = sql::Statement();
   w.SetProgress(50);
 
+  if (previousFreed.valid()) previousFreed.wait();  // before this log's many cells are made
   const int first = kPercentFirstRow, A = int(areas.size());
   if (A > 0) res.SetNumberFormat({first, 1, first + A - 1, 1}, QStringLiteral("@"));
   const QString dec = sheet::Address(kDecimalRow, kDecimalCol);

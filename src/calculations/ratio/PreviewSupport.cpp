@@ -26,11 +26,13 @@ void WriteAreaBlockCells(sheet::Sheet& s, int row, const AreaBlock& b, const std
     const QVariantList& values = b.rows[r];
     const int lastStyled = columnStyles ? int(columnStyles->size()) : 0;
     for (int c = 1; c <= std::max(lastStyled, 2 + int(values.size())); ++c) {
-      if (c <= lastStyled) s.SetStyleId(row + r, c, (*columnStyles)[size_t(c - 1)]);
+      // A column left unstyled makes its cells only where a value goes.
+      if (c <= lastStyled && (*columnStyles)[size_t(c - 1)] != 0) s.SetStyleId(row + r, c, (*columnStyles)[size_t(c - 1)]);
       if (c <= 2) {
         if (r == 0) s.SetValue(row, c, c == 1 ? b.areaId : b.areaName);
         continue;
       }
+      if (c - 3 >= int(values.size())) continue;  // a styled column past the row's values
       const QVariant& v = values[c - 3];
       if (v.isNull()) continue;
       if (v.typeId() == QMetaType::QString)
@@ -48,12 +50,12 @@ int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaB
   // The cells of a block written on rows that hold nothing start unstyled, so each column of
   // every such block ends with the same style. The first block finds those styles through the
   // range styling; the later ones take them cell by cell as their cells are made, which costs
-  // no search per row and range. (Only when the interface font makes every cell of the block,
-  // as InterfaceFont does when a font is set, and every styled column lies within the block.)
+  // no search per row and range. (Only when every styled column lies within the block; a
+  // column the styling leaves alone, when no interface font is set, keeps style 0 and makes
+  // cells only for values, as the range styling does.)
   std::vector<int> columnStyles;
-  const AppState& app = App();
-  bool withinBlock = (!app.sFontName.isEmpty() || app.iFontSize > 0) && layout.lastColumn >= 2 &&
-                     layout.leftColumn <= layout.lastColumn && layout.rightColumn <= layout.lastColumn;
+  bool withinBlock =
+      layout.lastColumn >= 2 && layout.leftColumn <= layout.lastColumn && layout.rightColumn <= layout.lastColumn;
   for (int c : layout.textColumns + layout.fallbackColumns) withinBlock = withinBlock && c >= 1 && c <= layout.lastColumn;
   for (const AreaBlock& b : blocks) {
     if (b.rows.isEmpty()) continue;

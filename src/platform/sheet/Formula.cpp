@@ -1319,7 +1319,10 @@ QString FormulaShift::By(int dRow, int dCol) const {
       out += kRefErr;
     } else {
       if (t.colAbs) out += QLatin1Char('$');
-      out += ColumnLetters(col);
+      char letters[4];  // at most three letters: kMaxCols is XFD
+      int first = int(sizeof letters);
+      for (int c = col; c > 0; c = (c - 1) / 26) letters[--first] = char('A' + (c - 1) % 26);
+      out += QLatin1StringView(letters + first, qsizetype(sizeof letters) - first);
       if (t.rowAbs) out += QLatin1Char('$');
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;

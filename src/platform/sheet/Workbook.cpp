@@ -345,12 +345,27 @@ void Sheet::FillDown(int row1, int col, int row2) {
   const Cell* src = Find(row1, col);
   const Cell source = src ? *src : Cell{};
   const FormulaShift shift(source.formula);
+  // Rows go top to bottom: each row's place lies a few cells after the last one's, so it is
+  // walked to rather than searched for (searched when the rows between are wide).
+  auto pos = cells_.lower_bound(Key(row1 + 1, col));
   for (int r = row1 + 1; r <= row2; ++r) {
+    const quint64 key = Key(r, col);
+    for (int steps = 0; pos != cells_.end() && pos->first < key; ++steps) {
+      if (steps == 16) {
+        pos = cells_.lower_bound(key);
+        break;
+      }
+      ++pos;
+    }
     Cell copy = source;
     if (copy.HasFormula()) copy.formula = shift.By(r - row1, 0);
     copy.comment.clear();
     copy.fileResult = false;
-    cells_[Key(r, col)] = copy;
+    if (pos != cells_.end() && pos->first == key)
+      pos->second = std::move(copy);
+    else
+      pos = cells_.emplace_hint(pos, key, std::move(copy));
+    ++pos;
   }
   Touch();
 }
