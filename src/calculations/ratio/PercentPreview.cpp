@@ -132,6 +132,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
 
   if (previousFreed.valid()) previousFreed.wait();  // before this log's many cells are made
   const int first = kPercentFirstRow, A = int(areas.size());
+  bool computed = true;  // every formula's result in place
   if (A > 0) res.SetNumberFormat({first, 1, first + A - 1, 1}, QStringLiteral("@"));
   const QString dec = sheet::Address(kDecimalRow, kDecimalCol);
   for (int a = 0; a < A; ++a) {
@@ -150,6 +151,16 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
                          QStringLiteral("= IF(%2=0,\"\",ROUND((%1 * 100 / %2),%3))").arg(numCell, denCell, dec));
     for (const int col : {n + 3, n + d + 4, T})
       if (A > 1) res.FillDown(first, col, first + A - 1);
+    // Each row's results as the evaluator gives them, so the log needs no recalculation.
+    const sheet::Value decimalsCell = res.GetValue(kDecimalRow, kDecimalCol);
+    PercentRowResults results;
+    for (int a = 0; a < A && computed; ++a) {
+      computed = ComputePercentRow(areas[a].values, n, decimalsCell, &results);
+      if (!computed) break;
+      res.SetComputedResult(first + a, n + 3, results.numerator);
+      res.SetComputedResult(first + a, n + d + 4, results.denominator);
+      res.SetComputedResult(first + a, T, results.percent);
+    }
     res.SetNumberFormat({first, n + 3, first + A - 1, n + 3}, QStringLiteral("0.00"));
     res.SetNumberFormat({first, n + d + 4, first + A - 1, n + d + 4}, QStringLiteral("0.00"));
     LogWorkbook::InterfaceFont(res, {first, 1, first + A - 1, T});
@@ -223,8 +234,9 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   }
   r = sql::Statement();  // done with CalcTempNew2 before it is dropped
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
-  // Fitted once both sheets are written: the one recalculation then serves the widths and the
-  // save alike.
+  if (computed) log.Book().SetCalculated();
+  // Fitted once both sheets are written: a recalculation, when one is due, then serves the
+  // widths and the save alike.
   res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   in.AutoFitColumns({7, 1, last + 2, 10});
   DropCalcTempTables(cn);

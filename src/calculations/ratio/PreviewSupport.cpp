@@ -2,10 +2,12 @@
 
 #include "calculations/ratio/LogWorkbook.h"
 #include "core/State.h"
+#include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
 #include "ui/Messages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qv::calc {
@@ -79,6 +81,40 @@ int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaB
     row += n + layout.gap;
   }
   return last;
+}
+
+bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sheet::Value& decimals,
+                       PercentRowResults* out) {
+  // Left to right as the formula adds, a blank as 0.
+  auto total = [&](int from, int to, double* sum) {
+    *sum = 0;
+    for (int k = from; k < to; ++k) {
+      const double x = values[k].isNull() ? 0.0 : values[k].toDouble();
+      *sum = k == from ? x : *sum + x;
+      if (!std::isfinite(x) || !std::isfinite(*sum)) return false;
+    }
+    return true;
+  };
+  double num = 0, den = 0;
+  if (!total(0, numerators, &num) || !total(numerators, int(values.size()), &den)) return false;
+  out->numerator = sheet::Value::Num(num);
+  out->denominator = sheet::Value::Num(den);
+  if (den == 0) {
+    out->percent = sheet::Value::Str(QString());
+    return true;
+  }
+  double digits = 0;
+  if (decimals.IsNumber())
+    digits = decimals.number;
+  else if (!decimals.IsEmpty())
+    return false;
+  if (!(std::fabs(digits) < 1e9)) return false;
+  const double scaled = num * 100;
+  if (!std::isfinite(scaled) || !std::isfinite(scaled / den)) return false;
+  const double rounded = sheet::RoundHalfAway(scaled / den, int(std::trunc(digits)));
+  if (!std::isfinite(rounded)) return false;
+  out->percent = sheet::Value::Num(rounded);
+  return true;
 }
 
 }  // namespace qv::calc

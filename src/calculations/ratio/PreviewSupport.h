@@ -44,4 +44,16 @@ struct AreaBlockLayout {
 // leaves its cell empty. Answers the last row written (9 when none).
 int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaBlockLayout& layout);
 
+// The results of a per cent row's formulas as the sheet's evaluator computes them: the
+// numerator total "= C13 + D13 ..." (one cell alone is its value, none is "= 0"), the
+// denominator total likewise, and IF(den=0,"",ROUND((num * 100 / den),decimals)).
+struct PercentRowResults {
+  sheet::Value numerator, denominator, percent;
+};
+// `values`: the row's numerator cells, then its denominator cells (an invalid QVariant for a
+// blank); `decimals`: the decimals cell's value. False where the evaluator would meet anything
+// but finite numbers (a text for the decimals, an overflow): such a row is left to it.
+bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sheet::Value& decimals,
+                       PercentRowResults* out);
+
 }  // namespace qv::calc

@@ -318,6 +318,13 @@ void Sheet::SetCachedResult(int row, int col, const Value& value) {
   it->second.fileResult = it->second.HasFormula();
 }
 
+void Sheet::SetComputedResult(int row, int col, const Value& value) {
+  auto it = cells_.find(Key(row, col));
+  if (it == cells_.end() || !it->second.HasFormula()) return;
+  it->second.value = value;
+  it->second.fileResult = false;
+}
+
 qv::Error Sheet::SetFormula(int row, int col, const QString& text) {
   if (qv::Error e = CheckFormula(text); !e.ok()) return e;
   Cell& c = At(row, col);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/error/Error.h"
+#include "platform/sheet/CellPool.h"
 #include "platform/sheet/Types.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ struct Cell {
   bool HasFormula() const { return !formula.isEmpty(); }
   bool operator==(const Cell&) const = default;
 };
+
+// A sheet's cells keyed by Sheet::Key, in row order; nodes from the sheet's own pool.
+using CellMap = std::map<quint64, Cell, std::less<quint64>, CellNodeAllocator<std::pair<const quint64, Cell>>>;
 
 enum class ChartType : quint8 { Column, Bar, Line, Area, Pie, Doughnut, Scatter, Radar };
 enum class ChartGrouping : quint8 { Standard, Stacked, PercentStacked };
@@ -116,7 +120,7 @@ class Sheet {
 
   // ---- cells ----
   const Cell* Find(int row, int col) const;
-  const std::map<quint64, Cell>& Cells() const { return cells_; }
+  const CellMap& Cells() const { return cells_; }
   static quint64 Key(int row, int col) { return (quint64(row) << 32) | quint32(col); }
   static int KeyRow(quint64 key) { return int(key >> 32); }
   static int KeyCol(quint64 key) { return int(key & 0xffffffffu); }
@@ -138,6 +142,9 @@ class Sheet {
   void Clear(int row, int col);  // value, formula, runs; style and comment stay
   // A formula's result as a file holds it (readers); the next recalculation replaces it.
   void SetCachedResult(int row, int col, const Value& value);
+  // A formula's result the caller computed exactly as the evaluator computes it (its tests
+  // compare the two), for Workbook::SetCalculated. Nothing for a cell without a formula.
+  void SetComputedResult(int row, int col, const Value& value);
 
   // Formulas. SetFormula refuses text that does not parse (kErrInvalidArgument, saying why) and
   // leaves the cell unchanged.
@@ -250,14 +257,16 @@ class Sheet {
  private:
   friend class Workbook;
   friend class Evaluator;
-  Sheet(Workbook* wb, Kind kind, const QString& name) : wb_(wb), kind_(kind), name_(name) {}
+  Sheet(Workbook* wb, Kind kind, const QString& name)
+      : wb_(wb), kind_(kind), name_(name), cells_(CellMap::allocator_type(&cellPool_)) {}
   Cell& At(int row, int col);
   void Touch();  // a change: formulas need recomputing, workbook modified
 
   Workbook* wb_;
   Kind kind_;
   QString name_;
-  std::map<quint64, Cell> cells_;
+  CellNodePool cellPool_;  // before cells_, which gives its nodes back to it
+  CellMap cells_;
   QMap<int, double> colWidths_;
   QMap<int, double> rowHeights_;
   QList<Range> merges_;
@@ -312,6 +321,9 @@ class Workbook {
   void EnsureCalculated() const {
     if (dirty_) Recalculate();
   }
+  // The caller has given every formula its result (Sheet::SetComputedResult) as a
+  // recalculation would: none is due until the next change.
+  void SetCalculated() { dirty_ = false; }
 
   // ---- file ----
   const QString& Path() const { return path_; }

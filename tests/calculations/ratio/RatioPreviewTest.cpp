@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "SheetTestSupport.h"
@@ -154,6 +155,33 @@ QList<KindCase> Cases() {
 
 bool HaveLibreOffice() { return !QStandardPaths::findExecutable("soffice").isEmpty(); }
 
+// Whether every formula of the shown log holds what a recalculation gives it (a preview may
+// write the results itself and spare the recalculation). Waits for the log's file first, since
+// the recalculation writes the cells the file is written from.
+bool ShownResultsAsRecalculated(frmCalculates& c, QString* where) {
+  if (!LogWorkbook::SaveShown(c).ok()) return false;
+  sheet::Workbook& wb = *LogWorkbook::Shown(c);
+  QList<std::pair<QString, sheet::Value>> shown;
+  for (int i = 0; i < wb.SheetCount(); ++i)
+    for (const auto& [key, cell] : wb.SheetAt(i)->Cells())
+      if (cell.HasFormula())
+        shown.append({QString("sheet %1 %2").arg(i + 1).arg(sheet::Address(sheet::Sheet::KeyRow(key), sheet::Sheet::KeyCol(key), false)),
+                      cell.value});
+  wb.Recalculate();
+  int k = 0;
+  for (int i = 0; i < wb.SheetCount(); ++i)
+    for (const auto& [key, cell] : wb.SheetAt(i)->Cells()) {
+      if (!cell.HasFormula()) continue;
+      const sheet::Value& before = shown[k++].second;
+      if (before.kind != cell.value.kind || before.text != cell.value.text ||
+          std::memcmp(&before.number, &cell.value.number, sizeof(double)) != 0) {
+        *where = shown[k - 1].first;
+        return false;
+      }
+    }
+  return !shown.isEmpty();
+}
+
 }  // namespace
 
 class RatioPreviewTest : public qv::test::QtStateTest {
@@ -242,6 +270,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
         QCOMPARE(view->CurrentSheet(), 0);
         logFile = Calc().sCalcLogFile;
         resultCol = k.resultColumn(c);
+        QString differs;
+        QVERIFY2(ShownResultsAsRecalculated(c, &differs), qPrintable(differs));
       }));
       QVERIFY2(logFile.endsWith("Log_" + k.fileWord + " (" +
                                 LogWorkbook::FileName(k.fileWord, Calc().sCalcParameter).section(" (", 1)),
