@@ -10,6 +10,7 @@
 #include "calculations/wizard/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
 #include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/PercentInputs.h"
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
@@ -89,45 +90,17 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   }
   w.SetProgress(40);
 
-  // One sum per area and chosen element; the areas are those the same filter keeps.
-  QVariantList params;
-  const QString where = ElementCondition(QStringLiteral("CT"), all, &params);
-  // Both queries are read row by row as they come: nothing else reads them.
-  sql::Statement walk = cn.Prepare(
-      QStringLiteral("SELECT CT.AreaId, CT.AreaName, CT.[Indicator], CT.Subpop, Sum(CT.DataValue) FROM CalcTempNew2 AS CT "
-                     "WHERE %1 GROUP BY CT.AreaId, CT.AreaName, CT.[Indicator], CT.Subpop ORDER BY CT.AreaId")
-          .arg(where));
-  if (!walk.IsValid() || !walk.BindAll(params)) {
-    const qv::Error e = cn.LastError();
+  // One sum per area and chosen element, the areas those the same filter keeps, and the rows
+  // behind them for the inputs sheet.
+  PercentInputs read;
+  const QString percentText = GetString(QStringLiteral("PERCENT"));
+  if (const qv::Error e = ReadPercentInputs(cn, num, den, GetString(QStringLiteral("LOG_NUMERATOR")),
+                                            GetString(QStringLiteral("LOG_DENOMNATOR")), true, &read);
+      !e.ok()) {
     DropCalcTempTables(cn);
     return PreviewFailed(e, procedure);
   }
-  struct AreaSums {
-    QString id, name;
-    QVector<QVariant> values;  // n + d element sums
-    double numerator = 0, denominator = 0;
-  };
-  QList<AreaSums> areas;
-  while (walk.Next()) {
-    const QString id = walk.Value(0).toString();
-    if (areas.isEmpty() || areas.last().id != id) areas.append({id, walk.Value(1).toString(), QVector<QVariant>(n + d), 0, 0});
-    const CalcElement e{walk.Value(2).toString(), walk.Value(3).toString()};
-    const QVariant sum = walk.Value(4);
-    for (int i = 0; i < n + d; ++i) {
-      const CalcElement& want = i < n ? num[i] : den[i - n];
-      if (want.indicator.compare(e.indicator, Qt::CaseInsensitive) != 0 ||
-          want.subgroup.compare(e.subgroup, Qt::CaseInsensitive) != 0)
-        continue;
-      areas.last().values[i] = sum;
-      if (!sum.isNull()) (i < n ? areas.last().numerator : areas.last().denominator) += sum.toDouble();
-    }
-  }
-  if (!walk.LastError().ok()) {
-    const qv::Error e = cn.LastError();
-    DropCalcTempTables(cn);
-    return PreviewFailed(e, procedure);
-  }
-  walk = sql::Statement();
+  const QList<PercentAreaSums>& areas = read.areas;
   w.SetProgress(50);
 
   if (previousFreed.valid()) previousFreed.wait();  // before this log's many cells are made
@@ -181,58 +154,21 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   in.SetHAlign(sheet::Range::Cell(9, 7), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
 
-  QVariantList numParams, denParams;
-  const QString numWhere = ElementCondition(QStringLiteral("pt"), num, &numParams);
-  const QString denWhere = ElementCondition(QStringLiteral("pt"), den, &denParams);
-  // The rows of the work table the inputs are read from (the numerator rows, then the
-  // denominator rows, as they would be put into it), read as they come: it would be made only
-  // to be read once here. Area codes in byte order, as that table's plain text columns sort.
   w.SetProgress(80);
-  sql::Statement r = cn.Prepare(
-      QStringLiteral("SELECT AreaId, AreaName, Numerator, [Indicator], Subpop, TimePeriod, DataValue, [Unit], [Source] "
-                     "FROM (SELECT pt.*, 'Numerator' AS Numerator FROM CalcTempNew2 pt WHERE %1 UNION ALL "
-                     "SELECT pt.*, 'Denominator' AS Numerator FROM CalcTempNew2 pt WHERE %2) "
-                     "ORDER BY AreaId COLLATE BINARY, Numerator DESC")
-          .arg(n ? numWhere : QStringLiteral("0"), d ? denWhere : QStringLiteral("0")));
-  if (r.IsValid() && !r.BindAll(numParams + denParams)) r = sql::Statement();
-  if (!r.IsValid()) {
-    const qv::Error e = cn.LastError();
-    DropCalcTempTables(cn);
-    return PreviewFailed(e, procedure);
-  }
-  QList<AreaBlock> blocks;
+  // Each block closed by its result row.
+  QList<AreaBlock>& blocks = read.blocks;
+  const QString subgroupShown = w.cmbSubpop->currentText();
   QHash<QString, int> areaIndex;
   for (int a = 0; a < A; ++a) areaIndex.insert(areas[a].id, a);
-  const QString percentText = GetString(QStringLiteral("PERCENT"));
-  auto closeBlock = [&] {
-    if (blocks.isEmpty()) return;
-    AreaBlock& b = blocks.last();
+  for (AreaBlock& b : blocks) {
     const QVariantList firstRow = b.rows.first();
-    const AreaSums& s = areas[areaIndex.value(b.areaId)];
+    const PercentAreaSums& s = areas[areaIndex.value(b.areaId)];
     const QString result = s.denominator != 0 ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals) : QString();
     b.rows.append({percentText, firstRow[1], firstRow[2], firstRow[3], result.isEmpty() ? QVariant() : QVariant(result),
                    percentText, firstRow[6]});
-    Calc().vCalcLog.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, w.cmbSubpop->currentText(),
+    Calc().vCalcLog.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, subgroupShown,
                                firstRow[6].toString()});
-  };
-  while (r.Next()) {
-    const QString id = r.Value(0).toString();
-    if (!areaIndex.contains(id)) continue;
-    if (blocks.isEmpty() || blocks.last().areaId != id) {
-      closeBlock();
-      blocks.append({id, r.Value(1).toString(), {}});
-    }
-    const bool isNum = r.Value(2).toString() == QLatin1String("Numerator");
-    blocks.last().rows.append({GetString(isNum ? QStringLiteral("LOG_NUMERATOR") : QStringLiteral("LOG_DENOMNATOR")),
-                               r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7), r.Value(8)});
   }
-  closeBlock();
-  if (!r.LastError().ok()) {
-    const qv::Error e = cn.LastError();
-    DropCalcTempTables(cn);
-    return PreviewFailed(e, procedure);
-  }
-  r = sql::Statement();  // done with CalcTempNew2 before it is dropped
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
   if (computed) log.Book().SetCalculated();
   // Fitted once both sheets are written: a recalculation, when one is due, then serves the

@@ -1,0 +1,171 @@
+// The per cent preview reads its work table once and groups, sums and orders the rows itself
+// where it can give exactly what SQLite's grouping, SUM and sorting give. Each case fills the
+// work table in a chosen order and compares the one pass with SQLite's own queries: the areas
+// and their order, every sum bit for bit, the blocks' rows and their order; and which way was
+// taken.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include "calculations/ratio/PercentInputs.h"
+#include "platform/sql/Connection.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+// The work table's columns as the latest-value chain makes them.
+const char* const kPercentInputsTable =
+    "CREATE TABLE CalcTempNew2 (Indicator TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE, "
+    "TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE, DataValue REAL, "
+    "Source TEXT COLLATE NOCASE, Calculate_1 REAL)";
+
+struct PercentInputsRow {
+  QString indicator, subgroup, period, areaId, areaName;
+  QVariant value;  // invalid: Null
+  QString source = QStringLiteral("S1");
+};
+
+struct PercentInputsCase {
+  const char* name;
+  QList<PercentInputsRow> rows;  // in the table's order
+  QList<CalcElement> num, den;
+  bool onePass;
+};
+
+bool SameVariant(const QVariant& a, const QVariant& b) {
+  if (a.isNull() != b.isNull() || a.typeId() != b.typeId()) return false;
+  if (a.typeId() == QMetaType::Double) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  }
+  return a == b;
+}
+
+bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+QString Shown(const QVariant& v) { return QStringLiteral("%1:%2").arg(v.typeName()).arg(v.toString()); }
+
+void ExpectSameInputs(const PercentInputs& got, const PercentInputs& want) {
+  ASSERT_EQ(got.areas.size(), want.areas.size());
+  for (qsizetype a = 0; a < want.areas.size(); ++a) {
+    const PercentAreaSums &g = got.areas[a], &w = want.areas[a];
+    SCOPED_TRACE(w.id.toStdString());
+    EXPECT_EQ(g.id, w.id);
+    EXPECT_EQ(g.name, w.name);
+    ASSERT_EQ(g.values.size(), w.values.size());
+    for (qsizetype i = 0; i < w.values.size(); ++i)
+      EXPECT_TRUE(SameVariant(g.values[i], w.values[i]))
+          << "element " << i << ": " << Shown(g.values[i]).toStdString() << " against " << Shown(w.values[i]).toStdString();
+    EXPECT_TRUE(SameBits(g.numerator, w.numerator)) << g.numerator << " against " << w.numerator;
+    EXPECT_TRUE(SameBits(g.denominator, w.denominator)) << g.denominator << " against " << w.denominator;
+  }
+  ASSERT_EQ(got.blocks.size(), want.blocks.size());
+  for (qsizetype b = 0; b < want.blocks.size(); ++b) {
+    const AreaBlock &g = got.blocks[b], &w = want.blocks[b];
+    SCOPED_TRACE(w.areaId.toStdString());
+    EXPECT_EQ(g.areaId, w.areaId);
+    EXPECT_EQ(g.areaName, w.areaName);
+    ASSERT_EQ(g.rows.size(), w.rows.size());
+    for (qsizetype r = 0; r < w.rows.size(); ++r) {
+      ASSERT_EQ(g.rows[r].size(), w.rows[r].size());
+      for (qsizetype c = 0; c < w.rows[r].size(); ++c)
+        EXPECT_TRUE(SameVariant(g.rows[r][c], w.rows[r][c]))
+            << "row " << r << " column " << c << ": " << Shown(g.rows[r][c]).toStdString() << " against "
+            << Shown(w.rows[r][c]).toStdString();
+    }
+  }
+}
+
+}  // namespace
+
+TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+  ASSERT_TRUE(cn && cn->IsOpen());
+  const QVariant null;
+  const QList<CalcElement> femaleOverTotal{{"IMR", "Female"}}, total{{"IMR", "Total"}};
+  const QList<PercentInputsCase> cases = {
+      // Codes whose byte order differs from their order without case (the result sheet's rows
+      // and the inputs' blocks are ordered apart); rows of the areas interleaved; two tied rows
+      // of one element (0.1 + 0.2, and 1e16 + 1); a Null value; an area with denominator rows
+      // only; an element chosen in both lists; an indicator and a subgroup in another case.
+      {"areas interleaved, ties of two, an element in both lists",
+       {{"IMR", "Total", "2005", "b2", "Bee", 92.9},
+        {"IMR", "Female", "2005", "C3", "Sea", 0.1},
+        {"imr", "female", "2005", "A1", "Ay", 160.4},
+        {"IMR", "Female", "2005", "C3", "Sea", 0.2, "S2"},
+        {"IMR", "Total", "2005", "A1", "Ay", 1e16},
+        {"IMR", "Total", "2005", "C3", "Sea", null},
+        {"IMR", "Total", "2005", "A1", "Ay", 1.0, "S2"},
+        {"IMR", "Female", "2005", "b2", "Bee", -0.0},
+        {"IMR", "FEMALE", "2005", "A1", "Ay", 0.5, "S3"},
+        {"IMR", "Total", "2006", "D4", "Dee", 5.5}},
+       femaleOverTotal,
+       {{"IMR", "Total"}, {"IMR", "Female"}},
+       true},
+      {"denominators only",
+       {{"IMR", "Total", "2005", "Z9", "Zed", 3.0}, {"IMR", "Total", "2005", "z10", "zed", 4.0}},
+       {},
+       total,
+       true},
+      // Subgroups that differ in a letter outside ASCII group apart, yet each is the other's
+      // element when compared as texts without case: the later group in order fills it.
+      {"subgroups differing in a letter outside ASCII",
+       {{"IMR", "été", "2005", "A1", "Ay", 2.0}, {"IMR", "Été", "2005", "A1", "Ay", 3.0}},
+       {{"IMR", "Été"}},
+       {{"IMR", "été"}},
+       true},
+      // Three values of one element: their sum depends on the order and on how SQLite adds
+      // (1e16 + 1 - 1e16 is 0 added plainly, 1 compensated), so SQLite sums them.
+      {"three tied values left to SQLite's SUM",
+       {{"IMR", "Female", "2005", "A1", "Ay", 1e16},
+        {"IMR", "Female", "2005", "A1", "Ay", 1.0},
+        {"IMR", "Female", "2005", "A1", "Ay", -1e16},
+        {"IMR", "Total", "2005", "A1", "Ay", 0.3}},
+       femaleOverTotal,
+       total,
+       false},
+      {"codes equal without case",
+       {{"IMR", "Female", "2005", "a1", "Ay", 1.0}, {"IMR", "Total", "2005", "A1", "Ay", 2.0}},
+       femaleOverTotal,
+       total,
+       false},
+      {"names of one area differing",
+       {{"IMR", "Female", "2005", "A1", "Ay", 1.0}, {"IMR", "Total", "2005", "A1", "AY", 2.0}},
+       femaleOverTotal,
+       total,
+       false},
+      {"a value that is not a number",
+       {{"IMR", "Female", "2005", "A1", "Ay", "12 per cent"}, {"IMR", "Total", "2005", "A1", "Ay", 2.0}},
+       femaleOverTotal,
+       total,
+       false},
+      {"a sum beyond the largest number",
+       {{"IMR", "Female", "2005", "A1", "Ay", 1e308},
+        {"IMR", "Female", "2005", "A1", "Ay", 1e308},
+        {"IMR", "Total", "2005", "A1", "Ay", 2.0}},
+       femaleOverTotal,
+       total,
+       false},
+  };
+  for (const PercentInputsCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(cn->Execute("DROP TABLE IF EXISTS CalcTempNew2"));
+    ASSERT_TRUE(cn->Execute(kPercentInputsTable));
+    for (const PercentInputsRow& r : k.rows)
+      ASSERT_TRUE(cn->Execute("INSERT INTO CalcTempNew2 VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?, 0.0)",
+                              {r.indicator, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
+    PercentInputs bySql, onePass;
+    ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", false, &bySql).ok());
+    ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", true, &onePass).ok());
+    EXPECT_FALSE(bySql.readInOnePass);
+    EXPECT_EQ(onePass.readInOnePass, k.onePass);
+    EXPECT_FALSE(bySql.areas.isEmpty());
+    ExpectSameInputs(onePass, bySql);
+  }
+}
