@@ -87,7 +87,8 @@ std::string FoldedForNoCase(const char* t, size_t bytes) {
 // match the same elements, so the first met stands for all.
 struct OnePassElementPair {
   std::string folded;
-  std::vector<int> elements;  // the chosen elements it fills, numerators first
+  std::vector<int> elements;             // the chosen elements it fills, numerators first
+  bool numerator = false, denominator = false;  // its rows are numerator or denominator rows
 };
 
 struct OnePassGroup {
@@ -105,7 +106,7 @@ struct OnePassArea {
 
 struct OnePassRow {
   bool numerator = false, denominator = false;
-  QVariantList values;  // indicator, subgroup, period, value, unit, source
+  QVariantList values;  // the label's place, indicator, subgroup, period, value, unit, source
 };
 
 // False where the rows hold anything the grouping here cannot give exactly as SQLite would;
@@ -114,17 +115,25 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
                                 const QString& numeratorLabel, const QString& denominatorLabel, PercentInputs* out,
                                 qv::Error* error) {
   const int n = int(num.size()), d = int(den.size());
-  QVariantList params, numParams, denParams;
-  const QString where = ElementCondition(QStringLiteral("pt"), num + den, &params);
-  const QString numWhere = ElementCondition(QStringLiteral("pt"), num, &numParams);
-  const QString denWhere = ElementCondition(QStringLiteral("pt"), den, &denParams);
-  // The element tests are SQLite's own, so a row is chosen exactly as the grouped queries
-  // choose it; the table is read in its own order, unsorted.
-  sql::Statement st = cn.Prepare(
-      QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, [Unit], [Source], %1, %2 "
-                     "FROM CalcTempNew2 pt WHERE %3")
-          .arg(n ? numWhere : QStringLiteral("0"), d ? denWhere : QStringLiteral("0"), where));
-  if (!st.IsValid() || !st.BindAll(numParams + denParams + params)) {
+  // The elements as the work table's NOCASE columns compare them with a bound text.
+  std::vector<std::pair<QByteArray, QByteArray>> wanted;  // indicator, subgroup (empty: any)
+  for (const QList<CalcElement>* list : {&num, &den})
+    for (const CalcElement& e : *list) {
+      wanted.emplace_back(e.indicator.toUtf8(), e.subgroup.toUtf8());
+      if (wanted.back().first.contains('\0') || wanted.back().second.contains('\0')) return false;
+    }
+  auto sameNoCase = [](std::string_view text, const QByteArray& want) {
+    if (text.size() != size_t(want.size())) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (FoldForNoCase(static_cast<unsigned char>(text[i])) != FoldForNoCase(static_cast<unsigned char>(want[qsizetype(i)])))
+        return false;
+    return true;
+  };
+  // The table read in its own order, unsorted; which elements a row belongs to is decided here,
+  // once per distinct indicator and subgroup, as the element conditions would decide it.
+  sql::Statement st = cn.Prepare(QStringLiteral(
+      "SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, [Unit], [Source] FROM CalcTempNew2"));
+  if (!st.IsValid()) {
     *error = cn.LastError();
     return true;
   }
@@ -135,11 +144,20 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
     *out = std::string_view(t, size_t(sqlite3_column_bytes(h, c)));
     return std::memchr(out->data(), 0, out->size()) == nullptr;
   };
-  // Periods, units, sources and names repeat: each distinct text becomes one shared QString.
+  // Periods, units, sources and names repeat: each distinct text becomes one shared QString,
+  // the one of the row before found without a search.
   std::unordered_map<std::string, QString> texts;
-  auto shared = [&texts](std::string_view bytes) -> const QString& {
+  struct LastText {
+    std::string bytes;
+    QString text;
+  } lastTexts[8];
+  auto shared = [&](int column, std::string_view bytes) -> const QString& {
+    LastText& last = lastTexts[column];
+    if (!last.text.isNull() && last.bytes == bytes) return last.text;
     auto [it, added] = texts.try_emplace(std::string(bytes));
     if (added) it->second = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    last.bytes.assign(bytes);
+    last.text = it->second;
     return it->second;
   };
   std::vector<OnePassArea> areas;
@@ -148,46 +166,61 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
   std::unordered_map<std::string, int> pairByFolded;
   std::vector<OnePassRow> rows;
   std::string folded;
+  int lastArea = -1, lastPair = -1;
+  std::string lastIndicator, lastSubgroup;
   while (st.Next()) {
     std::string_view id, name, indicator, subgroup;
     if (!text(0, &id) || !text(1, &name) || !text(2, &indicator) || !text(3, &subgroup)) return false;
-    folded = FoldedForNoCase(id.data(), id.size());
-    auto [at, newArea] = areaByFolded.try_emplace(folded, int(areas.size()));
-    if (newArea) {
-      areas.push_back({std::string(id), std::string(name), folded, QString::fromUtf8(id.data(), qsizetype(id.size())),
-                       QString::fromUtf8(name.data(), qsizetype(name.size())), {}, {}});
-    } else if (areas[size_t(at->second)].idBytes != id || areas[size_t(at->second)].nameBytes != name) {
-      return false;  // codes equal without case, or names, grouped apart: SQLite's choice of the text
-    }
-    OnePassArea& area = areas[size_t(at->second)];
-    folded = FoldedForNoCase(indicator.data(), indicator.size());
-    folded.push_back('\0');
-    folded += FoldedForNoCase(subgroup.data(), subgroup.size());
-    auto [pairAt, newPair] = pairByFolded.try_emplace(folded, int(pairs.size()));
-    if (newPair) {
-      OnePassElementPair p{folded, {}};
-      // The chosen elements this pair fills, compared as the grouped rows are compared.
-      const QString& ind = shared(indicator);
-      const QString& sub = shared(subgroup);
-      for (int i = 0; i < n + d; ++i) {
-        const CalcElement& want = i < n ? num[i] : den[i - n];
-        if (want.indicator.compare(ind, Qt::CaseInsensitive) == 0 && want.subgroup.compare(sub, Qt::CaseInsensitive) == 0)
-          p.elements.push_back(i);
+    if (lastPair < 0 || lastIndicator != indicator || lastSubgroup != subgroup) {
+      folded = FoldedForNoCase(indicator.data(), indicator.size());
+      folded.push_back('\0');
+      folded += FoldedForNoCase(subgroup.data(), subgroup.size());
+      auto [pairAt, newPair] = pairByFolded.try_emplace(folded, int(pairs.size()));
+      if (newPair) {
+        OnePassElementPair p{folded, {}, false, false};
+        const QString& ind = shared(2, indicator);
+        const QString& sub = shared(3, subgroup);
+        for (int i = 0; i < n + d; ++i) {
+          const auto& [wantIndicator, wantSubgroup] = wanted[size_t(i)];
+          if (sameNoCase(indicator, wantIndicator) && (wantSubgroup.isEmpty() || sameNoCase(subgroup, wantSubgroup)))
+            (i < n ? p.numerator : p.denominator) = true;
+          // The elements it fills, compared as the grouped rows are compared.
+          const CalcElement& want = i < n ? num[i] : den[i - n];
+          if (want.indicator.compare(ind, Qt::CaseInsensitive) == 0 && want.subgroup.compare(sub, Qt::CaseInsensitive) == 0)
+            p.elements.push_back(i);
+        }
+        pairs.push_back(std::move(p));
       }
-      pairs.push_back(std::move(p));
+      lastPair = pairAt->second;
+      lastIndicator.assign(indicator);
+      lastSubgroup.assign(subgroup);
     }
-    const int pair = pairAt->second;
-    auto group = std::find_if(area.groups.begin(), area.groups.end(), [pair](const OnePassGroup& g) { return g.pair == pair; });
-    if (group == area.groups.end()) group = area.groups.insert(area.groups.end(), OnePassGroup{pair, 0, 0.0});
+    const OnePassElementPair& pair = pairs[size_t(lastPair)];
+    if (!pair.numerator && !pair.denominator) continue;  // not a chosen element's row
+    if (lastArea < 0 || areas[size_t(lastArea)].idBytes != id) {
+      folded = FoldedForNoCase(id.data(), id.size());
+      auto [at, newArea] = areaByFolded.try_emplace(folded, int(areas.size()));
+      if (newArea)
+        areas.push_back({std::string(id), std::string(name), folded, QString::fromUtf8(id.data(), qsizetype(id.size())),
+                         QString::fromUtf8(name.data(), qsizetype(name.size())), {}, {}});
+      else if (areas[size_t(at->second)].idBytes != id)
+        return false;  // codes equal without case grouped apart: SQLite's choice of the text
+      lastArea = at->second;
+    }
+    OnePassArea& area = areas[size_t(lastArea)];
+    if (area.nameBytes != name) return false;  // likewise for names
+    auto group = std::find_if(area.groups.begin(), area.groups.end(),
+                              [lastPair](const OnePassGroup& g) { return g.pair == lastPair; });
+    if (group == area.groups.end()) group = area.groups.insert(area.groups.end(), OnePassGroup{lastPair, 0, 0.0});
     OnePassRow row;
-    row.numerator = sqlite3_column_int(h, 8) != 0;
-    row.denominator = sqlite3_column_int(h, 9) != 0;
-    row.values.reserve(6);
-    row.values << shared(indicator) << shared(subgroup);
+    row.numerator = pair.numerator;
+    row.denominator = pair.denominator;
+    row.values.reserve(7);
+    row.values << QVariant() << shared(2, indicator) << shared(3, subgroup);
     for (const int c : {4, 5, 6, 7}) {
       std::string_view t;
       if (c != 5 && text(c, &t))
-        row.values << shared(t);
+        row.values << shared(c, t);
       else
         row.values << st.Value(c);
     }
@@ -238,14 +271,13 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
   for (const int a : order) {
     const OnePassArea& area = areas[size_t(a)];
     AreaBlock block{area.id, area.name, {}};
+    block.rows.reserve(qsizetype(area.rows.size()));
     for (const bool numerators : {true, false})
       for (const int r : area.rows) {
-        const OnePassRow& row = rows[size_t(r)];
+        OnePassRow& row = rows[size_t(r)];
         if (!(numerators ? row.numerator : row.denominator)) continue;
-        QVariantList values;
-        values.reserve(7);
-        values << (numerators ? numeratorLabel : denominatorLabel);
-        values += row.values;
+        QVariantList values = numerators && row.denominator ? row.values : std::move(row.values);
+        values[0] = numerators ? numeratorLabel : denominatorLabel;
         block.rows.append(std::move(values));
       }
     if (!block.rows.isEmpty()) out->blocks.append(std::move(block));

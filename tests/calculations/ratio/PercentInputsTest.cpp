@@ -93,7 +93,8 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
       // Codes whose byte order differs from their order without case (the result sheet's rows
       // and the inputs' blocks are ordered apart); rows of the areas interleaved; two tied rows
       // of one element (0.1 + 0.2, and 1e16 + 1); a Null value; an area with denominator rows
-      // only; an element chosen in both lists; an indicator and a subgroup in another case.
+      // only; an element chosen in both lists; an indicator and a subgroup in another case; rows of
+      // an element not chosen, one in an area of no other row.
       {"areas interleaved, ties of two, an element in both lists",
        {{"IMR", "Total", "2005", "b2", "Bee", 92.9},
         {"IMR", "Female", "2005", "C3", "Sea", 0.1},
@@ -104,6 +105,8 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
         {"IMR", "Total", "2005", "A1", "Ay", 1.0, "S2"},
         {"IMR", "Female", "2005", "b2", "Bee", -0.0},
         {"IMR", "FEMALE", "2005", "A1", "Ay", 0.5, "S3"},
+        {"IMR", "Male", "2005", "A1", "Ay", 7.0},
+        {"IMR", "Male", "2005", "E5", "Eee", 7.0},
         {"IMR", "Total", "2006", "D4", "Dee", 5.5}},
        femaleOverTotal,
        {{"IMR", "Total"}, {"IMR", "Female"}},
