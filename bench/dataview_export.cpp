@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <xlsxwriter.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -156,8 +157,21 @@ void BM_ExportMillionRows(benchmark::State& state) {
   dataview::ExportTable head;
   head.captions = QStringList{"Time", "Area Id", "Area Name", "Indicator", "Data Value", "Unit", "Subgroup", "Source"};
   double before = 0;
+  // Where the time goes: reading the rows (and fitting the columns), writing them into the
+  // sheet, finishing the file (assembled and zipped).
+  double readingS = 0, rowsS = 0, finishingS = 0;
   for (auto _ : state) {
     before = PeakResidentMb();
+    QElapsedTimer clock;
+    clock.start();
+    dataview::WorkbookProgress progress;
+    progress.rowsWritten = [&](qint64 done) {
+      if (done == 0) readingS = double(clock.nsecsElapsed()) / 1e9;
+    };
+    progress.finishing = [&, begun = false](double) mutable {
+      if (!begun) rowsS = double(clock.nsecsElapsed()) / 1e9 - readingS;
+      begun = true;
+    };
     qint64 next = 0;
     const dataview::ExportFeed feed = [&](dataview::ExportTable& chunk) -> Error {
       if (next >= total) return Error();
@@ -171,9 +185,13 @@ void BM_ExportMillionRows(benchmark::State& state) {
       }
       return Error();
     };
-    if (const Error err = dataview::WriteWorkbook(head, feed, path, {}); !err.ok())
+    if (const Error err = dataview::WriteWorkbook(head, feed, path, {}, progress); !err.ok())
       state.SkipWithError(err.description.toUtf8().constData());
+    finishingS = double(clock.nsecsElapsed()) / 1e9 - readingS - rowsS;
   }
+  state.counters["reading_s"] = readingS;
+  state.counters["rows_s"] = rowsS;
+  state.counters["finishing_s"] = finishingS;
   state.counters["rows"] = static_cast<double>(total);
   state.counters["peak_mb_before"] = before;
   state.counters["peak_mb"] = PeakResidentMb();

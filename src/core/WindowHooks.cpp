@@ -34,6 +34,9 @@ void CallShowProgressBar(int maxValue) {
 void CallSetProgressValue(int value) {
   if (Hooks().setProgressValue) Hooks().setProgressValue(value);
 }
+void CallSetProgressCaption(const QString& caption) {
+  if (Hooks().setProgressCaption) Hooks().setProgressCaption(caption);
+}
 void CallEndProgressBar() {
   if (Hooks().endProgressBar) Hooks().endProgressBar();
 }

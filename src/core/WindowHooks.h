@@ -22,6 +22,9 @@ struct WindowHooks {
   std::function<void(int maxValue)> showProgressBar;
   std::function<void(int value)> setProgressValue;
   std::function<void()> endProgressBar;
+  // The caption drawn on that bar while it shows, "%p" standing for its percentage; empty for
+  // none. A bar shown again starts without one.
+  std::function<void(const QString& caption)> setProgressCaption;
   // The mouse pointer back to the default pointer (without a hook: every override cursor of
   // the application is taken away).
   std::function<void()> defaultPointer;
@@ -42,6 +45,7 @@ void CallGoToHome();
 void CallUnloadStepWindows();
 void CallShowProgressBar(int maxValue);
 void CallSetProgressValue(int value);
+void CallSetProgressCaption(const QString& caption);
 void CallEndProgressBar();
 void CallDefaultPointer();
 msg::Answer CallShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon);

@@ -389,7 +389,7 @@ double WorkbookRowStep(double points) { return std::ceil(points / 0.75 - 1e-9) *
 }  // namespace
 
 Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look,
-                    const RowsWritten& written) {
+                    const WorkbookProgress& progress) {
   // First the rows are read and kept, and the columns fitted to them: cells are written as what
   // they are, never read "as typed": a name that looks like a number (a source called "2008")
   // stays text, and only the value column holds numbers.
@@ -486,6 +486,7 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
   const int wrapWidth = sheet::Sheet::ColumnPixels(kWorkbookLongestColumn) - 6;
   WrappedLineCount wrapped;
   std::vector<WorkbookSpill::SpillCell> cells;
+  if (progress.rowsWritten) progress.rowsWritten(0);
   qint64 r = 0;
   for (; spill.NextRow(&cells); ++r) {
     const int sheetRow = int(r + 2);
@@ -519,7 +520,7 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
         e = book.Write(sheetRow, c, sheet::Value(), format);
       if (!e.ok()) return e;
     }
-    if (written && (r + 1) % 1000 == 0) written(r + 1);
+    if (progress.rowsWritten && (r + 1) % 1000 == 0) progress.rowsWritten(r + 1);
   }
   if (!spill.Intact() || r != n)
     return Error(kErrPathFileAccess, QStringLiteral("the rows kept for the workbook could not be read back"));
@@ -528,9 +529,10 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
   book.Page().landscape = true;
   book.Page().fitWidth = 1;
   book.Page().fitHeight = 0;
-  if (written) written(n);
-  return book.Finish([&written, n] {
-    if (written) written(n);
+  if (progress.rowsWritten) progress.rowsWritten(n);
+  if (progress.finishing) progress.finishing(0);
+  return book.Finish([&progress](double part) {
+    if (progress.finishing) progress.finishing(part);
   });
 }
 

@@ -30,10 +30,17 @@ struct WorkbookLook {
   double fontSize = 10;
 };
 
-// Told the rows of a workbook written so far as they go into the file, then the same count
-// again about every twentieth of a second while the file is finished: a caller shows progress
-// and paints its window there.
-using RowsWritten = std::function<void(qint64 rows)>;
+// Where a workbook export stands once its rows have been read and its columns fitted: a caller
+// shows progress and paints its window there.
+struct WorkbookProgress {
+  // The rows written into the sheet so far: 0 as the writing begins, then every thousandth
+  // row and once at the end.
+  std::function<void(qint64 rows)> rowsWritten;
+  // The file assembled and zipped after its last row: 0 as that begins, then about every
+  // twentieth of a second until it is done, the part done from 0 to 1, or a negative number
+  // when it cannot be known.
+  std::function<void(double part)> finishing;
+};
 
 // The rows of an export a chunk at a time, in order: each call appends the next rows and their
 // global marks to `chunk`, which comes empty; a call that appends nothing ends the rows. An
@@ -51,7 +58,7 @@ using ExportFeed = std::function<Error(ExportTable& chunk)>;
 Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& path);
 Error WriteText(const ExportTable& head, const ExportFeed& feed, const QString& path);
 Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QString& path, const WorkbookLook& look,
-                    const RowsWritten& written = {});
+                    const WorkbookProgress& progress = {});
 
 // The most rows below the captions a workbook export holds.
 constexpr qint64 kWorkbookExportRows = 1048575;

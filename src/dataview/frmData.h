@@ -228,7 +228,7 @@ class frmData : public QWidget, public IStepWindow {
   // first half is the reading and `writing` is set to what moves its second half by the rows
   // written after.
   dataview::ExportTable ExportHead() const;
-  dataview::ExportFeed ExportFeedOfView(dataview::RowsWritten* writing = nullptr);
+  dataview::ExportFeed ExportFeedOfView(dataview::WorkbookProgress* writing = nullptr);
   // Rows of the view by position, for the printed pages: read from the result where the grid
   // reads it, from the grid where it holds them.
   dataview::ViewRowReader PrintRowsOfView();

@@ -168,14 +168,46 @@ dataview::ViewRowReader frmData::PrintRowsOfView() {
   };
 }
 
-dataview::ExportFeed frmData::ExportFeedOfView(dataview::RowsWritten* writing) {
+namespace {
+
+// Where a workbook export's stages end on the bar: reading the rows (and fitting the columns to
+// them), then writing them into the sheet; finishing the file takes the rest. As their times
+// came out at a million rows.
+constexpr int kWorkbookReadingEnds = 45;
+constexpr int kWorkbookRowsEnd = 65;
+
+// The bar of an export of `rows` rows, at its first stage; with `writing`, a workbook's, whose
+// later stages `writing` moves through.
+std::shared_ptr<WorkProgress> ExportProgress(qint64 rows, dataview::WorkbookProgress* writing) {
+  auto progress = std::make_shared<WorkProgress>(rows);
+  if (!writing) {
+    progress->Stage(GetString(QStringLiteral("DATA EXPORT WRITING")), rows, 100);
+    return progress;
+  }
+  progress->Stage(GetString(QStringLiteral("DATA EXPORT READING")), rows, kWorkbookReadingEnds);
+  writing->rowsWritten = [progress, rows, begun = false](qint64 done) mutable {
+    if (!begun) progress->Stage(GetString(QStringLiteral("DATA EXPORT ROWS")), rows, kWorkbookRowsEnd);
+    begun = true;
+    progress->Set(done);
+  };
+  writing->finishing = [progress, begun = false](double part) mutable {
+    if (!begun) progress->Stage(GetString(QStringLiteral("DATA EXPORT SAVING")), 1, 100);
+    begun = true;
+    // Where the system does not tell how far the file has come, the bar still moves.
+    if (part < 0)
+      progress->Creep();
+    else
+      progress->SetPart(part);
+  };
+  return progress;
+}
+
+}  // namespace
+
+dataview::ExportFeed frmData::ExportFeedOfView(dataview::WorkbookProgress* writing) {
   // A grid sorted in itself holds every row: the grid, in its order, in one chunk.
   if (!DataGrid->Grid().HasSource() || !rsNumberID || !rsNumberID->IsOpen()) {
-    if (writing) {
-      const qint64 rows = DataGrid->Grid().MaxRows();
-      auto progress = std::make_shared<WorkProgress>(2 * rows);
-      *writing = [progress, rows](qint64 done) { progress->Set(rows + done); };
-    }
+    if (writing) ExportProgress(DataGrid->Grid().MaxRows(), writing);
     return [this, done = false](dataview::ExportTable& chunk) mutable {
       if (!done) {
         const dataview::ExportTable t = TableOfGrid(DataGrid->Grid());
@@ -198,8 +230,7 @@ dataview::ExportFeed frmData::ExportFeedOfView(dataview::RowsWritten* writing) {
   for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
     at->removed.insert(id.trimmed());
   at->total = rsNumberID->RowCount();
-  at->progress = std::make_shared<WorkProgress>(writing ? 2 * at->total : at->total);
-  if (writing) *writing = [at](qint64 done) { at->progress->Set(at->total + done); };
+  at->progress = ExportProgress(at->total, writing);
   const bool colours = App().bShowGlobalColor;
   return [this, at, colours](dataview::ExportTable& chunk) -> Error {
     constexpr int kChunk = 1000;
@@ -275,7 +306,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
   Error error;
   {
     Hourglass wait;
-    dataview::RowsWritten writing;
+    dataview::WorkbookProgress writing;
     const dataview::ExportFeed feed = ExportFeedOfView(&writing);
     error = dataview::WriteWorkbook(ExportHead(), feed, fileName, LookOfExports(), writing);
   }

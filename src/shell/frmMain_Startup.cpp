@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -270,8 +271,15 @@ void frmMain::InstallCoreHooks() {
   h.unloadStepWindows = [this] {
     for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));
   };
-  h.showProgressBar = [this](int max) { ShowProgressBar(max, PB_Child, sbStatusBar, 0, true); };
+  h.showProgressBar = [this](int max) {
+    PB_Child->setTextVisible(false);
+    ShowProgressBar(max, PB_Child, sbStatusBar, 0, true);
+  };
   h.setProgressValue = [this](int value) { SetProgressValue(value, PB_Child); };
+  h.setProgressCaption = [this](const QString& caption) {
+    PB_Child->setFormat(caption);
+    PB_Child->setTextVisible(!caption.isEmpty());
+  };
   h.endProgressBar = [this] { EndProgressBar(PB_Child, true); };
   h.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
     return qv::ShowMessage(key, buttons, icon);

@@ -16,6 +16,7 @@ namespace qv {
 StepProgress::StepProgress(int maximum) { CallShowProgressBar(maximum); }
 StepProgress::~StepProgress() { CallEndProgressBar(); }
 void StepProgress::Set(int value) { CallSetProgressValue(value); }
+void StepProgress::Say(const QString& caption) { CallSetProgressCaption(caption); }
 
 IStepHost* StepHost() { return UiSeamsRef().stepHost; }
 

@@ -96,6 +96,8 @@ class StepProgress {
   // Moves the bar to `value`; a value outside the range, or one given once the bar has
   // reached its maximum, leaves it where it is.
   void Set(int value);
+  // The caption drawn on the bar, "%p" standing for its percentage; empty for none.
+  void Say(const QString& caption);
 };
 
 // A step window's text for the first panel of the status bar. The window in view says it at

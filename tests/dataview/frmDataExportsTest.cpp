@@ -435,10 +435,17 @@ class frmDataExportsTest : public qv::test::QtStateTest {
       return Error();
     };
     QList<qint64> told;
-    const Error e = dataview::WriteWorkbook(t, feed, dir.filePath("stream.xlsx"), look,
-                                            [&told](qint64 n) { told << n; });
+    QList<double> finishing;
+    dataview::WorkbookProgress progress;
+    progress.rowsWritten = [&told, &finishing](qint64 n) {
+      QVERIFY(finishing.isEmpty());
+      told << n;
+    };
+    progress.finishing = [&finishing](double part) { finishing << part; };
+    const Error e = dataview::WriteWorkbook(t, feed, dir.filePath("stream.xlsx"), look, progress);
     QVERIFY2(e.ok(), qPrintable(e.description));
-    QVERIFY(!told.isEmpty() && told.last() == t.rows.size());
+    QCOMPARE(told, (QList<qint64>{0, t.rows.size()}));
+    QVERIFY(!finishing.isEmpty() && finishing.first() == 0);
     auto model = sheet::Workbook::Open(dir.filePath("model.xlsx"));
     auto streamed = sheet::Workbook::Open(dir.filePath("stream.xlsx"));
     QVERIFY(model.ok() && streamed.ok());

@@ -8,8 +8,16 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <list>
 #include <thread>
@@ -23,6 +31,66 @@ namespace qv::sheet {
 namespace {
 
 qv::Error StreamRefused(const QString& why) { return qv::Error(qv::kErrApplication, why); }
+
+std::function<void(bool assembled)>& StreamFinishingHold() {
+  static std::function<void(bool assembled)> hold;
+  return hold;
+}
+
+// The bytes the thread `tid` of this process has read so far (its "rchar" in /proc); negative
+// when the system does not say.
+qint64 StreamThreadBytesRead(pid_t tid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%d/io", int(tid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[512];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return -1;
+  text[got] = 0;
+  const char* at = std::strstr(text, "rchar:");
+  if (!at) return -1;
+  return std::strtoll(at + 6, nullptr, 10);
+}
+
+// How far the library's closing of a constant-memory workbook has gone, from the bytes its
+// thread has read: it first copies the sheet's rows (`rowBytes`, kept in its temporary file)
+// into the sheet's part, which is quick, then reads that part again as it deflates it into the
+// zip, which is most of the time.
+class StreamFinishGauge {
+ public:
+  explicit StreamFinishGauge(qint64 rowBytes) : rowBytes_(rowBytes) {}
+
+  // The thread that closes the workbook, told from that thread.
+  void Started() { tid_.store(::gettid()); }
+
+  // From 0 to 1; negative when it cannot be known.
+  double Part() const {
+    const pid_t tid = tid_.load();
+    if (rowBytes_ <= 0 || tid <= 0) return -1;
+    const qint64 read = StreamThreadBytesRead(tid);
+    if (read < 0) return -1;
+    const double copied = double(std::min(read, rowBytes_)) / double(rowBytes_);
+    const double zipped = double(std::clamp<qint64>(read - rowBytes_, 0, rowBytes_)) / double(rowBytes_);
+    return std::min(1.0, kCopyShare * copied + (1 - kCopyShare) * zipped);
+  }
+
+ private:
+  // At a million rows the copy took 0.8 s of the 5.4 s (rows of 554 MB).
+  static constexpr double kCopyShare = 0.15;
+  const qint64 rowBytes_;
+  std::atomic<pid_t> tid_{0};
+};
+
+// The bytes of rows the library keeps in its temporary file; negative when unknown.
+qint64 StreamRowBytes(lxw_worksheet* sheet) {
+  if (!sheet || !sheet->optimize_tmpfile) return -1;
+  if (std::fflush(sheet->optimize_tmpfile) != 0) return -1;
+  struct stat st {};
+  if (::fstat(::fileno(sheet->optimize_tmpfile), &st) != 0) return -1;
+  return qint64(st.st_size);
+}
 
 }  // namespace
 
@@ -152,7 +220,9 @@ void XlsxStream::SetColumnWidth(int col, double width) {
   worksheet_set_column(d_->sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), std::clamp(width, 0.0, 255.0), nullptr);
 }
 
-qv::Error XlsxStream::Finish(const std::function<void()>& waiting) {
+void XlsxStream::SetFinishingHold(std::function<void(bool assembled)> hold) { StreamFinishingHold() = std::move(hold); }
+
+qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting) {
   if (!d_ || !d_->book) return StreamRefused(QStringLiteral("the workbook is not open"));
   lxw_worksheet* w = d_->sheet;
   const PageSetup& p = page_;
@@ -167,9 +237,16 @@ qv::Error XlsxStream::Finish(const std::function<void()>& waiting) {
   d_->book = nullptr;  // closed below, whatever happens
   // The library reads its temporary file back, assembles the parts and deflates them: the
   // longest part of a large file, run beside the caller so that it can go on painting.
-  std::future<lxw_error> closed = std::async(std::launch::async, [book] { return workbook_close(book); });
+  StreamFinishGauge gauge(StreamRowBytes(w));
+  std::future<lxw_error> closed = std::async(std::launch::async, [book, &gauge, hold = StreamFinishingHold()] {
+    gauge.Started();
+    if (hold) hold(false);
+    const lxw_error rc = workbook_close(book);
+    if (hold) hold(true);
+    return rc;
+  });
   while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
-    if (waiting) waiting();
+    if (waiting) waiting(gauge.Part());
   const lxw_error rc = closed.get();
   if (rc != LXW_NO_ERROR)
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing %1 failed: %2")

@@ -56,9 +56,15 @@ class XlsxStream {
 
   // Assembles and zips the file, then puts it in the target's place. The assembly (seconds for
   // a million rows) runs on a thread of its own; the calling thread calls `waiting` about every
-  // twentieth of a second until it is done (a window paints itself there). The stream is closed
-  // after, whatever the outcome.
-  qv::Error Finish(const std::function<void()>& waiting = {});
+  // twentieth of a second until it is done (a window paints itself there), with the part of the
+  // assembly done, from 0 to 1, or a negative number where the system does not tell how far the
+  // assembly has read. The stream is closed after, whatever the outcome.
+  qv::Error Finish(const std::function<void(double part)>& waiting = {});
+
+  // Run on the thread that finishes a file, just before it assembles the file (false) and just
+  // after (true): tests hold the finishing there to see what the caller shows meanwhile. None
+  // by default; set it while no file is being finished.
+  static void SetFinishingHold(std::function<void(bool assembled)> hold);
 
  private:
   struct Impl;
