@@ -10,8 +10,13 @@
 #include "platform/sheet/XlsxStream.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -112,7 +117,7 @@ TEST(XlsxStream, EqualsTheModelWrittenWhole) {
   stream.SetColumnWidth(3, 40);
   stream.Page() = ws->Page();
   int waited = 0;
-  ASSERT_TRUE(stream.Finish([&waited] { ++waited; }).ok());
+  ASSERT_TRUE(stream.Finish([&waited](double) { ++waited; }).ok());
   EXPECT_EQ(FolderEntries(dir), (QStringList{"model.xlsx", "stream.xlsx"}));
 
   auto model = ReadXlsx(modelPath);
@@ -127,6 +132,46 @@ TEST(XlsxStream, EqualsTheModelWrittenWhole) {
   EXPECT_TRUE(s.StyleAt(2, 3).wrap);
   EXPECT_EQ(s.RowHeight(2), 38.25);
   EXPECT_TRUE(s.Page().landscape);
+}
+
+// While the file is finished the caller hears how far it has come: nothing before the file is
+// assembled, all of it after, never going back. The finishing thread is held at each end until
+// the caller has been told.
+TEST(XlsxStream, FinishingTellsHowFarTheFileHasCome) {
+  QTemporaryDir dir;
+  XlsxStream stream;
+  ASSERT_TRUE(stream.Open(dir.filePath("far.xlsx"), QStringLiteral("Sheet1")).ok());
+  for (int r = 1; r <= 2000; ++r)
+    for (int c = 1; c <= 4; ++c)
+      ASSERT_TRUE(stream.Write(r, c, c == 2 ? Value::Num(r) : Value::Str(QStringLiteral("row %1").arg(r)), 0).ok());
+  std::atomic<int> held{0};
+  std::atomic<bool> released{false};
+  XlsxStream::SetFinishingHold([&](bool assembled) {
+    held.store(assembled ? 2 : 1);
+    QElapsedTimer waited;
+    waited.start();
+    while (!released.load() && waited.elapsed() < 20000) QThread::msleep(2);
+    released.store(false);
+    held.store(0);
+  });
+  QList<double> parts;
+  QList<double> atHolds;
+  const Error e = stream.Finish([&](double part) {
+    parts << part;
+    const int at = held.load();
+    if (at == 0 || (at == 2 && part < 1)) return;
+    atHolds << part;
+    released.store(true);
+  });
+  XlsxStream::SetFinishingHold({});
+  ASSERT_TRUE(e.ok()) << e.description.toStdString();
+  ASSERT_FALSE(parts.isEmpty());
+  if (parts.first() < 0) GTEST_SKIP() << "the system does not tell what a thread has read";
+  EXPECT_EQ(atHolds, (QList<double>{0, 1}));
+  EXPECT_TRUE(std::is_sorted(parts.begin(), parts.end()));
+  auto read = ReadXlsx(dir.filePath("far.xlsx"));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value()->SheetAt(0)->LastUsedRow(), 2000);
 }
 
 // The library takes a row only before the next: a cell that goes back, a cell written twice
