@@ -27,4 +27,13 @@ inline bool ToCharsMeetsHalf(double v, std::chars_format format, int precision) 
   return std::all_of(dropped + 1, end, [](char c) { return c == '0'; });
 }
 
+// The General format's text of `v` in ASCII with "." as its decimal point, as FormatNumber
+// gives it in the C locale: its length, or -1 for a value shown with an exponent (infinities
+// too), which the caller writes through QString.
+int GeneralNumberChars(double v, char* buf);
+// The text of `v` in the fixed format of `decimals` decimals (0 to 20, no grouping), rounded as
+// ROUND rounds, in ASCII with "." as its decimal point and no sign on a zero: its length, or -1
+// where the caller must take FormatNumber's general path (a value too large, not finite).
+int FixedNumberChars(double v, int decimals, char* buf);
+
 }  // namespace qv::sheet

@@ -179,6 +179,31 @@ struct TextWidths::FontWidths {
     return true;
   }
 
+  // Sum for a text of ASCII characters (one script, so no change of scripts to look for), read
+  // from the tables directly; the same additions in the same order.
+  bool SumAscii(const char16_t* text, qsizetype size, double* px) {
+    if (size == 0) return false;
+    double sum = 0;
+    char16_t before = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t u = text[i];
+      if (u >= 0x80) return false;
+      double a = advance[u];
+      if (std::isnan(a)) a = Advance(u);
+      if (a < 0) return false;
+      sum += a;
+      if (i > 0) {
+        float adjust = pairs.empty() ? kUnknownPair : pairs[size_t(before) * kDirect + u];
+        if (std::isnan(adjust)) adjust = Pair(before, u);
+        if (adjust == kLigature) return false;
+        sum += double(adjust);
+      }
+      before = u;
+    }
+    *px = sum;
+    return true;
+  }
+
   // Every text measured while learning that the model covers must sum to its width, and enough
   // of them must have been met.
   bool Check() {
@@ -234,6 +259,10 @@ double TextWidths::Pixels(const QString& text, FontWidths* fw) {
     }
   }
   return px;
+}
+
+bool TextWidths::SummedPixels(const char16_t* text, qsizetype size, FontWidths* fw, double* px) {
+  return fw->metrics && fw->state == 1 && fw->SumAscii(text, size, px);
 }
 
 bool TextWidths::Summing(const FontWidths* fw) { return fw->state == 1; }

@@ -40,6 +40,10 @@ class TextWidths {
   FontWidths* ForStyle(int id, const Font& f);
   // Pixels at 96 dpi; without a GUI application, an estimate from the number of characters.
   double Pixels(const QString& text, FontWidths* fw);
+  // The width of an ASCII text summed from its characters and pairs, where the font sums them
+  // already: what Pixels gives, without a QString. False for any other text or font, or a text
+  // the sum does not cover; Pixels then measures it.
+  bool SummedPixels(const char16_t* text, qsizetype size, FontWidths* fw, double* px);
   // Whether the font's widths are now summed (for tests).
   static bool Summing(const FontWidths* fw);
 

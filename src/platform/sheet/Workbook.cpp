@@ -632,11 +632,44 @@ double Sheet::CellTop(int row) const {
   return y;
 }
 
+namespace {
+
+bool PlainDigits(const QLocale& loc);
+
+// How the fit writes the numbers of one style: the format read once per style, not per number.
+enum class FitNumberWay : char { Unread, General, Fixed, Other };
+struct FitNumberFormat {
+  FitNumberWay way = FitNumberWay::Unread;
+  int decimals = 0;
+};
+
+FitNumberFormat ReadFitNumberFormat(const QString& format) {
+  if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0 ||
+      format == QLatin1String("@"))
+    return {FitNumberWay::General, 0};
+  // "0", "0.0", "0.00", ...: nothing but the digits.
+  const qsizetype n = format.size();
+  bool fixed = format[0] == QLatin1Char('0') && (n == 1 || (n >= 3 && n <= 22 && format[1] == QLatin1Char('.')));
+  for (qsizetype i = 2; fixed && i < n; ++i) fixed = format[i] == QLatin1Char('0');
+  if (fixed) return {FitNumberWay::Fixed, n == 1 ? 0 : int(n - 2)};
+  return {FitNumberWay::Other, 0};
+}
+
+}  // namespace
+
 void Sheet::AutoFitColumns(const Range& range) {
   if (!range.IsValid()) return;
   // Per column of the range: the widest text in pixels; -1 while the column has shown nothing.
   std::vector<double> widest(size_t(range.Cols()), -1);
   TextWidths measure;
+  std::vector<FitNumberFormat> numberFormats;
+  // Numbers in the General and plain fixed formats are written into a buffer and their widths
+  // summed from it; the locale's decimal point must be one character for that.
+  const QLocale loc;
+  const QString point = loc.decimalPoint();
+  const bool onePoint = point.size() == 1, plainDigits = onePoint && PlainDigits(loc);
+  char numberChars[64];
+  char16_t numberText[64];
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
     if (r > range.row2) break;
@@ -647,10 +680,39 @@ void Sheet::AutoFitColumns(const Range& range) {
     const Style& style = wb_->StyleById(cell.style);
     double& column = widest[size_t(c - range.col1)];
     // A plain text of one line shows as it is, whatever the number format.
-    if (cell.value.IsText() && cell.runs.isEmpty() && !cell.value.text.contains(QLatin1Char('\n'))) {
-      if (cell.value.text.isEmpty()) continue;
-      column = std::max(column, measure.Pixels(cell.value.text, measure.ForStyle(cell.style, style.font)));
-      continue;
+    if (cell.value.IsText() && cell.runs.isEmpty()) {
+      const QString& text = cell.value.text;
+      if (text.isEmpty()) continue;
+      TextWidths::FontWidths* fw = measure.ForStyle(cell.style, style.font);
+      double px = 0;
+      if (measure.SummedPixels(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), fw, &px)) {
+        column = std::max(column, px);  // ASCII without a line break
+        continue;
+      }
+      if (!text.contains(QLatin1Char('\n'))) {
+        column = std::max(column, measure.Pixels(text, fw));
+        continue;
+      }
+    }
+    if (cell.value.IsNumber() && onePoint) {
+      if (size_t(cell.style) >= numberFormats.size()) numberFormats.resize(size_t(cell.style) + 1);
+      FitNumberFormat& format = numberFormats[size_t(cell.style)];
+      if (format.way == FitNumberWay::Unread) format = ReadFitNumberFormat(style.numberFormat);
+      int size = -1;
+      if (format.way == FitNumberWay::General)
+        size = GeneralNumberChars(cell.value.number, numberChars);
+      else if (format.way == FitNumberWay::Fixed && plainDigits)
+        size = FixedNumberChars(cell.value.number, format.decimals, numberChars);
+      if (size >= 0) {
+        for (int i = 0; i < size; ++i)
+          numberText[i] = numberChars[i] == '.' ? point[0].unicode() : char16_t(numberChars[i]);
+        TextWidths::FontWidths* fw = measure.ForStyle(cell.style, style.font);
+        double px = 0;
+        if (!measure.SummedPixels(numberText, size, fw, &px))
+          px = measure.Pixels(QString(reinterpret_cast<const QChar*>(numberText), size), fw);
+        column = std::max(column, px);
+        continue;
+      }
     }
     const QString shown = FormatValue(cell.value, style.numberFormat);  // DisplayText of the cell at hand
     if (shown.isEmpty()) continue;
@@ -1017,6 +1079,129 @@ QDateTime FromDateSerial(double serial) {
 
 namespace {
 
+// The shortest digits that read back as `a` (positive, finite): digits[0..count) worth
+// 0.d1d2... x 10^(exp10 + 1), with no trailing zero.
+struct ShortestDigits {
+  char digits[24];
+  int count = 0;
+  int exp10 = 0;
+};
+
+bool ReadShortestDigits(double a, ShortestDigits* out) {
+  char text[40];
+  const auto written = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific);
+  if (written.ec != std::errc()) return false;
+  const char* e = std::find(static_cast<const char*>(text), static_cast<const char*>(written.ptr), 'e');
+  if (e == written.ptr) return false;
+  int n = 0;
+  for (const char* p = text; p < e; ++p)
+    if (*p != '.') out->digits[n++] = *p;
+  while (n > 1 && out->digits[n - 1] == '0') --n;
+  out->count = n;
+  const char* exponent = e + 1;
+  if (*exponent == '+') ++exponent;
+  return std::from_chars(exponent, written.ptr, out->exp10).ec == std::errc();
+}
+
+// Writes digits[0..count) worth 0.d1d2... x 10^(exp10 + 1) with `decimals` decimals, the
+// missing places as zeros (the digits must end at or before the last decimal).
+char* WriteFixedDigits(char* p, const char* digits, int count, int exp10, int decimals) {
+  if (exp10 >= 0) {
+    for (int i = 0; i <= exp10; ++i) *p++ = i < count ? digits[i] : '0';
+  } else {
+    *p++ = '0';
+  }
+  if (decimals > 0) {
+    *p++ = '.';
+    for (int j = 1; j <= decimals; ++j) {
+      const int i = exp10 + j;
+      *p++ = i >= 0 && i < count ? digits[i] : '0';
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+// Both texts come from the shortest digits that read back as the value where those have at most
+// 15 digits and end within the decimals written: then no other number of those decimals is as
+// near the value (their spacing is more than the value's binary step), so the correctly
+// rounded text of the value is those digits, and the value is never exactly half-way. Other
+// values take the general conversions.
+int GeneralNumberChars(double v, char* buf) {
+  if (v == 0) {
+    buf[0] = '0';
+    return 1;
+  }
+  const double a = std::fabs(v);
+  if (a >= 1e15 || a < 1e-9) return -1;
+  const int mag = int(std::floor(std::log10(a)));
+  const int decimals = std::clamp(14 - mag, 0, 20);
+  ShortestDigits d;
+  char* p = buf;
+  if (ReadShortestDigits(a, &d) && d.count <= 15 && decimals <= 14 - d.exp10 && d.count - 1 - d.exp10 <= decimals) {
+    if (v < 0) *p++ = '-';
+    return int(WriteFixedDigits(p, d.digits, d.count, d.exp10, std::max(d.count - 1 - d.exp10, 0)) - buf);
+  }
+  // Correctly rounded as QString::number's, without its QString per step.
+  char* end = buf;
+  if (ToCharsMeetsHalf(v, std::chars_format::fixed, decimals)) {
+    const QByteArray text = QByteArray::number(v, 'f', decimals);
+    end = std::copy(text.cbegin(), text.cend(), buf);
+  } else {
+    end = std::to_chars(buf, buf + 64, v, std::chars_format::fixed, decimals).ptr;
+  }
+  if (std::find(buf, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  return int(end - buf);
+}
+
+int FixedNumberChars(double v, int decimals, char* buf) {
+  if (decimals < 0 || decimals > 20 || !std::isfinite(v)) return -1;
+  char* p = buf;
+  ShortestDigits d;
+  if (v != 0) {
+    if (!ReadShortestDigits(std::fabs(v), &d) || d.count > 15) return -1;
+    // ROUND's way: the value's 15 significant digits (here its shortest ones), cut after the
+    // decimals and rounded half away from zero on those digits.
+    const int keep = d.exp10 + 1 + decimals;
+    if (keep > 15) return -1;
+    if (keep < 0) {
+      d.count = 0;
+    } else {
+      const bool up = keep < d.count && d.digits[keep] >= '5';
+      for (int i = d.count; i < keep; ++i) d.digits[i] = '0';
+      d.count = keep;
+      if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i >= 0) {
+          ++d.digits[i];
+        } else {
+          std::memmove(d.digits + 1, d.digits, size_t(keep));
+          d.digits[0] = '1';
+          d.count = keep + 1;
+          ++d.exp10;
+        }
+      }
+    }
+  }
+  if (v == 0 || d.count == 0) {  // zero, without a sign
+    *p++ = '0';
+    if (decimals > 0) {
+      *p++ = '.';
+      p = std::fill_n(p, decimals, '0');
+    }
+    return int(p - buf);
+  }
+  if (v < 0) *p++ = '-';
+  return int(WriteFixedDigits(p, d.digits, d.count, d.exp10, decimals) - buf);
+}
+
+namespace {
+
 QString GeneralNumber(double v) {
   if (v == 0) return QStringLiteral("0");
   const double a = std::fabs(v);
@@ -1033,23 +1218,9 @@ QString GeneralNumber(double v) {
     // Two-digit exponent as the spreadsheet shows it.
     s = mant + exp;
   } else {
-    const int mag = int(std::floor(std::log10(a)));
-    const int decimals = std::clamp(14 - mag, 0, 20);
-    // Correctly rounded as QString::number's, without its QString per step: every number
-    // shown or measured in General comes here.
+    // Every number shown or measured in General comes here.
     char buf[64];
-    const char* end = buf;
-    if (ToCharsMeetsHalf(v, std::chars_format::fixed, decimals)) {
-      const QByteArray text = QByteArray::number(v, 'f', decimals);
-      end = std::copy(text.cbegin(), text.cend(), buf);
-    } else {
-      end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
-    }
-    if (std::find(static_cast<const char*>(buf), end, '.') != end) {
-      while (end[-1] == '0') --end;
-      if (end[-1] == '.') --end;
-    }
-    s = QString::fromLatin1(buf, end - buf);
+    s = QString::fromLatin1(buf, GeneralNumberChars(v, buf));
   }
   const QString dp = QLocale().decimalPoint();
   if (dp != QLatin1String(".")) s.replace('.', dp);
@@ -1226,11 +1397,15 @@ QString FormatNumber(double value, const QString& format) {
     body = body.left(e).replace('.', loc.decimalPoint()) + 'E' + sign + exp;
   } else {
     const bool grouped = pattern.contains(',') && (dot < 0 || pattern.indexOf(',') < dot);
-    const double rounded = RoundHalfAway(v, decimals);
-    if (!grouped && decimals <= 20 && std::fabs(rounded) < 1e21 && PlainDigits(loc) &&
-        !ToCharsMeetsHalf(rounded, std::chars_format::fixed, decimals)) {
+    char buf[64];
+    const int fixedChars = !grouped && PlainDigits(loc) ? FixedNumberChars(v, decimals, buf) : -1;
+    const double rounded = fixedChars >= 0 ? 0 : RoundHalfAway(v, decimals);
+    if (fixedChars >= 0) {
+      body = QString::fromLatin1(buf, fixedChars);
+      if (decimals > 0 && loc.decimalPoint() != QLatin1String(".")) body.replace(QLatin1Char('.'), loc.decimalPoint());
+    } else if (!grouped && decimals <= 20 && std::fabs(rounded) < 1e21 && PlainDigits(loc) &&
+               !ToCharsMeetsHalf(rounded, std::chars_format::fixed, decimals)) {
       // What the locale writes, without its QString per step: ASCII digits, its decimal point.
-      char buf[64];
       const char* end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals).ptr;
       body = QString::fromLatin1(buf, end - buf);
       if (decimals > 0 && loc.decimalPoint() != QLatin1String(".")) body.replace(QLatin1Char('.'), loc.decimalPoint());
@@ -1238,11 +1413,10 @@ QString FormatNumber(double value, const QString& format) {
       loc.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
       body = loc.toString(rounded, 'f', decimals);
     }
-    if (body.startsWith('-') && rounded == 0) body = body.mid(1);
-    // Integer part "#" with value below 1: the spreadsheet drops the leading zero.
-    if (pattern.startsWith('#') && !pattern.contains('0') && std::fabs(rounded) < 1) {
-      if (body == QLatin1String("0")) body.clear();
-    }
+    if (fixedChars < 0 && body.startsWith('-') && rounded == 0) body = body.mid(1);
+    // Integer part "#" with value below 1: the spreadsheet drops the leading zero (a text "0" is
+    // a value rounded to 0 at no decimals).
+    if (pattern.startsWith('#') && !pattern.contains('0') && body == QLatin1String("0")) body.clear();
   }
   return prefix + body + suffix;
 }

@@ -454,6 +454,52 @@ TEST(SheetGeometry, AutoFitTakesTheWidestShownTextInItsFont) {
   EXPECT_FALSE(s->HasColumnWidth(6));  // only the merged cell reaches it
 }
 
+// Fitting a large sheet writes its numbers and sums its texts' widths without a QString each, once
+// the fonts sum: every column must still be exactly as wide as its widest text measured the slow
+// way, in the C locale and in one whose decimal point is a comma. Names, codes, texts of other
+// scripts and with line breaks, numbers of every size in the General and fixed formats (the
+// halves, negative zeros, exponents) and in formats read the general way, in four fonts, each
+// column's widest cell anywhere in it.
+TEST(SheetGeometry, FittedWidthsOfLargeSheetsAreTheMeasuredOnes) {
+  const QLocale before;
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+    QLocale::setDefault(locale);
+    Workbook wb;
+    Sheet* s = wb.AddSheet().value();
+    const QStringList names{"Tesselia", "Marenka", "Ærøskøbing", "Офис", "Waffle fjord office", "Iy",
+                            "AVAWAYAVAT To. Ty. Yo. We. AVAVAV"};  // kerned pairs make this one the widest
+    const int rows = 3000;
+    std::mt19937_64 random(7);
+    for (int r = 2; r <= rows; ++r) {
+      s->SetRawValue(r, 1, Value::Str(names[r % names.size()] + (r % 11 == 0 ? QString(" %1").arg(r) : QString())));
+      s->SetRawValue(r, 2, Value::Str(QString("%1").arg(r % 97, 5, 10, QChar('0'))));
+      const double scale = std::pow(10.0, double(int(random() % 18)) - 6);
+      const double v = (double(random() % 2000001) - 1000000) / 1000.0 * scale;
+      for (int c = 3; c <= 7; ++c) s->SetRawValue(r, c, Value::Num(r % 13 == 0 ? -v : v));
+      s->SetRawValue(r, 8, Value::Num(r % 5 == 0 ? std::pow(-1.7, r % 90) : std::round(v) + 0.5));
+    }
+    s->SetRawValue(rows / 2, 3, Value::Num(-0.0));
+    s->SetRawValue(rows / 3, 4, Value::Num(-0.001));
+    s->SetRawValue(rows / 4, 1, Value::Str("two\nlines, the second one long"));
+    s->SetRawValue(rows / 5, 1, Value::Str(QString::fromUtf8("السلام عليكم")));
+    for (int c = 1; c <= 8; ++c) s->SetRawValue(1, c, Value::Str(QString("H%1").arg(c)));
+    s->SetNumberFormat({2, 4, rows, 4}, "0.00");
+    s->SetNumberFormat({2, 5, rows, 5}, "0");
+    s->SetNumberFormat({2, 6, rows, 6}, "0.0000");
+    s->SetNumberFormat({2, 7, rows, 7}, "0.0%");
+    s->SetNumberFormat({2, 8, rows / 2, 8}, "0.0");
+    s->SetFontName({2, 3, rows, 3}, "Times New Roman");
+    s->SetBold({2, 4, rows, 4}, true);
+    s->SetFontName({2, 1, rows / 2, 1}, "DejaVu Sans");
+    s->SetFontSize({rows / 2, 5, rows, 6}, 13);
+    s->AutoFitColumns({1, 1, rows, 8});
+    const QString differs = test::FittedWidthsDiffer(*s, {1, 1, rows, 8});
+    EXPECT_TRUE(differs.isEmpty()) << locale.name().toStdString() << ": " << differs.toStdString();
+    for (int c = 1; c <= 8; ++c) EXPECT_TRUE(s->HasColumnWidth(c)) << c;
+  }
+  QLocale::setDefault(before);
+}
+
 // Once a font has measured enough texts, the widths of texts of the simple scripts are summed
 // from their characters and pairs: every such sum must be what measuring the text gives, in
 // fonts with kerning (the Liberation fonts), without (a fixed pitch) and with ligatures (DejaVu
@@ -701,11 +747,22 @@ TEST(SheetFormat, NumberTextsEqualTheirQStringForms) {
     values.push_back(v);
     values.push_back(std::round(v * 100) / 100);  // two decimals as stored, the halves included
   }
+  // Up to 15 and 16 significant digits at every scale (where the shortest digits of a value
+  // stop being its 15), whole doubles, and the values next to powers of ten.
+  for (int i = 0; i < 4000; ++i) {
+    const double scale = std::pow(10.0, double(int(random() % 30)) - 15);
+    values.push_back(double(random() % 1000000000000000) * scale);
+    values.push_back(-double(random() % 10000000000000000) * scale);
+    values.push_back(std::ldexp(double(random() >> 11), int(random() % 80) - 90));
+    const double ten = std::pow(10.0, double(int(random() % 24)) - 9);
+    values.push_back(std::nextafter(ten, 0.0));
+    values.push_back(std::nextafter(ten, 1e300));
+  }
   for (const double v : values) {
     for (const int digits : {0, 1, 2, 3, 5, -1})
       ASSERT_EQ(RoundHalfAway(v, digits), roundByText(v, digits)) << v << " to " << digits;
     if (v != 0 && std::fabs(v) >= 1e-9 && std::fabs(v) < 1e15) ASSERT_EQ(FormatNumber(v, "General"), generalByText(v)) << v;
-    for (const int decimals : {0, 2, 4}) {
+    for (const int decimals : {0, 2, 4, 7, 12}) {
       const QString fmt = decimals ? "0." + QString(decimals, '0') : "0";
       QString want = QLocale::c().toString(roundByText(v, decimals), 'f', decimals);
       if (want.startsWith('-') && roundByText(v, decimals) == 0) want = want.mid(1);

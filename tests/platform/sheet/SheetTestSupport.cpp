@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <map>
 
 namespace qv::sheet::test {
 
@@ -196,6 +198,52 @@ QString StyleDiff(const Workbook& wa, const Style& a, const Workbook& wbb, const
 }
 
 }  // namespace
+
+QString FittedWidthsDiffer(const Sheet& sheet, const Range& range) {
+  QImage device(1, 1, QImage::Format_ARGB32);
+  device.setDotsPerMeterX(3780);
+  device.setDotsPerMeterY(3780);
+  auto pixels = [&](const QString& text, const Font& f) {
+    QFont qf(f.name);
+    qf.setPointSizeF(f.script == Script::Normal ? f.size : f.size * 2.0 / 3.0);
+    qf.setBold(f.bold);
+    qf.setItalic(f.italic);
+    return QFontMetricsF(qf, &device).horizontalAdvance(text);
+  };
+  std::map<int, double> widest;
+  for (const auto& [key, cell] : sheet.Cells()) {
+    const int r = Sheet::KeyRow(key), c = Sheet::KeyCol(key);
+    if (!range.Contains(r, c) || sheet.MergeAt(r, c)) continue;
+    const QString shown = sheet.DisplayText(r, c);
+    if (shown.isEmpty()) continue;
+    double best = 0;
+    int pos = 0;
+    for (const QString& line : shown.split('\n')) {
+      double px = 0;
+      if (cell.runs.isEmpty() || !cell.value.IsText()) {
+        px = pixels(line, sheet.StyleAt(r, c).font);
+      } else {
+        for (const TextRun& run : cell.runs) {
+          const int a = std::max(run.start, pos), b = std::min(run.start + run.length, pos + int(line.size()));
+          if (a < b) px += pixels(shown.mid(a, b - a), run.font);
+        }
+      }
+      best = std::max(best, px);
+      pos += int(line.size()) + 1;
+    }
+    widest[c] = std::max(widest[c], best);
+  }
+  for (const auto& [c, px] : widest) {
+    const double want = std::max(std::ceil((std::ceil(px) + 4 - 5) / 7 * 100) / 100, 0.5);
+    if (sheet.ColumnWidth(c) != want)
+      return QStringLiteral("%1 column %2: %3 wide, its widest text asks %4")
+          .arg(sheet.Name())
+          .arg(c)
+          .arg(sheet.ColumnWidth(c))
+          .arg(want);
+  }
+  return {};
+}
 
 QString CompareWorkbooks(const Workbook& a, const Workbook& b) {
   if (a.SheetCount() != b.SheetCount())
