@@ -272,6 +272,12 @@ class RatioPreviewTest : public qv::test::QtStateTest {
         resultCol = k.resultColumn(c);
         QString differs;
         QVERIFY2(ShownResultsAsRecalculated(c, &differs), qPrintable(differs));
+        // Both sheets' columns as wide as their widest texts below the header, measured the slow way.
+        for (int i = 0; i < 2; ++i) {
+          const sheet::Sheet& shown = *LogWorkbook::Shown(c)->SheetAt(i);
+          differs = sheet::test::FittedWidthsDiffer(shown, {7, 1, shown.LastUsedRow(), shown.LastUsedColumn()});
+          QVERIFY2(differs.isEmpty(), qPrintable(k.fileWord + ": " + differs));
+        }
       }));
       QVERIFY2(logFile.endsWith("Log_" + k.fileWord + " (" +
                                 LogWorkbook::FileName(k.fileWord, Calc().sCalcParameter).section(" (", 1)),

@@ -235,7 +235,7 @@ QString FittedWidthsDiffer(const Sheet& sheet, const Range& range) {
   }
   for (const auto& [c, px] : widest) {
     const double want = std::max(std::ceil((std::ceil(px) + 4 - 5) / 7 * 100) / 100, 0.5);
-    if (sheet.ColumnWidth(c) != want)
+    if (Sheet::ColumnPixels(sheet.ColumnWidth(c)) != Sheet::ColumnPixels(want))
       return QStringLiteral("%1 column %2: %3 wide, its widest text asks %4")
           .arg(sheet.Name())
           .arg(c)

@@ -23,8 +23,9 @@ QString CompareWorkbooks(const Workbook& a, const Workbook& b);
 
 // Empty when every column of `range` that shows a text there is as wide as fitting it must make
 // it: its widest shown text measured the slow way (each cell's text as shown, each line and
-// run measured by the font's metrics at 96 dpi; merged cells left out), plus the margins.
-// Otherwise the first column that differs, with both widths.
+// run measured by the font's metrics at 96 dpi; merged cells left out), plus the margins,
+// compared in pixels as shown (a saved width reads back rounded). Otherwise the first column
+// that differs, with both widths.
 QString FittedWidthsDiffer(const Sheet& sheet, const Range& range);
 
 // Runs LibreOffice headless with its own profile (recalculating formulas on load when

@@ -31,6 +31,14 @@ namespace {
 
 bool HaveLibreOffice() { return !QStandardPaths::findExecutable("soffice").isEmpty(); }
 
+// One application object for the tests of this program that need one (boxes, font metrics).
+void EnsureTableTestApplication() {
+  static int argc = 1;
+  static char name[] = "test_table_workbook";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = qApp ? nullptr : new QApplication(argc, argv);
+  (void)application;
+}
 
 QString Csv(const QList<QStringList>& csv, int r, int c) {
   return r <= csv.size() && c <= csv[r - 1].size() ? csv[r - 1][c - 1] : QString();
@@ -130,6 +138,7 @@ class TableWorkbook : public ::testing::Test {
 };
 
 TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
+  EnsureTableTestApplication();  // the columns fitted by the fonts' metrics, not estimated
   const QHash<QString, Expected> expected = ExpectedCells();
   ASSERT_FALSE(expected.isEmpty());
   for (bool colour : {false, true}) {
@@ -163,6 +172,12 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     std::sort(sorted.begin(), sorted.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(periods, sorted);
+    // Each fitted column as wide as its widest text measured the slow way (footnote marks in
+    // their own smaller font), on both sheets.
+    QString widths = sheet::test::FittedWidthsDiffer(*s, {5, 1, 6 + N, F});
+    EXPECT_TRUE(widths.isEmpty()) << widths.toStdString();
+    widths = sheet::test::FittedWidthsDiffer(*wb->SheetAt(1), wb->SheetAt(1)->UsedRange());
+    EXPECT_TRUE(widths.isEmpty()) << widths.toStdString();
 
     // Every value cell against the stored value; footnoted cells carry their mark.
     QStringList footnoteOrder;
@@ -448,11 +463,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
 // only as values.
 TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
   // The messages are boxes: they need the application object even when a test answers them.
-  static int argc = 1;
-  static char name[] = "test_table_workbook";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = qApp ? nullptr : new QApplication(argc, argv);
-  (void)application;
+  EnsureTableTestApplication();
   struct Case {
     const char* name;
     std::function<void(TableRecords&, QString& folder)> change;
