@@ -19,11 +19,22 @@
 //   BM_SqliteGroupBy         SQLite's plain GROUP BY of the same rows by series (count,
 //                            minimum, maximum, average), stepped through the C API: over every
 //                            row (0), and over the most-recent rows (1)
+//   BM_SortByValue           a click on the Data Value heading: the grid's query ordered by the
+//                            value descending through the value order (the program's term) into a
+//                            result window, under a long work that is given its turns, against
+//                            the same with SQLite's plain "ORDER BY D.DataValue desc" (the
+//                            engine comparing the numbers itself, as the program did before), and
+//                            SQLite's plain ordered query stepped through the C API; each
+//                            iteration runs the three, taking turns first. Counters: the ratios
+//                            (wall and this thread's CPU), the longest time without a turn in
+//                            each form (ms), and whether both windows hold the rows in the same
+//                            order (1) or not (0)
 //
 // The keyed and offset forms run on a TEMP table of the same ordered result, made once.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QElapsedTimer>
 
@@ -31,7 +42,10 @@
 #include "EverythingSelection.h"
 #include "dataview/DataPage.h"
 #include "dataview/frmData.h"
+#include "core/Database.h"
 #include "core/SelectionData.h"
+#include "platform/sql/Collation.h"
+#include "platform/sql/LongWork.h"
 #include "platform/sql/Recordset.h"
 #include "ui/DataGridView.h"
 
@@ -231,6 +245,139 @@ void BM_SqliteGroupBy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SqliteGroupBy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Steps every row of `query`, reading every column; the number of rows.
+qint64 StepRowsOf(sqlite3* db, const char* query) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, query, -1, &stmt, nullptr);
+  qint64 rows = 0;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+    ++rows;
+  }
+  sqlite3_finalize(stmt);
+  return rows;
+}
+
+// Wall and CPU time of one sort, and the longest stretch in it without a turn for the window.
+struct SortTimes {
+  double wallMs = 0, cpuMs = 0, longestWithoutTurnMs = 0;
+};
+
+// Runs `sort` under a long work as the data view's notice sets it up (a turn asked at most every
+// 50 ms), timing it and the gaps between its turns.
+template <typename Sort>
+SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
+  SortTimes t;
+  QElapsedTimer wall, sinceTurn;
+  wall.start();
+  sinceTurn.start();
+  const double cpu0 = ThreadCpuMs();
+  {
+    sql::LongWork work(cn, 0, nullptr);
+    work.SetWhileLong(50, [&] {
+      t.longestWithoutTurnMs = std::max(t.longestWithoutTurnMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+      sinceTurn.restart();
+      return true;
+    });
+    sort();
+    t.longestWithoutTurnMs = std::max(t.longestWithoutTurnMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+  }
+  t.cpuMs = ThreadCpuMs() - cpu0;
+  t.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+  return t;
+}
+
+// The RowNId of every row of `window`, in its order.
+std::vector<qint64> RowIdsInOrder(sql::ResultWindow& window) {
+  std::vector<qint64> ids;
+  ids.reserve(static_cast<size_t>(window.RowCount()));
+  const int rowNId = window.ColumnCount() - 1;
+  QVector<QVariant> block;
+  for (qint64 first = 0; first < window.RowCount(); first += 10000) {
+    block.clear();
+    const int n = window.ReadRows(first, 10000, block);
+    for (int r = 0; r < n; ++r) ids.push_back(block[r * window.ColumnCount() + rowNId].toLongLong());
+  }
+  return ids;
+}
+
+// Every row selected on a connection set up as the program sets its working connection up:
+// temporary tables and sorts in memory (so the engine sorts the gathered rows in one go, never
+// in parts written out), a page cache of 32 MB.
+struct SortsInMemory : bench::WorkingDatabase {
+  sql::ConnectionSlot slot;
+  SortsInMemory() {
+    if (!error.isEmpty()) return;
+    slot.Reset(Open());
+    sql::Connection* cn = slot.Get();
+    if (!cn) return;
+    if (!cn->Execute("PRAGMA temp_store = MEMORY") || !ApplyWorkingDatabaseSettings(*cn) ||
+        !bench::LinkLanguageTables(cn, {"Source", "Area"}) || !bench::SelectEverything(cn))
+      error = cn->LastError().description;
+  }
+};
+
+void BM_SortByValue(benchmark::State& state) {
+  static SortsInMemory e;
+  if (!bench::Ready(state, e.error)) return;
+  sql::Connection& cn = *e.slot.Get();
+  const QString query = frmData::MakeQryWithoutDeleted();
+  const QString ours = query + QStringLiteral(" ORDER BY ") + sql::ValueOrderTerm(QStringLiteral("D.DataValue")) +
+                       QStringLiteral(" desc");
+  const QString plain = query + QStringLiteral(" ORDER BY D.DataValue desc");
+  const QByteArray plainUtf8 = plain.toUtf8();
+  SortTimes sum[3];
+  double longest[3] = {0, 0, 0};
+  bool sameOrder = true;
+  qint64 rows = 0;
+  int iteration = 0;
+  for (auto _ : state) {
+    SortTimes t[3];
+    for (int k = 0; k < 3; ++k) {
+      const int form = (k + iteration) % 3;
+      if (form == 2) {
+        t[2] = TimeSort(cn, [&] { rows = StepRowsOf(cn.Handle(), plainUtf8.constData()); });
+        continue;
+      }
+      std::unique_ptr<sql::ResultWindow> window;
+      t[form] = TimeSort(cn, [&] {
+        window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), form == 0 ? ours : plain);
+        benchmark::DoNotOptimize(window->RowCount());
+      });
+      if (iteration == 0) {
+        // Both windows' orders compared once, outside the timing.
+        static std::vector<qint64> first;
+        std::vector<qint64> ids = RowIdsInOrder(*window);
+        if (first.empty()) first = std::move(ids);
+        else sameOrder = sameOrder && ids == first && !ids.empty();
+      }
+    }
+    for (int f = 0; f < 3; ++f) {
+      sum[f].wallMs += t[f].wallMs;
+      sum[f].cpuMs += t[f].cpuMs;
+      longest[f] = std::max(longest[f], t[f].longestWithoutTurnMs);
+    }
+    ++iteration;
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["ours_ms"] = sum[0].wallMs / std::max(1, iteration);
+  state.counters["ratio_to_before"] = sum[0].wallMs / sum[1].wallMs;
+  state.counters["ratio_to_before_cpu"] = sum[0].cpuMs / sum[1].cpuMs;
+  state.counters["ratio_to_sqlite"] = sum[0].wallMs / sum[2].wallMs;
+  state.counters["ratio_to_sqlite_cpu"] = sum[0].cpuMs / sum[2].cpuMs;
+  state.counters["no_turn_ours_ms"] = longest[0];
+  state.counters["no_turn_before_ms"] = longest[1];
+  state.counters["no_turn_sqlite_ms"] = longest[2];
+  state.counters["same_order"] = sameOrder ? 1 : 0;
+}
+BENCHMARK(BM_SortByValue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "dataview/LongWorkNotice.h"
 #include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
+#include "platform/sql/Collation.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
@@ -41,14 +42,17 @@ const char* const kHeadingKeys[9] = {
     "",          "Comm_Time", "Comm_Area Id", "Comm_Area Name", "Comm_Indicator", "Comm_Datavalue",
     "Comm_Unit", "Subpop",    "Comm_Source"};
 
-// A sort field as an ORDER BY term: names sort as the user's language does, codes, periods and
-// values as they stand.
+// A sort field as an ORDER BY term: names sort as the user's language does, codes and periods
+// as they stand (NOCASE), values in the engine's own order through the value order's key, whose
+// comparisons give the window its turns while a large result is sorted.
 QString OrderTerm(const QString& field) {
   static const QStringList names = {QStringLiteral("A.AreaName"), QStringLiteral("IUS.[Indicator]"),
                                     QStringLiteral("IUS.[Unit]"),  QStringLiteral("IUS.Unit"),
                                     QStringLiteral("IUS.[Subpop]"), QStringLiteral("IUS.Subpop"),
                                     QStringLiteral("IUS.[Source]"), QStringLiteral("IUS.Source")};
-  return names.contains(field) ? field + QStringLiteral(" COLLATE LANGUAGE") : field;
+  if (names.contains(field)) return field + QStringLiteral(" COLLATE LANGUAGE");
+  if (field.compare(QLatin1String("D.DataValue"), Qt::CaseInsensitive) == 0) return sql::ValueOrderTerm(field);
+  return field;
 }
 
 void Report(const QString& procedure) {

@@ -306,7 +306,8 @@ class frmDataListsTest : public qv::test::QtStateTest {
   void headingSortsByRequery_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("expression");
-    // Names sort in the user's language; codes, periods and values as they stand.
+    // Names sort in the user's language; codes and periods as they stand, values in the
+    // engine's order through the value order (which gives the window its turns).
     QTest::newRow("time") << 1 << "T.TimePeriod";
     QTest::newRow("area id") << 2 << "A.AreaID";
     QTest::newRow("area name") << 3 << "A.AreaName COLLATE LANGUAGE";
@@ -354,7 +355,9 @@ class frmDataListsTest : public qv::test::QtStateTest {
         QCOMPARE(shown, expected);
       }
       QCOMPARE(w.SortClause().remove('[').remove(']').trimmed().toUpper(),
-               QString("ORDER BY %1 %2").arg(QString(column == 5 ? "D.DataValue" : expression).toUpper(), direction));
+               QString("ORDER BY %1 %2")
+                   .arg(QString(column == 5 ? "ValueOrder(D.DataValue) COLLATE VALUEORDER" : expression).toUpper(),
+                        direction));
     }
   }
 

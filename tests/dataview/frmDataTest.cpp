@@ -29,6 +29,7 @@
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/LongWork.h"
+#include "platform/sql/Recordset.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
@@ -139,6 +140,28 @@ bool SlowDownTheDataValues() {
   const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
   return !schema.isEmpty() &&
          cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(100) = 0");
+}
+
+// Every data row `copies` times over (each copy its own RowNId, the value kept, so every value
+// is tied many times): the working connection's `Data` becomes a view over the real one.
+bool MultiplyTheDataRows(int copies) {
+  sql::Connection& cn = cnQuorSel();
+  const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+  return !schema.isEmpty() &&
+         cn.Execute(QString("CREATE TEMP VIEW Data AS SELECT D.RowNId * 1000 + C.k AS RowNId, D.IUSNId, "
+                            "D.TimePeriodNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue FROM %1.Data D, "
+                            "(WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < %2) "
+                            "SELECT k FROM c) C")
+                        .arg(schema)
+                        .arg(copies));
+}
+
+// The RowNIds of a query's rows, in its order.
+QStringList RowIdsOf(const QString& query, int column) {
+  QStringList ids;
+  for (sql::Recordset rs = cnQuorSel().Query(query); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+    ids << rs.Value(column).toString();
+  return ids;
 }
 
 // Counts the paints of a widget made while a statement of the working connection runs.
@@ -736,6 +759,69 @@ class frmDataTest : public qv::test::QtStateTest {
     if (work == "recent") QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
     if (work == "statistics") QVERIFY(w.DataStats->Grid().MaxRows() > 2);
     QVERIFY(!sql::LongWork::InsideStatementOf(cnQuorSel().Handle()));
+  }
+
+  // A sort by the Data Value heading gives the window its turns while the engine sorts the
+  // gathered rows, where the engine's own loop calls nobody: with those loop calls taken away
+  // at the first turn (the rows still being gathered), the sort alone still paints the window,
+  // moves the bar and runs what is posted to it. The result holds the rows exactly in the order
+  // the engine's plain ORDER BY of the values gives them, ties included.
+  void aSortByValueGivesTheWindowItsTurnsWhileItSorts() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.MakeQryForTheGrid());
+    QVERIFY(MultiplyTheDataRows(60));
+    PaintsInsideStatements paints;
+    w.installEventFilter(&paints);
+    bool loopCallsTaken = false;
+    int sortTurns = 0, postedRun = 0, paintsBeforeTheSort = 0;
+    bool posted = false;
+    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
+    CoreSeamsRef().windows.setProgressValue = [&](int) {
+      sqlite3* db = cnQuorSel().Handle();
+      if (!sql::LongWork::InsideStatementOf(db)) return;
+      if (!loopCallsTaken) {
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        loopCallsTaken = true;
+        paintsBeforeTheSort = paints.count;
+        return;
+      }
+      ++sortTurns;
+      w.update();
+      if (posted) return;
+      posted = true;
+      QMetaObject::invokeMethod(
+          &w,
+          [&] {
+            posted = false;
+            if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) ++postedRun;
+          },
+          Qt::QueuedConnection);
+    };
+    dataview::LongWorkNotice::SetAfterMs(0);
+    ClickHeading(w.DataGrid, 5);
+    dataview::LongWorkNotice::SetAfterMs(500);
+    QVERIFY(loopCallsTaken);
+    QVERIFY2(sortTurns >= 1, qPrintable(QString::number(sortTurns)));
+    QVERIFY2(postedRun >= 1, qPrintable(QString::number(postedRun)));
+    QVERIFY2(paints.count > paintsBeforeTheSort, qPrintable(QString::number(paints.count)));
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    QCOMPARE(g.MaxRows(), 2808 * 60);
+    QCOMPARE(g.Picture(5, 0), QString("DES"));
+    // The result as it landed in the window's table, against the plain ORDER BY.
+    const QStringList tables = DataViewFixture::Rows(
+        "SELECT name FROM sqlite_temp_master WHERE type = 'table' AND name LIKE 'qv_window_%'");
+    QCOMPARE(tables.size(), 1);
+    const QStringList shown = RowIdsOf("SELECT RowNId FROM temp." + tables[0] + " ORDER BY rowid", 0);
+    const QStringList plain = RowIdsOf(frmData::MakeQryWithoutDeleted() + " ORDER BY D.DataValue desc", 6);
+    QCOMPARE(shown.size(), plain.size());
+    QVERIFY(shown == plain);
+    QCOMPARE(g.Text(dataview::colRowNID, 1), plain.first());
   }
 
   // The row-number column has its width from the first screen on: it never widens as the user

@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/sql/LongWork.h"
 
 namespace qv::sql {
@@ -64,7 +67,78 @@ int CompareNoCaseAndPoll(void* db, int lengthA, const void* a, int lengthB, cons
   return r != 0 ? r : lengthA - lengthB;
 }
 
+// The value order's keys, compared byte by byte (the shorter first on a common start), as the
+// engine's BINARY order compares texts. A number is eleven bytes: its class (0), its value
+// rounded to the nearest real as eight bytes that compare as the reals do (the sign bit set
+// on positives, every bit turned on negatives, -0 as +0; most significant first), then what
+// the rounding took from a whole number beyond 2^53 (signed, biased to 0x8000, two bytes; a
+// real has 0x8000), so whole numbers and reals compare exactly as the engine compares them. A
+// text is its class (1) followed by its own bytes. Null and blobs are left as they are: the
+// engine puts Null first and blobs after every text without asking the collation.
+constexpr unsigned char kValueOrderNumber = 0;
+constexpr unsigned char kValueOrderText = 1;
+constexpr int kValueOrderNumberBytes = 11;
+
+void PutValueOrderNumber(unsigned char* key, double rounded, int remainder) {
+  if (rounded == 0) rounded = 0;  // -0 sorts as +0
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &rounded, sizeof bits);
+  bits = (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+  key[0] = kValueOrderNumber;
+  for (int i = 0; i < 8; ++i) key[1 + i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+  const auto biased = static_cast<unsigned>(remainder + 0x8000);
+  key[9] = static_cast<unsigned char>(biased >> 8);
+  key[10] = static_cast<unsigned char>(biased);
+}
+
+void ValueOrderKey(sqlite3_context* context, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  unsigned char key[kValueOrderNumberBytes];
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 whole = sqlite3_value_int64(v);
+      const auto rounded = static_cast<double>(whole);
+      // Exact in 128 bits; what rounding takes is at most half the spacing of reals near 2^63.
+      const auto remainder = static_cast<int>(static_cast<__int128>(whole) - static_cast<__int128>(rounded));
+      PutValueOrderNumber(key, rounded, remainder);
+      sqlite3_result_text(context, reinterpret_cast<const char*>(key), kValueOrderNumberBytes, SQLITE_TRANSIENT);
+      return;
+    }
+    case SQLITE_FLOAT:
+      PutValueOrderNumber(key, sqlite3_value_double(v), 0);
+      sqlite3_result_text(context, reinterpret_cast<const char*>(key), kValueOrderNumberBytes, SQLITE_TRANSIENT);
+      return;
+    case SQLITE_TEXT: {
+      const unsigned char* text = sqlite3_value_text(v);
+      const int n = sqlite3_value_bytes(v);
+      auto* out = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(n) + 1));
+      if (!out) {
+        sqlite3_result_error_nomem(context);
+        return;
+      }
+      out[0] = static_cast<char>(kValueOrderText);
+      if (n > 0) std::memcpy(out + 1, text, static_cast<size_t>(n));
+      sqlite3_result_text(context, out, n + 1, sqlite3_free);
+      return;
+    }
+    default:
+      sqlite3_result_value(context, v);
+  }
+}
+
+// The engine's BINARY order, giving the long work its turns.
+int CompareBytesAndPoll(void* db, int lengthA, const void* a, int lengthB, const void* b) {
+  PollLongWorkNowAndThen(db);
+  const int common = lengthA < lengthB ? lengthA : lengthB;
+  const int r = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
+  return r != 0 ? r : lengthA - lengthB;
+}
+
 }  // namespace
+
+QString ValueOrderTerm(const QString& expression) {
+  return QStringLiteral("ValueOrder(") + expression + QStringLiteral(") COLLATE VALUEORDER");
+}
 
 QLocale NameSortLocale() {
   const QLocale current;
@@ -75,6 +149,10 @@ void RegisterLanguageCollation(sqlite3* db) {
   sqlite3_create_collation_v2(db, "LANGUAGE", SQLITE_UTF8, db, &Compare, nullptr);
   // Most texts of the schema sort by NOCASE (codes, periods): the same order, with the turns.
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, db, &CompareNoCaseAndPoll, nullptr);
+  // Values (numbers) sort through a key of their own, so that their sort gives the turns too.
+  sqlite3_create_function_v2(db, "ValueOrder", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                             &ValueOrderKey, nullptr, nullptr, nullptr);
+  sqlite3_create_collation_v2(db, "VALUEORDER", SQLITE_UTF8, db, &CompareBytesAndPoll, nullptr);
 }
 
 }  // namespace qv::sql

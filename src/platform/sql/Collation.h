@@ -5,6 +5,11 @@
 // "LANGUAGE": texts compared by the collator of NameSortLocale, without case. Queries whose
 // rows are shown in name order say "ORDER BY <name> COLLATE LANGUAGE"; codes and identifiers
 // keep the byte order.
+//
+// Numbers are compared by the engine itself, which calls nobody while it sorts; a sort by a
+// value says "ORDER BY ValueOrder(<value>) COLLATE VALUEORDER" (ValueOrderTerm), which orders
+// exactly as "ORDER BY <value>" does (Null first, numbers by value, then texts byte by byte,
+// then blobs; ties as the engine leaves them) and gives the long work its turns meanwhile.
 #pragma once
 
 #include <QLocale>
@@ -19,9 +24,13 @@ namespace qv::sql {
 // grids that sort in memory use it too, so they agree with the queries.
 QLocale NameSortLocale();
 
-// Registers the collation on `db`, and NOCASE again in the same order, both giving the
-// connection's long work its turns while the engine sorts (LongWork::Poll); Connection::Open
-// does it for each connection before its first statement.
+// Registers the collation on `db`, NOCASE again in the same order, and the value order (its
+// function and collation), all giving the connection's long work its turns while the engine
+// sorts (LongWork::Poll); Connection::Open does it for each connection before its first
+// statement.
 void RegisterLanguageCollation(sqlite3* db);
+
+// The ORDER BY term that sorts by the value `expression` as the engine does, with turns.
+QString ValueOrderTerm(const QString& expression);
 
 }  // namespace qv::sql

@@ -305,15 +305,16 @@ TEST_F(SqlTest, ALongStatementCallsOutWhileItRunsAndTheConnectionWaits) {
 }
 
 // Sorting the gathered rows is one step of the engine's loop, which calls nobody while it
-// lasts (seconds at a million rows); the comparisons of the language collation and of NOCASE
-// (codes, periods) give the caller its calls there too, and an answer of false there ends the
-// statement (at the latest after the first sorted row: the engine looks for the interruption
-// between its steps).
+// lasts (seconds at a million rows); the comparisons of the language collation, of NOCASE
+// (codes, periods) and of the value order (numbers) give the caller its calls there too, and
+// an answer of false there ends the statement (at the latest after the first sorted row: the
+// engine looks for the interruption between its steps).
 TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileTextsAreSorted) {
   auto cn = MakeDb("sorted.mdb");
   constexpr int kNames = 4000;
   ASSERT_TRUE(cn->Execute(QString("CREATE TABLE Names AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                  "FROM n WHERE i < %1) SELECT printf('Area %d', (i * 7919) % %1) AS Name FROM n")
+                                  "FROM n WHERE i < %1) SELECT printf('Area %d', (i * 7919) % %1) AS Name, "
+                                  "((i * 7919) % %1) / 7.0 - 100 AS Value FROM n")
                               .arg(kNames)));
   // Counts the rows the statement has gathered: the sort starts once all are in.
   static int gathered = 0;
@@ -325,10 +326,10 @@ TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileTextsAreSorted) {
                 },
                 nullptr, nullptr),
             SQLITE_OK);
-  for (const char* collation : {"LANGUAGE", "NOCASE"}) {
-    const QByteArray sorted = QByteArray("SELECT Gathered(Name) FROM Names ORDER BY Name COLLATE ") + collation;
+  for (const char* term : {"Name COLLATE LANGUAGE", "Name COLLATE NOCASE", "ValueOrder(Value) COLLATE VALUEORDER"}) {
+    const QByteArray sorted = QByteArray("SELECT Gathered(Name) FROM Names ORDER BY ") + term;
     for (const bool interrupt : {false, true}) {
-      SCOPED_TRACE(std::string(collation) + (interrupt ? ", interrupted" : ""));
+      SCOPED_TRACE(std::string(term) + (interrupt ? ", interrupted" : ""));
       gathered = 0;
       int callsWhileSorting = 0;
       LongWork work(*cn, 0, nullptr);
@@ -390,6 +391,63 @@ TEST_F(SqlTest, OurNoCaseOrdersExactlyAsSQLitesOwn) {
     const QString ours = cn->Scalar(sql).toString();
     EXPECT_FALSE(ours.isEmpty());
     EXPECT_EQ(ours, plainText(sql)) << sql;
+  }
+  sqlite3_close(plain);
+}
+
+// The value order sorts exactly as the engine sorts the values themselves: Null first, numbers
+// by value (whole numbers and reals compared exactly, -0 equal to 0), then texts byte by byte,
+// then blobs, both directions, ties left in the order the engine leaves them; in a column
+// without a type and in a REAL one (as the data values are), a sort held in memory and one
+// written out in parts. Compared with a plain connection's ORDER BY on the same rows.
+TEST_F(SqlTest, TheValueOrderSortsExactlyAsTheEngineSortsValues) {
+  auto cn = MakeDb("values.mdb");
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open(path("values-plain.mdb").toUtf8().constData(), &plain), SQLITE_OK);
+  // Every kind of value, each several times, in a scattered order.
+  const char* kValues =
+      "CREATE TABLE Kinds (K);"
+      "INSERT INTO Kinds VALUES (NULL), (0), (0.0), (-0.0), (1), (1.0), (-1), (-1.5), (2.5), (0.1), (0.30000000000000004), "
+      "(1e-300), (-1e-300), (1e308), (-1e308), (4.9e-324), (9007199254740992), (9007199254740993), "
+      "(9007199254740992.0), (9007199254740994.0), (9223372036854775807), (-9223372036854775808), "
+      "(9223372036854775807.0), (-9223372036854775808.0), (9223372036854775806), (1e19), (-1e19), (123456789012), "
+      "(123456789012.5), (''), ('a'), ('A'), ('10'), ('9'), ('-1'), (CAST(x'610062' AS TEXT)), (x''), (x'00'), "
+      "(x'ff');";
+  const auto both = [&](const QString& sql) {
+    ASSERT_TRUE(cn->ExecuteScript(sql)) << sql.toStdString();
+    ASSERT_EQ(sqlite3_exec(plain, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  both(kValues);
+  // 60,000 rows: enough for a sort written out in parts under a small page cache.
+  for (const char* type : {"", "REAL"})
+    both(QString("CREATE TABLE V%1 (Id INTEGER PRIMARY KEY, V %1); INSERT INTO V%1 (V) WITH RECURSIVE "
+                 "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) SELECT (SELECT K FROM Kinds "
+                 "WHERE rowid = 1 + (i * 7919) % (SELECT count(*) FROM Kinds)) FROM n;")
+             .arg(type));
+  const auto plainText = [plain](const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(plain, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return text;
+  };
+  // Every pair of kinds compared both ways.
+  const QString pairs =
+      "SELECT group_concat(a.rowid || (CASE WHEN %1 < %2 THEN '<' WHEN %1 = %2 THEN '=' WHEN %1 > %2 THEN '>' "
+      "ELSE '?' END) || b.rowid, ' ') FROM Kinds a, Kinds b";
+  EXPECT_EQ(cn->Scalar(pairs.arg("ValueOrder(a.K) COLLATE VALUEORDER", "ValueOrder(b.K)")).toString().toStdString(),
+            plainText(pairs.arg("a.K", "b.K").toUtf8()).toStdString());
+  for (const char* store : {"MEMORY", "FILE"}) {
+    both(QString("PRAGMA temp_store = %1; PRAGMA cache_size = 8;").arg(store));
+    for (const char* table : {"V", "VREAL"})
+      for (const char* direction : {"", " DESC"}) {
+        SCOPED_TRACE(std::string(store) + " " + table + direction);
+        const QString sorted = QString("SELECT group_concat(Id, ' ') FROM (SELECT Id FROM %1 ORDER BY %2%3)");
+        const QString ours = cn->Scalar(sorted.arg(table, "ValueOrder(V) COLLATE VALUEORDER", direction)).toString();
+        EXPECT_EQ(ours.count(' '), 59999);
+        EXPECT_EQ(ours.toStdString(), plainText(sorted.arg(table, "V", direction).toUtf8()).toStdString());
+      }
   }
   sqlite3_close(plain);
 }
