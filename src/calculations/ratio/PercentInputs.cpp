@@ -76,11 +76,11 @@ qv::Error ReadPercentInputsBySql(sql::Connection& cn, const QList<CalcElement>& 
 
 int FoldForNoCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-// A key text as NOCASE compares it: ASCII letters folded, then byte order and length.
-std::string FoldedForNoCase(const char* t, size_t bytes) {
-  std::string s(bytes, '\0');
-  for (size_t i = 0; i < bytes; ++i) s[i] = char(FoldForNoCase(static_cast<unsigned char>(t[i])));
-  return s;
+// Appends a key text as NOCASE compares it: ASCII letters folded, then byte order and length.
+void AppendFoldedForNoCase(std::string_view t, std::string* out) {
+  const size_t at = out->size();
+  out->resize(at + t.size());
+  for (size_t i = 0; i < t.size(); ++i) (*out)[at + i] = char(FoldForNoCase(static_cast<unsigned char>(t[i])));
 }
 
 // An indicator and subgroup as NOCASE groups them. Texts equal but for the case of ASCII letters
@@ -151,11 +151,13 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
     std::string bytes;
     QString text;
   } lastTexts[8];
+  std::string lookup;  // a key looked up without a new string each time
   auto shared = [&](int column, std::string_view bytes) -> const QString& {
     LastText& last = lastTexts[column];
     if (!last.text.isNull() && last.bytes == bytes) return last.text;
-    auto [it, added] = texts.try_emplace(std::string(bytes));
-    if (added) it->second = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    lookup.assign(bytes);
+    auto it = texts.find(lookup);
+    if (it == texts.end()) it = texts.emplace(lookup, QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))).first;
     last.bytes.assign(bytes);
     last.text = it->second;
     return it->second;
@@ -163,18 +165,29 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
   std::vector<OnePassArea> areas;
   std::unordered_map<std::string, int> areaByFolded;
   std::vector<OnePassElementPair> pairs;
-  std::unordered_map<std::string, int> pairByFolded;
+  std::unordered_map<std::string, int> pairByFolded, pairByBytes;
   std::vector<OnePassRow> rows;
-  std::string folded;
+  std::string folded, pairBytes;
   int lastArea = -1, lastPair = -1;
   std::string lastIndicator, lastSubgroup;
   while (st.Next()) {
     std::string_view id, name, indicator, subgroup;
     if (!text(0, &id) || !text(1, &name) || !text(2, &indicator) || !text(3, &subgroup)) return false;
     if (lastPair < 0 || lastIndicator != indicator || lastSubgroup != subgroup) {
-      folded = FoldedForNoCase(indicator.data(), indicator.size());
+      pairBytes.assign(indicator);
+      pairBytes.push_back('\0');
+      pairBytes.append(subgroup);
+      if (const auto known = pairByBytes.find(pairBytes); known != pairByBytes.end()) {
+        lastPair = known->second;
+        lastIndicator.assign(indicator);
+        lastSubgroup.assign(subgroup);
+      }
+    }
+    if (lastPair < 0 || lastIndicator != indicator || lastSubgroup != subgroup) {
+      folded.clear();
+      AppendFoldedForNoCase(indicator, &folded);
       folded.push_back('\0');
-      folded += FoldedForNoCase(subgroup.data(), subgroup.size());
+      AppendFoldedForNoCase(subgroup, &folded);
       auto [pairAt, newPair] = pairByFolded.try_emplace(folded, int(pairs.size()));
       if (newPair) {
         OnePassElementPair p{folded, {}, false, false};
@@ -194,11 +207,13 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
       lastPair = pairAt->second;
       lastIndicator.assign(indicator);
       lastSubgroup.assign(subgroup);
+      pairByBytes.emplace(pairBytes, lastPair);
     }
     const OnePassElementPair& pair = pairs[size_t(lastPair)];
     if (!pair.numerator && !pair.denominator) continue;  // not a chosen element's row
     if (lastArea < 0 || areas[size_t(lastArea)].idBytes != id) {
-      folded = FoldedForNoCase(id.data(), id.size());
+      folded.clear();
+      AppendFoldedForNoCase(id, &folded);
       auto [at, newArea] = areaByFolded.try_emplace(folded, int(areas.size()));
       if (newArea)
         areas.push_back({std::string(id), std::string(name), folded, QString::fromUtf8(id.data(), qsizetype(id.size())),

@@ -97,10 +97,12 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
                              .arg(where),
                          params, 3, 3, &latest))
     return Failed(cn);
+  // The ids after the first, as one JSON array.
   QByteArray ids("[");
-  for (const qint64 id : latest) {
-    if (ids.size() > 1) ids += ',';
-    ids += QByteArray::number(id);
+  ids.reserve(qsizetype(latest.size()) * 8 + 2);
+  for (size_t i = 1; i < latest.size(); ++i) {
+    if (i > 1) ids += ',';
+    ids += QByteArray::number(latest[i]);
   }
   ids += ']';
   // The tables before the last stay readable as views holding the rows each filter keeps;
@@ -121,11 +123,15 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
                         .arg(sql::QuoteIdentifier(s.name), sql::QuoteIdentifier(s.from), s.column) +
                     closing))
       return Failed(cn);
-  if (!sql::SelectInto(cn, t3,
-                       QStringLiteral("SELECT d1.*, 0.0 AS %1 FROM _Data d1 WHERE d1.rowid IN (SELECT value FROM "
-                                      "json_each(?)) ORDER BY d1.rowid")
-                           .arg(sql::QuoteIdentifier(extraColumn)),
-                       {QString::fromLatin1(ids)}) ||
+  // The last table takes its columns' types from its first row (from none when it has none),
+  // made from that row alone: finding them from the whole selection would run it twice.
+  const QString rows = QStringLiteral("SELECT d1.*, 0.0 AS %1 FROM _Data d1 WHERE ").arg(sql::QuoteIdentifier(extraColumn));
+  if (!sql::SelectInto(cn, t3, rows + QStringLiteral("d1.rowid = ?"),
+                       {latest.empty() ? QVariant() : QVariant(latest.front())}) ||
+      (latest.size() > 1 &&
+       !cn.Execute(QStringLiteral("INSERT INTO main.%1 ").arg(sql::QuoteIdentifier(t3)) + rows +
+                       QStringLiteral("d1.rowid IN (SELECT value FROM json_each(?)) ORDER BY d1.rowid"),
+                   {QString::fromLatin1(ids)})) ||
       !made.Commit())
     return Failed(cn);
   return {};

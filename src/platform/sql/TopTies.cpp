@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "platform/sql/Connection.h"
 
@@ -24,54 +26,107 @@ int CompareNoCase(const unsigned char* a, int aBytes, const unsigned char* b, in
   return aBytes - bBytes;
 }
 
-// A group's greatest ranking keys so far, one string for all of them: per key a flag byte
-// (1 for a text, 0 for Null), its length (an int's bytes) and its bytes.
-class RankKeys {
- public:
-  void Assign(sqlite3_stmt* h, int firstColumn, int count) {
-    packed_.clear();
-    for (int c = firstColumn; c < firstColumn + count; ++c) {
-      const unsigned char* t = sqlite3_column_text(h, c);
-      const int n = t ? sqlite3_column_bytes(h, c) : 0;
-      packed_.push_back(t ? '\1' : '\0');
-      packed_.append(reinterpret_cast<const char*>(&n), sizeof n);
-      packed_.append(reinterpret_cast<const char*>(t ? t : reinterpret_cast<const unsigned char*>("")), size_t(n));
-    }
+// Ranking keys packed into one string: per key a flag byte (1 for a text, 0 for Null), its
+// length (an int's bytes) and its bytes.
+void PackRankKeys(sqlite3_stmt* h, int firstColumn, int count, std::string* packed) {
+  packed->clear();
+  for (int c = firstColumn; c < firstColumn + count; ++c) {
+    const unsigned char* t = sqlite3_column_text(h, c);
+    const int n = t ? sqlite3_column_bytes(h, c) : 0;
+    packed->push_back(t ? '\1' : '\0');
+    packed->append(reinterpret_cast<const char*>(&n), sizeof n);
+    if (n > 0) packed->append(reinterpret_cast<const char*>(t), size_t(n));
   }
-  // The row's keys against these: <0, 0 or >0.
-  int CompareRow(sqlite3_stmt* h, int firstColumn, int count) const {
-    size_t at = 0;
-    for (int c = firstColumn; c < firstColumn + count; ++c) {
-      const bool text = packed_[at] != '\0';
-      int n = 0;
-      std::memcpy(&n, packed_.data() + at + 1, sizeof n);
-      const auto* mine = reinterpret_cast<const unsigned char*>(packed_.data() + at + 1 + sizeof n);
-      if (const int d = CompareNoCase(sqlite3_column_text(h, c), sqlite3_column_bytes(h, c), text ? mine : nullptr, n);
-          d != 0)
-        return d;
-      at += 1 + sizeof n + size_t(n);
-    }
-    return 0;
-  }
-  bool HasNull(int count) const {
-    size_t at = 0;
-    for (int k = 0; k < count; ++k) {
-      if (packed_[at] == '\0') return true;
-      int n = 0;
-      std::memcpy(&n, packed_.data() + at + 1, sizeof n);
-      at += 1 + sizeof n + size_t(n);
-    }
-    return false;
-  }
-  bool Empty() const { return packed_.empty(); }
+}
 
- private:
-  std::string packed_;
+// Two packings of the same keys compared key by key: <0, 0 or >0.
+int CompareRankKeys(std::string_view a, std::string_view b, int count) {
+  size_t at = 0, bt = 0;
+  for (int k = 0; k < count; ++k) {
+    int an = 0, bn = 0;
+    std::memcpy(&an, a.data() + at + 1, sizeof an);
+    std::memcpy(&bn, b.data() + bt + 1, sizeof bn);
+    const auto* ap = reinterpret_cast<const unsigned char*>(a.data() + at + 1 + sizeof an);
+    const auto* bp = reinterpret_cast<const unsigned char*>(b.data() + bt + 1 + sizeof bn);
+    if (const int d = CompareNoCase(a[at] ? ap : nullptr, an, b[bt] ? bp : nullptr, bn); d != 0) return d;
+    at += 1 + sizeof an + size_t(an);
+    bt += 1 + sizeof bn + size_t(bn);
+  }
+  return 0;
+}
+
+bool RankKeysHoldNull(std::string_view packed, int count) {
+  size_t at = 0;
+  for (int k = 0; k < count; ++k) {
+    if (packed[at] == '\0') return true;
+    int n = 0;
+    std::memcpy(&n, packed.data() + at + 1, sizeof n);
+    at += 1 + sizeof n + size_t(n);
+  }
+  return false;
+}
+
+// A group: its key and its greatest ranking keys so far, both in the arena of all groups (a
+// greater row's keys are appended anew), and the last row read that holds them.
+struct TieGroup {
+  size_t hash = 0;
+  uint32_t keyAt = 0, keyBytes = 0, bestAt = 0, bestBytes = 0;
+  int lastTie = -1;  // earlier ties through tieBefore
 };
 
-struct TieGroup {
-  RankKeys best;       // the greatest ranking keys so far
-  int lastTie = -1;    // the last row read that holds them; earlier ones through tieBefore
+// The groups by key, open addressing over one vector: a few thousand groups cost no
+// allocation each.
+class TieGroupTable {
+ public:
+  // The group of `key`, made (with `rank` as its greatest keys) when new; `isNew` says which.
+  TieGroup& Find(std::string_view key, std::string_view rank, bool* isNew) {
+    if ((groups_.size() + 1) * 2 > slots_.size()) Grow();
+    const size_t hash = std::hash<std::string_view>{}(key);
+    size_t slot = hash & (slots_.size() - 1);
+    while (slots_[slot] >= 0) {
+      TieGroup& g = groups_[size_t(slots_[slot])];
+      if (g.hash == hash && Text(g.keyAt, g.keyBytes) == key) {
+        *isNew = false;
+        return g;
+      }
+      slot = (slot + 1) & (slots_.size() - 1);
+    }
+    *isNew = true;
+    slots_[slot] = int(groups_.size());
+    TieGroup g;
+    g.hash = hash;
+    g.keyAt = Append(key);
+    g.keyBytes = uint32_t(key.size());
+    g.bestAt = Append(rank);
+    g.bestBytes = uint32_t(rank.size());
+    groups_.push_back(g);
+    return groups_.back();
+  }
+  void SetBest(TieGroup& g, std::string_view rank) {
+    g.bestAt = Append(rank);
+    g.bestBytes = uint32_t(rank.size());
+  }
+  std::string_view Best(const TieGroup& g) const { return Text(g.bestAt, g.bestBytes); }
+  const std::vector<TieGroup>& Groups() const { return groups_; }
+
+ private:
+  std::string_view Text(uint32_t at, uint32_t bytes) const { return std::string_view(arena_.data() + at, bytes); }
+  uint32_t Append(std::string_view bytes) {
+    const auto at = uint32_t(arena_.size());
+    arena_.append(bytes);
+    return at;
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(1024, slots_.size() * 2), -1);
+    for (size_t i = 0; i < groups_.size(); ++i) {
+      size_t slot = groups_[i].hash & (slots_.size() - 1);
+      while (slots_[slot] >= 0) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = int(i);
+    }
+  }
+  std::vector<TieGroup> groups_;
+  std::vector<int> slots_;
+  std::string arena_;
 };
 
 }  // namespace
@@ -83,8 +138,8 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
   sqlite3_stmt* h = st.Handle();
   std::vector<qint64> read;
   std::vector<int> tieBefore;  // per row read: the group's tie read before it, or -1
-  std::unordered_map<std::string, TieGroup> groups;
-  std::string key;
+  TieGroupTable groups;
+  std::string key, rank;
   while (st.Next()) {
     // The group's key: each key's length and bytes with ASCII letters folded.
     key.clear();
@@ -94,17 +149,21 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
       const int n = sqlite3_column_bytes(h, 1 + k);
       grouped = t != nullptr;
       key.append(reinterpret_cast<const char*>(&n), sizeof n);
-      for (int i = 0; grouped && i < n; ++i) key.push_back(char(FoldAsciiCase(t[i])));
+      const size_t at = key.size();
+      key.resize(at + size_t(grouped ? n : 0));
+      for (int i = 0; grouped && i < n; ++i) key[at + size_t(i)] = char(FoldAsciiCase(t[i]));
     }
     if (!grouped) continue;
     const int row = int(read.size());
     read.push_back(sqlite3_column_int64(h, 0));
     tieBefore.push_back(-1);
-    TieGroup& g = groups[key];
-    const int order = g.best.Empty() ? 1 : g.best.CompareRow(h, 1 + groupKeys, rankKeys);
+    PackRankKeys(h, 1 + groupKeys, rankKeys, &rank);
+    bool isNew = false;
+    TieGroup& g = groups.Find(key, rank, &isNew);
+    const int order = isNew ? 1 : CompareRankKeys(rank, groups.Best(g), rankKeys);
     if (order < 0) continue;
     if (order > 0) {
-      g.best.Assign(h, 1 + groupKeys, rankKeys);
+      if (!isNew) groups.SetBest(g, rank);
       g.lastTie = -1;
     }
     tieBefore[size_t(row)] = g.lastTie;
@@ -112,8 +171,9 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
   }
   if (!st.LastError().ok()) return false;
   std::vector<int> kept;
-  for (const auto& [k, g] : groups)
-    if (!g.best.HasNull(rankKeys))
+  kept.reserve(groups.Groups().size());
+  for (const TieGroup& g : groups.Groups())
+    if (!RankKeysHoldNull(groups.Best(g), rankKeys))
       for (int row = g.lastTie; row >= 0; row = tieBefore[size_t(row)]) kept.push_back(row);
   std::sort(kept.begin(), kept.end());
   for (const int row : kept) rowIds->push_back(read[size_t(row)]);
