@@ -40,6 +40,48 @@ void DataGridModel::Row::SetCell(int col, const QString& value) {
   while (!ends.empty() && (ends.size() == 1 ? ends[0] == 0 : ends.back() == ends[ends.size() - 2])) ends.pop_back();
 }
 
+// ---- the rows' slots
+
+void DataGridModel::RowSlots::resize(size_t n) {
+  if (n < size_) {
+    // Slots past the end stay empty, so a chunk kept in part holds nothing beyond it.
+    const size_t keptChunkEnd = qMin(size_, ((n + kChunkMask) >> kChunkShift) << kChunkShift);
+    for (size_t i = n; i < keptChunkEnd; ++i)
+      if (std::unique_ptr<Chunk>& c = chunks_[i >> kChunkShift]) (*c)[i & kChunkMask].reset();
+  }
+  chunks_.resize((n + kChunkMask) >> kChunkShift);
+  size_ = n;
+}
+
+void DataGridModel::RowSlots::insert(size_t at, size_t count) {
+  const size_t old = size_;
+  resize(old + count);
+  for (size_t i = old; i-- > at;) put(i + count, take(i));
+}
+
+void DataGridModel::RowSlots::erase(size_t first, size_t last) {
+  const size_t count = last - first;
+  for (size_t i = last; i < size_; ++i) put(i - count, take(i));
+  resize(size_ - count);
+}
+
+template <typename F>
+void DataGridModel::RowSlots::forEach(F f) const {
+  for (size_t k = 0; k < chunks_.size(); ++k) {
+    if (!chunks_[k]) continue;
+    const size_t end = qMin(size_ - (k << kChunkShift), size_t{1} << kChunkShift);
+    for (size_t i = 0; i < end; ++i)
+      if (Row* r = (*chunks_[k])[i].get()) f(*r);
+  }
+}
+
+qint64 DataGridModel::RowSlots::Bytes() const {
+  qint64 bytes = static_cast<qint64>(chunks_.capacity() * sizeof(chunks_[0]));
+  for (const auto& c : chunks_)
+    if (c) bytes += static_cast<qint64>(sizeof(Chunk));
+  return bytes;
+}
+
 // ---- the grid
 
 // The font a cell font stands for, on the application's font.
@@ -56,12 +98,12 @@ DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 DataGridModel::~DataGridModel() = default;
 
 const DataGridModel::Row* DataGridModel::RowAt(int row) const {
-  return row >= 1 && row <= MaxRows() ? rows_[row - 1].get() : nullptr;
+  return row >= 1 && row <= MaxRows() ? rows_.get(static_cast<size_t>(row - 1)) : nullptr;
 }
 
 DataGridModel::Row* DataGridModel::MutableRow(int row) {
   if (row < 1 || row > MaxRows()) return nullptr;
-  auto& slot = rows_[row - 1];
+  auto& slot = rows_.slot(static_cast<size_t>(row - 1));
   if (!slot) slot = std::make_unique<Row>();
   slot->pinned = true;
   return slot.get();
@@ -78,7 +120,7 @@ void DataGridModel::SetMaxRows(int rows) {
   if (rows == now) return;
   if (rows > now) {
     beginInsertRows({}, now, rows - 1);
-    rows_.resize(rows);
+    rows_.resize(static_cast<size_t>(rows));
     // Rows added below the source's are rows of no source.
     if (!srcOf_.empty()) srcOf_.resize(static_cast<size_t>(rows), -1);
     endInsertRows();
@@ -86,11 +128,11 @@ void DataGridModel::SetMaxRows(int rows) {
   }
   beginRemoveRows({}, rows, now - 1);
   for (int r = rows; r < now; ++r)
-    if (rows_[r]) {
-      hiddenRows_ -= rows_[r]->hidden ? 1 : 0;
-      loadedRows_ -= rows_[r]->loaded ? 1 : 0;
+    if (const Row* gone = rows_.get(static_cast<size_t>(r))) {
+      hiddenRows_ -= gone->hidden ? 1 : 0;
+      loadedRows_ -= gone->loaded ? 1 : 0;
     }
-  rows_.resize(rows);
+  rows_.resize(static_cast<size_t>(rows));
   if (!srcOf_.empty())
     srcOf_.resize(static_cast<size_t>(rows));
   else
@@ -111,9 +153,9 @@ void DataGridModel::SetMaxCols(int cols) {
   }
   beginRemoveColumns({}, cols, maxCols_ - 1);
   maxCols_ = cols;
-  for (auto& r : rows_)
-    if (r)
-      for (int c = static_cast<int>(r->ends.size()); c > cols; --c) r->SetCell(c, QString());
+  rows_.forEach([cols](Row& r) {
+    for (int c = static_cast<int>(r.ends.size()); c > cols; --c) r.SetCell(c, QString());
+  });
   endRemoveColumns();
 }
 
@@ -128,8 +170,7 @@ void DataGridModel::InsertRows(int row, int count) {
   row = qBound(1, row, MaxRows() + 1);
   MapSourceRows();
   beginInsertRows({}, row - 1, row - 1 + count - 1);
-  std::vector<std::unique_ptr<Row>> empty(static_cast<size_t>(count));
-  rows_.insert(rows_.begin() + (row - 1), std::make_move_iterator(empty.begin()), std::make_move_iterator(empty.end()));
+  rows_.insert(static_cast<size_t>(row - 1), static_cast<size_t>(count));
   if (!srcOf_.empty()) srcOf_.insert(srcOf_.begin() + (row - 1), static_cast<size_t>(count), -1);
   readBlocksStale_ = true;
   ++generation_;
@@ -142,11 +183,11 @@ void DataGridModel::DeleteRows(int row, int count) {
   const int last = qMin(MaxRows(), row + count - 1);
   beginRemoveRows({}, row - 1, last - 1);
   for (int r = row - 1; r < last; ++r)
-    if (rows_[r]) {
-      hiddenRows_ -= rows_[r]->hidden ? 1 : 0;
-      loadedRows_ -= rows_[r]->loaded ? 1 : 0;
+    if (const Row* gone = rows_.get(static_cast<size_t>(r))) {
+      hiddenRows_ -= gone->hidden ? 1 : 0;
+      loadedRows_ -= gone->loaded ? 1 : 0;
     }
-  rows_.erase(rows_.begin() + (row - 1), rows_.begin() + last);
+  rows_.erase(static_cast<size_t>(row - 1), static_cast<size_t>(last));
   if (!srcOf_.empty()) srcOf_.erase(srcOf_.begin() + (row - 1), srcOf_.begin() + last);
   readBlocksStale_ = true;
   ++generation_;
@@ -178,14 +219,14 @@ void DataGridModel::DeleteRowSet(const std::vector<int>& rows) {
     const bool gone =
         next < runs.size() && static_cast<int>(r) + 1 >= runs[next].first;
     if (gone) {
-      if (rows_[r]) {
-        hiddenRows_ -= rows_[r]->hidden ? 1 : 0;
-        loadedRows_ -= rows_[r]->loaded ? 1 : 0;
+      if (const Row* g = rows_.get(r)) {
+        hiddenRows_ -= g->hidden ? 1 : 0;
+        loadedRows_ -= g->loaded ? 1 : 0;
       }
       continue;
     }
     if (out != r) {
-      rows_[out] = std::move(rows_[r]);
+      rows_.put(out, rows_.take(r));
       if (!srcOf_.empty()) srcOf_[out] = srcOf_[r];
     }
     ++out;
@@ -201,7 +242,7 @@ void DataGridModel::Reset() {
   beginResetModel();
   const int rows = MaxRows();
   rows_.clear();
-  rows_.resize(rows);
+  rows_.resize(static_cast<size_t>(rows));
   headings_.clear();
   hiddenRows_ = 0;
   loadedRows_ = 0;
@@ -213,7 +254,7 @@ void DataGridModel::Reset() {
 
 void DataGridModel::EnsureLoaded(int row) const {
   if (!reader_ || loading_ || row < 1 || row > MaxRows()) return;
-  const Row* r = rows_[row - 1].get();
+  const Row* r = rows_.get(static_cast<size_t>(row - 1));
   if (r && r->loaded) return;
   if (SourceRowOf(row) < 0) return;
   LoadPage(row);
@@ -226,7 +267,7 @@ void DataGridModel::LoadPage(int row) const {
   std::vector<int> wanted;
   wanted.reserve(static_cast<size_t>(last - first + 1));
   for (int r = first; r <= last; ++r) {
-    const Row* slot = rows_[r - 1].get();
+    const Row* slot = rows_.get(static_cast<size_t>(r - 1));
     if ((!slot || !slot->loaded) && SourceRowOf(r) >= 0) wanted.push_back(r);
   }
   ReadSourceRows(wanted);
@@ -253,7 +294,7 @@ void DataGridModel::ReadSourceRows(const std::vector<int>& gridRows) const {
   for (int i = 0; i < n; ++i) {
     const int r = gridRows[static_cast<size_t>(i)];
     if (r > MaxRows()) break;
-    auto& slot = rows_[r - 1];
+    auto& slot = rows_.slot(static_cast<size_t>(r - 1));
     if (!slot) slot = std::make_unique<Row>();
     if (slot->loaded) continue;
     slot->loaded = true;
@@ -278,7 +319,7 @@ void DataGridModel::ReadSourceRows(const std::vector<int>& gridRows) const {
   }
   for (const SourceRows::Look& look : got.looks) {
     if (look.row < 0 || look.row >= n || look.col < 1 || look.col > maxCols_) continue;
-    Row* r = rows_[gridRows[static_cast<size_t>(look.row)] - 1].get();
+    Row* r = rows_.get(static_cast<size_t>(gridRows[static_cast<size_t>(look.row)] - 1));
     if (!r) continue;
     CellStyle& style = r->StyleOf(look.col);
     if (look.fore >= 0) style.fore = look.fore;
@@ -295,7 +336,7 @@ void DataGridModel::DropOldBlocks() const {
     readBlocks_.clear();
     int lastBlock = 0;
     for (int r = 1; r <= MaxRows(); ++r) {
-      const Row* slot = rows_[r - 1].get();
+      const Row* slot = rows_.get(static_cast<size_t>(r - 1));
       if (!slot || !slot->loaded || slot->pinned) continue;
       const int block = (r - 1) / blockRows_ * blockRows_ + 1;
       if (block != lastBlock && block != newest) readBlocks_.push_back(block);
@@ -312,13 +353,13 @@ void DataGridModel::DropOldBlocks() const {
     // A block read long ago sits cold in memory: asking for its rows, then for their texts, all
     // at once before freeing them lets the memory fetch them side by side, not one by one.
     for (int r = first; r <= last; ++r)
-      if (const Row* slot = rows_[r - 1].get()) __builtin_prefetch(slot);
+      if (const Row* slot = rows_.get(static_cast<size_t>(r - 1))) __builtin_prefetch(slot);
     for (int r = first; r <= last; ++r)
-      if (Row* slot = rows_[r - 1].get()) __builtin_prefetch(slot->text.data_ptr().d_ptr());
+      if (Row* slot = rows_.get(static_cast<size_t>(r - 1))) __builtin_prefetch(slot->text.data_ptr().d_ptr());
     for (int r = first; r <= last; ++r) {
-      auto& slot = rows_[r - 1];
+      const Row* slot = rows_.get(static_cast<size_t>(r - 1));
       if (!slot || !slot->loaded || slot->pinned) continue;
-      slot.reset();
+      rows_.slot(static_cast<size_t>(r - 1)).reset();
       --loadedRows_;
     }
   }
@@ -400,7 +441,7 @@ void DataGridModel::LoadAll() {
   keepAll_ = true;
   std::vector<int> wanted;
   for (int r = 1; r <= MaxRows() && reader_; ++r) {
-    const Row* slot = rows_[r - 1].get();
+    const Row* slot = rows_.get(static_cast<size_t>(r - 1));
     if ((!slot || !slot->loaded) && SourceRowOf(r) >= 0) wanted.push_back(r);
     if (static_cast<int>(wanted.size()) == kStep || r == MaxRows()) {
       ReadSourceRows(wanted);
@@ -490,7 +531,7 @@ void DataGridModel::ClearRange(int col, int row, int col2, int row2) {
       if (c <= static_cast<int>(headings_.size())) headings_[c - 1].text.clear();
       return;
     }
-    if (auto& slot = rows_[r - 1]) slot->SetCell(c, QString());
+    if (Row* slot = rows_.get(static_cast<size_t>(r - 1))) slot->SetCell(c, QString());
   });
 }
 
@@ -512,7 +553,7 @@ DataGridModel::CellStyle* DataGridModel::MutableStyle(int col, int row) {
 }
 
 void DataGridModel::TidyStyle(int col, int row) {
-  Row* r = row >= 1 && row <= MaxRows() ? rows_[row - 1].get() : nullptr;
+  Row* r = row >= 1 && row <= MaxRows() ? rows_.get(static_cast<size_t>(row - 1)) : nullptr;
   if (!r) return;
   for (auto it = r->styles.begin(); it != r->styles.end(); ++it)
     if (it->first == col) {
@@ -661,7 +702,7 @@ void DataGridModel::SortRows(int col, bool ascending, int row, int row2) {
   QHash<QString, int> distinct;
   std::vector<QString> texts;
   for (int i = 0; i < n; ++i) {
-    const Row* r = rows_[first - 1 + i].get();
+    const Row* r = rows_.get(static_cast<size_t>(first - 1 + i));
     const QString t = r ? r->Cell(col) : QString();
     auto it = distinct.constFind(t);
     if (it == distinct.constEnd()) {
@@ -691,8 +732,8 @@ void DataGridModel::SortRows(int col, bool ascending, int row, int row2) {
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<std::unique_ptr<Row>> moved(n);
-  for (int i = 0; i < n; ++i) moved[i] = std::move(rows_[first - 1 + orderOfRows[i]]);
-  for (int i = 0; i < n; ++i) rows_[first - 1 + i] = std::move(moved[i]);
+  for (int i = 0; i < n; ++i) moved[i] = rows_.take(static_cast<size_t>(first - 1 + orderOfRows[i]));
+  for (int i = 0; i < n; ++i) rows_.put(static_cast<size_t>(first - 1 + i), std::move(moved[i]));
   std::vector<int> newRowOf(n);
   for (int i = 0; i < n; ++i) newRowOf[orderOfRows[i]] = i;
   const QModelIndexList before = persistentIndexList();
@@ -707,14 +748,12 @@ void DataGridModel::SortRows(int col, bool ascending, int row, int row2) {
 }
 
 qint64 DataGridModel::StoreBytes() const {
-  qint64 bytes = static_cast<qint64>(rows_.capacity() * sizeof(rows_[0]));
-  for (const auto& r : rows_) {
-    if (!r) continue;
-    bytes +=
-        sizeof(Row) + r->text.capacity() * 2 + (r->text.capacity() ? 16 : 0) +
-        (r->ends.capacity() > kInlineEnds ? r->ends.capacity() * sizeof(quint32) : 0);
-    bytes += static_cast<qint64>(r->styles.capacity() * sizeof(r->styles[0]));
-  }
+  qint64 bytes = rows_.Bytes();
+  rows_.forEach([&bytes](const Row& r) {
+    bytes += static_cast<qint64>(sizeof(Row) + r.text.capacity() * 2 + (r.text.capacity() ? 16 : 0) +
+                                 (r.ends.capacity() > kInlineEnds ? r.ends.capacity() * sizeof(quint32) : 0));
+    bytes += static_cast<qint64>(r.styles.capacity() * sizeof(r.styles[0]));
+  });
   return bytes;
 }
 

@@ -24,6 +24,7 @@
 #include <QVarLengthArray>
 #include <QVector>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -196,6 +197,46 @@ class DataGridModel : public QAbstractTableModel {
     CellStyle& StyleOf(int col);  // made when the cell has none yet
     bool Empty() const { return text.isEmpty() && itemData == 0 && !hidden && styles.empty() && ends.empty(); }
   };
+  // The rows' slots: slot i is grid row i + 1, empty for a row that holds nothing. They are
+  // kept in chunks made when a row in them first holds something, so a grid bound to a
+  // million source rows takes no memory for the rows not read: the view opening over them is
+  // not kept waiting while fresh memory is filled.
+  class RowSlots {
+   public:
+    size_t size() const { return size_; }
+    void resize(size_t n);
+    void clear() { resize(0); }
+    Row* get(size_t i) const {
+      const std::unique_ptr<Chunk>& c = chunks_[i >> kChunkShift];
+      return c ? (*c)[i & kChunkMask].get() : nullptr;
+    }
+    // The slot itself, its chunk made when missing.
+    std::unique_ptr<Row>& slot(size_t i) {
+      std::unique_ptr<Chunk>& c = chunks_[i >> kChunkShift];
+      if (!c) c = std::make_unique<Chunk>();
+      return (*c)[i & kChunkMask];
+    }
+    std::unique_ptr<Row> take(size_t i) {
+      std::unique_ptr<Chunk>& c = chunks_[i >> kChunkShift];
+      return c ? std::move((*c)[i & kChunkMask]) : nullptr;
+    }
+    void put(size_t i, std::unique_ptr<Row> row) {
+      if (row || chunks_[i >> kChunkShift]) slot(i) = std::move(row);
+    }
+    void insert(size_t at, size_t count);  // empty slots before `at`
+    void erase(size_t first, size_t last);
+    // `f` on each row that holds something, in order.
+    template <typename F>
+    void forEach(F f) const;
+    qint64 Bytes() const;
+
+   private:
+    static constexpr size_t kChunkShift = 10;
+    static constexpr size_t kChunkMask = (size_t{1} << kChunkShift) - 1;
+    using Chunk = std::array<std::unique_ptr<Row>, size_t{1} << kChunkShift>;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    size_t size_ = 0;
+  };
   struct Heading {
     QString text, picture;
     int sortIndicator = 0;
@@ -226,8 +267,8 @@ class DataGridModel : public QAbstractTableModel {
   template <typename F>
   void ForBlock(int col, int row, int col2, int row2, F f);
 
-  // rows_[r - 1] is grid row r; nullptr for a row that holds nothing.
-  mutable std::vector<std::unique_ptr<Row>> rows_;
+  // rows_ slot r - 1 is grid row r.
+  mutable RowSlots rows_;
   QHash<QString, QIcon> pictures_;
   std::vector<Heading> headings_;  // [c - 1] is column c
   int maxCols_ = 0;

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
 #include "platform/sql/ResultWindow.h"
@@ -62,6 +65,7 @@ class DataGridTest : public qv::test::QtStateTest {
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
   void rowsGivenPackedAreTakenAsTheyCome();
   void everyRoleAtOnceAnswersAsOneByOne();
+  void rowsKeepTheirPlaceAcrossTheStoresChunks();
 };
 
 void DataGridTest::rowsGoInAndOutAroundAHiddenPlaceholder() {
@@ -548,4 +552,100 @@ void DataGridTest::everyRoleAtOnceAnswersAsOneByOne() {
 }
 
 QTEST_MAIN(DataGridTest)
+// The grid keeps its rows in chunks of a thousand or so: rows written, hidden, inserted,
+// deleted one run or many at a time, cut off and added, then sorted, wherever the chunks'
+// edges fall, keep their places as in a plain list of rows.
+void DataGridTest::rowsKeepTheirPlaceAcrossTheStoresChunks() {
+  struct Expected {
+    QString text;
+    bool hidden = false;
+  };
+  std::vector<Expected> rows(5000);
+  DataGridModel g;
+  g.SetMaxCols(2);
+  g.SetMaxRows(static_cast<int>(rows.size()));
+  std::mt19937 random(11);
+  auto any = [&random](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+  int written = 0;
+  auto write = [&](int row) {
+    const QString text = QString("t%1").arg(++written, 6, 10, QChar('0'));
+    g.SetText(1, row, text);
+    g.SetText(2, row, text);
+    rows[static_cast<size_t>(row - 1)].text = text;
+  };
+  // Around the edges of chunks of 1024 rows, and anywhere.
+  for (int row : {1, 1023, 1024, 1025, 1026, 2047, 2048, 2049, 4096, 4097, 5000}) write(row);
+  // What differs from the expected rows after `step`; empty when nothing does.
+  auto differs = [&](const char* step) -> QString {
+    if (g.MaxRows() != static_cast<int>(rows.size()))
+      return QString("%1: %2 rows, expected %3").arg(step).arg(g.MaxRows()).arg(rows.size());
+    int hidden = 0;
+    for (int r = 1; r <= g.MaxRows(); ++r) {
+      const Expected& e = rows[static_cast<size_t>(r - 1)];
+      if (g.Text(1, r) != e.text || g.RowHidden(r) != e.hidden)
+        return QString("%1: row %2 holds '%3' (hidden %4), expected '%5' (hidden %6)")
+            .arg(step)
+            .arg(r)
+            .arg(g.Text(1, r))
+            .arg(g.RowHidden(r))
+            .arg(e.text)
+            .arg(e.hidden);
+      hidden += e.hidden ? 1 : 0;
+    }
+    return g.HiddenRowCount() == hidden ? QString() : QString("%1: hidden rows counted wrong").arg(step);
+  };
+  QString wrong;
+#define CHECK_ROWS(step) QVERIFY2((wrong = differs(step)).isEmpty(), qPrintable(wrong))
+  CHECK_ROWS("written");
+  for (int step = 0; step < 60; ++step) {
+    for (int k = 0; k < 20; ++k) write(any(1, g.MaxRows()));
+    const int at = any(1, g.MaxRows());
+    g.SetRowHidden(at, true);
+    rows[static_cast<size_t>(at - 1)].hidden = true;
+    switch (step % 5) {
+      case 0: {
+        const int count = any(1, 1500);
+        g.InsertRows(at, count);
+        rows.insert(rows.begin() + (at - 1), static_cast<size_t>(count), Expected{});
+        CHECK_ROWS("inserted");
+        break;
+      }
+      case 1: {
+        const int count = qMin(any(1, 1500), g.MaxRows() - at + 1);
+        g.DeleteRows(at, count);
+        rows.erase(rows.begin() + (at - 1), rows.begin() + (at - 1 + count));
+        CHECK_ROWS("deleted");
+        break;
+      }
+      case 2: {
+        std::vector<int> gone;  // many runs: the one-pass removal
+        for (int r = any(1, 40); r <= g.MaxRows(); r += any(1, 80)) gone.push_back(r);
+        g.DeleteRowSet(gone);
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) rows.erase(rows.begin() + (*it - 1));
+        CHECK_ROWS("deleted many");
+        break;
+      }
+      case 3: {
+        const int size = any(g.MaxRows() / 2, g.MaxRows());
+        g.SetMaxRows(size);
+        rows.resize(static_cast<size_t>(size));
+        CHECK_ROWS("cut off");
+        break;
+      }
+      default: {
+        const int size = g.MaxRows() + any(1, 3000);
+        g.SetMaxRows(size);
+        rows.resize(static_cast<size_t>(size));
+        CHECK_ROWS("added");
+      }
+    }
+  }
+  // A sort takes every row's cells and flags along.
+  g.SortRows(1, true);
+  std::stable_sort(rows.begin(), rows.end(), [](const Expected& a, const Expected& b) { return a.text < b.text; });
+  CHECK_ROWS("sorted");
+#undef CHECK_ROWS
+  for (int r = 1; r <= g.MaxRows(); ++r) QCOMPARE(g.Text(2, r), g.Text(1, r));
+}
+
 #include "DataGridTest.moc"
