@@ -66,11 +66,11 @@ void DataGridModel::RowSlots::erase(size_t first, size_t last) {
 }
 
 template <typename F>
-void DataGridModel::RowSlots::forEach(F f) const {
-  for (size_t k = 0; k < chunks_.size(); ++k) {
+void DataGridModel::RowSlots::forEach(F f, size_t from) const {
+  for (size_t k = from >> kChunkShift; k < chunks_.size(); ++k) {
     if (!chunks_[k]) continue;
     const size_t end = qMin(size_ - (k << kChunkShift), size_t{1} << kChunkShift);
-    for (size_t i = 0; i < end; ++i)
+    for (size_t i = k == from >> kChunkShift ? from & kChunkMask : 0; i < end; ++i)
       if (Row* r = (*chunks_[k])[i].get()) f(*r);
   }
 }
@@ -127,11 +127,12 @@ void DataGridModel::SetMaxRows(int rows) {
     return;
   }
   beginRemoveRows({}, rows, now - 1);
-  for (int r = rows; r < now; ++r)
-    if (const Row* gone = rows_.get(static_cast<size_t>(r))) {
-      hiddenRows_ -= gone->hidden ? 1 : 0;
-      loadedRows_ -= gone->loaded ? 1 : 0;
-    }
+  rows_.forEach(
+      [this](const Row& gone) {
+        hiddenRows_ -= gone.hidden ? 1 : 0;
+        loadedRows_ -= gone.loaded ? 1 : 0;
+      },
+      static_cast<size_t>(rows));
   rows_.resize(static_cast<size_t>(rows));
   if (!srcOf_.empty())
     srcOf_.resize(static_cast<size_t>(rows));

@@ -225,9 +225,10 @@ class DataGridModel : public QAbstractTableModel {
     }
     void insert(size_t at, size_t count);  // empty slots before `at`
     void erase(size_t first, size_t last);
-    // `f` on each row that holds something, in order.
+    // `f` on each row that holds something from slot `from` on, in order; the chunks never
+    // made are passed over whole.
     template <typename F>
-    void forEach(F f) const;
+    void forEach(F f, size_t from = 0) const;
     qint64 Bytes() const;
 
    private:
