@@ -10,6 +10,12 @@
 //   BM_SqliteMiddleIds       the same step for the identifiers alone
 //   BM_SqliteMiddleByOffset  the same 50 rows by position in plain SQL: the query with its
 //                            texts, LIMIT 50 OFFSET at the middle
+//   BM_FirstScreen           a real grid (offscreen), laid out and shown empty as the data view's
+//                            stands while a result opens, bound to a newly opened result window
+//                            as the data view binds it, until its first screen is drawn: a grid
+//                            made for the result (0, the data view's first result), or one grid
+//                            for every result (1, a sort or a new query); counter: the first in
+//                            the process (ms)
 //   BM_VisitEveryPart        a real grid (offscreen) over a fresh window, scrolled to every
 //                            hundredth (every thousandth) of the result and drawn there;
 //                            counters: peak resident memory of the process (MB) before the
@@ -149,6 +155,97 @@ void BM_SqliteMiddleByOffset(benchmark::State& state) {
   for (auto _ : state) StepRange(e.slot.Get()->Handle(), sql.constData(), MiddleRow(e.window->RowCount(), n++));
 }
 BENCHMARK(BM_SqliteMiddleByOffset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A data grid that tells when its viewport was painted.
+class PaintedGrid : public ui::DataGridView {
+ public:
+  bool painted = false;
+
+  void WaitUntilPainted() {
+    while (!painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ui::DataGridView::paintEvent(event);
+    painted = true;
+  }
+};
+
+// The grid as the data view makes it (headings, hidden columns, alignments, widths), shown
+// empty as it stands while a result opens.
+std::unique_ptr<PaintedGrid> EmptyGridShown() {
+  auto view = std::make_unique<PaintedGrid>();
+  ui::DataGridModel& grid = view->Grid();
+  grid.SetMaxCols(dataview::kDataGridColumns);
+  static const char* const headings[8] = {"Time Period", "Area ID", "Area Name", "Indicator",
+                                          "Data Value",  "Unit",    "Subgroup",  "Source"};
+  static const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
+  for (int c = 1; c <= 8; ++c) grid.SetText(c, 0, QString::fromLatin1(headings[c - 1]));
+  for (int c = 9; c <= 12; ++c) grid.SetColHidden(c, true);
+  for (int c : {dataview::colAreaName, dataview::colIndicator, dataview::colUnit, dataview::colSubpop,
+                dataview::colSource})
+    grid.SetColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+  grid.SetColAlignment(dataview::colDatavalue, Qt::AlignRight | Qt::AlignVCenter);
+  for (int c = 1; c <= 8; ++c) view->SetColWidthChars(c, widths[c - 1]);
+  grid.SetLoadedRowLimit(frmData::kGridRowsKept);
+  view->resize(1000, 700);
+  view->show();
+  view->WaitUntilPainted();
+  return view;
+}
+
+// Binds the grid to a new result as the data view does (the grid emptied, its rows bound to
+// the window with texts of their own, room for the row numbers) and waits until the first
+// screen is drawn.
+void ShowFirstScreen(PaintedGrid& view, sql::ResultWindow& window) {
+  ui::DataGridModel& grid = view.Grid();
+  grid.SetSource(nullptr);
+  grid.SetMaxRows(0);
+  view.SetRowNumberRoom(0);
+  view.painted = false;
+  window.SetCacheLimit(1);
+  grid.SetRowSource(window.RowCount(),
+                    [&window, texts = std::make_shared<dataview::GridTexts>()](const std::vector<qint64>& rows) {
+                      return dataview::ReadGridRows(window, *texts, rows, {true, 255, true});
+                    });
+  view.SetRowNumberRoom(window.RowCount());
+  view.WaitUntilPainted();
+}
+
+void BM_FirstScreen(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  // The program has drawn grids before its data view's: fonts and the style's first drawing
+  // are not counted.
+  EmptyGridShown();
+  const bool sameGrid = state.range(0) == 1;
+  std::unique_ptr<PaintedGrid> view;
+  if (sameGrid) {
+    // The grid's first result, not counted.
+    view = EmptyGridShown();
+    ShowFirstScreen(*view, *e.window);
+  }
+  double first = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery),
+                                                      QVariantList{}, ui::DataGridModel::kBlockRows);
+    if (!sameGrid || !view) view = EmptyGridShown();
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    ShowFirstScreen(*view, *window);
+    if (first < 0) first = clock.nsecsElapsed() / 1e6;
+    state.PauseTiming();
+    view->Grid().SetSource(nullptr);
+    if (!sameGrid) view.reset();
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.counters["first_ms"] = first;
+}
+BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 void BM_VisitEveryPart(benchmark::State& state) {
   Everything& e = Everything::Shared();
