@@ -142,6 +142,18 @@ bool SlowDownTheDataValues() {
          cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(100) = 0");
 }
 
+// Every row of the sample selected, in a data view of 900 by 600 shown and queried.
+struct WholeSampleShown {
+  DataViewFixture f;
+  frmData w;
+  bool Open() {
+    if (!f.ok() || !f.Select("1 = 1", "1 = 1", "1 = 1")) return false;
+    w.resize(900, 600);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w) && w.MakeQryForTheGrid();
+  }
+};
+
 // Every data row `copies` times over (each copy its own RowNId, the value kept, so every value
 // is tied many times): the working connection's `Data` becomes a view over the real one.
 bool MultiplyTheDataRows(int copies) {
@@ -335,14 +347,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // middle, the mouse moving over the rows as they come into view, Ctrl+End, Ctrl+Home), and
   // nothing between is read.
   void everyRowShowsWhereverTheUserGoes() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.MakeQryForTheGrid());
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
     ui::DataGridView* grid = w.DataGrid;
     const ui::DataGridModel& g = grid->Grid();
     QCOMPARE(g.MaxRows(), 2808);
@@ -767,14 +774,9 @@ class frmDataTest : public qv::test::QtStateTest {
   // moves the bar and runs what is posted to it. The result holds the rows exactly in the order
   // the engine's plain ORDER BY of the values gives them, ties included.
   void aSortByValueGivesTheWindowItsTurnsWhileItSorts() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    frmData w;
-    w.resize(900, 600);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.MakeQryForTheGrid());
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
     QVERIFY(MultiplyTheDataRows(60));
     PaintsInsideStatements paints;
     w.installEventFilter(&paints);
