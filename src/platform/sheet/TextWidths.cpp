@@ -2,11 +2,13 @@
 #include "platform/sheet/TextWidths.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QStringList>
 #include <QTextLayout>
 
@@ -83,6 +85,32 @@ bool SimpleChar(char16_t u) {
   }
 }
 
+// A font's advances and pairs once its sums have passed their check, kept for the process: a
+// later fit of the same font sums from its first text, and measures only what no fit has met.
+struct LearnedSums {
+  QString family;
+  std::vector<double> advance;
+  QHash<char16_t, double> farAdvance;
+  std::vector<float> pairs;
+  QHash<quint32, float> farPairs;
+  qsizetype known = 0;
+};
+
+struct LearnedFontHash {
+  size_t operator()(const Font& f) const { return qHash(f); }
+};
+
+QMutex& LearnedSumsLock() {
+  static QMutex lock;
+  return lock;
+}
+
+// Never freed: a fit may end while the process's statics are destroyed.
+std::unordered_map<Font, LearnedSums, LearnedFontHash>& LearnedSumsByFont() {
+  static auto* learned = new std::unordered_map<Font, LearnedSums, LearnedFontHash>;
+  return *learned;
+}
+
 }  // namespace
 
 struct TextWidths::FontWidths {
@@ -96,6 +124,9 @@ struct TextWidths::FontWidths {
   QHash<char16_t, double> farAdvance;
   std::vector<float> pairs;  // kDirect x kDirect, made when summing starts
   QHash<quint32, float> farPairs;
+  QString family;       // the family the font resolved to
+  int measured = 0;     // advances and pairs measured by this fit
+  qsizetype known = 0;  // those taken from the sums learned before
 
   double Advance(char16_t u) {
     double* slot = nullptr;
@@ -109,6 +140,7 @@ struct TextWidths::FontWidths {
     if (std::isnan(*slot)) {
       const QChar ch(u);
       *slot = SimpleChar(u) && metrics->inFont(ch) ? metrics->horizontalAdvance(QString(ch)) : kNotSummed;
+      ++measured;
     }
     return *slot;
   }
@@ -127,6 +159,7 @@ struct TextWidths::FontWidths {
     if (std::isnan(*slot)) {
       const QString pair = QString(QChar(a)) + QChar(b);
       const double adjust = metrics->horizontalAdvance(pair) - Advance(a) - Advance(b);
+      ++measured;
       *slot = float(adjust);
       // A pair that moves from its advances may be one glyph: such a pair is measured within
       // its text, as a ligature's neighbours are placed by its own kerning.
@@ -220,7 +253,19 @@ struct TextWidths::FontWidths {
 
 TextWidths::TextWidths() : gui_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {}
 
-TextWidths::~TextWidths() = default;
+TextWidths::~TextWidths() {
+  // What this fit's summing fonts learned is kept for the next fit, where it knows more than
+  // what is kept already.
+  QMutexLocker locked(&LearnedSumsLock());
+  for (auto& [font, fw] : byFont_) {
+    if (fw->state != 1 || fw->measured == 0) continue;
+    LearnedSums& kept = LearnedSumsByFont()[font];
+    const qsizetype known = fw->known + fw->measured;
+    if (kept.family == fw->family && kept.known >= known) continue;
+    kept = {fw->family,           std::move(fw->advance),  std::move(fw->farAdvance),
+            std::move(fw->pairs), std::move(fw->farPairs), known};
+  }
+}
 
 TextWidths::FontWidths* TextWidths::ForFont(const Font& f) {
   std::unique_ptr<FontWidths>& fw = byFont_[f];
@@ -230,6 +275,17 @@ TextWidths::FontWidths* TextWidths::ForFont(const Font& f) {
     if (gui_) {
       fw->qfont = QtFont(f);
       fw->metrics.emplace(fw->qfont, &MeasureDevice());
+      fw->family = QFontInfo(fw->qfont).family();
+      QMutexLocker locked(&LearnedSumsLock());
+      const auto kept = LearnedSumsByFont().find(f);
+      if (kept != LearnedSumsByFont().end() && kept->second.family == fw->family) {
+        fw->advance = kept->second.advance;
+        fw->farAdvance = kept->second.farAdvance;
+        fw->pairs = kept->second.pairs;
+        fw->farPairs = kept->second.farPairs;
+        fw->known = kept->second.known;
+        fw->state = 1;
+      }
     }
   }
   return fw.get();

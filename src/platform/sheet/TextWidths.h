@@ -10,7 +10,9 @@
 // of the font's fixed-point unit, so the sum is exactly what measuring the text gives. The sums
 // are checked first against the texts the font measured until then: a font they do not agree
 // for is measured text by text. A pair the font draws as one glyph (a ligature such as "fi") is
-// never summed: a text holding one is measured.
+// never summed: a text holding one is measured. A font's advances and pairs, once its sums have
+// passed that check, are kept for the process (by the font and the family it resolves to): the
+// next fit of that font sums from its first text.
 #pragma once
 
 #include "platform/sheet/Types.h"

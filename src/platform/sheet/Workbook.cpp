@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <limits>
@@ -670,6 +671,13 @@ void Sheet::AutoFitColumns(const Range& range) {
   const bool onePoint = point.size() == 1, plainDigits = onePoint && PlainDigits(loc);
   char numberChars[64];
   char16_t numberText[64];
+  // Per column: the last plain text measured and its font. Columns repeat their texts row after
+  // row (names, units, sources); a repeat is compared, not measured again.
+  struct LastText {
+    QString text;
+    TextWidths::FontWidths* font = nullptr;
+  };
+  std::vector<LastText> lastTexts(size_t(range.Cols()));
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
     if (r > range.row2) break;
@@ -684,13 +692,17 @@ void Sheet::AutoFitColumns(const Range& range) {
       const QString& text = cell.value.text;
       if (text.isEmpty()) continue;
       TextWidths::FontWidths* fw = measure.ForStyle(cell.style, style.font);
+      LastText& last = lastTexts[size_t(c - range.col1)];
+      if (last.font == fw && last.text == text) continue;  // as wide as when it was measured
       double px = 0;
       if (measure.SummedPixels(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), fw, &px)) {
         column = std::max(column, px);  // ASCII without a line break
+        last = {text, fw};
         continue;
       }
       if (!text.contains(QLatin1Char('\n'))) {
         column = std::max(column, measure.Pixels(text, fw));
+        last = {text, fw};
         continue;
       }
     }
@@ -1088,6 +1100,23 @@ struct ShortestDigits {
 };
 
 bool ReadShortestDigits(double a, ShortestDigits* out) {
+  // A value of at most six decimals and 15 digits, as most stored values are: no other number of
+  // as few digits reads back as it (their spacing is more than its binary step), so its digits
+  // are those of the whole number it is in that many decimals.
+  static constexpr double kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  for (int k = 0; k < 7; ++k) {
+    const double whole = std::nearbyint(a * kTens[k]);
+    if (!(whole < 1e15)) break;
+    if (whole == 0 || whole / kTens[k] != a) continue;
+    char text[24];
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<unsigned long long>(whole));
+    int n = int(written.ptr - text);
+    out->exp10 = n - 1 - k;
+    while (n > 1 && text[n - 1] == '0') --n;
+    std::memcpy(out->digits, text, size_t(n));
+    out->count = n;
+    return true;
+  }
   char text[40];
   const auto written = std::to_chars(text, text + sizeof text, a, std::chars_format::scientific);
   if (written.ec != std::errc()) return false;

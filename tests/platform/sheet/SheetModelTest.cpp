@@ -535,6 +535,15 @@ TEST(SheetGeometry, SummedTextWidthsAreTheMeasuredOnes) {
     }
     EXPECT_TRUE(TextWidths::Summing(fw)) << f.name.toStdString();
   }
+  // A later fit sums from its first text with what the earlier ones learned, and measures the
+  // pairs they never met.
+  for (const Font& f : fonts) {
+    TextWidths later;
+    TextWidths::FontWidths* fw = later.ForFont(f);
+    EXPECT_TRUE(TextWidths::Summing(fw)) << f.name.toStdString();
+    for (const QString& t : {QString("Zyzzyva Quixotic"), QString("AVAVAV 0.125"), words[4], text(7)})
+      EXPECT_EQ(later.Pixels(t, fw), FontPixels(t, f)) << f.name.toStdString() << ": \"" << t.toStdString() << "\"";
+  }
 }
 
 // A picture is stored as a PNG that reads back with its pixels and its 96 dpi resolution: an
