@@ -135,9 +135,22 @@ bool ParseTypedNumber(const QString& raw, double* out, QString* format) {
   if (t.isEmpty()) return false;
   // A number has at least one (ASCII) digit; names and labels without one end here.
   if (std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return false;
+  // The locale's separators, asked again only when the locale changes.
+  thread_local QLocale separatorsOf = QLocale::c();
+  thread_local QString dp = QStringLiteral("."), gs = QStringLiteral(",");
   const QLocale loc;
-  const QString dp = loc.decimalPoint();
-  QString gs = loc.groupSeparator();
+  if (!(loc == separatorsOf)) {
+    separatorsOf = loc;
+    dp = loc.decimalPoint();
+    gs = loc.groupSeparator();
+  }
+  // Nor is a text with a character no number pattern holds (a letter, a space): names and codes
+  // with digits end here without the pattern.
+  const auto inPattern = [&](QChar c) {
+    return c.isDigit() || c == u'+' || c == u'-' || c == u'e' || c == u'E' || c == u'%' || c == u'.' || c == u',' ||
+           dp.contains(c) || gs.contains(c);
+  };
+  if (!std::all_of(t.cbegin(), t.cend(), inPattern)) return false;
   auto parseWith = [&](const QString& dec, const QString& grp) -> bool {
     const auto m = TypedNumberPattern(dec, grp).match(t);
     if (!m.hasMatch()) return false;
