@@ -691,6 +691,16 @@ void Sheet::AutoFitColumns(const Range& range) {
     TextWidths::FontWidths* font = nullptr;
   };
   std::vector<LastText> lastTexts(size_t(range.Cols()));
+  // The font of the style met last: neighbouring cells mostly share their style.
+  int lastStyle = -1;
+  TextWidths::FontWidths* lastFont = nullptr;
+  const auto fontOf = [&](int styleId, const Font& font) {
+    if (styleId != lastStyle) {
+      lastFont = measure.ForStyle(styleId, font);
+      lastStyle = styleId;
+    }
+    return lastFont;
+  };
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
     if (r > range.row2) break;
@@ -704,7 +714,7 @@ void Sheet::AutoFitColumns(const Range& range) {
     if (cell.value.IsText() && cell.runs.isEmpty()) {
       const QString& text = cell.value.text;
       if (text.isEmpty()) continue;
-      TextWidths::FontWidths* fw = measure.ForStyle(cell.style, style.font);
+      TextWidths::FontWidths* fw = fontOf(cell.style, style.font);
       LastText& last = lastTexts[size_t(c - range.col1)];
       if (last.font == fw && last.text == text) continue;  // as wide as when it was measured
       double px = 0;
@@ -731,7 +741,7 @@ void Sheet::AutoFitColumns(const Range& range) {
       if (size >= 0) {
         for (int i = 0; i < size; ++i)
           numberText[i] = numberChars[i] == '.' ? point[0].unicode() : char16_t(numberChars[i]);
-        TextWidths::FontWidths* fw = measure.ForStyle(cell.style, style.font);
+        TextWidths::FontWidths* fw = fontOf(cell.style, style.font);
         double px = 0;
         if (!measure.SummedPixels(numberText, size, fw, &px))
           px = measure.Pixels(QString(reinterpret_cast<const QChar*>(numberText), size), fw);
