@@ -16,6 +16,9 @@
 //                            made for the result (0, the data view's first result), or one grid
 //                            for every result (1, a sort or a new query); counter: the first in
 //                            the process (ms)
+//   BM_OpenResult            the result window opened over the million rows (the ordered query
+//                            run once into a numbered table of the connection)
+//   BM_SqliteOrderedResult   SQLite stepping the same ordered statement, every column read
 //   BM_VisitEveryPart        a real grid (offscreen) over a fresh window, scrolled to every
 //                            hundredth (every thousandth) of the result and drawn there;
 //                            counters: peak resident memory of the process (MB) before the
@@ -246,6 +249,33 @@ void BM_FirstScreen(benchmark::State& state) {
   state.counters["first_ms"] = first;
 }
 BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The result opened as the data view opens it (its rows numbered in a table of the connection)
+// against SQLite stepping the same ordered statement through the C API, every column read.
+void BM_OpenResult(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  qint64 rows = 0;
+  for (auto _ : state) {
+    auto window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery),
+                                                      QVariantList{}, ui::DataGridModel::kBlockRows);
+    rows = window->RowCount();
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_OpenResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_SqliteOrderedResult(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  qint64 rows = 0;
+  for (auto _ : state) rows = bench::StepBaseQuery(e.slot.Get()->Handle());
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SqliteOrderedResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_VisitEveryPart(benchmark::State& state) {
   Everything& e = Everything::Shared();
