@@ -45,6 +45,8 @@ double Estimate(const QString& text, const Font& f) { return text.size() * f.siz
 
 // Characters below this have their advances and pairs in arrays; others in hashes.
 constexpr int kDirect = 256;
+// ASCII characters, whose texts are summed a step per character.
+constexpr int kAscii = 128;
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 constexpr double kNotSummed = -1;  // a character outside the model, or a pair drawn as one glyph
 constexpr float kUnknownPair = std::numeric_limits<float>::quiet_NaN();
@@ -93,6 +95,7 @@ struct LearnedSums {
   QHash<char16_t, double> farAdvance;
   std::vector<float> pairs;
   QHash<quint32, float> farPairs;
+  std::vector<double> asciiSteps;
   qsizetype known = 0;
 };
 
@@ -124,8 +127,9 @@ struct TextWidths::FontWidths {
   QHash<char16_t, double> farAdvance;
   std::vector<float> pairs;  // kDirect x kDirect, made when summing starts
   QHash<quint32, float> farPairs;
+  std::vector<double> asciiSteps;  // kAscii x kAscii: a pair's adjustment plus the advance after it
   QString family;       // the family the font resolved to
-  int measured = 0;     // advances and pairs measured by this fit
+  int measured = 0;     // advances, pairs and steps found by this fit
   qsizetype known = 0;  // those taken from the sums learned before
 
   double Advance(char16_t u) {
@@ -215,12 +219,37 @@ struct TextWidths::FontWidths {
   // Sum for a text of ASCII characters (one script, so no change of scripts to look for), read
   // from the tables directly; the same additions in the same order.
   bool SumAscii(const char16_t* text, qsizetype size, double* px) {
-    if (size == 0) return false;
+    if (size == 0 || text[0] >= 0x80) return false;
+    // Each step from one character to the next adds the pair's adjustment and the next
+    // character's advance, both held in one entry. Every width here is a multiple of the font's
+    // fixed-point unit and far from the limits of a double, so the additions are exact in any
+    // order: the same sum as one addition at a time.
+    double sum = advance[text[0]];
+    if (sum >= 0 && !asciiSteps.empty()) {
+      char16_t before = text[0];
+      for (qsizetype i = 1; i < size; ++i) {
+        const char16_t u = text[i];
+        if (u >= 0x80) return false;
+        sum += asciiSteps[size_t(before) * kAscii + u];
+        before = u;
+      }
+      if (std::isfinite(sum)) {  // no step unknown (NaN) or drawn as one glyph (infinite)
+        *px = sum;
+        return true;
+      }
+    }
+    return SumAsciiMeasuring(text, size, px);
+  }
+
+  // The same sum one addition at a time, measuring the characters and pairs not met yet and
+  // keeping each step found.
+  bool SumAsciiMeasuring(const char16_t* text, qsizetype size, double* px) {
+    if (asciiSteps.empty()) asciiSteps.assign(size_t(kAscii) * kAscii, kUnknown);
     double sum = 0;
     char16_t before = 0;
     for (qsizetype i = 0; i < size; ++i) {
       const char16_t u = text[i];
-      if (u >= 0x80) return false;
+      if (u >= kAscii) return false;
       double a = advance[u];
       if (std::isnan(a)) a = Advance(u);
       if (a < 0) return false;
@@ -228,6 +257,11 @@ struct TextWidths::FontWidths {
       if (i > 0) {
         float adjust = pairs.empty() ? kUnknownPair : pairs[size_t(before) * kDirect + u];
         if (std::isnan(adjust)) adjust = Pair(before, u);
+        double& step = asciiSteps[size_t(before) * kAscii + u];
+        if (std::isnan(step)) {
+          step = adjust == kLigature ? std::numeric_limits<double>::infinity() : double(adjust) + a;
+          ++measured;  // a step is kept for the next fit as a measured pair is
+        }
         if (adjust == kLigature) return false;
         sum += double(adjust);
       }
@@ -262,8 +296,13 @@ TextWidths::~TextWidths() {
     LearnedSums& kept = LearnedSumsByFont()[font];
     const qsizetype known = fw->known + fw->measured;
     if (kept.family == fw->family && kept.known >= known) continue;
-    kept = {fw->family,           std::move(fw->advance),  std::move(fw->farAdvance),
-            std::move(fw->pairs), std::move(fw->farPairs), known};
+    kept = {fw->family,
+            std::move(fw->advance),
+            std::move(fw->farAdvance),
+            std::move(fw->pairs),
+            std::move(fw->farPairs),
+            std::move(fw->asciiSteps),
+            known};
   }
 }
 
@@ -283,6 +322,7 @@ TextWidths::FontWidths* TextWidths::ForFont(const Font& f) {
         fw->farAdvance = kept->second.farAdvance;
         fw->pairs = kept->second.pairs;
         fw->farPairs = kept->second.farPairs;
+        fw->asciiSteps = kept->second.asciiSteps;
         fw->known = kept->second.known;
         fw->state = 1;
       }

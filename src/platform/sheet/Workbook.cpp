@@ -691,15 +691,16 @@ void Sheet::AutoFitColumns(const Range& range) {
     TextWidths::FontWidths* font = nullptr;
   };
   std::vector<LastText> lastTexts(size_t(range.Cols()));
-  // The font of the style met last: neighbouring cells mostly share their style.
-  int lastStyle = -1;
-  TextWidths::FontWidths* lastFont = nullptr;
-  const auto fontOf = [&](int styleId, const Font& font) {
-    if (styleId != lastStyle) {
-      lastFont = measure.ForStyle(styleId, font);
-      lastStyle = styleId;
-    }
-    return lastFont;
+  // Per column: the font of the style met last there; a column's cells mostly share a style.
+  struct LastFont {
+    int style = -1;
+    TextWidths::FontWidths* font = nullptr;
+  };
+  std::vector<LastFont> lastFonts(size_t(range.Cols()));
+  const auto fontOf = [&](int col, int styleId, const Font& font) {
+    LastFont& last = lastFonts[size_t(col - range.col1)];
+    if (styleId != last.style) last = {styleId, measure.ForStyle(styleId, font)};
+    return last.font;
   };
   for (auto it = cells_.lower_bound(Key(range.row1, 1)); it != cells_.end(); ++it) {
     const int r = KeyRow(it->first), c = KeyCol(it->first);
@@ -714,7 +715,7 @@ void Sheet::AutoFitColumns(const Range& range) {
     if (cell.value.IsText() && cell.runs.isEmpty()) {
       const QString& text = cell.value.text;
       if (text.isEmpty()) continue;
-      TextWidths::FontWidths* fw = fontOf(cell.style, style.font);
+      TextWidths::FontWidths* fw = fontOf(c, cell.style, style.font);
       LastText& last = lastTexts[size_t(c - range.col1)];
       if (last.font == fw && last.text == text) continue;  // as wide as when it was measured
       double px = 0;
@@ -741,7 +742,7 @@ void Sheet::AutoFitColumns(const Range& range) {
       if (size >= 0) {
         for (int i = 0; i < size; ++i)
           numberText[i] = numberChars[i] == '.' ? point[0].unicode() : char16_t(numberChars[i]);
-        TextWidths::FontWidths* fw = fontOf(cell.style, style.font);
+        TextWidths::FontWidths* fw = fontOf(c, cell.style, style.font);
         double px = 0;
         if (!measure.SummedPixels(numberText, size, fw, &px))
           px = measure.Pixels(QString(reinterpret_cast<const QChar*>(numberText), size), fw);

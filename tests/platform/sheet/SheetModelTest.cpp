@@ -547,6 +547,18 @@ TEST(SheetGeometry, SummedTextWidthsAreTheMeasuredOnes) {
     EXPECT_TRUE(TextWidths::Summing(fw)) << f.name.toStdString();
     for (const QString& t : {QString("Zyzzyva Quixotic"), QString("AVAVAV 0.125"), words[4], text(7)})
       EXPECT_EQ(later.Pixels(t, fw), FontPixels(t, f)) << f.name.toStdString() << ": \"" << t.toStdString() << "\"";
+    // ASCII texts summed without a QString, twice: measuring their steps, then from them.
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 300; ++i) {
+        const QString t = text(i);
+        double px = 0;
+        if (later.SummedPixels(reinterpret_cast<const char16_t*>(t.utf16()), t.size(), fw, &px))
+          ASSERT_EQ(px, FontPixels(t, f)) << f.name.toStdString() << ": \"" << t.toStdString() << "\"";
+      }
+      double px = 0;
+      const QString plain = "Tesselia AVATAR 12,345.6";
+      EXPECT_TRUE(later.SummedPixels(reinterpret_cast<const char16_t*>(plain.utf16()), plain.size(), fw, &px));
+    }
   }
 }
 
