@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <string>
 
 #include "calculations/ratio/PercentInputs.h"
 #include "platform/sql/Connection.h"
@@ -49,6 +50,13 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 QString Shown(const QVariant& v) { return QStringLiteral("%1:%2").arg(v.typeName()).arg(v.toString()); }
 
+void ExpectSameValues(const QList<QVariant>& got, const QList<QVariant>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < want.size(); ++i)
+    EXPECT_TRUE(SameVariant(got[i], want[i]))
+        << what << " " << i << ": " << Shown(got[i]).toStdString() << " against " << Shown(want[i]).toStdString();
+}
+
 void ExpectSameInputs(const PercentInputs& got, const PercentInputs& want) {
   ASSERT_EQ(got.areas.size(), want.areas.size());
   for (qsizetype a = 0; a < want.areas.size(); ++a) {
@@ -56,10 +64,7 @@ void ExpectSameInputs(const PercentInputs& got, const PercentInputs& want) {
     SCOPED_TRACE(w.id.toStdString());
     EXPECT_EQ(g.id, w.id);
     EXPECT_EQ(g.name, w.name);
-    ASSERT_EQ(g.values.size(), w.values.size());
-    for (qsizetype i = 0; i < w.values.size(); ++i)
-      EXPECT_TRUE(SameVariant(g.values[i], w.values[i]))
-          << "element " << i << ": " << Shown(g.values[i]).toStdString() << " against " << Shown(w.values[i]).toStdString();
+    ExpectSameValues(g.values, w.values, "element");
     EXPECT_TRUE(SameBits(g.numerator, w.numerator)) << g.numerator << " against " << w.numerator;
     EXPECT_TRUE(SameBits(g.denominator, w.denominator)) << g.denominator << " against " << w.denominator;
   }
@@ -71,11 +76,8 @@ void ExpectSameInputs(const PercentInputs& got, const PercentInputs& want) {
     EXPECT_EQ(g.areaName, w.areaName);
     ASSERT_EQ(g.rows.size(), w.rows.size());
     for (qsizetype r = 0; r < w.rows.size(); ++r) {
-      ASSERT_EQ(g.rows[r].size(), w.rows[r].size());
-      for (qsizetype c = 0; c < w.rows[r].size(); ++c)
-        EXPECT_TRUE(SameVariant(g.rows[r][c], w.rows[r][c]))
-            << "row " << r << " column " << c << ": " << Shown(g.rows[r][c]).toStdString() << " against "
-            << Shown(w.rows[r][c]).toStdString();
+      SCOPED_TRACE("row " + std::to_string(r));
+      ExpectSameValues(g.rows[r], w.rows[r], "column");
     }
   }
 }
