@@ -275,7 +275,12 @@ void frmMain::InstallCoreHooks() {
     PB_Child->setTextVisible(false);
     ShowProgressBar(max, PB_Child, sbStatusBar, 0, true);
   };
-  h.setProgressValue = [this](int value) { SetProgressValue(value, PB_Child); };
+  // Long work moves the bar at each of its turns, where the window's timers are held: the
+  // clock panels are brought up to date with it, so they go on showing the time.
+  h.setProgressValue = [this](int value) {
+    SetProgressValue(value, PB_Child);
+    sbStatusBar->RefreshClock();
+  };
   h.setProgressCaption = [this](const QString& caption) {
     PB_Child->setFormat(caption);
     PB_Child->setTextVisible(!caption.isEmpty());

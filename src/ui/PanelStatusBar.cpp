@@ -86,8 +86,11 @@ void PanelStatusBar::RefreshClock() {
   const QDateTime now = QDateTime::currentDateTime();
   const QLocale locale;
   for (PanelInfo& p : panels_) {
-    if (p.style == sbrTime) p.label->setText(locale.toString(now.time(), QLocale::ShortFormat));
-    if (p.style == sbrDate) p.label->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    QString shown;
+    if (p.style == sbrTime) shown = locale.toString(now.time(), QLocale::ShortFormat);
+    else if (p.style == sbrDate) shown = locale.toString(now.date(), QLocale::ShortFormat);
+    else continue;
+    if (p.label->text() != shown) p.label->setText(shown);
   }
 }
 

@@ -35,6 +35,10 @@ class PanelStatusBar : public QStatusBar {
   // The rectangle of zero-based part `partIndex` in the bar's own coordinates; empty outside.
   QRect PanelRect(int partIndex) const;
 
+  // Shows the current time and date in the clock panels now. The bar's own timer does it every
+  // second; long work that holds the timers while it gives the window its turns calls this.
+  void RefreshClock();
+
  signals:
   void PanelClick(int index);
 
@@ -42,8 +46,6 @@ class PanelStatusBar : public QStatusBar {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void RefreshClock();
-
   struct PanelInfo {
     QLabel* label = nullptr;
     PanelStyle style = sbrText;

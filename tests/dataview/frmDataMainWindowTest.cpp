@@ -20,9 +20,11 @@
 #include "calculations/wizard/CalcState.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
+#include "core/Seams.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
+#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/SelectionState.h"
@@ -30,6 +32,7 @@
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
+#include "support/SlowDown.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
@@ -419,6 +422,42 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     const QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 24);
     for (const QString& row : removed) QVERIFY2(!rows.contains(row), qPrintable(row));
+    ExitMainWindow(w, r);
+  }
+
+  // A statement's long work holds the window's timers while it gives the window its turns; the
+  // status bar's clock is brought up to date at each turn all the same, so it never stands
+  // still. The clock is made stale at the work's first turn, inside the statement, and read
+  // right after the statement, before the event loop could run the clock's own timer.
+  void theClockGoesOnWhileASortRuns() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    QCOMPARE(w->sbStatusBar->Style(3), PanelStatusBar::sbrTime);
+    QLabel* clock = w->sbStatusBar->Panel(3);
+    sql::Connection& cn = cnQuorSel();
+    QCOMPARE(testsupport::AddSlowDown(cn.Handle()), SQLITE_OK);
+    const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+    QVERIFY(!schema.isEmpty());
+    QVERIFY(cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(2000) = 0"));
+    int turns = 0;
+    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
+    CoreSeamsRef().windows.setProgressValue = [&, shown = CoreSeamsRef().windows.setProgressValue](int value) {
+      if (turns++ == 0) clock->setText("stale");
+      shown(value);
+    };
+    dataview::LongWorkNotice::SetAfterMs(0);
+    QHeaderView* h = data->DataGrid->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+    dataview::LongWorkNotice::SetAfterMs(500);
+    QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
+    QVERIFY2(clock->text() != "stale", "the clock stood still while the sort ran");
+    QVERIFY2(QTime::fromString(clock->text(), QLocale().timeFormat(QLocale::ShortFormat)).isValid(),
+             qPrintable(clock->text()));
+    QCOMPARE(data->DataGrid->Grid().Picture(5, 0), QString("DES"));
+    QVERIFY(cn.Execute("DROP VIEW temp.Data"));
     ExitMainWindow(w, r);
   }
 
