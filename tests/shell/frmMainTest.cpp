@@ -463,7 +463,9 @@ class frmMainTest : public qv::test::QtStateTest {
     // Databases only: neither the note nor the marker is offered as one.
     QVERIFY(!items.contains(Prefix() + "readme.txt"));
     QVERIFY(!items.contains(Prefix() + ".keep"));
-    QCOMPARE(items.filter(Prefix()).size(), 2);  // the sample and one entry for its copy
+    // The two databases the folder ships (the sample and the uneven one) and one entry for the copy.
+    QCOMPARE(items.filter(Prefix()).size(), 3);
+    QVERIFY(items.contains(Prefix() + "Uneven.mdb"));
     QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Sample.mdb");
 
     QFile::remove(data + "/readme.txt");

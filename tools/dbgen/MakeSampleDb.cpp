@@ -11,6 +11,11 @@
 //
 // The benchmark database: make-sample-db --out big.mdb --seed 7 --areas 5000 --indicators 100
 //                                        --periods 10 --values 1000000
+//
+//   make-sample-db --out <file.mdb> --uneven
+//
+// writes instead the uneven database, small and the same on every run, with the irregular shape
+// of real databases (UnevenDb.cpp says what it holds).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,22 +30,15 @@
 #include <string>
 #include <vector>
 
+#include "IndicatorDb.h"
 #include "SampleContent.h"
 #include "ToolDb.h"
-
-extern const char* const kIndicatorSchema;  // resources/sql/dbTemp.sql, embedded by the build
+#include "UnevenDb.h"
 
 namespace {
 
 using namespace qv::tools;
 namespace s = qv::tools::sample;
-
-struct Language {
-  const char* name;
-  const char* code;
-  bool isDefault;
-};
-const Language kLanguages[] = {{"English [en]", "en", true}, {"French [fr]", "fr", false}};
 
 // A fixed, portable generator (the standard distributions differ between libraries).
 class Random {
@@ -63,6 +61,7 @@ struct Options {
   std::optional<uint64_t> seed;
   int areas = 0, indicators = 0, periods = 0;
   long long values = -1;
+  bool uneven = false;
 };
 
 struct Area {
@@ -215,34 +214,6 @@ std::vector<std::string> BuildPeriods(int wanted) {
   return periods;
 }
 
-// The schema statements, with each language table created once per data language.
-std::vector<std::string> PerLanguage(const std::string& statement, std::vector<std::string>* deferred) {
-  // Skip the comments and blanks in front of the statement's first word.
-  size_t pos = 0;
-  for (;;) {
-    pos = statement.find_first_not_of(" \t\r\n", pos);
-    if (pos == std::string::npos || statement.compare(pos, 2, "--") != 0) break;
-    pos = statement.find('\n', pos);
-  }
-  if (pos == std::string::npos) return {};
-  if (statement.compare(pos, 12, "CREATE INDEX") == 0) {
-    deferred->push_back(statement);  // indexes are built after the data, which is much faster
-    return {};
-  }
-  if (statement.compare(pos, 13, "CREATE TABLE ") != 0) return {statement};
-  const size_t nameStart = pos + 13;
-  const size_t nameEnd = statement.find_first_of(" (", nameStart);
-  const std::string name = statement.substr(nameStart, nameEnd - nameStart);
-  if (std::find(kLanguageTables.begin(), kLanguageTables.end(), name) == kLanguageTables.end()) return {statement};
-  std::vector<std::string> out;
-  for (const Language& lang : kLanguages) {
-    std::string renamed = statement;
-    renamed.insert(nameEnd, std::string("_") + lang.code);
-    out.push_back(renamed);
-  }
-  return out;
-}
-
 const char* Pick(const s::Text& text, const Language& lang) {
   return std::strcmp(lang.code, "fr") == 0 ? text.fr : text.en;
 }
@@ -272,13 +243,7 @@ Counts Generate(const Options& options, uint64_t seed) {
   ToolDb db(options.out);
   std::vector<std::string> deferred;
   db.Exec("BEGIN");
-  db.ExecScript(kIndicatorSchema, [&](const std::string& sql) { return PerLanguage(sql, &deferred); });
-
-  {
-    Statement insert(db, "INSERT INTO Language VALUES (?, ?, ?)");
-    for (const Language& lang : kLanguages)
-      insert.Bind(1, lang.name).Bind(2, lang.code).Bind(3, lang.isDefault ? 1 : 0).Run();
-  }
+  CreateIndicatorTables(db, &deferred);
   for (const Language& lang : kLanguages) {
     const bool fr = std::strcmp(lang.code, "fr") == 0;
     const std::string c = std::string("_") + lang.code;
@@ -440,45 +405,7 @@ Counts Generate(const Options& options, uint64_t seed) {
   }
   for (const std::string& index : deferred) db.Exec(index);
 
-  // DataExists flags, set from the data: elements the data names, area ancestors of those,
-  // classification entries linked to an indicator-unit-subgroup with data.
-  db.Exec(
-      "UPDATE Indicator_Unit_Subpop SET DataExists = EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = Indicator_Unit_Subpop.IUSNId),"
-      " Min_Value = (SELECT MIN(Datavalue) FROM Data D WHERE D.IUSNId = Indicator_Unit_Subpop.IUSNId),"
-      " Max_Value = (SELECT MAX(Datavalue) FROM Data D WHERE D.IUSNId = Indicator_Unit_Subpop.IUSNId);"
-      "UPDATE TimePeriod SET DataExists = EXISTS (SELECT 1 FROM Data D WHERE D.TimePeriodNId = TimePeriod.TimePeriodNId);"
-      "UPDATE Sector SET DataExists = EXISTS (SELECT 1 FROM Indicator_Sector L JOIN Indicator_Unit_Subpop I"
-      " ON I.IndicatorGId = L.IndicatorGId WHERE L.SectorLabel2GId = Sector.SectorLabel2GId AND I.DataExists <> 0);"
-      "UPDATE Goal SET DataExists = EXISTS (SELECT 1 FROM Indicator_Goal L JOIN Indicator_Unit_Subpop I"
-      " ON I.IUSNId = L.IUSNId WHERE L.GoalLabel3GId = Goal.GoalLabel3GId AND I.DataExists <> 0);"
-      "UPDATE Institution SET DataExists = EXISTS (SELECT 1 FROM Indicator_Institution L JOIN Indicator_Unit_Subpop I"
-      " ON I.IUSNId = L.IUSNId WHERE L.InstitutionLabel2GId = Institution.InstitutionLabel2GId AND I.DataExists <> 0);"
-      "UPDATE Convention SET DataExists = EXISTS (SELECT 1 FROM Indicator_Convention L JOIN Indicator_Unit_Subpop I"
-      " ON I.IUSNId = L.IUSNId WHERE L.ConventionLabel3GId = Convention.ConventionLabel3GId AND I.DataExists <> 0);");
-  for (const Language& lang : kLanguages) {
-    const std::string c = std::string("_") + lang.code;
-    db.Exec("UPDATE Source" + c + " SET DataExists = EXISTS (SELECT 1 FROM Data D WHERE D.SourceNId = Source" + c +
-            ".SourceNId);"
-            "UPDATE CF" +
-            c +
-            " SET DataExists = EXISTS (SELECT 1 FROM Indicator_CF L JOIN Indicator_Unit_Subpop I"
-            " ON I.IUSNId = L.IUSNId WHERE L.CFGId = CF" +
-            c +
-            ".CFGId AND I.DataExists <> 0);"
-            "UPDATE Theme" +
-            c +
-            " SET DataExists = EXISTS (SELECT 1 FROM Indicator_Theme L JOIN Indicator_Unit_Subpop I"
-            " ON I.IUSNId = L.IUSNId WHERE L.ThemeGId = Theme" +
-            c +
-            ".ThemeGId AND I.DataExists <> 0);"
-            "UPDATE Area" +
-            c + " SET DataExists = AreaNId IN (SELECT DISTINCT AreaNId FROM Data);");
-    for (int level = 10; level >= 2; --level)
-      db.Exec(
-          "UPDATE Area" + c +
-          " SET DataExists = 1 WHERE DataExists = 0 AND AreaID IN (SELECT substr(AreaID, 1, length(AreaID) - 3) FROM Area" +
-          c + " WHERE DataExists <> 0 AND AreaLevel = " + std::to_string(level) + ")");
-  }
+  MarkDataExists(db);
 
   db.Exec(
       "INSERT INTO Database_Log (DatabaseFileName, Action, TimeStamp, User) VALUES"
@@ -506,6 +433,10 @@ int main(int argc, char** argv) {
   try {
     for (int i = 1; i < argc; ++i) {
       std::string option = argv[i];
+      if (option == "--uneven") {
+        options.uneven = true;
+        continue;
+      }
       if (i + 1 >= argc) throw std::runtime_error(option + " needs a value");
       const char* value = argv[++i];
       if (option == "--out")
@@ -524,14 +455,23 @@ int main(int argc, char** argv) {
         throw std::runtime_error("unknown option " + option);
     }
     if (options.out.empty()) throw std::runtime_error("--out is required");
+    if (options.uneven &&
+        (options.seed || options.areas || options.indicators || options.periods || options.values >= 0))
+      throw std::runtime_error("--uneven takes no other option than --out");
   } catch (const std::exception& e) {
     std::fprintf(stderr,
                  "make-sample-db: %s\nusage: make-sample-db --out <file.mdb> [--seed N] [--areas N] [--indicators N]"
-                 " [--periods N] [--values N]\n",
+                 " [--periods N] [--values N]\n       make-sample-db --out <file.mdb> --uneven\n",
                  e.what());
     return 2;
   }
   try {
+    if (options.uneven) {
+      const UnevenCounts counts = WriteUnevenDatabase(options.out);
+      std::printf("make-sample-db: %s: %lld areas, %lld indicator-unit-subgroups, %lld data values (uneven)\n",
+                  options.out.c_str(), counts.areas, counts.ius, counts.values);
+      return 0;
+    }
     const uint64_t seed = options.seed
                               ? *options.seed
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -1,6 +1,7 @@
 // make-maps: writes our own shapefiles for the areas of an indicator database.
 //
 //   make-maps --db <file.mdb> --out <maps folder> [--all <file.shp>]
+//             [--file <Name.shp>[:utf8|:plain]]... [--upper-ids] [--figures]
 //
 // The world is a rectangle split among the top-level areas (each inset, so regions stand apart
 // like continents); each area's cell is split in turn among its children in a near-square grid,
@@ -15,10 +16,21 @@
 // of theirs, and identifying a point must find one area. --all writes one more file with every
 // area, nested ones included (the benchmark layer). Names that are not plain file names are
 // skipped with a message. The output is the same on every run.
+//
+// The options that give the maps the irregular shape of maps made elsewhere:
+//   --file Name.shp   the map the database names without case, with or without ".shp", is written
+//                     under exactly this name; ":utf8" writes its table in UTF-8 with a .cpg file
+//                     saying so, ":plain" in Windows-1252 with neither a .cpg file nor the code
+//                     page in the table's header;
+//   --upper-ids       the tables hold the area codes in upper case, whatever case the database has;
+//   --figures         the tables carry POP, a whole number of 18 digits (most above 2^31), and
+//                     DENSITY, a float (F) field.
+// An area whose parent code is missing from the database is drawn inside its nearest ancestor.
 #include <shapefil.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +45,17 @@ namespace {
 struct Area {
   std::string id, name, mapFile;
   double left = 0, bottom = 0, right = 0, top = 0;
+};
+
+enum class Encoding { kWindows1252, kUtf8, kPlain };
+
+struct FileOptions {
+  std::string name;  // the file's name as written
+  Encoding encoding = Encoding::kWindows1252;
+};
+
+struct Options {
+  bool upperIds = false, figures = false;
 };
 
 constexpr double kWorldLeft = -40, kWorldRight = 40, kWorldBottom = -25, kWorldTop = 25;
@@ -131,6 +154,11 @@ bool PlainFileName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 std::string Base(const std::string& file) {
   if (file.size() > 4) {
     std::string ext = file.substr(file.size() - 4);
@@ -140,18 +168,32 @@ std::string Base(const std::string& file) {
   return file;
 }
 
-void WriteShapefile(const std::string& shpPath, const std::vector<const Area*>& areas) {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void WriteShapefile(const std::string& shpPath, const std::vector<const Area*>& areas,
+                    Encoding encoding = Encoding::kWindows1252, const Options& options = {}) {
   const std::string base = Base(shpPath);
   SHPHandle shp = SHPCreate(base.c_str(), SHPT_POLYGON);
-  DBFHandle dbf = DBFCreateEx((base + ".dbf").c_str(), "LDID/87");
+  // Without a code page, shapelib writes neither a .cpg file nor the header's language driver.
+  const char* codePage = encoding == Encoding::kUtf8 ? "UTF-8" : encoding == Encoding::kPlain ? nullptr : "LDID/87";
+  DBFHandle dbf = DBFCreateEx((base + ".dbf").c_str(), codePage);
   if (!shp || !dbf) throw std::runtime_error("cannot write " + shpPath);
+  auto text = [&](const std::string& utf8) { return encoding == Encoding::kUtf8 ? utf8 : Latin1252(utf8); };
+  auto id = [&](const Area* a) { return options.upperIds ? Upper(a->id) : a->id; };
   size_t idWidth = 12, nameWidth = 10;
   for (const Area* a : areas) {
     idWidth = std::max(idWidth, a->id.size());
-    nameWidth = std::max(nameWidth, Latin1252(a->name).size());
+    nameWidth = std::max(nameWidth, text(a->name).size());
   }
   DBFAddField(dbf, "AREAID", FTString, static_cast<int>(std::min<size_t>(idWidth, 254)), 0);
   DBFAddField(dbf, "NAME", FTString, static_cast<int>(std::min<size_t>(nameWidth, 254)), 0);
+  if (options.figures) {
+    DBFAddNativeFieldType(dbf, "POP", 'N', 18, 0);
+    DBFAddNativeFieldType(dbf, "DENSITY", 'F', 12, 3);
+  }
   std::vector<double> xs, ys;
   int record = 0;
   for (const Area* a : areas) {
@@ -160,18 +202,19 @@ void WriteShapefile(const std::string& shpPath, const std::vector<const Area*>& 
     SHPRewindObject(shp, o);
     const int written = SHPWriteObject(shp, -1, o);
     SHPDestroyObject(o);
-    if (written < 0 || !DBFWriteStringAttribute(dbf, record, 0, a->id.c_str()) ||
-        !DBFWriteStringAttribute(dbf, record, 1, Latin1252(a->name).c_str()))
-      throw std::runtime_error("cannot write " + shpPath);
+    bool ok = written >= 0 && DBFWriteStringAttribute(dbf, record, 0, id(a).c_str()) &&
+              DBFWriteStringAttribute(dbf, record, 1, text(a->name).c_str());
+    if (options.figures) {
+      // Every third record a small number, the others above 2^31 (2147483648).
+      const double pop = record % 3 == 2 ? 48000.0 + record : 2147483648.0 + 987654321.0 * record;
+      ok = ok && DBFWriteDoubleAttribute(dbf, record, 2, pop) &&
+           DBFWriteDoubleAttribute(dbf, record, 3, 12.5 + 3.25 * record);
+    }
+    if (!ok) throw std::runtime_error("cannot write " + shpPath);
     ++record;
   }
   SHPClose(shp);
   DBFClose(dbf);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::vector<Area> ReadAreas(const std::string& dbPath) {
@@ -220,8 +263,11 @@ void Layout(std::vector<Area>& areas) {
   std::set<std::string> ids;
   for (Area& a : areas) ids.insert(a.id);
   for (Area& a : areas) {
-    const std::string parent = a.id.size() > 3 ? a.id.substr(0, a.id.size() - 3) : std::string();
-    if (parent.empty() || !ids.count(parent))
+    // The nearest ancestor present (the parent, or above a missing level).
+    std::string parent;
+    for (size_t n = a.id.size() >= 3 ? a.id.size() - 3 : 0; n >= 3 && parent.empty(); n -= 3)
+      if (ids.count(a.id.substr(0, n))) parent = a.id.substr(0, n);
+    if (parent.empty())
       top.push_back(&a);
     else
       children[parent].push_back(&a);
@@ -244,20 +290,51 @@ void Layout(std::vector<Area>& areas) {
 
 int main(int argc, char** argv) {
   std::string dbPath, out, all;
-  bool known = argc % 2 == 1;
-  for (int i = 1; known && i + 1 < argc; i += 2) {
+  Options options;
+  std::map<std::string, FileOptions> named;  // by base name without case
+  bool known = true;
+  for (int i = 1; known && i < argc; ++i) {
     const std::string option = argv[i];
-    if (option == "--db")
-      dbPath = argv[i + 1];
-    else if (option == "--out")
-      out = argv[i + 1];
-    else if (option == "--all")
-      all = argv[i + 1];
-    else
+    if (option == "--upper-ids") {
+      options.upperIds = true;
+      continue;
+    }
+    if (option == "--figures") {
+      options.figures = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
       known = false;
+      break;
+    }
+    const std::string value = argv[++i];
+    if (option == "--db") {
+      dbPath = value;
+    } else if (option == "--out") {
+      out = value;
+    } else if (option == "--all") {
+      all = value;
+    } else if (option == "--file") {
+      FileOptions file;
+      const size_t colon = value.rfind(':');
+      file.name = value.substr(0, colon);
+      const std::string encoding = colon == std::string::npos ? std::string() : value.substr(colon + 1);
+      if (encoding == "utf8")
+        file.encoding = Encoding::kUtf8;
+      else if (encoding == "plain")
+        file.encoding = Encoding::kPlain;
+      else if (!encoding.empty())
+        known = false;
+      if (!PlainFileName(file.name)) known = false;
+      named[Lower(Base(file.name))] = file;
+    } else {
+      known = false;
+    }
   }
   if (!known || dbPath.empty() || (out.empty() && all.empty())) {
-    std::fprintf(stderr, "usage: make-maps --db <file.mdb> --out <maps folder> [--all <file.shp>]\n");
+    std::fprintf(stderr,
+                 "usage: make-maps --db <file.mdb> --out <maps folder> [--all <file.shp>]"
+                 " [--file <Name.shp>[:utf8|:plain]]... [--upper-ids] [--figures]\n");
     return 2;
   }
   try {
@@ -287,7 +364,11 @@ int main(int argc, char** argv) {
           });
           if (!covered) kept.push_back(a);
         }
-        WriteShapefile(out + "/" + names[key], kept);
+        auto given = named.find(key);
+        if (given != named.end())
+          WriteShapefile(out + "/" + Base(given->second.name) + ".shp", kept, given->second.encoding, options);
+        else
+          WriteShapefile(out + "/" + names[key], kept, Encoding::kWindows1252, options);
         ++files;
       }
     }
@@ -296,7 +377,7 @@ int main(int argc, char** argv) {
       for (const Area& a : areas) every.push_back(&a);
       std::stable_sort(every.begin(), every.end(),
                        [](const Area* a, const Area* b) { return a->id.size() < b->id.size(); });
-      WriteShapefile(all, every);
+      WriteShapefile(all, every, Encoding::kWindows1252, options);
       ++files;
     }
     std::printf("make-maps: %d shapefiles for %zu areas\n", files, areas.size());

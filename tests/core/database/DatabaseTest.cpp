@@ -225,6 +225,29 @@ TEST_F(DbCoreTest, OpenDatabaseLinksTheUsersTablesAndTheSelection) {
   EXPECT_EQ(Hash(user), before);
 }
 
+// The uneven database (codes in mixed case, a missing level, names in other scripts, "Total" last)
+// passes the validation and opens with every table linked, as the sample does.
+TEST_F(DbCoreTest, TheUnevenDatabasePassesTheValidationAndOpens) {
+  const QString user = app_.path("Uneven.mdb");
+  ASSERT_TRUE(fs::CopyFile(app_.dataDir() + "/Uneven.mdb", user, true).ok());
+  EXPECT_FALSE(InValidFile(user));
+  ASSERT_TRUE(OpenDatabase(user));
+  EXPECT_TRUE(events_.isEmpty()) << events_.join(',').toStdString();
+  EXPECT_EQ(ErrorCount(), 0) << LastError().description.toStdString();
+  EXPECT_EQ(App().sLanguageSuffix, "_en");
+  EXPECT_EQ(WorkingDatabaseLinks().size(), 39u);
+  sql::Connection& cn = cnQuorSel();
+  auto direct = sql::Connection::Open(user, sql::Connection::Mode::ReadOnly);
+  for (const char* table : {"Area", "Subpop", "Indicator", "Source", "Footnote"}) {
+    const QStringList rows = Rows(*direct, QString("SELECT * FROM %1_en ORDER BY 1").arg(table));
+    EXPECT_FALSE(rows.isEmpty()) << table;
+    EXPECT_EQ(Rows(cn, QString("SELECT * FROM %1 ORDER BY 1").arg(table)), rows) << table;
+  }
+  EXPECT_EQ(Rows(cn, "SELECT count(*) FROM Data"), Rows(*direct, "SELECT count(*) FROM Data"));
+  // Codes compare without case through the links, as in the user's file.
+  EXPECT_EQ(Rows(cn, "SELECT AreaName FROM Area WHERE AreaID = 'NORKV1'"), QStringList{"Kovalia"});
+}
+
 // The working database's connection drops pages without overwriting them and sorts in memory;
 // the user's database and the selection, attached to it or opened alone, keep SQLite's settings.
 TEST_F(DbCoreTest, OnlyTheWorkingDatabaseDropsPagesUnwiped) {

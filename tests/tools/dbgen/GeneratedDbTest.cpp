@@ -149,7 +149,9 @@ std::vector<std::pair<std::string, long long>> FlagMismatches(const Db& db) {
   return out;
 }
 
-void ExpectSoundIndicatorDatabase(const Db& db) {
+// `missingLevels`: areas may sit under an ancestor above their parent (the parent's code is not
+// in the table), as in databases where a level is missing in one branch.
+void ExpectSoundIndicatorDatabase(const Db& db, bool missingLevels = false) {
   ASSERT_TRUE(db.ok());
   EXPECT_EQ(db.Value("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(RequiredTablesFound(db), 34);
@@ -191,13 +193,19 @@ void ExpectSoundIndicatorDatabase(const Db& db) {
       db.Count(
           "SELECT count(*) FROM Indicator_Unit_Subpop I WHERE I.IndicatorGId NOT IN (SELECT IndicatorGId FROM Indicator_en) OR I.UnitGId NOT IN (SELECT UnitGId FROM Unit_en) OR I.SubpopGId NOT IN (SELECT SubpopGId FROM Subpop_en)"),
       0);
-  // Area codes: three characters a level, the level matches, every parent exists.
+  // Area codes: three characters a level, the level matches, every parent exists (or, with
+  // missing levels, some ancestor: the region at least).
   EXPECT_EQ(db.Count("SELECT count(*) FROM Area_en WHERE length(AreaID) % 3 <> 0 OR AreaLevel <> length(AreaID) / 3"),
             0);
-  EXPECT_EQ(
-      db.Count(
-          "SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, length(A.AreaID) - 3) NOT IN (SELECT AreaID FROM Area_en)"),
-      0);
+  const long long withoutParent = db.Count(
+      "SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, length(A.AreaID) - 3) NOT IN (SELECT AreaID FROM Area_en)");
+  if (missingLevels)
+    EXPECT_EQ(
+        db.Count(
+            "SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, 3) NOT IN (SELECT AreaID FROM Area_en)"),
+        0);
+  else
+    EXPECT_EQ(withoutParent, 0);
   EXPECT_EQ(
       db.Count(
           "SELECT count(*) FROM Source_en S WHERE S.RegionNId NOT IN (SELECT RegionNId FROM Region) OR instr(S.Source, '_') = 0"),
@@ -295,6 +303,114 @@ TEST(SampleDatabase, TheSqliteProgramListsTheRequiredTables) {
     EXPECT_TRUE(listed.count(t + "_en")) << t << "_en";
     EXPECT_TRUE(listed.count(t + "_fr")) << t << "_fr";
   }
+}
+
+TEST(UnevenDatabase, HasTheSchemaFlagsAndIntegrityOfAnIndicatorDatabase) {
+  Db db(AppDir() + "/Data/Uneven.mdb");
+  ExpectSoundIndicatorDatabase(db, true);
+  EXPECT_EQ(db.Rows("SELECT LanguageName, LanguageCode, LanguageDefault FROM Language ORDER BY LanguageCode"),
+            (std::vector<std::vector<std::string>>{{"English [en]", "en", "1"}, {"French [fr]", "fr", "0"}}));
+  // Small: a few thousand values.
+  EXPECT_GT(db.Count("SELECT count(*) FROM Data"), 1000);
+  EXPECT_LT(db.Count("SELECT count(*) FROM Data"), 5000);
+}
+
+// What real databases have and the sample lacks; the tests of every wizard build on these.
+TEST(UnevenDatabase, CarriesTheIrregularCases) {
+  Db db(AppDir() + "/Data/Uneven.mdb");
+  ASSERT_TRUE(db.ok());
+  // A value of its own (own) at an area of a level, and whether the area has children.
+  const std::string own = "AreaNId IN (SELECT AreaNId FROM Data)";
+  const std::string hasChild =
+      "EXISTS (SELECT 1 FROM Area_en C WHERE C.AreaLevel = A.AreaLevel + 1 AND substr(C.AreaID, 1, length(A.AreaID)) = A.AreaID)";
+  const std::string latest = "(SELECT max(TimePeriod) FROM TimePeriod)";
+  struct Case {
+    const char* what;
+    std::string sql;
+  } cases[] = {
+      {"a region with its own value", "SELECT count(*) FROM Area_en WHERE AreaLevel = 1 AND " + own},
+      {"a region without a value of its own",
+       "SELECT count(*) FROM Area_en WHERE AreaLevel = 1 AND DataExists <> 0 AND NOT " + own},
+      {"a province with its own value and districts",
+       "SELECT count(*) FROM Area_en A WHERE AreaLevel = 3 AND " + own + " AND " + hasChild},
+      {"a district directly under a region (its parent and grandparent missing)",
+       "SELECT count(*) FROM Area_en A WHERE AreaLevel = 4 AND substr(AreaID, 1, 9) NOT IN (SELECT AreaID FROM Area_en)"
+       " AND substr(AreaID, 1, 6) NOT IN (SELECT AreaID FROM Area_en) AND " +
+           own},
+      {"a level-2 area without children with a value",
+       "SELECT count(*) FROM Area_en A WHERE AreaLevel = 2 AND " + own + " AND NOT " + hasChild},
+      {"area codes with lower-case letters",
+       "SELECT count(*) FROM Area_en WHERE AreaID GLOB '*[a-z]*' AND AreaID = lower(AreaID)"},
+      {"area codes in mixed case",
+       "SELECT count(*) FROM Area_en WHERE AreaID GLOB '*[a-z]*' AND AreaID GLOB '*[A-Z]*'"},
+      {"one name for areas in different branches",
+       "SELECT count(*) FROM (SELECT AreaName FROM Area_en GROUP BY AreaName HAVING count(*) > 1)"},
+      {"an area name with an apostrophe", "SELECT count(*) FROM Area_en WHERE AreaName LIKE '%''%'"},
+      {"an area name with an accent", "SELECT count(*) FROM Area_en WHERE AreaName LIKE '%é%' OR AreaName LIKE '%ê%'"},
+      {"an area name in Greek", "SELECT count(*) FROM Area_en WHERE AreaName LIKE '%Άργος%'"},
+      {"an area name in Cyrillic", "SELECT count(*) FROM Area_en WHERE AreaName = 'Зарево'"},
+      {"an area name in Arabic", "SELECT count(*) FROM Area_en WHERE AreaName = 'الواحة'"},
+      {"an indicator name with an apostrophe", "SELECT count(*) FROM Indicator_en WHERE Indicator LIKE '%''%'"},
+      {"an indicator whose first subgroup is not Total",
+       "SELECT count(*) FROM Indicator_Unit_Subpop I JOIN Subpop_en S ON S.SubpopGId = I.SubpopGId WHERE S.Subpop <> 'Total'"
+       " AND I.IUSNId = (SELECT min(IUSNId) FROM Indicator_Unit_Subpop J WHERE J.IndicatorGId = I.IndicatorGId)"
+       " AND EXISTS (SELECT 1 FROM Indicator_Unit_Subpop J JOIN Subpop_en T ON T.SubpopGId = J.SubpopGId"
+       " WHERE J.IndicatorGId = I.IndicatorGId AND T.Subpop = 'Total')"},
+      {"Total not the first subgroup of the table",
+       "SELECT count(*) FROM Subpop_en WHERE rowid = (SELECT min(rowid) FROM Subpop_en) AND Subpop <> 'Total'"},
+      {"an area whose latest period lacks one subgroup of an indicator",
+       "SELECT count(*) FROM Data D JOIN Indicator_Unit_Subpop I ON I.IUSNId = D.IUSNId JOIN TimePeriod T"
+       " ON T.TimePeriodNId = D.TimePeriodNId WHERE T.TimePeriod = " +
+           latest +
+           " AND EXISTS (SELECT 1 FROM Indicator_Unit_Subpop J WHERE J.IndicatorGId = I.IndicatorGId AND NOT EXISTS"
+           " (SELECT 1 FROM Data E JOIN TimePeriod U ON U.TimePeriodNId = E.TimePeriodNId WHERE E.IUSNId = J.IUSNId"
+           " AND E.AreaNId = D.AreaNId AND U.TimePeriod = " +
+           latest +
+           ") AND EXISTS (SELECT 1 FROM Data E"
+           " WHERE E.IUSNId = J.IUSNId AND E.AreaNId = D.AreaNId))"},
+      {"a missing value", "SELECT count(*) FROM Data WHERE Datavalue IS NULL"},
+      {"a footnoted value", "SELECT count(*) FROM Data WHERE FootnoteNId > 0"},
+      {"one series from two sources with different values",
+       "SELECT count(*) FROM (SELECT 1 FROM Data GROUP BY IUSNId, AreaNId, TimePeriodNId"
+       " HAVING count(DISTINCT SourceNId) > 1 AND min(Datavalue) <> max(Datavalue))"},
+      {"period numbers out of the order of their texts",
+       "SELECT count(*) FROM TimePeriod A JOIN TimePeriod B ON A.TimePeriodNId < B.TimePeriodNId"
+       " WHERE A.TimePeriod > B.TimePeriod"},
+      {"a map file without \".shp\"", "SELECT count(*) FROM Area_en WHERE MapFile NOT LIKE '%.shp'"},
+      {"a map file named with \".SHP\" in capitals", "SELECT count(*) FROM Area_en WHERE MapFile GLOB '*.SHP'"},
+      {"map files named in other cases than the files",
+       "SELECT count(*) FROM Area_en WHERE MapFile GLOB 'orbis*' OR MapFile GLOB 'ORBIS*' OR MapFile GLOB 'bigtowns*'"},
+      {"one map file for two levels",
+       "SELECT count(*) FROM (SELECT lower(MapFile) FROM Area_en GROUP BY lower(MapFile) HAVING count(DISTINCT AreaLevel) > 1)"},
+  };
+  for (const Case& c : cases) EXPECT_GT(db.Count(c.sql), 0) << c.what;
+  // The missing subgroup: men's literacy in Kovalia in the latest period, from neither source.
+  EXPECT_EQ(db.Count("SELECT count(*) FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN Indicator_Unit_Subpop I"
+                     " ON I.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE"
+                     " A.AreaName = 'Kovalia' AND I.IndicatorGId = 'IN_LIT' AND T.TimePeriod = " +
+                     latest + " AND I.SubpopGId = 'SG_M'"),
+            0);
+}
+
+TEST(UnevenGenerator, WritesTheSameFileOnEveryRunAndTakesNoSizeOption) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.mdb", "b.mdb"}) {
+    QProcess tool;
+    tool.start(Tool("make-sample-db"), {"--out", dir.filePath(name), "--uneven"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  }
+  QFile a(dir.filePath("a.mdb")), b(dir.filePath("b.mdb")), built(AppDir() + "/Data/Uneven.mdb");
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
+  const QByteArray first = a.readAll();
+  EXPECT_TRUE(first == b.readAll());
+  EXPECT_TRUE(first == built.readAll()) << "the build's copy is the same file";
+  QProcess sized;
+  sized.start(Tool("make-sample-db"), {"--out", dir.filePath("c.mdb"), "--uneven", "--areas", "100"});
+  ASSERT_TRUE(sized.waitForFinished(30000));
+  EXPECT_NE(sized.exitCode(), 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("c.mdb")));
 }
 
 TEST(SampleGenerator, SizeOptionsGiveExactCountsAndTheSameFileForTheSameSeed) {

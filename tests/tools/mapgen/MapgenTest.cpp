@@ -1,13 +1,15 @@
 // The generated area maps: GDAL's ogrinfo reads them as polygon layers with an AREAID field,
 // every map file the sample database names is there, each area is drawn in its map file or
 // covered by a descendant drawn there, identifying an area's label point finds that area, and
-// the generator writes one polygon per area for a larger database.
+// the generator writes one polygon per area for a larger database. The uneven database's maps
+// have the shape of maps made elsewhere: names in other cases, encodings, large numbers.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -52,7 +54,7 @@ TEST(GeneratedMaps, OgrinfoReadsThem) {
   if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
     GTEST_SKIP() << "GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)";
   const QStringList files = QDir(AppDir() + "/Maps").entryList({"*.shp"}, QDir::Files);
-  ASSERT_EQ(files.size(), 3) << files.join(", ").toStdString();
+  ASSERT_EQ(files.size(), 6) << files.join(", ").toStdString();  // the sample's three and the uneven's
   for (const QString& file : files) {
     SCOPED_TRACE(file.toStdString());
     const QString path = AppDir() + "/Maps/" + file;
@@ -105,6 +107,99 @@ TEST(GeneratedMaps, EveryMapFileOfTheSampleIsThereAndHoldsItsAreas) {
     for (Recordset r = layer->records(); !r.eof(); r.moveNext())
       EXPECT_TRUE(std::any_of(areas.begin(), areas.end(),
                               [&](const AreaRow& a) { return a.id == r.value("AREAID").toString(); }));
+}
+
+// ogrinfo's listing of a layer's features (-al), with the options given.
+QString OgrFeatures(const QString& path, const QStringList& options = {}) {
+  QProcess ogr;
+  ogr.start("ogrinfo", options + QStringList{"-ro", "-al", path});
+  if (!ogr.waitForFinished(60000) || ogr.exitCode() != 0) {
+    ADD_FAILURE() << "ogrinfo failed on " << path.toStdString() << ": " << ogr.readAllStandardError().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(ogr.readAllStandardOutput());
+}
+
+QStringList FieldValues(const QString& features, const QString& field) {
+  QStringList values;
+  const QString prefix = "  " + field + " (";
+  for (const QString& line : features.split('\n'))
+    if (line.startsWith(prefix)) values << line.section(" = ", 1);
+  return values;
+}
+
+// The type letter of a dBase field, read from the table's header.
+char DbfFieldType(const QString& dbf, const QByteArray& field) {
+  QFile f(dbf);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray header = f.read(32 * 64);
+  for (int at = 32; at + 32 <= header.size() && header[at] != '\r'; at += 32)
+    if (header.mid(at, 11).split('\0').value(0) == field) return header[at + 11];
+  return 0;
+}
+
+TEST(GeneratedMaps, TheUnevenMapsHaveTheShapeOfMapsMadeElsewhere) {
+  if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+    GTEST_SKIP() << "GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)";
+  const QString maps = AppDir() + "/Maps/";
+  // The files carry names in their own case, which the database's MapFile entries mostly lack.
+  const QStringList files = QDir(maps).entryList({"*.shp"}, QDir::Files);
+  for (const char* name : {"Orbis.shp", "Orbis_Provinces.shp", "BigTowns.shp"})
+    EXPECT_TRUE(files.contains(name)) << name << " in " << files.join(", ").toStdString();
+  const std::vector<AreaRow> areas = Areas(AppDir() + "/Data/Uneven.mdb");
+  ASSERT_FALSE(areas.empty());
+  QSet<QString> namedInOtherCase;
+  for (const AreaRow& a : areas) {
+    const QString base = a.mapFile.endsWith(".shp", Qt::CaseInsensitive) ? a.mapFile.chopped(4) : a.mapFile;
+    EXPECT_TRUE(files.contains(base + ".shp", Qt::CaseInsensitive)) << a.mapFile.toStdString();
+    if (!files.contains(base + ".shp") || a.mapFile.endsWith(".SHP")) namedInOtherCase << base.toLower();
+  }
+  EXPECT_EQ(namedInOtherCase, (QSet<QString>{"orbis", "orbis_provinces", "bigtowns"}));
+  // Encodings: UTF-8 said by a .cpg file; Windows-1252 said in the header; Windows-1252 said nowhere.
+  QFile cpg(maps + "Orbis.cpg");
+  ASSERT_TRUE(cpg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(cpg.readAll().trimmed(), "UTF-8");
+  EXPECT_FALSE(QFile::exists(maps + "BigTowns.cpg"));
+  EXPECT_FALSE(QFile::exists(maps + "Orbis_Provinces.cpg"));
+  auto languageDriver = [&](const QString& dbf) {
+    QFile f(maps + dbf);
+    const QByteArray header = f.open(QIODevice::ReadOnly) ? f.read(32) : QByteArray();
+    return header.size() == 32 ? static_cast<unsigned>(static_cast<unsigned char>(header[29])) : 0xFFFu;
+  };
+  EXPECT_EQ(languageDriver("BigTowns.dbf"), 0u);
+  EXPECT_EQ(languageDriver("Orbis_Provinces.dbf"), 0x57u);  // Windows-1252
+  const QStringList orbisNames = FieldValues(OgrFeatures(maps + "Orbis.shp"), "NAME");
+  for (const char* name : {"Зарево", "Νέα Άργος", "الواحة", "Maré"})
+    EXPECT_TRUE(orbisNames.contains(QString::fromUtf8(name))) << name;
+  EXPECT_TRUE(FieldValues(OgrFeatures(maps + "BigTowns.shp", {"--config", "SHAPE_ENCODING", "CP1252"}), "NAME")
+                  .contains(QString::fromUtf8("Saint-Érable d'Amont")));
+  EXPECT_TRUE(
+      FieldValues(OgrFeatures(maps + "Orbis_Provinces.shp"), "NAME").contains(QString::fromUtf8("Côte-d'Émeraude")));
+
+  // Each table: codes in upper case, whole numbers of 18 digits past 2^31, a float (F) field; every
+  // area of the database is drawn in its file or covered by descendants drawn there.
+  for (const char* name : {"Orbis", "Orbis_Provinces", "BigTowns"}) {
+    SCOPED_TRACE(name);
+    const QString features = OgrFeatures(maps + name + ".shp", {"--config", "SHAPE_ENCODING", "CP1252"});
+    EXPECT_TRUE(features.contains("POP: Integer64 (18.0)")) << features.left(600).toStdString();
+    EXPECT_EQ(DbfFieldType(maps + name + ".dbf", "POP"), 'N');
+    EXPECT_EQ(DbfFieldType(maps + name + ".dbf", "DENSITY"), 'F');
+    bool large = false;
+    for (const QString& pop : FieldValues(features, "POP")) large = large || pop.toLongLong() > 2147483647LL;
+    EXPECT_TRUE(large);
+    const QStringList ids = FieldValues(features, "AREAID");
+    EXPECT_FALSE(ids.isEmpty());
+    for (const QString& id : ids) EXPECT_EQ(id, id.toUpper());
+    for (const AreaRow& a : areas) {
+      const QString base = a.mapFile.endsWith(".shp", Qt::CaseInsensitive) ? a.mapFile.chopped(4) : a.mapFile;
+      if (base.compare(name, Qt::CaseInsensitive) != 0) continue;
+      const bool own = ids.contains(a.id.toUpper());
+      const bool below = std::any_of(ids.begin(), ids.end(), [&](const QString& id) {
+        return id.size() > a.id.size() && id.startsWith(a.id, Qt::CaseInsensitive);
+      });
+      EXPECT_TRUE(own != below) << a.id.toStdString() << " in " << name;
+    }
+  }
 }
 
 TEST(GeneratedMaps, OnePolygonPerAreaOfALargerDatabase) {
