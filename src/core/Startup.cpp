@@ -133,10 +133,11 @@ void CreateMapTempFolder() {
   // Without a temporary folder there is no work folder to empty, and none is made elsewhere.
   if (temp.isEmpty()) return;
   const QString folder = temp + QStringLiteral("/MData_");
+  // Each step is tried whatever the one before did: a work folder that could not be removed
+  // (a file in use) still gets its work-file folder.
   DeleteFolderIfExists(folder);
-  if (fs::DirExists(folder)) return;
-  if (!fs::MakePath(folder)) return;
-  fs::MakePath(folder + QStringLiteral("/MFiles_"));
+  if (!fs::DirExists(folder)) fs::MakePath(folder);
+  if (!fs::DirExists(folder + QStringLiteral("/MFiles_"))) fs::MakePath(folder + QStringLiteral("/MFiles_"));
 }
 
 QString GetSpecialFolderPath() {

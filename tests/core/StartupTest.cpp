@@ -190,6 +190,23 @@ TEST_F(StartupFixture, TempCleanUp) {
   EXPECT_TRUE(QFile::exists(temp + "/locked.txt"));
 }
 
+// A map work folder that cannot be removed (here: its parent is read-only, which only stops a
+// user other than root) is emptied as far as it can be, and its work-file folder made all the
+// same.
+TEST_F(StartupFixture, MapWorkFolderGetsItsWorkFileFolderWhenItCannotBeRemoved) {
+  if (geteuid() == 0) GTEST_SKIP() << "root removes a folder from a read-only parent; run as another user";
+  qv::LocalizeApp();
+  const QString temp = qv::App().sTempPath;
+  ASSERT_TRUE(qv::fs::MakePath(temp + "/MData_"));
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(temp + "/MData_/old.shp", "x").ok());
+  const QFile::Permissions was = QFile::permissions(temp);
+  QFile::setPermissions(temp, QFile::ReadOwner | QFile::ExeOwner);
+  qv::CreateMapTempFolder();
+  QFile::setPermissions(temp, was);
+  EXPECT_TRUE(QDir(temp + "/MData_/MFiles_").exists());
+  EXPECT_FALSE(QFile::exists(temp + "/MData_/old.shp"));
+}
+
 namespace {
 
 // A write killed half way: a child process makes the pending file of `target`, writes part of it

@@ -25,8 +25,9 @@ QString FolderOf(const QString& path) {
 
 LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag, MapFileRow* row) {
   QString path = fs::NormalizePath(givenPath);
-  if (!fs::FileExists(path)) {
-    const bool noFile = path.trimmed().endsWith(QLatin1Char('/'));
+  const bool unplaced = row && row->folder.trimmed().isEmpty();
+  if (unplaced || !fs::FileExists(path)) {
+    const bool noFile = row ? row->file.trimmed().isEmpty() : path.trimmed().endsWith(QLatin1Char('/'));
     const msg::Answer answer = ShowMessage(noFile ? QStringLiteral("234") : QStringLiteral("235"),
                                            msg::kLocateIgnore, msg::kExclamation);
     if (answer != msg::kOKorLocate) return Outcome::Ignored;

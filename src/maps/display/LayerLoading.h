@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "maps/layers/MapState.h"
 #include "platform/error/Error.h"
 
 class QWidget;
@@ -23,10 +24,13 @@ class Recordset;
 namespace qv::mapdisplay {
 
 // One row of the map-file table (vMapData): a map file name and the folder holding it (empty
-// when it was not found).
+// when it was not found), and the area levels of the selection it serves. A map file serves all
+// its levels in one row, so it is loaded as one layer; a row without a file stands for a level
+// whose areas name none.
 struct MapFileRow {
   QString file;
   QString folder;
+  std::vector<int> levels = {};
   bool operator==(const MapFileRow&) const = default;
 };
 using MapFileTable = std::vector<MapFileRow>;
@@ -36,7 +40,9 @@ class LayerLoader {
   LayerLoader(mapcontrol::MapControl& map, QWidget* owner) : map_(map), owner_(owner) {}
 
   QString sMapsFolder;     // the application's maps folder
-  QString sMapLayerFile;   // the folder a layer file was last located in
+  // The folder a layer file was last taken from: the map module's own, which the layer dialogs
+  // and the advanced dialog read and write too.
+  QString& sMapLayerFile = maps::MapModule().sMapLayerFile;
   int wizardStep = 1;      // the window's step: dialog polygon layers are hollow on step 2
   bool firstLayerLoad = true;
   bool bDataPolygonLayer = false, bDataPointLayer = false;
@@ -49,7 +55,8 @@ class LayerLoader {
 
   enum class Outcome { Added, Ignored, Failed };
   // Adds the shapefile at `path` with `tag` on top of the map. `row`, for data layers, takes the
-  // located file and the working copy.
+  // located file and the working copy; a row without a folder names a file not found in the maps
+  // folder (or a name refused there), which is asked for ("235") and never looked for elsewhere.
   Outcome AddLayer(const QString& path, QString tag, MapFileRow* row = nullptr);
   // A layer for each row of `maps`, tagged `tag`; then the data layers' shape kind (0 none,
   // 1 polygons, 2 points, 3 both) and the full extent. `dataMapFile` follows the rows as loaded.

@@ -7,6 +7,7 @@
 #include "maps/layers/MapState.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/mapcontrol/MapLayer.h"
+#include "platform/mapcontrol/Renderer.h"
 #include "platform/sql/Connection.h"
 
 namespace qv::mapdisplay {
@@ -55,7 +56,7 @@ LabelSource::LabelSource(sql::Connection& cn, const QString& advancedExpr) : cn_
       "SELECT AdvancedLabels, AreaID, AreaName, TimePeriod, DataValue, SubPop, Unit FROM _MapData ORDER BY "
       "_MapDataID");
   while (st.IsValid() && st.Next()) {
-    const QString key = Text(st.Value(1)).toUpper();
+    const QString key = mapcontrol::AreaCodeKey(Text(st.Value(1)));
     if (rows_.contains(key)) continue;
     std::array<QString, 7> row;
     for (int c = 0; c < 7; ++c) row[size_t(c)] = Text(st.Value(c));
@@ -64,7 +65,7 @@ LabelSource::LabelSource(sql::Connection& cn, const QString& advancedExpr) : cn_
 }
 
 std::optional<QString> LabelSource::MapDataText(const QString& code, LabelField field) const {
-  const auto it = rows_.constFind(code.toUpper());
+  const auto it = rows_.constFind(mapcontrol::AreaCodeKey(code));
   if (it == rows_.cend()) return std::nullopt;
   const int c = ColumnOf(field);
   return c < 0 ? QString() : it.value()[size_t(c)];
@@ -92,7 +93,7 @@ std::optional<QString> LabelSource::AreaText(const QString& code, Wanted wanted)
     case Wanted::IdThenName: select = QStringLiteral("AreaID || ' ' || AreaName"); break;
     case Wanted::Nothing: return std::nullopt;
   }
-  sql::Statement st = cn_.Prepare(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM Area WHERE AreaID = ?"));
+  sql::Statement st = cn_.Prepare(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM Area WHERE AreaID = ? COLLATE NOCASE"));
   if (!st.IsValid()) {
     areaTableMissing_ = true;  // no area table: every area falls back to the layer's names
     return std::nullopt;

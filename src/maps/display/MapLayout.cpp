@@ -292,9 +292,11 @@ qv::Error FillMapLayout(sheet::Workbook& wb, sql::Connection& cn, const MapLayou
   report(60);
   PlaceLegend(*map, in, R, C);
   const AppState& a = App();
+  // No size set: the header and footer have no size of their own (the page's default), not one
+  // made up here.
   const int headerSize = a.sMapFontSize.trimmed().toInt();
-  map->Page().header = sheet::LeftHeaderCode(a.sMapFont, headerSize > 0 ? headerSize : 10, a.sMapHeader);
-  map->Page().footer = sheet::LeftHeaderCode(a.sMapFont, headerSize > 0 ? headerSize : 10, a.sMapFooter);
+  map->Page().header = sheet::LeftHeaderCode(a.sMapFont, headerSize, a.sMapHeader);
+  map->Page().footer = sheet::LeftHeaderCode(a.sMapFont, headerSize, a.sMapFooter);
   report(70);
   FillDataSheet(*data, cn, in.indicator);
   report(80);

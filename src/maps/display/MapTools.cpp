@@ -40,7 +40,8 @@ IdentifyResult IdentifyAt(mapcontrol::MapControl& map, sql::Connection& cn, doub
     if (idField.isEmpty()) return {};  // a layer without area codes identifies nothing
     const QString code = record.valueAsString(record.fieldIndex(idField)).trimmed();
     sql::Statement st = cn.Prepare(
-        "SELECT AreaID, AreaName, DataValue, SubPop, Unit, TimePeriod FROM _MapData WHERE AreaID = ?");
+        "SELECT AreaID, AreaName, DataValue, SubPop, Unit, TimePeriod FROM _MapData WHERE TRIM(AreaID) = ? "
+        "COLLATE NOCASE ORDER BY _MapDataID");
     if (!st.IsValid()) return {};
     st.Bind(1, code);
     if (st.Next()) {
@@ -68,8 +69,13 @@ IdentifyResult IdentifyAt(mapcontrol::MapControl& map, sql::Connection& cn, doub
 }
 
 MapTools::MapTools(mapcontrol::MapControl& map, QWidget* bar, maps::MapLayerState& labels,
-                   std::function<void()> relabel, std::function<sql::Connection&()> connection)
-    : QObject(bar), map_(map), labels_(labels), relabel_(std::move(relabel)), connection_(std::move(connection)) {
+                   std::function<void()> relabel, std::function<sql::Connection&()> connection, bool* labelSwitch)
+    : QObject(bar),
+      ShowLayerLabels(labelSwitch ? *labelSwitch : ownLabelSwitch_),
+      map_(map),
+      labels_(labels),
+      relabel_(std::move(relabel)),
+      connection_(std::move(connection)) {
   static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out",
                                      "Pan",         "TLB_REFRESH", "MAP_IDENTIFY_FEATURE",
                                      "Label",       "Label"};
@@ -100,7 +106,7 @@ MapTools::MapTools(mapcontrol::MapControl& map, QWidget* bar, maps::MapLayerStat
   // The label pair: the "on" button shows pressed, in the place of the "off" one.
   CmdToolBar[7]->setCheckable(true);
   CmdToolBar[7]->setChecked(true);
-  CmdToolBar[7]->hide();
+  ShowLabelState();
   connect(&map_, &mapcontrol::MapControl::mouseDown, this, &MapTools::Map1_MouseDown);
 }
 
@@ -135,9 +141,7 @@ void MapTools::CmdToolBar_Click(int index) {
     case 6:
     case 7: {
       ShowLayerLabels = !ShowLayerLabels;
-      CmdToolBar[6]->setVisible(!ShowLayerLabels);
-      CmdToolBar[7]->setVisible(ShowLayerLabels);
-      CmdToolBar[7]->setChecked(true);
+      ShowLabelState();
       if (!labels_.IsAlignedWith(map_.layers())) labels_.Create(map_.layers());
       for (int i = 0; i < map_.layers().count(); ++i)
         if (const Result<maps::LayerEntry*> e = labels_.Entry(i); e.ok()) e.value()->showLabels = ShowLayerLabels;
@@ -148,6 +152,12 @@ void MapTools::CmdToolBar_Click(int index) {
     }
     default: break;
   }
+}
+
+void MapTools::ShowLabelState() {
+  CmdToolBar[6]->setVisible(!ShowLayerLabels);
+  CmdToolBar[7]->setVisible(ShowLayerLabels);
+  CmdToolBar[7]->setChecked(true);
 }
 
 void MapTools::Map1_MouseDown(int, int, double x, double y) {

@@ -53,15 +53,25 @@ class MapTools : public QObject {
  public:
   // The buttons are made in `bar`, in a row; `relabel` gives the layers their labels again from
   // the label state (before the redraw of the label toggle).
+  // `labelSwitch`, when given, is the map window's labels switch, which its layer dialogs also
+  // set: the tool bar keeps no switch of its own then, so its label button always shows, and
+  // turns, the switch as it stands.
   MapTools(mapcontrol::MapControl& map, QWidget* bar, maps::MapLayerState& labels, std::function<void()> relabel,
-           std::function<sql::Connection&()> connection);
+           std::function<sql::Connection&()> connection, bool* labelSwitch = nullptr);
 
   std::array<QToolButton*, 8> CmdToolBar{};
   QString sMapTool;  // "ZoomIn", "ZoomOut", "Pan", "Identify" or empty
-  bool ShowLayerLabels = false;
+
+ private:
+  bool ownLabelSwitch_ = false;
+
+ public:
+  bool& ShowLayerLabels;  // the labels switch: the window's, or the tool bar's own
   QString MapIndicator;
 
   void CmdToolBar_Click(int index);
+  // The label buttons as the switch stands (after another command has set it).
+  void ShowLabelState();
   void Map1_MouseDown(int button, int shift, double xTwips, double yTwips);
   // The identify window of the press at (x, y); returns when it is closed, or at once when
   // nothing was found.

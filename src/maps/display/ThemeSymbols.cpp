@@ -15,7 +15,7 @@ AreaSymbols ReadAreaSymbols(sql::Connection& cn) {
     s.fillStyle = int(st.Int64(2));
     s.markerStyle = int(st.Int64(3));
     s.size = int(st.Int64(4));
-    areas.insert(st.Value(0).toString().trimmed(), s);
+    areas.insert(mapcontrol::AreaCodeKey(st.Value(0).toString()), s);
   }
   return areas;
 }

@@ -39,7 +39,7 @@ struct AreaSymbol {
 };
 using AreaSymbols = QHash<QString, AreaSymbol>;
 
-// Every row of _MapData by its area code (trimmed). Null columns read as 0.
+// Every row of _MapData by its area code (mapcontrol::AreaCodeKey). Null columns read as 0.
 AreaSymbols ReadAreaSymbols(sql::Connection& cn);
 
 // The renderer of one data layer: polygons take colour and fill pattern, points colour, marker

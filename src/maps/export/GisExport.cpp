@@ -54,6 +54,11 @@ std::vector<ProjectLayer> ProjectLayers(const mapcontrol::MapControl& map) {
     ProjectLayer l;
     l.name = layer->name;
     l.tag = layer->tag;
+    // The files the layer was read from, by their names on disk: the layer's name may be spelt
+    // otherwise, and names differ by case here.
+    l.file = layer->file();
+    if (l.file.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+      l.table = fs::ResolvePath(l.file.chopped(4) + QStringLiteral(".dbf"));
     l.shapeType = layer->shapeType();
     const mapcontrol::Symbol& s = layer->symbol();
     l.color = s.color;
@@ -73,6 +78,19 @@ ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources)
     return ExportOutcome::Exists;
   }
 
+  // A table of that name: never the table of a map (a shapefile of the same name beside it),
+  // whose map would lose its layer; any other only when the user agrees to replace it.
+  QString tablePath = paths.table;
+  if (fs::FileExists(paths.table)) {
+    if (fs::FileExists(paths.folder + QLatin1Char('/') + paths.base + QStringLiteral(".shp"))) {
+      ShowMessage(QStringLiteral("MAP_EXPORT_TABLE_OF_MAP"), msg::kOK, msg::kExclamation);
+      return ExportOutcome::Exists;
+    }
+    if (ShowMessage(QStringLiteral("MAP_EXPORT_REPLACE_TABLE"), msg::kYesNo, msg::kQuestion) != msg::kYes)
+      return ExportOutcome::Cancelled;
+    tablePath = fs::ResolvePath(paths.table);  // the very file, whatever the case of its name
+  }
+
   const Result<QByteArray> table = FileSave(*sources.cn);
   if (!table.ok()) {
     ShowFailure(QStringLiteral("MAP_EXPORT_FAILED"), table.error().description);
@@ -81,6 +99,7 @@ ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources)
 
   ProjectInput in;
   in.path = paths.project;
+  in.table = tablePath;
   in.fileTitle = paths.fileTitle;
   in.breakCount = sources.breakCount;
   in.layers = ProjectLayers(*sources.map);
@@ -93,9 +112,9 @@ ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources)
 
   // The table and the project are put in place together: neither is left without the other.
   fs::PendingFileSet files;
-  Error e = files.Add(paths.table);
+  Error e = files.Add(tablePath);
   if (e.ok()) e = files.Add(paths.project);
-  if (e.ok()) e = files.Find(paths.table)->Write(table.value());
+  if (e.ok()) e = files.Find(tablePath)->Write(table.value());
   if (e.ok()) e = files.Find(paths.project)->Write(project.bytes);
   if (e.ok()) e = files.Commit();
   if (!e.ok()) {

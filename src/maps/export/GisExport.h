@@ -3,7 +3,9 @@
 // the folder the user picks, where base is the chosen name with every blank made "_".
 //
 // An existing project of that name is never replaced: message "021" and nothing is written. A
-// table of that name is replaced. Both files are built in memory and put in place together, so
+// table of that name is never replaced when it is a map's own (a shapefile of that name lies
+// beside it): a message, and nothing is written; any other is replaced only when the user says
+// so. Both files are built in memory and put in place together, so
 // a project never names a table that was not written, and a failure leaves neither file (an
 // existing table keeps its content) and is shown once.
 #pragma once
@@ -52,7 +54,8 @@ std::vector<ProjectLayer> ProjectLayers(const mapcontrol::MapControl& map);
 enum class ExportOutcome { Cancelled, Exists, Failed, Written };
 
 // The export to the file `chosen` (as the dialog returned it): the refusal of an existing
-// project, then both files together. Messages go through the responder.
+// project or of a map's table (Exists), the question before replacing another table (Cancelled
+// on No), then both files together. Messages go through the responder.
 ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources);
 
 // The command: asks for the file in the save dialog (starting in the documents folder) and

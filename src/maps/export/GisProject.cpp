@@ -55,13 +55,17 @@ class Writer {
  private:
   // Values of the layer being written.
   QString name_, folder_;
+  // The layer's shapefile and table as they lie on disk: the names written and the paths.
+  QString shpPath_, dbfPath_;
   QString idField_, nameField_, name2Field_;
   // The last label and colour read from the grid: a row that is missing leaves them as they were.
   QString label_;
   quint32 colour_ = 0;
 
   QString Q(const QString& text) const { return QuotedValue(text); }
-  QString ShpName() const { return QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".shp\""); }
+  static QString FileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+  QString ShpName() const { return QStringLiteral("      Name:   \"") + Q(FileName(shpPath_)) + QLatin1Char('"'); }
+  QString DbfName() const { return Q(FileName(dbfPath_)); }
   void ShapeSource() {
     const int s = n_;
     Line(QStringLiteral("      Name:   ") + Num(s + 1));
@@ -75,7 +79,7 @@ class Writer {
   }
   void PathObject(const char* ext) {
     Begin("FN");
-    Line(QStringLiteral("      Path:   \"") + Q(folder_ + name_) + QLatin1Char('.') + QLatin1String(ext) +
+    Line(QStringLiteral("      Path:   \"") + Q(QLatin1String(ext) == QLatin1String("shp") ? shpPath_ : dbfPath_) +
          QLatin1Char('"'));
     End();
   }
@@ -241,7 +245,8 @@ void Writer::Frame(int K, int S) {
     Line(QStringLiteral("      Pixels:     ") + QLatin1String(f.pixels));
     End();
   }
-  Object("FN", {QStringLiteral("      Path:   \"") + Q(folder + base) + QStringLiteral(".dbf\"")});
+  Object("FN", {QStringLiteral("      Path:   \"") +
+                    Q(in_.table.isEmpty() ? folder + base + QStringLiteral(".dbf") : in_.table) + QLatin1Char('"')});
   Object("Bitmap", {QStringLiteral("      NumBits:    36")});
 
   Begin("View");
@@ -298,6 +303,13 @@ void Writer::Themes(int K) {
       folder.remove(QStringLiteral("Customize - "), Qt::CaseInsensitive);
       folder_ = QString(folder + QLatin1Char('/')).replace(QLatin1Char('\\'), QLatin1Char('/'));
     }
+    if (layer.file.isEmpty()) {
+      shpPath_ = folder_ + name_ + QStringLiteral(".shp");
+      dbfPath_ = folder_ + name_ + QStringLiteral(".dbf");
+    } else {
+      shpPath_ = layer.file;
+      dbfPath_ = layer.table.isEmpty() ? shpPath_.chopped(4) + QStringLiteral(".dbf") : layer.table;
+    }
     idField_ = layer.idField;
     nameField_ = layer.nameField;
     name2Field_ = layer.name2Field;
@@ -318,12 +330,12 @@ void Writer::Themes(int K) {
 void Writer::PolygonTheme(const ProjectLayer& layer) {
   const int T = n_ + 1;
   ThemeHead("0x07", T + 12, T + 19, T + 7, "Polygon");
-  Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("FTab", {QStringLiteral("      Name:   \"") + DbfName() + QLatin1Char('"'),
                   QStringLiteral("      BTab:       ") + Num(T + 5), QStringLiteral("      Fields:     ") + Num(T + 10),
                   QStringLiteral("      Fields:     ") + Num(T + 6), QStringLiteral("      Fields:     ") + Num(T + 7),
                   QStringLiteral("      Fields:     ") + Num(T + 8), QStringLiteral("      SelBits:    ") + Num(T + 11),
                   QStringLiteral("      FSrc:       ") + Num(T + 1)});
-  Object("dBASE", {QStringLiteral("      Name:       \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("dBASE", {QStringLiteral("      Name:       \"") + DbfName() + QLatin1Char('"'),
                    QStringLiteral("      Fields:     ") + Num(T + 6), QStringLiteral("      Fields:     ") + Num(T + 7),
                    QStringLiteral("      Fields:     ") + Num(T + 8), QStringLiteral("      FileName:   ") + Num(T + 9)});
   AttributeField(idField_, 1, "101");
@@ -346,7 +358,7 @@ void Writer::DataTheme(int K) {
   const int N = K + 1;
   ThemeHead("0x07", T + 12, T + 5 * N + 19, T + 8, "Polygon");
   // The layer's table joined on its area code to the exported table (dBase 9, field 11 Areaid).
-  Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("FTab", {QStringLiteral("      Name:   \"") + DbfName() + QLatin1Char('"'),
                   QStringLiteral("      Joins:      ") + Num(T + 5), QStringLiteral("      BTab:       ") + Num(T + 6),
                   QStringLiteral("      BTab:       9"), QStringLiteral("      Fields:     ") + Num(T + 10),
                   QStringLiteral("      Fields:     ") + Num(T + 7), QStringLiteral("      Fields:     ") + Num(T + 8),
@@ -357,7 +369,7 @@ void Writer::DataTheme(int K) {
   Object("Join", {QStringLiteral("      FromBtab:       ") + Num(T + 6),
                   QStringLiteral("      FromField:      ") + Num(T + 7), QStringLiteral("      ToBtab:         9"),
                   QStringLiteral("      ToField:        11")});
-  Object("dBASE", {QStringLiteral("      Name:       \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("dBASE", {QStringLiteral("      Name:       \"") + DbfName() + QLatin1Char('"'),
                    QStringLiteral("      Fields:     ") + Num(T + 7), QStringLiteral("      Fields:     ") + Num(T + 8),
                    QStringLiteral("      FileName:   ") + Num(T + 9)});
   AttributeField(idField_, 1, "101");
@@ -410,10 +422,10 @@ void Writer::DataTheme(int K) {
 void Writer::LineTheme(const ProjectLayer& layer) {
   const int n = n_ + 1;
   ThemeHead("0x06", n + 9, n + 14, 0, "Arc");
-  Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("FTab", {QStringLiteral("      Name:   \"") + DbfName() + QLatin1Char('"'),
                   QStringLiteral("      BTab:       ") + Num(n + 5), QStringLiteral("      Fields:     ") + Num(n + 7),
                   QStringLiteral("      SelBits:    ") + Num(n + 8), QStringLiteral("      FSrc:       ") + Num(n + 1)});
-  Object("dBASE", {QStringLiteral("      Name:       \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("dBASE", {QStringLiteral("      Name:       \"") + DbfName() + QLatin1Char('"'),
                    QStringLiteral("      FileName:   ") + Num(n + 6)});
   PathObject("dbf");
   ShapeField("18", false);
@@ -432,12 +444,12 @@ void Writer::LineTheme(const ProjectLayer& layer) {
 void Writer::PointTheme(const ProjectLayer& layer) {
   const int p = n_ + 1;
   ThemeHead("0x07", p + 12, p + 22, p + 7, "Point");
-  Object("FTab", {QStringLiteral("      Name:   \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("FTab", {QStringLiteral("      Name:   \"") + DbfName() + QLatin1Char('"'),
                   QStringLiteral("      BTab:       ") + Num(p + 5), QStringLiteral("      Fields:     ") + Num(p + 10),
                   QStringLiteral("      Fields:     ") + Num(p + 6), QStringLiteral("      Fields:     ") + Num(p + 7),
                   QStringLiteral("      Fields:     ") + Num(p + 8), QStringLiteral("      SelBits:    ") + Num(p + 11),
                   QStringLiteral("      FSrc:       ") + Num(p + 1)});
-  Object("dBASE", {QStringLiteral("      Name:       \"") + Q(name_) + QStringLiteral(".dbf\""),
+  Object("dBASE", {QStringLiteral("      Name:       \"") + DbfName() + QLatin1Char('"'),
                    QStringLiteral("      Fields:     ") + Num(p + 6), QStringLiteral("      Fields:     ") + Num(p + 7),
                    QStringLiteral("      Fields:     ") + Num(p + 8), QStringLiteral("      FileName:   ") + Num(p + 9)});
   AttributeField(idField_, 1, nullptr);

@@ -35,13 +35,16 @@ inline constexpr int kPointShape = 21, kLineShape = 22, kPolygonShape = 23;
 
 // What the writer reads of one layer of the map.
 struct ProjectLayer {
-  QString name;  // the layer's name: its shapefile and table are name + ".shp" / ".dbf"
+  QString name;  // the layer's name as the map shows it
   QString tag;   // "Data" for a data layer, "Customize - <folder>" for a layer of the dialogs
   int shapeType = 0;
   quint32 color = 0;  // the symbol's colour, red in the low byte
   int size = 0;       // the symbol's width (line) or size (point)
   int style = 0;      // the point symbol's marker style
   QString idField, nameField, name2Field;
+  // The layer's shapefile and its table as they lie on disk. Without them the files are taken to
+  // be name + ".shp" / ".dbf" in the folder of the layer's map file (a data layer) or of its tag.
+  QString file = {}, table = {};
 };
 
 // One row of the legend grid: its label (column 0) and its colour (column 4).
@@ -52,6 +55,7 @@ struct LegendRow {
 
 struct ProjectInput {
   QString path;        // folder + "/" + base + ".apr"
+  QString table;       // the exported table's path; empty for folder + "/" + base + ".dbf"
   QString fileTitle;   // the chosen file name without its folder, blanks kept
   QString breakCount;  // the text of the class count box, read with `locale`
   std::vector<ProjectLayer> layers;

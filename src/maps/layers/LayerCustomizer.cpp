@@ -567,7 +567,7 @@ Error LayerCustomizer::LoadCheckedLayers() {
     sAddedLayerNames.append(k.name);
     sAddedLayerFolders.append(k.folder);
   }
-  return {};
+  return list.value().damaged;  // the good entries are added; a damaged one is still told
 }
 
 }  // namespace qv::maps

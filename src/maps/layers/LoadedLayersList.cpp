@@ -15,6 +15,9 @@ const QString kTitle = QStringLiteral("[Detail of Shape file to be Loaded]");
 const QString kNameLabel = QStringLiteral("Layer            : ");
 const QString kPathLabel = QStringLiteral("Layer Path       : ");
 constexpr qint64 kMostBytes = 1 << 20;  // a list of thousands of layers is far below this
+// The longest name a shapefile's base can have (a file name of 255 bytes, ".shp" included) and
+// the longest folder a path can name.
+constexpr qsizetype kLongestName = 251, kLongestFolder = 4095;
 
 QString TrimRight(QString s) {
   while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
@@ -52,21 +55,38 @@ Result<LoadedLayersList> ParseLoadedLayersList(const QByteArray& bytes) {
   QStringList lines = text.split(QLatin1Char('\n'));
   for (QString& l : lines)
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
-  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // the last line's end
+  // Every line the program writes ends with a line end: text after the last one is a line cut
+  // short (a write that stopped), never taken for a whole name or folder.
+  lines.removeLast();
 
   LoadedLayersList list;
   if (lines.size() < 3 || lines[0].trimmed() != kTitle) return Damaged(1, QStringLiteral("not a list of kept layers"));
   bool whole = false;
   list.count = lines[1].trimmed().toInt(&whole);
   if (!whole || list.count < 0) return Damaged(2, QStringLiteral("no count"));
-  for (int at = 3; at < lines.size() && static_cast<int>(list.kept.size()) < list.count; at += 2) {
-    if (at + 1 >= lines.size()) return Damaged(at + 2, QStringLiteral("an entry cut short"));
-    if (!lines[at].startsWith(kNameLabel)) return Damaged(at + 1, QStringLiteral("no layer name"));
-    if (!lines[at + 1].startsWith(kPathLabel)) return Damaged(at + 2, QStringLiteral("no layer path"));
+  // An entry that is cut short, has not the form written, or names something other than a
+  // shapefile of a folder of its own is passed over; the others are read.
+  for (int at = 3, entries = 0; at + 1 < lines.size() && entries < list.count; at += 2, ++entries) {
+    auto passOver = [&](int line, const QString& what) {
+      if (list.damaged.ok()) list.damaged = Damaged(line, what);
+    };
+    if (!lines[at].startsWith(kNameLabel)) {
+      passOver(at + 1, QStringLiteral("no layer name"));
+      continue;
+    }
+    if (!lines[at + 1].startsWith(kPathLabel)) {
+      passOver(at + 2, QStringLiteral("no layer path"));
+      continue;
+    }
     KeptLayer k{TrimRight(lines[at].mid(kNameLabel.size())), TrimRight(lines[at + 1].mid(kPathLabel.size()))};
-    if (!IsPlainLayerName(k.name)) return Damaged(at + 1, QStringLiteral("not a plain layer name: ") + k.name);
-    if (!k.folder.trimmed().isEmpty() && !IsOwnFolder(k.folder))
-      return Damaged(at + 2, QStringLiteral("not a folder of its own: ") + k.folder);
+    if (!IsPlainLayerName(k.name) || k.name.toUtf8().size() > kLongestName) {
+      passOver(at + 1, QStringLiteral("not a plain layer name: ") + k.name.left(80));
+      continue;
+    }
+    if (!k.folder.trimmed().isEmpty() && (!IsOwnFolder(k.folder) || k.folder.toUtf8().size() > kLongestFolder)) {
+      passOver(at + 2, QStringLiteral("not a folder of its own: ") + k.folder.left(80));
+      continue;
+    }
     list.kept.push_back(std::move(k));
   }
   return list;
@@ -74,7 +94,8 @@ Result<LoadedLayersList> ParseLoadedLayersList(const QByteArray& bytes) {
 
 QString KeptLayerPath(const KeptLayer& layer, const QString& mapsFolder) {
   const QString folder = layer.folder.trimmed().isEmpty() ? mapsFolder : layer.folder;
-  return fs::NormalizePath(folder) + QLatin1Char('/') + layer.name + QStringLiteral(".shp");
+  // QDir joins without doubling the separator of a folder that ends in one ("/").
+  return QDir(fs::NormalizePath(folder)).filePath(layer.name + QStringLiteral(".shp"));
 }
 
 Error SaveLoadedLayersList(const QString& mapsFolder, int count, const std::vector<KeptLayer>& kept) {

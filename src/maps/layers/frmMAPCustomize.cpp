@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -159,9 +160,15 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   txtBorderWidth->setFont(defaultFont);
   lblCLayer->setFont(defaultFont);
   int columns = 0;
+  // A column is at least as wide as its heading (row 1) in a bold font, whatever the language.
+  QFont headingFont = LVLayers->font();
+  headingFont.setBold(true);
+  const QFontMetrics heading(headingFont);
   for (int c = 0; c < kLayerColumns; ++c) {
-    LVLayers->setColumnWidth(c, TwipsToPx(kWidthsTwips[c]));
-    columns += TwipsToPx(kWidthsTwips[c]);
+    const int design = TwipsToPx(kWidthsTwips[c]);
+    const int width = design == 0 ? 0 : std::max(design, heading.horizontalAdvance(logic_.Grid().Text(1, c)) + 12);
+    LVLayers->setColumnWidth(c, width);
+    columns += width;
   }
   LVLayers->setColumnHidden(kColKeepValue, true);
   // Every column in view: the window grows beyond its design size when the fonts need it.

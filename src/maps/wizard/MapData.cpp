@@ -2,10 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
 
+#include "core/Language.h"
 #include "maps/classify/BoundFormat.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
@@ -26,13 +29,21 @@ void Keep(Error& first, const sql::Connection& cn, const char* where) {
 
 }  // namespace
 
+QString ThemeSubtitle(const MapTheme& theme) {
+  const QString unit = theme.ThemeUnit.trimmed(), subgroup = theme.ThemeSubgroup.trimmed();
+  if (unit.isEmpty() && theme.ThemeIndicator.trimmed().isEmpty()) return QString();  // no theme yet
+  const QString series = subgroup.isEmpty() ? GetString(QStringLiteral("MAP_ALL_SUBGROUPS")) : subgroup;
+  return unit.isEmpty() ? series : unit + QStringLiteral(", ") + series;
+}
+
 Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, const QString& mapsFolder,
                MapFileTable& maps) {
   Error first;
   if (!theme.ThemeChosen) {
-    // The indicator and unit of the first data row of the selection.
+    // The indicator, unit and subgroup of the first data row of the selection: one series, so
+    // no two areas show different subgroups under one title.
     sql::Recordset rs = cn.Query(
-        "SELECT IUS.Indicator, IUS.Unit FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND "
+        "SELECT IUS.Indicator, IUS.Unit, IUS.Subpop FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND "
         "(IUS.SourceNId = D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) "
         "INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId WHERE IUS.Deleted = 0 " +
         dataFilter + " LIMIT 1");
@@ -42,6 +53,7 @@ Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, 
     } else if (!rs.Eof()) {
       theme.ThemeIndicator = rs.Value(0).toString();
       theme.ThemeUnit = rs.Value(1).toString();
+      theme.ThemeSubgroup = rs.Value(2).toString().trimmed();
     }
   }
 
@@ -67,11 +79,11 @@ Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, 
                 dataFilter +
                 " ORDER BY T.TimePeriod, A.AreaId, A.AreaName, IUS.Indicator, IUS.Subpop, IUS.Unit, IUS.Source",
             params) &&
-        // One row per area code (compared exactly): the greatest time period, the first inserted
-        // among equals.
+        // One row per area code (compared as every map look-up compares codes: trimmed, without
+        // case): the greatest time period, the first inserted among equals.
         cn.Execute(
             "DELETE FROM _MapData WHERE _MapDataID IN (SELECT _MapDataID FROM (SELECT _MapDataID, ROW_NUMBER() OVER "
-            "(PARTITION BY AreaID COLLATE BINARY ORDER BY TimePeriod DESC, _MapDataID) AS n FROM _MapData) "
+            "(PARTITION BY TRIM(AreaID) COLLATE NOCASE ORDER BY TimePeriod DESC, _MapDataID) AS n FROM _MapData) "
             "WHERE n > 1)");
     if (!filled || !guard.Commit()) Keep(first, cn, "Get_Data");
   }
@@ -109,22 +121,39 @@ Error Collect_Maps_As_Per_Data(sql::Connection& cn, MapTheme& theme, const QStri
   }
   if (rs.Eof()) return Error(3021, QStringLiteral("No current record."), QStringLiteral("Collect_Maps_As_Per_Data"));
   maps.clear();
+  // One row per map file, whatever the spelling the areas give it ("World", "world.SHP"): the
+  // file as found in the maps folder, else the name as given, compared without case.
+  QHash<QString, size_t> rowOf;
+  std::vector<int> levels;         // in level order
+  QSet<int> levelsWithMap;
+  QString deepest;
   for (; !rs.Eof(); rs.MoveNext()) {
-    MapFileRow row;
+    const int level = rs.Value(1).toInt();
+    if (levels.empty() || levels.back() != level) levels.push_back(level);
     const QString name = rs.Value(0).toString().trimmed();
-    if (!name.isEmpty()) {
-      const QString found = ResolveMapFile(name, mapsFolder);
-      row.file = found.isEmpty() ? name : found;
-      if (!found.isEmpty()) row.folder = mapsFolder;
+    if (name.isEmpty()) continue;
+    levelsWithMap.insert(level);
+    const QString found = ResolveMapFile(name, mapsFolder);
+    QString file = found.isEmpty() ? name : found;
+    if (found.isEmpty() && !file.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) file += QStringLiteral(".shp");
+    const QString key = file.toUpper();
+    auto at = rowOf.constFind(key);
+    if (at == rowOf.constEnd()) {
+      at = rowOf.insert(key, maps.size());
+      maps.push_back({found.isEmpty() ? name : found, found.isEmpty() ? QString() : mapsFolder, {}});
     }
-    maps.push_back(row);
+    std::vector<int>& served = maps[at.value()].levels;
+    if (served.empty() || served.back() != level) served.push_back(level);
+    deepest = maps[at.value()].file;
   }
-  for (auto it = maps.rbegin(); it != maps.rend(); ++it) {
-    if (!it->file.isEmpty()) {
-      theme.BaseMapFile = it->file;
-      break;
-    }
+  // A level none of whose areas names a map file: one row without a file, in its level's place.
+  for (const int level : levels) {
+    if (levelsWithMap.contains(level)) continue;
+    const auto before = std::find_if(maps.begin(), maps.end(),
+                                     [level](const MapFileRow& r) { return !r.levels.empty() && r.levels.front() > level; });
+    maps.insert(before, MapFileRow{QString(), QString(), {level}});
   }
+  if (!deepest.isEmpty()) theme.BaseMapFile = deepest;
   return {};
 }
 

@@ -25,7 +25,7 @@ namespace qv::mapwizard {
 struct MapTheme {
   bool ThemeChosen = false;  // the advanced theme dialog has fixed the theme and its map files
   QString ThemeIndicator;
-  QString ThemeSubgroup;  // empty: all subgroups
+  QString ThemeSubgroup;  // the first data row's at the start; empty (all subgroups) only when chosen so
   QString ThemeUnit;
   QString BaseMapFile;  // map file of the data layer
 };
@@ -33,7 +33,11 @@ struct MapTheme {
 using mapdisplay::MapFileRow;
 using mapdisplay::MapFileTable;
 
-// Settles the theme (unless ThemeChosen), refills _MapData with the theme's values of the
+// The map's subtitle for `theme`: its unit and its subgroup, or the unit and the words for all
+// subgroups when the theme mixes them.
+QString ThemeSubtitle(const MapTheme& theme);
+
+// Settles the theme (indicator, unit and subgroup of the first data row, unless ThemeChosen), refills _MapData with the theme's values of the
 // selection, keeps one row per area (the greatest time period, compared as text), then
 // rebuilds `maps` from the selected areas (unless ThemeChosen). `dataFilter` is the data view's
 // extra condition (empty or " AND ..."), built by the data view from numbers and identifiers.
@@ -41,9 +45,13 @@ using mapdisplay::MapFileTable;
 Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, const QString& mapsFolder,
                MapFileTable& maps);
 
-// vMapData from _SelArea: one row per distinct (map file, level), in level order; the folder
-// is `mapsFolder` when the file is there. A name without an extension finds "<name>.shp".
-// BaseMapFile becomes the file of the deepest level that names one.
+// vMapData from _SelArea: one row per map file with the levels it serves, in the order of the
+// first level each serves (a file named at two levels, in any spelling, is one row); the folder
+// is `mapsFolder` when the file is there, and empty for a name found nowhere there or refused,
+// which the loader never looks for elsewhere. A name without an extension finds "<name>.shp".
+// A level whose areas name no map file at all gives a row without a file; areas without a map
+// file at a level that has one are simply not on the map. BaseMapFile becomes the file of the
+// deepest level that names one.
 Error Collect_Maps_As_Per_Data(sql::Connection& cn, MapTheme& theme, const QString& mapsFolder, MapFileTable& maps);
 
 // The map file a database names, as found in `mapsFolder` (its name as stored there, looked

@@ -120,7 +120,8 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const QStrin
   for (const MapFileRow& row : maps) {
     if (row.file.trimmed().isEmpty() || row.folder.trimmed().isEmpty()) continue;
     vMapFolders.insert(Key(row.file), row.folder.trimmed());
-    cboMaps->addItem(row.file.trimmed());
+    vMapLevels.insert(Key(row.file), row.levels);
+    if (cboMaps->findText(row.file.trimmed(), Qt::MatchFixedString) < 0) cboMaps->addItem(row.file.trimmed());
   }
   if (!theme_.BaseMapFile.trimmed().isEmpty()) {
     int at = cboMaps->findText(theme_.BaseMapFile.trimmed(), Qt::MatchFixedString);
@@ -153,11 +154,12 @@ void frmMAPAdvanced::lvIndicators_Click() {
            QStringLiteral("SELECT DISTINCT IUS.Subpop") + QLatin1String(kFrom) +
                QStringLiteral("WHERE IUS.[Indicator] = ? AND IUS.Deleted = 0 ") + filter_,
            {indicator});
-  // The empty top entry means every subgroup.
+  // The empty top entry means every subgroup; another indicator starts from its first subgroup,
+  // so the map shows one series unless every subgroup is chosen.
   lvSubPops->insertItem(0, QString());
   sLastIndicator = indicator;
   if (!bLoading) {
-    lvSubPops->setCurrentIndex(0);
+    lvSubPops->setCurrentIndex(lvSubPops->count() > 1 ? 1 : 0);
     sLastSubgroup = QStringLiteral("\x01");  // the units are filled again for the new indicator
     lvSubPops_Click();
   }
@@ -235,6 +237,7 @@ AdvancedChoice frmMAPAdvanced::Choice() const {
   for (int i = 0; i < cboMaps->count(); ++i) {
     MapFileRow row;
     row.file = cboMaps->itemText(i);
+    row.levels = vMapLevels.value(Key(row.file));
     if (const auto it = vMapFolders.constFind(Key(row.file)); it != vMapFolders.constEnd()) {
       row.folder = it.value();
     } else if (const QString resolved = ResolveMapFile(row.file, mapsFolder_); !resolved.isEmpty()) {

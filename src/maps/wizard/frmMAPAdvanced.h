@@ -3,8 +3,8 @@
 // which may also be a shapefile browsed to anywhere on disk.
 //
 // The lists are chained: another indicator refills the subgroups (an empty top entry meaning all
-// of them) and resets subgroup, unit and base map to their first entries; another subgroup
-// refills the units. OK is enabled only while the choice differs from the wizard's theme. The
+// of them) and resets the subgroup to its first subgroup, unit and base map to their first
+// entries; another subgroup refills the units. The base-map list names each map file once. OK is enabled only while the choice differs from the wizard's theme. The
 // dialog only chooses; the wizard applies the choice (new theme data, layers, classes).
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "maps/display/LayerLoading.h"
 #include "maps/wizard/MapData.h"
@@ -76,6 +77,7 @@ class frmMAPAdvanced : public QDialog {
   QString sLastIndicator, sLastSubgroup, sLastUnit;
   bool bLoading = false;
   QHash<QString, QString> vMapFolders;  // name (upper case, trimmed) -> folder
+  QHash<QString, std::vector<int>> vMapLevels;  // name (upper case, trimmed) -> the levels it serves
   std::unique_ptr<clsToolTip> tips_;
 };
 

@@ -327,8 +327,7 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   toolBar->setObjectName(QStringLiteral("picToolBar"));
   tools = new mapdisplay::MapTools(
       *Map1, toolBar, maps::MapModule().layers, [this] { RenderLabels(); },
-      []() -> sql::Connection& { return cnQuorSel(); });
-  connect(tools, &mapdisplay::MapTools::labelsToggled, this, [this](bool on) { ShowLayerLabels = on; });
+      []() -> sql::Connection& { return cnQuorSel(); }, &ShowLayerLabels);
   options->addWidget(toolBar);
   SSCmdCustomize = new QPushButton(QStringLiteral("Customize..."), picMapOptions);
   SSCmdCustomize->setObjectName(QStringLiteral("SSCmdCustomize"));
@@ -424,6 +423,7 @@ maps::MapWindowLink frmMapWizard::LayerLink() {
   };
   // The labels are made again from the per-layer settings, then the map is drawn.
   link.Refresh = [this] {
+    tools->ShowLabelState();  // the dialogs may have turned the labels on or off
     if (ShowLayerLabels)
       RenderLabels();
     else
@@ -483,7 +483,7 @@ void frmMapWizard::StartSequence() {
     if (!data.ok()) ShowErrorMessage(data.code, data.description, QStringLiteral("Get_Data"));
     txtLegendTitle->setText(theme.ThemeUnit);
     txtMapTitle->setText(theme.ThemeIndicator);
-    txtMapSubTitle->setText(theme.ThemeUnit);
+    txtMapSubTitle->setText(ThemeSubtitle(theme));
     SetProgress(50);
     if (!pump()) return;
     QString dataMap = theme.BaseMapFile;
@@ -705,7 +705,7 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
     if (!data.ok()) ShowErrorMessage(data.code, data.description, QStringLiteral("Get_Data"));
     txtLegendTitle->setText(theme.ThemeUnit);
     txtMapTitle->setText(theme.ThemeIndicator);
-    txtMapSubTitle->setText(theme.ThemeUnit);
+    txtMapSubTitle->setText(ThemeSubtitle(theme));
   }
   // The removed layers' files stay: nothing is deleted by name or pattern here.
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
@@ -924,6 +924,7 @@ void frmMapWizard::cmdExport_Click() {
 
 void frmMapWizard::DisplayStep(int step) {
   picMapOptions->setVisible(step == 3);
+  if (step == 3) tools->ShowLabelState();
   if (step == 2) txtMapTitle->setFocus();
   if (step == 3 || step == 4) CmdNext->setFocus();
   if (step == 4) fraExcel->ShowToolbars(isMaximized());

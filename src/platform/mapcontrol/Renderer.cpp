@@ -20,6 +20,13 @@ bool SameSymbol(const Symbol& a, const Symbol& b) {
 
 }  // namespace
 
+QString AreaCodeKey(const QString& code) {
+  QString key = code.trimmed();
+  for (QChar& c : key)
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+  return key;
+}
+
 FeatureRenderer::FeatureRenderer(const Symbol& single) { symbols_.push_back(single); }
 
 int FeatureRenderer::indexOf(const Symbol& symbol) {
@@ -31,14 +38,14 @@ int FeatureRenderer::indexOf(const Symbol& symbol) {
 
 void FeatureRenderer::setClassSymbol(const QString& code, const Symbol& symbol) {
   classified_ = true;
-  classes_.insert(code.trimmed(), indexOf(symbol));
+  classes_.insert(AreaCodeKey(code), indexOf(symbol));
 }
 
 void FeatureRenderer::setMissingSymbol(const Symbol& symbol) { symbols_[0] = symbol; }
 
 void FeatureRenderer::setHighlight(const QSet<QString>& codes, const Symbol& symbol) {
   highlighted_.clear();
-  for (const QString& c : codes) highlighted_.insert(c.trimmed());
+  for (const QString& c : codes) highlighted_.insert(AreaCodeKey(c));
   highlight_ = indexOf(symbol);
 }
 
@@ -58,7 +65,7 @@ std::vector<int> FeatureRenderer::symbolIndexes(const LayerData& data) const {
   if (!classified_ && highlight_ < 0) return out;
   const int field = data.fieldIndex(keyField_.isEmpty() ? CodeField(data) : keyField_);
   if (field < 0) return out;
-  for (int r = 0; r < data.recordCount(); ++r) out[size_t(r)] = indexOfCode(data.cell(r, field).trimmed());
+  for (int r = 0; r < data.recordCount(); ++r) out[size_t(r)] = indexOfCode(AreaCodeKey(data.cell(r, field)));
   return out;
 }
 
@@ -66,7 +73,7 @@ const Symbol& FeatureRenderer::symbolOf(const LayerData& data, int record) const
   if (!classified_ && highlight_ < 0) return symbols_[0];
   const int field = data.fieldIndex(keyField_.isEmpty() ? CodeField(data) : keyField_);
   if (field < 0 || record < 0 || record >= data.recordCount()) return symbols_[0];
-  return symbols_[size_t(indexOfCode(data.cell(record, field).trimmed()))];
+  return symbols_[size_t(indexOfCode(AreaCodeKey(data.cell(record, field))))];
 }
 
 void ClassBreaksRenderer::rampColors(quint32 first, quint32 last) {

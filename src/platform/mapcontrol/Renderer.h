@@ -1,6 +1,6 @@
 // How a layer's features are drawn: one renderer object gives the symbol of each feature, so the
 // map, the pictures made of it and the legend swatches agree. A renderer is a single symbol, or
-// classes keyed by a feature's code (the text of a key field, compared exactly after trimming)
+// classes keyed by a feature's code (the text of a key field, compared by AreaCodeKey)
 // with a symbol for features whose code has no class, and a highlight symbol for a set of codes
 // over either. A renderer is not changed while a map draws with it: callers build a new one and
 // hand it to the layer.
@@ -20,6 +20,11 @@
 namespace qv::mapcontrol {
 
 struct LayerData;
+
+// The one form in which area codes are matched on a map (its colours, identify, labels and the
+// theme table): trimmed, with ASCII letters in upper case, as the databases compare text without
+// case, so a code spelt "va_e" in a map's table finds "VA_E" of the database.
+QString AreaCodeKey(const QString& code);
 
 class FeatureRenderer {
  public:

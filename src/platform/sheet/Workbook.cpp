@@ -51,8 +51,11 @@ bool ChartSeries::operator==(const ChartSeries& o) const {
 QString LeftHeaderCode(const QString& fontName, int size, const QString& text) {
   QString body = text;
   body.replace('&', QStringLiteral("&&"));
-  QString code = QStringLiteral("&L&\"") + fontName + QStringLiteral("\"&") + QString::number(size);
-  if (!body.isEmpty() && body[0].isDigit()) code += ' ';
+  QString code = QStringLiteral("&L&\"") + fontName + QLatin1Char('"');
+  if (size > 0) {
+    code += QLatin1Char('&') + QString::number(size);
+    if (!body.isEmpty() && body[0].isDigit()) code += ' ';
+  }
   return code + body;
 }
 

@@ -98,9 +98,9 @@ struct PageSetup {
   bool operator==(const PageSetup&) const = default;
 };
 
-// A left-section header or footer code: font name and size, then the text with "&" doubled and
-// a blank between the size and a text that starts with a digit (else "&10" + "2005" reads as
-// size 102005).
+// A left-section header or footer code: font name and size (no size for a size below 1, so the
+// spreadsheet's own applies), then the text with "&" doubled and a blank between the size and a
+// text that starts with a digit (else "&10" + "2005" reads as size 102005).
 QString LeftHeaderCode(const QString& fontName, int size, const QString& text);
 
 enum class SortOrientation : quint8 { TopToBottom, LeftToRight };

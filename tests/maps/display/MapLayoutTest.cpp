@@ -5,6 +5,7 @@
 // header's font codes kept apart from a header that starts with a digit. A missing template,
 // a picture that could not be made or a save that fails ends with its message and no file.
 #include <QProcess>
+#include <tuple>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -217,6 +218,29 @@ class MapLayoutTest : public qv::test::QtStateTest {
       QStringList got;
       for (int i = 6; i < 6 + j.expected.size(); ++i) got << lines[i].trimmed().replace(',', '|').remove('"');
       QVERIFY2(got == j.expected, qPrintable(j.kind + ": " + got.join(',') + " / " + j.expected.join(',')));
+    }
+  }
+
+  // A header font size that is not set (an empty MAP_FONT_SIZE) writes no size code at all,
+  // rather than a size of its own; a size set is written.
+  void headerSizeOnlyWhenSet() {
+    qv::test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    auto cn = qv::test::MapDataDatabase({"1"});
+    const QImage picture = MapPicture("Square");
+    App().sMapFont = "Arial";
+    App().sMapHeader = "2005 census";
+    App().sMapFooter = "Quorvel";
+    for (const auto& [size, header, footer] :
+         {std::tuple{"", "&L&\"Arial\"2005 census", "&L&\"Arial\"Quorvel"},
+          std::tuple{"12", "&L&\"Arial\"&12 2005 census", "&L&\"Arial\"&12Quorvel"}}) {
+      App().sMapFontSize = size;
+      QTemporaryDir out;
+      const MapLayoutResult r = PrintMap(*cn, Input("Square", picture, templates_, out.path()));
+      QVERIFY2(r.ok, qPrintable(r.error.description));
+      auto wb = sheet::Workbook::Open(r.file).value();
+      QCOMPARE(wb->SheetAt(0)->Page().header, QString(header));
+      QCOMPARE(wb->SheetAt(0)->Page().footer, QString(footer));
     }
   }
 

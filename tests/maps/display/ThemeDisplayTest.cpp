@@ -2,13 +2,16 @@
 // area's interior point is its class's colour and an area without data shows the missing-data
 // colour; the map file table loads one data layer per row, a missing file asks "235" and
 // Ignore goes on with the others, Locate takes the file the user picks; a row without a file asks
-// "234".
+// "234"; area codes match without case (the colour drawn, identify and the labels).
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/State.h"
 #include "maps/display/LayerLoading.h"
+#include "maps/display/MapLabels.h"
+#include "maps/display/MapTools.h"
 #include "maps/display/ThemeSymbols.h"
+#include "maps/layers/MapState.h"
 #include "maps/wizard/MapLegend.h"
 #include "maps/wizard/MapLegendTestSupport.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -81,6 +84,63 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QCOMPARE(RenderThemeLayers(map, *cn, missing), 0);
     map.refresh();
     QCOMPARE(map.shownImage().pixelColor(map.toControlPixels({5, 5}).toPoint()), QColor(Qt::white));
+  }
+
+  // Codes that differ in case between the theme and the map's table (and blanks around them)
+  // match by one rule everywhere: the colour drawn, identify and the labels.
+  void codesMatchWithoutCaseEverywhere() {
+    QTemporaryDir dir;
+    QVERIFY(mapcontrol::test::WriteShapefile(dir.path(), "Mixed", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "a001", "One"},
+                                              Feature{{Square(10, 0, 10)}, "A002", "Two"},
+                                              Feature{{Square(20, 0, 10)}, "A003", "Three"},
+                                              Feature{{Square(30, 0, 10)}, "a004", "Four"}}));
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
+    QVERIFY(cn->Execute("UPDATE _MapData SET AreaID = ' a002' WHERE AreaID = 'A002'"));
+    MapControl map;
+    map.resize(400, 120);
+    LayerLoader loader(map, nullptr);
+    MapFileTable maps{{"Mixed.shp", dir.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
+    mapwizard::MapLegend legend;
+    legend.themeShapeKind = mapwizard::kShapePolygons;
+    legend.dataRecordTotal = map.layers().item(0)->records().count();
+    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
+    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
+    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
+    for (int r = 1; r <= 3; ++r) legend.SetColour(r, colours[r - 1]);
+    legend.SetColour(5, QColor(90, 90, 90));
+    MissingSymbol missing;
+    QVERIFY(legend.SaveData(*cn, missing).ok());
+    RenderThemeLayers(map, *cn, missing);
+    LabelSource source(*cn);
+    const auto labelled = LayerLabelsFor(*map.layers().item(0), LabelField::DataValue, TextSymbol(), source);
+    map.show();
+    map.refresh();
+    const QImage shown = map.shownImage();
+    struct Case {
+      double x;
+      QColor colour;
+      const char* areaId;  // identify: the theme's row found; empty: none
+      const char* label;   // the data value written on the area; empty: none
+    };
+    const Case cases[] = {{5, colours[0], "A001", "1"},
+                          {15, colours[1], "a002", "5"},
+                          {25, colours[2], "A003", "9"},
+                          {35, QColor(90, 90, 90), "a004", ""}};
+    QStringList labels;
+    for (const MapLabel& l : labelled->labels) labels << l.text;
+    for (const Case& c : cases) {
+      const QPointF pixel = map.toControlPixels({c.x, 5});
+      QCOMPARE(shown.pixelColor(pixel.toPoint()), c.colour);
+      const IdentifyResult found = IdentifyAt(map, *cn, pixel.x() * 15, pixel.y() * 15, "Indicator");
+      QVERIFY(found.found);
+      QCOMPARE(found.areaId, QString(c.areaId).trimmed());
+      QCOMPARE(found.rows.size(), *c.label ? 5 : 1);  // the theme's row, or the layer's own name
+      if (*c.label) QVERIFY(labels.contains(c.label));
+    }
+    QCOMPARE(labels.size(), 3);
   }
 
   void pointLayersTakeStyleAndSize() {
@@ -158,6 +218,8 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QCOMPARE(map.layers().count(), 2);
     QCOMPARE(maps[3], (MapFileRow{"Dots.shp", dir_.path()}));
     QCOMPARE(loader.sMapLayerFile, dir_.path());
+    // The map module's, which the layer dialogs start their open dialogs from.
+    QCOMPARE(maps::MapModule().sMapLayerFile, dir_.path());
     QCOMPARE(dataMap, QString("Dots.shp"));
     QVERIFY(loader.bDataPolygonLayer && loader.bDataPointLayer);
 

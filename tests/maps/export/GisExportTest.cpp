@@ -1,12 +1,14 @@
 // The export command on a map of two layers: the chosen name gives "<base>.apr" and
 // "<base>.dbf" with blanks made "_"; ogrinfo reads the table with its 11 columns and one record
 // per _MapData row, quotes and letters outside ASCII intact; an existing project gives "021"
-// (in the real box too) and nothing is written; cancelling does nothing; a table that cannot be
+// (in the real box too) and nothing is written; a map's own table (a shapefile of that name
+// beside it) is never replaced, another only after a Yes; cancelling does nothing; a table that cannot be
 // read, or files that cannot be put in place, are told once and leave no file (an existing table
 // keeps its content); a class count that is no number is told once after the files are written.
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,6 +16,7 @@
 
 #include "core/Language.h"
 #include "core/State.h"
+#include "maps/display/LayerLoading.h"
 #include "maps/export/GisExport.h"
 #include "maps/wizard/MapLegendTestSupport.h"
 #include "platform/fs/PendingFile.h"
@@ -163,14 +166,67 @@ class GisExportTest : public qv::test::QtStateTest {
     QCOMPARE(Read(out.filePath("My_map.dbf")), QByteArray("old table"));
   }
 
-  void anExistingTableIsReplaced() {
+  // Another table of the chosen name is replaced only when the user says Yes to the question.
+  void anExistingTableIsReplacedOnlyWhenTheUserAgrees() {
     QTemporaryDir out;
     QVERIFY(Write(out.filePath("Nepal.dbf"), "old table"));
+    {
+      responder::ScopedResponder answers;
+      answers.Queue("MAP_EXPORT_REPLACE_TABLE", "No");
+      QCOMPARE(ExportProject(out.filePath("Nepal"), Sources()), ExportOutcome::Cancelled);
+      QCOMPARE(answers.ShownKeys(), QStringList{"MAP_EXPORT_REPLACE_TABLE"});
+      QCOMPARE(Files(out.path()), QStringList{"Nepal.dbf"});
+      QCOMPARE(Read(out.filePath("Nepal.dbf")), QByteArray("old table"));
+    }
     responder::ScopedResponder answers;
+    answers.Queue("MAP_EXPORT_REPLACE_TABLE", "Yes");
     QCOMPARE(ExportProject(out.filePath("Nepal"), Sources()), ExportOutcome::Written);
-    QVERIFY(answers.Shown().isEmpty());
+    QCOMPARE(answers.ShownKeys(), QStringList{"MAP_EXPORT_REPLACE_TABLE"});
     QCOMPARE(Files(out.path()), (QStringList{"Nepal.apr", "Nepal.dbf"}));
     QVERIFY(Read(out.filePath("Nepal.dbf")).size() > 1000);
+  }
+
+  // Exporting beside a map under its name (in any case) would destroy the map's table: refused
+  // with a message, the map's files untouched and still read as the map they were.
+  void aMapsOwnTableIsNeverReplaced_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("same name") << "Row";
+    QTest::newRow("with the extension") << "Row.apr";
+    QTest::newRow("other case") << "ROW";
+  }
+  void aMapsOwnTableIsNeverReplaced() {
+    QFETCH(QString, chosen);
+    QTemporaryDir out;
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(maps_.filePath(QString("Row") + ext), out.filePath(QString("Row") + ext)));
+    const QByteArray table = Read(out.filePath("Row.dbf"));
+    responder::ScopedResponder answers;
+    answers.Queue("dlgCommonDialog", out.filePath(chosen));
+    answers.Queue("MAP_EXPORT_TABLE_OF_MAP", "OK");
+    QCOMPARE(cmdExport_Click(nullptr, Sources()), ExportOutcome::Exists);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"dlgCommonDialog", "MAP_EXPORT_TABLE_OF_MAP"}));
+    QCOMPARE(Files(out.path()), (QStringList{"Row.dbf", "Row.shp", "Row.shx"}));
+    QCOMPARE(Read(out.filePath("Row.dbf")), table);
+    auto layer = mapcontrol::MapLayer::open(out.filePath("Row.shp"));
+    QVERIFY(layer.ok());
+    QCOMPARE(layer.value()->records().count(), 2);
+  }
+
+  // The refusal in the real box, with nobody answering for the user.
+  void aMapsOwnTableIsRefusedInABox() {
+    QTemporaryDir out;
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(maps_.filePath(QString("Row") + ext), out.filePath(QString("Row") + ext)));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
+      box->close();
+    });
+    QCOMPARE(ExportProject(out.filePath("Row"), Sources()), ExportOutcome::Exists);
+    QVERIFY2(shown.contains(GetString("MAP_EXPORT_TABLE_OF_MAP")), qPrintable(shown));
+    QCOMPARE(Files(out.path()), (QStringList{"Row.dbf", "Row.shp", "Row.shx"}));
   }
 
   void cancellingDoesNothing() {
@@ -189,18 +245,20 @@ class GisExportTest : public qv::test::QtStateTest {
       // The table cannot be read.
       QVERIFY(cn_->Execute("DROP TABLE _MapData"));
       responder::ScopedResponder answers;
+      answers.Queue("MAP_EXPORT_REPLACE_TABLE", "Yes");
       QCOMPARE(ExportProject(out.filePath("Lost.apr"), Sources()), ExportOutcome::Failed);
-      QCOMPARE(answers.Shown().size(), 1);
-      QVERIFY(answers.Shown()[0].text.contains("_MapData"));
+      QCOMPARE(answers.Shown().size(), 2);  // the question, then the failure
+      QVERIFY(answers.Shown()[1].text.contains("_MapData"));
       cn_ = test::MapDataDatabase({"1"});
     }
     {
       // The files cannot be put in place.
       fs::testing::ScopedCommitFailure refuse;
       responder::ScopedResponder answers;
+      answers.Queue("MAP_EXPORT_REPLACE_TABLE", "Yes");
       QCOMPARE(ExportProject(out.filePath("Lost.apr"), Sources()), ExportOutcome::Failed);
-      QCOMPARE(answers.Shown().size(), 1);
-      QCOMPARE(answers.Shown()[0].kind, QString("message"));
+      QCOMPARE(answers.Shown().size(), 2);
+      QCOMPARE(answers.Shown()[1].kind, QString("message"));
     }
     QCOMPARE(Files(out.path()), QStringList{"Lost.dbf"});
     QCOMPARE(Read(out.filePath("Lost.dbf")), QByteArray("old table"));
@@ -208,6 +266,54 @@ class GisExportTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     QCOMPARE(ExportProject(out.filePath("nowhere/Lost.apr"), Sources()), ExportOutcome::Failed);
     QCOMPARE(answers.Shown().size(), 1);
+  }
+
+  // Layers loaded as the map wizard loads them take names spelt otherwise than their files
+  // ("Valdoria_districts" for Valdoria_Districts.shp); every path of the project still names a
+  // file that exists, looked up with its letters as written, and GDAL reads each table it names.
+  void everyPathNamesAFileThatExists() {
+    QTemporaryDir shapes, out;
+    QVERIFY(mapcontrol::test::WriteShapefile(shapes.path(), "Valdoria_Districts", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "A001", "One"}}));
+    QVERIFY(mapcontrol::test::WriteShapefile(shapes.path(), "SDGWorld", SHPT_POINT,
+                                             {Feature{{{QPointF(5, 5)}}, "A001", "One"}}));
+    // A table whose extension is in capitals, as some programs write them.
+    QVERIFY(QFile::rename(shapes.filePath("SDGWorld.dbf"), shapes.filePath("SDGWorld.DBF")));
+    mapcontrol::MapControl map;
+    mapdisplay::LayerLoader loader(map, nullptr);
+    mapdisplay::MapFileTable rows{{"Valdoria_Districts.shp", shapes.path()}};
+    QString dataMap;
+    loader.LoadLayers("Data", rows, dataMap);
+    QCOMPARE(loader.AddLayer(shapes.filePath("SDGWorld.shp"), "Customize - " + shapes.path()),
+             mapdisplay::LayerLoader::Outcome::Added);
+    QCOMPARE(map.layers().count(), 2);
+    QCOMPARE(map.layers().item(1)->name, QString("Valdoria_districts"));  // the map's own spelling
+
+    ExportSources sources = Sources();
+    sources.map = &map;
+    sources.maps = rows;
+    responder::ScopedResponder answers;
+    QCOMPARE(ExportProject(out.filePath("Paths"), sources), ExportOutcome::Written);
+    const QString project = QString::fromLatin1(Read(out.filePath("Paths.apr")));
+    const QRegularExpression path("      Path:   \"([^\"]*)\"\r\n");
+    QStringList paths;
+    for (auto m = path.globalMatch(project); m.hasNext();) paths << m.next().captured(1);
+    paths.removeAll("$HOME");
+    // The table, and two files (shapefile and table) per layer.
+    QCOMPARE(paths.size(), 5);
+    for (const QString& p : paths) QVERIFY2(QFileInfo(p).isFile(), qPrintable(p));
+    QVERIFY(paths.contains(shapes.filePath("Valdoria_Districts.shp")));
+    QVERIFY(paths.contains(shapes.filePath("SDGWorld.DBF")));
+
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
+    for (const QString& p : paths) {
+      if (!p.endsWith(".dbf", Qt::CaseInsensitive)) continue;
+      QProcess ogrinfo;
+      ogrinfo.start("ogrinfo", {"-ro", "-al", "-so", p});
+      QVERIFY(ogrinfo.waitForFinished(60000));
+      QVERIFY2(ogrinfo.exitCode() == 0 && ogrinfo.readAllStandardOutput().contains("Feature Count"), qPrintable(p));
+    }
   }
 
   void anUnreadableClassCountIsToldOnceAfterWriting() {

@@ -1,15 +1,19 @@
 // The layer and label dialogs reached from the map wizard on the sample database: at step 3
 // Customize adds a point layer from a folder of its own, keeps it and moves it down, and OK leaves
 // it on the map in that order; the next wizard brings it back from its folder; the advanced labels
-// dialog of step 2 fills _MapData.AdvancedLabels from the fields chosen.
+// dialog of step 2 fills _MapData.AdvancedLabels from the fields chosen; labels turned on in the
+// layer window are the map's one labels switch, which the label button then turns off.
 #include <QDir>
 #include <QListWidget>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"
+#include "maps/display/MapTools.h"
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/LabelDialogs.h"
 #include "maps/layers/MapState.h"
@@ -102,6 +106,47 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
       QCOMPARE(maps::MapModule().layers.Entry(0).value()->keep, QString("1"));
       QCOMPARE(maps::MapModule().layers.Entry(0).value()->sourceFolder, QDir(dir.path()).absolutePath());
     }
+  }
+
+  // The labels turned on in the layer window show on the map's label button, and its first
+  // press turns them off: the map keeps one labels switch.
+  void labelsTurnedOnInCustomizeAreTurnedOffByTheLabelButton() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    ToMap(w);
+    QVERIFY(!w.ShowLayerLabels);
+    answers.QueueAction("frmMapLabels", [](QWidget* d) {
+      auto* labels = static_cast<maps::frmMapLabels*>(d);
+      labels->chkLabel->setChecked(true);
+      labels->chkLabel_Click();
+      QTest::mouseClick(labels->cmdOKLabel, Qt::LeftButton);
+      return QVariant();
+    });
+    answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
+      auto* c = static_cast<maps::frmMAPCustomize*>(d);
+      c->logic().MouseDown(1, 2, maps::kColLabel, false);  // the theme layer's labels cell
+      c->Sync();
+      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QCOMPARE(answers.Unanswered(), QStringList());
+    QVERIFY(w.ShowLayerLabels);
+    QVERIFY(w.tools->CmdToolBar[7]->isVisible());
+    QVERIFY(!w.tools->CmdToolBar[6]->isVisible());
+    QStringList drawn;
+    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
+    w.Map1->refresh();
+    QVERIFY(!drawn.isEmpty());
+    drawn.clear();
+    QTest::mouseClick(w.tools->CmdToolBar[7], Qt::LeftButton);
+    QVERIFY(!w.ShowLayerLabels);
+    QVERIFY(w.tools->CmdToolBar[6]->isVisible());
+    QVERIFY(drawn.isEmpty());
+    w.Map1->setLabelObserver({});
   }
 
   void advancedLabelsFromTheOptionsStep() {
