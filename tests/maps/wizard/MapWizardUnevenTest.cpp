@@ -1,0 +1,198 @@
+// The map wizard end to end on the uneven database, driven as a user would: its area codes are in
+// mixed and lower case where its maps have them in upper case, its MapFile entries lack ".shp" or
+// spell the files in other cases, and one map serves two levels. Every area of every data layer is
+// drawn in its class's colour (the missing-data colour without a value), identify shows each
+// area's row, the labels show each area's value, the layout workbook's data sheet holds every area
+// of the theme, and the GIS project names files that exist and a table GDAL reads: all checked
+// against plain SQL and GDAL's ogrinfo.
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <optional>
+
+#include "core/Database.h"
+#include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "dataview/DataViewFixture.h"
+#include "maps/display/MapTools.h"
+#include "maps/wizard/frmMapWizard.h"
+#include "platform/fs/Fs.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/responder/Responder.h"
+#include "platform/sheet/Workbook.h"
+#include "platform/sheetview/SheetView.h"
+#include "platform/sql/Recordset.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+using namespace qv::mapwizard;
+
+namespace {
+
+// The uneven database opened in place of the sample, as choosing it in the address bar does.
+bool OpenUneven(test::DataViewFixture& fx) {
+  const QString copy = fx.fx.app.path("Uneven.mdb");
+  return fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", copy, true).ok() && OpenDatabase(copy);
+}
+
+// The theme's row of an area code as the map's table writes it, found as the databases compare
+// text: its code as the database writes it, its value and its class (empty without a row).
+struct ThemeRow {
+  QString areaId, value;
+  int breakValue = 0;
+};
+std::optional<ThemeRow> RowOf(const QString& mapCode) {
+  sql::Recordset rs = cnQuorSel().Query(
+      "SELECT TRIM(AreaID), DataValue, BreakValue FROM _MapData WHERE TRIM(AreaID) = ? COLLATE NOCASE",
+      {mapCode.trimmed()});
+  if (!rs.IsOpen() || rs.Eof()) return std::nullopt;
+  return ThemeRow{rs.Value(0).toString(), rs.Value(1).isNull() ? QString() : rs.Value(1).toString(),
+                  rs.Value(2).toInt()};
+}
+
+}  // namespace
+
+class MapWizardUnevenTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void everyAreaDrawnIdentifiedLabelledAndExported() {
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(OpenUneven(fx));
+    // Literacy for women, men and both: the theme is one of them.
+    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2, 3)", "1 = 1", "1 = 1"));
+    QVERIFY(cnQuorSel().Execute(
+        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+    // Every level names its map, in some spelling: nothing is asked, each map is one layer.
+    QCOMPARE(answers.ShownKeys(), QStringList());
+    QCOMPARE(w.Map1->layers().count(), 3);
+    QStringList files;
+    for (int i = 0; i < w.Map1->layers().count(); ++i) files << QFileInfo(w.Map1->layers().item(i)->file()).fileName();
+    QCOMPARE(files, (QStringList{"BigTowns.shp", "Orbis_Provinces.shp", "Orbis.shp"}));
+    QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(DISTINCT SubPop) FROM _MapData"), QStringList{"1"});
+
+    // Step 2: the data value as the label field; step 3: the map.
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    w.cmbLabelField->setCurrentIndex(w.cmbLabelField->findText(GetString("Comm_Datavalue")));
+    emit w.cmbLabelField->activated(w.cmbLabelField->currentIndex());
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    const MapLegend& l = w.legend();
+    const QColor missing = l.colour(l.rows() - 1);
+
+    // Each data layer with the layers above it hidden: the colour at each area's interior point,
+    // and identify there.
+    int painted = 0, identified = 0;
+    for (int i = 0; i < w.Map1->layers().count(); ++i) {
+      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j >= i;
+      w.Map1->refresh();
+      const QImage shown = w.Map1->shownImage();
+      for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
+        const QString code = r.value("AREAID").toString().trimmed();
+        const mapcontrol::MapPoint centre = r.shape().centroid();
+        const QPoint at = w.Map1->toControlPixels(centre).toPoint();
+        if (!r.shape().contains(centre) || !shown.rect().contains(at)) continue;
+        const std::optional<ThemeRow> row = RowOf(code);
+        const QColor expected = row && row->breakValue > 0 ? l.colour(row->breakValue) : missing;
+        QVERIFY2(shown.pixelColor(at) == expected, qPrintable(code));
+        ++painted;
+
+        QTest::mouseClick(w.tools->CmdToolBar[5], Qt::LeftButton);
+        QString shownId;
+        QStringList lines;
+        answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+          shownId = dialog->findChild<QLabel*>("lblAreaID")->text();
+          auto* list = dialog->findChild<QListWidget*>("lstFeatList");
+          for (int k = 0; k < list->count(); ++k) lines << list->item(k)->text();
+          return QDialog::Accepted;
+        });
+        QTest::mouseClick(w.Map1, Qt::LeftButton, {}, at);
+        if (row) {
+          QCOMPARE(shownId, row->areaId);
+          QVERIFY2(lines.contains(GetString("Comm_Datavalue") + " = " + row->value), qPrintable(lines.join('\n')));
+        } else {
+          QCOMPARE(shownId.trimmed(), code);
+        }
+        ++identified;
+      }
+    }
+    QCOMPARE(painted, 16);  // 5 countries, 4 provinces, 7 districts
+    QCOMPARE(identified, painted);
+    for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
+
+    // The labels: each area's value from the theme, on its own layer.
+    QMultiHash<int, QString> drawn;
+    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
+    QTest::mouseClick(w.tools->CmdToolBar[6], Qt::LeftButton);
+    w.Map1->setLabelObserver({});
+    int labelled = 0;
+    for (int i = 0; i < w.Map1->layers().count(); ++i)
+      for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext())
+        if (const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString()); row && !row->value.isEmpty()) {
+          QVERIFY2(drawn.contains(i, row->value), qPrintable(row->areaId + " " + row->value));
+          ++labelled;
+        }
+    QVERIFY(labelled >= 10);
+
+    // The GIS project: each path names a file that exists; GDAL reads every table it names, the
+    // exported one with one record per area of the theme.
+    QTemporaryDir out;
+    answers.Queue("dlgCommonDialog", out.filePath("Uneven map"));
+    QTest::mouseClick(w.cmdExport, Qt::LeftButton);
+    QFile project(out.filePath("Uneven_map.apr"));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(project.readAll());
+    QStringList paths;
+    const QRegularExpression path("      Path:   \"([^\"]*)\"\r\n");
+    for (auto m = path.globalMatch(text); m.hasNext();) paths << m.next().captured(1);
+    paths.removeAll("$HOME");
+    QCOMPARE(paths.size(), 7);  // the table, and a shapefile and a table per layer
+    for (const QString& p : paths) {
+      QVERIFY2(QFileInfo(p).isFile(), qPrintable(p));
+      if (!p.endsWith(".dbf", Qt::CaseInsensitive)) continue;
+      QProcess ogrinfo;
+      ogrinfo.start("ogrinfo", {"-ro", "-al", "-so", p});
+      QVERIFY(ogrinfo.waitForFinished(60000));
+      const QString info = QString::fromUtf8(ogrinfo.readAllStandardOutput());
+      QVERIFY2(ogrinfo.exitCode() == 0 && info.contains("Feature Count"), qPrintable(p));
+      if (p == out.filePath("Uneven_map.dbf"))
+        QVERIFY2(info.contains("Feature Count: " +
+                               test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData")[0]),
+                 qPrintable(info));
+    }
+
+    // The layout workbook: its data sheet lists every area of the theme, codes as the database
+    // writes them.
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 4);
+    sheet::Workbook* wb = w.fraExcel->View()->GetWorkbook();
+    QVERIFY(wb);
+    QStringList listed;
+    for (int r = 7; !wb->SheetAt(1)->ValueVariant(r, 2).toString().isEmpty(); ++r)
+      listed << wb->SheetAt(1)->ValueVariant(r, 2).toString();
+    listed.sort();
+    QCOMPARE(listed, test::DataViewFixture::Rows("SELECT AreaID FROM _MapData ORDER BY AreaID COLLATE BINARY"));
+    w.grab().save(QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath(
+        "../artifacts/mapwizard-uneven-layout.png"));
+    CloseExcel();
+    w.CloseWizard(0);
+  }
+};
+
+QTEST_MAIN(MapWizardUnevenTest)
+#include "MapWizardUnevenTest.moc"
