@@ -1,6 +1,7 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -106,59 +107,84 @@ enum SubtotalChildColumn {
   kSubtotalChildValue
 };
 
-// One level of parents from the child rows of `from` whose code has `childLength` characters:
-// per parent and subgroup the sum of the children's values, with the period, unit and source of
-// the first child. The rows are read once and grouped here rather than sorted by SQL; values add
-// as SUM() adds them (Null left out, in the order read). The parent's name is looked up once.
-bool FormSubtotalLevel(sql::Connection& cn, const QString& from, const QString& indicator, int childLength,
+// The key of a child's own value: its code and subgroup (trimmed) without case.
+void OwnValueKey(QByteArrayView code, const sql::RowView& row, QByteArray* key) {
+  key->resize(0);
+  AppendFoldedCase(code, key);
+  if (row.TypeOf(kSubtotalChildSubpop) == sql::RowView::Type::Null) return;
+  key->append('\1');
+  AppendFoldedCase(TrimSubtotalBlanks(row.Utf8(kSubtotalChildSubpop)), key);
+}
+
+// One level of parents from the children whose code has `childLength` characters: per parent
+// and subgroup the sum of the children's values, with the period, unit and source of the first
+// child. A child counts once: with its own latest value (CalcTempNew2) when it has one, else with
+// its own subtotal (SubWiz, formed at the level before), so an area that has a value and areas
+// below it is never added twice, and an area without a value still passes on its children's.
+// The rows are read once and grouped here rather than sorted by SQL; values add as SUM() adds
+// them (Null left out, in the order read). The parent's name is looked up once.
+bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childLength, bool withSubtotals,
                        qint64* added, SubtotalOutcome* last) {
   // An exact match of the indicator is tried first: it costs far less than the comparison
   // without case, which then decides only the rest.
-  sql::Statement children =
-      cn.Prepare(QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM %1 "
-                                "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?")
-                     .arg(from));
-  if (!children.IsValid() || !children.BindAll({indicator, indicator, childLength})) return false;
+  const QString select = QStringLiteral(
+      "SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM %1 "
+      "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?");
   std::vector<SubtotalGroup> groups;
   QHash<QByteArray, qsizetype> groupOf;
+  QSet<QByteArray> ownValues;  // children that have a value of their own, by OwnValueKey
   QByteArray key;
-  while (children.Next()) {
-    const sql::RowView row(children);
-    const QByteArrayView code = row.Utf8(kSubtotalChildCode);
-    const QByteArrayView parent = Utf8PrefixOfCode(code, childLength - 3);
-    if (CodeIsOnlyBlanks(parent)) continue;  // a blank parent is never a row
-    key.resize(0);
-    AppendFoldedCase(parent, &key);
-    if (row.TypeOf(kSubtotalChildSubpop) != sql::RowView::Type::Null) {
-      key.append('\1');
-      AppendFoldedCase(row.Utf8(kSubtotalChildSubpop), &key);
+  const auto readChildren = [&](const QString& table, bool own) {
+    sql::Statement children = cn.Prepare(select.arg(table));
+    if (!children.IsValid() || !children.BindAll({indicator, indicator, childLength})) return false;
+    while (children.Next()) {
+      const sql::RowView row(children);
+      const QByteArrayView code = row.Utf8(kSubtotalChildCode);
+      const bool valued = row.TypeOf(kSubtotalChildValue) != sql::RowView::Type::Null;
+      if (own && valued) {
+        OwnValueKey(code, row, &key);
+        ownValues.insert(key);
+      } else if (!own) {
+        OwnValueKey(code, row, &key);
+        if (ownValues.contains(key)) continue;  // its own value stands for it and its children
+      }
+      const QByteArrayView parent = Utf8PrefixOfCode(code, childLength - 3);
+      if (CodeIsOnlyBlanks(parent)) continue;  // a blank parent is never a row
+      key.resize(0);
+      AppendFoldedCase(parent, &key);
+      if (row.TypeOf(kSubtotalChildSubpop) != sql::RowView::Type::Null) {
+        key.append('\1');
+        AppendFoldedCase(row.Utf8(kSubtotalChildSubpop), &key);
+      }
+      // The parent's length ends the looked-up key, so no two pairs share one.
+      const qsizetype parentBytes = parent.size();
+      key.append(reinterpret_cast<const char*>(&parentBytes), sizeof parentBytes);
+      const auto found = groupOf.constFind(key);
+      SubtotalGroup* g = nullptr;
+      if (found == groupOf.cend()) {
+        groupOf.insert(key, qsizetype(groups.size()));
+        g = &groups.emplace_back();
+        g->key = key.first(key.size() - qsizetype(sizeof parentBytes));
+        g->parentBytes = parentBytes;
+      } else {
+        g = &groups[size_t(*found)];
+      }
+      if (g->firstChild.isNull() || CompareCodesWithoutCase(code, g->firstChild) < 0) {
+        g->firstChild = code.toByteArray();
+        g->subpop.Take(row, kSubtotalChildSubpop);
+        g->period.Take(row, kSubtotalChildPeriod);
+        g->unit.Take(row, kSubtotalChildUnit);
+        g->source.Take(row, kSubtotalChildSource);
+      }
+      if (valued) {
+        g->sum += row.Double(kSubtotalChildValue);
+        g->summed = true;
+      }
     }
-    // The parent's length ends the looked-up key, so no two pairs share one.
-    const qsizetype parentBytes = parent.size();
-    key.append(reinterpret_cast<const char*>(&parentBytes), sizeof parentBytes);
-    const auto found = groupOf.constFind(key);
-    SubtotalGroup* g = nullptr;
-    if (found == groupOf.cend()) {
-      groupOf.insert(key, qsizetype(groups.size()));
-      g = &groups.emplace_back();
-      g->key = key.first(key.size() - qsizetype(sizeof parentBytes));
-      g->parentBytes = parentBytes;
-    } else {
-      g = &groups[size_t(*found)];
-    }
-    if (g->firstChild.isNull() || CompareCodesWithoutCase(code, g->firstChild) < 0) {
-      g->firstChild = code.toByteArray();
-      g->subpop.Take(row, kSubtotalChildSubpop);
-      g->period.Take(row, kSubtotalChildPeriod);
-      g->unit.Take(row, kSubtotalChildUnit);
-      g->source.Take(row, kSubtotalChildSource);
-    }
-    if (row.TypeOf(kSubtotalChildValue) != sql::RowView::Type::Null) {
-      g->sum += row.Double(kSubtotalChildValue);
-      g->summed = true;
-    }
-  }
-  if (!children.LastError().ok()) return false;
+    return children.LastError().ok();
+  };
+  if (!readChildren(QStringLiteral("CalcTempNew2"), true)) return false;
+  if (withSubtotals && !readChildren(QStringLiteral("SubWiz"), false)) return false;
   std::sort(groups.begin(), groups.end(), [](const SubtotalGroup& a, const SubtotalGroup& b) {
     const int byParent = a.FoldedParent().compare(b.FoldedParent());
     return byParent != 0 ? byParent < 0 : a.FoldedSubgroup().compare(b.FoldedSubgroup()) < 0;
@@ -212,14 +238,14 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
             sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
   qint64 added = 0;
-  // Level D - 1 from the data's own level; the unit and source of its last row are handed on.
-  ok = ok && run.dataLevel >= 2 &&
-       FormSubtotalLevel(cn, QStringLiteral("CalcTempNew2"), indicator, 3 * run.dataLevel, &added, &out);
+  // Level D - 1 from the deepest level; the unit and source of its last row are handed on.
+  ok = ok && run.dataLevel >= 2 && FormSubtotalLevel(cn, indicator, 3 * run.dataLevel, false, &added, &out);
   out.rows += int(added);
-  // Each higher level once, from the level just below it.
+  // Each higher level once, from the areas of the level just below it: their own values, or the
+  // subtotals of those that have none.
   if (run.topLevel >= 1)
     for (int level = run.dataLevel - 2; ok && level >= run.topLevel; --level) {
-      ok = FormSubtotalLevel(cn, QStringLiteral("SubWiz"), indicator, 3 * (level + 1), &added, nullptr);
+      ok = FormSubtotalLevel(cn, indicator, 3 * (level + 1), true, &added, nullptr);
       out.rows += int(added);
     }
   ok = ok && changes.Commit();

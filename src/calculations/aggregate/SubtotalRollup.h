@@ -4,10 +4,12 @@
 //
 // Invariants of SubWiz after BuildSubWiz: it has the columns of _Data and holds subtotal rows
 // only; each level from the top level T (or D - 1 when there is none) to D - 1 is formed once,
-// level D - 1 from the latest values (CalcTempNew2) of the areas of the data level D, every
-// higher level L from the SubWiz rows of level L + 1 alone; a row takes the period, unit and
-// source of its own first child (lowest area code), its name from Area, and has no row where
-// all its children's values are empty. A blank parent code is never a row.
+// D being the deepest level of the data. Level L sums the areas of level L + 1, whatever levels
+// the data are at: each with its own latest value (CalcTempNew2) when it has one, else with its
+// own subtotal of level L + 1; so an area with a value and areas below it counts once, and an
+// area without a value passes its children's on. A row takes the period, unit and source of its
+// own first child (lowest area code), its name from Area, and has no row where all its
+// children's values are empty. A blank parent code is never a row.
 #pragma once
 
 #include <QList>
@@ -21,7 +23,7 @@ namespace qv::calc {
 
 struct SubtotalRun {
   QString indicator;  // the chosen indicator's name
-  int dataLevel = 0;  // D: the level of the data's areas (code length / 3)
+  int dataLevel = 0;  // D: the deepest level of the data's areas (code length / 3)
   int topLevel = 0;   // T: the highest ticked level from 1 to D - 2; 0 when none is ticked
 };
 

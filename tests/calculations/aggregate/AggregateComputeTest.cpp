@@ -197,6 +197,64 @@ TEST_F(AggregateTest, SubtotalGroupsAsSqlGroupsWithoutCase) {
             want);
 }
 
+// Data at every level of the hierarchy: a region with its own value, a province with its own
+// value and districts below it, one without a value whose districts have them, a province whose
+// value is Null in its latest period, a level-2 area without children, subgroups that only some
+// areas have. Each parent counts every area below it once: the highest areas below it that have
+// a value, whatever their level (plain SQL over the hierarchy below, not level by level).
+class SubtotalUneven : public AggregateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SubtotalUneven, EveryAreaCountsOnceWhateverItsLevel) {
+  const int top = GetParam();
+  const struct {
+    const char* area;
+    const char* subpop;
+    const char* period;
+    QVariant value;
+  } rows[] = {{"001", "Total", "2005", 1000.0},         {"001001", "Total", "2005", 300.0},
+              {"001001", "Total", "2001", 9999.0},      {"001001001001", "Total", "2005", 10.0},
+              {"001001001002", "Total", "2005", 20.0},  {"001001001002", "Female", "2005", 11.0},
+              {"001001002", "Total", "2005", 50.0},     {"001001002", "Female", "2005", 26.0},
+              {"001001002001", "Total", "2005", 7.0},   {"001002", "Total", "2005", 40.0},
+              {"001002001", "Total", "2005", 5.0},      {"002001", "Total", "2005", QVariant()},
+              {"002001", "Total", "2001", 777.0},       {"002001001", "Total", "2005", 9.0},
+              {"002001001001", "Total", "2005", 4.0},   {"002001002001", "Total", "2005", 3.5},
+              {"002001002001", "Female", "2005", 1.5},  {"002002", "Total", "2005", 30.0},
+              {"002002", "Female", "2005", 16.0}};
+  for (const auto& r : rows) Add("Pop", "Number", r.subpop, r.period, r.area, r.value);
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"Pop"}, {"Total", "Female"}));
+  QString why;
+  ASSERT_TRUE(BuildSubWiz(*cn, {"Pop", 4, top}, nullptr, &why)) << why.toStdString();
+
+  // The latest row of each area and subgroup, then for a parent of level l the values of the
+  // areas below it that have no valued area between them and the parent.
+  const QString latest =
+      "WITH latest AS (SELECT AreaId, Subpop, DataValue FROM _Data d WHERE TimePeriod = (SELECT MAX(TimePeriod) FROM "
+      "_Data e WHERE e.AreaId = d.AreaId AND e.Subpop = d.Subpop) AND DataValue IS NOT NULL) ";
+  for (int l = 1; l <= 3; ++l) {
+    const QString expected =
+        latest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, SUM(x.DataValue) FROM latest x WHERE "
+                         "length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM latest y WHERE y.Subpop = x.Subpop AND "
+                         "length(y.AreaId) > %1 AND length(y.AreaId) < length(x.AreaId) AND "
+                         "substr(x.AreaId, 1, length(y.AreaId)) = y.AreaId) GROUP BY 1, 2 ORDER BY 1, 2")
+                     .arg(3 * l);
+    const QStringList got = Rows(
+        QString("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l));
+    if (l >= (top > 0 ? top : 3))
+      EXPECT_EQ(got, Rows(expected)) << "level " << l;
+    else
+      EXPECT_TRUE(got.isEmpty()) << "level " << l << " was not asked for";
+  }
+  // Worked by hand: 001001 counts its own 300 in its region, not the 80 of the areas below it.
+  if (top == 1)
+    EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) <= 6 ORDER BY 1, 2"),
+              (QStringList{"001|Female|37", "001|Total|340", "001001|Female|37", "001001|Total|80",
+                           "001002|Total|5", "002|Female|17.5", "002|Total|42.5", "002001|Female|1.5",
+                           "002001|Total|12.5"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TopLevels, SubtotalUneven, ::testing::Values(0, 1, 2));
+
 TEST_F(AggregateTest, SubtotalLevelChoices) {
   const QList<bool> on{true, false, true, false, false, false, false, false, false, false};
   const QList<bool> firstFour{true, true, true, true, false, false, false, false, false, false};

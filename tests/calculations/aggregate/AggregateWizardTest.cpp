@@ -162,14 +162,25 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QCOMPARE(c.iStep, 3);
       sheet::Workbook* wb = Shown(c);
       QVERIFY(wb);
-      // The regions' sums are the sums of their districts' latest values.
-      const QString latest = "FROM _Data d WHERE Indicator = 'Total population' AND length(AreaId) = 12 AND TimePeriod = "
-                             "(SELECT MAX(TimePeriod) FROM _Data d2 WHERE d2.AreaId = d.AreaId AND d2.Indicator = "
-                             "d.Indicator AND d2.Subpop = d.Subpop)";
-      QCOMPARE(test::DataViewFixture::Rows("SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) = 3 ORDER BY 1"),
-               test::DataViewFixture::Rows("SELECT substr(AreaId, 1, 3), SUM(DataValue) " + latest + " GROUP BY 1"));
-      QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT length(AreaId) FROM SubWiz ORDER BY 1"),
-               (QStringList{"3", "6", "9"}));
+      // Each level sums every area below it once, whatever its level: the highest areas below
+      // it with a latest value (a province with its own value stands for its districts).
+      const QString latest =
+          "WITH latest AS (SELECT AreaId, Subpop, DataValue FROM _Data d WHERE Indicator = 'Total population' AND "
+          "TimePeriod = (SELECT MAX(TimePeriod) FROM _Data d2 WHERE d2.AreaId = d.AreaId AND d2.Indicator = "
+          "d.Indicator AND d2.Subpop = d.Subpop) AND DataValue IS NOT NULL) ";
+      for (int l = 1; l <= 3; ++l)
+        QCOMPARE(test::DataViewFixture::Rows(
+                     QString("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l)),
+                 test::DataViewFixture::Rows(
+                     latest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, SUM(x.DataValue) FROM latest x WHERE "
+                                      "length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM latest y WHERE y.Subpop = "
+                                      "x.Subpop AND length(y.AreaId) > %1 AND length(y.AreaId) < length(x.AreaId) AND "
+                                      "substr(x.AreaId, 1, length(y.AreaId)) = y.AreaId) GROUP BY 1, 2 ORDER BY 1, 2")
+                                  .arg(3 * l)));
+      // On the sample: Northern Region is Valdoria's and Port d'Avel's own values, Southern Region
+      // Marenka's and Tesselia's, Port d'Avel its province's.
+      QCOMPARE(test::DataViewFixture::Rows("SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) <= 6 ORDER BY 1"),
+               (QStringList{"001|88804", "001001|173156", "001002|74342", "002|131585", "002001|61399"}));
       // The result sheet: the ticked levels 1 and 3, by code, each value under its subgroup.
       const QStringList shown = test::DataViewFixture::Rows(
           "SELECT AreaId, DataValue FROM SubWiz WHERE length(AreaId) IN (3, 9) ORDER BY AreaId");
