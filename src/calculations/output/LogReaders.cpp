@@ -6,6 +6,8 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 
+#include <QHash>
+
 namespace qv::calc {
 
 namespace {
@@ -38,7 +40,8 @@ LogBlock PercentLogBlock(int numerators, int denominators, int rows) {
   return b;
 }
 
-LogBlock HMinusLogBlock(int rows) { return LogBlock{11, rows, 6, 4, {{1, 1}, {5, 4}, {6, 0}}, true, 7, 2}; }
+// A series may have several sources for one area, subgroup and period: the source is a key too.
+LogBlock HMinusLogBlock(int rows) { return LogBlock{11, rows, 8, 4, {{1, 1}, {5, 4}, {6, 0}, {8, 5}}, true, 7, 2}; }
 
 LogBlock FormulaLogBlock(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2}; }
 
@@ -57,29 +60,47 @@ void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vecto
   if (block.rows > 0 && block.lastCol > 0)
     cells = s->GetBlock({block.firstRow, 1, block.firstRow + block.rows - 1, block.lastCol});
   const auto key = [&](const QString& text) { return block.lowerTrim ? text.trimmed().toLower() : text; };
+  // The keys of a row joined into one text; a unit separator cannot be typed into a cell.
+  QString joined;
+  const auto join = [&](const auto& fieldOf) {
+    joined.clear();
+    for (const auto& [logCol, resultCol] : block.keys) {
+      joined += key(fieldOf(logCol, resultCol));
+      joined += QChar(0x1F);
+    }
+    return joined;
+  };
+  // The log rows by their keys, each key's rows from the top: one pass over the log, one look-up
+  // per result row.
+  QHash<QString, QList<int>> logRowsOf;
+  for (int j = 0; j < cells.size(); ++j) {
+    const QVector<sheet::Value>& line = cells[j];
+    bool complete = true;
+    for (const auto& keyCol : block.keys) complete = complete && keyCol.first <= line.size();
+    if (!complete) continue;
+    logRowsOf[join([&](int logCol, int) { return CellText(line[logCol - 1]); })].append(j);
+  }
+  // Result rows of equal keys (a series in two units) take the log rows of those keys in turn, as
+  // the preview wrote them; one beyond them takes the upper one.
+  QHash<QString, int> taken;
   for (CalcLogRow& row : rows) {
-    for (const QVector<sheet::Value>& line : cells) {
-      bool match = true;
-      for (const auto& [logCol, resultCol] : block.keys) {
-        if (logCol > line.size() || key(CellText(line[logCol - 1])) != key(Field(row, resultCol))) {
-          match = false;
-          break;
-        }
-      }
-      if (!match) continue;
-      const sheet::Value& v = line[block.valueCol - 1];
-      if (v.kind == sheet::Value::Kind::Empty || (v.IsText() && v.text.trimmed().isEmpty())) {
-        // No value (a per cent over a zero denominator, a cell the user emptied) stays no value:
-        // the data entry row is left blank and writes nothing, never a 0.
-        row.value.clear();
-      } else if (v.IsError() || (v.IsText() && !ReadCalcNumber(v.text, locale))) {
-        // A value the log cannot give keeps the preview's.
-      } else {
-        QVariant value = v.IsNumber() ? QVariant(v.number) : QVariant(v.text);
-        ConvertToDecimalPoint(value, locale);
-        row.value = FormatToDecimals(value, places, locale);
-      }
-      break;
+    const QString k = join([&](int, int resultCol) { return Field(row, resultCol); });
+    const auto found = logRowsOf.constFind(k);
+    if (found == logRowsOf.cend()) continue;
+    int& turn = taken[k];
+    const QVector<sheet::Value>& line = cells[turn < found->size() ? found->at(turn) : found->first()];
+    ++turn;
+    const sheet::Value& v = line[block.valueCol - 1];
+    if (v.kind == sheet::Value::Kind::Empty || (v.IsText() && v.text.trimmed().isEmpty())) {
+      // No value (a per cent over a zero denominator, a cell the user emptied) stays no value:
+      // the data entry row is left blank and writes nothing, never a 0.
+      row.value.clear();
+    } else if (v.IsError() || (v.IsText() && !ReadCalcNumber(v.text, locale))) {
+      // A value the log cannot give keeps the preview's.
+    } else {
+      QVariant value = v.IsNumber() ? QVariant(v.number) : QVariant(v.text);
+      ConvertToDecimalPoint(value, locale);
+      row.value = FormatToDecimals(value, places, locale);
     }
   }
 }

@@ -35,7 +35,7 @@ struct LogBlock {
 };
 
 // The blocks of the four logs: per cent (n numerators, d denominators; rows from 13, the value in
-// column n + d + 5), 100 minus (rows from 11; area ID, subgroup and period as keys; value in 4),
+// column n + d + 5), 100 minus (rows from 11; area ID, subgroup, period and source as keys; value in 4),
 // formula (rows from 12; value in valueCol), composite index (rows from 16; the area name as key,
 // the score in the grid's column count).
 LogBlock PercentLogBlock(int numerators, int denominators, int rows);
@@ -44,8 +44,10 @@ LogBlock FormulaLogBlock(int rows, int valueCol);
 LogBlock IndexLogBlock(int gridRows, int gridCols);
 
 // Settles column 3 of `rows` from the log's first sheet. When the block has a decimals cell,
-// *decimals becomes its text first, so the values carry the decimals the log holds. A row that
-// no log row matches keeps its value; the upper of two matching log rows gives the value.
+// *decimals becomes its text first, so the values carry the decimals the log holds. Rows match
+// by all their keys at once, through one table of the log's rows (linear in rows). A row that no
+// log row matches keeps its value; result rows of equal keys take the log rows of those keys from
+// the top in turn, and those beyond them the upper one.
 void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vector<CalcLogRow>& rows, QString* decimals,
                    const QLocale& locale = QLocale());
 

@@ -270,27 +270,41 @@ class CalcOutputTest : public qv::test::QtStateTest {
     sheet::Workbook log;
     sheet::Sheet* s = log.AddSheet().value();
     s->SetValue(7, 2, 1);  // the decimals cell: the user changed it to 1
-    // 100 minus: area 1, value 4, subgroup 5, period 6 from row 11.
-    const QList<QVariantList> lines{{"004", "", "", 12.34, "female", "2000"},
-                                    {"004", "", "", 99, "female", "2000"},  // same keys, lower: not taken
-                                    {"005", "", "", "", "Total", "2001"}};
+    // 100 minus: area 1, value 4, subgroup 5, period 6, unit 7, source 8 from row 11.
+    const QList<QVariantList> lines{{"004", "", "", 12.34, "female", "2000", "%", "s"},
+                                    {"004", "", "", 99, "female", "2000", "Number", "s"},  // a second unit
+                                    {"005", "", "", "", "Total", "2001", "%", "s"},
+                                    {"007", "", "", 17.3, "Total", "2010", "%", "Census"},
+                                    {"007", "", "", 9, "Total", "2010", "%", "Survey"},
+                                    {"008", "", "", 1.04, "Total", "2010", "%", "s"}};
     for (int i = 0; i < lines.size(); ++i)
-      for (int c = 0; c < 6; ++c) s->SetRawValue(11 + i, c + 1, lines[i][c].typeId() == QMetaType::Double || lines[i][c].typeId() == QMetaType::Int
+      for (int c = 0; c < 8; ++c) s->SetRawValue(11 + i, c + 1, lines[i][c].typeId() == QMetaType::Double || lines[i][c].typeId() == QMetaType::Int
                                                            ? sheet::Value::Num(lines[i][c].toDouble())
                                                            : sheet::Value::Str(lines[i][c].toString()));
     std::vector<CalcLogRow> rows{{"2000", "004", "A4", "prov", " FEMALE ", "s"},
                                  {"2000", "004", "A4", "prov", "Female", "s"},
                                  {"2001", "005", "A5", "prov", "Total", "s"},
                                  {"2002", "006", "A6", "prov", "Total", "s"},
+                                 {"2010", "007", "A7", "prov", "Total", "Survey"},
+                                 {"2010", "007", "A7", "prov", "Total", "Census"},
+                                 {"2010", "008", "A8", "prov", "Total", "s"},
+                                 {"2010", "008", "A8", "prov", "Total", "s"},
                                  {}};
     QString decimals = "2";
-    ReadLogValues(log, HMinusLogBlock(3), rows, &decimals, QLocale("en_US"));
+    ReadLogValues(log, HMinusLogBlock(int(lines.size())), rows, &decimals, QLocale("en_US"));
     QCOMPARE(decimals, QString("1"));
-    QCOMPARE(rows[0].value, QString("12.3"));  // case and blanks do not count; the upper row wins
-    QCOMPARE(rows[1].value, QString("12.3"));
+    // Case and blanks do not count; rows of equal keys (two units) take the log's rows in turn.
+    QCOMPARE(rows[0].value, QString("12.3"));
+    QCOMPARE(rows[1].value, QString("99.0"));
     QVERIFY(rows[2].value.isEmpty());          // an empty log cell is no value, never 0
     QCOMPARE(rows[3].value, QString("prov"));  // no log row: the preview's value stays
-    QVERIFY(rows[4].value.isEmpty());          // the trailing empty row stays empty
+    // Two sources of one area, subgroup and period: each takes its own source's result.
+    QCOMPARE(rows[4].value, QString("9.0"));
+    QCOMPARE(rows[5].value, QString("17.3"));
+    // More result rows than log rows of their keys: the upper one serves those beyond.
+    QCOMPARE(rows[6].value, QString("1.0"));
+    QCOMPARE(rows[7].value, QString("1.0"));
+    QVERIFY(rows[8].value.isEmpty());          // the trailing empty row stays empty
 
     // Per cent compares its key exactly: " 004" is not "004".
     std::vector<CalcLogRow> percent{{"2000", " 004", "A4", "", "T", "s"}, {"2000", "004", "A4", "", "T", "s"}};

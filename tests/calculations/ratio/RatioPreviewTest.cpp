@@ -65,11 +65,11 @@ void DoubleClickItem(ui::KeyedListView* list, int index1) {
 struct Previews {
   test::DataViewFixture fx;
   std::unique_ptr<frmData> data;
-  Previews() {
-    if (fx.ok() &&
-        fx.Select("IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source "
-                  "WHERE IUSNId = IUS.IUSNId)",
-                  "1 = 1", "1 = 1"))
+  explicit Previews(const QString& series = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) "
+                                             "FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+                    const QString& patch = QString())
+      : fx(patch) {
+    if (fx.ok() && fx.Select(series, "1 = 1", "1 = 1"))
       data = std::make_unique<frmData>();
     ClearWizards();
     InstallSubsystemWindows();
@@ -231,6 +231,36 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       QVERIFY(QFileInfo(blocked).isFile());
     }));
     QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 1);
+  }
+
+  // A series with two sources for one area, subgroup and period: the data entry step gives each
+  // row the 100 minus of its own source's value, as plain SQL does.
+  void hundredMinusTakesEachSourcesOwnResult() {
+    Previews p("IUS.IUSNId IN (40, 41, 42)");
+    QVERIFY(p.ok());
+    const QString indicator = "Households with electricity";
+    responder::ScopedResponder r;
+    QVERIFY(p.Run(1, r, [&](frmCalculates& c) {
+      // Two sources of one point, so the keys without the source would mix them.
+      QVERIFY(test::DataViewFixture::Rows("SELECT COUNT(*) FROM (SELECT 1 FROM _Data WHERE Indicator = '" + indicator +
+                                          "' GROUP BY AreaId, Subpop, TimePeriod HAVING COUNT(DISTINCT Source) > 1)")
+                  .value(0)
+                  .toInt() > 0);
+      DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, ""));
+      NextToPreview(c);
+      QCOMPARE(c.iStep, 3);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      QStringList ours;
+      for (const CalcLogRow& row : Calc().vCalcLog)
+        if (!row.areaId.isEmpty()) ours << QStringList{row.areaId, row.subgroup, row.timePeriod, row.source, row.value}.join('|');
+      QStringList sql = test::DataViewFixture::Rows(
+          "SELECT AreaId, Subpop, TimePeriod, Source, CASE WHEN DataValue IS NULL THEN '' ELSE printf('%.2f', 100 - "
+          "DataValue) END FROM _Data WHERE Indicator = '" + indicator + "'");
+      ours.sort();
+      sql.sort();
+      QCOMPARE(ours, sql);
+    }));
   }
 
   // Each kind at its preview: the log shown in the container, the result rows handed on, and the
