@@ -5,7 +5,7 @@
 // indicators from C, row 10 the area headers, their subgroups and the formula's text in T + 3;
 // from row 12 one row per area: A code (text), B name, the operand values, and in T + 3
 // = IFERROR(ROUND(<the formula over the row's cells>,$B$7),""), so an area where the formula
-// cannot be computed (a division by zero) has no value. Inputs sheet: from row 11 one block per
+// cannot be computed (a division by zero) has no value; B8 counts those areas. Inputs sheet: from row 11 one block per
 // area with the operands' latest rows.
 #include "calculations/wizard/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
@@ -133,6 +133,16 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
     double value = 0;
     if (formula.Evaluate(values, &value).ok()) results.insert(areas[a].id, FormatToDecimals(QVariant(value), decimals));
   }
+  // Below the decimals, how many areas the formula leaves without a result (a divisor of 0):
+  // the areas less those whose result is a number.
+  res.SetValue(kFormulaNoResultRow, 1, GetString(QStringLiteral("FORMULA NO RESULT")));
+  if (R > 0)
+    (void)res.SetFormula(kFormulaNoResultRow, 2,
+                         QStringLiteral("= %1-COUNT(%2:%3)")
+                             .arg(QString::number(R), sheet::Address(first, T + 3, false), sheet::Address(first + R - 1, T + 3, false)));
+  else
+    res.SetValue(kFormulaNoResultRow, 2, 0.0);
+  LogWorkbook::InterfaceFont(res, {kFormulaNoResultRow, 1, kFormulaNoResultRow, 2});
   if (R > 0) {
     LogWorkbook::InterfaceFont(res, {first, 1, first + R - 1, T + 3});
     LogWorkbook::FallbackFont(res, {first, 1, first + R - 1, 1});

@@ -22,6 +22,7 @@ bool FillStep4ForFORMULA(frmCalculates& wizard);
 inline constexpr int kDecimalRow = 7, kDecimalCol = 2;
 inline constexpr int kPercentFirstRow = 13;  // per cent: one row per area, the result in column n + d + 5
 inline constexpr int kHMinusFirstRow = 11;   // 100 minus: one row per data value, the result in D
+inline constexpr int kFormulaNoResultRow = 8;  // formula: the areas left without a result
 inline constexpr int kFormulaFirstRow = 12;  // formula: one row per area, the result in column T + 3
 
 // Registers the three kinds (the program's start and tests).

@@ -4,8 +4,9 @@
 // "{indicator  ~  subgroup}"), by the operator buttons and by typing. Insertions go where the
 // caret was when the box was last left. The test computes the formula, as the preview will, over
 // the latest value of every operand in every area, with the sheet evaluator: the formula never
-// reaches the database. It fails on anything but arithmetic over known operands, on a division
-// by zero and on a result that is not a finite number.
+// reaches the database. It fails on anything but arithmetic over known operands, and when no area
+// gets a finite result; areas where only some fail (a divisor of 0) are the data's, not the
+// formula's, and are left empty by the preview.
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,14 +142,15 @@ bool frmCalculates::FormulaTest(bool silent) {
         const int k = f.IndexOf(r.Value(1).toString(), r.Value(2).toString());
         if (k >= 0 && !r.Value(3).isNull()) areas.last()[size_t(k)] = r.Value(3).toDouble();
       }
-      ok = ok && !areas.isEmpty();
-      for (const std::vector<double>& values : areas) {
+      // The formula is judged, not the data: an area where it cannot be computed (a divisor of
+      // 0, a missing operand counting 0) is left without a result by the preview, which counts
+      // them. The formula fails only when no area at all gets a result.
+      bool computed = false;
+      for (size_t a = 0; ok && !computed && a < size_t(areas.size()); ++a) {
         double out = 0;
-        if (!ok || !f.Evaluate(values, &out).ok()) {
-          ok = false;
-          break;
-        }
+        computed = f.Evaluate(areas[qsizetype(a)], &out).ok();
       }
+      ok = ok && computed;
       if (ok) {
         Calc().sCalcName = f.Operands().first().indicator;
         Calc().sCalcSubgroup = f.Operands().first().subgroup;

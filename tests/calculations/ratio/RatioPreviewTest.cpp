@@ -263,6 +263,56 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     }));
   }
 
+  // One area without the divisor's value and one whose divisor is 0: the formula passes its test,
+  // the preview and the data entry step leave those two areas without a result, and the log
+  // counts them, as plain SQL says.
+  void formulaLeavesAreasWithoutADivisorEmpty() {
+    // Tesselia (002002) has no population; Marenka's (002001) is 0 in every period.
+    Previews p("IUS.IUSNId IN (4, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = "
+               "IUS.IUSNId)",
+               "DELETE FROM Data WHERE IUSNId = 22 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE AreaID = '002002');"
+               "UPDATE Data SET Datavalue = 0 WHERE IUSNId = 22 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE "
+               "AreaID = '002001');");
+    QVERIFY(p.ok());
+    const QString pop = "Total population";
+    responder::ScopedResponder r;
+    r.Queue("108", "OK");
+    QVERIFY(p.Run(2, r, [&](frmCalculates& c) {
+      c.txtFormula->setPlainText("{" + kImr + "  ~  Total} * 1000 / {" + pop + "  ~  Total}");
+      c.cmdValidate->click();
+      NextToPreview(c);
+      QCOMPARE(c.iStep, 3);
+      const QString latest =
+          "WITH L AS (SELECT * FROM _Data d WHERE d.TimePeriod = (SELECT MAX(TimePeriod) FROM _Data e WHERE e.AreaId = "
+          "d.AreaId AND e.Indicator = d.Indicator AND e.Subpop = d.Subpop)), V AS (SELECT AreaId, SUM(CASE WHEN "
+          "Indicator = '" + kImr + "' THEN DataValue END) AS i, SUM(CASE WHEN Indicator = '" + pop +
+          "' THEN DataValue END) AS n FROM L GROUP BY AreaId) ";
+      const QStringList sql = test::DataViewFixture::Rows(
+          latest + "SELECT AreaId, CASE WHEN COALESCE(n, 0) = 0 THEN '' ELSE ROUND(COALESCE(i, 0) * 1000 / n, 2) END "
+                   "FROM V ORDER BY AreaId");
+      const QStringList none = test::DataViewFixture::Rows(latest + "SELECT COUNT(*) FROM V WHERE COALESCE(n, 0) = 0");
+      QCOMPARE(none, QStringList{"2"});
+      const sheet::Sheet& res = *LogWorkbook::Shown(c)->SheetAt(0);
+      QStringList ours;
+      for (int row = kFormulaFirstRow; !res.GetValue(row, 1).IsEmpty(); ++row) {
+        const sheet::Value v = res.GetValue(row, 2 + 3);
+        ours << res.GetValue(row, 1).text + "|" + (v.IsNumber() ? QString::number(v.number) : QString());
+      }
+      QStringList want;
+      for (const QString& e : sql)
+        want << e.section('|', 0, 0) + "|" + (e.section('|', 1).isEmpty() ? QString() : QString::number(e.section('|', 1).toDouble()));
+      QCOMPARE(ours, want);
+      QCOMPARE(res.DisplayText(kFormulaNoResultRow, 1), GetString("FORMULA NO RESULT"));
+      QCOMPARE(res.GetValue(kFormulaNoResultRow, 2).number, none.first().toDouble());
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      for (const CalcLogRow& row : Calc().vCalcLog)
+        if (row.areaId == "002001" || row.areaId == "002002") QVERIFY2(row.value.isEmpty(), qPrintable(row.areaId));
+    }));
+    QCOMPARE(r.ShownKeys().count("109"), 0);
+    QVERIFY(r.ShownKeys().contains("108"));
+  }
+
   // Each kind at its preview: the log shown in the container, the result rows handed on, and the
   // saved log's values the same for our evaluator, LibreOffice and plain SQL.
   void eachKindShowsItsLogWithTheValuesOfPlainSql() {
