@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <functional>
 
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -94,6 +95,33 @@ class FactorEditor : public QStyledItemDelegate {
   }
 };
 
+// The direction cell: its box is a picture of the row's direction flag (column 3), not a box the
+// user ticks; a click or Space there goes through ToggleDirection, which refuses a row without a
+// weight, so the picture and the flag the index reads never differ.
+QTableWidgetItem* DirectionCell() {
+  QTableWidgetItem* item = Fixed(QString());
+  item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+  return item;
+}
+
+class DirectionKeys : public QObject {
+ public:
+  DirectionKeys(QTableWidget* grid, std::function<void(int)> toggle)
+      : QObject(grid), grid_(grid), toggle_(std::move(toggle)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && grid_->currentColumn() == 2) {
+      toggle_(grid_->currentRow());
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QTableWidget* grid_;
+  std::function<void(int)> toggle_;
+};
+
 void SetDirection(QTableWidget* grid, int row, bool high) {
   grid->item(row, 2)->setData(Qt::CheckStateRole, high ? Qt::Checked : Qt::Unchecked);
   grid->item(row, 3)->setText(high ? QStringLiteral("1") : QStringLiteral("0"));
@@ -120,6 +148,7 @@ void frmCalculates::SetUpWeightsGrid() {
   connect(grdW, &QTableWidget::cellClicked, this, [this](int row, int column) {
     if (column == 2) ToggleDirection(row);
   });
+  grdW->installEventFilter(new DirectionKeys(grdW, [this](int row) { ToggleDirection(row); }));
 }
 
 void frmCalculates::ToggleDirection(int row) {
@@ -158,7 +187,7 @@ void frmCalculates::FillStep2ForINDEX() {
     auto* weight = new QTableWidgetItem(QString::number(weights[r]));
     weight->setFont(numberFont);
     grdW->setItem(r, 1, weight);
-    grdW->setItem(r, 2, Fixed(QString()));
+    grdW->setItem(r, 2, DirectionCell());
     grdW->setItem(r, 3, Fixed(QString()));
     SetDirection(grdW, r, true);
   }

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -377,7 +379,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("102", "OK");
+    for (int i = 0; i < 3; ++i) r.Queue("102", "OK");
     r.Queue("007", "Yes");
     QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
       DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
@@ -405,9 +407,33 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       c.grdW->item(2, 1)->setText("");
       QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
       QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
+      // The box drawn in the cell is the direction's picture: a click on the box itself or Space
+      // turns it only as the flag turns, and never on a row without a weight.
+      const auto drawn = [&](int row) { return c.grdW->item(row, 2)->data(Qt::CheckStateRole).toInt(); };
+      QStyleOptionViewItem option;
+      option.initFrom(c.grdW->viewport());
+      option.rect = c.grdW->visualItemRect(c.grdW->item(2, 2));
+      option.features = QStyleOptionViewItem::HasCheckIndicator;
+      const QRect box = c.grdW->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, c.grdW);
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, box.center());
+      QCOMPARE(drawn(2), int(Qt::Checked));
+      QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
+      c.grdW->setCurrentCell(2, 2);
+      QTest::keyClick(c.grdW, Qt::Key_Space);
+      QCOMPARE(drawn(2), int(Qt::Checked));
+      QCOMPARE(c.grdW->item(2, 3)->text(), QString("1"));
+      c.grdW->setCurrentCell(1, 2);
+      QTest::keyClick(c.grdW, Qt::Key_Space);
+      QCOMPARE(drawn(1), int(Qt::Unchecked));
+      QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
+      option.rect = c.grdW->visualItemRect(c.grdW->item(1, 2));
+      QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {},
+                        c.grdW->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, c.grdW).center());
+      QCOMPARE(drawn(1), int(Qt::Checked));
+      QCOMPARE(c.grdW->item(1, 3)->text(), QString("1"));
       c.cmdNavigators[0]->click();
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "102", "102", "007"}));
   }
 
   // The units of the chosen indicator with empty factors; the target unit starts as the first
