@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include "calculations/wizard/CalcState.h"
@@ -37,12 +38,45 @@ bool IsNumeric(const QString& text) {
   return ok;
 }
 
-// Weights add up to 100 when their typed values do: each is taken to nine decimals and the sum
-// is exact, so the order of the rows cannot matter.
+// A weight's leading number (as Val reads it: blanks left out, digits with one ".") exactly, in
+// units of 10^-18: digits beyond the 18th decimal round half up. A number written with an
+// exponent, which the weight editor cannot type, is taken through its double value.
+__int128 ExactWeight(const QString& text) {
+  constexpr int kPlaces = 18;
+  QString t;
+  for (const QChar c : text)
+    if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) t += c;
+  static const QRegularExpression number(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?([eEdD][+-]?\d+)?)"));
+  const QRegularExpressionMatch m = number.match(t);
+  __int128 scale = 1;
+  for (int i = 0; i < kPlaces; ++i) scale *= 10;
+  const QString whole = m.captured(2), fraction = m.captured(3);
+  if (!m.captured(4).isEmpty() || whole.size() > 19)
+    return static_cast<__int128>(static_cast<long double>(sql::vb::Val(text)) * static_cast<long double>(scale));
+  __int128 value = 0;
+  for (const QChar c : whole) value = value * 10 + (c.unicode() - '0');
+  value *= scale;
+  __int128 place = scale;
+  for (int i = 0; i < fraction.size() && i <= kPlaces; ++i) {
+    const int digit = fraction[i].unicode() - '0';
+    if (i == kPlaces) {
+      if (digit >= 5) value += 1;
+    } else {
+      place /= 10;
+      value += place * digit;
+    }
+  }
+  return m.captured(1) == QLatin1String("-") ? -value : value;
+}
+
+// Weights add up to 100 when their typed values do, exactly as decimals: 33.3333333334 and twice
+// 33.3333333333 make 100, and the order of the rows cannot matter.
 bool WeightsMakeHundred(const QStringList& weights) {
-  qint64 sum = 0;
-  for (const QString& w : weights) sum += std::llround(sql::vb::Val(w) * 1e9);
-  return sum == 100'000'000'000LL;
+  __int128 sum = 0;
+  for (const QString& w : weights) sum += ExactWeight(w);
+  __int128 hundred = 100;
+  for (int i = 0; i < 18; ++i) hundred *= 10;
+  return sum == hundred;
 }
 
 }  // namespace
@@ -97,11 +131,16 @@ bool frmCalculates::ValidateThisStep() {
           return false;
         }
         // A factor is a whole number text, "." its only decimal separator, and not 0; it reaches
-        // the calculation as that number, never as text.
+        // the calculation as that number, never as text. A text that is no number is told so,
+        // not asked to be other than 0.
         for (int r = 0; r < grdUnit->rowCount(); ++r) {
           bool number = false;
           const double factor = QLocale::c().toDouble(CellText(grdUnit, r, 1).trimmed(), &number);
-          if (!number || factor == 0 || !std::isfinite(factor)) {
+          if (!number || !std::isfinite(factor)) {
+            Tell("CALC FACTOR NOT NUMBER");
+            return false;
+          }
+          if (factor == 0) {
             Tell("111");
             return false;
           }

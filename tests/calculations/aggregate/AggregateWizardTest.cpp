@@ -146,7 +146,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       c.cmdNavigators[1]->click();
       QCOMPARE(Shown(c), nullptr);
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "111", "CALC FACTOR NOT NUMBER", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC FACTOR NOT NUMBER", "CALC FACTOR NOT NUMBER", "007"}));
   }
 
   void subtotalShowsTheTickedLevels() {

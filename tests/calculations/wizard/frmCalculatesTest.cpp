@@ -925,6 +925,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("weights: a text counts 0") << 3 << 1 << weights({"abc", "100"}) << "" << "" << "";
     QTest::newRow("weights: 33.3 33.3 33.4") << 3 << 1 << weights({"33.3", "33.3", "33.4"}) << "" << "" << "";
     QTest::newRow("weights: 33.4 33.3 33.3") << 3 << 1 << weights({"33.4", "33.3", "33.3"}) << "" << "" << "";
+    QTest::newRow("weights: thirds to ten places") << 3 << 1 << weights({"33.3333333334", "33.3333333333", "33.3333333333"})
+                                                   << "" << "" << "";
+    QTest::newRow("weights: thirds short by 10^-10") << 3 << 1
+                                                     << weights({"33.3333333333", "33.3333333333", "33.3333333333"})
+                                                     << "OK" << "104" << "grdW";
+    QTest::newRow("weights: 1e-12 over") << 3 << 1 << weights({"50.000000000001", "50"}) << "OK" << "104" << "grdW";
     const auto factor = [](const QString& f, const QString& target) {
       return F([f, target](frmCalculates& c) {
         c.rtbTUnit->setText(target);
@@ -933,8 +939,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     };
     QTest::newRow("units: no target") << 4 << 1 << factor("2", "  ") << "OK" << "110" << "rtbTUnit";
     QTest::newRow("units: factor 0.0") << 4 << 1 << factor("0.0", "Per 100") << "OK" << "111" << "";
-    QTest::newRow("units: factor abc") << 4 << 1 << factor("abc", "Per 100") << "OK" << "111" << "";
-    QTest::newRow("units: factor 2x") << 4 << 1 << factor("2x", "Per 100") << "OK" << "111" << "";
+    QTest::newRow("units: factor abc") << 4 << 1 << factor("abc", "Per 100") << "OK" << "CALC FACTOR NOT NUMBER" << "";
+    QTest::newRow("units: factor 2x") << 4 << 1 << factor("2x", "Per 100") << "OK" << "CALC FACTOR NOT NUMBER" << "";
     QTest::newRow("units: factor 0.5") << 4 << 1 << factor("0.5", "Per 100") << "" << "" << "";
     QTest::newRow("levels: none") << 5 << 1 << F([](frmCalculates& c) {
       for (QCheckBox* b : c.chkLevel) b->setChecked(false);
