@@ -68,7 +68,8 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
     } else {
       sh.SetValue(14, 2 * k, col.heading);
     }
-    sh.SetValue(14, 2 * k + 1, GetString(QStringLiteral("LOG_INDEX")));
+    // Each indicator's own score, named apart from the composite index at the end.
+    sh.SetValue(14, 2 * k + 1, GetString(QStringLiteral("INDEX_INDICATOR_SCORE")));
   }
   sh.SetValue(14, c - 1, GetString(QStringLiteral("INDEX_SCORE")));
   sh.SetValue(14, c, GetString(QStringLiteral("COMPOSITE INDEX")));

@@ -223,6 +223,10 @@ class AggregateWizardTest : public qv::test::QtStateTest {
         lowest = std::min(lowest, v.number);
         highest = std::max(highest, v.number);
       }
+      // Each indicator's score is headed apart from the composite index it makes.
+      for (int col : {3, 5}) QCOMPARE(s.DisplayText(14, col), GetString("INDEX_INDICATOR_SCORE"));
+      QCOMPARE(s.DisplayText(14, 7), GetString("COMPOSITE INDEX"));
+      QVERIFY(s.DisplayText(14, 3) != s.DisplayText(14, 7));
       // The scale's ends are reached by the lowest and the highest area.
       QCOMPARE(lowest, 0.0);
       QCOMPARE(highest, 100.0);
