@@ -481,12 +481,15 @@ void Builder::MapSheet() {
       s->SetValue(row, 1, row - 4);
       const QString name = rs.Value(0).toString();
       PutText(s, row, 2, name);
-      // The stored name exactly, inside the map folder: an ordinary, visible file. An empty
+      // The stored name inside the map folder, without case: an ordinary, visible file. A name
+      // without ".shp" means the shapefile of that name, as the map windows read it. An empty
       // name, or one that would reach another folder, names no map file.
       bool present = false;
       if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
           name != QLatin1String(".") && name != QLatin1String("..")) {
-        const QFileInfo info(fs::ResolvePath(folder + QLatin1Char('/') + name));
+        const QString file =
+            name.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".shp");
+        const QFileInfo info(fs::ResolvePath(folder + QLatin1Char('/') + file));
         present = info.isFile() && !info.isHidden();
       }
       PutText(s, row, 3, present ? yes : QStringLiteral(" "));

@@ -1,5 +1,6 @@
-// The sample database opened as the program opens it, the English texts loaded, and a
-// selection made the way the selection steps write it (names copied into _SelIUSNId).
+// The sample database (or another of the data folder) opened as the program opens it, the
+// English texts loaded, and a selection made the way the selection steps write it (names copied
+// into _SelIUSNId).
 #pragma once
 
 #include <QStringList>
@@ -14,7 +15,8 @@
 namespace qv::test {
 
 struct DataViewFixture {
-  explicit DataViewFixture(const QString& patch = QString()) {
+  // On a copy of `database` of the application's data folder ("Sample.mdb" or "Uneven.mdb").
+  explicit DataViewFixture(const QString& patch = QString(), const QString& database = "Sample.mdb") {
     FillLanguageArray();
     ReadTranslateFile();
     AppState& a = App();
@@ -22,7 +24,7 @@ struct DataViewFixture {
     for (int i = 0; i < 9; ++i) a.sDataTabs[static_cast<size_t>(i)] = {"TRUE", QStringLiteral("Option %1").arg(i)};
     a.vAppBackColor = QStringList{"236", "233", "216"};
     a.vAppSelBackColor = QStringList{"255", "255", "255"};
-    fx.OpenSample("Sample.mdb", patch);
+    fx.OpenDatabaseCopy(database, database, patch);
   }
   bool ok() const { return fx.ok && fx.lastError.isEmpty(); }
 

@@ -120,6 +120,69 @@ Error ModelWorkbook(const dataview::ExportTable& t, const QString& path, const d
   return wb.SaveAs(path);
 }
 
+// The records of LibreOffice's tab-separated text of a workbook (text cells quoted), each field
+// "T:" and its text for a text, "N:" and its digits for a number or a blank. Records end at a line
+// feed outside quotes.
+QList<QStringList> CsvRecords(const QString& path) {
+  QFile csv(path);
+  QList<QStringList> records;
+  if (!csv.open(QIODevice::ReadOnly)) return records;
+  QStringList fields;
+  QString field;
+  bool quoted = false, wasQuoted = false;
+  const QString text = QString::fromUtf8(csv.readAll());
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
+    if (quoted) {
+      if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (ch == '"') {
+        quoted = false;
+      } else {
+        field += ch;
+      }
+    } else if (ch == '"') {
+      quoted = wasQuoted = true;
+    } else if (ch == '\t' || ch == '\n') {
+      fields << (wasQuoted ? "T:" : "N:") + field;
+      field.clear();
+      wasQuoted = false;
+      if (ch == '\n') {
+        records << fields;
+        fields.clear();
+      }
+    } else if (ch != '\r') {
+      field += ch;
+    }
+  }
+  return records;
+}
+
+// The uneven database's literacy rate from both sources, every area and period, as plain SQL
+// reads it from the file: the eight columns of the view, the value in its shortest form (Null
+// blank), sorted.
+QList<QStringList> UnevenLiteracy(const QString& database) {
+  auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+  QList<QStringList> rows;
+  for (sql::Recordset rs = cn->Query(
+           "SELECT T.TimePeriod, A.AreaID, A.AreaName, I.Indicator, D.Datavalue, U.Unit, S.Subpop, Src.Source "
+           "FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Indicator_en I ON I.IndicatorGId "
+           "= X.IndicatorGId JOIN Unit_en U ON U.UnitGId = X.UnitGId JOIN Subpop_en S ON S.SubpopGId = X.SubpopGId "
+           "JOIN Source_en Src ON Src.SourceNId = D.SourceNId JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN "
+           "TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE X.IndicatorGId = 'IN_LIT'");
+       rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    QStringList cells;
+    for (int c = 0; c < 8; ++c) {
+      const QVariant v = rs.Value(c);
+      cells << (c != 4 ? v.toString() : v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15));
+    }
+    rows << cells;
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
 struct Exporting {
   DataViewFixture f;
   frmData w;
@@ -328,39 +391,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     const QString err =
         sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", false);
     QVERIFY2(err.isEmpty(), qPrintable(err));
-    QFile csv(out.filePath("view.csv"));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    // Records end at a line feed outside quotes.
-    QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool quoted = false, wasQuoted = false;
-    const QString text = QString::fromUtf8(csv.readAll());
-    for (int i = 0; i < text.size(); ++i) {
-      const QChar ch = text[i];
-      if (quoted) {
-        if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else if (ch == '"') {
-          quoted = false;
-        } else {
-          field += ch;
-        }
-      } else if (ch == '"') {
-        quoted = wasQuoted = true;
-      } else if (ch == '\t' || ch == '\n') {
-        fields << (wasQuoted ? "T:" : "N:") + field;
-        field.clear();
-        wasQuoted = false;
-        if (ch == '\n') {
-          records << fields;
-          fields.clear();
-        }
-      } else if (ch != '\r') {
-        field += ch;
-      }
-    }
+    const QList<QStringList> records = CsvRecords(out.filePath("view.csv"));
     QCOMPARE(records.size(), 27);
     QStringList captions;
     for (const QString& c : Captions()) captions << "T:" + c;
@@ -380,6 +411,59 @@ class frmDataExportsTest : public qv::test::QtStateTest {
         }
       }
     }
+  }
+
+  // The uneven database's view exported as text and as a workbook (read by LibreOffice): every
+  // row plain SQL finds in the file, names in Greek, Cyrillic and Arabic whole, codes in their own
+  // case as text, both sources' values of one series, Null values blank.
+  void theUnevenDatabaseExportsWhatSqlReads_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text") << "txt";
+    QTest::newRow("workbook") << "xlsx";
+  }
+  void theUnevenDatabaseExportsWhatSqlReads() {
+    QFETCH(QString, kind);
+    if (kind == "xlsx" && QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    DataViewFixture f{QString(), "Uneven.mdb"};
+    QVERIFY2(f.ok(), qPrintable(f.lastError));
+    QVERIFY(f.Select("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1"));
+    App().iSysNumFormat = 0;
+    frmData w;
+    QVERIFY(w.MakeQryForTheGrid());
+    const QList<QStringList> expected = UnevenLiteracy(App().sDatabasePath);
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(w.DataGrid->Grid().MaxRows(), int(expected.size()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("uneven." + kind);
+    QList<QStringList> got;
+    if (kind == "txt") {
+      QVERIFY(w.PrintDataViewInTEXT(path));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+      QCOMPARE(lines.takeFirst().split('\t'), Captions());
+      for (const QString& line : lines) got << line.split('\t');
+    } else {
+      QVERIFY(w.PrintDataViewInExcel(path));
+      QTemporaryDir out;
+      const QString err =
+          sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", false);
+      QVERIFY2(err.isEmpty(), qPrintable(err));
+      QList<QStringList> records = CsvRecords(out.filePath("uneven.csv"));
+      QVERIFY(!records.isEmpty());
+      records.removeFirst();  // the captions
+      for (QStringList record : records) {
+        // Every text stays text (codes in their case), the value a number or blank.
+        for (int c = 0; c < record.size(); ++c) {
+          QVERIFY2(record[c].startsWith(c == 4 ? "N:" : "T:"), qPrintable(record.join(',')));
+          record[c] = record[c].mid(2);
+        }
+        if (!record[4].isEmpty()) record[4] = QString::number(record[4].toDouble(), 'g', 15);
+        got << record;
+      }
+    }
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, expected);
   }
 
   // The streamed workbook equals the one the whole sheet model made, read back cell for cell and

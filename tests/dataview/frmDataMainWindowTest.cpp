@@ -4,6 +4,7 @@
 // written out here, and the statistics page with figures worked out by hand from those values.
 // The option pages as the user opens them: the lists' columns, the pages' pictures, the gallery.
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/Wiring.h"
@@ -27,6 +30,8 @@
 #include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
 #include "selection/autoselect/SelectionState.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
@@ -90,6 +95,62 @@ QString AreaName(const QString& id) {
   if (id == "002001001") return "Highland Province";
   if (id == "002001001001") return "McAllister Bay District";
   return "Tesselia";
+}
+
+// A value as the grid shows it without the system's number format: its shortest form, Null blank.
+QString Shown(const QVariant& value) { return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15); }
+
+// The rows of a query on a database file, read on a connection of their own, each "a|b|c".
+QStringList FileRows(const QString& database, const QString& sql) {
+  auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+  QStringList rows;
+  for (sql::Recordset rs = cn->Query(sql); rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    QStringList cells;
+    for (int c = 0; c < rs.FieldCount(); ++c) cells << rs.Value(c).toString();
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+// The uneven database's literacy rate from both its sources, every area and period: period, area
+// code, area name, indicator, value, unit, subgroup, source and whether a footnote is marked,
+// from the file itself. `latestOnly`: only each series' latest period in each area over both sources.
+QStringList UnevenLiteracyRows(const QString& database, bool latestOnly) {
+  const QString latest =
+      latestOnly ? QStringLiteral(
+                       " AND T.TimePeriod = (SELECT max(T2.TimePeriod) FROM Data D2 JOIN TimePeriod T2 ON "
+                       "T2.TimePeriodNId = D2.TimePeriodNId WHERE D2.IUSNId = D.IUSNId AND D2.AreaNId = D.AreaNId)")
+                 : QString();
+  auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+  QStringList rows;
+  for (sql::Recordset rs = cn->Query(
+           "SELECT T.TimePeriod, A.AreaID, A.AreaName, I.Indicator, D.Datavalue, U.Unit, S.Subpop, Src.Source, "
+           "D.FootnoteNId > 0 FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Indicator_en I "
+           "ON I.IndicatorGId = X.IndicatorGId JOIN Unit_en U ON U.UnitGId = X.UnitGId JOIN Subpop_en S ON "
+           "S.SubpopGId = X.SubpopGId JOIN Source_en Src ON Src.SourceNId = D.SourceNId JOIN Area_en A ON "
+           "A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE X.IndicatorGId = "
+           "'IN_LIT'" +
+           latest);
+       rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    QStringList cells;
+    for (int c = 0; c < 8; ++c) cells << (c == 4 ? Shown(rs.Value(c)) : rs.Value(c).toString());
+    cells << (rs.Value(8).toInt() ? "note" : "");
+    rows << cells.join('|');
+  }
+  rows.sort();
+  return rows;
+}
+
+QStringList GridLines(const ui::DataGridModel& g) {
+  QStringList shown;
+  for (int row = 1; row <= g.MaxRows(); ++row) {
+    QStringList cells;
+    for (int c = 1; c <= 8; ++c) cells << g.Text(c, row);
+    cells << (g.Note(dataview::colDatavalue, row).isEmpty() ? "" : "note");
+    shown << cells.join('|');
+  }
+  shown.sort();
+  return shown;
 }
 
 }  // namespace
@@ -381,6 +442,70 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(data->PicDataOptions[0]->isVisible());
     QVERIFY(!data->PicDataOptions[4]->isVisible());
     QCOMPARE(data->DataGrid->Grid().MaxRows(), 20);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The uneven database opened from the address bar as a user opens it: the literacy rate from
+  // its two sources in every area and period. The grid holds the rows plain SQL finds in the file
+  // (codes in their own case, names in Greek, Cyrillic and Arabic, one name in several branches,
+  // both sources' values of one series, Null values blank); the statistics agree with SQL's over
+  // the values that are there; the most recent filter keeps each series' latest period in each
+  // area over both sources, Kovalia's men in 2014 where the other subgroups have 2015.
+  void theUnevenDatabaseShowsEveryRowItsFiguresAndItsLatestValues() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    w->cmbAddress->setEditText("Uneven");
+    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    QVERIFY2(r.ShownKeys().isEmpty(), qPrintable(r.ShownKeys().join(',')));
+    const QString database = App().sDatabasePath;
+    QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
+    AppState& a = App();
+    a.bShowFootnotes = true;
+    a.iSysNumFormat = 0;
+    frmData* data = OpenDataStepInMainWindow(*w, "I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1");
+    QVERIFY(data);
+    const ui::DataGridModel& g = data->DataGrid->Grid();
+    const QStringList expected = UnevenLiteracyRows(database, false);
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(GridLines(g), expected);
+    for (int row = 2; row <= g.MaxRows(); ++row)
+      QVERIFY(g.Text(dataview::colAreaID, row - 1).compare(g.Text(dataview::colAreaID, row), Qt::CaseInsensitive) <= 0);
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-uneven.png"));
+
+    // The statistics of the indicator over both sources' values that are not Null.
+    QTest::mouseClick(data->lblDataOptions[1], Qt::LeftButton);
+    const ui::DataGridModel& s = data->DataStats->Grid();
+    QList<double> values;
+    for (const QString& v : FileRows(database,
+                                     "SELECT D.Datavalue FROM Data D JOIN Indicator_Unit_Subpop X ON "
+                                     "X.IUSNId = D.IUSNId WHERE X.IndicatorGId = 'IN_LIT' AND "
+                                     "D.Datavalue IS NOT NULL"))
+      values << v.toDouble();
+    double sum = 0, squares = 0;
+    for (double v : values) sum += v;
+    const double mean = sum / values.size();
+    for (double v : values) squares += (v - mean) * (v - mean);
+    int at = -1;
+    for (int row = 1; row <= s.MaxRows(); ++row)
+      if (s.Text(4, row) == "Adults' literacy rate") at = row;
+    QVERIFY(at > 0);
+    QCOMPARE(s.Text(5, at).toInt(), int(values.size()));
+    QCOMPARE(s.Text(6, at).toDouble(), *std::min_element(values.begin(), values.end()));
+    QCOMPARE(s.Text(7, at).toDouble(), *std::max_element(values.begin(), values.end()));
+    QCOMPARE(s.Text(8, at), QString::number(mean, 'f', 2));
+    QCOMPARE(s.Text(9, at), QString::number(std::sqrt(squares / (values.size() - 1)), 'f', 2));
+
+    // The most recent data, by the View page's button.
+    QTest::mouseClick(data->lblDataOptions[0], Qt::LeftButton);
+    QTest::mouseClick(data->cmdFilters, Qt::LeftButton);
+    QVERIFY(data->chkFilters->isChecked());
+    const QStringList latest = UnevenLiteracyRows(database, true);
+    QCOMPARE(GridLines(g), latest);
+    QVERIFY(std::any_of(latest.begin(), latest.end(), [](const QString& line) {
+      return line.startsWith("2014|nOrKv1|Kovalia|") && line.contains("|Male|");
+    }));
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
   }

@@ -2,7 +2,11 @@
 // and shows its window with sixteen sheets; without a database the user is told; the saved
 // file opens in LibreOffice with the same sheets and the codes as text.
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -16,6 +20,8 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "reports/ValidationReport.h"
 #include "reports/frmReport.h"
@@ -118,6 +124,65 @@ class frmReportTest : public qv::test::QtStateTest {
     w->mnuDBSummReport->trigger();
     QCOMPARE(ReportWindows().size(), 2);
     for (frmReport* each : ReportWindows()) each->Book()->SetModified(false);
+    test::ExitMainWindow(w, r);
+  }
+
+  // The report on the uneven database, opened from the address bar: the area sheet lists every
+  // area as plain SQL reads the file (codes in their own case, names in Greek, Cyrillic and Arabic,
+  // the district whose country and province are missing), the summary counts the areas of each
+  // level, and every map file the areas name is found, named as real databases name them
+  // (without ".shp", in another case than the file).
+  void theUnevenDatabasesReportListsItsAreasAndFindsItsMaps() {
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    w->cmbAddress->setEditText("Uneven");
+    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    const QString database = App().sDatabasePath;
+    QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
+    w->mnuDBSummReport->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    frmReport* report = ReportWindows().first();
+    const sheet::Workbook* book = report->Book();
+    auto text = [&](int sheetIndex, int row, int col) {
+      const sheet::Value v = book->SheetAt(sheetIndex)->GetValue(row, col);
+      return v.IsNumber() ? QString::number(v.number) : v.text;
+    };
+    auto rows = [&](const QString& sql) {
+      auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+      QStringList found;
+      for (sql::Recordset rs = cn->Query(sql); rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs.FieldCount(); ++c) cells << rs.Value(c).toString();
+        found << cells.join('|');
+      }
+      return found;
+    };
+    const QStringList areas = rows("SELECT AreaID, AreaName, AreaLevel, MapFile FROM Area_en ORDER BY AreaID");
+    QVERIFY(areas.size() > 10);
+    QStringList listed;
+    for (int row = 5; row < 5 + areas.size(); ++row)
+      listed << QStringList{text(6, row, 2), text(6, row, 3), text(6, row, 4), text(6, row, 5)}.join('|');
+    QCOMPARE(listed, areas);
+    QCOMPARE(text(6, 5 + areas.size(), 2), QString());
+    for (const QString& level : rows("SELECT AreaLevel, count(*) FROM Area_en GROUP BY AreaLevel"))
+      QCOMPARE(text(0, 16, level.section('|', 0, 0).toInt() + 3), level.section('|', 1, 1));
+
+    // Each map file name once, each found in the maps folder.
+    const QStringList files = QDir(app_->appDir() + "/Maps").entryList({"*.shp"}, QDir::Files);
+    QStringList names = rows("SELECT DISTINCT MapFile FROM Area_en"), shown;
+    for (const QString& name : names) {
+      const QString file = name.endsWith(".shp", Qt::CaseInsensitive) ? name : name + ".shp";
+      QVERIFY2(files.contains(file, Qt::CaseInsensitive), qPrintable(name));
+    }
+    for (int row = 5; row < 5 + names.size(); ++row) {
+      shown << text(7, row, 2);
+      QCOMPARE(text(7, row, 3), GetString("Yes"));
+    }
+    names.sort(Qt::CaseInsensitive);
+    shown.sort(Qt::CaseInsensitive);
+    QCOMPARE(shown, names);
+    report->Book()->SetModified(false);
+    QVERIFY(r.ShownKeys().isEmpty());
     test::ExitMainWindow(w, r);
   }
 

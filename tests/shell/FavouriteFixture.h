@@ -46,8 +46,12 @@ class FavouriteFixture {
   // A copy of the sample database under `name` with `patch` applied, opened as the program's
   // database.
   QString OpenSample(const QString& name = "Sample.mdb", const QString& patch = QString()) {
+    return OpenDatabaseCopy("Sample.mdb", name, patch);
+  }
+  // The same with another database of the application's data folder (`dataFile`: "Uneven.mdb").
+  QString OpenDatabaseCopy(const QString& dataFile, const QString& name, const QString& patch = QString()) {
     const QString path = app.path(name);
-    fs::CopyFile(app.sampleDatabase(), path, true);
+    fs::CopyFile(app.dataDir() + "/" + dataFile, path, true);
     if (!patch.isEmpty()) {
       auto cn = sql::Connection::Open(path);
       if (!cn->ExecuteScript(patch)) lastError = cn->LastError().description;

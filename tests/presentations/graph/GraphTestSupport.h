@@ -27,6 +27,8 @@ struct GuiFirst {
 };
 
 struct GraphFixture : GuiFirst, DataViewFixture {
+  // On a copy of `database` of the application's data folder.
+  explicit GraphFixture(const QString& database = "Sample.mdb") : DataViewFixture(QString(), database) {}
   bool Use(const GraphSelection& s) {
     const bool done = Select(s.ius, s.areas, s.periods);
     App().bIUSSelectionChanged = true;

@@ -11,6 +11,8 @@
 #include <QGroupBox>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "app/Wiring.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
@@ -99,7 +101,7 @@ QString WriteLayout(const QString& name, const QByteArray& bytes) {
 const QByteArray kLayoutHead = "[GraphWizard Selection]\r\n \r\n \r\nRows | Columns\r\n";
 
 struct WizardFixture : test::GraphFixture {
-  WizardFixture() {
+  explicit WizardFixture(const QString& database = "Sample.mdb") : test::GraphFixture(database) {
     App().sGraphTemplate = kTitle;
     App().sAppDataFolder = QStringLiteral("Data");
   }
@@ -420,6 +422,54 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       QVERIFY2(r.ShownKeys().last() == "GRAPH LAYOUT NOT READ", c.name);
     }
     QCOMPARE(r.Unanswered(), QStringList{});
+  }
+
+  // The uneven database's literacy rate for all (Total) from the global survey in 2015, every
+  // area, the area names on the X axis: the graph's table holds each value plain SQL finds in the
+  // file once (areas of one name apart), and each name whole, Greek, Cyrillic and Arabic ones too.
+  void theUnevenDatabasesGraphHoldsEveryValueAndName() {
+    WizardFixture fx("Uneven.mdb");
+    QVERIFY(fx.ok());
+    const char* const series =
+        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
+        "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
+    QVERIFY(fx.Use({series, "1 = 1", "T.TimePeriod = '2015'"}));
+    const QString values =
+        " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = "
+        "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE X.IndicatorGId = 'IN_LIT' AND X.SubpopGId = 'SG_T' "
+        "AND D.SourceNId = 1 AND T.TimePeriod = '2015'";
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + values + " AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    const QStringList names = test::DataViewFixture::Rows("SELECT A.AreaName" + values);
+    QVERIFY(expected.size() > 5);
+    QVERIFY(names.count("Old Town") + names.count("Riverside") > 2);
+    frmGraphWizard w{QString()};
+    w.show();
+    ScopedResponder r;
+    QVERIFY(!WriteLayout("Areas.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
+    r.QueueAction("frmLoadRC", Pick("Areas.xyf"));
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    QList<double> numbers;
+    QStringList texts;
+    for (int row = 4; !s->GetValue(row, 1).IsEmpty(); ++row)
+      for (int col = 1; col <= 6; ++col) {
+        const sheet::Value v = s->GetValue(row, col);
+        if (v.IsNumber()) numbers << v.number;
+        if (v.IsText()) texts << v.text;
+      }
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, expected);
+    for (const QString& name : names) QVERIFY2(texts.contains(name), qPrintable(name));
   }
 
   // Areas of one name stay on rows of their own; names that look like numbers or truth values

@@ -102,7 +102,8 @@ struct Wizard {
   test::DataViewFixture fx;
   std::unique_ptr<frmData> data;
   explicit Wizard(const QString& ius = "IUS.IUSNId = 4 AND X.SourceNId = 1", const QString& areas = "1 = 1",
-                  const QString& periods = "1 = 1") {
+                  const QString& periods = "1 = 1", const QString& database = "Sample.mdb")
+      : fx(QString(), database) {
     App().sTableTemplate = "Table Wizard";
     App().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
@@ -394,6 +395,59 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       }));
     }
     App().bShowFootnotes = false;
+  }
+
+  // The uneven database's literacy rate, its three subgroups ("Total" last) from two sources in
+  // every area and period, through the wizard to its preview: the subgroups head the columns, and
+  // the table holds each value plain SQL finds in the file once (both sources' values of one
+  // series, areas of one name apart), a Null value or a missing subgroup a blank.
+  void theUnevenDatabasesTableHoldsEveryValue() {
+    Wizard w("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1", "Uneven.mdb");
+    QVERIFY(w.ok());
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows(
+             "SELECT D.Datavalue FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId WHERE "
+             "X.IndicatorGId = 'IN_LIT' AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    QVERIFY(expected.size() > 100);
+    responder::ScopedResponder r;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName, kTime, kSource}));
+      QCOMPARE(Texts(t.LVColumns), Captions({kSubpop}));
+      t.CmdNext->click();
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      const sheet::Sheet* s = t.preview->GetWorkbook()->SheetAt(0);
+      // The heading row of the subgroups, and the value columns under it.
+      int headings = 0;
+      QList<int> columns;
+      for (int row = 1; row <= 12 && columns.isEmpty(); ++row)
+        for (int col = 1; col <= 12; ++col)
+          if (QStringList{"Female", "Male", "Total"}.contains(s->GetValue(row, col).text)) {
+            headings = row;
+            columns << col;
+          }
+      QCOMPARE(columns.size(), 3);
+      QList<double> numbers;
+      int rows = 0;
+      int first = headings + 1;  // the body starts after a blank row
+      while (first < headings + 4 && s->GetValue(first, 1).IsEmpty()) ++first;
+      for (int row = first; !s->GetValue(row, 1).IsEmpty(); ++row, ++rows)
+        for (int col : columns)
+          if (const double n = ShownNumber(s, row, col); !std::isnan(n)) numbers << n;
+      std::sort(numbers.begin(), numbers.end());
+      QCOMPARE(numbers, expected);
+      // One row for each area, period and source that has a value of any subgroup.
+      QCOMPARE(rows, test::DataViewFixture::Rows(
+                         "SELECT count(*) FROM (SELECT DISTINCT D.AreaNId, D.TimePeriodNId, D.SourceNId FROM Data D "
+                         "JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId WHERE X.IndicatorGId = 'IN_LIT')")
+                         .value(0)
+                         .toInt());
+      QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-uneven.png"));
+      r.Queue("007", "Yes");
+      t.CmdCancel->click();
+    }));
   }
 
   // Colour coding ticked on the options page: the ranges are worked out before the table is
