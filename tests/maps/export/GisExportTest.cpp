@@ -186,6 +186,23 @@ class GisExportTest : public qv::test::QtStateTest {
     QVERIFY(Read(out.filePath("Nepal.dbf")).size() > 1000);
   }
 
+  // The question in the real box: closed without an answer, it replaces nothing.
+  void theReplaceQuestionIsAskedInABox() {
+    QTemporaryDir out;
+    QVERIFY(Write(out.filePath("Nepal.dbf"), "old table"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
+      box->close();
+    });
+    QCOMPARE(ExportProject(out.filePath("Nepal"), Sources()), ExportOutcome::Cancelled);
+    QVERIFY2(shown.contains(GetString("MAP_EXPORT_REPLACE_TABLE")), qPrintable(shown));
+    QCOMPARE(Files(out.path()), QStringList{"Nepal.dbf"});
+    QCOMPARE(Read(out.filePath("Nepal.dbf")), QByteArray("old table"));
+  }
+
   // Exporting beside a map under its name (in any case) would destroy the map's table: refused
   // with a message, the map's files untouched and still read as the map they were.
   void aMapsOwnTableIsNeverReplaced_data() {
