@@ -1,0 +1,256 @@
+// The per cent, 100 minus, formula and subtotal kinds end to end on the uneven database (data at
+// every level, a district directly under its region, codes in mixed case, "Total" last, a series
+// with two sources, an area lacking one subgroup's latest value): each driven through the real
+// wizard to Finish, the new database written, opened in the program, and its values equal to
+// plain SQL over the data view's rows.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+#include "app/Wiring.h"
+#include "calculations/OpenCalcWizard.h"
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "dataview/DataViewFixture.h"
+#include "dataview/frmData.h"
+#include "platform/fs/Fs.h"
+#include "platform/responder/Responder.h"
+#include "support/StateReset.h"
+#include "ui/KeyedListView.h"
+#include "ui/WizardLaunch.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+const QString kLit = "Adults' literacy rate";
+const QString kPop = "Population";
+const QString kLife = "Life expectancy at birth";
+
+int ItemOf(const ui::KeyedListView* list, const QString& indicator, const QString& subgroup) {
+  for (int i = 1; i <= list->Items().Count(); ++i)
+    if (list->Items().Text(i) == indicator && (subgroup.isNull() || list->Items().Text(i, 1) == subgroup)) return i;
+  return 0;
+}
+
+void ClickItem(ui::KeyedListView* list, int index1) {
+  list->scrollTo(list->model()->index(index1 - 1, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index1 - 1, 0)).center());
+}
+
+void DoubleClickItem(ui::KeyedListView* list, int index1) {
+  ClickItem(list, index1);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(index1 - 1, 0)).center());
+}
+
+// The latest row of each area, indicator and subgroup as the calculations take it: the greatest
+// period, then the greatest source, then the greatest unit.
+const char* const kLatest =
+    "WITH L AS (SELECT * FROM _Data d WHERE NOT EXISTS (SELECT 1 FROM _Data e WHERE e.AreaId = d.AreaId AND "
+    "e.Indicator = d.Indicator AND e.Subpop = d.Subpop AND (e.TimePeriod > d.TimePeriod OR (e.TimePeriod = "
+    "d.TimePeriod AND (e.Source > d.Source OR (e.Source = d.Source AND e.Unit > d.Unit)))))) ";
+
+// The new indicator's rows in the written database as "area|subgroup|period|source|value", sorted.
+QStringList Written(const QString& database, const QString& indicator) {
+  auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+  if (!cn) return {"error: the database does not open"};
+  QStringList rows = test::QueryRows(
+      *cn, "SELECT A.AreaID, S.Subpop, T.TimePeriod, Src.Source, printf('%.2f', D.Datavalue) FROM Data D JOIN Area_en A "
+           "ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source_en Src ON "
+           "Src.SourceNId = D.SourceNId JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Indicator_en I ON "
+           "I.IndicatorGId = IUS.IndicatorGId JOIN Subpop_en S ON S.SubpopGId = IUS.SubpopGId WHERE I.Indicator = '" +
+               indicator + "'");
+  rows.sort();
+  return rows;
+}
+
+struct KindCase {
+  int type;
+  QString series;                           // the data view's series (IUS and source condition)
+  std::function<void(frmCalculates&)> choose;
+  QString indicator;                        // the new indicator's name
+  QString sql;                              // the expected rows, as Written gives them
+  bool periodAndSource = true;              // false: compared by area, subgroup and value
+};
+
+QList<KindCase> Cases() {
+  const QString v = "V AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND "
+                    "Subpop = '%2' THEN DataValue END) AS a, SUM(CASE WHEN Indicator = '%3' AND Subpop = '%4' THEN "
+                    "DataValue END) AS b FROM L GROUP BY AreaId) ";
+  const QString lit = "Adults'' literacy rate";
+  return {
+      // Every value of a series with two sources: each row its own source's result.
+      {1, "IUS.IUSNId IN (1, 2, 3)",
+       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kLit, QString())); },
+       "Literacy gap",
+       "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = '" +
+           lit + "' AND DataValue IS NOT NULL"},
+      // Urban over total population, per area.
+      {0, "IUS.IUSNId IN (4, 5, 6)",
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, "Urban"));
+         c.cmdNavigators[2]->click();
+         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kPop, "Total"));
+       },
+       "Urban share",
+       kLatest + QString(", ") + v.arg(kPop, "Urban", kPop, "Total") +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) * 100 / b, 2)) FROM V WHERE COALESCE(b, 0) <> 0",
+       false},
+      // Women's years over men's, a missing operand counting 0.
+      {2, "IUS.IUSNId IN (8, 9, 10)",
+       [](frmCalculates& c) {
+         c.txtFormula->setPlainText("{" + kLife + "  ~  Female} - {" + kLife + "  ~  Male}");
+       },
+       "Life expectancy gap",
+       kLatest + QString(", ") + v.arg(kLife, "Female", kLife, "Male") +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) - COALESCE(b, 0), 2)) FROM V WHERE a IS NOT "
+           "NULL OR b IS NOT NULL",
+       false},
+  };
+}
+
+struct Uneven {
+  test::DataViewFixture fx;
+  std::unique_ptr<frmData> data;
+  QString path;
+  explicit Uneven(const QString& series) {
+    path = fx.fx.app.path("Uneven.mdb");
+    if (fx.ok() && fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", path, true).ok() && OpenDatabase(path) &&
+        fx.Select(series, "1 = 1", "1 = 1"))
+      data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    Calc() = CalcState();
+    Calc().bCalcDataChanged = true;
+  }
+  ~Uneven() { ClearWizards(); }
+};
+
+// Next until the data entry step, naming the new indicator on the Save-As step.
+void NextToDataEntry(frmCalculates& c, const QString& indicator) {
+  for (int guard = 0; guard < 6 && c.iStep < 4; ++guard) {
+    if (c.iStep == 2) {
+      c.cmbSector->setEditText("Social");
+      c.cmbClass->setEditText("Derived");
+      c.cmbIndicator->setEditText(indicator);
+      c.txtUnit->setText("Percent");
+      c.cmbSubpop->setEditText("Total");
+      c.txtDecimals->setText("2");
+    }
+    const int before = c.iStep;
+    c.cmdNavigators[2]->click();
+    if (c.iStep == before) return;
+  }
+}
+
+}  // namespace
+
+class CalcUnevenTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void eachRatioKindWritesPlainSqlsFigures() {
+    for (const KindCase& k : Cases()) {
+      Uneven u(k.series);
+      QVERIFY(u.data);
+      const QString target = u.fx.fx.app.path(k.indicator + ".mdb");
+      responder::ScopedResponder r;
+      r.Queue("BuildDatabase", target);
+      r.Queue("*", "OK");
+      QStringList expected;
+      QVERIFY(test::OpenCalcWizard(
+          u.data.get(), k.type, r,
+          [&](frmCalculates& c) {
+            k.choose(c);
+            expected = test::DataViewFixture::Rows(k.sql);
+            NextToDataEntry(c, k.indicator);
+            QCOMPARE(c.iStep, 4);
+            c.cmdNavigators[3]->click();
+            QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
+          },
+          [](frmCalculates& c) {
+            if (c.isVisible()) c.CloseWizard(0);
+          }));
+      QVERIFY(!expected.isEmpty());
+      expected.sort();
+      QStringList written = Written(target, k.indicator);
+      if (!k.periodAndSource)
+        for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
+      QCOMPARE(written, expected);
+      // The new database opens in the program, its indicator there.
+      QVERIFY(OpenDatabase(target));
+      QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(k.indicator));
+    }
+  }
+
+  // The subtotal of population at every level above the deepest: each area counts once, with
+  // its own value where it has one, else with the areas below it; the written database holds
+  // every row at the ticked levels.
+  void subtotalCountsEveryAreaOnceThroughFinish() {
+    Uneven u("IUS.IUSNId IN (4, 5, 6)");
+    QVERIFY(u.data);
+    const QString target = u.fx.fx.app.path("Subtotal.mdb");
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", target);
+    r.Queue("*", "OK");
+    QStringList expected;
+    QVERIFY(test::OpenCalcWizard(
+        u.data.get(), 5, r,
+        [&](frmCalculates& c) {
+          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+          c.cmdNavigators[2]->click();
+          QCOMPARE(c.iStep, 1);
+          const int d = c.txtDLevel->text().toInt();
+          QCOMPARE(d, 4);
+          for (int i = 0; i < d - 1; ++i)
+            if (!c.chkLevel[i]->isChecked()) c.chkLevel[i]->click();
+          // Each level: the highest areas below each parent that have a latest value.
+          for (int l = 1; l < d; ++l)
+            expected << test::DataViewFixture::Rows(
+                kLatest + QString("SELECT substr(x.AreaId, 1, %1), x.Subpop, printf('%.2f', SUM(x.DataValue)) FROM L x "
+                                  "WHERE x.DataValue IS NOT NULL AND length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM L "
+                                  "y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND length(y.AreaId) > %1 AND "
+                                  "length(y.AreaId) < length(x.AreaId) AND substr(x.AreaId, 1, length(y.AreaId)) = "
+                                  "y.AreaId) GROUP BY 1, 2")
+                              .arg(3 * l));
+          NextToDataEntry(c, QString());
+          QCOMPARE(c.iStep, 4);
+          QStringList handed;
+          for (const CalcLogRow& row : Calc().vCalcLog)
+            if (!row.areaId.isEmpty())
+              handed << row.areaId + "|" + row.subgroup + "|" + QString::asprintf("%.2f", row.value.toDouble());
+          handed.sort();
+          expected.sort();
+          QCOMPARE(handed, expected);
+          c.cmdNavigators[3]->click();
+          QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
+        },
+        [](frmCalculates& c) {
+          if (c.isVisible()) c.CloseWizard(0);
+        }));
+    QVERIFY(!expected.isEmpty());
+    // Written into a copy of the open database beside its own values: every subtotal is there
+    // (areas such as the district's missing levels have no row in the area table to join).
+    QStringList written;
+    for (const QString& row : Written(target, kPop)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
+    for (const QString& e : expected) {
+      if (!test::DataViewFixture::Rows("SELECT 1 FROM Area WHERE AreaId = '" + e.section('|', 0, 0) + "'").isEmpty())
+        QVERIFY2(written.contains(e), qPrintable(e));
+    }
+    QVERIFY(OpenDatabase(target));
+  }
+};
+
+QTEST_MAIN(CalcUnevenTest)
+#include "CalcUnevenTest.moc"
