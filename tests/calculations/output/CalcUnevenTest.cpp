@@ -1,4 +1,4 @@
-// The per cent, 100 minus, formula and subtotal kinds end to end on the uneven database (data at
+// The per cent, 100 minus, formula, composite index and subtotal kinds end to end on the uneven database (data at
 // every level, a district directly under its region, codes in mixed case, "Total" last, a series
 // with two sources, an area lacking one subgroup's latest value): each driven through the real
 // wizard to Finish, the new database written, opened in the program, and its values equal to
@@ -192,6 +192,60 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(k.indicator));
     }
+  }
+
+  // The composite index of life expectancy (upwards) and mothers' deaths (downwards), each its
+  // "Total" with the subgroups shown: an area without a value takes the indicator's mean, the
+  // scores are min-max, the index their weighted mean brought onto 0 to 100.
+  void compositeIndexWritesPlainSqlsFigures() {
+    Uneven u("IUS.IUSNId IN (7, 10)");
+    QVERIFY(u.data);
+    const QString name = "Well-being index";
+    const QString target = u.fx.fx.app.path("Index.mdb");
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", target);
+    r.Queue("*", "OK");
+    QStringList expected;
+    QVERIFY(test::OpenCalcWizard(
+        u.data.get(), 3, r,
+        [&](frmCalculates& c) {
+          QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+          ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+          DoubleClickItem(avl, ItemOf(avl, kLife, "Total"));
+          DoubleClickItem(avl, ItemOf(avl, "Mothers dying in childbirth", "Total"));
+          c.cmdNavigators[2]->click();
+          QCOMPARE(c.iStep, 1);
+          QCOMPARE(c.grdW->rowCount(), 2);
+          QVERIFY(c.grdW->item(1, 0)->text().startsWith("Mothers"));
+          QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 2)).center());
+          QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
+          expected = test::DataViewFixture::Rows(
+              kLatest + QString(
+                            ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' THEN DataValue END) AS a, SUM(CASE "
+                            "WHEN Indicator = 'Mothers dying in childbirth' THEN DataValue END) AS b FROM L GROUP BY "
+                            "AreaId), M AS (SELECT AVG(a) AS ma, AVG(b) AS mb FROM E), F AS (SELECT AreaId, "
+                            "COALESCE(a, ma) AS x, COALESCE(b, mb) AS y FROM E, M), R AS (SELECT MIN(x) AS lx, MAX(x) "
+                            "AS hx, MIN(y) AS ly, MAX(y) AS hy FROM F), S AS (SELECT AreaId, (CASE WHEN hx = lx THEN 1 "
+                            "ELSE (x - lx) / (hx - lx) END * 50 + CASE WHEN hy = ly THEN 1 ELSE (y - hy) / (ly - hy) END "
+                            "* 50) / 100 AS s FROM F, R), T AS (SELECT MIN(s) AS ls, MAX(s) AS hs FROM S) SELECT "
+                            "AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN 100 ELSE (s - ls) / (hs - ls) "
+                            "* 100 END, 2)) FROM S, T")
+                            .arg(kLife));
+          NextToDataEntry(c, name);
+          QCOMPARE(c.iStep, 4);
+          c.cmdNavigators[3]->click();
+          QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
+        },
+        [](frmCalculates& c) {
+          if (c.isVisible()) c.CloseWizard(0);
+        }));
+    QVERIFY(expected.size() > 2);
+    expected.sort();
+    QStringList written = Written(target, name);
+    for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
+    QCOMPARE(written, expected);
+    QVERIFY(OpenDatabase(target));
+    QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(name));
   }
 
   // The subtotal of population at every level above the deepest: each area counts once, with
