@@ -30,6 +30,22 @@ QByteArray Latin1Of(const QString& text) {
   return out;
 }
 
+// A number field's digits: a whole number exactly as it is (a double without a fraction too,
+// up to the digits a double holds), others with `decimals` decimals; empty for no number.
+QByteArray NumberText(const QVariant& v, int decimals) {
+  const int type = v.typeId();
+  const bool whole = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+                     type == QMetaType::ULongLong || type == QMetaType::Long || type == QMetaType::ULong ||
+                     type == QMetaType::Short || type == QMetaType::UShort;
+  if (whole && decimals == 0) return type == QMetaType::ULongLong ? QByteArray::number(v.toULongLong())
+                                                                   : QByteArray::number(v.toLongLong());
+  bool ok = false;
+  double d = v.toDouble(&ok);
+  if (!ok && v.typeId() == QMetaType::QString) d = v.toString().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(d)) return {};
+  return QByteArray::number(d, 'f', decimals);
+}
+
 QString BaseOf(const QString& path) {
   QString base = fs::NormalizePath(path);
   if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) base.chop(4);
@@ -46,6 +62,8 @@ struct CShapeFile::Impl {
   bool creating = false, committed = false;
   QString base;
   std::unique_ptr<fs::PendingFileSet> pending;
+  bool adopted = false;  // the table is another's, copied as it stands
+  QByteArray cpg;        // the adopted table's code page file
 };
 
 CShapeFile::CShapeFile() : d_(std::make_unique<Impl>()) {}
@@ -255,11 +273,26 @@ Error CShapeFile::AddField(const ShapeField& field) {
     return Fail(kErrInvalidArgument, QStringLiteral("Fields are declared on a new pair before its first record."),
                 where);
   const QString name = field.name.left(XBASE_FLDNAME_LEN_WRITE);
-  const bool known = QByteArrayLiteral("CNLD").contains(field.type);
+  const bool known = QByteArrayLiteral("CNFLD").contains(field.type);
   if (name.isEmpty() || !known || field.width < 1 || field.width > 254 || field.decimals < 0 ||
       field.decimals >= field.width)
     return Fail(kErrInvalidArgument, QStringLiteral("Invalid field: ") + field.name, where);
-  fields_.push_back({name, field.type, field.type == 'D' ? 8 : field.width, field.type == 'N' ? field.decimals : 0});
+  if (d_->adopted) return Fail(kErrInvalidArgument, QStringLiteral("The table is copied from another layer."), where);
+  const bool number = field.type == 'N' || field.type == 'F';
+  fields_.push_back({name, field.type, field.type == 'D' ? 8 : field.width, number ? field.decimals : 0});
+  return {};
+}
+
+Error CShapeFile::AdoptTable(const QByteArray& dbf, const QByteArray& cpg) {
+  const QString where = QStringLiteral("CShapeFile::AdoptTable");
+  Impl& d = *d_;
+  if (!d.creating || d.committed || count_ > 0 || d.dbf || !fields_.empty() || d.adopted)
+    return Fail(kErrInvalidArgument, QStringLiteral("A table is adopted by a new pair before its first record."), where);
+  if (!cpg.isEmpty())
+    if (Error e = d.pending->Add(d.base + QStringLiteral(".cpg")); !e.ok()) return Fail(e.code, e.description, where);
+  d.files.dbf = dbf;
+  d.cpg = cpg;
+  d.adopted = true;
   return {};
 }
 
@@ -290,8 +323,11 @@ Error CShapeFile::Add(const IShape& shape, const QVariantList& attributes) {
   const QString where = QStringLiteral("CShapeFile::Add");
   Impl& d = *d_;
   if (!d.creating || d.committed) return Fail(kErrInvalidArgument, QStringLiteral("The pair is not being created."), where);
-  if (!d.dbf)
+  if (!d.dbf && !d.adopted)
     if (Error e = CreateTable(); !e.ok()) return e;  // the table takes its fields with the first record
+  // A value the table cannot hold refuses the record before its shape is written.
+  if (!d.adopted)
+    if (Error e = CheckAttributes(attributes); !e.ok()) return e;
 
   ObjectPtr object(nullptr, &SHPDestroyObject);
   const auto* polygon = dynamic_cast<const CPolygon*>(&shape);
@@ -330,9 +366,24 @@ Error CShapeFile::Add(const IShape& shape, const QVariantList& attributes) {
   if (!object) return Fail(kErrOutOfMemory, QStringLiteral("Out of memory"), where);
   if (SHPWriteObject(d.shp.get(), -1, object.get()) < 0)
     return Fail(kErrPathFileAccess, QStringLiteral("The record cannot be written."), where);
-  if (Error e = WriteAttributes(count_, attributes); !e.ok()) return e;
+  if (!d.adopted)
+    if (Error e = WriteAttributes(count_, attributes); !e.ok()) return e;
   ++count_;
   if (object->nSHPType != SHPT_NULL) GrowExtent(shape);
+  return {};
+}
+
+Error CShapeFile::CheckAttributes(const QVariantList& attributes) const {
+  for (int i = 0; i < static_cast<int>(fields_.size()) && i < attributes.size(); ++i) {
+    const ShapeField& f = fields_[static_cast<size_t>(i)];
+    const QVariant& v = attributes[i];
+    if ((f.type != 'N' && f.type != 'F') || v.isNull() || !v.isValid()) continue;
+    const QByteArray digits = NumberText(v, f.decimals);
+    if (digits.isEmpty() || digits.size() > f.width)
+      return Fail(kErrOverflow, QStringLiteral("The value %1 does not fit the field %2 (%3 wide, %4 decimals).")
+                                    .arg(v.toString(), f.name).arg(f.width).arg(f.decimals),
+                  QStringLiteral("CShapeFile::Add"));
+  }
   return {};
 }
 
@@ -345,9 +396,11 @@ Error CShapeFile::WriteAttributes(int record, const QVariantList& attributes) {
     int ok = 0;
     if (v.isNull() || !v.isValid()) {
       ok = DBFWriteNULLAttribute(t, record, i);
-    } else if (f.type == 'N') {
-      ok = f.decimals == 0 ? DBFWriteIntegerAttribute(t, record, i, v.toInt())
-                           : DBFWriteDoubleAttribute(t, record, i, v.toDouble());
+    } else if (f.type == 'N' || f.type == 'F') {
+      // The digits are made here: shapelib's own writing goes through an int or a double.
+      const QByteArray digits = NumberText(v, f.decimals);  // checked to fit before the record
+      QByteArray cell = digits.rightJustified(f.width, ' ');
+      ok = DBFWriteAttributeDirectly(t, record, i, cell.data());
     } else if (f.type == 'L') {
       ok = DBFWriteLogicalAttribute(t, record, i, v.toBool() ? 'T' : 'F');
     } else {
@@ -366,7 +419,7 @@ Error CShapeFile::Commit() {
   const QString where = QStringLiteral("CShapeFile::Commit");
   Impl& d = *d_;
   if (!d.creating || d.committed) return Fail(kErrInvalidArgument, QStringLiteral("The pair is not being created."), where);
-  if (!d.dbf)
+  if (!d.dbf && !d.adopted)
     if (Error e = CreateTable(); !e.ok()) return e;  // no record: an empty table of the declared fields
   // The header box: the shapes' own, as they report it, never pulled to (0, 0) by null records.
   SHPInfo* h = d.shp.get();
@@ -380,13 +433,18 @@ Error CShapeFile::Commit() {
   d.dbf.reset();
 
   fs::PendingFileSet& set = *d.pending;
-  const QByteArray* content[3] = {&d.files.shp, &d.files.shx, &d.files.dbf};
-  int i = 0;
+  const QByteArray* content[4] = {&d.files.shp, &d.files.shx, &d.files.dbf, &d.cpg};
+  size_t i = 0;
   for (const auto& member : set.Members()) {
+    if (i >= std::size(content)) break;
     if (Error e = member->Write(*content[i++]); !e.ok()) return Fail(e.code, e.description, where);
   }
   if (Error e = set.Commit(); !e.ok()) return Fail(e.code, e.description, where);
   d.committed = true;
+  if (d.cpg.isEmpty()) {
+    const QString stale = fs::ResolvePath(d.base + QStringLiteral(".cpg"));
+    if (fs::FileExists(stale)) fs::RemoveFile(stale);
+  }
   d.files.shp.clear();
   d.files.shx.clear();
   d.files.dbf.clear();

@@ -38,7 +38,11 @@ inline constexpr int kNullShape = 0, kPointFile = 1, kLineFile = 3, kPolygonFile
 
 struct ShapeField {
   QString name;     // at most 10 characters are kept
-  char type = 'C';  // the dBase type letter: C text, N number, L flag, D date (text YYYYMMDD)
+  // The dBase type letter: C text, N or F number, L flag, D date (text YYYYMMDD). A number is
+  // written as its digits, right-aligned: whole numbers exactly however wide the field (N(18,0)
+  // holds values far above 2^31), others with the field's decimals; a value that does not fit
+  // the field's width is refused rather than cut.
+  char type = 'C';
   int width = 10;
   int decimals = 0;
 };
@@ -80,8 +84,14 @@ class CShapeFile {
   // point file, a CPolygon for the others; 13 for any other), with its attributes in field order
   // (missing ones null).
   Error AddField(const ShapeField& field);
+  // Creating, before the first Add: the table is `dbf` as it stands (a copy of another layer's
+  // table, row i beside record i) and its code page file `cpg` (none when empty); no field is
+  // declared and Add takes no attributes.
+  Error AdoptTable(const QByteArray& dbf, const QByteArray& cpg);
   Error Add(const IShape& shape, const QVariantList& attributes = {});
-  // Puts the three files in place together; after it the object takes no more records.
+  // Puts the three files (and a ".cpg" when the table has one) in place together; a ".cpg" left
+  // from an earlier pair of that name goes, so it never names the code page of another table.
+  // After it the object takes no more records.
   Error Commit();
 
  private:
@@ -89,6 +99,7 @@ class CShapeFile {
   Error Fail(long code, const QString& text, const QString& where) const;
   Error OpenTable();
   Error CreateTable();
+  Error CheckAttributes(const QVariantList& attributes) const;
   Error WriteAttributes(int record, const QVariantList& attributes);
   void GrowExtent(const IShape& shape);
 

@@ -409,7 +409,19 @@ bool LayerCustomizer::AddLayers() {
   QString name = QFileInfo(chosen).fileName();
   name.chop(4);
   m.sMapLayerFile = folder;
-  if (!link_.AddLayer || !link_.AddLayer(chosen, kCustomizeTag + folder)) return false;
+  if (!link_.AddLayer) return false;
+  if (!link_.AddLayer(chosen, kCustomizeTag + folder)) {
+    // A file that is there but cannot be drawn (cut short, random bytes, its index or table
+    // missing) is told with the reason the reader gives; nothing is added.
+    if (fs::FileExists(chosen)) {
+      const auto opened = mapcontrol::MapLayer::open(chosen);
+      const QString why = opened.ok() ? QString() : opened.error().description;
+      QString text = Text(QStringLiteral("MAP LAYER UNREADABLE")).arg(QFileInfo(chosen).fileName());
+      if (!why.isEmpty()) text += QStringLiteral("\n\n") + why;
+      ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
+    }
+    return false;
+  }
   sAddedLayerNames.append(name);
   sAddedLayerFolders.append(folder);
   const bool areaName = link_.cmbLabelField && link_.cmbLabelField->currentIndex() > 0;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -17,10 +18,12 @@
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "maps/KeyboardWalk.h"
 #include "maps/layers/BufferLayer.h"
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/LayerCustomizer.h"
 #include "maps/layers/MapState.h"
+#include "maps/layers/frmMAPCustomize.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
@@ -46,6 +49,42 @@ bool WritePoints(const QString& path, const std::vector<std::pair<double, double
   return f.Commit().ok();
 }
 
+// A dBase table written byte by byte, as another program writes it: a UTF-8 text, a whole number
+// field of 18 digits and a float field, the code page in a ".cpg" beside it (none when empty).
+struct DbfField {
+  const char* name;
+  char type;
+  int width, decimals;
+};
+QByteArray DbfBytes(const std::vector<DbfField>& fields, const std::vector<QList<QByteArray>>& rows) {
+  QByteArray b(32, '\0');
+  b[0] = 0x03;
+  b[1] = char(124), b[2] = 1, b[3] = 1;
+  int recordSize = 1;
+  for (const DbfField& f : fields) recordSize += f.width;
+  qToLittleEndian<qint32>(qint32(rows.size()), b.data() + 4);
+  qToLittleEndian<qint16>(qint16(32 + 32 * fields.size() + 1), b.data() + 8);
+  qToLittleEndian<qint16>(qint16(recordSize), b.data() + 10);
+  for (const DbfField& f : fields) {
+    QByteArray d(32, '\0');
+    d.replace(0, int(qstrlen(f.name)), f.name);
+    d[11] = f.type;
+    d[16] = char(f.width);
+    d[17] = char(f.decimals);
+    b += d;
+  }
+  b += '\x0D';
+  for (const QList<QByteArray>& row : rows) {
+    b += ' ';
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const QByteArray v = row[qsizetype(i)];
+      b += fields[i].type == 'C' ? v.leftJustified(fields[i].width, ' ') : v.rightJustified(fields[i].width, ' ');
+    }
+  }
+  b += '\x1A';
+  return b;
+}
+
 QString Ogrinfo(const QString& path) {
   const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
   if (ogrinfo.isEmpty()) return {};
@@ -62,23 +101,69 @@ class BufferLayerTest : public test::QtStateTest {
 
  private slots:
   void ringIsClosedClockwiseWithTheExactPi() {
-    const auto ring = BufferRing(10, 20, 100);
+    const auto ring = BufferRing(10, 20, 100, MapUnits{});  // degrees
     QCOMPARE(ring->Count(), kBufferRingPoints);
     const CPoint first = *ring->Item(1).value(), last = *ring->Item(37).value();
-    QCOMPARE(first.X, 10.5);
+    // 100 km east at latitude 20: 100 / (111.32 cos 20 degrees) degrees of longitude.
+    QVERIFY(std::abs(first.X - (10 + 100 / (111.32 * std::cos(20 * std::numbers::pi / 180)))) < 1e-12);
     QCOMPARE(first.Y, 20.0);
     QCOMPARE(last.X, first.X);
     QCOMPARE(last.Y, first.Y);
     const CPoint south = *ring->Item(10).value();  // 90 degrees
-    QCOMPARE(south.X, 100 * std::cos(std::numbers::pi / 2) * 0.005 + 10);
     QVERIFY(std::abs(south.X - 10) < 1e-12);
-    QCOMPARE(south.Y, 19.5);
+    QVERIFY(std::abs(south.Y - (20 - 100 / 111.32)) < 1e-12);
     double area = 0;  // negative: clockwise with Y upwards
     for (int i = 1; i < 37; ++i) {
       const CPoint a = *ring->Item(i).value(), b = *ring->Item(i + 1).value();
       area += a.X * b.Y - b.X * a.Y;
     }
     QVERIFY(area < 0);
+  }
+
+  // The radius in kilometres becomes map units by the layer's units: a map in degrees (by its
+  // ".prj", or by an extent on the earth when it has none) takes 111.32 km a degree of latitude
+  // and of longitude at the equator; a projected map takes 1000 metres in its unit. 300 km on a
+  // map in degrees is no longer 1.5 degrees (167 km at the equator).
+  void kilometresFollowTheLayersUnits() {
+    const double degreesAt60 = 300 / (111.32 * 0.5);
+    struct Units {
+      const char* name;
+      const char* prj;  // "" for none
+      double x, y;
+      double east, south;  // the ring's first point's offset east, its 90-degree point's south
+    };
+    const Units cases[] = {
+        {"equator", "", 0, 0, 300 / 111.32, 300 / 111.32},
+        {"geographic", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137,298.257223563]],"
+                       "PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.017453292519943295]]",
+         20, 60, degreesAt60, 300 / 111.32},
+        {"metres", "PROJCS[\"UTM\",GEOGCS[\"GCS_WGS_1984\",UNIT[\"Degree\",0.0174532925199433]],"
+                   "PROJECTION[\"Transverse_Mercator\"],UNIT[\"Meter\",1.0]]",
+         500000, 4000000, 300000, 300000},
+        {"feet", "PROJCS[\"State Plane\",GEOGCS[\"GCS_NAD83\",UNIT[\"Degree\",0.0174532925199433]],"
+                 "UNIT[\"Foot_US\",0.3048006096012192]]",
+         100, 100, 300000 / 0.3048006096012192, 300000 / 0.3048006096012192},
+        {"off the earth", "", 500000, 4000000, 300000, 300000}};
+    for (const Units& u : cases) {
+      QTemporaryDir dir;
+      const QString source = dir.filePath("Towns.shp"), output = dir.filePath("Buffer_Towns.shp");
+      QVERIFY(WritePoints(source, {{u.x, u.y}}));
+      if (*u.prj) {
+        QFile prj(dir.filePath("Towns.prj"));
+        QVERIFY(prj.open(QIODevice::WriteOnly));
+        prj.write(u.prj);
+      }
+      QVERIFY2(WriteBufferLayer(source, output, 300).ok(), u.name);
+      CShapeFile back;
+      QVERIFY(back.SetFileSpec(output, OPENIT).ok());
+      const std::shared_ptr<IShape> shape = back.Item(1).value();
+      const auto* ring = dynamic_cast<const CPolygon*>(shape.get());
+      QVERIFY(ring);
+      const CPart& part = *ring->Item(1).value();
+      const CPoint east = *part.Item(1).value(), south = *part.Item(10).value();
+      QVERIFY2(std::abs(east.X - u.x - u.east) < 1e-6 * std::max(1.0, u.east), u.name);
+      QVERIFY2(std::abs(u.y - south.Y - u.south) < 1e-6 * std::max(1.0, u.south), u.name);
+    }
   }
 
   void radiusIsReadOnceWithThePoint() {
@@ -133,6 +218,114 @@ class BufferLayerTest : public test::QtStateTest {
             info.contains("POP (Real) = 400"));
   }
 
+  // The buffer's table is the source's own, copied through the layer window's Buffer button:
+  // byte for byte, with its ".cpg", so a UTF-8 text, a whole number above 2^31 in N(18,0) and a
+  // float field read in the buffer layer exactly as in the source (checked with ogrinfo and on
+  // the map). A table of another code page and no ".cpg" keeps it, and no ".cpg" is made.
+  void bufferCopiesTheSourceTableThroughTheLayerWindow() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    App().sAppPath = app.appDir();
+    QVERIFY(ReadQuorINIFile());
+    App().sLanguageCode = App().sEnglishColumn = "English [en]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    MapModule().sMapsFolder = app.appDir() + "/Maps";
+    const std::vector<DbfField> fields = {{"NAME", 'C', 24, 0}, {"BIG", 'N', 18, 0}, {"RATE", 'F', 10, 3}};
+    struct Source {
+      const char* layer;
+      QByteArray cpg;
+      QByteArray name1, name2;  // the names as the table holds them
+      QString shown1;           // as a reader of that code page shows the first
+    };
+    const Source sources[] = {
+        {"UtfTowns", "UTF-8", QString::fromUtf8("Zürich").toUtf8(), QString::fromUtf8("Škofja Loka").toUtf8(),
+         QString::fromUtf8("Zürich")},
+        {"AnsiTowns", "", QByteArray("M\xE1laga"), QByteArray("C\xF3rdoba"), QString::fromUtf8("Málaga")}};
+    for (const Source& src : sources) {
+      const QString towns = app.path(QString(src.layer) + ".shp");
+      QVERIFY(WritePoints(towns, {{1, 2}, {3, 4}}));
+      const QByteArray dbf = DbfBytes(fields, {{src.name1, "3000000000", "1.500"}, {src.name2, "123456789012345678", "-2.250"}});
+      QFile table(app.path(QString(src.layer) + ".dbf"));
+      QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      table.write(dbf);
+      table.close();
+      if (!src.cpg.isEmpty()) {
+        QFile cpg(app.path(QString(src.layer) + ".cpg"));
+        QVERIFY(cpg.open(QIODevice::WriteOnly));
+        cpg.write(src.cpg);
+      }
+      // A stale code page file where the buffer goes: it must not outlive the buffer written.
+      QVERIFY(QDir().mkpath(MapModule().sMapsFolder + "/Buffers"));
+      QFile stale(MapModule().sMapsFolder + "/Buffers/Buffer_" + src.layer + ".cpg");
+      QVERIFY(stale.open(QIODevice::WriteOnly));
+      stale.write("LATIN1");
+      stale.close();
+
+      mapcontrol::MapControl map;
+      MapWindowLink link;
+      link.Map1 = &map;
+      link.AddLayer = [&map](const QString& path, const QString& tag) {
+        auto opened = mapcontrol::MapLayer::open(path);
+        if (!opened.ok()) return false;
+        auto layer = std::move(opened).value();
+        layer->name = QFileInfo(path).completeBaseName();
+        layer->tag = tag;
+        map.layers().add(std::move(layer));
+        return true;
+      };
+      QVERIFY(link.AddLayer(towns, "Customize - x"));
+      MapModule().layers.Create(map.layers());
+      frmMAPCustomize win(link);
+      win.show();
+      QVERIFY(win.cmdBuffer->isEnabled());
+      responder::ScopedResponder answers;
+      answers.QueueAction("frmMAPBuffer", [](QWidget* w) {
+        auto* d = static_cast<frmMAPBuffer*>(w);
+        d->txtBufferRadius->setText("10");
+        QTest::mouseClick(d->cmdBufferOK, Qt::LeftButton);
+        return QVariant();
+      });
+      QTest::mouseClick(win.cmdBuffer, Qt::LeftButton);
+      QCOMPARE(answers.ShownKeys(), QStringList{"frmMAPBuffer"});
+      QCOMPARE(map.layers().count(), 2);
+      const QString buffer = MapModule().sMapsFolder + "/Buffers/Buffer_" + src.layer;
+      QFile copied(buffer + ".dbf");
+      QVERIFY(copied.open(QIODevice::ReadOnly));
+      QCOMPARE(copied.readAll(), dbf);
+      QCOMPARE(QFile::exists(buffer + ".cpg"), !src.cpg.isEmpty());
+      if (!src.cpg.isEmpty()) {
+        QFile cpg(buffer + ".cpg");
+        QVERIFY(cpg.open(QIODevice::ReadOnly));
+        QCOMPARE(cpg.readAll(), src.cpg);
+      }
+      // On the map: the buffer layer's first record shows the source's name and number.
+      mapcontrol::Recordset r = map.layers().item(0)->records();
+      QVERIFY(!r.eof());
+      QCOMPARE(r.value("NAME").toString().trimmed(), src.shown1);
+      QCOMPARE(r.value("BIG").toString().trimmed(), QString("3000000000"));
+      const QString info = Ogrinfo(buffer + ".shp");
+      if (info.isEmpty()) continue;
+      QVERIFY2(info.contains("Feature Count: 2"), qPrintable(info));
+      // The names read as in the source: decoded by its ".cpg", or as the bytes it holds.
+      auto names = [](const QString& text) {
+        QStringList lines;
+        for (const QString& l : text.split('\n'))
+          if (l.trimmed().startsWith("NAME (String) =")) lines << l.trimmed();
+        return lines;
+      };
+      QCOMPARE(names(info), names(Ogrinfo(towns)));
+      QCOMPARE(names(info).size(), 2);
+      if (!src.cpg.isEmpty()) QVERIFY2(info.contains("NAME (String) = " + src.shown1), qPrintable(info));
+      QVERIFY2(info.contains("BIG (Integer64) = 3000000000"), qPrintable(info));
+      QVERIFY2(info.contains("BIG (Integer64) = 123456789012345678"), qPrintable(info));
+      QVERIFY2(info.contains("RATE (Real) = 1.5"), qPrintable(info));
+      QVERIFY2(info.contains("RATE (Real) = -2.25"), qPrintable(info));
+    }
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("ogrinfo (gdal-bin) is not installed; the copy and the map were checked");
+  }
+
   void anUnreadableSourceLeavesNothing() {
     QTemporaryDir dir;
     const QString output = dir.filePath("Buffer_X.shp");
@@ -171,6 +364,17 @@ class BufferLayerTest : public test::QtStateTest {
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QTest::mouseClick(d.cmdBufferCancel, Qt::LeftButton);
     QCOMPARE(d.BufferRadius, 0.0);
+    // The keyboard reaches every control; the up-down pair is named by the radius box.
+    {
+      const QStringList unreached = test::WalkDialog(&d);
+      QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    }
+    const QString radius = d.txtBufferRadius->accessibleName();
+    QVERIFY(!radius.isEmpty());
+    for (const char* name : {"UpDownUp", "UpDownDown"}) {
+      const QString spoken = d.findChild<QPushButton*>(name)->accessibleName();
+      QVERIFY2(spoken.contains(radius) && spoken != radius, qPrintable(spoken));
+    }
   }
 
   // The command of the layer window: the buffer goes on top, selected, with its own settings

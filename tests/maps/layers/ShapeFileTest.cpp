@@ -204,6 +204,58 @@ TEST_F(ShapeFileTest, WrittenFilesReadTheSameInOgrinfoAndOurReader) {
   if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed; only our reader checked the files";
 }
 
+// Number fields wider than an int: N(18,0) keeps values far above 2^31 digit for digit, an F
+// field is written with its decimals, as ogrinfo reads them; a value wider than its field is
+// refused, not cut.
+TEST_F(ShapeFileTest, WideWholeNumbersAndFloatFieldsKeepTheirValues) {
+  const QString path = Path("big.shp");
+  struct Row {
+    QVariant big, real, small;
+    const char* bigText;  // as ogrinfo shows it
+    const char* realText;
+  };
+  const Row rows[] = {{qlonglong(3000000000LL), 1234.5678, 7, "3000000000", "1234.5678"},
+                      {qlonglong(123456789012345678LL), -0.25, -12, "123456789012345678", "-0.2500"},
+                      {3e9, 0.0, 0, "3000000000", "0.0000"},
+                      {qlonglong(-2147483649LL), QVariant(), 999999999, "-2147483649", "(null)"}};
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(path, CREATEIT, kPointFile).ok());
+    ASSERT_TRUE(f.AddField({"BIG", 'N', 18, 0}).ok());
+    ASSERT_TRUE(f.AddField({"REAL", 'F', 13, 4}).ok());
+    ASSERT_TRUE(f.AddField({"SMALL", 'N', 9, 0}).ok());
+    for (const Row& r : rows) ASSERT_TRUE(f.Add(CPoint(1, 2), {r.big, r.real, r.small}).ok());
+    // Ten digits do not fit nine: refused, and the pair is not written.
+    const qv::Error wide = f.Add(CPoint(1, 2), {1, 1.0, qlonglong(1234567890LL)});
+    EXPECT_FALSE(wide.ok());
+    EXPECT_TRUE(wide.description.contains("SMALL")) << wide.description.toStdString();
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  CShapeFile in;
+  ASSERT_TRUE(in.SetFileSpec(path, OPENIT).ok());
+  ASSERT_EQ(in.Fields().size(), 3u);
+  EXPECT_EQ(in.Fields()[1].type, 'F');
+  EXPECT_EQ(in.Fields()[1].decimals, 4);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(in.Attribute(n, 0).toString(), QString(rows[n - 1].bigText)) << n;
+
+  const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+  if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed; only our reader checked the file";
+  QProcess p;
+  p.start(ogrinfo, {"-ro", "-al", path});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QStringList features = out.split(QRegularExpression("OGRFeature\\([^)]*\\):"));
+  ASSERT_EQ(features.size(), 4 + 1) << out.toStdString();  // the refused row is not there
+  for (int n = 0; n < 4; ++n) {
+    const QString& f = features[n + 1];
+    EXPECT_TRUE(f.contains(QRegularExpression(QString("BIG \\(Integer64\\) = %1\\s").arg(rows[n].bigText))))
+        << f.toStdString();
+    EXPECT_TRUE(f.contains(QRegularExpression(QString("REAL \\(Real\\) = %1\\s").arg(QRegularExpression::escape(rows[n].realText)))))
+        << f.toStdString();
+    EXPECT_TRUE(f.contains("SMALL (Integer) = " + rows[n].small.toString())) << f.toStdString();
+  }
+}
+
 TEST_F(ShapeFileTest, HeaderBoxAndReplacingAPair) {
   // Null records first: the first polygon sets the box, which never takes in (0, 0).
   {
