@@ -1,5 +1,6 @@
 #include "maps/layers/frmMAPCustomize.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,6 +57,19 @@ QPushButton* CustomizeButton(QWidget* parent, const QString& name, const QString
   return b;
 }
 
+// The interface text of a key (the key itself where the language has none).
+QString CustomizeCaption(const QString& key) {
+  const QString t = GetString(key);
+  return t.isEmpty() ? key : t;
+}
+
+// An up-down button's name: the text of `key` (or the key) with the caption of the box it steps.
+QString CustomizeStepName(const QString& key, const QString& caption) {
+  QString t = CustomizeCaption(key);
+  if (!t.contains(QLatin1String("%1"))) t = QStringLiteral("%1 ") + t;
+  return t.arg(caption);
+}
+
 constexpr int kWidthsTwips[kLayerColumns] = {3255, 525, 690, 660, 630, 600, 600, 485, 0};
 
 }  // namespace
@@ -64,7 +78,7 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
     : QDialog(parent ? parent : link.owner), logic_(std::move(link)) {
   Hourglass wait;
   setObjectName(QStringLiteral("frmMAPCustomize"));
-  setWindowTitle(QStringLiteral("Customize Map"));
+  setWindowTitle(CustomizeCaption(QStringLiteral("MAP CUSTOMIZE CAPTION")));
   setModal(true);
 
   auto* outer = new QVBoxLayout(this);
@@ -80,17 +94,20 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   LVLayers->setSelectionMode(QAbstractItemView::NoSelection);
   LVLayers->setEditTriggers(QAbstractItemView::NoEditTriggers);
   LVLayers->setFocusPolicy(Qt::StrongFocus);
+  // Tab leaves the table; the arrows move between its cells, and Enter or Space presses the
+  // current cell as a click does.
+  LVLayers->setTabKeyNavigation(false);
   LVLayers->viewport()->installEventFilter(this);
   LVLayers->installEventFilter(this);
   layersRow->addWidget(LVLayers, 1);
   auto* commands = new QVBoxLayout;
-  cmdAddLayers = CustomizeButton(frmLayers, QStringLiteral("cmdAddLayers"), QStringLiteral("Add..."));
-  cmdRemoveLayer = CustomizeButton(frmLayers, QStringLiteral("cmdRemoveLayer"), QStringLiteral("Remove"));
-  cmdBuffer = CustomizeButton(frmLayers, QStringLiteral("cmdBuffer"), QStringLiteral("Buffer..."));
+  cmdAddLayers = CustomizeButton(frmLayers, QStringLiteral("cmdAddLayers"), CustomizeCaption(QStringLiteral("cmdAddLayers")));
+  cmdRemoveLayer = CustomizeButton(frmLayers, QStringLiteral("cmdRemoveLayer"), CustomizeCaption(QStringLiteral("cmdRemoveLayer")));
+  cmdBuffer = CustomizeButton(frmLayers, QStringLiteral("cmdBuffer"), CustomizeCaption(QStringLiteral("cmdBuffer")));
   SSCmdPromoteLayer = CustomizeButton(frmLayers, QStringLiteral("SSCmdPromoteLayer"), QStringLiteral("▲"));
-  SSCmdPromoteLayer->setAccessibleName(QStringLiteral("Move up"));
+  SSCmdPromoteLayer->setAccessibleName(CustomizeCaption(QStringLiteral("MAP MOVE UP")));
   SSCmdDemoteLayer = CustomizeButton(frmLayers, QStringLiteral("SSCmdDemoteLayer"), QStringLiteral("▼"));
-  SSCmdDemoteLayer->setAccessibleName(QStringLiteral("Move down"));
+  SSCmdDemoteLayer->setAccessibleName(CustomizeCaption(QStringLiteral("MAP MOVE DOWN")));
   for (QPushButton* b : {cmdAddLayers, cmdRemoveLayer, cmdBuffer, SSCmdPromoteLayer, SSCmdDemoteLayer})
     commands->addWidget(b);
   commands->addStretch(1);
@@ -103,8 +120,8 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   lblCLayer = new QLabel(framCLayer);
   lblCLayer->setObjectName(QStringLiteral("lblCLayer"));
   current->addWidget(lblCLayer, 1);
-  cmdApply = CustomizeButton(framCLayer, QStringLiteral("cmdApply"), QStringLiteral("Apply"));
-  cmdDone = CustomizeButton(framCLayer, QStringLiteral("cmdDone"), QStringLiteral("OK"));
+  cmdApply = CustomizeButton(framCLayer, QStringLiteral("cmdApply"), CustomizeCaption(QStringLiteral("cmdApply")));
+  cmdDone = CustomizeButton(framCLayer, QStringLiteral("cmdDone"), CustomizeCaption(QStringLiteral("OK BUTTON")));
   current->addWidget(cmdApply);
   current->addWidget(cmdDone);
   outer->addWidget(framCLayer);
@@ -125,14 +142,13 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
     auto* b =
         CustomizeButton(frameWidth, delta > 0 ? QStringLiteral("UpDownLineSizeUp") : QStringLiteral("UpDownLineSizeDown"),
                         delta > 0 ? QStringLiteral("+") : QStringLiteral("-"));
-    b->setAccessibleName(delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
     b->setFixedWidth(24);
     connect(b, &QPushButton::clicked, this, [this, delta] {
       txtBorderWidth->setText(QString::number(std::clamp(txtBorderWidth->text().toInt() + delta, 1, 50)));
     });
     widthRow->addWidget(b);
   }
-  cmdOKWidth = CustomizeButton(frameWidth, QStringLiteral("cmdOKWidth"), QStringLiteral("OK"));
+  cmdOKWidth = CustomizeButton(frameWidth, QStringLiteral("cmdOKWidth"), CustomizeCaption(QStringLiteral("OK BUTTON")));
   widthRow->addWidget(cmdOKWidth);
   frameWidth->hide();
   for (int i = 0; i < 3; ++i) BuildStylePanel(i);
@@ -177,6 +193,11 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   ApplySpans();
   connect(&logic_.Grid(), &QAbstractItemModel::rowsInserted, this, [this] { ApplySpans(); });
   SetCaption(QStringLiteral("Width"), lblStyleSize);
+  txtBorderWidth->setAccessibleName(lblStyleSize->text());
+  if (auto* up = frameWidth->findChild<QPushButton*>(QStringLiteral("UpDownLineSizeUp")))
+    up->setAccessibleName(CustomizeStepName(QStringLiteral("MAP UP ONE"), lblStyleSize->text()));
+  if (auto* down = frameWidth->findChild<QPushButton*>(QStringLiteral("UpDownLineSizeDown")))
+    down->setAccessibleName(CustomizeStepName(QStringLiteral("MAP DOWN ONE"), lblStyleSize->text()));
   frmLayers->setTitle(GetString(QStringLiteral("Customize Layers")));
   oToolTip = AttachDialogTips(this, {{cmdAddLayers, GetString(QStringLiteral("Add layer"))},
                                      {cmdRemoveLayer, GetString(QStringLiteral("Remove layer"))},
@@ -242,8 +263,20 @@ bool frmMAPCustomize::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (watched == LVLayers && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+      focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+    if (key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+      const QModelIndex current = LVLayers->currentIndex();
+      if (current.isValid()) LVLayers_MouseDown(Qt::LeftButton, LVLayers->visualRect(current).center());
+      return true;
+    }
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
     // Characters typed into the table are discarded.
-    if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) return true;
+    if (!key->text().isEmpty()) return true;
   }
   return QDialog::eventFilter(watched, event);
 }

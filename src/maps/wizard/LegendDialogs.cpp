@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
+#include "ui/Messages.h"
 
 namespace qv::mapwizard {
 
@@ -30,6 +32,13 @@ namespace {
 QString CaptionOrKey(const QString& key) {
   QString t = GetString(key);
   return t.isEmpty() ? key : t;
+}
+
+// An up-down button's name: the text of `key` (or the key) with the caption of the box it steps.
+QString CellStepName(const QString& key, const QString& caption) {
+  QString t = CaptionOrKey(key);
+  if (!t.contains(QLatin1String("%1"))) t = QStringLiteral("%1 ") + t;
+  return t.arg(caption);
 }
 
 QList<DialogTip> Tips(const QList<QPair<QWidget*, QString>>& keys) {
@@ -96,8 +105,14 @@ frmMAPFrom_To::frmMAPFrom_To(QWidget* owner)
   row->addWidget(lblBreak);
   row->addWidget(txtBreak);
   connect(cmdOK, &QPushButton::clicked, this, [this] {
-    if (classify::BoundNumber(txtBreak->text().trimmed(), classify::NumberStyle::Current()))
-      entered = txtBreak->text().trimmed();
+    // A text that is no number is told, and the dialog stays for the user to mend it.
+    if (!classify::BoundNumber(txtBreak->text().trimmed(), classify::NumberStyle::Current())) {
+      ShowMessage(QStringLiteral("MAP BOUND NOT A NUMBER"), msg::kOK, msg::kInformation);
+      txtBreak->setFocus();
+      txtBreak->selectAll();
+      return;
+    }
+    entered = txtBreak->text().trimmed();
     accept();
   });
   Finish(body, {});
@@ -121,8 +136,13 @@ frmMAPSizeCustomize::frmMAPSizeCustomize(QWidget* owner)
   UpDownUp = new QPushButton(QStringLiteral("▲"), body);
   UpDownDown = new QPushButton(QStringLiteral("▼"), body);
   for (QPushButton* b : {UpDownUp, UpDownDown}) b->setFixedWidth(24);
-  UpDownUp->setAccessibleName(QStringLiteral("Up"));
-  UpDownDown->setAccessibleName(QStringLiteral("Down"));
+  // Named by the box they step, as its caption names it.
+  QString caption = lblDescription->text();
+  caption.remove(QLatin1Char('&'));
+  while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char(' '))) caption.chop(1);
+  txtSizeModify->setAccessibleName(caption);
+  UpDownUp->setAccessibleName(CellStepName(QStringLiteral("MAP UP ONE"), caption));
+  UpDownDown->setAccessibleName(CellStepName(QStringLiteral("MAP DOWN ONE"), caption));
   row->addWidget(lblDescription);
   row->addWidget(txtSizeModify, 1);
   row->addWidget(UpDownUp);
@@ -198,7 +218,14 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
   const QDir folder(PaletteFolder());
   for (const QString& name : folder.entryList({QStringLiteral("*.plf")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
     FileSourcePath->addItem(name);
-  top->addWidget(FileSourcePath, 1);
+  auto* files = new QVBoxLayout;
+  files->addWidget(FileSourcePath, 1);
+  // A palette saved elsewhere is found through the file dialog and joins the list.
+  cmdBrowse = new QPushButton(CaptionOrKey(QStringLiteral("MAP PALETTE BROWSE")), this);
+  cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+  cmdBrowse->setAutoDefault(false);
+  files->addWidget(cmdBrowse, 0, Qt::AlignLeft);
+  top->addLayout(files, 1);
   FrameLRC = new QGroupBox(this);
   FrameLRC->setObjectName(QStringLiteral("FrameLRC"));
   auto* boxes = new QVBoxLayout(FrameLRC);
@@ -248,6 +275,20 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
   connect(FileSourcePath, &QListWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
   connect(cmdOK, &QPushButton::clicked, this, &frmMAPPaletteCustomize::cmdOK_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &frmMAPPaletteCustomize::CmdCancel_Click);
+  connect(cmdBrowse, &QPushButton::clicked, this, &frmMAPPaletteCustomize::cmdBrowse_Click);
+}
+
+void frmMAPPaletteCustomize::cmdBrowse_Click() {
+  const QString path = responder::GetOpenFileName(QStringLiteral("dlgCommonDialog"), this, windowTitle(), PaletteFolder(),
+                                                  QStringLiteral("Legend, Range and Color palette (*.plf)"));
+  if (path.isEmpty()) return;
+  // The file shows by its full path and is chosen; OK takes it as a file of the folder.
+  const QString full = QFileInfo(path).absoluteFilePath();
+  QList<QListWidgetItem*> same = FileSourcePath->findItems(full, Qt::MatchFixedString);
+  QListWidgetItem* item = same.isEmpty() ? new QListWidgetItem(full, FileSourcePath) : same.front();
+  item->setData(Qt::UserRole, full);
+  FileSourcePath->setCurrentItem(item);
+  item->setSelected(true);
 }
 
 frmMAPPaletteCustomize::~frmMAPPaletteCustomize() = default;
@@ -255,7 +296,8 @@ frmMAPPaletteCustomize::~frmMAPPaletteCustomize() = default;
 void frmMAPPaletteCustomize::cmdOK_Click() {
   const QList<QListWidgetItem*> chosen = FileSourcePath->selectedItems();
   if (chosen.isEmpty()) return;
-  sTemplateFile = QDir(PaletteFolder()).absoluteFilePath(chosen.front()->text());
+  const QString elsewhere = chosen.front()->data(Qt::UserRole).toString();
+  sTemplateFile = elsewhere.isEmpty() ? QDir(PaletteFolder()).absoluteFilePath(chosen.front()->text()) : elsewhere;
   maps::MapModuleState& m = maps::MapModule();
   m.iMapStyleFlag2 = chkLabelColour[0]->isChecked();
   m.iMapStyleFlag3 = chkLabelColour[1]->isChecked();

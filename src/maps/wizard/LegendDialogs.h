@@ -46,8 +46,8 @@ class LegendCellDialog : public QDialog {
   std::unique_ptr<clsToolTip> tips_;
 };
 
-// "Custom": a class bound. OK takes a text that reads as a number; anything else closes the
-// dialog with no change.
+// "Custom": a class bound. OK takes a text that reads as a number; anything else is told
+// (message "MAP BOUND NOT A NUMBER") and the dialog stays open.
 class frmMAPFrom_To : public LegendCellDialog {
   Q_OBJECT
  public:
@@ -86,7 +86,8 @@ class frmMAPLabelCustomize : public LegendCellDialog {
   QFont cellFont_;
 };
 
-// "Custom Palettes": picks a palette file of the palette folder and which of its parts the
+// "Custom Palettes": picks a palette file of the palette folder (or, through Browse, of any
+// other folder) and which of its parts the
 // legend takes. OK (or a double click on a file) needs a chosen file; Cancel turns the three
 // parts off. The first opening of a run has all three on; later ones show the last choice.
 class frmMAPPaletteCustomize : public QDialog {
@@ -97,10 +98,12 @@ class frmMAPPaletteCustomize : public QDialog {
   QListWidget* FileSourcePath = nullptr;
   QGroupBox* FrameLRC = nullptr;
   std::array<QCheckBox*, 3> chkLabelColour{};  // labels, ranges, colours
+  QPushButton* cmdBrowse = nullptr;  // a palette of another folder, through the file dialog
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
   // The chosen file's full path; empty unless OK took one.
   QString sTemplateFile;
+  void cmdBrowse_Click();
   void cmdOK_Click();
   void CmdCancel_Click();
 

@@ -20,8 +20,11 @@ namespace {
 using classify::FormatMapBound;
 using classify::MapBoundValue;
 
-// The whole number a box holds (its leading number, halves to even).
-int WholeNumber(const QString& text) { return int(sql::vb::RoundHalfEven(sql::vb::Val(text))); }
+// The whole number a box holds (its leading number, halves to even), kept within what an int
+// holds so that a text of any size compares as a number.
+int WholeNumber(const QString& text) {
+  return int(std::clamp(sql::vb::RoundHalfEven(sql::vb::Val(text)), -1e9, 1e9));
+}
 
 const QColor kWhite(255, 255, 255);
 // The legend's own colours while no palette gives them: light to dark, grey for missing data.
@@ -85,6 +88,12 @@ classify::ClassifySettings MapLegend::currentSettings() const {
 // ---- Apply ------------------------------------------------------------------------------------
 
 MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
+  // Checked before anything changes: a number of classes or of decimals past the bounds would
+  // build millions of rows or bounds no double holds.
+  const double breaks = sql::vb::RoundHalfEven(sql::vb::Val(settings.breakCount));
+  const double decimals = sql::vb::RoundHalfEven(sql::vb::Val(settings.decimals));
+  if (!(breaks >= 1 && breaks <= kMaxBreaks)) return ApplyOutcome::BreaksOutOfRange;
+  if (!(decimals >= 0 && decimals <= kMaxDecimals)) return ApplyOutcome::DecimalsOutOfRange;
   style_ = classify::NumberStyle::Current();
   auto shown = [this](double v) { return GetNumberFormat(QVariant(v), style_.grouped, style_.locale); };
   std::optional<double> lo = classify::BoundNumber(settings.minValue, style_);
@@ -144,7 +153,8 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   if (cols_ == 6) widths_[5] = 750;
   if (cols_ == 7) widths_[5] = 650, widths_[6] = 850;
   if (cols_ == 8) widths_[5] = 900, widths_[6] = 550, widths_[7] = 800;
-  const char* heads[] = {"Legend", "From", "To", "Count", "COMM_Color"};
+  // The count heading has a key of its own: "Count" elsewhere names the command that counts.
+  const char* heads[] = {"Legend", "From", "To", "MAP COUNT", "COMM_Color"};
   for (int c = 0; c < 5; ++c) at(0, c).text = text(QString::fromLatin1(heads[c]));
   for (int c = 5; c < cols_; ++c) {
     const LegendEditor e = symbolColumn(c);
@@ -188,6 +198,14 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   for (int c : {0, 1, 2, 4}) at(n + 1, c).back = kWhite;
   at(missingRow, 0).text = text(QStringLiteral("Missing Data"));
   at(missingRow, 3).text = shown(double(classify::MissingCount(dataRecordTotal, classes)));
+  if (languageFont) {
+    // The language's own font where the legend shows its words and numbers.
+    const int sizeCol = themeShapeKind == kShapePoints ? 6 : themeShapeKind == kShapeBoth ? 7 : -1;
+    for (int r = 1; r <= rows() - 2; ++r)
+      for (int c = 0; c < cols_; ++c)
+        if (c <= 3 || c == sizeCol) at(r, c).font = languageFont;
+    for (int c = 1; c <= 3; ++c) at(missingRow, c).font = languageFont;
+  }
   endResetModel();
 
   if (!sameCount) {

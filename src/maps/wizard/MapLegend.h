@@ -71,11 +71,23 @@ class MapLegend : public QAbstractTableModel {
   // Gives the colour cells their default colours (the default palette); where it is not set or
   // answers false (no default palette to read) the legend's own ramp does.
   std::function<bool(MapLegend&)> defaultColours;
+  // Outside English: the font of the class rows' label, bound, count and size cells and of the
+  // "Missing Data" row's bound and count cells, which Apply sets (none: the grid's own).
+  std::optional<QFont> languageFont;
   // Cell texts of headings and of the "Missing Data" row, by key (the interface texts).
   std::function<QString(const QString& key)> text = [](const QString& key) { return key; };
 
   // ---- Apply -------------------------------------------------------------------------------
-  enum class ApplyOutcome { Done, NotANumber /* message "231" */ };
+  // The typed number of breaks and of decimals are bounded: a legend row per class, and the
+  // decimals a double still holds (the up-down buttons' own range).
+  static constexpr int kMaxBreaks = 50;
+  static constexpr int kMaxDecimals = 13;
+  enum class ApplyOutcome {
+    Done,
+    NotANumber,          // message "231"
+    BreaksOutOfRange,    // message "MAP BREAKS RANGE": not a whole number from 1 to kMaxBreaks
+    DecimalsOutOfRange,  // message "MAP DECIMALS RANGE": not a whole number from 0 to kMaxDecimals
+  };
   ApplyOutcome Apply(sql::Connection& cn);
   bool ApplyNeeded() const;  // a setting differs from the applied ones
   void StoreAppliedSettings();

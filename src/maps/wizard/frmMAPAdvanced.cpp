@@ -104,6 +104,9 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const QStrin
   framSubpop->setTitle(GetString(QStringLiteral("Subpop")));
   framUnit->setTitle(GetString(QStringLiteral("Comm_Unit")));
   framBaseMap->setTitle(GetString(QStringLiteral("Base Map")));
+  // The two commands in the user's language (the tip texts are their plain names).
+  if (!GetString(QStringLiteral("OK BUTTON")).isEmpty()) cmdOK->setText(GetString(QStringLiteral("OK BUTTON")));
+  if (!GetString(QStringLiteral("CANCEL BUTTON")).isEmpty()) CmdCancel->setText(GetString(QStringLiteral("CANCEL BUTTON")));
   tips_ = AttachDialogTips(this, {{cmdBrowse, GetString(QStringLiteral("BROWSE"))},
                                   {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}});

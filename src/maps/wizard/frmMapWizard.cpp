@@ -1,7 +1,9 @@
 #include "maps/wizard/frmMapWizard.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +19,7 @@
 
 #include <QButtonGroup>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QPainter>
 
@@ -61,6 +64,13 @@ QString Text(const QString& key) {
   return t.isEmpty() ? key : t;
 }
 
+// An up-down button's name: the text of `key` (or the key) with the caption of the box it steps.
+QString WizardStepName(const QString& key, const QString& caption) {
+  QString t = Text(key);
+  if (!t.contains(QLatin1String("%1"))) t = QStringLiteral("%1 ") + t;
+  return t.arg(caption);
+}
+
 QString Plain(const QString& key) {
   QString t = Text(key);
   t.remove(QLatin1Char('&'));
@@ -78,7 +88,9 @@ QWidget* WithUpDown(QLineEdit* box, int low, int high) {
   for (int delta : {1, -1}) {
     auto* b = new QPushButton(delta > 0 ? QStringLiteral("▲") : QStringLiteral("▼"), holder);
     b->setFixedWidth(22);
-    b->setAccessibleName(delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
+    // Named after the box's caption once the captions are set (NameControls).
+    b->setObjectName(box->objectName() + (delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down")));
+    b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, box, [box, delta, low, high] {
       const int v = std::clamp(box->text().toInt() + delta, low, high);
       box->setText(QString::number(v));
@@ -121,7 +133,6 @@ QIcon FontButtonIcon() {
 QPushButton* FontButton(QWidget* parent, const QString& name) {
   auto* b = new QPushButton(parent);
   b->setObjectName(name);
-  b->setAccessibleName(name);
   b->setIcon(FontButtonIcon());
   b->setFixedWidth(TwipsToPx(420));
   return b;
@@ -147,8 +158,7 @@ QIcon LayoutIcon(int layout) {
 
 QLineEdit* Box(QWidget* parent, const QString& name, const QString& text) {
   auto* e = new QLineEdit(text, parent);
-  e->setObjectName(name);
-  e->setAccessibleName(name);
+  e->setObjectName(name);  // its accessible name is its caption's (NameControls)
   return e;
 }
 
@@ -221,6 +231,12 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   grdClassBreaks->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdClassBreaks->verticalHeader()->hide();
   grdClassBreaks->horizontalHeader()->setStretchLastSection(false);
+  // Tab leaves the legend for the next control; the arrows move between its cells, and Enter,
+  // Space or F2 opens the current cell's editor as a press on it does.
+  grdClassBreaks->setTabKeyNavigation(false);
+  grdClassBreaks->installEventFilter(this);
+  // A bound or a count shows on one line, its column as wide as it needs.
+  grdClassBreaks->setWordWrap(false);
   step1->addWidget(grdClassBreaks, 1);
   auto* legendRow = new QHBoxLayout;
   lblLTitle = new QLabel(Frame[0]);
@@ -256,12 +272,18 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   txtDisclaimer = new QPlainTextEdit(Frame[1]);
   txtDisclaimer->setObjectName(QStringLiteral("txtDisclaimer"));
   txtDisclaimer->setAccessibleName(Plain(QStringLiteral("lblDisclaimer")));
+  // A tab in the disclaimer would reach the printed map: Tab goes to the next control.
+  txtDisclaimer->setTabChangesFocus(true);
+  txtDisclaimer->installEventFilter(this);
   cmdMapTitleFont = FontButton(Frame[1], QStringLiteral("cmdMapTitleFont"));
   cmdMapSubTitleFont = FontButton(Frame[1], QStringLiteral("cmdMapSubTitleFont"));
   cmdDisclaimerFont = FontButton(Frame[1], QStringLiteral("cmdDisclaimerFont"));
   lblMTitle = new QLabel(Frame[1]);
   lblMSubTitle = new QLabel(Frame[1]);
   lblDisclaimer = new QLabel(Frame[1]);
+  lblMTitle->setBuddy(txtMapTitle);
+  lblMSubTitle->setBuddy(txtMapSubTitle);
+  lblDisclaimer->setBuddy(txtDisclaimer);
   texts->addWidget(lblMTitle, 0, 0);
   texts->addWidget(txtMapTitle, 0, 1);
   texts->addWidget(cmdMapTitleFont, 0, 2);
@@ -284,13 +306,13 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   lblMapLabelPreview->setObjectName(QStringLiteral("lblMapLabelPreview"));
   lblMapLabelPreview->setFrameShape(QFrame::Box);
   lblMapLabelPreview->setAlignment(Qt::AlignCenter);
+  lblField->setBuddy(cmbLabelField);
   labels->addWidget(lblField, 0, 0);
   labels->addWidget(cmbLabelField, 0, 1);
   labels->addWidget(lblMapLabelPreview, 1, 0, 1, 2);
   labels->addWidget(cmdLabelFont, 1, 2);
-  cmdAdvField = new QPushButton(QStringLiteral("Advanced..."), framLabels);
+  cmdAdvField = new QPushButton(Text(QStringLiteral("cmdAdvField")), framLabels);
   cmdAdvField->setObjectName(QStringLiteral("cmdAdvField"));
-  cmdAdvField->setAccessibleName(QStringLiteral("Advanced"));
   labels->addWidget(cmdAdvField, 0, 2);
   lower->addWidget(framLabels, 1);
   FramLayout = new QGroupBox(Frame[1]);
@@ -329,9 +351,8 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
       *Map1, toolBar, maps::MapModule().layers, [this] { RenderLabels(); },
       []() -> sql::Connection& { return cnQuorSel(); }, &ShowLayerLabels);
   options->addWidget(toolBar);
-  SSCmdCustomize = new QPushButton(QStringLiteral("Customize..."), picMapOptions);
+  SSCmdCustomize = new QPushButton(Text(QStringLiteral("SSCmdCustomize")), picMapOptions);
   SSCmdCustomize->setObjectName(QStringLiteral("SSCmdCustomize"));
-  SSCmdCustomize->setAccessibleName(QStringLiteral("Customize"));
   options->addWidget(SSCmdCustomize);
   options->addStretch(1);
   cmdExport = new QPushButton(Text(QStringLiteral("COMM_ESRI_FILE")), picMapOptions);
@@ -392,6 +413,7 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   });
   // Typed characters are discarded: the label field is picked from the list only.
   cmbLabelField->setEditable(false);
+  cmbLabelField->installEventFilter(this);
 
   resize(TwipsToPx(9585), TwipsToPx(7335));
   setTheFont(this);
@@ -492,7 +514,8 @@ void frmMapWizard::StartSequence() {
     SetProgress(70);
     if (!pump()) return;
     if (const std::optional<int> d = SetDecimal(cn)) {
-      txtDec->setText(QString::number(*d));
+      // Values of more decimals than the legend shows are rounded by the first Apply.
+      txtDec->setText(QString::number(std::clamp(*d, 0, MapLegend::kMaxDecimals)));
       legend_->decimalsApplied = *d;
     }
     SetProgress(90);
@@ -545,7 +568,44 @@ void frmMapWizard::SetWizardCaptions() {
   for (const auto& [label, key] : labels) label->setText(GetString(QString::fromLatin1(key)));
   FramLayout->setTitle(GetString(QStringLiteral("Layout")));
   framLabels->setTitle(GetString(QStringLiteral("MAP LABELS")));
-  cboBBreak->setAccessibleName(lblMoBreak->text());
+  // The commands' captions in the user's language.
+  const std::pair<QPushButton*, const char*> captions[] = {
+      {CmdCancel, "MAP CANCEL"}, {CmdBack, "MAP BACK"},   {CmdNext, "MAP NEXT"},
+      {CmdFinish, "MAP FINISH"}, {cmdAdvField, "cmdAdvField"}, {SSCmdCustomize, "SSCmdCustomize"}};
+  for (const auto& [button, key] : captions) button->setText(Text(QString::fromLatin1(key)));
+  NameControls();
+}
+
+void frmMapWizard::NameControls() {
+  // A screen reader hears each control by its caption: a box by its label, a picture button by
+  // what it does, an up-down button by its box and its direction.
+  auto plain = [](QString t) {
+    t.remove(QLatin1Char('&'));
+    while (t.endsWith(QLatin1Char(':')) || t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t.trimmed();
+  };
+  const std::pair<QWidget*, QLabel*> boxes[] = {
+      {cboBBreak, lblMoBreak},         {txtBreakCount, lblNoBreaks},   {txtDec, lblDecimal},
+      {txtMinValue, lblMin},           {txtMaxValue, lblMax},          {txtLegendTitle, lblLTitle},
+      {txtMapTitle, lblMTitle},        {txtMapSubTitle, lblMSubTitle}, {txtDisclaimer, lblDisclaimer},
+      {cmbLabelField, lblField}};
+  for (const auto& [box, label] : boxes) box->setAccessibleName(plain(label->text()));
+  for (QLineEdit* box : {txtBreakCount, txtDec}) {
+    const QString caption = box->accessibleName();
+    if (auto* up = findChild<QPushButton*>(box->objectName() + QStringLiteral("Up")))
+      up->setAccessibleName(WizardStepName(QStringLiteral("MAP UP ONE"), caption));
+    if (auto* down = findChild<QPushButton*>(box->objectName() + QStringLiteral("Down")))
+      down->setAccessibleName(WizardStepName(QStringLiteral("MAP DOWN ONE"), caption));
+  }
+  const std::pair<QPushButton*, const char*> named[] = {
+      {cmdLegendTitleFont, "MAP LEGEND TITLE FONT"}, {cmdMapTitleFont, "MAP TITLE FONT"},
+      {cmdMapSubTitleFont, "MAP SUBTITLE FONT"},     {cmdDisclaimerFont, "MAP DISCLAIMER FONT"},
+      {cmdLabelFont, "MAP LABEL FONT"},              {SSRibLayout[0], "Square"},
+      {SSRibLayout[1], "Tall"},                      {SSRibLayout[2], "Wide"}};
+  for (const auto& [button, key] : named) button->setAccessibleName(plain(Text(QString::fromLatin1(key))));
+  for (QPushButton* button : {CmdCancel, CmdBack, CmdNext, CmdFinish, cmdApply, cmdAdvanced, cmdAdvField,
+                              SSCmdCustomize, SSCmdSavePalette, SSCmdLoadPalette, cmdSmoothColors, cmdExport})
+    button->setAccessibleName(plain(button->text()).remove(QLatin1Char('<')).remove(QLatin1Char('>')).trimmed());
 }
 
 void frmMapWizard::SetToolBarToolTips() {
@@ -618,15 +678,35 @@ void frmMapWizard::cmdApply_Click() {
   legend_->themeShapeKind = lThemeShapeKind;
   legend_->dataRecordTotal = DataRecordTotal();
   legend_->loadDefaultPalette = bLoadDefaultPalette;
+  const AppState& a = App();
+  legend_->languageFont.reset();
+  if (a.sLanguageCode != a.sEnglishColumn) {
+    QFont f = grdClassBreaks->font();
+    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
+    if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
+    legend_->languageFont = f;
+  }
   const MapLegend::ApplyOutcome outcome = legend_->Apply(cnQuorSel());
   SettingsFromLegend();
-  if (outcome == MapLegend::ApplyOutcome::NotANumber) {
-    ShowMessage(QStringLiteral("231"), msg::kOK, msg::kInformation);
+  if (outcome != MapLegend::ApplyOutcome::Done) {
+    // The legend stays as it was, and Apply stays enabled; the box to mend gets the focus.
+    QLineEdit* box = txtMinValue;
+    QString key = QStringLiteral("231");
+    if (outcome == MapLegend::ApplyOutcome::BreaksOutOfRange) key = QStringLiteral("MAP BREAKS RANGE"), box = txtBreakCount;
+    if (outcome == MapLegend::ApplyOutcome::DecimalsOutOfRange) key = QStringLiteral("MAP DECIMALS RANGE"), box = txtDec;
+    ShowMessage(key, msg::kOK, msg::kInformation);
     cmdApply->setEnabled(true);
+    if (outcome != MapLegend::ApplyOutcome::NotANumber) {
+      box->setFocus();
+      box->selectAll();
+    }
     return;
   }
-  for (int c = 1; c < legend_->cols(); ++c)
-    grdClassBreaks->setColumnWidth(c, TwipsToPx(legend_->columnWidthTwips(c)));
+  for (int c = 1; c < legend_->cols(); ++c) {
+    const int designed = TwipsToPx(legend_->columnWidthTwips(c));
+    const int needed = static_cast<QAbstractItemView*>(grdClassBreaks)->sizeHintForColumn(c);
+    grdClassBreaks->setColumnWidth(c, c <= 3 ? std::max(designed, needed) : designed);
+  }
   grdClassBreaks->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   CmdNext->setEnabled(true);
   if (legend_->rows() >= 2) grdClassBreaks->setCurrentIndex(legend_->index(0, 1));
@@ -714,7 +794,7 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   lThemeShapeKind = loader_->LoadLayers(mapdisplay::kDataTag, vMapData, dataMap);
   theme.BaseMapFile = dataMap;
   if (const std::optional<int> d = SetDecimal(cn)) {
-    txtDec->setText(QString::number(*d));
+    txtDec->setText(QString::number(std::clamp(*d, 0, MapLegend::kMaxDecimals)));
     legend_->decimalsApplied = *d;
   }
   if (!sameTheme) {
@@ -733,9 +813,12 @@ void frmMapWizard::SavePalleteLabel() {
   if (cmdApply->isEnabled()) return;
   const QString folder = PaletteFolder();
   fs::MakePath(folder);
+  // A name no palette has yet: the default palette is replaced only when the user names it.
+  QString suggested;
+  for (int n = 1; suggested.isEmpty() || fs::FileExists(suggested); ++n)
+    suggested = folder + QStringLiteral("/Palette%1.plf").arg(n);
   QString path = responder::GetSaveFileName(QStringLiteral("dlgCommonDialog"), this, Plain(QStringLiteral("MAP SAVE PALETTE")),
-                                            folder + QStringLiteral("/Default.plf"),
-                                            QStringLiteral("Legend, Range and Color palette (*.plf)"));
+                                            suggested, QStringLiteral("Legend, Range and Color palette (*.plf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
   const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
@@ -1025,20 +1108,36 @@ void frmMapWizard::SetLayerDefaults() {
 }
 
 void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
-  std::optional<QFont> chosen;
-  {
-    Hourglass wait;
-    chosen = responder::GetFont(QStringLiteral("dlgCommonDialog"), this, font);
+  // The dialog starts from the font as it is drawn: a family that is not installed shows as the
+  // one drawn in its place, with its bold and italic, so the dialog can show them.
+  QFont shown = font;
+  shown.setFamily(QFontInfo(font).family());
+  QFontDialog dialog(shown, this);
+  dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  // Effects (underline, strikeout) only for the label font: the layout takes the other texts'
+  // name, size, bold and italic alone, so they are not offered there.
+  if (!bLabelFontMode)
+    for (QCheckBox* c : dialog.findChildren<QCheckBox*>())
+      if (auto* box = qobject_cast<QGroupBox*>(c->parentWidget())) box->hide();
+  if (responder::Exec(QStringLiteral("dlgCommonDialog"), &dialog) != QDialog::Accepted) return;
+  const QFont chosen = dialog.selectedFont();
+  auto same = [](const QFont& a, const QFont& b) {
+    return a.family() == b.family() && a.pointSizeF() == b.pointSizeF() && a.bold() == b.bold() &&
+           a.italic() == b.italic() && a.underline() == b.underline() && a.strikeOut() == b.strikeOut();
+  };
+  // OK without a change leaves the font exactly as it was, its family name included.
+  if (!same(chosen, shown)) {
+    font.setFamily(chosen.family());
+    if (chosen.pointSizeF() > 0) font.setPointSizeF(chosen.pointSizeF());
+    font.setBold(chosen.bold());
+    font.setItalic(chosen.italic());
+    if (bLabelFontMode) {
+      font.setUnderline(chosen.underline());
+      font.setStrikeOut(chosen.strikeOut());
+    }
   }
-  if (!chosen) return;
-  // Only the name, size and the bold, italic and underline switches are taken; underline only
-  // where effects are offered (the label font).
-  font.setFamily(chosen->family());
-  if (chosen->pointSizeF() > 0) font.setPointSizeF(chosen->pointSizeF());
-  font.setBold(chosen->bold());
-  font.setItalic(chosen->italic());
   if (bLabelFontMode) {
-    font.setUnderline(chosen->underline());
     const std::optional<QColor> c =
         responder::GetColor(QStringLiteral("dlgCommonDialog"), this, colour.value_or(QColor(Qt::black)));
     if (c) {
@@ -1047,6 +1146,30 @@ void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {
       lblMapLabelPreview->setPalette(pal);
     }
   }
+}
+
+bool frmMapWizard::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == cmbLabelField) {
+    // Typed characters are discarded: the field is picked from the list (arrows, Space, Alt+Down).
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->text().isEmpty() && key->text().at(0).isPrint() && key->key() != Qt::Key_Space) return true;
+  }
+  if (event->type() == QEvent::KeyPress && (watched == grdClassBreaks || watched == txtDisclaimer)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the control as well, as they do where Tab is text.
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+      focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+    if (watched == grdClassBreaks && key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space ||
+         key->key() == Qt::Key_F2)) {
+      const QModelIndex current = grdClassBreaks->currentIndex();
+      if (current.isValid()) grdClassBreaks_MouseDown(current.row() + 1, current.column(), false);
+      return true;
+    }
+  }
+  return WizardFrame::eventFilter(watched, event);
 }
 
 void frmMapWizard::keyReleaseEvent(QKeyEvent* event) {

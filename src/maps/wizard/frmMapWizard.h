@@ -167,10 +167,12 @@ class frmMapWizard : public ui::WizardFrame {
   void ArrangeControls() override;
   void showEvent(QShowEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void StartSequence();
   void SetWizardCaptions();
+  void NameControls();  // the accessible names, from the captions
   void SetToolBarToolTips();
   void SSRibLayout_Click(int index);
   void InitWizard();

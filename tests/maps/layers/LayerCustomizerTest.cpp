@@ -14,6 +14,7 @@
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "maps/KeyboardWalk.h"
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/LayerCustomizer.h"
 #include "maps/layers/MapState.h"
@@ -395,6 +396,76 @@ class LayerCustomizerTest : public test::QtStateTest {
     QTest::mouseClick(w.cmdDone, Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(fx.window.customized);
+  }
+
+  // A damaged shapefile chosen with Add is refused with a box that says which file and why; the
+  // map and the table stay as they were.
+  void aDamagedShapefileIsRefusedWithTheReason() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    const QString folder = fx.app.path("Damaged");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteShapes(folder + "/Cut.shp", kPolygonFile, 3));
+    QVERIFY(WriteShapes(folder + "/NoTable.shp", kPointFile, 2));
+    QVERIFY(QFile::remove(folder + "/NoTable.dbf"));
+    {
+      QFile cut(folder + "/Cut.shp");
+      QVERIFY(cut.open(QIODevice::ReadWrite));
+      QVERIFY(cut.resize(cut.size() / 2));
+      QFile noise(folder + "/Noise.shp");
+      QVERIFY(noise.open(QIODevice::WriteOnly));
+      QByteArray bytes;
+      for (int i = 0; i < 700; ++i) bytes += char((i * 37 + 11) % 251);
+      noise.write(bytes);
+      QFile noiseIndex(folder + "/Noise.shx");
+      QVERIFY(noiseIndex.open(QIODevice::WriteOnly));
+      noiseIndex.write(bytes.left(140));
+      QFile noiseTable(folder + "/Noise.dbf");
+      QVERIFY(noiseTable.open(QIODevice::WriteOnly));
+      noiseTable.write(bytes.left(90));
+    }
+    responder::ScopedResponder answers;
+    frmMAPCustomize w(fx.window.Link());
+    w.show();
+    for (const char* name : {"Cut.shp", "NoTable.shp", "Noise.shp"}) {
+      answers.Clear();
+      answers.Queue("cmdAddLayers", folder + "/" + name);
+      answers.Queue("*", "OK");
+      QTest::mouseClick(w.cmdAddLayers, Qt::LeftButton);
+      const QList<responder::Request> shown = answers.Shown();
+      QCOMPARE(shown.size(), 2);
+      QCOMPARE(shown[1].kind, QString("message"));
+      QVERIFY2(shown[1].text.contains(name) || shown[1].key.contains(name), qPrintable(shown[1].key + shown[1].text));
+      QCOMPARE(fx.window.map.layers().count(), 4);
+      QCOMPARE(w.logic().Grid().Rows(), 6);
+    }
+  }
+
+  // The keyboard alone: Tab goes round every control and leaves the layer table; Enter on a
+  // style cell opens its panel as a click does.
+  void keyboardReachesEveryControl() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    responder::ScopedResponder answers;
+    frmMAPCustomize w(fx.window.Link());
+    w.show();
+    QVERIFY(test::Activate(&w));
+    w.LVLayers->setFocus();
+    {
+      const QStringList unreached = test::UnreachedByTab(&w);
+      QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    }
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                         std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+      w.LVLayers->setFocus();
+      QTest::keyClick(w.LVLayers, key, modifiers);
+      QVERIFY(QApplication::focusWidget() != w.LVLayers);
+    }
+    w.LVLayers->setFocus();
+    w.LVLayers->setCurrentIndex(w.logic().Grid().index(4, kColStyle));
+    QTest::keyClick(w.LVLayers, Qt::Key_Return);
+    QVERIFY(w.frameStyle[2]->isVisible());
   }
 };
 

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "maps/KeyboardWalk.h"
 #include "maps/wizard/LegendDialogs.h"
+#include "platform/responder/Responder.h"
 #include "support/StateReset.h"
 
 using namespace qv::mapwizard;
@@ -48,18 +50,46 @@ class LegendDialogsTest : public qv::test::QtStateTest {
     QCOMPARE(d.entered.value_or("-"), taken);
   }
 
+  // A text that is no number is told in a box and the dialog stays open to mend it.
   void boundDialogTakesNumbersOnly() {
+    qv::responder::ScopedResponder answers;
     frmMAPFrom_To d(nullptr);
+    d.show();
     for (auto [typed, taken] : {std::pair{"abc", "-"}, std::pair{"12.5", "12.5"}, std::pair{"", "-"}}) {
+      answers.Clear();
       d.Prepare("3");
       d.txtBreak->setText(typed);
+      const bool number = QString(taken) != "-";
+      if (!number) answers.Queue("MAP BOUND NOT A NUMBER", "OK");
       QTest::mouseClick(d.cmdOK, Qt::LeftButton);
       QCOMPARE(d.entered.value_or("-"), QString(taken));
+      QCOMPARE(answers.ShownKeys(), number ? QStringList() : QStringList{"MAP BOUND NOT A NUMBER"});
+      QCOMPARE(d.isVisible(), !number);
+      d.show();
     }
     d.Prepare("3");
     d.txtBreak->setText("9");
     QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
     QVERIFY(!d.entered);
+  }
+
+  // Tab goes round every control of each cell dialog and of the palette picker.
+  void keyboardReachesEveryControl() {
+    qv::responder::ScopedResponder answers;
+    frmMAPFrom_To bound(nullptr);
+    frmMAPSizeCustomize size(nullptr);
+    frmMAPLabelCustomize label(nullptr);
+    frmMAPPaletteCustomize palette(nullptr);
+    for (QDialog* d : std::initializer_list<QDialog*>{&bound, &size, &label, &palette}) {
+      {
+      const QStringList unreached = qv::test::WalkDialog(d);
+      QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    }
+      d->hide();
+    }
+    // The size's up-down pair is named by its box.
+    QVERIFY(size.UpDownUp->accessibleName().contains(size.txtSizeModify->accessibleName()));
+    QVERIFY(!size.txtSizeModify->accessibleName().isEmpty());
   }
 };
 

@@ -104,6 +104,37 @@ TEST(LegendApply, RefusesBoxesThatAreNoNumbersOrOutOfOrder) {
   EXPECT_TRUE(legend.ApplyNeeded());
 }
 
+// The typed number of breaks and of decimals are bounded before anything changes: neither a
+// legend of a hundred million rows nor bounds of 400 decimals (no double holds them) are built,
+// and _MapData keeps its values.
+TEST(LegendApply, BoundsTheNumberOfBreaksAndDecimals) {
+  struct Bounds {
+    const char* breaks;
+    const char* decimals;
+    MapLegend::ApplyOutcome outcome;
+  };
+  using O = MapLegend::ApplyOutcome;
+  const Bounds cases[] = {{"100000000", "0", O::BreaksOutOfRange}, {"51", "0", O::BreaksOutOfRange},
+                          {"0", "0", O::BreaksOutOfRange},         {"-3", "0", O::BreaksOutOfRange},
+                          {"abc", "0", O::BreaksOutOfRange},       {"1e300", "0", O::BreaksOutOfRange},
+                          {"4", "400", O::DecimalsOutOfRange},     {"4", "14", O::DecimalsOutOfRange},
+                          {"4", "-1", O::DecimalsOutOfRange},      {"4", "1e300", O::DecimalsOutOfRange},
+                          {"1", "0", O::Done},                     {"50", "13", O::Done}};
+  for (const Bounds& b : cases) {
+    auto cn = test::MapDataDatabase({"1.25", "2.5", "7"});
+    MapLegend legend;
+    legend.settings = {kEqualCount, b.breaks, b.decimals, "0", "0"};
+    EXPECT_EQ(legend.Apply(*cn), b.outcome) << b.breaks << " " << b.decimals;
+    if (b.outcome == O::Done) {
+      EXPECT_EQ(legend.rows(), QString(b.breaks).toInt() + 3);
+      continue;
+    }
+    EXPECT_EQ(legend.rows(), 0) << b.breaks << " " << b.decimals;
+    EXPECT_EQ(cn->Scalar("SELECT group_concat(DataValue, ' ') FROM (SELECT DataValue FROM _MapData ORDER BY 1)").toString(),
+              QString("1.25 2.5 7"));
+  }
+}
+
 TEST(LegendApply, ColumnsSizesAndApplyNeededFollowTheSettings) {
   auto cn = test::MapDataDatabase(kOneToEight);
   // Shape kind: columns, the symbol column kinds, and the size cells.

@@ -4,6 +4,8 @@
 // without data in the missing-data colour; a missing map file asks "235" and Ignore draws the
 // others; Cancel asks "007", No keeps the wizard and Yes closes it.
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
@@ -21,8 +23,10 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
+#include "maps/KeyboardWalk.h"
 #include "maps/display/MapTools.h"
 #include "maps/layers/MapState.h"
+#include "maps/layers/frmMAPCustomize.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/Palette.h"
 #include "maps/wizard/frmMAPAdvanced.h"
@@ -143,6 +147,58 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(!w.isVisible());
     QCOMPARE(w.Map1->layers().count(), 0);
     QVERIFY(w.bUnloading);
+  }
+
+  // A typed number of breaks or decimals past its bounds is told in a box and changes nothing:
+  // the legend keeps its rows, _MapData its values (no "nan"), Apply stays on, and the box to
+  // mend has the focus.
+  void breaksAndDecimalsAreBoundedWithAMessage() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    QApplication::setActiveWindow(&w);
+    const QStringList values = test::DataViewFixture::Rows("SELECT DataValue FROM _MapData ORDER BY _MapDataID");
+    const QString legendBefore = w.legend().cellText(1, 0);
+    struct Typed {
+      QLineEdit* box;
+      const char* text;
+      const char* key;
+    };
+    for (const Typed& t : {Typed{w.txtBreakCount, "100000000", "MAP BREAKS RANGE"},
+                           Typed{w.txtDec, "400", "MAP DECIMALS RANGE"}}) {
+      const QString kept = t.box->text();
+      t.box->setFocus();
+      t.box->selectAll();
+      QTest::keyClicks(t.box, t.text);
+      QVERIFY(w.cmdApply->isEnabled());
+      answers.Clear();
+      answers.Queue(t.key, "OK");
+      QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+      QCOMPARE(answers.ShownKeys(), QStringList{t.key});
+      QVERIFY(!GetString(t.key).isEmpty());
+      QCOMPARE(w.legend().rows(), 7);
+      QCOMPARE(w.legend().cellText(1, 0), legendBefore);
+      QVERIFY(w.cmdApply->isEnabled());
+      QCOMPARE(QApplication::focusWidget(), t.box);
+      QCOMPARE(test::DataViewFixture::Rows("SELECT DataValue FROM _MapData ORDER BY _MapDataID"), values);
+      t.box->setText(kept);
+      QVERIFY(!w.cmdApply->isEnabled());
+    }
+    // A wide range: every bound and count shows whole on one line.
+    w.txtMinValue->setText("0");
+    w.txtMaxValue->setText("123456789012345");
+    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QVERIFY(!w.cmdApply->isEnabled());
+    QVERIFY(!w.grdClassBreaks->wordWrap());
+    const QFontMetrics fm(w.grdClassBreaks->font());
+    for (int r = 1; r < w.legend().rows(); ++r)
+      for (int c = 1; c <= 3; ++c)
+        QVERIFY2(w.grdClassBreaks->columnWidth(c) > fm.horizontalAdvance(w.legend().cellText(r, c)),
+                 qPrintable(w.legend().cellText(r, c)));
+    w.CloseWizard(0);
   }
 
   // Steps 1 to 4 forward and back: captions, buttons, the label list filled once, the layout
@@ -268,6 +324,16 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.txtDec->font().family(), QString("Liberation Mono"));
     QCOMPARE(w.txtMapTitle->font().pointSize(), 11);
     QCOMPARE(w.txtMapSubTitle->font().pointSize(), 10);
+    // The legend's words and numbers in the language's font; the missing row's label and the
+    // colour and style cells keep the grid's.
+    const MapLegend& l = w.legend();
+    for (int r = 1; r <= l.rows() - 2; ++r)
+      for (int c = 0; c <= 3; ++c) QCOMPARE(l.cell(r, c).font.value_or(QFont()).family(), QString("Liberation Mono"));
+    for (int c = 1; c <= 3; ++c) QCOMPARE(l.cell(l.rows() - 1, c).font.value_or(QFont()).family(), QString("Liberation Mono"));
+    QVERIFY(!l.cell(l.rows() - 1, 0).font);
+    QVERIFY(!l.cell(1, 4).font && !l.cell(1, 5).font);
+    // The count heading is a count's word, not the verb of the command.
+    QCOMPARE(l.headerData(3, Qt::Horizontal).toString(), GetString("MAP COUNT"));
     QVERIFY(w.txtMapTitle->font().bold() && w.txtMapSubTitle->font().bold());
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     w.cmbLabelField->setCurrentIndex(0);
@@ -278,6 +344,94 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.Map1->layers().item(0)->symbol().style, 0);  // polygons: solid fill
     w.CloseWizard(0);
     a.sLanguageCode = a.sEnglishColumn;
+  }
+
+  // The five font buttons: the title, subtitle, legend title and disclaimer dialogs offer no
+  // effects and take name, size, bold and italic; Cancel changes nothing; OK without a change
+  // keeps a family that is not installed and its bold; the label font's dialog offers the
+  // effects and its colour, shown at once in the label sample.
+  void fontButtonsSetTheirTextsFonts() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QFont chosen("Liberation Serif", 15);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    // The font dialog as the user sees it: which switches it shows, the font it starts from;
+    // `pick` chosen and OK, or Cancel when it is empty.
+    struct Seen {
+      bool effects = false;
+      QFont offered;
+    };
+    auto answer = [&answers](Seen& seen, std::optional<QFont> pick) {
+      answers.QueueAction("dlgCommonDialog", [&seen, pick](QWidget* d) {
+        auto* dialog = qobject_cast<QFontDialog*>(d);
+        if (!dialog) return QVariant(int(QDialog::Rejected));
+        dialog->show();
+        seen.effects = false;
+        for (QCheckBox* c : dialog->findChildren<QCheckBox*>()) seen.effects = seen.effects || c->isVisibleTo(dialog);
+        seen.offered = dialog->currentFont();
+        if (!pick) {
+          dialog->reject();
+          return QVariant();
+        }
+        dialog->setCurrentFont(*pick);
+        dialog->accept();
+        return QVariant();
+      });
+    };
+    for (const auto& [button, box] : {std::pair{w.cmdMapTitleFont, static_cast<QWidget*>(w.txtMapTitle)},
+                                      std::pair{w.cmdMapSubTitleFont, static_cast<QWidget*>(w.txtMapSubTitle)},
+                                      std::pair{w.cmdDisclaimerFont, static_cast<QWidget*>(w.txtDisclaimer)},
+                                      std::pair{w.cmdLegendTitleFont, static_cast<QWidget*>(w.txtLegendTitle)}}) {
+      const QString name = button->objectName();
+      Seen seen;
+      const QFont before = box->font();
+      answer(seen, std::nullopt);
+      QTest::mouseClick(button, Qt::LeftButton);
+      QCOMPARE(box->font(), before);
+      answer(seen, chosen);
+      QTest::mouseClick(button, Qt::LeftButton);
+      QVERIFY2(!seen.effects, qPrintable(name));
+      QCOMPARE(box->font().family(), QString("Liberation Serif"));
+      QCOMPARE(box->font().pointSize(), 15);
+      QVERIFY(box->font().bold() && box->font().italic());
+      QVERIFY2(!box->font().underline() && !box->font().strikeOut(), qPrintable(name));
+    }
+    // A family that is not installed: the dialog shows the family drawn in its place, bold; OK
+    // without a change keeps the font as it was.
+    QFont missing("No Such Family Quorvel", 12);
+    missing.setBold(true);
+    w.txtMapTitle->setFont(missing);
+    Seen seen;
+    answer(seen, std::nullopt);
+    QTest::mouseClick(w.cmdMapTitleFont, Qt::LeftButton);
+    QVERIFY(seen.offered.bold());
+    QVERIFY2(QFontDatabase::families().contains(seen.offered.family()), qPrintable(seen.offered.family()));
+    const QFont offered = seen.offered;
+    answer(seen, offered);
+    QTest::mouseClick(w.cmdMapTitleFont, Qt::LeftButton);
+    QCOMPARE(w.txtMapTitle->font().family(), QString("No Such Family Quorvel"));
+    QVERIFY(w.txtMapTitle->font().bold());
+
+    // The label font: effects and colour, in the sample at once.
+    w.LayersCustomized = true;
+    answer(seen, chosen);
+    answers.Queue("dlgCommonDialog", QColor(200, 0, 0));
+    QTest::mouseClick(w.cmdLabelFont, Qt::LeftButton);
+    QVERIFY(seen.effects);
+    QVERIFY(w.lblMapLabelPreview->font().underline() && w.lblMapLabelPreview->font().strikeOut());
+    QCOMPARE(w.lblMapLabelPreview->font().family(), QString("Liberation Serif"));
+    QCOMPARE(w.lblMapLabelPreview->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+    QVERIFY(!w.LayersCustomized);
+    QVERIFY(!w.bLabelFontMode);
+    w.CloseWizard(0);
   }
 
   // Next at step 1 on a map without a layer says "222" and stays.
@@ -325,6 +479,117 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     CloseExcel();
   }
 
+  // The keyboard alone: Tab reaches every control of each step and of each dialog the wizard
+  // opens, and comes back round; Tab, Shift+Tab and Ctrl+Tab leave the legend grid; Enter on a
+  // legend cell opens its editor; Tab in the disclaimer goes on instead of typing a tab.
+  void everyControlIsReachedByTheKeyboard() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    QVERIFY(test::Activate(&w));
+    w.cboBBreak->setFocus();
+    {
+      const QStringList unreached = test::UnreachedByTab(&w);
+      QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    }
+
+    // Into the grid and out again, each way.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
+                                         std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+                                         std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+      w.grdClassBreaks->setFocus();
+      QTest::keyClick(w.grdClassBreaks, key, modifiers);
+      QVERIFY2(QApplication::focusWidget() != w.grdClassBreaks, qPrintable(QString::number(int(modifiers))));
+    }
+    // Enter on a colour cell opens the colour dialog, as a click does.
+    w.grdClassBreaks->setFocus();
+    w.grdClassBreaks->setCurrentIndex(w.legend().index(1, 4));
+    answers.Queue("dlgCommonDialog", QColor(10, 200, 30));
+    QTest::keyClick(w.grdClassBreaks, Qt::Key_Return);
+    QCOMPARE(answers.ShownKeys(), QStringList{"dlgCommonDialog"});
+    QCOMPARE(w.legend().colour(2), QColor(10, 200, 30));
+    QCOMPARE(w.iWizardStep, 1);
+
+    // The dialogs of step 1, opened by the keyboard and walked.
+    QStringList unreached;
+    auto walk = [&unreached](const char* key) {
+      return [&unreached, key](QWidget* d) {
+        const QStringList missing = test::WalkDialog(d);
+        for (const QString& m : missing) unreached << QString::fromLatin1(key) + ": " + m;
+        d->hide();
+        return QVariant(int(QDialog::Rejected));
+      };
+    };
+    answers.Clear();
+    answers.QueueAction("frmMAPLabelCustomize", walk("frmMAPLabelCustomize"));
+    w.grdClassBreaks->setFocus();
+    w.grdClassBreaks->setCurrentIndex(w.legend().index(0, 0));
+    QTest::keyClick(w.grdClassBreaks, Qt::Key_Space);
+    answers.QueueAction("frmMAPPaletteCustomize", walk("frmMAPPaletteCustomize"));
+    w.SSCmdLoadPalette->setFocus();
+    QTest::keyClick(w.SSCmdLoadPalette, Qt::Key_Space);
+    answers.QueueAction("frmMAPAdvanced", walk("frmMAPAdvanced"));
+    w.cmdAdvanced->setFocus();
+    QTest::keyClick(w.cmdAdvanced, Qt::Key_Space);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"frmMAPLabelCustomize", "frmMAPPaletteCustomize", "frmMAPAdvanced"}));
+    QVERIFY(test::Activate(&w));
+
+    // Step 2: Tab in the disclaimer leaves its text as it was.
+    w.CmdNext->setFocus();
+    QTest::keyClick(w.CmdNext, Qt::Key_Space);
+    QCOMPARE(w.iWizardStep, 2);
+    const QString disclaimer = w.txtDisclaimer->toPlainText();
+    w.txtDisclaimer->setFocus();
+    QTest::keyClick(w.txtDisclaimer, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != w.txtDisclaimer);
+    QCOMPARE(w.txtDisclaimer->toPlainText(), disclaimer);
+    w.txtDisclaimer->setFocus();
+    QTest::keyClick(w.txtDisclaimer, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(QApplication::focusWidget() != w.txtDisclaimer);
+    QCOMPARE(w.txtDisclaimer->toPlainText(), disclaimer);
+    // The layout buttons are one group: the arrows move between them and choose.
+    w.SSRibLayout[0]->setFocus();
+    QTest::keyClick(w.SSRibLayout[0], Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), w.SSRibLayout[1]);
+    QVERIFY(w.SSRibLayout[1]->isChecked());
+    QCOMPARE(w.sMapLayout, QString("Vertical"));
+    // Letters typed into the label field list pick nothing and keep the label settings.
+    w.LayersCustomized = true;
+    const int field = w.cmbLabelField->currentIndex();
+    w.cmbLabelField->setFocus();
+    QTest::keyClicks(w.cmbLabelField, "adu");
+    QCOMPARE(w.cmbLabelField->currentIndex(), field);
+    QVERIFY(w.LayersCustomized);
+    w.txtMapTitle->setFocus();
+    {
+      const QStringList unreached = test::UnreachedByTab(&w);
+      QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    }
+    answers.QueueAction("frmMAPAdvLbl", walk("frmMAPAdvLbl"));
+    w.cmdAdvField->setFocus();
+    QTest::keyClick(w.cmdAdvField, Qt::Key_Space);
+    QVERIFY(test::Activate(&w));
+
+    // Step 3: the map's commands, and the layer window.
+    w.CmdNext->setFocus();
+    QTest::keyClick(w.CmdNext, Qt::Key_Space);
+    QCOMPARE(w.iWizardStep, 3);
+    w.CmdNext->setFocus();
+    {
+      const QStringList unreached = test::UnreachedByTab(&w);
+      QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    }
+    answers.QueueAction("frmMAPCustomize", walk("frmMAPCustomize"));
+    w.SSCmdCustomize->setFocus();
+    QTest::keyClick(w.SSCmdCustomize, Qt::Key_Space);
+    QCOMPARE(answers.ShownKeys().last(), QString("frmMAPCustomize"));
+    QVERIFY2(unreached.isEmpty(), qPrintable(unreached.join(", ")));
+    w.CloseWizard(0);
+  }
+
   void noLayerStaysOnTheThemeStep() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
@@ -362,8 +627,22 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       });
     };
     const QString to1 = l.cellText(1, 2), count2 = l.cellText(2, 3);
-    typeBound("abc");
+    // Letters are no bound: told in a box, the dialog stays open; Cancel then changes nothing.
+    bool stayed = false;
+    answers.QueueAction("frmMAPFrom_To", [&answers, &stayed](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPFrom_To*>(d);
+      dialog->show();
+      dialog->txtBreak->clear();
+      QTest::keyClicks(dialog->txtBreak, "abc");
+      answers.Queue("MAP BOUND NOT A NUMBER", "OK");
+      QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+      stayed = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      return QVariant();
+    });
     w.grdClassBreaks_MouseDown(1, 2, false);
+    QVERIFY(answers.ShownKeys().contains("MAP BOUND NOT A NUMBER"));
+    QVERIFY(stayed);
     QCOMPARE(l.cellText(1, 2), to1);
     // A new upper bound of class 1 (continuous): class 1 and the classes after it recount.
     const double low = l.cellText(1, 1).toDouble(), high = l.cellText(l.classCount(), 2).toDouble();
@@ -501,6 +780,44 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     });
     QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
     QVERIFY(!anyOn);
+
+    // Save never suggests the default palette: one Enter would replace it. It suggests a name no
+    // palette of the folder has yet.
+    QVERIFY(QDir().mkpath(appDir.filePath("Palettes")));
+    QFile defaults(appDir.filePath("Palettes/Default.plf"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("kept");
+    defaults.close();
+    QFile first(appDir.filePath("Palettes/Palette1.plf"));
+    QVERIFY(first.open(QIODevice::WriteOnly));
+    first.close();
+    answers.Clear();
+    answers.Queue("dlgCommonDialog", QString());
+    QTest::mouseClick(w.SSCmdSavePalette, Qt::LeftButton);
+    QCOMPARE(answers.Shown().size(), 1);
+    QCOMPARE(answers.Shown().front().kind, QString("save-file"));
+    QCOMPARE(QFileInfo(answers.Shown().front().text).fileName(), QString("Palette2.plf"));
+    QFile still(appDir.filePath("Palettes/Default.plf"));
+    QVERIFY(still.open(QIODevice::ReadOnly));
+    QCOMPARE(still.readAll(), QByteArray("kept"));
+
+    // A palette saved in another folder is loaded through the picker's Browse.
+    QTemporaryDir elsewhere;
+    const QString away = elsewhere.filePath("Away.plf");
+    answers.Queue("dlgCommonDialog", away);
+    QTest::mouseClick(w.SSCmdSavePalette, Qt::LeftButton);
+    QVERIFY(QFile::exists(away));
+    l.SetLabel(1, "changed again", std::nullopt);
+    answers.QueueAction("frmMAPPaletteCustomize", [&answers, away](QWidget* d) {
+      auto* picker = qobject_cast<frmMAPPaletteCustomize*>(d);
+      for (QCheckBox* c : picker->chkLabelColour) c->setChecked(true);
+      answers.Queue("dlgCommonDialog", away);
+      QTest::mouseClick(picker->cmdBrowse, Qt::LeftButton);
+      QTest::mouseClick(picker->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
+    QCOMPARE(l.cellText(1, 0), saved.front().section('|', 0, 0));
     App().sAppPath = savedAppPath;
     w.CloseWizard(0);
   }
