@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
 
@@ -439,6 +441,59 @@ class LayerCustomizerTest : public test::QtStateTest {
       QCOMPARE(fx.window.map.layers().count(), 4);
       QCOMPARE(w.logic().Grid().Rows(), 6);
     }
+  }
+
+  // The uneven database's maps, of real shape, through the window: BigTowns.shp (Windows-1252
+  // said nowhere, POP an N(18,0) field above 2^31, DENSITY an F field) added with Add shows its
+  // table's figures as ogrinfo reads them; kept, it comes back on the next map from the maps
+  // folder; a polygon layer offers no buffer.
+  void unevenMapAddedKeptAndBack() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    const QString big = MapModule().sMapsFolder + "/BigTowns.shp";
+    if (!QFile::exists(big)) QSKIP("the application folder has no uneven maps (BigTowns.shp)");
+    responder::ScopedResponder answers;
+    {
+      frmMAPCustomize w(fx.window.Link());
+      w.show();
+      answers.Queue("cmdAddLayers", big);
+      QTest::mouseClick(w.cmdAddLayers, Qt::LeftButton);
+      QCOMPARE(fx.window.Names().first(), QString("BigTowns"));
+      QCOMPARE(w.lblCLayer->text(), QString("BigTowns"));
+      QVERIFY(!w.cmdBuffer->isEnabled());  // polygons
+      QStringList ours;
+      for (mapcontrol::Recordset r = fx.window.map.layers().item(0)->records(); !r.eof(); r.moveNext())
+        ours << r.value("POP").toString().trimmed() + "|" + QString::number(r.value("DENSITY").toString().toDouble(), 'f', 3);
+      QVERIFY(!ours.isEmpty());
+      const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+      if (!ogrinfo.isEmpty()) {
+        QProcess p;
+        p.start(ogrinfo, {"-ro", "-al", big});
+        QVERIFY(p.waitForFinished(60000));
+        QStringList theirs;
+        QString pop;
+        for (const QString& line : QString::fromLatin1(p.readAllStandardOutput()).split('\n')) {
+          const QString l = line.trimmed();
+          if (l.startsWith("POP (Integer64) = ")) pop = l.mid(18);
+          if (l.startsWith("DENSITY (Real) = ")) theirs << pop + "|" + QString::number(l.mid(17).toDouble(), 'f', 3);
+        }
+        QCOMPARE(ours, theirs);
+        bool above = false;
+        for (const QString& row : ours) above = above || row.section('|', 0, 0).toLongLong() > 2147483647LL;
+        QVERIFY(above);
+      }
+      // Kept, and OK.
+      QTest::mouseClick(w.LVLayers->viewport(), Qt::LeftButton, {},
+                        w.LVLayers->visualRect(w.logic().Grid().index(2, kColKeep)).center());
+      QCOMPARE(w.logic().Grid().Text(2, kColKeepValue), QString("1"));
+      QTest::mouseClick(w.cmdDone, Qt::LeftButton);
+    }
+    MapWindow next;
+    QVERIFY(next.Add(fx.data + "/Theme.shp", "Data"));
+    MapModule().layers.Create(next.map.layers());
+    frmMAPCustomize again(next.Link());
+    QCOMPARE(next.Names(), (QStringList{"BigTowns", "Theme"}));
+    QCOMPARE(again.logic().Grid().Text(2, kColKeepValue), QString("1"));
   }
 
   // The keyboard alone: Tab goes round every control and leaves the layer table; Enter on a

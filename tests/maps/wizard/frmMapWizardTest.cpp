@@ -434,6 +434,69 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.CloseWizard(0);
   }
 
+  // In French every command of the wizard and of the layer window speaks French, the legend
+  // counts areas ("Effectif"), and a screen reader hears each control by its caption: boxes by
+  // their labels, picture buttons by what they do, up-down buttons by their box; no internal
+  // names, no bare "Up" or "Down", no two layout buttons alike; no heading of the layer table cut.
+  void frenchCaptionsAndNamesFromTheCaptions() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    Started(w);
+    QCOMPARE(w.CmdNext->text(), QString("&Suivant >"));
+    QCOMPARE(w.CmdBack->text(), QString("< &Précédent"));
+    QCOMPARE(w.CmdCancel->text(), QString("&Annuler"));
+    QCOMPARE(w.cmdAdvField->text(), QString("Ava&ncé..."));
+    QCOMPARE(w.SSCmdCustomize->text(), QString("P&ersonnaliser..."));
+    QCOMPARE(w.legend().headerData(3, Qt::Horizontal).toString(), QString("Effectif"));
+    QCOMPARE(w.txtBreakCount->accessibleName(), QString("Nombre de classes"));
+    QCOMPARE(w.CmdNext->accessibleName(), QString("Suivant"));
+    QStringList layoutNames;
+    for (QPushButton* b : w.SSRibLayout) layoutNames << b->accessibleName();
+    QCOMPARE(layoutNames, (QStringList{"Carrée", "En hauteur", "En largeur"}));
+    auto check = [&w](const QString& step) {
+      QStringList bad;
+      for (QWidget* c : test::KeyboardControls(&w)) {
+        const QString name = c->accessibleName();
+        if (name.isEmpty() || name == c->objectName() || name == "Up" || name == "Down" || name.contains('&'))
+          bad << step + ": " + c->objectName() + " = \"" + name + "\"";
+      }
+      return bad.join(", ");
+    };
+    QCOMPARE(check("step 1"), QString());
+    const QString artifacts = QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath("../artifacts");
+    QDir().mkpath(artifacts);
+    w.grab().save(artifacts + "/mapwizard-fr-step1.png");
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(check("step 2"), QString());
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(check("step 3"), QString());
+    QStringList bad;
+    answers.QueueAction("frmMAPCustomize", [&bad, artifacts](QWidget* d) {
+      auto* c = qobject_cast<maps::frmMAPCustomize*>(d);
+      c->show();
+      c->grab().save(artifacts + "/mapcustomize-fr.png");
+      if (c->cmdAddLayers->text() != "&Ajouter..." || c->cmdDone->text() != GetString("OK BUTTON") ||
+          c->windowTitle() != "Personnaliser la carte")
+        bad << "captions: " + c->cmdAddLayers->text() + " " + c->windowTitle();
+      const QFontMetrics fm(c->LVLayers->font());
+      for (int col = 0; col < maps::kColKeepValue; ++col) {
+        const QString heading = c->logic().Grid().Text(1, col);
+        if (c->LVLayers->columnWidth(col) < fm.horizontalAdvance(heading) + 4) bad << "cut: " + heading;
+      }
+      return QVariant(int(QDialog::Accepted));
+    });
+    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QCOMPARE(answers.Shown().last().key, QString("frmMAPCustomize"));
+    QCOMPARE(bad.join(", "), QString());
+    w.CloseWizard(0);
+  }
+
   // Next at step 1 on a map without a layer says "222" and stays.
   // The map step's tool bar: the label toggle draws each area's label by the chosen field, and
   // identify on an area shows its _MapData row.
