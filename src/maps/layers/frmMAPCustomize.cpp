@@ -1,6 +1,5 @@
 #include "maps/layers/frmMAPCustomize.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
