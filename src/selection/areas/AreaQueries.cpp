@@ -17,6 +17,26 @@ QString FilterClause(const QString& dataExistsFilter, const char* joiner = " AND
 // Code prefixes compare without case, as the codes themselves do.
 const char kPrefixMatch[] = "substr(A.AreaID, 1, ?) = ? COLLATE NOCASE";
 
+// Appends the condition "A hangs directly under `parent`" (under the root for a blank one): its
+// code begins with the parent's and no area of the table has a code between the two. An area
+// whose intermediate levels are missing from the table thus hangs under its nearest ancestor
+// that is there, rather than under nobody. Codes compare without case, as the column does.
+void AppendChildOf(AreaQuery& q, const QString& parent) {
+  const auto p = parent.size();
+  q.sql += QStringLiteral("length(A.AreaID) > ?");
+  q.parameters << p;
+  if (p > 0) {
+    q.sql += QStringLiteral(" AND ") + QString::fromLatin1(kPrefixMatch);
+    q.parameters << p << parent;
+  }
+  // The code lengths of levels 1 to 9, each a possible ancestor between the two.
+  q.sql += QStringLiteral(
+      " AND NOT EXISTS (SELECT 1 FROM json_each('[3,6,9,12,15,18,21,24,27]') AS L INNER JOIN Area AS B"
+      " ON B.AreaID = substr(A.AreaID, 1, L.value) COLLATE NOCASE"
+      " WHERE L.value > ? AND L.value < length(A.AreaID))");
+  q.parameters << p;
+}
+
 }  // namespace
 
 QString JsonList(const QStringList& texts) {
@@ -32,13 +52,7 @@ QString JsonList(const QList<qint64>& numbers) {
 AreaQuery ChildAreasQuery(const QString& parentId, const QString& dataExistsFilter) {
   AreaQuery q;
   q.sql = QStringLiteral("SELECT AreaGId, AreaID, AreaName, AreaNId FROM Area AS A WHERE ");
-  const QString p = parentId.trimmed();
-  if (p.isEmpty()) {
-    q.sql += QStringLiteral("length(A.AreaID) = 3");
-  } else {
-    q.sql += QString::fromLatin1(kPrefixMatch) + QStringLiteral(" AND length(A.AreaID) = ?");
-    q.parameters << p.size() << p << p.size() + 3;
-  }
+  AppendChildOf(q, parentId.trimmed());
   q.sql += FilterClause(dataExistsFilter) + QStringLiteral(" ORDER BY AreaName COLLATE LANGUAGE");
   return q;
 }
@@ -83,14 +97,9 @@ AreaQuery AutoSelectQuery(bool indicatorsConsidered, bool periodsConsidered, con
     q.sql += FilterClause(dataExistsFilter, " WHERE A.");
     return q;
   }
-  const QString code = *nodeId;
-  if (code.isEmpty()) {
-    q.sql += QStringLiteral(" WHERE length(A.AreaID) = 3");
-  } else {
-    q.sql += QStringLiteral(" WHERE length(A.AreaID) > ? AND length(A.AreaID) <= ? AND ") +
-             QString::fromLatin1(kPrefixMatch);
-    q.parameters << code.size() << code.size() + 3 << code.size() << code;
-  }
+  // The areas the available list shows for that node.
+  q.sql += QStringLiteral(" WHERE ");
+  AppendChildOf(q, *nodeId);
   q.sql += FilterClause(dataExistsFilter);
   return q;
 }

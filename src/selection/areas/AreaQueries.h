@@ -25,7 +25,8 @@ QString JsonList(const QStringList& texts);
 QString JsonList(const QList<qint64>& numbers);
 
 // The areas one level below `parentId` (the regions for a blank one), with the data-exists
-// condition, by name: AreaGId, AreaID, AreaName, AreaNId.
+// condition, by name: AreaGId, AreaID, AreaName, AreaNId. An area whose intermediate levels are
+// missing from the table counts as one level below its nearest ancestor that is there.
 AreaQuery ChildAreasQuery(const QString& parentId, const QString& dataExistsFilter);
 
 // The areas whose codes are listed, by name: AreaName, AreaID, AreaNId, AreaGId.
@@ -44,7 +45,7 @@ AreaQuery LevelAreasQuery(int levelIndex, const QString& nodeId, bool withData, 
 
 // The areas with data for the chosen indicators and periods as far as each is considered;
 // with `nodeId` set (not null) only the areas one level below that area (the regions for an
-// empty one). AreaNId only.
+// empty one), as ChildAreasQuery counts them. AreaNId only.
 AreaQuery AutoSelectQuery(bool indicatorsConsidered, bool periodsConsidered, const QString& dataExistsFilter,
                           const QString* nodeId = nullptr);
 

@@ -1,6 +1,7 @@
-// The area step on the sample database: the window shown offscreen with a main-window stand-in
-// that holds the popup entries and answers each popup with a chosen command, and readers of
-// the three things the selection keeps equal (_SelArea, the code set, the selected list).
+// The area step on the sample database (or another of the data folder): the window shown
+// offscreen with a main-window stand-in that holds the popup entries and answers each popup with
+// a chosen command, and readers of the three things the selection keeps equal (_SelArea, the
+// code set, the selected list).
 #pragma once
 
 #include <QAction>
@@ -63,15 +64,17 @@ inline void SetDataExistsMode(int mode) {
 class AreaStep {
  public:
   // `selectionScript` runs on the selection database before it is opened (triggers, rows).
+  // `dataFile` is the database of the application's data folder to open a copy of.
   explicit AreaStep(const QString& patch = QString(), int dataExistsMode = 1,
-                    const QString& selectionScript = QString()) {
+                    const QString& selectionScript = QString(),
+                    const QString& dataFile = QStringLiteral("Sample.mdb")) {
     FillLanguageArray();
     ReadTranslateFile();
     if (!selectionScript.isEmpty()) {
       auto cn = sql::Connection::Open(SelectionDatabasePath());
       if (!cn || !cn->ExecuteScript(selectionScript)) fx.lastError = "selection script failed";
     }
-    fx.OpenSample(QStringLiteral("Sample.mdb"), patch);
+    fx.OpenDatabaseCopy(dataFile, dataFile, patch);
     SetDataExistsMode(dataExistsMode);
     App().sAreaTabs = {true, true};
     SetStepHost(&host);

@@ -10,6 +10,7 @@
 
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "support/QueryRows.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -225,6 +226,46 @@ class frmAreasTest : public qv::test::QtStateTest {
     s.ClickNode("A001");
     QCOMPARE(s.ListNames(w.lstAvailable1), (QStringList{"Port d'Avel", "Valdoria"}));
     QCOMPARE(w.TV_Areas->Nodes().ChildCount("A001"), 2);
+  }
+
+  // On a database whose branches skip levels, an area whose intermediate levels are missing
+  // from the table hangs under its nearest ancestor that is there (its codes in mixed case), and
+  // choosing it writes _SelArea as for any other area.
+  void anAreaWithMissingLevelsHangsUnderItsNearestAncestor() {
+    AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    // The areas below the region "NOR" with no area of the table between them and it.
+    const QStringList expected = AreaStep::Sorted(QueryRows(
+        *user,
+        "SELECT AreaID FROM Area_en AS A WHERE lower(A.AreaID) LIKE 'nor_%' AND NOT EXISTS (SELECT 1 FROM Area_en "
+        "AS B WHERE length(B.AreaID) > 3 AND length(B.AreaID) < length(A.AreaID) AND lower(B.AreaID) = "
+        "lower(substr(A.AreaID, 1, length(B.AreaID))))"));
+    const QString district = "nOrzz0zz0t01";
+    QVERIFY2(expected.contains(district), qPrintable(expected.join(',')));
+
+    s.ClickNode("AnOr");
+    QStringList tree;
+    for (const QString& k : w.TV_Areas->Nodes().Children("AnOr")) tree << k.mid(1);
+    QCOMPARE(AreaStep::Sorted(tree), expected);
+    QCOMPARE(s.ListCodes(w.lstAvailable1), expected);
+    // The district's node is drawn under the region, with its name.
+    const QModelIndex node = w.TV_Areas->Nodes().IndexOf("A" + district);
+    QCOMPARE(node.parent(), w.TV_Areas->Nodes().IndexOf("AnOr"));
+    QCOMPARE(node.data().toString(), QString("Ferry Landing District"));
+    QVERIFY(w.TV_Areas->visualRect(node).isValid());
+    w.grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/area-step-uneven.png");
+
+    QTest::mouseDClick(w.lstAvailable1->viewport(), Qt::LeftButton, {}, s.PointOf(w.lstAvailable1, district));
+    QCoreApplication::processEvents();
+    auto selection = sql::Connection::Open(SelectionDatabasePath());
+    QVERIFY(selection);
+    QCOMPARE(
+        QueryRows(*selection, "SELECT AreaNId, AreaID, AreaName, AreaLevel FROM _SelArea"),
+        QueryRows(*user, "SELECT AreaNId, AreaID, AreaName, AreaLevel FROM Area_en WHERE AreaID = '" + district + "'"));
+    QCOMPARE(s.Agree({district}), QString());
   }
 
   // The level entries of the area-level menu follow the database's deepest level.
