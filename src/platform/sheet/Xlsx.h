@@ -15,7 +15,11 @@
 // sheet's limits, and the whole file by one budget of expanded bytes and of elements made
 // (cells, strings, styles, merges, row heights, column widths, chart points, objects), counted
 // at every read, so a part read again for a second sheet counts again. A file beyond a limit
-// fails with an error that names the limit.
+// fails with an error that names the limit. Parts are read as they inflate, a block at a time,
+// never whole (pictures excepted, each bounded): a text is cut at a cell's 32,767 characters as
+// it streams, so a small file whose comment expands to hundreds of megabytes takes the memory
+// of one block and one cut text; a tag longer than a megabyte or elements nested more than
+// 1,024 deep are faults of the file. A file on disk is read as its parts need it.
 //
 // Failures come back as an error value: kErrFileNotFound / kErrPermissionDenied /
 // kErrPathFileAccess for a file that cannot be opened, read or written, kErrPathNotFound for a
@@ -36,6 +40,7 @@ namespace qv::sheet {
 struct XlsxLimits {
   qint64 maxBytes = qint64(512) * 1024 * 1024;  // everything the parts expand to, all reads
   qint64 maxElements = 10'000'000;              // cells, points and the other elements made
+  qint64 maxPictureBytes = qint64(64) * 1024 * 1024;  // one picture, which is read whole
 };
 
 qv::Error WriteXlsx(const Workbook& wb, const QString& path);

@@ -8,12 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QImage>
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace qv::sheet {
 
@@ -34,7 +38,24 @@ void AppendText(QString& to, const QString& text) {
   if (to.size() < kMaxCellText) to += QStringView(text).left(kMaxCellText - to.size());
 }
 
-QString CellText(const QString& text) { return text.size() > kMaxCellText ? text.left(kMaxCellText) : text; }
+// The text of the element just started, up to its end tag, cut at a cell's characters (the
+// XML reader's own readElementText would gather it whole); a child element is a fault of the
+// XML, as there.
+QString ElementText(QXmlStreamReader& x) {
+  QString text;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isCharacters() || x.isEntityReference()) {
+      if (text.size() < kMaxCellText) text += x.text().left(kMaxCellText - text.size());
+    } else if (x.isEndElement()) {
+      break;
+    } else if (x.isStartElement()) {
+      x.raiseError(QStringLiteral("Expected character data."));
+      break;
+    }
+  }
+  return text;
+}
 
 // A count as the messages show it: digits grouped by thousands with ",".
 QString Thousands(qint64 n) {
@@ -67,6 +88,8 @@ class Budget {
                       .arg(Thousands(limits_.maxElements)));
     return true;
   }
+  // A limit of one part met.
+  bool Limit(const QString& why) { return Stop(qv::kErrOutOfMemory, why); }
   // A fault of the part being read; its name leads the reason.
   bool Fault(const QString& why) {
     return Stop(qv::kErrInvalidFileFormat, part_.isEmpty() ? why : part_ + QStringLiteral(": ") + why);
@@ -103,8 +126,236 @@ class PartScope {
   QString previous_;
 };
 
+// The bytes of one part as the XML reader takes them: inflated a block at a time, never whole.
+// The XML reader holds a whole text, comment or tag as one token, so the stream bounds them
+// before it: a run of text (or of a comment, a CDATA section or an instruction) passes up to
+// kMaxTextBytes and the rest of it is dropped, cut between two characters (every text a cell
+// holds fits, even written as character references); a tag longer than kMaxTagBytes, or
+// elements nested deeper than kMaxDepth, stop the part with a fault. What the part holds takes
+// the memory of one block and one cut text, whatever its size.
+class PartStream : public QIODevice {
+ public:
+  static constexpr qint64 kMaxTextBytes = 512 * 1024;
+  static constexpr qint64 kMaxTagBytes = 1024 * 1024;
+  static constexpr int kMaxDepth = 1024;
+
+  PartStream(zip_file_t* file, const QString& name, qint64 size, Budget& budget)
+      : file_(file), name_(name), size_(size), budget_(budget) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  ~PartStream() override { zip_fclose(file_); }
+  PartStream(const PartStream&) = delete;
+  PartStream& operator=(const PartStream&) = delete;
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* out, qint64 max) override {
+    qint64 n = 0;
+    while (n < max) {
+      if (!closer_.isEmpty()) {
+        out[n++] = closer_.front();
+        closer_.remove(0, 1);
+        continue;
+      }
+      if (stopped_ || (at_ == got_ && !Fill())) break;
+      if (cutting_ && !PassOverCut()) continue;
+      const char c = block_[size_t(at_++)];
+      if (Keep(static_cast<unsigned char>(c))) out[n++] = c;
+    }
+    return n > 0 || !stopped_ ? n : -1;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  enum class In { Text, TagStart, Tag, Bang, Comment, CData, Instruction, Declaration };
+
+  // The next block of the part; false at its end (its checksum checked there) or on a fault.
+  bool Fill() {
+    const zip_int64_t got = zip_fread(file_, block_.data(), zip_uint64_t(block_.size()));
+    if (got < 0 || read_ + got > size_) {
+      Fault(QStringLiteral("%1 is damaged: %2").arg(name_, QString::fromUtf8(zip_file_strerror(file_))));
+      return false;
+    }
+    if (got == 0) {
+      if (read_ != size_) Fault(QStringLiteral("%1 is damaged: it ends early").arg(name_));
+      stopped_ = true;
+      return false;
+    }
+    read_ += got;
+    at_ = 0;
+    got_ = got;
+    return true;
+  }
+
+  // Passes over the dropped rest of a cut run, up to the byte that may end it ("<" after text,
+  // ">" after the others), keeping the two bytes before it for the end's check; false when the
+  // block holds no such byte.
+  bool PassOverCut() {
+    const char stop = in_ == In::Text ? '<' : '>';
+    const void* found = std::memchr(block_.data() + at_, stop, size_t(got_ - at_));
+    const qint64 to = found ? static_cast<const char*>(found) - block_.data() : got_;
+    if (to - at_ >= 2) {
+      prev_ = static_cast<unsigned char>(block_[size_t(to - 2)]);
+      last_ = static_cast<unsigned char>(block_[size_t(to - 1)]);
+    } else if (to - at_ == 1) {
+      prev_ = last_;
+      last_ = static_cast<unsigned char>(block_[size_t(to - 1)]);
+    }
+    at_ = to;
+    return at_ < got_;
+  }
+
+  // The fault names the part itself, whatever part the reader is in.
+  bool Fault(const QString& why) {
+    const PartScope scope(budget_, QString());
+    budget_.Fault(why);
+    stopped_ = true;
+    return false;
+  }
+
+  void StartRun(In in) {
+    in_ = in;
+    run_ = reference_ = 0;
+    cutting_ = false;
+    last_ = prev_ = 0;
+  }
+
+  // Counts a byte of a run; false once the run is past its bound and the byte is dropped. The
+  // cut falls before a character (not on a UTF-8 continuation byte), outside a character
+  // reference, and not after a "-" (which would end a comment wrongly).
+  bool KeepRun(unsigned char c) {
+    if (cutting_) return false;
+    const bool inReference = reference_ > 0 && reference_ <= 32;
+    if (run_ >= kMaxTextBytes && (c & 0xC0) != 0x80 && !inReference && last_ != '-') {
+      cutting_ = true;
+      return false;
+    }
+    ++run_;
+    if (in_ == In::Text) {
+      if (c == '&') reference_ = 1;
+      else if (c == ';') reference_ = 0;
+      else if (reference_ > 0) ++reference_;
+    }
+    return true;
+  }
+
+  // Whether the byte goes on to the XML reader, following where it stands in the markup.
+  bool Keep(unsigned char c) {
+    switch (in_) {
+      case In::Text:
+        if (c == '<') {
+          in_ = In::TagStart;
+          tag_ = 1;
+          cutting_ = false;
+          return true;
+        }
+        return KeepRun(c);
+      case In::TagStart:
+        ++tag_;
+        closing_ = c == '/';
+        quote_ = 0;
+        if (c == '!') {
+          in_ = In::Bang;
+          bang_.clear();
+        } else if (c == '?') {
+          StartRun(In::Instruction);
+        } else {
+          in_ = In::Tag;
+          last_ = c;
+        }
+        return true;
+      case In::Tag: return KeepTag(c);
+      case In::Bang:
+        // "<!--" opens a comment, "<![CDATA[" a CDATA section, anything else a declaration.
+        ++tag_;
+        bang_ += char(c);
+        if (bang_ == "--") {
+          StartRun(In::Comment);
+        } else if (bang_ == "[CDATA[") {
+          StartRun(In::CData);
+        } else if (!QByteArrayView("--").startsWith(bang_) && !QByteArrayView("[CDATA[").startsWith(bang_)) {
+          in_ = In::Declaration;
+          brackets_ = c == '[' ? 1 : 0;
+        }
+        return true;
+      case In::Comment:
+      case In::CData:
+      case In::Instruction: {
+        // Ends at "-->", "]]>" or "?>"; a run that was cut gets its end written whole.
+        const char* end = in_ == In::Comment ? "-->" : in_ == In::CData ? "]]>" : "?>";
+        const bool ends =
+            c == '>' && last_ == end[0] && (in_ == In::Instruction || prev_ == static_cast<unsigned char>(end[1]));
+        const bool kept = KeepRun(c);
+        prev_ = last_;
+        last_ = c;
+        if (!ends) return kept;
+        if (!kept) closer_ = end;
+        StartRun(In::Text);
+        return kept;
+      }
+      case In::Declaration:
+        if (++tag_ > kMaxTagBytes) return TooLong();
+        if (quote_) {
+          if (c == quote_) quote_ = 0;
+        } else if (c == '"' || c == '\'') {
+          quote_ = c;
+        } else if (c == '[') {
+          ++brackets_;
+        } else if (c == ']') {
+          --brackets_;
+        } else if (c == '>' && brackets_ <= 0) {
+          StartRun(In::Text);
+        }
+        return true;
+    }
+    return true;
+  }
+
+  bool KeepTag(unsigned char c) {
+    if (++tag_ > kMaxTagBytes) return TooLong();
+    if (quote_) {
+      if (c == quote_) quote_ = 0;
+      return true;
+    }
+    if (c == '"' || c == '\'') {
+      quote_ = c;
+    } else if (c == '>') {
+      if (closing_) {
+        --depth_;
+      } else if (last_ != '/' && ++depth_ > kMaxDepth) {
+        return Fault(QStringLiteral("%1 nests elements more than %2 deep").arg(name_, Thousands(kMaxDepth)));
+      }
+      StartRun(In::Text);
+      return true;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') last_ = c;
+    return true;
+  }
+
+  bool TooLong() {
+    return Fault(QStringLiteral("%1 holds a tag longer than %2 bytes").arg(name_, Thousands(kMaxTagBytes)));
+  }
+
+  zip_file_t* const file_;
+  const QString name_;
+  const qint64 size_;
+  Budget& budget_;
+  std::array<char, 64 * 1024> block_{};
+  qint64 at_ = 0, got_ = 0, read_ = 0;
+  bool stopped_ = false;
+  In in_ = In::Text;
+  qint64 run_ = 0, tag_ = 0;
+  int reference_ = 0;  // bytes since a "&" in text, 0 outside a reference
+  bool cutting_ = false, closing_ = false;
+  unsigned char quote_ = 0, last_ = 0, prev_ = 0;
+  int depth_ = 0, brackets_ = 0;
+  QByteArray bang_;
+  QByteArray closer_;  // the end of a cut run, still to pass
+};
+
 class Zip {
  public:
+  // The archive in `data`, or in the file at `path` (read as needed, never whole).
   Zip(const QByteArray& data, Budget& budget) : data_(data), budget_(budget) {
     zip_error_t err;
     zip_error_init(&err);
@@ -115,27 +366,33 @@ class Zip {
     }
     zip_error_fini(&err);
   }
+  Zip(const QString& path, Budget& budget) : budget_(budget) {
+    int err = 0;
+    zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+  }
   ~Zip() {
     if (zip_) zip_discard(zip_);
   }
   Zip(const Zip&) = delete;
   Zip& operator=(const Zip&) = delete;
   bool IsOpen() const { return zip_ != nullptr; }
-  // False for a missing part; false with the budget's reason set for a damaged part or one that
-  // takes the file past its budget.
-  bool Read(const QString& name, QByteArray* out) const {
-    out->clear();
-    if (!zip_ || budget_.Stopped() || name.isEmpty()) return false;
-    const QByteArray n = name.toUtf8();
+
+  // A part to read as it streams; null for a missing part, null with the budget's reason set
+  // for a damaged part or one that takes the file past its budget.
+  std::unique_ptr<PartStream> Stream(const QString& name) const {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip_, n.constData(), 0, &st) != 0) return false;
-    const PartScope scope(budget_, QString());
-    if (!(st.valid & ZIP_STAT_SIZE)) return budget_.Fault(QStringLiteral("%1 is damaged (no size)").arg(name));
-    if (!budget_.TakeBytes(st.size > zip_uint64_t(std::numeric_limits<qint32>::max()) ? -1 : qint64(st.size), name))
-      return false;
-    zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
-    if (!f) return budget_.Fault(QStringLiteral("%1 is damaged: %2").arg(name, QString::fromUtf8(zip_strerror(zip_))));
+    zip_file_t* f = Open(name, &st);
+    if (!f) return nullptr;
+    return std::make_unique<PartStream>(f, name, qint64(st.size), budget_);
+  }
+
+  // A part read whole (a picture), at most `most` bytes: false for a missing part; false with
+  // the budget's reason set for a damaged part or one past a limit.
+  bool Read(const QString& name, qint64 most, QByteArray* out) const {
+    out->clear();
+    zip_stat_t st;
+    zip_file_t* f = Open(name, &st, most);
+    if (!f) return false;
     out->resize(qsizetype(st.size));
     const zip_int64_t got = st.size ? zip_fread(f, out->data(), st.size) : 0;
     // One more read reaches the end of the entry, where its checksum is checked.
@@ -145,15 +402,52 @@ class Zip {
     zip_fclose(f);
     if (!why.isEmpty()) {
       out->clear();
+      const PartScope scope(budget_, QString());
       return budget_.Fault(QStringLiteral("%1 is damaged: %2").arg(name, why));
     }
     return true;
   }
 
  private:
-  QByteArray data_;  // the buffer the archive reads from
+  zip_file_t* Open(const QString& name, zip_stat_t* st, qint64 most = -1) const {
+    if (!zip_ || budget_.Stopped() || name.isEmpty()) return nullptr;
+    const QByteArray n = name.toUtf8();
+    zip_stat_init(st);
+    if (zip_stat(zip_, n.constData(), 0, st) != 0) return nullptr;
+    const PartScope scope(budget_, QString());
+    if (!(st->valid & ZIP_STAT_SIZE)) {
+      budget_.Fault(QStringLiteral("%1 is damaged (no size)").arg(name));
+      return nullptr;
+    }
+    if (most >= 0 && st->size > zip_uint64_t(most)) {
+      budget_.Limit(QStringLiteral("%1 expands to more than %2 bytes, the limit for a picture").arg(name, Thousands(most)));
+      return nullptr;
+    }
+    if (!budget_.TakeBytes(st->size > zip_uint64_t(std::numeric_limits<qint32>::max()) ? -1 : qint64(st->size), name))
+      return nullptr;
+    zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
+    if (!f) budget_.Fault(QStringLiteral("%1 is damaged: %2").arg(name, QString::fromUtf8(zip_strerror(zip_))));
+    return f;
+  }
+
+  QByteArray data_;  // the buffer the archive reads from, if any
   Budget& budget_;
   zip_t* zip_ = nullptr;
+};
+
+// A part read as XML while it streams: a missing part is not open; a damaged one stops the read
+// with the budget's reason, where the XML reader finds its data ended.
+class XmlPart {
+ public:
+  XmlPart(const Zip& z, const QString& name) : stream_(z.Stream(name)) {
+    if (stream_) xml_.setDevice(stream_.get());
+  }
+  bool IsOpen() const { return stream_ != nullptr; }
+  QXmlStreamReader& Xml() { return xml_; }
+
+ private:
+  std::unique_ptr<PartStream> stream_;
+  QXmlStreamReader xml_;
 };
 
 QString Attr(const QXmlStreamReader& x, const char* name) {
@@ -266,9 +560,9 @@ struct Rel {
 
 QHash<QString, Rel> ReadRels(const Zip& z, const QString& part, Budget& budget) {
   QHash<QString, Rel> rels;
-  QByteArray data;
-  if (!z.Read(RelsOf(part), &data)) return rels;
-  QXmlStreamReader x(data);
+  XmlPart in(z, RelsOf(part));
+  if (!in.IsOpen()) return rels;
+  QXmlStreamReader& x = in.Xml();
   while (!x.atEnd() && !budget.Stopped()) {
     x.readNext();
     if (x.isStartElement() && Is(x, "Relationship") && budget.TakeElements(1))
@@ -386,7 +680,8 @@ struct Anchor {
 
 class Reader {
  public:
-  Reader(const Zip& z, Workbook& wb, Budget& budget) : z_(z), wb_(wb), budget_(budget) {}
+  Reader(const Zip& z, Workbook& wb, Budget& budget, const XlsxLimits& limits)
+      : z_(z), wb_(wb), budget_(budget), limits_(limits) {}
 
   // The first limit hit or fault found wins over what the step that met it returned.
   qv::Error Read() {
@@ -401,10 +696,11 @@ class Reader {
     if (qv::Error e = ReadStyles(); !e.ok()) return e;
     ReadSharedStrings();
     const QString wbPart = QStringLiteral("xl/workbook.xml");
-    QByteArray data;
-    if (!z_.Read(wbPart, &data)) return Fail(QStringLiteral("not a workbook (no xl/workbook.xml)"));
     const auto rels = ReadRels(z_, wbPart, budget_);
-    QXmlStreamReader x(data);
+    XmlPart in(z_, wbPart);
+    if (!in.IsOpen())
+      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("not a workbook (no xl/workbook.xml)"));
+    QXmlStreamReader& x = in.Xml();
     int activeTab = 0;
     struct Entry {
       QString name, part;
@@ -439,15 +735,15 @@ class Reader {
   static qv::Error Fail(const QString& why) { return qv::Error(qv::kErrInvalidFileFormat, why); }
 
   void ReadPalette() {
-    QByteArray data;
-    if (!z_.Read(QStringLiteral("docProps/custom.xml"), &data)) return;
-    QXmlStreamReader x(data);
+    XmlPart in(z_, QStringLiteral("docProps/custom.xml"));
+    if (!in.IsOpen()) return;
+    QXmlStreamReader& x = in.Xml();
     bool ours = false;
     while (!x.atEnd()) {
       x.readNext();
       if (x.isStartElement() && Is(x, "property")) ours = Attr(x, "name") == QLatin1String("QuorvelPalette");
       if (x.isStartElement() && ours && Is(x, "lpwstr")) {
-        for (const QString& item : x.readElementText().split(';', Qt::SkipEmptyParts)) {
+        for (const QString& item : ElementText(x).split(';', Qt::SkipEmptyParts)) {
           if (!budget_.TakeElements(1)) return;
           const QStringList kv = item.split('=');
           if (kv.size() == 2) wb_.Colors().Set(kv[0].toInt(), QRgb(kv[1].toUInt(nullptr, 16)));
@@ -458,9 +754,9 @@ class Reader {
   }
 
   qv::Error ReadStyles() {
-    QByteArray data;
-    if (!z_.Read(QStringLiteral("xl/styles.xml"), &data)) return {};  // everything default
-    QXmlStreamReader x(data);
+    XmlPart in(z_, QStringLiteral("xl/styles.xml"));
+    if (!in.IsOpen()) return budget_.Reason();  // everything default
+    QXmlStreamReader& x = in.Xml();
     QHash<int, QString> numFmts;
     QList<Font> fonts;
     QList<Color> fills;
@@ -542,9 +838,9 @@ class Reader {
   }
 
   void ReadSharedStrings() {
-    QByteArray data;
-    if (!z_.Read(QStringLiteral("xl/sharedStrings.xml"), &data)) return;
-    QXmlStreamReader x(data);
+    XmlPart in(z_, QStringLiteral("xl/sharedStrings.xml"));
+    if (!in.IsOpen()) return;
+    QXmlStreamReader& x = in.Xml();
     while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (!x.isStartElement() || !Is(x, "si")) continue;
@@ -575,7 +871,7 @@ class Reader {
         part.hasFont = true;
       } else if (Is(x, "t")) {
         // Runs keep to the cut text: a run past the end is empty, one across it is shortened.
-        const QString t = x.readElementText();
+        const QString t = ElementText(x);
         const qsizetype before = s.text.size();
         AppendText(s.text, t);
         if (inRun) part.text += QStringView(s.text).mid(before);
@@ -603,12 +899,12 @@ class Reader {
     const qv::Result<Sheet*> added = wb_.AddSheet(name, -1);
     if (!added.ok()) return Fail(added.error().description);
     Sheet* sh = added.value();
-    QByteArray data;
-    if (!z_.Read(part, &data))
-      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("missing part %1").arg(part));
     const auto rels = ReadRels(z_, part, budget_);
+    XmlPart in(z_, part);
+    if (!in.IsOpen())
+      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("missing part %1").arg(part));
     const PartScope scope(budget_, part);
-    QXmlStreamReader x(data);
+    QXmlStreamReader& x = in.Xml();
     QMap<int, double> heights;
     struct ColSpan {
       int lo, hi;
@@ -658,9 +954,9 @@ class Reader {
         if (!Attr(x, "fitToWidth").isEmpty()) fitW = std::clamp(Attr(x, "fitToWidth").toInt(), 0, 32767);
         if (!Attr(x, "fitToHeight").isEmpty()) fitH = std::clamp(Attr(x, "fitToHeight").toInt(), 0, 32767);
       } else if (Is(x, "oddHeader")) {
-        sh->Page().header = x.readElementText();
+        sh->Page().header = ElementText(x);
       } else if (Is(x, "oddFooter")) {
-        sh->Page().footer = x.readElementText();
+        sh->Page().footer = ElementText(x);
       } else if (Is(x, "drawing")) {
         drawingId = RelId(x);
       }
@@ -727,10 +1023,10 @@ class Reader {
     bool hasInline = false;
     while (NextChildStart(x, u"c")) {
       if (Is(x, "v")) {
-        v = CellText(x.readElementText());
+        v = ElementText(x);
         hasV = true;
       } else if (Is(x, "f")) {
-        f = x.readElementText();
+        f = ElementText(x);
         hasF = true;
       } else if (Is(x, "is")) {
         inlineStr = ReadStringItem(x, "is");
@@ -770,10 +1066,10 @@ class Reader {
   }
 
   void ReadComments(const QString& part, Sheet& sh) {
-    QByteArray data;
-    if (!z_.Read(part, &data)) return;
+    XmlPart in(z_, part);
+    if (!in.IsOpen()) return;
     const PartScope scope(budget_, part);
-    QXmlStreamReader x(data);
+    QXmlStreamReader& x = in.Xml();
     while (!x.atEnd() && !budget_.Stopped()) {
       x.readNext();
       if (!x.isStartElement() || !Is(x, "comment") || !budget_.TakeElements(1)) continue;
@@ -781,7 +1077,7 @@ class Reader {
       const bool ok = FileAddress(Attr(x, "ref"), &ref, budget_);
       QString text;
       while (NextChildStart(x, u"comment")) {
-        if (Is(x, "t")) AppendText(text, x.readElementText());
+        if (Is(x, "t")) AppendText(text, ElementText(x));
       }
       if (ok) sh.SetComment(ref.row, ref.col, text);
     }
@@ -789,10 +1085,10 @@ class Reader {
 
   QList<Anchor> ReadAnchors(const QString& part) {
     QList<Anchor> out;
-    QByteArray data;
-    if (!z_.Read(part, &data)) return out;
+    XmlPart in(z_, part);
+    if (!in.IsOpen()) return out;
     const PartScope scope(budget_, part);
-    QXmlStreamReader x(data);
+    QXmlStreamReader& x = in.Xml();
     Anchor a;
     enum { Outside, From, To } where = Outside;
     bool inPic = false, inFrame = false;
@@ -829,7 +1125,7 @@ class Reader {
         where = To;
       } else if (where != Outside && (Is(x, "col") || Is(x, "row"))) {
         const bool col = Is(x, "col");
-        const QString text = x.readElementText();
+        const QString text = ElementText(x);
         qint64 v = 0;
         // Anchor cells count from 0.
         if (col ? !FileInt(text, 0, kMaxCols - 1, QStringLiteral("anchor column"), SheetColumns(), &v, budget_)
@@ -839,7 +1135,7 @@ class Reader {
       } else if (where != Outside && (Is(x, "colOff") || Is(x, "rowOff"))) {
         const bool col = Is(x, "colOff");
         double v = 0;
-        if (coordinate(x.readElementText(), QStringLiteral("anchor offset"), &v))
+        if (coordinate(ElementText(x), QStringLiteral("anchor offset"), &v))
           (where == From ? (col ? a.fromColOff : a.fromRowOff) : (col ? a.toColOff : a.toRowOff)) = v;
       } else if (Is(x, "pic")) {
         inPic = true;
@@ -928,7 +1224,7 @@ class Reader {
         p.name = a.picName;
         place(p);
         QByteArray bytes;
-        if (!z_.Read(rels.value(a.picEmbed).target, &bytes)) continue;
+        if (!z_.Read(rels.value(a.picEmbed).target, limits_.maxPictureBytes, &bytes)) continue;
         if (!bytes.startsWith("\x89PNG")) {
           QImage img;
           if (!img.loadFromData(bytes)) continue;
@@ -949,11 +1245,11 @@ class Reader {
   }
 
   qv::Error ReadChartSheet(const QString& name, const QString& part) {
-    QByteArray data;
-    if (!z_.Read(part, &data))
-      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("missing part %1").arg(part));
     const auto rels = ReadRels(z_, part, budget_);
-    QXmlStreamReader x(data);
+    XmlPart in(z_, part);
+    if (!in.IsOpen())
+      return budget_.Stopped() ? budget_.Reason() : Fail(QStringLiteral("missing part %1").arg(part));
+    QXmlStreamReader& x = in.Xml();
     QString drawingId;
     PageSetup page;
     while (!x.atEnd() && !budget_.Stopped()) {
@@ -964,9 +1260,9 @@ class Reader {
       else if (Is(x, "pageSetup"))
         ReadPageSetup(x, page);
       else if (Is(x, "oddHeader"))
-        page.header = x.readElementText();
+        page.header = ElementText(x);
       else if (Is(x, "oddFooter"))
-        page.footer = x.readElementText();
+        page.footer = ElementText(x);
     }
     Chart chart;
     const QString drawing = rels.value(drawingId).target;
@@ -986,7 +1282,7 @@ class Reader {
     QString text;
     while (NextChildStart(x, u"title")) {
       if (Is(x, "t"))
-        AppendText(text, x.readElementText());
+        AppendText(text, ElementText(x));
       else if (Is(x, "defRPr") || Is(x, "rPr"))
         ReadChartFont(x, font, hasFont);
     }
@@ -1028,7 +1324,7 @@ class Reader {
     };
     while (NextChildStart(x, end) && !budget_.Stopped()) {
       if (Is(x, "f"))
-        *ref = x.readElementText();
+        *ref = ElementText(x);
       else if (Is(x, "ptCount")) {
         FileInt(Attr(x, "val"), 0, kMaxRows, QStringLiteral("chart point count"), SheetRows(), &count, budget_);
       } else if (Is(x, "pt")) {
@@ -1037,13 +1333,13 @@ class Reader {
             FileInt(Attr(x, "idx"), 0, kMaxRows - 1, QStringLiteral("chart point"), SheetRows(), &idx, budget_);
         QString v;
         while (NextChildStart(x, u"pt")) {
-          if (Is(x, "v")) v = CellText(x.readElementText());
+          if (Is(x, "v")) v = ElementText(x);
         }
         if (!ok) continue;
         grow(idx + 1);
         if (idx < pts.size()) pts[qsizetype(idx)] = v;
       } else if (Is(x, "v") && end == QLatin1String("tx")) {
-        pts = {CellText(x.readElementText())};
+        pts = {ElementText(x)};
       } else if (Is(x, "lvl") && levels) {
         if (levelsMet++ > 0) endLevel();
       }
@@ -1058,10 +1354,10 @@ class Reader {
   }
 
   bool ReadChart(const QString& part, Chart* out) {
-    QByteArray data;
-    if (!z_.Read(part, &data)) return false;
+    XmlPart in(z_, part);
+    if (!in.IsOpen()) return false;
     const PartScope scope(budget_, part);
-    QXmlStreamReader x(data);
+    QXmlStreamReader& x = in.Xml();
     Chart c;
     c.legend = LegendPosition::None;
     bool hasFont = false;
@@ -1178,24 +1474,38 @@ class Reader {
   const Zip& z_;
   Workbook& wb_;
   Budget& budget_;
+  const XlsxLimits limits_;
   std::vector<int> xfStyles_;
   std::vector<SharedString> shared_;
 };
 
 }  // namespace
 
-qv::Result<std::unique_ptr<Workbook>> ReadXlsxData(const QByteArray& data, const XlsxLimits& limits) {
-  if (data.startsWith("\xD0\xCF\x11\xE0"))
-    return qv::Error(qv::kErrInvalidFileFormat, QStringLiteral("a legacy binary workbook, which cannot be read"));
-  Budget budget(limits);
-  Zip z(data, budget);
+namespace {
+
+qv::Result<std::unique_ptr<Workbook>> ReadZip(const Zip& z, Budget& budget, const XlsxLimits& limits) {
   if (!z.IsOpen()) return qv::Error(qv::kErrInvalidFileFormat, QStringLiteral("not a workbook file"));
   auto wb = std::make_unique<Workbook>();
-  Reader r(z, *wb, budget);
+  Reader r(z, *wb, budget, limits);
   if (qv::Error e = r.Read(); !e.ok()) return e;
   wb->MarkChanged();  // formulas are recomputed on first use; the cached values stand until then
   wb->SetModified(false);
   return wb;
+}
+
+const char kLegacyMark[] = "\xD0\xCF\x11\xE0";
+
+qv::Error LegacyRefused() {
+  return qv::Error(qv::kErrInvalidFileFormat, QStringLiteral("a legacy binary workbook, which cannot be read"));
+}
+
+}  // namespace
+
+qv::Result<std::unique_ptr<Workbook>> ReadXlsxData(const QByteArray& data, const XlsxLimits& limits) {
+  if (data.startsWith(kLegacyMark)) return LegacyRefused();
+  Budget budget(limits);
+  const Zip z(data, budget);
+  return ReadZip(z, budget, limits);
 }
 
 qv::Result<std::unique_ptr<Workbook>> ReadXlsx(const QString& path) {
@@ -1213,9 +1523,15 @@ qv::Result<std::unique_ptr<Workbook>> ReadXlsx(const QString& path) {
     return qv::Error(
         qv::kErrOutOfMemory,
         QStringLiteral("%1 is larger than %2 bytes, the limit for a whole file").arg(path, Thousands(limits.maxBytes)));
-  const QByteArray data = file.readAll();
+  const bool legacy = file.read(4).startsWith(kLegacyMark);
   file.close();
-  auto read = ReadXlsxData(data, limits);
+  auto read = [&]() -> qv::Result<std::unique_ptr<Workbook>> {
+    if (legacy) return LegacyRefused();
+    // The archive is read from the file as its parts need it, never held whole.
+    Budget budget(limits);
+    const Zip z(path, budget);
+    return ReadZip(z, budget, limits);
+  }();
   if (!read.ok()) return qv::Error(read.error().code, QStringLiteral("%1: %2").arg(path, read.error().description));
   auto wb = std::move(read).value();
   wb->SetPath(path);

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+
+#include "support/HeapPeak.h"
 
 using namespace qv::sheet;
 
@@ -242,6 +245,19 @@ TEST(SheetHostileFile, EndsInAClearErrorOrASoundResult) {
        "missing part xl/worksheets/sheet1.xml",
        nullptr},
       {"legacy binary workbook", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest", {}, "legacy binary workbook", nullptr},
+      // The XML reader would hold a tag or a stack of elements whole: both are bounded as the
+      // part streams.
+      {"a tag of more than a megabyte",
+       test::MakeZip(OneSheet("<sheetData><row r=\"1\" spans=\"" + QByteArray(1100 * 1024, '1') + "\"/></sheetData>")),
+       {},
+       "xl/worksheets/sheet1.xml holds a tag longer than 1,048,576 bytes",
+       nullptr},
+      {"elements nested past 1,024",
+       test::MakeZip(OneSheet("<sheetData>" + QByteArray("<x>").repeated(1100) + QByteArray("</x>").repeated(1100) +
+                              "</sheetData>")),
+       {},
+       "xl/worksheets/sheet1.xml nests elements more than 1,024 deep",
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,6 +311,59 @@ TEST(SheetHostileFile, TextsAreCutAtTheCellLimit) {
   EXPECT_EQ(runs.back().start + runs.back().length, 32767);
   for (const auto& run : runs) EXPECT_FALSE(run.font.italic);
   EXPECT_EQ(s->Comment(1, 1).size(), 32767);
+}
+
+// Parts are read as they inflate, never whole: a small file whose comment, cell text, XML
+// comment or CDATA section expands to many megabytes is read holding a few megabytes at most,
+// and its texts are cut at the cell limit. The bound is on the heap the read holds (see
+// HeapPeak.h for how it is measured in the sanitizer build and elsewhere).
+TEST(SheetHostileFile, LongTextsAreReadInBoundedMemory) {
+  constexpr qsizetype kExpanded = 16 * 1024 * 1024;
+  constexpr std::int64_t kBound = 8 * 1024 * 1024;
+  const QByteArray lng(kExpanded, 'x');
+  const QByteArray commentsRel =
+      "<Relationships><Relationship Id=\"rId1\" Type=\"http://x/comments\" Target=\"../comments1.xml\"/>"
+      "</Relationships>";
+  const auto withComment = [&](const QByteArray& text) {
+    Parts p = OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    p.push_back({"xl/worksheets/_rels/sheet1.xml.rels", commentsRel});
+    p.push_back({"xl/comments1.xml", "<comments><commentList><comment ref=\"B2\"><text><r><t>" + text +
+                                         "</t></r></text></comment></commentList></comments>"});
+    return test::MakeZip(p);
+  };
+  const struct {
+    const char* what;
+    QByteArray file;
+    int row, col;         // the cell whose text or comment is checked
+    qsizetype text, note;  // its expected length of text and of comment
+  } cases[] = {
+      {"a comment of one long text", withComment(lng), 2, 2, 0, 32767},
+      {"a comment's text broken by XML comments",
+       withComment(QByteArray(1000, 'y' ).append("<!---->").repeated(kExpanded / 1007)), 2, 2, 0, 32767},
+      {"an inline cell text",
+       test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + lng +
+                              "</t></is></c></row></sheetData>")),
+       1, 1, 32767, 0},
+      {"a cell text in a CDATA section",
+       test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA[" + lng +
+                              "]]></v></c></row></sheetData>")),
+       1, 1, 32767, 0},
+      {"an XML comment between cells",
+       test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><!--" + lng +
+                              "--><c r=\"B1\"><v>2</v></c></row></sheetData>")),
+       1, 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::Result<std::unique_ptr<Workbook>> read = qv::Error();
+    std::int64_t peak = 0;
+    EXPECT_TRUE(qv::testsupport::RunsWithinHeap(kBound, [&] { read = ReadXlsxData(c.file); }, &peak))
+        << "the read held " << peak << " bytes at most";
+    ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+    const Sheet* s = read.value()->SheetAt(0);
+    EXPECT_EQ(s->DisplayText(c.row, c.col).size(), c.text);
+    EXPECT_EQ(s->Comment(c.row, c.col).size(), c.note);
+  }
 }
 
 // A formula for the parser: nesting, long chains of operators and signs.
