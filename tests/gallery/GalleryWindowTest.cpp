@@ -372,7 +372,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
   }
 
   // Presentations that would overwhelm the slide pane: a slide listed thousands of times shows
-  // once; a package holding a part twice is refused with the message, and stays as it was.
+  // once, and is saved once; a package holding a part twice is refused with the message, and stays as it was.
   void hostilePresentationsInTheSlidePane() {
     WindowFixture f;
     QVERIFY(f.ok);
@@ -416,6 +416,9 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.cmdCopyToPPT[1], Qt::LeftButton);
     QVERIFY(!w.SlidePaneOpen());
     QCOMPARE(slides::Presentation::Open(listed).value()->SlideCount(), 2);
+    // The saved list names each of its two slides once, not the ten thousand entries read.
+    for (const auto& [name, data] : sheet::test::ZipParts(f.Read(listed)))
+      if (name == "ppt/presentation.xml") QCOMPARE(data.count("<p:sldId "), 2);
   }
 
   // A slide pasted into a presentation of another size shows what fits that size, not what

@@ -38,6 +38,12 @@ constexpr qint64 kMinSlideId = 256;
 
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 
+// The parts this class reads as XML: the content types, relationships and every ".xml" part.
+bool IsXmlPart(const QString& name) {
+  return name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+         name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive);
+}
+
 // The folder part of a part name ("ppt/slides/slide1.xml" -> "ppt/slides").
 QString DirOf(const QString& part) {
   const int slash = part.lastIndexOf(QLatin1Char('/'));
@@ -203,6 +209,14 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
   Error why;
   if (count < 0 || count > limits.maxParts)
     why = Error(kErrOutOfMemory, QStringLiteral("the package holds more than %1 parts").arg(limits.maxParts));
+  // Every part's name and size first, from the archive's directory: a package past a limit is
+  // refused before any of its parts is inflated.
+  struct Entry {
+    zip_uint64_t index;
+    QString name;
+    zip_uint64_t size;
+  };
+  std::vector<Entry> entries;
   qint64 total = 0;
   QSet<QString> names;
   for (zip_int64_t i = 0; why.ok() && i < count; ++i) {
@@ -227,21 +241,31 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
       why = Error(kErrOutOfMemory, QStringLiteral("the package expands to more than %1 bytes").arg(limits.maxBytes));
       break;
     }
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+    // A part read as XML is held whole by the XML reader, which also takes twice its bytes.
+    if (IsXmlPart(name) && st.size > zip_uint64_t(limits.maxXmlBytes)) {
+      why = Error(kErrOutOfMemory,
+                  QStringLiteral("the part %1 expands to more than %2 bytes").arg(name).arg(limits.maxXmlBytes));
+      break;
+    }
+    entries.push_back({zip_uint64_t(i), name, st.size});
+  }
+  for (size_t e = 0; why.ok() && e < entries.size(); ++e) {
+    const Entry& entry = entries[e];
+    QByteArray bytes(qsizetype(entry.size), Qt::Uninitialized);
+    zip_file_t* f = zip_fopen_index(zip, entry.index, 0);
     if (!f) {
-      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(name));
+      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(entry.name));
       break;
     }
     char more = 0;
-    const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
-    const bool exact = got == zip_int64_t(st.size) && zip_fread(f, &more, 1) == 0;
+    const zip_int64_t got = entry.size ? zip_fread(f, bytes.data(), entry.size) : 0;
+    const bool exact = got == zip_int64_t(entry.size) && zip_fread(f, &more, 1) == 0;
     zip_fclose(f);
     if (!exact) {
-      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(name));
+      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(entry.name));
       break;
     }
-    p->parts_.emplace_back(name, bytes);
+    p->parts_.emplace_back(entry.name, bytes);
   }
   zip_discard(zip);
   if (why.ok()) why = p->Load(limits);
@@ -290,7 +314,9 @@ Error Presentation::Load(const PptxLimits& limits) {
     if (rel.type == QLatin1String(kRelSlide) && !slideTargets.contains(rel.id))
       slideTargets.insert(rel.id, ResolveTarget(mainPart_, rel.target));
   slideParts_.clear();
+  slideRelIds_.clear();
   QSet<QString> listed;
+  int entries = 0;
   bool isPresentation = false;
   QXmlStreamReader r(*main);
   while (!r.atEnd()) {
@@ -307,6 +333,10 @@ Error Presentation::Load(const PptxLimits& limits) {
       if (cx > 0 && cy > 0) slideSize_ = QSizeF(cx / kEmuPerPoint, cy / kEmuPerPoint);
     }
     if (r.name() == QLatin1String("sldId")) {
+      // Every entry counts, whether it names a slide again or none at all.
+      if (++entries > limits.maxListed)
+        return Error(kErrOutOfMemory,
+                     QStringLiteral("the presentation's slide list has more than %1 entries").arg(limits.maxListed));
       const QString id = r.attributes().value(QLatin1String(kNsR), QLatin1String("id")).toString();
       const QString part = slideTargets.value(id);
       // A slide listed again is still one slide.
@@ -315,6 +345,7 @@ Error Presentation::Load(const PptxLimits& limits) {
         return Error(kErrOutOfMemory, QStringLiteral("the presentation has more than %1 slides").arg(limits.maxSlides));
       listed.insert(part);
       slideParts_ << part;
+      slideRelIds_ << id;
     }
   }
   if (r.hasError() || !isPresentation)
@@ -399,20 +430,34 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
     return Error(kErrInvalidFileFormat, QStringLiteral("the presentation's relationships cannot be read"));
 
   // The slide list of the presentation: a new entry at its end, the list made when missing
-  // (after the master lists, where the presentation's schema places it).
+  // (after the master lists, where the presentation's schema places it). The list is written
+  // back with the entries of the slides it has, each once: an entry that names a slide again,
+  // or a part that is no slide, goes.
   QString main = QString::fromUtf8(*Part(mainPart_));
   qint64 maxId = kMinSlideId - 1;
   QSet<qint64> usedIds;
-  qsizetype listEnd = -1, insertAt = -1;
+  qsizetype listStart = -1, listEnd = -1, insertAt = -1;
   bool listSelfClosed = false;
   QString prefix, relPrefix;
+  QString kept;  // the entries that stay, as the file writes them
   {
+    const QSet<QString> slideRels(slideRelIds_.begin(), slideRelIds_.end());
+    QSet<QString> keptRels;
+    qsizetype entryStart = -1;
+    QString entryRel;
     QXmlStreamReader r(main);
     int depth = 0;
     while (!r.atEnd()) {
       r.readNext();
       if (r.isStartElement()) {
         ++depth;
+        if (depth == 2 && listStart < 0 && r.name() == QLatin1String("sldIdLst") &&
+            r.namespaceUri() == QLatin1String(kNsP))
+          listStart = r.characterOffset();
+        if (depth == 3 && listStart >= 0 && listEnd < 0 && r.name() == QLatin1String("sldId")) {
+          entryStart = main.lastIndexOf(QLatin1Char('<'), r.characterOffset() - 1);
+          entryRel = r.attributes().value(QLatin1String(kNsR), QLatin1String("id")).toString();
+        }
         if (depth == 1) {
           prefix = r.prefix().toString();
           for (const auto& ns : r.namespaceDeclarations())
@@ -428,6 +473,13 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
           maxId = std::max(maxId, id);
         }
       } else if (r.isEndElement()) {
+        if (depth == 3 && entryStart >= 0 && r.name() == QLatin1String("sldId")) {
+          if (slideRels.contains(entryRel) && !keptRels.contains(entryRel)) {
+            keptRels.insert(entryRel);
+            kept += QStringView(main).mid(entryStart, r.characterOffset() - entryStart);
+          }
+          entryStart = -1;
+        }
         if (depth == 2 && r.name() == QLatin1String("sldIdLst") && r.namespaceUri() == QLatin1String(kNsP)) {
           const qsizetype end = r.characterOffset();
           listSelfClosed = main.mid(0, end).endsWith(QLatin1String("/>"));
@@ -456,8 +508,10 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   if (listEnd >= 0) {
     if (listSelfClosed)
       main.replace(listEnd, 2, QStringLiteral(">") + entry + QStringLiteral("</%1sldIdLst>").arg(p));
+    else if (listStart >= 0 && listStart <= listEnd)
+      main.replace(listStart, listEnd - listStart, kept + entry);
     else
-      main.insert(listEnd, entry);
+      return Error(kErrInvalidFileFormat, QStringLiteral("the presentation part cannot be read"));
   } else if (insertAt >= 0) {
     main.insert(insertAt, QStringLiteral("<%1sldIdLst>").arg(p) + entry + QStringLiteral("</%1sldIdLst>").arg(p));
   } else {
@@ -491,6 +545,7 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   SetPart(RelsOf(slidePart), slideRels);
   SetPart(imagePart, png);
   slideParts_ << slidePart;
+  slideRelIds_ << relId;
   modified_ = true;
   return {};
 }
@@ -602,7 +657,10 @@ Error Presentation::ReadBack(const QString& written) const {
   limits.maxParts = std::max<int>(limits.maxParts, int(parts_.size()));
   limits.maxSlides = std::max<int>(limits.maxSlides, SlideCount());
   qint64 total = 0;
-  for (const auto& part : parts_) total += part.second.size();
+  for (const auto& part : parts_) {
+    total += part.second.size();
+    limits.maxXmlBytes = std::max<qint64>(limits.maxXmlBytes, part.second.size());
+  }
   limits.maxBytes = std::max(limits.maxBytes, total);
   const auto again = OpenData(bytes.value(), limits);
   const bool same = again.ok() && again.value()->parts_ == parts_ && again.value()->slideParts_ == slideParts_;

@@ -7,9 +7,12 @@
 // adds the slide, its relationships and the image, so everything else an existing file holds is
 // written back as it was read.
 //
-// Files are outside input: opening bounds the number of parts, the bytes they expand to and the
-// slides, and a file that lacks the parts a presentation needs, or holds a part twice, is
-// refused with a reason. Saving writes the whole package to a pending file beside the target,
+// Files are outside input: opening bounds the number of parts, the bytes they expand to (all
+// parts, and each part read as XML), the slides and the entries of the slide list, and a file
+// that lacks the parts a presentation needs, or holds a part twice, is refused with a reason.
+// The sizes are checked from the archive's directory before any part is inflated, so a small
+// file that would expand past a limit costs nothing to refuse. Appending a slide writes the
+// slide list back with one entry for each slide it has. Saving writes the whole package to a pending file beside the target,
 // read back and renamed into place only when complete, so a failed save leaves the existing
 // file as it was.
 #pragma once
@@ -33,6 +36,8 @@ struct PptxLimits {
   int maxParts = 10'000;
   qint64 maxBytes = qint64(512) * 1024 * 1024;  // what all parts expand to
   int maxSlides = 1'000;                         // slides listed, each slide part counted once
+  int maxListed = 100'000;                       // entries of the slide list, repeated ones included
+  qint64 maxXmlBytes = qint64(16) * 1024 * 1024;  // each part read as XML (".xml", ".rels")
 };
 
 // A picture on a slide as read back: its shape name, image part and bytes, and its box in points.
@@ -55,7 +60,7 @@ class Presentation {
   // An existing presentation, or the error when it cannot be read (53 missing, 7 past the
   // limits, 75 unreadable) or is not a presentation (321): a package that holds one part name
   // twice (names compared without case) or gives a slide size past 2^31 - 1 EMU is refused. A
-  // slide listed more than once counts once.
+  // slide listed more than once counts once (and is listed once when a slide is appended).
   static Result<std::unique_ptr<Presentation>> Open(const QString& path, const PptxLimits& limits = {});
   static Result<std::unique_ptr<Presentation>> OpenData(const QByteArray& data, const PptxLimits& limits = {});
 
@@ -94,6 +99,7 @@ class Presentation {
   std::vector<std::pair<QString, QByteArray>> parts_;  // in package order
   QString mainPart_;                                   // "ppt/presentation.xml"
   QStringList slideParts_;
+  QStringList slideRelIds_;  // the relationship of each slide's entry in the list
   QSizeF slideSize_{720, 540};
   QString path_;
   bool modified_ = false;

@@ -9,8 +9,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "SheetTestSupport.h"
 #include "SlideJudge.h"
+#include "support/HeapPeak.h"
 #include "platform/fs/PendingFile.h"
 #include "platform/slides/Presentation.h"
 
@@ -313,12 +317,15 @@ TEST(Presentation, RefusesAPartHeldTwice) {
 }
 
 // A slide listed many times is one slide, and the slides a presentation may have are bounded.
+// Once a slide is appended, the list written back holds each slide once: the repeated entries
+// and those naming no slide are gone.
 TEST(Presentation, EachSlideCountsOnceAndTheSlidesAreBounded) {
   const QByteArray ours = OneSlidePackage();
   const QString rel = SlideRelId(ours);
   ASSERT_FALSE(rel.isEmpty());
   QString list;
   for (int i = 0; i < 20000; ++i) list += QStringLiteral(R"(<p:sldId id="%1" r:id="%2"/>)").arg(256 + i).arg(rel);
+  for (int i = 0; i < 3; ++i) list += QStringLiteral(R"(<p:sldId id="%1" r:id="rIdNone"/>)").arg(30000 + i);
   auto opened = Presentation::OpenData(WithParts(ours, {{"ppt/presentation.xml", MainPart(list)}}));
   ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
   auto p = std::move(opened).value();
@@ -326,6 +333,12 @@ TEST(Presentation, EachSlideCountsOnceAndTheSlidesAreBounded) {
   EXPECT_EQ(p->Slides().size(), 1);
   ASSERT_TRUE(p->AppendPictureSlide(Filled(10, 10, Qt::blue)).ok());
   EXPECT_EQ(p->SlideCount(), 2);
+  const QByteArray written = PartOf(p->ToData().value(), "ppt/presentation.xml");
+  EXPECT_EQ(written.count("<p:sldId "), 2) << written.left(2000).toStdString();
+  EXPECT_TRUE(written.contains(QStringLiteral(R"(<p:sldId id="256" r:id="%1"/>)").arg(rel).toUtf8()));
+  auto reopened = Presentation::OpenData(p->ToData().value());
+  ASSERT_TRUE(reopened.ok()) << reopened.error().description.toStdString();
+  EXPECT_EQ(reopened.value()->SlideCount(), 2);
 
   // Three distinct slides past a limit of two.
   auto three = Presentation::New();
@@ -336,6 +349,70 @@ TEST(Presentation, EachSlideCountsOnceAndTheSlidesAreBounded) {
   EXPECT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().code, qv::kErrOutOfMemory);
   EXPECT_TRUE(Presentation::OpenData(three->ToData().value()).ok());
+}
+
+// What a package would expand to is checked from the archive's directory before any part is
+// inflated: a small file whose parts expand past the limits is refused holding almost no memory
+// (see HeapPeak.h for how that is measured). Every entry of the slide list counts, repeated or
+// naming no slide.
+TEST(Presentation, LimitsAreCheckedBeforeReading) {
+  const QByteArray ours = OneSlidePackage();
+  const QString rel = SlideRelId(ours);
+  const QByteArray entry = QStringLiteral(R"(<p:sldId id="256" r:id="%1"/>)").arg(rel).toUtf8();
+  // Deflated, as a hostile file would be: small on disk, large once expanded.
+  const auto deflated = [&](const QList<QPair<QString, QByteArray>>& changed) {
+    QList<QPair<QString, QByteArray>> parts = qv::sheet::test::ZipParts(ours);
+    for (const auto& change : changed) {
+      auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) { return p.first == change.first; });
+      if (it != parts.end())
+        it->second = change.second;
+      else
+        parts << change;
+    }
+    return qv::sheet::test::MakeZip(parts);
+  };
+  qv::slides::PptxLimits twentyMegabytes;
+  twentyMegabytes.maxBytes = 20 * 1024 * 1024;
+  qv::slides::PptxLimits tenEntries;
+  tenEntries.maxListed = 10;
+  const QByteArray filler(8 * 1024 * 1024, '\0');
+  const struct {
+    const char* what;
+    QByteArray data;
+    qv::slides::PptxLimits limits;
+    const char* error;
+  } cases[] = {
+      {"a slide listed a million times",
+       deflated({{"ppt/presentation.xml", MainPart(QString::fromUtf8(entry.repeated(1'000'003)))}}),
+       {},
+       "the part ppt/presentation.xml expands to more than 16777216 bytes"},
+      {"a slide part of 24 megabytes", deflated({{"ppt/slides/slide1.xml", QByteArray(24 * 1024 * 1024, ' ')}}), {},
+       "the part ppt/slides/slide1.xml expands to more than"},
+      {"parts that together pass the package's bound",
+       deflated({{"ppt/media/a.bin", filler}, {"ppt/media/b.bin", filler}, {"ppt/media/c.bin", filler}}),
+       twentyMegabytes,
+       "the package expands to more than 20971520 bytes"},
+      {"a list of more entries than a list may have",
+       deflated({{"ppt/presentation.xml", MainPart(QString::fromUtf8(entry.repeated(11)))}}),
+       tenEntries,
+       "the presentation's slide list has more than 10 entries"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::Result<std::unique_ptr<Presentation>> opened = qv::Error();
+    std::int64_t peak = 0;
+    EXPECT_TRUE(
+        qv::testsupport::RunsWithinHeap(4 * 1024 * 1024, [&] { opened = Presentation::OpenData(c.data, c.limits); }, &peak))
+        << "the refusal held " << peak << " bytes at most";
+    EXPECT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().code, qv::kErrOutOfMemory);
+    EXPECT_TRUE(opened.error().description.contains(QString::fromUtf8(c.error)))
+        << opened.error().description.toStdString();
+  }
+  // Within the limits the same lists open.
+  EXPECT_TRUE(Presentation::OpenData(deflated({{"ppt/presentation.xml", MainPart(QString::fromUtf8(entry.repeated(10)))}}),
+                                     tenEntries)
+                  .ok());
 }
 
 // Slide ids stay within 256 to 2^31 - 1 whatever ids the file holds, and a slide size past what
