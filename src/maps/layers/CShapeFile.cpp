@@ -1,5 +1,6 @@
 #include "maps/layers/CShapeFile.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -28,6 +29,13 @@ qint64 RoundEven(double v) { return static_cast<qint64>(std::nearbyint(v)); }
 QByteArray Latin1Of(const QString& text) {
   QByteArray out = text.toLatin1();  // characters outside Latin-1 become "?"
   return out;
+}
+
+// A count as the messages show it: digits grouped by thousands with ",".
+QString Thousands(qint64 n) {
+  QString digits = QString::number(n);
+  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+  return digits;
 }
 
 // A number field's digits: a whole number exactly as it is (a double without a fraction too,
@@ -86,6 +94,12 @@ Error CShapeFile::SetFileSpec(const QString& path, int status, int shapeType) {
     for (int i = 0; i < 3; ++i) {
       const QString file = fs::ResolvePath(d_->base + QLatin1String(exts[i]));
       if (i == 2 && !fs::FileExists(file)) break;  // a pair without a table is read all the same
+      // The files are read whole: one past the limit is refused before it is read.
+      if (const qint64 size = QFileInfo(file).size(); size > kMaxFileBytes)
+        return Fail(kErrOutOfMemory,
+                    QStringLiteral("The %1 file is larger than %2 bytes, the limit for a shapefile.")
+                        .arg(QLatin1String(exts[i] + 1), Thousands(kMaxFileBytes)),
+                    where);
       Result<QByteArray> read = fs::ReadFile(file);
       if (!read.ok()) return Fail(read.error().code, read.error().description, where);
       bytes[i] = std::move(read).value();
@@ -127,14 +141,21 @@ Error CShapeFile::OpenBytes(const QByteArray& shp, const QByteArray& shx, const 
   d.files.dbf = dbf;
   d.files.hasDbf = !dbf.isEmpty();
   d.indexWords = BigAt(shx, 24);
-  // Count: the records the index header gives, even where the file is shorter.
-  count_ = static_cast<int>(std::clamp<qint64>(RoundEven((d.indexWords - 50) / 4.0), 0, INT32_MAX / 8));
+  // Count: the records the index header gives, as far as the index file holds them; a header
+  // that declares more would have its caller read records that are not there, one by one.
+  const qint64 declared = std::max<qint64>(RoundEven((d.indexWords - 50) / 4.0), 0);
+  const qint64 whole = std::min<qint64>(declared, (shx.size() - kHeaderBytes) / 8);
+  if (whole > kMaxRecords)
+    return Fail(kErrOutOfMemory,
+                QStringLiteral("The shx file holds more than %1 records, the limit for a shapefile.")
+                    .arg(Thousands(kMaxRecords)),
+                where);
+  count_ = static_cast<int>(whole);
   fileType_ = LittleAt(shp, 32);
   extent_.MakeXY(DoubleAt(shp, 36), DoubleAt(shp, 60), DoubleAt(shp, 52), DoubleAt(shp, 44));
 
   // Shapelib refuses an index that is shorter than its header says: it is given the records the
-  // file really holds, while the count above stays the header's.
-  const qint64 whole = std::min<qint64>(count_, (shx.size() - kHeaderBytes) / 8);
+  // file really holds.
   d.files.shx = shx.left(kHeaderBytes + whole * 8);
   qToBigEndian<qint32>(static_cast<qint32>(50 + whole * 4), d.files.shx.data() + 24);
 
@@ -234,6 +255,12 @@ Result<std::shared_ptr<IShape>> CShapeFile::Item(int n) const {
     return Fail(kErrShapeTypeMismatch, QStringLiteral("A shape type does not match main header type."), where);
   const qint64 content = 2LL * static_cast<quint32>(BigAt(shp, at + 4));
   if (at + 8 + content > shp.size()) return Fail(kErrInputPastEnd, QStringLiteral("Input past end of file"), where);
+  // The points a line or polygon declares (after its type, box and count of parts), checked
+  // before they are read.
+  if (!point && content >= 44 && LittleAt(shp, at + 8 + 40) > kMaxPoints)
+    return Fail(kErrOutOfMemory,
+                QStringLiteral("The record has more than %1 points, the limit for a shapefile.").arg(Thousands(kMaxPoints)),
+                where);
 
   // Fast mode: the object belongs to the handle; it is given back before the next read.
   const ObjectPtr object(SHPReadObject(d.shp.get(), n - 1), &SHPDestroyObject);

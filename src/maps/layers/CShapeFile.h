@@ -3,9 +3,13 @@
 // and goes to the classes of Geometry.h (a line record is a CPolygon whose parts are its lines).
 //
 // Reading takes the three files into memory when the pair is opened, so no handle stays open.
-// The record count comes from the index header; a record whose index entry lies past the index
+// The record count comes from the index header, as far as the index file holds records: a
+// header that declares more (200,000,000 for 5) counts the 5, so a caller walking the records
+// never asks for records that are not there. A record whose index entry lies past the index
 // (by its header or by the file itself) is absent: a point file answers no shape, a line or
-// polygon file fails with 518. A record that does not fit the main file fails with 62, a record
+// polygon file fails with 518. Files past the limits below are refused with 7 when the pair
+// opens (a file larger than kMaxFileBytes, more than kMaxRecords records), and a record that
+// declares more than kMaxPoints points fails with 7 before its points are read. A record that does not fit the main file fails with 62, a record
 // number other than the one asked with 517, a shape type other than the file's (and not null)
 // with 526, a file code other than 9994 with 519 (index first), a table with a bad header with
 // 321. Nothing in a damaged file makes the reader read outside what it holds.
@@ -35,6 +39,12 @@ namespace qv::maps {
 enum FileStatus { OPENIT = 0, CREATEIT = 1 };
 
 inline constexpr int kNullShape = 0, kPointFile = 1, kLineFile = 3, kPolygonFile = 5;
+
+// What a pair read by CShapeFile may hold: far more than the layers the buffer command reads,
+// well below what would take the machine's memory.
+inline constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;  // each of the three files
+inline constexpr qint64 kMaxRecords = 4'000'000;
+inline constexpr qint64 kMaxPoints = 4'000'000;  // in one record
 
 struct ShapeField {
   QString name;     // at most 10 characters are kept

@@ -74,8 +74,8 @@ QString Recordset::valueAsString(int i) const {
 
 const Shape& Recordset::shape() const { return eof() ? kNullShape : data_->shapes[records_[pos_]]; }
 
-Result<std::unique_ptr<MapLayer>> MapLayer::open(const QString& shpPath) {
-  auto data = ReadShapefile(shpPath);
+Result<std::unique_ptr<MapLayer>> MapLayer::open(const QString& shpPath, const ShapefileLimits& limits) {
+  auto data = ReadShapefile(shpPath, limits);
   if (!data.ok()) return data.error();
   return std::make_unique<MapLayer>(std::move(data).value());
 }

@@ -61,8 +61,9 @@ class Recordset {
 
 class MapLayer {
  public:
-  // Reads the three files into memory; the error when they cannot be read (see ReadShapefile).
-  static Result<std::unique_ptr<MapLayer>> open(const QString& shpPath);
+  // Reads the three files into memory; the error when they cannot be read or pass the limits
+  // (see ReadShapefile).
+  static Result<std::unique_ptr<MapLayer>> open(const QString& shpPath, const ShapefileLimits& limits = {});
   explicit MapLayer(std::shared_ptr<const LayerData> data);
 
   QString file() const { return data_->file; }

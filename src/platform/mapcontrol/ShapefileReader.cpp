@@ -3,7 +3,9 @@
 #include <shapefil.h>
 
 #include <QFileInfo>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +75,31 @@ bool DeclaresUtf8(const char* codePage) {
 }
 
 bool Finite(double v) { return std::isfinite(v); }
+
+// A count as the messages show it: digits grouped by thousands with ",".
+QString Thousands(qint64 n) {
+  QString digits = QString::number(n < 0 ? -n : n);
+  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
+  return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// The points record `i` declares in its header, read before the record itself; -1 when it
+// cannot be read (reading the record then fails on its own).
+qint64 DeclaredPoints(SHPInfo* shp, int i, int fileType) {
+  switch (fileType) {
+    case SHPT_POINT:
+    case SHPT_POINTZ:
+    case SHPT_POINTM: return 1;
+    default: break;
+  }
+  const bool multipoint = fileType == SHPT_MULTIPOINT || fileType == SHPT_MULTIPOINTZ || fileType == SHPT_MULTIPOINTM;
+  // After the record header (8 bytes): the type and the box (36 bytes), then the parts'
+  // count before the points' for lines and polygons.
+  const SAOffset at = SAOffset(shp->panRecOffset[i]) + 8 + (multipoint ? 36 : 40);
+  unsigned char bytes[4];
+  if (shp->sHooks.FSeek(shp->fpSHP, at, SEEK_SET) != 0 || shp->sHooks.FRead(bytes, 1, 4, shp->fpSHP) != 4) return -1;
+  return qFromLittleEndian<qint32>(bytes);
+}
 
 // Builds the shape of one record in one pass over its points (copying, checking that every
 // coordinate is a finite number, and finding the bounds); false when its numbers are unusable.
@@ -175,7 +202,7 @@ int ControlShapeType(int shapelibType) {
   }
 }
 
-Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath) {
+Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, const ShapefileLimits& limits) {
   tLibraryMessage.clear();
   QString base = qv::fs::NormalizePath(shpPath);
   if (base.endsWith(".shp", Qt::CaseInsensitive)) base.chop(4);
@@ -213,12 +240,26 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath) {
   data->shapeType = ControlShapeType(type);
   if (count > 0) data->extent = MapRect::fromCorners({minBound[0], minBound[1]}, {maxBound[0], maxBound[1]});
 
+  if (count > limits.maxRecords)
+    return Fail(kErrOutOfMemory, QString("cannot read %1: it holds more than %2 records, the limit for a map layer")
+                                     .arg(shpName, Thousands(limits.maxRecords)));
+  const auto tooManyPoints = [&] {
+    return Fail(kErrOutOfMemory, QString("cannot read %1: it holds more than %2 points, the limit for a map layer")
+                                     .arg(shpName, Thousands(limits.maxPoints)));
+  };
+
   SHPSetFastModeReadObject(shp.get(), 1);  // each object is copied before the next is read
   data->shapes.resize(count);
+  qint64 points = 0;
   for (int i = 0; i < count; ++i) {
+    // Every point takes 16 bytes of its record: a record smaller than the room left cannot pass
+    // the limit; a larger one is checked by what it declares before its points are read.
+    const qint64 room = limits.maxPoints - points;
+    if (qint64(shp->panRecSize[i]) / 16 > room && DeclaredPoints(shp.get(), i, type) > room) return tooManyPoints();
     std::unique_ptr<SHPObject, ObjectDestroyer> object(
         SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
     if (!object) return Fail(kErrInvalidFileFormat, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
+    if ((points += std::max(object->nVertices, 0)) > limits.maxPoints) return tooManyPoints();
     if (!ToShape(*object, object->nSHPType, &data->shapes[i]))
       return Fail(kErrInvalidFileFormat, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));
   }
@@ -234,6 +275,15 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath) {
   const int fieldCount = DBFGetFieldCount(dbf.get());
   const int recordLength = dbf->nRecordLength;
   if (fieldCount < 0) return Fail(kErrInvalidFileFormat, "cannot read " + dbfName + ": a damaged header");
+  // The rows the header declares must be in the file before room is made for their cells.
+  const qint64 tableBytes = QFileInfo(qv::fs::ResolvePath(base + ".dbf")).size();
+  if (qint64(dbf->nHeaderLength) + qint64(rows) * recordLength > tableBytes)
+    return Fail(kErrInvalidFileFormat, QString("cannot read %1: its header declares %2 rows of %3 bytes, more than "
+                                               "the file holds")
+                                           .arg(dbfName, Thousands(rows), Thousands(recordLength)));
+  if (qint64(rows) * fieldCount > limits.maxCells)
+    return Fail(kErrOutOfMemory, QString("cannot read %1: it holds more than %2 cells, the limit for a map layer")
+                                     .arg(dbfName, Thousands(limits.maxCells)));
   data->fields.resize(fieldCount);
   for (int f = 0; f < fieldCount; ++f) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};

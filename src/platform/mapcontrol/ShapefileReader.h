@@ -4,7 +4,10 @@
 // no handle stays open, so the files may be replaced or deleted while the map shows them.
 // Damaged input gives an error and no layer: a missing file (53), or an empty file, a bad header, a
 // record that cannot be read or holds coordinates that are not finite numbers, a table whose
-// row count differs from the shapefile's record count, a field that does not fit its record (321).
+// row count differs from the shapefile's record count or whose rows do not fit the file, a field
+// that does not fit its record (321). A layer past the limits (records, points, table cells) is
+// refused with the limit named (7), before what passes them is read: each record's count of
+// points is checked before its points when the record is large enough to pass the limit.
 // Record i of the layer is row i of the table; null records stay records and are never drawn.
 // Text fields are decoded by the table's declared code page when it says UTF-8, otherwise as
 // Windows-1252; their right padding is removed, leading blanks stay.
@@ -56,8 +59,16 @@ struct LayerData {
 // The control's shape type for a shapelib type (multipoints count as points).
 int ControlShapeType(int shapelibType);
 
+// What one layer may hold: far more than the maps a user draws, well below what would take the
+// machine's memory (a point takes about a hundred bytes once drawn).
+struct ShapefileLimits {
+  qint64 maxRecords = 4'000'000;
+  qint64 maxPoints = 4'000'000;
+  qint64 maxCells = 16'000'000;  // records times fields of the table
+};
+
 // Reads the shapefile at `shpPath` (its extension may be in any case, or absent); the error
-// when the files cannot be read.
-Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath);
+// when the files cannot be read or pass the limits.
+Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, const ShapefileLimits& limits = {});
 
 }  // namespace qv::mapcontrol

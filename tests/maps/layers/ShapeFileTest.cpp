@@ -10,10 +10,14 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
+#include "maps/layers/BufferLayer.h"
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/Geometry.h"
 #include "ShapeBytes.h"
+#include "support/HeapPeak.h"
 
 using namespace qv::maps;
 using namespace qv::maps::test;
@@ -467,4 +471,83 @@ TEST_F(ShapeFileTest, DamagedFilesGiveTheirErrors) {
   // Files on disk: a missing index is the file error.
   CShapeFile missing;
   EXPECT_EQ(missing.SetFileSpec(Path("nothing.shp"), OPENIT).code, qv::kErrFileNotFound);
+}
+
+// The counts a pair declares are checked against its files before they are trusted: an index
+// header that declares 200,000,000 records for the 5 its file holds counts 5 (so the buffer
+// command writes 5 circles, not 200,000,000 empty records), and a pair past the limits is
+// refused with the limit named before what passes them is read (the bound is on the heap the
+// read holds, see HeapPeak.h).
+TEST_F(ShapeFileTest, DeclaredCountsAreCheckedAgainstTheFiles) {
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(Path("pts.shp"), CREATEIT, kPointFile).ok());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(f.Add(CPoint(i, i)).ok());
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  const QByteArray shp = ReadAll(Path("pts.shp")), shx = ReadAll(Path("pts.shx")), dbf = ReadAll(Path("pts.dbf"));
+  // An index of 4,000,001 records.
+  QByteArray index = shx.left(100) + QByteArray(8 * 4'000'001, '\0');
+  PutBig(index, 24, 50 + 4 * 4'000'001);
+  // A polygon record of 4,000,001 points: its count is read before its points.
+  constexpr qint64 kPoints = 4'000'001;
+  const qint64 content = 44 + 4 + 16 * kPoints;
+  QByteArray ring = shp.left(100) + QByteArray(8 + content, '\0');
+  PutLittle(ring, 32, kPolygonFile);
+  PutBig(ring, 24, qint32((100 + 8 + content) / 2));
+  PutBig(ring, 100, 1);
+  PutBig(ring, 104, qint32(content / 2));
+  PutLittle(ring, 108, kPolygonFile);
+  PutLittle(ring, 144, 1);
+  PutLittle(ring, 148, qint32(kPoints));
+  QByteArray ringIndex = shx.left(108);
+  PutBig(ringIndex, 24, 54);
+  PutBig(ringIndex, 100, 50);
+  PutBig(ringIndex, 104, qint32(content / 2));
+  // A main file larger than a shapefile may be, read from disk (sparse: no disk is used).
+  ASSERT_TRUE(WriteAll(Path("large.shp"), shp) && WriteAll(Path("large.shx"), shx));
+  ASSERT_TRUE(QFile::resize(Path("large.shp"), kMaxFileBytes + 1));
+
+  const struct {
+    const char* what;
+    std::function<qv::Error()> read;
+    const char* error;
+  } cases[] = {
+      {"an index of 4,000,001 records", [&] { return CShapeFile().OpenBytes(shp, index, dbf); },
+       "The shx file holds more than 4,000,000 records, the limit for a shapefile."},
+      {"a polygon of 4,000,001 points",
+       [&] {
+         CShapeFile f;
+         if (qv::Error e = f.OpenBytes(ring, ringIndex, QByteArray()); !e.ok()) return e;
+         return f.Item(1).error();
+       },
+       "The record has more than 4,000,000 points, the limit for a shapefile."},
+      {"a main file of more than 256 MiB", [&] { return CShapeFile().SetFileSpec(Path("large.shp"), OPENIT); },
+       "The shp file is larger than 268,435,456 bytes, the limit for a shapefile."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::Error e;
+    std::int64_t peak = 0;
+    EXPECT_TRUE(qv::testsupport::RunsWithinHeap(8 * 1024 * 1024, [&] { e = c.read(); }, &peak))
+        << "the refusal held " << peak << " bytes at most";
+    EXPECT_EQ(e.code, qv::kErrOutOfMemory) << e.description.toStdString();
+    EXPECT_EQ(e.description, c.error);
+  }
+
+  QByteArray declared = shx;
+  PutBig(declared, 24, 50 + 4 * 200'000'000);
+  ASSERT_TRUE(WriteAll(Path("declared.shp"), shp) && WriteAll(Path("declared.shx"), declared) &&
+              WriteAll(Path("declared.dbf"), dbf));
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(Path("declared.shp"), OPENIT).ok());
+    ASSERT_EQ(f.Count(), 5);
+    EXPECT_FALSE(f.Item(6).value());  // past the index file: absent
+  }
+  ASSERT_TRUE(WriteBufferLayer(Path("declared.shp"), Path("circles.shp"), 5).ok());
+  CShapeFile circles;
+  ASSERT_TRUE(circles.SetFileSpec(Path("circles.shp"), OPENIT).ok());
+  EXPECT_EQ(circles.Count(), 5);
+  EXPECT_EQ(ReadAll(Path("circles.shx")).size(), 100 + 5 * 8);
 }

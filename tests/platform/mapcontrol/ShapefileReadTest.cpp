@@ -11,11 +11,13 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "platform/mapcontrol/MapLayer.h"
 #include "platform/mapcontrol/MapRender.h"
 #include "platform/mapcontrol/ShapeFixture.h"
+#include "support/HeapPeak.h"
 
 using namespace qv::mapcontrol;
 using qv::mapcontrol::test::Feature;
@@ -323,6 +325,8 @@ TEST(ShapefileRead, DamagedCopiesGiveAnErrorOrAUsableLayer) {
       {".shp cut inside the last record", [](auto& s, auto&, auto&) { s.chop(40); }, kError},
       {".shx cut inside its header", [](auto&, auto& x, auto&) { x.truncate(50); }, kError},
       {".shx cut inside its index", [](auto&, auto& x, auto&) { x.chop(4); }, kError},
+      {".shx header declares 200,000,000 records",
+       [](auto&, auto& x, auto&) { PutBigEndian(&x, 24, 50 + 4 * 200'000'000); }, kLoads},
       {"marked .shp (file code changed)",
        [](auto& s, auto&, auto&) {
          s[2] = char(0xD9);
@@ -471,6 +475,87 @@ TEST(ShapefileRead, ByteChangesNeverCrash) {
   }
   EXPECT_GT(loaded, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A polygon file of one record holding a ring of `points` points, written byte by byte (shapelib
+// would hold four copies of the points to write it), with the table of the three areas' first
+// row from `dbf`.
+void WriteOneRing(const QString& base, const QByteArray& header, const QByteArray& dbf, qint64 points) {
+  const qint64 content = 44 + 4 + 16 * points;
+  QByteArray shp = header.left(100) + QByteArray(8 + content, '\0');
+  PutBigEndian(&shp, 24, quint32((100 + 8 + content) / 2));
+  PutBigEndian(&shp, 100, 1);
+  PutBigEndian(&shp, 104, quint32(content / 2));
+  PutLittleEndian(&shp, 108, 5);
+  for (int i = 0; i < 4; ++i) PutDouble(&shp, 112 + 8 * i, i < 2 ? 0 : 1);
+  PutLittleEndian(&shp, 144, 1);
+  PutLittleEndian(&shp, 148, quint32(points));
+  PutLittleEndian(&shp, 152, 0);
+  for (qint64 i = 0; i < points; ++i) {
+    const double a = 2 * M_PI * double(i) / double(points - 1);
+    PutDouble(&shp, int(156 + 16 * i), std::cos(a));
+    PutDouble(&shp, int(164 + 16 * i), std::sin(a));
+  }
+  QByteArray shx = header.left(100) + QByteArray(8, '\0');
+  PutBigEndian(&shx, 24, 54);
+  PutBigEndian(&shx, 100, 50);
+  PutBigEndian(&shx, 104, quint32(content / 2));
+  QByteArray table = dbf;
+  const int headerLength = quint8(dbf[8]) | quint8(dbf[9]) << 8, recordLength = quint8(dbf[10]) | quint8(dbf[11]) << 8;
+  PutLittleEndian(&table, 4, 1);
+  table.truncate(headerLength + recordLength);
+  Write(base + ".shp", shp);
+  Write(base + ".shx", shx);
+  Write(base + ".dbf", table);
+}
+
+// A layer past a limit is refused with the limit named, before what passes it is read: a
+// record's points are checked by the count it declares before they are read, so a polygon of
+// millions of points costs nothing to refuse (the bound is on the heap the read holds, see
+// HeapPeak.h). Records, points over many records and cells are bounded too.
+TEST(ShapefileRead, LayersPastTheLimitsAreRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path(), "Three"));
+  const QByteArray header = Read(dir.filePath("Three.shp")), dbf = Read(dir.filePath("Three.dbf"));
+  WriteOneRing(dir.filePath("Huge"), header, dbf, 4'000'001);
+  WriteOneRing(dir.filePath("Largest"), header, dbf, 100'000);
+  ShapefileLimits twoRecords, fourteenPoints, fiveCells, hundredThousand;
+  twoRecords.maxRecords = 2;
+  fourteenPoints.maxPoints = 14;  // the areas have 5, 5 and 10
+  fiveCells.maxCells = 5;         // three rows of two fields
+  hundredThousand.maxPoints = 100'000;
+  const struct {
+    const char* what;
+    QString file;
+    ShapefileLimits limits;
+    const char* error;  // "" for a layer read
+  } cases[] = {
+      {"a polygon of 4,000,001 points", "Huge", {}, "Huge.shp: it holds more than 4,000,000 points"},
+      {"records past the limit", "Three", twoRecords, "Three.shp: it holds more than 2 records"},
+      {"points past the limit over three records", "Three", fourteenPoints, "more than 14 points"},
+      {"cells past the limit", "Three", fiveCells, "Three.dbf: it holds more than 5 cells"},
+      {"a polygon of as many points as the limit", "Largest", hundredThousand, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::Result<std::shared_ptr<const LayerData>> read = qv::Error();
+    std::int64_t peak = 0;
+    const bool bounded = qv::testsupport::RunsWithinHeap(
+        8 * 1024 * 1024, [&] { read = ReadShapefile(dir.filePath(c.file + ".shp"), c.limits); }, &peak);
+    if (!*c.error) {
+      ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+      EXPECT_EQ(read.value()->shapes.at(0).parts().at(0).size(), 100'000);
+      continue;
+    }
+    EXPECT_TRUE(bounded) << "the refusal held " << peak << " bytes at most";
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, qv::kErrOutOfMemory);
+    EXPECT_TRUE(read.error().description.contains(c.error)) << read.error().description.toStdString();
+  }
+  // The map's own opening takes the same limits.
+  const auto layer = MapLayer::open(dir.filePath("Huge.shp"));
+  EXPECT_FALSE(layer.ok());
+  EXPECT_EQ(layer.error().code, qv::kErrOutOfMemory);
 }
 
 }  // namespace
