@@ -98,6 +98,14 @@ void frmCalculates::InsertOperand(int index1) {
 }
 
 bool frmCalculates::FormulaTest(bool silent) {
+  // The formula becomes a sheet formula of the log workbook, and a spreadsheet refuses a
+  // formula longer than this.
+  constexpr int kMaxFormulaLength = 8192;
+  if (FormulaText().trimmed().size() > kMaxFormulaLength) {
+    ShowMessage(QStringLiteral("CALC FORMULA TOO LONG"), msg::kOK, msg::kInformation);
+    txtFormula->setFocus();
+    return false;
+  }
   Hourglass wait;
   bool ok = false;
   const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(FormulaText().trimmed());

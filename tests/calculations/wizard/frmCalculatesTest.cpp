@@ -913,6 +913,11 @@ class frmCalculatesTest : public qv::test::QtStateTest {
                                            << "txtFormula";
     QTest::newRow("formula: no operand") << 2 << 0 << formula("1 + 2") << "OK" << "109" << "txtFormula";
     QTest::newRow("formula: division by zero") << 2 << 0 << formula(imrF + " / 0") << "OK" << "109" << "txtFormula";
+    // Zeros pad the formula to the length a spreadsheet still takes, and to one over.
+    const auto ofLength = [imrF](int n) { return imrF + " + " + QString(n - imrF.size() - 3, '0'); };
+    QTest::newRow("formula: 8,192 characters") << 2 << 0 << formula(ofLength(8192)) << "" << "" << "";
+    QTest::newRow("formula: 8,193 characters") << 2 << 0 << formula(ofLength(8193)) << "OK"
+                                               << "CALC FORMULA TOO LONG" << "txtFormula";
     QTest::newRow("formula: refused however closed") << 2 << 0 << formula(imrF + " +") << "Esc" << "109" << "";
     const auto weights = [](const QStringList& ws) {
       return F([ws](frmCalculates& c) {
