@@ -38,6 +38,10 @@ namespace qv {
 // ---- Wizards ----
 
 bool frmData::LaunchWizard(const QString& kind) {
+  // A series included or excluded since the grid was last shown changes the rows the view
+  // shows (and the most recent values among them): the grid and the wizards' filter are brought
+  // up to date first, so the wizard works on the rows the view will show.
+  if (bRequeryData) GenerateDataTable();
   if (DataGrid->Grid().MaxRows() == 0) {
     ShowMessage(QStringLiteral("041"), msg::kOK, msg::kInformation);
     return false;

@@ -27,8 +27,6 @@ WizardFrame::WizardFrame(QWidget* owner, const QString& name) : QDialog(owner) {
   picNavigationButtons = new QWidget(framCBNS);
   picNavigationButtons->setObjectName(QStringLiteral("picNavigationButtons"));
   std::tie(CmdCancel, CmdBack, CmdNext, CmdFinish) = WizardNavigationButtons(picNavigationButtons);
-  CmdBack->setAccessibleName(QStringLiteral("Back"));
-  CmdNext->setAccessibleName(QStringLiteral("Next"));
   CmdNext->setDefault(true);
   CmdFinish->setEnabled(false);
   connect(CmdNext, &QPushButton::clicked, this, &WizardFrame::CmdNext_Click);
@@ -68,8 +66,11 @@ bool WizardFrame::IsGalleryStep(int step) const {
 
 QString WizardFrame::StepCaption(int step) const {
   const QString name = step >= 1 && step <= StepCount() ? steps_[step - 1].name : QString();
-  return title_ + QStringLiteral(" - Step ") + QString::number(step) + QStringLiteral(" of ") +
-         QString::number(StepCount()) + name;
+  // "Step n of N" in the interface language; a language without the text keeps the English.
+  QString counted = GetString(QStringLiteral("WIZARD STEP OF"));
+  if (!counted.contains(QLatin1String("%1")) || !counted.contains(QLatin1String("%2")))
+    counted = QStringLiteral("Step %1 of %2");
+  return title_ + QStringLiteral(" - ") + counted.arg(step).arg(StepCount()) + name;
 }
 
 void WizardFrame::ShowStep() {
@@ -78,6 +79,11 @@ void WizardFrame::ShowStep() {
   if (QWidget* page = Page(iWizardStep)) page->show();
   SetButtons(iWizardStep);
   setWindowTitle(StepCaption(iWizardStep));
+  // A screen reader names the buttons as they read now, in the interface language, whatever
+  // caption the wizard has given them since they were made.
+  for (QPushButton* b : {CmdCancel, CmdBack, CmdNext, CmdFinish})
+    b->setAccessibleName(
+        b->text().remove(QLatin1Char('&')).remove(QLatin1Char('<')).remove(QLatin1Char('>')).trimmed());
   StatusBar1->SetPanelText(1, QString());
   DisplayStep(iWizardStep);
 }
@@ -163,11 +169,14 @@ void WizardFrame::CmdFinish_Click() {
 }
 
 bool WizardFrame::ConfirmClose() {
-  // On the last step the work of every step is at stake, and the question says so.
-  const QString key = CmdFinish->isEnabled() ? QStringLiteral("006") : QStringLiteral("007");
-  if (ShowMessage(key, msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
+  if (ShowMessage(CancelQuestion(), msg::kYesNo, msg::kQuestion) != msg::kYes) return false;
   CloseWizard(cancelResult_);
   return true;
+}
+
+QString WizardFrame::CancelQuestion() const {
+  // On the last step the work of every step is at stake, and the question says so.
+  return CmdFinish->isEnabled() ? QStringLiteral("006") : QStringLiteral("007");
 }
 
 void WizardFrame::CloseWizard(int result) {

@@ -30,7 +30,8 @@
 // Long work inside a hook shows its progress with BeginProgress/SetProgress/EndProgress over
 // the status bar's first panel; Next and Back already show the hourglass and "COMM_PROCESSING".
 // Closing by the user (Cancel, Escape, the close box) asks message "006" where Finish is
-// enabled, "007" elsewhere; CloseWizard, the program's own closing, asks nothing.
+// enabled, "007" elsewhere (a wizard may ask its own, CancelQuestion); CloseWizard, the
+// program's own closing, asks nothing.
 #pragma once
 
 #include <QDialog>
@@ -127,6 +128,10 @@ class WizardFrame : public QDialog {
   // Lays the controls out again; runs on every resize and window-state change. The default
   // puts the status bar along the bottom edge.
   virtual void ArrangeControls();
+
+  // The message key of the question the user's closing asks: "006" where Finish is enabled,
+  // "007" (the presentation is not saved) elsewhere.
+  virtual QString CancelQuestion() const;
 
   // The result a confirmed cancel closes with (QDialog::Rejected unless set).
   void SetCancelResult(int result) { cancelResult_ = result; }

@@ -63,6 +63,9 @@ Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
     sql::Transaction all(cn);
     if (!all.IsOpen()) return sql::StepFailure(cn.LastError());
     if (Error e = Write_New_File(cn, request.entry, request.working, request.language, r); !e.ok()) return e;
+    if (r->rowsWritten == 0)
+      return Error(kErrNothingToWrite, QStringLiteral("No row of the data entry spreadsheet could be written.\n") +
+                                           r->skipped.join(QLatin1Char('\n')));
     if (request.midWrite) request.midWrite();
     CallShowProgressBar(100);
     CallSetProgressValue(50);

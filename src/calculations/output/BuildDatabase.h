@@ -34,8 +34,13 @@ bool IsSameFile(const QString& a, const QString& b);
 // converted into. Empty when none is open.
 QString OpenDatabaseFile();
 
+// The error when no row of the data entry spreadsheet could be written: nothing is kept.
+inline constexpr long kErrNothingToWrite = 3021;
+
 // Writes the output database of `request`. Errors: kErrPermissionDenied when the target is the
-// open database; kErrInvalidFileFormat when the result is not a valid indicator database;
+// open database; kErrNothingToWrite when no row of the sheet was written (a database without
+// the new indicator's data is not made); kErrDataPointTaken when a row would give a data point
+// a second value; kErrInvalidFileFormat when the result is not a valid indicator database;
 // otherwise those of the copy, the writer, the upkeep or the commit.
 Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report);
 

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "calculations/output/BuildDatabase.h"
 #include "calculations/output/DataEntrySheet.h"
 #include "calculations/wizard/CalcState.h"
@@ -21,6 +23,7 @@
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "ui/WizardPreview.h"
 
 namespace qv::calc {
 
@@ -78,17 +81,46 @@ bool WriteAndShow(frmCalculates& w) {
   Excel().vExcelWorkbook = opened.value();
   sheet::SheetView* view = DataEntryView(w);
   if (!view) {
-    view = new sheet::SheetView(w.picXLSContainer);
-    view->setObjectName(QLatin1String(kViewName));
+    // A preview frame, so the sheet has the print command the wizard shows while maximised.
+    auto* frame = new ui::WizardPreview(w.picXLSContainer, QStringLiteral("fraDataEntry"), QLatin1String(kViewName));
+    view = frame->View();
     view->setAccessibleName(GetString(QStringLiteral("Data Entry Spreadsheet")));
     auto* layout = w.picXLSContainer->layout() ? w.picXLSContainer->layout() : new QVBoxLayout(w.picXLSContainer);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    layout->addWidget(frame);
   }
   view->SetWorkbook(opened.value());
   view->SetEditable(true);
   view->SetFormulaBarVisible(true);
+  view->parentWidget()->show();
   view->show();
+  return true;
+}
+
+// A message whose text names something: the key's text with %1 replaced.
+void ShowNamed(const char* key, const QString& named) {
+  ShowMessage(GetString(QLatin1String(key)).arg(named), msg::kOK, msg::kExclamation, QString(), false);
+}
+
+// Whether the sheet's content can make a new indicator, saying why not in a box: the four names
+// given, at least one row the writer takes, and no data point given two values, by two rows or,
+// when the data view is copied too (`working`), by a row and the data view.
+bool EntryCanBeWritten(const CalcEntry& entry, sql::Connection* working) {
+  for (const QVariant* name : {&entry.sector, &entry.className, &entry.indicator, &entry.unit}) {
+    if (name->toString().trimmed().isEmpty()) {
+      ShowMessage(QStringLiteral("CALC ENTRY NAMES"), msg::kOK, msg::kExclamation);
+      return false;
+    }
+  }
+  if (std::none_of(entry.data.cbegin(), entry.data.cend(),
+                   [](const QVector<QVariant>& row) { return ReadEntryRow(row).has_value(); })) {
+    ShowMessage(QStringLiteral("CALC ENTRY EMPTY"), msg::kOK, msg::kExclamation);
+    return false;
+  }
+  if (const std::optional<EntryClash> clash = FindEntryClash(entry, working)) {
+    ShowNamed(clash->withView ? "CALC ENTRY CLASH" : "CALC ENTRY TWICE", clash->point);
+    return false;
+  }
   return true;
 }
 
@@ -138,11 +170,6 @@ bool ShowSubtotalDataEntry(frmCalculates& wizard) {
   return WriteAndShow(wizard);
 }
 
-bool DefaultOutput(frmCalculates& wizard) {
-  if (wizard.iCalcType == 5) return ShowSubtotalDataEntry(wizard);
-  return ShowDataEntry(wizard);
-}
-
 void DataEntryBack(frmCalculates& wizard) {
   if (sheet::SheetView* view = DataEntryView(wizard)) view->SetWorkbook(nullptr);
   ExcelInstance& x = Excel();
@@ -163,7 +190,15 @@ bool BuildDatabase(frmCalculates& wizard) {
   // The user's edits are kept whatever follows.
   if (Error e = wb->Save(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));
 
+  // The sheet is read and checked before the file is asked for, so a sheet that cannot be
+  // written is refused on the step where it can be corrected.
   const AppState& a = App();
+  const bool withView = wizard.chkSaveAs->isChecked();
+  OutputRequest request;
+  request.entry = ReadDataEntrySheet(*wb->ActiveSheet());
+  request.working = withView ? &cnQuorSel() : nullptr;
+  if (!EntryCanBeWritten(request.entry, request.working)) return false;
+
   const QString last = wizard.property(kLastOutput).toString();
   const QString start = last.isEmpty() ? a.sCacheDataPath : last;
   const QString target = responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, QStringLiteral("Save to Database"),
@@ -175,18 +210,8 @@ bool BuildDatabase(frmCalculates& wizard) {
     return false;
   }
 
-  OutputRequest request;
   request.target = target;
-  request.entry = ReadDataEntrySheet(*wb->ActiveSheet());
-  for (const QVariant* name : {&request.entry.sector, &request.entry.className, &request.entry.indicator, &request.entry.unit}) {
-    if (name->toString().trimmed().isEmpty()) {
-      ShowMessage(QStringLiteral("CALC ENTRY NAMES"), msg::kOK, msg::kExclamation);
-      return false;
-    }
-  }
-  const bool withView = wizard.chkSaveAs->isChecked();
   request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();
-  request.working = withView ? &cnQuorSel() : nullptr;
   request.language = {a.sLanguageSuffix, a.sLanguageCode};
 
   WriteReport report;
@@ -197,13 +222,23 @@ bool BuildDatabase(frmCalculates& wizard) {
   }
   if (!failure.ok()) {
     ReportError(failure, QStringLiteral("BuildDatabase"));
-    ShowMessage(failure.code == kErrInvalidFileFormat ? QStringLiteral("CALC OUTPUT INVALID") : QStringLiteral("CALC OUTPUT FAILED"),
-                msg::kOK, msg::kExclamation);
+    if (failure.code == kErrDataPointTaken)
+      ShowNamed("CALC ENTRY CLASH", failure.description);
+    else if (failure.code == kErrNothingToWrite)
+      ShowMessage(QStringLiteral("CALC ENTRY EMPTY"), msg::kOK, msg::kExclamation);
+    else
+      ShowMessage(failure.code == kErrInvalidFileFormat ? QStringLiteral("CALC OUTPUT INVALID")
+                                                        : QStringLiteral("CALC OUTPUT FAILED"),
+                  msg::kOK, msg::kExclamation);
     return false;
   }
   if (!report.skipped.isEmpty()) {
     ReportError(kErrInvalidArgument, report.skipped.join(QLatin1Char('\n')), QStringLiteral("Write_New_File"));
     ShowMessage(QStringLiteral("CALC ROWS SKIPPED"), msg::kOK, msg::kInformation);
+  }
+  if (!report.viewSkipped.isEmpty()) {
+    ReportError(kErrInvalidArgument, report.viewSkipped.join(QLatin1Char('\n')), QStringLiteral("Copy_Data"));
+    ShowMessage(QStringLiteral("CALC VIEW ROWS SKIPPED"), msg::kOK, msg::kInformation);
   }
   view->SetWorkbook(nullptr);
   if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("BuildDatabase"));

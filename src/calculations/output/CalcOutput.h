@@ -34,16 +34,16 @@ bool ShowDataEntryFromLog(frmCalculates& wizard, const LogBlock& block);
 bool ShowDataEntry(frmCalculates& wizard);
 // Subtotal: the rows of SubWiz at the levels ticked in chkLevel.
 bool ShowSubtotalDataEntry(frmCalculates& wizard);
-// The default Output of a kind that needs no log (transform unit, subtotal).
-bool DefaultOutput(frmCalculates& wizard);
 
 // Back from the data entry step: the shown workbook is saved and closed.
 void DataEntryBack(frmCalculates& wizard);
 
 // Finish: the output database written from the shown data entry workbook. True when the wizard
-// may close, with the new database's path in sOutputDatabase; false leaves it on its last step
-// (the user cancelled the file choice, chose the open database, or the writing failed and has
-// been reported).
+// may close, with the new database's path in sOutputDatabase; false leaves it on its last step:
+// the sheet cannot make a new indicator (a name missing, no row with a value, a data point given
+// two values, by two rows or by a row and the data view when that is saved too), all said in a
+// box before the file is asked for; the user cancelled the file choice or chose the open
+// database; or the writing failed and has been reported.
 bool BuildDatabase(frmCalculates& wizard);
 
 // The view showing the data entry workbook in the wizard, or null.

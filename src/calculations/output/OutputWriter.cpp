@@ -135,16 +135,113 @@ class Finder {
 // One spreadsheet row's text in column `col` (0-based).
 QString Cell(const QVector<QVariant>& row, int col) { return col < row.size() ? CleanName(row[col]) : QString(); }
 
-bool RowIsEmpty(const QVector<QVariant>& row) {
-  for (const QVariant& v : row)
-    if (!CleanName(v).isEmpty()) return false;
-  return true;
+// A data point of the new indicator by its names, compared as the output database compares
+// them (without case).
+QString PointKey(const QString& period, const QString& areaId, const QString& subgroup, const QString& source) {
+  return QStringList{period, areaId, subgroup, source}.join(QChar(0)).toLower();
 }
 
+}  // namespace
+
+std::optional<EntryRow> ReadEntryRow(const QVector<QVariant>& row, QString* why) {
+  if (why) why->clear();
+  bool empty = true;
+  for (const QVariant& v : row)
+    if (!CleanName(v).isEmpty()) empty = false;
+  if (empty) return std::nullopt;
+  EntryRow r;
+  r.period = Cell(row, 0);
+  r.areaId = Cell(row, 1);
+  // A subgroup name is kept to 64 characters, cut before it is looked up, so it is found again.
+  r.subgroup = Cell(row, 4).left(64).trimmed();
+  r.source = Cell(row, 5);
+  const std::optional<double> value = row.size() > 3 ? ReadCalcNumber(row[3]) : std::nullopt;
+  if (!value) {
+    if (why) *why = QStringLiteral("the value is not a number");
+    return std::nullopt;
+  }
+  r.value = *value;
+  if (r.period.isEmpty() || r.areaId.isEmpty() || r.subgroup.isEmpty() || r.source.isEmpty()) {
+    if (why) *why = QStringLiteral("the time period, area, subgroup or source is empty");
+    return std::nullopt;
+  }
+  return r;
+}
+
+QString DataPointText(const CalcEntry& entry, const EntryRow& row) {
+  return QStringList{
+      CleanName(entry.indicator), CleanName(entry.unit), row.subgroup, row.areaId, row.period, row.source}
+      .join(QStringLiteral(", "));
+}
+
+std::optional<EntryClash> FindEntryClash(const CalcEntry& entry, sql::Connection* working) {
+  QHash<QString, qsizetype> sheet;  // each writable row's point, and the row giving it
+  QList<EntryRow> rows;
+  for (const QVector<QVariant>& cells : entry.data) {
+    const std::optional<EntryRow> row = ReadEntryRow(cells);
+    if (!row) continue;
+    const QString key = PointKey(row->period, row->areaId, row->subgroup, row->source);
+    if (sheet.contains(key)) return EntryClash{false, DataPointText(entry, *row)};
+    sheet.insert(key, rows.size());
+    rows << *row;
+  }
+  if (!working || rows.isEmpty()) return std::nullopt;
+  // The rows of the data view that the copy writes (those with a value) under the indicator and
+  // unit names the writer then finds again in the copy.
+  sql::Recordset rs = working->Query(
+      QStringLiteral("SELECT TimePeriod, AreaId, Subpop, Source, DataValue FROM _Data WHERE [Indicator] = ? COLLATE "
+                     "NOCASE AND Unit = ? COLLATE NOCASE"),
+      {CleanName(entry.indicator), CleanName(entry.unit)});
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    if (!ReadCalcNumber(rs.Value(4), QLocale::c())) continue;
+    const auto it = sheet.constFind(PointKey(CleanName(rs.Value(0)), CleanName(rs.Value(1)),
+                                             CleanName(rs.Value(2)).left(64).trimmed(), CleanName(rs.Value(3))));
+    if (it != sheet.cend()) return EntryClash{true, DataPointText(entry, rows[*it])};
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The language tables of the output other than the current language's: for each language of
+// the output's [Language] table whose copy of `plain` exists, that copy's name.
+class OtherLanguages {
+ public:
+  OtherLanguages(Db& db, const QString& suffix) {
+    sql::Recordset rs = db.Cn().Query(QStringLiteral("SELECT LanguageCode FROM [Language]"));
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      const QString other = QStringLiteral("_") + rs.Value(0).toString().trimmed();
+      if (other.size() > 1 && other.compare(suffix, Qt::CaseInsensitive) != 0) suffixes_ << other;
+    }
+    sql::Recordset tables = db.Cn().Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    for (; tables.IsOpen() && !tables.Eof(); tables.MoveNext()) names_.insert(tables.Value(0).toString().toLower());
+  }
+  // Writes the new element's record into the other languages' copies too, under the name it was
+  // given: opened in another language, the new indicator, its unit, subgroup, sector, class and
+  // source are named (in the words typed) rather than missing. A copy holding it already stays.
+  bool Add(Db& db, const QString& plain, const QStringList& columns, const QVariantList& values) const {
+    for (const QString& sfx : suffixes_) {
+      if (!names_.contains((plain + sfx).toLower())) continue;
+      QStringList marks;
+      for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+      if (!db.Exec(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                       .arg(T(plain, sfx), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                   values))
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  QStringList suffixes_;
+  QSet<QString> names_;
+};
+
 // Records a lookup of an output element by name, or creates it, with a new GId (labels of the
-// sector classification, units, subgroups).
-std::optional<QString> LabelGId(Db& db, const QString& table, const QString& gidColumn, const QString& labelColumn,
-                                const QString& name) {
+// sector classification, units), in every language's table.
+std::optional<QString> LabelGId(Db& db, const QString& plain, const QString& sfx, const QString& gidColumn,
+                                const QString& labelColumn, const QString& name, const OtherLanguages& others) {
+  const QString table = T(plain, sfx);
   bool failed = false;
   const std::optional<QVariant> found =
       db.Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(gidColumn, table, labelColumn), {name}, &failed);
@@ -152,7 +249,9 @@ std::optional<QString> LabelGId(Db& db, const QString& table, const QString& gid
   if (found) return found->toString();
   const std::optional<QString> gid = db.NewGId();
   if (!gid) return std::nullopt;
-  if (!db.Exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, gidColumn, labelColumn), {*gid, name}))
+  if (!db.Exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table, gidColumn, labelColumn),
+               {*gid, name}) ||
+      !others.Add(db, plain, {gidColumn, labelColumn}, {*gid, name}))
     return std::nullopt;
   return gid;
 }
@@ -177,6 +276,7 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
   }
   if (!EnsureGUIdTable(out)) return out.LastError();
 
+  const OtherLanguages others(db, sfx);
   const QString indicator = CleanName(entry.indicator), sector = CleanName(entry.sector),
                 className = CleanName(entry.className), unit = CleanName(entry.unit);
   // The indicator: found by name, or new, with no metadata document yet.
@@ -191,16 +291,21 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
     } else {
       indicatorGId = db.NewGId();
       if (!indicatorGId ||
-          !db.Exec(QStringLiteral("INSERT INTO %1 (IndicatorGId, [Indicator], Info) VALUES (?, ?, NULL)").arg(T("Indicator", sfx)),
-                   {*indicatorGId, indicator}))
+          !db.Exec(QStringLiteral("INSERT INTO %1 (IndicatorGId, [Indicator], Info) VALUES (?, ?, NULL)")
+                       .arg(T("Indicator", sfx)),
+                   {*indicatorGId, indicator}) ||
+          !others.Add(db, QStringLiteral("Indicator"), {QStringLiteral("IndicatorGId"), QStringLiteral("[Indicator]")},
+                      {*indicatorGId, indicator}))
         return db.LastError();
     }
   }
   const std::optional<QString> sectorGId =
-      LabelGId(db, T("SectorLabel1", sfx), QStringLiteral("SectorLabel1GId"), QStringLiteral("SectorLabel1"), sector);
+      LabelGId(db, QStringLiteral("SectorLabel1"), sfx, QStringLiteral("SectorLabel1GId"),
+               QStringLiteral("SectorLabel1"), sector, others);
   if (!sectorGId) return db.LastError();
   const std::optional<QString> classGId =
-      LabelGId(db, T("SectorLabel2", sfx), QStringLiteral("SectorLabel2GId"), QStringLiteral("SectorLabel2"), className);
+      LabelGId(db, QStringLiteral("SectorLabel2"), sfx, QStringLiteral("SectorLabel2GId"),
+               QStringLiteral("SectorLabel2"), className, others);
   if (!classGId) return db.LastError();
   if (!db.Exec(QStringLiteral("INSERT INTO Sector (SectorLabel1GId, SectorLabel2GId) SELECT ?1, ?2 WHERE NOT EXISTS "
                               "(SELECT 1 FROM Sector WHERE SectorLabel1GId = ?1 AND SectorLabel2GId = ?2)"),
@@ -209,33 +314,31 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
                               "EXISTS (SELECT 1 FROM Indicator_Sector WHERE IndicatorGId = ?1 AND SectorLabel2GId = ?2)"),
                {*indicatorGId, *classGId}))
     return db.LastError();
-  const std::optional<QString> unitGId = LabelGId(db, T("Unit", sfx), QStringLiteral("UnitGId"), QStringLiteral("Unit"), unit);
+  const std::optional<QString> unitGId =
+      LabelGId(db, QStringLiteral("Unit"), sfx, QStringLiteral("UnitGId"), QStringLiteral("Unit"), unit, others);
   if (!unitGId) return db.LastError();
 
   Finder<qint64> periods, areas, ius, sources, regions;
   Finder<QString> subgroups;
   QSet<QPair<qint64, qint64>> links;
+  // The points (area, period, source) each IUS holds already, from the data view's copy, or has
+  // been given by an earlier row: no data point ever gets a second value.
+  QHash<qint64, QSet<std::pair<qint64, std::pair<qint64, qint64>>>> taken;
   const QString insertData = QStringLiteral(
       "INSERT INTO Data (TimePeriodNId, IUSNId, AreaNId, SourceNId, Datavalue) VALUES (?, ?, ?, ?, ?)");
   for (qsizetype i = 0; i < entry.data.size(); ++i) {
-    const QVector<QVariant>& row = entry.data[i];
-    if (RowIsEmpty(row)) continue;
     const int sheetRow = kDataEntryFirstRow + static_cast<int>(i);
     const auto skip = [&](const QString& why) {
       if (report) report->skipped << QStringLiteral("Row %1: %2").arg(sheetRow).arg(why);
     };
-    const std::optional<double> value = row.size() > 3 ? ReadCalcNumber(row[3]) : std::nullopt;
-    const QString period = Cell(row, 0), areaId = Cell(row, 1), source = Cell(row, 5);
-    // A subgroup name is kept to 64 characters, cut before it is looked up, so it is found again.
-    const QString subgroup = Cell(row, 4).left(64).trimmed();
-    if (!value) {
-      skip(QStringLiteral("the value is not a number"));
+    QString why;
+    const std::optional<EntryRow> read = ReadEntryRow(entry.data[i], &why);
+    if (!read) {
+      if (!why.isEmpty()) skip(why);
       continue;
     }
-    if (period.isEmpty() || areaId.isEmpty() || subgroup.isEmpty() || source.isEmpty()) {
-      skip(QStringLiteral("the time period, area, subgroup or source is empty"));
-      continue;
-    }
+    const EntryRow& row = *read;
+    const QString &period = row.period, &areaId = row.areaId, &subgroup = row.subgroup, &source = row.source;
     // The area must be one of the output's: a row is never written for no area.
     const std::optional<qint64> areaNId = areas.Get(
         db, areaId, QStringLiteral("SELECT AreaNId FROM %1 WHERE AreaID = ?").arg(T("Area", sfx)),
@@ -259,8 +362,11 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
         db, subgroup, QStringLiteral("SELECT SubpopGId FROM %1 WHERE Subpop = ?").arg(T("Subpop", sfx)),
         [&]() -> std::optional<QString> {
           const std::optional<QString> gid = db.NewGId();
-          if (!gid || !db.Exec(QStringLiteral("INSERT INTO %1 (SubpopGId, Subpop) VALUES (?, ?)").arg(T("Subpop", sfx)),
-                               {*gid, subgroup}))
+          if (!gid ||
+              !db.Exec(QStringLiteral("INSERT INTO %1 (SubpopGId, Subpop) VALUES (?, ?)").arg(T("Subpop", sfx)),
+                       {*gid, subgroup}) ||
+              !others.Add(db, QStringLiteral("Subpop"), {QStringLiteral("SubpopGId"), QStringLiteral("Subpop")},
+                          {*gid, subgroup}))
             return std::nullopt;
           return gid;
         });
@@ -302,10 +408,15 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
           }
           const std::optional<qint64> nid = db.NewNId(QStringLiteral("Source") + sfx, QStringLiteral("SourceNId"));
           const std::optional<QString> gid = nid ? db.NewGId() : std::nullopt;
-          if (!gid || !db.Exec(QStringLiteral("INSERT INTO %1 (SourceGId, SourceNId, RegionNId, Source, Info, DataExists) "
-                                              "VALUES (?, ?, ?, ?, NULL, 1)")
-                                   .arg(T("Source", sfx)),
-                               {*gid, *nid, regionNId, source}))
+          if (!gid ||
+              !db.Exec(QStringLiteral("INSERT INTO %1 (SourceGId, SourceNId, RegionNId, Source, Info, DataExists) "
+                                      "VALUES (?, ?, ?, ?, NULL, 1)")
+                           .arg(T("Source", sfx)),
+                       {*gid, *nid, regionNId, source}) ||
+              !others.Add(db, QStringLiteral("Source"),
+                          {QStringLiteral("SourceGId"), QStringLiteral("SourceNId"), QStringLiteral("RegionNId"),
+                           QStringLiteral("Source"), QStringLiteral("DataExists")},
+                          {*gid, *nid, regionNId, source, 1}))
             return std::nullopt;
           return nid;
         });
@@ -317,7 +428,19 @@ Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connecti
         return db.LastError();
       links.insert({*iusNId, *sourceNId});
     }
-    if (!db.Exec(insertData, {*timeNId, *iusNId, *areaNId, *sourceNId, *value})) return db.LastError();
+    auto held = taken.find(*iusNId);
+    if (held == taken.end()) {
+      held = taken.insert(*iusNId, {});
+      sql::Recordset rs =
+          out.Query(QStringLiteral("SELECT AreaNId, TimePeriodNId, SourceNId FROM Data WHERE IUSNId = ?"), {*iusNId});
+      if (!rs.IsOpen()) return out.LastError();
+      for (; !rs.Eof(); rs.MoveNext())
+        held->insert({rs.Value(0).toLongLong(), {rs.Value(1).toLongLong(), rs.Value(2).toLongLong()}});
+    }
+    const std::pair<qint64, std::pair<qint64, qint64>> point{*areaNId, {*timeNId, *sourceNId}};
+    if (held->contains(point)) return Error(kErrDataPointTaken, DataPointText(entry, row));
+    held->insert(point);
+    if (!db.Exec(insertData, {*timeNId, *iusNId, *areaNId, *sourceNId, row.value})) return db.LastError();
     if (report) ++report->rowsWritten;
   }
   return {};
@@ -695,8 +818,9 @@ class Copier {
     };
     for (; !rs.Eof(); rs.MoveNext()) {
       const auto skip = [&](const QString& why) {
-        if (report_) report_->skipped << QStringLiteral("Data view row %1 / %2 / %3: %4")
-                                             .arg(rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(5).toString(), why);
+        if (report_)
+          report_->viewSkipped << QStringLiteral("Data view row %1 / %2 / %3: %4")
+                                      .arg(rs.Value(4).toString(), rs.Value(3).toString(), rs.Value(5).toString(), why);
       };
       const std::optional<double> value = ReadCalcNumber(rs.Value(6), QLocale::c());
       if (!value) {

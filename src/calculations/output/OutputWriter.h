@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "calculations/output/DataEntrySheet.h"
 #include "platform/error/Error.h"
 
@@ -31,8 +33,41 @@ namespace qv::calc {
 struct WriteReport {
   int rowsWritten = 0;       // data rows of the new indicator
   int viewRowsWritten = 0;   // data rows copied from the data view
-  QStringList skipped;       // one line per row left out, saying why
+  QStringList skipped;       // one line per row of the data entry spreadsheet left out, saying why
+  QStringList viewSkipped;   // one line per row of the data view left out (no value), saying why
 };
+
+// The writer's error when a row would give a data point (indicator, unit, subgroup, area, time
+// period and source) a second value; its description names the point (DataPointText).
+inline constexpr long kErrDataPointTaken = 3022;
+
+// A row of the data entry spreadsheet as the writer reads it: names trimmed, the subgroup kept
+// to 64 characters, the value a number.
+struct EntryRow {
+  QString period;
+  QString areaId;
+  QString subgroup;
+  QString source;
+  double value = 0;
+};
+
+// The row, or nullopt when the writer leaves it out for its own content: an empty row (`why`
+// empty), a value that is not a number, or an empty time period, area, subgroup or source
+// (`why` says which).
+std::optional<EntryRow> ReadEntryRow(const QVector<QVariant>& row, QString* why = nullptr);
+
+// "indicator, unit, subgroup, area, time period, source": one data point, for the user.
+QString DataPointText(const CalcEntry& entry, const EntryRow& row);
+
+// The first data point the new indicator of `entry` would give two values: two rows of the
+// sheet for one point (withView false), or, when the data view is copied too (`working` given),
+// a row of the sheet for a point the data view's copy holds under the same indicator and unit
+// names (withView true).
+struct EntryClash {
+  bool withView = false;
+  QString point;
+};
+std::optional<EntryClash> FindEntryClash(const CalcEntry& entry, sql::Connection* working);
 
 struct OutputLanguage {
   QString suffix;  // "_en": the suffix of the eighteen language tables
@@ -43,7 +78,8 @@ struct OutputLanguage {
 const QStringList& LanguageTables();
 
 // Empties Data, copies the data view when `working` is given, then writes the new indicator of
-// `entry` and its rows.
+// `entry` and its rows. A row for a data point the output holds already fails the whole writing
+// with kErrDataPointTaken.
 Error Write_New_File(sql::Connection& out, const CalcEntry& entry, sql::Connection* working,
                      const OutputLanguage& language, WriteReport* report);
 

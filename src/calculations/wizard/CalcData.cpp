@@ -1,9 +1,11 @@
 #include "calculations/wizard/CalcData.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
 
 namespace qv::calc {
@@ -90,6 +92,22 @@ bool CreateDataTable(sql::Connection& cn, const DataRowFilter& filter, QString* 
   ok = ok && cn.Execute(QStringLiteral("DELETE FROM _Data")) && cn.Execute(sql) && changes.Commit();
   if (!ok && error) *error = cn.LastError().description;
   return ok;
+}
+
+QByteArray DataViewKey(sql::Connection& cn, const QString& filterText) {
+  QCryptographicHash digest(QCryptographicHash::Sha1);
+  digest.addData(filterText.toUtf8());
+  for (const char* sql : {"SELECT IUSNId, SourceNId FROM _SelIUSNId WHERE Deleted = 0 ORDER BY IUSNId, SourceNId",
+                          "SELECT AreaNId, 0 FROM _SelArea ORDER BY AreaNId",
+                          "SELECT TimePeriodNId, 0 FROM _SelTimePeriod ORDER BY TimePeriodNId"}) {
+    digest.addData(QByteArrayView("|"));
+    sql::Recordset rs = cn.Query(QLatin1String(sql));
+    // A selection that cannot be read gives a digest of its own, so _Data is made again.
+    if (!rs.IsOpen()) digest.addData(QByteArrayView("?"));
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+      digest.addData(QStringLiteral("%1/%2,").arg(rs.Value(0).toLongLong()).arg(rs.Value(1).toLongLong()).toLatin1());
+  }
+  return digest.result();
 }
 
 bool CreateDataTable(sql::Connection& cn, const QString& filterText, QString* error) {

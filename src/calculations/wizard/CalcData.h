@@ -7,6 +7,7 @@
 // failure leaves the previous rows as they were.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -32,5 +33,11 @@ bool CreateDataTable(sql::Connection& cn, const DataRowFilter& filter, QString* 
 
 // The same for the filter text; an unreadable filter is a failure and changes nothing.
 bool CreateDataTable(sql::Connection& cn, const QString& filterText, QString* error = nullptr);
+
+// A digest of what decides the rows the data view shows: its filter text (rows removed, the
+// most recent values), the series it includes (_SelIUSNId not flagged Deleted) and the selected
+// areas and periods. _Data holds the view's rows while the digest it was made under is the
+// current one.
+QByteArray DataViewKey(sql::Connection& cn, const QString& filterText);
 
 }  // namespace qv::calc

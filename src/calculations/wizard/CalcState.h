@@ -6,6 +6,7 @@
 // ui/DataViewRequery.h, which the program's wiring binds here.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct CalcLogRow {
 
 struct CalcState {
   bool bCalcDataChanged = false;  // the data view queried anew since the wizard last copied its rows into _Data
+  QByteArray sCalcDataKey;        // DataViewKey (CalcData.h) of the rows _Data holds; empty before the first copy
   QString sCalcParameter;      // time stamp of this calculation: now, formatted with CALC_TIME_STAMP
   QString sCalcOutputFolder;   // application folder + "/" + Spreadsheets Folder
   QString sExcelTemplatePath;  // the data entry template

@@ -2,6 +2,7 @@
 // copy of the data view's rows into _Data, the steps and the navigation between them.
 #include "calculations/wizard/frmCalculates.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,12 +16,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "calculations/wizard/CalcData.h"
@@ -48,6 +51,7 @@
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupOwners.h"
 #include "ui/WindowTips.h"
+#include "ui/WizardPreview.h"
 
 namespace qv::calc {
 
@@ -96,18 +100,39 @@ void FitWeightColumns(QTableWidget* grid) {
 
 namespace {
 
-const char* const kKindNames[6] = {"Per cent", "100 Minus", "User Defined Formula", "Composite Index",
-                                   "Transform Unit", "Subtotal"};
-const char* const kSecondSteps[6] = {"Denominator", nullptr, nullptr, "Weights", "Unit Conversion Factors", "Levels"};
+// The window's title and step names in the interface language, by key; a language without the
+// text keeps the English one.
+struct Named {
+  const char* key;
+  const char* english;
+};
+const Named kKindNames[6] = {{"CALC TITLE PERCENT", "Calculate Per cent Wizard"},
+                             {"CALC TITLE HMINUS", "Calculate 100 Minus Wizard"},
+                             {"CALC TITLE FORMULA", "Calculate User Defined Formula Wizard"},
+                             {"CALC TITLE INDEX", "Calculate Composite Index Wizard"},
+                             {"CALC TITLE TRANSFORM", "Calculate Transform Unit Wizard"},
+                             {"CALC TITLE SUBTOTAL", "Calculate Subtotal Wizard"}};
+const Named kSecondSteps[6] = {{"CALC STEP DENOMINATOR", "Denominator"},
+                               {nullptr, nullptr},
+                               {nullptr, nullptr},
+                               {"CALC STEP WEIGHTS", "Weights"},
+                               {"CALC STEP FACTORS", "Unit Conversion Factors"},
+                               {"CALC STEP LEVELS", "Levels"}};
+
+QString Text(const Named& n) {
+  const QString text = GetString(QLatin1String(n.key));
+  return text.trimmed().isEmpty() ? QLatin1String(n.english) : text;
+}
 
 // The name that ends the caption of internal step `step` of kind `calcType`.
 QString StepName(int calcType, int step) {
   switch (step) {
-    case 0: return calcType == 0 ? QStringLiteral("Numerator") : QStringLiteral("Indicator");
-    case 1: return QLatin1String(kSecondSteps[calcType]);
-    case 2: return QStringLiteral("Save As");
-    case 3: return QStringLiteral("Preview Calculations");
-    default: return QStringLiteral("Preview Data Entry Spreadsheet");
+    case 0:
+      return calcType == 0 ? Text({"CALC STEP NUMERATOR", "Numerator"}) : Text({"CALC STEP INDICATOR", "Indicator"});
+    case 1: return Text(kSecondSteps[calcType]);
+    case 2: return Text({"CALC STEP SAVE AS", "Save As"});
+    case 3: return Text({"CALC STEP PREVIEW", "Preview Calculations"});
+    default: return Text({"CALC STEP DATA ENTRY", "Preview Data Entry Spreadsheet"});
   }
 }
 
@@ -117,7 +142,7 @@ frmCalculates::frmCalculates(QWidget* owner, const QString& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmCalculates")),
       iCalcType(qBound(0, App().iCalcType, 5)),
       sDataFilter(dataFilter) {
-  SetTitle(QStringLiteral("Calculate %1 Wizard").arg(QLatin1String(kKindNames[iCalcType])));
+  SetTitle(Text(kKindNames[iCalcType]));
   cmdNavigators[0] = CmdCancel;
   cmdNavigators[1] = CmdBack;
   cmdNavigators[2] = CmdNext;
@@ -147,7 +172,7 @@ void frmCalculates::ReleaseWork() {
 
 bool frmCalculates::KindHasStep(int calcType, int step) {
   if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return false;
-  if (step == 1) return kSecondSteps[calcType] != nullptr;
+  if (step == 1) return kSecondSteps[calcType].key != nullptr;
   if (step == 2) return calcType != 5;
   return true;
 }
@@ -273,6 +298,18 @@ void frmCalculates::ArrangeControls() {
   lstSelected_Step1[0]->setVisible(!formula);
   picvalidate->setFixedSize(TwipsToPx(2080), TwipsToPx(355));
   FitListColumns();
+  ShowPreviewToolbars();
+  // The tips follow every layout, as the window's resize made them.
+  if (oToolTip) SetToolTipsForOtherControls();
+}
+
+void frmCalculates::ShowPreviewToolbars() {
+  // The previews' print command shows while the wizard is maximised and hides when it is
+  // restored; a minimised wizard changes nothing.
+  if (isMinimized()) return;
+  for (QWidget* box : {picXLS_LOG_Container, picXLSContainer})
+    if (box)
+      for (ui::WizardPreview* preview : box->findChildren<ui::WizardPreview*>()) preview->ShowToolbars(isMaximized());
 }
 
 void frmCalculates::BuildInputsStep() {
@@ -431,15 +468,21 @@ void frmCalculates::BuildSaveAsStep() {
 bool frmCalculates::Form_Load() {
   Hourglass wait;
   CalcState& state = Calc();
-  if (state.bCalcDataChanged) {
+  // _Data is made again whenever the data view shows other rows than those it was made from: a
+  // new query, and also rows deleted or restored, series included or excluded, the most recent
+  // values taken, none of which queries the selection anew.
+  const QByteArray key = DataViewKey(cnQuorSel(), sDataFilter);
+  if (state.bCalcDataChanged || key != state.sCalcDataKey) {
     QString why;
     if (!CreateDataTable(cnQuorSel(), sDataFilter, &why)) {
       // The flag stays set, so the next opening tries again.
+      state.bCalcDataChanged = true;
       ReportError(sql::ErrorCode::Generic, why, QStringLiteral("CreateDataTable"));
       ShowMessage(QStringLiteral("CALC DATA FAILED"), msg::kOK, msg::kExclamation);
       return false;
     }
     state.bCalcDataChanged = false;
+    state.sCalcDataKey = key;
   }
   Initialize();
   ShowStep();
@@ -452,6 +495,10 @@ void frmCalculates::Initialize() {
   CalcState& c = Calc();
   c.sCalcParameter = sql::vb::Format(QDateTime::currentDateTime(), a.sCalcTimeStamp);
   c.sCalcOutputFolder = a.sAppPath + QStringLiteral("/") + a.sSpreadsheetsFolder;
+  // The two workbook templates are named as the settings name them, but both workbooks are built
+  // in code: no missing template file can stop a calculation, so the messages of a missing
+  // template ("011", "012") are never shown; a log or sheet that cannot be written says so and
+  // keeps the wizard open on its step.
   c.sExcelTemplatePath = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/Data_DataEntry.xls");
   c.sCalcLogTemplate = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/Log_Calculate.xls");
   c.sDbTempTemplate = a.sAppPath + QStringLiteral("/Bin/TEMPLATE/dbTemp.mdb");
@@ -482,7 +529,6 @@ void frmCalculates::Initialize() {
   if (iCalcType < 0 || iCalcType > 5) iCalcType = 0;
   SetCaption(QLatin1String(captions[iCalcType]), lblCalcCaption);
   bSingleSelect = iCalcType == 1 || iCalcType == 2 || iCalcType == 4 || iCalcType == 5;
-  bUseDecimals = iCalcType <= 3;
   switch (iCalcType) {
     case 2:
       SetCaption(QStringLiteral("FORMULA TEXT"), FrameFormulaText);
@@ -494,10 +540,27 @@ void frmCalculates::Initialize() {
                                        GetString(QStringLiteral("INDEX GRID HIGH")), QString()});
       FitWeightColumns(grdW);
       break;
-    case 4:
+    case 4: {
       SetCaption(QStringLiteral("TRANSFORM TARGET UNIT"), lblTUnit);
       SetUpUnitGrid();
+      // Tab and Shift+Tab leave the grid, from a factor being typed too: Shift+Tab reaches the
+      // target unit above it rather than going round the grid's cells.
+      grdUnit->setTabKeyNavigation(false);
+      if (QAbstractItemDelegate* factors = grdUnit->itemDelegateForColumn(1))
+        connect(factors, &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                  if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem)
+                    return;
+                  const bool back = hint == QAbstractItemDelegate::EditPreviousItem;
+                  QTimer::singleShot(0, this, [this, back] {
+                    if (back)
+                      rtbTUnit->setFocus(Qt::BacktabFocusReason);
+                    else if (grdUnit->hasFocus())
+                      focusNextPrevChild(true);
+                  });
+                });
       break;
+    }
     case 5:
       SetCaption(QStringLiteral("Level"), lblLevel[0]);
       SetCaption(QStringLiteral("Level"), lblLevel[1]);
@@ -534,7 +597,19 @@ void frmCalculates::Initialize() {
   lstAvailable_Step1[1]->setAccessibleName(lstAvailable_Step1[1]->Items().ColumnText(1));
   lstSelected_Step1[1]->setAccessibleName(lstSelected_Step1[1]->Items().ColumnText(1));
   grdW->setAccessibleName(GetString(QStringLiteral("INDEX GRID WEIGHT")));
-  grdUnit->setAccessibleName(lblTUnit->text());
+  grdUnit->setAccessibleName(GetString(QStringLiteral("TRANSFORM TARGET CONVERSION")));
+  // Every field is named by its label, every switch by its caption.
+  const auto plain = [](const QString& text) {
+    return QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+  };
+  for (QLabel* label : {lblSector, lblClass, lblIndicator, lblUnit, lblSubpop, lblDecimals, lblMin, lblMax, lblTUnit})
+    if (label->buddy()) label->buddy()->setAccessibleName(plain(label->text()));
+  txtScaleMin->setAccessibleName(plain(lblScale->text()) + QStringLiteral(" ") + plain(lblMin->text()));
+  txtScaleMax->setAccessibleName(plain(lblScale->text()) + QStringLiteral(" ") + plain(lblMax->text()));
+  txtDLevel->setAccessibleName(plain(lblLevel[0]->text()));
+  for (QCheckBox* box : chkLevel) box->setAccessibleName(plain(box->text()));
+  for (QCheckBox* box : {chkSaveAs, chkShowSubpop}) box->setAccessibleName(plain(box->text()));
+  txtFormula->setAccessibleName(plain(FrameFormulaText->title()));
   SetToolTipsForOtherControls();
 }
 
@@ -588,7 +663,26 @@ void frmCalculates::showEvent(QShowEvent* event) {
 
 bool frmCalculates::ValidateStep(int step) {
   iStep = InternalStep(step);
-  return ValidateThisStep();
+  return ValidateThisStep() && TargetUnitIsNotASourceUnit();
+}
+
+bool frmCalculates::TargetUnitIsNotASourceUnit() {
+  if (iCalcType != 4 || iStep != 1) return true;
+  // Values converted by a factor other than 1 and written under their own unit would change
+  // what the unit's values mean.
+  const QString target = rtbTUnit->text().trimmed();
+  for (int r = 0; r < grdUnit->rowCount(); ++r) {
+    const QTableWidgetItem* unit = grdUnit->item(r, 0);
+    const QTableWidgetItem* factor = grdUnit->item(r, 1);
+    if (!unit || unit->text().trimmed().compare(target, Qt::CaseInsensitive) != 0) continue;
+    if (factor && QLocale::c().toDouble(factor->text().trimmed()) == 1) continue;
+    ShowMessage(GetString(QStringLiteral("CALC TRANSFORM SAME UNIT")).arg(unit->text().trimmed()), msg::kOK,
+                msg::kExclamation, QString(), false);
+    rtbTUnit->setFocus();
+    rtbTUnit->selectAll();
+    return false;
+  }
+  return true;
 }
 
 bool frmCalculates::PrepareStep(int step) {
@@ -614,9 +708,14 @@ bool frmCalculates::EnterStep(int step) {
     BeginProgress(100);
     const bool ok = kind && kind->Preview(*this);
     EndProgress();
+    ShowPreviewToolbars();
     return ok;
   }
-  if (internal == 4) return kind && kind->Output(*this);
+  if (internal == 4) {
+    const bool ok = kind && kind->Output(*this);
+    ShowPreviewToolbars();
+    return ok;
+  }
   return true;
 }
 
@@ -652,6 +751,28 @@ void frmCalculates::FinishWizard() {
   const bool done = kind->Finish(*this);
   SetProcessing(false);
   if (done) CloseWizard(QDialog::Accepted);
+}
+
+QString frmCalculates::FitSubgroupName(const QString& list) {
+  constexpr int kLongest = 64;
+  if (list.size() <= kLongest) return list;
+  const QString more = QStringLiteral(" + ...");
+  const QStringList names = list.split(QStringLiteral(" + "));
+  QString kept;
+  for (const QString& name : names) {
+    const QString next = kept.isEmpty() ? name : kept + QStringLiteral(" + ") + name;
+    if (next.size() + more.size() > kLongest) break;
+    kept = next;
+  }
+  // A first name longer than the limit itself is cut, so the suggestion always passes.
+  if (kept.isEmpty()) return list.left(kLongest - 3) + QStringLiteral("...");
+  return kept + more;
+}
+
+QString frmCalculates::CancelQuestion() const {
+  // No new indicator is written; the log and the data entry spreadsheet, once made, are kept
+  // (the user's edits of the sheet among them).
+  return InternalStep(iWizardStep) >= 3 ? QStringLiteral("CALC CANCEL KEEPS") : QStringLiteral("CALC CANCEL");
 }
 
 void frmCalculates::ShowNotAvailable() {

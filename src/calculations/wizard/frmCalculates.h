@@ -90,6 +90,9 @@ class frmCalculates : public ui::WizardFrame {
   // Adds `name` to a list of names in one text: one name alone, several each in "[" "]" joined
   // by " + "; a name the list already holds is left out.
   static QString AppendToName(const QString& name, const QString& list);
+  // A suggested subgroup name within the 64 characters a subgroup name may have: a list of
+  // names longer than that keeps its first whole names and ends in " + ...".
+  static QString FitSubgroupName(const QString& list);
   // The indicator name of the first selected row of pair 0 (the calculation's source).
   QString SourceIndicator() const;
 
@@ -112,6 +115,9 @@ class frmCalculates : public ui::WizardFrame {
 
   // --- Validation ----------------------------------------------------------------------------
   bool ValidateThisStep();
+  // The unit step of a unit transformation: refused, with a message naming the unit, when the
+  // target unit is one of the data's units whose factor is not 1.
+  bool TargetUnitIsNotASourceUnit();
   // Shows the field's message and answers true when the trimmed text is empty ("SECTOR" 014,
   // "CLASS" 015, "IND" 016, "UNIT" 017, "SUBPOP" 020) or longer than maxLength (047).
   static bool ValidateSaveAsField(const QString& kind, const QString& text, int maxLength);
@@ -134,7 +140,6 @@ class frmCalculates : public ui::WizardFrame {
   int iCalcType = 0;
   int iStep = 0;  // the internal step shown
   bool bSingleSelect = false;
-  bool bUseDecimals = false;
   bool bSubpopInUse = false;
   bool bUnitInUse = false;
   bool bMovingBack = false;
@@ -205,6 +210,9 @@ class frmCalculates : public ui::WizardFrame {
   void ReleaseWork() override;
   void FinishWizard() override;
   void ArrangeControls() override;
+  // "CALC CANCEL" before the preview; "CALC CANCEL KEEPS" from the preview on, which says that
+  // the calculation's workbooks stay in the spreadsheets folder.
+  QString CancelQuestion() const override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -213,6 +221,8 @@ class frmCalculates : public ui::WizardFrame {
   void BuildSecondStep();
   void BuildSaveAsStep();
   void ConnectLists();
+  // The print command of the shown log or data entry spreadsheet, by the window's state.
+  void ShowPreviewToolbars();
   // The operator buttons, the list clicks and the caret the formula box records on leaving.
   void SetUpFormulaEditor();
   void SetUpListColumns(int pair, bool twoColumns);

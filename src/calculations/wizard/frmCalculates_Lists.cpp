@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 #include <functional>
 
@@ -111,8 +113,15 @@ void frmCalculates::FitListColumns() {
     ui::KeyedListModel& items = list->Items();
     const int width = PxToTwips(list->viewport()->width());
     if (items.ColumnCount() >= 2) {
-      items.SetColumnWidth(1, width / 2);
-      items.SetColumnWidth(2, qMax(width / 2 - 320, 300));
+      // The subgroups take what their longest name needs, up to half the list, and the
+      // indicators the rest: an indicator's name is cut only where the list is too narrow for it.
+      const QFontMetrics fm(list->font());
+      int subgroups = fm.horizontalAdvance(items.ColumnText(2));
+      for (int i = 1; i <= items.Count(); ++i) subgroups = qMax(subgroups, fm.horizontalAdvance(items.Text(i, 1)));
+      const int cellMargin = list->iconSize().width() + 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+      const int second = qBound(300, PxToTwips(subgroups + cellMargin), qMax(300, width / 2));
+      items.SetColumnWidth(1, qMax(width - second - 60, width / 2));
+      items.SetColumnWidth(2, second);
     } else if (items.ColumnCount() == 1) {
       items.SetColumnWidth(1, qMax(width - 60, 300));
     }

@@ -216,7 +216,6 @@ void frmCalculates::FillStep2ForTUNIT() {
   UseDefaultFontFace(numberFont);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
     const QString unit = SetCaption(rs.Value(0).toString(), nullptr, true);
-    if (rtbTUnit->text().trimmed().isEmpty()) rtbTUnit->setText(unit);
     const int r = grdUnit->rowCount();
     grdUnit->insertRow(r);
     grdUnit->setItem(r, 0, Fixed(unit));
@@ -317,7 +316,7 @@ void frmCalculates::FillStep3ForCalcs() {
         cnQuorSel().Query(QStringLiteral("SELECT DISTINCT Subpop FROM _Data WHERE [Indicator] = ?"), {calc.sCalcName});
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) list = AppendToName(SetCaption(rs.Value(0).toString(), nullptr, true), list);
   }
-  cmbSubpop->setEditText(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list);
+  cmbSubpop->setEditText(FitSubgroupName(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list));
   if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
 }
 
@@ -348,7 +347,7 @@ void frmCalculates::FillStep3ForFORMULA() {
   if (formula.ok())
     for (int i = 1; i <= avl.Count(); ++i)
       if (formula.value().IndexOf(avl.Text(i), avl.Text(i, 1)) >= 0) list = AppendToName(avl.Text(i, 1), list);
-  cmbSubpop->setEditText(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list);
+  cmbSubpop->setEditText(FitSubgroupName(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list));
   if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
 }
 

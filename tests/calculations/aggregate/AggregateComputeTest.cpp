@@ -557,7 +557,10 @@ TEST_F(AggregateTest, InputsSheetsOfEveryKindKeepTheirCellsAndFormats) {
 // ---- The logs as LibreOffice recomputes them ---------------------------------------------------
 
 TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
-  if (QStandardPaths::findExecutable("soffice").isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  // LibreOffice is one of the judges the test machines install: without it the comparison fails
+  // rather than passing unseen.
+  ASSERT_FALSE(QStandardPaths::findExecutable("soffice").isEmpty())
+      << "LibreOffice (soffice) is not installed; scripts/setup installs it";
   for (int i = 0; i < 6; ++i) {
     const QString code = QString("001%1").arg(i + 1, 3, 10, QChar('0'));
     Add("A", "t", "Total", "2005", code, 3.0 + i * i);

@@ -88,7 +88,7 @@ struct Opened {
   ~Opened() { ClearWizards(); }
   // Opens kind `type`, runs `drive` on it and cancels it.
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     return qv::test::OpenCalcWizard(data.get(), type, r, drive, [](frmCalculates& wizard) {
       if (wizard.isVisible()) wizard.cmdNavigators[0]->click();
     });
@@ -107,6 +107,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       Choose(c, kPop);
       c.cmdNavigators[2]->click();
       QCOMPARE(c.grdUnit->rowCount(), 1);
+      c.rtbTUnit->setText("Millions");  // nothing is taken as the target unit until typed
       // A factor that is not a number: the factor step says so, and so does the preview when
       // asked all the same; nothing is shown.
       c.grdUnit->item(0, 1)->setText("1/1000");
@@ -146,7 +147,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       c.cmdNavigators[1]->click();
       QCOMPARE(Shown(c), nullptr);
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC FACTOR NOT NUMBER", "CALC FACTOR NOT NUMBER", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC FACTOR NOT NUMBER", "CALC FACTOR NOT NUMBER", "CALC CANCEL"}));
   }
 
   void subtotalShowsTheTickedLevels() {

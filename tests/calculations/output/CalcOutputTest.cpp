@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,8 @@
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "calculations/OpenCalcWizard.h"
+#include "core/Language.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/ExcelHelpers.h"
@@ -96,17 +99,76 @@ struct RowsKind : ICalculationKind {
   }
 };
 
+// The sample's rows of one series and source, one text a row: area, period and `value` (SQL over
+// D.Datavalue), by the sqlite3 program; rows without a value left out.
+QStringList SampleRows(const QString& sample, const QString& where, const QString& value) {
+  QStringList rows = Sqlite3(sample, "SELECT A.AreaID || '|' || T.TimePeriod || '|' || " + value +
+                                         " FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON "
+                                         "T.TimePeriodNId = D.TimePeriodNId WHERE D.Datavalue IS NOT NULL AND " +
+                                         where)
+                         .split('\n', Qt::SkipEmptyParts);
+  rows.sort();
+  return rows;
+}
+
+// The rows of the output's indicator `indicator` in unit `unit`: area, period and the value to
+// two decimals, by the sqlite3 program.
+QStringList OutputRows(const QString& db, const QString& indicator, const QString& unit) {
+  QStringList rows =
+      Sqlite3(db,
+              "SELECT A.AreaID || '|' || T.TimePeriod || '|' || printf('%.2f', D.Datavalue) FROM Data D JOIN "
+              "Area_en A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN "
+              "Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Indicator_en I ON I.IndicatorGId = "
+              "IUS.IndicatorGId JOIN Unit_en U ON U.UnitGId = IUS.UnitGId WHERE I.Indicator = '" +
+                  indicator + "' AND U.Unit = '" + unit + "'")
+          .split('\n', Qt::SkipEmptyParts);
+  rows.sort();
+  return rows;
+}
+
+// The data points of a database holding more than one value, by the sqlite3 program.
+QString DoubledPoints(const QString& db) {
+  return Sqlite3(db,
+                 "SELECT count(*) FROM (SELECT 1 FROM Data GROUP BY IUSNId, AreaNId, TimePeriodNId, SourceNId "
+                 "HAVING count(*) > 1)");
+}
+
+// Walks the shown wizard to its data entry sheet: `indicator` chosen, `second` run on the second
+// step, the Save-As defaults kept but for two decimals. The sheet's view, or null.
+sheet::SheetView* WalkKeepingDefaults(frmCalculates& c, const QString& indicator,
+                                      const std::function<void(frmCalculates&)>& second = {}) {
+  c.show();
+  ui::KeyedListView* list = c.lstAvailable_Step1[0];
+  int index = 0;
+  for (int i = 1; i <= list->Items().Count(); ++i)
+    if (list->Items().Text(i) == indicator) index = i;
+  if (index == 0) return nullptr;
+  const QPoint at = list->visualRect(list->model()->index(index - 1, 0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  c.cmdNavigators[2]->click();
+  if (c.iStep == 1) {
+    if (second) second(c);
+    c.cmdNavigators[2]->click();
+  }
+  if (c.iStep != 2) return nullptr;
+  c.txtDecimals->setText("2");
+  c.cmdNavigators[2]->click();
+  c.cmdNavigators[2]->click();
+  return c.iStep == 4 ? DataEntryView(c) : nullptr;
+}
+
 // The first two series of the first indicator, each with its first source.
 const char* const kFirstTwoSeries =
     "IUS.IUSNId IN (1, 2) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)";
 
-// The wizard's windows installed with every kind writing the fixed log rows, the data view's
-// copy due and the 100 minus kind chosen, as the data view leaves them on opening the wizard.
+// The wizard's windows installed with every kind writing the fixed log rows and the 100 minus
+// kind chosen, as the data view leaves them on opening the wizard.
 void PrepareRowsWizard() {
   ClearWizards();
   InstallSubsystemWindows();
-  for (int t = 0; t < 6; ++t) RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
-  calc::Calc().bCalcDataChanged = true;
+  for (int t = 0; t < 6; ++t)
+    RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
   App().iCalcType = 1;
 }
 
@@ -369,10 +431,193 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(Rows(r.target, "SELECT DataExists FROM Indicator_Unit_Subpop WHERE IUSNId NOT IN (SELECT IUSNId FROM Data) "
                             "GROUP BY DataExists"),
              QStringList{"0"});
+    // The new names are in the other language's tables too, under the same identifiers, so the
+    // new indicator has its names when the database is opened in French.
+    for (const QString& table : QStringList{"Indicator", "Unit", "Subpop", "SectorLabel1", "SectorLabel2", "Source"})
+      QVERIFY2(Sqlite3(r.target, "SELECT count(*) FROM " + table + "_en WHERE " + table + "GId NOT IN (SELECT " +
+                                     table + "GId FROM " + table + "_fr)") == "0",
+               qPrintable(table));
+    QCOMPARE(Sqlite3(r.target,
+                     "SELECT Indicator FROM Indicator_fr WHERE IndicatorGId = (SELECT IndicatorGId FROM "
+                     "Indicator_en WHERE Indicator = 'Twice the U5MR')"),
+             QString("Twice the U5MR"));
     // A second Finish to the same file finds the indicator and its names again.
     r.entry.indicator = "  twice the u5mr ";
     QVERIFY(WriteOutputDatabase(r, &report).ok());
     QCOMPARE(Rows(r.target, "SELECT count(*) FROM Indicator_en WHERE Indicator = 'Twice the U5MR'"), QStringList{"1"});
+  }
+
+  // No data point ever gets two values: two rows of the sheet for one point (names compared as
+  // the database compares them), or a row for a point of the data view copied beside it, fail
+  // the whole writing and leave nothing; the clash is found before the file is asked for too.
+  void theWriterNeverGivesADataPointTwoValues_data() {
+    QTest::addColumn<QVector<QVector<QVariant>>>("rows");
+    QTest::addColumn<bool>("withView");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("clashWithView");
+    QTest::newRow("two rows for one point")
+        << QVector<QVector<QVariant>>{Row("2010", "001001", 1, "Total", "Global_Quorvel test"),
+                                      Row("2011", "001001", 2, "Total", "Global_Quorvel test"),
+                                      Row(" 2010", "001001", 3, "total", "global_quorvel TEST ")}
+        << false << "Twice the U5MR, Rate per 1000, total, 001001, 2010, global_quorvel TEST" << false;
+    QTest::newRow("a point of the data view")
+        << QVector<QVector<QVariant>>{Row("1990", "001", 1, "Total", "Global_Quorvel test")} << true << "" << true;
+    QTest::newRow("the data view under another unit")
+        << QVector<QVector<QVariant>>{Row("1990", "001", 1, "Total", "Global_Quorvel test")} << true << "-" << false;
+  }
+  void theWriterNeverGivesADataPointTwoValues() {
+    QFETCH(QVector<QVector<QVariant>>, rows);
+    QFETCH(bool, withView);
+    QFETCH(QString, point);
+    QFETCH(bool, clashWithView);
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId = 1 AND X.SourceNId = 1", "1 = 1", "1 = 1"));
+    QVERIFY(CreateDataTable(cnQuorSel(), QString()));
+    CalcEntry entry = Entry(rows);
+    if (withView) {
+      // A row of the sheet for a point the data view holds, by the sqlite3 program.
+      const QStringList view =
+          Sqlite3(fx.fx.app.sampleDatabase(),
+                  "SELECT I.Indicator, U.Unit, A.AreaID, T.TimePeriod, S.Source FROM Data D JOIN "
+                  "Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Indicator_en I ON "
+                  "I.IndicatorGId = IUS.IndicatorGId JOIN Unit_en U ON U.UnitGId = IUS.UnitGId JOIN "
+                  "Area_en A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = "
+                  "D.TimePeriodNId JOIN Source_en S ON S.SourceNId = D.SourceNId WHERE D.IUSNId = 1 "
+                  "AND D.SourceNId = 1 AND D.Datavalue IS NOT NULL ORDER BY D.RowNId LIMIT 1")
+              .split('|');
+      QCOMPARE(view.size(), 5);
+      entry.indicator = view[0].toUpper();
+      entry.unit = point == "-" ? "Another unit" : view[1];
+      entry.data = {Row(view[3], view[2], 1, "Total", view[4])};
+      if (point.isEmpty())
+        point = QStringList{view[0].toUpper(), view[1], "Total", view[2], view[3], view[4]}.join(", ");
+    }
+    const bool clash = point != "-";
+    const std::optional<EntryClash> found = FindEntryClash(entry, withView ? &cnQuorSel() : nullptr);
+    QCOMPARE(found.has_value(), clash);
+    if (clash) {
+      QCOMPARE(found->point, point);
+      QCOMPARE(found->withView, clashWithView);
+    }
+    OutputRequest r;
+    r.target = fx.fx.app.path("Doubled.mdb");
+    r.source = withView ? App().sAppPath + "/Bin/TEMPLATE/dbTemp.mdb" : OpenDatabaseFile();
+    r.working = withView ? &cnQuorSel() : nullptr;
+    r.language = {App().sLanguageSuffix, App().sLanguageCode};
+    r.entry = entry;
+    const Error e = WriteOutputDatabase(r, nullptr);
+    if (!clash) {
+      QVERIFY2(e.ok(), qPrintable(e.description));
+      QCOMPARE(DoubledPoints(r.target), QString("0"));
+      return;
+    }
+    QCOMPARE(e.code, kErrDataPointTaken);
+    QCOMPARE(e.description, point);
+    QVERIFY(!QFile::exists(r.target));
+  }
+
+  // Through the wizard: 100 minus keeps its source's name and the unit "Percent", so with the
+  // data view saved too its values would stand beside the view's under one indicator, unit and
+  // subgroup. Finish refuses it in a box naming the point, before any file is asked for; renamed
+  // in the sheet, the new indicator is written with 100 minus each value, and no point of the
+  // new database holds two values.
+  void aNewIndicatorThatWouldDoubleADataViewPointIsRefused() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString series = "D.IUSNId = 10 AND D.SourceNId = 2";
+    QVERIFY(fx.Select("IUS.IUSNId = 10 AND X.SourceNId = 2", "1 = 1", "1 = 1"));
+    ClearWizards();
+    InstallSubsystemWindows();
+    auto data = std::make_unique<frmData>();
+    const QString sample = fx.fx.app.sampleDatabase();
+    const QStringList points =
+        Sqlite3(sample,
+                "SELECT I.Indicator || ', ' || U.Unit || ', ' || S.Subpop || ', ' || A.AreaID || ', ' || "
+                "T.TimePeriod || ', ' || Src.Source FROM Data D JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
+                "D.IUSNId JOIN Indicator_en I ON I.IndicatorGId = IUS.IndicatorGId JOIN Unit_en U ON U.UnitGId = "
+                "IUS.UnitGId JOIN Subpop_en S ON S.SubpopGId = IUS.SubpopGId JOIN Area_en A ON A.AreaNId = "
+                "D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source_en Src ON "
+                "Src.SourceNId = D.SourceNId WHERE D.Datavalue IS NOT NULL AND " +
+                    series)
+            .split('\n', Qt::SkipEmptyParts);
+    QVERIFY(points.size() > 10);
+    const QString literacy = "Literacy rate of 15-24 year-olds";
+    const QString target = fx.fx.app.path("HundredMinus.mdb");
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", target);
+    bool refused = false, written = false;
+    QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+      sheet::SheetView* view = WalkKeepingDefaults(c, literacy);
+      QVERIFY(view);
+      QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text, literacy);
+      QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(7, 2).text, GetString("PERCENT"));
+      QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
+      QVERIFY(c.chkSaveAs->isChecked());
+      c.cmdNavigators[3]->click();
+      refused = c.isVisible() && !r.ShownKeys().contains("BuildDatabase");
+      QVERIFY(view->TypeIntoCell(5, 2, "Illiteracy rate of 15-24 year-olds").ok());
+      c.cmdNavigators[3]->click();
+      written = !c.isVisible();
+    }));
+    QVERIFY(refused);
+    const QStringList clashes = r.ShownKeys().filter(GetString("CALC ENTRY CLASH").section("%1", 0, 0));
+    QCOMPARE(clashes.size(), 1);
+    bool named = false;
+    for (const QString& p : points) named = named || clashes[0] == GetString("CALC ENTRY CLASH").arg(p);
+    QVERIFY2(named, qPrintable(clashes[0]));
+    QVERIFY(written);
+    QCOMPARE(DoubledPoints(target), QString("0"));
+    QCOMPARE(OutputRows(target, "Illiteracy rate of 15-24 year-olds", GetString("PERCENT")),
+             SampleRows(sample, series, "printf('%.2f', round(100 - D.Datavalue, 2))"));
+    QCOMPARE(OutputRows(target, literacy, "Percent"), SampleRows(sample, series, "printf('%.2f', D.Datavalue)"));
+    ClearWizards();
+  }
+
+  // The unit transformation through Finish with the data view saved too: nothing is taken as
+  // the target unit until typed, the data's own unit is refused for a factor of 1000, and the
+  // new unit's values are the view's times 1000 beside the view's own, no point twice.
+  void aUnitTransformationIsWrittenBesideTheDataView() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString series = "D.IUSNId = 22";
+    QVERIFY(fx.Select("IUS.IUSNId = 22", "1 = 1", "1 = 1"));
+    ClearWizards();
+    InstallSubsystemWindows();
+    auto data = std::make_unique<frmData>();
+    const QString sample = fx.fx.app.sampleDatabase();
+    const QString population = "Total population";
+    const QString own = Sqlite3(sample,
+                                "SELECT Unit FROM Unit_en WHERE UnitGId = (SELECT UnitGId FROM "
+                                "Indicator_Unit_Subpop WHERE IUSNId = 22)");
+    const QString target = fx.fx.app.path("Transformed.mdb");
+    responder::ScopedResponder r;
+    r.Queue(GetString("CALC TRANSFORM SAME UNIT").arg(own), "OK");
+    r.Queue("BuildDatabase", target);
+    bool written = false;
+    QVERIFY(test::OpenCalcWizard(data.get(), 4, r, [&](frmCalculates& c) {
+      sheet::SheetView* view = WalkKeepingDefaults(c, population, [&](frmCalculates& u) {
+        QCOMPARE(u.rtbTUnit->text(), QString());
+        QCOMPARE(u.grdUnit->item(0, 0)->text(), own);
+        u.grdUnit->item(0, 1)->setText("1000");
+        u.rtbTUnit->setText(own);
+        u.cmdNavigators[2]->click();
+        QCOMPARE(u.iStep, 1);
+        u.rtbTUnit->setText("Number");
+      });
+      QVERIFY(view);
+      QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
+      c.cmdNavigators[3]->click();
+      written = !c.isVisible();
+    }));
+    QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
+    QVERIFY(r.ShownKeys().contains(GetString("CALC TRANSFORM SAME UNIT").arg(own)));
+    QVERIFY(!InValidFile(target));
+    QCOMPARE(DoubledPoints(target), QString("0"));
+    QCOMPARE(OutputRows(target, population, "Number"),
+             SampleRows(sample, series, "printf('%.2f', D.Datavalue * 1000)"));
+    QCOMPARE(OutputRows(target, population, own), SampleRows(sample, series, "printf('%.2f', D.Datavalue)"));
+    ClearWizards();
   }
 
   // The open database is never the output, by any path to its file; a failure leaves no file.
@@ -383,7 +628,6 @@ class CalcOutputTest : public qv::test::QtStateTest {
     const QByteArray before = Hash(open);
     const QString dir = QFileInfo(open).absolutePath();
     QVERIFY(QFile::link(open, fx.fx.app.path("link.mdb")));
-    QVERIFY(QFile::link(open, fx.fx.app.path("hard.mdb")) || true);
     QVERIFY(::link(QFile::encodeName(open).constData(), QFile::encodeName(fx.fx.app.path("hardlink.mdb")).constData()) == 0);
     for (const QString& target : {open.toUpper().replace(dir.toUpper(), dir), dir + "/./" + QFileInfo(open).fileName(),
                                   fx.fx.app.path("link.mdb"), fx.fx.app.path("hardlink.mdb")}) {
@@ -429,7 +673,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       r.source = source;
       r.language = {App().sLanguageSuffix, App().sLanguageCode};
       QVector<QVector<QVariant>> rows;
-      for (int i = 0; i < 500; ++i) rows << Row(QString::number(1900 + i % 50), "001001", i, "Total", "Global_Kill");
+      for (int i = 0; i < 500; ++i) rows << Row(QString::number(1500 + i), "001001", i, "Total", "Global_Kill");
       r.entry = Entry(rows);
       r.midWrite = [&] {
         midWrite();
@@ -467,8 +711,9 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY2(e.ok(), qPrintable(e.description + " " + report.skipped.join("; ")));
     QVERIFY(!InValidFile(r.target));
     QCOMPARE(Sqlite3(r.target, "PRAGMA integrity_check"), QString("ok"));
-    QCOMPARE(report.skipped.filter("no value").size(), noValue);
-    QCOMPARE(report.skipped.size(), noValue);
+    QCOMPARE(report.viewSkipped.filter("no value").size(), noValue);
+    QCOMPARE(report.viewSkipped.size(), noValue);
+    QCOMPARE(report.skipped.size(), 0);
     QCOMPARE(report.viewRowsWritten, view.size());
     QStringList expected = view;
     expected << "Twice the U5MR|Rate per 1000|Total|2010|001001|Global_Quorvel test|12.5";
@@ -575,7 +820,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     // A Finish that cannot write: the box, the wizard stays, and after it the sample stays open.
     r.Queue("BuildDatabase", app.path("no such folder/Calc.mdb"));
     r.Queue("CALC OUTPUT FAILED", "OK");
-    r.Queue("006", "Yes");
+    r.Queue("CALC CANCEL KEEPS", "Yes");
     bool failed = false;
     QVERIFY(RunHundredMinus(data, r, [&](frmCalculates& c) {
       QVERIFY(WalkToDataEntry(&c, QString()));
@@ -636,6 +881,97 @@ class CalcOutputTest : public qv::test::QtStateTest {
     ClearWizards();
   }
 
+  // A sheet with no row that can be written makes no database: the box says so before any file
+  // is asked for and the wizard stays. Corrected and saved with the data view, the view's rows
+  // without a value are told as rows of the data view, not of the sheet.
+  void aSheetWithNothingWritableIsRefused() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    PrepareRowsWizard();
+    const QString target = fx.fx.app.path("Corrected.mdb");
+    responder::ScopedResponder r;
+    r.Queue("CALC ENTRY EMPTY", "OK");
+    r.Queue("BuildDatabase", target);
+    bool refused = false, written = false;
+    const auto drive = [&](frmCalculates* c) {
+      sheet::SheetView* view = WalkToDataEntry(c);
+      QVERIFY(view);
+      QVERIFY(view->TypeIntoCell(11, 4, "").ok());
+      QVERIFY(view->TypeIntoCell(12, 4, "n/a").ok());
+      c->cmdNavigators[3]->click();
+      refused =
+          c->isVisible() && r.ShownKeys().contains("CALC ENTRY EMPTY") && !r.ShownKeys().contains("BuildDatabase");
+      QVERIFY(view->TypeIntoCell(11, 4, "3.5").ok());
+      QVERIFY(view->TypeIntoCell(12, 4, "4.25").ok());
+      QTest::mouseClick(c->chkSaveAs, Qt::LeftButton);
+      c->cmdNavigators[3]->click();
+      written = !c->isVisible();
+    };
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      drive(qobject_cast<frmCalculates*>(w));
+      return QVariant();
+    });
+    WizardOpenerFor("C")(data.get());
+    QVERIFY(refused);
+    QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
+    QVERIFY(r.ShownKeys().contains("CALC VIEW ROWS SKIPPED"));
+    QVERIFY(!r.ShownKeys().contains("CALC ROWS SKIPPED"));
+    QCOMPARE(OutputRows(target, "Hundred minus test", "Percent"),
+             (QStringList{"001001001|2010|4.25", "001001|2010|3.50"}));
+    const QString sample = fx.fx.app.sampleDatabase();
+    QCOMPARE(Sqlite3(target, "SELECT count(*) FROM Data"),
+             QString::number(Sqlite3(sample,
+                                     "SELECT count(*) FROM Data WHERE IUSNId IN (1, 2) AND SourceNId = 1 AND "
+                                     "Datavalue IS NOT NULL")
+                                 .toInt() +
+                             2));
+    ClearWizards();
+    ClearCalculationKinds();
+  }
+
+  // The log and the data entry spreadsheet show their print command while the wizard is
+  // maximised and hide it when it is restored, as the spreadsheet's own bars did.
+  void thePreviewsPrintCommandFollowsTheWindowState() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
+    ClearWizards();
+    InstallSubsystemWindows();
+    auto data = std::make_unique<frmData>();
+    const QString tip = GetString("PRINT BUTTON").remove('&');
+    const auto printCommand = [&](QWidget* container) -> QToolButton* {
+      for (QToolButton* b : container->findChildren<QToolButton*>())
+        if (b->accessibleName() == tip) return b;
+      return nullptr;
+    };
+    responder::ScopedResponder r;
+    r.Queue("CALC CANCEL KEEPS", "Yes");
+    QStringList seen;
+    QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+      c.show();
+      WalkToDataEntry(&c, QString());
+      for (int step : {4, 3}) {
+        if (step == 3) c.cmdNavigators[1]->click();
+        QCOMPARE(c.iStep, step);
+        QToolButton* print = printCommand(step == 3 ? c.picXLS_LOG_Container : c.picXLSContainer);
+        QVERIFY(print);
+        seen << QString("%1 normal %2").arg(step).arg(print->isVisibleTo(&c));
+        c.showMaximized();
+        QTRY_VERIFY(c.isMaximized());
+        seen << QString("%1 maximised %2").arg(step).arg(print->isVisibleTo(&c));
+        c.showNormal();
+        QTRY_VERIFY(!c.isMaximized());
+        seen << QString("%1 restored %2").arg(step).arg(print->isVisibleTo(&c));
+      }
+      c.cmdNavigators[0]->click();
+    }));
+    QCOMPARE(seen, (QStringList{"4 normal 0", "4 maximised 1", "4 restored 0", "3 normal 0", "3 maximised 1",
+                                "3 restored 0"}));
+    ClearWizards();
+  }
+
   // Cancel on the data entry step: the user's edits stay in the workbook's file, the shared
   // host is closed with the window, and no database is written.
   void cancelKeepsTheEditedSheetAndWritesNothing() {
@@ -646,7 +982,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     auto data = std::make_unique<frmData>();
     PrepareRowsWizard();
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL KEEPS", "Yes");
     bool walked = false;
     r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
       auto* c = qobject_cast<frmCalculates*>(w);

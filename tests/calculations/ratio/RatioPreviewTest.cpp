@@ -75,7 +75,6 @@ struct Previews {
     InstallSubsystemWindows();
     ClearCalculationKinds();
     RegisterRatioKinds();
-    calc::Calc().bCalcDataChanged = true;
   }
   ~Previews() {
     ClearWizards();
@@ -392,7 +391,9 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       QVERIFY(QFile::copy(logFile, copy));
       judged.push_back({k, resultCol, sqlRows, copy});
     }
-    if (!HaveLibreOffice()) return;
+    // LibreOffice is one of the judges the test machines install: without it the comparison
+    // fails rather than passing unseen.
+    QVERIFY2(HaveLibreOffice(), "LibreOffice (soffice) is not installed; scripts/setup installs it");
     QTemporaryDir out;
     QStringList copies;
     for (const Judged& j : judged) copies << j.copy;

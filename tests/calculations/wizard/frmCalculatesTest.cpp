@@ -2,6 +2,8 @@
 // sample database: the input lists of each kind, the steps that Next and Back walk, Cancel's
 // question, moving rows by mouse, keys, drops and the shared popups, the subgroup switch, and
 // the checks that keep the wizard on a step with a message and the focus where to correct.
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -34,10 +36,13 @@
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"
+#include "core/Twips.h"
+#include "dataview/DataPage.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
+#include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
@@ -145,14 +150,18 @@ struct Wizard {
   std::unique_ptr<frmData> data;
   FakeHost host;
   QStringList kindLog;
-  explicit Wizard(const QString& ius = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)") {
+  // `patch`: SQL run on the copy of the sample before it opens.
+  explicit Wizard(
+      const QString& ius =
+          "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
+      const QString& patch = QString())
+      : fx(patch) {
     if (fx.ok() && fx.Select(ius, "1 = 1", "1 = 1")) data = std::make_unique<frmData>();
     ClearWizards();
     InstallSubsystemWindows();
     SetStepHost(&host);
     for (int t = 0; t < 6; ++t)
       RegisterCalculationKind(CalculationKindName(t), [this] { return std::make_unique<FakeKind>(&kindLog); });
-    calc::Calc().bCalcDataChanged = true;
   }
   ~Wizard() {
     SetStepHost(nullptr);
@@ -164,10 +173,10 @@ struct Wizard {
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
     return qv::test::OpenCalcWizard(data.get(), type, r, drive);
   }
-  // Opens kind `type`, runs `drive` on it and cancels it (answering "007" with Yes).
+  // Opens kind `type`, runs `drive` on it and cancels it (answering "CALC CANCEL" with Yes).
   bool RunAndCancel(int type, const std::function<void(frmCalculates&)>& drive) {
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     return Run(type, r, [&](frmCalculates& c) {
       drive(c);
       if (c.isVisible()) c.cmdNavigators[0]->click();
@@ -193,13 +202,74 @@ void ChooseBothAndGoOn(frmCalculates& w) {
 // Gives the second step valid contents.
 void FillSecondStep(frmCalculates& w) {
   if (w.iCalcType == 0) DoubleClickItem(w.lstAvailable_Step1[1], 1);
-  if (w.iCalcType == 4)
+  if (w.iCalcType == 4) {
+    w.rtbTUnit->setText("Deaths per 1,000,000 live births");
     for (int r = 0; r < w.grdUnit->rowCount(); ++r) w.grdUnit->item(r, 1)->setText("1000");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows the data grid shows, by plain SQL over Data for the row numbers it holds: indicator,
+// subgroup, source, period, area and value, sorted.
+QStringList RowsTheGridShows(frmData& data) {
+  const ui::DataGridModel& g = data.DataGrid->Grid();
+  // Every row read, as scrolling through the grid reads it.
+  for (int r = 0; r < g.MaxRows(); ++r) g.data(g.index(r, 0), Qt::DisplayRole);
+  QStringList ids;
+  for (int r = 1; r <= g.MaxRows(); ++r) ids << g.Text(dataview::colRowNID, r).trimmed();
+  if (ids.isEmpty()) return {};
+  QStringList rows = test::DataViewFixture::Rows(
+      "SELECT IUS.Indicator, IUS.Subpop, IUS.Source, T.TimePeriod, A.AreaID, D.Datavalue FROM Data D JOIN _SelIUSNId "
+      "IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId JOIN TimePeriod T ON T.TimePeriodNId = "
+      "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE D.RowNId IN (" +
+      ids.join(',') + ")");
+  rows.sort();
+  return rows;
+}
+
+// The rows of _Data, in the same form.
+QStringList RowsOfTheWizard() {
+  QStringList rows =
+      test::DataViewFixture::Rows("SELECT Indicator, Subpop, Source, TimePeriod, AreaId, DataValue FROM _Data");
+  rows.sort();
+  return rows;
+}
+
+// Excludes the first selected series of subgroup `subgroup` on the data view's subgroup page,
+// as the Delete key in its selected list does.
+void ExcludeSubgroup(frmData& data, const QString& subgroup) {
+  QTest::mouseClick(data.lblDataOptions[4], Qt::LeftButton);
+  ui::KeyedListView* view = data.lstSelected[2];
+  int at = 0;
+  for (int i = view->Items().Count(); i >= 1; --i)
+    if (view->Items().Text(i, 1) == subgroup) at = i;
+  QVERIFY2(at > 0, qPrintable(subgroup));
+  view->ClearHighlight();
+  view->SetSelectedItem(at);
+  view->SetHighlighted(at, true);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Delete);
+}
+
+// Removes the grid's rows `first` to `last` (1-based) as a click, a Shift+click and Delete do.
+void DeleteGridRows(frmData& data, int first, int last) {
+  QTest::mouseClick(data.lblDataOptions[0], Qt::LeftButton);
+  ui::DataGridView* grid = data.DataGrid;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(first - 1, 0)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    grid->visualRect(grid->model()->index(last - 1, 0)).center());
+  QTest::keyClick(grid, Qt::Key_Delete);
 }
 
 }  // namespace
 
 using Spoil = std::function<void(qv::calc::frmCalculates&)>;
+using ViewChange = std::function<void(frmData&)>;
+Q_DECLARE_METATYPE(ViewChange)
 Q_DECLARE_METATYPE(Spoil)
 
 class frmCalculatesTest : public qv::test::QtStateTest {
@@ -233,7 +303,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
       QCOMPARE(c.windowTitle(), title);
       QStringList expected = test::DataViewFixture::Rows(keys);
@@ -254,7 +324,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QVERIFY(c.grab().save(test::AppFixture::binDir() + QString("/calc-wizard-%1.png").arg(type)));
       c.cmdNavigators[0]->click();
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL"}));
     // The rows the data view shows were copied once; the next opening reuses them.
     QVERIFY(!calc::Calc().bCalcDataChanged);
   }
@@ -282,9 +352,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("006", "No");
-    r.Queue("007", "No");
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL KEEPS", "No");
+    r.Queue("CALC CANCEL", "No");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
       const auto shown = [&] { return c.windowTitle().section(" - ", 2); };
       const QString of = QString(" of %1 - ").arg(steps.size());
@@ -301,7 +371,8 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(forward, steps);
       QVERIFY(!c.cmdNavigators[2]->isEnabled());
       QVERIFY(c.cmdNavigators[3]->isEnabled());
-      // Cancel on the last step asks 006; No keeps everything as it was.
+      // Cancel on the last step asks the question that says what is kept; No keeps everything
+      // as it was.
       c.cmdNavigators[0]->click();
       QVERIFY(c.isVisible());
       QCOMPARE(c.iStep, 4);
@@ -322,7 +393,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       c.cmdNavigators[0]->click();
       QVERIFY(!c.isVisible());
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "006", "007", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL KEEPS", "CALC CANCEL", "CALC CANCEL"}));
     QCOMPARE(w.kindLog, (QStringList{"preview", "output", "back 4", "back 3"}));
   }
 
@@ -380,7 +451,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     responder::ScopedResponder r;
     for (int i = 0; i < 3; ++i) r.Queue("102", "OK");
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
       DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
       QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
@@ -433,11 +504,12 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(c.grdW->item(1, 3)->text(), QString("1"));
       c.cmdNavigators[0]->click();
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "102", "102", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "102", "102", "102", "CALC CANCEL"}));
   }
 
-  // The units of the chosen indicator with empty factors; the target unit starts as the first
-  // and survives a new pass; factors take numbers only.
+  // The units of the chosen indicator with empty factors; the target unit starts empty (the
+  // data's own unit would write converted values under it) and a typed one survives a new pass;
+  // factors take numbers only.
   void theUnitStep() {
     Wizard w;
     QVERIFY(w.ok());
@@ -448,19 +520,57 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QCOMPARE(c.grdUnit->rowCount(), units.size());
       QCOMPARE(c.grdUnit->item(0, 0)->text(), units[0]);
       QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
-      QCOMPARE(c.rtbTUnit->text(), units[0]);
+      QCOMPARE(c.rtbTUnit->text(), QString());
       QVERIFY(!(c.grdUnit->item(0, 0)->flags() & Qt::ItemIsEditable));
       QTest::mouseClick(c.grdUnit->viewport(), Qt::LeftButton, {}, c.grdUnit->visualItemRect(c.grdUnit->item(0, 1)).center());
       auto* editor = c.grdUnit->findChild<QLineEdit*>("txtFillUnit");
       QVERIFY(editor);
       QTest::keyClicks(editor, "-2.5.x");
       QCOMPARE(editor->text(), QString("2.5"));
+      // Shift+Tab from the factor being typed keeps it and reaches the target unit.
+      QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+      QTRY_COMPARE(c.focusWidget(), c.rtbTUnit);
+      QCOMPARE(c.grdUnit->item(0, 1)->text(), QString("2.5"));
       c.rtbTUnit->setText("Per 100");
       c.cmdNavigators[1]->click();
       c.cmdNavigators[2]->click();
       QCOMPARE(c.rtbTUnit->text(), QString("Per 100"));
       QCOMPARE(c.grdUnit->item(0, 1)->text(), QString());
     }));
+  }
+
+  // A factor other than 1 into the data's own unit would write converted values under it: the
+  // box names the unit and the step stays, the target unit to correct.
+  void theUnitStepRefusesConvertingIntoTheDataUnit() {
+    Wizard w;
+    QVERIFY(w.ok());
+    const QString unit = test::DataViewFixture::Rows(
+                             "SELECT DISTINCT Unit FROM Unit WHERE UnitGId IN (SELECT UnitGId FROM "
+                             "Indicator_Unit_Subpop WHERE IUSNId = 4)")
+                             .value(0);
+    QVERIFY(!unit.isEmpty());
+    responder::ScopedResponder r;
+    QString shown;
+    r.QueueAction(GetString("CALC TRANSFORM SAME UNIT").arg(unit), [&](QWidget* box) -> QVariant {
+      for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
+      return "OK";
+    });
+    r.Queue("CALC CANCEL", "Yes");
+    QVERIFY(w.Run(4, r, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      c.rtbTUnit->setText(" " + unit.toUpper() + " ");
+      c.grdUnit->item(0, 1)->setText("1000");
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      QCOMPARE(c.focusWidget(), c.rtbTUnit);
+      c.grdUnit->item(0, 1)->setText("1");
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 2);
+      c.cmdNavigators[0]->click();
+    }));
+    QVERIFY2(shown.contains(unit), qPrintable(shown + " | " + r.ShownKeys().join(" | ")));
   }
 
   // Where the locale writes decimals with a comma, that key types the "." the numbers keep, in
@@ -540,11 +650,93 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       c.cmdNavigators[2]->click();
       QApplication::processEvents();
       for (ui::KeyedListView* list : {c.lstAvailable_Step1[1], c.lstSelected_Step1[1]}) {
-        const int half = list->viewport()->width() / 2;
-        QVERIFY2(qAbs(list->header()->sectionSize(0) - half) <= 1,
-                 qPrintable(QString("%1 of %2").arg(list->header()->sectionSize(0)).arg(half)));
+        const int width = list->viewport()->width(), first = list->header()->sectionSize(0);
+        QVERIFY2(first >= width / 2 - 1 && first + list->header()->sectionSize(1) <= width,
+                 qPrintable(QString("%1 and %2 of %3").arg(first).arg(list->header()->sectionSize(1)).arg(width)));
       }
     }));
+  }
+
+  // In the two-column lists of the per cent and the formula, each indicator's name shows whole
+  // where the list is wide enough: the subgroups take what they need and the names the rest.
+  void theIndicatorNamesShowWhole_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("per cent") << 0;
+    QTest::newRow("formula") << 2;
+  }
+  void theIndicatorNamesShowWhole() {
+    QFETCH(int, type);
+    Wizard w;
+    QVERIFY(w.ok());
+    QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
+      c.resize(TwipsToPx(12500), c.height());
+      QApplication::processEvents();
+      ui::KeyedListView* list = c.lstAvailable_Step1[0];
+      const QFontMetrics fm(list->font());
+      QStringList cut;
+      for (int i = 1; i <= list->Items().Count(); ++i) {
+        const QString name = list->Items().Text(i);
+        if (fm.horizontalAdvance(name) + list->iconSize().width() + 8 > list->header()->sectionSize(0)) cut << name;
+      }
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ") + QString(" in %1").arg(list->header()->sectionSize(0))));
+    }));
+  }
+
+  // In French every step names itself in French in the window's title, and every control the
+  // user can reach has a name a screen reader tells, the navigation buttons theirs as they read.
+  void eachStepTellsItsNameInTheInterfaceLanguage_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("steps");  // the keys of the steps' names
+    QTest::newRow("per cent") << 0 << QStringList{"CALC STEP NUMERATOR", "CALC STEP DENOMINATOR", "CALC STEP SAVE AS"};
+    QTest::newRow("composite index") << 3
+                                     << QStringList{"CALC STEP INDICATOR", "CALC STEP WEIGHTS", "CALC STEP SAVE AS"};
+    QTest::newRow("transform unit") << 4
+                                    << QStringList{"CALC STEP INDICATOR", "CALC STEP FACTORS", "CALC STEP SAVE AS"};
+    QTest::newRow("subtotal") << 5 << QStringList{"CALC STEP INDICATOR", "CALC STEP LEVELS"};
+  }
+  void eachStepTellsItsNameInTheInterfaceLanguage() {
+    QFETCH(int, type);
+    QFETCH(QStringList, steps);
+    Wizard w;
+    QVERIFY(w.ok());
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    static const char* const titles[6] = {"CALC TITLE PERCENT", "CALC TITLE HMINUS",    "CALC TITLE FORMULA",
+                                          "CALC TITLE INDEX",   "CALC TITLE TRANSFORM", "CALC TITLE SUBTOTAL"};
+    QStringList seen, expected, unnamed;
+    for (int i = 0; i < steps.size(); ++i)
+      expected << GetString(titles[type]) + " - " + GetString("WIZARD STEP OF").arg(i + 1).arg(type == 5 ? 4 : 5) +
+                      " - " + GetString(steps[i]);
+    QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
+      ChooseInputs(c);
+      if (type == 3) DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
+      for (int i = 0; i < steps.size(); ++i) {
+        seen << c.windowTitle();
+        for (QWidget* control : c.findChildren<QWidget*>()) {
+          if (!control->isVisibleTo(&c) || control->focusPolicy() == Qt::NoFocus) continue;
+          if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QComboBox*>(control) &&
+              !qobject_cast<QLineEdit*>(control) && !qobject_cast<QAbstractItemView*>(control) &&
+              !qobject_cast<QPlainTextEdit*>(control))
+            continue;
+          // The editors inside a combo box and a grid's cell carry their owner's name.
+          const QWidget* owner = control->parentWidget();
+          if (owner && (qobject_cast<const QComboBox*>(owner) ||
+                        (owner->parentWidget() && qobject_cast<const QAbstractItemView*>(owner->parentWidget()))))
+            continue;
+          if (control->accessibleName().trimmed().isEmpty()) unnamed << control->objectName();
+        }
+        if (i + 1 < steps.size()) {
+          c.cmdNavigators[2]->click();
+          if (c.iStep == 1) FillSecondStep(c);
+        }
+      }
+      QCOMPARE(c.cmdNavigators[3]->accessibleName(), GetString("CALC FINISH").remove('&'));
+      QCOMPARE(c.cmdNavigators[1]->accessibleName(), GetString("CALC BACK").remove('&').remove('<').trimmed());
+      QCOMPARE(c.cmdNavigators[2]->accessibleName(), GetString("CALC NEXT").remove('&').remove('>').trimmed());
+    }));
+    QCOMPARE(seen, expected);
+    unnamed.removeDuplicates();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
   }
 
   // The levels above the data can be chosen, the one just above ticked; the indicator's sector
@@ -601,7 +793,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       Wizard w;
       QVERIFY(w.ok());
       responder::ScopedResponder r;
-      r.Queue("007", "Yes");
+      r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
         ui::KeyedListView* avl = c.lstAvailable_Step1[0];
         for (int i = 1; i <= avl->Items().Count(); ++i)
@@ -644,7 +836,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       Wizard w;
       QVERIFY(w.ok());
       responder::ScopedResponder r;
-      r.Queue("007", "Yes");
+      r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(3, r, [&](frmCalculates& c) {
         DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kImr));
         DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
@@ -669,7 +861,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     ClearCalculationKinds();
     responder::ScopedResponder r;
     r.Queue("NOT YET AVAILABLE", "OK");
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
       ChooseInputs(c);
       c.cmdNavigators[2]->click();
@@ -678,7 +870,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QVERIFY(c.windowTitle().endsWith("Save As"));
       c.cmdNavigators[0]->click();
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "NOT YET AVAILABLE", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "NOT YET AVAILABLE", "CALC CANCEL"}));
   }
 
   // Moving rows by double click, keys, drops and back; Next follows the selection.
@@ -750,7 +942,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
       ui::KeyedListView* avl = c.lstAvailable_Step1[0];
       ui::KeyedListView* sel = c.lstSelected_Step1[0];
@@ -795,7 +987,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QTest::mousePress(c.lstSelected_Step1[1]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       c.cmdNavigators[0]->click();
     }));
-    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", QString::number(5), "0", "007"}));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", QString::number(5), "0", "CALC CANCEL"}));
   }
 
   // Moving every row is refused in the menus of the single-input kinds but for the formula.
@@ -814,7 +1006,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     Wizard w;
     QVERIFY(w.ok());
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
       QTest::mousePress(c.lstAvailable_Step1[0]->viewport(), Qt::RightButton, {}, QPoint(5, 5));
       QCOMPARE(w.host.enabledAtShow[0], on);
@@ -881,7 +1073,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       App().bShowGlobalColor = on;
       App().lGlobalColor = 255;
       responder::ScopedResponder r;
-      r.Queue("007", "Yes");
+      r.Queue("CALC CANCEL", "Yes");
       QVERIFY(w.Run(0, r, [&](frmCalculates& c) {
         const ui::KeyedListModel& items = c.lstAvailable_Step1[0]->Items();
         const int pop = IndexOfText(c.lstAvailable_Step1[0], kPop);
@@ -947,6 +1139,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("units: factor abc") << 4 << 1 << factor("abc", "Per 100") << "OK" << "CALC FACTOR NOT NUMBER" << "";
     QTest::newRow("units: factor 2x") << 4 << 1 << factor("2x", "Per 100") << "OK" << "CALC FACTOR NOT NUMBER" << "";
     QTest::newRow("units: factor 0.5") << 4 << 1 << factor("0.5", "Per 100") << "" << "" << "";
+    QTest::newRow("units: into its own unit by 1") << 4 << 1 << factor("1", "Deaths per 1,000 live births") << ""
+                                                   << ""
+                                                   << "";
     QTest::newRow("levels: none") << 5 << 1 << F([](frmCalculates& c) {
       for (QCheckBox* b : c.chkLevel) b->setChecked(false);
     }) << "OK" << "106" << "";
@@ -1002,7 +1197,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(w.ok());
     responder::ScopedResponder r;
     if (!key.isEmpty()) r.Queue(key, answer);
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     r.Queue("*", "OK");
     QVERIFY(w.Run(type, r, [&](frmCalculates& c) {
       ChooseInputs(c);
@@ -1031,6 +1226,101 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     }));
   }
 
+  // Whenever the wizard opens, _Data holds exactly the rows the data view shows, after each way
+  // the view changes its rows without a new query of the selection: rows deleted, a subgroup
+  // excluded in its list, removed rows restored, the most recent values taken (also over a
+  // subgroup excluded since the grid was last shown). The wizard first opens before the change.
+  void theWizardWorksOnTheRowsTheViewShows_data() {
+    QTest::addColumn<ViewChange>("change");
+    QTest::addColumn<bool>("fewer");  // the view shows fewer rows after the change
+    QTest::newRow("rows deleted") << ViewChange([](frmData& d) { DeleteGridRows(d, 2, 5); }) << true;
+    QTest::newRow("a subgroup excluded") << ViewChange([](frmData& d) { ExcludeSubgroup(d, "Female"); }) << true;
+    QTest::newRow("most recent values") << ViewChange([](frmData& d) {
+      QTest::mouseClick(d.lblDataOptions[0], Qt::LeftButton);
+      QTest::mouseClick(d.cmdFilters, Qt::LeftButton);
+    }) << true;
+    QTest::newRow("most recent, then a subgroup excluded") << ViewChange([](frmData& d) {
+      QTest::mouseClick(d.lblDataOptions[0], Qt::LeftButton);
+      QTest::mouseClick(d.cmdFilters, Qt::LeftButton);
+      ExcludeSubgroup(d, "Male");
+    }) << true;
+    QTest::newRow("removed rows restored") << ViewChange([](frmData& d) {
+      d.View_Grid_PopUpMenuOptions(1);  // Undelete All, after the rows deleted before the first opening
+    }) << false;
+  }
+  void theWizardWorksOnTheRowsTheViewShows() {
+    QFETCH(ViewChange, change);
+    QFETCH(bool, fewer);
+    Wizard w;
+    QVERIFY(w.ok());
+    frmData& data = *w.data;
+    data.resize(1000, 600);
+    data.show();
+    QVERIFY(data.MakeQryForTheGrid());
+    if (!fewer) DeleteGridRows(data, 1, 3);
+    // The per cent choice of the calculate page, by Enter, as the user opens the wizard.
+    const auto open = [&](QStringList* rows) {
+      responder::ScopedResponder r;
+      r.Queue("CALC CANCEL", "Yes");
+      bool ran = false;
+      r.QueueAction("frmCalculates", [&](QWidget* c) -> QVariant {
+        *rows = RowsOfTheWizard();
+        qobject_cast<frmCalculates*>(c)->cmdNavigators[0]->click();
+        ran = true;
+        return QVariant();
+      });
+      QTest::mouseClick(data.lblDataOptions[6], Qt::LeftButton);
+      data.lstCalculate->SetSelectedItem(data.lstCalculate->Items().IndexOf("C0"));
+      data.lstCalculate->setFocus();
+      QTest::keyClick(data.lstCalculate, Qt::Key_Return);
+      QVERIFY(ran);
+    };
+    QStringList before, after;
+    open(&before);
+    QCOMPARE(before, RowsTheGridShows(data));
+    change(data);
+    open(&after);
+    const QStringList shown = RowsTheGridShows(data);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.size() < before.size(), fewer);
+    QCOMPARE(after, shown);
+  }
+
+  // The composite index names its subgroup after every subgroup of its first indicator; where
+  // they make more than the 64 characters a subgroup name may have, the suggestion keeps the
+  // first whole names and ends in " + ...", so Next takes it as it stands.
+  void theIndexSubgroupSuggestionFitsItsField() {
+    Wizard w(
+        "IUS.IUSNId IN (34, 35, 36, 37, 43) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE "
+        "IUSNId = IUS.IUSNId)",
+        "UPDATE Subpop_en SET Subpop = Subpop || ' of the whole labour force' WHERE SubpopGId IN (SELECT SubpopGId "
+        "FROM Indicator_Unit_Subpop WHERE IUSNId IN (34, 35, 36, 37));");
+    QVERIFY(w.ok());
+    const QStringList subgroups = test::DataViewFixture::Rows(
+        "SELECT Subpop FROM Subpop WHERE SubpopGId IN (SELECT SubpopGId FROM "
+        "Indicator_Unit_Subpop WHERE IUSNId IN (34, 35, 36, 37))");
+    QCOMPARE(subgroups.size(), 4);
+    QVERIFY(("[" + subgroups.join("] + [") + "]").size() > 64);
+    QVERIFY(w.RunAndCancel(3, [&](frmCalculates& c) {
+      // The first indicator in the selected list's order is the one the subgroups come from.
+      DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], "Unemployment rate"));
+      DoubleClickItem(c.lstAvailable_Step1[0],
+                      IndexOfText(c.lstAvailable_Step1[0], "Women's share of wage employment"));
+      c.cmdNavigators[2]->click();
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 2);
+      const QString suggested = c.cmbSubpop->currentText();
+      QVERIFY2(suggested.size() <= 64 && suggested.endsWith(" + ..."), qPrintable(suggested));
+      const QStringList kept = suggested.chopped(6).split(" + ");
+      QVERIFY(!kept.isEmpty());
+      for (const QString& name : kept) QVERIFY2(subgroups.contains(name.mid(1).chopped(1)), qPrintable(name));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 3);
+    }));
+    QCOMPARE(frmCalculates::FitSubgroupName("[A] + [B]"), QString("[A] + [B]"));
+    QCOMPARE(frmCalculates::FitSubgroupName(QString(70, 'x')), QString(61, 'x') + "...");
+  }
+
   // When _Data cannot be made the user is told in a real box, the wizard does not open, and the
   // next opening tries again.
   void aFailedDataTableIsToldAndRetried() {
@@ -1051,7 +1341,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QVERIFY(calc::Calc().bCalcDataChanged);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("CALC CANCEL", "Yes");
     QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
       QVERIFY(c.lstAvailable_Step1[0]->Items().Count() > 0);
       c.cmdNavigators[0]->click();
