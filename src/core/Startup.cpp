@@ -51,8 +51,18 @@ QString GetCommandLineSwitch(const QString& sw, int attributes, const QString& c
   return value;
 }
 
+QString PendingWriteJournal() { return CacheRoot() + QStringLiteral("PendingWrites.journal"); }
+
+void UsePendingWriteJournal() {
+  // A test's reset puts the process back to recording nothing, as before the start-up.
+  [[maybe_unused]] static const bool reset = (RegisterStateReset([] { fs::SetPendingJournal(QString()); }), true);
+  fs::MakePath(CacheRoot());
+  fs::SetPendingJournal(PendingWriteJournal());
+}
+
 int RemoveUnfinishedWrites() {
   const AppState& a = App();
+  int removed = fs::RemoveJournalledPendingFiles();
   // The program's own folders are searched deep; the gallery, which may be any folder the user
   // chose, only with its sub-folders.
   const QList<std::pair<QString, int>> folders = {{a.sAppPath, 4},
@@ -60,7 +70,6 @@ int RemoveUnfinishedWrites() {
                                                   {QFileInfo(registry::RegistryFile()).absolutePath(), 0},
                                                   {a.sGalleryCustomFolder, 1}};
   QStringList done;
-  int removed = 0;
   for (const auto& [folder, depth] : folders) {
     if (folder.trimmed().isEmpty()) continue;
     const QString path = QFileInfo(fs::ResolvePath(folder)).absoluteFilePath();

@@ -30,10 +30,17 @@ QString CacheRoot();
 // sCacheDataPath. Each failing step is reported silently and the next one runs.
 void LocalizeApp();
 
-// Removes the pending files that writes killed in an earlier run left behind (fs::
-// RemoveLeftPendingFiles) in the folders the program writes: the application folder, the cache
-// root, the registry file's folder and the gallery folder with its sub-folders. Files being
-// written right now stay. Answers the number removed.
+// The journal of pending writes, "PendingWrites.journal" in the cache root.
+QString PendingWriteJournal();
+// Makes the cache root and has every pending write of this process entered in the journal
+// (fs::SetPendingJournal), so a write killed in any folder is found at the next start.
+void UsePendingWriteJournal();
+
+// Removes the pending files that writes killed in an earlier run left behind: those the journal
+// names, wherever they were written (fs::RemoveJournalledPendingFiles), and those in the folders
+// the program writes (fs::RemoveLeftPendingFiles): the application folder, the cache root, the
+// registry file's folder and the gallery folder with its sub-folders. Files being written right
+// now stay. Answers the number removed.
 int RemoveUnfinishedWrites();
 
 // Deletes every file directly in the temporary folder (read-only files and subfolders stay).

@@ -70,6 +70,8 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     single_.reset();
     return LoadResult::EndSilently;
   }
+  // Every file this run writes, in any folder, stands in the journal while it is being written.
+  UsePendingWriteJournal();
   // 2, 3. The application folder comes only from "/a".
   a.bIsWindowsNT = IsWindowsNT();
   a.sAppPath = GetCommandLineSwitch(QStringLiteral("/a"), kAttrDirectory, commandLine);
@@ -178,7 +180,8 @@ void frmMain::Initialize() {
   }
   InstallCoreHooks();
   ReadPrefINIFile();
-  // One copy runs per user, so a pending file no writer holds is what a killed write left.
+  // One copy runs per user, so a pending file no writer holds is what a killed write left;
+  // the journal names those written outside the program's own folders.
   RemoveUnfinishedWrites();
   ReadTranslateFile();
   const QPixmap icon = LoadPicture(a.sAppIcon);

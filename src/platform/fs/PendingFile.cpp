@@ -2,6 +2,7 @@
 #include "platform/fs/PendingFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/fs/Fs.h"
 
@@ -84,6 +88,8 @@ Error PendingFile::Create() {
     return Error(CodeOf(code), QStringLiteral("Cannot write in %1: %2").arg(folder, SystemError(code)));
   }
   path_ = path;
+  JournalPendingName(path_);
+  journalled_ = true;
   // Held until the descriptor closes: the clean-up leaves a locked pending file alone.
   (void)::flock(fd, LOCK_EX | LOCK_NB);
   // The new file takes the old one's place, so it takes its permissions too.
@@ -181,6 +187,8 @@ Error PendingFile::CommitWith(bool replace) {
                   code == EACCES || code == EPERM ? kErrPermissionDenied : kErrPathFileAccess);
   }
   committed_ = true;
+  if (journalled_) StrikePendingName(path_);
+  journalled_ = false;
   return {};
 }
 
@@ -200,6 +208,8 @@ void PendingFile::Discard() {
     file_.reset();
   }
   if (!path_.isEmpty() && !committed_) ::unlink(QFile::encodeName(path_).constData());
+  if (journalled_) StrikePendingName(path_);
+  journalled_ = false;
 }
 
 namespace {
@@ -218,7 +228,198 @@ bool Held(const QString& path) {
   return held;
 }
 
+// The journal's path, set by the program's start-up.
+std::mutex g_journalLock;
+QString g_journal;
+
+// Past this size the journal is written again with only its open entries.
+constexpr qint64 kJournalCompactSize = 1 << 20;
+
+const char* const kEngineJournals[] = {"-journal", "-wal", "-shm"};
+
+// A process named so that another one given the same number later is not taken for it: its
+// number and the time it started (in clock ticks after boot, from /proc).
+QByteArray ProcessStart(pid_t pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return QByteArray();
+  const QByteArray line = stat.readAll();
+  // The fields after the program's name, which stands in parentheses and may hold anything.
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 19 ? fields[19] : QByteArray();  // field 22, the start time
+}
+
+QByteArray ProcessTag() {
+  const pid_t pid = ::getpid();
+  return QByteArray::number(pid) + ':' + ProcessStart(pid);
+}
+
+// Whether the process a journal entry names still runs; when that cannot be told it counts as
+// running, so its write is left alone.
+bool ProcessRuns(const QByteArray& tag) {
+  const qsizetype colon = tag.indexOf(':');
+  bool ok = false;
+  const pid_t pid = static_cast<pid_t>(tag.left(colon).toLongLong(&ok));
+  if (!ok || pid <= 0) return false;
+  const QByteArray start = tag.mid(colon + 1);
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
+  const QByteArray now = ProcessStart(pid);
+  return now.isEmpty() || start.isEmpty() || now == start;
+}
+
+// The journal open for appending, locked against other writers and the start-up's rewrite;
+// -1 when there is none or it cannot be opened.
+int OpenJournal() {
+  QString path;
+  {
+    const std::lock_guard<std::mutex> hold(g_journalLock);
+    path = g_journal;
+  }
+  if (path.isEmpty()) return -1;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+QByteArray ReadAll(int fd) {
+  QByteArray all;
+  char buffer[65536];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    all.append(buffer, n);
+    at += n;
+  }
+  return all;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// A pending name the journal holds, and the process that made it.
+struct JournalEntry {
+  QByteArray process;
+  QByteArray path;  // the file name's bytes, as the file system holds them
+};
+
+// The entries made and not struck off, in the order they were made. Lines: "+ <process>
+// <path>" when a name is made, "- <path>" when it is gone; paths percent-encoded.
+std::vector<JournalEntry> OpenEntries(const QByteArray& journal) {
+  std::vector<JournalEntry> entries;
+  std::unordered_map<std::string, size_t> at;
+  for (const QByteArray& line : journal.split('\n')) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() == 3 && parts[0] == "+") {
+      const QByteArray path = QByteArray::fromPercentEncoding(parts[2]);
+      at[path.toStdString()] = entries.size();
+      entries.push_back({parts[1], path});
+    } else if (parts.size() == 2 && parts[0] == "-") {
+      const auto found = at.find(QByteArray::fromPercentEncoding(parts[1]).toStdString());
+      if (found == at.end()) continue;
+      entries[found->second].path.clear();
+      at.erase(found);
+    }
+  }
+  std::erase_if(entries, [](const JournalEntry& e) { return e.path.isEmpty(); });
+  return entries;
+}
+
+QByteArray MadeLine(const QByteArray& process, const QByteArray& path) {
+  return "+ " + process + ' ' + path.toPercentEncoding() + '\n';
+}
+
+// Writes the journal again with `entries` alone (the journal is open and locked).
+void RewriteJournal(int fd, const std::vector<JournalEntry>& entries) {
+  QByteArray text;
+  for (const JournalEntry& e : entries) text += MadeLine(e.process, e.path);
+  if (::ftruncate(fd, 0) == 0) (void)WriteAll(fd, text);
+}
+
+bool PlainFileAt(const QByteArray& path, bool* gone) {
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    *gone = errno == ENOENT || errno == ENOTDIR;
+    return false;
+  }
+  *gone = false;
+  return S_ISREG(st.st_mode);
+}
+
 }  // namespace
+
+void SetPendingJournal(const QString& path) {
+  const std::lock_guard<std::mutex> hold(g_journalLock);
+  g_journal = path;
+}
+
+QString PendingJournal() {
+  const std::lock_guard<std::mutex> hold(g_journalLock);
+  return g_journal;
+}
+
+void JournalPendingName(const QString& path) {
+  const int fd = OpenJournal();
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > kJournalCompactSize) RewriteJournal(fd, OpenEntries(ReadAll(fd)));
+  (void)WriteAll(fd, MadeLine(ProcessTag(), QFile::encodeName(path)));
+  ::close(fd);
+}
+
+void StrikePendingName(const QString& path) {
+  const int fd = OpenJournal();
+  if (fd < 0) return;
+  (void)WriteAll(fd, "- " + QFile::encodeName(path).toPercentEncoding() + '\n');
+  ::close(fd);
+}
+
+int RemoveJournalledPendingFiles() {
+  const int fd = OpenJournal();
+  if (fd < 0) return 0;
+  int removed = 0;
+  std::vector<JournalEntry> running;
+  for (const JournalEntry& e : OpenEntries(ReadAll(fd))) {
+    const QString path = QFile::decodeName(e.path);
+    // Only a name the helper gives its pending files, as a plain file: anything else at that
+    // path is not ours and stays.
+    const QString name = QFileInfo(path).fileName();
+    if (!QFileInfo(path).isAbsolute() || !IsPendingName(name) || !name.endsWith(QLatin1String(".pending"))) continue;
+    bool gone = false;
+    const bool plain = PlainFileAt(e.path, &gone);
+    if (!plain && !gone) {
+      // A folder that cannot be read now (a drive not mounted) may show the file later.
+      struct stat st {};
+      if (::lstat(e.path.constData(), &st) != 0) running.push_back(e);
+      continue;
+    }
+    if (plain && (ProcessRuns(e.process) || Held(path))) {
+      running.push_back(e);
+      continue;
+    }
+    if (plain && ::unlink(e.path.constData()) == 0) ++removed;
+    // What a database engine kept beside the pending file goes with it.
+    for (const char* suffix : kEngineJournals) {
+      const QByteArray journal = e.path + suffix;
+      bool none = false;
+      if (PlainFileAt(journal, &none) && ::unlink(journal.constData()) == 0) ++removed;
+    }
+  }
+  RewriteJournal(fd, running);
+  ::close(fd);
+  return removed;
+}
 
 bool IsPendingName(const QString& fileName) { return PendingPattern().match(fileName).hasMatch(); }
 

@@ -15,7 +15,8 @@
 // The pending file is a hidden file of the target's folder whose name holds no extension of
 // the target's, so folder listings that pick files by extension never show it. Its writer holds
 // a lock on it while it lives, so the start-up clean-up can tell a file left by a killed write
-// from one being written.
+// from one being written; and it stands in the journal of pending writes (below) while it
+// lives, so that clean-up finds it in whatever folder it was written.
 #pragma once
 
 #include <QByteArray>
@@ -77,6 +78,7 @@ class PendingFile {
   QString path_;
   std::unique_ptr<QFile> file_;
   bool committed_ = false;
+  bool journalled_ = false;  // entered in the journal and not yet struck off
 };
 
 // True for a name the helper gives its pending files (".~<name>-<tag>.pending"), and for the
@@ -88,6 +90,26 @@ bool IsPendingName(const QString& fileName);
 // a lock on its pending file until it is committed or discarded), and the journals of pending
 // files that are gone. Links are never followed. Answers the number of files removed.
 int RemoveLeftPendingFiles(const QString& folder, int depth);
+
+// The journal of pending writes: a file, kept where the start-up looks (the cache folder), that
+// names every pending file and every second name a PendingFileSet keeps, with the process that
+// made it, from the moment it is made until it is committed or removed. A write killed in any
+// folder (one the user chose included) is found there at the next start. Without a journal set
+// nothing is recorded; a journal that cannot be written never stops a write.
+void SetPendingJournal(const QString& path);  // empty: none
+QString PendingJournal();
+
+// Removes what the journal names and no running write holds: each named file that still looks
+// like a pending file (a name of the helper's own, a plain file, not a link), with the engine
+// journals beside it. Nothing the journal does not name is touched, nor a named file that no
+// longer looks like one. Afterwards the journal names only the writes of running processes.
+// Answers the number of files removed.
+int RemoveJournalledPendingFiles();
+
+// Enters a pending name made outside PendingFile (a second name of a file) in the journal, and
+// strikes it off once that name is gone.
+void JournalPendingName(const QString& path);
+void StrikePendingName(const QString& path);
 
 // A new pending name beside `file` that no file has yet; nothing is created. For a second name
 // of a file (the old content kept while a set of files is replaced) that the start-up cleanup

@@ -22,7 +22,11 @@ QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 QString KeepAside(const QString& target, QString* why) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString second = NewPendingPath(target);
-    if (::link(Native(target).constData(), Native(second).constData()) == 0) return second;
+    if (::link(Native(target).constData(), Native(second).constData()) == 0) {
+      // Entered like a pending file: a process killed during the commit leaves this name too.
+      JournalPendingName(second);
+      return second;
+    }
     if (errno != EEXIST) {
       *why = QStringLiteral("Cannot keep the old %1 while it is replaced: %2").arg(target, qt_error_string(errno));
       return QString();
@@ -61,7 +65,10 @@ Error PendingFileSet::Commit() {
   std::vector<QString> kept(members_.size());
   auto forgetKept = [&kept] {
     for (QString& second : kept)
-      if (!second.isEmpty()) ::unlink(Native(second).constData());
+      if (!second.isEmpty()) {
+        ::unlink(Native(second).constData());
+        StrikePendingName(second);
+      }
   };
   for (size_t i = 0; i < members_.size(); ++i) {
     struct stat existing {};
@@ -84,7 +91,10 @@ Error PendingFileSet::Commit() {
       const QByteArray target = Native(members_[j]->Target());
       const bool back = kept[j].isEmpty() ? ::unlink(target.constData()) == 0
                                           : ::rename(Native(kept[j]).constData(), target.constData()) == 0;
-      if (back) kept[j].clear();
+      if (back) {
+        if (!kept[j].isEmpty()) StrikePendingName(kept[j]);
+        kept[j].clear();
+      }
       else notRestored << members_[j]->Target();
     }
     forgetKept();
