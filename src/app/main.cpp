@@ -3,6 +3,8 @@
 // says so or when the window closes.
 #include <QApplication>
 
+#include <cstdio>
+
 #include "app/Wiring.h"
 #include "core/Startup.h"
 #include "shell/frmMain.h"
@@ -16,7 +18,12 @@ int main(int argc, char* argv[]) {
   qv::InstallSubsystemWindows();
   qv::frmMain window;
   switch (window.MDIForm_Load(qv::JoinCommandLine(QApplication::arguments()))) {
-    case qv::frmMain::LoadResult::EndSilently: return 0;
+    case qv::frmMain::LoadResult::EndSilently:
+      // The copy that runs may be on another display, where nothing shows that this start ended.
+      std::fputs("Quorvel is already running for this user (on this display or another one), so this start "
+                 "ends. Use the running copy, or close it first.\n",
+                 stderr);
+      return 0;
     case qv::frmMain::LoadResult::EndWithMessage: return 1;
     case qv::frmMain::LoadResult::Running: break;
   }

@@ -70,11 +70,13 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The rows the user removed from the data view stay out of the favourite too.
 void WindowMenuTargets::ShowFavourites() {
-  frmFavourites::ShowModal(window_, {.removedRows = [] {
-                                       QStringList rows;
-                                       for (qint64 row : CurrentDataFilter().removedRows) rows << QString::number(row);
-                                       return rows.join(QLatin1Char(','));
-                                     }});
+  frmFavourites::Sources sources;
+  sources.removedRows = [] {
+    QStringList rows;
+    for (qint64 row : CurrentDataFilter().removedRows) rows << QString::number(row);
+    return rows.join(QLatin1Char(','));
+  };
+  frmFavourites::ShowModal(window_, std::move(sources));
 }
 namespace {
 // The data view writes its own files; without a loaded data view the command says so.

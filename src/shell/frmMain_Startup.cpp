@@ -43,8 +43,12 @@ namespace qv {
 
 namespace {
 
-// True when the desktop has a program for .xlsx workbooks.
+// True when the desktop has a program for .xlsx workbooks: a desktop entry that declares the
+// type, or LibreOffice on the path (its packages made for machines without a desktop install
+// no entries).
 bool DesktopHasSpreadsheetProgram() {
+  for (const char* program : {"soffice", "libreoffice"})
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) return true;
   // A desktop entry of an installed program that declares the workbook type.
   const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
   for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
