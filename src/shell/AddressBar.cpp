@@ -11,6 +11,7 @@
 #include "core/Database.h"
 #include "core/Seams.h"
 #include "core/Navigation.h"
+#include "core/Preferences.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
@@ -181,6 +182,7 @@ bool AddressBar::OpenAndEnter(const QString& path) {
   if (App().bLanguageInDatabase) {
     App().bDatabaseReady = true;
     RestoreBlanks();
+    host_->RememberOpenDatabase();
     host_->SetBannerVisible(true);
     App().iCurrentStep = 0;
     host_->GoToIndicatorsStep();
@@ -229,6 +231,10 @@ void AddressBar::RestoreBlanks() {
 }
 
 bool CoreAddressBarHost::OpenDatabase(const QString& path) { return qv::OpenDatabase(path); }
+void CoreAddressBarHost::RememberOpenDatabase() {
+  // Without a cache folder there are no preferences to keep the database in.
+  if (!App().sCachePath.isEmpty()) (void)WritePrefINIFile();
+}
 void CoreAddressBarHost::SetStepButtonNormal(int step) { qv::SetStepButtonNormal(step); }
 
 void CoreAddressBarHost::ClearSelectionTables() {

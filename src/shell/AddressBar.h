@@ -58,6 +58,10 @@ class IAddressBarHost {
   virtual void ShowLanguageWindow() = 0;
   virtual void ShowMessage(const QString& key) = 0;  // OK button, information icon
   virtual void SetWaitCursor(bool wait) = 0;
+  // The database just entered, with the selection emptied for it, is recorded for the next
+  // start at once: a run that ends without its shut-down (a crash) starts again on the database
+  // the selection belongs to. Nothing by default.
+  virtual void RememberOpenDatabase() {}
 };
 
 // The parts of the host that the core and the shared windows answer: OpenDatabase, the
@@ -76,6 +80,7 @@ class CoreAddressBarHost : public IAddressBarHost {
   void ShowLanguageWindow() override;
   void ShowMessage(const QString& key) override;
   void SetWaitCursor(bool wait) override;
+  void RememberOpenDatabase() override;  // the preferences written (Pref.ini)
 };
 
 class AddressBar : public QObject {

@@ -11,10 +11,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -89,6 +91,36 @@ class frmMainTest : public qv::test::QtStateTest {
     auto w = Start(frmMain::LoadResult::EndWithMessage, "");
     QCOMPARE(r.ShownKeys(), QStringList{"002"});
     QVERIFY(!w->isVisible());
+  }
+
+  // A run that ends without its shut-down (a crash) while another database than the default is
+  // open starts again on that database, whose selection the selection database still holds.
+  void aCrashRestartsOnTheDatabaseTheSelectionBelongsTo() {
+    QVERIFY(QFile::copy(app_->sampleDatabase(), app_->dataDir() + "/Other.mdb"));
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->cmbAddress->setEditText("Other");
+    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(App().sDatabasePath.endsWith("/Other.mdb"));
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) VALUES (1, 1), (2, 1)"));
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelArea (AreaNId, AreaID) VALUES (1, '001')"));
+    const QString selections = App().sCachePath + "/UserSelections.mdb";
+    const auto count = [&selections](const char* table) {
+      QProcess sqlite;
+      sqlite.start("sqlite3", {selections, QString("SELECT count(*) FROM %1").arg(table)});
+      return sqlite.waitForFinished() ? sqlite.readAllStandardOutput().trimmed() : QByteArray("<sqlite3 failed>");
+    };
+
+    w.reset();  // no exit question, nothing written at shut-down
+    ResetApp();
+    w = Start();
+    QVERIFY2(App().sDatabasePath.endsWith("/Other.mdb"), qPrintable(App().sDatabasePath));
+    QCOMPARE(w->cmbAddress->currentText(), Prefix() + "Other.mdb");
+    QCOMPARE(count("_SelIUSNId"), QByteArray("2"));
+    QCOMPARE(count("_SelArea"), QByteArray("1"));
+    QVERIFY(App().bDatabaseOpened);
+    Exit(w, r);
   }
 
   void aSecondCopyEndsSilently() {
