@@ -76,8 +76,10 @@ void DataViewPages::MeasureColumns() {
   const QPaintDevice* device = &PointDevice();
   const QFontMetricsF heading(sheet::PaintFont(HeadingFont(look_), device), const_cast<QPaintDevice*>(device));
   const QFontMetricsF data(sheet::PaintFont(DataFont(), device), const_cast<QPaintDevice*>(device));
+  // A little room over the measure: a printer's hinting may lay a heading out a little wider
+  // than this device does, and it would then be drawn smaller.
   for (int c = 0; c < head_.captions.size(); ++c)
-    widths_[size_t(c)] = heading.horizontalAdvance(head_.captions[c]);
+    widths_[size_t(c)] = heading.horizontalAdvance(head_.captions[c]) * 1.03;
   // Rows spread over the whole result give the columns' widths (the result is in order, so
   // its first rows alone would show few of its names); a wider text met later is drawn smaller.
   QHash<QString, double> seen;
@@ -156,11 +158,31 @@ bool DataViewPages::DrawPage(QPainter& p, const QPaintDevice* device, int index)
     }
     p.drawText(inner, flags, text);
   };
+  // The headings share one size: the largest at which every one of them fits its column on this
+  // device (one drawn smaller alone would stand out from its neighbours).
+  QFont headingFit = headingFont;
+  {
+    const int flags = int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    const auto fits = [&](const QFont& font) {
+      p.setFont(font);
+      for (size_t c = 0; c < widths_.size(); ++c) {
+        const QString text = head_.captions.value(int(c));
+        const double room = widths_[c] - 2 * kPrintedCellPadding;
+        if (!text.isEmpty() && p.boundingRect(QRectF(0, 0, 1e6, headingHeight), flags, text).width() > room) return false;
+      }
+      return true;
+    };
+    double size = headingFont.pointSizeF();
+    for (int tries = 0; tries < 40 && !fits(headingFit) && size > 1; ++tries) {
+      size *= 0.97;
+      headingFit.setPointSizeF(size);
+    }
+  }
   double x = 0;
   p.setPen(Qt::black);
-  p.setFont(headingFont);
+  p.setFont(headingFit);
   for (size_t c = 0; c < widths_.size(); ++c) {
-    cell(QRectF(x, 0, widths_[c], headingHeight), head_.captions.value(int(c)), headingFont, Qt::AlignLeft);
+    cell(QRectF(x, 0, widths_[c], headingHeight), head_.captions.value(int(c)), headingFit, Qt::AlignLeft);
     x += widths_[c];
   }
   QPen line(Qt::black);

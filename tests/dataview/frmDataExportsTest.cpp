@@ -751,6 +751,37 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     }
     QVERIFY(text.contains(GetString("Comm_Area Name")));
     for (const QString& word : words) QVERIFY2(text.contains(word), qPrintable(word + " is not printed"));
+
+    // The column headings, the first line of the page, in one size: the words' boxes as the
+    // PDF reader lays them out are all of one height.
+    QProcess boxes;
+    boxes.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    QVERIFY(boxes.waitForFinished(60000) && boxes.exitCode() == 0);
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    static const QRegularExpression wordBox(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    struct Word {
+      double top, height;
+      QString text;
+    };
+    QList<Word> printed;
+    for (auto m = wordBox.globalMatch(html); m.hasNext();) {
+      const auto w = m.next();
+      printed << Word{w.captured(2).toDouble(), w.captured(4).toDouble() - w.captured(2).toDouble(), w.captured(5)};
+    }
+    QVERIFY(!printed.isEmpty());
+    const double first = std::min_element(printed.begin(), printed.end(), [](const Word& a, const Word& b) {
+                           return a.top < b.top;
+                         })->top;
+    QStringList heading;
+    QSet<QString> heights;
+    for (const Word& w : printed)
+      if (w.top < first + 2) {
+        heading << w.text;
+        heights << QString::number(w.height, 'f', 1);
+      }
+    QVERIFY2(heading.join(' ').contains(GetString("Comm_Area Name")), qPrintable(heading.join(' ')));
+    QVERIFY2(heights.size() == 1, qPrintable(heading.join(' ') + ": " + QStringList(heights.values()).join(", ")));
   }
 
   // The pages of a large result: counted without reading its rows, and each page drawn reads

@@ -350,8 +350,31 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
       for (int y = 0; y < img.height(); y += 4)
         for (int x = 0; x < img.width(); x += 4) colours.insert(img.pixel(x, y));
       QVERIFY2(colours.size() > 3, qPrintable(pic->objectName()));
-      QVERIFY(data->lblMiddle[size_t(i)]->isVisible());
-      QVERIFY(data->lblMiddle[size_t(i)]->y() > pic->y() + pic->height());
+      QLabel* caption = data->lblMiddle[size_t(i)];
+      QVERIFY(caption->isVisible());
+      QVERIFY(caption->y() > pic->y() + pic->height());
+      // Legible on the page: the caption's letters as drawn stand out from the page behind them
+      // as text must (a contrast of 4.5 to 1 at least).
+      const QImage page = caption->parentWidget()->grab(caption->geometry()).toImage();
+      const auto luminance = [](QRgb rgb) {
+        const auto channel = [](int v) {
+          const double c = v / 255.0;
+          return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+      };
+      QHash<QRgb, int> counts;
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) ++counts[page.pixel(x, y)];
+      QRgb behind = counts.begin().key();
+      for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(behind)) behind = it.key();
+      double contrast = 1;
+      for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const double a = luminance(it.key()), b = luminance(behind);
+        contrast = std::max(contrast, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+      }
+      QVERIFY2(contrast >= 4.5, qPrintable(QString("%1: %2 to 1").arg(caption->text()).arg(contrast)));
     }
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-present.png"));
     ExitMainWindow(w, r);

@@ -26,7 +26,10 @@ QByteArray LayoutFileText(const QStringList& xKeys, const QStringList& yKeys) {
 }
 
 Error SaveLayoutFile(const QString& path, const QStringList& xKeys, const QStringList& yKeys) {
-  return fs::WriteFileAtomic(path, LayoutFileText(xKeys, yKeys));
+  if (Error e = fs::WriteFileAtomic(path, LayoutFileText(xKeys, yKeys)); !e.ok()) return e;
+  // The layout picker opens where a layout was last saved.
+  layouts::RememberLayoutFolder(path);
+  return {};
 }
 
 LayoutAxes ParseLayoutText(const QByteArray& text) {

@@ -3,12 +3,37 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
+#include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
 
 namespace qv::layouts {
+
+namespace {
+
+// The folders last used for layouts, by extension (lower case, without the dot).
+struct LayoutFolders {
+  QHash<QString, QString> last;
+};
+LayoutFolders& Folders() { return OwnedState<LayoutFolders>(); }
+
+QString ExtensionKey(const QString& extension) {
+  QString key = extension.toLower();
+  if (key.startsWith(QLatin1Char('.'))) key.remove(0, 1);
+  return key;
+}
+
+}  // namespace
+
+QString LastLayoutFolder(const QString& extension) { return Folders().last.value(ExtensionKey(extension)); }
+
+void RememberLayoutFolder(const QString& file) {
+  const QFileInfo info(file);
+  Folders().last.insert(ExtensionKey(info.suffix()), info.absolutePath());
+}
 
 QString LabelLine(const LayoutLine& line) {
   return line.label.leftJustified(kLabelWidth, QLatin1Char(' '), true) + QStringLiteral(": ") +
@@ -27,7 +52,9 @@ Error WriteLayoutFile(const QString& path, const QString& title, const QList<Lay
   fs::PendingFile pending(path);
   if (Error e = pending.Create(); !e.ok()) return e;
   if (Error e = pending.Write(LayoutFileText(title, lines)); !e.ok()) return e;
-  return pending.Commit();
+  if (Error e = pending.Commit(); !e.ok()) return e;
+  RememberLayoutFolder(path);
+  return {};
 }
 
 Result<QByteArray> ReadLayoutBytes(const QString& path) {

@@ -39,6 +39,12 @@ QByteArray LayoutFileText(const QString& title, const QList<LayoutLine>& lines);
 // file and no half file, and returns the error of the write (75).
 Error WriteLayoutFile(const QString& path, const QString& title, const QList<LayoutLine>& lines);
 
+// The folder of the layout file of this kind (its extension, ".twf" or ".xyf") the user last
+// saved or chose in this run; empty before any. The picker opens there.
+QString LastLayoutFolder(const QString& extension);
+// Records `file`'s folder as the last one used for layouts of its extension.
+void RememberLayoutFolder(const QString& file);
+
 // A layout file holds a handful of short lines; anything larger is not one, and is refused before
 // more than this is read.
 inline constexpr qint64 kMaxLayoutFileBytes = 16 * 1024;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -13,6 +14,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "presentations/layouts/LayoutFile.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 
@@ -66,10 +68,17 @@ frmLoadRC::frmLoadRC(QWidget* owner) : QDialog(owner) {
       DialogButton(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"), TwipsRect(5295, 4140, 1230, 345));
   cmdOK->setDefault(true);
 
+  // The folder the lists show, by name: the lists alone show only what lies inside it.
+  lblFolder = new QLabel(Frame);
+  lblFolder->setObjectName(QStringLiteral("lblFolder"));
+  lblFolder->setGeometry(TwipsRect(360, 30, 5910, 240));
+
   // The pattern goes on before the folder, so the first listing shows layout files only.
   pattern_ = App().sPresentationType == QLatin1String("G") ? QStringLiteral("*.xyf") : QStringLiteral("*.twf");
   FillDrives();
-  SetFolder(AppDataFolder());
+  // The folder where a layout of this kind was last saved or chosen, else the application's.
+  const QString last = layouts::LastLayoutFolder(pattern_.mid(1));
+  SetFolder(!last.isEmpty() && QFileInfo(last).isDir() ? last : AppDataFolder());
   cmdOK->setEnabled(false);
   if (!InterfaceIsEnglish()) SetToolTipParam();
 
@@ -105,6 +114,10 @@ void frmLoadRC::SetFolder(const QString& folder) {
   const QString root = QStorageInfo(folder_).rootPath();
   const int drive = DriveSource->findData(root);
   if (drive >= 0) DriveSource->setCurrentIndex(drive);
+  const QString shown = QDir::toNativeSeparators(folder_);
+  lblFolder->setText(lblFolder->fontMetrics().elidedText(shown, Qt::ElideMiddle, lblFolder->width()));
+  lblFolder->setToolTip(shown);
+  lblFolder->setAccessibleName(shown);
   FillFolders();
   FillFiles();
 }
@@ -127,6 +140,7 @@ void frmLoadRC::cmdOK_Click() {
   const QList<QListWidgetItem*> chosen = FileSourcePath->selectedItems();
   if (chosen.isEmpty()) return;
   sTemplateFile = QDir(folder_).absoluteFilePath(chosen.first()->text());
+  layouts::RememberLayoutFolder(sTemplateFile);
   accept();
 }
 

@@ -2,8 +2,9 @@
 // from which the table and graph wizards load a saved layout.
 //
 // It lists "*.xyf" files while a graph is being made (sPresentationType "G") and "*.twf"
-// files otherwise, starts in the application data folder every time, and only returns a path:
-// it knows nothing of either format. OK (or a double click on a file) returns the chosen
+// files otherwise, names the folder it shows, and only returns a path: it knows nothing of
+// either format. It opens in the folder where a layout of its kind was last saved or chosen in
+// this run, else in the application data folder. OK (or a double click on a file) returns the chosen
 // file; Cancel or the close box returns nothing.
 #pragma once
 
@@ -14,6 +15,7 @@
 
 class QComboBox;
 class QFrame;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -43,6 +45,7 @@ class frmLoadRC : public QDialog {
   QComboBox* DriveSource = nullptr;
   QListWidget* DirSourceDir = nullptr;
   QListWidget* FileSourcePath = nullptr;
+  QLabel* lblFolder = nullptr;  // the folder the lists show
   QPushButton* cmdOK = nullptr;
   QPushButton* CmdCancel = nullptr;
 

@@ -344,6 +344,50 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
              App().sFontName.isEmpty() ? QString("Arial") : App().sFontName);
   }
 
+  // The layout picker names the folder it shows, and opens where a graph layout was last saved
+  // or chosen in this run (a new wizard too), else in the application data folder.
+  void theLayoutPickerOpensInTheFolderLastUsed() {
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    const QString appData = QDir::cleanPath(App().sAppPath + "/" + App().sAppDataFolder);
+    QVERIFY(QDir().mkpath(appData));
+    const QString saved = QDir::cleanPath(App().sAppPath + "/../My layouts");
+    const QString browsed = QDir::cleanPath(App().sAppPath + "/../Shared/Graphs");
+    QVERIFY(QDir().mkpath(saved) && QDir().mkpath(browsed));
+    QVERIFY(fs::WriteFileAtomic(browsed + "/Team.xyf", "[GraphWizard Selection]\r\n \r\n \r\nRows | Columns\r\n"
+                                                      "Rows             : T.TimePeriod\r\n"
+                                                      "Columns          : IUS.[Indicator]\r\n").ok());
+    ScopedResponder r;
+    QString shown, named;
+    const responder::Action look = [&](QWidget* d) {
+      auto* picker = qobject_cast<frmLoadRC*>(d);
+      shown = picker->Folder();
+      named = picker->lblFolder->isHidden() ? QString() : picker->lblFolder->text();
+      return QVariant(int(QDialog::Rejected));
+    };
+    auto opensIn = [&](frmGraphWizard& w, const QString& folder) {
+      r.QueueAction("frmLoadRC", look);
+      QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+      QCOMPARE(shown, folder);
+      QCOMPARE(named, QDir::toNativeSeparators(folder));
+    };
+    frmGraphWizard w{QString()};
+    opensIn(w, appData);
+    // Saved elsewhere: the picker opens there.
+    r.Queue("SaveLayoutFile", saved + "/Mine.xyf");
+    QTest::mouseClick(w.CmdSave, Qt::LeftButton);
+    opensIn(w, saved);
+    // A layout chosen in a folder the user browsed to: the next picker, in a new wizard, opens there.
+    r.QueueAction("frmLoadRC", [&](QWidget* d) {
+      auto* picker = qobject_cast<frmLoadRC*>(d);
+      picker->SetFolder(browsed);
+      return Pick("Team.xyf")(d);
+    });
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    frmGraphWizard again{QString()};
+    opensIn(again, browsed);
+  }
+
   void layoutsAreSavedAndLoadedAndAnUnreadableOneChangesNothing() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
