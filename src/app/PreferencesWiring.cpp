@@ -45,6 +45,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   void MainWindowFontsAndCaptions() override {
     frmMain* w = frmMain::Instance();
     if (!w) return;
+    w->TranslateQtTexts();
     w->SetFormFont();
     w->lblAddress->setText(SetCaption(QStringLiteral("ADDRESS")));
     w->ResizeAddressBarControls();

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QTranslator>
 
 #include "components/menu/clsCustomMenu.h"
 #include "components/tooltip/clsToolTip.h"

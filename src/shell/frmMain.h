@@ -38,6 +38,7 @@ class QGridLayout;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QTranslator;
 class QToolBar;
 class QToolButton;
 
@@ -187,6 +188,9 @@ class frmMain : public QMainWindow,
   void GoToHome();
   void RestoreGoButtonImage();
   void SetToolTipParam() override;
+  // Qt's own texts (file, font and colour dialogs, standard buttons) in the interface language:
+  // its translations are loaded for any language but English.
+  void TranslateQtTexts();
 
   // ---- address bar ----
   void FillAddressBar();
@@ -290,6 +294,7 @@ class frmMain : public QMainWindow,
   void PostMakingStepWindows();
 
   std::unique_ptr<instance::SingleInstance> single_;
+  std::unique_ptr<QTranslator> qtTexts_;  // Qt's translations in force, when not English
   QWidget* central_ = nullptr;
   QWidget* childArea_ = nullptr;
   QWidget* addressStrip_ = nullptr;  // the address bar's own widget, laid out by ResizeAddressBarControls

@@ -188,6 +188,7 @@ void frmMain::Initialize() {
   // the journal names those written outside the program's own folders.
   RemoveUnfinishedWrites();
   ReadTranslateFile();
+  TranslateQtTexts();
   const QPixmap icon = LoadPicture(a.sAppIcon);
   if (!icon.isNull()) setWindowIcon(QIcon(icon));
   QGuiApplication::setApplicationDisplayName(a.sProductName);

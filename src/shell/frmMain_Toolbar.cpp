@@ -1,8 +1,12 @@
 // The toolbar: its pictures, back and forward along the steps, refresh, home and search; the
 // tooltips of the toolbar, the Go button and the step buttons.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QToolButton>
+#include <QTranslator>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
@@ -31,6 +35,10 @@ const char* const kButtonPictures[11] = {nullptr,
                                          "tlb_xp_mail.gif",
                                          "tlb_xp_print.gif",
                                          "tlb_xp_edit_d.gif"};
+
+// Caption keys of the three buttons that show a caption beside their picture.
+const std::pair<int, const char*> kToolbarCaptionKeys[3] = {
+    {0, "TLB_BACK_CAPTION"}, {5, "TLB_SEARCH_CAPTION"}, {6, "TLB_FAVORITES_CAPTION"}};
 
 // Tooltip keys of buttons 0 to 9 (the edit button has none).
 const char* const kToolbarTipKeys[10] = {"Comm_Back",  "TLB_FORWARD",   "TLB_STOP",    "TLB_REFRESH", "TLB_HOME",
@@ -139,6 +147,23 @@ void frmMain::RestoreGoButtonImage() {
   bGoHover = false;
 }
 
+void frmMain::TranslateQtTexts() {
+  if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
+  qtTexts_.reset();
+  // The language's code stands between "[" and "]" in its name ("French [fr]").
+  const QString name = App().sLanguageCode;
+  const qsizetype open = name.indexOf(QLatin1Char('[')), close = name.indexOf(QLatin1Char(']'), open + 1);
+  const QString code = open >= 0 && close > open ? name.mid(open + 1, close - open - 1).trimmed() : QString();
+  if (code.isEmpty() || code.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return;
+  auto texts = std::make_unique<QTranslator>();
+  // "qt_<code>" gathers the catalogues of Qt's modules (qtbase_<code> and the others).
+  if (!texts->load(QLocale(code), QStringLiteral("qt"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;
+  QCoreApplication::installTranslator(texts.get());
+  qtTexts_ = std::move(texts);
+}
+
 void frmMain::SetToolTipParam() {
   oToolbarTips.reset();
   oBannerTips.reset();
@@ -148,6 +173,13 @@ void frmMain::SetToolTipParam() {
 void frmMain::SetToolTipsForOtherControls() {
   const AppState& a = App();
   ClearToolTips(this);
+  // The captions beside the pictures are in the interface language too, and each button is as
+  // wide as its caption; a blank behind each keeps it off the button's edge.
+  for (const auto& [index, key] : kToolbarCaptionKeys) {
+    const QString caption = WithoutAccessKeys(SetCaption(QString::fromLatin1(key)));
+    if (!caption.isEmpty()) Toolbar1[static_cast<size_t>(index)]->setText(caption + QLatin1Char(' '));
+  }
+  LayoutToolbar();
   auto newTips = [&] {
     auto tips = std::make_unique<clsToolTip>();
     tips->Create(this);

@@ -5,13 +5,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -121,6 +124,41 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(count("_SelArea"), QByteArray("1"));
     QVERIFY(App().bDatabaseOpened);
     Exit(w, r);
+  }
+
+  // The captions beside the toolbar's pictures and Qt's own dialogs speak the interface
+  // language; each button is as wide as its caption.
+  void theToolbarAndQtsDialogsSpeakTheInterfaceLanguage() {
+    struct Case {
+      const char* language;
+      QStringList captions;  // back, search, favourites
+      QString cancel;        // the file dialog's cancel button
+    } cases[] = {
+        {"English [en]", {"Back ", "Search ", "Favorites "}, "Cancel"},
+        {"French [fr]", {"Précédent ", "Rechercher ", "Favoris "}, "Annuler"},
+        {"English [en]", {"Back ", "Search ", "Favorites "}, "Cancel"},
+    };
+    responder::ScopedResponder r;
+    for (const Case& c : cases) {
+      if (!App().sCachePath.isEmpty()) {
+        App().sLanguageCode = c.language;
+        QVERIFY(WritePrefINIFile().ok());
+      }
+      auto w = Start();
+      QCOMPARE(App().sLanguageCode, QString(c.language));
+      int i = 0;
+      for (int button : {0, 5, 6}) {
+        QToolButton* b = w->Toolbar1[size_t(button)];
+        QCOMPARE(b->text(), c.captions[i++]);
+        QVERIFY(b->width() >= b->sizeHint().width());
+      }
+      QFileDialog files;
+      files.setOption(QFileDialog::DontUseNativeDialog);
+      auto* buttons = files.findChild<QDialogButtonBox*>();
+      QVERIFY(buttons && buttons->button(QDialogButtonBox::Cancel));
+      QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text().remove('&'), c.cancel);
+      Exit(w, r);
+    }
   }
 
   void aSecondCopyEndsSilently() {
