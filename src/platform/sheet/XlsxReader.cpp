@@ -727,6 +727,7 @@ class Reader {
         return err;
       }
     }
+    ValuesFromCells();
     wb_.SetActiveSheet(std::clamp(activeTab, 0, wb_.SheetCount() - 1));
     return budget_.Reason();
   }
@@ -1275,6 +1276,41 @@ class Reader {
     if (!added.ok()) return Fail(added.error().description);
     added.value()->Page() = page;
     return {};
+  }
+
+  // A chart drawn from its cached points would show what its cells do not hold (a blank value
+  // cached as 0, or cells changed after the chart was made): where a series' value cells differ
+  // from its cache, the cells win, a blank being a gap (a range without any cell keeps its
+  // cache). Only a range of as many cells as the cache has points is read, so a file's
+  // reference makes no more work than its points did.
+  void ValuesFromCells() {
+    for (int i = 0; i < wb_.SheetCount() && !budget_.Stopped(); ++i) {
+      for (Chart& chart : wb_.SheetAt(i)->Charts()) {
+        for (ChartSeries& s : chart.series) {
+          const qsizetype bang = s.valuesRef.lastIndexOf(QLatin1Char('!'));
+          Range r;
+          if (bang < 0 || !ParseRange(s.valuesRef.mid(bang + 1), &r) || !r.IsValid() ||
+              qint64(r.Rows()) * r.Cols() != s.values.size())
+            continue;
+          QString name = s.valuesRef.left(bang);
+          if (name.size() >= 2 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
+            name = name.mid(1, name.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+          const Sheet* sh = wb_.SheetByName(name);
+          if (!sh || sh->IsChartSheet()) continue;
+          QVector<double> fromCells(s.values.size(), std::numeric_limits<double>::quiet_NaN());
+          bool anyCell = false;
+          qsizetype k = 0;
+          for (int row = r.row1; row <= r.row2; ++row)
+            for (int col = r.col1; col <= r.col2; ++col, ++k) {
+              const Cell* cell = sh->Find(row, col);
+              anyCell = anyCell || cell;
+              if (cell && cell->value.IsNumber()) fromCells[k] = cell->value.number;
+            }
+          // A range with no cell at all holds nothing to draw from: the cache stands.
+          if (anyCell) s.values = fromCells;
+        }
+      }
+    }
   }
 
   // The text of a rich-text title (<c:tx><c:rich>...<a:t>), and its font.

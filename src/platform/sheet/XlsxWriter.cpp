@@ -88,15 +88,37 @@ QString MultiLevelCategories(const QString& ref, const QList<QStringList>& level
   return xml + QStringLiteral("</c:multiLvlStrCache></c:multiLvlStrRef></c:cat>");
 }
 
+// A series' values as the spreadsheet caches them: a point for every value, none for a gap.
+// (The library caches a blank cell that has a format as 0, which a reader drawing from the cache
+// would show as a false zero.)
+QString ValueCache(const QString& tag, const QString& ref, const QVector<double>& values) {
+  QString xml = QStringLiteral("<c:%1><c:numRef><c:f>").arg(tag) + XmlText(ref) +
+                QStringLiteral("</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"%1\"/>")
+                    .arg(values.size());
+  for (qsizetype i = 0; i < values.size(); ++i)
+    if (std::isfinite(values[i]))
+      xml += QStringLiteral("<c:pt idx=\"%1\"><c:v>").arg(i) +
+             QString::number(values[i], 'g', QLocale::FloatingPointShortest) + QStringLiteral("</c:v></c:pt>");
+  return xml + QStringLiteral("</c:numCache></c:numRef></c:%1>").arg(tag);
+}
+
+// What the chart parts must hold beyond what the library writes, by reference.
+struct ChartCaches {
+  QHash<QString, QList<QStringList>> categoryLevels;  // categories of several levels
+  QHash<QString, QVector<double>> values;             // values with their gaps
+  bool isEmpty() const { return categoryLevels.isEmpty() && values.isEmpty(); }
+};
+
 // The library writes a categories range of several columns as a plain reference without a
-// cache, which a reader takes for one level at best. Each such reference is rewritten in the
-// chart parts of the written file as categories of several levels.
-qv::Error WriteCategoryLevels(const QString& file, const QHash<QString, QList<QStringList>>& levels) {
+// cache, which a reader takes for one level at best, and caches blank values as 0. Each such
+// reference is rewritten in the chart parts of the written file: categories of several levels,
+// and values with gaps where the cells are empty.
+qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &code);
   if (!z) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its charts").arg(file));
-  static const QRegularExpression cat(
-      QStringLiteral("<c:cat><c:(numRef|strRef)><c:f>([^<]*)</c:f>.*?</c:\\1></c:cat>"),
+  static const QRegularExpression ref(
+      QStringLiteral("<c:(cat|val|yVal)><c:(numRef|strRef)><c:f>([^<]*)</c:f>.*?</c:\\2></c:\\1>"),
       QRegularExpression::DotMatchesEverythingOption);
   std::list<QByteArray> parts;  // the library reads them when the archive is closed
   const zip_int64_t entries = zip_get_num_entries(z, 0);
@@ -117,11 +139,20 @@ qv::Error WriteCategoryLevels(const QString& file, const QHash<QString, QList<QS
     bool changed = false;
     QString out;
     qsizetype from = 0;
-    for (auto it = cat.globalMatch(xml); it.hasNext();) {
+    for (auto it = ref.globalMatch(xml); it.hasNext();) {
       const QRegularExpressionMatch m = it.next();
-      const auto found = levels.constFind(PlainXmlText(m.captured(2)));
-      if (found == levels.constEnd()) continue;
-      out += xml.mid(from, m.capturedStart() - from) + MultiLevelCategories(found.key(), found.value());
+      const QString f = PlainXmlText(m.captured(3));
+      QString replacement;
+      if (m.captured(1) == QLatin1String("cat")) {
+        const auto found = caches.categoryLevels.constFind(f);
+        if (found == caches.categoryLevels.constEnd()) continue;
+        replacement = MultiLevelCategories(found.key(), found.value());
+      } else {
+        const auto found = caches.values.constFind(f);
+        if (found == caches.values.constEnd() || m.captured(2) != QLatin1String("numRef")) continue;
+        replacement = ValueCache(m.captured(1), found.key(), found.value());
+      }
+      out += xml.mid(from, m.capturedStart() - from) + replacement;
       from = m.capturedEnd();
       changed = true;
     }
@@ -131,7 +162,7 @@ qv::Error WriteCategoryLevels(const QString& file, const QHash<QString, QList<QS
     if (!src || zip_file_replace(z, zip_uint64_t(i), src, ZIP_FL_ENC_UTF_8) < 0) {
       if (src) zip_source_free(src);
       zip_discard(z);
-      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot write the categories of %1").arg(name));
+      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot write the caches of %1").arg(name));
     }
   }
   if (zip_close(z) != 0) {
@@ -172,8 +203,8 @@ class Writer {
       e = qv::Error(qv::kErrPathFileAccess,
                     QStringLiteral("writing %1 failed: %2").arg(target, QString::fromUtf8(lxw_strerror(rc))));
     if (!e.ok()) return e;
-    if (!categoryLevels_.isEmpty())
-      if (qv::Error c = WriteCategoryLevels(pending.Path(), categoryLevels_); !c.ok()) return c;
+    if (!caches_.isEmpty())
+      if (qv::Error c = RewriteChartCaches(pending.Path(), caches_); !c.ok()) return c;
     return pending.Commit();
   }
 
@@ -389,7 +420,8 @@ class Writer {
       lxw_chart_series* ser = chart_add_series(chart, s.categoriesRef.isEmpty() ? nullptr : Keep("=" + s.categoriesRef),
                                                Keep("=" + s.valuesRef));
       if (!ser) return nullptr;
-      if (s.categoryLevels.size() > 1) categoryLevels_.insert(s.categoriesRef, s.categoryLevels);
+      if (s.categoryLevels.size() > 1) caches_.categoryLevels.insert(s.categoriesRef, s.categoryLevels);
+      if (!s.values.isEmpty()) caches_.values.insert(s.valuesRef, s.values);
       if (!s.nameRef.isEmpty())
         chart_series_set_name(ser, Keep("=" + s.nameRef));
       else if (!s.name.isEmpty())
@@ -432,7 +464,7 @@ class Writer {
   QByteArray scratch_;
   std::list<QByteArray> images_;
   std::list<lxw_chart_font> fonts_;
-  QHash<QString, QList<QStringList>> categoryLevels_;  // by categories reference
+  ChartCaches caches_;
 };
 
 }  // namespace

@@ -647,6 +647,68 @@ TEST(SheetFile, RoundTripKeepsEveryFeature) {
   EXPECT_EQ(third->Colors().Get(35), qRgb(0x12, 0x34, 0x56));
 }
 
+// A value cell left empty (but formatted, as the graph table's are) is a gap in the chart: the
+// file caches no point there, and a chart read back draws from its cells where its cache says
+// otherwise (a file cached 0 for the gap, or a value changed after the chart was made).
+TEST(SheetFile, ChartGapsStayGaps) {
+  QTemporaryDir dir;
+  Workbook wb;
+  Sheet* s = wb.AddSheet("Table").value();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  s->SetRawValue(3, 1, Value::Str("Year"));
+  s->SetRawValue(3, 2, Value::Str("Deaths"));
+  for (int i = 0; i < 4; ++i) s->SetRawValue(4 + i, 1, Value::Str(QString::number(2001 + i)));
+  s->SetRawValue(4, 2, Value::Num(5));
+  s->SetRawValue(6, 2, Value::Num(7));
+  s->SetRawValue(7, 2, Value::Num(0));  // a true zero stays a point
+  s->SetHAlign({4, 2, 7, 2}, HAlign::Right);
+  Chart line;
+  line.type = ChartType::Line;
+  line.series = SeriesFromRange(*s, {3, 1, 7, 2}, true);
+  ASSERT_TRUE(wb.AddChartSheet(line, QStringLiteral("Graph"), 0).ok());
+  const QString path = dir.filePath("Gaps.xlsx");
+  ASSERT_TRUE(wb.SaveAs(path).ok());
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QList<QPair<QString, QByteArray>> parts = test::ZipParts(file.readAll());
+  QString chartXml;
+  for (const auto& part : parts)
+    if (part.first.startsWith("xl/charts/chart")) chartXml = QString::fromUtf8(part.second);
+  const qsizetype valAt = chartXml.indexOf("<c:val>");
+  ASSERT_GE(valAt, 0) << chartXml.toStdString();
+  const QString cache = chartXml.mid(valAt, chartXml.indexOf("</c:val>", valAt) - valAt);
+  EXPECT_TRUE(cache.contains("<c:ptCount val=\"4\"/>")) << cache.toStdString();
+  EXPECT_FALSE(cache.contains("idx=\"1\"")) << cache.toStdString();
+  EXPECT_TRUE(cache.contains("<c:pt idx=\"3\"><c:v>0</c:v></c:pt>")) << cache.toStdString();
+
+  const auto valuesOf = [](const Workbook& book) {
+    return book.SheetByName("Graph")->Charts().front().series.front().values;
+  };
+  const auto same = [](const QVector<double>& a, const QVector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    return true;
+  };
+  const QVector<double> expected{5, nan, 7, 0};
+  auto back = Workbook::Open(path).value();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(same(valuesOf(*back), expected));
+
+  // A cache that differs from the cells: 0 at the gap, 99 where the cell holds 5.
+  for (auto& part : parts) {
+    if (!part.first.startsWith("xl/charts/chart")) continue;
+    QString xml = QString::fromUtf8(part.second);
+    xml.replace("<c:pt idx=\"0\"><c:v>5</c:v></c:pt>",
+                "<c:pt idx=\"0\"><c:v>99</c:v></c:pt><c:pt idx=\"1\"><c:v>0</c:v></c:pt>");
+    part.second = xml.toUtf8();
+  }
+  auto stale = ReadXlsxData(test::MakeZip(parts));
+  ASSERT_TRUE(stale.ok()) << stale.error().description.toStdString();
+  EXPECT_TRUE(same(valuesOf(*stale.value()), expected));
+}
+
 TEST(SheetFile, FailuresAreReportedAndLeaveNothing) {
   QTemporaryDir dir;
   Workbook wb;
