@@ -396,6 +396,15 @@ double ValueOr0(double v) { return std::isnan(v) ? 0.0 : v; }
 constexpr std::array<QRgb, 12> kSeriesColours{0x004586, 0xff420e, 0xffd320, 0x579d1c, 0x7e0021, 0x83caff,
                                               0x314004, 0xaecf00, 0x4b1f6f, 0xff950e, 0xc5000b, 0x0084d1};
 
+QColor SeriesColour(qsizetype i) { return QColor::fromRgb(kSeriesColours[size_t(i) % kSeriesColours.size()]); }
+
+// A label on one line: the line feeds of a heading of several lines become blanks.
+QString OneLine(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return t.simplified();
+}
+
 int PositionCount(const Chart& c) {
   qsizetype n = 0;
   for (const ChartSeries& s : c.series) n = std::max(n, s.values.size());
@@ -459,7 +468,7 @@ struct LabelRun {
 std::vector<LabelRun> LabelRuns(const QList<QStringList>& labels, int level, bool inner) {
   std::vector<LabelRun> runs;
   for (int i = 0; i < labels.size(); ++i) {
-    const QString t = labels[i].value(level);
+    const QString t = OneLine(labels[i].value(level));
     bool same = !inner && !runs.empty() && (t.isEmpty() || t == runs.back().text);
     for (int outer = 0; same && outer < level; ++outer) {
       const QString& o = labels[i].value(outer);
@@ -473,44 +482,80 @@ std::vector<LabelRun> LabelRuns(const QList<QStringList>& labels, int level, boo
   return runs;
 }
 
-// Category labels on every level, drawn beside the plot area into the room kept for them.
+// A text drawn in a box, upright or turned a quarter left about the box's centre.
+struct PlacedText {
+  QString text;
+  QRectF box;  // where the text stands, before any turn
+  int flags = 0;
+  bool turned = false;
+  int level = 0;  // category level, outermost 0; -1 for other texts
+};
+
+QRectF TurnedBounds(const PlacedText& t) {
+  if (!t.turned) return t.box;
+  const QPointF c = t.box.center();
+  return QRectF(c.x() - t.box.height() / 2, c.y() - t.box.width() / 2, t.box.height(), t.box.width());
+}
+
+void DrawPlaced(QPainter& p, const PlacedText& t) {
+  if (!t.turned) {
+    p.drawText(t.box, t.flags, t.text);
+    return;
+  }
+  p.save();
+  p.translate(t.box.center());
+  p.rotate(-90);
+  p.drawText(QRectF(-t.box.width() / 2, -t.box.height() / 2, t.box.width(), t.box.height()), t.flags, t.text);
+  p.restore();
+}
+
+// Category labels on every level beside the plot area, in the room kept for them. Every label
+// is shown whole; where they cannot be, the layout says so and the chart is laid out larger.
 class CategoryLabels {
  public:
   CategoryLabels(const QList<QStringList>& labels, const QFont& font, const QString& title, bool horizontal,
                  const QPaintDevice* device)
-      : labels_(labels), font_(font), title_(title), horizontal_(horizontal), fm_(font, device) {
+      : labels_(labels), font_(font), title_(OneLine(title)), horizontal_(horizontal), fm_(font, device) {
     levels_ = 0;
     for (const QStringList& l : labels) levels_ = std::max(levels_, int(l.size()));
   }
 
-  // The room the labels and the axis title take beside the plot area, at most `limit`.
+  // The room the labels and the axis title take beside the plot area (at most `limit`), for
+  // positions `slot` wide.
   double Room(double slot, double limit) {
     size_.assign(size_t(levels_), fm_.height());
+    fits_ = true;
+    rotated_ = false;
     for (int level = 0; level < levels_; ++level) {
-      double widest = 0;
       const bool inner = level == levels_ - 1;
-      for (const LabelRun& r : LabelRuns(labels_, level, inner))
+      double widest = 0, tallest = fm_.height();
+      for (const LabelRun& r : LabelRuns(labels_, level, inner)) {
         widest = std::max(widest, fm_.horizontalAdvance(r.text));
+        if (!inner && !horizontal_) tallest = std::max(tallest, Wrapped(r.text, RunWidth(r, slot)).height());
+      }
       if (horizontal_) {
-        size_[size_t(level)] = std::min(widest, limit / std::max(1, levels_)) + 6;
+        size_[size_t(level)] = widest + 6;
       } else if (inner && widest > slot - 2) {
         rotated_ = true;  // inner labels stand upright when they do not fit side by side
-        size_[size_t(level)] = std::min(widest, limit / std::max(1, levels_)) + 6;
+        size_[size_t(level)] = widest + 6;
       } else {
-        size_[size_t(level)] = fm_.height() + 4;
+        size_[size_t(level)] = tallest + 4;
       }
     }
     double room = 4;
     for (double s : size_) room += s;
     if (!title_.isEmpty()) room += fm_.height() + 4;
+    if (room > limit) fits_ = false;
     return std::min(room, limit);
   }
 
-  void Paint(QPainter& p, const QRectF& plot, int count) const {
-    if (count <= 0) return;
-    p.save();
-    p.setFont(font_);
-    p.setPen(QColor(0x40, 0x40, 0x40));
+  // Places every label over `plot` for `count` positions; false when one of them cannot be
+  // shown whole or would overlap another.
+  bool Place(const QRectF& plot, int count) {
+    texts_.clear();
+    lines_.clear();
+    if (count <= 0) return true;
+    bool fits = fits_;
     const double slot = (horizontal_ ? plot.height() : plot.width()) / count;
     // Inner labels next to the axis, outer ones further out.
     double offset = 4;
@@ -518,59 +563,74 @@ class CategoryLabels {
       const double size = size_[size_t(level)];
       const bool inner = level == levels_ - 1;
       const std::vector<LabelRun> runs = LabelRuns(labels_, level, inner);
-      // Where labels would overlap, every k-th one is shown.
-      const double need = rotated_ && inner ? fm_.height() : horizontal_ ? fm_.height() : 0;
-      const int step = need > slot ? int(std::ceil(need / slot)) : 1;
-      int shown = 0;
       for (const LabelRun& r : runs) {
         const double from = r.first * slot, to = (r.last + 1) * slot;
         if (!inner && runs.size() > 1) {  // group boundaries, as a spreadsheet draws them
-          p.setPen(QColor(0xb3, 0xb3, 0xb3));
           if (horizontal_)
-            p.drawLine(QPointF(plot.left() - offset - size, plot.bottom() - to),
-                       QPointF(plot.left() - offset, plot.bottom() - to));
+            lines_ << QLineF(QPointF(plot.left() - offset - size, plot.bottom() - to),
+                             QPointF(plot.left() - offset, plot.bottom() - to));
           else
-            p.drawLine(QPointF(plot.left() + to, plot.bottom() + offset),
-                       QPointF(plot.left() + to, plot.bottom() + offset + size));
-          p.setPen(QColor(0x40, 0x40, 0x40));
+            lines_ << QLineF(QPointF(plot.left() + to, plot.bottom() + offset),
+                             QPointF(plot.left() + to, plot.bottom() + offset + size));
         }
-        if (r.text.isEmpty() || (inner && (shown++ % step) != 0)) continue;
+        if (r.text.isEmpty()) continue;
+        const double width = fm_.horizontalAdvance(r.text);
+        PlacedText t{r.text, {}, 0, false, level};
         if (horizontal_) {
-          const QRectF box(plot.left() - offset - size, plot.bottom() - to, size - 2, to - from);
-          if (!inner && box.height() < fm_.height()) continue;
-          p.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter),
-                     fm_.elidedText(r.text, Qt::ElideRight, box.width()));
+          t.box = QRectF(plot.left() - offset - size, plot.bottom() - to, size - 2, to - from);
+          t.flags = int(Qt::AlignRight | Qt::AlignVCenter);
+          fits = fits && width <= t.box.width() + 0.5 && fm_.height() <= t.box.height() + 0.5;
         } else if (rotated_ && inner) {
-          p.save();
-          p.translate(plot.left() + (from + to) / 2, plot.bottom() + offset);
-          p.rotate(-90);
-          const QRectF box(-(size - 2), -fm_.height() / 2, size - 2, fm_.height());
-          p.drawText(box, int(Qt::AlignRight | Qt::AlignVCenter), fm_.elidedText(r.text, Qt::ElideRight, box.width()));
-          p.restore();
+          const QPointF centre(plot.left() + (from + to) / 2, plot.bottom() + offset + (size - 2) / 2);
+          t.box = QRectF(centre.x() - (size - 2) / 2, centre.y() - fm_.height() / 2, size - 2, fm_.height());
+          t.flags = int(Qt::AlignRight | Qt::AlignVCenter);
+          t.turned = true;
+          fits = fits && width <= t.box.width() + 0.5 && fm_.height() <= to - from + 0.5;
         } else {
-          const QRectF box(plot.left() + from, plot.bottom() + offset, to - from, size);
-          p.drawText(box, int(Qt::AlignHCenter | Qt::AlignTop), fm_.elidedText(r.text, Qt::ElideRight, box.width()));
+          t.box = QRectF(plot.left() + from, plot.bottom() + offset, to - from, size);
+          t.flags = int(Qt::AlignHCenter | Qt::AlignTop | (inner ? 0 : Qt::TextWordWrap));
+          const QSizeF need = inner ? QSizeF(width, fm_.height()) : Wrapped(r.text, to - from);
+          fits = fits && need.width() <= t.box.width() + 0.5 && need.height() <= t.box.height() + 0.5;
         }
+        texts_ << t;
       }
       offset += size;
     }
     if (!title_.isEmpty()) {
+      PlacedText t{title_, {}, int(Qt::AlignCenter), false, -1};
       if (horizontal_) {
-        p.save();
-        p.translate(plot.left() - offset - fm_.height() / 2 - 2, plot.center().y());
-        p.rotate(-90);
-        p.drawText(QRectF(-plot.height() / 2, -fm_.height() / 2, plot.height(), fm_.height()), int(Qt::AlignCenter),
-                   title_);
-        p.restore();
+        const QPointF centre(plot.left() - offset - fm_.height() / 2 - 2, plot.center().y());
+        t.box = QRectF(centre.x() - plot.height() / 2, centre.y() - fm_.height() / 2, plot.height(), fm_.height());
+        t.turned = true;
       } else {
-        p.drawText(QRectF(plot.left(), plot.bottom() + offset, plot.width(), fm_.height() + 4), int(Qt::AlignCenter),
-                   title_);
+        t.box = QRectF(plot.left(), plot.bottom() + offset, plot.width(), fm_.height() + 4);
       }
+      fits = fits && fm_.horizontalAdvance(title_) <= t.box.width() + 0.5;
+      texts_ << t;
     }
+    return fits;
+  }
+
+  void Paint(QPainter& p) const {
+    p.save();
+    p.setFont(font_);
+    p.setPen(QColor(0xb3, 0xb3, 0xb3));
+    for (const QLineF& l : lines_) p.drawLine(l);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    for (const PlacedText& t : texts_) DrawPlaced(p, t);
     p.restore();
   }
 
+  const QList<PlacedText>& Texts() const { return texts_; }
+
  private:
+  static double RunWidth(const LabelRun& r, double slot) { return (r.last - r.first + 1) * slot; }
+  // The size of a group's name wrapped at blanks into `width`: wider than `width` when a word is.
+  QSizeF Wrapped(const QString& text, double width) const {
+    return fm_.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), int(Qt::AlignHCenter | Qt::TextWordWrap), text)
+        .size();
+  }
+
   QList<QStringList> labels_;
   QFont font_;
   QString title_;
@@ -578,11 +638,14 @@ class CategoryLabels {
   QFontMetricsF fm_;
   int levels_ = 0;
   bool rotated_ = false;
+  bool fits_ = true;
   std::vector<double> size_;
+  QList<PlacedText> texts_;
+  QList<QLineF> lines_;
 };
 
 // A line broken where the series has no value: one piece per run of values, each piece a
-// series of its own in the series' colour; only the first shows in the legend.
+// series of its own in the series' colour.
 QList<QLineSeries*> LinePieces(const QString& name, const std::vector<double>& v, const QColor& colour,
                                bool markers) {
   QList<QLineSeries*> pieces;
@@ -598,7 +661,6 @@ QList<QLineSeries*> LinePieces(const QString& name, const std::vector<double>& v
     }
     piece->append(double(i), v[i]);
   }
-  if (pieces.isEmpty()) pieces << new QLineSeries;  // the name still shows in the legend
   for (QLineSeries* s : pieces) {
     s->setName(name);
     QPen pen(colour, 2);
@@ -611,6 +673,407 @@ QList<QLineSeries*> LinePieces(const QString& name, const std::vector<double>& v
     s->setPointsVisible(markers || s->count() == 1);
   }
   return pieces;
+}
+
+// The legend's entries, in the order the chart holds them: its series, or a pie's slices.
+QList<ChartLegendEntry> LegendEntries(const Chart& c, const QList<QStringList>& labels) {
+  QList<ChartLegendEntry> out;
+  if (c.legend == LegendPosition::None) return out;
+  if (c.type == ChartType::Pie || c.type == ChartType::Doughnut) {
+    if (c.series.isEmpty()) return out;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+      out.push_back({OneLine(labels[i].join(QLatin1Char(' '))), SeriesColour(i), {}, {}});
+  } else {
+    for (qsizetype k = 0; k < c.series.size(); ++k) out.push_back({OneLine(c.series[k].name), SeriesColour(k), {}, {}});
+  }
+  return out;
+}
+
+// Lays the legend's entries out in a block of at most `room`: beside the plot in as many columns
+// as its height needs, or above or below it in rows as wide as the chart. Boxes are relative to
+// the block's top-left corner; false when the block cannot hold them whole.
+bool LayOutLegend(QList<ChartLegendEntry>& entries, const QFontMetricsF& fm, bool side, const QSizeF& room,
+                  QSizeF* size) {
+  const double rowHeight = std::ceil(fm.height()) + 3, mark = std::round(fm.height() * 0.7), gap = 5, apart = 14;
+  const auto width = [&](const ChartLegendEntry& e) {
+    return mark + gap + std::ceil(fm.horizontalAdvance(e.text)) + 1;
+  };
+  const auto place = [&](ChartLegendEntry& e, double x, double y) {
+    e.marker = QRectF(x, y + (rowHeight - mark) / 2, mark, mark);
+    e.textBox = QRectF(x + mark + gap, y, width(e) - mark - gap, rowHeight);
+  };
+  *size = QSizeF();
+  if (entries.isEmpty()) return true;
+  const int k = int(entries.size());
+  if (side) {
+    int rows = std::max(1, int(room.height() / rowHeight));
+    const int cols = (k + rows - 1) / rows;
+    rows = (k + cols - 1) / cols;
+    double x = 0;
+    for (int col = 0; col < cols; ++col) {
+      double widest = 0;
+      for (int row = 0; row < rows && col * rows + row < k; ++row) {
+        ChartLegendEntry& e = entries[col * rows + row];
+        place(e, x, row * rowHeight);
+        widest = std::max(widest, width(e));
+      }
+      x += widest + (col + 1 < cols ? apart : 0);
+    }
+    *size = QSizeF(x, rows * rowHeight);
+  } else {
+    // Rows of entries in columns of one width, as many as the chart's width holds.
+    double widest = 0;
+    for (const ChartLegendEntry& e : entries) widest = std::max(widest, width(e));
+    if (widest > room.width()) return false;
+    const int cols = std::clamp(int((room.width() + apart) / (widest + apart)), 1, k);
+    const int rows = (k + cols - 1) / cols;
+    for (int i = 0; i < k; ++i) place(entries[i], (i % cols) * (widest + apart), (i / cols) * rowHeight);
+    *size = QSizeF(cols * widest + (cols - 1) * apart, rows * rowHeight);
+  }
+  return size->width() <= room.width() + 0.5 && size->height() <= room.height() + 0.5;
+}
+
+void PaintLegend(QPainter& p, const QList<ChartLegendEntry>& entries, const QFont& font, bool lines, bool markers) {
+  p.save();
+  p.setFont(font);
+  for (const ChartLegendEntry& e : entries) {
+    if (lines) {
+      p.setPen(QPen(e.colour, std::max(3.0, std::round(e.marker.height() / 3)), Qt::SolidLine, Qt::FlatCap));
+      p.drawLine(QPointF(e.marker.left(), e.marker.center().y()), QPointF(e.marker.right(), e.marker.center().y()));
+      if (markers) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.colour);
+        p.drawEllipse(e.marker.center(), e.marker.width() / 3, e.marker.width() / 3);
+      }
+    } else {
+      p.fillRect(e.marker, e.colour);
+    }
+    p.setPen(QColor(0x20, 0x20, 0x20));
+    p.drawText(e.textBox, int(Qt::AlignLeft | Qt::AlignVCenter), e.text);
+  }
+  p.restore();
+}
+
+// The chart's series and axes, without its title and legend, which are drawn beside it.
+struct BuiltChart {
+  QChart* chart = nullptr;
+  QBarCategoryAxis* categories = nullptr;  // the category axis whose labels are drawn beside the plot
+  bool radar = false;
+};
+
+BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QFont& font) {
+  BuiltChart out;
+  QChart* chart = c.type == ChartType::Radar ? new QPolarChart : new QChart;
+  out.chart = chart;
+  chart->setAnimationOptions(QChart::NoAnimation);
+  chart->setBackgroundRoundness(0);
+  chart->legend()->hide();
+  // Categories are positions 0 .. n-1, whatever their labels: repeated labels keep apart.
+  const int n = int(labels.size());
+  const bool horizontal = c.type == ChartType::Bar;
+  QValueAxis* valAxis = nullptr;
+  const auto addAxes = [&] {
+    auto* catAxis = new QBarCategoryAxis;
+    QStringList keys;
+    for (int i = 0; i < n; ++i) keys << QString::number(i);
+    catAxis->append(keys);
+    catAxis->setLabelsVisible(false);
+    catAxis->setGridLineVisible(false);
+    valAxis = new QValueAxis;
+    valAxis->setLabelsFont(font);
+    valAxis->setTitleFont(font);
+    valAxis->setTitleText(c.valueTitle);
+    chart->addAxis(catAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(valAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    for (QAbstractSeries* s : chart->series()) {
+      s->attachAxis(catAxis);
+      s->attachAxis(valAxis);
+    }
+    out.categories = catAxis;
+  };
+  const std::vector<std::vector<double>> plotted = PlottedValues(c, n);
+  double lo = 0, hi = 0;
+  for (const std::vector<double>& v : plotted)
+    for (double x : v)
+      if (!std::isnan(x)) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+  switch (c.type) {
+    case ChartType::Column:
+    case ChartType::Bar: {
+      QAbstractBarSeries* bars = nullptr;
+      if (horizontal) {
+        bars = c.grouping == ChartGrouping::Stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
+               : c.grouping == ChartGrouping::PercentStacked
+                   ? static_cast<QAbstractBarSeries*>(new QHorizontalPercentBarSeries)
+                   : new QHorizontalBarSeries;
+      } else {
+        bars = c.grouping == ChartGrouping::Stacked          ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
+               : c.grouping == ChartGrouping::PercentStacked ? static_cast<QAbstractBarSeries*>(new QPercentBarSeries)
+                                                             : new QBarSeries;
+      }
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        const ChartSeries& s = c.series[k];
+        auto* set = new QBarSet(s.name);
+        for (int i = 0; i < n; ++i) set->append(ValueOr0(PointValue(s, i)));
+        set->setColor(SeriesColour(k));
+        set->setBorderColor(SeriesColour(k));
+        bars->append(set);
+      }
+      chart->addSeries(bars);
+      addAxes();
+      // Stacked bars reach the sum of their positive (or negative) parts.
+      if (c.grouping == ChartGrouping::Stacked) {
+        lo = hi = 0;
+        for (int i = 0; i < n; ++i) {
+          double up = 0, down = 0;
+          for (const ChartSeries& s : c.series) (PointValue(s, i) > 0 ? up : down) += ValueOr0(PointValue(s, i));
+          hi = std::max(hi, up);
+          lo = std::min(lo, down);
+        }
+      }
+      if (c.grouping == ChartGrouping::PercentStacked)
+        valAxis->setRange(0, 100);
+      else
+        SetValueRange(valAxis, lo, hi);
+      break;
+    }
+    case ChartType::Line:
+    case ChartType::Area: {
+      std::vector<double> lower(size_t(n), 0.0);
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        const std::vector<double>& v = plotted[size_t(k)];
+        if (c.type == ChartType::Line) {
+          for (QLineSeries* piece : LinePieces(c.series[k].name, v, SeriesColour(k), c.markers))
+            chart->addSeries(piece);
+          continue;
+        }
+        auto* upper = new QLineSeries;
+        auto* below = new QLineSeries;
+        for (int i = 0; i < n; ++i) {
+          upper->append(double(i), v[size_t(i)]);
+          below->append(double(i), c.grouping == ChartGrouping::Standard ? 0.0 : lower[size_t(i)]);
+        }
+        if (c.grouping != ChartGrouping::Standard) lower = v;
+        auto* area = new QAreaSeries(upper, below);
+        upper->setParent(area);  // the area does not own its edges
+        below->setParent(area);
+        area->setName(c.series[k].name);
+        area->setColor(SeriesColour(k));
+        area->setBorderColor(SeriesColour(k));
+        chart->addSeries(area);
+      }
+      addAxes();
+      if (c.grouping == ChartGrouping::PercentStacked)
+        valAxis->setRange(0, 100);
+      else
+        SetValueRange(valAxis, lo, hi);
+      break;
+    }
+    case ChartType::Pie:
+    case ChartType::Doughnut: {
+      auto* pie = new QPieSeries;
+      if (!c.series.isEmpty()) {
+        const ChartSeries& s = c.series.front();
+        for (int i = 0; i < n; ++i) {
+          const double v = PointValue(s, i);
+          if (std::isnan(v) || v <= 0) continue;
+          QPieSlice* slice = pie->append(labels[i].join(QLatin1Char(' ')), v);
+          slice->setColor(SeriesColour(i));
+        }
+      }
+      if (c.type == ChartType::Doughnut) pie->setHoleSize(0.45);
+      chart->addSeries(pie);
+      break;
+    }
+    case ChartType::Scatter: {
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        const ChartSeries& s = c.series[k];
+        QXYSeries* xy = c.lines ? static_cast<QXYSeries*>(new QLineSeries) : new QScatterSeries;
+        xy->setName(s.name);
+        xy->setColor(SeriesColour(k));
+        for (qsizetype i = 0; i < s.values.size(); ++i) {
+          if (std::isnan(s.values[i])) continue;
+          bool ok = false;
+          const double x = s.categories.value(i).toDouble(&ok);
+          xy->append(ok ? x : double(i + 1), s.values[i]);
+        }
+        if (c.lines) xy->setPointsVisible(c.markers);
+        chart->addSeries(xy);
+      }
+      if (!chart->series().isEmpty()) {
+        chart->createDefaultAxes();
+        for (QAbstractAxis* a : chart->axes()) {
+          a->setLabelsFont(font);
+          a->setTitleFont(font);
+          a->setTitleText(a->orientation() == Qt::Horizontal ? c.categoryTitle : c.valueTitle);
+          if (auto* v = qobject_cast<QValueAxis*>(a)) v->applyNiceNumbers();
+        }
+      }
+      break;
+    }
+    case ChartType::Radar: {
+      auto* polar = static_cast<QPolarChart*>(chart);
+      out.radar = true;
+      // Category i at angle i of n; its label is drawn at the end of its spoke.
+      auto* angular = new QCategoryAxis;
+      angular->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+      angular->setStartValue(-1);
+      for (int i = 0; i < n; ++i) angular->append(QString(i + 1, QChar(0x200B)), double(i));
+      angular->setRange(0, std::max(1, n));
+      angular->setLabelsVisible(false);
+      auto* radial = new QValueAxis;
+      radial->setLabelsFont(font);
+      polar->addAxis(angular, QPolarChart::PolarOrientationAngular);
+      polar->addAxis(radial, QPolarChart::PolarOrientationRadial);
+      for (qsizetype k = 0; k < c.series.size(); ++k) {
+        std::vector<double> v = plotted[size_t(k)];
+        // The ring closes where its last and first values both exist.
+        v.push_back(v.empty() ? std::numeric_limits<double>::quiet_NaN() : v.front());
+        for (QLineSeries* piece : LinePieces(c.series[k].name, v, SeriesColour(k), c.markers)) {
+          polar->addSeries(piece);
+          piece->attachAxis(angular);
+          piece->attachAxis(radial);
+        }
+      }
+      SetValueRange(radial, lo, hi);
+      break;
+    }
+  }
+  return out;
+}
+
+// The labels at the ends of a radar's spokes, outside the circle `ring` (its centre and radius);
+// false when one would leave `bounds` or meet another.
+bool PlaceSpokeLabels(const QList<QStringList>& labels, const QFontMetricsF& fm, const QPointF& centre, double radius,
+                      const QRectF& bounds, QList<PlacedText>* out) {
+  const int n = int(labels.size());
+  bool fits = true;
+  for (int i = 0; i < n; ++i) {
+    const QString text = OneLine(labels[i].join(QLatin1Char(' ')));
+    const double angle = 2 * M_PI * i / std::max(1, n);  // clockwise from the top
+    const double dx = std::sin(angle), dy = -std::cos(angle);
+    const QPointF at(centre.x() + (radius + 6) * dx, centre.y() + (radius + 6) * dy);
+    const QSizeF size(std::ceil(fm.horizontalAdvance(text)) + 1, fm.height());
+    // The label stands beside its spoke's end on the side the spoke points to.
+    const double x = std::fabs(dx) < 0.2 ? at.x() - size.width() / 2 : dx > 0 ? at.x() : at.x() - size.width();
+    const double y = std::fabs(dy) < 0.2 ? at.y() - size.height() / 2 : dy > 0 ? at.y() : at.y() - size.height();
+    PlacedText t{text, QRectF(QPointF(x, y), size), int(Qt::AlignCenter), false, 0};
+    fits = fits && bounds.contains(t.box);
+    for (const PlacedText& other : *out) fits = fits && !other.box.intersects(t.box);
+    out->push_back(t);
+  }
+  return fits;
+}
+
+// A chart laid out at one size: where everything goes, and whether it all fits whole.
+struct ChartPlacement {
+  std::unique_ptr<QGraphicsScene> scene;
+  BuiltChart built;
+  std::optional<CategoryLabels> categories;
+  QList<PlacedText> texts;  // the title and a radar's spoke labels
+  QList<ChartLegendEntry> legend;
+  QRectF plot;
+  bool fits = true;
+};
+
+ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, const QFont& font, const QSize& size,
+                          const QPaintDevice* device) {
+  ChartPlacement out;
+  const int n = int(labels.size());
+  const QFontMetricsF fm(font, device);
+  QFont titleFont = font;
+  titleFont.setPointSizeF(c.titleSize > 0 ? c.titleSize : font.pointSizeF() * 1.2);
+  titleFont.setBold(true);
+  const QFontMetricsF tfm(titleFont, device);
+  const double pad = 6;
+  QMarginsF margins(pad, pad, pad, pad);
+  // The title across the top, wrapped at blanks when it is wider than the chart.
+  const QString title = c.title.simplified();
+  if (!title.isEmpty()) {
+    const QRectF room(pad, pad, size.width() - 2 * pad, 1e6);
+    const QRectF need = tfm.boundingRect(room, int(Qt::AlignHCenter | Qt::TextWordWrap), title);
+    out.fits = need.width() <= room.width() + 0.5;
+    out.texts << PlacedText{title, QRectF(pad, pad, room.width(), need.height()),
+                            int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), false, -2};
+    margins.setTop(margins.top() + need.height() + 4);
+  }
+  // The legend beside, above or below the plot, holding every entry whole.
+  out.legend = LegendEntries(c, labels);
+  if (!out.legend.isEmpty()) {
+    const bool side = c.legend == LegendPosition::Left || c.legend == LegendPosition::Right;
+    const QSizeF room = side ? QSizeF(size.width() * 0.45, size.height() - margins.top() - pad)
+                             : QSizeF(size.width() - 2 * pad, size.height() * 0.35);
+    QSizeF block;
+    out.fits = LayOutLegend(out.legend, fm, side, room, &block) && out.fits;
+    QPointF at;
+    switch (c.legend) {
+      case LegendPosition::Left:
+        at = QPointF(pad, margins.top() + (size.height() - margins.top() - pad - block.height()) / 2);
+        margins.setLeft(margins.left() + block.width() + 10);
+        break;
+      case LegendPosition::Top:
+        at = QPointF((size.width() - block.width()) / 2, margins.top());
+        margins.setTop(margins.top() + block.height() + 6);
+        break;
+      case LegendPosition::Bottom:
+        at = QPointF((size.width() - block.width()) / 2, size.height() - pad - block.height());
+        margins.setBottom(margins.bottom() + block.height() + 6);
+        break;
+      default:
+        at = QPointF(size.width() - pad - block.width(),
+                     margins.top() + (size.height() - margins.top() - pad - block.height()) / 2);
+        margins.setRight(margins.right() + block.width() + 10);
+        break;
+    }
+    for (ChartLegendEntry& e : out.legend) {
+      e.marker.translate(at);
+      e.textBox.translate(at);
+    }
+  }
+  out.built = BuildChart(c, labels, font);
+  QChart* chart = out.built.chart;
+  out.scene = std::make_unique<QGraphicsScene>();
+  out.scene->addItem(chart);  // the scene owns the chart from here
+  if (out.built.radar) {
+    // Room for the spoke labels all round the circle.
+    double widest = 0;
+    for (const QStringList& l : labels) widest = std::max(widest, fm.horizontalAdvance(OneLine(l.join(' '))));
+    margins += QMarginsF(widest + 8, fm.height() + 8, widest + 8, fm.height() + 8);
+  }
+  chart->setMargins(margins.toMargins());
+  chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+  out.scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
+  chart->layout()->activate();
+  out.plot = chart->plotArea();
+  // Room for the category labels beside the plot area, made as a margin of the chart so that
+  // the chart lays its value axis out over the plot the bars are drawn in.
+  if (out.built.categories && n > 0) {
+    const bool horizontal = c.type == ChartType::Bar;
+    out.categories.emplace(labels, font, c.categoryTitle, horizontal, device);
+    const double slot = (horizontal ? out.plot.height() : out.plot.width()) / n;
+    const double room =
+        std::ceil(out.categories->Room(slot, (horizontal ? out.plot.width() : out.plot.height()) * 0.45));
+    if (horizontal)
+      margins.setLeft(margins.left() + room);
+    else
+      margins.setBottom(margins.bottom() + room);
+    chart->setMargins(margins.toMargins());
+    chart->layout()->activate();
+    out.plot = chart->plotArea();
+    out.fits = out.categories->Place(out.plot, n) && out.fits;
+  }
+  if (out.built.radar && n > 0) {
+    const double radius = std::min(out.plot.width(), out.plot.height()) / 2;
+    out.fits =
+        PlaceSpokeLabels(labels, fm, out.plot.center(), radius, QRectF(QPointF(0, 0), QSizeF(size)), &out.texts) &&
+        out.fits;
+  }
+  // The plot keeps a good part of the chart, whatever its labels take.
+  const double least = out.built.radar ? 0.3 : 0.25;
+  out.fits = out.fits && out.plot.width() >= size.width() * least && out.plot.height() >= size.height() * least;
+  return out;
 }
 
 }  // namespace
@@ -649,249 +1112,72 @@ QList<QStringList> ChartCategoryLabels(const Chart& c) {
   return out;
 }
 
-QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels) {
+QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, ChartLayout* layout) {
   Q_UNUSED(wb);
   // A chart of absurd size (a file's) is drawn at the largest picture we make, not at its own.
   QSize size = pixels.expandedTo(QSize(10, 10));
   if (std::max(size.width(), size.height()) > kMaxRangePixels)
     size = size.scaled(kMaxRangePixels, kMaxRangePixels, Qt::KeepAspectRatio).expandedTo(QSize(10, 10));
-  QImage img(size, QImage::Format_ARGB32_Premultiplied);
-  if (img.isNull()) return img;
+  QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
   // The chart lays itself out at the screen's 96 dpi; the labels drawn over it must match.
+  probe.setDotsPerMeterX(3780);
+  probe.setDotsPerMeterY(3780);
+  const QFont font = ChartFont(c.font);
+  const QList<QStringList> labels = ChartCategoryLabels(c);
+  // A chart whose texts do not all fit whole at the size given is laid out larger, as much as
+  // they need, and the picture scaled down: every series, category and legend entry the
+  // workbook holds stays in the picture, smaller rather than dropped.
+  const double most = double(kMaxRangePixels) / std::max(size.width(), size.height());
+  double grow = 1;
+  ChartPlacement placed = PlaceChart(c, labels, font, size, &probe);
+  while (!placed.fits && grow < most) {
+    grow = std::min(most, grow * 1.25);
+    placed = PlaceChart(c, labels, font, (QSizeF(size) * grow).toSize(), &probe);
+  }
+  const QSize laid = (QSizeF(size) * grow).toSize();
+  QImage img(laid, QImage::Format_ARGB32_Premultiplied);
+  if (img.isNull()) return img;
   img.setDotsPerMeterX(3780);
   img.setDotsPerMeterY(3780);
   img.fill(Qt::white);
-  QChart* chart = c.type == ChartType::Radar ? new QPolarChart : new QChart;
-  chart->setAnimationOptions(QChart::NoAnimation);
-  chart->setBackgroundRoundness(0);
-  const QFont font = ChartFont(c.font);
-  QFont titleFont = font;
-  titleFont.setPointSizeF(c.titleSize > 0 ? c.titleSize : font.pointSizeF() * 1.2);
-  titleFont.setBold(true);
-  chart->setTitleFont(titleFont);
-  chart->setTitle(c.title);
-  // Categories are positions 0 .. n-1, whatever their labels: repeated labels keep apart.
-  const QList<QStringList> labels = ChartCategoryLabels(c);
-  const int n = int(labels.size());
-  const bool horizontal = c.type == ChartType::Bar;
-  const auto colour = [](qsizetype i) { return QColor::fromRgb(kSeriesColours[size_t(i) % kSeriesColours.size()]); };
-  QBarCategoryAxis* catAxis = nullptr;  // the category axis whose labels are drawn here
-  QValueAxis* valAxis = nullptr;
-  const auto addAxes = [&] {
-    catAxis = new QBarCategoryAxis;
-    QStringList keys;
-    for (int i = 0; i < n; ++i) keys << QString::number(i);
-    catAxis->append(keys);
-    catAxis->setLabelsVisible(false);
-    catAxis->setGridLineVisible(false);
-    valAxis = new QValueAxis;
-    valAxis->setLabelsFont(font);
-    valAxis->setTitleFont(font);
-    valAxis->setTitleText(c.valueTitle);
-    chart->addAxis(catAxis, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    chart->addAxis(valAxis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
-    for (QAbstractSeries* s : chart->series()) {
-      s->attachAxis(catAxis);
-      s->attachAxis(valAxis);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    placed.scene->render(&p, QRectF(QPointF(0, 0), QSizeF(laid)), placed.scene->sceneRect());
+    if (placed.categories) placed.categories->Paint(p);
+    QFont titleFont = font;
+    titleFont.setPointSizeF(c.titleSize > 0 ? c.titleSize : font.pointSizeF() * 1.2);
+    titleFont.setBold(true);
+    for (const PlacedText& t : placed.texts) {
+      p.setFont(t.level == -2 ? titleFont : font);
+      p.setPen(t.level == -2 ? QColor(Qt::black) : QColor(0x40, 0x40, 0x40));
+      DrawPlaced(p, t);
     }
-  };
-  const std::vector<std::vector<double>> plotted = PlottedValues(c, n);
-  double lo = 0, hi = 0;
-  for (const std::vector<double>& v : plotted)
-    for (double x : v)
-      if (!std::isnan(x)) {
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
-      }
-  switch (c.type) {
-    case ChartType::Column:
-    case ChartType::Bar: {
-      QAbstractBarSeries* bars = nullptr;
-      if (horizontal) {
-        bars = c.grouping == ChartGrouping::Stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
-               : c.grouping == ChartGrouping::PercentStacked
-                   ? static_cast<QAbstractBarSeries*>(new QHorizontalPercentBarSeries)
-                   : new QHorizontalBarSeries;
-      } else {
-        bars = c.grouping == ChartGrouping::Stacked          ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
-               : c.grouping == ChartGrouping::PercentStacked ? static_cast<QAbstractBarSeries*>(new QPercentBarSeries)
-                                                             : new QBarSeries;
-      }
-      for (qsizetype k = 0; k < c.series.size(); ++k) {
-        const ChartSeries& s = c.series[k];
-        auto* set = new QBarSet(s.name);
-        for (int i = 0; i < n; ++i) set->append(ValueOr0(PointValue(s, i)));
-        set->setColor(colour(k));
-        set->setBorderColor(colour(k));
-        bars->append(set);
-      }
-      chart->addSeries(bars);
-      addAxes();
-      // Stacked bars reach the sum of their positive (or negative) parts.
-      if (c.grouping == ChartGrouping::Stacked) {
-        lo = hi = 0;
-        for (int i = 0; i < n; ++i) {
-          double up = 0, down = 0;
-          for (const ChartSeries& s : c.series) (PointValue(s, i) > 0 ? up : down) += ValueOr0(PointValue(s, i));
-          hi = std::max(hi, up);
-          lo = std::min(lo, down);
-        }
-      }
-      if (c.grouping == ChartGrouping::PercentStacked)
-        valAxis->setRange(0, 100);
-      else
-        SetValueRange(valAxis, lo, hi);
-      break;
-    }
-    case ChartType::Line:
-    case ChartType::Area: {
-      std::vector<double> lower(size_t(n), 0.0);
-      for (qsizetype k = 0; k < c.series.size(); ++k) {
-        const std::vector<double>& v = plotted[size_t(k)];
-        if (c.type == ChartType::Line) {
-          const QList<QLineSeries*> pieces = LinePieces(c.series[k].name, v, colour(k), c.markers);
-          for (QLineSeries* piece : pieces) chart->addSeries(piece);
-          for (qsizetype i = 1; i < pieces.size(); ++i)
-            for (QLegendMarker* m : chart->legend()->markers(pieces[i])) m->setVisible(false);
-          continue;
-        }
-        auto* upper = new QLineSeries;
-        auto* below = new QLineSeries;
-        for (int i = 0; i < n; ++i) {
-          upper->append(double(i), v[size_t(i)]);
-          below->append(double(i), c.grouping == ChartGrouping::Standard ? 0.0 : lower[size_t(i)]);
-        }
-        if (c.grouping != ChartGrouping::Standard) lower = v;
-        auto* area = new QAreaSeries(upper, below);
-        upper->setParent(area);  // the area does not own its edges
-        below->setParent(area);
-        area->setName(c.series[k].name);
-        area->setColor(colour(k));
-        area->setBorderColor(colour(k));
-        chart->addSeries(area);
-      }
-      addAxes();
-      if (c.grouping == ChartGrouping::PercentStacked)
-        valAxis->setRange(0, 100);
-      else
-        SetValueRange(valAxis, lo, hi);
-      break;
-    }
-    case ChartType::Pie:
-    case ChartType::Doughnut: {
-      auto* pie = new QPieSeries;
-      if (!c.series.isEmpty()) {
-        const ChartSeries& s = c.series.front();
-        for (int i = 0; i < n; ++i) {
-          const double v = PointValue(s, i);
-          if (std::isnan(v) || v <= 0) continue;
-          QPieSlice* slice = pie->append(labels[i].join(QLatin1Char(' ')), v);
-          slice->setColor(colour(i));
-        }
-      }
-      if (c.type == ChartType::Doughnut) pie->setHoleSize(0.45);
-      chart->addSeries(pie);
-      break;
-    }
-    case ChartType::Scatter: {
-      for (qsizetype k = 0; k < c.series.size(); ++k) {
-        const ChartSeries& s = c.series[k];
-        QXYSeries* xy = c.lines ? static_cast<QXYSeries*>(new QLineSeries) : new QScatterSeries;
-        xy->setName(s.name);
-        xy->setColor(colour(k));
-        for (qsizetype i = 0; i < s.values.size(); ++i) {
-          if (std::isnan(s.values[i])) continue;
-          bool ok = false;
-          const double x = s.categories.value(i).toDouble(&ok);
-          xy->append(ok ? x : double(i + 1), s.values[i]);
-        }
-        if (c.lines) xy->setPointsVisible(c.markers);
-        chart->addSeries(xy);
-      }
-      if (!chart->series().isEmpty()) {
-        chart->createDefaultAxes();
-        for (QAbstractAxis* a : chart->axes()) {
-          a->setLabelsFont(font);
-          a->setTitleFont(font);
-          a->setTitleText(a->orientation() == Qt::Horizontal ? c.categoryTitle : c.valueTitle);
-          if (auto* v = qobject_cast<QValueAxis*>(a)) v->applyNiceNumbers();
-        }
-      }
-      break;
-    }
-    case ChartType::Radar: {
-      auto* polar = static_cast<QPolarChart*>(chart);
-      // Category i at angle i of n; labels sit on their spokes.
-      auto* angular = new QCategoryAxis;
-      angular->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-      angular->setStartValue(-1);
-      QSet<QString> used;
-      for (int i = 0; i < n; ++i) {
-        QString label = labels[i].join(QLatin1Char(' '));
-        while (used.contains(label)) label += QChar(0x200B);  // the axis keeps one label per text
-        used.insert(label);
-        angular->append(label, double(i));
-      }
-      angular->setRange(0, std::max(1, n));
-      angular->setLabelsFont(font);
-      auto* radial = new QValueAxis;
-      radial->setLabelsFont(font);
-      polar->addAxis(angular, QPolarChart::PolarOrientationAngular);
-      polar->addAxis(radial, QPolarChart::PolarOrientationRadial);
-      for (qsizetype k = 0; k < c.series.size(); ++k) {
-        std::vector<double> v = plotted[size_t(k)];
-        // The ring closes where its last and first values both exist.
-        v.push_back(v.empty() ? std::numeric_limits<double>::quiet_NaN() : v.front());
-        const QList<QLineSeries*> pieces = LinePieces(c.series[k].name, v, colour(k), c.markers);
-        for (QLineSeries* piece : pieces) {
-          polar->addSeries(piece);
-          piece->attachAxis(angular);
-          piece->attachAxis(radial);
-        }
-        for (qsizetype i = 1; i < pieces.size(); ++i)
-          for (QLegendMarker* m : chart->legend()->markers(pieces[i])) m->setVisible(false);
-      }
-      SetValueRange(radial, lo, hi);
-      break;
-    }
+    const bool lines =
+        c.type == ChartType::Line || c.type == ChartType::Radar || (c.type == ChartType::Scatter && c.lines);
+    PaintLegend(p, placed.legend, font, lines, c.markers || (c.type == ChartType::Scatter && !c.lines));
   }
-  QLegend* legend = chart->legend();
-  legend->setFont(font);
-  switch (c.legend) {
-    case LegendPosition::None: legend->hide(); break;
-    case LegendPosition::Right: legend->setAlignment(Qt::AlignRight); break;
-    case LegendPosition::Left: legend->setAlignment(Qt::AlignLeft); break;
-    case LegendPosition::Top: legend->setAlignment(Qt::AlignTop); break;
-    case LegendPosition::Bottom: legend->setAlignment(Qt::AlignBottom); break;
+  if (layout) {
+    const double k = double(size.width()) / laid.width();
+    const auto down = [&](const QRectF& r) { return QRectF(r.topLeft() * k, r.size() * k); };
+    *layout = ChartLayout{};
+    layout->shrink = 1 / k;
+    layout->fits = placed.fits;
+    layout->plot = down(placed.plot);
+    for (ChartLegendEntry e : placed.legend) {
+      e.marker = down(e.marker);
+      e.textBox = down(e.textBox);
+      layout->legend << e;
+    }
+    const auto addLabel = [&](const PlacedText& t) {
+      if (t.level >= 0) layout->categories << ChartLabel{t.text, down(TurnedBounds(t)), t.level};
+    };
+    if (placed.categories)
+      for (const PlacedText& t : placed.categories->Texts()) addLabel(t);
+    for (const PlacedText& t : placed.texts) addLabel(t);
   }
-  QGraphicsScene scene;
-  scene.addItem(chart);  // the scene owns the chart from here
-  chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(img.size())));
-  scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(img.size())));
-  // Room for the category labels beside the plot area, made as a margin of the chart so that
-  // the chart lays its value axis out over the plot the bars are drawn in.
-  std::optional<CategoryLabels> catLabels;
-  QRectF plot;
-  if (catAxis && n > 0) {
-    chart->layout()->activate();
-    plot = chart->plotArea();
-    catLabels.emplace(labels, font, c.categoryTitle, horizontal, &img);
-    const double slot = (horizontal ? plot.height() : plot.width()) / n;
-    const int room = int(std::ceil(catLabels->Room(slot, (horizontal ? plot.width() : plot.height()) * 0.45)));
-    QMargins margins = chart->margins();
-    if (horizontal)
-      margins.setLeft(margins.left() + room);
-    else
-      margins.setBottom(margins.bottom() + room);
-    chart->setMargins(margins);
-    chart->layout()->activate();
-    plot = chart->plotArea();
-  }
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-  scene.render(&p, QRectF(QPointF(0, 0), QSizeF(img.size())), scene.sceneRect());
-  if (catLabels) catLabels->Paint(p, plot, n);
+  if (laid != size) return img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return img;
 }
 

@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QColor>
 
 #include <vector>
 
@@ -70,10 +72,36 @@ inline constexpr int kMaxRangePixels = 4096;
 // never merge, whatever their labels.
 QList<QStringList> ChartCategoryLabels(const Chart& chart);
 
+// One entry of a chart's legend as drawn: its text whole, its colour's mark and the text's box.
+struct ChartLegendEntry {
+  QString text;
+  QColor colour;
+  QRectF marker, textBox;
+};
+
+// One category label as drawn: its text whole and the box it covers (turned labels included).
+struct ChartLabel {
+  QString text;
+  QRectF box;
+  int level = 0;  // outermost 0
+};
+
+// What a chart picture shows and where, in the picture's pixels.
+struct ChartLayout {
+  double shrink = 1;  // laid out this many times larger than the picture, then scaled down to it
+  bool fits = true;   // every text stands whole and apart (false only at the largest layout)
+  QRectF plot;        // the plot area (a radar's circle stands in its middle)
+  QList<ChartLegendEntry> legend;
+  QList<ChartLabel> categories;  // every category label, on every level
+};
+
 // The chart drawn by Qt Charts into an image of `pixels` size: categories as positions labelled
-// on every level, every series on one shared value axis, a line broken where a value is missing.
-// A size past kMaxRangePixels is scaled down to it.
-QImage RenderChart(const Workbook& wb, const Chart& chart, const QSize& pixels);
+// on every level, every series on one shared value axis, a line broken where a value is missing,
+// and a legend of every series (a pie's: every slice). Titles, labels and legend entries are
+// drawn whole: where they do not fit the size given, the chart is laid out larger and the picture
+// scaled down. A size past kMaxRangePixels is scaled down to it. `layout`, when given, receives
+// where everything was drawn.
+QImage RenderChart(const Workbook& wb, const Chart& chart, const QSize& pixels, ChartLayout* layout = nullptr);
 
 // The range A1-anchored (cells, formats, pictures and charts over it) as a picture, `scale`
 // pixels per point, or less where a side would pass kMaxRangePixels; used for slides.

@@ -502,6 +502,132 @@ class SheetViewTest : public QObject {
     }
   }
 
+  // Every picture of a chart shows every series, category and legend entry the workbook
+  // holds, whole, at any size it is given: twelve series of long names over ten categories on
+  // two levels, drawn large, at a wizard's size and squeezed as beside the slide pane.
+  void chartsShowEverythingAtAnySize() {
+    auto wb = CountriesByYear(12);
+    Sheet* s = wb->SheetByName("Graph");
+    for (int k = 0; k < 12; ++k)
+      s->SetValue(1, 3 + k, QString("Deaths of children under five, per thousand, survey %1").arg(k + 1));
+    Chart base;
+    base.title = "Under-five mortality in two countries";
+    base.series = SeriesFromRange(*s, {1, 1, 11, 14}, true, 2);
+    s->AddChart(base);
+    RefreshChartCaches(*wb);
+    const Chart& held = s->Charts().front();
+    QCOMPARE(held.series.size(), 12);
+    const QList<QStringList> labels = ChartCategoryLabels(held);
+    QCOMPARE(labels.size(), 10);
+    const auto near = [](QRgb p, const QColor& c) {
+      return std::abs(qRed(p) - c.red()) < 40 && std::abs(qGreen(p) - c.green()) < 40 &&
+             std::abs(qBlue(p) - c.blue()) < 40;
+    };
+    struct Case {
+      ChartType type;
+      LegendPosition legend;
+    };
+    const Case cases[] = {{ChartType::Column, LegendPosition::Right}, {ChartType::Line, LegendPosition::Bottom},
+                          {ChartType::Radar, LegendPosition::Right},  {ChartType::Bar, LegendPosition::Left},
+                          {ChartType::Area, LegendPosition::Top},     {ChartType::Pie, LegendPosition::Right}};
+    for (const Case& c : cases) {
+      for (const QSize size : {QSize(1000, 640), QSize(560, 360), QSize(300, 200)}) {
+        const QString what = QString("type %1 legend %2 at %3x%4")
+                                 .arg(int(c.type))
+                                 .arg(int(c.legend))
+                                 .arg(size.width())
+                                 .arg(size.height());
+        Chart drawn = held;
+        drawn.type = c.type;
+        drawn.legend = c.legend;
+        if (c.type == ChartType::Area) drawn.grouping = ChartGrouping::Stacked;
+        ChartLayout layout;
+        const QImage img = RenderChart(*wb, drawn, size, &layout);
+        QCOMPARE(img.size(), size);
+        QVERIFY(img.save(ArtefactDir() +
+                         QString("/chart-all-%1-%2x%3.png").arg(int(c.type)).arg(size.width()).arg(size.height())));
+        QVERIFY2(layout.fits, qPrintable(what));
+        const QRectF picture(QPointF(0, 0), QSizeF(size));
+        // The legend: every series (a pie: every slice), named whole, in its colour.
+        QStringList expected;
+        if (c.type == ChartType::Pie)
+          for (const QStringList& l : labels) expected << l.join(' ');
+        else
+          for (const ChartSeries& series : held.series) expected << series.name;
+        QStringList legend;
+        for (const ChartLegendEntry& e : layout.legend) legend << e.text;
+        QVERIFY2(legend == expected, qPrintable(what + ": " + legend.join(" | ")));
+        for (qsizetype i = 0; i < layout.legend.size(); ++i) {
+          const ChartLegendEntry& e = layout.legend[i];
+          QVERIFY2(picture.contains(e.marker) && picture.contains(e.textBox), qPrintable(what + " " + e.text));
+          for (qsizetype j = 0; j < i; ++j)
+            QVERIFY2(!layout.legend[j].textBox.intersects(e.textBox.adjusted(0.5, 0.5, -0.5, -0.5)),
+                     qPrintable(what + " overlaps: " + e.text));
+          // The mark's darkest pixel, blurred with white as the picture may be, lies nearest to
+          // its own series' colour mixed with white.
+          QRgb darkest = qRgb(255, 255, 255);
+          for (int y = int(e.marker.top()); y < int(e.marker.bottom()) + 1; ++y)
+            for (int x = int(e.marker.left()); x < int(e.marker.right()) + 1; ++x) {
+              const QRgb p = img.pixel(x, y);
+              if (qRed(p) + qGreen(p) + qBlue(p) < qRed(darkest) + qGreen(darkest) + qBlue(darkest)) darkest = p;
+            }
+          QVERIFY2(darkest != qRgb(255, 255, 255), qPrintable(what + " no mark for " + e.text));
+          const auto distance = [&](const QColor& c) {
+            const double d[3] = {c.red() - 255.0, c.green() - 255.0, c.blue() - 255.0};
+            const double v[3] = {qRed(darkest) - 255.0, qGreen(darkest) - 255.0, qBlue(darkest) - 255.0};
+            const double t = std::clamp(
+                (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / std::max(1.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 0.0,
+                1.0);
+            return std::hypot(v[0] - t * d[0], v[1] - t * d[1], v[2] - t * d[2]);
+          };
+          for (const ChartLegendEntry& other : layout.legend)
+            if (other.colour != e.colour)
+              QVERIFY2(distance(e.colour) < distance(other.colour),
+                       qPrintable(what + " mark of another colour: " + e.text));
+          bool ink = false;
+          for (int y = int(e.textBox.top()); y < int(e.textBox.bottom()) && !ink; ++y)
+            for (int x = int(e.textBox.left()); x < int(e.textBox.right()) && !ink; ++x)
+              ink = qGray(img.pixel(x, y)) < 170;
+          QVERIFY2(ink, qPrintable(what + " no text for " + e.text));
+        }
+        // Every category labelled, whole, apart from its neighbours, inside the picture.
+        QStringList inner;
+        QList<QRectF> boxes;
+        for (const ChartLabel& l : layout.categories) {
+          QVERIFY2(picture.adjusted(-0.5, -0.5, 0.5, 0.5).contains(l.box), qPrintable(what + " " + l.text));
+          if (c.type == ChartType::Radar || l.level == 1) {
+            for (const QRectF& b : boxes)
+              QVERIFY2(!b.intersects(l.box.adjusted(0.5, 0.5, -0.5, -0.5)), qPrintable(what + " overlaps: " + l.text));
+            inner << l.text;
+            boxes << l.box;
+          }
+        }
+        QStringList want;
+        if (c.type == ChartType::Radar)
+          for (const QStringList& l : labels) want << l.join(' ');
+        else if (c.type != ChartType::Pie)
+          for (const QStringList& l : labels) want << l.last();
+        QVERIFY2(inner == want, qPrintable(what + ": " + inner.join(" | ")));
+        // The plot keeps a good part of the picture.
+        const double least = c.type == ChartType::Radar ? 0.3 : 0.25;
+        QVERIFY2(
+            layout.plot.width() >= size.width() * least * 0.99 && layout.plot.height() >= size.height() * least * 0.99,
+            qPrintable(what + QString(": plot %1x%2").arg(layout.plot.width()).arg(layout.plot.height())));
+        // Every series drawn in the plot (where the picture is not so small that a hundred and
+        // twenty bars blur into each other).
+        if (c.type != ChartType::Pie && layout.shrink < 1.5)
+          for (qsizetype k = 0; k < layout.legend.size(); ++k) {
+            bool seen = false;
+            const QRect plot = layout.plot.toAlignedRect().intersected(img.rect());
+            for (int y = plot.top(); y <= plot.bottom() && !seen; ++y)
+              for (int x = plot.left(); x <= plot.right() && !seen; ++x)
+                seen = near(img.pixel(x, y), layout.legend[k].colour);
+            QVERIFY2(seen, qPrintable(what + " series not drawn: " + layout.legend[k].text));
+          }
+      }
+    }
+  }
+
   // The value axis is laid out over the plot its bars are drawn in: no grid line of the value
   // axis lies beyond the bars' base, where the category labels take their room.
   void valueAxisMeetsTheBars() {
