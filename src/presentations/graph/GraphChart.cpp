@@ -7,7 +7,27 @@ using namespace sheet;
 
 namespace {
 const QString kGraphSheet = QStringLiteral("Graph");
+
+// Categories of several levels name each outer group once, at its first row, as a spreadsheet
+// groups them: a label equal to the one above it, under the same labels further out, is left
+// blank, so that every program reading the chart (and the table) shows the group once instead
+// of repeating its name at each point. The innermost level names every row.
+void GroupOuterLabels(Sheet& table, const Range& categories) {
+  const int levels = categories.Cols();
+  if (levels < 2) return;
+  std::vector<QString> above(size_t(levels - 1));
+  for (int row = categories.row1; row <= categories.row2; ++row) {
+    bool sameOutside = row > categories.row1;
+    for (int level = 0; level < levels - 1; ++level) {
+      const int col = categories.col1 + level;
+      const QString text = table.DisplayText(row, col);
+      sameOutside = sameOutside && !text.isEmpty() && text == above[size_t(level)];
+      above[size_t(level)] = text;
+      if (sameOutside) table.Clear(row, col);
+    }
+  }
 }
+}  // namespace
 
 bool DefaultSeriesInColumns(const Range& range, int labelColumns) {
   const int valueRows = range.Rows() - 1;
@@ -45,8 +65,11 @@ Error AddGraphChart(Workbook& wb, const Range& range, int labelColumns, const Ch
   c.titleSize = fontSize + 4;
   c.series = SeriesFromRange(*table, range, choice.seriesInColumns, labelColumns);
   if (c.series.isEmpty()) return Error(kErrApplication, QStringLiteral("the graph table has no series"));
+  if (choice.newSheet && wb.SheetByName(kGraphSheet))
+    return Error(kErrApplication, QStringLiteral("a sheet is named Graph already"));
+  if (choice.seriesInColumns && labelColumns > 1)
+    GroupOuterLabels(*table, {range.row1 + 1, range.col1, range.row2, range.col1 + labelColumns - 1});
   if (choice.newSheet) {
-    if (wb.SheetByName(kGraphSheet)) return Error(kErrApplication, QStringLiteral("a sheet is named Graph already"));
     if (const Result<Sheet*> added = wb.AddChartSheet(c, kGraphSheet, 0); !added.ok()) return added.error();
     wb.SetActiveSheet(0);
   } else {

@@ -4,7 +4,9 @@
 // columns): the first `labelColumns` columns give the categories (the innermost one names
 // them), the headings the series names. It is placed either on a chart sheet of its own,
 // inserted first, or on the table sheet below the sources; either way the first sheet is then
-// named "Graph", and every text of the chart takes the product font.
+// named "Graph", and every text of the chart takes the product font. With series in columns and
+// several label columns, each outer group is named once, at its first row, so that the chart
+// groups its points under it as the preview does.
 #pragma once
 
 #include <QString>

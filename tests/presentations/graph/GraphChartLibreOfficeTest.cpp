@@ -164,6 +164,10 @@ TEST(GraphChartLibreOffice, CategoriesShowEveryXFieldAndTheTitleStandsOut) {
   ASSERT_EQ(series.categoryLevels.size(), 3);
   EXPECT_EQ(series.categoryLevels.front().size(), r.rows);
   EXPECT_EQ(series.categoryLevels.last(), series.categories);
+  // Each area is named once, at the first of its periods; every period is named.
+  for (int level = 0; level < 2; ++level)
+    EXPECT_EQ(series.categoryLevels[level].size() - series.categoryLevels[level].count(QString()), 2) << level;
+  EXPECT_EQ(series.categories.count(QString()), 0);
   EXPECT_EQ(chart.font.size, 8);
   EXPECT_EQ(chart.titleSize, 12);
 
@@ -182,6 +186,7 @@ TEST(GraphChartLibreOffice, CategoriesShowEveryXFieldAndTheTitleStandsOut) {
   const QStringList names = test::DataViewFixture::Rows("SELECT AreaName FROM Area WHERE AreaNId IN (" + areaList + ")");
   ASSERT_EQ(names.size(), 2);
   QString words;
+  QStringList wordList;
   double titleHeight = 0, labelHeight = 0;
   static const QRegularExpression word(
       QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
@@ -189,6 +194,7 @@ TEST(GraphChartLibreOffice, CategoriesShowEveryXFieldAndTheTitleStandsOut) {
     const QRegularExpressionMatch m = it.next();
     const double height = m.captured(4).toDouble() - m.captured(2).toDouble();
     words += m.captured(5) + ' ';
+    wordList << m.captured(5);
     if (m.captured(5) == QLatin1String("Twoareas"))
       titleHeight = height;
     else
@@ -197,6 +203,16 @@ TEST(GraphChartLibreOffice, CategoriesShowEveryXFieldAndTheTitleStandsOut) {
   for (const QString& name : names)
     for (const QString& part : name.split(' ', Qt::SkipEmptyParts))
       EXPECT_TRUE(words.contains(part)) << part.toStdString() << "\n" << words.toStdString();
+  // Each area names its group of periods once, as the preview groups them, not at every period
+  // (nor cut short there).
+  for (const QString& name : names) {
+    const QString first = name.split(' ', Qt::SkipEmptyParts).value(0);
+    EXPECT_EQ(wordList.count(first), 1) << first.toStdString() << "\n" << words.toStdString();
+    const qsizetype stubs = std::count_if(wordList.begin(), wordList.end(), [&](const QString& w) {
+      return w.size() < first.size() && first.startsWith(w.left(2)) && w.size() >= 2;
+    });
+    EXPECT_EQ(stubs, 0) << first.toStdString() << "\n" << words.toStdString();
+  }
   EXPECT_GT(titleHeight, labelHeight * 1.2) << words.toStdString();
 }
 
