@@ -97,6 +97,24 @@ NumberCell ValueCell(const QVariant& v) {
   return c;
 }
 
+// The number format of a value cell that carries footnote mark `n`: the value as the program
+// shows it, then a blank and the mark in superscript digits, so that the cell stays a number
+// to compute with. Empty when the value is no number or shows as no plain decimal.
+QString MarkedFormat(const NumberCell& c, int n) {
+  if (!c.isNumber || c.shown.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return {};
+  static const QChar kSuperscript[10] = {QChar(0x2070), QChar(0x00B9), QChar(0x00B2), QChar(0x00B3), QChar(0x2074),
+                                         QChar(0x2075), QChar(0x2076), QChar(0x2077), QChar(0x2078), QChar(0x2079)};
+  QString mark;
+  for (const QChar d : QString::number(n)) mark += kSuperscript[d.digitValue()];
+  QString format = c.format;
+  if (format == QLatin1String("General")) {
+    // The shortest form, as General shows it, kept by as many decimals as the value shows.
+    const int d = ShownDecimals(c.shown, QLocale().decimalPoint().at(0));
+    format = d > 0 ? QStringLiteral("0.") + QString(d, QLatin1Char('0')) : QStringLiteral("0");
+  }
+  return format + QStringLiteral("\" ") + mark + QLatin1Char('"');
+}
+
 // Writes a value cell (its alignment already set with its column): a number with its format,
 // or the shown text when it is not a number.
 void WriteValue(Sheet* s, int row, int col, const QVariant& v) {
@@ -167,8 +185,7 @@ bool SortsBefore(const Value& x, const Value& y, bool ascending) {
 }
 
 // The sheet row (from 0) of each record. With the row sort the records are ordered by the first
-// value column once the columns stand in heading order, and by its number: a value carrying a
-// footnote mark is written as text but sorts as the number it shows.
+// value column once the columns stand in heading order, and by its number.
 std::vector<int> RowPositions(const TableContent& content, const TableOptions& options) {
   const TableRecords& rec = content.records;
   const int R = rec.rowFields, F = int(rec.fields.size()), N = int(rec.rows.size());
@@ -443,10 +460,18 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
           n = int(footnoteOrder.size());
           footnoteNumber.insert(id, n);
         }
-        const QString nText = QString::number(n);
-        const QString text = GetNumberFormat(value) + QLatin1Char(' ') + nText;
-        s1->SetRawValue(r, i + 1, Value::Str(text));
-        s1->SetCharactersFont(r, i + 1, int(text.size() - nText.size()) + 1, int(nText.size()), mark);
+        const NumberCell cell = ValueCell(value);
+        const QString format = MarkedFormat(cell, n);
+        if (format.isEmpty()) {
+          // Not a number the formats can show: the text with its mark as a run of its own.
+          const QString nText = QString::number(n);
+          const QString text = cell.shown + QLatin1Char(' ') + nText;
+          s1->SetRawValue(r, i + 1, Value::Str(text));
+          s1->SetCharactersFont(r, i + 1, int(text.size() - nText.size()) + 1, int(nText.size()), mark);
+        } else {
+          s1->SetNumberFormat(Range::Cell(r, i + 1), format);
+          s1->SetRawValue(r, i + 1, Value::Num(cell.number));
+        }
       }
       if (colorer && numeric) {
         int index = -1;

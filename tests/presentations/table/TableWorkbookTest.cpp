@@ -40,6 +40,14 @@ void EnsureTableTestApplication() {
   (void)application;
 }
 
+// A footnote's number as a mark in superscript digits.
+QString SuperscriptDigits(int n) {
+  static const char16_t digits[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+  QString out;
+  for (const QChar d : QString::number(n)) out += QChar(digits[d.digitValue()]);
+  return out;
+}
+
 QString Csv(const QList<QStringList>& csv, int r, int c) {
   return r <= csv.size() && c <= csv[r - 1].size() ? csv[r - 1][c - 1] : QString();
 }
@@ -181,6 +189,11 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
 
     // Every value cell against the stored value; footnoted cells carry their mark.
     QStringList footnoteOrder;
+    struct Marked {
+      int row, col;
+      QString shown;
+    };
+    QList<Marked> marked;
     int marks = 0, filled = 0;
     for (int r = 7; r < 7 + N; ++r) {
       const QString code = s->GetValue(r, 1).text;
@@ -199,14 +212,12 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
         } else {
           ++marks;
           if (!footnoteOrder.contains(it->footnote)) footnoteOrder << it->footnote;
-          const QString n = QString::number(footnoteOrder.indexOf(it->footnote) + 1);
-          EXPECT_EQ(v.text, ValueText(it->value) + " " + n);
-          const QList<sheet::TextRun>& runs = s->Runs(r, c);
-          ASSERT_FALSE(runs.isEmpty()) << v.text.toStdString();
-          EXPECT_EQ(runs.last().start + runs.last().length, v.text.size());
-          EXPECT_EQ(runs.last().length, n.size());
-          EXPECT_EQ(runs.last().font.script, sheet::Script::Superscript);
-          EXPECT_EQ(wb->ResolveColor(runs.last().font.color, 0) & 0xffffff, 0xff0000u);
+          // The value stays a number to compute with; its format shows the mark.
+          ASSERT_TRUE(v.IsNumber()) << code.toStdString() << " " << v.text.toStdString();
+          EXPECT_DOUBLE_EQ(v.number, it->value);
+          const QString shown = ValueText(it->value) + " " + SuperscriptDigits(footnoteOrder.indexOf(it->footnote) + 1);
+          EXPECT_EQ(s->DisplayText(r, c), shown);
+          marked.push_back({r, c, shown});
         }
         const int fill = options.coding->SetCellBGColor(QString(), false, it->value);
         const sheet::Color cellFill = s->StyleAt(r, c).fill;
@@ -288,6 +299,14 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     if (colour) {
       EXPECT_EQ(Csv(c1, 8 + N, 2), GetString("Table Color3"));
     }
+    // As LibreOffice shows them, the footnoted numbers carry their marks.
+    QTemporaryDir shownDir;
+    ASSERT_TRUE(sheet::test::RunLibreOffice(
+                    build.filePath, shownDir.path(),
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1", true)
+                    .isEmpty());
+    const QList<QStringList> shown1 = ReadCsv(shownDir.filePath(stem + "-Table.csv"));
+    for (const Marked& m : marked) EXPECT_EQ(Csv(shown1, m.row, m.col), m.shown) << m.row << "," << m.col;
     EXPECT_EQ(Csv(c1, footnoteRow, 1), "1" + QString(10, ' ') + footnoteOrder.value(0));
     EXPECT_EQ(Csv(c2, 7, 2), s2->GetValue(7, 2).text);
     EXPECT_EQ(Csv(c3, 1, 2), App().sDatabasePath);
@@ -498,8 +517,8 @@ TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
       ASSERT_TRUE(wb);
       // The mark is taken; its line stays empty.
       QStringList row7;
-      for (int col = 3; col <= wb->SheetAt(0)->LastUsedColumn(); ++col) row7 << wb->SheetAt(0)->GetValue(7, col).text;
-      EXPECT_TRUE(row7.contains("12 1")) << row7.join('|').toStdString();
+      for (int col = 3; col <= wb->SheetAt(0)->LastUsedColumn(); ++col) row7 << wb->SheetAt(0)->DisplayText(7, col);
+      EXPECT_TRUE(row7.contains("12 " + SuperscriptDigits(1))) << row7.join('|').toStdString();
     } else {
       EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
       EXPECT_TRUE(build.filePath.isEmpty());

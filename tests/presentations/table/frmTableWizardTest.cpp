@@ -383,7 +383,11 @@ class frmTableWizardTest : public qv::test::QtStateTest {
           const double n = ShownNumber(s, row, 3);
           if (std::isnan(n)) continue;
           numbers << n;
-          if (s->GetValue(row, 3).IsText()) ++marked;
+          // A footnoted value stays a number; its mark shows after it in superscript.
+          const QString shown = s->DisplayText(row, 3);
+          if (s->GetValue(row, 3).IsNumber() && shown.size() > 2 && shown[shown.size() - 2] == ' ' &&
+              QString("\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079").contains(shown.back()))
+            ++marked;
         }
         QVERIFY(marked > 1 && marked < numbers.size());
         QList<double> sorted = numbers;
