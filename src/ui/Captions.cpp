@@ -78,6 +78,13 @@ void SetFace(QFont* f, const QString& family, int pointSize) {
 
 bool IsWindowsNT() { return true; }
 
+QString StepButtonName(const QString& key, const QString& boxCaption) {
+  QString t = GetString(key);
+  if (t.isEmpty()) t = key;
+  if (!t.contains(QLatin1String("%1"))) t = QStringLiteral("%1 ") + t;
+  return t.arg(boxCaption);
+}
+
 QString SetCaption(const QString& key, QObject* control, bool literal) {
   const QString text = literal ? key : GetString(key);
   if (!App().bIsWindowsNT || IsWestern()) {

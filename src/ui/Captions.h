@@ -27,6 +27,10 @@ inline constexpr char kThreeDButtonProperty[] = "threeDButton";
 // ready for one.
 QString SetCaption(const QString& key, QObject* control = nullptr, bool literal = false);
 
+// The accessible name of an up-down button: the text of `key` (or the key) with the caption of
+// the box it steps put where the text has "%1", or in front of it.
+QString StepButtonName(const QString& key, const QString& boxCaption);
+
 // The reverse of SetCaption without a control: the text as the language's real characters.
 QString GetUnicodeText(const QString& text);
 

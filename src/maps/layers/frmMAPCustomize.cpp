@@ -62,13 +62,6 @@ QString CustomizeCaption(const QString& key) {
   return t.isEmpty() ? key : t;
 }
 
-// An up-down button's name: the text of `key` (or the key) with the caption of the box it steps.
-QString CustomizeStepName(const QString& key, const QString& caption) {
-  QString t = CustomizeCaption(key);
-  if (!t.contains(QLatin1String("%1"))) t = QStringLiteral("%1 ") + t;
-  return t.arg(caption);
-}
-
 constexpr int kWidthsTwips[kLayerColumns] = {3255, 525, 690, 660, 630, 600, 600, 485, 0};
 
 }  // namespace
@@ -194,9 +187,9 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   SetCaption(QStringLiteral("Width"), lblStyleSize);
   txtBorderWidth->setAccessibleName(lblStyleSize->text());
   if (auto* up = frameWidth->findChild<QPushButton*>(QStringLiteral("UpDownLineSizeUp")))
-    up->setAccessibleName(CustomizeStepName(QStringLiteral("MAP UP ONE"), lblStyleSize->text()));
+    up->setAccessibleName(StepButtonName(QStringLiteral("MAP UP ONE"), lblStyleSize->text()));
   if (auto* down = frameWidth->findChild<QPushButton*>(QStringLiteral("UpDownLineSizeDown")))
-    down->setAccessibleName(CustomizeStepName(QStringLiteral("MAP DOWN ONE"), lblStyleSize->text()));
+    down->setAccessibleName(StepButtonName(QStringLiteral("MAP DOWN ONE"), lblStyleSize->text()));
   frmLayers->setTitle(GetString(QStringLiteral("Customize Layers")));
   oToolTip = AttachDialogTips(this, {{cmdAddLayers, GetString(QStringLiteral("Add layer"))},
                                      {cmdRemoveLayer, GetString(QStringLiteral("Remove layer"))},

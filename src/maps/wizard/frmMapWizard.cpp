@@ -64,13 +64,6 @@ QString Text(const QString& key) {
   return t.isEmpty() ? key : t;
 }
 
-// An up-down button's name: the text of `key` (or the key) with the caption of the box it steps.
-QString WizardStepName(const QString& key, const QString& caption) {
-  QString t = Text(key);
-  if (!t.contains(QLatin1String("%1"))) t = QStringLiteral("%1 ") + t;
-  return t.arg(caption);
-}
-
 QString Plain(const QString& key) {
   QString t = Text(key);
   t.remove(QLatin1Char('&'));
@@ -593,9 +586,9 @@ void frmMapWizard::NameControls() {
   for (QLineEdit* box : {txtBreakCount, txtDec}) {
     const QString caption = box->accessibleName();
     if (auto* up = findChild<QPushButton*>(box->objectName() + QStringLiteral("Up")))
-      up->setAccessibleName(WizardStepName(QStringLiteral("MAP UP ONE"), caption));
+      up->setAccessibleName(StepButtonName(QStringLiteral("MAP UP ONE"), caption));
     if (auto* down = findChild<QPushButton*>(box->objectName() + QStringLiteral("Down")))
-      down->setAccessibleName(WizardStepName(QStringLiteral("MAP DOWN ONE"), caption));
+      down->setAccessibleName(StepButtonName(QStringLiteral("MAP DOWN ONE"), caption));
   }
   const std::pair<QPushButton*, const char*> named[] = {
       {cmdLegendTitleFont, "MAP LEGEND TITLE FONT"}, {cmdMapTitleFont, "MAP TITLE FONT"},
