@@ -1,6 +1,7 @@
 // The graph wizard driven as a user drives it, opened through the data view's registration on
 // the sample database: its steps and captions, the lists, the chart dialog, the preview, the
 // gallery hand-off, Cancel, failed builds and layout files.
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -362,7 +363,15 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const responder::Action look = [&](QWidget* d) {
       auto* picker = qobject_cast<frmLoadRC*>(d);
       shown = picker->Folder();
-      named = picker->lblFolder->isHidden() ? QString() : picker->lblFolder->text();
+      // A long folder is drawn shortened in the middle; its whole name is the label's
+      // accessible name, and what is drawn must be that name or its shortened form.
+      const QLabel* label = picker->lblFolder;
+      named = label->isHidden() ? QString() : label->accessibleName();
+      const QString drawn = label->text();
+      if (drawn != named && !(drawn.contains(QChar(0x2026)) &&
+                              named.startsWith(drawn.section(QChar(0x2026), 0, 0)) &&
+                              named.endsWith(drawn.section(QChar(0x2026), 1))))
+        named = drawn;
       return QVariant(int(QDialog::Rejected));
     };
     auto opensIn = [&](frmGraphWizard& w, const QString& folder) {
