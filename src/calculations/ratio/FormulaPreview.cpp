@@ -24,6 +24,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMultiHash>
+
+#include <vector>
 
 namespace qv::calc {
 
@@ -41,11 +44,13 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
   const ui::KeyedListModel& avl = w.lstAvailable_Step1[0]->Items();
   QList<CalcElement> used;
   QList<int> slot;  // for each used operand, its index in the formula
+  std::vector<bool> taken(size_t(formula.Operands().size()), false);
   for (int i = 1; i <= avl.Count(); ++i) {
     const int k = formula.IndexOf(avl.Text(i), avl.Text(i, 1));
-    if (k >= 0 && !slot.contains(k)) {
+    if (k >= 0 && !taken[size_t(k)]) {
       used.append({avl.Text(i).trimmed(), avl.Text(i, 1).trimmed()});
       slot.append(k);
+      taken[size_t(k)] = true;
     }
   }
   if (used.size() != formula.Operands().size() || used.isEmpty())
@@ -100,15 +105,19 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
     QString id, name;
     QVector<QVariant> values;  // per used operand
   };
+  // The used operands by their names folded as the database compares them, so each sum finds
+  // its operands in one lookup.
+  QMultiHash<QString, int> usedByName;
+  for (int i = 0; i < T; ++i)
+    usedByName.insert(used[i].indicator.toCaseFolded() + QChar(0) + used[i].subgroup.toCaseFolded(), i);
   QList<AreaValues> areas;
   sql::Recordset walk = sums;
   for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
     const QString id = walk.Value(0).toString();
     if (areas.isEmpty() || areas.last().id != id) areas.append({id, walk.Value(1).toString(), QVector<QVariant>(T)});
-    for (int i = 0; i < T; ++i)
-      if (used[i].indicator.compare(walk.Value(2).toString(), Qt::CaseInsensitive) == 0 &&
-          used[i].subgroup.compare(walk.Value(3).toString(), Qt::CaseInsensitive) == 0)
-        areas.last().values[i] = walk.Value(4);
+    const QString name = walk.Value(2).toString().toCaseFolded() + QChar(0) + walk.Value(3).toString().toCaseFolded();
+    for (auto it = usedByName.constFind(name); it != usedByName.cend() && it.key() == name; ++it)
+      areas.last().values[it.value()] = walk.Value(4);
   }
 
   const int first = kFormulaFirstRow, R = int(areas.size());

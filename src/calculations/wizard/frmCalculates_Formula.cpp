@@ -23,6 +23,8 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 
+#include <vector>
+
 namespace qv::calc {
 
 namespace {
@@ -111,16 +113,17 @@ bool frmCalculates::FormulaTest(bool silent) {
   const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(FormulaText().trimmed());
   if (parsed.ok() && !parsed.value().Operands().isEmpty()) {
     const sheet::OperandFormula& f = parsed.value();
-    // Every operand must be an item of the available list, by its whole names.
+    // Every operand must be an item of the available list, by its whole names: one pass over
+    // the list, each item looked up among the operands.
     QList<CalcElement> elements;
     const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
-    for (const sheet::OperandFormula::Operand& o : f.Operands()) {
-      for (int i = 1; i <= avl.Count(); ++i)
-        if (avl.Text(i).trimmed() == o.indicator && avl.Text(i, 1).trimmed() == o.subgroup) {
-          elements.append({o.indicator, o.subgroup});
-          break;
-        }
+    std::vector<bool> listed(size_t(f.Operands().size()), false);
+    for (int i = 1; i <= avl.Count(); ++i) {
+      const int k = f.IndexOf(avl.Text(i), avl.Text(i, 1));
+      if (k >= 0) listed[size_t(k)] = true;
     }
+    for (qsizetype k = 0; k < f.Operands().size(); ++k)
+      if (listed[size_t(k)]) elements.append({f.Operands()[k].indicator, f.Operands()[k].subgroup});
     ok = elements.size() == f.Operands().size();
     if (ok) {
       // The latest value of each operand in each area, as the preview reads them.

@@ -3,7 +3,10 @@
 // Formulas are parsed into a small node vector. Operators of one precedence level form one node
 // over all their operands, and runs of signs or percent marks one node, so the tree is only as
 // deep as the formula nests parentheses and calls, which the parser limits. Evaluation of a
-// formula recurses over that bounded tree.
+// formula recurses over that bounded tree. Functions live in one table (Evaluator::Functions):
+// name, number of arguments and what computes each; the parser finds a call's entry there once,
+// and evaluation dispatches through it. A calculation formula (OperandFormula) is parsed once into
+// the same tree, its operands Bound nodes, and computed for each area with that area's values.
 //
 // A recalculation computes the cells in dependency order with an explicit stack, never by
 // recursion from cell to cell, so a chain of any length resolves: a cell's references are
@@ -27,6 +30,7 @@
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -42,7 +46,8 @@ const QString kRefErr = QStringLiteral("#REF!");
 
 // ---------------------------------------------------------------- tokens
 
-enum class Tok { Number, String, Error, Ref, Name, Op, LParen, RParen, Comma, Colon, End, Bad };
+// Operand: a value bound at evaluation (a calculation formula's operand), never read from text.
+enum class Tok { Number, String, Error, Ref, Name, Op, LParen, RParen, Comma, Colon, End, Bad, Operand };
 
 struct Token {
   Tok type = Tok::End;
@@ -56,6 +61,7 @@ struct Token {
   int row = 0, col = 0;
   bool rowAbs = false, colAbs = false;
   bool funcName = false;  // Name followed by "("
+  int operand = -1;       // Operand: the index of its value
 };
 
 bool IsIdentStart(QChar c) { return c.isLetter() || c == '_' || c == '\\'; }
@@ -285,7 +291,7 @@ std::vector<Token> Tokenize(const QString& s) {
 
 // ---------------------------------------------------------------- parse tree
 
-enum class NodeType { Number, String, Bool, Error, Missing, Ref, Area, Func, Neg, Plus, Percent, Binary, BadName };
+enum class NodeType { Number, String, Bool, Error, Missing, Ref, Area, Func, Neg, Plus, Percent, Binary, BadName, Bound };
 
 struct Node {
   NodeType type = NodeType::Missing;
@@ -300,6 +306,7 @@ struct Node {
   bool aRowAbs = false, aColAbs = false, bRowAbs = false, bColAbs = false;
   std::vector<int> kids;
   QStringList ops;  // Binary: ops[i] stands between kids[i] and kids[i + 1]
+  int index = -1;   // Func: its entry in the function table (-1: unknown); Bound: its value's index
 };
 
 // Parentheses and calls nested deeper than this are refused (the spreadsheet allows 64).
@@ -307,7 +314,8 @@ constexpr int kMaxNesting = 255;
 // The longest text a cell may hold; a longer result is #VALUE!.
 constexpr qsizetype kMaxText = 32767;
 
-bool IsKnownFunction(const QString& upper);
+// The function's entry in the evaluator's table, -1 for a name it does not know (#NAME?).
+int FunctionIndex(const QString& upper);
 
 class Parser {
  public:
@@ -463,7 +471,8 @@ class Parser {
         if (!Enter()) return -1;
         n.type = NodeType::Func;
         n.text = upper;
-        if (!IsKnownFunction(upper)) unknownFunction = true;
+        n.index = FunctionIndex(upper);
+        if (n.index < 0) unknownFunction = true;
         if (Peek().type == Tok::RParen) {
           Next();
           --depth_;
@@ -492,6 +501,11 @@ class Parser {
         --depth_;
         return Add(n);
       }
+      case Tok::Operand:
+        Next();
+        n.type = NodeType::Bound;
+        n.index = tk.operand;
+        return Add(n);
       case Tok::Bad: return Fail(error.isEmpty() ? QStringLiteral("bad formula") : error);
       default:
         return Fail(tk.type == Tok::End ? QStringLiteral("the formula ends too early")
@@ -509,16 +523,6 @@ QString Body(const QString& text) {
   QString s = text.trimmed();
   if (s.startsWith('=')) s = s.mid(1);
   return s;
-}
-
-// The functions the evaluator computes; any other name gives #NAME?.
-bool IsKnownFunction(const QString& upper) {
-  static const QSet<QString> known = {"SUM",   "AVERAGE", "MIN",   "MAX",   "COUNT", "COUNTA",     "IF",    "IFERROR",
-                                      "AND",   "OR",      "NOT",   "ROUND", "ABS",   "SQRT",       "LN",    "LOG",
-                                      "LOG10", "EXP",     "INT",   "POWER", "MOD",   "PI",         "DATE",  "YEAR",
-                                      "MONTH", "DAY",     "TODAY", "NOW",   "TEXT",  "LEFT",       "RIGHT", "MID",
-                                      "LEN",   "UPPER",   "LOWER", "TRIM",  "VALUE", "CONCATENATE"};
-  return known.contains(upper);
 }
 
 qv::Error ParseTokens(const std::vector<Token>& toks, std::vector<Node>* nodes, int* root, bool* unknownFunction) {
@@ -569,10 +573,23 @@ QString ShapeKey(const QString& body, const std::vector<Token>& toks, int row, i
 
 class Evaluator {
  public:
-  explicit Evaluator(const Workbook& wb, bool recalculating) : wb_(wb), recalc_(recalculating) {}
+  // One function the evaluator computes: its name (upper case), how many arguments it takes
+  // (maxArgs -1: any number) and what computes it. The table is the one list of functions: the
+  // parser finds names in it, and a call dispatches through it.
+  using FunctionImpl = Value (Evaluator::*)(const Sheet*, const std::vector<Node>&, const Node&);
+  struct FunctionEntry {
+    const char* name;
+    int minArgs, maxArgs;
+    FunctionImpl compute;
+  };
+  static std::span<const FunctionEntry> Functions();
+
+  // `wb` may be null for a formula that refers to no cell (a calculation formula over bound
+  // values): a reference then gives #REF!.
+  explicit Evaluator(const Workbook* wb, bool recalculating) : wb_(wb), recalc_(recalculating) {}
 
   void RecalculateAll() {
-    for (const auto& sh : wb_.sheets_)
+    for (const auto& sh : wb_->sheets_)
       for (auto& [key, cell] : sh->cells_)
         if (cell.HasFormula()) formulas_.push_back({sh.get(), &cell, Sheet::KeyRow(key), Sheet::KeyCol(key)});
     index_.reserve(formulas_.size());
@@ -581,11 +598,19 @@ class Evaluator {
       if (formulas_[i].state == kPending) Resolve(int(i));
   }
 
-  Value EvalText(const Sheet& sheet, const QString& text) {
+  Value EvalText(const Sheet* sheet, const QString& text) {
     std::vector<Node> nodes;
     int root = 0;
     if (!Parse(text, &nodes, &root).ok()) return Value::Err(kNameErr);
     return Final(Eval(sheet, nodes, root));
+  }
+
+  // A parsed formula without references, its Bound nodes standing for `values`.
+  Value EvalBound(const std::vector<Node>& nodes, int root, const std::vector<double>& values) {
+    bound_ = &values;
+    const Value v = Final(Eval(nullptr, nodes, root));
+    bound_ = nullptr;
+    return v;
   }
 
  private:
@@ -639,8 +664,8 @@ class Evaluator {
     }
   }
 
-  const Sheet* RefSheet(const Sheet& sheet, const Node& n) const {
-    const Sheet* s = n.hasSheet ? wb_.SheetByName(n.sheet) : &sheet;
+  const Sheet* RefSheet(const Sheet* sheet, const Node& n) const {
+    const Sheet* s = n.hasSheet ? (wb_ ? wb_->SheetByName(n.sheet) : nullptr) : sheet;
     return s && !s->IsChartSheet() ? s : nullptr;
   }
 
@@ -676,7 +701,7 @@ class Evaluator {
         if (p.root >= 0) {
           for (const Node& n : p.nodes) {
             if (n.type != NodeType::Ref && n.type != NodeType::Area) continue;
-            const Sheet* target = RefSheet(*f.sheet, n);
+            const Sheet* target = RefSheet(f.sheet, n);
             if (!target) continue;
             ForEachCell(*target, RangeOf(n, f.row - p.row, f.col - p.col), [&](int, int, const Cell& c) {
               if (!c.HasFormula()) return;
@@ -736,7 +761,7 @@ class Evaluator {
       const int dRow = dRow_, dCol = dCol_;
       dRow_ = f.row - p.row;
       dCol_ = f.col - p.col;
-      cell.value = p.root < 0 ? Value::Err(kNameErr) : Final(Eval(*f.sheet, p.nodes, p.root));
+      cell.value = p.root < 0 ? Value::Err(kNameErr) : Final(Eval(f.sheet, p.nodes, p.root));
       dRow_ = dRow;
       dCol_ = dCol;
       cell.fileResult = false;
@@ -806,7 +831,7 @@ class Evaluator {
   // Walks the arguments of `fn`: every cell of a range argument goes to `inRange`, any other
   // argument's value to `direct`; either returns false (having set *err) to end the walk.
   template <typename InRange, typename Direct>
-  bool WalkArguments(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, Value* err, InRange inRange,
+  bool WalkArguments(const Sheet* sheet, const std::vector<Node>& nodes, const Node& fn, Value* err, InRange inRange,
                      Direct direct) {
     for (int k : fn.kids) {
       if (nodes[size_t(k)].type == NodeType::Missing) continue;
@@ -829,7 +854,7 @@ class Evaluator {
   }
 
   // Every numeric value of the arguments, as SUM/MIN/MAX/AVERAGE see them.
-  bool Collect(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out, Value* err,
+  bool Collect(const Sheet* sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out, Value* err,
                bool countOnly) {
     return WalkArguments(
         sheet, nodes, fn, err,
@@ -861,267 +886,306 @@ class Evaluator {
         });
   }
 
-  Value Arg(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, size_t i) {
+  Value Arg(const Sheet* sheet, const std::vector<Node>& nodes, const Node& fn, size_t i) {
     if (i >= fn.kids.size()) return {};
     return Scalar(Eval(sheet, nodes, fn.kids[i]));
   }
 
-  bool NumArg(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, size_t i, double* d, Value* err) {
+  bool NumArg(const Sheet* sheet, const std::vector<Node>& nodes, const Node& fn, size_t i, double* d, Value* err) {
     const Value v = Arg(sheet, nodes, fn, i);
     return ToNumber(v, d, err);
   }
 
-  Value Function(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn) {
-    const QString& f = fn.text;
-    const size_t argc = fn.kids.size();
-    auto needArgs = [&](size_t lo, size_t hi) { return argc >= lo && argc <= hi; };
+  // A function call: its entry in the table (Functions()), its number of arguments checked
+  // there; an unknown name gives #NAME?, a wrong number of arguments #VALUE!.
+  Value Function(const Sheet* sheet, const std::vector<Node>& nodes, const Node& fn) {
+    const std::span<const FunctionEntry> table = Functions();
+    if (fn.index < 0 || size_t(fn.index) >= table.size()) return Value::Err(kNameErr);
+    const FunctionEntry& f = table[size_t(fn.index)];
+    const int argc = int(fn.kids.size());
+    if (argc < f.minArgs || (f.maxArgs >= 0 && argc > f.maxArgs)) return Value::Err(kValueErr);
+    return (this->*f.compute)(sheet, nodes, fn);
+  }
+
+  // ---- the functions, each as the table names it (Nodes: the formula's nodes; fn: the call)
+  using Nodes = std::vector<Node>;
+
+  Value Sum(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    std::vector<double> xs;
     Value err;
-    if (f == QLatin1String("SUM") || f == QLatin1String("AVERAGE") || f == QLatin1String("MIN") ||
-        f == QLatin1String("MAX") || f == QLatin1String("COUNT")) {
-      if (argc < 1) return Value::Err(kValueErr);
-      std::vector<double> xs;
-      const bool count = f == QLatin1String("COUNT");
-      if (!Collect(sheet, nodes, fn, &xs, &err, count)) return err;
-      if (count) return Value::Num(double(xs.size()));
-      if (f == QLatin1String("SUM")) {
-        double s = 0;
-        for (double x : xs) s += x;
-        return Number(s);
+    if (!Collect(sheet, nodes, fn, &xs, &err, false)) return err;
+    double s = 0;
+    for (double x : xs) s += x;
+    return Number(s);
+  }
+  Value Average(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    std::vector<double> xs;
+    Value err;
+    if (!Collect(sheet, nodes, fn, &xs, &err, false)) return err;
+    if (xs.empty()) return Value::Err(kDiv0);
+    double s = 0;
+    for (double x : xs) s += x;
+    return Number(s / double(xs.size()));
+  }
+  // MIN and MAX: 0 without a number.
+  Value Extreme(const Sheet* sheet, const Nodes& nodes, const Node& fn, bool least) {
+    std::vector<double> xs;
+    Value err;
+    if (!Collect(sheet, nodes, fn, &xs, &err, false)) return err;
+    if (xs.empty()) return Value::Num(0);
+    double m = xs[0];
+    for (double x : xs) m = least ? std::min(m, x) : std::max(m, x);
+    return Value::Num(m);
+  }
+  Value Min(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Extreme(sheet, nodes, fn, true); }
+  Value Max(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Extreme(sheet, nodes, fn, false); }
+  Value Count(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    std::vector<double> xs;
+    Value err;
+    if (!Collect(sheet, nodes, fn, &xs, &err, true)) return err;
+    return Value::Num(double(xs.size()));
+  }
+  Value CountA(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    double count = 0;
+    for (int k : fn.kids) {
+      if (nodes[size_t(k)].type == NodeType::Missing) continue;
+      const Result r = Eval(sheet, nodes, k);
+      if (!r.isRef) {
+        ++count;
+        continue;
       }
-      if (f == QLatin1String("AVERAGE")) {
-        if (xs.empty()) return Value::Err(kDiv0);
-        double s = 0;
-        for (double x : xs) s += x;
-        return Number(s / double(xs.size()));
-      }
-      if (xs.empty()) return Value::Num(0);
-      double m = xs[0];
-      for (double x : xs) m = f == QLatin1String("MIN") ? std::min(m, x) : std::max(m, x);
-      return Value::Num(m);
+      if (!r.sheet) continue;
+      ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
+        if (!CellValue(const_cast<Cell&>(c)).IsEmpty()) ++count;
+      });
     }
-    if (f == QLatin1String("IF")) {
-      if (!needArgs(1, 3)) return Value::Err(kValueErr);
-      const Value c = Arg(sheet, nodes, fn, 0);
-      bool cond = false;
-      switch (c.kind) {
-        case Value::Kind::Error: return c;
-        case Value::Kind::Empty: cond = false; break;
-        case Value::Kind::Number:
-        case Value::Kind::Boolean: cond = c.number != 0; break;
-        case Value::Kind::Text:
-          if (c.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-            cond = true;
-          else if (c.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-            cond = false;
-          else
-            return Value::Err(kValueErr);
-          break;
-      }
-      const size_t branch = cond ? 1 : 2;
-      if (branch >= argc) return Value::Bool(false);
-      if (nodes[size_t(fn.kids[branch])].type == NodeType::Missing) return Value::Num(0);
-      const Value v = Arg(sheet, nodes, fn, branch);
-      return v;
+    return Value::Num(count);
+  }
+
+  Value If(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    const Value c = Arg(sheet, nodes, fn, 0);
+    bool cond = false;
+    switch (c.kind) {
+      case Value::Kind::Error: return c;
+      case Value::Kind::Empty: cond = false; break;
+      case Value::Kind::Number:
+      case Value::Kind::Boolean: cond = c.number != 0; break;
+      case Value::Kind::Text:
+        if (c.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+          cond = true;
+        else if (c.text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+          cond = false;
+        else
+          return Value::Err(kValueErr);
+        break;
     }
-    // One- and two-argument numeric functions.
-    double x = 0, y = 0;
-    auto one = [&]() -> bool {
-      if (!needArgs(1, 1)) {
-        err = Value::Err(kValueErr);
-        return false;
-      }
-      return NumArg(sheet, nodes, fn, 0, &x, &err);
-    };
-    auto two = [&](bool optionalSecond, double defaultSecond) -> bool {
-      if (!needArgs(optionalSecond ? 1 : 2, 2)) {
-        err = Value::Err(kValueErr);
-        return false;
-      }
-      if (!NumArg(sheet, nodes, fn, 0, &x, &err)) return false;
-      if (argc < 2) {
-        y = defaultSecond;
-        return true;
-      }
-      return NumArg(sheet, nodes, fn, 1, &y, &err);
-    };
-    if (f == QLatin1String("ROUND")) {
-      if (!two(false, 0)) return err;
-      return Number(RoundHalfAway(x, int(std::trunc(y))));
-    }
-    if (f == QLatin1String("ABS")) return one() ? Number(std::fabs(x)) : err;
-    if (f == QLatin1String("SQRT")) {
-      if (!one()) return err;
-      return x < 0 ? Value::Err(kNumErr) : Number(std::sqrt(x));
-    }
-    if (f == QLatin1String("LN")) {
-      if (!one()) return err;
-      return x <= 0 ? Value::Err(kNumErr) : Number(std::log(x));
-    }
-    if (f == QLatin1String("LOG10")) {
-      if (!one()) return err;
-      return x <= 0 ? Value::Err(kNumErr) : Number(std::log10(x));
-    }
-    if (f == QLatin1String("LOG")) {
-      if (!two(true, 10)) return err;
+    const size_t branch = cond ? 1 : 2;
+    if (branch >= fn.kids.size()) return Value::Bool(false);
+    if (nodes[size_t(fn.kids[branch])].type == NodeType::Missing) return Value::Num(0);
+    return Arg(sheet, nodes, fn, branch);
+  }
+  Value IfError(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    const Value v = Arg(sheet, nodes, fn, 0);
+    return v.IsError() ? Arg(sheet, nodes, fn, 1) : v;
+  }
+  // AND and OR over the logical values of their arguments.
+  Value Logical(const Sheet* sheet, const Nodes& nodes, const Node& fn, bool isAnd) {
+    std::vector<double> xs;
+    Value err;
+    if (!CollectLogical(sheet, nodes, fn, &xs, &err)) return err;
+    if (xs.empty()) return Value::Err(kValueErr);
+    bool r = isAnd;
+    for (double v : xs) r = isAnd ? (r && v != 0) : (r || v != 0);
+    return Value::Bool(r);
+  }
+  Value And(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Logical(sheet, nodes, fn, true); }
+  Value Or(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Logical(sheet, nodes, fn, false); }
+  Value Not(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    const Value v = Arg(sheet, nodes, fn, 0);
+    if (v.IsText()) return Value::Err(kValueErr);
+    double x = 0;
+    Value err;
+    if (!ToNumber(v, &x, &err)) return err;
+    return Value::Bool(x == 0);
+  }
+
+  // A function of one number: `f` gives its value, or an error for a number outside its domain.
+  template <class F>
+  Value OfOne(const Sheet* sheet, const Nodes& nodes, const Node& fn, F f) {
+    double x = 0;
+    Value err;
+    if (!NumArg(sheet, nodes, fn, 0, &x, &err)) return err;
+    return f(x);
+  }
+  // A function of two numbers; a missing second one is `second`.
+  template <class F>
+  Value OfTwo(const Sheet* sheet, const Nodes& nodes, const Node& fn, double second, F f) {
+    double x = 0, y = second;
+    Value err;
+    if (!NumArg(sheet, nodes, fn, 0, &x, &err)) return err;
+    if (fn.kids.size() >= 2 && !NumArg(sheet, nodes, fn, 1, &y, &err)) return err;
+    return f(x, y);
+  }
+  Value Round(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfTwo(sheet, nodes, fn, 0, [](double x, double y) { return Number(RoundHalfAway(x, int(std::trunc(y)))); });
+  }
+  Value Abs(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfOne(sheet, nodes, fn, [](double x) { return Number(std::fabs(x)); });
+  }
+  Value Sqrt(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfOne(sheet, nodes, fn, [](double x) { return x < 0 ? Value::Err(kNumErr) : Number(std::sqrt(x)); });
+  }
+  Value Ln(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfOne(sheet, nodes, fn, [](double x) { return x <= 0 ? Value::Err(kNumErr) : Number(std::log(x)); });
+  }
+  Value Log10(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfOne(sheet, nodes, fn, [](double x) { return x <= 0 ? Value::Err(kNumErr) : Number(std::log10(x)); });
+  }
+  Value Log(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfTwo(sheet, nodes, fn, 10, [](double x, double y) {
       if (x <= 0 || y <= 0) return Value::Err(kNumErr);
       if (y == 1) return Value::Err(kDiv0);
       return Number(std::log(x) / std::log(y));
-    }
-    if (f == QLatin1String("EXP")) return one() ? Number(std::exp(x)) : err;
-    if (f == QLatin1String("INT")) return one() ? Number(std::floor(x)) : err;
-    if (f == QLatin1String("POWER")) {
-      if (!two(false, 0)) return err;
-      return Pow(x, y);
-    }
-    if (f == QLatin1String("MOD")) {
-      if (!two(false, 0)) return err;
-      if (y == 0) return Value::Err(kDiv0);
-      return Number(x - y * std::floor(x / y));
-    }
-    if (f == QLatin1String("PI")) return argc == 0 ? Value::Num(std::numbers::pi) : Value::Err(kValueErr);
-    if (f == QLatin1String("TODAY") || f == QLatin1String("NOW")) {
-      if (argc != 0) return Value::Err(kValueErr);
-      const double now = DateSerial(QDateTime::currentDateTime());
-      return Value::Num(f == QLatin1String("TODAY") ? std::floor(now) : now);
-    }
-    if (f == QLatin1String("DATE")) {
-      if (!needArgs(3, 3)) return Value::Err(kValueErr);
-      double y = 0, m = 0, d = 0;
-      if (!NumArg(sheet, nodes, fn, 0, &y, &err) || !NumArg(sheet, nodes, fn, 1, &m, &err) ||
-          !NumArg(sheet, nodes, fn, 2, &d, &err))
-        return err;
-      y = std::trunc(y);
-      if (y >= 0 && y < 1900) y += 1900;  // two-digit and short years count from 1900
-      // Months and days beyond their range roll over into the following years and months.
-      if (y < 1900 || y > 9999 || std::fabs(m) > 120000 || std::fabs(d) > 3652500) return Value::Err(kNumErr);
-      const QDate date = QDate(int(y), 1, 1).addMonths(int(std::trunc(m)) - 1).addDays(qint64(std::trunc(d)) - 1);
-      const double serial = DateSerial(date.startOfDay());
-      if (!date.isValid() || serial < kMinDateSerial || serial > kMaxDateSerial) return Value::Err(kNumErr);
-      return Value::Num(serial);
-    }
-    if (f == QLatin1String("YEAR") || f == QLatin1String("MONTH") || f == QLatin1String("DAY")) {
-      if (!one()) return err;
+    });
+  }
+  Value Exp(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfOne(sheet, nodes, fn, [](double x) { return Number(std::exp(x)); });
+  }
+  Value Int(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfOne(sheet, nodes, fn, [](double x) { return Number(std::floor(x)); });
+  }
+  Value Power(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return OfTwo(sheet, nodes, fn, 0, Pow); }
+  Value Mod(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfTwo(sheet, nodes, fn, 0, [](double x, double y) {
+      return y == 0 ? Value::Err(kDiv0) : Number(x - y * std::floor(x / y));
+    });
+  }
+  Value Pi(const Sheet*, const Nodes&, const Node&) { return Value::Num(std::numbers::pi); }
+
+  Value Now(const Sheet*, const Nodes&, const Node&) { return Value::Num(DateSerial(QDateTime::currentDateTime())); }
+  Value Today(const Sheet*, const Nodes&, const Node&) {
+    return Value::Num(std::floor(DateSerial(QDateTime::currentDateTime())));
+  }
+  Value Date(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    double y = 0, m = 0, d = 0;
+    Value err;
+    if (!NumArg(sheet, nodes, fn, 0, &y, &err) || !NumArg(sheet, nodes, fn, 1, &m, &err) ||
+        !NumArg(sheet, nodes, fn, 2, &d, &err))
+      return err;
+    y = std::trunc(y);
+    if (y >= 0 && y < 1900) y += 1900;  // two-digit and short years count from 1900
+    // Months and days beyond their range roll over into the following years and months.
+    if (y < 1900 || y > 9999 || std::fabs(m) > 120000 || std::fabs(d) > 3652500) return Value::Err(kNumErr);
+    const QDate date = QDate(int(y), 1, 1).addMonths(int(std::trunc(m)) - 1).addDays(qint64(std::trunc(d)) - 1);
+    const double serial = DateSerial(date.startOfDay());
+    if (!date.isValid() || serial < kMinDateSerial || serial > kMaxDateSerial) return Value::Err(kNumErr);
+    return Value::Num(serial);
+  }
+  // YEAR, MONTH and DAY: `part` of the date a serial number stands for.
+  template <class Part>
+  Value DatePart(const Sheet* sheet, const Nodes& nodes, const Node& fn, Part part) {
+    return OfOne(sheet, nodes, fn, [&](double x) {
       const QDateTime dt = FromDateSerial(x);
       if (!dt.isValid()) return Value::Err(kNumErr);
-      const QDate date = dt.date();
-      return Value::Num(f == QLatin1String("YEAR")    ? date.year()
-                        : f == QLatin1String("MONTH") ? date.month()
-                                                      : date.day());
-    }
-    if (f == QLatin1String("TEXT")) {
-      if (!needArgs(2, 2)) return Value::Err(kValueErr);
-      const Value v = Arg(sheet, nodes, fn, 0), format = Arg(sheet, nodes, fn, 1);
-      if (v.IsError()) return v;
-      if (format.IsError()) return format;
+      return Value::Num(part(dt.date()));
+    });
+  }
+  Value Year(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return DatePart(sheet, nodes, fn, [](const QDate& d) { return d.year(); });
+  }
+  Value Month(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return DatePart(sheet, nodes, fn, [](const QDate& d) { return d.month(); });
+  }
+  Value Day(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return DatePart(sheet, nodes, fn, [](const QDate& d) { return d.day(); });
+  }
+
+  Value TextFn(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    const Value v = Arg(sheet, nodes, fn, 0), format = Arg(sheet, nodes, fn, 1);
+    if (v.IsError()) return v;
+    if (format.IsError()) return format;
+    double d = 0;
+    const QString text = v.IsText() && !TextToNumber(v.text, &d) ? v.text
+                         : v.IsBool()                            ? ToText(v)
+                                      : FormatNumber(v.IsText() ? d : v.number, ToText(format));
+    return Text(text);
+  }
+  // LEFT and RIGHT: the first or last characters, one without a count.
+  Value Side(const Sheet* sheet, const Nodes& nodes, const Node& fn, bool left) {
+    const Value v = Arg(sheet, nodes, fn, 0);
+    if (v.IsError()) return v;
+    double n = 1;
+    Value err;
+    if (fn.kids.size() == 2 && !NumArg(sheet, nodes, fn, 1, &n, &err)) return err;
+    if (n < 0) return Value::Err(kValueErr);
+    const QString t = ToText(v);
+    const qsizetype count = n >= double(t.size()) ? t.size() : qsizetype(n);
+    return Value::Str(left ? t.left(count) : t.right(count));
+  }
+  Value Left(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Side(sheet, nodes, fn, true); }
+  Value Right(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Side(sheet, nodes, fn, false); }
+  Value Mid(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    const Value v = Arg(sheet, nodes, fn, 0);
+    if (v.IsError()) return v;
+    double start = 0, n = 0;
+    Value err;
+    if (!NumArg(sheet, nodes, fn, 1, &start, &err) || !NumArg(sheet, nodes, fn, 2, &n, &err)) return err;
+    if (start < 1 || n < 0) return Value::Err(kValueErr);
+    const QString t = ToText(v);
+    if (start > double(t.size())) return Value::Str({});
+    const qsizetype from = qsizetype(start) - 1;
+    return Value::Str(t.mid(from, n >= double(t.size()) ? -1 : qsizetype(n)));
+  }
+  // A function of one argument's text (an error argument is the result): `f` of the value and its text.
+  template <class F>
+  Value OfText(const Sheet* sheet, const Nodes& nodes, const Node& fn, F f) {
+    const Value v = Arg(sheet, nodes, fn, 0);
+    if (v.IsError()) return v;
+    return f(v, ToText(v));
+  }
+  Value Len(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfText(sheet, nodes, fn, [](const Value&, const QString& t) { return Value::Num(double(t.size())); });
+  }
+  Value Upper(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfText(sheet, nodes, fn, [](const Value&, const QString& t) { return Value::Str(t.toUpper()); });
+  }
+  Value Lower(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfText(sheet, nodes, fn, [](const Value&, const QString& t) { return Value::Str(t.toLower()); });
+  }
+  Value ValueFn(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfText(sheet, nodes, fn, [](const Value& v, const QString& t) {
       double d = 0;
-      const QString text = v.IsText() && !TextToNumber(v.text, &d) ? v.text
-                           : v.IsBool()                            ? ToText(v)
-                                        : FormatNumber(v.IsText() ? d : v.number, ToText(format));
-      return Text(text);
-    }
-    if (f == QLatin1String("LEFT") || f == QLatin1String("RIGHT")) {
-      if (!needArgs(1, 2)) return Value::Err(kValueErr);
-      const Value v = Arg(sheet, nodes, fn, 0);
-      if (v.IsError()) return v;
-      double n = 1;
-      if (argc == 2 && !NumArg(sheet, nodes, fn, 1, &n, &err)) return err;
-      if (n < 0) return Value::Err(kValueErr);
-      const QString t = ToText(v);
-      const qsizetype count = n >= double(t.size()) ? t.size() : qsizetype(n);
-      return Value::Str(f == QLatin1String("LEFT") ? t.left(count) : t.right(count));
-    }
-    if (f == QLatin1String("MID")) {
-      if (!needArgs(3, 3)) return Value::Err(kValueErr);
-      const Value v = Arg(sheet, nodes, fn, 0);
-      if (v.IsError()) return v;
-      double start = 0, n = 0;
-      if (!NumArg(sheet, nodes, fn, 1, &start, &err) || !NumArg(sheet, nodes, fn, 2, &n, &err)) return err;
-      if (start < 1 || n < 0) return Value::Err(kValueErr);
-      const QString t = ToText(v);
-      if (start > double(t.size())) return Value::Str({});
-      const qsizetype from = qsizetype(start) - 1;
-      return Value::Str(t.mid(from, n >= double(t.size()) ? -1 : qsizetype(n)));
-    }
-    if (f == QLatin1String("LEN") || f == QLatin1String("UPPER") || f == QLatin1String("LOWER") ||
-        f == QLatin1String("TRIM") || f == QLatin1String("VALUE")) {
-      if (!needArgs(1, 1)) return Value::Err(kValueErr);
-      const Value v = Arg(sheet, nodes, fn, 0);
-      if (v.IsError()) return v;
-      const QString t = ToText(v);
-      if (f == QLatin1String("LEN")) return Value::Num(double(t.size()));
-      if (f == QLatin1String("UPPER")) return Value::Str(t.toUpper());
-      if (f == QLatin1String("LOWER")) return Value::Str(t.toLower());
-      if (f == QLatin1String("VALUE")) {
-        double d = 0;
-        if (v.IsNumber()) return v;
-        return TextToNumber(t, &d) ? Value::Num(d) : Value::Err(kValueErr);
-      }
-      // TRIM: no blanks at either end, and single blanks between words.
+      if (v.IsNumber()) return v;
+      return TextToNumber(t, &d) ? Value::Num(d) : Value::Err(kValueErr);
+    });
+  }
+  // TRIM: no blanks at either end, and single blanks between words.
+  Value Trim(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    return OfText(sheet, nodes, fn, [](const Value&, const QString& t) {
       QString out;
       for (const QString& word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (!out.isEmpty()) out += QLatin1Char(' ');
         out += word;
       }
       return Value::Str(out);
+    });
+  }
+  Value Concatenate(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
+    QString out;
+    for (size_t i = 0; i < fn.kids.size(); ++i) {
+      const Value v = Arg(sheet, nodes, fn, i);
+      if (v.IsError()) return v;
+      out += ToText(v);
+      if (out.size() > kMaxText) return Value::Err(kValueErr);
     }
-    if (f == QLatin1String("CONCATENATE")) {
-      if (argc < 1) return Value::Err(kValueErr);
-      QString out;
-      for (size_t i = 0; i < argc; ++i) {
-        const Value v = Arg(sheet, nodes, fn, i);
-        if (v.IsError()) return v;
-        out += ToText(v);
-        if (out.size() > kMaxText) return Value::Err(kValueErr);
-      }
-      return Value::Str(out);
-    }
-    if (f == QLatin1String("AND") || f == QLatin1String("OR")) {
-      if (argc < 1) return Value::Err(kValueErr);
-      std::vector<double> xs;
-      if (!CollectLogical(sheet, nodes, fn, &xs, &err)) return err;
-      if (xs.empty()) return Value::Err(kValueErr);
-      const bool isAnd = f == QLatin1String("AND");
-      bool r = isAnd;
-      for (double v : xs) r = isAnd ? (r && v != 0) : (r || v != 0);
-      return Value::Bool(r);
-    }
-    if (f == QLatin1String("NOT")) {
-      if (!needArgs(1, 1)) return Value::Err(kValueErr);
-      const Value v = Arg(sheet, nodes, fn, 0);
-      if (v.IsText()) return Value::Err(kValueErr);
-      if (!ToNumber(v, &x, &err)) return err;
-      return Value::Bool(x == 0);
-    }
-    if (f == QLatin1String("IFERROR")) {
-      if (!needArgs(2, 2)) return Value::Err(kValueErr);
-      const Value v = Arg(sheet, nodes, fn, 0);
-      return v.IsError() ? Arg(sheet, nodes, fn, 1) : v;
-    }
-    if (f == QLatin1String("COUNTA")) {
-      if (argc < 1) return Value::Err(kValueErr);
-      double count = 0;
-      for (int k : fn.kids) {
-        if (nodes[size_t(k)].type == NodeType::Missing) continue;
-        const Result r = Eval(sheet, nodes, k);
-        if (!r.isRef) {
-          ++count;
-          continue;
-        }
-        if (!r.sheet) continue;
-        ForEachCell(*r.sheet, r.r, [&](int, int, const Cell& c) {
-          if (!CellValue(const_cast<Cell&>(c)).IsEmpty()) ++count;
-        });
-      }
-      return Value::Num(count);
-    }
-    return Value::Err(kNameErr);
+    return Value::Str(out);
   }
 
   static Value Text(const QString& t) { return t.size() > kMaxText ? Value::Err(kValueErr) : Value::Str(t); }
 
   // The logical values of AND and OR: numbers and Booleans; text and blanks in ranges are
   // skipped, text given directly is #VALUE! unless it reads TRUE or FALSE.
-  bool CollectLogical(const Sheet& sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
+  bool CollectLogical(const Sheet* sheet, const std::vector<Node>& nodes, const Node& fn, std::vector<double>* out,
                       Value* err) {
     return WalkArguments(
         sheet, nodes, fn, err,
@@ -1175,7 +1239,7 @@ class Evaluator {
     return x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
   }
 
-  Result Eval(const Sheet& sheet, const std::vector<Node>& nodes, int idx) {
+  Result Eval(const Sheet* sheet, const std::vector<Node>& nodes, int idx) {
     const Node& n = nodes[size_t(idx)];
     Result res;
     switch (n.type) {
@@ -1189,14 +1253,16 @@ class Evaluator {
       case NodeType::Area: {
         res.isRef = true;
         res.r = RangeOf(n, dRow_, dCol_);
-        res.sheet = n.hasSheet ? wb_.SheetByName(n.sheet) : &sheet;
-        if (res.sheet && res.sheet->IsChartSheet()) res.sheet = nullptr;
+        res.sheet = RefSheet(sheet, n);
         if (!res.sheet) {
           res.isRef = false;
           res.v = Value::Err(kRefErr);
         }
         return res;
       }
+      case NodeType::Bound:
+        res.v = bound_ && size_t(n.index) < bound_->size() ? Value::Num((*bound_)[size_t(n.index)]) : Value::Err(kRefErr);
+        return res;
       case NodeType::Func: res.v = Function(sheet, nodes, n); return res;
       case NodeType::Neg:
       case NodeType::Plus:
@@ -1264,7 +1330,7 @@ class Evaluator {
     }
   }
 
-  const Workbook& wb_;
+  const Workbook* wb_;
   bool recalc_;
   std::vector<FormulaCell> formulas_;
   std::unordered_map<const Cell*, int> index_;  // into formulas_
@@ -1273,12 +1339,69 @@ class Evaluator {
   int failedShape_ = -1;
   // The distance of the formula being computed from where its shape was parsed.
   int dRow_ = 0, dCol_ = 0;
+  // The values Bound nodes stand for, while EvalBound computes.
+  const std::vector<double>* bound_ = nullptr;
 };
+
+std::span<const Evaluator::FunctionEntry> Evaluator::Functions() {
+  static const FunctionEntry kTable[] = {
+      {"ABS", 1, 1, &Evaluator::Abs},
+      {"AND", 1, -1, &Evaluator::And},
+      {"AVERAGE", 1, -1, &Evaluator::Average},
+      {"CONCATENATE", 1, -1, &Evaluator::Concatenate},
+      {"COUNT", 1, -1, &Evaluator::Count},
+      {"COUNTA", 1, -1, &Evaluator::CountA},
+      {"DATE", 3, 3, &Evaluator::Date},
+      {"DAY", 1, 1, &Evaluator::Day},
+      {"EXP", 1, 1, &Evaluator::Exp},
+      {"IF", 1, 3, &Evaluator::If},
+      {"IFERROR", 2, 2, &Evaluator::IfError},
+      {"INT", 1, 1, &Evaluator::Int},
+      {"LEFT", 1, 2, &Evaluator::Left},
+      {"LEN", 1, 1, &Evaluator::Len},
+      {"LN", 1, 1, &Evaluator::Ln},
+      {"LOG", 1, 2, &Evaluator::Log},
+      {"LOG10", 1, 1, &Evaluator::Log10},
+      {"LOWER", 1, 1, &Evaluator::Lower},
+      {"MAX", 1, -1, &Evaluator::Max},
+      {"MID", 3, 3, &Evaluator::Mid},
+      {"MIN", 1, -1, &Evaluator::Min},
+      {"MOD", 2, 2, &Evaluator::Mod},
+      {"MONTH", 1, 1, &Evaluator::Month},
+      {"NOT", 1, 1, &Evaluator::Not},
+      {"NOW", 0, 0, &Evaluator::Now},
+      {"OR", 1, -1, &Evaluator::Or},
+      {"PI", 0, 0, &Evaluator::Pi},
+      {"POWER", 2, 2, &Evaluator::Power},
+      {"RIGHT", 1, 2, &Evaluator::Right},
+      {"ROUND", 2, 2, &Evaluator::Round},
+      {"SQRT", 1, 1, &Evaluator::Sqrt},
+      {"SUM", 1, -1, &Evaluator::Sum},
+      {"TEXT", 2, 2, &Evaluator::TextFn},
+      {"TODAY", 0, 0, &Evaluator::Today},
+      {"TRIM", 1, 1, &Evaluator::Trim},
+      {"UPPER", 1, 1, &Evaluator::Upper},
+      {"VALUE", 1, 1, &Evaluator::ValueFn},
+      {"YEAR", 1, 1, &Evaluator::Year},
+  };
+  return kTable;
+}
+
+namespace {
+
+int FunctionIndex(const QString& upper) {
+  const std::span<const Evaluator::FunctionEntry> table = Evaluator::Functions();
+  for (size_t i = 0; i < table.size(); ++i)
+    if (upper == QLatin1String(table[i].name)) return int(i);
+  return -1;
+}
+
+}  // namespace
 
 void Workbook::Recalculate() const {
   if (calculating_) return;
   calculating_ = true;
-  Evaluator ev(*this, true);
+  Evaluator ev(this, true);
   ev.RecalculateAll();
   calculating_ = false;
   dirty_ = false;
@@ -1292,8 +1415,8 @@ qv::Error CheckFormula(const QString& text) {
 
 Value EvaluateFormula(const Sheet& sheet, const QString& text) {
   sheet.Book().EnsureCalculated();
-  Evaluator ev(sheet.Book(), false);
-  return ev.EvalText(sheet, text);
+  Evaluator ev(&sheet.Book(), false);
+  return ev.EvalText(&sheet, text);
 }
 
 QString ShiftFormula(const QString& text, int dRow, int dCol) { return FormulaShift(text).By(dRow, dCol); }
@@ -1437,15 +1560,28 @@ bool IsArithmetic(QChar c) {
 
 }  // namespace
 
+// The parsed formula: the evaluator's nodes, each operand a Bound node.
+struct OperandFormula::Tree {
+  std::vector<Node> nodes;
+  int root = -1;
+};
+
 qv::Result<OperandFormula> OperandFormula::Parse(const QString& text) {
   OperandFormula f;
+  const int n = int(text.size());
+  // The first "{" and "}" at or after each character, found in one pass from the end, so an
+  // operand is found without searching the rest of the text again.
+  std::vector<int> openFrom(size_t(n) + 1, -1), closeFrom(size_t(n) + 1, -1);
+  for (int i = n - 1; i >= 0; --i) {
+    openFrom[size_t(i)] = text[i] == '{' ? i : openFrom[size_t(i) + 1];
+    closeFrom[size_t(i)] = text[i] == '}' ? i : closeFrom[size_t(i) + 1];
+  }
   QString run;  // arithmetic text since the last bracket or operand
   auto flush = [&] {
     if (!run.isEmpty()) f.pieces_.append(Piece{run, -1});
     run.clear();
   };
   QString closers;  // the bracket each open one expects
-  const int n = int(text.size());
   for (int i = 0; i < n; ++i) {
     const QChar c = text[i];
     if (IsArithmetic(c)) {
@@ -1466,23 +1602,27 @@ qv::Result<OperandFormula> OperandFormula::Parse(const QString& text) {
     }
     if (c == '{') {
       // An operand runs to the next "}" and holds the separator "~"; any other "{" groups.
-      const int close = int(text.indexOf('}', i + 1));
-      const int open = int(text.indexOf('{', i + 1));
-      const QString inside = close < 0 ? QString() : text.mid(i + 1, close - i - 1);
-      if (close >= 0 && (open < 0 || open > close) && inside.contains('~')) {
-        int sep = int(inside.indexOf(kOperandSeparator));
-        int sepLen = int(kOperandSeparator.size());
+      const int close = closeFrom[size_t(i) + 1];
+      const int open = openFrom[size_t(i) + 1];
+      const QStringView inside = close < 0 ? QStringView() : QStringView(text).mid(i + 1, close - i - 1);
+      if (close >= 0 && (open < 0 || open > close) && inside.contains(u'~')) {
+        qsizetype sep = inside.indexOf(kOperandSeparator);
+        qsizetype sepLen = kOperandSeparator.size();
         if (sep < 0) {
-          sep = int(inside.indexOf('~'));
+          sep = inside.indexOf(u'~');
           sepLen = 1;
         }
-        const Operand o{inside.left(sep).trimmed(), inside.mid(sep + sepLen).trimmed()};
+        const Operand o{inside.left(sep).trimmed().toString(), inside.mid(sep + sepLen).trimmed().toString()};
         if (o.indicator.isEmpty() || o.subgroup.isEmpty())
           return Refuse(QStringLiteral("an operand without its indicator or subgroup at character %1").arg(i + 1));
-        int index = int(f.operands_.indexOf(o));
-        if (index < 0) {
+        const auto known = f.index_.constFind(o);
+        int index = 0;
+        if (known != f.index_.cend()) {
+          index = known.value();
+        } else {
           index = int(f.operands_.size());
           f.operands_.append(o);
+          f.index_.insert(o, index);
         }
         flush();
         f.pieces_.append(Piece{QString(), index});
@@ -1497,18 +1637,39 @@ qv::Result<OperandFormula> OperandFormula::Parse(const QString& text) {
   }
   if (!closers.isEmpty()) return Refuse(QStringLiteral("unbalanced brackets: %1 not closed").arg(closers.size()));
   flush();
-  // The grammar is the sheet's, with each operand standing in as a number.
-  QStringList ones;
-  for (qsizetype k = 0; k < f.operands_.size(); ++k) ones << QStringLiteral("1");
-  const QString probe = f.SheetFormula(ones);
-  if (probe.trimmed().isEmpty()) return Refuse(QStringLiteral("empty formula"));
-  const qv::Error parsed = CheckFormula(probe);
+  // The grammar is the sheet's: the arithmetic pieces' tokens, each operand a token of its own
+  // between them (as a reference stands alone between blanks in the sheet formula).
+  std::vector<Token> toks;
+  bool bad = false;
+  for (const Piece& p : std::as_const(f.pieces_)) {
+    if (p.operand >= 0) {
+      Token t;
+      t.type = Tok::Operand;
+      t.operand = p.operand;
+      toks.push_back(std::move(t));
+      continue;
+    }
+    std::vector<Token> part = Tokenize(p.text);
+    bad = !part.empty() && part.back().type == Tok::Bad;
+    if (!bad) part.pop_back();  // its End
+    toks.insert(toks.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    if (bad) break;
+  }
+  if (!bad) {
+    if (toks.empty()) return Refuse(QStringLiteral("empty formula"));
+    Token end;
+    end.type = Tok::End;
+    toks.push_back(std::move(end));
+  }
+  auto tree = std::make_shared<Tree>();
+  const qv::Error parsed = ParseTokens(toks, &tree->nodes, &tree->root, nullptr);
   if (!parsed.ok()) return parsed;
+  f.tree_ = std::move(tree);
   return f;
 }
 
 int OperandFormula::IndexOf(const QString& indicator, const QString& subgroup) const {
-  return int(operands_.indexOf(Operand{indicator.trimmed(), subgroup.trimmed()}));
+  return index_.value(Operand{indicator.trimmed(), subgroup.trimmed()}, -1);
 }
 
 QString OperandFormula::SheetFormula(const QStringList& refs) const {
@@ -1521,15 +1682,11 @@ QString OperandFormula::SheetFormula(const QStringList& refs) const {
 
 qv::Error OperandFormula::Evaluate(const std::vector<double>& values, double* out) const {
   if (values.size() != size_t(operands_.size())) return Refuse(QStringLiteral("one value per operand"));
-  QStringList refs;
-  for (double v : values) {
+  for (double v : values)
     if (!std::isfinite(v)) return qv::Error(qv::kErrOverflow, QStringLiteral("an operand is not a finite number"));
-    refs << QStringLiteral("(") + QString::number(v, 'g', 17) + QStringLiteral(")");
-  }
-  Workbook wb;
-  const qv::Result<Sheet*> scratch = wb.AddSheet();
-  if (!scratch.ok()) return scratch.error();
-  const Value v = EvaluateFormula(*scratch.value(), SheetFormula(refs));
+  if (!tree_) return Refuse(QStringLiteral("the formula gives %1").arg(kNameErr));
+  Evaluator ev(nullptr, false);
+  const Value v = ev.EvalBound(tree_->nodes, tree_->root, values);
   if (v.IsError()) {
     if (v.text == kDiv0) return Refuse(QStringLiteral("division by zero"));
     if (v.text == kNumErr) return qv::Error(qv::kErrOverflow, QStringLiteral("the result is not a finite number"));

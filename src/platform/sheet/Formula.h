@@ -10,7 +10,11 @@
 #include "platform/error/Error.h"
 #include "platform/sheet/Types.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+
+#include <memory>
 
 #include <vector>
 
@@ -59,13 +63,16 @@ namespace qv::sheet {
 
 // A calculation formula as a user composes it: numbers ("." as decimal separator), "+ - * / ^",
 // unary signs, parentheses, braces for grouping, and operands "{indicator  ~  subgroup}" naming
-// one input each. It is turned into a sheet formula over one reference per operand, so a test
-// over plain values and a sheet whose cells hold those values compute the same.
+// one input each. It is parsed once, in time linear in its length, into the sheet evaluator's
+// tree with each operand a value bound at evaluation, and computed for each area with that area's
+// values; it also turns into a sheet formula over one reference per operand, so a test over
+// plain values and a sheet whose cells hold those values compute the same.
 class OperandFormula {
  public:
   struct Operand {
     QString indicator, subgroup;  // trimmed
     bool operator==(const Operand&) const = default;
+    friend size_t qHash(const Operand& o, size_t seed = 0) { return qHashMulti(seed, o.indicator, o.subgroup); }
   };
 
   // The formula `text`, or kErrInvalidArgument saying why it is refused: a character that is not
@@ -75,7 +82,8 @@ class OperandFormula {
 
   // The distinct operands in order of first appearance.
   const QList<Operand>& Operands() const { return operands_; }
-  // The index of an operand, matched exactly; -1 when the formula does not name it.
+  // The index of an operand, matched exactly (blanks at either end aside); -1 when the formula
+  // does not name it.
   int IndexOf(const QString& indicator, const QString& subgroup) const;
 
   // The sheet formula (without "="): each operand replaced by refs[i], grouping braces as
@@ -83,9 +91,9 @@ class OperandFormula {
   // -2 behave alike.
   QString SheetFormula(const QStringList& refs) const;
 
-  // The formula over `values` (one per operand), computed by the sheet evaluator. Refused with
-  // kErrInvalidArgument on division by zero, and kErrOverflow on a value or result that is not
-  // a finite number.
+  // The formula over `values` (one per operand), computed by the sheet evaluator from the parsed
+  // tree. Refused with kErrInvalidArgument on division by zero, and kErrOverflow on a value or
+  // result that is not a finite number.
   qv::Error Evaluate(const std::vector<double>& values, double* out) const;
 
  private:
@@ -93,8 +101,11 @@ class OperandFormula {
     QString text;      // sheet text
     int operand = -1;  // or the operand it stands for
   };
+  struct Tree;  // the parsed formula, shared by copies
   QList<Operand> operands_;
+  QHash<Operand, int> index_;  // operand -> its index in operands_
   QList<Piece> pieces_;
+  std::shared_ptr<const Tree> tree_;
 };
 
 }  // namespace qv::sheet
