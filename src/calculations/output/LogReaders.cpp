@@ -45,10 +45,6 @@ LogBlock HMinusLogBlock(int rows) { return LogBlock{11, rows, 8, 4, {{1, 1}, {5,
 
 LogBlock FormulaLogBlock(int rows, int valueCol) { return LogBlock{12, rows, valueCol, valueCol, {{1, 1}}, false, 7, 2}; }
 
-LogBlock IndexLogBlock(int gridRows, int gridCols) {
-  return LogBlock{16, gridRows - 5, gridCols, gridCols, {{1, 2}}, false, 7, 5};
-}
-
 void ReadLogValues(const sheet::Workbook& log, const LogBlock& block, std::vector<CalcLogRow>& rows, QString* decimals,
                    const QLocale& locale) {
   const sheet::Sheet* s = log.SheetAt(0);

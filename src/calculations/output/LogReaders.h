@@ -34,14 +34,13 @@ struct LogBlock {
   int decimalsCol = 0;
 };
 
-// The blocks of the four logs: per cent (n numerators, d denominators; rows from 13, the value in
+// The blocks of three logs: per cent (n numerators, d denominators; rows from 13, the value in
 // column n + d + 5), 100 minus (rows from 11; area ID, subgroup, period and source as keys; value in 4),
-// formula (rows from 12; value in valueCol), composite index (rows from 16; the area name as key,
-// the score in the grid's column count).
+// formula (rows from 12; value in valueCol). The composite index builds its own block, keyed by
+// the area's code.
 LogBlock PercentLogBlock(int numerators, int denominators, int rows);
 LogBlock HMinusLogBlock(int rows);
 LogBlock FormulaLogBlock(int rows, int valueCol);
-LogBlock IndexLogBlock(int gridRows, int gridCols);
 
 // Settles column 3 of `rows` from the log's first sheet. When the block has a decimals cell,
 // *decimals becomes its text first, so the values carry the decimals the log holds. Rows match
