@@ -11,8 +11,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -109,22 +111,19 @@ struct ChartCaches {
   bool isEmpty() const { return categoryLevels.isEmpty() && values.isEmpty(); }
 };
 
-// The library writes a categories range of several columns as a plain reference without a
-// cache, which a reader takes for one level at best, and caches blank values as 0. Each such
-// reference is rewritten in the chart parts of the written file: categories of several levels,
-// and values with gaps where the cells are empty.
-qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
+// Rewrites the parts of the written file that `wants` names: `rewrite` is given each one's name
+// and bytes, and returns the new bytes, or a null array for a part it leaves as it is. `what`
+// names the rewritten content in an error.
+qv::Error RewriteParts(const QString& file, const QString& what, const std::function<bool(const QString& name)>& wants,
+                       const std::function<QByteArray(const QString& name, const QByteArray& data)>& rewrite) {
   int code = 0;
   zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &code);
-  if (!z) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its charts").arg(file));
-  static const QRegularExpression ref(
-      QStringLiteral("<c:(cat|val|yVal)><c:(numRef|strRef)><c:f>([^<]*)</c:f>.*?</c:\\2></c:\\1>"),
-      QRegularExpression::DotMatchesEverythingOption);
+  if (!z) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its %2").arg(file, what));
   std::list<QByteArray> parts;  // the library reads them when the archive is closed
   const zip_int64_t entries = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
     const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
-    if (!name.startsWith(QLatin1String("xl/charts/chart")) || !name.endsWith(QLatin1String(".xml"))) continue;
+    if (!wants(name)) continue;
     zip_stat_t st;
     zip_stat_init(&st);
     zip_file_t* f = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(i), 0) : nullptr;
@@ -135,7 +134,37 @@ qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
       zip_discard(z);
       return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot read back %1 of %2").arg(name, file));
     }
-    QString xml = QString::fromUtf8(data);
+    QByteArray changed = rewrite(name, data);
+    if (changed.isNull()) continue;
+    parts.push_back(std::move(changed));
+    zip_source_t* src = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
+    if (!src || zip_file_replace(z, zip_uint64_t(i), src, ZIP_FL_ENC_UTF_8) < 0) {
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot write the %1 of %2").arg(what, name));
+    }
+  }
+  if (zip_close(z) != 0) {
+    const QString why = QString::fromUtf8(zip_strerror(z));
+    zip_discard(z);
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing the %1 of %2 failed: %3").arg(what, file, why));
+  }
+  return {};
+}
+
+// The library writes a categories range of several columns as a plain reference without a
+// cache, which a reader takes for one level at best, and caches blank values as 0. Each such
+// reference is rewritten in the chart parts of the written file: categories of several levels,
+// and values with gaps where the cells are empty.
+qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
+  static const QRegularExpression ref(
+      QStringLiteral("<c:(cat|val|yVal)><c:(numRef|strRef)><c:f>([^<]*)</c:f>.*?</c:\\2></c:\\1>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  const auto charts = [](const QString& name) {
+    return name.startsWith(QLatin1String("xl/charts/chart")) && name.endsWith(QLatin1String(".xml"));
+  };
+  return RewriteParts(file, QStringLiteral("charts"), charts, [&](const QString&, const QByteArray& data) {
+    const QString xml = QString::fromUtf8(data);
     bool changed = false;
     QString out;
     qsizetype from = 0;
@@ -156,21 +185,64 @@ qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
       from = m.capturedEnd();
       changed = true;
     }
-    if (!changed) continue;
-    parts.push_back((out + xml.mid(from)).toUtf8());
-    zip_source_t* src = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
-    if (!src || zip_file_replace(z, zip_uint64_t(i), src, ZIP_FL_ENC_UTF_8) < 0) {
-      if (src) zip_source_free(src);
-      zip_discard(z);
-      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot write the caches of %1").arg(name));
+    return changed ? (out + xml.mid(from)).toUtf8() : QByteArray();
+  });
+}
+
+// The text of a number in a cell: the shortest that reads back as the same number (65.71 where
+// the library writes 65.70999999999999, and 0.30000000000000004 where it writes 0.3, another
+// number), "0" for -0, plain unless very large or very small. Empty where the library's own
+// text is that already.
+QByteArray ShortNumberText(double x) {
+  if (!std::isfinite(x)) return {};
+  char mine[400];
+  char* end = mine;
+  if (x == 0) {
+    *end++ = '0';
+  } else {
+    const double a = std::fabs(x);
+    end = std::to_chars(mine, mine + sizeof mine, x,
+                        a >= 1e-5 && a < 1e16 ? std::chars_format::fixed : std::chars_format::scientific)
+              .ptr;
+  }
+  char library[40];
+  const int n = std::snprintf(library, sizeof library, "%.16G", x);
+  if (n == end - mine && std::equal(mine, end, library)) return {};
+  return QByteArray(mine, end - mine);
+}
+
+// Puts the texts of `numbers` (worksheet number, from 1, to cell reference to text) in place of
+// the library's in the worksheet parts of the written file.
+qv::Error RewriteNumberTexts(const QString& file, const QHash<int, QHash<QByteArray, QByteArray>>& numbers) {
+  static const QRegularExpression part(QStringLiteral("^xl/worksheets/sheet(\\d+)\\.xml$"));
+  const auto sheetNumber = [](const QString& name) {
+    const QRegularExpressionMatch m = part.match(name);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+  };
+  const auto wants = [&](const QString& name) { return numbers.contains(sheetNumber(name)); };
+  return RewriteParts(file, QStringLiteral("numbers"), wants, [&](const QString& name, const QByteArray& data) {
+    const auto texts = numbers.constFind(sheetNumber(name));
+    // Each cell is <c r="B5" ...>, with an optional formula, then <v>number</v>.
+    QByteArray out;
+    out.reserve(data.size());
+    qsizetype from = 0;
+    for (qsizetype at = data.indexOf("<c r=\"", from); at >= 0; at = data.indexOf("<c r=\"", at + 1)) {
+      const qsizetype refStart = at + 6;
+      const qsizetype refEnd = data.indexOf('"', refStart);
+      if (refEnd < 0) break;
+      const auto text = texts->constFind(data.mid(refStart, refEnd - refStart));
+      if (text == texts->constEnd()) continue;
+      const qsizetype cellEnd = data.indexOf("</c>", refEnd);
+      const qsizetype value = data.indexOf("<v>", refEnd);
+      const qsizetype valueEnd = value < 0 ? -1 : data.indexOf("</v>", value);
+      if (cellEnd < 0 || value < 0 || valueEnd < 0 || value > cellEnd) continue;
+      out += QByteArrayView(data).sliced(from, value + 3 - from);
+      out += text.value();
+      from = valueEnd;
     }
-  }
-  if (zip_close(z) != 0) {
-    const QString why = QString::fromUtf8(zip_strerror(z));
-    zip_discard(z);
-    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing the charts of %1 failed: %2").arg(file, why));
-  }
-  return {};
+    out += QByteArrayView(data).sliced(from);
+    return out;
+  });
 }
 
 class Writer {
@@ -205,6 +277,8 @@ class Writer {
     if (!e.ok()) return e;
     if (!caches_.isEmpty())
       if (qv::Error c = RewriteChartCaches(pending.Path(), caches_); !c.ok()) return c;
+    if (!numbers_.isEmpty())
+      if (qv::Error c = RewriteNumberTexts(pending.Path(), numbers_); !c.ok()) return c;
     return pending.Commit();
   }
 
@@ -265,6 +339,7 @@ class Writer {
         ws[size_t(i)] = workbook_add_worksheet(book_, Keep(s->Name()));
       if (!ws[size_t(i)] && !cs[size_t(i)]) return Fail(QStringLiteral("cannot add sheet \"%1\"").arg(s->Name()));
     }
+    int worksheet = 0;  // the library numbers worksheet parts from 1, chart sheets apart
     for (int i = 0; i < wb_.SheetCount(); ++i) {
       const Sheet* s = wb_.SheetAt(i);
       if (cs[size_t(i)]) {
@@ -276,7 +351,7 @@ class Writer {
         PageSetupChart(cs[size_t(i)], s->Page());
         continue;
       }
-      if (qv::Error e = WriteWorksheet(*s, ws[size_t(i)], activeCells_[size_t(i)]); !e.ok()) return e;
+      if (qv::Error e = WriteWorksheet(*s, ws[size_t(i)], activeCells_[size_t(i)], ++worksheet); !e.ok()) return e;
       if (i == activeSheet_) worksheet_activate(ws[size_t(i)]);
     }
     return {};
@@ -290,7 +365,7 @@ class Writer {
     if (!p.footer.isEmpty()) chartsheet_set_footer(cs, Keep(p.footer.left(255)));
   }
 
-  qv::Error WriteWorksheet(const Sheet& s, lxw_worksheet* w, const CellRef& a) {
+  qv::Error WriteWorksheet(const Sheet& s, lxw_worksheet* w, const CellRef& a, int number) {
     worksheet_set_default_row(w, Sheet::kDefaultRowHeight, LXW_FALSE);
     for (auto it = s.ColumnWidths().begin(); it != s.ColumnWidths().end(); ++it)
       worksheet_set_column(w, lxw_col_t(it.key() - 1), lxw_col_t(it.key() - 1), it.value(), nullptr);
@@ -337,6 +412,9 @@ class Writer {
             break;
         }
       }
+      if (v.kind == Value::Kind::Number)
+        if (QByteArray text = ShortNumberText(v.number); !text.isEmpty())
+          numbers_[number].insert(Address(int(r) + 1, int(c) + 1, false).toLatin1(), text);
       if (rc != LXW_NO_ERROR)
         return Fail(QStringLiteral("cannot write %1!%2: %3")
                         .arg(s.Name(), Address(int(r) + 1, int(c) + 1, false), QString::fromUtf8(lxw_strerror(rc))));
@@ -465,6 +543,7 @@ class Writer {
   std::list<QByteArray> images_;
   std::list<lxw_chart_font> fonts_;
   ChartCaches caches_;
+  QHash<int, QHash<QByteArray, QByteArray>> numbers_;  // see RewriteNumberTexts
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -16,10 +17,12 @@
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/wizard/CalcState.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/SelectInto.h"
 #include "SheetTestSupport.h"
+#include "support/AppFixture.h"
 #include "support/QueryRows.h"
 #include "support/StateTest.h"
 
@@ -428,6 +431,59 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   EXPECT_EQ(s.GetValue(17, 7).number, 1.0);
 }
 
+// The saved log holds each number in the fewest digits that read back as the value the log
+// computed (65.71, not 65.70999999999999), and a score of a reversed indicator at its highest
+// value as 0, never -0.
+TEST_F(AggregateTest, SavedIndexLogWritesEachNumberInItsFewestDigits) {
+  const QList<double> a{65.71, 34.29, 0.1 + 0.2};
+  for (int i = 0; i < 3; ++i) {
+    Add("A", "U", "Total", "2005", QString("00%1").arg(i + 1), a[i]);
+    Add("B", "U", "Total", "2005", QString("00%1").arg(i + 1), 100 - a[i]);
+  }
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"A", "B"}, {}));
+  CompositeLog log;
+  log.decimals = "2";
+  ASSERT_EQ(ShowIndex(*cn, {{"A", "", "50", false}, {"B", "", "50", true}}, false, "0", "100", &log.grid),
+            IndexGridStatus::Ok);
+  auto wb = BuildIndexLog(log);
+  const QString file = dir.filePath("Index.xlsx");
+  ASSERT_TRUE(wb->SaveAs(file).ok());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray xml;
+  for (const auto& [name, bytes] : sheet::test::ZipParts(f.readAll()))
+    if (name == "xl/worksheets/sheet1.xml") xml = bytes;
+  ASSERT_FALSE(xml.isEmpty());
+  // Every number cell (a cell without a type) with its value: <c r="B16" s="3"><f>...</f><v>65.71</v></c>.
+  static const QRegularExpression cell(R"re(<c r="([A-Z]+[0-9]+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>)re");
+  int numbers = 0, tails = 0;
+  for (auto it = cell.globalMatch(QString::fromUtf8(xml)); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(2).contains(" t=")) continue;
+    const QString text = m.captured(3);
+    const double value = text.toDouble();
+    ++numbers;
+    EXPECT_NE(text, "-0") << m.captured(1).toStdString();
+    // No fewer significant digits read back as the same number.
+    const QString digits = QString(text).remove(QRegularExpression("[eE].*$")).remove(QRegularExpression("[^0-9]"))
+                               .remove(QRegularExpression("^0+"))
+                               .remove(QRegularExpression("0+$"));
+    for (int n = 1; n < digits.size(); ++n)
+      EXPECT_NE(QString::number(value, 'g', n).toDouble(), value)
+          << m.captured(1).toStdString() << " " << text.toStdString() << " reads back in " << n << " digits";
+    if (QString::number(value, 'g', 15) != QString::number(value, 'g', 17)) ++tails;
+  }
+  EXPECT_GT(numbers, 20);
+  EXPECT_GT(tails, 0);  // the values the library would have written with a tail are there
+  // The text read back is the value the log computed.
+  auto back = sheet::Workbook::Open(file);
+  ASSERT_TRUE(back.ok());
+  for (int r = kIndexFirstRow; r < kIndexFirstRow + 3; ++r)
+    for (int c = 1; c <= IndexColumnCount(log.grid); ++c)
+      if (wb->SheetAt(0)->GetValue(r, c).IsNumber())
+        EXPECT_EQ(back.value()->SheetAt(0)->GetValue(r, c).number, wb->SheetAt(0)->GetValue(r, c).number) << r << "," << c;
+}
+
 // ---- The header block of every log -------------------------------------------------------------
 
 // Each log opens both sheets with the shared header block: the stamp made fit for a file name by
@@ -494,8 +550,12 @@ QStringList DumpCells(const sheet::Sheet& s) {
 // the golden file written before the two kinds shared one writer. Since then the aggregate logs
 // keep texts as they stand, as the ratio logs did: a subgroup "007", a unit "1,000" and a
 // source "'Survey" had become the numbers 7 and 1000 and the text "Survey".
+// The header rows are the interface texts of the language shown, English and French.
 // QUORVEL_WRITE_GOLDEN=1 writes the golden file instead of comparing it.
 TEST_F(AggregateTest, InputsSheetsOfEveryKindKeepTheirCellsAndFormats) {
+  test::AppFixture app;
+  ASSERT_TRUE(app.ok());
+  FillLanguageArray();
   const QList<InputRow> inputs{
       {"001", "North", "Pop'n", "Total", "2005", 12.5, "Number", "Census"},
       {"001", "North", "Pop'n", "007", "2004", QVariant(), "Number", "'Survey"},
@@ -511,11 +571,13 @@ TEST_F(AggregateTest, InputsSheetsOfEveryKindKeepTheirCellsAndFormats) {
     App().sFontName = "Liberation Serif";
     App().iFontSize = 9;
     App().sEnglishColumn = "English [en]";
-    App().sLanguageCode = english ? "English [en]" : "Deutsch [de]";
+    App().sLanguageCode = english ? "English [en]" : "French [fr]";
+    ReadTranslateFile();
+    ASSERT_FALSE(GetString("Comm_Datavalue").isEmpty());
     App().sDefaultFont = "Liberation Mono";
     App().iDefaultFontSize = 11;
     App().bUseDefaultFontSize = true;
-    const QString language = english ? "en" : "de";
+    const QString language = english ? "en" : "fr";
     const struct {
       const char* kind;
       std::unique_ptr<sheet::Workbook> wb;
