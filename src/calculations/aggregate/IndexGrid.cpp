@@ -1,6 +1,7 @@
 #include "calculations/aggregate/IndexGrid.h"
 
 #include "calculations/aggregate/TransformUnit.h"
+#include "calculations/wizard/IndexSubgroup.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
@@ -25,12 +26,24 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
   for (const IndexInput& in : inputs) {
     IndexColumn c;
     c.indicator = in.indicator.trimmed();
-    c.subgroup = showSubgroups ? in.subgroup.trimmed() : QString();
-    c.heading = showSubgroups ? c.indicator + QStringLiteral(" ~ ") + c.subgroup : c.indicator;
+    c.subgroup = showSubgroups ? in.subgroup.trimmed() : IndexSubgroup(cn, c.indicator);
+    c.heading = showSubgroups || !c.subgroup.isEmpty() ? c.indicator + QStringLiteral(" ~ ") + c.subgroup : c.indicator;
     c.weight = in.weightText;
     c.high = in.high;
     g.columns << c;
   }
+  // Without the subgroups shown the work table holds every subgroup of each indicator: only the
+  // one each indicator stands for stays, so its values, its mean, the inputs sheet and the
+  // period and source of each area's index come from that subgroup alone.
+  if (!showSubgroups)
+    for (const IndexColumn& c : g.columns)
+      if (!c.subgroup.isEmpty() &&
+          !cn.Execute(QStringLiteral("DELETE FROM CalcTempNew2 WHERE [Indicator] = ? AND (Subpop IS NULL OR "
+                                     "NOT (TRIM(Subpop) = ? COLLATE NOCASE))"),
+                      {c.indicator, c.subgroup})) {
+        if (error) *error = cn.LastError().description;
+        return IndexGridStatus::DatabaseError;
+      }
 
   sql::Recordset areas = cn.Query(QStringLiteral("SELECT AreaId, MIN(AreaName) FROM CalcTempNew2 "
                                                  "GROUP BY TRIM(AreaId) ORDER BY TRIM(AreaId)"));
@@ -50,7 +63,7 @@ IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, 
   for (const IndexColumn& c : g.columns) {
     QString condition = QStringLiteral("[Indicator] = ?");
     QVariantList params{c.indicator};
-    if (showSubgroups) {
+    if (showSubgroups || !c.subgroup.isEmpty()) {
       condition += QStringLiteral(" AND Subpop = ?");
       params << c.subgroup;
     }

@@ -3,7 +3,9 @@
 // sheet lays them out.
 //
 // Areas are rows by their code, and each value is found by the area's code, never its name, so
-// two areas of the same name keep their own values. A missing value stands as "M" and the mean
+// two areas of the same name keep their own values. Each indicator counts with one subgroup:
+// the one chosen with it, or, when subgroups are not shown, the one it stands for
+// (calculations/wizard/IndexSubgroup.h). A missing value stands as "M" and the mean
 // of the indicator over the areas that have one ("M" alone when none has). Value texts use "."
 // as decimal separator. Names reach the SQL only as bound values.
 #pragma once
@@ -21,14 +23,14 @@ namespace qv::calc {
 // One chosen indicator as the weights step holds it.
 struct IndexInput {
   QString indicator;
-  QString subgroup;    // empty when subgroups are not shown
+  QString subgroup;    // empty when subgroups are not shown: ShowIndex chooses it
   QString weightText;  // as typed
   bool high = true;    // the indicator counts upwards
 };
 
 struct IndexColumn {
-  QString indicator, subgroup;
-  QString heading;  // the indicator, or indicator " ~ " subgroup when subgroups are shown
+  QString indicator, subgroup;  // the subgroup taken, shown or not
+  QString heading;  // indicator " ~ " subgroup; the indicator alone when it has no subgroup
   QString weight;   // as typed
   bool high = true;
 };
@@ -47,8 +49,9 @@ struct IndexGrid {
 
 enum class IndexGridStatus { Ok, NoIndicator, ZeroWeights, DatabaseError };
 
-// Fills `grid` from CalcTempNew2. ZeroWeights when the weights add up to 0 (the index would
-// divide by it); nothing is read then.
+// Fills `grid` from CalcTempNew2. Without subgroups shown, CalcTempNew2 keeps only the rows of
+// the subgroup each indicator stands for. ZeroWeights when the weights add up to 0 (the index
+// would divide by it); nothing is read then.
 IndexGridStatus ShowIndex(sql::Connection& cn, const QList<IndexInput>& inputs, bool showSubgroups,
                           const QString& scaleMin, const QString& scaleMax, IndexGrid* grid, QString* error = nullptr);
 

@@ -62,7 +62,7 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
   sh.SetValue(14, 1, GetString(QStringLiteral("Comm_Area Name")));
   for (int k = 1; k <= n; ++k) {
     const IndexColumn& col = g.columns[k - 1];
-    if (g.showSubgroups) {
+    if (!col.subgroup.isEmpty()) {  // the subgroup taken shows, chosen or not
       sh.SetValue(13, 2 * k, col.indicator);
       sh.SetValue(14, 2 * k, col.subgroup);
     } else {

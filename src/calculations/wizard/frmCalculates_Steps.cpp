@@ -15,6 +15,7 @@
 
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "calculations/wizard/IndexSubgroup.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "platform/sheet/Formula.h"
 #include "core/Database.h"
@@ -260,7 +261,9 @@ void frmCalculates::FillStep2ForSubTotal() {
 
 QString frmCalculates::AppendToName(const QString& name, const QString& list) {
   if (list.trimmed().isEmpty()) return name;
-  if (list.contains(name)) return list;
+  // Whole names: "Male" is not in "[Female] + [Urban]".
+  if (list.startsWith(QLatin1Char('[')) ? list.contains(QStringLiteral("[") + name + QStringLiteral("]")) : list == name)
+    return list;
   const QString head = list.startsWith(QLatin1Char('[')) ? list : QStringLiteral("[") + list + QStringLiteral("]");
   return head + QStringLiteral(" + [") + name + QStringLiteral("]");
 }
@@ -307,14 +310,15 @@ void frmCalculates::FillStep3ForCalcs() {
     if (changed) cmbIndicator->setEditText(calc.sCalcName);
     if (txtUnit->text().trimmed().isEmpty()) txtUnit->setText(GetString(QStringLiteral("PERCENT")));
   }
-  // The subgroup: those of the chosen rows, or for an index without them, those of its indicator.
+  // The subgroup: those of the chosen rows, or for an index without them, the one each indicator
+  // stands for in the index.
   QString list;
   if (withSubpop) {
     for (int i = 1; i <= sel.Count(); ++i) list = AppendToName(sel.Text(i, 1), list);
   } else if (iCalcType == 3) {
-    sql::Recordset rs =
-        cnQuorSel().Query(QStringLiteral("SELECT DISTINCT Subpop FROM _Data WHERE [Indicator] = ?"), {calc.sCalcName});
-    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) list = AppendToName(SetCaption(rs.Value(0).toString(), nullptr, true), list);
+    for (int i = 1; i <= sel.Count(); ++i)
+      if (const QString subgroup = IndexSubgroup(cnQuorSel(), sel.Text(i)); !subgroup.isEmpty())
+        list = AppendToName(SetCaption(subgroup, nullptr, true), list);
   }
   cmbSubpop->setEditText(FitSubgroupName(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list));
   if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));

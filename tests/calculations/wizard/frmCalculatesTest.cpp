@@ -778,6 +778,10 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("again") << "Total" << "Total" << "Total";
     QTest::newRow("second") << "Female" << "Total" << "[Total] + [Female]";
     QTest::newRow("third") << "Male" << "[Total] + [Female]" << "[Total] + [Female] + [Male]";
+    // A name inside another name is a name of its own.
+    QTest::newRow("inside a single name") << "Total" << "Total urban" << "[Total urban] + [Total]";
+    QTest::newRow("inside a listed name") << "Total" << "[Total urban] + [Rural]" << "[Total urban] + [Rural] + [Total]";
+    QTest::newRow("listed last") << "Rural" << "[Total urban] + [Rural]" << "[Total urban] + [Rural]";
   }
   void appendToName() {
     QFETCH(QString, name);
@@ -844,8 +848,14 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         c.cmdNavigators[2]->click();
         QCOMPARE(c.cmbIndicator->currentText(), GetString("LOG_INDEX"));
         QCOMPARE(c.txtUnit->text(), GetString("LOG_INDEX"));
-        QStringList subgroups = test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data WHERE Indicator = '" + kImr + "'");
-        for (const QString& sub : subgroups) QVERIFY(c.cmbSubpop->currentText().contains("[" + sub + "]"));
+        // Without its subgroups shown the index counts each indicator with one subgroup, its
+        // Total, not the first indicator's three: the suggestion names that one.
+        QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data WHERE Indicator = '" + kImr +
+                                             "' ORDER BY Subpop = 'Total' DESC, 1").join(", "),
+                 QString("Total, Female, Male"));
+        QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data WHERE Indicator = '" + kLit + "'"),
+                 QStringList{"Total"});
+        QCOMPARE(c.cmbSubpop->currentText(), QString("Total"));
         QVERIFY(c.txtScaleMin->isVisible());
         QCOMPARE(c.txtScaleMin->text(), QString("0"));
         QCOMPARE(c.txtScaleMax->text(), QString("100"));
