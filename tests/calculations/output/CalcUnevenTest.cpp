@@ -1,4 +1,4 @@
-// The per cent, 100 minus, formula, composite index and subtotal kinds end to end on the uneven database (data at
+// The six calculation kinds end to end on the uneven database (data at
 // every level, a district directly under its region, codes in mixed case, "Total" last, a series
 // with two sources, an area lacking one subgroup's latest value): each driven through the real
 // wizard to Finish, the new database written, opened in the program, and its values equal to
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <functional>
@@ -22,6 +23,7 @@
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
@@ -80,6 +82,7 @@ struct KindCase {
   QString indicator;                        // the new indicator's name
   QString sql;                              // the expected rows, as Written gives them
   bool periodAndSource = true;              // false: compared by area, subgroup and value
+  QString unit = "Percent";                 // the new indicator's unit
 };
 
 QList<KindCase> Cases() {
@@ -115,6 +118,22 @@ QList<KindCase> Cases() {
            "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) - COALESCE(b, 0), 2)) FROM V WHERE a IS NOT "
            "NULL OR b IS NOT NULL",
        false},
+      // Population from thousands to persons: every row of the data view with a value, in its
+      // own subgroup, period and source.
+      {4, "IUS.IUSNId IN (4, 5, 6)",
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+         c.cmdNavigators[2]->click();
+         QCOMPARE(c.iStep, 1);
+         QCOMPARE(c.grdUnit->rowCount(), 1);
+         QCOMPARE(c.grdUnit->item(0, 0)->text(), QString("Thousands"));
+         c.grdUnit->item(0, 1)->setText("1000");
+         c.rtbTUnit->setText("Persons");
+       },
+       "Population in persons",
+       "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 1000, 2)) FROM _Data WHERE "
+       "Indicator = 'Population' AND DataValue IS NOT NULL",
+       true, "Persons"},
   };
 }
 
@@ -136,13 +155,13 @@ struct Uneven {
 };
 
 // Next until the data entry step, naming the new indicator on the Save-As step.
-void NextToDataEntry(frmCalculates& c, const QString& indicator) {
+void NextToDataEntry(frmCalculates& c, const QString& indicator, const QString& unit = "Percent") {
   for (int guard = 0; guard < 6 && c.iStep < 4; ++guard) {
     if (c.iStep == 2) {
       c.cmbSector->setEditText("Social");
       c.cmbClass->setEditText("Derived");
       c.cmbIndicator->setEditText(indicator);
-      c.txtUnit->setText("Percent");
+      c.txtUnit->setText(unit);
       c.cmbSubpop->setEditText("Total");
       c.txtDecimals->setText("2");
     }
@@ -160,7 +179,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
  private slots:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-  void eachRatioKindWritesPlainSqlsFigures() {
+  void eachKindWritesPlainSqlsFigures() {
     for (const KindCase& k : Cases()) {
       Uneven u(k.series);
       QVERIFY(u.data);
@@ -174,7 +193,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           [&](frmCalculates& c) {
             k.choose(c);
             expected = test::DataViewFixture::Rows(k.sql);
-            NextToDataEntry(c, k.indicator);
+            NextToDataEntry(c, k.indicator, k.unit);
             QCOMPARE(c.iStep, 4);
             c.cmdNavigators[3]->click();
             QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
@@ -194,58 +213,83 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     }
   }
 
-  // The composite index of life expectancy (upwards) and mothers' deaths (downwards), each its
-  // "Total" with the subgroups shown: an area without a value takes the indicator's mean, the
-  // scores are min-max, the index their weighted mean brought onto 0 to 100.
+  // The composite index of two indicators, the second counting downwards: an area without a
+  // value takes the indicator's mean, the scores are min-max, the index their weighted mean
+  // brought onto 0 to 100. With the subgroups shown each is chosen with its "Total"; without
+  // them each indicator counts with its "Total" alone (last of its subgroups in the data view),
+  // never its first latest value of any subgroup, and the subgroup suggested is that one.
   void compositeIndexWritesPlainSqlsFigures() {
-    Uneven u("IUS.IUSNId IN (7, 10)");
-    QVERIFY(u.data);
-    const QString name = "Well-being index";
-    const QString target = u.fx.fx.app.path("Index.mdb");
-    responder::ScopedResponder r;
-    r.Queue("BuildDatabase", target);
-    r.Queue("*", "OK");
-    QStringList expected;
-    QVERIFY(test::OpenCalcWizard(
-        u.data.get(), 3, r,
-        [&](frmCalculates& c) {
-          QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
-          ui::KeyedListView* avl = c.lstAvailable_Step1[0];
-          DoubleClickItem(avl, ItemOf(avl, kLife, "Total"));
-          DoubleClickItem(avl, ItemOf(avl, "Mothers dying in childbirth", "Total"));
-          c.cmdNavigators[2]->click();
-          QCOMPARE(c.iStep, 1);
-          QCOMPARE(c.grdW->rowCount(), 2);
-          QVERIFY(c.grdW->item(1, 0)->text().startsWith("Mothers"));
-          QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 2)).center());
-          QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
-          expected = test::DataViewFixture::Rows(
-              kLatest + QString(
-                            ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' THEN DataValue END) AS a, SUM(CASE "
-                            "WHEN Indicator = 'Mothers dying in childbirth' THEN DataValue END) AS b FROM L GROUP BY "
-                            "AreaId), M AS (SELECT AVG(a) AS ma, AVG(b) AS mb FROM E), F AS (SELECT AreaId, "
-                            "COALESCE(a, ma) AS x, COALESCE(b, mb) AS y FROM E, M), R AS (SELECT MIN(x) AS lx, MAX(x) "
-                            "AS hx, MIN(y) AS ly, MAX(y) AS hy FROM F), S AS (SELECT AreaId, (CASE WHEN hx = lx THEN 1 "
-                            "ELSE (x - lx) / (hx - lx) END * 50 + CASE WHEN hy = ly THEN 1 ELSE (y - hy) / (ly - hy) END "
-                            "* 50) / 100 AS s FROM F, R), T AS (SELECT MIN(s) AS ls, MAX(s) AS hs FROM S) SELECT "
-                            "AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN 100 ELSE (s - ls) / (hs - ls) "
-                            "* 100 END, 2)) FROM S, T")
-                            .arg(kLife));
-          NextToDataEntry(c, name);
-          QCOMPARE(c.iStep, 4);
-          c.cmdNavigators[3]->click();
-          QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
-        },
-        [](frmCalculates& c) {
-          if (c.isVisible()) c.CloseWizard(0);
-        }));
-    QVERIFY(expected.size() > 2);
-    expected.sort();
-    QStringList written = Written(target, name);
-    for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
-    QCOMPARE(written, expected);
-    QVERIFY(OpenDatabase(target));
-    QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(name));
+    const struct {
+      const char* name;
+      bool showSubgroups;
+      QString series, first, second;
+    } cases[] = {{"subgroups shown", true, "IUS.IUSNId IN (7, 10)", kLife, "Mothers dying in childbirth"},
+                 {"subgroups not shown", false, "IUS.IUSNId IN (1, 2, 3, 8, 9, 10)", kLit, kLife}};
+    for (const auto& k : cases) {
+      Uneven u(k.series);
+      QVERIFY(u.data);
+      const QString name = "Well-being index";
+      const QString target = u.fx.fx.app.path("Index.mdb");
+      responder::ScopedResponder r;
+      r.Queue("BuildDatabase", target);
+      r.Queue("*", "OK");
+      QStringList expected;
+      QString suggested;
+      QStringList headings;
+      QVERIFY(test::OpenCalcWizard(
+          u.data.get(), 3, r,
+          [&](frmCalculates& c) {
+            if (k.showSubgroups) QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
+            ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+            const QString subgroup = k.showSubgroups ? QString("Total") : QString();
+            DoubleClickItem(avl, ItemOf(avl, k.first, subgroup));
+            DoubleClickItem(avl, ItemOf(avl, k.second, subgroup));
+            QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 2);
+            c.cmdNavigators[2]->click();
+            QCOMPARE(c.iStep, 1);
+            QCOMPARE(c.grdW->rowCount(), 2);
+            QVERIFY(c.grdW->item(1, 0)->text().startsWith(k.second));
+            QTest::mouseClick(c.grdW->viewport(), Qt::LeftButton, {}, c.grdW->visualItemRect(c.grdW->item(1, 2)).center());
+            QCOMPARE(c.grdW->item(1, 3)->text(), QString("0"));
+            c.cmdNavigators[2]->click();
+            QCOMPARE(c.iStep, 2);
+            suggested = c.cmbSubpop->currentText();
+            expected = test::DataViewFixture::Rows(
+                kLatest + QString(
+                              ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND Subpop = 'Total' THEN "
+                              "DataValue END) AS a, SUM(CASE WHEN Indicator = '%2' AND Subpop = 'Total' THEN DataValue "
+                              "END) AS b FROM L GROUP BY AreaId), M AS (SELECT AVG(a) AS ma, AVG(b) AS mb FROM E), F AS "
+                              "(SELECT AreaId, COALESCE(a, ma) AS x, COALESCE(b, mb) AS y FROM E, M), R AS (SELECT "
+                              "MIN(x) AS lx, MAX(x) AS hx, MIN(y) AS ly, MAX(y) AS hy FROM F), S AS (SELECT AreaId, "
+                              "(CASE WHEN hx = lx THEN 1 ELSE (x - lx) / (hx - lx) END * 50 + CASE WHEN hy = ly THEN 1 "
+                              "ELSE (y - hy) / (ly - hy) END * 50) / 100 AS s FROM F, R), T AS (SELECT MIN(s) AS ls, "
+                              "MAX(s) AS hs FROM S) SELECT AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN "
+                              "100 ELSE (s - ls) / (hs - ls) * 100 END, 2)) FROM S, T")
+                              .arg(QString(k.first).replace("'", "''"), k.second));
+            NextToDataEntry(c, name);
+            QCOMPARE(c.iStep, 4);
+            // The log heads each indicator's column with the subgroup it counts with.
+            auto log = sheet::Workbook::Open(Calc().sCalcLogFile);
+            QVERIFY(log.ok());
+            for (int col : {2, 4})
+              headings << log.value()->SheetAt(0)->DisplayText(13, col) + " ~ " +
+                              log.value()->SheetAt(0)->DisplayText(14, col);
+            c.cmdNavigators[3]->click();
+            QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
+          },
+          [](frmCalculates& c) {
+            if (c.isVisible()) c.CloseWizard(0);
+          }));
+      QVERIFY2(expected.size() > 2, k.name);
+      expected.sort();
+      QStringList written = Written(target, name);
+      for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
+      QCOMPARE(written, expected);
+      QCOMPARE(suggested, QString("Total"));
+      QCOMPARE(headings, (QStringList{k.first + " ~ Total", k.second + " ~ Total"}));
+      QVERIFY(OpenDatabase(target));
+      QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(name));
+    }
   }
 
   // The subtotal of population at every level above the deepest: each area counts once, with
