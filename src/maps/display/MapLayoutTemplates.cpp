@@ -24,6 +24,12 @@ std::unique_ptr<sheet::Workbook> MapLayoutTemplate(const QString& kind) {
   // A narrow first column keeps the picture close to the page's edge; the title and the
   // sources start there.
   map->SetColumnWidth(1, 3);
+  // The legend's columns from its title's: a marker about as wide as a row is high, a narrow
+  // gap, a fill box (which reaches 30 points past its column), then two columns that take the
+  // rest of the box; the label follows a few points after the box or the marker, whichever
+  // columns the theme's shapes use.
+  const double legendWidths[] = {2.29, 0.57, 2.29, 3, 3};
+  for (int i = 0; i < 5; ++i) map->SetColumnWidth(g.legendCol + i, legendWidths[i]);
   map->SetBold(sheet::Range::Cell(1, 1), true);
   map->SetFontSize(sheet::Range::Cell(1, 1), 14);
   sheet::PageSetup& page = map->Page();

@@ -1,5 +1,6 @@
 #include "maps/display/MapTools.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QToolButton>
@@ -163,7 +164,17 @@ void MapTools::ShowLabelState() {
 void MapTools::Map1_MouseDown(int, int, double x, double y) {
   if (sMapTool == QLatin1String("ZoomIn")) {
     const mapcontrol::MapRect r = map_.trackRectangle();
-    if (!r.isNull()) map_.setExtent(r);
+    // A press released where it began (within the drag distance) is a click: it zooms in by a
+    // step around the pressed point, the opposite of a zoom out; a drag zooms to its rectangle.
+    const QPointF a = map_.toControlPixels({r.left, r.top}), b = map_.toControlPixels({r.right, r.bottom});
+    const int drag = QApplication::startDragDistance();
+    if (std::abs(a.x() - b.x()) < drag && std::abs(a.y() - b.y()) < drag) {
+      const mapcontrol::MapRect e = map_.extent();
+      const mapcontrol::MapPoint p = map_.toMapPoint(x, y);
+      map_.setExtent({p.x - e.width() / 4, p.y + e.height() / 4, p.x + e.width() / 4, p.y - e.height() / 4});
+    } else {
+      map_.setExtent(r);
+    }
     map_.refresh();
   } else if (sMapTool == QLatin1String("ZoomOut")) {
     map_.setExtent(map_.extent().zoomedOutAround(map_.toMapPoint(x, y)));

@@ -1,5 +1,5 @@
 // The map wizard's tool bar and the mouse on its map: full extent, zoom in to a dragged
-// rectangle, zoom out around the pressed point, pan, refresh, identify, and the label toggle
+// rectangle (or by a step at a click), zoom out around the pressed point, pan, refresh, identify, and the label toggle
 // (two buttons in one place, one shown per state). A tool stays selected over any number of
 // presses, except that closing the identify window returns to no tool. The tool bar keeps its
 // own tool: the tool last chosen on another map does not carry over.

@@ -5,6 +5,7 @@
 // header's font codes kept apart from a header that starts with a digit. A missing template,
 // a picture that could not be made or a save that fails ends with its message and no file.
 #include <QProcess>
+#include <QRegularExpression>
 #include <tuple>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -194,6 +195,25 @@ class MapLayoutTest : public qv::test::QtStateTest {
                                     f[4].toInt() == j.picture.height();
                            }),
                qPrintable(j.kind));
+      // The first class's label stands close beside its swatch (red, 200): on the page as drawn
+      // at 72 dpi (a pixel a point), from the swatch's right edge to the label's first letter.
+      const QString words = Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+      const QRegularExpressionMatch word = QRegularExpression(
+          R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">Class</word>)re").match(words);
+      QVERIFY2(word.hasMatch(), qPrintable(j.kind));
+      const double labelLeft = word.captured(1).toDouble();
+      const int labelMiddle = int((word.captured(2).toDouble() + word.captured(3).toDouble()) / 2);
+      QTemporaryDir pages;
+      Run("pdftoppm", {"-png", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, pages.filePath("page")});
+      const QImage page(pages.filePath("page.png"));
+      QVERIFY2(!page.isNull(), qPrintable(j.kind));
+      int swatchRight = -1;
+      for (int x = 0; x < int(labelLeft) && x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, labelMiddle);
+        if (c.red() > 150 && c.green() < 80 && c.blue() < 80) swatchRight = x;
+      }
+      QVERIFY2(swatchRight >= 0 && labelLeft - swatchRight > 2 && labelLeft - swatchRight < 24,
+               qPrintable(QString("%1: swatch ends at %2, label begins at %3").arg(j.kind).arg(swatchRight).arg(labelLeft)));
       Run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", pdf,
                        QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath()))
                            .absoluteFilePath("../artifacts/maplayout-" + j.kind.toLower())});

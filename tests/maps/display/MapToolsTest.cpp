@@ -1,8 +1,9 @@
 // The map tool bar driven with the mouse: each button's tool and pointer, zoom out around the
-// pressed point with any button, zoom in to a dragged rectangle, a press without a tool leaving
-// the map alone, the label toggle swapping its two buttons and switching every layer's labels;
-// identify showing the area's five _MapData rows (or the layer's own id and name) in the
-// identify window, whose closing returns to no tool, and nothing near leaving the tool on.
+// pressed point with any button, zoom in to a dragged rectangle or by a step at a click, a
+// press without a tool leaving the map alone, the label toggle swapping its two buttons and
+// switching every layer's labels; identify showing the area's five _MapData rows (or the
+// layer's own id and name) in the identify window, whose closing returns to no tool, and
+// nothing near leaving the tool on.
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -56,6 +57,21 @@ struct Rig {
   maps::MapLayerState labels;
   MapTools* tools = nullptr;
 };
+
+// The widest gap, in pixels along the middle row of the map as drawn, between two area
+// outlines (darker than the white fill): the width of the widest area shown whole.
+int WidestDrawnArea(MapControl& map) {
+  QCoreApplication::processEvents();
+  const QImage shown = map.grab().toImage();
+  const int y = shown.height() / 2;
+  int widest = 0, lastOutline = -1;
+  for (int x = 0; x < shown.width(); ++x) {
+    if (qGray(shown.pixel(x, y)) >= 200) continue;
+    if (lastOutline >= 0 && x - lastOutline > 1) widest = std::max(widest, x - lastOutline);
+    lastOutline = x;
+  }
+  return widest;
+}
 
 }  // namespace
 
@@ -135,6 +151,26 @@ class MapToolsTest : public qv::test::QtStateTest {
     QTest::mousePress(r.map, Qt::LeftButton, {}, from);
     QVERIFY(std::abs(r.map->extent().width() - 20) < 1);
     QVERIFY(std::abs(r.map->extent().height() - 10) < 1);
+    QCOMPARE(r.tools->sMapTool, QString("ZoomIn"));
+
+    // A click (released where it was pressed) zooms in by a step around the clicked point: half
+    // the width and height, the point in the centre. As drawn, an area is twice as wide.
+    QTest::mouseClick(r.tools->CmdToolBar[0], Qt::LeftButton);
+    QTest::mouseClick(r.tools->CmdToolBar[1], Qt::LeftButton);
+    const int before = WidestDrawnArea(*r.map);
+    const QPoint click = r.Pixel(5, 5);
+    const MapPoint clicked = r.map->toMapPoint(click.x() * kTwipsPerPixel, click.y() * kTwipsPerPixel);
+    QTimer::singleShot(50, r.map, [&] {
+      QMouseEvent up(QEvent::MouseButtonRelease, click, r.map->mapToGlobal(click), Qt::LeftButton, Qt::NoButton, {});
+      QCoreApplication::sendEvent(r.map, &up);
+    });
+    QTest::mousePress(r.map, Qt::LeftButton, {}, click);
+    QVERIFY(std::abs(r.map->extent().width() - full.width() / 2) < 1e-6);
+    QVERIFY(std::abs(r.map->extent().height() - full.height() / 2) < 1e-6);
+    QVERIFY(std::abs(r.map->extent().center().x - clicked.x) < 1e-6);
+    QVERIFY(std::abs(r.map->extent().center().y - clicked.y) < 1e-6);
+    const int after = WidestDrawnArea(*r.map);
+    QVERIFY2(before > 20 && std::abs(after - 2 * before) <= 3, qPrintable(QString("%1 then %2").arg(before).arg(after)));
     QCOMPARE(r.tools->sMapTool, QString("ZoomIn"));
   }
 
