@@ -35,6 +35,8 @@ class ClassificationMethod {
  public:
   virtual ~ClassificationMethod() = default;
   virtual QString name() const = 0;
+  // The language text key of the method's caption in the user's list.
+  virtual QString captionKey() const = 0;
   // N classes, lowest first; none for N below 1.
   virtual std::vector<LegendClass> calculateBreaks(const std::vector<double>& sortedValues,
                                                    const ClassifySettings& s) const = 0;
@@ -42,6 +44,7 @@ class ClassificationMethod {
 
 // The method of that name ("EqualCount", "EqualSize"); null for an unknown name.
 const ClassificationMethod* FindClassificationMethod(const QString& name);
+// The names of the methods, in the order the user's list shows them.
 QStringList ClassificationMethodNames();
 
 // Values between two bounds, both included, of an ascending list.

@@ -13,6 +13,7 @@ namespace {
 class EqualCount final : public ClassificationMethod {
  public:
   QString name() const override { return QStringLiteral("EqualCount"); }
+  QString captionKey() const override { return QStringLiteral("Equal Count"); }
 
   std::vector<LegendClass> calculateBreaks(const std::vector<double>& values, const ClassifySettings& s) const override {
     std::vector<LegendClass> out;

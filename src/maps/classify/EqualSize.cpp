@@ -13,6 +13,7 @@ namespace {
 class EqualSize final : public ClassificationMethod {
  public:
   QString name() const override { return QStringLiteral("EqualSize"); }
+  QString captionKey() const override { return QStringLiteral("Equal Size"); }
 
   std::vector<LegendClass> calculateBreaks(const std::vector<double>& values, const ClassifySettings& s) const override {
     std::vector<LegendClass> out;

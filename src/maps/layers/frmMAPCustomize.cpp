@@ -15,6 +15,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
@@ -168,15 +172,35 @@ frmMAPCustomize::frmMAPCustomize(MapWindowLink link, QWidget* parent)
   txtBorderWidth->setFont(defaultFont);
   lblCLayer->setFont(defaultFont);
   int columns = 0;
-  // A column is at least as wide as its heading (row 1) in a bold font, whatever the language.
+  // A column is at least as wide as its heading (row 1) as the table draws it (its font, the
+  // cell's margins and the grid line) and in bold, whatever the language; a group heading (row
+  // 0) widens the last column of its group when the group is narrower than it.
   QFont headingFont = LVLayers->font();
   headingFont.setBold(true);
   const QFontMetrics heading(headingFont);
+  const int gridLine = LVLayers->showGrid() ? 1 : 0;
+  auto drawnWidth = [&](int row, int c) {
+    return LVLayers->sizeHintForIndex(LVLayers->model()->index(row, c)).width() + gridLine;
+  };
+  std::array<int, kLayerColumns> widths{};
   for (int c = 0; c < kLayerColumns; ++c) {
     const int design = TwipsToPx(kWidthsTwips[c]);
-    const int width = design == 0 ? 0 : std::max(design, heading.horizontalAdvance(logic_.Grid().Text(1, c)) + 12);
-    LVLayers->setColumnWidth(c, width);
-    columns += width;
+    widths[size_t(c)] =
+        design == 0 ? 0 : std::max({design, heading.horizontalAdvance(logic_.Grid().Text(1, c)) + 12, drawnWidth(1, c)});
+  }
+  std::vector<std::pair<int, int>> groups = logic_.Grid().HeadingSpans();
+  for (int c = 0; c < kLayerColumns; ++c)
+    if (std::none_of(groups.begin(), groups.end(), [c](const auto& g) { return c >= g.first && c < g.first + g.second; }))
+      groups.emplace_back(c, 1);
+  for (const auto& [first, count] : groups) {
+    int group = 0, last = first;
+    for (int c = first; c < first + count && c < kLayerColumns; ++c)
+      if (widths[size_t(c)] > 0) group += widths[size_t(c)], last = c;
+    if (group > 0 && group < drawnWidth(0, first)) widths[size_t(last)] += drawnWidth(0, first) - group;
+  }
+  for (int c = 0; c < kLayerColumns; ++c) {
+    LVLayers->setColumnWidth(c, widths[size_t(c)]);
+    columns += widths[size_t(c)];
   }
   LVLayers->setColumnHidden(kColKeepValue, true);
   // Every column in view: the window grows beyond its design size when the fonts need it.

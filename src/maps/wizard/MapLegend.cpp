@@ -1,5 +1,6 @@
 #include "maps/wizard/MapLegend.h"
 
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
@@ -31,7 +32,34 @@ const QColor kWhite(255, 255, 255);
 const QColor kFirstColour(255, 255, 178), kLastColour(189, 0, 38), kMissingColour(192, 192, 192);
 const LegendCell kNoCell;
 
+// The features of `codes` whose area has a value in one of the classes, both bounds included,
+// the codes compared as the map compares them.
+qint64 FeaturesWithData(sql::Connection& cn, const std::vector<QString>& codes,
+                        const std::vector<classify::LegendClass>& classes) {
+  QSet<QString> classified;
+  sql::Statement st = cn.Prepare("SELECT AreaID, DataValue FROM _MapData WHERE DataValue IS NOT NULL");
+  while (st.IsValid() && st.Next()) {
+    const std::optional<double> v = sql::vb::ParseNumber(st.Value(1).toString());
+    if (!v) continue;
+    for (const classify::LegendClass& c : classes)
+      if (*v >= c.from && *v <= c.to) {
+        classified.insert(mapcontrol::AreaCodeKey(st.Value(0).toString()));
+        break;
+      }
+  }
+  return qint64(std::count_if(codes.begin(), codes.end(), [&](const QString& code) {
+    return !code.isEmpty() && classified.contains(code);
+  }));
+}
+
 }  // namespace
+
+QStringList BreakMethodList() { return classify::ClassificationMethodNames() << kContinuous << kDiscontinuous; }
+
+QString BreakMethodCaptionKey(const QString& entry) {
+  if (const classify::ClassificationMethod* m = classify::FindClassificationMethod(entry)) return m->captionKey();
+  return entry;  // "Continuous", "Discontinuous": their own keys
+}
 
 MapLegend::MapLegend(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -107,8 +135,7 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
     RoundDataValues(cn, s.decimals);
     decimalsApplied = s.decimals;
   }
-  if (settings.methodIndex == kEqualCount) breakMethod_ = 0;
-  if (settings.methodIndex == kEqualSize) breakMethod_ = 1;
+  if (classify::FindClassificationMethod(settings.method)) breakMethod_ = settings.method;
 
   values_ = ReadMapValues(cn);
   if ((*lo == 0 && *hi == 0) || themeChanged) {
@@ -140,9 +167,7 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   }
 
   const std::vector<classify::LegendClass> classes =
-      classify::FindClassificationMethod(breakMethod_ == 0 ? QStringLiteral("EqualCount")
-                                                           : QStringLiteral("EqualSize"))
-          ->calculateBreaks(values_, s);
+      classify::FindClassificationMethod(breakMethod_)->calculateBreaks(values_, s);
 
   beginResetModel();
   cols_ = themeShapeKind == kShapePolygons ? 6 : themeShapeKind == kShapePoints ? 7 : 8;
@@ -197,7 +222,9 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   }
   for (int c : {0, 1, 2, 4}) at(n + 1, c).back = kWhite;
   at(missingRow, 0).text = text(QStringLiteral("Missing Data"));
-  at(missingRow, 3).text = shown(double(classify::MissingCount(dataRecordTotal, classes)));
+  const qint64 missingCount = dataAreaCodes ? qint64(dataAreaCodes->size()) - FeaturesWithData(cn, *dataAreaCodes, classes)
+                                            : classify::MissingCount(dataRecordTotal, classes);
+  at(missingRow, 3).text = shown(double(missingCount));
   if (languageFont) {
     // The language's own font where the legend shows its words and numbers.
     const int sizeCol = themeShapeKind == kShapePoints ? 6 : themeShapeKind == kShapeBoth ? 7 : -1;
@@ -229,7 +256,7 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
 }
 
 void MapLegend::StoreAppliedSettings() {
-  appliedMethodIndex_ = settings.methodIndex;
+  appliedMethod_ = settings.method;
   appliedBreakCount_ = WholeNumber(settings.breakCount);
   appliedDecimals_ = WholeNumber(settings.decimals);
   appliedMin_ = number(settings.minValue);
@@ -239,7 +266,7 @@ void MapLegend::StoreAppliedSettings() {
 bool MapLegend::ApplyNeeded() const {
   const std::optional<double> lo = classify::BoundNumber(settings.minValue, style_);
   const std::optional<double> hi = classify::BoundNumber(settings.maxValue, style_);
-  return settings.methodIndex != appliedMethodIndex_ || WholeNumber(settings.breakCount) != appliedBreakCount_ ||
+  return settings.method != appliedMethod_ || WholeNumber(settings.breakCount) != appliedBreakCount_ ||
          WholeNumber(settings.decimals) != appliedDecimals_ || !lo || *lo != appliedMin_ || !hi ||
          *hi != appliedMax_;
 }
@@ -253,10 +280,10 @@ LegendEditor MapLegend::EditorAt(int row, int col) const {
   if (row == n + 2 && col >= 1 && col <= 3) return LegendEditor::None;
   switch (col) {
     case 0: return LegendEditor::Label;
-    case 1: return settings.methodIndex == kDiscontinuous ? LegendEditor::LowerBound : LegendEditor::None;
+    case 1: return settings.method == kDiscontinuous ? LegendEditor::LowerBound : LegendEditor::None;
     case 2:
-      return settings.methodIndex == kContinuous || settings.methodIndex == kDiscontinuous ? LegendEditor::UpperBound
-                                                                                           : LegendEditor::None;
+      return settings.method == kContinuous || settings.method == kDiscontinuous ? LegendEditor::UpperBound
+                                                                                 : LegendEditor::None;
     case 3: return LegendEditor::None;
     case 4: return LegendEditor::Colour;
     default: return symbolColumn(col);
@@ -301,7 +328,7 @@ MapLegend::EditOutcome MapLegend::EditBound(int row, int col, const QString& ent
   setText(row, 0, fmt(from) + QStringLiteral(" - ") + fmt(newTo));
   setText(row, 3, countText(from, newTo));
   const int classes = classCount();
-  if (settings.methodIndex == kDiscontinuous || row >= classes) return EditOutcome::Changed;
+  if (settings.method == kDiscontinuous || row >= classes) return EditOutcome::Changed;
 
   // Continuous: the following classes share what is left up to the maximum.
   const double dMax = classify::RoundHalfEven(maxBox, d);

@@ -28,16 +28,21 @@ class Connection;
 
 namespace qv::mapwizard {
 
-// Methods of the list: Apply classifies by the first two; the last two choose how an edited
-// bound moves its neighbours.
-enum BreakMethodIndex { kEqualCount = 0, kEqualSize = 1, kContinuous = 2, kDiscontinuous = 3 };
+// The entries of the method list, by name: the classification methods of the registry, in its
+// order, then the two ways an edited bound moves its neighbours, under which Apply classifies
+// by the method used last.
+inline const QString kContinuous = QStringLiteral("Continuous");
+inline const QString kDiscontinuous = QStringLiteral("Discontinuous");
+QStringList BreakMethodList();
+// The language text key of an entry's caption.
+QString BreakMethodCaptionKey(const QString& entry);
 
 // Shape kinds of the theme layers: 0 neither points nor polygons, 1 polygons, 2 points, 3 both.
 enum ThemeShapeKind { kShapeNone = 0, kShapePolygons = 1, kShapePoints = 2, kShapeBoth = 3 };
 
 // The settings boxes, as texts, as the user typed them.
 struct LegendSettings {
-  int methodIndex = kEqualCount;
+  QString method = QStringLiteral("EqualCount");  // the entry of the method list, by name
   QString breakCount = QStringLiteral("4");
   QString decimals = QStringLiteral("0");
   QString minValue = QStringLiteral("0");
@@ -64,7 +69,12 @@ class MapLegend : public QAbstractTableModel {
 
   LegendSettings settings;
   int themeShapeKind = kShapePolygons;  // set when the layers are loaded
-  qint64 dataRecordTotal = 0;           // records of the theme layers, for the missing count
+  // The theme layers' features, for the "Missing Data" count: the area code of each record
+  // (AreaCodeKey; empty for a record without one). The count is the records whose area has no
+  // value in any class, so selected areas that are on no map take nothing from it. Without the
+  // codes (a legend without a map), it is `dataRecordTotal` less the classes' counts.
+  std::optional<std::vector<QString>> dataAreaCodes;
+  qint64 dataRecordTotal = 0;
   int decimalsApplied = 0;              // the decimals _MapData's values are rounded to
   bool loadDefaultPalette = true;       // the first Apply takes the default colours
   bool themeChanged = false;            // the range comes from the data again
@@ -91,8 +101,8 @@ class MapLegend : public QAbstractTableModel {
   ApplyOutcome Apply(sql::Connection& cn);
   bool ApplyNeeded() const;  // a setting differs from the applied ones
   void StoreAppliedSettings();
-  int appliedMethodIndex() const { return appliedMethodIndex_; }
-  int breakMethod() const { return breakMethod_; }
+  const QString& appliedMethod() const { return appliedMethod_; }
+  const QString& breakMethod() const { return breakMethod_; }  // the classification method used last
 
   // ---- The grid -----------------------------------------------------------------------------
   int rows() const { return int(cells_.size()); }
@@ -147,8 +157,9 @@ class MapLegend : public QAbstractTableModel {
   std::vector<double> values_;  // the theme's values, ascending, as of the last Apply
   classify::NumberStyle style_ = classify::NumberStyle::Current();
 
-  int breakMethod_ = 0;
-  int appliedMethodIndex_ = 0, appliedBreakCount_ = 0, appliedDecimals_ = 0;
+  QString breakMethod_ = QStringLiteral("EqualCount");
+  QString appliedMethod_;
+  int appliedBreakCount_ = 0, appliedDecimals_ = 0;
   double appliedMin_ = 0, appliedMax_ = 0;
 };
 

@@ -179,8 +179,9 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   auto* inputs = new QGridLayout(frmRange);
   cboBBreak = new QComboBox(frmRange);
   cboBBreak->setObjectName(QStringLiteral("cboBBreak"));
-  for (const char* key : {"Equal Count", "Equal Size", "Continuous", "Discontinuous"})
-    cboBBreak->addItem(Plain(QString::fromLatin1(key)));
+  // The registry's classification methods, then the two ways an edited bound moves; each entry
+  // keeps its name, the caption is the language's.
+  for (const QString& entry : BreakMethodList()) cboBBreak->addItem(Plain(BreakMethodCaptionKey(entry)), entry);
   txtBreakCount = Box(frmRange, QStringLiteral("txtBreakCount"), QStringLiteral("4"));
   txtDec = Box(frmRange, QStringLiteral("txtDec"), QStringLiteral("0"));
   txtMinValue = Box(frmRange, QStringLiteral("txtMinValue"), QStringLiteral("0"));
@@ -230,6 +231,11 @@ frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
   grdClassBreaks->installEventFilter(this);
   // A bound or a count shows on one line, its column as wide as it needs.
   grdClassBreaks->setWordWrap(false);
+  // Hidden while the start sequence fills it, the legend keeps its place: step 1 behind a
+  // question of the start is laid out as it stays.
+  QSizePolicy keepPlace = grdClassBreaks->sizePolicy();
+  keepPlace.setRetainSizeWhenHidden(true);
+  grdClassBreaks->setSizePolicy(keepPlace);
   step1->addWidget(grdClassBreaks, 1);
   auto* legendRow = new QHBoxLayout;
   lblLTitle = new QLabel(Frame[0]);
@@ -525,9 +531,9 @@ void frmMapWizard::StartSequence() {
   EndProgress();
   grdClassBreaks->show();
   // The list ends on "Continuous", the editing mode of the legend, with Apply disabled.
-  cboBBreak->setCurrentIndex(kContinuous);
+  cboBBreak->setCurrentIndex(cboBBreak->findData(kContinuous));
   ApplyCheck();
-  legend_->settings.methodIndex = kContinuous;
+  legend_->settings.method = kContinuous;
   legend_->StoreAppliedSettings();
   cmdApply->setEnabled(false);
   loader_->firstLayerLoad = false;
@@ -633,17 +639,21 @@ void frmMapWizard::SetToolBarToolTips() {
   if (!SetUpWindowTips(*oToolTip, this, list).ok()) oToolTip.reset();
 }
 
-qint64 frmMapWizard::DataRecordTotal() const {
-  qint64 total = 0;
+std::vector<QString> frmMapWizard::DataAreaCodes() const {
+  std::vector<QString> codes;
   for (int i = 0; i < Map1->layers().count(); ++i) {
     const mapcontrol::MapLayer* layer = Map1->layers().item(i);
-    if (layer->tag == mapdisplay::kDataTag) total += layer->records().count();
+    if (layer->tag != mapdisplay::kDataTag) continue;
+    mapcontrol::Recordset records = layer->records();
+    const int field = records.fieldIndex(mapdisplay::Return_Field_Name(records));
+    for (; !records.eof(); records.moveNext())
+      codes.push_back(field >= 0 ? mapcontrol::AreaCodeKey(records.valueAsString(field)) : QString());
   }
-  return total;
+  return codes;
 }
 
 void frmMapWizard::SettingsToLegend() {
-  legend_->settings = {cboBBreak->currentIndex(), txtBreakCount->text(), txtDec->text(), txtMinValue->text(),
+  legend_->settings = {cboBBreak->currentData().toString(), txtBreakCount->text(), txtDec->text(), txtMinValue->text(),
                        txtMaxValue->text()};
 }
 
@@ -669,7 +679,7 @@ void frmMapWizard::StoreAppliedSettings() {
 void frmMapWizard::cmdApply_Click() {
   SettingsToLegend();
   legend_->themeShapeKind = lThemeShapeKind;
-  legend_->dataRecordTotal = DataRecordTotal();
+  legend_->dataAreaCodes = DataAreaCodes();
   legend_->loadDefaultPalette = bLoadDefaultPalette;
   const AppState& a = App();
   legend_->languageFont.reset();
@@ -695,10 +705,12 @@ void frmMapWizard::cmdApply_Click() {
     }
     return;
   }
+  // A column is as wide as its design, and as its heading and (for the bounds and counts) its
+  // cells as they are drawn, in whatever language.
   for (int c = 1; c < legend_->cols(); ++c) {
     const int designed = TwipsToPx(legend_->columnWidthTwips(c));
-    const int needed = static_cast<QAbstractItemView*>(grdClassBreaks)->sizeHintForColumn(c);
-    grdClassBreaks->setColumnWidth(c, c <= 3 ? std::max(designed, needed) : designed);
+    const int cells = c <= 3 ? static_cast<QAbstractItemView*>(grdClassBreaks)->sizeHintForColumn(c) : 0;
+    grdClassBreaks->setColumnWidth(c, std::max({designed, cells, grdClassBreaks->horizontalHeader()->sectionSizeHint(c)}));
   }
   grdClassBreaks->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   CmdNext->setEnabled(true);

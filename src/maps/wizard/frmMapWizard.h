@@ -187,7 +187,8 @@ class frmMapWizard : public ui::WizardFrame {
   // theme changed, the map's layers loaded again when anything did.
   void ApplyAdvancedTheme(const AdvancedChoice& choice);
   void SSCmdLoadPalette_Click();
-  qint64 DataRecordTotal() const;
+  // The area code of each feature of the theme layers (empty where a feature has none).
+  std::vector<QString> DataAreaCodes() const;
 
   QString filter_;
   std::unique_ptr<MapLegend> legend_;

@@ -15,7 +15,7 @@ namespace {
 struct Case {
   const char* name;
   QStringList values;
-  int method;
+  QString method;
   int classes;
   int decimals;
   const char* min;
@@ -169,7 +169,7 @@ TEST(LegendApply, ColumnsSizesAndApplyNeededFollowTheSettings) {
   EXPECT_TRUE(legend.ApplyNeeded());
   legend.settings.breakCount = "4";
   EXPECT_FALSE(legend.ApplyNeeded());
-  legend.settings.methodIndex = kContinuous;
+  legend.settings.method = kContinuous;
   EXPECT_TRUE(legend.ApplyNeeded());
 }
 
@@ -183,9 +183,9 @@ TEST(LegendApply, ColoursCarryOverOrRegrade) {
   legend.SetColour(legend.rows() - 1, Qt::black);  // kept as (0, 0, 1)
   EXPECT_EQ(legend.colour(legend.rows() - 1), QColor(0, 0, 1));
   // The same number of classes with another method: every colour stays.
-  legend.settings.methodIndex = kEqualSize;
+  legend.settings.method = kEqualSize;
   ASSERT_EQ(legend.Apply(*cn), MapLegend::ApplyOutcome::Done);
-  legend.settings.methodIndex = kEqualCount;
+  legend.settings.method = kEqualCount;
   ASSERT_EQ(legend.Apply(*cn), MapLegend::ApplyOutcome::Done);
   EXPECT_EQ(legend.colour(2), QColor(10, 20, 30));
   EXPECT_EQ(legend.colour(legend.rows() - 1), QColor(0, 0, 1));

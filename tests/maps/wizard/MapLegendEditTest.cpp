@@ -15,7 +15,7 @@ const QStringList kOneToEight{"1", "2", "3", "4", "5", "6", "7", "8"};
 
 // A legend of 1..8 in `classes` equal-count classes, then the method list moved to `method`
 // as the wizard's start leaves it (the applied method follows the list).
-std::unique_ptr<MapLegend> Legend(sql::Connection& cn, int method, int classes = 4, int kind = kShapePolygons,
+std::unique_ptr<MapLegend> Legend(sql::Connection& cn, const QString& method, int classes = 4, int kind = kShapePolygons,
                                   const char* decimals = "0") {
   auto legend = std::make_unique<MapLegend>();
   legend->themeShapeKind = kind;
@@ -23,7 +23,7 @@ std::unique_ptr<MapLegend> Legend(sql::Connection& cn, int method, int classes =
   legend->settings = {kEqualCount, QString::number(classes), decimals, "0", "0"};
   legend->decimalsApplied = QString(decimals).toInt();
   EXPECT_EQ(legend->Apply(cn), MapLegend::ApplyOutcome::Done);
-  legend->settings.methodIndex = method;
+  legend->settings.method = method;
   legend->StoreAppliedSettings();
   return legend;
 }
@@ -38,7 +38,7 @@ QStringList Rows(const MapLegend& l) {
 TEST(LegendEdit, EditorsFollowTheMethodAndTheRow) {
   auto cn = test::MapDataDatabase(kOneToEight);
   struct Case {
-    int method;
+    QString method;
     LegendEditor from, to;
   };
   for (const Case& c : {Case{kEqualCount, LegendEditor::None, LegendEditor::None},
@@ -46,8 +46,8 @@ TEST(LegendEdit, EditorsFollowTheMethodAndTheRow) {
                         Case{kContinuous, LegendEditor::None, LegendEditor::UpperBound},
                         Case{kDiscontinuous, LegendEditor::LowerBound, LegendEditor::UpperBound}}) {
     auto l = Legend(*cn, c.method, 4, kShapeBoth);
-    EXPECT_EQ(l->EditorAt(2, 1), c.from) << c.method;
-    EXPECT_EQ(l->EditorAt(2, 2), c.to) << c.method;
+    EXPECT_EQ(l->EditorAt(2, 1), c.from) << c.method.toStdString();
+    EXPECT_EQ(l->EditorAt(2, 2), c.to) << c.method.toStdString();
     EXPECT_EQ(l->EditorAt(2, 0), LegendEditor::Label);
     EXPECT_EQ(l->EditorAt(2, 3), LegendEditor::None);
     EXPECT_EQ(l->EditorAt(2, 4), LegendEditor::Colour);

@@ -2,11 +2,20 @@
 // with the values a case names (one area each, codes A001, A002, ...).
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <memory>
 
 #include "platform/sql/Connection.h"
+
+namespace qv::mapwizard {
+
+// The two classification methods of the method list, by their names in the registry.
+inline const QString kEqualCount = QStringLiteral("EqualCount");
+inline const QString kEqualSize = QStringLiteral("EqualSize");
+
+}  // namespace qv::mapwizard
 
 namespace qv::test {
 

@@ -58,6 +58,19 @@ std::optional<ThemeRow> RowOf(const QString& mapCode) {
                   rs.Value(2).toInt()};
 }
 
+// The area codes of a shapefile's features, as GDAL reads them.
+QStringList FeatureCodes(const QString& shapefile) {
+  QProcess ogrinfo;
+  ogrinfo.start("ogrinfo", {"-ro", "-q", "-dialect", "SQLite", "-sql",
+                            "SELECT AREAID FROM \"" + QFileInfo(shapefile).completeBaseName() + "\"", shapefile});
+  if (!ogrinfo.waitForFinished(60000)) return {};
+  QStringList codes;
+  const QRegularExpression line("AREAID \\(String\\) = (\\S+)");
+  for (auto m = line.globalMatch(QString::fromUtf8(ogrinfo.readAllStandardOutput())); m.hasNext();)
+    codes << m.next().captured(1);
+  return codes;
+}
+
 }  // namespace
 
 class MapWizardUnevenTest : public qv::test::QtStateTest {
@@ -85,6 +98,25 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     for (int i = 0; i < w.Map1->layers().count(); ++i) files << QFileInfo(w.Map1->layers().item(i)->file()).fileName();
     QCOMPARE(files, (QStringList{"BigTowns.shp", "Orbis_Provinces.shp", "Orbis.shp"}));
     QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(DISTINCT SubPop) FROM _MapData"), QStringList{"1"});
+
+    // "Missing Data" counts the map's areas without a value in a class (the first legend spans
+    // every value): each feature GDAL reads from the three maps whose code has no value in the
+    // theme. The regions have values but no feature on any map: they take nothing from it.
+    int withoutData = 0, features = 0;
+    for (int i = 0; i < w.Map1->layers().count(); ++i)
+      for (const QString& code : FeatureCodes(w.Map1->layers().item(i)->file())) {
+        ++features;
+        if (cnQuorSel()
+                .Scalar("SELECT COUNT(*) FROM _MapData WHERE TRIM(AreaID) = ? COLLATE NOCASE AND DataValue IS NOT NULL",
+                        {code})
+                .toInt() == 0)
+          ++withoutData;
+      }
+    QCOMPARE(features, 16);
+    QVERIFY(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL")[0].toInt() >
+            features - withoutData);
+    const QModelIndex missingCount = w.grdClassBreaks->model()->index(w.grdClassBreaks->model()->rowCount() - 1, 3);
+    QCOMPARE(missingCount.data().toString(), QString::number(withoutData));
 
     // Step 2: the data value as the label field; step 3: the map.
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);

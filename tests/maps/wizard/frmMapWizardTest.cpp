@@ -4,6 +4,8 @@
 // without data in the missing-data colour; a missing map file asks "235" and Ignore draws the
 // others; Cancel asks "007", No keeps the wizard and Yes closes it.
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPainter>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -55,6 +57,26 @@ void Started(frmMapWizard& w) {
   QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
 }
 
+// Whether `text` is drawn whole in `rect` of `shown`: as much ink (dark pixels) there as the
+// text has drawn alone in `font`; a heading cut short ("Enregis…") has less.
+bool DrawnWhole(const QImage& shown, const QRect& rect, const QString& text, const QFont& font) {
+  auto ink = [](const QImage& image, const QRect& r) {
+    int n = 0;
+    const QRect in = r.intersected(image.rect());
+    for (int x = in.left(); x <= in.right(); ++x)
+      for (int y = in.top(); y <= in.bottom(); ++y) n += qGray(image.pixel(x, y)) < 128;
+    return n;
+  };
+  QImage alone(QFontMetrics(font).boundingRect(text).size() + QSize(8, 8), QImage::Format_RGB32);
+  alone.fill(Qt::white);
+  QPainter p(&alone);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(alone.rect(), Qt::AlignCenter, text);
+  p.end();
+  return ink(shown, rect.adjusted(1, 1, -1, -1)) >= 0.92 * ink(alone, alone.rect());
+}
+
 }  // namespace
 
 class frmMapWizardTest : public qv::test::QtStateTest {
@@ -70,7 +92,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     Started(w);
     QVERIFY(w.grdClassBreaks->isVisible());
     QCOMPARE(w.legend().rows(), 7);
-    QCOMPARE(w.cboBBreak->currentIndex(), int(kContinuous));
+    QCOMPARE(w.cboBBreak->currentData().toString(), kContinuous);
     QVERIFY(!w.cmdApply->isEnabled());
     QCOMPARE(w.lThemeShapeKind, int(kShapePolygons));
     QCOMPARE(w.windowTitle().right(12), QString(" - Map Theme"));
@@ -468,6 +490,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       return bad.join(", ");
     };
     QCOMPARE(check("step 1"), QString());
+    // The legend's headings drawn whole.
+    QHeaderView* header = w.grdClassBreaks->horizontalHeader();
+    const QImage headings = header->grab().toImage();
+    for (int c = 0; c < w.legend().cols(); ++c) {
+      const QString text = w.legend().headerData(c, Qt::Horizontal).toString();
+      const QRect section(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height());
+      QVERIFY2(DrawnWhole(headings, section, text, header->font()), qPrintable("cut: " + text));
+    }
     const QString artifacts = QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath("../artifacts");
     QDir().mkpath(artifacts);
     w.grab().save(artifacts + "/mapwizard-fr-step1.png");
@@ -485,9 +515,18 @@ class frmMapWizardTest : public qv::test::QtStateTest {
           c->windowTitle() != "Personnaliser la carte")
         bad << "captions: " + c->cmdAddLayers->text() + " " + c->windowTitle();
       const QFontMetrics fm(c->LVLayers->font());
+      const QImage table = c->LVLayers->viewport()->grab().toImage();
       for (int col = 0; col < maps::kColKeepValue; ++col) {
         const QString heading = c->logic().Grid().Text(1, col);
         if (c->LVLayers->columnWidth(col) < fm.horizontalAdvance(heading) + 4) bad << "cut: " + heading;
+        // Both heading rows as the table draws them, each in its own font.
+        for (int row : {0, 1}) {
+          const QModelIndex cell = c->LVLayers->model()->index(row, col);
+          const QString text = cell.data(Qt::DisplayRole).toString();
+          const QVariant font = cell.data(Qt::FontRole);
+          const QFont drawnIn = font.isValid() ? font.value<QFont>().resolve(c->LVLayers->font()) : c->LVLayers->font();
+          if (!text.isEmpty() && !DrawnWhole(table, c->LVLayers->visualRect(cell), text, drawnIn)) bad << "drawn cut: " + text;
+        }
       }
       return QVariant(int(QDialog::Accepted));
     });
@@ -948,10 +987,24 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel IN (2, 3)"));
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET MapFile = 'Nowhere.shp' WHERE AreaLevel = 3"));
     responder::ScopedResponder answers;
-    answers.Queue("235", "Ignore");
+    // Step 1 behind the question is drawn as it is laid out after the start: the settings at
+    // their own height, the legend title box where it stays.
     frmMapWizard w{QString()};
+    w.resize(900, 640);
+    QRect rangeAsked, titleAsked;
+    QImage stepAsked;
+    answers.QueueAction("235", [&](QWidget*) {
+      rangeAsked = w.frmRange->geometry();
+      titleAsked = QRect(w.txtLegendTitle->mapTo(w.Frame[0], QPoint(0, 0)), w.txtLegendTitle->size());
+      stepAsked = w.Frame[0]->grab().toImage();
+      return QVariant("Ignore");
+    });
     Started(w);
     QCOMPARE(answers.ShownKeys(), QStringList{"235"});
+    QCOMPARE(rangeAsked, w.frmRange->geometry());
+    const QRect title(w.txtLegendTitle->mapTo(w.Frame[0], QPoint(0, 0)), w.txtLegendTitle->size());
+    QCOMPARE(titleAsked, title);
+    QCOMPARE(stepAsked.pixelColor(title.center()), w.txtLegendTitle->palette().color(QPalette::Base));
     QCOMPARE(w.Map1->layers().count(), 1);
     QCOMPARE(w.Map1->layers().item(0)->name, QString("World"));
     QCOMPARE(w.theme.BaseMapFile, QString("World.shp"));
