@@ -86,6 +86,43 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QCOMPARE(map.shownImage().pixelColor(map.toControlPixels({5, 5}).toPoint()), QColor(Qt::white));
   }
 
+  // Every fill pattern of the legend is drawn in its class's colour on the map: lines, hatches
+  // and tints in that colour over the map's white, nothing grey.
+  void patternsAreDrawnInTheClassColour() {
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
+    MapControl map;
+    map.resize(400, 120);
+    LayerLoader loader(map, nullptr);
+    MapFileTable maps{{"Row.shp", dir_.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
+    mapwizard::MapLegend legend;
+    legend.themeShapeKind = mapwizard::kShapePolygons;
+    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
+    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
+    const QColor colour(200, 0, 0);
+    legend.SetColour(1, colour);
+    map.show();
+    for (int code = 2; code <= 10; ++code) {
+      legend.SetStyle(1, 5, code);
+      MissingSymbol missing;
+      QVERIFY(legend.SaveData(*cn, missing).ok());
+      RenderThemeLayers(map, *cn, missing);
+      map.refresh();
+      const QImage shown = map.shownImage();
+      const QRect area = QRectF(map.toControlPixels({0, 10}), map.toControlPixels({10, 0})).toRect().adjusted(2, 2, -2, -2);
+      int inColour = 0, other = 0;
+      for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+          const QColor c = shown.pixelColor(x, y);
+          if (c == colour) ++inColour;
+          else if (c != QColor(Qt::white)) ++other;
+        }
+      QVERIFY2(inColour > 0 && other == 0, qPrintable(QString("pattern %1: %2 in the class colour, %3 in others")
+                                                          .arg(code).arg(inColour).arg(other)));
+    }
+  }
+
   // Codes that differ in case between the theme and the map's table (and blanks around them)
   // match by one rule everywhere: the colour drawn, identify and the labels.
   void codesMatchWithoutCaseEverywhere() {

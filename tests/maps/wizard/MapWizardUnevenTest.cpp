@@ -23,6 +23,7 @@
 #include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/display/MapTools.h"
+#include "maps/wizard/frmMAPAdvanced.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/fs/Fs.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -77,6 +78,41 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
+  // A theme whose one subgroup is Total (the last subgroup of the database) shows Total in the
+  // advanced dialog's subgroup box, as drawn, and in the map's subtitle.
+  void advancedDialogShowsTheTotalSubgroup() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(OpenUneven(fx));
+    QVERIFY(fx.Select("IUS.IUSNId = 7", "1 = 1", "1 = 1"));
+    QVERIFY(cnQuorSel().Execute(
+        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    const QString total = test::DataViewFixture::Rows("SELECT Subpop FROM Subpop WHERE SubpopGId = 'SG_T'").value(0);
+    QVERIFY(!total.isEmpty());
+    responder::ScopedResponder answers;
+    frmMapWizard w{QString()};
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+    QVERIFY2(w.txtMapSubTitle->text().endsWith(total), qPrintable(w.txtMapSubTitle->text()));
+    QString shown;
+    QImage drawn, alone;
+    answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
+      auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
+      dialog->show();
+      shown = dialog->lvSubPops->currentText();
+      // The box as drawn holds text: it differs from the same box emptied.
+      drawn = dialog->lvSubPops->grab().toImage();
+      dialog->lvSubPops->setEditText(QString());
+      alone = dialog->lvSubPops->grab().toImage();
+      QTest::mouseClick(dialog->CmdCancel, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
+    QCOMPARE(shown, total);
+    QVERIFY(!drawn.isNull() && drawn != alone);
+    w.CloseWizard(0);
+  }
+
   void everyAreaDrawnIdentifiedLabelledAndExported() {
     if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
       QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
