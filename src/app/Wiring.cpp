@@ -102,7 +102,8 @@ void InstallCalculationWizard() {
   // Each new query of the data view has the wizard refill _Data on its next opening.
   BindDataViewRequery([] { calc::Calc().bCalcDataChanged = true; });
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
-    calc::frmCalculates::ShowWizard(dataView, CurrentDataFilter().Condition());
+    const auto* view = qobject_cast<const frmData*>(dataView);
+    calc::frmCalculates::ShowWizard(dataView, view ? view->iCalcType : 0, CurrentDataFilter().Condition());
   });
   calc::RegisterAggregateKinds();
   BindDatabaseOpener([](const QString& path) {

@@ -53,7 +53,6 @@ struct AppState {
   int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
   QString sPresentationType;          // "T", "G" or "M" while a presentation is built
   QString sCurrentPresentation;       // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
-  int iCalcType = 0;                  // calculation kind 0..5
   bool bIsWindowsNT = false;          // window text is Unicode throughout (IsWindowsNT, set at start-up)
   bool bSuppressErrors = false;       // errors are shown only when forced
   bool bUseCustomControls = false;    // custom menu, message box and tooltips (true once preferences are read)

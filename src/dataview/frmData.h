@@ -117,6 +117,9 @@ class frmData : public QWidget, public IStepWindow {
   // Option lists.
   void FillTheSortOptions();
   void FillTheCalculateOptions();
+  // The calculation last chosen in the calculate list (0 per cent ... 5 subtotal): the kind of
+  // the calculation wizard it opens.
+  int iCalcType = 0;
   void FillThePresentationOptions();
 
   // Sorting and filters.

@@ -58,7 +58,7 @@ bool frmData::LaunchWizard(const QString& kind) {
 void frmData::lstCalculate_DblClick() {
   const QString key = lstCalculate->SelectedKey();
   if (key.size() < 2) return;
-  if (DataGrid->Grid().MaxRows() > 0) App().iCalcType = key.mid(1).toInt();
+  if (DataGrid->Grid().MaxRows() > 0) iCalcType = key.mid(1).toInt();
   LaunchWizard(QStringLiteral("C"));
 }
 

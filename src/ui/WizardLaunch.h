@@ -15,8 +15,8 @@ class QWidget;
 namespace qv {
 
 // Opens the wizard and returns when it has closed. `dataView` is the data view window that
-// launched it (the wizards read its filter and selection through it); App().sPresentationType or
-// App().iCalcType has been set before the call.
+// launched it (the wizards read its filter and selection through it, and the calculation wizard
+// its chosen kind); App().sPresentationType has been set before a presentation wizard's call.
 using WizardOpener = std::function<void(QWidget* dataView)>;
 
 // `kind`: "T", "G" or "M" for the table, graph and map presentations; "C" for the calculation

@@ -29,7 +29,7 @@ inline bool OpenCalcWizard(frmData* data, int type, responder::ScopedResponder& 
     if (after) after(*wizard);
     return QVariant();
   });
-  App().iCalcType = type;
+  data->iCalcType = type;
   open(data);
   return ran;
 }

@@ -453,7 +453,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     for (QChar kind : registered)
       RegisterWizard(QString(kind), [&calls, kind, &v](QWidget* dataView) {
         QCOMPARE(dataView, &v.w);
-        calls += kind == 'C' ? "C" + QString::number(App().iCalcType) : App().sPresentationType;
+        calls += kind == 'C' ? "C" + QString::number(v.w.iCalcType) : App().sPresentationType;
         // A wizard may leave the page out of its layout (a font or size changed meanwhile).
         for (QLabel* p : v.w.picPresentationOptions) p->move(0, 0);
       });

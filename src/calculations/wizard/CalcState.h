@@ -1,8 +1,8 @@
 // The values the calculation wizard shares with the calculation procedures for one run: the
 // time stamp and paths the wizard's set-up derives from the settings, the source indicator of
 // the calculation, and the files the previews and outputs leave behind. Owned by the
-// calculation subsystem and put back by ResetApp. The kind (iCalcType) stays in the core's state:
-// the data view sets it as it opens the wizard. The data view raises the rebuild flag through
+// calculation subsystem and put back by ResetApp. The kind is the wizard's own, chosen in the data
+// view and handed to the wizard as it opens. The data view raises the rebuild flag through
 // ui/DataViewRequery.h, which the program's wiring binds here.
 #pragma once
 

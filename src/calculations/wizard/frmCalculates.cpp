@@ -138,9 +138,9 @@ QString StepName(int calcType, int step) {
 
 }  // namespace
 
-frmCalculates::frmCalculates(QWidget* owner, const QString& dataFilter)
+frmCalculates::frmCalculates(QWidget* owner, int calcType, const QString& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmCalculates")),
-      iCalcType(qBound(0, App().iCalcType, 5)),
+      iCalcType(qBound(0, calcType, 5)),
       sDataFilter(dataFilter) {
   SetTitle(Text(kKindNames[iCalcType]));
   cmdNavigators[0] = CmdCancel;
@@ -177,10 +177,10 @@ bool frmCalculates::KindHasStep(int calcType, int step) {
   return true;
 }
 
-void frmCalculates::ShowWizard(QWidget* dataView, const QString& dataFilter) {
+void frmCalculates::ShowWizard(QWidget* dataView, int calcType, const QString& dataFilter) {
   QString written;
   {
-    frmCalculates wizard(dataView, dataFilter);
+    frmCalculates wizard(dataView, calcType, dataFilter);
     if (!wizard.Form_Load()) return;
     responder::Exec(QStringLiteral("frmCalculates"), &wizard);
     written = wizard.sOutputDatabase;

@@ -45,15 +45,17 @@ class frmCalculates : public ui::WizardFrame {
   Q_OBJECT
 
  public:
-  // `dataFilter`: the data view's row conditions over "Data AS D" (empty when none).
-  explicit frmCalculates(QWidget* owner = nullptr, const QString& dataFilter = QString());
+  // `calcType`: the kind, 0 per cent, 1 100 minus, 2 formula, 3 composite index, 4 unit
+  // transformation, 5 subtotal; `dataFilter`: the data view's row conditions over "Data AS D"
+  // (empty when none).
+  explicit frmCalculates(QWidget* owner = nullptr, int calcType = 0, const QString& dataFilter = QString());
   ~frmCalculates() override;
 
-  // Opens the wizard over the data view for App().iCalcType and shows it modally (responder
+  // Opens the wizard of kind `calcType` over the data view and shows it modally (responder
   // key "frmCalculates"); returns when it has closed. When _Data cannot be made the user is
   // told and the wizard does not open; the next opening tries again. After a Finish that wrote
   // a new database, the main window opens that database once the data view has returned.
-  static void ShowWizard(QWidget* dataView, const QString& dataFilter);
+  static void ShowWizard(QWidget* dataView, int calcType, const QString& dataFilter);
 
   // --- Window and data table -----------------------------------------------------------------
   // Rebuilds _Data when the data view changed since the last build, sets the window up and

@@ -164,12 +164,12 @@ const char* const kFirstTwoSeries =
 
 // The wizard's windows installed with every kind writing the fixed log rows and the 100 minus
 // kind chosen, as the data view leaves them on opening the wizard.
-void PrepareRowsWizard() {
+void PrepareRowsWizard(frmData& data) {
   ClearWizards();
   InstallSubsystemWindows();
   for (int t = 0; t < 6; ++t)
     RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
-  App().iCalcType = 1;
+  data.iCalcType = 1;
 }
 
 }  // namespace
@@ -766,7 +766,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard();
+    PrepareRowsWizard(*data);
     const QString target = fx.fx.app.path("Wizard.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", QVariant());          // first Finish: cancelled
@@ -889,7 +889,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard();
+    PrepareRowsWizard(*data);
     const QString target = fx.fx.app.path("Corrected.mdb");
     responder::ScopedResponder r;
     r.Queue("CALC ENTRY EMPTY", "OK");
@@ -980,7 +980,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "1 = 1", "1 = 1"));
     auto data = std::make_unique<frmData>();
-    PrepareRowsWizard();
+    PrepareRowsWizard(*data);
     responder::ScopedResponder r;
     r.Queue("CALC CANCEL KEEPS", "Yes");
     bool walked = false;

@@ -1345,7 +1345,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       for (const QLabel* l : box->findChildren<QLabel*>()) shown += l->text();
       box->close();
     });
-    App().iCalcType = 1;
+    w.data->iCalcType = 1;
     WizardOpenerFor("C")(w.data.get());
     QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
     QVERIFY(calc::Calc().bCalcDataChanged);
