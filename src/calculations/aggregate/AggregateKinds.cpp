@@ -1,67 +1,44 @@
 #include "calculations/aggregate/AggregateKinds.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QHash>
-#include <QTableWidget>
 
 #include "calculations/aggregate/AggregateLogs.h"
 #include "calculations/aggregate/LatestValues.h"
 #include "calculations/aggregate/SubtotalRollup.h"
-#include "calculations/output/CalcOutput.h"
+#include "calculations/output/LogReaders.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/frmCalculates.h"
-#include "core/Database.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
-#include "ui/KeyedListView.h"
-#include "ui/Messages.h"
-#include "ui/Hourglass.h"
-#include "ui/KeyedListModel.h"
 
 namespace qv::calc {
 
 namespace {
 
-void Tell(const char* key) { ShowMessage(QLatin1String(key), msg::kOK, msg::kExclamation); }
+// A preview that failed, telling the user `key`.
+CalcRun Failed(const char* key) {
+  CalcRun run;
+  run.failure.message = QLatin1String(key);
+  run.failure.exclamation = true;
+  return run;
+}
 
-// What the three kinds share: the log shown in the preview step, and the steps not built here.
+// What the three kinds share: a log written whole before it shows.
 class AggregateKind : public ICalculationKind {
  public:
   explicit AggregateKind(const AggregateLogKind& kind) : kind_(kind) {}
-  // The data entry step reads the log as the user left it.
-  bool Output(frmCalculates& w) override {
-    const qv::Error saved = LogWorkbook::SaveShown(w);
-    if (!saved.ok()) {
-      ShowErrorMessage(saved.code, saved.description, QStringLiteral("FillStep5For") + QLatin1String(kind_.key), true);
-      return false;
-    }
-    return DataEntry(w);
-  }
-  bool Finish(frmCalculates& w) override { return BuildDatabase(w); }
-  void Back(frmCalculates& w, int fromStep) override {
-    if (fromStep == 4) DataEntryBack(w);
-    if (fromStep != 3) return;
-    (void)LogWorkbook::SaveShown(w);
-    LogWorkbook::Clear(w);
-  }
 
  protected:
-  // Saves `wb` as this kind's log and shows it; false (the user told, nothing shown) when it
-  // cannot be written.
-  bool ShowLog(frmCalculates& w, std::unique_ptr<sheet::Workbook> wb) {
-    LogWorkbook log(QLatin1String(kind_.key), QLatin1String(kind_.word), std::move(wb));
-    if (!log.Save().ok()) {
-      LogWorkbook::Clear(w);
-      Tell("CALC LOG FAILED");
-      return false;
-    }
-    LogWorkbook::Show(w, std::move(log));
-    return true;
+  // The run of this kind's log `wb`, with `rows`.
+  CalcRun LogOf(std::unique_ptr<sheet::Workbook> wb, std::vector<CalcLogRow> rows = {}) const {
+    CalcRun run;
+    run.ok = true;
+    run.log = std::move(wb);
+    run.logKey = QLatin1String(kind_.key);
+    run.logWord = QLatin1String(kind_.word);
+    run.rows = std::move(rows);
+    return run;
   }
-  virtual bool DataEntry(frmCalculates& w) = 0;
 
  private:
   AggregateLogKind kind_;
@@ -70,64 +47,70 @@ class AggregateKind : public ICalculationKind {
 class TransformKind : public AggregateKind {
  public:
   TransformKind() : AggregateKind(kTransformLog) {}
-  bool DataEntry(frmCalculates& w) override { return ShowDataEntry(w); }
-  bool Preview(frmCalculates& w) override {
-    Calc().vCalcLog.clear();
+  // The rows as the preview left them.
+  bool ReadsLog() const override { return false; }
+  qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook*, std::vector<CalcLogRow>&, QString*) override {
+    return {};
+  }
+  CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
     QList<QPair<QString, QString>> grid;
-    for (int r = 0; r < w.grdUnit->rowCount(); ++r) {
-      const QTableWidgetItem* unit = w.grdUnit->item(r, 0);
-      const QTableWidgetItem* factor = w.grdUnit->item(r, 1);
-      grid.append({unit ? unit->text() : QString(), factor ? factor->text() : QString()});
-    }
+    for (const UnitFactorText& f : in.factors) grid.append({f.unit, f.factor});
     int bad = -1;
     const std::optional<QList<UnitFactor>> factors = ReadFactors(grid, &bad);
-    if (!factors) {
-      Tell("CALC FACTOR NOT NUMBER");
-      return false;
-    }
-    Hourglass wait;
-    sql::Connection& cn = cnQuorSel();
-    const QString indicator = w.SourceIndicator().trimmed();
-    w.SetProgress(10);
-    if (!BuildTUnitWiz(cn, indicator, *factors)) {
-      Tell("CALC PREVIEW FAILED");
-      return false;
-    }
+    if (!factors) return Failed("CALC FACTOR NOT NUMBER");
+    sql::Connection& cn = *in.working;
+    const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
+    const QString indicator = source.trimmed();
+    progress(10);
+    if (!BuildTUnitWiz(cn, indicator, *factors)) return Failed("CALC PREVIEW FAILED");
     TransformLog log;
-    log.indicator = w.SourceIndicator();
-    log.targetUnit = w.rtbTUnit->text();
-    log.decimals = w.txtDecimals->text();
+    log.indicator = source;
+    log.targetUnit = in.targetUnit;
+    log.decimals = in.decimals;
     log.rows = ReadTUnitWiz(cn);
     log.inputs = ReadInputRows(cn,
                                QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, Unit, "
                                               "Source FROM _Data WHERE [Indicator] = ? ORDER BY TRIM(AreaId), rowid"),
                                {indicator});
-    w.SetProgress(40);
+    progress(40);
     std::vector<CalcLogRow> rows;
     std::unique_ptr<sheet::Workbook> wb = BuildTransformLog(log, &rows);
-    w.SetProgress(80);
-    if (!ShowLog(w, std::move(wb))) return false;
-    Calc().vCalcLog = std::move(rows);
-    return true;
+    progress(80);
+    return LogOf(std::move(wb), std::move(rows));
   }
 };
 
 class SubtotalKind : public AggregateKind {
  public:
   SubtotalKind() : AggregateKind(kSubtotalLog) {}
-  bool DataEntry(frmCalculates& w) override { return ShowSubtotalDataEntry(w); }
-  bool Preview(frmCalculates& w) override {
-    Calc().vCalcLog.clear();
-    Hourglass wait;
-    sql::Connection& cn = cnQuorSel();
-    SubtotalRun run;
-    run.indicator = w.SourceIndicator().trimmed();
-    run.dataLevel = w.txtDLevel->text().trimmed().toInt();
-    QList<bool> ticked, enabled;
-    for (QCheckBox* box : w.chkLevel) {
-      ticked << box->isChecked();
-      enabled << box->isEnabled();
+  // The rows of SubWiz at the ticked levels, as stored.
+  bool ReadsLog() const override { return false; }
+  qv::Error DataEntryRows(const CalcInput& in, const sheet::Workbook*, std::vector<CalcLogRow>& rows,
+                          QString*) override {
+    QList<int> levels;
+    for (int k = 0; k < in.levelTicked.size() && k < in.levelEnabled.size(); ++k) {
+      if (!in.levelEnabled[k]) break;
+      if (in.levelTicked[k]) levels << k + 1;
     }
+    QString why;
+    if (!SubtotalRows(*in.working, levels, &rows, &why)) return qv::Error(sql::ErrorCode::TableNotFound, why);
+    return {};
+  }
+  // The subtotal keeps its source's sector, class and name, and the unit its rows have.
+  DataEntryNames EntryNames(const CalcInput& in) const override {
+    const CalcState& c = Calc();
+    return {{c.sCalcCaption, c.sCalcCaption2, c.sCalcName, c.sCalcValue, QString()},
+            in.elements.isEmpty() ? c.sCalcName : in.elements.first().indicator,
+            c.sCalcValue};
+  }
+  CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
+    sql::Connection& cn = *in.working;
+    const QString source = in.elements.isEmpty() ? QString() : in.elements.first().indicator;
+    SubtotalRun run;
+    run.indicator = source.trimmed();
+    run.dataLevel = in.dataLevel;
+    const QList<bool>& ticked = in.levelTicked;
+    const QList<bool>& enabled = in.levelEnabled;
     run.topLevel = SubtotalTopLevel(ticked, run.dataLevel);
     Calc().iCalcOption = 3 * run.topLevel;
 
@@ -136,27 +119,24 @@ class SubtotalKind : public AggregateKind {
         QStringLiteral("SELECT DISTINCT TRIM(Subpop) FROM _Data WHERE [Indicator] = ? ORDER BY 1"), {run.indicator});
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) subgroups << rs.Value(0).toString();
     SubtotalOutcome outcome;
-    w.SetProgress(10);
+    progress(10);
     const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome);
-    w.SetProgress(55);
+    progress(55);
     SubtotalLog log;
     if (ok) {
       Calc().sCalcValue = outcome.unit;
       Calc().sCalcNote = outcome.source;
-      log.indicator = w.SourceIndicator();
+      log.indicator = source;
       log.subgroups = subgroups;
       log.rows = ReadSubtotalRows(cn, SubtotalLevelLengths(ticked, enabled));
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
                                                     "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
     }
     DropCalcTempTables(cn);
-    if (!ok) {
-      Tell("CALC PREVIEW FAILED");
-      return false;
-    }
+    if (!ok) return Failed("CALC PREVIEW FAILED");
     std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log);
-    w.SetProgress(85);
-    return ShowLog(w, std::move(wb));
+    progress(85);
+    return LogOf(std::move(wb));
   }
 };
 
@@ -165,7 +145,8 @@ class IndexKind : public AggregateKind {
   IndexKind() : AggregateKind(kIndexLog) {}
   // Each result row takes the index of the log row of its own area code (the column after the
   // index), so areas of the same name keep their own results.
-  bool DataEntry(frmCalculates& w) override {
+  qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
+                          QString* decimals) override {
     LogBlock block;
     block.firstRow = kIndexFirstRow;
     block.rows = areas_;
@@ -174,34 +155,31 @@ class IndexKind : public AggregateKind {
     block.keys = {{columns_ + 1, 1}};
     block.decimalsRow = 7;
     block.decimalsCol = 5;
-    return ShowDataEntryFromLog(w, block);
+    if (log) ReadLogValues(*log, block, rows, decimals);
+    return {};
   }
-  bool Preview(frmCalculates& w) override {
-    Calc().vCalcLog.clear();
-    const ui::KeyedListModel& sel = w.lstSelected_Step1[0]->Items();
-    const bool two = sel.ColumnCount() >= 2;
+  CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
+    const bool two = input.withSubgroups;
     QStringList indicators, subgroups;
     QList<IndexInput> inputs;
-    for (int i = 1; i <= sel.Count(); ++i) {
+    for (int i = 0; i < input.elements.size(); ++i) {
       IndexInput in;
-      in.indicator = sel.Text(i).trimmed();
-      in.subgroup = two ? sel.Text(i, 1).trimmed() : QString();
-      const QTableWidgetItem* weight = w.grdW->item(i - 1, 1);
-      const QTableWidgetItem* high = w.grdW->item(i - 1, 3);
-      in.weightText = weight ? weight->text() : QString();
-      in.high = high && high->text().trimmed() == QLatin1String("1");
+      in.indicator = input.elements[i].indicator.trimmed();
+      in.subgroup = two ? input.elements[i].subgroup.trimmed() : QString();
+      // A row the weights grid does not hold has no weight and no direction.
+      in.high = i < input.weights.size() && input.weights[i].high;
+      if (i < input.weights.size()) in.weightText = input.weights[i].weight;
       indicators << in.indicator;
       if (two) subgroups << in.subgroup;
       inputs << in;
     }
-    Hourglass wait;
-    sql::Connection& cn = cnQuorSel();
+    sql::Connection& cn = *input.working;
     CompositeLog log;
-    log.decimals = w.txtDecimals->text();
+    log.decimals = input.decimals;
     IndexGridStatus status = IndexGridStatus::DatabaseError;
-    w.SetProgress(10);
+    progress(10);
     if (CreateLatestValueTables(cn, indicators, subgroups))
-      status = ShowIndex(cn, inputs, two, w.txtScaleMin->text(), w.txtScaleMax->text(), &log.grid);
+      status = ShowIndex(cn, inputs, two, input.scaleMin, input.scaleMax, &log.grid);
     if (status == IndexGridStatus::Ok)
       log.inputs = ReadInputRows(cn, QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, "
                                                     "Unit, Source FROM CalcTempNew2 ORDER BY TRIM(AreaId), rowid"));
@@ -212,32 +190,25 @@ class IndexKind : public AggregateKind {
       if (!firstOf.contains(rs.Value(0).toString()))
         firstOf.insert(rs.Value(0).toString(), {rs.Value(1).toString(), rs.Value(2).toString()});
     DropCalcTempTables(cn);
-    if (status == IndexGridStatus::ZeroWeights) {
-      Tell("CALC WEIGHTS ZERO");
-      return false;
-    }
-    if (status != IndexGridStatus::Ok) {
-      Tell("CALC PREVIEW FAILED");
-      return false;
-    }
-    w.SetProgress(35);
+    if (status == IndexGridStatus::ZeroWeights) return Failed("CALC WEIGHTS ZERO");
+    if (status != IndexGridStatus::Ok) return Failed("CALC PREVIEW FAILED");
+    progress(35);
     std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log);
-    w.SetProgress(85);
-    if (!ShowLog(w, std::move(wb))) return false;
+    progress(85);
     // Each area's index as the log computes it, matched by the area's code.
-    const sheet::Sheet& sh = *LogWorkbook::Shown(w)->SheetAt(0);
+    wb->EnsureCalculated();
+    const sheet::Sheet& sh = *wb->SheetAt(0);
     const int c = IndexColumnCount(log.grid);
     std::vector<CalcLogRow> rows;
     for (int a = 0; a < log.grid.areas.size(); ++a) {
       const IndexArea& area = log.grid.areas[a];
       const QPair<QString, QString> first = firstOf.value(area.areaId);
       rows.push_back({first.first, area.areaId, area.areaName, sh.DisplayText(kIndexFirstRow + a, c),
-                      w.cmbSubpop->currentText(), first.second});
+                      input.names.subgroup, first.second});
     }
-    Calc().vCalcLog = std::move(rows);
     areas_ = int(log.grid.areas.size());
     columns_ = c;
-    return true;
+    return LogOf(std::move(wb), std::move(rows));
   }
 
  private:

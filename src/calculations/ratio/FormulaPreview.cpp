@@ -13,42 +13,37 @@
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/frmCalculates.h"
-#include "core/Database.h"
+#include "calculations/wizard/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
-#include "ui/KeyedListView.h"
+#include "platform/sql/Recordset.h"
 
-#include <QComboBox>
-#include <QLineEdit>
+#include <QHash>
 #include <QMultiHash>
 
 #include <vector>
 
 namespace qv::calc {
 
-bool FillStep4ForFORMULA(frmCalculates& w) {
+CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress) {
   const QString procedure = QStringLiteral("FillStep4ForFORMULA");
-  // The previous log goes first: the memory of its cells then serves this one.
-  LogWorkbook::Clear(w);
-  Calc().vCalcLog.clear();
-  const QString text = w.FormulaText().trimmed();
+  CalcRun run;
+  run.procedure = procedure;
+  const QString text = input.formula.trimmed();
   const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(text);
   if (!parsed.ok()) return PreviewFailed(parsed.error(), procedure);
   const sheet::OperandFormula& formula = parsed.value();
 
   // The operands in the order of the available list; each must be one of its items.
-  const ui::KeyedListModel& avl = w.lstAvailable_Step1[0]->Items();
   QList<CalcElement> used;
   QList<int> slot;  // for each used operand, its index in the formula
   std::vector<bool> taken(size_t(formula.Operands().size()), false);
-  for (int i = 1; i <= avl.Count(); ++i) {
-    const int k = formula.IndexOf(avl.Text(i), avl.Text(i, 1));
+  for (const CalcElement& offered : input.available) {
+    const int k = formula.IndexOf(offered.indicator, offered.subgroup);
     if (k >= 0 && !taken[size_t(k)]) {
-      used.append({avl.Text(i).trimmed(), avl.Text(i, 1).trimmed()});
+      used.append({offered.indicator.trimmed(), offered.subgroup.trimmed()});
       slot.append(k);
       taken[size_t(k)] = true;
     }
@@ -57,7 +52,7 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
     return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("the formula names an unknown indicator")),
                          procedure);
   const int T = int(used.size());
-  const QString decimals = w.txtDecimals->text();
+  const QString decimals = input.decimals;
 
   LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"));
   sheet::Sheet& res = log.Result();
@@ -73,16 +68,16 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
   res.SetValue(10, T + 3, text);
   res.SetHAlign({9, 3, 10, T + 3}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 10, T + 3});
-  w.SetProgress(15);
+  progress(15);
 
-  sql::Connection& cn = cnQuorSel();
+  sql::Connection& cn = *input.working;
   const QString prefix = QStringLiteral("FormulaTemp");
   const qv::Error made = CreateDistinctTempTables(cn, used, prefix, QStringLiteral("Formula"));
   if (!made.ok()) {
     DropCalcTempTables(cn, prefix);
     return PreviewFailed(made, procedure);
   }
-  w.SetProgress(45);
+  progress(45);
 
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("FT"), used, &params);
@@ -99,7 +94,7 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
   const qv::Error readError = cn.LastError();
   DropCalcTempTables(cn, prefix);
   if (!sums.IsOpen() || !rows.IsOpen()) return PreviewFailed(readError, procedure);
-  w.SetProgress(50);
+  progress(50);
 
   struct AreaValues {
     QString id, name;
@@ -158,7 +153,7 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
     LogWorkbook::FallbackFont(res, {first, 3, first + R - 1, T + 3});
   }
   res.AutoFitColumns({7, 1, first + qMax(R, 1), T + 3});
-  w.SetProgress(70);
+  progress(70);
 
   sheet::Sheet& in = log.Inputs();
   log.WriteLogHeader(in, true);
@@ -175,20 +170,17 @@ bool FillStep4ForFORMULA(frmCalculates& w) {
     const QString id = r.Value(0).toString();
     if (blocks.isEmpty() || blocks.last().areaId != id) {
       blocks.append({id, r.Value(1).toString(), {}});
-      Calc().vCalcLog.push_back({r.Value(4).toString(), id, r.Value(1).toString(), results.value(id),
-                                 w.cmbSubpop->currentText(), r.Value(7).toString()});
+      run.rows.push_back({r.Value(4).toString(), id, r.Value(1).toString(), results.value(id), input.names.subgroup,
+                          r.Value(7).toString()});
     }
     blocks.last().rows.append({r.Value(2), r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7)});
   }
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .fallbackColumns = {1, 5, 6, 8}});
   in.AutoFitColumns({7, 1, last + 2, 9});
-  w.SetProgress(95);
+  progress(95);
 
   // Shown at once; the file is written meanwhile, before anything reads it.
-  const qv::Error saved = LogWorkbook::SaveAndShow(w, std::move(log));
-  if (!saved.ok()) return PreviewFailed(saved, procedure);
-  w.SetProgress(100);
-  return true;
+  return LogRun(std::move(run), std::move(log), QStringLiteral("FORMULA"), QStringLiteral("Formula"), true);
 }
 
 }  // namespace qv::calc

@@ -11,28 +11,23 @@
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/frmCalculates.h"
-#include "core/Database.h"
+#include "calculations/wizard/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
-#include "ui/KeyedListView.h"
-
-#include <QLineEdit>
+#include "platform/sql/Recordset.h"
 
 namespace qv::calc {
 
-bool FillStep4ForHMINUS(frmCalculates& w) {
+CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress) {
   const QString procedure = QStringLiteral("FillStep4ForHMINUS");
-  // The previous log goes first: the memory of its cells then serves this one.
-  LogWorkbook::Clear(w);
-  Calc().vCalcLog.clear();
-  const QString indicator = w.lstSelected_Step1[0]->Items().Text(1);
-  const QString decimals = w.txtDecimals->text();
+  CalcRun run;
+  run.procedure = procedure;
+  const QString indicator = input.elements.isEmpty() ? QString() : input.elements.first().indicator;
+  const QString decimals = input.decimals;
   LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"));
   sheet::Sheet& res = log.Result();
-  w.SetProgress(10);
+  progress(10);
 
   log.WriteLogHeader(res, false);
   log.WriteDecimalsRow(decimals);
@@ -44,15 +39,15 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
   res.SetHAlign({9, 1, 9, 8}, sheet::HAlign::Left);
   res.SetHAlign({9, 3, 9, 4}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 10, 8});
-  w.SetProgress(20);
+  progress(20);
 
-  sql::Connection& cn = cnQuorSel();
+  sql::Connection& cn = *input.working;
   const sql::Recordset rs = cn.Query(
       QStringLiteral("SELECT AreaId, AreaName, DataValue, Subpop, TimePeriod, [Unit], [Source] FROM _Data "
                      "WHERE [Indicator] = ? ORDER BY AreaId"),
       {indicator});
   if (!rs.IsOpen()) return PreviewFailed(cn.LastError(), procedure);
-  w.SetProgress(30);
+  progress(30);
 
   const int n = rs.RecordCount();
   const int first = kHMinusFirstRow;
@@ -75,7 +70,7 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
     }
     for (int c = 3; c < 7; ++c)
       if (!walk.Value(c).isNull()) res.SetRawValue(r, c + 2, sheet::Value::Str(walk.Value(c).toString()));
-    Calc().vCalcLog.push_back({walk.Value(4).toString(), area, name, result, walk.Value(3).toString(),
+    run.rows.push_back({walk.Value(4).toString(), area, name, result, walk.Value(3).toString(),
                                walk.Value(6).toString()});
     if (blocks.isEmpty() || blocks.last().areaId != area) blocks.append({area, name, {}});
     blocks.last().rows.append({indicator, walk.Value(3), walk.Value(4), value, walk.Value(5), walk.Value(6),
@@ -89,7 +84,7 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
     res.SetHAlign({first, 6, first + n - 1, 6}, sheet::HAlign::Left);
   }
   res.AutoFitColumns({7, 1, first + qMax(n, 1) + 2, 8});
-  w.SetProgress(60);
+  progress(60);
 
   sheet::Sheet& in = log.Inputs();
   log.WriteLogHeader(in, true);
@@ -101,16 +96,13 @@ bool FillStep4ForHMINUS(frmCalculates& w) {
                          GetString(QStringLiteral("HMINUS"))});
   in.SetHAlign(sheet::Range::Cell(9, 9), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
-  w.SetProgress(75);
+  progress(75);
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 5, .rightColumn = 9, .fallbackColumns = {1, 5, 6, 8}});
   in.AutoFitColumns({7, 1, last + 2, 11});
-  w.SetProgress(90);
+  progress(90);
 
   // Shown at once; the file is written meanwhile, before anything reads it.
-  const qv::Error saved = LogWorkbook::SaveAndShow(w, std::move(log));
-  if (!saved.ok()) return PreviewFailed(saved, procedure);
-  w.SetProgress(100);
-  return true;
+  return LogRun(std::move(run), std::move(log), QStringLiteral("HMINUS"), QStringLiteral("100 Minus"), true);
 }
 
 }  // namespace qv::calc

@@ -1,88 +1,16 @@
-// The log workbook frame: file name, the two sheets, the header block, the decimals row, fonts,
-// saving, and its place in the wizard.
+// The log workbook frame: file name, the two sheets, the header block, the decimals row, fonts
+// and saving.
 #include "calculations/ratio/LogWorkbook.h"
 
 #include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/frmCalculates.h"
 #include "core/Language.h"
-#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "platform/sheet/Workbook.h"
-#include "platform/sheetview/SheetView.h"
-#include "ui/Messages.h"
-#include "ui/WizardPreview.h"
 
 #include <QDir>
-#include <QLayout>
-#include <QThread>
-
-#include <utility>
+#include <QFileInfo>
 
 namespace qv::calc {
-
-namespace {
-
-// The frame that shows a log at the preview step and owns its workbook. Its file may still be
-// being written on a worker thread: until that write has settled the view only reads the
-// workbook (no editing), and whatever reads the file or changes the workbook settles it first.
-class LogPreview : public ui::WizardPreview {
- public:
-  LogPreview(QWidget* page, std::unique_ptr<sheet::Workbook> book)
-      : ui::WizardPreview(page, QStringLiteral("LogPreview"), QStringLiteral("LogView")), book_(std::move(book)) {
-    book_->SetActiveSheet(0);  // laid out once, on the result sheet
-    View()->SetWorkbook(book_.get());
-    View()->SetEditable(true);
-  }
-  ~LogPreview() override { (void)Settle(); }
-  sheet::Workbook* Book() const { return book_.get(); }
-  // The workbook, once its write has settled; the view lets go of it first.
-  std::unique_ptr<sheet::Workbook> TakeBook() {
-    (void)Settle();
-    if (View()) View()->SetWorkbook(nullptr);
-    return std::move(book_);
-  }
-
-  // Starts writing the workbook to `path` on a worker thread. A failure is told to the user as
-  // soon as it is known; the workbook then stays unsaved, so the next save tries again.
-  void SaveInBackground(const QString& path) {
-    path_ = path;
-    View()->SetEditable(false);
-    std::function<qv::Error()> write = book_->PrepareSave(path);
-    worker_.reset(QThread::create([this, write] { result_ = write(); }));
-    connect(worker_.get(), &QThread::finished, this, [this] {
-      if (const qv::Error e = Settle(); !e.ok()) {
-        ReportError(e, QStringLiteral("LogWorkbook"));
-        ShowMessage(QStringLiteral("CALC LOG FAILED"), msg::kOK, msg::kExclamation);
-      }
-    });
-    worker_->start();
-  }
-
-  // Waits for a write in progress and records its outcome; the write's error, once.
-  qv::Error Settle() {
-    if (!worker_) return {};
-    worker_->wait();
-    worker_.reset();
-    if (result_.ok())
-      book_->Saved(path_);
-    else
-      book_->SetPath(path_);
-    if (View()) View()->SetEditable(true);
-    return std::exchange(result_, qv::Error());
-  }
-
- private:
-  std::unique_ptr<sheet::Workbook> book_;
-  std::unique_ptr<QThread> worker_;
-  QString path_;
-  qv::Error result_;
-};
-
-LogPreview* FindPreview(const frmCalculates& wizard) {
-  return wizard.picXLS_LOG_Container ? wizard.picXLS_LOG_Container->findChild<LogPreview*>() : nullptr;
-}
-
-}  // namespace
 
 LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord)
     : kindKey_(kindKey), fileWord_(fileWord), book_(std::make_unique<sheet::Workbook>()) {
@@ -177,70 +105,6 @@ qv::Error LogWorkbook::Save() {
   const qv::Error e = book_->SaveAs(path);  // which recalculates first
   if (e.ok()) Calc().sCalcLogFile = path;
   return e;
-}
-
-namespace {
-
-LogPreview* ShowPreview(frmCalculates& wizard, std::unique_ptr<sheet::Workbook> book) {
-  LogWorkbook::Clear(wizard);
-  if (!wizard.picXLS_LOG_Container) return nullptr;
-  auto* preview = new LogPreview(wizard.picXLS_LOG_Container, std::move(book));
-  if (QLayout* l = wizard.picXLS_LOG_Container->layout()) l->addWidget(preview);
-  preview->show();
-  return preview;
-}
-
-}  // namespace
-
-void LogWorkbook::Show(frmCalculates& wizard, LogWorkbook&& log) { (void)ShowPreview(wizard, std::move(log.book_)); }
-
-qv::Error LogWorkbook::SaveAndShow(frmCalculates& wizard, LogWorkbook&& log) {
-  const QString path = log.Path();
-  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-    return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
-  log.book_->SetActiveSheet(0);
-  if (!wizard.picXLS_LOG_Container) {
-    return log.Save();  // no window to show it in: saved here and now
-  }
-  LogPreview* preview = ShowPreview(wizard, std::move(log.book_));
-  Calc().sCalcLogFile = path;
-  preview->SaveInBackground(path);
-  return {};
-}
-
-sheet::Workbook* LogWorkbook::Shown(const frmCalculates& wizard) {
-  LogPreview* p = FindPreview(wizard);
-  return p ? p->Book() : nullptr;
-}
-
-qv::Error LogWorkbook::SaveShown(frmCalculates& wizard) {
-  LogPreview* p = FindPreview(wizard);
-  if (!p) return {};
-  (void)p->Settle();  // a failure was told when it happened; the save below tries again
-  sheet::Workbook* wb = p->Book();
-  if (!wb || !wb->Modified()) return {};
-  wb->Recalculate();
-  return wb->Save();
-}
-
-void LogWorkbook::Clear(frmCalculates& wizard) {
-  if (LogPreview* p = FindPreview(wizard)) {
-    p->hide();
-    p->setParent(nullptr);
-    delete p;
-  }
-}
-
-std::future<void> LogWorkbook::ClearInBackground(frmCalculates& wizard) {
-  std::unique_ptr<sheet::Workbook> book;
-  if (LogPreview* p = FindPreview(wizard)) {
-    book = p->TakeBook();
-    p->hide();
-    p->setParent(nullptr);
-    delete p;
-  }
-  if (!book) return {};
-  return std::async(std::launch::async, [book = std::move(book)]() mutable { book.reset(); });
 }
 
 }  // namespace qv::calc

@@ -3,21 +3,17 @@
 // A log is a workbook of two sheets: the result sheet (first) and the inputs sheet (second),
 // each opening with the header block (A1 the kind's title, A3:B5 module, time stamp and file
 // name). A kind fills the sheets through the workbook model, writing its results as formulas that
-// carry their computed values, then saves the log to the calculation output folder and shows it
-// at the wizard's preview step:
+// carry their computed values, and hands the workbook on (TakeBook); the wizard wraps it again
+// to save it to the calculation output folder and show it (the constructor taking a book):
 //
 //   LogWorkbook log(QStringLiteral("HMINUS"), QStringLiteral("100 Minus"));
 //   log.WriteLogHeader(log.Result(), false);
-//   log.WriteDecimalsRow(wizard.txtDecimals->text());
+//   log.WriteDecimalsRow(input.decimals);
 //   ... the kind's cells ...
-//   if (!log.Save().ok()) ...;            // Calc().sCalcLogFile names the saved file
-//   LogWorkbook::Show(wizard, std::move(log));
+//   run.log = std::move(log).TakeBook();
 //
 // The file is "Log_<file word> (<time stamp>).xlsx" in Calc().sCalcOutputFolder; the stamp's
 // characters that a file name cannot hold become "_". It is written whole or not at all.
-//
-// A kind may also fill the log apart from the wizard and hand its workbook on (TakeBook), then
-// wrap the workbook again to save and show it (the constructor taking a book).
 #pragma once
 
 #include "platform/error/Error.h"
@@ -26,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <future>
 #include <memory>
 
 namespace qv::sheet {
@@ -35,8 +30,6 @@ class Workbook;
 }  // namespace qv::sheet
 
 namespace qv::calc {
-
-class frmCalculates;
 
 class LogWorkbook {
  public:
@@ -84,29 +77,6 @@ class LogWorkbook {
   // Calc().sCalcLogFile names it on success. The writer's error otherwise (nothing is left
   // behind).
   qv::Error Save();
-
-  // Shows the log in the wizard's picXLS_LOG_Container on its result sheet; the wizard keeps it
-  // until Clear or the next Show. The user may change cells there (the decimals); SaveShown
-  // writes such changes back to the file.
-  static void Show(frmCalculates& wizard, LogWorkbook&& log);
-  // Save and Show at once: the log shows now (recalculated) while its file is written on a
-  // worker thread; Calc().sCalcLogFile names the file from now on. Until the write has settled
-  // the shown log cannot be edited; SaveShown, Clear and the wizard's closing wait for it, and a
-  // failed write is told to the user in a box when it ends (the next SaveShown tries again). An
-  // error here only when the output folder cannot be made (nothing shown).
-  static qv::Error SaveAndShow(frmCalculates& wizard, LogWorkbook&& log);
-  // The workbook shown at the preview step; null when none.
-  static sheet::Workbook* Shown(const frmCalculates& wizard);
-  // Waits for the shown log's file to be written, then saves the log when it is not saved yet
-  // (the user changed it, or the write failed); its error otherwise.
-  static qv::Error SaveShown(frmCalculates& wizard);
-  // Removes the shown log from the wizard (Back from the preview step).
-  static void Clear(frmCalculates& wizard);
-  // Clear for a preview about to fill the next log: the shown log's cells (a large log takes a
-  // while to free) are freed on a worker thread while the preview queries. Waiting for the
-  // answer (invalid when nothing was shown) before the new log's cells are made lets their
-  // memory serve it.
-  static std::future<void> ClearInBackground(frmCalculates& wizard);
 
  private:
   QString kindKey_, fileWord_;

@@ -14,27 +14,16 @@
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/frmCalculates.h"
-#include "core/Database.h"
+#include "calculations/wizard/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
-#include "ui/KeyedListView.h"
 
-#include <QComboBox>
-#include <QLineEdit>
+#include <QHash>
 
 namespace qv::calc {
 
 namespace {
-
-QList<CalcElement> Elements(const ui::KeyedListView* list) {
-  QList<CalcElement> out;
-  const ui::KeyedListModel& m = list->Items();
-  for (int i = 1; i <= m.Count(); ++i) out.append({m.Text(i), m.Text(i, 1)});
-  return out;
-}
 
 QString SumFormula(int row, int fromCol, int toCol) {
   QStringList cells;
@@ -44,15 +33,14 @@ QString SumFormula(int row, int fromCol, int toCol) {
 
 }  // namespace
 
-bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
+CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& progress) {
   const QString procedure = QStringLiteral("FillStep4ForLOG_PERCENT");
-  // The previous log goes first, freed while the queries run: the memory of its cells then
-  // serves this one.
-  std::future<void> previousFreed = LogWorkbook::ClearInBackground(w);
-  Calc().vCalcLog.clear();
-  const QList<CalcElement> num = Elements(w.lstSelected_Step1[0]), den = Elements(w.lstSelected_Step1[1]);
+  CalcRun run;
+  run.procedure = procedure;
+  const QList<CalcElement>& num = input.elements;
+  const QList<CalcElement>& den = input.denominators;
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
-  const QString decimals = w.txtDecimals->text();
+  const QString decimals = input.decimals;
   LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"));
   sheet::Sheet& res = log.Result();
 
@@ -74,13 +62,13 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     res.SetValue(11, n + 4 + j, den[j].subgroup);
   }
   res.SetValue(11, n + d + 4, GetString(QStringLiteral("LOG_TOTAL")));
-  res.SetValue(10, T, w.cmbIndicator->currentText());
-  res.SetValue(11, T, w.txtUnit->text());
+  res.SetValue(10, T, input.names.indicator);
+  res.SetValue(11, T, input.names.unit);
   res.SetHAlign({10, 3, 10, T}, sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(res, {6, 1, 11, T});
-  w.SetProgress(20);
+  progress(20);
 
-  sql::Connection& cn = cnQuorSel();
+  sql::Connection& cn = *input.working;
   QList<CalcElement> all = num + den;
   if (all.isEmpty()) return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("no element")), procedure);
   qv::Error made = CreateDistinctTempTables(cn, all);
@@ -88,7 +76,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     DropCalcTempTables(cn);
     return PreviewFailed(made, procedure);
   }
-  w.SetProgress(40);
+  progress(40);
 
   // One sum per area and chosen element, the areas those the same filter keeps, and the rows
   // behind them for the inputs sheet.
@@ -101,9 +89,8 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     return PreviewFailed(e, procedure);
   }
   const QList<PercentAreaSums>& areas = read.areas;
-  w.SetProgress(50);
+  progress(50);
 
-  if (previousFreed.valid()) previousFreed.wait();  // before this log's many cells are made
   const int first = kPercentFirstRow, A = int(areas.size());
   bool computed = true;  // every formula's result in place
   if (A > 0) res.SetNumberFormat({first, 1, first + A - 1, 1}, QStringLiteral("@"));
@@ -140,7 +127,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     LogWorkbook::FallbackFont(res, {first, 1, first + A - 1, 1});
     LogWorkbook::FallbackFont(res, {first, 3, first + A - 1, T});
   }
-  w.SetProgress(60);
+  progress(60);
 
   // The inputs: each area's chosen latest rows, numerator rows first, and its result.
   sheet::Sheet& in = log.Inputs();
@@ -154,10 +141,10 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   in.SetHAlign(sheet::Range::Cell(9, 7), sheet::HAlign::Right);
   LogWorkbook::InterfaceFont(in, {6, 1, 10, 10});
 
-  w.SetProgress(80);
+  progress(80);
   // Each block closed by its result row.
   QList<AreaBlock>& blocks = read.blocks;
-  const QString subgroupShown = w.cmbSubpop->currentText();
+  const QString subgroupShown = input.names.subgroup;
   QHash<QString, int> areaIndex;
   for (int a = 0; a < A; ++a) areaIndex.insert(areas[a].id, a);
   for (AreaBlock& b : blocks) {
@@ -166,7 +153,7 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
     const QString result = s.denominator != 0 ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals) : QString();
     b.rows.append({percentText, firstRow[1], firstRow[2], firstRow[3], result.isEmpty() ? QVariant() : QVariant(result),
                    percentText, firstRow[6]});
-    Calc().vCalcLog.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, subgroupShown,
+    run.rows.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, subgroupShown,
                                firstRow[6].toString()});
   }
   const int last = WriteAreaBlocks(in, blocks, {.leftColumn = 6, .rightColumn = 7, .fallbackColumns = {1, 6, 7, 9}});
@@ -176,13 +163,10 @@ bool FillStep4ForLOG_PERCENT(frmCalculates& w) {
   res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   in.AutoFitColumns({7, 1, last + 2, 10});
   DropCalcTempTables(cn);
-  w.SetProgress(90);
+  progress(90);
 
   // Shown at once; the file is written meanwhile, before anything reads it.
-  const qv::Error saved = LogWorkbook::SaveAndShow(w, std::move(log));
-  if (!saved.ok()) return PreviewFailed(saved, procedure);
-  w.SetProgress(100);
-  return true;
+  return LogRun(std::move(run), std::move(log), QStringLiteral("PERCENT"), QStringLiteral("Per cent"), true);
 }
 
 }  // namespace qv::calc

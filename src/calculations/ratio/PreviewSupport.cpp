@@ -4,7 +4,6 @@
 #include "core/State.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
-#include "ui/Messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +11,19 @@
 
 namespace qv::calc {
 
-bool PreviewFailed(const qv::Error& error, const QString& procedure) {
-  ShowErrorMessage(error.code, error.description, procedure);
-  ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
-  return false;
+CalcRun PreviewFailed(const qv::Error& error, const QString& procedure) {
+  CalcRun run;
+  run.failure = {QStringLiteral("012"), false, error, procedure};
+  return run;
+}
+
+CalcRun LogRun(CalcRun run, LogWorkbook&& log, const QString& key, const QString& word, bool writeWhileShown) {
+  run.ok = true;
+  run.log = std::move(log).TakeBook();
+  run.logKey = key;
+  run.logWord = word;
+  run.writeWhileShown = writeWhileShown;
+  return run;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // blocks, which the ratio and the aggregate kinds write alike.
 #pragma once
 
+#include "calculations/wizard/CalcKind.h"
 #include "platform/error/Error.h"
 #include "platform/sheet/Types.h"
 
@@ -15,11 +16,15 @@ class Sheet;
 
 namespace qv::calc {
 
-class frmCalculates;
+class LogWorkbook;
 
-// Reports `error` under `procedure` and tells the user the preview could not be made ("012").
-// Always false, so a preview can `return PreviewFailed(...)`.
-bool PreviewFailed(const qv::Error& error, const QString& procedure);
+// A preview that failed: `error` is reported under `procedure` and the user told the preview
+// could not be made ("012").
+CalcRun PreviewFailed(const qv::Error& error, const QString& procedure);
+
+// A preview that succeeded: `run` with the workbook of `log`, its title key and file word, and
+// whether the log may show while its file is written.
+CalcRun LogRun(CalcRun run, LogWorkbook&& log, const QString& key, const QString& word, bool writeWhileShown);
 
 // One block of the inputs sheet: an area's rows, the area's code and name on the first only.
 struct AreaBlock {

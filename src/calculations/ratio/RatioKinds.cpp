@@ -1,15 +1,7 @@
-// The three kinds as the wizard reaches them: the preview here; the data entry step, read from
-// the saved log, and Finish from the calculation output.
+// The three kinds: the preview here; the data entry rows read back from the saved log.
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/output/CalcOutput.h"
-#include "calculations/ratio/LogWorkbook.h"
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/frmCalculates.h"
-#include "platform/sheet/Workbook.h"
-#include "ui/KeyedListView.h"
-#include "ui/Messages.h"
+#include "calculations/output/LogReaders.h"
 
 namespace qv::calc {
 
@@ -17,37 +9,33 @@ namespace {
 
 class RatioKind : public ICalculationKind {
  public:
-  RatioKind(QString name, bool (*preview)(frmCalculates&)) : name_(std::move(name)), preview_(preview) {}
+  RatioKind(QString name, CalcRun (*preview)(const CalcInput&, const ProgressSink&))
+      : name_(std::move(name)), preview_(preview) {}
 
-  bool Preview(frmCalculates& wizard) override { return preview_(wizard); }
-  bool Output(frmCalculates& wizard) override {
-    // The data entry step reads the saved log: changes made in the shown one count.
-    const qv::Error saved = LogWorkbook::SaveShown(wizard);
-    if (!saved.ok()) {
-      ShowErrorMessage(saved.code, saved.description, QStringLiteral("FillStep5For") + name_, true);
-      return false;
-    }
-    const int rows = int(Calc().vCalcLog.size());
-    if (name_ == QLatin1String("PERCENT"))
-      return ShowDataEntryFromLog(wizard, PercentLogBlock(wizard.lstSelected_Step1[0]->Items().Count(),
-                                                     wizard.lstSelected_Step1[1]->Items().Count(), rows));
-    if (name_ == QLatin1String("HMINUS")) return ShowDataEntryFromLog(wizard, HMinusLogBlock(rows));
+  CalcRun Preview(const CalcInput& input, const ProgressSink& progress) override {
+    CalcRun run = preview_(input, progress);
     // The formula's result column is the last one of its result sheet.
-    const sheet::Workbook* log = LogWorkbook::Shown(wizard);
-    const int valueCol = log && log->SheetAt(0) ? log->SheetAt(0)->LastUsedColumn() : 0;
-    return ShowDataEntryFromLog(wizard, FormulaLogBlock(rows, valueCol));
+    lastColumn_ = run.log && run.log->SheetAt(0) ? run.log->SheetAt(0)->LastUsedColumn() : 0;
+    return run;
   }
-  bool Finish(frmCalculates& wizard) override { return BuildDatabase(wizard); }
-  void Back(frmCalculates& wizard, int fromStep) override {
-    if (fromStep == 4) DataEntryBack(wizard);
-    if (fromStep != 3) return;
-    (void)LogWorkbook::SaveShown(wizard);
-    LogWorkbook::Clear(wizard);
+  qv::Error DataEntryRows(const CalcInput& input, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
+                          QString* decimals) override {
+    const int n = int(rows.size());
+    LogBlock block;
+    if (name_ == QLatin1String("PERCENT"))
+      block = PercentLogBlock(int(input.elements.size()), int(input.denominators.size()), n);
+    else if (name_ == QLatin1String("HMINUS"))
+      block = HMinusLogBlock(n);
+    else
+      block = FormulaLogBlock(n, lastColumn_);
+    if (log) ReadLogValues(*log, block, rows, decimals);
+    return {};
   }
 
  private:
   QString name_;
-  bool (*preview_)(frmCalculates&);
+  CalcRun (*preview_)(const CalcInput&, const ProgressSink&);
+  int lastColumn_ = 0;
 };
 
 }  // namespace

@@ -1,22 +1,21 @@
 // The previews of the per cent, 100 minus and formula calculations, and their registration as
 // the calculation kinds "PERCENT", "HMINUS" and "FORMULA".
 //
-// Each preview computes from _Data and the wizard's inputs, writes the log workbook
-// (LogWorkbook.h) with formulas that carry their values, fills Calc().vCalcLog with one row per
-// result, saves the log (Calc().sCalcLogFile) and shows it at the wizard's preview step. A
-// preview that fails tells the user (message "012") and answers false, so the wizard stays where
-// it was. The data entry step reads the saved log back at the cells below (calculations/output).
+// Each preview computes from the input's _Data and settings and writes the log workbook
+// (LogWorkbook.h) with formulas that carry their values, one result row per result. A preview
+// that fails says so in its run (message "012" with the error behind it). The data entry step
+// reads the saved log back at the cells below (calculations/output).
 #pragma once
 
 #include <QString>
 
+#include "calculations/wizard/CalcKind.h"
+
 namespace qv::calc {
 
-class frmCalculates;
-
-bool FillStep4ForLOG_PERCENT(frmCalculates& wizard);
-bool FillStep4ForHMINUS(frmCalculates& wizard);
-bool FillStep4ForFORMULA(frmCalculates& wizard);
+CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& progress);
+CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress);
+CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress);
 
 // Cells of the result sheets the data entry step reads back.
 inline constexpr int kDecimalRow = 7, kDecimalCol = 2;

@@ -1,33 +1,126 @@
-// The six calculation kinds as the wizard reaches them: the preview of the calculation (step 3),
-// the data entry spreadsheet (step 4) and the writing of the new database (Finish) belong to the
-// kind, registered under its name at start-up, so a new kind slots in without a change to the
-// wizard. The wizard asks for the kind of the current calculation each time it needs it; a kind
-// that is not registered makes its steps say that they are not available yet.
+// The six calculation kinds, apart from any window: each takes a plain input value (CalcInput:
+// the selection's rows in the working database's _Data and the settings the user gave) and a
+// progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
+// algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
+// kind gives back and writes the data entry spreadsheet and the new database from it; a kind
+// is registered under its name at start-up, so a new kind slots in without a change to the
+// wizard. A kind that is not registered makes the wizard's later steps say that they are not
+// available yet.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/LatestValues.h"
+#include "platform/error/Error.h"
+#include "platform/sheet/Workbook.h"
+
+namespace qv::sql {
+class Connection;
+}
 
 namespace qv::calc {
 
-class frmCalculates;
+// The names the new indicator is saved under.
+struct CalcNames {
+  QString sector, className, indicator, unit, subgroup;
+};
+
+// A composite index's weight of one chosen row, as typed, and its direction (high is good).
+struct IndexWeight {
+  QString weight;
+  bool high = true;
+};
+
+// A unit of the source indicator and its conversion factor, as typed.
+struct UnitFactorText {
+  QString unit, factor;
+};
+
+// What a calculation computes from. Names are as the lists show them (kinds trim where they
+// compare); texts typed by the user are as typed.
+struct CalcInput {
+  sql::Connection* working = nullptr;  // the working database, whose _Data holds the selection's rows
+  QList<CalcElement> elements;         // the chosen rows: numerators, or the source indicator(s)
+  QList<CalcElement> denominators;     // per cent: the denominators
+  bool withSubgroups = false;          // the chosen rows name their subgroups
+  QList<CalcElement> available;        // formula: the operands offered, in the list's order
+  QString formula;                     // formula: as typed
+  QList<IndexWeight> weights;          // composite index: one per chosen row
+  QString scaleMin, scaleMax;          // composite index: the scale
+  QString targetUnit;                  // unit transformation: the new unit
+  QList<UnitFactorText> factors;       // unit transformation: one per unit of the data
+  int dataLevel = 0;                   // subtotal: the level of the data's areas
+  QList<bool> levelTicked, levelEnabled;  // subtotal: the ten levels' boxes
+  QString decimals;                    // as typed
+  CalcNames names;                     // the Save-As step
+};
+
+// Where a kind reports how far it has come, 0 to 100.
+class ProgressSink {
+ public:
+  ProgressSink() = default;
+  explicit ProgressSink(std::function<void(int)> report) : report_(std::move(report)) {}
+  void operator()(int percent) const {
+    if (report_) report_(percent);
+  }
+
+ private:
+  std::function<void(int)> report_;
+};
+
+// Why a calculation could not be made: the message the user is shown (a language key), and the
+// error behind it, reported under `procedure` when there is one.
+struct CalcFailure {
+  QString message;
+  bool exclamation = false;  // the message's icon: exclamation, else information
+  qv::Error error;
+  QString procedure;
+};
+
+// What a preview gives back: its log workbook (unsaved; null when the kind writes none) with
+// the language key of its title and its word in the file name, and one row per result. The
+// values of the rows are provisional until the data entry step settles them from the saved log.
+struct CalcRun {
+  bool ok = false;
+  QString procedure;  // the preview's name, under which a failure to save its log is reported
+  std::unique_ptr<sheet::Workbook> log;
+  QString logKey, logWord;
+  // The log shows at once while its file is written on a worker thread; otherwise it is
+  // written first and shown only once written.
+  bool writeWhileShown = false;
+  std::vector<CalcLogRow> rows;
+  CalcFailure failure;
+};
+
+// The names the data entry spreadsheet shows, and those its file is named by.
+struct DataEntryNames {
+  CalcNames header;
+  QString fileIndicator, fileUnit;
+};
 
 class ICalculationKind {
  public:
   virtual ~ICalculationKind() = default;
-  // Computes the preview from _Data and the wizard's inputs and shows it in the wizard's
-  // picXLS_LOG_Container; false keeps the wizard where it was (the kind has said why).
-  virtual bool Preview(frmCalculates& wizard) = 0;
-  // Writes the data entry spreadsheet from the preview and shows it in picXLSContainer.
-  virtual bool Output(frmCalculates& wizard) = 0;
-  // Writes the new database; true when the wizard may close.
-  virtual bool Finish(frmCalculates& wizard) = 0;
-  // The user went Back from step `fromStep` (3 or 4): the kind drops what that step showed.
-  virtual void Back(frmCalculates& wizard, int fromStep) {
-    (void)wizard;
-    (void)fromStep;
+  // Computes the preview from `input` (the preview step).
+  virtual CalcRun Preview(const CalcInput& input, const ProgressSink& progress) = 0;
+  // Whether the data entry step settles the rows from the saved log (else it takes them as the
+  // preview left them, or from the kind's own work tables).
+  virtual bool ReadsLog() const { return true; }
+  // The data entry step's rows: `rows` (the preview's) settled from `log` (the saved log, when
+  // ReadsLog) and *decimals set to the decimals the log holds. An error when they cannot be read.
+  virtual qv::Error DataEntryRows(const CalcInput& input, const sheet::Workbook* log, std::vector<CalcLogRow>& rows,
+                                  QString* decimals) = 0;
+  // The names of the data entry spreadsheet: by default those of the Save-As step.
+  virtual DataEntryNames EntryNames(const CalcInput& input) const {
+    return {input.names, input.names.indicator, input.names.unit};
   }
+  // The user went Back from step `fromStep` (3 or 4): the kind drops what that step left.
+  virtual void Back(int fromStep) { (void)fromStep; }
 };
 
 using CalculationKindMaker = std::function<std::unique_ptr<ICalculationKind>()>;

@@ -29,6 +29,8 @@
 #include "calculations/wizard/CalcData.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/DataEntryStep.h"
+#include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
@@ -706,13 +708,21 @@ bool frmCalculates::EnterStep(int step) {
   ICalculationKind* kind = Kind();
   if (internal == 3) {
     BeginProgress(100);
-    const bool ok = kind && kind->Preview(*this);
+    const bool ok = kind && PreviewStep(*kind);
     EndProgress();
     ShowPreviewToolbars();
     return ok;
   }
   if (internal == 4) {
-    const bool ok = kind && kind->Output(*this);
+    bool ok = false;
+    if (kind) {
+      // The data entry step reads the log as the user left it.
+      if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
+        ShowErrorMessage(saved.code, saved.description, QStringLiteral("FillStep5For") + CalculationKindName(iCalcType),
+                         true);
+      else
+        ok = ShowDataEntry(*this, *kind);
+    }
     ShowPreviewToolbars();
     return ok;
   }
@@ -722,7 +732,14 @@ bool frmCalculates::EnterStep(int step) {
 void frmCalculates::LeaveBack(int step) {
   bMovingBack = true;
   const int internal = InternalStep(step);
-  if ((internal == 3 || internal == 4) && Kind()) Kind()->Back(*this, internal);
+  if ((internal == 3 || internal == 4) && Kind()) {
+    if (internal == 4) DataEntryBack(*this);
+    if (internal == 3) {
+      (void)SaveShownLog(*this);
+      ClearLog(*this);
+    }
+    Kind()->Back(internal);
+  }
 }
 
 void frmCalculates::SetButtons(int step) {
@@ -748,7 +765,7 @@ void frmCalculates::FinishWizard() {
     return;
   }
   SetProcessing(true);
-  const bool done = kind->Finish(*this);
+  const bool done = BuildDatabase(*this);
   SetProcessing(false);
   if (done) CloseWizard(QDialog::Accepted);
 }

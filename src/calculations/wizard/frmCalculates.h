@@ -40,6 +40,7 @@ class KeyedListView;
 namespace qv::calc {
 
 class ICalculationKind;
+struct CalcInput;
 
 class frmCalculates : public ui::WizardFrame {
   Q_OBJECT
@@ -75,6 +76,12 @@ class frmCalculates : public ui::WizardFrame {
   static bool KindHasStep(int calcType, int step);
   // The kind of this calculation, made on first use; null when none is registered.
   ICalculationKind* Kind();
+  // What the steps hold, as the kind computes from it: the chosen rows, the second step's
+  // settings and the Save-As step's names and numbers, over the working database's _Data.
+  CalcInput Input() const;
+  // The preview step: the kind's preview of Input(), its log shown and its rows kept; false
+  // (the user told why) keeps the wizard where it was.
+  bool PreviewStep(ICalculationKind& kind);
 
   // --- Second input and Save-As: their first contents, made on the way forward ---------------
   void FillStep2ForINDEX();

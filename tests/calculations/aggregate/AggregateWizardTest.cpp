@@ -13,7 +13,7 @@
 
 #include "app/Wiring.h"
 #include "calculations/output/CalcNumbers.h"
-#include "calculations/output/CalcOutput.h"
+#include "calculations/wizard/DataEntryStep.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
@@ -113,7 +113,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       c.grdUnit->item(0, 1)->setText("1/1000");
       c.cmdNavigators[2]->click();
       QCOMPARE(c.iStep, 1);
-      QVERIFY(!c.Kind()->Preview(c));
+      QVERIFY(!c.PreviewStep(*c.Kind()));
       QCOMPARE(Shown(c), nullptr);
       QVERIFY(!QFile::exists(Calc().sCalcLogFile));
       c.grdUnit->item(0, 1)->setText("0.001");

@@ -18,7 +18,7 @@
 #include "app/Wiring.h"
 #include "calculations/output/BuildDatabase.h"
 #include "calculations/output/CalcNumbers.h"
-#include "calculations/output/CalcOutput.h"
+#include "calculations/wizard/DataEntryStep.h"
 #include "calculations/output/DataEntrySheet.h"
 #include "calculations/output/LogReaders.h"
 #include "calculations/wizard/CalcData.h"
@@ -87,15 +87,16 @@ CalcEntry Entry(const QVector<QVector<QVariant>>& rows) {
 // A test's own kind: a preview that fills vCalcLog with fixed results (no log), and the output's
 // default steps.
 struct RowsKind : ICalculationKind {
-  bool Preview(frmCalculates&) override {
-    Calc().vCalcLog = {{"2010", "001001", "Valdoria", "12.50", "Total", "Global_Quorvel test"},
-                       {"2010", "001001001", "Eastern Province", "7.25", "Total", "Global_Quorvel test"}};
-    return true;
+  CalcRun Preview(const CalcInput&, const ProgressSink&) override {
+    CalcRun run;
+    run.ok = true;
+    run.rows = {{"2010", "001001", "Valdoria", "12.50", "Total", "Global_Quorvel test"},
+                {"2010", "001001001", "Eastern Province", "7.25", "Total", "Global_Quorvel test"}};
+    return run;
   }
-  bool Output(frmCalculates& w) override { return ShowDataEntry(w); }
-  bool Finish(frmCalculates& w) override { return BuildDatabase(w); }
-  void Back(frmCalculates& w, int step) override {
-    if (step == 4) DataEntryBack(w);
+  bool ReadsLog() const override { return false; }
+  qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook*, std::vector<CalcLogRow>&, QString*) override {
+    return {};
   }
 };
 

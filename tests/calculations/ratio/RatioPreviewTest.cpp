@@ -20,6 +20,7 @@
 #include "SheetTestSupport.h"
 #include "app/Wiring.h"
 #include "calculations/ratio/LogWorkbook.h"
+#include "calculations/wizard/LogPreview.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcKind.h"
@@ -158,8 +159,8 @@ bool HaveLibreOffice() { return !QStandardPaths::findExecutable("soffice").isEmp
 // write the results itself and spare the recalculation). Waits for the log's file first, since
 // the recalculation writes the cells the file is written from.
 bool ShownResultsAsRecalculated(frmCalculates& c, QString* where) {
-  if (!LogWorkbook::SaveShown(c).ok()) return false;
-  sheet::Workbook& wb = *LogWorkbook::Shown(c);
+  if (!SaveShownLog(c).ok()) return false;
+  sheet::Workbook& wb = *ShownLog(c);
   QList<std::pair<QString, sheet::Value>> shown;
   for (int i = 0; i < wb.SheetCount(); ++i)
     for (const auto& [key, cell] : wb.SheetAt(i)->Cells())
@@ -216,7 +217,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
       QVERIFY(view && view->isVisible());
       QVERIFY(!view->Editable());
-      QVERIFY(!LogWorkbook::Shown(c)->SheetAt(0)->GetValue(k.firstRow, 1).IsEmpty());
+      QVERIFY(!ShownLog(c)->SheetAt(0)->GetValue(k.firstRow, 1).IsEmpty());
       QTRY_VERIFY(r.ShownKeys().contains("CALC LOG FAILED"));
       QVERIFY(view->Editable());
       QVERIFY(QFileInfo(blocked).isDir());
@@ -291,7 +292,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
                    "FROM V ORDER BY AreaId");
       const QStringList none = test::DataViewFixture::Rows(latest + "SELECT COUNT(*) FROM V WHERE COALESCE(n, 0) = 0");
       QCOMPARE(none, QStringList{"2"});
-      const sheet::Sheet& res = *LogWorkbook::Shown(c)->SheetAt(0);
+      const sheet::Sheet& res = *ShownLog(c)->SheetAt(0);
       QStringList ours;
       for (int row = kFormulaFirstRow; !res.GetValue(row, 1).IsEmpty(); ++row) {
         const sheet::Value v = res.GetValue(row, 2 + 3);
@@ -345,7 +346,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
         // What the user sees: the log on its result sheet, inside the preview container.
         auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
         QVERIFY(view && view->isVisible());
-        QVERIFY(view->GetWorkbook() == LogWorkbook::Shown(c));
+        QVERIFY(view->GetWorkbook() == ShownLog(c));
         QCOMPARE(view->CurrentSheet(), 0);
         logFile = Calc().sCalcLogFile;
         resultCol = k.resultColumn(c);
@@ -353,7 +354,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
         QVERIFY2(ShownResultsAsRecalculated(c, &differs), qPrintable(differs));
         // Both sheets' columns as wide as their widest texts below the header, measured the slow way.
         for (int i = 0; i < 2; ++i) {
-          const sheet::Sheet& shown = *LogWorkbook::Shown(c)->SheetAt(i);
+          const sheet::Sheet& shown = *ShownLog(c)->SheetAt(i);
           differs = sheet::test::FittedWidthsDiffer(shown, {7, 1, shown.LastUsedRow(), shown.LastUsedColumn()});
           QVERIFY2(differs.isEmpty(), qPrintable(k.fileWord + ": " + differs));
         }

@@ -130,19 +130,18 @@ struct FakeHost : IStepHost {
 struct FakeKind : ICalculationKind {
   QStringList* log;
   explicit FakeKind(QStringList* l) : log(l) {}
-  bool Preview(frmCalculates&) override {
+  CalcRun Preview(const CalcInput&, const ProgressSink&) override {
     *log << "preview";
-    return true;
+    CalcRun run;
+    run.ok = true;
+    return run;
   }
-  bool Output(frmCalculates&) override {
+  bool ReadsLog() const override { return false; }
+  qv::Error DataEntryRows(const CalcInput&, const sheet::Workbook*, std::vector<CalcLogRow>&, QString*) override {
     *log << "output";
-    return true;
+    return {};
   }
-  bool Finish(frmCalculates&) override {
-    *log << "finish";
-    return true;
-  }
-  void Back(frmCalculates&, int fromStep) override { *log << QString("back %1").arg(fromStep); }
+  void Back(int fromStep) override { *log << QString("back %1").arg(fromStep); }
 };
 
 struct Wizard {

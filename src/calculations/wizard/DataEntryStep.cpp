@@ -1,7 +1,6 @@
-#include "calculations/output/CalcOutput.h"
+#include "calculations/wizard/DataEntryStep.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -9,6 +8,7 @@
 
 #include "calculations/output/BuildDatabase.h"
 #include "calculations/output/DataEntrySheet.h"
+#include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -21,7 +21,6 @@
 #include "platform/sheetview/SheetView.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
-#include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "ui/WizardPreview.h"
 
@@ -47,25 +46,13 @@ void CloseShownLog() {
   x.vExcelWorkbook = x.oExcelApp->ActiveWorkbook();
 }
 
-DataEntryHeader HeaderOf(frmCalculates& w, QString* fileIndicator, QString* fileUnit) {
-  const CalcState& c = Calc();
-  if (w.iCalcType == 5) {
-    *fileIndicator = w.lstSelected_Step1[0]->Items().Count() > 0 ? w.lstSelected_Step1[0]->Items().Text(1) : c.sCalcName;
-    *fileUnit = c.sCalcValue;
-    return {c.sCalcCaption, c.sCalcCaption2, c.sCalcName, c.sCalcValue};
-  }
-  *fileIndicator = w.cmbIndicator->currentText();
-  *fileUnit = w.txtUnit->text();
-  return {w.cmbSector->currentText(), w.cmbClass->currentText(), w.cmbIndicator->currentText(), w.txtUnit->text()};
-}
-
 // Writes the data entry workbook from vCalcLog and shows it, editable, in picXLSContainer.
-bool WriteAndShow(frmCalculates& w) {
+bool WriteAndShow(frmCalculates& w, const DataEntryNames& names) {
   CalcState& c = Calc();
-  QString fileIndicator, fileUnit;
-  const DataEntryHeader header = HeaderOf(w, &fileIndicator, &fileUnit);
+  const DataEntryHeader header{names.header.sector, names.header.className, names.header.indicator, names.header.unit};
   QString path;
-  if (Error e = Fill_VALUES_IN_EXCEL(c.vCalcLog, header, fileIndicator, fileUnit, c.sCalcOutputFolder, &path); !e.ok()) {
+  if (Error e = Fill_VALUES_IN_EXCEL(c.vCalcLog, header, names.fileIndicator, names.fileUnit, c.sCalcOutputFolder, &path);
+      !e.ok()) {
     ReportError(e, QStringLiteral("Fill_VALUES_IN_EXCEL"));
     ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
     return false;
@@ -130,44 +117,30 @@ sheet::SheetView* DataEntryView(frmCalculates& wizard) {
   return wizard.picXLSContainer ? wizard.picXLSContainer->findChild<sheet::SheetView*>(QLatin1String(kViewName)) : nullptr;
 }
 
-bool ShowDataEntryFromLog(frmCalculates& wizard, const LogBlock& block) {
+bool ShowDataEntry(frmCalculates& wizard, ICalculationKind& kind) {
   Hourglass wait;
   CloseShownLog();
   CalcState& c = Calc();
-  qv::Result<std::unique_ptr<sheet::Workbook>> log = sheet::Workbook::Open(c.sCalcLogFile);
-  if (!log.ok()) {
-    // Without the log the values would stay provisional: nothing is shown to be written.
-    ReportError(log.error(), QStringLiteral("FillStep5"));
+  const CalcInput input = wizard.Input();
+  std::unique_ptr<sheet::Workbook> log;
+  if (kind.ReadsLog()) {
+    qv::Result<std::unique_ptr<sheet::Workbook>> opened = sheet::Workbook::Open(c.sCalcLogFile);
+    if (!opened.ok()) {
+      // Without the log the values would stay provisional: nothing is shown to be written.
+      ReportError(opened.error(), QStringLiteral("FillStep5"));
+      ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
+      return false;
+    }
+    log = std::move(opened.value());
+  }
+  QString decimals = input.decimals;
+  if (const Error e = kind.DataEntryRows(input, log.get(), c.vCalcLog, &decimals); !e.ok()) {
+    ReportError(e.code, e.description, QStringLiteral("FillStep5For") + CalculationKindName(wizard.iCalcType));
     ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
     return false;
   }
-  QString decimals = wizard.txtDecimals->text();
-  ReadLogValues(*log.value(), block, c.vCalcLog, &decimals);
-  if (block.decimalsRow > 0) wizard.txtDecimals->setText(decimals);
-  return WriteAndShow(wizard);
-}
-
-bool ShowDataEntry(frmCalculates& wizard) {
-  Hourglass wait;
-  CloseShownLog();
-  return WriteAndShow(wizard);
-}
-
-bool ShowSubtotalDataEntry(frmCalculates& wizard) {
-  Hourglass wait;
-  CloseShownLog();
-  QList<int> levels;
-  for (int k = 0; k < 10; ++k) {
-    if (!wizard.chkLevel[k]->isEnabled()) break;
-    if (wizard.chkLevel[k]->isChecked()) levels << k + 1;
-  }
-  QString why;
-  if (!SubtotalRows(cnQuorSel(), levels, &Calc().vCalcLog, &why)) {
-    ReportError(sql::ErrorCode::TableNotFound, why, QStringLiteral("FillStep5ForSUBTOTAL"));
-    ShowMessage(QStringLiteral("CALC LOG UNREADABLE"), msg::kOK, msg::kExclamation);
-    return false;
-  }
-  return WriteAndShow(wizard);
+  if (log) wizard.txtDecimals->setText(decimals);
+  return WriteAndShow(wizard, kind.EntryNames(input));
 }
 
 void DataEntryBack(frmCalculates& wizard) {

@@ -1,0 +1,104 @@
+// What the wizard hands its kind: the input the steps hold, and the preview the kind gives back,
+// shown at the preview step.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "calculations/ratio/LogWorkbook.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/LogPreview.h"
+#include "calculations/wizard/frmCalculates.h"
+#include "core/Database.h"
+#include "ui/Hourglass.h"
+#include "ui/KeyedListView.h"
+#include "ui/Messages.h"
+
+namespace qv::calc {
+
+namespace {
+
+QList<CalcElement> ListRows(const ui::KeyedListView* list) {
+  QList<CalcElement> out;
+  const ui::KeyedListModel& m = list->Items();
+  const bool two = m.ColumnCount() >= 2;
+  for (int i = 1; i <= m.Count(); ++i) out.append({m.Text(i), two ? m.Text(i, 1) : QString()});
+  return out;
+}
+
+QString GridText(const QTableWidget* grid, int row, int col) {
+  const QTableWidgetItem* item = grid->item(row, col);
+  return item ? item->text() : QString();
+}
+
+void TellFailure(const CalcFailure& f) {
+  if (!f.procedure.isEmpty()) ShowErrorMessage(f.error.code, f.error.description, f.procedure);
+  ShowMessage(f.message, msg::kOK, f.exclamation ? msg::kExclamation : msg::kInformation);
+}
+
+}  // namespace
+
+CalcInput frmCalculates::Input() const {
+  CalcInput in;
+  in.working = &cnQuorSel();
+  in.elements = ListRows(lstSelected_Step1[0]);
+  in.withSubgroups = lstSelected_Step1[0]->Items().ColumnCount() >= 2;
+  in.denominators = ListRows(lstSelected_Step1[1]);
+  in.available = ListRows(lstAvailable_Step1[0]);
+  in.formula = FormulaText();
+  for (int r = 0; r < grdW->rowCount(); ++r)
+    in.weights.append({GridText(grdW, r, 1), GridText(grdW, r, 3).trimmed() == QLatin1String("1")});
+  in.scaleMin = txtScaleMin->text();
+  in.scaleMax = txtScaleMax->text();
+  in.targetUnit = rtbTUnit->text();
+  for (int r = 0; r < grdUnit->rowCount(); ++r) in.factors.append({GridText(grdUnit, r, 0), GridText(grdUnit, r, 1)});
+  in.dataLevel = txtDLevel->text().trimmed().toInt();
+  for (const QCheckBox* box : chkLevel) {
+    in.levelTicked << box->isChecked();
+    in.levelEnabled << box->isEnabled();
+  }
+  in.decimals = txtDecimals->text();
+  in.names = {cmbSector->currentText(), cmbClass->currentText(), cmbIndicator->currentText(), txtUnit->text(),
+              cmbSubpop->currentText()};
+  return in;
+}
+
+bool frmCalculates::PreviewStep(ICalculationKind& kind) {
+  // The previous log goes first, freed while the kind computes: the memory of its cells then
+  // serves the next one.
+  std::future<void> previousFreed = ClearLogInBackground(*this);
+  Calc().vCalcLog.clear();
+  CalcRun run;
+  {
+    Hourglass wait;
+    run = kind.Preview(Input(), ProgressSink([this](int percent) { SetProgress(percent); }));
+  }
+  if (previousFreed.valid()) previousFreed.wait();
+  if (!run.ok) {
+    TellFailure(run.failure);
+    return false;
+  }
+  if (run.log) {
+    LogWorkbook log(run.logKey, run.logWord, std::move(run.log));
+    if (run.writeWhileShown) {
+      // Shown at once; the file is written meanwhile, before anything reads it.
+      if (const qv::Error saved = SaveAndShowLog(*this, std::move(log)); !saved.ok()) {
+        TellFailure({QStringLiteral("012"), false, saved, run.procedure});
+        return false;
+      }
+    } else {
+      if (!log.Save().ok()) {
+        ClearLog(*this);
+        TellFailure({QStringLiteral("CALC LOG FAILED"), true, {}, QString()});
+        return false;
+      }
+      ShowLog(*this, std::move(log));
+    }
+  }
+  Calc().vCalcLog = std::move(run.rows);
+  if (run.writeWhileShown) SetProgress(100);
+  return true;
+}
+
+}  // namespace qv::calc

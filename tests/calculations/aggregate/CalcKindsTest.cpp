@@ -1,0 +1,192 @@
+// Every calculation kind run apart from the wizard, through its input value alone: on the uneven
+// database (data at every level, codes in mixed case, a series with two sources, an area lacking
+// one subgroup's latest value) each kind's preview gives its log workbook and its rows, the data
+// entry step's rows settle from that log, and their figures are those plain SQL gives over the
+// same rows of _Data. No window is made, and the wizard's library is not linked.
+#include <QtTest>
+
+#include <functional>
+
+#include "calculations/aggregate/AggregateKinds.h"
+#include "calculations/ratio/RatioKinds.h"
+#include "calculations/wizard/CalcData.h"
+#include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcState.h"
+#include "core/Database.h"
+#include "dataview/DataViewFixture.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+const QString kUnevenLit = "Adults' literacy rate";
+const QString kUnevenPop = "Population";
+const QString kUnevenLife = "Life expectancy at birth";
+const QString kUnevenMothers = "Mothers dying in childbirth";
+
+// The latest row of each area, indicator and subgroup as the calculations take it: the greatest
+// period, then the greatest source, then the greatest unit.
+const QString kUnevenLatest =
+    "WITH L AS (SELECT * FROM _Data d WHERE NOT EXISTS (SELECT 1 FROM _Data e WHERE e.AreaId = d.AreaId AND "
+    "e.Indicator = d.Indicator AND e.Subpop = d.Subpop AND (e.TimePeriod > d.TimePeriod OR (e.TimePeriod = "
+    "d.TimePeriod AND (e.Source > d.Source OR (e.Source = d.Source AND e.Unit > d.Unit)))))) ";
+
+// Two elements' sums of latest values per area: a (indicator %1, subgroup %2), b (%3, %4).
+const QString kUnevenPair = ", V AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND Subpop = '%2' THEN DataValue END) AS a, "
+                      "SUM(CASE WHEN Indicator = '%3' AND Subpop = '%4' THEN DataValue END) AS b FROM L GROUP BY AreaId) ";
+
+struct KindRun {
+  QString kind;    // the name the kind is registered under
+  QString series;  // the selection's series (IUS and source condition)
+  std::function<void(CalcInput&)> input;
+  QString sql;     // "area|subgroup|value" of each result with a value, the value to two decimals
+};
+
+QList<KindRun> KindRuns() {
+  return {
+      // Every value of a series with two sources becomes its own result.
+      {"HMINUS", "IUS.IUSNId IN (1, 2, 3)", [](CalcInput& in) { in.elements = {{kUnevenLit, ""}}; },
+       "SELECT AreaId, Subpop, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = 'Adults'' "
+       "literacy rate' AND DataValue IS NOT NULL"},
+      // Urban over total population per area; an area whose total is 0 or missing has no result.
+      {"PERCENT", "IUS.IUSNId IN (4, 5, 6)",
+       [](CalcInput& in) {
+         in.elements = {{kUnevenPop, "Urban"}};
+         in.denominators = {{kUnevenPop, "Total"}};
+       },
+       kUnevenLatest + kUnevenPair.arg(kUnevenPop, "Urban", kUnevenPop, "Total") +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) * 100 / b, 2)) FROM V WHERE COALESCE(b, 0) <> 0"},
+      // Two elements over one: the numerators add up.
+      {"PERCENT", "IUS.IUSNId IN (4, 5, 6)",
+       [](CalcInput& in) {
+         in.elements = {{kUnevenPop, "Urban"}, {kUnevenPop, "Rural"}};
+         in.denominators = {{kUnevenPop, "Total"}};
+       },
+       kUnevenLatest + kUnevenPair.arg(kUnevenPop, "Urban", kUnevenPop, "Total") +
+           ", R AS (SELECT AreaId, SUM(DataValue) AS r FROM L WHERE Indicator = 'Population' AND Subpop = 'Rural' GROUP "
+           "BY AreaId) SELECT V.AreaId, 'Total', printf('%.2f', ROUND((COALESCE(a, 0) + COALESCE(r, 0)) * 100 / b, 2)) "
+           "FROM V LEFT JOIN R ON R.AreaId = V.AreaId WHERE COALESCE(b, 0) <> 0"},
+      // Women's years less men's, a missing operand counting 0.
+      {"FORMULA", "IUS.IUSNId IN (8, 9, 10)",
+       [](CalcInput& in) { in.formula = "{" + kUnevenLife + "  ~  Female} - {" + kUnevenLife + "  ~  Male}"; },
+       kUnevenLatest + kUnevenPair.arg(kUnevenLife, "Female", kUnevenLife, "Male") +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) - COALESCE(b, 0), 2)) FROM V WHERE a IS NOT "
+           "NULL OR b IS NOT NULL"},
+      // Life expectancy upwards and mothers' deaths downwards, equally weighted: a missing value
+      // takes the indicator's mean, the scores are min-max, the index brought onto 0 to 100.
+      {"COMPOSITE INDEX", "IUS.IUSNId IN (7, 10)",
+       [](CalcInput& in) {
+         in.elements = {{kUnevenLife, "Total"}, {kUnevenMothers, "Total"}};
+         in.withSubgroups = true;
+         in.weights = {{"50", true}, {"50", false}};
+         in.scaleMin = "0";
+         in.scaleMax = "100";
+       },
+       kUnevenLatest + ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = 'Life expectancy at birth' THEN DataValue END) AS a, "
+                 "SUM(CASE WHEN Indicator = 'Mothers dying in childbirth' THEN DataValue END) AS b FROM L GROUP BY "
+                 "AreaId), M AS (SELECT AVG(a) AS ma, AVG(b) AS mb FROM E), F AS (SELECT AreaId, COALESCE(a, ma) AS x, "
+                 "COALESCE(b, mb) AS y FROM E, M), R AS (SELECT MIN(x) AS lx, MAX(x) AS hx, MIN(y) AS ly, MAX(y) AS hy "
+                 "FROM F), S AS (SELECT AreaId, (CASE WHEN hx = lx THEN 1 ELSE (x - lx) / (hx - lx) END * 50 + CASE "
+                 "WHEN hy = ly THEN 1 ELSE (y - hy) / (ly - hy) END * 50) / 100 AS s FROM F, R), T AS (SELECT MIN(s) AS "
+                 "ls, MAX(s) AS hs FROM S) SELECT AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN 100 ELSE "
+                 "(s - ls) / (hs - ls) * 100 END, 2)) FROM S, T"},
+      // Every value of the indicator converted by its unit's factor.
+      {"TRANSFORM", "IUS.IUSNId IN (4, 5, 6)",
+       [](CalcInput& in) {
+         in.elements = {{kUnevenPop, ""}};
+         in.targetUnit = "Millions";
+         for (const QString& unit : test::DataViewFixture::Rows("SELECT DISTINCT Unit FROM _Data WHERE Indicator = "
+                                                               "'Population'"))
+           in.factors.append({unit, "0.000001"});
+       },
+       "SELECT AreaId, Subpop, printf('%.2f', ROUND(DataValue * 0.000001, 2)) FROM _Data WHERE Indicator = "
+       "'Population' AND DataValue IS NOT NULL"},
+      // The subtotals at every level above the deepest: each area counts once, with its own
+      // value where it has one, else with the highest areas below it that have one.
+      {"SUBTOTAL", "IUS.IUSNId IN (4, 5, 6)",
+       [](CalcInput& in) {
+         in.elements = {{kUnevenPop, ""}};
+         in.dataLevel = 4;
+         for (int k = 0; k < 10; ++k) {
+           in.levelTicked << (k < 3);
+           in.levelEnabled << (k < 3);
+         }
+       },
+       kUnevenLatest + "SELECT substr(x.AreaId, 1, 3 * v.l), x.Subpop, printf('%.2f', SUM(x.DataValue)) FROM L x, (SELECT 1 "
+                 "AS l UNION SELECT 2 UNION SELECT 3) v WHERE x.DataValue IS NOT NULL AND length(x.AreaId) > 3 * v.l "
+                 "AND NOT EXISTS (SELECT 1 FROM L y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND "
+                 "length(y.AreaId) > 3 * v.l AND length(y.AreaId) < length(x.AreaId) AND substr(x.AreaId, 1, "
+                 "length(y.AreaId)) = y.AreaId) GROUP BY 1, 2"},
+  };
+}
+
+// "area|subgroup|value" of each row with a value, the value to two decimals, sorted.
+QStringList FiguresOf(const std::vector<CalcLogRow>& rows, bool withSubgroup) {
+  QStringList out;
+  for (const CalcLogRow& r : rows)
+    if (!r.areaId.isEmpty() && !r.value.trimmed().isEmpty())
+      out << r.areaId + "|" + (withSubgroup ? r.subgroup : QString("Total")) + "|" +
+                 QString::asprintf("%.2f", r.value.toDouble());
+  out.sort();
+  return out;
+}
+
+}  // namespace
+
+class CalcKindsTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private slots:
+  void eachKindGivesPlainSqlsFiguresFromItsInputAlone() {
+    ClearCalculationKinds();
+    RegisterRatioKinds();
+    RegisterAggregateKinds();
+    for (const KindRun& k : KindRuns()) {
+      test::DataViewFixture fx(QString(), "Uneven.mdb");
+      QVERIFY(fx.ok());
+      QVERIFY(fx.Select(k.series, "1 = 1", "1 = 1"));
+      sql::Connection& cn = cnQuorSel();
+      QVERIFY(CreateDataTable(cn, QString()));
+      Calc() = CalcState();
+      Calc().sCalcParameter = "2026-12-15 18.00.00";
+
+      CalcInput in;
+      in.working = &cn;
+      in.decimals = "2";
+      in.names = {"Social", "Derived", "New " + k.kind, "Percent", "Total"};
+      for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))
+        in.available.append({row.section('|', 0, 0), row.section('|', 1)});
+      k.input(in);
+      const CalculationKindMaker make = CalculationKindFor(k.kind);
+      QVERIFY2(make, qPrintable(k.kind));
+      std::unique_ptr<ICalculationKind> kind = make();
+
+      QList<int> reported;
+      CalcRun run = kind->Preview(in, ProgressSink([&](int p) { reported << p; }));
+      QVERIFY2(run.ok, qPrintable(k.kind + ": " + run.failure.message + " " + run.failure.error.description));
+      // The log comes back unsaved, its title that of the kind; the progress only goes forward.
+      QVERIFY2(run.log && run.log->SheetAt(0), qPrintable(k.kind));
+      QCOMPARE(run.logKey, k.kind);
+      QCOMPARE(run.log->SheetAt(0)->DisplayText(1, 1), GetString(k.kind));
+      QVERIFY(!reported.isEmpty());
+      QVERIFY(std::is_sorted(reported.begin(), reported.end()));
+      QVERIFY(reported.last() <= 100);
+
+      std::vector<CalcLogRow> rows = std::move(run.rows);
+      QString decimals = in.decimals;
+      QVERIFY(kind->DataEntryRows(in, kind->ReadsLog() ? run.log.get() : nullptr, rows, &decimals).ok());
+      QCOMPARE(decimals, QString("2"));
+      QStringList expected = test::DataViewFixture::Rows(k.sql);
+      expected.sort();
+      QVERIFY2(expected.size() > 2, qPrintable(k.kind));
+      const bool bySubgroup = k.kind == "HMINUS" || k.kind == "TRANSFORM" || k.kind == "SUBTOTAL";
+      QCOMPARE(FiguresOf(rows, bySubgroup), expected);
+    }
+    ClearCalculationKinds();
+  }
+};
+
+QTEST_MAIN(CalcKindsTest)
+#include "CalcKindsTest.moc"
