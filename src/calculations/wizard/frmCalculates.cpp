@@ -30,6 +30,7 @@
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
+#include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "components/tooltip/clsToolTip.h"
@@ -102,39 +103,22 @@ void FitWeightColumns(QTableWidget* grid) {
 
 namespace {
 
-// The window's title and step names in the interface language, by key; a language without the
-// text keeps the English one.
-struct Named {
-  const char* key;
-  const char* english;
-};
-const Named kKindNames[6] = {{"CALC TITLE PERCENT", "Calculate Per cent Wizard"},
-                             {"CALC TITLE HMINUS", "Calculate 100 Minus Wizard"},
-                             {"CALC TITLE FORMULA", "Calculate User Defined Formula Wizard"},
-                             {"CALC TITLE INDEX", "Calculate Composite Index Wizard"},
-                             {"CALC TITLE TRANSFORM", "Calculate Transform Unit Wizard"},
-                             {"CALC TITLE SUBTOTAL", "Calculate Subtotal Wizard"}};
-const Named kSecondSteps[6] = {{"CALC STEP DENOMINATOR", "Denominator"},
-                               {nullptr, nullptr},
-                               {nullptr, nullptr},
-                               {"CALC STEP WEIGHTS", "Weights"},
-                               {"CALC STEP FACTORS", "Unit Conversion Factors"},
-                               {"CALC STEP LEVELS", "Levels"}};
-
-QString Text(const Named& n) {
-  const QString text = GetString(QLatin1String(n.key));
-  return text.trimmed().isEmpty() ? QLatin1String(n.english) : text;
+// A step name or title in the interface language, by key; a language without the text keeps
+// the English one.
+QString Text(const char* key, const char* english) {
+  const QString text = GetString(QLatin1String(key));
+  return text.trimmed().isEmpty() ? QLatin1String(english) : text;
 }
 
 // The name that ends the caption of internal step `step` of kind `calcType`.
 QString StepName(int calcType, int step) {
+  const KindSteps& k = StepsOf(calcType);
   switch (step) {
-    case 0:
-      return calcType == 0 ? Text({"CALC STEP NUMERATOR", "Numerator"}) : Text({"CALC STEP INDICATOR", "Indicator"});
-    case 1: return Text(kSecondSteps[calcType]);
-    case 2: return Text({"CALC STEP SAVE AS", "Save As"});
-    case 3: return Text({"CALC STEP PREVIEW", "Preview Calculations"});
-    default: return Text({"CALC STEP DATA ENTRY", "Preview Data Entry Spreadsheet"});
+    case 0: return Text(k.firstStepKey, k.firstStepEnglish);
+    case 1: return Text(k.secondStepKey, k.secondStepEnglish);
+    case 2: return Text("CALC STEP SAVE AS", "Save As");
+    case 3: return Text("CALC STEP PREVIEW", "Preview Calculations");
+    default: return Text("CALC STEP DATA ENTRY", "Preview Data Entry Spreadsheet");
   }
 }
 
@@ -144,7 +128,7 @@ frmCalculates::frmCalculates(QWidget* owner, int calcType, const QString& dataFi
     : WizardFrame(owner, QStringLiteral("frmCalculates")),
       iCalcType(qBound(0, calcType, 5)),
       sDataFilter(dataFilter) {
-  SetTitle(Text(kKindNames[iCalcType]));
+  SetTitle(Text(StepsOf(iCalcType).titleKey, StepsOf(iCalcType).titleEnglish));
   cmdNavigators[0] = CmdCancel;
   cmdNavigators[1] = CmdBack;
   cmdNavigators[2] = CmdNext;
@@ -174,8 +158,8 @@ void frmCalculates::ReleaseWork() {
 
 bool frmCalculates::KindHasStep(int calcType, int step) {
   if (calcType < 0 || calcType > 5 || step < 0 || step > 4) return false;
-  if (step == 1) return kSecondSteps[calcType].key != nullptr;
-  if (step == 2) return calcType != 5;
+  if (step == 1) return StepsOf(calcType).second != SecondStep::None;
+  if (step == 2) return StepsOf(calcType).saveAs;
   return true;
 }
 
@@ -289,7 +273,7 @@ void frmCalculates::ArrangeControls() {
   // Inside each step frame the lists, panels and previews keep 135 twips from the sides and 225
   // from the top and bottom; in the formula calculation the available list fills the splitter
   // alone and ends 150 above the formula frame (1530 high), which ends 150 above the bottom.
-  const bool formula = iCalcType == 2;
+  const bool formula = StepsOf(iCalcType).formula;
   for (int i : {0, 1, 3, 4})
     if (QLayout* l = frameContainer_Step[i]->layout()) {
       l->setContentsMargins(TwipsToPx(135), TwipsToPx(225), TwipsToPx(135),
@@ -526,23 +510,22 @@ void frmCalculates::Initialize() {
     box->setFont(f);
   }
 
-  static const char* const captions[6] = {"PERCENT CAPTION", "HMINUS CAPTION", "FORMULA CAPTION",
-                                          "COMPOSITE INDEX", "TRANSFORM",      "SUBTOTAL"};
   if (iCalcType < 0 || iCalcType > 5) iCalcType = 0;
-  SetCaption(QLatin1String(captions[iCalcType]), lblCalcCaption);
-  bSingleSelect = iCalcType == 1 || iCalcType == 2 || iCalcType == 4 || iCalcType == 5;
-  switch (iCalcType) {
-    case 2:
-      SetCaption(QStringLiteral("FORMULA TEXT"), FrameFormulaText);
-      SetCaption(QStringLiteral("FORMULA VALIDATE"), cmdValidate);
-      break;
-    case 3:
+  const KindSteps& steps = StepsOf(iCalcType);
+  SetCaption(QLatin1String(steps.captionKey), lblCalcCaption);
+  bSingleSelect = steps.singleSelect;
+  if (steps.formula) {
+    SetCaption(QStringLiteral("FORMULA TEXT"), FrameFormulaText);
+    SetCaption(QStringLiteral("FORMULA VALIDATE"), cmdValidate);
+  }
+  switch (steps.second) {
+    case SecondStep::Weights:
       grdW->setHorizontalHeaderLabels({GetString(QStringLiteral("Comm_Indicator")),
                                        GetString(QStringLiteral("INDEX GRID WEIGHT")),
                                        GetString(QStringLiteral("INDEX GRID HIGH")), QString()});
       FitWeightColumns(grdW);
       break;
-    case 4: {
+    case SecondStep::Factors: {
       SetCaption(QStringLiteral("TRANSFORM TARGET UNIT"), lblTUnit);
       SetUpUnitGrid();
       // Tab and Shift+Tab leave the grid, from a factor being typed too: Shift+Tab reaches the
@@ -563,7 +546,7 @@ void frmCalculates::Initialize() {
                 });
       break;
     }
-    case 5:
+    case SecondStep::Levels:
       SetCaption(QStringLiteral("Level"), lblLevel[0]);
       SetCaption(QStringLiteral("Level"), lblLevel[1]);
       for (int i = 0; i < 10; ++i) SetCaption(QStringLiteral("SUBTOTAL LEVEL %1").arg(i + 1), chkLevel[i]);
@@ -572,7 +555,7 @@ void frmCalculates::Initialize() {
       break;
   }
 
-  const bool twoColumns = iCalcType == 0 || iCalcType == 2;
+  const bool twoColumns = steps.subgroupColumn;
   for (int pair = 0; pair < 2; ++pair) SetUpListColumns(pair, twoColumns);
 
   // The starting choices of the Save-As step: the sectors, classes, indicators and subgroups of
@@ -669,7 +652,7 @@ bool frmCalculates::ValidateStep(int step) {
 }
 
 bool frmCalculates::TargetUnitIsNotASourceUnit() {
-  if (iCalcType != 4 || iStep != 1) return true;
+  if (StepsOf(iCalcType).second != SecondStep::Factors || iStep != 1) return true;
   // Values converted by a factor other than 1 and written under their own unit would change
   // what the unit's values mean.
   const QString target = rtbTUnit->text().trimmed();
@@ -697,8 +680,9 @@ bool frmCalculates::PrepareStep(int step) {
   bMovingBack = false;
   // Steps that hold the user's input are made afresh only on the way forward from the step
   // before them, so Back keeps what was typed.
-  if (iCalcType == 3 && from == 0) bRefillWeights = true;
-  if (iCalcType == 4 && from == 0) bRefillUnits = true;
+  const SecondStep second = StepsOf(iCalcType).second;
+  if (second == SecondStep::Weights && from == 0) bRefillWeights = true;
+  if (second == SecondStep::Factors && from == 0) bRefillUnits = true;
   if (from == 0 || from == 1) bRefillSaveAs = true;
   return true;
 }
@@ -804,33 +788,36 @@ void frmCalculates::DisplayStep(int step) {
   chkSaveAs->hide();
   bSubpopInUse = true;
   bUnitInUse = true;
+  const KindSteps& steps = StepsOf(iCalcType);
+  const bool denominators = steps.second == SecondStep::Denominators;
   switch (iStep) {
     case 0:
-      FrameFormulaText->setVisible(iCalcType == 2);
-      if (iCalcType == 0 && lstSelected_Step1[0]->Items().Count() > 0) CmdNext->setEnabled(true);
-      if (iCalcType == 2) {
+      FrameFormulaText->setVisible(steps.formula);
+      if (denominators && lstSelected_Step1[0]->Items().Count() > 0) CmdNext->setEnabled(true);
+      if (steps.formula) {
         picvalidate->show();
         FormulaNextRule();
       }
-      if (iCalcType == 3) chkShowSubpop->show();
+      // The index may take each indicator with its subgroups.
+      if (steps.second == SecondStep::Weights) chkShowSubpop->show();
       if (lstAvailable_Step1[0]->Items().Count() == 0) FillStep1ForCalcs();
       break;
     case 1:
-      PicPERCENT_Step2->setVisible(iCalcType == 0);
-      PicINDEX_Step2->setVisible(iCalcType == 3);
-      PicTUNIT_Step2->setVisible(iCalcType == 4);
-      PicSubtotal_Step2->setVisible(iCalcType == 5);
-      if (iCalcType == 0 && lstSelected_Step1[1]->Items().Count() == 0) CmdNext->setEnabled(false);
-      if (iCalcType == 3) FillStep2ForINDEX();
-      if (iCalcType == 4) FillStep2ForTUNIT();
-      if (iCalcType == 5) FillStep2ForSubTotal();
+      PicPERCENT_Step2->setVisible(denominators);
+      PicINDEX_Step2->setVisible(steps.second == SecondStep::Weights);
+      PicTUNIT_Step2->setVisible(steps.second == SecondStep::Factors);
+      PicSubtotal_Step2->setVisible(steps.second == SecondStep::Levels);
+      if (denominators && lstSelected_Step1[1]->Items().Count() == 0) CmdNext->setEnabled(false);
+      if (steps.second == SecondStep::Weights) FillStep2ForINDEX();
+      if (steps.second == SecondStep::Factors) FillStep2ForTUNIT();
+      if (steps.second == SecondStep::Levels) FillStep2ForSubTotal();
       break;
     case 2: {
-      const bool subpop = iCalcType != 1 && iCalcType != 4;
+      const bool subpop = steps.subgroupName;
       lblSubpop->setEnabled(subpop);
       cmbSubpop->setEnabled(subpop);
       bSubpopInUse = subpop;
-      if (iCalcType == 4) {
+      if (steps.unitFromTarget) {
         lblUnit->setEnabled(false);
         txtUnit->setEnabled(false);
         txtUnit->clear();
@@ -839,12 +826,12 @@ void frmCalculates::DisplayStep(int step) {
       for (QWidget* w : {static_cast<QWidget*>(lblScale), static_cast<QWidget*>(lblMin),
                          static_cast<QWidget*>(lblMax), static_cast<QWidget*>(txtScaleMin),
                          static_cast<QWidget*>(txtScaleMax)})
-        w->setVisible(iCalcType == 3);
-      if (iCalcType == 2)
+        w->setVisible(steps.scale);
+      if (steps.formula)
         FillStep3ForFORMULA();
       else
         FillStep3ForCalcs();
-      if (iCalcType == 4) txtUnit->setText(rtbTUnit->text());
+      if (steps.unitFromTarget) txtUnit->setText(rtbTUnit->text());
       break;
     }
     case 4:

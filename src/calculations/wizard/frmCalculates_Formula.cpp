@@ -13,6 +13,7 @@
 #include <QTextCursor>
 
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/LatestValues.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -55,7 +56,7 @@ void frmCalculates::SetUpFormulaEditor() {
 QString frmCalculates::FormulaText() const { return txtFormula->toPlainText(); }
 
 void frmCalculates::FormulaNextRule() {
-  if (iCalcType != 2 || iStep != 0) return;
+  if (!StepsOf(iCalcType).formula || iStep != 0) return;
   // Blanks only count as empty; a line break does not.
   QString f = FormulaText();
   while (f.startsWith(QLatin1Char(' '))) f.remove(0, 1);
@@ -83,7 +84,7 @@ void frmCalculates::cmdOperators_Click(int index) {
 }
 
 void frmCalculates::InsertOperand(int index1) {
-  if (iCalcType != 2 || index1 < 1) return;
+  if (!StepsOf(iCalcType).formula || index1 < 1) return;
   const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
   if (index1 > avl.Count()) return;
   const QString f = FormulaText();

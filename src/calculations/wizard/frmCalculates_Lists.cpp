@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -176,19 +177,9 @@ void frmCalculates::AddAvailableRow(ui::KeyedListView* list, const QString& key,
 }
 
 void frmCalculates::FillStep1ForCalcs() {
-  QString sql;
-  switch (iCalcType) {
-    case 0:
-      sql = QStringLiteral("SELECT DISTINCT D.[Indicator], D.Subpop, D.IndicatorGId, D.SubpopGId FROM _Data AS D");
-      break;
-    case 2:
-      sql = QStringLiteral("SELECT DISTINCT [Indicator], Subpop, IndicatorGId, SubpopGId FROM _Data");
-      break;
-    default:
-      sql = QStringLiteral("SELECT DISTINCT [Indicator], IndicatorGId FROM _Data");
-      break;
-  }
-  if (iCalcType == 4) rtbTUnit->clear();
+  const KindSteps& steps = StepsOf(iCalcType);
+  const QString sql = QLatin1String(steps.listQuery);
+  if (steps.second == SecondStep::Factors) rtbTUnit->clear();
   sql::Recordset rs = cnQuorSel().Query(sql);
   if (!rs.IsOpen()) {
     ReportError(cnQuorSel().LastError(), QStringLiteral("FillStep1ForCalcs"));
@@ -203,12 +194,11 @@ void frmCalculates::FillStep1ForCalcs() {
     const QString indicatorGId = rs.Value(four ? 2 : 1).toString();
     const QString subpopGId = four ? rs.Value(3).toString() : QString();
     QString key;
-    if (iCalcType == 0)
-      key = indicatorGId + kSep + subpopGId;
-    else if (iCalcType == 2)
-      key = indicator + kSep + subpop;
-    else
-      key = indicator;
+    switch (steps.key) {
+      case ListKey::GIds: key = indicatorGId + kSep + subpopGId; break;
+      case ListKey::Names: key = indicator + kSep + subpop; break;
+      default: key = indicator; break;
+    }
     const QString shownSubpop = SetCaption(subpop, nullptr, true);
     for (ui::KeyedListView* list : {lstAvailable_Step1[0], lstAvailable_Step1[1]})
       AddAvailableRow(list, key, text, indicatorGId, four ? &shownSubpop : nullptr, subpopGId);
@@ -355,7 +345,7 @@ void frmCalculates::lstSelected_MouseDown(int pair, int button) {
 void frmCalculates::ShowListPopup(bool available, int pair) {
   Q_UNUSED(pair);
   App().sCurrentPresentation = QStringLiteral("CALC");
-  const bool single = iCalcType == 1 || iCalcType == 4 || iCalcType == 5;
+  const bool single = StepsOf(iCalcType).singlePopup;
   SetPopupEntry(Entries(available ? "mnu_popup_ind_avl_Options" : "mnu_popup_ind_sel_Options"), 0, -1, single ? 0 : 1);
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),

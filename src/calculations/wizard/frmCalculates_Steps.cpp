@@ -16,6 +16,7 @@
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "calculations/wizard/IndexSubgroup.h"
+#include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "platform/sheet/Formula.h"
 #include "core/Database.h"
@@ -303,7 +304,7 @@ void frmCalculates::FillStep3ForCalcs() {
       cmbClass->setEditText(SetCaption(rs.Value(1).toString(), nullptr, true));
     }
   }
-  if (iCalcType == 3) {
+  if (StepsOf(iCalcType).second == SecondStep::Weights) {
     if (cmbIndicator->currentText().trimmed().isEmpty()) cmbIndicator->setEditText(GetString(QStringLiteral("LOG_INDEX")));
     if (txtUnit->text().trimmed().isEmpty()) txtUnit->setText(GetString(QStringLiteral("LOG_INDEX")));
   } else {
@@ -315,7 +316,7 @@ void frmCalculates::FillStep3ForCalcs() {
   QString list;
   if (withSubpop) {
     for (int i = 1; i <= sel.Count(); ++i) list = AppendToName(sel.Text(i, 1), list);
-  } else if (iCalcType == 3) {
+  } else if (StepsOf(iCalcType).second == SecondStep::Weights) {
     for (int i = 1; i <= sel.Count(); ++i)
       if (const QString subgroup = IndexSubgroup(cnQuorSel(), sel.Text(i)); !subgroup.isEmpty())
         list = AppendToName(SetCaption(subgroup, nullptr, true), list);

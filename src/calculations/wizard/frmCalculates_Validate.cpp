@@ -5,10 +5,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTableWidget>
 
+#include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "platform/sql/Connection.h"
@@ -23,11 +24,6 @@ namespace {
 
 void Tell(const char* key) { ShowMessage(QLatin1String(key), msg::kOK, msg::kInformation); }
 
-QString CellText(const QTableWidget* grid, int row0, int col) {
-  const QTableWidgetItem* item = grid->item(row0, col);
-  return item ? item->text() : QString();
-}
-
 // The platform's numeric test: the user's locale, or "." as the decimal separator.
 bool IsNumeric(const QString& text) {
   const QString t = text.trimmed();
@@ -36,47 +32,6 @@ bool IsNumeric(const QString& text) {
   QLocale().toDouble(t, &ok);
   if (!ok) QLocale::c().toDouble(t, &ok);
   return ok;
-}
-
-// A weight's leading number (as Val reads it: blanks left out, digits with one ".") exactly, in
-// units of 10^-18: digits beyond the 18th decimal round half up. A number written with an
-// exponent, which the weight editor cannot type, is taken through its double value.
-__int128 ExactWeight(const QString& text) {
-  constexpr int kPlaces = 18;
-  QString t;
-  for (const QChar c : text)
-    if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r')) t += c;
-  static const QRegularExpression number(QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?([eEdD][+-]?\d+)?)"));
-  const QRegularExpressionMatch m = number.match(t);
-  __int128 scale = 1;
-  for (int i = 0; i < kPlaces; ++i) scale *= 10;
-  const QString whole = m.captured(2), fraction = m.captured(3);
-  if (!m.captured(4).isEmpty() || whole.size() > 19)
-    return static_cast<__int128>(static_cast<long double>(sql::vb::Val(text)) * static_cast<long double>(scale));
-  __int128 value = 0;
-  for (const QChar c : whole) value = value * 10 + (c.unicode() - '0');
-  value *= scale;
-  __int128 place = scale;
-  for (int i = 0; i < fraction.size() && i <= kPlaces; ++i) {
-    const int digit = fraction[i].unicode() - '0';
-    if (i == kPlaces) {
-      if (digit >= 5) value += 1;
-    } else {
-      place /= 10;
-      value += place * digit;
-    }
-  }
-  return m.captured(1) == QLatin1String("-") ? -value : value;
-}
-
-// Weights add up to 100 when their typed values do, exactly as decimals: 33.3333333334 and twice
-// 33.3333333333 make 100, and the order of the rows cannot matter.
-bool WeightsMakeHundred(const QStringList& weights) {
-  __int128 sum = 0;
-  for (const QString& w : weights) sum += ExactWeight(w);
-  __int128 hundred = 100;
-  for (int i = 0; i < 18; ++i) hundred *= 10;
-  return sum == hundred;
 }
 
 }  // namespace
@@ -100,64 +55,27 @@ bool frmCalculates::ValidateSaveAsField(const QString& kind, const QString& text
 bool frmCalculates::ValidateThisStep() {
   switch (iStep) {
     case 0:
-      if (iCalcType == 2) {
+      if (StepsOf(iCalcType).formula) {
         iFormulaTestState = 1;
         // The answer is the test's, however its message was closed.
         if (!FormulaTest(true)) return false;
       }
       return true;
-    case 1:
-      if (iCalcType == 3) {
-        QStringList weights;
-        for (int r = 0; r < grdW->rowCount(); ++r) {
-          grdW->setCurrentCell(r, 1);
-          const QString w = CellText(grdW, r, 1);
-          if (w.trimmed().isEmpty()) {
-            Tell("102");
-            grdW->setFocus();
-            return false;
-          }
-          weights << w;
-        }
-        if (!WeightsMakeHundred(weights)) {
-          Tell("104");
-          grdW->setFocus();
-          return false;
-        }
-      } else if (iCalcType == 4) {
-        if (rtbTUnit->text().trimmed().isEmpty()) {
-          Tell("110");
-          rtbTUnit->setFocus();
-          return false;
-        }
-        // A factor is a whole number text, "." its only decimal separator, and not 0; it reaches
-        // the calculation as that number, never as text. A text that is no number is told so,
-        // not asked to be other than 0.
-        for (int r = 0; r < grdUnit->rowCount(); ++r) {
-          bool number = false;
-          const double factor = QLocale::c().toDouble(CellText(grdUnit, r, 1).trimmed(), &number);
-          if (!number || !std::isfinite(factor)) {
-            Tell("CALC FACTOR NOT NUMBER");
-            return false;
-          }
-          if (factor == 0) {
-            Tell("111");
-            return false;
-          }
-        }
-      } else if (iCalcType == 5) {
-        for (QCheckBox* box : chkLevel) {
-          if (box->isChecked()) {
-            Calc().iCalcOption = 0;
-            return true;
-          }
-        }
-        Tell("106");
+    case 1: {
+      const StepCheck check = CheckSecondStep(iCalcType, Input());
+      if (check.row >= 0) grdW->setCurrentCell(check.row, 1);
+      if (!check.message.isEmpty()) {
+        Tell(check.message.toLatin1().constData());
+        if (check.focus == StepCheck::Focus::Weights) grdW->setFocus();
+        if (check.focus == StepCheck::Focus::TargetUnit) rtbTUnit->setFocus();
         return false;
       }
+      // The subtotal's preview sets the area-code length of the levels it rolls up to.
+      if (StepsOf(iCalcType).second == SecondStep::Levels) Calc().iCalcOption = 0;
       return true;
+    }
     case 2: {
-      if (iCalcType == 5) return true;
+      if (!StepsOf(iCalcType).saveAs) return true;
       struct Field {
         const char* kind;
         QWidget* box;
@@ -178,7 +96,7 @@ bool frmCalculates::ValidateThisStep() {
         }
       }
       QList<QLineEdit*> numbers{txtDecimals};
-      if (iCalcType == 3) numbers << txtScaleMin << txtScaleMax;
+      if (StepsOf(iCalcType).scale) numbers << txtScaleMin << txtScaleMax;
       for (QLineEdit* box : numbers) {
         if (!IsNumeric(box->text())) {
           Tell("018");
@@ -186,7 +104,7 @@ bool frmCalculates::ValidateThisStep() {
           return false;
         }
       }
-      if (iCalcType == 3 && sql::vb::Val(txtScaleMin->text()) > sql::vb::Val(txtScaleMax->text())) {
+      if (StepsOf(iCalcType).scale && sql::vb::Val(txtScaleMin->text()) > sql::vb::Val(txtScaleMax->text())) {
         Tell("105");
         txtScaleMax->setFocus();
         return false;
