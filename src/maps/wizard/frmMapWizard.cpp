@@ -37,6 +37,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/frmMAPAdvanced.h"
+#include "maps/wizard/MapWizardModel.h"
 #include "maps/wizard/Palette.h"
 #include "platform/fs/Fs.h"
 #include "ui/DialogTips.h"
@@ -639,19 +640,6 @@ void frmMapWizard::SetToolBarToolTips() {
   if (!SetUpWindowTips(*oToolTip, this, list).ok()) oToolTip.reset();
 }
 
-std::vector<QString> frmMapWizard::DataAreaCodes() const {
-  std::vector<QString> codes;
-  for (int i = 0; i < Map1->layers().count(); ++i) {
-    const mapcontrol::MapLayer* layer = Map1->layers().item(i);
-    if (layer->tag != mapdisplay::kDataTag) continue;
-    mapcontrol::Recordset records = layer->records();
-    const int field = records.fieldIndex(mapdisplay::Return_Field_Name(records));
-    for (; !records.eof(); records.moveNext())
-      codes.push_back(field >= 0 ? mapcontrol::AreaCodeKey(records.valueAsString(field)) : QString());
-  }
-  return codes;
-}
-
 void frmMapWizard::SettingsToLegend() {
   legend_->settings = {cboBBreak->currentData().toString(), txtBreakCount->text(), txtDec->text(), txtMinValue->text(),
                        txtMaxValue->text()};
@@ -678,28 +666,22 @@ void frmMapWizard::StoreAppliedSettings() {
 
 void frmMapWizard::cmdApply_Click() {
   SettingsToLegend();
-  legend_->themeShapeKind = lThemeShapeKind;
-  legend_->dataAreaCodes = DataAreaCodes();
-  legend_->loadDefaultPalette = bLoadDefaultPalette;
-  const AppState& a = App();
-  legend_->languageFont.reset();
-  if (a.sLanguageCode != a.sEnglishColumn) {
-    QFont f = grdClassBreaks->font();
-    if (!a.sDefaultFont.isEmpty()) f.setFamily(a.sDefaultFont);
-    if (a.iDefaultFontSize > 0) f.setPointSize(a.iDefaultFontSize);
-    legend_->languageFont = f;
-  }
-  const MapLegend::ApplyOutcome outcome = legend_->Apply(cnQuorSel());
+  ClassifyInput in;
+  in.settings = legend_->settings;
+  in.themeShapeKind = lThemeShapeKind;
+  in.dataAreaCodes = DataAreaCodes(Map1->layers());
+  in.loadDefaultPalette = bLoadDefaultPalette;
+  in.languageFont = LanguageLegendFont(grdClassBreaks->font());
+  const ClassifyResult result = Classify(*legend_, cnQuorSel(), in);
   SettingsFromLegend();
-  if (outcome != MapLegend::ApplyOutcome::Done) {
+  if (result.outcome != MapLegend::ApplyOutcome::Done) {
     // The legend stays as it was, and Apply stays enabled; the box to mend gets the focus.
-    QLineEdit* box = txtMinValue;
-    QString key = QStringLiteral("231");
-    if (outcome == MapLegend::ApplyOutcome::BreaksOutOfRange) key = QStringLiteral("MAP BREAKS RANGE"), box = txtBreakCount;
-    if (outcome == MapLegend::ApplyOutcome::DecimalsOutOfRange) key = QStringLiteral("MAP DECIMALS RANGE"), box = txtDec;
-    ShowMessage(key, msg::kOK, msg::kInformation);
+    ShowMessage(result.messageKey, msg::kOK, msg::kInformation);
     cmdApply->setEnabled(true);
-    if (outcome != MapLegend::ApplyOutcome::NotANumber) {
+    QLineEdit* box = result.focus == SettingsBox::BreakCount ? txtBreakCount
+                     : result.focus == SettingsBox::Decimals  ? txtDec
+                                                              : nullptr;
+    if (box) {
       box->setFocus();
       box->selectAll();
     }
@@ -956,20 +938,9 @@ bool frmMapWizard::PrintMap() {
   const double factor = sMapLayout == QLatin1String("Vertical") ? 2.3 : sMapLayout == QLatin1String("Horizontal") ? 1.5 : 1.7;
   in.mapPicture = Map1->exportPicture(factor, true);
   in.shapeMix = lThemeShapeKind;
-  const MapLegend& l = *legend_;
-  auto entry = [&](int row) {
-    mapdisplay::LegendEntry e;
-    e.label = l.cellText(row, 0);
-    e.font = l.cell(row, 0).font.value_or(grdClassBreaks->font());
-    e.color = mapcontrol::ToOleColor(l.colour(row));
-    for (int c = 5; c < l.cols(); ++c) {
-      if (l.symbolColumn(c) == LegendEditor::FillStyle) e.fillCode = l.cellText(row, c).toInt();
-      if (l.symbolColumn(c) == LegendEditor::MarkerStyle) e.markerCode = l.cellText(row, c).toInt();
-    }
-    return e;
-  };
-  for (int r = 1; r <= l.classCount(); ++r) in.classes.push_back(entry(r));
-  if (l.rows() >= 3) in.missing = entry(l.rows() - 1);
+  LayoutLegend entries = LayoutLegendEntries(*legend_, grdClassBreaks->font());
+  in.classes = std::move(entries.classes);
+  in.missing = entries.missing;
   in.indicator = theme.ThemeIndicator;
   in.templateFolder = App().sAppPath + QStringLiteral("/Bin/Template");
   in.folder = App().sTempPath;

@@ -9,6 +9,8 @@
 // showing runs the start sequence once (theme data, layers, decimals, the first Apply) under a
 // progress bar; Pause stops a drawing under way. Closing by the user asks message "007"; the
 // close releases the map, its layers and the map state, and nothing uses the window after it.
+// What Apply decides and the layout's legend are worked out beside the window (MapWizardModel),
+// which gathers its controls into their inputs and shows what comes back.
 #pragma once
 
 #include <QColor>
@@ -187,8 +189,6 @@ class frmMapWizard : public ui::WizardFrame {
   // theme changed, the map's layers loaded again when anything did.
   void ApplyAdvancedTheme(const AdvancedChoice& choice);
   void SSCmdLoadPalette_Click();
-  // The area code of each feature of the theme layers (empty where a feature has none).
-  std::vector<QString> DataAreaCodes() const;
 
   QString filter_;
   std::unique_ptr<MapLegend> legend_;

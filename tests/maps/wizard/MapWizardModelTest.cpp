@@ -1,0 +1,130 @@
+// The map wizard's decisions without its window: Apply's classification and its refusals with
+// their messages and the box to mend, the "Missing Data" count from the theme layers' codes
+// against plain SQL (a selected area on no map takes nothing from it), the language's legend
+// font, and the legend's entries of the map layout.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/State.h"
+#include "maps/display/LayerLoading.h"
+#include "maps/wizard/MapLegendTestSupport.h"
+#include "maps/wizard/MapWizardModel.h"
+#include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/ShapeFixture.h"
+#include "support/StateReset.h"
+
+using namespace qv;
+using namespace qv::mapwizard;
+using mapcontrol::test::Feature;
+using mapcontrol::test::Square;
+
+class MapWizardModelTest : public qv::test::QtStateTest {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    // Three areas with values; A009 has none; the theme's A004 is on no map.
+    QVERIFY(mapcontrol::test::WriteShapefile(dir_.path(), "Row", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "A001", "One"},
+                                              Feature{{Square(10, 0, 10)}, "a002", "Two"},
+                                              Feature{{Square(20, 0, 10)}, "A003", "Three"},
+                                              Feature{{Square(30, 0, 10)}, "A009", "Nine"}}));
+  }
+
+  void classifiesAndCountsTheMapsAreasWithoutData() {
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9", "7"});
+    mapcontrol::MapControl map;
+    mapdisplay::LayerLoader loader(map, nullptr);
+    mapdisplay::MapFileTable maps{{"Row.shp", dir_.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(mapdisplay::kDataTag, maps, dataMap), int(kShapePolygons));
+    ClassifyInput in;
+    in.settings = {kEqualCount, "3", "0", "0", "0"};
+    in.dataAreaCodes = DataAreaCodes(map.layers());
+    QCOMPARE(in.dataAreaCodes, (std::vector<QString>{"A001", "A002", "A003", "A009"}));
+    MapLegend legend;
+    const ClassifyResult r = Classify(legend, *cn, in);
+    QVERIFY(r.outcome == MapLegend::ApplyOutcome::Done);
+    QVERIFY(r.messageKey.isEmpty());
+    QCOMPARE(r.minValue, QString("1"));
+    QCOMPARE(r.maxValue, QString("9"));
+    QCOMPARE(legend.rows(), 6);
+    // The map's features whose code has no value in the theme.
+    int without = 0;
+    for (const QString& code : in.dataAreaCodes)
+      without += cn->Scalar("SELECT COUNT(*) FROM _MapData WHERE TRIM(AreaID) = ? COLLATE NOCASE AND DataValue IS NOT NULL",
+                            {code})
+                     .toInt() == 0;
+    QCOMPARE(legend.cellText(5, 3), QString::number(without));
+    QCOMPARE(without, 1);
+  }
+
+  void refusedSettingsSayWhyAndLeaveTheLegend() {
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
+    MapLegend legend;
+    ClassifyInput in;
+    in.settings = {kEqualCount, "3", "0", "0", "0"};
+    QVERIFY(Classify(legend, *cn, in).outcome == MapLegend::ApplyOutcome::Done);
+    const QString firstClass = legend.cellText(1, 0);
+    struct Case {
+      LegendSettings settings;
+      QString key;
+      SettingsBox focus;
+    };
+    for (const Case& c : {Case{{kEqualCount, "0", "0", "1", "9"}, "MAP BREAKS RANGE", SettingsBox::BreakCount},
+                          Case{{kEqualCount, "3", "14", "1", "9"}, "MAP DECIMALS RANGE", SettingsBox::Decimals},
+                          Case{{kEqualCount, "3", "0", "abc", "9"}, "231", SettingsBox::None},
+                          Case{{kEqualCount, "3", "0", "10", "5"}, "231", SettingsBox::None}}) {
+      in.settings = c.settings;
+      const ClassifyResult r = Classify(legend, *cn, in);
+      QVERIFY(r.outcome != MapLegend::ApplyOutcome::Done);
+      QCOMPARE(r.messageKey, c.key);
+      QVERIFY(r.focus == c.focus);
+      QCOMPARE(legend.rows(), 6);
+      QCOMPARE(legend.cellText(1, 0), firstClass);
+    }
+  }
+
+  void legendFontFollowsTheLanguage() {
+    AppState& a = App();
+    const QFont grid("Liberation Sans", 9);
+    a.sLanguageCode = a.sEnglishColumn = "English [en]";
+    QVERIFY(!LanguageLegendFont(grid));
+    a.sLanguageCode = "French [fr]";
+    a.sDefaultFont = "Liberation Mono";
+    a.iDefaultFontSize = 11;
+    const std::optional<QFont> f = LanguageLegendFont(grid);
+    QVERIFY(f);
+    QCOMPARE(f->family(), QString("Liberation Mono"));
+    QCOMPARE(f->pointSize(), 11);
+  }
+
+  void layoutLegendTakesEachRowsLabelColourAndStyle() {
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
+    MapLegend legend;
+    ClassifyInput in;
+    in.settings = {kEqualCount, "3", "0", "0", "0"};
+    QVERIFY(Classify(legend, *cn, in).outcome == MapLegend::ApplyOutcome::Done);
+    legend.SetColour(2, QColor(0, 150, 0));
+    legend.SetStyle(2, 5, 6);
+    QFont own("Liberation Serif", 14);
+    legend.SetLabel(1, "Lowest", own);
+    const QFont grid("Liberation Sans", 9);
+    const LayoutLegend entries = LayoutLegendEntries(legend, grid);
+    QCOMPARE(int(entries.classes.size()), 3);
+    QCOMPARE(entries.classes[0].label, QString("Lowest"));
+    QCOMPARE(entries.classes[0].font.family(), QString("Liberation Serif"));
+    QCOMPARE(entries.classes[1].font, grid);
+    QCOMPARE(entries.classes[1].color, mapcontrol::ToOleColor(QColor(0, 150, 0)));
+    QCOMPARE(entries.classes[1].fillCode, 6);
+    QCOMPARE(entries.missing.label, legend.cellText(5, 0));
+    QCOMPARE(entries.missing.color, mapcontrol::ToOleColor(legend.colour(5)));
+  }
+};
+
+QTEST_MAIN(MapWizardModelTest)
+#include "MapWizardModelTest.moc"
