@@ -164,8 +164,9 @@ class PaintedGrid : public ui::DataGridView {
  public:
   bool painted = false;
 
+  // Sleeps between events, so that waiting costs no CPU time.
   void WaitUntilPainted() {
-    while (!painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!painted) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
 
  protected:
@@ -216,6 +217,14 @@ void ShowFirstScreen(PaintedGrid& view, sql::ResultWindow& window) {
   view.WaitUntilPainted();
 }
 
+// The process's CPU time (every thread, in the kernel too: page faults count) in ms. On a
+// loaded machine the wall time of a screen mostly measures waiting for a core.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_FirstScreen(benchmark::State& state) {
   Everything& e = Everything::Shared();
   if (!bench::Ready(state, e.error)) return;
@@ -229,7 +238,7 @@ void BM_FirstScreen(benchmark::State& state) {
     view = EmptyGridShown();
     ShowFirstScreen(*view, *e.window);
   }
-  double first = -1;
+  double first = -1, firstCpu = -1, cpu = 0, slowestCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery),
@@ -238,8 +247,15 @@ void BM_FirstScreen(benchmark::State& state) {
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = ProcessCpuMs();
     ShowFirstScreen(*view, *window);
-    if (first < 0) first = clock.nsecsElapsed() / 1e6;
+    const double used = ProcessCpuMs() - cpu0;
+    cpu += used;
+    slowestCpu = std::max(slowestCpu, used);
+    if (first < 0) {
+      first = clock.nsecsElapsed() / 1e6;
+      firstCpu = used;
+    }
     state.PauseTiming();
     view->Grid().SetSource(nullptr);
     if (!sameGrid) view.reset();
@@ -247,6 +263,9 @@ void BM_FirstScreen(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["first_ms"] = first;
+  state.counters["first_cpu_ms"] = firstCpu;
+  state.counters["cpu_ms"] = cpu / std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["slowest_cpu_ms"] = slowestCpu;
 }
 BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
@@ -395,6 +414,7 @@ qint64 StepRowsOf(sqlite3* db, const char* query) {
 // Wall and CPU time of one sort, and the longest stretch in it without a turn for the window.
 struct SortTimes {
   double wallMs = 0, cpuMs = 0, longestWithoutTurnMs = 0;
+  double longestStartsAtMs = 0;  // where that stretch began, from the start of the sort
 };
 
 // Runs `sort` under a long work as the data view's notice sets it up (a turn asked at most every
@@ -408,13 +428,20 @@ SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
   const double cpu0 = ThreadCpuMs();
   {
     sql::LongWork work(cn, 0, nullptr);
-    work.SetWhileLong(50, [&] {
-      t.longestWithoutTurnMs = std::max(t.longestWithoutTurnMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+    const auto turn = [&] {
+      const double gap = static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6;
+      if (gap > t.longestWithoutTurnMs) {
+        t.longestWithoutTurnMs = gap;
+        t.longestStartsAtMs = static_cast<double>(wall.nsecsElapsed()) / 1e6 - gap;
+      }
       sinceTurn.restart();
+    };
+    work.SetWhileLong(50, [&] {
+      turn();
       return true;
     });
     sort();
-    t.longestWithoutTurnMs = std::max(t.longestWithoutTurnMs, static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6);
+    turn();
   }
   t.cpuMs = ThreadCpuMs() - cpu0;
   t.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
@@ -461,7 +488,7 @@ void BM_SortByValue(benchmark::State& state) {
   const QString plain = query + QStringLiteral(" ORDER BY D.DataValue desc");
   const QByteArray plainUtf8 = plain.toUtf8();
   SortTimes sum[3];
-  double longest[3] = {0, 0, 0};
+  double longest[3] = {0, 0, 0}, longestAt[3] = {0, 0, 0};
   bool sameOrder = true;
   qint64 rows = 0;
   int iteration = 0;
@@ -489,7 +516,10 @@ void BM_SortByValue(benchmark::State& state) {
     for (int f = 0; f < 3; ++f) {
       sum[f].wallMs += t[f].wallMs;
       sum[f].cpuMs += t[f].cpuMs;
-      longest[f] = std::max(longest[f], t[f].longestWithoutTurnMs);
+      if (t[f].longestWithoutTurnMs > longest[f]) {
+        longest[f] = t[f].longestWithoutTurnMs;
+        longestAt[f] = t[f].longestStartsAtMs;
+      }
     }
     ++iteration;
   }
@@ -502,6 +532,7 @@ void BM_SortByValue(benchmark::State& state) {
   state.counters["no_turn_ours_ms"] = longest[0];
   state.counters["no_turn_before_ms"] = longest[1];
   state.counters["no_turn_sqlite_ms"] = longest[2];
+  state.counters["no_turn_ours_at_ms"] = longestAt[0];
   state.counters["same_order"] = sameOrder ? 1 : 0;
 }
 BENCHMARK(BM_SortByValue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

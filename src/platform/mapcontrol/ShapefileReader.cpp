@@ -5,10 +5,16 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/fs/Fs.h"
 
@@ -23,17 +29,113 @@ void CaptureMessage(const char* message) {
   if (tLibraryMessage.isEmpty()) tLibraryMessage = QString::fromLocal8Bit(message).trimmed();
 }
 
+// A file read through a buffer of its own by position: the library seeks before every record,
+// and a standard stream's seek asks the system each time (it was most of a layer's reading).
+struct ReadFile {
+  static constexpr qint64 kBufferSize = 64 * 1024;
+  int fd = -1;
+  qint64 pos = 0;
+  qint64 bufferStart = 0;
+  qint64 bufferLength = 0;
+  std::unique_ptr<char[]> buffer{new char[kBufferSize]};
+
+  ~ReadFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  // Reads up to `size` bytes at `at`; the count read, 0 at the end or on an error.
+  qint64 ReadAt(char* to, qint64 size, qint64 at) {
+    qint64 done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd, to + done, static_cast<size_t>(size - done), at + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += n;
+    }
+    return done;
+  }
+  qint64 Read(char* to, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+      if (pos >= bufferStart && pos < bufferStart + bufferLength) {
+        const qint64 n = std::min(size - done, bufferStart + bufferLength - pos);
+        std::memcpy(to + done, buffer.get() + (pos - bufferStart), static_cast<size_t>(n));
+        done += n;
+        pos += n;
+        continue;
+      }
+      if (size - done >= kBufferSize) {  // a large read goes straight to its place
+        const qint64 n = ReadAt(to + done, size - done, pos);
+        done += n;
+        pos += n;
+        break;
+      }
+      bufferStart = pos;
+      bufferLength = ReadAt(buffer.get(), kBufferSize, pos);
+      if (bufferLength == 0) break;
+    }
+    return done;
+  }
+};
+
 SAFile OpenResolved(const char* name, const char* access) {
   if (std::strchr(access, 'w') || std::strchr(access, 'a') || std::strchr(access, '+')) return nullptr;  // read only
   const QString path = qv::fs::ResolvePath(QString::fromLocal8Bit(name));
   if (!QFileInfo(path).isFile()) return nullptr;
-  return reinterpret_cast<SAFile>(std::fopen(QFile::encodeName(path).constData(), "rb"));
+  auto file = std::make_unique<ReadFile>();
+  file->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0) return nullptr;
+  return reinterpret_cast<SAFile>(file.release());
 }
+
+ReadFile* AsReadFile(SAFile file) { return reinterpret_cast<ReadFile*>(file); }
+
+SAOffset ReadHook(void* p, SAOffset size, SAOffset nmemb, SAFile file) {
+  if (size == 0 || nmemb == 0) return 0;
+  const qint64 bytes = qint64(size) * qint64(nmemb);
+  if (bytes / qint64(size) != qint64(nmemb) || bytes < 0) return 0;
+  return SAOffset(AsReadFile(file)->Read(static_cast<char*>(p), bytes) / qint64(size));
+}
+
+SAOffset WriteHook(void*, SAOffset, SAOffset, SAFile) { return 0; }
+
+SAOffset SeekHook(SAFile file, SAOffset offset, int whence) {
+  ReadFile* f = AsReadFile(file);
+  qint64 to = 0;
+  switch (whence) {
+    case SEEK_SET: to = qint64(offset); break;
+    case SEEK_CUR: to = f->pos + qint64(offset); break;
+    case SEEK_END: {
+      struct stat st {};
+      if (::fstat(f->fd, &st) != 0) return SAOffset(-1);
+      to = qint64(st.st_size) + qint64(offset);
+      break;
+    }
+    default: return SAOffset(-1);
+  }
+  if (to < 0) return SAOffset(-1);
+  f->pos = to;
+  return 0;
+}
+
+SAOffset TellHook(SAFile file) { return SAOffset(AsReadFile(file)->pos); }
+int FlushHook(SAFile) { return 0; }
+int CloseHook(SAFile file) {
+  delete AsReadFile(file);
+  return 0;
+}
+int RemoveHook(const char*) { return -1; }
 
 SAHooks ReadHooks() {
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
   hooks.FOpen = OpenResolved;
+  hooks.FRead = ReadHook;
+  hooks.FWrite = WriteHook;
+  hooks.FSeek = SeekHook;
+  hooks.FTell = TellHook;
+  hooks.FFlush = FlushHook;
+  hooks.FClose = CloseHook;
+  hooks.Remove = RemoveHook;
   hooks.Error = CaptureMessage;
   return hooks;
 }
