@@ -1,6 +1,6 @@
-// The large database opened as the program opens it, with the calculation benchmarks'
-// selection: its largest indicator (every unit, subgroup and source of it) over every area and
-// period.
+// An indicator database (the large one unless another is named; see SizedDatabases for smaller
+// copies of it) opened as the program opens it, with the calculation benchmarks' selection: its
+// largest indicator (every unit, subgroup and source of it) over every area and period.
 #pragma once
 
 #include <QFile>
@@ -18,20 +18,20 @@ struct CalcOpened {
   QTemporaryDir dir;
   QString error;
   qint64 rows = 0;
-  CalcOpened() {
+  explicit CalcOpened(const QString& database = qv::bench::DatabasePath()) {
     qv::AppState& s = qv::App();
     s.sAppPath = QStringLiteral(QUORVEL_APP_DIR);
     s.sCachePath = dir.path();
     s.sLanguageCode = QStringLiteral("English [en]");
-    if (!QFile::exists(qv::bench::DatabasePath())) {
-      error = "no benchmark database at " + qv::bench::DatabasePath() + " (see bench/README.md)";
+    if (!QFile::exists(database)) {
+      error = "no benchmark database at " + database + " (see bench/README.md)";
       return;
     }
     if (!qv::fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", qv::SelectionDatabasePath(), true).ok()) {
       error = "the templates are missing; build the application folder first";
       return;
     }
-    if (!qv::OpenDatabase(qv::bench::DatabasePath())) {
+    if (!qv::OpenDatabase(database)) {
       error = "OpenDatabase failed";
       return;
     }

@@ -1,13 +1,14 @@
 // The per cent preview against the plain SQL aggregate that computes the same per cents.
 //
-// The large database opened as the program opens it (CalcBench.h), _Data filled by the wizard,
+// The large database, or a copy of it keeping every n-th value (the argument: 100,000, 500,000 or
+// 1,000,000 values), opened as the program opens it (CalcBench.h), _Data filled by the wizard,
 // one numerator and one denominator element: two subgroups of the largest indicator, over every
 // area. Each iteration, in turn first:
 //   - Sql:     through the sqlite3 C API, the latest value of each area and element by a window
 //              function and 100 * numerator / denominator per area, every row stepped;
-//   - Preview: FillStep4ForLOG_PERCENT: the latest-value work tables, the per-area sums, the log
-//              workbook with its formulas computed, shown, and its .xlsx written meanwhile on a
-//              worker thread. Timed until shown (the thread's CPU and the wall clock); then the
+//   - Preview: the wizard's preview step of the per cent kind (FillStep4ForLOG_PERCENT): the
+//              latest-value work tables, the per-area sums, the log workbook with its formulas
+//              computed, shown, and its .xlsx written meanwhile on a worker thread. Timed until shown (the thread's CPU and the wall clock); then the
 //              write is waited for as the data entry step waits for it, and the process CPU of
 //              the whole (every thread, the write included) is counted apart.
 //   - Floor:   the cells of the saved log (values, formulas with their results, one format per
@@ -32,7 +33,9 @@
 #include "CalcBench.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/RatioKinds.h"
+#include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
@@ -148,11 +151,13 @@ bool WriteBare(const QByteArray& path, const std::vector<BareSheet>& sheets, con
 }
 
 void BM_PercentPreview_AgainstSql(benchmark::State& state) {
-  qv::bench::CalcOpened opened;
+  const qv::bench::SizedDatabase& sized = qv::bench::SizedDatabases::Shared().Of(state.range(0));
+  if (!qv::bench::Ready(state, sized.error)) return;
+  qv::bench::CalcOpened opened(sized.path);
   if (!qv::bench::Ready(state, opened.error)) return;
-  qv::App().iCalcType = 0;
   qv::calc::Calc().bCalcDataChanged = true;
-  qv::calc::frmCalculates w(nullptr, QString());
+  qv::calc::RegisterRatioKinds();
+  qv::calc::frmCalculates w(nullptr, 0);
   if (!w.Form_Load()) return state.SkipWithError("the wizard did not open");
   qv::calc::Calc().sCalcOutputFolder = opened.dir.path();
   const qv::ui::KeyedListModel& avl = w.lstAvailable_Step1[0]->Items();
@@ -173,8 +178,9 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   qint64 areas = 0;
   int first = 0;
   // The floor's cells: those of a saved log, read back once before the timing.
-  if (!qv::calc::FillStep4ForLOG_PERCENT(w) || !qv::calc::LogWorkbook::SaveShown(w).ok())
-    return state.SkipWithError("the preview failed");
+  qv::calc::ICalculationKind* kind = w.Kind();
+  if (!kind) return state.SkipWithError("the per cent kind is not registered");
+  if (!w.PreviewStep(*kind) || !qv::calc::SaveShownLog(w).ok()) return state.SkipWithError("the preview failed");
   std::vector<qv::sheet::Style> styles;
   const std::vector<BareSheet> bare = ReadCells(qv::calc::Calc().sCalcLogFile, &styles);
   if (bare.empty()) return state.SkipWithError("the saved log could not be read");
@@ -193,11 +199,11 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
       } else {
         const double start = qv::bench::ThreadCpuMs(), wall = ClockMs(CLOCK_MONOTONIC),
                      process = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
-        if (!qv::calc::FillStep4ForLOG_PERCENT(w)) state.SkipWithError("the preview failed");
+        if (!w.PreviewStep(*kind)) state.SkipWithError("the preview failed");
         previewMs += qv::bench::ThreadCpuMs() - start;
         const double shown = ClockMs(CLOCK_MONOTONIC);
         previewWallMs += shown - wall;
-        if (!qv::calc::LogWorkbook::SaveShown(w).ok()) state.SkipWithError("the log was not written");
+        if (!qv::calc::SaveShownLog(w).ok()) state.SkipWithError("the log was not written");
         settleWallMs += ClockMs(CLOCK_MONOTONIC) - shown;
         totalCpuMs += ClockMs(CLOCK_PROCESS_CPUTIME_ID) - process;
       }
@@ -225,6 +231,11 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PercentPreview_AgainstSql)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PercentPreview_AgainstSql)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(100000)
+    ->Arg(500000)
+    ->Arg(1000000);
 
 int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }

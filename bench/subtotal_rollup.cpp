@@ -1,8 +1,9 @@
 // The subtotal roll-up of the deepest level against the plain SQL that sums the same rows.
 //
 // A working database of our own, with the settings of the program's working database, attaches
-// the large database read-only; _Data holds its largest indicator over every area and period,
-// CalcTempNew2 its latest values (made once). Each iteration:
+// the large database, or a copy of it keeping every n-th value (the argument: 100,000, 500,000 or
+// 1,000,000 values), read-only; _Data holds its largest indicator over every area and period,
+// CalcTempNew2 its latest values (made once per size). Each iteration:
 //   - Rollup:  BuildSubWiz for the data's level (districts, level 4) with no higher level: SubWiz
 //              made anew, one row per province and subgroup with the sum, the first district's
 //              period, unit and source and the province's name;
@@ -13,6 +14,9 @@
 //
 // Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
 #include <sqlite3.h>
+
+#include <map>
+#include <memory>
 
 #include "BenchSupport.h"
 #include "StepBench.h"
@@ -30,15 +34,16 @@ struct Working {
   QString error, indicator;
   int dataLevel = 0;
 
-  Working() {
-    if (!QFile::exists(bench::DatabasePath())) {
-      error = "no benchmark database at " + bench::DatabasePath() + " (see bench/README.md)";
+  explicit Working(qint64 values) {
+    const bench::SizedDatabase& sized = bench::SizedDatabases::Shared().Of(values);
+    if (!sized.error.isEmpty()) {
+      error = sized.error;
       return;
     }
     cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
     // Set as the program sets its working database.
     const bool ok =
-        cn && ApplyWorkingDatabaseSettings(*cn) && cn->Attach(bench::DatabasePath(), "big", true) &&
+        cn && ApplyWorkingDatabaseSettings(*cn) && cn->Attach(sized.path, "big", true) &&
         cn->ExecuteScript(
             "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE,"
             " UnitGId TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE,"
@@ -65,9 +70,11 @@ struct Working {
     if (!calc::CreateLatestValueTables(*cn, {indicator}, {}, &error)) return;
   }
 
-  static Working& Shared() {
-    static Working w;
-    return w;
+  static Working& Shared(qint64 values) {
+    static std::map<qint64, std::unique_ptr<Working>> made;
+    std::unique_ptr<Working>& w = made[values];
+    if (!w) w = std::make_unique<Working>(values);
+    return *w;
   }
 };
 
@@ -96,7 +103,7 @@ bool Usable(benchmark::State& state, const Working& w) {
 }
 
 void BM_Rollup(benchmark::State& state) {
-  Working& w = Working::Shared();
+  Working& w = Working::Shared(state.range(0));
   if (!Usable(state, w)) return;
   QString error;
   for (auto _ : state)
@@ -108,7 +115,7 @@ void BM_Rollup(benchmark::State& state) {
 }
 
 void BM_GroupBy(benchmark::State& state) {
-  Working& w = Working::Shared();
+  Working& w = Working::Shared(state.range(0));
   if (!Usable(state, w)) return;
   const QByteArray sql = PlainGroupBySql(w);
   int rows = 0;
@@ -117,7 +124,7 @@ void BM_GroupBy(benchmark::State& state) {
 }
 
 void BM_Paired(benchmark::State& state) {
-  Working& w = Working::Shared();
+  Working& w = Working::Shared(state.range(0));
   if (!Usable(state, w)) return;
   const QByteArray sql = PlainGroupBySql(w);
   double rollupMs = 0, groupByMs = 0;
@@ -145,9 +152,12 @@ void BM_Paired(benchmark::State& state) {
   state.counters["ratio"] = groupByMs > 0 ? rollupMs / groupByMs : 0;
 }
 
-BENCHMARK(BM_Rollup)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GroupBy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Each at 100,000, 500,000 and 1,000,000 values.
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(500000)->Arg(1000000); }
+
+BENCHMARK(BM_Rollup)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GroupBy)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

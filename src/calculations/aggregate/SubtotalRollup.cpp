@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/sql/Connection.h"
@@ -70,17 +69,34 @@ QByteArrayView TrimSubtotalBlanks(QByteArrayView text) {
   return text;
 }
 
-// A text of the first child, trimmed of blanks; Null stays Null.
-struct FirstChildText {
-  QByteArray bytes;
+// Where a text of a group's first child stands in the level's text store: the store grows as
+// first children are met, so a group costs no allocation of its own per text.
+struct StoredText {
+  qsizetype at = 0, size = 0;
   bool null = true;
-  void Take(const sql::RowView& row, int column) {
-    null = row.TypeOf(column) == sql::RowView::Type::Null;
-    const QByteArrayView text = null ? QByteArrayView() : TrimSubtotalBlanks(row.Utf8(column));
-    bytes.resize(text.size());  // keeps the buffer: a group's first child may change often
-    if (!text.isEmpty()) std::memcpy(bytes.data(), text.data(), size_t(text.size()));
+};
+
+class TextStore {
+ public:
+  StoredText Add(QByteArrayView text, bool null) {
+    const StoredText stored{bytes_.size(), text.size(), null};
+    bytes_.append(text);
+    return stored;
   }
-  QVariant Value() const { return null ? QVariant() : QVariant(QString::fromUtf8(bytes)); }
+  // A column of the row, trimmed of blanks (trim(x, ' '), as the stored texts are written); Null
+  // stays Null.
+  StoredText AddTrimmed(const sql::RowView& row, int column) {
+    const bool null = row.TypeOf(column) == sql::RowView::Type::Null;
+    return Add(null ? QByteArrayView() : TrimSubtotalBlanks(row.Utf8(column)), null);
+  }
+  QByteArrayView View(const StoredText& t) const { return QByteArrayView(bytes_).sliced(t.at, t.size); }
+  // Bound where it stands: the store does not change while the rows are written.
+  bool Bind(sql::Statement& st, int index, const StoredText& t) const {
+    return t.null ? st.Bind(index, QVariant()) : st.BindUtf8(index, View(t), false);
+  }
+
+ private:
+  QByteArray bytes_;
 };
 
 // One parent and subgroup: the sum of its children's values and the texts of its first child,
@@ -90,8 +106,8 @@ struct SubtotalGroup {
   // every text): the rows are written in this order.
   QByteArray key;
   qsizetype parentBytes = 0;
-  QByteArray firstChild;
-  FirstChildText subpop, period, unit, source;
+  bool hasFirstChild = false;
+  StoredText firstChild, subpop, period, unit, source;  // in the level's TextStore
   double sum = 0;
   bool summed = false;  // a value that was not Null; without one the pair gets no row
   QByteArrayView FoldedParent() const { return QByteArrayView(key).first(parentBytes); }
@@ -131,6 +147,7 @@ bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childL
       "SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM %1 "
       "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?");
   std::vector<SubtotalGroup> groups;
+  TextStore texts;
   QHash<QByteArray, qsizetype> groupOf;
   QSet<QByteArray> ownValues;  // children that have a value of their own, by OwnValueKey
   QByteArray key;
@@ -141,7 +158,8 @@ bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childL
       const sql::RowView row(children);
       const QByteArrayView code = row.Utf8(kSubtotalChildCode);
       const bool valued = row.TypeOf(kSubtotalChildValue) != sql::RowView::Type::Null;
-      if (own && valued) {
+      // Only a level that also reads subtotals asks which children have a value of their own.
+      if (own && valued && withSubtotals) {
         OwnValueKey(code, row, &key);
         ownValues.insert(key);
       } else if (!own) {
@@ -169,12 +187,13 @@ bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childL
       } else {
         g = &groups[size_t(*found)];
       }
-      if (g->firstChild.isNull() || CompareCodesWithoutCase(code, g->firstChild) < 0) {
-        g->firstChild = code.toByteArray();
-        g->subpop.Take(row, kSubtotalChildSubpop);
-        g->period.Take(row, kSubtotalChildPeriod);
-        g->unit.Take(row, kSubtotalChildUnit);
-        g->source.Take(row, kSubtotalChildSource);
+      if (!g->hasFirstChild || CompareCodesWithoutCase(code, texts.View(g->firstChild)) < 0) {
+        g->hasFirstChild = true;
+        g->firstChild = texts.Add(code, false);
+        g->subpop = texts.AddTrimmed(row, kSubtotalChildSubpop);
+        g->period = texts.AddTrimmed(row, kSubtotalChildPeriod);
+        g->unit = texts.AddTrimmed(row, kSubtotalChildUnit);
+        g->source = texts.AddTrimmed(row, kSubtotalChildSource);
       }
       if (valued) {
         g->sum += row.Double(kSubtotalChildValue);
@@ -200,13 +219,14 @@ bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childL
   QByteArray boundParent;
   QByteArrayView namedParent;
   qint64 written = 0;
+  const SubtotalGroup* lastWritten = nullptr;
   for (const SubtotalGroup& g : groups) {
     if (!g.summed) continue;
     insert.Reset();
-    const QByteArrayView parent = Utf8PrefixOfCode(g.firstChild, childLength - 3);
+    const QByteArrayView parent = Utf8PrefixOfCode(texts.View(g.firstChild), childLength - 3);
     if (namedParent.isNull() || namedParent != g.FoldedParent()) {
       name.Reset();
-      if (!name.Bind(1, QString::fromUtf8(parent))) return false;
+      if (!name.BindUtf8(1, parent)) return false;
       const QVariant areaName = name.Next() ? name.Value(0) : QVariant();
       if (!name.LastError().ok() || !insert.Bind(2, areaName)) return false;
       namedParent = g.FoldedParent();
@@ -214,16 +234,17 @@ bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childL
     // Codes of one parent may differ in case from one subgroup to the next.
     if (boundParent.isNull() || boundParent != parent) {
       boundParent = parent.toByteArray();
-      if (!insert.Bind(1, QString::fromUtf8(parent))) return false;
+      if (!insert.BindUtf8(1, parent)) return false;
     }
-    if (!insert.Bind(4, g.subpop.Value()) || !insert.Bind(5, g.period.Value()) || !insert.Bind(6, g.unit.Value()) ||
-        !insert.Bind(7, g.source.Value()) || !insert.Bind(8, g.sum) || !insert.Execute())
+    if (!texts.Bind(insert, 4, g.subpop) || !texts.Bind(insert, 5, g.period) || !texts.Bind(insert, 6, g.unit) ||
+        !texts.Bind(insert, 7, g.source) || !insert.Bind(8, g.sum) || !insert.Execute())
       return false;
     ++written;
-    if (last) {
-      last->unit = QString::fromUtf8(g.unit.bytes).trimmed();
-      last->source = QString::fromUtf8(g.source.bytes).trimmed();
-    }
+    lastWritten = &g;
+  }
+  if (last && lastWritten) {
+    last->unit = QString::fromUtf8(texts.View(lastWritten->unit)).trimmed();
+    last->source = QString::fromUtf8(texts.View(lastWritten->source)).trimmed();
   }
   *added = written;
   return true;

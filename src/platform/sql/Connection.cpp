@@ -141,6 +141,14 @@ bool Statement::Bind(int index, const QVariant& value) {
   return rc == SQLITE_OK || Fail(rc);
 }
 
+bool Statement::BindUtf8(int index, QByteArrayView text, bool copy) {
+  if (!stmt_) return false;
+  const int rc = sqlite3_bind_text64(stmt_, index, text.data() ? text.data() : "",
+                                     static_cast<sqlite3_uint64>(text.size()), copy ? SQLITE_TRANSIENT : SQLITE_STATIC,
+                                     SQLITE_UTF8);
+  return rc == SQLITE_OK || Fail(rc);
+}
+
 bool Statement::Bind(const QString& name, const QVariant& value) {
   if (!stmt_) return false;
   const int index = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());

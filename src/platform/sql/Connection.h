@@ -13,6 +13,7 @@
 // LEFT, RIGHT and ISNULL: call those functions quoted, "Left"(x, 2), "IsNull"(x).
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -46,6 +47,10 @@ class Statement {
   // Parameters are numbered from 1; a name includes its prefix (":name").
   bool Bind(int index, const QVariant& value);
   bool Bind(const QString& name, const QVariant& value);
+  // A text given as UTF-8 bytes, without a QString between: for many rows written. Without
+  // `copy`, the bytes are read where they stand, so they must stay unchanged until the statement
+  // has run (or is bound again).
+  bool BindUtf8(int index, QByteArrayView text, bool copy = true);
   bool BindAll(const QVariantList& values);  // from parameter 1 on
   bool BindAll(const QVariantMap& values);   // keys with or without ":"
 
