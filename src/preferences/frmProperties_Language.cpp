@@ -145,7 +145,7 @@ void frmProperties::cmdImport_Click() {
   if (fs::FileExists(import.target) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
     return;
   if (const Error e = InstallLanguageDatabase(import); !e.ok()) {
-    ShowErrorMessage(kErrPathFileAccess, e.description, QStringLiteral("cmdImport_Click"), true);
+    ReportError(kErrPathFileAccess, e.description, QStringLiteral("cmdImport_Click"), true);
     return;
   }
   FillLanguageArray();

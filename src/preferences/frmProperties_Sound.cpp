@@ -56,8 +56,8 @@ void frmProperties::AddSoundToList(const QString& source, const QString& title) 
     }
   // The file is copied first, so the list never names a sound the folder lacks.
   if (!CopyFile(source, SoundFolder() + QLatin1Char('/') + title)) {
-    ShowErrorMessage(kErrPathFileAccess, QStringLiteral("%1 cannot be copied into the sound folder.").arg(source),
-                     QStringLiteral("cmdBrowseSound_Click"), true);
+    ReportError(kErrPathFileAccess, QStringLiteral("%1 cannot be copied into the sound folder.").arg(source),
+                QStringLiteral("cmdBrowseSound_Click"), true);
     return;
   }
   cmbSounds->addItem(title);

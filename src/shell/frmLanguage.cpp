@@ -12,6 +12,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -121,7 +122,7 @@ void frmLanguage::ToolTips() {
                                   {{cmdOK, GetString(QStringLiteral("Comm_Done"))},
                                    {cmdProperties, GetString(QStringLiteral("mnu_File_Properties"))}});
   // Shown once, as a plain box; the window goes on without tips.
-  if (!e.ok()) ShowErrorMessage(e.code, e.description, QString(), true);
+  if (!e.ok()) ReportError(e.code, e.description, QString(), true);
 }
 
 void frmLanguage::cmdOK_Click() {

@@ -6,10 +6,11 @@
 // interface. Every box asks through the responder under its message key, so tests answer it
 // with a button caption ("Yes"), "Esc" or "Close".
 //
-// ShowErrorMessage is the end of the error path: a plain box with the error number, its
+// ShowErrorMessage is the end of the one error path: a plain box with the error number, its
 // description and the reporting procedure, shown only when forced once the start-up has
-// switched error display off (App().bSuppressErrors). InstallErrorDisplay makes every
-// ReportError reach it.
+// switched error display off (App().bSuppressErrors). A failure is reported with ReportError
+// (core/ErrorReport.h), which records and logs it; InstallErrorDisplay makes every report reach
+// the box. Nothing else calls ShowErrorMessage, so no failure is shown without its record.
 #pragma once
 
 #include <QString>
@@ -26,7 +27,7 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
                         bool lookUp = true);
 
 // Shows "<number>\n<description>\n\n<procedure>" under the product name, unless error display
-// is off and the report is not forced.
+// is off and the report is not forced. Reached through ReportError once InstallErrorDisplay ran.
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force = false);
 
 // From now on every ReportError is shown by ShowErrorMessage (with its own forced flag).

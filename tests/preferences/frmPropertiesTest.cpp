@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/ErrorReport.h"
 #include "core/Preferences.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
@@ -29,6 +30,7 @@
 #include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
 #include "support/StateReset.h"
+#include "ui/Messages.h"
 #include "ui/Seams.h"
 
 using namespace qv;
@@ -296,6 +298,31 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(!QFile::exists(App().sAppPath + "/Sound/bell.wav"));
     QTest::mouseClick(d.cmdApply, Qt::LeftButton);
     QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/bell.wav");
+  }
+
+  // A sound that cannot be copied into the sound folder is an error the user must see: it is
+  // recorded and logged under the browse command's name, and its box shows, even while error
+  // display is off as it is once the program has started; the list gains nothing.
+  void aSoundThatCannotBeCopiedIsRecordedLoggedAndShown() {
+    InstallErrorDisplay();
+    App().bSuppressErrors = true;
+    const QString gone = f_->app.path("gone.wav");
+    frmProperties d;
+    d.show();
+    const int listed = d.cmbSounds->count();
+    responder::ScopedResponder r;
+    r.Queue("cmdBrowseSound", gone);
+    r.Queue("cmdBrowseSound_Click", "OK");
+    const QString text = gone + " cannot be copied into the sound folder.";
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QString("Error 75 in cmdBrowseSound_Click: %1").arg(text)));
+    Click(d, 3, d.cmdBrowseSound);
+    QCOMPARE(r.ShownKeys(), (QStringList{"cmdBrowseSound", "cmdBrowseSound_Click"}));
+    QCOMPARE(r.Shown()[1].kind, QString("error"));
+    QCOMPARE(r.Shown()[1].text, "75\n" + text + "\n\ncmdBrowseSound_Click");
+    QCOMPARE(LastError().code, 75L);
+    QCOMPARE(LastError().procedure, QString("cmdBrowseSound_Click"));
+    QCOMPARE(ErrorCount(), 1);
+    QCOMPARE(d.cmbSounds->count(), listed);
   }
 
   void classificationBoxesCloseUpAndKeepTheDefaultSound() {

@@ -702,8 +702,8 @@ bool frmCalculates::EnterStep(int step) {
     if (kind) {
       // The data entry step reads the log as the user left it.
       if (const qv::Error saved = SaveShownLog(*this); !saved.ok())
-        ShowErrorMessage(saved.code, saved.description, QStringLiteral("FillStep5For") + CalculationKindName(iCalcType),
-                         true);
+        ReportError(saved.code, saved.description, QStringLiteral("FillStep5For") + CalculationKindName(iCalcType),
+                    true);
       else
         ok = ShowDataEntry(*this, *kind);
     }

@@ -17,6 +17,7 @@
 #include "calculations/wizard/LatestValues.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -142,7 +143,7 @@ bool frmCalculates::FormulaTest(bool silent) {
                  : sql::Recordset();
       if (e.ok() && !rs.IsOpen()) e = cn.LastError();
       DropCalcTempTables(cn, prefix);
-      if (!e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("cmdValidate_Click"), true);
+      if (!e.ok()) ReportError(e.code, e.description, QStringLiteral("cmdValidate_Click"), true);
       ok = e.ok();
       QList<std::vector<double>> areas;
       QString area;

@@ -11,6 +11,7 @@
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
@@ -33,7 +34,7 @@ QString GridText(const QTableWidget* grid, int row, int col) {
 }
 
 void TellFailure(const CalcFailure& f) {
-  if (!f.procedure.isEmpty()) ShowErrorMessage(f.error.code, f.error.description, f.procedure);
+  if (!f.procedure.isEmpty()) ReportError(f.error.code, f.error.description, f.procedure);
   ShowMessage(f.message, msg::kOK, f.exclamation ? msg::kExclamation : msg::kInformation);
 }
 

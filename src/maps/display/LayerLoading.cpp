@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "core/ErrorReport.h"
 #include "core/TextHelpers.h"
 #include "maps/display/ThemeSymbols.h"
 #include "maps/layers/MapFiles.h"
@@ -49,7 +50,7 @@ LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag
   if (workingCopy && QFileInfo(FolderOf(path)).absoluteFilePath() != QFileInfo(workFolder).absoluteFilePath()) {
     const Result<QString> copy = workingCopy(path);
     if (!copy.ok()) {
-      ShowErrorMessage(copy.error().code, copy.error().description, QStringLiteral("AddLayer"));
+      ReportError(copy.error().code, copy.error().description, QStringLiteral("AddLayer"));
       return Outcome::Failed;
     }
     layerPath = copy.value();
@@ -58,7 +59,7 @@ LayerLoader::Outcome LayerLoader::AddLayer(const QString& givenPath, QString tag
 
   auto opened = mapcontrol::MapLayer::open(layerPath);
   if (!opened.ok()) {
-    ShowErrorMessage(opened.error().code, opened.error().description, QStringLiteral("AddLayer"));
+    ReportError(opened.error().code, opened.error().description, QStringLiteral("AddLayer"));
     return Outcome::Failed;
   }
   std::unique_ptr<mapcontrol::MapLayer> layer = std::move(opened).value();

@@ -507,7 +507,7 @@ bool LayerCustomizer::Buffer() {
   if (!layer || !IsPlainLayerName(name)) return false;
   const QString buffers = MapsFolder() + QStringLiteral("/Buffers");
   if (!fs::MakePath(buffers)) {
-    ShowErrorMessage(kErrPathNotFound, QStringLiteral("Path not found: ") + buffers, QStringLiteral("cmdBuffer_Click"), true);
+    ReportError(kErrPathNotFound, QStringLiteral("Path not found: ") + buffers, QStringLiteral("cmdBuffer_Click"), true);
     return false;
   }
   if (!bufferDialog_) bufferDialog_ = std::make_unique<frmMAPBuffer>(link_.owner);

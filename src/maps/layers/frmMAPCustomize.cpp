@@ -366,7 +366,7 @@ void frmMAPCustomize::cmdDone_Click() {
     Hourglass wait;
     saved = logic_.Done();
   }
-  if (!saved.ok()) ShowErrorMessage(saved.code, saved.description, QStringLiteral("SaveCheckedLayers"), true);
+  if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("SaveCheckedLayers"), true);
   accept();
 }
 

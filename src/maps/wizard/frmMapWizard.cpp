@@ -502,7 +502,7 @@ void frmMapWizard::StartSequence() {
     if (!pump()) return;
     sql::Connection& cn = cnQuorSel();
     const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
-    if (!data.ok()) ShowErrorMessage(data.code, data.description, QStringLiteral("Get_Data"));
+    if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
     txtLegendTitle->setText(theme.ThemeUnit);
     txtMapTitle->setText(theme.ThemeIndicator);
     txtMapSubTitle->setText(ThemeSubtitle(theme));
@@ -769,7 +769,7 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   if (!sameTheme) {
     bResetLayerArrays = false;
     const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
-    if (!data.ok()) ShowErrorMessage(data.code, data.description, QStringLiteral("Get_Data"));
+    if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
     txtLegendTitle->setText(theme.ThemeUnit);
     txtMapTitle->setText(theme.ThemeIndicator);
     txtMapSubTitle->setText(ThemeSubtitle(theme));
@@ -810,7 +810,7 @@ void frmMapWizard::SavePalleteLabel() {
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".plf");
   const Error e = SavePalette(*legend_, txtBreakCount->text(), grdClassBreaks->font(), path);
   if (!e.ok()) {
-    ShowErrorMessage(e.code, e.description, QStringLiteral("SavePalleteLabel"));
+    ReportError(e.code, e.description, QStringLiteral("SavePalleteLabel"));
     ShowMessage(QStringLiteral("PALETTE NOT SAVED"), msg::kOK, msg::kExclamation);
   }
 }
@@ -829,7 +829,7 @@ void frmMapWizard::SSCmdLoadPalette_Click() {
   // The whole file is checked first: a damaged one changes nothing and says so.
   const Error e = LoadPaletteLabel(*legend_, picker.sTemplateFile, modes);
   if (!e.ok()) {
-    ShowErrorMessage(e.code, e.description, QStringLiteral("LoadPaletteLabel"));
+    ReportError(e.code, e.description, QStringLiteral("LoadPaletteLabel"));
     ShowMessage(QStringLiteral("PALETTE NOT LOADED"), msg::kOK, msg::kExclamation);
   }
 }
@@ -875,7 +875,7 @@ void frmMapWizard::SaveData() {
   legend_->themeShapeKind = lThemeShapeKind;
   const Error saved = legend_->SaveData(cnQuorSel(), missing);
   grdClassBreaks->setUpdatesEnabled(true);
-  if (!saved.ok()) ShowErrorMessage(saved.code, saved.description, QStringLiteral("SaveData"));
+  if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("SaveData"));
   mapdisplay::RenderThemeLayers(*Map1, cnQuorSel(), missing);
   RenderLabels();
 }
@@ -949,7 +949,7 @@ bool frmMapWizard::PrintMap() {
   const mapdisplay::MapLayoutResult made = mapdisplay::PrintMap(cnQuorSel(), in, [this](int v) { SetProgress(v); });
   if (!made.ok) {
     EndProgress();
-    ShowErrorMessage(made.error.code, made.error.description, QStringLiteral("PrintMap"));
+    ReportError(made.error.code, made.error.description, QStringLiteral("PrintMap"));
     ShowMessage(made.messageKey.isEmpty() ? QStringLiteral("045") : made.messageKey, msg::kOK, msg::kInformation);
     return false;
   }
@@ -957,7 +957,7 @@ bool frmMapWizard::PrintMap() {
   const Result<sheet::Workbook*> opened = Excel().oExcelApp->Open(made.file);
   if (!opened.ok()) {
     EndProgress();
-    ShowErrorMessage(opened.error().code, opened.error().description, QStringLiteral("PrintMap"));
+    ReportError(opened.error().code, opened.error().description, QStringLiteral("PrintMap"));
     ShowMessage(QStringLiteral("045"), msg::kOK, msg::kInformation);
     return false;
   }
@@ -994,7 +994,7 @@ void frmMapWizard::LeaveBack(int step) {
     // The preview's workbook is saved and closed; the next Next at step 3 builds a fresh one.
     fraExcel->View()->SetWorkbook(nullptr);
     Excel().vExcelWorkbook = nullptr;
-    if (const Error e = CloseExcel(); !e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("CmdBack_Click"));
+    if (const Error e = CloseExcel(); !e.ok()) ReportError(e.code, e.description, QStringLiteral("CmdBack_Click"));
     if (isMaximized()) Map1->refresh();
     Map1->setMousePointer(mapcontrol::kPointerDefault);
   }
@@ -1009,7 +1009,7 @@ bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
     saved = wb->Save();
   }
   if (!wb || !saved.ok()) {
-    if (!saved.ok()) ShowErrorMessage(saved.code, saved.description, QStringLiteral("CmdNext_Click"));
+    if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("CmdNext_Click"));
     ShowMessage(QStringLiteral("MAP NOT SAVED"), msg::kOK, msg::kExclamation);
     return false;
   }
@@ -1168,7 +1168,7 @@ void frmMapWizard::ReleaseWork() {
   // The preview's workbook closes with the shared instance.
   fraExcel->View()->SetWorkbook(nullptr);
   Excel().vExcelWorkbook = nullptr;
-  if (const Error e = CloseExcel(); !e.ok()) ShowErrorMessage(e.code, e.description, QStringLiteral("UnloadWizard"));
+  if (const Error e = CloseExcel(); !e.ok()) ReportError(e.code, e.description, QStringLiteral("UnloadWizard"));
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
   // The map work files go with the map: the work folder is made again, empty.
   CreateMapTempFolder();

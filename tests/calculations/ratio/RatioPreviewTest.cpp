@@ -34,6 +34,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
+#include "ui/Messages.h"
 #include "ui/WizardLaunch.h"
 
 using namespace qv;
@@ -203,6 +204,7 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QVERIFY(p.ok());
     const KindCase k = Cases()[1];
     QCOMPARE(k.type, 0);
+    InstallErrorDisplay();  // as the program's start does
     responder::ScopedResponder r;
     r.Queue("CALC LOG FAILED", "OK");
     r.Queue("FillStep5ForPERCENT", "OK");

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
@@ -25,6 +26,7 @@
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
 #include "support/StateReset.h"
+#include "ui/Messages.h"
 
 using namespace qv;
 using namespace qv::maps;
@@ -398,6 +400,34 @@ class LayerCustomizerTest : public test::QtStateTest {
     QTest::mouseClick(w.cmdDone, Qt::LeftButton);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(fx.window.customized);
+  }
+
+  // A kept-layers list that cannot be written is an error the user must see: OK records and logs
+  // it under the save's name and shows its box, even while error display is off as it is once
+  // the program has started; the window still closes.
+  void aKeptListThatCannotBeWrittenIsRecordedLoggedAndShown() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    // A folder in the list file's place: the written list cannot be put there.
+    QVERIFY(QDir().mkpath(MapModule().sMapsFolder + "/LoadChkSHP.chk/in the way"));
+    InstallErrorDisplay();
+    App().bSuppressErrors = true;
+    responder::ScopedResponder answers;
+    answers.Queue("SaveCheckedLayers", "OK");
+    frmMAPCustomize w(fx.window.Link());
+    w.show();
+    w.logic().MouseDown(1, 2, kColKeep, false);
+    w.Sync();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error \\d+ in SaveCheckedLayers: "));
+    QTest::mouseClick(w.cmdDone, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), QStringList{"SaveCheckedLayers"});
+    QCOMPARE(answers.Shown()[0].kind, QString("error"));
+    QCOMPARE(ErrorCount(), 1);
+    QCOMPARE(LastError().procedure, QString("SaveCheckedLayers"));
+    QVERIFY(LastError().code != 0);
+    QCOMPARE(answers.Shown()[0].text,
+             QString::number(LastError().code) + "\n" + LastError().description + "\n\nSaveCheckedLayers");
+    QCOMPARE(w.result(), int(QDialog::Accepted));
   }
 
   // A damaged shapefile chosen with Add is refused with a box that says which file and why; the
