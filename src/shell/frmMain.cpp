@@ -1,4 +1,5 @@
 // The main window: the instance, its menu targets and the helpers its menus share.
+#include "shell/StartPageHooks.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include "shell/frmLanguage.h"
 #include "shell/frmSearch.h"
 #include "shell/frmSplash.h"
-#include "ui/Seams.h"
 
 namespace qv {
 
@@ -45,7 +45,7 @@ frmMain::~frmMain() {
   addressBar_ = nullptr;
   UninstallCustomMenu();
   if (g_instance == this) {
-    UiSeamsRef().live.startPage = {};
+    BindStartPageHooks({});
     g_instance = nullptr;
     if (MenuCaptionWindow() == this) SetMenuCaptionWindow(nullptr);
   }

@@ -26,6 +26,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/sql/LongWork.h"
 #include "shell/Activatable.h"
+#include "shell/StartPageHooks.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "ui/WindowTips.h"
@@ -248,7 +249,7 @@ void frmMain::InstallStartPage() {
   SetChildFactory(QStringLiteral("frmSplash"), [](QWidget* parent) { return new frmSplash(parent); });
   // The start page's hooks are process-wide; the first main window owns them.
   if (Instance() != this) return;
-  StartPageHooks& h = UiSeamsRef().live.startPage;
+  StartPageHooks h;
   h.addressText = [this] { return cmbAddress->currentText(); };
   h.showLanguageWindow = [this] { ShowLanguageWindow(); };
   h.showGallery = [this] { mnu_Gallery_Options_Click(0); };
@@ -264,6 +265,7 @@ void frmMain::InstallStartPage() {
         UnloadChild(QStringLiteral("frmSplash"));
     });
   };
+  BindStartPageHooks(std::move(h));
 }
 
 void frmMain::SetChildFactory(const QString& name, ChildFactory factory) {

@@ -1,4 +1,5 @@
 // frmSplash, the start page; see frmSplash.h. Load, layout and captions first, then the links.
+#include "shell/StartPageHooks.h"
 #include "shell/frmSplash.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
-#include "ui/Seams.h"
 
 namespace qv {
 
@@ -493,7 +493,7 @@ bool frmSplash::event(QEvent* event) {
       PicContainer->hide();
       CenterContainer();
       PicContainer->show();
-      if (UiSeamsRef().live.startPage.clearStatusText) UiSeamsRef().live.startPage.clearStatusText();
+      if (StartPageHooksRef().clearStatusText) StartPageHooksRef().clearStatusText();
     }
   }
   return QWidget::event(event);
@@ -551,8 +551,8 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmSplash::CloseStartPage() {
-  if (UiSeamsRef().live.startPage.closeStartPage) {
-    UiSeamsRef().live.startPage.closeStartPage();
+  if (StartPageHooksRef().closeStartPage) {
+    StartPageHooksRef().closeStartPage();
   } else {
     hide();
     deleteLater();
@@ -578,7 +578,7 @@ void frmSplash::lbl_FP_Data_Click() {
 void frmSplash::lbl_FP_GALL_MouseDown(int index, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return;
   if (index == 0) {
-    if (UiSeamsRef().live.startPage.showGallery) UiSeamsRef().live.startPage.showGallery();
+    if (StartPageHooksRef().showGallery) StartPageHooksRef().showGallery();
   } else if (frmMain* main = frmMain::Instance()) {
     main->mnu_Gallery_Options_Click(index);
   } else if (index == 2) {
@@ -612,7 +612,7 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
     if (link) link->FocusAddressBox(false);
   };
   const QString address =
-      UiSeamsRef().live.startPage.addressText ? UiSeamsRef().live.startPage.addressText() : QString();
+      StartPageHooksRef().addressText ? StartPageHooksRef().addressText() : QString();
   AppState& a = App();
   if (address == a.sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
     focusAddress();
@@ -622,7 +622,7 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
   }
   if (!a.bLanguageInDatabase) {
     focusAddress();
-    if (UiSeamsRef().live.startPage.showLanguageWindow) UiSeamsRef().live.startPage.showLanguageWindow();
+    if (StartPageHooksRef().showLanguageWindow) StartPageHooksRef().showLanguageWindow();
     focusAddress();
     return;
   }

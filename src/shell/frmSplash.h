@@ -9,7 +9,7 @@
 //
 // The links open the indicator step, the gallery, the help and tour and the information pages;
 // the step pictures go straight to a step of the open database. What the start page needs of
-// the main window beyond the core's navigation goes through StartPageHooks (ui/Seams.h).
+// the main window beyond the core's navigation goes through StartPageHooks (shell/StartPageHooks.h).
 #pragma once
 
 #include <QWidget>

@@ -70,15 +70,6 @@ struct SearchTargets {
   std::function<void(const QList<AreaListItem>&)> showAvailableAreas;
 };
 
-// ---- what the start page needs of the main window beyond the core's navigation ----
-struct StartPageHooks {
-  std::function<QString()> addressText;      // the text of the main window's address box
-  std::function<void()> showLanguageWindow;  // frmLanguage, modally
-  std::function<void()> showGallery;         // frmGALMain, modally
-  std::function<void()> closeStartPage;      // hide and unload the start page
-  std::function<void()> clearStatusText;     // the first panel of the status bar
-};
-
 // ---- what the indicator step reaches of windows other subsystems build ----
 struct IndicatorStepHooks {
   // The print command of the selected list: the items' keys, texts and sub-items, the list's
@@ -152,8 +143,6 @@ struct UiSeams {
   struct Live {
     // The step windows' lists, set while those windows are loaded.
     SearchTargets search;
-    // The main window's side of the start page.
-    StartPageHooks startPage;
   } live;
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/Seams.h"
 #include "core/State.h"
+#include "shell/StartPageHooks.h"
 #include "ui/PopupOwners.h"
 #include "ui/PopupTable.h"
 #include "ui/Seams.h"
@@ -33,7 +34,9 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   RegisterPopupTable({"mnu_test", "Test", {{"mnu_test_Options", 0, "Entry", {}}}, {}});
   UiSeamsRef().preferences.showProperties = [](QWidget*, int) {};
   UiSeamsRef().live.search.currentIndicatorOption = [] { return 3; };
-  UiSeamsRef().live.startPage.clearStatusText = [] {};
+  StartPageHooks startPage;
+  startPage.clearStatusText = [] {};
+  BindStartPageHooks(startPage);
   CoreSeamsRef().windows.goToHome = [] {};
   CoreSeamsRef().selectionProbe = [](int) { return true; };
 
@@ -45,7 +48,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_EQ(PopupTables().size(), 1);
   EXPECT_TRUE(UiSeamsRef().preferences.showProperties);
   EXPECT_FALSE(UiSeamsRef().live.search.currentIndicatorOption);
-  EXPECT_FALSE(UiSeamsRef().live.startPage.clearStatusText);
+  EXPECT_FALSE(StartPageHooksRef().clearStatusText);
   EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
   EXPECT_FALSE(CoreSeamsRef().selectionProbe);
 

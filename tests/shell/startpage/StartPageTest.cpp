@@ -23,6 +23,7 @@
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "shell/StartPageHooks.h"
 #include "support/StateReset.h"
 #include "ui/Seams.h"
 #include "core/WindowHooks.h"
@@ -102,6 +103,12 @@ class StartPageTest : public qv::test::QtStateTest {
     return page;
   }
 
+  static void SetAddressText(std::function<QString()> text) {
+    StartPageHooks hooks = StartPageHooksRef();
+    hooks.addressText = std::move(text);
+    BindStartPageHooks(std::move(hooks));
+  }
+
  private slots:
   void initTestCase() {
     fx = new test::AppFixture;
@@ -128,14 +135,16 @@ class StartPageTest : public qv::test::QtStateTest {
     CoreSeamsRef().mainWindow = &main;
     std::fill(std::begin(rows), std::end(rows), true);
     CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
-    UiSeamsRef().live.startPage.addressText = [] { return App().sDatabasePath; };
-    UiSeamsRef().live.startPage.closeStartPage = [this] { events << "closed"; };
-    UiSeamsRef().live.startPage.showLanguageWindow = [this] { events << "language window"; };
+    StartPageHooks hooks;
+    hooks.addressText = [] { return App().sDatabasePath; };
+    hooks.closeStartPage = [this] { events << "closed"; };
+    hooks.showLanguageWindow = [this] { events << "language window"; };
+    BindStartPageHooks(std::move(hooks));
   }
   void cleanup() {
     CoreSeamsRef().mainWindow = nullptr;
     CoreSeamsRef().selectionProbe = nullptr;
-    UiSeamsRef().live.startPage = StartPageHooks();
+    BindStartPageHooks({});
   }
 
   // ---- start page ----
@@ -311,7 +320,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QFETCH(bool, ready);
     QFETCH(bool, periods);
     QFETCH(int, picture);
-    UiSeamsRef().live.startPage.addressText = [address] { return address; };
+    SetAddressText([address] { return address; });
     App().bLanguageInDatabase = language;
     App().bDatabaseReady = ready;
     rows[1] = periods;
@@ -330,7 +339,7 @@ class StartPageTest : public qv::test::QtStateTest {
   // The data step may open a long result and paint the windows while it runs: the step banner
   // is in place before it opens, so nothing is drawn without it.
   void theDataPictureShowsTheBannerBeforeTheDataStepOpens() {
-    UiSeamsRef().live.startPage.addressText = [] { return QString("x"); };
+    SetAddressText([] { return QString("x"); });
     App().bLanguageInDatabase = true;
     App().bDatabaseReady = true;
     auto page = Page(800);
