@@ -31,13 +31,13 @@
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 #include "platform/sound/SoundPlayer.h"
+#include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
-#include "ui/Seams.h"
 
 namespace qv {
 
@@ -151,8 +151,8 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
     focusNextChild();
   // 19, 20. A missing spreadsheet program only costs a message.
   sbStatusBar->repaint();
-  const bool spreadsheet = UiSeamsRef().desktop.spreadsheetPresent ? UiSeamsRef().desktop.spreadsheetPresent()
-                                                                   : DesktopHasSpreadsheetProgram();
+  const DesktopHooks& desktop = DesktopHooksRef();
+  const bool spreadsheet = desktop.spreadsheetPresent ? desktop.spreadsheetPresent() : DesktopHasSpreadsheetProgram();
   if (!spreadsheet) qv::ShowMessage(QStringLiteral("046"), msg::kOK, msg::kInformation);
   // 21, 22.
   Timer1.start(1000);
@@ -206,8 +206,8 @@ void frmMain::Initialize() {
   const QPixmap go = LoadPicture(QStringLiteral("MAIN_go.gif"));
   if (!go.isNull()) picGo->setIcon(QIcon(go));
   if (mnu_Help.size() > 5 && mnu_Help[5]) mnu_Help[5]->setText(QStringLiteral("About ") + a.sProductName);
-  a.oSoundPlayer =
-      UiSeamsRef().desktop.createSoundPlayer ? UiSeamsRef().desktop.createSoundPlayer() : sound::CreateMediaPlayer();
+  const DesktopHooks& desktop = DesktopHooksRef();
+  a.oSoundPlayer = desktop.createSoundPlayer ? desktop.createSoundPlayer() : sound::CreateMediaPlayer();
   // Muted before it starts, so a muted run never lets out a first moment of sound.
   if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
   OpenSoundFile();

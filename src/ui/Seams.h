@@ -34,9 +34,6 @@ class QWidget;
 
 namespace qv {
 
-namespace sound {
-class SoundPlayer;
-}
 namespace table {
 struct TableBuildRequest;
 struct TableBuildResult;
@@ -109,16 +106,6 @@ struct TableWizardHooks {
   std::function<void(QWidget* wizard)> openColorPanel;
 };
 
-// ---- what the main window reaches of the desktop ----
-// Tests put fakes here; while a function is empty the main window asks the desktop itself.
-struct DesktopHooks {
-  // Makes the sound player; the default plays through Qt Multimedia.
-  std::function<std::unique_ptr<sound::SoundPlayer>()> createSoundPlayer;
-  // Whether a program is there to open workbooks; the default looks for one that declares
-  // the .xlsx type.
-  std::function<bool()> spreadsheetPresent;
-};
-
 struct UiSeams {
   // ---- the wiring ----
   // Step windows by name ("frmIndicators", "frmTime", "frmAreas", "frmData").
@@ -130,7 +117,6 @@ struct UiSeams {
   IndicatorStepHooks indicators;
   PreferencesWindows preferences;
   TableWizardHooks tableWizard;
-  DesktopHooks desktop;
   // Tools > Database Summary Report: the report on the database at the path, in its own window.
   std::function<void(const QString& databasePath)> databaseSummaryReport;
   // The windows' popup tables, in the order of registration.

@@ -5,6 +5,7 @@
 
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
+#include "shell/DesktopHooks.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 
@@ -82,7 +83,9 @@ class ProgramStartTest : public qv::test::QtStateTest {
       responder::ScopedResponder r;
       if (c.message) r.Queue("046", "OK");
       auto w = std::make_unique<frmMain>();
-      UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+      DesktopHooks desktop;
+      desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+      BindDesktopHooks(std::move(desktop));
       {
         const ScopedEnv path("PATH", bin.toUtf8());
         const ScopedEnv dataHome("XDG_DATA_HOME", data.toUtf8());

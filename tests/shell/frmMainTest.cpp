@@ -27,6 +27,7 @@
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
+#include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "support/AppFixture.h"
@@ -222,8 +223,10 @@ class frmMainTest : public qv::test::QtStateTest {
   void noSpreadsheetProgramIsToldOverAFinishedAddressBar() {
     responder::ScopedResponder r;
     auto w = std::make_unique<frmMain>();
-    UiSeamsRef().desktop.spreadsheetPresent = [] { return false; };
-    UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<FakePlayer>(); };
+    DesktopHooks desktop;
+    desktop.spreadsheetPresent = [] { return false; };
+    desktop.createSoundPlayer = [] { return std::make_unique<FakePlayer>(); };
+    BindDesktopHooks(std::move(desktop));
     bool captionWhole = false;
     r.QueueAction("046", [&](QWidget*) {
       captionWhole = w->lblAddress->width() >= w->lblAddress->sizeHint().width() &&

@@ -9,9 +9,9 @@
 
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
+#include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
-#include "ui/Seams.h"
 
 namespace qv::test {
 
@@ -33,8 +33,10 @@ inline std::unique_ptr<frmMain> StartMainWindow(const AppFixture& app,
                                                 const QString& commandLine = QString(),
                                                 std::function<std::unique_ptr<sound::SoundPlayer>()> player = nullptr) {
   auto w = std::make_unique<frmMain>();
-  UiSeamsRef().desktop.spreadsheetPresent = [] { return true; };
-  UiSeamsRef().desktop.createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };
+  DesktopHooks desktop;
+  desktop.spreadsheetPresent = [] { return true; };
+  desktop.createSoundPlayer = player ? std::move(player) : [] { return std::make_unique<SilentPlayer>(); };
+  BindDesktopHooks(std::move(desktop));
   const QString line = commandLine.isNull() ? "/a " + app.appDir() : commandLine;
   [&] { QCOMPARE(w->MDIForm_Load(line), expect); }();
   return w;

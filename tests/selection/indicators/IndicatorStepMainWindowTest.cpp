@@ -17,10 +17,10 @@
 #include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/NodeOracle.h"
+#include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/StateReset.h"
-#include "ui/Seams.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -38,8 +38,10 @@ class SilentPlayer : public sound::SoundPlayer {
 
 std::unique_ptr<frmMain> StartProgram(const AppFixture& app) {
   auto w = std::make_unique<frmMain>();
-  UiSeamsRef().desktop.spreadsheetPresent = [] { return true; };
-  UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+  DesktopHooks desktop;
+  desktop.spreadsheetPresent = [] { return true; };
+  desktop.createSoundPlayer = [] { return std::make_unique<SilentPlayer>(); };
+  BindDesktopHooks(std::move(desktop));
   if (w->MDIForm_Load("/a " + app.appDir()) != frmMain::LoadResult::Running) return nullptr;
   return w;
 }
