@@ -21,6 +21,7 @@
 #include "preferences/frmInformationSheet.h"
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/table/ApplyColorPanel.h"
+#include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
 #include "reports/ValidationReport.h"
 #include "selection/areas/AreaPopupMenus.h"
@@ -85,7 +86,9 @@ void InstallTableWizard() {
     table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter().Condition());
   });
   // The Apply Color panel over the wizard's options step.
-  UiSeamsRef().tableWizard.openColorPanel = &table::OpenColorPanelOver;
+  table::TableWizardHooks hooks = table::TableWizardHooksRef();
+  hooks.openColorPanel = &table::OpenColorPanelOver;
+  table::BindTableWizardHooks(std::move(hooks));
 }
 
 // The graph wizard, opened by the data view's graph choice over the data view's filter.

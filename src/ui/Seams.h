@@ -34,10 +34,6 @@ class QWidget;
 
 namespace qv {
 
-namespace table {
-struct TableBuildRequest;
-struct TableBuildResult;
-}  // namespace table
 class frmProperties;
 class IPropertiesHost;
 
@@ -96,16 +92,6 @@ struct PreferencesWindows {
   std::function<void(QWidget* parent)> showInformationSheets;
 };
 
-// ---- what the table wizard reaches beyond its own library ----
-struct TableWizardHooks {
-  // Builds the table workbook; while empty the wizard builds it itself (tests put makers here
-  // that fail in chosen ways).
-  std::function<bool(const table::TableBuildRequest&, table::TableBuildResult&)> makeWorkbook;
-  // The Apply Color panel laid over the wizard's options page by its "Set Color..." button; the
-  // button is disabled while this is empty.
-  std::function<void(QWidget* wizard)> openColorPanel;
-};
-
 struct UiSeams {
   // ---- the wiring ----
   // Step windows by name ("frmIndicators", "frmTime", "frmAreas", "frmData").
@@ -116,7 +102,6 @@ struct UiSeams {
   GalleryWindow galleryWindow;
   IndicatorStepHooks indicators;
   PreferencesWindows preferences;
-  TableWizardHooks tableWizard;
   // Tools > Database Summary Report: the report on the database at the path, in its own window.
   std::function<void(const QString& databasePath)> databaseSummaryReport;
   // The windows' popup tables, in the order of registration.

@@ -7,7 +7,7 @@
 #include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
 #include "presentations/table/TableKeySet.h"
-#include "ui/Seams.h"
+#include "presentations/table/TableWizardHooks.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -570,10 +570,10 @@ bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& resul
   return built.ok;
 }
 
-ColorPanelOpener ColorPanelOpenerFor() { return UiSeamsRef().tableWizard.openColorPanel; }
+ColorPanelOpener ColorPanelOpenerFor() { return TableWizardHooksRef().openColorPanel; }
 
 TableWorkbookMaker TableWorkbookMakerFor() {
-  const TableWorkbookMaker& maker = UiSeamsRef().tableWizard.makeWorkbook;
+  const TableWorkbookMaker& maker = TableWizardHooksRef().makeWorkbook;
   return maker ? maker : TableWorkbookMaker(MakeTableWorkbook);
 }
 

@@ -151,13 +151,13 @@ struct TableBuildResult {
 // True when the workbook was written whole; a failed build leaves no file and has said why.
 bool MakeTableWorkbook(const TableBuildRequest& request, TableBuildResult& result);
 
-// What builds the workbook for the wizard: MakeTableWorkbook unless the seams hold another
-// maker (ui/Seams.h, TableWizardHooks).
+// What builds the workbook for the wizard: MakeTableWorkbook unless another maker is bound
+// (TableWizardHooks.h).
 using TableWorkbookMaker = std::function<bool(const TableBuildRequest&, TableBuildResult&)>;
 TableWorkbookMaker TableWorkbookMakerFor();
 
-// The Apply Color panel the seams hold, laid over the wizard's options page by its
-// "Set Color..." button; empty while none is installed.
+// The Apply Color panel bound (TableWizardHooks.h), laid over the wizard's options page by its
+// "Set Color..." button; empty while none is bound.
 using ColorPanelOpener = std::function<void(QWidget* wizard)>;
 ColorPanelOpener ColorPanelOpenerFor();
 

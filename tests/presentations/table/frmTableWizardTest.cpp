@@ -26,6 +26,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/TableLayoutFile.h"
+#include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
@@ -36,6 +37,13 @@ using namespace qv;
 using namespace qv::table;
 
 namespace {
+
+// Binds `maker` as the wizard's workbook maker, keeping the other hooks bound.
+void SetWorkbookMaker(std::function<bool(const TableBuildRequest&, TableBuildResult&)> maker) {
+  TableWizardHooks hooks = TableWizardHooksRef();
+  hooks.makeWorkbook = std::move(maker);
+  BindTableWizardHooks(std::move(hooks));
+}
 
 QStringList Texts(const ui::KeyedListView* list) {
   QStringList texts;
@@ -117,7 +125,7 @@ struct Wizard {
   }
   ~Wizard() {
     ClearWizards();
-    UiSeamsRef().tableWizard.makeWorkbook = {};
+    SetWorkbookMaker({});
   }
   bool ok() const { return data != nullptr; }
   // Opens the wizard as the data view's table picture does and runs `drive` on it.
@@ -497,15 +505,15 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", periods);
     QVERIFY(w.ok());
     if (fault == 1)
-      UiSeamsRef().tableWizard.makeWorkbook = [](const TableBuildRequest&, TableBuildResult& res) {
+      SetWorkbookMaker([](const TableBuildRequest&, TableBuildResult& res) {
         res.error = qv::Error(qv::kErrApplication, "no");
         return false;
-      };
+      });
     if (fault == 2)
-      UiSeamsRef().tableWizard.makeWorkbook = [](const TableBuildRequest& req, TableBuildResult& res) {
+      SetWorkbookMaker([](const TableBuildRequest& req, TableBuildResult& res) {
         res.filePath = req.tempFolder + "/Table.xlsx";
         return fs::WriteFileAtomic(res.filePath, "not a workbook").ok();
-      };
+      });
     bool galleryCalled = false;
     RegisterGalleryDialog({});
     if (fault != 4)
