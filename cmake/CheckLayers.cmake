@@ -23,7 +23,9 @@ set(interfaces
     # The indicator list's queries, windowless, which the search window runs as the step does.
     selection/queries/IndicatorQueries.h
     # The number form of class bounds, which the table and map legends share.
-    maps/classify/BoundFormat.h)
+    maps/classify/BoundFormat.h
+    # The preferences dialog and the metadata sheets browser, as the main window opens them.
+    preferences/PreferencesWindows.h)
 
 function(layer_of top out)
   if(top STREQUAL "platform")

@@ -44,6 +44,7 @@ check_case("" "" PASS)
 # One subsystem into another's window or helper, both ways, and into a family of subsystems.
 check_case(selection/areas/Planted.cpp shell/PrintSummaryView.h FAIL)
 check_case(shell/Planted.cpp dataview/frmData.h FAIL)
+check_case(shell/Planted.cpp preferences/frmProperties.h FAIL)
 check_case(dataview/Planted.h selection/areas/frmAreas.h FAIL)
 check_case(presentations/table/Planted.cpp gallery/frmGALMain.h FAIL)
 # Up the layers.
@@ -52,6 +53,7 @@ check_case(core/Planted.cpp ui/Messages.h FAIL)
 # A listed interface, the subsystem's own family, the layers below, and the program's wiring.
 check_case(preferences/Planted.cpp editor/ctlWord.h PASS)
 check_case(shell/Planted.cpp selection/queries/IndicatorQueries.h PASS)
+check_case(shell/Planted.cpp preferences/PreferencesWindows.h PASS)
 check_case(selection/time/Planted.cpp selection/autoselect/frmAutoSelect.h PASS)
 check_case(selection/time/Planted.cpp ui/SelectionSummary.h PASS)
 check_case(app/Planted.cpp shell/PrintSummaryView.h PASS)

@@ -10,6 +10,7 @@
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
+#include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmInformationSheets.h"
 #include "preferences/frmProperties.h"
@@ -106,7 +107,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
 }  // namespace
 
 void InstallPreferences() {
-  PreferencesWindows& hooks = UiSeamsRef().preferences;
+  PreferencesWindows hooks;
   hooks.makeHost = [](frmProperties& dialog) -> std::unique_ptr<IPropertiesHost> {
     return std::make_unique<MainWindowPropertiesHost>(dialog);
   };
@@ -114,6 +115,7 @@ void InstallPreferences() {
   hooks.blankInformationSheet = [] { frmInformationSheets::Instance().BlankSheet(); };
   hooks.setTheListForThisOption = [](int option) { frmInformationSheets::Instance().SetTheListForThisOption(option); };
   hooks.showInformationSheets = [](QWidget*) { frmInformationSheets::Instance().ShowModal(); };
+  BindPreferencesWindows(std::move(hooks));
 }
 
 }  // namespace qv

@@ -24,6 +24,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
+#include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -58,7 +59,7 @@ int frmProperties::ShowModal(QWidget* parent, int tab) {
 frmProperties::frmProperties(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmProperties"));
   setModal(true);
-  const auto& makeHost = UiSeamsRef().preferences.makeHost;
+  const auto& makeHost = PreferencesWindowsRef().makeHost;
   host_ = makeHost ? makeHost(*this) : nullptr;
   if (!host_) host_ = std::make_unique<CorePropertiesHost>(*this);
   previewTimer.setInterval(1000);

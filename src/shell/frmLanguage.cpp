@@ -18,6 +18,7 @@
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
+#include "preferences/PreferencesWindows.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
@@ -132,7 +133,7 @@ void frmLanguage::cmdOK_Click() {
 
 void frmLanguage::cmdProperties_Click() {
   accept();
-  const PreferencesWindows& preferences = UiSeamsRef().preferences;
+  const PreferencesWindows& preferences = PreferencesWindowsRef();
   if (preferences.showProperties) preferences.showProperties(frmMain::Instance(), 1);
 }
 

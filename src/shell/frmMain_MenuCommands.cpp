@@ -9,6 +9,7 @@
 
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "preferences/PreferencesWindows.h"
 #include "shell/AddressBar.h"
 #include "shell/Targets.h"
 #include "shell/WindowMenuTargets.h"
@@ -200,7 +201,7 @@ void frmMain::PrintCurrentStep() {
 }
 
 void frmMain::mnuFilemnu_Properties_Click() {
-  if (const auto& show = UiSeamsRef().preferences.showProperties)
+  if (const auto& show = PreferencesWindowsRef().showProperties)
     show(this, 0);
   else
     ShowNotYetAvailable();
@@ -239,7 +240,7 @@ void frmMain::mnuDBSummReport_Click() { Targets().ValidationReportXLS(App().sDat
 void frmMain::mnuInfoSheets_Click(int Index) {
   // Without the browser there is nothing to empty or fill, and showing it says so. The editor
   // is blanked first, so no text of an earlier opening shows.
-  const PreferencesWindows& sheets = UiSeamsRef().preferences;
+  const PreferencesWindows& sheets = PreferencesWindowsRef();
   if (sheets.blankInformationSheet) sheets.blankInformationSheet();
   {
     const Hourglass wait;

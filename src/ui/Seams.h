@@ -34,8 +34,6 @@ class QWidget;
 
 namespace qv {
 
-class frmProperties;
-class IPropertiesHost;
 
 struct IndicatorSearch;
 
@@ -74,24 +72,6 @@ struct IndicatorStepHooks {
   std::function<void(const QString& id)> showDetails;
 };
 
-// ---- the preferences dialog and the metadata sheets browser ----
-// The main window's File and Tools menus and the language notice open them; while a function is
-// empty its command tells the user that it is not available.
-struct PreferencesWindows {
-  // Makes the host of every preferences dialog made from now on (what applying reaches beyond
-  // the dialog); while empty the dialog reaches only the core.
-  std::function<std::unique_ptr<IPropertiesHost>(frmProperties& dialog)> makeHost;
-  // Shows the preferences dialog modally on page `tab` (0 General, 1 Language); every call
-  // makes a fresh dialog, so it shows the preferences as they are then.
-  std::function<void(QWidget* parent, int tab)> showProperties;
-  // The browser (one window for the run): its document emptied; its list filled with the
-  // elements of option 0 to 5 (indicators, goals, frameworks, themes, sources, conventions);
-  // shown modally.
-  std::function<void()> blankInformationSheet;
-  std::function<void(int option)> setTheListForThisOption;
-  std::function<void(QWidget* parent)> showInformationSheets;
-};
-
 struct UiSeams {
   // ---- the wiring ----
   // Step windows by name ("frmIndicators", "frmTime", "frmAreas", "frmData").
@@ -101,7 +81,6 @@ struct UiSeams {
   GalleryDialog galleryDialog;
   GalleryWindow galleryWindow;
   IndicatorStepHooks indicators;
-  PreferencesWindows preferences;
   // Tools > Database Summary Report: the report on the database at the path, in its own window.
   std::function<void(const QString& databasePath)> databaseSummaryReport;
   // The windows' popup tables, in the order of registration.

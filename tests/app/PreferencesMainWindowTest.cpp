@@ -19,6 +19,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "preferences/PreferencesWindows.h"
 #include "preferences/frmProperties.h"
 #include "shell/frmSplash.h"
 #include "support/MainWindowStart.h"
@@ -28,6 +29,13 @@
 using namespace qv;
 
 namespace {
+
+// The preferences windows bound now, without a host maker: a dialog then reaches only the core.
+PreferencesWindows WithoutHost() {
+  PreferencesWindows windows = PreferencesWindowsRef();
+  windows.makeHost = {};
+  return windows;
+}
 
 // Drives the preferences dialog: checks the page it opened on, picks `language`, presses OK.
 responder::Action ChooseLanguage(const QString& language, int expectedTab, bool* sawTab) {
@@ -66,7 +74,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     InstallSubsystemWindows();
   }
   void cleanup() {
-    UiSeamsRef().preferences.makeHost = {};
+    BindPreferencesWindows(WithoutHost());
     ResetApp();
   }
 

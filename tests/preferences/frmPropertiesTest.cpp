@@ -26,6 +26,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
 #include "preferences/LanguageImport.h"
+#include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
 #include "preferences/frmProperties.h"
 #include "selection/SelectionFixture.h"
@@ -36,6 +37,13 @@
 using namespace qv;
 
 namespace {
+
+// The preferences windows bound now, without a host maker: a dialog then reaches only the core.
+PreferencesWindows WithoutHost() {
+  PreferencesWindows windows = PreferencesWindowsRef();
+  windows.makeHost = {};
+  return windows;
+}
 
 class FakePlayer : public sound::SoundPlayer {
  public:
@@ -85,10 +93,10 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     auto p = std::make_shared<FakePlayer>();
     player_ = p.get();
     a.oSoundPlayer = p;
-    UiSeamsRef().preferences.makeHost = {};
+    BindPreferencesWindows(WithoutHost());
   }
   void cleanup() {
-    UiSeamsRef().preferences.makeHost = {};
+    BindPreferencesWindows(WithoutHost());
     f_.reset();
   }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "preferences/PreferencesWindows.h"
 #include "shell/Targets.h"
 #include "ui/Seams.h"
 
@@ -17,16 +18,17 @@ namespace qv {
 class RecordingMenuTargets : public IMenuTargets {
  public:
   RecordingMenuTargets()
-      : address_(new QComboBox), seams_(UiSeamsRef().preferences), gallery_(UiSeamsRef().galleryWindow) {
-    PreferencesWindows& p = UiSeamsRef().preferences;
+      : address_(new QComboBox), seams_(PreferencesWindowsRef()), gallery_(UiSeamsRef().galleryWindow) {
+    PreferencesWindows p = PreferencesWindowsRef();
     p.showProperties = [this](QWidget*, int) { Record("ShowProperties"); };
     p.blankInformationSheet = [this] { Record("BlankInformationSheet"); };
     p.setTheListForThisOption = [this](int o) { Record("SetTheListForThisOption", o); };
     p.showInformationSheets = [this](QWidget*) { Record("ShowInformationSheets"); };
+    BindPreferencesWindows(std::move(p));
     UiSeamsRef().galleryWindow = [this](QWidget*) { Record("ShowGallery"); };
   }
   ~RecordingMenuTargets() override {
-    UiSeamsRef().preferences = seams_;
+    BindPreferencesWindows(seams_);
     UiSeamsRef().galleryWindow = gallery_;
     delete address_;
   }

@@ -8,6 +8,7 @@
 
 #include "core/Seams.h"
 #include "core/State.h"
+#include "preferences/PreferencesWindows.h"
 #include "shell/StartPageHooks.h"
 #include "ui/PopupOwners.h"
 #include "ui/PopupTable.h"
@@ -32,7 +33,9 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   RegisterStepWindow("frmTime", [](QWidget*) -> QWidget* { return nullptr; });
   RegisterWizard("T", [](QWidget*) {});
   RegisterPopupTable({"mnu_test", "Test", {{"mnu_test_Options", 0, "Entry", {}}}, {}});
-  UiSeamsRef().preferences.showProperties = [](QWidget*, int) {};
+  PreferencesWindows preferences;
+  preferences.showProperties = [](QWidget*, int) {};
+  BindPreferencesWindows(preferences);
   UiSeamsRef().live.search.currentIndicatorOption = [] { return 3; };
   StartPageHooks startPage;
   startPage.clearStatusText = [] {};
@@ -46,7 +49,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_TRUE(StepWindowMakerFor("frmTime"));
   EXPECT_TRUE(WizardOpenerFor("T"));
   EXPECT_EQ(PopupTables().size(), 1);
-  EXPECT_TRUE(UiSeamsRef().preferences.showProperties);
+  EXPECT_TRUE(PreferencesWindowsRef().showProperties);
   EXPECT_FALSE(UiSeamsRef().live.search.currentIndicatorOption);
   EXPECT_FALSE(StartPageHooksRef().clearStatusText);
   EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
@@ -56,7 +59,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   ClearStepWindows();
   ClearWizards();
   ClearPopupTables();
-  UiSeamsRef().preferences = {};
+  BindPreferencesWindows({});
 }
 
 // A table registered again for the same container replaces the earlier one in its place, so the

@@ -23,6 +23,7 @@
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
+#include "preferences/PreferencesWindows.h"
 #include "shell/StartPageHooks.h"
 #include "support/StateReset.h"
 #include "ui/Seams.h"
@@ -101,6 +102,12 @@ class StartPageTest : public qv::test::QtStateTest {
     page->resize(screenWidth <= 640 ? 640 : 800, screenWidth <= 640 ? 340 : 440);
     page->LayoutForScreen();
     return page;
+  }
+
+  static void SetShowProperties(std::function<void(QWidget*, int)> show) {
+    PreferencesWindows windows = PreferencesWindowsRef();
+    windows.showProperties = std::move(show);
+    BindPreferencesWindows(std::move(windows));
   }
 
   static void SetAddressText(std::function<QString()> text) {
@@ -471,7 +478,7 @@ class StartPageTest : public qv::test::QtStateTest {
 
   void mismatchPropertiesOpenOnLanguageTab() {
     int tab = -1;
-    UiSeamsRef().preferences.showProperties = [&](QWidget*, int t) { tab = t; };
+    SetShowProperties([&](QWidget*, int t) { tab = t; });
     {
       frmLanguage w;
       App().bLanguageInDatabase = false;
@@ -483,7 +490,7 @@ class StartPageTest : public qv::test::QtStateTest {
     properties.setObjectName("frmProperties");
     frmLanguage beneath;
     QVERIFY(!beneath.cmdProperties->isEnabled());
-    UiSeamsRef().preferences.showProperties = nullptr;
+    SetShowProperties(nullptr);
   }
 
   // ---- disclaimer ----

@@ -1,0 +1,21 @@
+#include "preferences/PreferencesWindows.h"
+
+#include "preferences/PropertiesHost.h"
+
+namespace qv {
+
+namespace {
+
+// Wiring, bound once at start-up like the wizards' openers.
+PreferencesWindows& Windows() {
+  static PreferencesWindows windows;
+  return windows;
+}
+
+}  // namespace
+
+void BindPreferencesWindows(PreferencesWindows windows) { Windows() = std::move(windows); }
+
+const PreferencesWindows& PreferencesWindowsRef() { return Windows(); }
+
+}  // namespace qv
