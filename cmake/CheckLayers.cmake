@@ -25,7 +25,9 @@ set(interfaces
     # The number form of class bounds, which the table and map legends share.
     maps/classify/BoundFormat.h
     # The preferences dialog and the metadata sheets browser, as the main window opens them.
-    preferences/PreferencesWindows.h)
+    preferences/PreferencesWindows.h
+    # The selection steps' lists, as the search window fills them.
+    selection/queries/SearchTargets.h)
 
 function(layer_of top out)
   if(top STREQUAL "platform")

@@ -30,6 +30,7 @@
 #include "selection/autoselect/SelectionState.h"
 #include "selection/indicators/IndicatorPopupMenus.h"
 #include "selection/indicators/frmIndicators.h"
+#include "selection/queries/SearchTargets.h"
 #include "selection/time/frmTime.h"
 #include "shell/PrintSummaryView.h"
 #include "ui/Seams.h"
@@ -53,12 +54,15 @@ namespace {
 void InstallIndicatorStep() {
   RegisterStepWindow(QStringLiteral("frmIndicators"), [](QWidget* parent) -> QWidget* {
     auto* w = new frmIndicators(parent);
-    SearchTargets& targets = UiSeamsRef().live.search;
+    SearchTargets targets = SearchTargetsRef();
     targets.currentIndicatorOption = [w] { return w->mCurrentIndOptionSelected; };
     targets.fillAvailableIndicators = [w](const IndicatorSearch& search) { w->FillAvailableIndicators(search); };
+    BindSearchTargets(std::move(targets));
     QObject::connect(w, &QObject::destroyed, [] {
-      UiSeamsRef().live.search.currentIndicatorOption = nullptr;
-      UiSeamsRef().live.search.fillAvailableIndicators = nullptr;
+      SearchTargets gone = SearchTargetsRef();
+      gone.currentIndicatorOption = nullptr;
+      gone.fillAvailableIndicators = nullptr;
+      BindSearchTargets(std::move(gone));
     });
     return w;
   });

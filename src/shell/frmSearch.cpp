@@ -39,7 +39,7 @@ QColor VbColour(qint32 colour) {
 }  // namespace
 
 frmSearch::frmSearch(SearchTargets targets, QWidget* parent) : QDialog(parent), targets_(std::move(targets)) {
-  const SearchTargets& steps = UiSeamsRef().live.search;
+  const SearchTargets& steps = SearchTargetsRef();
   if (!targets_.currentIndicatorOption) targets_.currentIndicatorOption = steps.currentIndicatorOption;
   if (!targets_.fillAvailableIndicators) targets_.fillAvailableIndicators = steps.fillAvailableIndicators;
   if (!targets_.showAvailableAreas) targets_.showAvailableAreas = steps.showAvailableAreas;

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "ui/Seams.h"
+#include "selection/queries/SearchTargets.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,7 @@ class frmSearch : public QDialog {
   Q_OBJECT
 
  public:
-  // Unset targets take the step windows' (the search seam of ui/Seams.h).
+  // Unset targets take the step windows' (SearchTargetsRef).
   explicit frmSearch(SearchTargets targets = {}, QWidget* parent = nullptr);
   ~frmSearch() override;
 

@@ -35,32 +35,6 @@ class QWidget;
 namespace qv {
 
 
-struct IndicatorSearch;
-
-// ---- the search window's reach into the step windows' lists ----
-
-// One item of the area step's available list, as the search found it.
-struct AreaListItem {
-  QString key;     // "A" + AreaNId
-  QString text;    // AreaName
-  QString tag;     // AreaGId
-  QString areaId;  // first sub-item: AreaID
-  QColor colour;   // the global colour for a global area when that is shown; invalid otherwise
-};
-
-// What the search window hands to the lists it fills. The searched text never becomes part of
-// SQL text: the condition names a parameter and the value travels beside it (IndicatorSearch),
-// so apostrophes, brackets, percent signs and underscores are looked for as the characters they
-// are.
-struct SearchTargets {
-  // The classification the indicator step shows, 0 to 6.
-  std::function<int()> currentIndicatorOption;
-  // The indicator step's FillAvailableIndicators.
-  std::function<void(const IndicatorSearch&)> fillAvailableIndicators;
-  // The area step sets up lstAvailable1 afresh (InitializeListView) and lists these items in order.
-  std::function<void(const QList<AreaListItem>&)> showAvailableAreas;
-};
-
 // ---- what the indicator step reaches of windows other subsystems build ----
 struct IndicatorStepHooks {
   // The print command of the selected list: the items' keys, texts and sub-items, the list's
@@ -88,12 +62,6 @@ struct UiSeams {
 
   // The main window, from its making to its end.
   IStepHost* stepHost = nullptr;
-
-  // ---- what live windows offer; ResetApp puts these back ----
-  struct Live {
-    // The step windows' lists, set while those windows are loaded.
-    SearchTargets search;
-  } live;
 };
 
 // The one set of seams of the process.

@@ -9,6 +9,7 @@
 #include "core/Seams.h"
 #include "core/State.h"
 #include "preferences/PreferencesWindows.h"
+#include "selection/queries/SearchTargets.h"
 #include "shell/StartPageHooks.h"
 #include "ui/PopupOwners.h"
 #include "ui/PopupTable.h"
@@ -36,7 +37,9 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   PreferencesWindows preferences;
   preferences.showProperties = [](QWidget*, int) {};
   BindPreferencesWindows(preferences);
-  UiSeamsRef().live.search.currentIndicatorOption = [] { return 3; };
+  SearchTargets search;
+  search.currentIndicatorOption = [] { return 3; };
+  BindSearchTargets(search);
   StartPageHooks startPage;
   startPage.clearStatusText = [] {};
   BindStartPageHooks(startPage);
@@ -50,7 +53,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_TRUE(WizardOpenerFor("T"));
   EXPECT_EQ(PopupTables().size(), 1);
   EXPECT_TRUE(PreferencesWindowsRef().showProperties);
-  EXPECT_FALSE(UiSeamsRef().live.search.currentIndicatorOption);
+  EXPECT_FALSE(SearchTargetsRef().currentIndicatorOption);
   EXPECT_FALSE(StartPageHooksRef().clearStatusText);
   EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
   EXPECT_FALSE(CoreSeamsRef().selectionProbe);

@@ -20,6 +20,7 @@
 #include "selection/areas/AreaQueries.h"
 #include "selection/autoselect/OptionColours.h"
 #include "selection/autoselect/StepErrors.h"
+#include "selection/queries/SearchTargets.h"
 #include "ui/Seams.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -265,11 +266,17 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   connect(AreaMap, &mapcontrol::MapControl::mouseDown, this, &frmAreas::OnMapMouseDown);
   connect(AreaMap, &mapcontrol::MapControl::afterLayerDraw, this, &frmAreas::OnAfterLayerDraw);
 
-  UiSeamsRef().live.search.showAvailableAreas = [this](const QList<AreaListItem>& items) { ShowAvailableAreas(items); };
+  SearchTargets targets = SearchTargetsRef();
+  targets.showAvailableAreas = [this](const QList<AreaListItem>& items) { ShowAvailableAreas(items); };
+  BindSearchTargets(std::move(targets));
   Form_Load();
 }
 
-frmAreas::~frmAreas() { UiSeamsRef().live.search.showAvailableAreas = nullptr; }
+frmAreas::~frmAreas() {
+  SearchTargets targets = SearchTargetsRef();
+  targets.showAvailableAreas = nullptr;
+  BindSearchTargets(std::move(targets));
+}
 
 void frmAreas::Form_Load() {
   selection_.ClearCodes();

@@ -19,6 +19,7 @@
 
 #include "platform/mapcontrol/MapControl.h"
 #include "selection/areas/AreaSelection.h"
+#include "selection/queries/SearchTargets.h"
 #include "ui/Seams.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
