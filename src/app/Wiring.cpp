@@ -29,6 +29,7 @@
 #include "selection/areas/frmShowDetails.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/indicators/IndicatorPopupMenus.h"
+#include "selection/indicators/IndicatorStepHooks.h"
 #include "selection/indicators/frmIndicators.h"
 #include "selection/queries/SearchTargets.h"
 #include "selection/time/frmTime.h"
@@ -66,9 +67,9 @@ void InstallIndicatorStep() {
     });
     return w;
   });
-  UiSeamsRef().indicators.printSummary = [](const QStringList& keys, const QStringList& texts,
-                                            const QList<QStringList>& subItems, int columns, int option,
-                                            QWidget* caller) {
+  IndicatorStepHooks hooks;
+  hooks.printSummary = [](const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems,
+                          int columns, int option, QWidget* caller) {
     SummaryList list;
     list.ColumnHeaderCount = columns;
     for (int i = 0; i < keys.size(); ++i)
@@ -76,12 +77,13 @@ void InstallIndicatorStep() {
     PrintSummaryView(QStringLiteral("IND"), list, caller, option);
   };
   // "View details" of the selected list: the indicator with the sector and class it is filed under.
-  UiSeamsRef().indicators.showDetails = [](const QString& id) {
+  hooks.showDetails = [](const QString& id) {
     areas::frmShowDetails details(QApplication::activeWindow());
     details.setWindowTitle(QStringLiteral("Indicator Detail"));
     details.DisplayINDDetails(id);
     details.exec();
   };
+  BindIndicatorStepHooks(std::move(hooks));
 }
 
 // The table wizard, opened by the data view's table picture over the data view's filter.

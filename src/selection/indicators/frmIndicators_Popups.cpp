@@ -12,6 +12,7 @@
 #include "core/State.h"
 #include "selection/autoselect/StepErrors.h"
 #include "selection/indicators/CfDiagram.h"
+#include "selection/indicators/IndicatorStepHooks.h"
 #include "selection/indicators/frmIndicators.h"
 #include "ui/Captions.h"
 #include "ui/KeyedListView.h"
@@ -132,11 +133,11 @@ void frmIndicators::Lst_SEL_PopUpMenuOptions(int index) {
     case 1: RemoveFromSelectedList(true); break;
     case 3: CountMessage(items.Count()); break;
     case 5:
-      if (any && lstSelected->SelectedItem() > 0 && UiSeamsRef().indicators.showDetails)
-        UiSeamsRef().indicators.showDetails(lstSelected->SelectedKey().mid(1));
+      if (any && lstSelected->SelectedItem() > 0 && IndicatorStepHooksRef().showDetails)
+        IndicatorStepHooksRef().showDetails(lstSelected->SelectedKey().mid(1));
       break;
     case 6:
-      if (any && UiSeamsRef().indicators.printSummary) {
+      if (any && IndicatorStepHooksRef().printSummary) {
         QStringList keys, texts;
         QList<QStringList> subItems;
         for (int i = 1; i <= items.Count(); ++i) {
@@ -146,7 +147,7 @@ void frmIndicators::Lst_SEL_PopUpMenuOptions(int index) {
           for (int c = 1; c < items.ColumnCount(); ++c) subs << items.Text(i, c);
           subItems << subs;
         }
-        UiSeamsRef().indicators.printSummary(keys, texts, subItems, items.ColumnCount(), mCurrentIndOptionSelected,
+        IndicatorStepHooksRef().printSummary(keys, texts, subItems, items.ColumnCount(), mCurrentIndOptionSelected,
                                              this);
       }
       break;

@@ -15,6 +15,7 @@
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "selection/autoselect/frmAutoSelect.h"
+#include "selection/indicators/IndicatorStepHooks.h"
 #include "selection/queries/IndicatorSelection.h"
 #include "selection/indicators/frmIndicators.h"
 #include "shell/FavouriteFixture.h"
@@ -78,7 +79,7 @@ struct IndicatorStepFixture {
   ~IndicatorStepFixture() {
     window.reset();
     SetStepHost(nullptr);
-    UiSeamsRef().indicators = IndicatorStepHooks{};
+    BindIndicatorStepHooks({});
     frmAutoSelect::Unload();
   }
 

@@ -11,6 +11,7 @@
 #include "platform/responder/Responder.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
+#include "selection/indicators/IndicatorStepHooks.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -84,12 +85,14 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     SetMetadataSheetWindow([&](const QString& document) { documents << document; });
     const auto unbindSheetWindow = qScopeGuard([] { SetMetadataSheetWindow({}); });  // even when a check fails
     QStringList printed, details;
-    UiSeamsRef().indicators.printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&,
-                                               int, int option, QWidget*) {
+    IndicatorStepHooks hooks;
+    hooks.printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int, int option,
+                             QWidget*) {
       printed = keys;
       QCOMPARE(option, 0);
     };
-    UiSeamsRef().indicators.showDetails = [&](const QString& id) { details << id; };
+    hooks.showDetails = [&](const QString& id) { details << id; };
+    BindIndicatorStepHooks(std::move(hooks));
 
     // The tree popup: right press on a tree opens it; select-all moves the listed items.
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
