@@ -4,8 +4,9 @@
 // Result sheet (T operands, in the order of the available list): row 9 the operands'
 // indicators from C, row 10 the area headers, their subgroups and the formula's text in T + 3;
 // from row 12 one row per area: A code (text), B name, the operand values, and in T + 3
-// = IFERROR(ROUND(<the formula over the row's cells>,$B$7),""), so an area where the formula
-// cannot be computed (a division by zero) has no value; B8 counts those areas. Inputs sheet: from row 11 one block per
+// = IF(COUNT(<the operand cells>)<T,"",IFERROR(ROUND(<the formula over the row's cells>,$B$7),"")),
+// so an area without a value for an operand, or where the formula cannot be computed (a division
+// by zero), has no value; B8 counts those areas. Inputs sheet: from row 11 one block per
 // area with the operands' latest rows.
 #include "calculations/wizard/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
@@ -124,18 +125,25 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
     res.SetValue(r, 2, areas[a].name);
     QStringList refs(T);
     std::vector<double> values(size_t(T), 0.0);
+    bool complete = true;
     for (int i = 0; i < T; ++i) {
       refs[slot[i]] = sheet::Address(r, 3 + i, false);
-      // An operand without a value in the area counts 0, as its empty cell does in the sheet.
       if (!areas[a].values[i].isNull()) {
         res.SetValue(r, 3 + i, areas[a].values[i].toDouble());
         values[size_t(slot[i])] = areas[a].values[i].toDouble();
+      } else {
+        complete = false;
       }
     }
-    (void)res.SetFormula(r, T + 3, QStringLiteral("= IFERROR(ROUND(%1,%2),\"\")")
-                                       .arg(formula.SheetFormula(refs), sheet::Address(kDecimalRow, kDecimalCol)));
+    // An operand without a value in the area is missing, not 0: the area gets no result, in the
+    // sheet as here, and is counted with the areas the formula leaves without one.
+    (void)res.SetFormula(r, T + 3, QStringLiteral("= IF(COUNT(%1:%2)<%3,\"\",IFERROR(ROUND(%4,%5),\"\"))")
+                                       .arg(sheet::Address(r, 3, false), sheet::Address(r, T + 2, false),
+                                            QString::number(T), formula.SheetFormula(refs),
+                                            sheet::Address(kDecimalRow, kDecimalCol)));
     double value = 0;
-    if (formula.Evaluate(values, &value).ok()) results.insert(areas[a].id, FormatToDecimals(QVariant(value), decimals));
+    if (complete && formula.Evaluate(values, &value).ok())
+      results.insert(areas[a].id, FormatToDecimals(QVariant(value), decimals));
   }
   // Below the decimals, how many areas the formula leaves without a result (a divisor of 0):
   // the areas less those whose result is a number.

@@ -68,12 +68,11 @@ QList<KindRun> KindRuns() {
            ", R AS (SELECT AreaId, SUM(DataValue) AS r FROM L WHERE Indicator = 'Population' AND Subpop = 'Rural' GROUP "
            "BY AreaId) SELECT V.AreaId, 'Total', printf('%.2f', ROUND((COALESCE(a, 0) + COALESCE(r, 0)) * 100 / b, 2)) "
            "FROM V LEFT JOIN R ON R.AreaId = V.AreaId WHERE COALESCE(b, 0) <> 0"},
-      // Women's years less men's, a missing operand counting 0.
+      // Women's years less men's; an area missing either has no result.
       {"FORMULA", "IUS.IUSNId IN (8, 9, 10)",
        [](CalcInput& in) { in.formula = "{" + kUnevenLife + "  ~  Female} - {" + kUnevenLife + "  ~  Male}"; },
        kUnevenLatest + kUnevenPair.arg(kUnevenLife, "Female", kUnevenLife, "Male") +
-           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) - COALESCE(b, 0), 2)) FROM V WHERE a IS NOT "
-           "NULL OR b IS NOT NULL"},
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a - b, 2)) FROM V WHERE a IS NOT NULL AND b IS NOT NULL"},
       // Life expectancy upwards and mothers' deaths downwards, equally weighted: a missing value
       // takes the indicator's mean, the scores are min-max, the index brought onto 0 to 100.
       {"COMPOSITE INDEX", "IUS.IUSNId IN (7, 10)",

@@ -108,15 +108,14 @@ QList<KindCase> Cases() {
        kLatest + QString(", ") + v.arg(kPop, "Urban", kPop, "Total") +
            "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) * 100 / b, 2)) FROM V WHERE COALESCE(b, 0) <> 0",
        false},
-      // Women's years over men's, a missing operand counting 0.
+      // Women's years less men's; an area missing either has no result.
       {2, "IUS.IUSNId IN (8, 9, 10)",
        [](frmCalculates& c) {
          c.txtFormula->setPlainText("{" + kLife + "  ~  Female} - {" + kLife + "  ~  Male}");
        },
        "Life expectancy gap",
        kLatest + QString(", ") + v.arg(kLife, "Female", kLife, "Male") +
-           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) - COALESCE(b, 0), 2)) FROM V WHERE a IS NOT "
-           "NULL OR b IS NOT NULL",
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a - b, 2)) FROM V WHERE a IS NOT NULL AND b IS NOT NULL",
        false},
       // Population from thousands to persons: every row of the data view with a value, in its
       // own subgroup, period and source.

@@ -265,16 +265,18 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     }));
   }
 
-  // One area without the divisor's value and one whose divisor is 0: the formula passes its test,
-  // the preview and the data entry step leave those two areas without a result, and the log
-  // counts them, as plain SQL says.
+  // One area without the divisor's value, one whose divisor is 0 and one without the other
+  // operand's value: the formula passes its test, the preview and the data entry step leave those
+  // three areas without a result (a missing value is not 0), and the log counts them, as plain SQL
+  // says.
   void formulaLeavesAreasWithoutADivisorEmpty() {
     // Tesselia (002002) has no population; Marenka's (002001) is 0 in every period.
     Previews p("IUS.IUSNId IN (4, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = "
                "IUS.IUSNId)",
                "DELETE FROM Data WHERE IUSNId = 22 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE AreaID = '002002');"
                "UPDATE Data SET Datavalue = 0 WHERE IUSNId = 22 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE "
-               "AreaID = '002001');");
+               "AreaID = '002001');"
+               "DELETE FROM Data WHERE IUSNId = 4 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE AreaID = '001001');");
     QVERIFY(p.ok());
     const QString pop = "Total population";
     responder::ScopedResponder r;
@@ -290,10 +292,11 @@ class RatioPreviewTest : public qv::test::QtStateTest {
           "Indicator = '" + kImr + "' THEN DataValue END) AS i, SUM(CASE WHEN Indicator = '" + pop +
           "' THEN DataValue END) AS n FROM L GROUP BY AreaId) ";
       const QStringList sql = test::DataViewFixture::Rows(
-          latest + "SELECT AreaId, CASE WHEN COALESCE(n, 0) = 0 THEN '' ELSE ROUND(COALESCE(i, 0) * 1000 / n, 2) END "
+          latest + "SELECT AreaId, CASE WHEN i IS NULL OR COALESCE(n, 0) = 0 THEN '' ELSE ROUND(i * 1000 / n, 2) END "
                    "FROM V ORDER BY AreaId");
-      const QStringList none = test::DataViewFixture::Rows(latest + "SELECT COUNT(*) FROM V WHERE COALESCE(n, 0) = 0");
-      QCOMPARE(none, QStringList{"2"});
+      const QStringList none =
+          test::DataViewFixture::Rows(latest + "SELECT COUNT(*) FROM V WHERE i IS NULL OR COALESCE(n, 0) = 0");
+      QCOMPARE(none, QStringList{"3"});
       const sheet::Sheet& res = *ShownLog(c)->SheetAt(0);
       QStringList ours;
       for (int row = kFormulaFirstRow; !res.GetValue(row, 1).IsEmpty(); ++row) {
@@ -309,7 +312,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       c.cmdNavigators[2]->click();
       QCOMPARE(c.iStep, 4);
       for (const CalcLogRow& row : Calc().vCalcLog)
-        if (row.areaId == "002001" || row.areaId == "002002") QVERIFY2(row.value.isEmpty(), qPrintable(row.areaId));
+        if (row.areaId == "002001" || row.areaId == "002002" || row.areaId == "001001")
+          QVERIFY2(row.value.isEmpty(), qPrintable(row.areaId));
     }));
     QCOMPARE(r.ShownKeys().count("109"), 0);
     QVERIFY(r.ShownKeys().contains("108"));
