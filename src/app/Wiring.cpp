@@ -112,7 +112,7 @@ void InstallCalculationWizard() {
   BindDataViewRequery([] { calc::Calc().bCalcDataChanged = true; });
   RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
     const auto* view = qobject_cast<const frmData*>(dataView);
-    calc::frmCalculates::ShowWizard(dataView, view ? view->iCalcType : 0, CurrentDataFilter().Condition());
+    calc::frmCalculates::ShowWizard(dataView, view ? view->iCalcType : 0, CurrentDataFilter());
   });
   calc::RegisterAggregateKinds();
   BindDatabaseOpener([](const QString& path) {

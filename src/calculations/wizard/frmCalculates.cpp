@@ -124,10 +124,10 @@ QString StepName(int calcType, int step) {
 
 }  // namespace
 
-frmCalculates::frmCalculates(QWidget* owner, int calcType, const QString& dataFilter)
+frmCalculates::frmCalculates(QWidget* owner, int calcType, const DataFilter& dataFilter)
     : WizardFrame(owner, QStringLiteral("frmCalculates")),
       iCalcType(qBound(0, calcType, 5)),
-      sDataFilter(dataFilter) {
+      dataFilter_(dataFilter) {
   SetTitle(Text(StepsOf(iCalcType).titleKey, StepsOf(iCalcType).titleEnglish));
   cmdNavigators[0] = CmdCancel;
   cmdNavigators[1] = CmdBack;
@@ -163,7 +163,7 @@ bool frmCalculates::KindHasStep(int calcType, int step) {
   return true;
 }
 
-void frmCalculates::ShowWizard(QWidget* dataView, int calcType, const QString& dataFilter) {
+void frmCalculates::ShowWizard(QWidget* dataView, int calcType, const DataFilter& dataFilter) {
   QString written;
   {
     frmCalculates wizard(dataView, calcType, dataFilter);
@@ -457,10 +457,10 @@ bool frmCalculates::Form_Load() {
   // _Data is made again whenever the data view shows other rows than those it was made from: a
   // new query, and also rows deleted or restored, series included or excluded, the most recent
   // values taken, none of which queries the selection anew.
-  const QByteArray key = DataViewKey(cnQuorSel(), sDataFilter);
+  const QByteArray key = DataViewKey(cnQuorSel(), dataFilter_);
   if (state.bCalcDataChanged || key != state.sCalcDataKey) {
     QString why;
-    if (!CreateDataTable(cnQuorSel(), sDataFilter, &why)) {
+    if (!CreateDataTable(cnQuorSel(), dataFilter_, &why)) {
       // The flag stays set, so the next opening tries again.
       state.bCalcDataChanged = true;
       ReportError(sql::ErrorCode::Generic, why, QStringLiteral("CreateDataTable"));

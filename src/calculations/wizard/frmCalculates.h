@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "core/SelectionData.h"
 #include "ui/WizardFrame.h"
 
 class QCheckBox;
@@ -47,16 +48,16 @@ class frmCalculates : public ui::WizardFrame {
 
  public:
   // `calcType`: the kind, 0 per cent, 1 100 minus, 2 formula, 3 composite index, 4 unit
-  // transformation, 5 subtotal; `dataFilter`: the data view's row conditions over "Data AS D"
-  // (empty when none).
-  explicit frmCalculates(QWidget* owner = nullptr, int calcType = 0, const QString& dataFilter = QString());
+  // transformation, 5 subtotal; `dataFilter`: the rows the data view leaves out of the
+  // selection's data.
+  explicit frmCalculates(QWidget* owner = nullptr, int calcType = 0, const DataFilter& dataFilter = {});
   ~frmCalculates() override;
 
   // Opens the wizard of kind `calcType` over the data view and shows it modally (responder
   // key "frmCalculates"); returns when it has closed. When _Data cannot be made the user is
   // told and the wizard does not open; the next opening tries again. After a Finish that wrote
   // a new database, the main window opens that database once the data view has returned.
-  static void ShowWizard(QWidget* dataView, int calcType, const QString& dataFilter);
+  static void ShowWizard(QWidget* dataView, int calcType, const DataFilter& dataFilter);
 
   // --- Window and data table -----------------------------------------------------------------
   // Rebuilds _Data when the data view changed since the last build, sets the window up and
@@ -157,7 +158,7 @@ class frmCalculates : public ui::WizardFrame {
   bool bRefillSaveAs = false;
   int iFormulaTestState = 0;
   int iFormulaInsertPos = 0;  // where the next operator or operand goes, in characters
-  QString sDataFilter;
+  DataFilter dataFilter_;
   QString sOutputDatabase;  // the database Finish wrote; opened in the program once the wizard has closed
 
   // --- Controls ------------------------------------------------------------------------------

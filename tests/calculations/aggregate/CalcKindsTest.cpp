@@ -147,7 +147,7 @@ class CalcKindsTest : public qv::test::QtStateTest {
       QVERIFY(fx.ok());
       QVERIFY(fx.Select(k.series, "1 = 1", "1 = 1"));
       sql::Connection& cn = cnQuorSel();
-      QVERIFY(CreateDataTable(cn, QString()));
+      QVERIFY(CreateDataTable(cn, DataFilter{}));
       Calc() = CalcState();
       Calc().sCalcParameter = "2026-12-15 18.00.00";
 

@@ -29,6 +29,7 @@
 #include "core/Language.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
+#include "core/SelectionData.h"
 #include "core/ExcelHelpers.h"
 #include "dataview/DataStepInMainWindow.h"
 #include "dataview/DataViewFixture.h"
@@ -474,7 +475,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(fx.Select("IUS.IUSNId = 1 AND X.SourceNId = 1", "1 = 1", "1 = 1"));
-    QVERIFY(CreateDataTable(cnQuorSel(), QString()));
+    QVERIFY(CreateDataTable(cnQuorSel(), DataFilter{}));
     CalcEntry entry = Entry(rows);
     if (withView) {
       // A row of the sheet for a point the data view holds, by the sqlite3 program.
@@ -695,7 +696,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select(kFirstTwoSeries,
                       "A.AreaID LIKE '001001%'", "1 = 1"));
     QString why;
-    QVERIFY2(CreateDataTable(cnQuorSel(), QString(), &why), qPrintable(why));
+    QVERIFY2(CreateDataTable(cnQuorSel(), DataFilter{}, &why), qPrintable(why));
     // A row of the view without a value writes no data row.
     const QStringList view =
         fx.Rows("SELECT Indicator, Unit, Subpop, TimePeriod, AreaId, Source, DataValue FROM _Data WHERE DataValue IS NOT NULL");
