@@ -124,8 +124,7 @@ void InstallCalculationWizard() {
 // The map wizard, opened by the data view's map choice over the data view's filter.
 void InstallMapWizard() {
   RegisterWizard(QStringLiteral("M"), [](QWidget* dataView) {
-    auto* view = qobject_cast<frmData*>(dataView);
-    mapwizard::frmMapWizard::Open(dataView, view ? view->WizardDataFilter() : QString());
+    mapwizard::frmMapWizard::Open(dataView, CurrentDataFilter());
   });
 }
 

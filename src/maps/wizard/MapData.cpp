@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "maps/classify/BoundFormat.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
@@ -36,17 +37,15 @@ QString ThemeSubtitle(const MapTheme& theme) {
   return unit.isEmpty() ? series : unit + QStringLiteral(", ") + series;
 }
 
-Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, const QString& mapsFolder,
+Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilter, const QString& mapsFolder,
                MapFileTable& maps) {
   Error first;
   if (!theme.ThemeChosen) {
     // The indicator, unit and subgroup of the first data row of the selection: one series, so
     // no two areas show different subgroups under one title.
     sql::Recordset rs = cn.Query(
-        "SELECT IUS.Indicator, IUS.Unit, IUS.Subpop FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND "
-        "(IUS.SourceNId = D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) "
-        "INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId WHERE IUS.Deleted = 0 " +
-        dataFilter + " LIMIT 1");
+        SelectionDataQuery(QStringLiteral("IUS.Indicator, IUS.Unit, IUS.Subpop")).Filter(dataFilter).Sql() +
+        QStringLiteral(" LIMIT 1"));
     theme.ThemeSubgroup.clear();
     if (!rs.IsOpen()) {
       Keep(first, cn, "Get_Data");
@@ -60,25 +59,12 @@ Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, 
   {
     sql::Transaction guard(cn);
     const QString subgroup = theme.ThemeSubgroup.trimmed();
-    QVariantList params{theme.ThemeIndicator.trimmed()};
-    if (!subgroup.isEmpty()) params << subgroup;
-    params << theme.ThemeUnit.trimmed();
+    QVariantMap params{{QStringLiteral(":indicator"), theme.ThemeIndicator.trimmed()},
+                       {QStringLiteral(":unit"), theme.ThemeUnit.trimmed()}};
+    if (!subgroup.isEmpty()) params.insert(QStringLiteral(":subgroup"), subgroup);
     // Values are written as the program shows numbers ("3", not "3.0"), so their decimals count.
     const bool filled =
-        cn.Execute("DELETE FROM _MapData") &&
-        cn.Execute(
-            "INSERT INTO _MapData (TimePeriod, AreaID, AreaName, [Indicator], SubPop, DataValue, Unit, Source, Style, "
-            "BreakValue, [Label], [Color], AdvancedLabels, [Size], Original_DataValue) "
-            "SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.Indicator, IUS.SubPop, "
-            "CASE WHEN D.Datavalue IS NULL THEN NULL ELSE CStr(D.Datavalue) END, IUS.Unit, IUS.Source, 0, 0, '', 0, '', "
-            "0, CASE WHEN D.Datavalue IS NULL THEN NULL ELSE CStr(D.Datavalue) END "
-            "FROM _SelIUSNId AS IUS INNER JOIN (_SelArea AS A INNER JOIN (Data AS D INNER JOIN _SelTimePeriod "
-            "AS T ON D.TimePeriodNId = T.TimePeriodNId) ON A.AreaNId = D.AreaNId) ON (IUS.IUSNId = D.IUSNId) "
-            "AND (IUS.SourceNId = D.SourceNId) WHERE IUS.Indicator = ? " +
-                QString(subgroup.isEmpty() ? "" : "AND IUS.Subpop = ? ") + "AND IUS.Unit = ? AND IUS.Deleted = 0 " +
-                dataFilter +
-                " ORDER BY T.TimePeriod, A.AreaId, A.AreaName, IUS.Indicator, IUS.Subpop, IUS.Unit, IUS.Source",
-            params) &&
+        cn.Execute("DELETE FROM _MapData") && cn.Execute(MapDataInsert(!subgroup.isEmpty(), dataFilter), params) &&
         // One row per area code (compared as every map look-up compares codes: trimmed, without
         // case): the greatest time period, the first inserted among equals.
         cn.Execute(

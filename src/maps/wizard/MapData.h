@@ -16,6 +16,10 @@
 #include "maps/display/LayerLoading.h"
 #include "platform/error/Error.h"
 
+namespace qv {
+struct DataFilter;
+}
+
 namespace qv::sql {
 class Connection;
 }
@@ -39,10 +43,10 @@ QString ThemeSubtitle(const MapTheme& theme);
 
 // Settles the theme (indicator, unit and subgroup of the first data row, unless ThemeChosen), refills _MapData with the theme's values of the
 // selection, keeps one row per area (the greatest time period, compared as text), then
-// rebuilds `maps` from the selected areas (unless ThemeChosen). `dataFilter` is the data view's
-// extra condition (empty or " AND ..."), built by the data view from numbers and identifiers.
+// rebuilds `maps` from the selected areas (unless ThemeChosen). `dataFilter` holds the rows
+// the data view leaves out.
 // The first error met; the steps after a failing one still run, as far as they can.
-Error Get_Data(sql::Connection& cn, MapTheme& theme, const QString& dataFilter, const QString& mapsFolder,
+Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilter, const QString& mapsFolder,
                MapFileTable& maps);
 
 // vMapData from _SelArea: one row per map file with the levels it serves, in the order of the

@@ -11,6 +11,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "maps/layers/MapState.h"
 #include "platform/responder/Responder.h"
@@ -23,11 +24,6 @@
 namespace qv::mapwizard {
 
 namespace {
-
-// The selection's data, as the theme lists read it.
-const char* const kFrom =
-    " FROM (_SelIUSNId AS IUS INNER JOIN (Data AS D INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = "
-    "T.TimePeriodNId) ON IUS.IUSNId = D.IUSNId) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId ";
 
 QString Key(const QString& name) { return name.trimmed().toUpper(); }
 
@@ -51,7 +47,7 @@ QGroupBox* Frame(QWidget* parent, const QString& name, QWidget* content, QWidget
 
 }  // namespace
 
-frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const QString& filter, const MapTheme& theme,
+frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFilter& filter, const MapTheme& theme,
                                const MapFileTable& maps, const QString& mapsFolder)
     : QDialog(owner), cn_(cn), filter_(filter), theme_(theme), mapsFolder_(mapsFolder) {
   setObjectName(QStringLiteral("frmMAPAdvanced"));
@@ -110,9 +106,7 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const QStrin
   tips_ = AttachDialogTips(this, {{cmdBrowse, GetString(QStringLiteral("BROWSE"))},
                                   {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}});
-  FillList(lvIndicators,
-           QStringLiteral("SELECT DISTINCT IUS.[Indicator]") + QLatin1String(kFrom) + QStringLiteral("WHERE IUS.Deleted = 0 ") + filter_,
-           {});
+  FillList(lvIndicators, SelectionDataQuery(QStringLiteral("IUS.[Indicator]")).Distinct().Filter(filter_).Sql(), {});
   lvIndicators->setEditText(theme_.ThemeIndicator);
   lvIndicators_Click();
   lvSubPops->setEditText(theme_.ThemeSubgroup);
@@ -154,8 +148,11 @@ void frmMAPAdvanced::lvIndicators_Click() {
   const QString indicator = Text(lvIndicators);
   if (indicator == sLastIndicator && !sLastIndicator.isNull()) return;
   FillList(lvSubPops,
-           QStringLiteral("SELECT DISTINCT IUS.Subpop") + QLatin1String(kFrom) +
-               QStringLiteral("WHERE IUS.[Indicator] = ? AND IUS.Deleted = 0 ") + filter_,
+           SelectionDataQuery(QStringLiteral("IUS.Subpop"))
+               .Distinct()
+               .Where(QStringLiteral("IUS.[Indicator] = ?"))
+               .Filter(filter_)
+               .Sql(),
            {indicator});
   // The empty top entry means every subgroup; another indicator starts from its first subgroup,
   // so the map shows one series unless every subgroup is chosen.
@@ -172,13 +169,13 @@ void frmMAPAdvanced::lvSubPops_Click() {
   const QString indicator = Text(lvIndicators), subgroup = Text(lvSubPops).trimmed();
   if (indicator != sLastIndicator || subgroup != sLastSubgroup || sLastSubgroup.isNull()) {
     QVariantList params{indicator};
-    QString sql = QStringLiteral("SELECT DISTINCT IUS.[Unit]") + QLatin1String(kFrom) +
-                  QStringLiteral("WHERE IUS.[Indicator] = ? AND IUS.Deleted = 0 ");
+    SelectionDataQuery units(QStringLiteral("IUS.[Unit]"));
+    units.Distinct().Where(QStringLiteral("IUS.[Indicator] = ?"));
     if (!subgroup.isEmpty()) {
-      sql += QStringLiteral("AND IUS.SubPop = ? ");
+      units.Where(QStringLiteral("IUS.SubPop = ?"));
       params << subgroup;
     }
-    FillList(lvUnits, sql + filter_, params);
+    FillList(lvUnits, units.Filter(filter_).Sql(), params);
     sLastSubgroup = subgroup;
     if (!bLoading) {
       lvUnits->setCurrentIndex(lvUnits->count() > 0 ? 0 : -1);

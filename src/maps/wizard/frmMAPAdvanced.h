@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/SelectionData.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/wizard/MapData.h"
 
@@ -40,8 +41,8 @@ class frmMAPAdvanced : public QDialog {
   Q_OBJECT
 
  public:
-  // `filter`: the data view's extra condition (" AND ..." or empty), built from numbers.
-  frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const QString& filter, const MapTheme& theme,
+  // `filter`: the rows the data view leaves out.
+  frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFilter& filter, const MapTheme& theme,
                  const MapFileTable& maps, const QString& mapsFolder);
   ~frmMAPAdvanced() override;
 
@@ -71,7 +72,7 @@ class frmMAPAdvanced : public QDialog {
   QString Text(const QComboBox* list) const;
 
   sql::Connection& cn_;
-  QString filter_;
+  DataFilter filter_;
   MapTheme theme_;
   QString mapsFolder_;
   QString sLastIndicator, sLastSubgroup, sLastUnit;

@@ -158,7 +158,7 @@ QLineEdit* Box(QWidget* parent, const QString& name, const QString& text) {
 
 }  // namespace
 
-frmMapWizard::frmMapWizard(const QString& filter, QWidget* parent)
+frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
     : WizardFrame(parent, QStringLiteral("frmMapWizard")),
       vMapData(MapWizardShared().vMapData),
       filter_(filter),
@@ -426,7 +426,7 @@ frmMapWizard::~frmMapWizard() {
   if (!bUnloading) ReleaseWork();
 }
 
-void frmMapWizard::Open(QWidget* dataView, const QString& filter) {
+void frmMapWizard::Open(QWidget* dataView, const DataFilter& filter) {
   frmMapWizard w(filter, dataView);
   responder::Exec(QStringLiteral("frmMapWizard"), &w);
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/SelectionData.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/display/ThemeSymbols.h"
 #include "maps/layers/MapWindowLink.h"
@@ -60,12 +61,12 @@ class frmMapWizard : public ui::WizardFrame {
   Q_OBJECT
 
  public:
-  // `filter`: the data view's conditions (" AND ..." or empty).
-  explicit frmMapWizard(const QString& filter, QWidget* parent = nullptr);
+  // `filter`: the rows the data view leaves out.
+  explicit frmMapWizard(const DataFilter& filter, QWidget* parent = nullptr);
   ~frmMapWizard() override;
 
   // Opens the wizard modally for the data view (through the responder, key "frmMapWizard").
-  static void Open(QWidget* dataView, const QString& filter);
+  static void Open(QWidget* dataView, const DataFilter& filter);
 
   // The theme and the window's state.
   MapTheme theme;
@@ -190,7 +191,7 @@ class frmMapWizard : public ui::WizardFrame {
   void ApplyAdvancedTheme(const AdvancedChoice& choice);
   void SSCmdLoadPalette_Click();
 
-  QString filter_;
+  DataFilter filter_;
   std::unique_ptr<MapLegend> legend_;
   std::unique_ptr<mapdisplay::LayerLoader> loader_;
   std::unique_ptr<clsToolTip> oToolTip;

@@ -72,7 +72,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     QStringList before;
     {
-      frmMapWizard w{QString()};
+      frmMapWizard w{DataFilter{}};
       ToMap(w);
       before = Names(*w.Map1);
       QVERIFY(!before.isEmpty());
@@ -94,7 +94,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     }
     QVERIFY(QFile::exists(App().sAppPath + "/Maps/LoadChkSHP.chk"));
     {
-      frmMapWizard w{QString()};
+      frmMapWizard w{DataFilter{}};
       ToMap(w);
       QCOMPARE(Names(*w.Map1), before);
       answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
@@ -115,7 +115,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     ToMap(w);
     QVERIFY(!w.ShowLayerLabels);
     answers.QueueAction("frmMapLabels", [](QWidget* d) {
@@ -154,7 +154,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);

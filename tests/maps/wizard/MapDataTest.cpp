@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "dataview/DataViewFixture.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/wizard/MapData.h"
@@ -32,7 +33,7 @@ class MapDataTest : public qv::test::QtStateTest {
     MapTheme theme;
     MapFileTable maps;
     const QString mapsFolder = App().sAppPath + "/Maps";
-    QVERIFY(Get_Data(cn, theme, QString(), mapsFolder, maps).ok());
+    QVERIFY(Get_Data(cn, theme, DataFilter{}, mapsFolder, maps).ok());
     QVERIFY(!theme.ThemeIndicator.isEmpty());
     QCOMPARE(theme.ThemeSubgroup, test::DataViewFixture::Rows("SELECT Subpop FROM _SelIUSNId WHERE IUSNId = 1")[0]);
 
@@ -61,7 +62,7 @@ class MapDataTest : public qv::test::QtStateTest {
     // A chosen theme keeps its map files.
     theme.ThemeChosen = true;
     maps = {MapFileRow{"Other.shp", "/somewhere"}};
-    QVERIFY(Get_Data(cn, theme, QString(), mapsFolder, maps).ok());
+    QVERIFY(Get_Data(cn, theme, DataFilter{}, mapsFolder, maps).ok());
     QCOMPARE(maps.size(), size_t(1));
   }
 
@@ -75,7 +76,7 @@ class MapDataTest : public qv::test::QtStateTest {
     sql::Connection& cn = cnQuorSel();
     MapTheme theme;
     MapFileTable maps;
-    QVERIFY(Get_Data(cn, theme, QString(), App().sAppPath + "/Maps", maps).ok());
+    QVERIFY(Get_Data(cn, theme, DataFilter{}, App().sAppPath + "/Maps", maps).ok());
     QVERIFY(!theme.ThemeSubgroup.isEmpty());
     QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT SubPop FROM _MapData"), QStringList{theme.ThemeSubgroup});
     const QStringList expected = test::DataViewFixture::Rows(
@@ -100,7 +101,7 @@ class MapDataTest : public qv::test::QtStateTest {
     QVERIFY(cn.Execute("UPDATE _SelArea SET AreaId = ? WHERE AreaId = ?", QVariantList{codes[0].toLower() + " ", codes[1]}));
     MapTheme theme;
     MapFileTable maps;
-    QVERIFY(Get_Data(cn, theme, QString(), App().sAppPath + "/Maps", maps).ok());
+    QVERIFY(Get_Data(cn, theme, DataFilter{}, App().sAppPath + "/Maps", maps).ok());
     QCOMPARE(test::DataViewFixture::Rows("SELECT count(*) FROM _MapData WHERE TRIM(AreaID) = '" + codes[0] +
                                          "' COLLATE NOCASE"),
              QStringList{"1"});
@@ -139,7 +140,7 @@ class MapDataTest : public qv::test::QtStateTest {
     const QString mapsFolder = App().sAppPath + "/Maps";
     MapTheme theme;
     MapFileTable maps;
-    QVERIFY(Get_Data(cn, theme, QString(), mapsFolder, maps).ok());
+    QVERIFY(Get_Data(cn, theme, DataFilter{}, mapsFolder, maps).ok());
     QStringList got;
     for (const MapFileRow& r : maps) {
       QStringList levels;
@@ -172,7 +173,7 @@ class MapDataTest : public qv::test::QtStateTest {
     QVERIFY(cn.Execute("UPDATE _SelArea SET MapFile = ?", QVariantList{name}));
     MapTheme theme;
     MapFileTable maps;
-    QVERIFY(Get_Data(cn, theme, QString(), App().sAppPath + "/Maps", maps).ok());
+    QVERIFY(Get_Data(cn, theme, DataFilter{}, App().sAppPath + "/Maps", maps).ok());
     QCOMPARE(maps.size(), size_t(1));
     QCOMPARE(maps[0].folder, QString());
 

@@ -69,7 +69,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT MapFile || '|' || AreaLevel FROM _SelArea ORDER BY 1"),
              (QStringList{"World.shp|1", "World.shp|2"}));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QCOMPARE(w.Map1->layers().count(), 1);
     QCOMPARE(w.vMapData.size(), size_t(1));
@@ -151,7 +151,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
                "Layer            : Lakes_cutoff\r\nLayer Path       : " + dir.filePath("Lakes_cut").toUtf8());
     list.close();
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -175,7 +175,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 1", "1 = 1"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QCOMPARE(answers.ShownKeys(), QStringList());
     QCOMPARE(w.Map1->layers().count(), 3);
@@ -189,7 +189,7 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "IUS.IUSNId IN (2, 3)", "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     const QStringList first = test::DataViewFixture::Rows("SELECT DISTINCT SubPop FROM _MapData");
     QCOMPARE(first.size(), 1);

@@ -90,7 +90,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     const QString total = test::DataViewFixture::Rows("SELECT Subpop FROM Subpop WHERE SubpopGId = 'SG_T'").value(0);
     QVERIFY(!total.isEmpty());
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
     QVERIFY2(w.txtMapSubTitle->text().endsWith(total), qPrintable(w.txtMapSubTitle->text()));
@@ -124,7 +124,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().Execute(
         "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
     // Every level names its map, in some spelling: nothing is asked, each map is one layer.

@@ -88,7 +88,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QVERIFY(w.grdClassBreaks->isVisible());
     QCOMPARE(w.legend().rows(), 7);
@@ -179,7 +179,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QApplication::setActiveWindow(&w);
     const QStringList values = test::DataViewFixture::Rows("SELECT DataValue FROM _MapData ORDER BY _MapDataID");
@@ -240,7 +240,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       return answer++;
     });
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     auto caption = [](int n, const char* key) {
       QString name = GetString(key);
@@ -340,7 +340,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     a.sDefaultFont = "Liberation Mono";
     a.iFontSize = 9;
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QCOMPARE(w.txtMinValue->font().family(), QString("Liberation Mono"));
     QCOMPARE(w.txtDec->font().family(), QString("Liberation Mono"));
@@ -377,7 +377,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QFont chosen("Liberation Serif", 15);
@@ -467,7 +467,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     App().sLanguageCode = "French [fr]";
     ReadTranslateFile();
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QCOMPARE(w.CmdNext->text(), QString("&Suivant >"));
     QCOMPARE(w.CmdBack->text(), QString("< &Précédent"));
@@ -544,7 +544,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     w.cmbLabelField->setCurrentIndex(w.cmbLabelField->findText(GetString("Comm_Area Id")));
@@ -589,7 +589,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     QVERIFY(test::Activate(&w));
     w.cboBBreak->setFocus();
@@ -697,7 +697,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     while (w.Map1->layers().count() > 0) w.Map1->layers().remove(0);
     answers.Queue("222", "OK");
@@ -716,7 +716,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     MapLegend& l = w.legend();
     auto typeBound = [&](const QString& text) {
@@ -817,7 +817,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     App().sAppDataFolder = "Palettes";
     const QString savedAppPath = App().sAppPath;
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     App().sAppPath = appDir.path();
     MapLegend& l = w.legend();
@@ -933,7 +933,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
             cnQuorSel().Execute(
                 "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
     responder::ScopedResponder answers;
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     Started(w);
     const QString before = w.theme.ThemeIndicator;
     QString chosen;
@@ -989,7 +989,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     // Step 1 behind the question is drawn as it is laid out after the start: the settings at
     // their own height, the legend title box where it stays.
-    frmMapWizard w{QString()};
+    frmMapWizard w{DataFilter{}};
     w.resize(900, 640);
     QRect rangeAsked, titleAsked;
     QImage stepAsked;
