@@ -34,6 +34,7 @@ struct DataFilter {
   // " AND D.RowNId IN (...) " as they apply, or "" when the filter keeps every row.
   QString Condition() const;
   bool IsEmpty() const { return removedRows.isEmpty() && mostRecentRows.isEmpty(); }
+  bool operator==(const DataFilter&) const = default;
 };
 
 // The data view's current filter, for the windows outside the data view that read its rows

@@ -406,7 +406,9 @@ QString frmData::MainQuery() {
   return SelectionDataQuery(SelectionDataQuery::kGridFields).KeepDeleted().OrderBy(QStringLiteral("A.AreaID")).Sql();
 }
 
-QString frmData::MakeQryWithoutDeleted() { return SelectionDataQuery(SelectionDataQuery::kGridFields).Sql(); }
+QString frmData::MakeQryWithoutDeleted(const qv::DataFilter& filter) {
+  return SelectionDataQuery(SelectionDataQuery::kGridFields).Filter(filter).Sql();
+}
 
 bool frmData::CheckSelections() {
   sql::Connection& cn = cnQuorSel();
@@ -550,8 +552,6 @@ void frmData::ResetDataViewOptions() {
   ResetStatsGrid();
   cnQuorSel().Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0"));
 }
-
-QString frmData::DataFilter() const { return WizardDataFilter(); }
 
 QString frmData::RemovedDataRows() const { return dataview::DataViewStateRef().sRemovedDataRows; }
 
@@ -974,7 +974,7 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
           GenerateMostRecentData();
         } else {
           ResetDataGrid();
-          StartPaging(MakeQryWithoutDeleted() + DataFilter() + sSortClause);
+          StartPaging(MakeQryWithoutDeleted(WizardDataFilter()) + sSortClause);
         }
         bStatsOutOfDate = true;
       }

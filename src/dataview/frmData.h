@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/SelectionData.h"
 #include "dataview/DataPage.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
@@ -45,8 +46,6 @@ class KeyedListView;
 }  // namespace qv::ui
 
 namespace qv {
-
-struct DataFilter;
 
 // The statistics query: every level of the summary, in outline order, over the rows of the
 // grid less what `dataFilter` (" AND ..." conditions) leaves out.
@@ -82,7 +81,8 @@ class frmData : public QWidget, public IStepWindow {
   bool MakeQryForTheGrid();
   bool CheckSelections();
   static QString MainQuery();
-  static QString MakeQryWithoutDeleted();
+  // The grid's rows: every included pair's rows less what `filter` leaves out.
+  static QString MakeQryWithoutDeleted(const qv::DataFilter& filter = {});
   // Opens the result of `query` and shows it in the grid; false (after its message) when the
   // query fails or has no rows.
   bool StartPaging(const QString& query);
@@ -131,9 +131,9 @@ class frmData : public QWidget, public IStepWindow {
   void GenerateDataTable();
   bool GenerateMostRecentData();
   void cmdFilters_Click();
-  // The condition the wizards append to their queries over "Data AS D": the removed rows and
-  // the most-recent filter, each beginning " AND "; empty when neither applies.
-  QString WizardDataFilter() const;
+  // What the wizards leave out of the selection's data: the removed rows and the rows the
+  // most-recent filter keeps; empty when neither applies.
+  qv::DataFilter WizardDataFilter() const;
   bool RequeryPending() const { return bRequeryData; }
 
   // Source, unit and subgroup lists (listKind 1, 2, 3), filled on the first showing of their
@@ -167,7 +167,6 @@ class frmData : public QWidget, public IStepWindow {
   // Grid popup commands (the main window's "mnu_popup_Data_View_Options").
   void View_Grid_PopUpMenuOptions(int index);
   QString RemovedDataRows() const;
-  QString DataFilter() const;
   QString SortClause() const { return sSortClause; }
 
   // Controls (the window's own names).

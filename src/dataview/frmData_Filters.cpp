@@ -63,8 +63,6 @@ void Report(const QString& procedure) {
 // The removed rows alone, as the queries that take the most-recent filter anew apply them.
 DataFilter RemovedRows() { return {DataFilter::ParseRows(dataview::DataViewStateRef().sRemovedDataRows), {}}; }
 
-QString RemovedRowsCondition() { return RemovedRows().Condition(); }
-
 }  // namespace
 
 QString frmData::GetColumnCaption(int column) {
@@ -107,7 +105,7 @@ void frmData::RequerySorted(int column) {
   } else {
     ResetDataGrid();
     dataview::DataViewStateRef().mostRecentRows.clear();
-    StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
+    StartPaging(MakeQryWithoutDeleted(RemovedRows()) + sSortClause);
   }
   g.SetSortIndicator(column, wasDescending ? 1 : 2);
 }
@@ -143,7 +141,7 @@ void frmData::GenerateDataTable() {
     } else {
       dataview::DataViewStateRef().mostRecentRows.clear();
       ResetDataGrid();
-      StartPaging(MakeQryWithoutDeleted() + RemovedRowsCondition() + sSortClause);
+      StartPaging(MakeQryWithoutDeleted(RemovedRows()) + sSortClause);
     }
   }
   DataGrid->show();
@@ -170,13 +168,13 @@ bool frmData::GenerateMostRecentData() {
     Report(QStringLiteral("GenerateMostRecentData"));
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
   // The rows of that period, of the included source pairs only.
-  if (!cn.Execute(QStringLiteral(
-          "CREATE TABLE _DataMRD1 AS SELECT M.IUSNId AS IUSNId, M.AreaNId AS AreaNId, M.MaxOfTimePeriod AS MaxOfTimePeriod, "
-          " CStr(D.RowNId) AS MAXRowNId "
-          " FROM _DataMRD AS M INNER JOIN Data AS D ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
-          " INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId AND T.TimePeriod = M.MaxOfTimePeriod "
-          " INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
-          " WHERE IUS.Deleted = 0") + removed.Condition()))
+  if (!cn.Execute(QStringLiteral("CREATE TABLE _DataMRD1 AS ") +
+                  SelectionDataQuery(QStringLiteral("M.IUSNId AS IUSNId, M.AreaNId AS AreaNId, M.MaxOfTimePeriod AS "
+                                                    "MaxOfTimePeriod, CStr(D.RowNId) AS MAXRowNId"))
+                      .Join(QStringLiteral("INNER JOIN _DataMRD AS M ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
+                                           "AND M.MaxOfTimePeriod = T.TimePeriod"))
+                      .Filter(removed)
+                      .Sql()))
     Report(QStringLiteral("GenerateMostRecentData"));
   const QString query = SelectionDataQuery(SelectionDataQuery::kGridFields)
                             .Distinct()
@@ -195,7 +193,7 @@ bool frmData::GenerateMostRecentData() {
   return StartPaging(query);
 }
 
-QString frmData::WizardDataFilter() const { return dataview::DataViewStateRef().Filter().Condition(); }
+DataFilter frmData::WizardDataFilter() const { return dataview::DataViewStateRef().Filter(); }
 
 void frmData::cmdFilters_Click() {
   Hourglass wait;

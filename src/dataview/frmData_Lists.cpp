@@ -16,6 +16,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/MetadataPage.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Recordset.h"
@@ -30,25 +31,19 @@ namespace {
 
 // The statement of each list kind: every combination with a data row in the selected areas and
 // periods, whatever its Deleted flag; Shown is 1 when a row of it is not flagged Deleted.
-const char* const kListQueries[3] = {
-    "SELECT IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, "
-    " IUS.SourceNId, IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId, Max(IUS.Deleted = 0) AS Shown "
-    " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.SourceNId = D.SourceNId) AND "
-    " (IUS.IUSNId = D.IUSNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER "
-    " JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId "
-    " GROUP BY IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, "
-    " IUS.SourceNId, IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId",
-    "SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId, Max(IUS.Deleted = 0) AS Shown "
-    " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND "
-    " (IUS.SourceNId = D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) "
-    " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId "
-    " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId",
-    "SELECT IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId, Max(IUS.Deleted = 0) AS Shown "
-    " FROM ((_SelIUSNId AS IUS INNER JOIN Data AS D ON (IUS.IUSNId = D.IUSNId) AND (IUS.SourceNId = "
-    " D.SourceNId)) INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId) INNER JOIN _SelTimePeriod AS T "
-    " ON D.TimePeriodNId = T.TimePeriodNId "
-    " GROUP BY IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId",
-};
+QString ListQuery(int k) {
+  static const char* const kGroups[3] = {
+      ("IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, IUS.SourceNId, "
+       "IUS.RecommendedSource, IUS.UnitGId, IUS.SubpopGId"),
+      "IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.UnitGId",
+      "IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId",
+  };
+  const QString groups = QString::fromLatin1(kGroups[k]);
+  return SelectionDataQuery(groups + QStringLiteral(", Max(IUS.Deleted = 0) AS Shown"))
+      .KeepDeleted()
+      .GroupBy(groups)
+      .Sql();
+}
 
 // The rows of _SelIUSNId an item of page 0, 1 or 2 stands for.
 const char* const kItemConditions[3] = {
@@ -71,7 +66,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
   ui::KeyedListModel& avl = lstAvailable[ks]->Items();
   ui::KeyedListModel& sel = lstSelected[ks]->Items();
   const QString procedure = QStringLiteral("LoadDataInto_SOURCES_UNIT_SUBPOPS");
-  sql::Recordset rs = cnQuorSel().Query(QString::fromLatin1(kListQueries[k]));
+  sql::Recordset rs = cnQuorSel().Query(ListQuery(k));
   if (!rs.IsOpen()) {
     ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, procedure, true);
     return;

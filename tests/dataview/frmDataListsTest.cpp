@@ -264,8 +264,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QCOMPARE(GridRowIds(v.w), expected);
     // The wizards get the same rows.
     QSet<QString> condition;
-    for (const QString& id : v.w.WizardDataFilter().section('(', 1).section(')', 0, 0).split(','))
-      condition.insert(id.trimmed());
+    for (qint64 id : v.w.WizardDataFilter().mostRecentRows) condition.insert(QString::number(id));
     QCOMPARE(condition, expected);
   }
 
@@ -277,14 +276,13 @@ class frmDataListsTest : public qv::test::QtStateTest {
     Move(v.w, 0, "IS_3_4", false);
     ShowPage(v.w, 0);
     QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
-    const QString before = v.w.WizardDataFilter();
+    const DataFilter before = v.w.WizardDataFilter();
     ShowPage(v.w, 2);
     Move(v.w, 0, "IS_3_4", true);
     ShowPage(v.w, 0);
     QVERIFY(v.w.WizardDataFilter() != before);
     QSet<QString> condition;
-    for (const QString& id : v.w.WizardDataFilter().section('(', 1).section(')', 0, 0).split(','))
-      condition.insert(id.trimmed());
+    for (qint64 id : v.w.WizardDataFilter().mostRecentRows) condition.insert(QString::number(id));
     QCOMPARE(condition, GridRowIds(v.w));
   }
 
@@ -298,7 +296,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QTest::mouseClick(v.w.chkFilters, Qt::LeftButton);
     QCOMPARE(answers.ShownKeys(), (QStringList{"031"}));
     QCOMPARE(v.w.DataGrid->Grid().MaxRows(), 0);
-    QVERIFY(v.w.WizardDataFilter().isEmpty());
+    QVERIFY(v.w.WizardDataFilter().IsEmpty());
   }
 
   // A heading click while rows are still arriving (and always on the value column) queries
