@@ -100,7 +100,7 @@ void InstallTableWizard() {
 // The graph wizard, opened by the data view's graph choice over the data view's filter.
 void InstallGraphWizard() {
   RegisterWizard(QStringLiteral("G"), [](QWidget* dataView) {
-    graph::frmGraphWizard::Open(dataView, CurrentDataFilter().Condition());
+    graph::frmGraphWizard::Open(dataView, CurrentDataFilter());
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/SelectionData.h"
 #include "core/State.h"
 #include "platform/sql/Recordset.h"
 #include "shell/FavouriteFixture.h"
@@ -59,6 +60,12 @@ struct DataViewFixture {
 
   // Rows of a query on the working database, each "a|b|c".
   static QStringList Rows(const QString& sql) { return test::QueryRows(cnQuorSel(), sql); }
+  // The data view's filter with the rows of Data meeting `condition` removed.
+  static DataFilter RemovedWhere(const QString& condition) {
+    DataFilter f;
+    for (const QString& id : Rows("SELECT RowNId FROM Data WHERE " + condition)) f.removedRows << id.toLongLong();
+    return f;
+  }
 
   FavouriteFixture fx;
   QString lastError;

@@ -46,7 +46,7 @@ int GraphFieldIndex(const QString& key) {
   return -1;
 }
 
-QString SelectionJoins(const QString& filter) { return SelectionDataQuery().Filter(filter).From(); }
+QString SelectionJoins(const DataFilter& filter) { return SelectionDataQuery().Filter(filter).From(); }
 
 AxisPlacement AllFieldsAvailable() {
   AxisPlacement p;
@@ -55,7 +55,7 @@ AxisPlacement AllFieldsAvailable() {
   return p;
 }
 
-bool FieldHasManyValues(sql::Connection& cn, const QString& field, const QString& filter) {
+bool FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter) {
   // Only the count of distinct values matters: two are enough to tell.
   sql::Recordset rs = cn.Query("SELECT DISTINCT " + field + SelectionJoins(filter) + " LIMIT 2");
   if (!rs.IsOpen()) {
@@ -65,7 +65,7 @@ bool FieldHasManyValues(sql::Connection& cn, const QString& field, const QString
   return rs.RecordCount() > 1;
 }
 
-AxisPlacement FillDefaultAxes(sql::Connection& cn, const QString& filter) {
+AxisPlacement FillDefaultAxes(sql::Connection& cn, const DataFilter& filter) {
   AxisPlacement p = AllFieldsAvailable();
   const bool area = FieldHasManyValues(cn, QStringLiteral("A.AreaID"), filter);
   const bool indicator = FieldHasManyValues(cn, QStringLiteral("IUS.[Indicator]"), filter);
@@ -92,7 +92,7 @@ AxisPlacement FillDefaultAxes(sql::Connection& cn, const QString& filter) {
   return p;
 }
 
-bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter, bool withAreaName) {
+bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& filter, bool withAreaName) {
   // Group by every other field (the area as a whole when the identifier is tested, unless the
   // name stays in the grouping to find areas that share it).
   QStringList group;
@@ -115,7 +115,7 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filt
 }
 
 FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
-                             const QString& filter) {
+                             const DataFilter& filter) {
   FieldPlacement codes;
   codes.fill(QStringLiteral("U"));
   for (const QString& k : yKeys) {
@@ -140,7 +140,7 @@ FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, cons
 }
 
 GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys, const FieldPlacement& placement,
-                              bool showFootnotes, const QString& filter) {
+                              bool showFootnotes, const DataFilter& filter) {
   GraphQuery q;
   QString rowList;
   for (const QString& k : xKeys) {

@@ -6,8 +6,8 @@
 // case (layout files are read upper-cased), so every comparison ignores case. The X-axis fields
 // become the crosstab's row headings and the Y-axis fields its column headings; an unplaced
 // field that would put several values into one cell is added to the row headings, so no cell
-// ever hides a second value. Every query appends the data view's condition `filter` (empty, or
-// conditions over "Data AS D" beginning with " AND"), which the program itself builds.
+// ever hides a second value. Every query reads the selection's data less what the data view's
+// `filter` leaves out.
 #pragma once
 
 #include <QList>
@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "core/SelectionData.h"
 #include "platform/sql/Crosstab.h"
 #include "platform/sql/Recordset.h"
 
@@ -52,22 +53,22 @@ struct AxisPlacement {
 AxisPlacement AllFieldsAvailable();
 
 // True when the field has more than one distinct value over the selection.
-bool FieldHasManyValues(sql::Connection& cn, const QString& field, const QString& filter);
+bool FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter);
 
 // The automatic placement: the area (identifier and name), the time period and the source on
 // the X axis when they vary, the area when none does; the indicator, the unit and the subgroup
 // on the Y axis when they vary.
-AxisPlacement FillDefaultAxes(sql::Connection& cn, const QString& filter);
+AxisPlacement FillDefaultAxes(sql::Connection& cn, const DataFilter& filter);
 
 // Placement codes of the seven fields, in table order: "C" column heading, "R" row heading
 // (placed on the X axis, or unplaced and varying inside a cell), "U" unplaced.
 using FieldPlacement = std::array<QString, 7>;
 FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
-                             const QString& filter);
+                             const DataFilter& filter);
 // True when some combination of the other fields has more than one data row with a value of
 // `key`; also when the count cannot be read, so the field is added rather than hidden. The area
 // identifier is tested without the area name in the grouping unless `withAreaName`.
-bool MultipleExists(sql::Connection& cn, const QString& key, const QString& filter, bool withAreaName = false);
+bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& filter, bool withAreaName = false);
 
 // The graph crosstab: the row headings first (X-axis fields, then added fields), then one value
 // column per combination of the Y-axis fields' identifiers ("3{{}}2"), or the one column
@@ -83,10 +84,10 @@ struct GraphQuery {
   int ColumnFieldCount() const { return int(columnKeys.size()); }
 };
 GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys, const FieldPlacement& placement,
-                              bool showFootnotes, const QString& filter);
+                              bool showFootnotes, const DataFilter& filter);
 sql::Recordset RunCrosstab(sql::Connection& cn, const GraphQuery& query);
 
 // The joins of the selection every graph query reads, with its WHERE clause and `filter`.
-QString SelectionJoins(const QString& filter);
+QString SelectionJoins(const DataFilter& filter);
 
 }  // namespace qv::graph

@@ -75,10 +75,10 @@ void ProductBoldItalic(Sheet& s, const Range& r, const Fonts& f) {
   });
 }
 
-QString DistinctSourcesSql(const QString& filter) { return "SELECT DISTINCT IUS.[Source]" + SelectionJoins(filter); }
+QString DistinctSourcesSql(const DataFilter& filter) { return "SELECT DISTINCT IUS.[Source]" + SelectionJoins(filter); }
 
 // Writes the distinct sources from `row` down in column 1; the row after the last.
-int WriteSources(sql::Connection& cn, Sheet& s, int row, const QString& filter, const Fonts& f) {
+int WriteSources(sql::Connection& cn, Sheet& s, int row, const DataFilter& filter, const Fonts& f) {
   sql::Recordset rs = cn.Query(DistinctSourcesSql(filter));
   if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext(), ++row) {

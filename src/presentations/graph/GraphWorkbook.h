@@ -8,6 +8,7 @@
 // left behind for the wizard to show.
 #pragma once
 
+#include "core/SelectionData.h"
 #include "platform/error/Error.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ struct GraphBuildInput {
   bool sortRows = false;     // rows by the first value column
   int sortOrder = 1;         // 1 ascending, 2 descending
   bool formatTable = false;  // colour and border the headings and the row-heading block
-  QString filter;            // the data view's conditions, " AND ..." or empty
+  DataFilter filter;         // the rows the data view leaves out
   QString templatePath;      // GraphTmp.xlsx
   QString folder;            // where the workbook is made (the temporary folder)
   QString baseName = QStringLiteral("Graph");

@@ -76,7 +76,7 @@ QRect Tw(int left, int top, int width, int height) {
 
 }  // namespace
 
-frmGraphWizard::frmGraphWizard(const QString& filter, QWidget* parent)
+frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
     : WizardFrame(parent, QStringLiteral("frmGraphWizard")), filter_(filter) {
   Hourglass wait;
   SetTitle(App().sGraphTemplate);
@@ -160,7 +160,7 @@ frmGraphWizard::~frmGraphWizard() {
   CloseExcel();
 }
 
-void frmGraphWizard::Open(QWidget* dataView, const QString& filter) {
+void frmGraphWizard::Open(QWidget* dataView, const DataFilter& filter) {
   frmGraphWizard w(filter, dataView);
   responder::Exec(QStringLiteral("frmGraphWizard"), &w);
 }

@@ -43,12 +43,12 @@ class frmGraphWizard : public ui::WizardFrame {
   Q_OBJECT
 
  public:
-  // `filter`: the data view's conditions over "Data AS D" (" AND ..." or empty).
-  explicit frmGraphWizard(const QString& filter, QWidget* parent = nullptr);
+  // `filter`: the rows the data view leaves out.
+  explicit frmGraphWizard(const DataFilter& filter, QWidget* parent = nullptr);
   ~frmGraphWizard() override;
 
   // Opens the wizard modally for the data view (through the responder, key "frmGraphWizard").
-  static void Open(QWidget* dataView, const QString& filter);
+  static void Open(QWidget* dataView, const DataFilter& filter);
 
   // State of the window.
   bool bGraphReady = true;
@@ -115,7 +115,7 @@ class frmGraphWizard : public ui::WizardFrame {
   bool ShowPreview();
   void SetSortPicture();
 
-  QString filter_;
+  DataFilter filter_;
   int rowFields_ = 0;  // row-heading columns of the built table
   std::unique_ptr<clsToolTip> oToolTip;
 };

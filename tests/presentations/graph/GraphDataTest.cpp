@@ -27,7 +27,7 @@ TEST(GraphPlacement, FieldsThatVaryArePlacedAutomatically) {
   struct Case {
     const char* name;
     GraphSelection selection;
-    const char* filter;
+    const char* removed;  // the rows of Data the data view leaves out, or none
     QStringList x, y, available;
   };
   const QList<Case> cases = {
@@ -45,7 +45,7 @@ TEST(GraphPlacement, FieldsThatVaryArePlacedAutomatically) {
        {"T.TimePeriod", "IUS.[Indicator]", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
       {"a filter leaving one period",
        test::kPeriodsByIndicator,
-       " AND D.TimePeriodNId = 1",
+       "TimePeriodNId <> 1",
        {"A.AreaId", "A.AreaName"},
        {"IUS.[Indicator]"},
        {"T.TimePeriod", "IUS.Subpop", "IUS.Unit", "IUS.Source"}},
@@ -60,7 +60,8 @@ TEST(GraphPlacement, FieldsThatVaryArePlacedAutomatically) {
     SCOPED_TRACE(c.name);
     GraphFixture fx;
     ASSERT_TRUE(fx.ok() && fx.Use(c.selection)) << fx.lastError.toStdString();
-    const graph::AxisPlacement p = graph::FillDefaultAxes(cnQuorSel(), QString::fromLatin1(c.filter));
+    const graph::AxisPlacement p = graph::FillDefaultAxes(
+        cnQuorSel(), *c.removed ? test::DataViewFixture::RemovedWhere(c.removed) : DataFilter{});
     EXPECT_EQ(Keys(p.x), c.x);
     EXPECT_EQ(Keys(p.y), c.y);
     EXPECT_EQ(Keys(p.available), c.available);
@@ -101,8 +102,8 @@ TEST(GraphPlacement, UnplacedFieldsThatVaryInACellBecomeRowHeadings) {
     SCOPED_TRACE(c.name);
     GraphFixture fx;
     ASSERT_TRUE(fx.ok() && fx.Use(c.selection)) << fx.lastError.toStdString();
-    const graph::FieldPlacement codes = graph::Build_Records(cnQuorSel(), c.x, c.y, QString());
-    const graph::GraphQuery q = graph::BuildCrosstabQuery(c.x, c.y, codes, false, QString());
+    const graph::FieldPlacement codes = graph::Build_Records(cnQuorSel(), c.x, c.y, DataFilter{});
+    const graph::GraphQuery q = graph::BuildCrosstabQuery(c.x, c.y, codes, false, DataFilter{});
     EXPECT_EQ(q.rowKeys, c.rows);
     EXPECT_EQ(q.ColumnFieldCount(), c.y.size());
     EXPECT_EQ(q.pivot, !c.y.isEmpty());
@@ -234,13 +235,13 @@ TEST(GraphWorkbook, FootnotedValuesKeepTheirNumberAndGainAComment) {
 TEST(GraphWorkbook, ABuildThatCannotFinishLeavesNoWorkbook) {
   struct Case {
     const char* name;
-    QString filter;
+    QString removed;  // the rows of Data the data view leaves out, or none
     bool dropTemplate;
     bool dropFolder;
     GraphBuildStatus status;
   };
   const QList<Case> cases = {
-      {"no data", " AND 1 = 0", false, false, GraphBuildStatus::NoData},
+      {"no data", "1 = 1", false, false, GraphBuildStatus::NoData},
       {"no template", "", true, false, GraphBuildStatus::NoTemplate},
       {"no folder to write into", "", false, true, GraphBuildStatus::Failed},
   };
@@ -249,7 +250,7 @@ TEST(GraphWorkbook, ABuildThatCannotFinishLeavesNoWorkbook) {
     GraphFixture fx;
     ASSERT_TRUE(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     graph::GraphBuildInput in = fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"});
-    in.filter = c.filter;
+    if (!c.removed.isEmpty()) in.filter = test::DataViewFixture::RemovedWhere(c.removed);
     if (c.dropTemplate) in.templatePath += ".missing";
     if (c.dropFolder) in.folder += "/missing";
     const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in);

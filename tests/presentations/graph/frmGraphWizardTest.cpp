@@ -205,7 +205,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void cancelAsksAndOnlyYesCloses() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     r.Queue("007", "No");
@@ -227,7 +227,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void anEmptyXAxisKeepsStepOne() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     w.show();
     // Double clicks move the X axis's field back to the end of the available list.
     w.LVXAxis->SetSelectedItem(1);
@@ -260,15 +260,15 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void aBuildThatFailsKeepsTheOptionsAndSaysSo() {
     struct Case {
       const char* name;
-      const char* filter;
+      const char* removed;  // the rows of Data the data view leaves out, or none
       bool dropTempFolder;
       const char* message;
       const char* before;  // a statement that breaks the working database first
     };
     const QList<Case> cases = {
-        {"no data", " AND 1 = 0", false, "256", nullptr},
-        {"no folder to write the workbook into", "", true, "045", nullptr},
-        {"the work tables cannot be refilled", "", false, "045",
+        {"no data", "1 = 1", false, "256", nullptr},
+        {"no folder to write the workbook into", nullptr, true, "045", nullptr},
+        {"the work tables cannot be refilled", nullptr, false, "045",
          "INSERT INTO _Indicator (IndicatorGId, [Indicator]) VALUES ('kept', 'Kept');"
          "ALTER TABLE _Subpop RENAME TO _SubpopGone;"},
     };
@@ -278,7 +278,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       if (c.dropTempFolder) App().sTempPath += "/missing";
       if (c.before) QVERIFY(cnQuorSel().ExecuteScript(c.before));
       const QStringList indicators = test::DataViewFixture::Rows("SELECT [Indicator] FROM _Indicator ORDER BY 1");
-      frmGraphWizard w(QString::fromLatin1(c.filter));
+      frmGraphWizard w(c.removed ? test::DataViewFixture::RemovedWhere(c.removed) : DataFilter{});
       w.show();
       ScopedResponder r;
       r.Queue(c.message, "OK");
@@ -302,7 +302,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     QVERIFY(QFile::remove(fx.Template()));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     r.Queue("011", "OK");
@@ -315,7 +315,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void backFromThePreviewClosesTheWorkbookAndNextBuildsAgain() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     // No chart: the table sheet becomes the graph.
@@ -380,7 +380,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       QCOMPARE(shown, folder);
       QCOMPARE(named, QDir::toNativeSeparators(folder));
     };
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     opensIn(w, appData);
     // Saved elsewhere: the picker opens there.
     r.Queue("SaveLayoutFile", saved + "/Mine.xyf");
@@ -393,14 +393,14 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       return Pick("Team.xyf")(d);
     });
     QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
-    frmGraphWizard again{QString()};
+    frmGraphWizard again{DataFilter{}};
     opensIn(again, browsed);
   }
 
   void layoutsAreSavedAndLoadedAndAnUnreadableOneChangesNothing() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     const QString file = App().sAppPath + "/Data/Mine.xyf";
     ScopedResponder r;
     r.Queue("SaveLayoutFile", file);
@@ -449,7 +449,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
   void damagedLayoutsAreRefusedAndTheAxesStay() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     const AxisPlacement before = w.Placement();
     QVERIFY(!before.x.isEmpty());
     const struct {
@@ -498,7 +498,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     const QStringList names = test::DataViewFixture::Rows("SELECT A.AreaName" + values);
     QVERIFY(expected.size() > 5);
     QVERIFY(names.count("Old Town") + names.count("Riverside") > 2);
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     QVERIFY(!WriteLayout("Areas.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
@@ -546,7 +546,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaName = 'TRUE' WHERE AreaNId IN (" + areas[0] + ", " +
                                 areas[1] + ")"));
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaName = '2005' WHERE AreaNId = " + areas[2]));
-    frmGraphWizard w{QString()};
+    frmGraphWizard w{DataFilter{}};
     w.show();
     ScopedResponder r;
     // The area name alone on the X axis, through a layout file.
