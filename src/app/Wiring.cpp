@@ -89,7 +89,7 @@ void InstallIndicatorStep() {
 // The table wizard, opened by the data view's table picture over the data view's filter.
 void InstallTableWizard() {
   RegisterWizard(QStringLiteral("T"), [](QWidget* dataView) {
-    table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter().Condition());
+    table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter());
   });
   // The Apply Color panel over the wizard's options step.
   table::TableWizardHooks hooks = table::TableWizardHooksRef();

@@ -105,10 +105,8 @@ SelectionDataQuery& SelectionDataQuery::Where(const QString& condition) {
   return *this;
 }
 
-SelectionDataQuery& SelectionDataQuery::Filter(const DataFilter& filter) { return Filter(filter.Condition()); }
-
-SelectionDataQuery& SelectionDataQuery::Filter(const QString& condition) {
-  filter_ += condition;
+SelectionDataQuery& SelectionDataQuery::Filter(const DataFilter& filter) {
+  filter_ += filter.Condition();
   return *this;
 }
 

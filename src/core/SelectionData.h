@@ -70,8 +70,6 @@ class SelectionDataQuery {
   // A further condition, written without its leading AND; values travel as bound parameters.
   SelectionDataQuery& Where(const QString& condition);
   SelectionDataQuery& Filter(const DataFilter& filter);
-  // The data view's filter as the wizards hand it on: a condition text the filter wrote.
-  SelectionDataQuery& Filter(const QString& condition);
   SelectionDataQuery& GroupBy(const QString& fields);
   SelectionDataQuery& OrderBy(const QString& fields);
 

@@ -440,7 +440,7 @@ void OpenColorPanelOver(QWidget* window) {
     panel = new ApplyColorPanel(&w->Coding(), page);
     panel->SetRebuild([w] {
       QString key;
-      if (w->Coding().Add_Color(cnQuorSel(), w->sDataFilter, &key).ok()) return true;
+      if (w->Coding().Add_Color(cnQuorSel(), w->dataFilter_, &key).ok()) return true;
       ShowMessage(key.isEmpty() ? QStringLiteral("045") : key, msg::kOK, msg::kInformation);
       return false;
     });

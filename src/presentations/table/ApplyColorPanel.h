@@ -33,7 +33,7 @@ class ApplyColorPanel : public QFrame {
   // rebuild refused.
   bool Open(bool stale);
   void SetRebuild(std::function<bool()> rebuild) { rebuild_ = std::move(rebuild); }
-  void SetDataFilter(const QString& filter) { dataFilter_ = filter; }
+  void SetDataFilter(const DataFilter& filter) { dataFilter_ = filter; }
 
   void FillIndicatorCombo();
   void SaveColorRangesFromPanel(int index);
@@ -89,7 +89,7 @@ class ApplyColorPanel : public QFrame {
 
   ColorCoding* coding_;
   std::function<bool()> rebuild_;
-  QString dataFilter_;
+  DataFilter dataFilter_;
   bool filling_ = false;
 };
 

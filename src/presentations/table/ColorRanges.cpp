@@ -151,7 +151,7 @@ int PaletteIndexOfClass(int cls, int highIsGood) {
   return (low == (highIsGood != kHighIsGoodNo)) ? 35 : 37;
 }
 
-Error ColorCoding::Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey) {
+Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey) {
   // Every value of every indicator of the selection, grouped by indicator as the records are.
   const QString query =
       SelectionDataQuery(QStringLiteral(

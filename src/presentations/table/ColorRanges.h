@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/SelectionData.h"
 #include "maps/classify/BoundFormat.h"
 #include "platform/error/Error.h"
 
@@ -79,7 +80,7 @@ class ColorCoding {
   // view's filter) and computes equal-count classes for each. The error 13 with *messageKey
   // "257" when a data value is not a number, or the query's error when it failed; the records
   // stay as they were then. An empty selection leaves them as they were and is no error.
-  Error Add_Color(sql::Connection& cn, const QString& dataFilter, QString* messageKey = nullptr);
+  Error Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey = nullptr);
   // Recomputes the record at `index` from its minimum, maximum and decimals.
   void GetEqualCountIntervals(int index);
   void GetEqualSizeIntervals(int index);

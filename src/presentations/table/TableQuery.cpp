@@ -49,7 +49,7 @@ QList<int> FieldsOf(const QStringList& keys) {
 
 // The table statement reads the work tables too: their numbers name the column headings. The
 // selected pairs are read first, as in every query of the table's data.
-QString TableSource(const QString& dataFilter) {
+QString TableSource(const DataFilter& dataFilter) {
   return SelectionDataQuery()
       .PairsFirst()
       .Join(QStringLiteral("INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"))
@@ -75,25 +75,25 @@ QString FieldCaption(int field) {
   return GetString(QLatin1String(kFields[static_cast<size_t>(field)].captionKey));
 }
 
-QString SelectionSource(const QString& dataFilter) {
+QString SelectionSource(const DataFilter& dataFilter) {
   return SelectionDataQuery().PairsFirst().Filter(dataFilter).From();
 }
 
-bool HasManyValues(sql::Connection& cn, int field, const QString& dataFilter) {
+bool HasManyValues(sql::Connection& cn, int field, const DataFilter& dataFilter) {
   if (field < 0 || field >= kFieldCount) return false;
   const QVariant n =
       cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) + " LIMIT 2)");
   return n.toLongLong() > 1;
 }
 
-QString GetDistinctVal(sql::Connection& cn, int field, const QString& dataFilter) {
+QString GetDistinctVal(sql::Connection& cn, int field, const DataFilter& dataFilter) {
   if (field < 0 || field >= kFieldCount) return QString();
   sql::Recordset rs = cn.Query("SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) + " LIMIT 2");
   if (!rs.IsOpen() || rs.RecordCount() != 1) return QString();
   return rs.Value(0).toString();
 }
 
-TableLayout DefaultLayout(sql::Connection& cn, const QString& dataFilter) {
+TableLayout DefaultLayout(sql::Connection& cn, const DataFilter& dataFilter) {
   const auto key = [](int f) { return QString::fromLatin1(kFields[static_cast<size_t>(f)].defaultKey); };
   const bool areas = HasManyValues(cn, kAreaId, dataFilter);
   const bool indicators = HasManyValues(cn, kIndicator, dataFilter);
@@ -178,7 +178,7 @@ struct DataPass {
   bool failed = false;
 };
 
-std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tests, const QString& dataFilter,
+std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tests, const DataFilter& dataFilter,
                            DataPass* pass) {
   std::vector<bool> varies(tests.size(), false);
   if (tests.empty() && !pass) return varies;
@@ -374,11 +374,11 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
 }  // namespace
 
 std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<VaryTest>& tests,
-                                        const QString& dataFilter) {
+                                        const DataFilter& dataFilter) {
   return VaryPass(cn, tests, dataFilter, nullptr);
 }
 
-bool MultipleExists(sql::Connection& cn, int field, const QString& dataFilter, bool withAreaName) {
+bool MultipleExists(sql::Connection& cn, int field, const DataFilter& dataFilter, bool withAreaName) {
   if (field < 0 || field >= kFieldCount) return true;
   return FieldsVaryWithinCells(cn, {VaryTest{field, withAreaName}}, dataFilter).front();
 }
@@ -412,7 +412,7 @@ void PlaceVarying(FieldPlacement& placement, const std::vector<VaryTest>& tests,
 
 }  // namespace
 
-FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const DataFilter& dataFilter,
                              const std::function<void(int)>& progress) {
   std::vector<VaryTest> tests;
   FieldPlacement placement = PlacedByUser(layout, tests);
@@ -421,7 +421,7 @@ FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, con
   return placement;
 }
 
-TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const QString& dataFilter,
+TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const DataFilter& dataFilter,
                                  bool showFootnotes) {
   TableStatement st;
   st.rowFields = FieldsOf(layout.rows);
@@ -478,7 +478,7 @@ sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& sta
   return rs;
 }
 
-TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const DataFilter& dataFilter,
                                    bool showFootnotes, const std::function<void(int)>& progress) {
   TableQueryResult r;
   std::vector<VaryTest> tests;

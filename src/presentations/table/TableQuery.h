@@ -76,17 +76,17 @@ struct TableStatement {
 
 // The one place the table's queries read the selection: the selection tables joined with the
 // data, rows the data view excluded left out, and the data view's own condition appended.
-QString SelectionSource(const QString& dataFilter);
+QString SelectionSource(const DataFilter& dataFilter);
 
 // True when the field has more than one distinct value in the selected data.
-bool HasManyValues(sql::Connection& cn, int field, const QString& dataFilter);
+bool HasManyValues(sql::Connection& cn, int field, const DataFilter& dataFilter);
 // The field's value as display text when it has exactly one in the selected data; an empty
 // text for none, several, or a failed query.
-QString GetDistinctVal(sql::Connection& cn, int field, const QString& dataFilter);
+QString GetDistinctVal(sql::Connection& cn, int field, const DataFilter& dataFilter);
 // The layout the wizard proposes: rows the areas (code, then name) when they vary, then the
 // period and the source when they vary, or the areas all the same when none of the three does;
 // columns the indicator, the unit and the subgroup that vary. Keys as the default places them.
-TableLayout DefaultLayout(sql::Connection& cn, const QString& dataFilter);
+TableLayout DefaultLayout(sql::Connection& cn, const DataFilter& dataFilter);
 
 // Several tests of MultipleExists answered in one pass over the selected data.
 struct VaryTest {
@@ -94,22 +94,22 @@ struct VaryTest {
   bool withAreaName = false;
 };
 std::vector<bool> FieldsVaryWithinCells(sql::Connection& cn, const std::vector<VaryTest>& tests,
-                                        const QString& dataFilter);
+                                        const DataFilter& dataFilter);
 
 // True when `field` takes more than one value for some combination of the other fields
 // (for the area code, without the area name unless `withAreaName`). A failing query answers
 // true, so the field goes to the rows rather than two values into one cell.
-bool MultipleExists(sql::Connection& cn, int field, const QString& dataFilter, bool withAreaName = false);
+bool MultipleExists(sql::Connection& cn, int field, const DataFilter& dataFilter, bool withAreaName = false);
 
 // The placement of the seven fields: the user's columns, then rows (a field in both is a row),
 // then each unplaced field that varies within a cell added to the rows. The area code is
 // tested whenever it is unplaced, so two areas that share a name never fall into one row.
 // `progress` (may be empty) gets 10, then 20, 35, ... as the fields are tested.
-FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const DataFilter& dataFilter,
                              const std::function<void(int)>& progress = {});
 
 // The statement of the table from the layout and the placement.
-TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const QString& dataFilter,
+TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement& placement, const DataFilter& dataFilter,
                                  bool showFootnotes);
 
 // Runs the statement; a recordset that is not open (LastError) when it fails.
@@ -122,7 +122,7 @@ struct TableQueryResult {
   sql::Recordset records;
   qv::Error error;  // empty on success
 };
-TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const QString& dataFilter,
+TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layout, const DataFilter& dataFilter,
                                    bool showFootnotes, const std::function<void(int)>& progress = {});
 // The result as the table workbook reads it.
 TableRecords WorkbookRecords(const TableQueryResult& result, const TableLayout& layout);
@@ -132,7 +132,7 @@ TableRecords WorkbookRecords(const TableQueryResult& result, const TableLayout& 
 struct TableBuildRequest {
   TableLayout layout;
   TableOptions options;
-  QString dataFilter;  // the data view's condition over "Data AS D"
+  DataFilter dataFilter;  // the rows the data view leaves out
   bool showFootnotes = false;
   QString tempFolder;                          // where the workbook is written
   QString baseName = QStringLiteral("Table");  // the workbook's base name, before it is made unique

@@ -34,7 +34,7 @@ using sheet::Style;
 using sheet::Value;
 
 // The selection joined with its data and the data view's filter, as every query here reads it.
-QString SelectionJoin(const QString& dataFilter) { return SelectionDataQuery().Filter(dataFilter).From(); }
+QString SelectionJoin(const DataFilter& dataFilter) { return SelectionDataQuery().Filter(dataFilter).From(); }
 
 bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
 
@@ -219,7 +219,7 @@ std::vector<int> RowPositions(const TableContent& content, const TableOptions& o
   return position;
 }
 
-QString SourcesQuery(const QString& dataFilter) {
+QString SourcesQuery(const DataFilter& dataFilter) {
   return QStringLiteral("SELECT DISTINCT IUS.[Source] AS Source") + SelectionJoin(dataFilter);
 }
 
@@ -253,7 +253,7 @@ std::unique_ptr<sheet::Workbook> TableTemplate() {
   return wb;
 }
 
-Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
+Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const DataFilter& dataFilter,
                        TableContent* content) {
   content->records = records;
   content->databasePath = App().sDatabasePath;
@@ -640,7 +640,7 @@ std::unique_ptr<sheet::Workbook> BuildTableWorkbook(const TableContent& content,
 }
 
 TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
-                   const QString& dataFilter, const QString& baseName, const QString& folder,
+                   const DataFilter& dataFilter, const QString& baseName, const QString& folder,
                    const std::function<void(int)>& progress) {
   TableBuild build;
   auto step = [&](int v) {

@@ -84,7 +84,7 @@ std::unique_ptr<sheet::Workbook> TableTemplate();
 
 // Reads the content of a table from the working database (the selection, `dataFilter`
 // appended to every condition). On failure the error of the query that failed.
-Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const QString& dataFilter,
+Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const DataFilter& dataFilter,
                        TableContent* content);
 
 // Builds the workbook model of a table. `progress` receives 0..100 over the value rows.
@@ -103,7 +103,7 @@ struct TableBuild {
 // (the temporary folder when blank) and tells the user when it cannot (message shown through
 // the message routine). `progress` gets the stage values 5..100.
 TableBuild ShowXLS(sql::Connection& cn, const TableRecords& records, const TableOptions& options,
-                   const QString& dataFilter, const QString& baseName = QStringLiteral("Table"),
+                   const DataFilter& dataFilter, const QString& baseName = QStringLiteral("Table"),
                    const QString& folder = QString(), const std::function<void(int)>& progress = {});
 
 }  // namespace qv::table

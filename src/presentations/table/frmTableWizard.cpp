@@ -33,8 +33,8 @@
 
 namespace qv::table {
 
-frmTableWizard::frmTableWizard(QWidget* owner, const QString& dataFilter)
-    : WizardFrame(owner, QStringLiteral("frmTableWizard")), sDataFilter(dataFilter) {
+frmTableWizard::frmTableWizard(QWidget* owner, const DataFilter& dataFilter)
+    : WizardFrame(owner, QStringLiteral("frmTableWizard")), dataFilter_(dataFilter) {
   // A confirmed Cancel ends the wizard as a finished dialog, as its callers have always read it.
   SetCancelResult(QDialog::Accepted);
   SetTitle(App().sTableTemplate);
@@ -52,7 +52,7 @@ frmTableWizard::frmTableWizard(QWidget* owner, const QString& dataFilter)
 
 frmTableWizard::~frmTableWizard() { ClosePreview(); }
 
-void frmTableWizard::ShowWizard(QWidget* dataView, const QString& dataFilter) {
+void frmTableWizard::ShowWizard(QWidget* dataView, const DataFilter& dataFilter) {
   frmTableWizard wizard(dataView, dataFilter);
   responder::Exec(QStringLiteral("frmTableWizard"), &wizard);
 }
@@ -129,7 +129,7 @@ bool frmTableWizard::BuildPreview() {
   sTableTitle = txtTitle->text();
   if (chkAddColor->isChecked() && bColorRangesStale) {
     QString key;
-    if (!coding_.Add_Color(cnQuorSel(), sDataFilter, &key).ok()) {
+    if (!coding_.Add_Color(cnQuorSel(), dataFilter_, &key).ok()) {
       ShowMessage(key.isEmpty() ? QStringLiteral("TABLE NOT BUILT") : key, msg::kOK, msg::kExclamation);
       return false;
     }
@@ -215,7 +215,7 @@ TableBuildRequest frmTableWizard::BuildRequest() const {
   r.options.formatTable = chkFormatTable->isChecked();
   r.options.addColor = chkAddColor->isChecked();
   r.options.coding = &coding_;
-  r.dataFilter = sDataFilter;
+  r.dataFilter = dataFilter_;
   r.showFootnotes = App().bShowFootnotes;
   r.tempFolder = App().sTempPath;
   r.baseName = QStringLiteral("Table");
@@ -229,7 +229,7 @@ void frmTableWizard::SetDefaultTitles() {
   if (LVAvailable->Items().Count() == 0) return;
   int found = 0;
   for (int field : {kIndicator, kAreaName, kTime, kUnit, kSubpop}) {
-    const QString value = GetDistinctVal(cnQuorSel(), field, sDataFilter);
+    const QString value = GetDistinctVal(cnQuorSel(), field, dataFilter_);
     if (value.trimmed().isEmpty()) continue;
     (found == 0 ? txtTitle : txtSubTitle)->setText(value);
     if (++found == 2) break;

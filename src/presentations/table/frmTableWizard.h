@@ -41,13 +41,13 @@ class frmTableWizard : public ui::WizardFrame {
   Q_OBJECT
 
  public:
-  // `dataFilter`: the data view's condition over "Data AS D" (empty when none).
-  explicit frmTableWizard(QWidget* owner = nullptr, const QString& dataFilter = QString());
+  // `dataFilter`: the rows the data view leaves out.
+  explicit frmTableWizard(QWidget* owner = nullptr, const DataFilter& dataFilter = {});
   ~frmTableWizard() override;
 
   // Makes the wizard over the data view and shows it modally (responder key
   // "frmTableWizard"); returns when it has closed.
-  static void ShowWizard(QWidget* dataView, const QString& dataFilter);
+  static void ShowWizard(QWidget* dataView, const DataFilter& dataFilter);
 
   // --- Fields --------------------------------------------------------------------------------
   void FillAvailableFields();
@@ -91,7 +91,7 @@ class frmTableWizard : public ui::WizardFrame {
   QString sTableFileName = QStringLiteral("Table");
   QString sTableFilePath;
   QString sTableTitle;
-  QString sDataFilter;
+  DataFilter dataFilter_;
 
   // Controls.
   QWidget* Frame[3] = {};

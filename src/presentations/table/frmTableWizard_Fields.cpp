@@ -177,7 +177,7 @@ void frmTableWizard::RemoveFromAvailable(const QString& caption) {
 
 void frmTableWizard::LoadDefaultLayout() {
   FillAvailableFields();
-  const TableLayout layout = DefaultLayout(cnQuorSel(), sDataFilter);
+  const TableLayout layout = DefaultLayout(cnQuorSel(), dataFilter_);
   LVColumns->Items().Clear();
   LVRows->Items().Clear();
   for (auto [keys, list] : {std::pair{&layout.rows, LVRows}, std::pair{&layout.columns, LVColumns}}) {

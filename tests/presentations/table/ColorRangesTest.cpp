@@ -211,7 +211,7 @@ TEST(ColorRanges, AddColorReadsEachIndicatorOfTheSelection) {
   ColorCoding coding;
   coding.style = Plain();
   QString key;
-  const Error e = coding.Add_Color(cn, QString(), &key);
+  const Error e = coding.Add_Color(cn, DataFilter{}, &key);
   ASSERT_TRUE(e.ok()) << e.description.toStdString();
   sql::Recordset expect = cn.Query(
       "SELECT IUS.IndicatorGId, Min(D.Datavalue), Max(D.Datavalue), Count(D.Datavalue) FROM _SelIUSNId AS IUS "

@@ -50,8 +50,8 @@ QStringList SortedRows(const QString& sql) {
 class TableQueryTest : public qv::test::QtStateTest {
   Q_OBJECT
  private slots:
-  // Each case: the database patch, the selection, the layout, whether footnotes show, the data
-  // view's filter; what the row columns come out as, and the plain query of every data value
+  // Each case: the database patch, the selection, the layout, whether footnotes show, the rows
+  // of Data the data view leaves out (a condition, or none); what the row columns come out as, and the plain query of every data value
   // as "row headings|column heading|value".
   void everyValueInOneCell_data() {
     QTest::addColumn<QString>("patch");
@@ -120,7 +120,7 @@ class TableQueryTest : public qv::test::QtStateTest {
     QTest::newRow("rows taken out in the data view stay out")
         << ""
         << "IUS.IUSNId = 4 AND X.SourceNId = 1"
-        << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod"} << false << " AND D.AreaNId NOT IN (2, 3) "
+        << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod"} << false << "AreaNId IN (2, 3)"
         << QStringList{"AreaID"}
         << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" + kDataRows +
                " AND D.AreaNId NOT IN (2, 3)";
@@ -148,7 +148,8 @@ class TableQueryTest : public qv::test::QtStateTest {
     App().bIUSSelectionChanged = true;
     CreateDistinctIUSTables();
 
-    const TableQueryResult t = BuildTableRecords(cnQuorSel(), {rows, columns}, filter, footnotes);
+    const TableQueryResult t = BuildTableRecords(
+        cnQuorSel(), {rows, columns}, filter.isEmpty() ? DataFilter{} : fx.RemovedWhere(filter), footnotes);
     QVERIFY2(t.error.ok(), qPrintable(t.error.description));
     QStringList names;
     for (int c = 0; c < t.statement.rowCount; ++c) names << t.records.FieldName(c);
@@ -168,10 +169,10 @@ class TableQueryTest : public qv::test::QtStateTest {
     FieldPlacement placement;
     placement.fill('U');
     const TableStatement a =
-        MakeCrosstabQuery({{"A.AreaId"}, {"T.TimePeriod", "IUS.[Indicator]"}}, placement, "", false);
+        MakeCrosstabQuery({{"A.AreaId"}, {"T.TimePeriod", "IUS.[Indicator]"}}, placement, DataFilter{}, false);
     QCOMPARE(a.sColumnFieldList, QString("T.TimePeriod{[~]}IUS.[Indicator]"));
     const TableStatement b =
-        MakeCrosstabQuery({{"A.AreaId"}, {"ius.[indicator]", "T.TIMEPERIOD"}}, placement, "", false);
+        MakeCrosstabQuery({{"A.AreaId"}, {"ius.[indicator]", "T.TIMEPERIOD"}}, placement, DataFilter{}, false);
     QCOMPARE(b.sColumnFieldList, QString("IUS.[Indicator]{[~]}T.TimePeriod"));
     QCOMPARE(b.rowCount, 1);
     QCOMPARE(b.columnCount, 2);
@@ -182,10 +183,12 @@ class TableQueryTest : public qv::test::QtStateTest {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(fx.Select("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6"));
-    QVERIFY(!MultipleExists(cnQuorSel(), kTime, ""));
-    QVERIFY(MultipleExists(cnQuorSel(), kTime, " AND NoSuchColumn = 1"));
-    QVERIFY(MultipleExists(cnQuorSel(), kTime, " AND 1 = 0"));  // no data under the filter
-    const FieldPlacement p = Build_Records(cnQuorSel(), {{"A.AreaName"}, {}}, "");
+    QVERIFY(!MultipleExists(cnQuorSel(), kTime, DataFilter{}));
+    QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelTimePeriod RENAME TO _SelTimePeriodGone"));
+    QVERIFY(MultipleExists(cnQuorSel(), kTime, DataFilter{}));
+    QVERIFY(cnQuorSel().Execute("ALTER TABLE _SelTimePeriodGone RENAME TO _SelTimePeriod"));
+    QVERIFY(MultipleExists(cnQuorSel(), kTime, fx.RemovedWhere("1 = 1")));  // no data under the filter
+    const FieldPlacement p = Build_Records(cnQuorSel(), {{"A.AreaName"}, {}}, DataFilter{});
     QCOMPARE(QString(QByteArray(p.data(), kFieldCount)), QString("UURUUUU"));
   }
 
@@ -250,7 +253,7 @@ class TableQueryTest : public qv::test::QtStateTest {
     std::vector<VaryTest> tests;
     for (int f = 0; f < kFieldCount; ++f) tests.push_back({f, false});
     tests.push_back({kAreaId, true});
-    const std::vector<bool> varies = FieldsVaryWithinCells(cnQuorSel(), tests, "");
+    const std::vector<bool> varies = FieldsVaryWithinCells(cnQuorSel(), tests, DataFilter{});
     QCOMPARE(varies.size(), tests.size());
     for (size_t t = 0; t < tests.size(); ++t) {
       const int field = tests[t].field;
@@ -259,7 +262,7 @@ class TableQueryTest : public qv::test::QtStateTest {
         if (f == field || (field == kAreaId && f == kAreaName && !tests[t].withAreaName)) continue;
         groupBy << columns[f] + " COLLATE NOCASE";
       }
-      const QString plain = "SELECT EXISTS (SELECT 1" + SelectionSource("") + " GROUP BY " + groupBy.join(", ") +
+      const QString plain = "SELECT EXISTS (SELECT 1" + SelectionSource(DataFilter{}) + " GROUP BY " + groupBy.join(", ") +
                             " HAVING count(" + columns[field] + ") > 1)";
       const QVariant want = cnQuorSel().Scalar(plain);
       QVERIFY2(want.isValid(), qPrintable(cnQuorSel().LastError().description));
@@ -276,10 +279,10 @@ class TableQueryTest : public qv::test::QtStateTest {
                                               {{"T.TimePeriod"}, {"IUS.Subpop", "A.AreaId"}},
                                               {{"IUS.Source"}, {"A.AreaName"}}};
     for (const TableLayout& layout : layouts) {
-      const TableQueryResult t = BuildTableRecords(cnQuorSel(), layout, "", false);
+      const TableQueryResult t = BuildTableRecords(cnQuorSel(), layout, DataFilter{}, false);
       QVERIFY2(t.error.ok(), qPrintable(t.error.description));
       QVERIFY(t.statement.pivoted);
-      const FieldPlacement p = Build_Records(cnQuorSel(), layout, "");
+      const FieldPlacement p = Build_Records(cnQuorSel(), layout, DataFilter{});
       QCOMPARE(QString(QByteArray(t.placement.data(), kFieldCount)), QString(QByteArray(p.data(), kFieldCount)));
     }
   }
@@ -320,7 +323,7 @@ class TableQueryTest : public qv::test::QtStateTest {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY2(fx.Select(ius, areas, periods), qPrintable(fx.lastError));
-    const TableLayout layout = DefaultLayout(cnQuorSel(), "");
+    const TableLayout layout = DefaultLayout(cnQuorSel(), DataFilter{});
     QCOMPARE(layout.rows, rows);
     QCOMPARE(layout.columns, columns);
   }

@@ -116,7 +116,7 @@ class TableWorkbook : public ::testing::Test {
                           QString::number(200 + 256 * 255 + 65536 * 200)};
     coding.style = NumberStyle{QLocale::c(), false};
     QString key;
-    const Error e = coding.Add_Color(cnQuorSel(), QString(), &key);
+    const Error e = coding.Add_Color(cnQuorSel(), DataFilter{}, &key);
     EXPECT_TRUE(e.ok()) << e.description.toStdString();
     o.coding = &coding;
     return o;
@@ -157,7 +157,7 @@ TEST_F(TableWorkbook, SampleSelectionWithAndWithoutColourCoding) {
     ASSERT_GT(N, 0);
     const TableOptions options = Options(colour);
     responder::ScopedResponder answers;
-    const TableBuild build = ShowXLS(cnQuorSel(), rec, options, QString());
+    const TableBuild build = ShowXLS(cnQuorSel(), rec, options, DataFilter{});
     ASSERT_TRUE(build.ok) << build.error.description.toStdString();
     EXPECT_TRUE(answers.ShownKeys().isEmpty()) << answers.ShownKeys().join(',').toStdString();
     EXPECT_EQ(build.fileName, colour ? "Table_1" : "Table");  // the first build's file is still there
@@ -469,7 +469,7 @@ TEST_F(TableWorkbook, LayoutsColoursSortsAndLanguage) {
     ASSERT_EQ(coding.ColorRanges.size(), 2u);
     QTemporaryDir dir;
     responder::ScopedResponder answers;
-    const TableBuild build = ShowXLS(cnQuorSel(), rec, options, QString(), "Table", dir.path());
+    const TableBuild build = ShowXLS(cnQuorSel(), rec, options, DataFilter{}, "Table", dir.path());
     ASSERT_TRUE(build.ok) << build.error.description.toStdString();
     auto wb = sheet::Workbook::Open(build.filePath).value();
     ASSERT_TRUE(wb);
@@ -507,7 +507,7 @@ TEST_F(TableWorkbook, FailedBuildsLeaveNoFile) {
     TableRecords rec = Records();
     c.change(rec, folder);
     responder::ScopedResponder answers;
-    const TableBuild build = ShowXLS(cnQuorSel(), rec, Options(false), QString(), "Table", folder);
+    const TableBuild build = ShowXLS(cnQuorSel(), rec, Options(false), DataFilter{}, "Table", folder);
     EXPECT_EQ(build.ok, QString(c.message).isEmpty()) << build.error.description.toStdString();
     EXPECT_EQ(answers.ShownKeys(), QString(c.message).isEmpty() ? QStringList() : QStringList{c.message});
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
