@@ -1,7 +1,8 @@
 // The selection's data: the rows of Data that belong to the selected indicator-unit-subgroup and
-// source pairs, areas and periods, as every window reads them (the data view's grid and
-// statistics, the table and graph wizards, the favourite database, the map theme table
-// `_MapData` and the calculation table `_Data`).
+// source pairs, areas and periods, as every window reads them (the data view's grid, lists,
+// statistics and most-recent filter, the table and graph wizards, the favourite database, the
+// map theme table `_MapData` and the map's theme dialog, and the calculation table `_Data`).
+// No other file writes these joins.
 //
 // One builder writes that query, so the joins, the deleted rule and the data view's filter are
 // the same wherever the selection's data is read:
@@ -10,7 +11,8 @@
 //  - the deleted rule: a selected pair the data view has taken out (Deleted <> 0) is left out,
 //    unless the query asks for the whole selection;
 //  - the data view's filter: the rows the user removed and, while the most-recent filter is on,
-//    the rows it keeps. Only whole numbers ever reach the statement.
+//    the rows it keeps. It travels between windows as that value (DataFilter), never as a
+//    condition text, so only whole numbers ever reach the statement.
 // Field lists, further conditions, work-table joins, grouping and order are the caller's; the
 // builder only puts them in their places.
 #pragma once

@@ -86,7 +86,7 @@ class ResultWindow {
   // Reads `count` rows from `first` through `sql`: a statement over the result's table, which
   // it names "{W}", and its columns, "{0}", "{1}", ... by position, taking the first and last
   // rowid (position + 1) as ?1 and ?2, e.g.
-  //   SELECT W.rowid, W.*, A.AreaName FROM {W} AS W LEFT JOIN _SelArea A ON A.AreaNId = W.{1}
+  //   SELECT W.rowid, W.*, N.Name FROM {W} AS W LEFT JOIN Names N ON N.Id = W.{1}
   //   WHERE W.rowid BETWEEN ?1 AND ?2 ORDER BY W.rowid
   // so a block of rows comes with whatever it joins in one statement. The statement is prepared
   // once and kept for the next read of the same text while the connection stays the same.
