@@ -23,6 +23,7 @@
 #include "calculations/wizard/CalcData.h"
 #include "core/Database.h"
 #include "core/State.h"
+#include "core/SelectionData.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -43,7 +44,7 @@ struct Opened {
     }
     qv::sql::Connection& cn = qv::cnQuorSel();
     QString why;
-    if (!qv::calc::CreateDataTable(cn, QString(), &why)) {
+    if (!qv::calc::CreateDataTable(cn, qv::DataFilter{}, &why)) {
       error = why.isEmpty() ? cn.LastError().description : why;
       return;
     }

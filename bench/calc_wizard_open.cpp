@@ -68,11 +68,10 @@ void BM_CalcWizard_OpenAgainstSql(benchmark::State& state) {
         benchmark::DoNotOptimize(PlainSql(db));
         sqlMs += qv::bench::ThreadCpuMs() - start;
       } else {
-        qv::App().iCalcType = 3;
         qv::calc::Calc().bCalcDataChanged = true;
         const double start = qv::bench::ThreadCpuMs();
         {
-          qv::calc::frmCalculates w(nullptr, QString());
+          qv::calc::frmCalculates w(nullptr, 3);
           if (!w.Form_Load()) state.SkipWithError("the wizard did not open");
           rows = w.lstAvailable_Step1[0]->Items().Count();
         }

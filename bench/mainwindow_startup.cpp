@@ -18,6 +18,7 @@
 #include "BenchSupport.h"
 #include "core/State.h"
 #include "platform/sound/SoundPlayer.h"
+#include "shell/DesktopHooks.h"
 #include "shell/frmMain.h"
 #include "ui/Seams.h"
 
@@ -73,8 +74,10 @@ void StartUp(benchmark::State& state, bool large) {
     qputenv("QUORVEL_CACHE_ROOT", (root.path() + "/cache" + QString::number(run++)).toUtf8());
     qv::ResetApp();
     qv::frmMain w;
-    qv::UiSeamsRef().desktop.spreadsheetPresent = [] { return true; };
-    qv::UiSeamsRef().desktop.createSoundPlayer = [] { return std::make_unique<Silent>(); };
+    qv::DesktopHooks desktop;
+    desktop.createSoundPlayer = [] { return std::make_unique<Silent>(); };
+    desktop.spreadsheetPresent = [] { return true; };
+    qv::BindDesktopHooks(std::move(desktop));
     if (w.MDIForm_Load("/a " + app) != qv::frmMain::LoadResult::Running || !qv::App().bDatabaseReady) {
       state.SkipWithError("start-up failed");
       return;

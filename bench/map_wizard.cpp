@@ -27,6 +27,7 @@
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
+#include "core/SelectionData.h"
 #include "maps/display/ThemeSymbols.h"
 #include "maps/wizard/MapData.h"
 #include "maps/wizard/MapLegend.h"
@@ -96,10 +97,10 @@ void BM_ClassifyAgainstPlainQuery(benchmark::State& state) {
       } else {
         mapwizard::MapTheme theme;
         mapwizard::MapFileTable maps;
-        mapwizard::Get_Data(*t.cn, theme, QString(), QString(), maps);
+        mapwizard::Get_Data(*t.cn, theme, DataFilter{}, QString(), maps);
         mapwizard::MapLegend legend;
         if (const auto d = mapwizard::SetDecimal(*t.cn)) legend.decimalsApplied = *d;
-        legend.settings = {mapwizard::kEqualCount, "5", QString::number(legend.decimalsApplied), "0", "0"};
+        legend.settings = {QStringLiteral("EqualCount"), "5", QString::number(legend.decimalsApplied), "0", "0"};
         legend.Apply(*t.cn);
         state.counters["areas"] = double(t.cn->Scalar("SELECT count(*) FROM _MapData").toLongLong());
         times[1] += CpuMs() - start;

@@ -29,6 +29,7 @@
 #include "BenchSupport.h"
 #include "EverythingSelection.h"
 #include "core/CrosstabKeys.h"
+#include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
 #include "presentations/table/TableQuery.h"
 
@@ -63,7 +64,7 @@ struct LargestIndicator : qv::bench::WorkingDatabase {
     }
     bool changed = true;
     qv::CreateDistinctIUSTables(*cn, changed);
-    values = cn->Scalar("SELECT count(*)" + qv::table::SelectionSource(QString())).toLongLong();
+    values = cn->Scalar("SELECT count(*)" + qv::table::SelectionSource(qv::DataFilter{})).toLongLong();
   }
 };
 
@@ -93,7 +94,7 @@ void BM_TableRecords(benchmark::State& state) {
 
   const qv::table::TableLayout layout{{"A.AreaId", "A.AreaName"}, {"T.TimePeriod"}};
   // The grouping the table ends with, written plainly.
-  const qv::table::TableQueryResult first = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
+  const qv::table::TableQueryResult first = qv::table::BuildTableRecords(*data.cn, layout, qv::DataFilter{}, true);
   if (!first.error.ok()) return state.SkipWithError(first.error.description.toStdString().c_str());
   QStringList groupBy;
   for (int i = 1; i <= first.statement.rowCount + 1; ++i) groupBy << QString::number(i);
@@ -125,7 +126,7 @@ void BM_TableRecords(benchmark::State& state) {
       // The tests and the crosstab read the data once, in one call.
       const auto start = Clock::now();
       const double cpu = CpuSeconds();
-      const qv::table::TableQueryResult t = qv::table::BuildTableRecords(*data.cn, layout, QString(), true);
+      const qv::table::TableQueryResult t = qv::table::BuildTableRecords(*data.cn, layout, qv::DataFilter{}, true);
       rows = t.records.RecordCount();
       columns = t.records.FieldCount();
       tableCpu += CpuSeconds() - cpu;
