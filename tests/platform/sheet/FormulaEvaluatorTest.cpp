@@ -141,7 +141,7 @@ TEST(FormulaEvaluator, OneParseComputesEachAreaWithItsValues) {
       QStringLiteral("({Births  ~  Total} + {Deaths  ~  Total}) / {Population  ~  Total} * 100 - {Births  ~  Total} ^ 2"));
   ASSERT_TRUE(parsed.ok()) << parsed.error().description.toStdString();
   ASSERT_EQ(parsed.value().Operands().size(), 3);
-  const OperandFormula copy = parsed.value();  // a copy computes as the original does
+  const OperandFormula copy = parsed.value();  // a copied formula shares the parsed tree: it must compute the same
   const double tiny = std::ldexp(1.0, -1074);  // the least positive double, a subnormal
   const struct {
     std::vector<double> values;  // Births, Deaths, Population
