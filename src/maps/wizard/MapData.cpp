@@ -12,6 +12,7 @@
 #include "core/SelectionData.h"
 #include "maps/classify/BoundFormat.h"
 #include "platform/fs/Fs.h"
+#include "platform/mapcontrol/Renderer.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
@@ -174,6 +175,20 @@ std::vector<double> ReadMapValues(sql::Connection& cn) {
   sql::Statement st = cn.Prepare("SELECT DataValue FROM _MapData WHERE DataValue IS NOT NULL");
   while (st.IsValid() && st.Next()) {
     if (const std::optional<double> v = sql::vb::ParseNumber(st.Value(0).toString())) values.push_back(*v);
+  }
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+std::vector<double> ReadMapValues(sql::Connection& cn, const std::vector<QString>& mapCodes) {
+  QSet<QString> onMap;
+  for (const QString& code : mapCodes)
+    if (!code.isEmpty()) onMap.insert(code);
+  std::vector<double> values;
+  sql::Statement st = cn.Prepare("SELECT AreaID, DataValue FROM _MapData WHERE DataValue IS NOT NULL");
+  while (st.IsValid() && st.Next()) {
+    if (!onMap.contains(mapcontrol::AreaCodeKey(st.Value(0).toString()))) continue;
+    if (const std::optional<double> v = sql::vb::ParseNumber(st.Value(1).toString())) values.push_back(*v);
   }
   std::sort(values.begin(), values.end());
   return values;

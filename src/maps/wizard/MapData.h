@@ -71,5 +71,8 @@ Error RoundDataValues(sql::Connection& cn, int decimals);
 
 // The numeric values of _MapData (rows with a value that reads as a number), ascending.
 std::vector<double> ReadMapValues(sql::Connection& cn);
+// The same, of the areas drawn on the map only: those whose code is one of `mapCodes` (codes as
+// the map matches them, AreaCodeKey). A selected area that no theme layer holds is left out.
+std::vector<double> ReadMapValues(sql::Connection& cn, const std::vector<QString>& mapCodes);
 
 }  // namespace qv::mapwizard

@@ -137,7 +137,7 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   }
   if (classify::FindClassificationMethod(settings.method)) breakMethod_ = settings.method;
 
-  values_ = ReadMapValues(cn);
+  values_ = dataAreaCodes && !dataAreaCodes->empty() ? ReadMapValues(cn, *dataAreaCodes) : ReadMapValues(cn);
   if ((*lo == 0 && *hi == 0) || themeChanged) {
     if (themeChanged) {
       lo = hi = 0.0;

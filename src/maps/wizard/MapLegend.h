@@ -69,10 +69,12 @@ class MapLegend : public QAbstractTableModel {
 
   LegendSettings settings;
   int themeShapeKind = kShapePolygons;  // set when the layers are loaded
-  // The theme layers' features, for the "Missing Data" count: the area code of each record
-  // (AreaCodeKey; empty for a record without one). The count is the records whose area has no
-  // value in any class, so selected areas that are on no map take nothing from it. Without the
-  // codes (a legend without a map), it is `dataRecordTotal` less the classes' counts.
+  // The theme layers' features: the area code of each record (AreaCodeKey; empty for a record
+  // without one). The classes, their counts and the range taken from the data hold the areas
+  // drawn on the map only, and the "Missing Data" count is the records whose area has no value
+  // in any class, so a selected area that is on no map takes part in neither. Without the codes,
+  // or with none (a legend without a map), every value of _MapData counts and "Missing Data" is
+  // `dataRecordTotal` less the classes' counts.
   std::optional<std::vector<QString>> dataAreaCodes;
   qint64 dataRecordTotal = 0;
   int decimalsApplied = 0;              // the decimals _MapData's values are rounded to

@@ -1,7 +1,7 @@
 // The map wizard's decisions without its window: Apply's classification and its refusals with
-// their messages and the box to mend, the "Missing Data" count from the theme layers' codes
-// against plain SQL (a selected area on no map takes nothing from it), the language's legend
-// font, and the legend's entries of the map layout.
+// their messages and the box to mend, the "Missing Data" count, the classes' counts and the range
+// from the theme layers' codes against plain SQL (a selected area on no map takes part in none of
+// them), the language's legend font, and the legend's entries of the map layout.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +61,53 @@ class MapWizardModelTest : public qv::test::QtStateTest {
                      .toInt() == 0;
     QCOMPARE(legend.cellText(5, 3), QString::number(without));
     QCOMPARE(without, 1);
+  }
+
+  // The classes hold the areas drawn on the map: a selected area that no theme layer holds
+  // (A004 here, its value above, below or inside the others) changes neither the range taken
+  // from the data nor any class's count.
+  void classesCountOnlyTheAreasOnTheMap_data() {
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("breaks");
+    QTest::newRow("off the map, highest") << QStringList{"1", "5", "9", "20"} << kEqualCount << "3";
+    QTest::newRow("off the map, lowest") << QStringList{"4", "5", "9", "-3"} << kEqualCount << "2";
+    QTest::newRow("off the map, inside") << QStringList{"1", "5", "9", "6"} << kEqualCount << "3";
+    QTest::newRow("equal size") << QStringList{"0", "50", "100", "400"} << kEqualSize << "4";
+  }
+  void classesCountOnlyTheAreasOnTheMap() {
+    QFETCH(QStringList, values);
+    QFETCH(QString, method);
+    QFETCH(QString, breaks);
+    auto cn = qv::test::MapDataDatabase(values);
+    mapcontrol::MapControl map;
+    mapdisplay::LayerLoader loader(map, nullptr);
+    mapdisplay::MapFileTable maps{{"Row.shp", dir_.path()}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(mapdisplay::kDataTag, maps, dataMap), int(kShapePolygons));
+    ClassifyInput in;
+    in.settings = {method, breaks, "0", "0", "0"};
+    in.dataAreaCodes = DataAreaCodes(map.layers());
+    MapLegend legend;
+    QVERIFY(Classify(legend, *cn, in).outcome == MapLegend::ApplyOutcome::Done);
+
+    // The areas of the map file's table, matched as the database matches codes (without case).
+    const QString onMap = "TRIM(AreaID) COLLATE NOCASE IN ('A001', 'a002', 'A003', 'A009') AND DataValue IS NOT NULL";
+    QCOMPARE(legend.settings.minValue, cn->Scalar("SELECT MIN(CAST(DataValue AS REAL)) FROM _MapData WHERE " + onMap).toString());
+    QCOMPARE(legend.settings.maxValue, cn->Scalar("SELECT MAX(CAST(DataValue AS REAL)) FROM _MapData WHERE " + onMap).toString());
+    const int n = breaks.toInt();
+    QCOMPARE(legend.rows(), n + 3);
+    int counted = 0;
+    for (int r = 1; r <= n; ++r) {
+      const QVariant expected =
+          cn->Scalar("SELECT COUNT(*) FROM _MapData WHERE " + onMap + " AND CAST(DataValue AS REAL) BETWEEN ? AND ?",
+                     {legend.cellText(r, 1).toDouble(), legend.cellText(r, 2).toDouble()});
+      QCOMPARE(legend.cellText(r, 3), expected.toString());
+      counted += expected.toInt();
+    }
+    QCOMPARE(counted, cn->Scalar("SELECT COUNT(*) FROM _MapData WHERE " + onMap).toInt());
+    // A009 alone of the map's areas has no value.
+    QCOMPARE(legend.cellText(n + 2, 3), QString("1"));
   }
 
   void refusedSettingsSayWhyAndLeaveTheLegend() {
