@@ -10,10 +10,12 @@
 
 #include "core/Language.h"
 #include "core/Startup.h"
+#include "maps/display/ThemeSymbols.h"
 #include "maps/export/MapDataTable.h"
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFileSet.h"
 #include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/Renderer.h"
 #include "platform/responder/Responder.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -70,6 +72,23 @@ std::vector<ProjectLayer> ProjectLayers(const mapcontrol::MapControl& map) {
   return layers;
 }
 
+QHash<QString, QString> MapAreaCodeTexts(const mapcontrol::MapControl& map) {
+  QHash<QString, QString> texts;
+  for (int i = 0; i < map.layers().count(); ++i) {
+    const mapcontrol::MapLayer* layer = map.layers().item(i);
+    if (layer->tag != mapdisplay::kDataTag) continue;
+    mapcontrol::Recordset records = layer->records();
+    const int field = records.fieldIndex(mapdisplay::Return_Field_Name(records));
+    if (field < 0) continue;
+    for (; !records.eof(); records.moveNext()) {
+      const QString code = records.valueAsString(field).trimmed();
+      const QString key = mapcontrol::AreaCodeKey(code);
+      if (!code.isEmpty() && !texts.contains(key)) texts.insert(key, code);
+    }
+  }
+  return texts;
+}
+
 ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources) {
   const ProjectPaths paths = PathsFor(chosen);
   Hourglass wait;
@@ -91,7 +110,7 @@ ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources)
     tablePath = fs::ResolvePath(paths.table);  // the very file, whatever the case of its name
   }
 
-  const Result<QByteArray> table = FileSave(*sources.cn);
+  const Result<QByteArray> table = FileSave(*sources.cn, MapAreaCodeTexts(*sources.map));
   if (!table.ok()) {
     ShowFailure(QStringLiteral("MAP_EXPORT_FAILED"), table.error().description);
     return ExportOutcome::Failed;

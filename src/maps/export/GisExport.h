@@ -1,6 +1,7 @@
 // The map wizard's export command: the map on screen saved as a project of the desktop GIS, the
 // project text file "<base>.apr" and the dBase table "<base>.dbf" of the map data side by side in
-// the folder the user picks, where base is the chosen name with every blank made "_".
+// the folder the user picks, where base is the chosen name with every blank made "_". The
+// table's area codes are written as the map's own tables write them, which the project joins on.
 //
 // An existing project of that name is never replaced: message "021" and nothing is written. A
 // table of that name is never replaced when it is a map's own (a shapefile of that name lies
@@ -10,6 +11,7 @@
 // existing table keeps its content) and is shown once.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -50,6 +52,10 @@ struct ExportSources {
 
 // The layers of the map as the project writer reads them, index 0 first.
 std::vector<ProjectLayer> ProjectLayers(const mapcontrol::MapControl& map);
+
+// The area codes of the map's data layers (tagged "Data") as their tables write them, by the
+// code as the map matches codes (AreaCodeKey); the first layer holding a code gives its text.
+QHash<QString, QString> MapAreaCodeTexts(const mapcontrol::MapControl& map);
 
 enum class ExportOutcome { Cancelled, Exists, Failed, Written };
 

@@ -10,6 +10,7 @@
 
 #include "maps/export/GisProject.h"
 #include "maps/layers/ShapelibMemory.h"
+#include "platform/mapcontrol/Renderer.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/JetFunctions.h"
 
@@ -29,6 +30,7 @@ constexpr Column kColumns[] = {{"TimePeriod", Text}, {"AreaId", Text},   {"AreaN
                                {"Subpop", Text},     {"Datavalue", Decimal}, {"Unit", Text},   {"Source", Text},
                                {"Breakvalue", Whole}, {"Label", Text},   {"Color", Whole}};
 constexpr int kColumnCount = int(std::size(kColumns));
+constexpr int kAreaIdColumn = 1;
 constexpr int kTextWidth = 254;
 
 struct Cell {
@@ -47,7 +49,7 @@ int DecimalsOf(const QString& text) {
 
 }  // namespace
 
-Result<QByteArray> FileSave(sql::Connection& cn) {
+Result<QByteArray> FileSave(sql::Connection& cn, const QHash<QString, QString>& mapCodes) {
   sql::Statement st = cn.Prepare(
       "SELECT TimePeriod, AreaId, AreaName, [Indicator], Subpop, Datavalue, Unit, Source, Breakvalue, Label, Color "
       "FROM [_MapData]");
@@ -61,7 +63,9 @@ Result<QByteArray> FileSave(sql::Connection& cn) {
       const QVariant v = st.Value(c);
       Cell cell;
       if (kColumns[c].kind == Text) {
-        if (!v.isNull()) cell.text = ToWindows1252(sql::vb::CStr(v));
+        QString text = v.isNull() ? QString() : sql::vb::CStr(v);
+        if (c == kAreaIdColumn && !v.isNull()) text = mapCodes.value(mapcontrol::AreaCodeKey(text), text);
+        if (!v.isNull()) cell.text = ToWindows1252(text);
       } else if (!v.isNull()) {
         const QString t = sql::vb::CStr(v).trimmed();
         cell.number = sql::vb::ParseNumber(t);

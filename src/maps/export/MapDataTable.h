@@ -10,6 +10,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 
 #include "platform/error/Error.h"
 
@@ -20,6 +22,9 @@ class Connection;
 namespace qv::mapexport {
 
 // The table's bytes, or the error that stopped it (a missing _MapData, a failing read).
-Result<QByteArray> FileSave(sql::Connection& cn);
+// `mapCodes` gives, by an area code as the map matches codes (AreaCodeKey), the code as the map's
+// own table writes it: the AreaId column holds that text, so a GIS that joins the map's table to
+// this one comparing case finds every area; a code the map does not hold keeps its own text.
+Result<QByteArray> FileSave(sql::Connection& cn, const QHash<QString, QString>& mapCodes);
 
 }  // namespace qv::mapexport

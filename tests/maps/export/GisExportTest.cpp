@@ -4,7 +4,8 @@
 // (in the real box too) and nothing is written; a map's own table (a shapefile of that name
 // beside it) is never replaced, another only after a Yes; cancelling does nothing; a table that cannot be
 // read, or files that cannot be put in place, are told once and leave no file (an existing table
-// keeps its content); a class count that is no number is told once after the files are written.
+// keeps its content); a class count that is no number is told once after the files are written;
+// the table's area codes are the map's own text, whatever the case the database writes them in.
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -139,6 +140,54 @@ class GisExportTest : public qv::test::QtStateTest {
                               "Source (String) = São Tomé 2005", "Color (Integer64) = 16711680",
                               "Datavalue (Real) = 9.25", "AreaId (String) = A004", "Breakvalue (Integer64) = 1"})
       QVERIFY2(info.contains(QString::fromUtf8(value)), qPrintable(info));
+  }
+
+  // A GIS joins the map's table to the exported one comparing codes exactly: each exported code
+  // that the map holds in another case is written as the map writes it (both tables read by
+  // ogrinfo), and a code the map does not hold keeps its own text.
+  void theTablesCodesAreTheMapsOwn() {
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
+    QTemporaryDir mixed, out;
+    QVERIFY(mapcontrol::test::WriteShapefile(mixed.path(), "Mixed", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "a001", "One"},
+                                              Feature{{Square(10, 0, 10)}, "A002", "Two"}}));
+    mapcontrol::MapControl map;
+    auto layer = mapcontrol::MapLayer::open(mixed.filePath("Mixed.shp"));
+    QVERIFY(layer.ok());
+    std::unique_ptr<mapcontrol::MapLayer> l = std::move(layer).value();
+    l->name = "Mixed";
+    l->tag = "Data";
+    map.layers().add(std::move(l));
+    map.resize(300, 200);
+    map.setExtent(map.fullExtent());
+    QVERIFY(cn_->Execute("UPDATE _MapData SET AreaID = 'a002' WHERE AreaID = 'A002'"));
+    ExportSources sources = Sources();
+    sources.map = &map;
+    sources.maps = {{"Mixed.shp", mixed.path()}};
+    QCOMPARE(ExportProject(out.filePath("Mixed export"), sources), ExportOutcome::Written);
+
+    auto values = [](const QString& table, const QString& field) {
+      QProcess ogrinfo;
+      ogrinfo.start("ogrinfo", {"-ro", "-al", table});
+      if (!ogrinfo.waitForFinished(60000)) return QStringList();
+      QStringList found;
+      const QRegularExpression line("^\\s*" + field + " \\(String\\) = (.*)$", QRegularExpression::MultilineOption);
+      for (auto m = line.globalMatch(QString::fromUtf8(ogrinfo.readAllStandardOutput())); m.hasNext();)
+        found << m.next().captured(1).trimmed();
+      return found;
+    };
+    const QStringList mapCodes = values(mixed.filePath("Mixed.dbf"), "AREAID");
+    QCOMPARE(mapCodes, (QStringList{"a001", "A002"}));
+    const QStringList exported = values(out.filePath("Mixed_export.dbf"), "AreaId");
+    QCOMPARE(exported.size(), 4);
+    for (const QString& code : exported) {
+      const auto onMap = std::find_if(mapCodes.begin(), mapCodes.end(),
+                                      [&](const QString& m) { return m.compare(code, Qt::CaseInsensitive) == 0; });
+      if (onMap != mapCodes.end()) QCOMPARE(code, *onMap);
+    }
+    QVERIFY2(exported.contains("a001") && exported.contains("A002"), qPrintable(exported.join(' ')));
+    QVERIFY2(exported.contains("A003") && exported.contains("A004"), qPrintable(exported.join(' ')));
   }
 
   void anExistingProjectIsNeverReplaced() {
