@@ -1,7 +1,10 @@
 // The map wizard's decisions without its window: Apply's classification and its refusals with
 // their messages and the box to mend, the "Missing Data" count, the classes' counts and the range
 // from the theme layers' codes against plain SQL (a selected area on no map takes part in none of
-// them), the language's legend font, and the legend's entries of the map layout.
+// them), the language's legend font (a point theme's size column included, as the grid draws
+// it), and the legend's entries of the map layout.
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -148,6 +151,57 @@ class MapWizardModelTest : public qv::test::QtStateTest {
     QVERIFY(f);
     QCOMPARE(f->family(), QString("Liberation Mono"));
     QCOMPARE(f->pointSize(), 11);
+  }
+
+  // Outside English a point theme's size column is drawn in the language's font as the class
+  // rows' words and numbers are; the style columns and the "Missing Data" row's size keep the
+  // grid's font. What the grid's delegate paints each cell with is read back.
+  void theSizeColumnIsDrawnInTheLanguagesFont_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("sizeColumn");
+    QTest::addColumn<int>("markerColumn");
+    QTest::newRow("points") << int(kShapePoints) << 6 << 5;
+    QTest::newRow("points and polygons") << int(kShapeBoth) << 7 << 6;
+  }
+  void theSizeColumnIsDrawnInTheLanguagesFont() {
+    QFETCH(int, kind);
+    QFETCH(int, sizeColumn);
+    QFETCH(int, markerColumn);
+    AppState& a = App();
+    a.sEnglishColumn = "English [en]";
+    a.sLanguageCode = "French [fr]";
+    a.sDefaultFont = "Liberation Mono";
+    a.iDefaultFontSize = 13;
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9"});
+    QTableView grid;
+    grid.setFont(QFont("Liberation Sans", 9));
+    MapLegend legend;
+    grid.setModel(&legend);
+    ClassifyInput in;
+    in.settings = {kEqualCount, "3", "0", "0", "0"};
+    in.themeShapeKind = kind;
+    in.languageFont = LanguageLegendFont(grid.font());
+    QVERIFY(Classify(legend, *cn, in).outcome == MapLegend::ApplyOutcome::Done);
+    QCOMPARE(legend.cellText(0, sizeColumn), QString("Size"));
+
+    struct Painted : QStyledItemDelegate {
+      QFont fontOf(const QTableView& view, const QModelIndex& index) const {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        initStyleOption(&option, index);
+        return option.font;
+      }
+    } painted;
+    auto drawnFont = [&](int row, int col) { return painted.fontOf(grid, legend.index(row - 1, col)); };
+    for (int r = 1; r <= 3; ++r) {
+      QCOMPARE(drawnFont(r, sizeColumn).family(), QString("Liberation Mono"));
+      QCOMPARE(drawnFont(r, sizeColumn).pointSize(), 13);
+      QCOMPARE(drawnFont(r, 3).family(), QString("Liberation Mono"));
+      QCOMPARE(drawnFont(r, markerColumn).family(), QString("Liberation Sans"));
+    }
+    QCOMPARE(drawnFont(5, sizeColumn).family(), QString("Liberation Sans"));
+    QCOMPARE(legend.cellText(5, sizeColumn), QString("5"));
   }
 
   void layoutLegendTakesEachRowsLabelColourAndStyle() {
