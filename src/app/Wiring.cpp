@@ -8,11 +8,13 @@
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
+#include "core/ErrorReport.h"
 #include "core/SelectionChanges.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewPopupMenus.h"
 #include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
+#include "editor/EditorHooks.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "maps/layers/MapFiles.h"
@@ -146,6 +148,17 @@ void InstallPopupTables() {
 void InstallSubsystemWindows() {
   // The core's messages and its fatal box show in the program's message box.
   InstallMessageBoxes();
+  // The editor control's failures go through the error reporter: recorded, logged and told in
+  // a warning box titled by the command that met them.
+  BindEditorHooks({[](const Error& error, const QString& title) {
+    ErrorRecord record;
+    record.code = error.code;
+    record.description = error.description;
+    record.procedure = error.procedure;
+    record.forced = true;
+    record.title = title;
+    ReportError(record);
+  }});
   // The metadata page of the core shows its documents in the metadata sheet window.
   frmInformationSheet::Install();
   InstallPopupTables();

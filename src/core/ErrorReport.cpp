@@ -11,11 +11,20 @@ int g_count = 0;
 ErrorSink g_sink;
 }  // namespace
 
-void ReportError(long number, const QString& description, const QString& procedure, bool forced) {
-  g_last = ErrorRecord{{number, description, procedure}, forced};
+void ReportError(const ErrorRecord& record) {
+  g_last = record;
   ++g_count;
-  qWarning().noquote() << QStringLiteral("Error %1 in %2: %3").arg(number).arg(procedure, description);
+  qWarning().noquote() << QStringLiteral("Error %1 in %2: %3").arg(record.code).arg(record.procedure, record.description);
   if (g_sink) g_sink(g_last);
+}
+
+void ReportError(long number, const QString& description, const QString& procedure, bool forced) {
+  ErrorRecord record;
+  record.code = number;
+  record.description = description;
+  record.procedure = procedure;
+  record.forced = forced;
+  ReportError(record);
 }
 
 void ReportError(const Error& error, const QString& procedure, bool forced) {

@@ -17,12 +17,23 @@ namespace qv {
 // An error as reported: the error and whether it is shown even while error display is off.
 struct ErrorRecord : Error {
   bool forced = false;
+  // How the box tells it where the number and the engine's words would mean nothing to the user:
+  // the text of this message key, or else, with a title, a box of that title over the description
+  // alone. Both empty: the box of the number, the description and the procedure.
+  QString messageKey;
+  QString title;
+  // Recorded and logged only: the user has already been told of this failure by its box.
+  bool told = false;
 };
 
 void ReportError(long number, const QString& description, const QString& procedure, bool forced = false);
 // Reports `error` under `procedure`, the handler that met it, or under the error's own
 // procedure when none is given.
 void ReportError(const Error& error, const QString& procedure = QString(), bool forced = false);
+
+// Reports a failure the user is told of in words (see ErrorRecord); its procedure names the
+// handler that met it.
+void ReportError(const ErrorRecord& record);
 
 // The last error reported (code 0 when none since the last clear), and how many were reported.
 ErrorRecord LastError();

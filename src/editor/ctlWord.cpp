@@ -147,15 +147,15 @@ void ctlWord::ClearContent() {
 
 long ctlWord::LoadDocument(const QString& FileName, int Offset, const QVariant& vFormat, bool CurSelection) {
   if (!QFileInfo(FileName).isFile()) {
-    lastError_ = QStringLiteral("There is no file %1.").arg(FileName);
+    lastError_ = Error(kErrFileNotFound, QStringLiteral("There is no file %1.").arg(FileName));
     return 0;
   }
   editor::LoadedDocument loaded;
   if (const Error e = editor::ReadDocumentFile(FileName, Offset, FormatFor(FileName, vFormat), &loaded); !e.ok()) {
-    lastError_ = e.description;
+    lastError_ = e;
     return 0;
   }
-  lastError_.clear();
+  lastError_.Clear();
   if (CurSelection) {
     QTextCursor cursor = TextControl_->textCursor();
     cursor.insertFragment(loaded.isHtml ? QTextDocumentFragment::fromHtml(loaded.text)
@@ -176,10 +176,10 @@ long ctlWord::SaveDocument(const QString& FileName, int Offset, const QVariant& 
   Q_UNUSED(CurSelection);
   if (const Error e = editor::WriteDocumentFile(*TextControl_->document(), FileName, FormatFor(FileName, vFormat));
       !e.ok()) {
-    lastError_ = e.description;
+    lastError_ = e;
     return 0;
   }
-  lastError_.clear();
+  lastError_.Clear();
   return 1;
 }
 

@@ -27,6 +27,7 @@
 #include <QWidget>
 
 #include "editor/EditorExport.h"
+#include "platform/error/Error.h"
 
 class QAction;
 class QTextEdit;
@@ -89,7 +90,7 @@ class QVEDITOR_EXPORT ctlWord : public QWidget {
   void ShowRuler(bool show);
   bool RulerShown() const;
   // Why the last load, save, print or conversion failed ("" after a success).
-  QString LastError() const { return lastError_; }
+  QString LastError() const { return lastError_.description; }
 
   // What a click on toolbar button `index` does (an index outside 1 to 5 does nothing).
   void ButtonClick(int index);
@@ -114,7 +115,7 @@ class QVEDITOR_EXPORT ctlWord : public QWidget {
   editor::Ruler* ruler_ = nullptr;
   QToolBar* Toolbar1_ = nullptr;
   QAction* buttons_[5] = {};
-  QString lastError_;
+  Error lastError_;
 };
 
 }  // namespace qv

@@ -2,8 +2,8 @@
 //
 // Each asks through the responder (keys "PrintDocument", "ExportDocument", "ImportDocument");
 // a cancelled dialog ends the command without a trace. A file that cannot be written or read,
-// or a converter that is missing or fails, is told to the user (key "ctlWord") instead of
-// passing in silence, and an existing file is replaced only once the new one is complete.
+// or a converter that is missing or fails, is reported through the program's error reporter
+// (EditorHooks.h) and told to the user (key "ctlWord") instead of passing in silence, and an existing file is replaced only once the new one is complete.
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "editor/DocumentFiles.h"
+#include "editor/EditorHooks.h"
 #include "editor/ctlWord.h"
 #include "platform/responder/Responder.h"
 
@@ -46,7 +47,7 @@ void ctlWord::PrintDocument() {
   if (responder::Exec(QStringLiteral("PrintDocument"), &dialog) != QDialog::Accepted) return;
   document->print(&printer);
   if (printer.printerState() == QPrinter::Error) {
-    lastError_ = QStringLiteral("The document could not be printed.");
+    lastError_ = Error(kErrDeviceUnavailable, QStringLiteral("The document could not be printed."));
     ShowFailure(QStringLiteral("Print"));
   }
 }
@@ -65,15 +66,33 @@ void ctlWord::ImportDocument() {
   if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(QStringLiteral("Import"));
 }
 
+namespace {
+
+// Wiring, bound once at start-up like the wizards' openers.
+EditorHooks& Hooks() {
+  static EditorHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void BindEditorHooks(EditorHooks hooks) { Hooks() = std::move(hooks); }
+
+const EditorHooks& EditorHooksRef() { return Hooks(); }
+
 void ctlWord::ShowFailure(const QString& title) {
+  if (const auto& report = Hooks().reportFailure) {
+    report(Error(lastError_.code, lastError_.description, QStringLiteral("ctlWord")), title);
+    return;
+  }
   responder::Request request;
   request.kind = QStringLiteral("message");
   request.key = QStringLiteral("ctlWord");
   request.title = title;
-  request.text = lastError_;
+  request.text = lastError_.description;
   request.buttons = QStringList{QStringLiteral("OK")};
   responder::Ask(request, [&] {
-    QMessageBox::warning(this, title, lastError_);
+    QMessageBox::warning(this, title, lastError_.description);
     return QVariant();
   });
 }

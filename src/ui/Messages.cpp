@@ -110,9 +110,36 @@ void ShowErrorMessage(long number, const QString& description, const QString& pr
   });
 }
 
-void InstallErrorDisplay() {
-  SetErrorSink([](const ErrorRecord& e) { ShowErrorMessage(e.code, e.description, e.procedure, e.forced); });
+namespace {
+
+// The box of a report: none when the user was told already, the message of its key, a box of
+// its title over the description, or else the number box.
+void ShowReportedError(const ErrorRecord& e) {
+  if (e.told) return;
+  if (e.messageKey.isEmpty() && e.title.isEmpty()) {
+    ShowErrorMessage(e.code, e.description, e.procedure, e.forced);
+    return;
+  }
+  if (!e.forced && App().bSuppressErrors) return;
+  if (!e.messageKey.isEmpty()) {
+    ShowMessage(e.messageKey, msg::kOK, msg::kCritical);
+    return;
+  }
+  responder::Request request;
+  request.kind = QStringLiteral("message");
+  request.key = e.procedure;
+  request.title = e.title;
+  request.text = e.description;
+  request.buttons = QStringList{QStringLiteral("OK")};
+  responder::Ask(request, [&] {
+    QMessageBox::warning(QApplication::activeWindow(), e.title, e.description);
+    return QVariant();
+  });
 }
+
+}  // namespace
+
+void InstallErrorDisplay() { SetErrorSink(&ShowReportedError); }
 
 void ShowFatalBox(const QString& messageKey, const QString& text) {
   responder::Request request;

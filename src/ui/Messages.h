@@ -10,7 +10,9 @@
 // description and the reporting procedure, shown only when forced once the start-up has
 // switched error display off (App().bSuppressErrors). A failure is reported with ReportError
 // (core/ErrorReport.h), which records and logs it; InstallErrorDisplay makes every report reach
-// the box. Nothing else calls ShowErrorMessage, so no failure is shown without its record.
+// its box: the number box, or for a failure told in words the message of its key or a warning
+// box of its title over its description (asked of the responder under its procedure). Nothing
+// else calls ShowErrorMessage, so no failure is shown without its record.
 #pragma once
 
 #include <QString>
@@ -30,7 +32,7 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
 // is off and the report is not forced. Reached through ReportError once InstallErrorDisplay ran.
 void ShowErrorMessage(long number, const QString& description, const QString& procedure, bool force = false);
 
-// From now on every ReportError is shown by ShowErrorMessage (with its own forced flag).
+// From now on every ReportError is shown in its box (with its own forced flag).
 void InstallErrorDisplay();
 
 // A message the program cannot go on after, with its fixed text, through the responder (a

@@ -2,35 +2,42 @@
 #include "selection/autoselect/StepErrors.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QTimer>
 #include <QWidget>
 
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "platform/sql/Error.h"
 #include "selection/autoselect/SelectionState.h"
-#include "ui/Messages.h"
 
 namespace qv {
 
 namespace {
 
+// The failure a hidden step keeps until it shows: number, description, procedure.
 constexpr char kDamageUntold[] = "damageUntold";
 
 // One action meets the damage in many queries, and one box per step says it (the state object
-// remembers which step the action has told).
-void TellDamage(QWidget* step) {
+// remembers which step the action has told); every failure is recorded and logged.
+void ReportDamage(const Error& error, const QString& procedure, QWidget* step) {
   selection::SelectionState& s = selection::SelectionStateRef();
-  if (s.damageTold && s.damageToldStep == step) return;
-  s.damageTold = true;
-  s.damageToldStep = step;
-  ShowMessage(QStringLiteral("DATABASE DAMAGED"), msg::kOK, msg::kCritical);
-  // The rest of this action runs before the event loop turns again; the next turn belongs to
-  // the next user action, which is told again.
-  if (QCoreApplication::instance())
-    QTimer::singleShot(0, [] { selection::SelectionStateRef().damageTold = false; });
-  else
-    s.damageTold = false;
+  ErrorRecord record;
+  record.code = error.code;
+  record.description = error.description;
+  record.procedure = procedure;
+  record.forced = true;
+  record.messageKey = QStringLiteral("DATABASE DAMAGED");
+  record.told = s.damageTold && s.damageToldStep == step;
+  if (!record.told) {
+    s.damageTold = true;
+    s.damageToldStep = step;
+    // The rest of this action runs before the event loop turns again; the next turn belongs to
+    // the next user action, which is told again.
+    if (QCoreApplication::instance())
+      QTimer::singleShot(0, [] { selection::SelectionStateRef().damageTold = false; });
+  }
+  ReportError(record);
+  if (!QCoreApplication::instance()) s.damageTold = false;
 }
 
 }  // namespace
@@ -40,18 +47,29 @@ void ReportStepError(const Error& error, const QString& procedure, bool force, Q
     ReportSqlError(error, procedure, force);
     return;
   }
-  qWarning().noquote() << QStringLiteral("Damaged database in %1: %2").arg(procedure, error.description);
   if (step && !step->isVisible()) {
-    step->setProperty(kDamageUntold, true);
+    // The first failure waits for the step to show; the others are recorded and logged now.
+    if (step->property(kDamageUntold).isValid()) {
+      ErrorRecord record;
+      record.code = error.code;
+      record.description = error.description;
+      record.procedure = procedure;
+      record.told = true;
+      ReportError(record);
+    } else {
+      step->setProperty(kDamageUntold, QVariantList{qlonglong(error.code), error.description, procedure});
+    }
     return;
   }
-  TellDamage(step);
+  ReportDamage(error, procedure, step);
 }
 
 void TellPendingDamage(QWidget* step) {
-  if (!step || !step->property(kDamageUntold).toBool()) return;
-  step->setProperty(kDamageUntold, false);
-  TellDamage(step);
+  if (!step) return;
+  const QVariantList untold = step->property(kDamageUntold).toList();
+  if (untold.size() != 3) return;
+  step->setProperty(kDamageUntold, QVariant());
+  ReportDamage(Error(long(untold[0].toLongLong()), untold[1].toString()), untold[2].toString(), step);
 }
 
 }  // namespace qv

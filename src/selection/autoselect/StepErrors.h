@@ -3,10 +3,11 @@
 // A failure goes to the error reporter under the procedure's name, shown when `force` says
 // the user must act on it (a change of the selection that did not land). A damaged database
 // is different: every query of every step fails the same way, and the engine's text means
-// nothing to a user. It is told in words, with the message "DATABASE DAMAGED", once per step
-// for the user action that met it; the engine's text goes to the log only. A step window made ahead,
-// not yet shown, keeps the news until it shows (TellPendingDamage), so every step says it
-// where the user sees its lists stay empty.
+// nothing to a user. It is reported too (recorded, with the engine's text in the log), but its
+// box tells it in words, with the message "DATABASE DAMAGED", once per step for the user action
+// that met it. A step window made ahead, not yet shown, keeps the failure until it shows
+// (TellPendingDamage) and reports it then, so every step says it where the user sees its lists
+// stay empty.
 #pragma once
 
 #include <QString>

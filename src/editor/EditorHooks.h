@@ -1,0 +1,26 @@
+// What the document editor control asks of the program that hosts it: the reporter of a failure
+// the user must act on (a file that cannot be written or read, a print that failed), which the
+// program's wiring binds to its error reporter, so that the failure is recorded and logged as
+// well as shown. Bound functions last for the run; empty ones unbind them. The control alone,
+// with nothing bound (as its own tests run it), shows the same warning box itself.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "editor/EditorExport.h"
+#include "platform/error/Error.h"
+
+namespace qv {
+
+struct EditorHooks {
+  // Reports `error` (its procedure: the control's name, "ctlWord") to be told in a warning box
+  // titled by the command that met it ("Print", "Export", "Import") over its description.
+  std::function<void(const Error& error, const QString& title)> reportFailure;
+};
+
+QVEDITOR_EXPORT void BindEditorHooks(EditorHooks hooks);
+// The functions bound now.
+QVEDITOR_EXPORT const EditorHooks& EditorHooksRef();
+
+}  // namespace qv
