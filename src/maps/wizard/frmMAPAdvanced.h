@@ -18,6 +18,7 @@
 #include "core/SelectionData.h"
 #include "maps/display/LayerLoading.h"
 #include "maps/wizard/MapData.h"
+#include "maps/wizard/MapWizardModel.h"
 
 class QComboBox;
 class QGroupBox;
@@ -31,11 +32,6 @@ class Connection;
 }  // namespace qv
 
 namespace qv::mapwizard {
-
-struct AdvancedChoice {
-  QString indicator, subgroup, unit, baseMap;
-  MapFileTable maps;  // one row per base-map entry, in list order; empty when the list is
-};
 
 class frmMAPAdvanced : public QDialog {
   Q_OBJECT

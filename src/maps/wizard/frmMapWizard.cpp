@@ -94,18 +94,6 @@ QWidget* WithUpDown(QLineEdit* box, int low, int high) {
   return holder;
 }
 
-// The label fields of the label list, in its order, by key.
-const QStringList& LabelFieldKeys() {
-  static const QStringList keys{QStringLiteral("Comm_Area Id"), QStringLiteral("Comm_Area Name"),
-                                QStringLiteral("Comm_Datavalue"), QStringLiteral("Subpop"),
-                                QStringLiteral("Comm_Unit"), QStringLiteral("Comm_Time")};
-  return keys;
-}
-
-QString LayoutName(int index) {
-  return index == 1 ? QStringLiteral("Vertical") : index == 2 ? QStringLiteral("Horizontal") : QStringLiteral("Square");
-}
-
 // The font buttons show a letter drawn in two sizes.
 QIcon FontButtonIcon() {
   QPixmap pm(24, 24);
@@ -503,9 +491,7 @@ void frmMapWizard::StartSequence() {
     sql::Connection& cn = cnQuorSel();
     const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
     if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-    txtLegendTitle->setText(theme.ThemeUnit);
-    txtMapTitle->setText(theme.ThemeIndicator);
-    txtMapSubTitle->setText(ThemeSubtitle(theme));
+    ShowThemeTexts();
     SetProgress(50);
     if (!pump()) return;
     QString dataMap = theme.BaseMapFile;
@@ -513,11 +499,7 @@ void frmMapWizard::StartSequence() {
     theme.BaseMapFile = dataMap;
     SetProgress(70);
     if (!pump()) return;
-    if (const std::optional<int> d = SetDecimal(cn)) {
-      // Values of more decimals than the legend shows are rounded by the first Apply.
-      txtDec->setText(QString::number(std::clamp(*d, 0, MapLegend::kMaxDecimals)));
-      legend_->decimalsApplied = *d;
-    }
+    ShowThemeDecimals();
     SetProgress(90);
     if (!pump()) return;
     cmdApply_Click();
@@ -531,10 +513,10 @@ void frmMapWizard::StartSequence() {
   Map1->setMousePointer(mapcontrol::kPointerDefault);
   EndProgress();
   grdClassBreaks->show();
-  // The list ends on "Continuous", the editing mode of the legend, with Apply disabled.
-  cboBBreak->setCurrentIndex(cboBBreak->findData(kContinuous));
+  // The list ends on the legend's editing mode, with Apply disabled.
+  cboBBreak->setCurrentIndex(cboBBreak->findData(StartedMethod()));
   ApplyCheck();
-  legend_->settings.method = kContinuous;
+  legend_->settings.method = StartedMethod();
   legend_->StoreAppliedSettings();
   cmdApply->setEnabled(false);
   loader_->firstLayerLoad = false;
@@ -752,27 +734,17 @@ void frmMapWizard::cmdAdvanced_Click() {
 
 void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   Hourglass wait;
-  if (!choice.maps.empty()) vMapData = choice.maps;
-  const bool sameTheme = choice.indicator == theme.ThemeIndicator && choice.subgroup == theme.ThemeSubgroup &&
-                         choice.unit == theme.ThemeUnit;
-  const bool sameMap = choice.baseMap == theme.BaseMapFile.trimmed();
-  // Nothing changed: the layers stay, unless the last load mixed polygons and points.
-  if (sameTheme && sameMap && !(loader_->iMapLabelFlag1 && loader_->iMapLabelFlag2)) return;
-  if (!sameTheme || !sameMap) {
-    theme.ThemeIndicator = choice.indicator;
-    theme.ThemeSubgroup = choice.subgroup;
-    theme.ThemeUnit = choice.unit;
-    theme.BaseMapFile = choice.baseMap;
-    theme.ThemeChosen = true;
-  }
+  const AdvancedThemePlan plan =
+      PlanAdvancedTheme(theme, vMapData, choice, loader_->iMapLabelFlag1 && loader_->iMapLabelFlag2);
+  vMapData = plan.maps;
+  if (!plan.reloadLayers) return;
+  theme = plan.theme;
   sql::Connection& cn = cnQuorSel();
-  if (!sameTheme) {
+  if (plan.newTheme) {
     bResetLayerArrays = false;
     const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
     if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-    txtLegendTitle->setText(theme.ThemeUnit);
-    txtMapTitle->setText(theme.ThemeIndicator);
-    txtMapSubTitle->setText(ThemeSubtitle(theme));
+    ShowThemeTexts();
   }
   // The removed layers' files stay: nothing is deleted by name or pattern here.
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
@@ -780,11 +752,8 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   QString dataMap = theme.BaseMapFile;
   lThemeShapeKind = loader_->LoadLayers(mapdisplay::kDataTag, vMapData, dataMap);
   theme.BaseMapFile = dataMap;
-  if (const std::optional<int> d = SetDecimal(cn)) {
-    txtDec->setText(QString::number(std::clamp(*d, 0, MapLegend::kMaxDecimals)));
-    legend_->decimalsApplied = *d;
-  }
-  if (!sameTheme) {
+  ShowThemeDecimals();
+  if (plan.newTheme) {
     // The range comes from the new data.
     legend_->themeChanged = true;
     cmdApply_Click();
@@ -793,6 +762,20 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   // The map shows the legend as it stands.
   SaveData();
   grdClassBreaks->setCurrentIndex(legend_->index(0, 0));
+}
+
+void frmMapWizard::ShowThemeTexts() {
+  const ThemeTexts texts = TextsOfTheme(theme);
+  txtLegendTitle->setText(texts.legendTitle);
+  txtMapTitle->setText(texts.mapTitle);
+  txtMapSubTitle->setText(texts.mapSubtitle);
+}
+
+void frmMapWizard::ShowThemeDecimals() {
+  if (const std::optional<ThemeDecimals> d = DecimalsOfTheme(cnQuorSel())) {
+    txtDec->setText(d->box);
+    legend_->decimalsApplied = d->applied;
+  }
 }
 
 void frmMapWizard::SavePalleteLabel() {
@@ -885,37 +868,34 @@ void frmMapWizard::RenderLabels() {
 }
 
 bool frmMapWizard::ValidateStep(int step) {
-  // The map must have a layer before the legend can be shown on it.
-  if (step == 1 && Map1->layers().count() <= 0) {
-    ShowMessage(QStringLiteral("222"), msg::kOK, msg::kInformation);
-    return false;
-  }
-  return true;
+  const QString refusal = NextRefusal(step, Map1->layers().count());
+  if (refusal.isEmpty()) return true;
+  ShowMessage(refusal, msg::kOK, msg::kInformation);
+  return false;
 }
 
 bool frmMapWizard::PrepareStep(int step) {
   switch (step) {
     case 2:
       // Leaving the legend writes it into _MapData, which the map draws from.
-      SaveData();
+      if (ViewOfStep(1, App().bEncryptMapFiles).savesLegend) SaveData();
       if (cmbLabelField->count() == 0) {
         for (const QString& key : LabelFieldKeys()) cmbLabelField->addItem(Text(key));
-        cmbLabelField->setCurrentIndex(1);
+        cmbLabelField->setCurrentIndex(kFirstLabelField);
       }
       return true;
-    case 3:
+    case 3: {
       if (!LayersCustomized) SetLayerDefaults();
       RenderLabels();
       tools->MapIndicator = theme.ThemeIndicator;
-      for (int i = 0; i < 3; ++i)
-        if (SSRibLayout[size_t(i)]->isChecked()) {
-          sMapLayout = LayoutName(i);
-          if (!isMaximized()) break;
-        }
+      std::array<bool, 3> pressed{};
+      for (size_t i = 0; i < pressed.size(); ++i) pressed[i] = SSRibLayout[i]->isChecked();
+      sMapLayout = ChosenLayout(pressed, isMaximized(), sMapLayout);
       PlaceMap();
       Map1->setExtent(Map1->fullExtent());
       Map1->refresh();
       return true;
+    }
     case 4:
       if (isMaximized()) {
         showNormal();
@@ -935,8 +915,7 @@ bool frmMapWizard::PrintMap() {
   in.legendTitle = {txtLegendTitle->text(), txtLegendTitle->font()};
   in.disclaimer = {txtDisclaimer->toPlainText(), txtDisclaimer->font()};
   // The picture is the map enlarged to the layout's place for it, its labels at print size.
-  const double factor = sMapLayout == QLatin1String("Vertical") ? 2.3 : sMapLayout == QLatin1String("Horizontal") ? 1.5 : 1.7;
-  in.mapPicture = Map1->exportPicture(factor, true);
+  in.mapPicture = Map1->exportPicture(LayoutPictureFactor(sMapLayout), true);
   in.shapeMix = lThemeShapeKind;
   LayoutLegend entries = LayoutLegendEntries(*legend_, grdClassBreaks->font());
   in.classes = std::move(entries.classes);
@@ -982,10 +961,12 @@ void frmMapWizard::cmdExport_Click() {
 }
 
 void frmMapWizard::DisplayStep(int step) {
-  picMapOptions->setVisible(step == 3);
-  if (step == 3) tools->ShowLabelState();
-  if (step == 2) txtMapTitle->setFocus();
-  if (step == 3 || step == 4) CmdNext->setFocus();
+  const StepView view = ViewOfStep(step, App().bEncryptMapFiles);
+  picMapOptions->setVisible(view.mapCommands);
+  cmdExport->setVisible(view.exportCommand);
+  if (view.mapCommands) tools->ShowLabelState();
+  if (view.focus == StepFocus::MapTitle) txtMapTitle->setFocus();
+  if (view.focus == StepFocus::Next) CmdNext->setFocus();
   if (step == 4) fraExcel->ShowToolbars(isMaximized());
 }
 
@@ -1019,7 +1000,7 @@ bool frmMapWizard::PrepareHandOff(GalleryHandOff& handOff) {
 }
 
 void frmMapWizard::SSRibLayout_Click(int index) {
-  if (index >= 0 && index <= 2) sMapLayout = LayoutName(index);
+  if (index >= 0 && index < int(kMapLayouts.size())) sMapLayout = kMapLayouts[size_t(index)];
 }
 
 void frmMapWizard::PlaceMap() {
@@ -1027,15 +1008,8 @@ void frmMapWizard::PlaceMap() {
   auto tw = [](int left, int top, int width, int height) {
     return QRect(TwipsToPx(left), TwipsToPx(top), TwipsToPx(width), TwipsToPx(height));
   };
-  QRect map;
-  if (isMaximized())
-    map = tw(60, 200, std::max(1000, panelW - 120), std::max(1000, panelH - 675));
-  else if (sMapLayout == QLatin1String("Vertical"))
-    map = tw(3000, 200, 3500, 5420);
-  else if (sMapLayout == QLatin1String("Horizontal"))
-    map = tw((panelW - 9000) / 2, (panelH - 4920) / 2, 9000, 4920);
-  else
-    map = tw(2100, 200, 5420, 5420);
+  const QRect place = MapPlacementTwips(sMapLayout, isMaximized(), QSize(panelW, panelH));
+  QRect map = tw(place.left(), place.top(), place.width(), place.height());
   // A panel smaller than the layout keeps the map inside it, above the commands.
   const int commandsH = picMapOptions->sizeHint().height();
   map = map.intersected(QRect(0, 0, Frame[2]->width(), std::max(1, Frame[2]->height() - commandsH - 4)));
@@ -1048,39 +1022,43 @@ void frmMapWizard::PlaceMap() {
 void frmMapWizard::SetLayerDefaults() {
   maps::MapLayerState& state = maps::MapModule().layers;
   mapcontrol::MapLayers& layers = Map1->layers();
-  if (!state.IsAlignedWith(layers) || (!LayersCustomized && (theme.ThemeChosen || bResetLayerArrays)))
-    state.Create(layers);
-  const QString field = cmbLabelField->currentText();
-  const bool defaultFont = !UseAdvancedLabels && (field.compare(Text(QStringLiteral("Comm_Area Id")), Qt::CaseInsensitive) == 0 ||
-                                                  field.compare(Text(QStringLiteral("Comm_Datavalue")), Qt::CaseInsensitive) == 0);
-  for (int i = 0; i < layers.count(); ++i) {
-    mapcontrol::MapLayer* layer = layers.item(i);
-    if (layer->tag != mapdisplay::kDataTag) continue;
-    switch (layer->shapeType()) {
-      case mapcontrol::kPolygonShape: layer->symbol().style = 0; break;
-      case mapcontrol::kPointShape: layer->symbol().style = 1; break;
-      case mapcontrol::kLineShape: layer->symbol().style = 0; break;
-      default: break;
-    }
-    Result<mapcontrol::TextSymbol*> symbol = state.LabelSymbol(i);
-    Result<maps::LayerEntry*> entry = state.Entry(i);
+  LayerDefaultsInput in;
+  for (int i = 0; i < layers.count(); ++i) in.layers.push_back({layers.item(i)->tag, layers.item(i)->shapeType()});
+  in.arraysAligned = state.IsAlignedWith(layers);
+  in.layersCustomized = LayersCustomized;
+  in.themeChosen = theme.ThemeChosen;
+  in.resetLayerArrays = bResetLayerArrays;
+  in.labelField = cmbLabelField->currentText();
+  in.areaIdField = Text(QStringLiteral("Comm_Area Id"));
+  in.dataValueField = Text(QStringLiteral("Comm_Datavalue"));
+  in.useAdvancedLabels = UseAdvancedLabels;
+  in.showLayerLabels = ShowLayerLabels;
+  in.previewFont = lblMapLabelPreview->font();
+  in.previewColour = lblMapLabelPreview->palette().color(QPalette::WindowText);
+  in.defaultFont = App().sDefaultFont;
+  in.useDefaultFontSize = App().bUseDefaultFontSize;
+  in.defaultFontSize = App().iDefaultFontSize;
+  in.charset = App().iFontCharset;
+  const LayerDefaults out = LayerDefaultsFor(in);
+  if (out.recreateArrays) state.Create(layers);
+  for (const LayerDefault& d : out.layers) {
+    mapcontrol::MapLayer* layer = layers.item(d.index);
+    if (d.symbolStyle) layer->symbol().style = *d.symbolStyle;
+    Result<mapcontrol::TextSymbol*> symbol = state.LabelSymbol(d.index);
+    Result<maps::LayerEntry*> entry = state.Entry(d.index);
     if (!symbol.ok() || !entry.ok()) continue;
     mapcontrol::TextSymbol* text = symbol.value();
-    text->font = lblMapLabelPreview->font();
-    if (defaultFont) {
-      text->font.setFamily(App().sDefaultFont);
-      if (App().bUseDefaultFontSize && App().iDefaultFontSize > 0) text->font.setPointSize(App().iDefaultFontSize);
-    }
-    text->color = mapcontrol::ToOleColor(lblMapLabelPreview->palette().color(QPalette::WindowText));
-    text->charset = App().iFontCharset;
+    text->font = d.font;
+    text->color = mapcontrol::ToOleColor(d.colour);
+    text->charset = d.charset;
     maps::LayerEntry* e = entry.value();
-    e->labelField = UseAdvancedLabels ? QStringLiteral("Advanced Labels") : field;
-    e->keep = QStringLiteral("0");
-    e->showLabels = ShowLayerLabels;
+    e->labelField = d.labelField;
+    e->keep = d.keep;
+    e->showLabels = d.showLabels;
   }
-  LayersCustomized = true;
-  bResetLayerArrays = false;
-  theme.ThemeChosen = false;
+  LayersCustomized = out.layersCustomized;
+  bResetLayerArrays = out.resetLayerArrays;
+  theme.ThemeChosen = out.themeChosen;
 }
 
 void frmMapWizard::SetFont(QFont& font, std::optional<QColor> colour) {

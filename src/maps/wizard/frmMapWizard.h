@@ -9,8 +9,10 @@
 // showing runs the start sequence once (theme data, layers, decimals, the first Apply) under a
 // progress bar; Pause stops a drawing under way. Closing by the user asks message "007"; the
 // close releases the map, its layers and the map state, and nothing uses the window after it.
-// What Apply decides and the layout's legend are worked out beside the window (MapWizardModel),
-// which gathers its controls into their inputs and shows what comes back.
+// What the wizard decides is worked out beside the window (MapWizardModel): the theme's texts and
+// decimals, Apply, what each step shows and allows, the layout and the map's place, the theme
+// layers' defaults, what an advanced theme choice changes and the layout's legend; the window
+// gathers its controls into their inputs and shows what comes back.
 #pragma once
 
 #include <QColor>
@@ -189,6 +191,10 @@ class frmMapWizard : public ui::WizardFrame {
   // The theme and base map chosen in the advanced dialog: new theme data and classes when the
   // theme changed, the map's layers loaded again when anything did.
   void ApplyAdvancedTheme(const AdvancedChoice& choice);
+  // The theme's texts into the legend title, map title and subtitle boxes; its values' decimals
+  // into the decimals box and the legend.
+  void ShowThemeTexts();
+  void ShowThemeDecimals();
   void SSCmdLoadPalette_Click();
 
   DataFilter filter_;

@@ -2,7 +2,13 @@
 // their messages and the box to mend, the "Missing Data" count, the classes' counts and the range
 // from the theme layers' codes against plain SQL (a selected area on no map takes part in none of
 // them), the language's legend font (a point theme's size column included, as the grid draws
-// it), and the legend's entries of the map layout.
+// it), what each step shows and allows, the layout and the map's place, the theme layers'
+// defaults against the geometry GDAL reads in their files, what an advanced theme choice
+// changes, the theme's boxes and decimals against plain SQL, and the legend's entries of the map
+// layout.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -202,6 +208,248 @@ class MapWizardModelTest : public qv::test::QtStateTest {
     }
     QCOMPARE(drawnFont(5, sizeColumn).family(), QString("Liberation Sans"));
     QCOMPARE(legend.cellText(5, sizeColumn), QString("5"));
+  }
+
+  // What each step shows and allows: Next leaves the legend only for a map with a layer; the
+  // commands under the map at the Customize step alone, the export never for marked map files.
+  void theStepsShowAndAllowWhatTheirTableSays_data() {
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("encrypt");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("mapCommands");
+    QTest::addColumn<bool>("exportCommand");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<bool>("savesLegend");
+    const int unchanged = int(StepFocus::Unchanged), title = int(StepFocus::MapTitle), next = int(StepFocus::Next);
+    QTest::newRow("theme, no layer") << 1 << false << 0 << "222" << false << false << unchanged << true;
+    QTest::newRow("theme") << 1 << false << 2 << "" << false << false << unchanged << true;
+    QTest::newRow("options") << 2 << false << 0 << "" << false << false << title << false;
+    QTest::newRow("customize") << 3 << false << 1 << "" << true << true << next << false;
+    QTest::newRow("customize, marked maps") << 3 << true << 1 << "" << true << false << next << false;
+    QTest::newRow("preview") << 4 << false << 1 << "" << false << false << next << false;
+  }
+  void theStepsShowAndAllowWhatTheirTableSays() {
+    QFETCH(int, step);
+    QFETCH(bool, encrypt);
+    QFETCH(int, layers);
+    QFETCH(QString, refusal);
+    QFETCH(bool, mapCommands);
+    QFETCH(bool, exportCommand);
+    QFETCH(int, focus);
+    QFETCH(bool, savesLegend);
+    QCOMPARE(NextRefusal(step, layers), refusal);
+    const StepView view = ViewOfStep(step, encrypt);
+    QCOMPARE(view.mapCommands, mapCommands);
+    QCOMPARE(view.exportCommand, exportCommand);
+    QCOMPARE(int(view.focus), focus);
+    QCOMPARE(view.savesLegend, savesLegend);
+  }
+
+  // The layout Next at step 2 takes from the layout buttons, and where the map then stands on a
+  // panel of 9480 by 6075 twips (the window's normal size).
+  void theLayoutPlacesTheMap_data() {
+    QTest::addColumn<QList<bool>>("pressed");
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QRect>("place");
+    const QSize panel(9480, 6075);
+    QTest::newRow("square") << QList<bool>{true, false, false} << false << "Square" << QRect(2100, 200, 5420, 5420);
+    QTest::newRow("tall") << QList<bool>{false, true, false} << false << "Vertical" << QRect(3000, 200, 3500, 5420);
+    QTest::newRow("wide") << QList<bool>{false, false, true} << false << "Horizontal"
+                          << QRect((panel.width() - 9000) / 2, (panel.height() - 4920) / 2, 9000, 4920);
+    QTest::newRow("none pressed keeps the layout") << QList<bool>{false, false, false} << false << "Vertical"
+                                                   << QRect(3000, 200, 3500, 5420);
+    QTest::newRow("maximised fills the panel")
+        << QList<bool>{false, false, true} << true << "Horizontal" << QRect(60, 200, panel.width() - 120, panel.height() - 675);
+  }
+  void theLayoutPlacesTheMap() {
+    QFETCH(QList<bool>, pressed);
+    QFETCH(bool, maximised);
+    QFETCH(QString, layout);
+    QFETCH(QRect, place);
+    const QString chosen = ChosenLayout({pressed[0], pressed[1], pressed[2]}, maximised, "Vertical");
+    QCOMPARE(chosen, layout);
+    QCOMPARE(MapPlacementTwips(chosen, maximised, QSize(9480, 6075)), place);
+  }
+
+  // The theme layers' default symbol follows the geometry GDAL reads in each map file (a fill
+  // or a line solid, a point a square marker); layers of the dialogs keep theirs. The area code
+  // and the value are labelled in the settings' default font, other fields and advanced labels in
+  // the label sample's.
+  void theThemeLayersTakeTheirDefaults_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<QString>("labelField");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::newRow("area code") << "Area ID" << false << "Area ID" << "Liberation Mono" << 14;
+    QTest::newRow("value, other case") << "data value" << false << "data value" << "Liberation Mono" << 14;
+    QTest::newRow("area name") << "Area Name" << false << "Area Name" << "Liberation Serif" << 10;
+    QTest::newRow("advanced labels") << "Area ID" << true << "Advanced Labels" << "Liberation Serif" << 10;
+  }
+  void theThemeLayersTakeTheirDefaults() {
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
+    QFETCH(QString, field);
+    QFETCH(bool, advanced);
+    QFETCH(QString, labelField);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QTemporaryDir files;
+    QVERIFY(mapcontrol::test::WriteShapefile(files.path(), "Towns", SHPT_POINT, {Feature{{{QPointF(5, 5)}}, "A001", "One"}}));
+    QVERIFY(mapcontrol::test::WriteShapefile(files.path(), "Roads", SHPT_ARC,
+                                             {Feature{{{QPointF(0, 0), QPointF(9, 9)}}, "A002", "Two"}}));
+    const QStringList names{"Row", "Towns", "Roads", "Rivers"};
+    QVERIFY(QFile::copy(files.filePath("Roads.shp"), files.filePath("Rivers.shp")) &&
+            QFile::copy(files.filePath("Roads.shx"), files.filePath("Rivers.shx")) &&
+            QFile::copy(files.filePath("Roads.dbf"), files.filePath("Rivers.dbf")));
+    for (const char* ext : {".shp", ".shx", ".dbf"})
+      QVERIFY(QFile::copy(dir_.filePath(QString("Row") + ext), files.filePath(QString("Row") + ext)));
+
+    LayerDefaultsInput in;
+    for (const QString& name : names) {
+      auto layer = mapcontrol::MapLayer::open(files.filePath(name + ".shp"));
+      QVERIFY(layer.ok());
+      // Rivers is a layer the user added in the layer dialog.
+      in.layers.push_back({name == "Rivers" ? "Customize - " + files.path() : mapdisplay::kDataTag,
+                           layer.value()->shapeType()});
+    }
+    in.labelField = field;
+    in.areaIdField = "Area ID";
+    in.dataValueField = "Data Value";
+    in.useAdvancedLabels = advanced;
+    in.showLayerLabels = true;
+    in.previewFont = QFont("Liberation Serif", 10);
+    in.previewColour = QColor(200, 0, 0);
+    in.defaultFont = "Liberation Mono";
+    in.useDefaultFontSize = true;
+    in.defaultFontSize = 14;
+    in.charset = 161;
+    const LayerDefaults out = LayerDefaultsFor(in);
+
+    QCOMPARE(int(out.layers.size()), 3);
+    for (const LayerDefault& d : out.layers) {
+      const QString name = names[d.index];
+      QVERIFY(name != "Rivers");
+      QProcess ogrinfo;
+      ogrinfo.start("ogrinfo", {"-ro", "-so", "-al", files.filePath(name + ".shp")});
+      QVERIFY(ogrinfo.waitForFinished(60000));
+      const QString geometry = QRegularExpression("Geometry: ([A-Za-z ]+)")
+                                   .match(QString::fromUtf8(ogrinfo.readAllStandardOutput()))
+                                   .captured(1)
+                                   .trimmed();
+      QVERIFY2(d.symbolStyle, qPrintable(name));
+      QCOMPARE(*d.symbolStyle, geometry == "Point" ? 1 : 0);
+      QVERIFY2(geometry == "Point" || geometry == "Polygon" || geometry == "Line String", qPrintable(geometry));
+      QCOMPARE(d.labelField, labelField);
+      QCOMPARE(d.font.family(), family);
+      QCOMPARE(d.font.pointSize(), size);
+      QCOMPARE(d.colour, QColor(200, 0, 0));
+      QCOMPARE(d.charset, 161);
+      QCOMPARE(d.keep, QString("0"));
+      QVERIFY(d.showLabels);
+    }
+    QVERIFY(out.layersCustomized && !out.resetLayerArrays && !out.themeChosen);
+  }
+
+  // The per-layer settings are made afresh when they no longer match the layers, or when the
+  // label settings are not the user's own and a theme was chosen or the wizard has just started.
+  void theLayerSettingsAreMadeAfreshOnlyWhenTheyMustBe_data() {
+    QTest::addColumn<bool>("aligned");
+    QTest::addColumn<bool>("customized");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("recreate");
+    QTest::newRow("other layers") << false << true << false << false << true;
+    QTest::newRow("first defaults") << true << false << false << true << true;
+    QTest::newRow("theme chosen") << true << false << true << false << true;
+    QTest::newRow("label field changed") << true << false << false << false << false;
+    QTest::newRow("customized, theme chosen") << true << true << true << true << false;
+  }
+  void theLayerSettingsAreMadeAfreshOnlyWhenTheyMustBe() {
+    QFETCH(bool, aligned);
+    QFETCH(bool, customized);
+    QFETCH(bool, chosen);
+    QFETCH(bool, reset);
+    QFETCH(bool, recreate);
+    LayerDefaultsInput in;
+    in.layers = {{mapdisplay::kDataTag, mapcontrol::kPolygonShape}};
+    in.arraysAligned = aligned;
+    in.layersCustomized = customized;
+    in.themeChosen = chosen;
+    in.resetLayerArrays = reset;
+    QCOMPARE(LayerDefaultsFor(in).recreateArrays, recreate);
+  }
+
+  // What a choice of the advanced theme dialog changes: nothing for the same theme and base map
+  // (the map files it lists are taken all the same), the layers for another base map or after a
+  // load that mixed polygons and points, and the theme's data too for another theme.
+  void anAdvancedChoiceChangesWhatItNames_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("baseMap");
+    QTest::addColumn<bool>("mixed");
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<bool>("newTheme");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("the same") << "Percent" << "Orbis.shp" << false << false << false << false;
+    QTest::newRow("the same, mixed load") << "Percent" << "Orbis.shp" << true << true << false << false;
+    QTest::newRow("another base map") << "Percent" << "Provinces.shp" << false << true << false << true;
+    QTest::newRow("another unit") << "Number" << "Orbis.shp" << false << true << true << true;
+  }
+  void anAdvancedChoiceChangesWhatItNames() {
+    QFETCH(QString, unit);
+    QFETCH(QString, baseMap);
+    QFETCH(bool, mixed);
+    QFETCH(bool, reload);
+    QFETCH(bool, newTheme);
+    QFETCH(bool, chosen);
+    MapTheme current;
+    current.ThemeIndicator = "Literacy";
+    current.ThemeSubgroup = "Total";
+    current.ThemeUnit = "Percent";
+    current.BaseMapFile = "Orbis.shp ";
+    const MapFileTable currentMaps{{"Orbis.shp", "/maps"}};
+    AdvancedChoice choice{"Literacy", "Total", unit, baseMap, {{baseMap, "/elsewhere"}}};
+    const AdvancedThemePlan plan = PlanAdvancedTheme(current, currentMaps, choice, mixed);
+    QCOMPARE(plan.reloadLayers, reload);
+    QCOMPARE(plan.newTheme, newTheme);
+    QCOMPARE(plan.theme.ThemeChosen, chosen);
+    QCOMPARE(plan.theme.ThemeUnit, chosen ? unit : QString("Percent"));
+    QCOMPARE(plan.theme.BaseMapFile, chosen ? baseMap : QString("Orbis.shp "));
+    QCOMPARE(plan.maps.size(), size_t(1));
+    QCOMPARE(plan.maps[0].folder, QString("/elsewhere"));
+    choice.maps.clear();  // a dialog that lists no map file leaves the wizard's
+    QCOMPARE(PlanAdvancedTheme(current, currentMaps, choice, mixed).maps[0].folder, QString("/maps"));
+  }
+
+  // The boxes a theme fills, and its values' decimals against plain SQL: the decimals box within
+  // its range, the values' own decimals kept for the rounding; none without a decimal.
+  void theThemeFillsItsBoxes_data() {
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("three decimals") << QStringList{"12.5", "3", "0.125"};
+    QTest::newRow("more than the box holds") << QStringList{"1.123456789012345678", "2"};
+    QTest::newRow("no decimals") << QStringList{"12", "3"};
+  }
+  void theThemeFillsItsBoxes() {
+    QFETCH(QStringList, values);
+    auto cn = qv::test::MapDataDatabase(values);
+    const QVariant most = cn->Scalar(
+        "SELECT MAX(LENGTH(DataValue) - INSTR(DataValue, '.')) FROM _MapData WHERE INSTR(DataValue, '.') > 0");
+    const std::optional<ThemeDecimals> d = DecimalsOfTheme(*cn);
+    QCOMPARE(bool(d), !most.isNull());
+    if (d) {
+      QCOMPARE(d->applied, most.toInt());
+      QCOMPARE(d->box, QString::number(std::min(most.toInt(), MapLegend::kMaxDecimals)));
+    }
+    MapTheme theme;
+    theme.ThemeIndicator = "Literacy";
+    theme.ThemeUnit = "Percent";
+    theme.ThemeSubgroup = "Female";
+    const ThemeTexts texts = TextsOfTheme(theme);
+    QCOMPARE(texts.legendTitle, QString("Percent"));
+    QCOMPARE(texts.mapTitle, QString("Literacy"));
+    QCOMPARE(texts.mapSubtitle, QString("Percent, Female"));
   }
 
   void layoutLegendTakesEachRowsLabelColourAndStyle() {
