@@ -1,14 +1,15 @@
-# The include check: no file under src/ includes a header of a layer above its own, and no
-# subsystem includes another subsystem's header unless that header is a listed interface.
+# The include check: no file under src/ includes a header of a layer above its own, no
+# subsystem includes another subsystem's header unless that header is a listed interface, and
+# within a family of libraries no library includes a sibling above it.
 #
 # Layers, lowest first: platform < components < core < ui < subsystems < app. A file may include
 # its own layer and the layers below. Each other folder of src/ is a subsystem (selection,
-# presentations, maps and calculations each hold one family of libraries, which share their
-# helpers freely); a subsystem reaches another only through the interface headers listed below,
-# small headers that other subsystems may include. Everything else between subsystems goes
-# through a seam bound in src/app, the one place that includes every subsystem. The core holds
-# no window, so it never includes Qt Widgets by its module path either (its target does not link
-# Qt Widgets, so the short form cannot compile there).
+# presentations, maps and calculations each hold one family of libraries, ranked below); a
+# subsystem reaches another only through the interface headers listed below, small headers that
+# other subsystems may include. Everything else between subsystems goes through a seam bound in
+# src/app, the one place that includes every subsystem. The core holds no window, so it never
+# includes Qt Widgets by its module path either (its target does not link Qt Widgets, so the
+# short form cannot compile there).
 #
 # Run as: cmake -DSRC=<src folder> -P CheckLayers.cmake
 cmake_policy(VERSION 3.16)
@@ -27,7 +28,72 @@ set(interfaces
     # The preferences dialog and the metadata sheets browser, as the main window opens them.
     preferences/PreferencesWindows.h
     # The selection steps' lists, as the search window fills them.
-    selection/queries/SearchTargets.h)
+    selection/queries/SearchTargets.h
+    # The summary print of the time and area steps' selected lists, which the shell writes.
+    shell/SelectionSummary.h
+    # The print window, for a window that prints a workbook or pages (the data view).
+    shell/PrintWindow.h
+    # A database opened in the main window for the window that wrote it (the calculation wizard).
+    shell/DatabaseOpener.h
+    # The working copies of map files the area step draws from, which the map layers make.
+    maps/layers/MapWorkingCopy.h)
+
+# The seams a subsystem (or the core) binds for itself, which only its own folder and src/app
+# include: each declares Bind<Name>, and src/app binds it. Listed so that every binding of the
+# program is named here; a header that declares a Bind function and is in neither list is a fault.
+set(bound_by_app
+    core/MetadataPage.h
+    core/SelectionChanges.h
+    core/SelectionData.h
+    dataview/DataViewRequery.h
+    editor/EditorHooks.h
+    presentations/table/TableWizardHooks.h
+    selection/indicators/IndicatorStepHooks.h
+    shell/DesktopHooks.h
+    shell/StartPageHooks.h)
+
+# The libraries of each family, by path prefix below src/ (the longest prefix that matches names
+# a file's library), each with its rank: a library includes its own files and siblings of a lower
+# rank only. The calculation wizard's folder holds two libraries: its window and, beneath the
+# kinds, the windowless ground they stand on.
+set(family_libraries
+    "platform/error/|error|0" "platform/fs/|fs|1" "platform/ini/|ini|2" "platform/registry/|registry|3"
+    "platform/sql/|sql|2" "platform/sheet/|sheet|2" "platform/slides/|slides|2" "platform/mapcontrol/|mapcontrol|2"
+    "platform/sound/|sound|2" "platform/instance/|instance|2" "platform/responder/|responder|2"
+    "platform/sheetview/|sheetview|3"
+    "components/tooltip/|tooltip|0" "components/menu/|menu|0" "components/msgbox/|msgbox|1"
+    "companions/common/|common|0" "companions/permissions/|permissions|1" "companions/uninstall/|uninstall|1"
+    "companions/progress/|progress|1"
+    "selection/queries/|queries|0" "selection/autoselect/|autoselect|1" "selection/time/|time|2"
+    "selection/areas/|areas|2" "selection/indicators/|indicators|2"
+    "presentations/layouts/|layouts|0" "presentations/graph/|graph|1" "presentations/table/|table|1"
+    "maps/classify/|classify|0" "maps/layers/|layers|0" "maps/display/|display|1" "maps/export/|export|2"
+    "maps/wizard/|mapwizard|3"
+    "calculations/wizard/|calc_work|0" "calculations/output/|calc_output|1" "calculations/ratio/|calc_ratio|2"
+    "calculations/aggregate/|calc_aggregate|3" "calculations/wizard/frm|calc_wizard|4"
+    "calculations/wizard/NumberKeys|calc_wizard|4" "calculations/wizard/DataEntryStep|calc_wizard|4"
+    "calculations/wizard/LogPreview|calc_wizard|4")
+
+# The library and rank of the file at `path` (below src/); empty outside every family.
+function(library_of path out_library out_rank)
+  set(best "")
+  set(library "")
+  set(rank "")
+  foreach(entry ${family_libraries})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 prefix)
+    string(LENGTH "${prefix}" length)
+    string(LENGTH "${best}" best_length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL prefix AND length GREATER best_length)
+      set(best "${prefix}")
+      list(GET fields 1 library)
+      list(GET fields 2 rank)
+    endif()
+  endforeach()
+  set(${out_library} "${library}" PARENT_SCOPE)
+  set(${out_rank} "${rank}" PARENT_SCOPE)
+endfunction()
 
 function(layer_of top out)
   if(top STREQUAL "platform")
@@ -64,6 +130,15 @@ foreach(source ${sources})
         elseif(own EQUAL 4 AND theirs EQUAL 4 AND NOT target_top STREQUAL top AND NOT target IN_LIST interfaces)
           message(SEND_ERROR "${source}: ${line} reaches into the subsystem ${target_top} past its interface headers")
           math(EXPR faults "${faults} + 1")
+        elseif(target_top STREQUAL top)
+          library_of("${source}" source_library source_rank)
+          library_of("${target}" target_library target_rank)
+          if(source_library AND target_library AND NOT source_library STREQUAL target_library
+             AND NOT target_rank LESS source_rank)
+            message(SEND_ERROR "${source}: ${line} reaches from ${source_library} to its sibling ${target_library}, "
+                               "which is not below it")
+            math(EXPR faults "${faults} + 1")
+          endif()
         endif()
       endif()
     endif()
@@ -73,8 +148,25 @@ foreach(source ${sources})
     endif()
   endforeach()
 endforeach()
+# Every binding is named: a header that declares a Bind function is listed.
+foreach(source ${sources})
+  if(source MATCHES "\\.h$")
+    file(STRINGS ${SRC}/${source} binds REGEX "^[ \t]*([A-Z_]+[ \t]+)?void[ \t]+Bind[A-Z]")
+    if(binds AND NOT source IN_LIST interfaces AND NOT source IN_LIST bound_by_app)
+      message(SEND_ERROR "${source}: declares a binding but is listed neither as an interface nor as bound by src/app")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endif()
+endforeach()
+foreach(listed ${interfaces} ${bound_by_app})
+  if(NOT EXISTS ${SRC}/${listed})
+    message(SEND_ERROR "${listed}: listed but not there")
+    math(EXPR faults "${faults} + 1")
+  endif()
+endforeach()
 if(faults GREATER 0)
   message(FATAL_ERROR "CheckLayers: ${faults} include(s) cross a layer or a subsystem")
 endif()
 list(LENGTH sources count)
-message(STATUS "CheckLayers: ${count} files checked, no include reaches up or past an interface")
+message(STATUS "CheckLayers: ${count} files checked, no include reaches up, past an interface or up a family, "
+               "and every binding is listed")

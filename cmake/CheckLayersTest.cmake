@@ -14,9 +14,12 @@ file(COPY ${SRC}/ DESTINATION ${WORK}/src)
 
 set(failures 0)
 # Runs the check with `include` planted in `file` (below src/; none for an empty file) and
-# compares the outcome with `expect` (PASS or FAIL); a refusal must name the planted file.
+# compares the outcome with `expect` (PASS or FAIL); a refusal must name the planted file. An
+# `include` that starts with "void " is planted as that declaration instead.
 function(check_case file include expect)
-  if(file)
+  if(file AND include MATCHES "^void ")
+    file(WRITE ${WORK}/src/${file} "// planted\n${include}\n")
+  elseif(file)
     file(WRITE ${WORK}/src/${file} "// planted\n#include \"${include}\"\n")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK}/src -P ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
@@ -47,6 +50,15 @@ check_case(shell/Planted.cpp dataview/frmData.h FAIL)
 check_case(shell/Planted.cpp preferences/frmProperties.h FAIL)
 check_case(dataview/Planted.h selection/areas/frmAreas.h FAIL)
 check_case(presentations/table/Planted.cpp gallery/frmGALMain.h FAIL)
+# Up a family: a library into a sibling above it or beside it (the calculation kinds into the
+# wizard's window, beside which the windowless ground shares a folder).
+check_case(selection/autoselect/Planted.cpp selection/areas/frmAreas.h FAIL)
+check_case(selection/time/Planted.cpp selection/areas/AreaMapFiles.h FAIL)
+check_case(maps/layers/Planted.cpp maps/display/LayerLoading.h FAIL)
+check_case(calculations/ratio/Planted.cpp calculations/wizard/frmCalculates.h FAIL)
+check_case(calculations/wizard/Planted.cpp calculations/ratio/RatioKinds.h FAIL)
+# A binding that is not listed.
+check_case(shell/PlantedHooks.h "void BindPlantedHooks();" FAIL)
 # Up the layers.
 check_case(ui/Planted.cpp shell/frmMain.h FAIL)
 check_case(core/Planted.cpp ui/Messages.h FAIL)
@@ -55,7 +67,11 @@ check_case(preferences/Planted.cpp editor/ctlWord.h PASS)
 check_case(shell/Planted.cpp selection/queries/IndicatorQueries.h PASS)
 check_case(shell/Planted.cpp preferences/PreferencesWindows.h PASS)
 check_case(selection/time/Planted.cpp selection/autoselect/frmAutoSelect.h PASS)
-check_case(selection/time/Planted.cpp ui/SelectionSummary.h PASS)
+check_case(maps/wizard/Planted.cpp maps/layers/MapFiles.h PASS)
+check_case(calculations/wizard/frmPlanted.cpp calculations/ratio/RatioKinds.h PASS)
+check_case(calculations/ratio/Planted.cpp calculations/wizard/CalcKind.h PASS)
+check_case(selection/time/Planted.cpp ui/Messages.h PASS)
+check_case(selection/time/Planted.cpp shell/SelectionSummary.h PASS)
 check_case(app/Planted.cpp shell/PrintSummaryView.h PASS)
 
 file(REMOVE_RECURSE ${WORK})

@@ -9,15 +9,18 @@
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
+#include "core/MetadataPage.h"
 #include "core/SelectionChanges.h"
 #include "core/SelectionData.h"
 #include "dataview/DataViewPopupMenus.h"
+#include "dataview/DataViewRequery.h"
 #include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
 #include "editor/EditorHooks.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "maps/layers/MapFiles.h"
+#include "maps/layers/MapWorkingCopy.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/responder/Responder.h"
 #include "preferences/frmInformationSheet.h"
@@ -35,17 +38,15 @@
 #include "selection/indicators/frmIndicators.h"
 #include "selection/queries/SearchTargets.h"
 #include "selection/time/frmTime.h"
+#include "shell/DatabaseOpener.h"
 #include "shell/PrintSummaryView.h"
-#include "ui/Seams.h"
+#include "shell/PrintWindow.h"
+#include "shell/SelectionSummary.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
-#include "ui/DatabaseOpener.h"
-#include "ui/DataViewRequery.h"
 #include "ui/Messages.h"
-#include "ui/PrintWindow.h"
-#include "ui/SelectionSummary.h"
+#include "ui/Seams.h"
 #include "ui/StepWindow.h"
-#include "ui/MapWorkingCopy.h"
 #include "ui/WizardLaunch.h"
 
 namespace qv {
@@ -160,7 +161,7 @@ void InstallSubsystemWindows() {
     ReportError(record);
   }});
   // The metadata page of the core shows its documents in the metadata sheet window.
-  frmInformationSheet::Install();
+  BindMetadataSheetWindow(&frmInformationSheet::ShowDocument);
   InstallPopupTables();
   // The step windows the main window makes on first use.
   RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });

@@ -18,7 +18,7 @@ MetadataSheetWindow& SheetWindow() {
 }
 }  // namespace
 
-void SetMetadataSheetWindow(MetadataSheetWindow window) { SheetWindow() = std::move(window); }
+void BindMetadataSheetWindow(MetadataSheetWindow window) { SheetWindow() = std::move(window); }
 
 InformationQuery InformationQueryFor(const QString& elementId, const QString& elementKind,
                                      const QString& callerFormName, int indicatorSelectBy) {

@@ -8,7 +8,7 @@
 //
 // A Null text, an empty one, or "NULL" in any case means "no metadata" (message "035"); a text
 // of blanks only shows nothing at all; any other text is shown in the metadata sheet window,
-// which the preferences subsystem builds and the program registers at start-up.
+// which the preferences subsystem builds and the program binds at start-up.
 #pragma once
 
 #include <QString>
@@ -36,10 +36,10 @@ struct InformationQuery {
 InformationQuery InformationQueryFor(const QString& elementId, const QString& elementKind,
                                      const QString& callerFormName, int indicatorSelectBy);
 
-// The metadata sheet window: shows one document modally. Until one is registered, a document
-// to show gets the message "NOT YET AVAILABLE".
+// The metadata sheet window: shows one document modally. The program's wiring binds it to the
+// preferences' metadata sheet; until then a document to show gets the message "NOT YET AVAILABLE".
 using MetadataSheetWindow = std::function<void(const QString& document)>;
-void SetMetadataSheetWindow(MetadataSheetWindow window);
+void BindMetadataSheetWindow(MetadataSheetWindow window);
 
 // Reads the Info of one element through `cn` and tells what to show.
 InformationLookup LookUpInformation(sql::Connection& cn, const QString& elementId, const QString& elementKind,

@@ -30,7 +30,7 @@
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
-#include "ui/DataViewRequery.h"
+#include "dataview/DataViewRequery.h"
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
 #include "ui/KeyedListView.h"

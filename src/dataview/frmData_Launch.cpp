@@ -27,7 +27,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "platform/sql/Error.h"
-#include "ui/PrintWindow.h"
+#include "shell/PrintWindow.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/WizardLaunch.h"
 #include "ui/Seams.h"

@@ -54,13 +54,11 @@ void frmInformationSheet::SetInformation(const QString& text) { txtInformation_-
 
 int frmInformationSheet::ShowModal() { return responder::Exec(QStringLiteral("frmInformationSheet"), this); }
 
-void frmInformationSheet::Install() {
-  SetMetadataSheetWindow([](const QString& document) {
-    // A fresh window each time, over the window the user is working in.
-    frmInformationSheet sheet(QApplication::activeWindow());
-    sheet.SetInformation(document);
-    sheet.ShowModal();
-  });
+void frmInformationSheet::ShowDocument(const QString& document) {
+  // A fresh window each time, over the window the user is working in.
+  frmInformationSheet sheet(QApplication::activeWindow());
+  sheet.SetInformation(document);
+  sheet.ShowModal();
 }
 
 void frmInformationSheet::resizeEvent(QResizeEvent* event) {

@@ -28,8 +28,9 @@ class frmInformationSheet : public QDialog {
   // Shows the window modally (through the responder, key "frmInformationSheet").
   int ShowModal();
 
-  // Makes this window the one in which the core's metadata page shows its documents.
-  static void Install();
+  // Shows `document` in a window of its own over the active window: what the program's wiring
+  // binds as the core's metadata sheet window (BindMetadataSheetWindow).
+  static void ShowDocument(const QString& document);
 
   ctlWord* txtInformation() const { return txtInformation_; }
   QPushButton* cmdOK() const { return cmdOK_; }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "ui/SelectionSummary.h"
+#include "shell/SelectionSummary.h"
 
 class QWidget;
 

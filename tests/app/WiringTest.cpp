@@ -25,7 +25,7 @@
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "support/StateReset.h"
-#include "ui/DataViewRequery.h"
+#include "dataview/DataViewRequery.h"
 
 using namespace qv;
 

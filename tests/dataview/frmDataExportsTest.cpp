@@ -27,7 +27,7 @@
 #include "core/WindowHooks.h"
 #include "core/ValueFormats.h"
 #include "support/StateReset.h"
-#include "ui/PrintWindow.h"
+#include "shell/PrintWindow.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
 #include "dataview/frmData.h"

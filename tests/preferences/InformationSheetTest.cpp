@@ -33,7 +33,7 @@ class InformationSheetTest : public qv::test::QtStateTest {
   void init() {
     QtStateTest::init();
     App().sTempPath = temp.path();
-    frmInformationSheet::Install();
+    BindMetadataSheetWindow(&frmInformationSheet::ShowDocument);
   }
 
   void sampleDocumentShownReadOnly() {

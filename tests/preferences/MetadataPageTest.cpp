@@ -37,7 +37,7 @@ class MetadataPageTest : public qv::test::QtStateTest {
   }
   void init() {
     QtStateTest::init();
-    frmInformationSheet::Install();
+    BindMetadataSheetWindow(&frmInformationSheet::ShowDocument);
     ResetApp();
     App().sTempPath = temp.path();
   }

@@ -3,7 +3,7 @@
 // the calculation, and the files the previews and outputs leave behind. Owned by the
 // calculation subsystem and put back by ResetApp. The kind is the wizard's own, chosen in the data
 // view and handed to the wizard as it opens. The data view raises the rebuild flag through
-// ui/DataViewRequery.h, which the program's wiring binds here.
+// dataview/DataViewRequery.h, which the program's wiring binds here.
 #pragma once
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "selection/areas/AreaMapFiles.h"
 
 #include "platform/fs/Fs.h"
-#include "ui/MapWorkingCopy.h"
+#include "maps/layers/MapWorkingCopy.h"
 
 namespace qv::areas {
 

@@ -11,7 +11,7 @@
 #include "maps/layers/MapFiles.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "support/StateReset.h"
-#include "ui/MapWorkingCopy.h"
+#include "maps/layers/MapWorkingCopy.h"
 
 using namespace qv;
 using namespace qv::test;

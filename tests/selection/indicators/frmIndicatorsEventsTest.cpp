@@ -82,8 +82,8 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     responder::ScopedResponder answers;
     QStringList documents;
-    SetMetadataSheetWindow([&](const QString& document) { documents << document; });
-    const auto unbindSheetWindow = qScopeGuard([] { SetMetadataSheetWindow({}); });  // even when a check fails
+    BindMetadataSheetWindow([&](const QString& document) { documents << document; });
+    const auto unbindSheetWindow = qScopeGuard([] { BindMetadataSheetWindow({}); });  // even when a check fails
     QStringList printed, details;
     IndicatorStepHooks hooks;
     hooks.printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int, int option,

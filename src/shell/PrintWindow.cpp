@@ -1,4 +1,4 @@
-#include "ui/PrintWindow.h"
+#include "shell/PrintWindow.h"
 
 #include <utility>
 

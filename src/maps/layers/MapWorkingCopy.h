@@ -1,6 +1,7 @@
 // The working copies of map files, which the area step draws from when the map files are kept
-// marked. The map layers make them (a readable copy in the map work-file folder); the program's
-// wiring binds that here, so the area step reaches it without including the map subsystems.
+// marked. The map layers make them (a readable copy in the map work-file folder) and publish this
+// interface for the area step; the program's wiring binds it to their maker, so the area step
+// includes this header only, never the rest of the map layers.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/DatabaseOpener.h"
+#include "shell/DatabaseOpener.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ui/SelectionSummary.h"
+#include "shell/SelectionSummary.h"
 
 #include "ui/Messages.h"
 

@@ -1,8 +1,8 @@
 // The news that the data view has queried the selection's data anew (a new selection reached
 // it), for a window that keeps its own copy of those rows: the calculation wizard copies them
-// into its table _Data and refills it on its next opening. The program's wiring binds the
-// listener, so the data view tells it without including the calculation wizard; while none is
-// bound, no copy is kept and the news goes nowhere.
+// into its table _Data and refills it on its next opening. The news is the data view's own; the
+// program's wiring binds the listener, so the data view tells it without including the
+// calculation wizard; while none is bound, no copy is kept and the news goes nowhere.
 #pragma once
 
 #include <functional>

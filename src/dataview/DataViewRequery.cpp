@@ -1,5 +1,5 @@
 // The binding of the data view's requery news (see DataViewRequery.h).
-#include "ui/DataViewRequery.h"
+#include "dataview/DataViewRequery.h"
 
 #include <utility>
 

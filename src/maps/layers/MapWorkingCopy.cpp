@@ -1,4 +1,4 @@
-#include "ui/MapWorkingCopy.h"
+#include "maps/layers/MapWorkingCopy.h"
 
 namespace qv {
 

@@ -1,6 +1,7 @@
 // The print command of the selection steps' selected lists. A step hands its list to
-// PrintSelectionSummary; the program's wiring binds that to the summary workbook and print
-// preview the shell builds, so the steps reach the print without including the shell.
+// PrintSelectionSummary. The shell, which builds the summary workbook and its print preview,
+// publishes this interface; the program's wiring binds it to that print, so the steps include
+// this header only, never the shell's windows.
 #pragma once
 
 #include <QList>
