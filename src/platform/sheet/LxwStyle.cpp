@@ -1,5 +1,10 @@
 #include "platform/sheet/LxwStyle.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
 namespace qv::sheet {
 
 lxw_color_t LxwColor(QRgb rgb) {
@@ -63,6 +68,47 @@ void SetLxwStyle(lxw_format* fmt, const Style& s, const Palette& palette, const 
   }
   if (s.wrap) format_set_text_wrap(fmt);
   if (s.numberFormat != QLatin1String("General")) format_set_num_format(fmt, keep(s.numberFormat));
+}
+
+QByteArray ShortNumberText(double x) {
+  if (!std::isfinite(x)) return {};
+  char mine[400];
+  char* end = mine;
+  if (x == 0) {
+    *end++ = '0';
+  } else {
+    const double a = std::fabs(x);
+    end = std::to_chars(mine, mine + sizeof mine, x,
+                        a >= 1e-5 && a < 1e16 ? std::chars_format::fixed : std::chars_format::scientific)
+              .ptr;
+  }
+  char library[40];
+  const int n = std::snprintf(library, sizeof library, "%.16G", x);
+  if (n == end - mine && std::equal(mine, end, library)) return {};
+  return QByteArray(mine, end - mine);
+}
+
+QByteArray ReplaceNumberTexts(QByteArrayView xml, const QHash<QByteArray, QByteArray>& texts) {
+  // Each cell is <c r="B5" ...>, with an optional formula, then <v>number</v>.
+  QByteArray out;
+  out.reserve(xml.size());
+  qsizetype from = 0;
+  for (qsizetype at = xml.indexOf("<c r=\"", from); at >= 0; at = xml.indexOf("<c r=\"", at + 1)) {
+    const qsizetype refStart = at + 6;
+    const qsizetype refEnd = xml.indexOf('"', refStart);
+    if (refEnd < 0) break;
+    const auto text = texts.constFind(QByteArray::fromRawData(xml.data() + refStart, refEnd - refStart));
+    if (text == texts.constEnd()) continue;
+    const qsizetype cellEnd = xml.indexOf("</c>", refEnd);
+    const qsizetype value = xml.indexOf("<v>", refEnd);
+    const qsizetype valueEnd = value < 0 ? -1 : xml.indexOf("</v>", value);
+    if (cellEnd < 0 || value < 0 || valueEnd < 0 || value > cellEnd) continue;
+    out += xml.sliced(from, value + 3 - from);
+    out += text.value();
+    from = valueEnd;
+  }
+  out += xml.sliced(from);
+  return out;
 }
 
 }  // namespace qv::sheet

@@ -105,6 +105,9 @@ struct XlsxStream::Impl {
   std::list<QByteArray> kept;  // texts the library points at until the workbook is closed
   QByteArray scratch;
   int row = 0, col = 0;  // the last cell written
+  // The texts of the current row's numbers where the library's own differ (cell reference to
+  // text), put in place as the row goes to the library's file.
+  QHash<QByteArray, QByteArray> rowNumbers;
 
   ~Impl() {
     if (book) workbook_close(book);  // an unfinished stream: frees everything; the pending file goes
@@ -121,6 +124,28 @@ struct XlsxStream::Impl {
     return fmt;
   }
 
+  // Has the library write the current row to its file now, each number with its own text: the
+  // row is the file's tail, read back and written again with the texts replaced.
+  qv::Error FlushRow() {
+    if (rowNumbers.isEmpty()) return {};
+    FILE* f = sheet->file;
+    const long start = std::ftell(f);
+    lxw_worksheet_write_single_row(sheet);
+    bool ok = start >= 0 && std::fflush(f) == 0;
+    const long end = ok ? std::ftell(f) : -1;
+    ok = ok && end >= start;
+    QByteArray written(ok ? end - start : 0, Qt::Uninitialized);
+    ok = ok && std::fseek(f, start, SEEK_SET) == 0 &&
+         std::fread(written.data(), 1, size_t(written.size()), f) == size_t(written.size());
+    const QByteArray fixed = ok ? ReplaceNumberTexts(written, rowNumbers) : QByteArray();
+    ok = ok && std::fseek(f, start, SEEK_SET) == 0 &&
+         std::fwrite(fixed.constData(), 1, size_t(fixed.size()), f) == size_t(fixed.size()) && std::fflush(f) == 0 &&
+         ::ftruncate(::fileno(f), off_t(start + fixed.size())) == 0;
+    rowNumbers.clear();
+    if (!ok) return StreamRefused(QStringLiteral("cannot write row %1 of %2").arg(row).arg(sheetName));
+    return {};
+  }
+
   // Cells only go forward in reading order; the library takes a row only before the next.
   qv::Error Place(int r, int c) {
     if (!book) return StreamRefused(QStringLiteral("the workbook is not open"));
@@ -128,6 +153,8 @@ struct XlsxStream::Impl {
       return StreamRefused(QStringLiteral("the cell %1 is outside the sheet").arg(Address(r, qMax(c, 1), false)));
     if (r < row || (r == row && c <= col))
       return StreamRefused(QStringLiteral("the cell %1 comes after %2").arg(Address(r, c, false), Address(row, col, false)));
+    if (r > row)
+      if (qv::Error e = FlushRow(); !e.ok()) return e;
     row = r;
     col = c;
     return {};
@@ -179,6 +206,7 @@ qv::Error XlsxStream::SetRowHeight(int row, double points) {
   if (!d_ || !d_->book) return StreamRefused(QStringLiteral("the workbook is not open"));
   if (row <= d_->row || row > kMaxRows)
     return StreamRefused(QStringLiteral("the height of row %1 comes after its cells").arg(row));
+  if (qv::Error e = d_->FlushRow(); !e.ok()) return e;
   return d_->Check(worksheet_set_row(d_->sheet, lxw_row_t(row - 1), std::clamp(points, 0.0, 409.5), nullptr), row, 1);
 }
 
@@ -195,7 +223,11 @@ qv::Error XlsxStream::Write(int row, int col, const Value& value, int format) {
   const lxw_col_t c = lxw_col_t(col - 1);
   lxw_error rc = LXW_NO_ERROR;
   switch (value.kind) {
-    case Value::Kind::Number: rc = worksheet_write_number(d_->sheet, r, c, value.number, fmt); break;
+    case Value::Kind::Number:
+      rc = worksheet_write_number(d_->sheet, r, c, value.number, fmt);
+      if (QByteArray text = ShortNumberText(value.number); !text.isEmpty())
+        d_->rowNumbers.insert(Address(row, col, false).toLatin1(), text);
+      break;
     case Value::Kind::Boolean: rc = worksheet_write_boolean(d_->sheet, r, c, value.number != 0, fmt); break;
     case Value::Kind::Empty:
       if (format != 0) rc = worksheet_write_blank(d_->sheet, r, c, fmt);
@@ -224,6 +256,7 @@ void XlsxStream::SetFinishingHold(std::function<void(bool assembled)> hold) { St
 
 qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting) {
   if (!d_ || !d_->book) return StreamRefused(QStringLiteral("the workbook is not open"));
+  if (qv::Error e = d_->FlushRow(); !e.ok()) return e;
   lxw_worksheet* w = d_->sheet;
   const PageSetup& p = page_;
   if (p.landscape) worksheet_set_landscape(w);

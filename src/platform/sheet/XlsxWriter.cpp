@@ -189,28 +189,6 @@ qv::Error RewriteChartCaches(const QString& file, const ChartCaches& caches) {
   });
 }
 
-// The text of a number in a cell: the shortest that reads back as the same number (65.71 where
-// the library writes 65.70999999999999, and 0.30000000000000004 where it writes 0.3, another
-// number), "0" for -0, plain unless very large or very small. Empty where the library's own
-// text is that already.
-QByteArray ShortNumberText(double x) {
-  if (!std::isfinite(x)) return {};
-  char mine[400];
-  char* end = mine;
-  if (x == 0) {
-    *end++ = '0';
-  } else {
-    const double a = std::fabs(x);
-    end = std::to_chars(mine, mine + sizeof mine, x,
-                        a >= 1e-5 && a < 1e16 ? std::chars_format::fixed : std::chars_format::scientific)
-              .ptr;
-  }
-  char library[40];
-  const int n = std::snprintf(library, sizeof library, "%.16G", x);
-  if (n == end - mine && std::equal(mine, end, library)) return {};
-  return QByteArray(mine, end - mine);
-}
-
 // Puts the texts of `numbers` (worksheet number, from 1, to cell reference to text) in place of
 // the library's in the worksheet parts of the written file.
 qv::Error RewriteNumberTexts(const QString& file, const QHash<int, QHash<QByteArray, QByteArray>>& numbers) {
@@ -221,27 +199,7 @@ qv::Error RewriteNumberTexts(const QString& file, const QHash<int, QHash<QByteAr
   };
   const auto wants = [&](const QString& name) { return numbers.contains(sheetNumber(name)); };
   return RewriteParts(file, QStringLiteral("numbers"), wants, [&](const QString& name, const QByteArray& data) {
-    const auto texts = numbers.constFind(sheetNumber(name));
-    // Each cell is <c r="B5" ...>, with an optional formula, then <v>number</v>.
-    QByteArray out;
-    out.reserve(data.size());
-    qsizetype from = 0;
-    for (qsizetype at = data.indexOf("<c r=\"", from); at >= 0; at = data.indexOf("<c r=\"", at + 1)) {
-      const qsizetype refStart = at + 6;
-      const qsizetype refEnd = data.indexOf('"', refStart);
-      if (refEnd < 0) break;
-      const auto text = texts->constFind(data.mid(refStart, refEnd - refStart));
-      if (text == texts->constEnd()) continue;
-      const qsizetype cellEnd = data.indexOf("</c>", refEnd);
-      const qsizetype value = data.indexOf("<v>", refEnd);
-      const qsizetype valueEnd = value < 0 ? -1 : data.indexOf("</v>", value);
-      if (cellEnd < 0 || value < 0 || valueEnd < 0 || value > cellEnd) continue;
-      out += QByteArrayView(data).sliced(from, value + 3 - from);
-      out += text.value();
-      from = valueEnd;
-    }
-    out += QByteArrayView(data).sliced(from);
-    return out;
+    return ReplaceNumberTexts(data, *numbers.constFind(sheetNumber(name)));
   });
 }
 

@@ -1,6 +1,6 @@
 // The row-by-row workbook writer: a sheet streamed equals the same sheet built as a model and
-// written by WriteXlsx (values, styles, widths, heights, page), read back by our reader; cells
-// out of order are refused; a stream not finished, or a commit that fails, leaves the target as
+// written by WriteXlsx (values, styles, widths, heights, page), read back by our reader; numbers
+// are written in their fewest digits; cells out of order are refused; a stream not finished, or a commit that fails, leaves the target as
 // it was and nothing beside it.
 #include "SheetGuiEnvironment.h"
 #include "SheetTestSupport.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -197,6 +198,77 @@ TEST(XlsxStream, CellsGoForwardOnly) {
   EXPECT_EQ(s.GetValue(3, 1), Value::Str("next"));
   EXPECT_EQ(s.RowHeight(3), 30);
   EXPECT_EQ(s.LastUsedRow(), 3);
+}
+
+// Each number is written in the fewest digits that read back as it (65.71, not the library's
+// 65.70999999999999; 0.30000000000000004, not 0.3, which is another number), never -0, whether
+// the row ends at the next row's first cell, at the next row's height or at Finish; the row's
+// other cells stay as they were written.
+TEST(XlsxStream, WritesEachNumberInItsFewestDigits) {
+  const struct {
+    int row, col;
+    double value;
+    const char* text;  // the value's text in the sheet; empty: only its fewest digits checked
+  } cases[] = {
+      {2, 1, 65.71, "65.71"},
+      {2, 2, 0.1 + 0.2, "0.30000000000000004"},
+      {2, 4, 99.99, "99.99"},
+      {3, 2, -0.0, "0"},
+      {3, 3, 13403, "13403"},
+      {4, 1, 1.0 / 3, ""},
+      {4, 2, 1e-7, ""},
+      {4, 3, 2.5e20, ""},
+      {4, 4, -1234.567, "-1234.567"},
+      {5, 1, 0.07, "0.07"},
+      {5, 3, 34.29, "34.29"},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("numbers.xlsx");
+  XlsxStream stream;
+  ASSERT_TRUE(stream.Open(path, QStringLiteral("Data View")).ok());
+  Style fixed;
+  fixed.numberFormat = QStringLiteral("0.00");
+  ASSERT_TRUE(stream.Write(1, 1, Value::Str("Data Value"), 0).ok());
+  for (const auto& c : cases) {
+    if (c.row == 4 && c.col == 1) ASSERT_TRUE(stream.SetRowHeight(4, 20).ok());
+    ASSERT_TRUE(stream.Write(c.row, c.col, Value::Num(c.value), c.col == 4 ? stream.Format(fixed) : 0).ok());
+    if (c.row == 2 && c.col == 2) ASSERT_TRUE(stream.Write(2, 3, Value::Str("Tesselia <2005>"), 0).ok());
+  }
+  ASSERT_TRUE(stream.Finish().ok());
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QByteArray xml;
+  for (const auto& [name, bytes] : test::ZipParts(f.readAll()))
+    if (name == "xl/worksheets/sheet1.xml") xml = bytes;
+  ASSERT_FALSE(xml.isEmpty());
+  for (const auto& c : cases) {
+    const QString ref = Address(c.row, c.col, false);
+    const QRegularExpression cell(QStringLiteral(R"re(<c r="%1"[^>]*><v>([^<]*)</v></c>)re").arg(ref));
+    const QRegularExpressionMatch m = cell.match(QString::fromUtf8(xml));
+    ASSERT_TRUE(m.hasMatch()) << ref.toStdString();
+    const QString text = m.captured(1);
+    if (*c.text) EXPECT_EQ(text, QString::fromLatin1(c.text)) << ref.toStdString();
+    EXPECT_NE(text, "-0") << ref.toStdString();
+    bool ok = false;
+    EXPECT_EQ(text.toDouble(&ok), c.value) << ref.toStdString() << " " << text.toStdString();
+    EXPECT_TRUE(ok) << ref.toStdString();
+    // No fewer significant digits read back as the same number.
+    const QString digits = QString(text).remove(QRegularExpression("[eE].*$")).remove(QRegularExpression("[^0-9]"))
+                               .remove(QRegularExpression("^0+"))
+                               .remove(QRegularExpression("0+$"));
+    for (int n = 1; n < digits.size(); ++n)
+      EXPECT_NE(QString::number(c.value, 'g', n).toDouble(), c.value)
+          << ref.toStdString() << " " << text.toStdString() << " reads back in " << n << " digits";
+  }
+  auto read = ReadXlsx(path);
+  ASSERT_TRUE(read.ok());
+  const Sheet& s = *read.value()->SheetAt(0);
+  EXPECT_EQ(s.GetValue(1, 1), Value::Str("Data Value"));
+  EXPECT_EQ(s.GetValue(2, 3), Value::Str("Tesselia <2005>"));
+  EXPECT_EQ(s.StyleAt(4, 4).numberFormat, QString("0.00"));
+  EXPECT_EQ(s.RowHeight(4), 20);
+  EXPECT_EQ(s.LastUsedRow(), 5);
 }
 
 // A stream given up before Finish (an export stopped part-way), a folder that is not there and
