@@ -1,6 +1,7 @@
 #include "calculations/wizard/DataEntryStep.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -111,6 +112,14 @@ bool EntryCanBeWritten(const CalcEntry& entry, sql::Connection* working) {
   return true;
 }
 
+// The database file the user named: a name typed without an extension takes the ".mdb" of the
+// only file type the dialog offers, so the new database is listed among the data folder's.
+QString WithDatabaseExtension(const QString& chosen) {
+  const QFileInfo file(chosen);
+  if (!file.suffix().isEmpty()) return chosen;
+  return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("mdb") : chosen + QStringLiteral(".mdb");
+}
+
 }  // namespace
 
 sheet::SheetView* DataEntryView(frmCalculates& wizard) {
@@ -174,9 +183,11 @@ bool BuildDatabase(frmCalculates& wizard) {
 
   const QString last = wizard.property(kLastOutput).toString();
   const QString start = last.isEmpty() ? a.sCacheDataPath : last;
-  const QString target = responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, QStringLiteral("Save to Database"),
-                                                    start, QStringLiteral("Microsoft Access (*.mdb)"));
-  if (target.isEmpty()) return false;
+  const QString chosen =
+      responder::GetSaveFileName(QStringLiteral("BuildDatabase"), &wizard, GetString(QStringLiteral("CALC SAVE TITLE")),
+                                 start, GetString(QStringLiteral("CALC SAVE FILTER")));
+  if (chosen.isEmpty()) return false;
+  const QString target = WithDatabaseExtension(chosen);
   wizard.setProperty(kLastOutput, target);
   if (IsSameFile(target, a.sDatabasePath) || IsSameFile(target, OpenDatabaseFile())) {
     ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);

@@ -883,6 +883,51 @@ class CalcOutputTest : public qv::test::QtStateTest {
     ClearWizards();
   }
 
+  // The file dialog of Finish is titled and filtered in the user's language and opens on the
+  // cache's data folder; a name typed without an extension is saved as a ".mdb" database, the
+  // only file type the dialog offers, and the bare name is never written.
+  void theSaveDialogSpeaksTheLanguageAndGivesTheDatabaseItsExtension() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    auto data = std::make_unique<frmData>();
+    ClearWizards();
+    InstallSubsystemWindows();
+    data->iCalcType = 1;
+    const QString bare = fx.fx.app.path("Hundred minus");
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", bare);
+    bool walked = false, written = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      auto* c = qobject_cast<frmCalculates*>(w);
+      walked = WalkToDataEntry(c, QString()) != nullptr;
+      c->cmdNavigators[3]->click();
+      written = !c->isVisible();
+      return QVariant();
+    });
+    WizardOpenerFor("C")(data.get());
+    QVERIFY(walked);
+    QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
+    const QList<responder::Request> asked = [&] {
+      QList<responder::Request> found;
+      for (const responder::Request& q : r.Shown())
+        if (q.key == "BuildDatabase") found << q;
+      return found;
+    }();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QString("Enregistrer dans une base de données"));
+    QCOMPARE(asked[0].details.value("filter").toString(), QString("Base de données Microsoft Access (*.mdb)"));
+    QCOMPARE(QDir(asked[0].text).canonicalPath(), QDir(App().sCacheDataPath).canonicalPath());
+    QVERIFY(!QFile::exists(bare));
+    QVERIFY(QFile::exists(bare + ".mdb"));
+    QCOMPARE(Sqlite3(bare + ".mdb", "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(Sqlite3(bare + ".mdb", "SELECT count(*) FROM Indicator_fr WHERE Indicator = 'Hundred minus test'"),
+             QString("1"));
+    ClearWizards();
+  }
+
   // A sheet with no row that can be written makes no database: the box says so before any file
   // is asked for and the wizard stays. Corrected and saved with the data view, the view's rows
   // without a value are told as rows of the data view, not of the sheet.
