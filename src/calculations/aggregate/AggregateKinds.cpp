@@ -120,7 +120,12 @@ class SubtotalKind : public AggregateKind {
     for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) subgroups << rs.Value(0).toString();
     SubtotalOutcome outcome;
     progress(10);
-    const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome);
+    // A parent code missing from the area table passes its children's values on to the levels
+    // above it, but has no row of its own: the new database could not hold it, so the preview
+    // shows only what Finish writes.
+    const bool ok = CreateLatestValueTables(cn, {run.indicator}, subgroups) && BuildSubWiz(cn, run, &outcome) &&
+                    cn.Execute(QStringLiteral("DELETE FROM SubWiz WHERE NOT EXISTS (SELECT 1 FROM Area AS A WHERE "
+                                              "A.AreaId = SubWiz.AreaId COLLATE NOCASE)"));
     progress(55);
     SubtotalLog log;
     if (ok) {

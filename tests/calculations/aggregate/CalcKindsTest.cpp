@@ -103,7 +103,8 @@ QList<KindRun> KindRuns() {
        "SELECT AreaId, Subpop, printf('%.2f', ROUND(DataValue * 0.000001, 2)) FROM _Data WHERE Indicator = "
        "'Population' AND DataValue IS NOT NULL"},
       // The subtotals at every level above the deepest: each area counts once, with its own
-      // value where it has one, else with the highest areas below it that have one.
+      // value where it has one, else with the highest areas below it that have one; an area the
+      // area table lacks passes its values on but has no row.
       {"SUBTOTAL", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, ""}};
@@ -117,7 +118,8 @@ QList<KindRun> KindRuns() {
                  "AS l UNION SELECT 2 UNION SELECT 3) v WHERE x.DataValue IS NOT NULL AND length(x.AreaId) > 3 * v.l "
                  "AND NOT EXISTS (SELECT 1 FROM L y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND "
                  "length(y.AreaId) > 3 * v.l AND length(y.AreaId) < length(x.AreaId) AND substr(x.AreaId, 1, "
-                 "length(y.AreaId)) = y.AreaId) GROUP BY 1, 2"},
+                 "length(y.AreaId)) = y.AreaId) AND EXISTS (SELECT 1 FROM Area a WHERE a.AreaId = substr(x.AreaId, 1, 3 * v.l) "
+                 "COLLATE NOCASE) GROUP BY 1, 2"},
   };
 }
 

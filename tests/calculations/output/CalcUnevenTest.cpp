@@ -154,6 +154,17 @@ struct Uneven {
 };
 
 // Next until the data entry step, naming the new indicator on the Save-As step.
+// The area codes of the subtotal log's result rows (column A from row 12), as its saved file holds them.
+QStringList ShownSubtotalAreas(const frmCalculates&) {
+  qv::Result<std::unique_ptr<sheet::Workbook>> log = sheet::Workbook::Open(Calc().sCalcLogFile);
+  if (!log.ok()) return {"error: the log does not open"};
+  const sheet::Sheet* result = log.value()->SheetAt(0);
+  QStringList areas;
+  for (int row = 12; !result->GetValue(row, 1).IsEmpty(); ++row) areas << result->GetValue(row, 1).text;
+  areas.sort();
+  return areas;
+}
+
 void NextToDataEntry(frmCalculates& c, const QString& indicator, const QString& unit = "Percent") {
   for (int guard = 0; guard < 6 && c.iStep < 4; ++guard) {
     if (c.iStep == 2) {
@@ -293,7 +304,9 @@ class CalcUnevenTest : public qv::test::QtStateTest {
 
   // The subtotal of population at every level above the deepest: each area counts once, with
   // its own value where it has one, else with the areas below it; the written database holds
-  // every row at the ticked levels.
+  // every row at the ticked levels. A level missing from the area table (the district's
+  // country and province) passes its values on but shows no row the new database could not
+  // hold: the preview and Finish agree, and Finish skips nothing.
   void subtotalCountsEveryAreaOnceThroughFinish() {
     Uneven u("IUS.IUSNId IN (4, 5, 6)");
     QVERIFY(u.data);
@@ -301,7 +314,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", target);
     r.Queue("*", "OK");
-    QStringList expected;
+    QStringList expected, shown;
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 5, r,
         [&](frmCalculates& c) {
@@ -319,7 +332,8 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                                   "WHERE x.DataValue IS NOT NULL AND length(x.AreaId) > %1 AND NOT EXISTS (SELECT 1 FROM L "
                                   "y WHERE y.DataValue IS NOT NULL AND y.Subpop = x.Subpop AND length(y.AreaId) > %1 AND "
                                   "length(y.AreaId) < length(x.AreaId) AND substr(x.AreaId, 1, length(y.AreaId)) = "
-                                  "y.AreaId) GROUP BY 1, 2")
+                                  "y.AreaId) AND EXISTS (SELECT 1 FROM Area a WHERE a.AreaId = substr(x.AreaId, 1, %1) COLLATE NOCASE) "
+                                  "GROUP BY 1, 2")
                               .arg(3 * l));
           NextToDataEntry(c, QString());
           QCOMPARE(c.iStep, 4);
@@ -330,6 +344,9 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           handed.sort();
           expected.sort();
           QCOMPARE(handed, expected);
+          // The log's crosstab shows the same areas.
+          shown = ShownSubtotalAreas(c);
+          QVERIFY(!shown.isEmpty());
           c.cmdNavigators[3]->click();
           QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
         },
@@ -341,10 +358,13 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     // (areas such as the district's missing levels have no row in the area table to join).
     QStringList written;
     for (const QString& row : Written(target, kPop)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
-    for (const QString& e : expected) {
-      if (!test::DataViewFixture::Rows("SELECT 1 FROM Area WHERE AreaId = '" + e.section('|', 0, 0) + "'").isEmpty())
-        QVERIFY2(written.contains(e), qPrintable(e));
-    }
+    for (const QString& e : expected) QVERIFY2(written.contains(e), qPrintable(e));
+    QVERIFY2(!r.ShownKeys().contains("CALC ROWS SKIPPED"), qPrintable(r.ShownKeys().join(", ")));
+    QStringList areas;
+    for (const QString& e : expected) areas << e.section('|', 0, 0);
+    areas.removeDuplicates();
+    areas.sort();
+    QCOMPARE(shown, areas);
     QVERIFY(OpenDatabase(target));
   }
 };
