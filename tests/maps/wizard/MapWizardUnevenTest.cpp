@@ -1,10 +1,11 @@
 // The map wizard end to end on the uneven database, driven as a user would: its area codes are in
 // mixed and lower case where its maps have them in upper case, its MapFile entries lack ".shp" or
 // spell the files in other cases, and one map serves two levels. Every area of every data layer is
-// drawn in its class's colour (the missing-data colour without a value), identify shows each
+// drawn in its class's colour (the missing-data colour without a value), each class counts the
+// areas of the maps (the regions, on no map, take no part), identify shows each
 // area's row, the labels show each area's value, the layout workbook's data sheet holds every area
-// of the theme, and the GIS project names files that exist and a table GDAL reads: all checked
-// against plain SQL and GDAL's ogrinfo.
+// of the theme, and the GIS project names files that exist and a table GDAL reads whose area
+// codes are the maps' own text: all checked against plain SQL and GDAL's ogrinfo.
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -153,6 +154,27 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
             features - withoutData);
     const QModelIndex missingCount = w.grdClassBreaks->model()->index(w.grdClassBreaks->model()->rowCount() - 1, 3);
     QCOMPARE(missingCount.data().toString(), QString::number(withoutData));
+    // Each class counts the areas of the maps with a value between its bounds; the regions,
+    // which no map draws, take no part in a class nor in the range.
+    QStringList mapCodes;
+    for (int i = 0; i < w.Map1->layers().count(); ++i) mapCodes << FeatureCodes(w.Map1->layers().item(i)->file());
+    QVariantList codeParams;
+    for (const QString& code : mapCodes) codeParams << code;
+    const QString onMap = "TRIM(AreaID) COLLATE NOCASE IN (" + QStringList(mapCodes.size(), "?").join(", ") +
+                          ") AND DataValue IS NOT NULL";
+    {
+      const MapLegend& legend = w.legend();
+      QCOMPARE(legend.cellText(1, 1).toDouble(),
+               cnQuorSel().Scalar("SELECT MIN(CAST(DataValue AS REAL)) FROM _MapData WHERE " + onMap, codeParams).toDouble());
+      QCOMPARE(legend.cellText(legend.classCount(), 2).toDouble(),
+               cnQuorSel().Scalar("SELECT MAX(CAST(DataValue AS REAL)) FROM _MapData WHERE " + onMap, codeParams).toDouble());
+      for (int r = 1; r <= legend.classCount(); ++r)
+        QCOMPARE(legend.cellText(r, 3),
+                 cnQuorSel()
+                     .Scalar("SELECT COUNT(*) FROM _MapData WHERE " + onMap + " AND CAST(DataValue AS REAL) BETWEEN ? AND ?",
+                             codeParams + QVariantList{legend.cellText(r, 1).toDouble(), legend.cellText(r, 2).toDouble()})
+                     .toString());
+    }
 
     // Step 2: the data value as the label field; step 3: the map.
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -243,6 +265,26 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
                                test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData")[0]),
                  qPrintable(info));
     }
+    // The exported table joins the maps' tables on their own code text: a GIS comparing case
+    // finds each area of the maps that the database writes in another case.
+    QProcess exported;
+    exported.start("ogrinfo", {"-ro", "-al", out.filePath("Uneven_map.dbf")});
+    QVERIFY(exported.waitForFinished(60000));
+    int joined = 0;
+    const QRegularExpression areaId("AreaId \\(String\\) = (\\S+)");
+    for (auto m = areaId.globalMatch(QString::fromUtf8(exported.readAllStandardOutput())); m.hasNext();) {
+      const QString code = m.next().captured(1);
+      for (const QString& mapCode : mapCodes)
+        if (mapCode.compare(code, Qt::CaseInsensitive) == 0) {
+          QCOMPARE(code, mapCode);
+          ++joined;
+          break;
+        }
+    }
+    QCOMPARE(joined, cnQuorSel().Scalar("SELECT COUNT(*) FROM _MapData WHERE TRIM(AreaID) COLLATE NOCASE IN (" +
+                                            QStringList(mapCodes.size(), "?").join(", ") + ")",
+                                        codeParams).toInt());
+    QVERIFY(joined > 0);
 
     // The layout workbook: its data sheet lists every area of the theme, codes as the database
     // writes them.
