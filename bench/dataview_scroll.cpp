@@ -354,12 +354,12 @@ const QList<qint64>& MostRecentRows(Everything& e) {
 void BM_Statistics(benchmark::State& state) {
   Everything& e = Everything::Shared();
   if (!bench::Ready(state, e.error)) return;
-  QVariantList params;
-  const QString filter =
-      StatsFilterCondition(DataFilter{{}, state.range(0) ? MostRecentRows(e) : QList<qint64>{}}, params);
+  QVariantMap bindings;
+  const QString query =
+      StatsQuery(DataFilter{{}, state.range(0) ? MostRecentRows(e) : QList<qint64>{}}, &bindings);
   int rows = 0;
   for (auto _ : state) {
-    sql::Recordset rs = e.slot.Get()->Query(StatsQuery(filter), params);
+    sql::Recordset rs = e.slot.Get()->Query(query, bindings);
     rows = rs.IsOpen() ? rs.RecordCount() : -1;
   }
   state.counters["outline rows"] = rows;

@@ -39,7 +39,7 @@ struct Setup : qv::bench::WorkingDatabase {
                         " SELECT AreaGId, AreaNId, AreaID, AreaName, AreaLevel, MapFile FROM Area_en") &&
                     cn->Execute("INSERT INTO _SelTimePeriod SELECT TimePeriodNId, TimePeriod FROM TimePeriod");
     if (!ok) error = cn->LastError().description;
-    selectedRows = cn->Scalar("SELECT count(*) FROM (" + qv::FavouriteSelectionQuery(false) + ")").toLongLong();
+    selectedRows = cn->Scalar("SELECT count(*) FROM (" + qv::FavouriteSelectionQuery({}, nullptr) + ")").toLongLong();
   }
 };
 

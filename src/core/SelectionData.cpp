@@ -110,6 +110,21 @@ SelectionDataQuery& SelectionDataQuery::Filter(const DataFilter& filter) {
   return *this;
 }
 
+SelectionDataQuery& SelectionDataQuery::BoundFilter(const DataFilter& filter) {
+  auto json = [](const QList<qint64>& rows) {
+    return QLatin1Char('[') + NumberList(rows) + QLatin1Char(']');
+  };
+  if (!filter.removedRows.isEmpty()) {
+    filter_ += QStringLiteral(" AND D.RowNId NOT IN (SELECT value FROM json_each(:removed)) ");
+    bindings_.insert(QStringLiteral(":removed"), json(filter.removedRows));
+  }
+  if (!filter.mostRecentRows.isEmpty()) {
+    filter_ += QStringLiteral(" AND D.RowNId IN (SELECT value FROM json_each(:kept)) ");
+    bindings_.insert(QStringLiteral(":kept"), json(filter.mostRecentRows));
+  }
+  return *this;
+}
+
 SelectionDataQuery& SelectionDataQuery::GroupBy(const QString& fields) {
   groupBy_ = fields;
   return *this;
@@ -143,6 +158,15 @@ QString SelectionDataQuery::Sql() const {
   if (!groupBy_.isEmpty()) sql += QStringLiteral("GROUP BY ") + groupBy_ + QLatin1Char(' ');
   if (!orderBy_.isEmpty()) sql += QStringLiteral("ORDER BY ") + orderBy_;
   return sql;
+}
+
+QString LongestAreaCodeQuery() {
+  // An area's rows are found through Data's index on the area; the selection's other joins and
+  // the area's own code come from the same statement.
+  const QString rowsOfArea =
+      SelectionDataQuery(QStringLiteral("1")).KeepDeleted().Where(QStringLiteral("D.AreaNId = X.AreaNId")).Sql();
+  return QStringLiteral("SELECT X.AreaID FROM _SelArea AS X WHERE EXISTS (") + rowsOfArea +
+         QStringLiteral(") ORDER BY Length(X.AreaID) DESC LIMIT 1");
 }
 
 QString DataTableInsert(const DataFilter& filter) {

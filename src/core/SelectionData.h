@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 namespace qv {
@@ -72,6 +73,10 @@ class SelectionDataQuery {
   // A further condition, written without its leading AND; values travel as bound parameters.
   SelectionDataQuery& Where(const QString& condition);
   SelectionDataQuery& Filter(const DataFilter& filter);
+  // The same filter with its lists bound instead of written out: each list goes as one JSON
+  // array of numbers, bound by name (":removed", ":kept"), however long it is. Bindings() holds
+  // the values to bind.
+  SelectionDataQuery& BoundFilter(const DataFilter& filter);
   SelectionDataQuery& GroupBy(const QString& fields);
   SelectionDataQuery& OrderBy(const QString& fields);
 
@@ -80,6 +85,8 @@ class SelectionDataQuery {
   QString From() const;
   // The whole statement.
   QString Sql() const;
+  // The values the statement's named parameters take (empty when it has none).
+  const QVariantMap& Bindings() const { return bindings_; }
 
  private:
   QString fields_;
@@ -89,9 +96,16 @@ class SelectionDataQuery {
   QStringList joins_;
   QStringList conditions_;
   QString filter_;
+  QVariantMap bindings_;
   QString groupBy_;
   QString orderBy_;
 };
+
+// The longest area code of the selection's data (every selected pair, as the grid's first query
+// reads it): one row holding the code, none when the selection has no data. The areas are
+// tried longest code first, each by whether it has a row, so the statement stops at the first
+// that has one instead of reading every row.
+QString LongestAreaCodeQuery();
 
 // The statement that refills the calculation table: every row the data view shows, with its
 // names, into _Data (which the caller has emptied).

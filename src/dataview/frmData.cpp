@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -403,7 +404,7 @@ void frmData::Form_Load() {
 // ---- Query and paging ----
 
 QString frmData::MainQuery() {
-  return SelectionDataQuery(SelectionDataQuery::kGridFields).KeepDeleted().OrderBy(QStringLiteral("A.AreaID")).Sql();
+  return SelectionDataQuery(SelectionDataQuery::kGridFields).KeepDeleted().OrderBy(kStartingOrder).Sql();
 }
 
 QString frmData::MakeQryWithoutDeleted(const qv::DataFilter& filter) {
@@ -447,8 +448,10 @@ bool frmData::CheckSelections() {
 bool frmData::MakeQryForTheGrid() {
   if (!CheckSelections()) return false;
   QCoreApplication::processEvents();
+  areaCodeRoom_ = 0;
   ResetDataViewOptions();
   const bool started = StartPaging(MainQuery());
+  if (started) FitAreaCodeColumn();
   SetStatus(QString());
   return started;
 }
@@ -487,6 +490,8 @@ bool frmData::StartPaging(const QString& query) {
   });
   // Room for every row number of the result.
   DataGrid->SetRowNumberRoom(rsNumberID->RowCount());
+  // A new result is shown from its first row, wherever the last one was left.
+  DataGrid->scrollToTop();
   bStatsOutOfDate = true;
   return true;
 }
@@ -508,7 +513,7 @@ void frmData::InitializeDataViewVariables() {
   TellDataViewRequery();
   App().bIUSSelectionChanged = true;
   dataview::DataViewStateRef().sRemovedDataRows.clear();
-  sSortClause = QStringLiteral(" ORDER BY A.AreaID");
+  sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;
   dataview::DataViewStateRef().mostRecentRows.clear();
   bRequeryData = false;
   chkFilters->blockSignals(true);
@@ -611,6 +616,22 @@ void frmData::SetDataGridCaptions() {
     const int need = heading.horizontalAdvance(g.Text(c, 0)) + heading.height() + 12;
     if (DataGrid->columnWidth(c - 1) < need) DataGrid->setColumnWidth(c - 1, need);
   }
+  if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
+    DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
+}
+
+void frmData::FitAreaCodeColumn() {
+  const QString code = cnQuorSel().Scalar(LongestAreaCodeQuery()).toString();
+  if (code.isEmpty()) return;
+  // Measured in the column's own font, with the room a cell leaves around its text.
+  QFont font = DataGrid->font();
+  const ui::CellFont cell = DataGrid->Grid().ColFont(dataview::colAreaID);
+  if (!cell.name.isEmpty()) font.setFamily(cell.name);
+  if (cell.size > 0) font.setPointSizeF(cell.size);
+  const int margin = DataGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataGrid) + 1;
+  areaCodeRoom_ = QFontMetrics(font).horizontalAdvance(code) + 2 * margin + 4;
+  if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
+    DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
 }
 
 // ---- Status, events ----

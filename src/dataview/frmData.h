@@ -48,10 +48,9 @@ class KeyedListView;
 namespace qv {
 
 // The statistics query: every level of the summary, in outline order, over the rows of the
-// grid less what `dataFilter` (" AND ..." conditions) leaves out.
-QString StatsQuery(const QString& dataFilter);
-// The statistics' condition for the view's `filter`, with the values it binds added to `params`.
-QString StatsFilterCondition(const DataFilter& filter, QVariantList& params);
+// grid less what the view's `filter` leaves out; `bindings` receives the values its named
+// parameters take.
+QString StatsQuery(const DataFilter& filter, QVariantMap* bindings);
 
 class frmData : public QWidget, public IStepWindow {
   Q_OBJECT
@@ -81,6 +80,8 @@ class frmData : public QWidget, public IStepWindow {
   bool MakeQryForTheGrid();
   bool CheckSelections();
   static QString MainQuery();
+  // The grid's order until the user sorts: by area code, each area's periods in order.
+  static inline const QString kStartingOrder = QStringLiteral("A.AreaID, T.TimePeriod");
   // The grid's rows: every included pair's rows less what `filter` leaves out.
   static QString MakeQryWithoutDeleted(const qv::DataFilter& filter = {});
   // Opens the result of `query` and shows it in the grid; false (after its message) when the
@@ -103,6 +104,9 @@ class frmData : public QWidget, public IStepWindow {
   // Grids.
   void ResetDataGrid();
   void SetDataGridCaptions();
+  // The Area ID column as wide as the longest code of the current selection's data, read in one
+  // query; never narrower than its set width.
+  void FitAreaCodeColumn();
   void ClearDataGrid();
   void ResetStatsGrid();
   void SetStatsGridCaptions();
@@ -245,7 +249,9 @@ class frmData : public QWidget, public IStepWindow {
   // Rows removed from the grid since the current result was queried: the result's count less
   // these is what the view shows.
   int removedSinceQuery_ = 0;
-  QString sSortClause = QStringLiteral(" ORDER BY A.AreaID");
+  // Room the longest area code of the current selection's data needs (pixels); 0 before a query.
+  int areaCodeRoom_ = 0;
+  QString sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;
   bool bRequeryData = false;
   // The two identifiers of each item of the source, unit and subgroup lists, by key.
   std::array<QHash<QString, std::pair<QVariant, QVariant>>, 3> listIds_;

@@ -55,6 +55,11 @@ QString OrderTerm(const QString& field) {
   return field;
 }
 
+// An order that ends with the area code shows each area's periods in order.
+QString PeriodsWithinArea(const QString& lastField) {
+  return lastField == QLatin1String("A.AreaID") ? QStringLiteral(", T.TimePeriod") : QString();
+}
+
 void Report(const QString& procedure) {
   const sql::Error& e = cnQuorSel().LastError();
   ReportError(e.code, e.description, procedure);
@@ -99,7 +104,8 @@ void frmData::RequerySorted(int column) {
   ClearDataGrid();
   const bool wasDescending = g.SortIndicator(column) == 2;
   sSortClause = QStringLiteral(" ORDER BY ") + OrderTerm(QString::fromLatin1(kSortFields[column])) +
-                (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc"));
+                (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc")) +
+                PeriodsWithinArea(QString::fromLatin1(kSortFields[column]));
   if (chkFilters->isChecked()) {
     GenerateMostRecentData();
   } else {
@@ -126,7 +132,7 @@ QString frmData::SortClauseFromSortPage() const {
     if (sel.SmallIcon(i) != 3) clause += QStringLiteral(" Desc");
   }
   if (clause.trimmed().isEmpty()) return QString();
-  return QStringLiteral(" ORDER BY ") + clause.mid(1);
+  return QStringLiteral(" ORDER BY ") + clause.mid(1) + PeriodsWithinArea(sel.Key(sel.Count()));
 }
 
 void frmData::GenerateDataTable() {

@@ -65,14 +65,16 @@ QString StatsLevelSelect(int level) {
 
 }  // namespace
 
-QString StatsQuery(const QString& dataFilter) {
+QString StatsQuery(const DataFilter& filter, QVariantMap* bindings) {
   // The rows are read once, summed up per selected series and source (grouped on numbers);
-  // the three levels are summed up from those few sums.
-  const QString perSeries =
-      QStringLiteral(
-          "SELECT D.IUSNId AS IUSNId, D.SourceNId AS SourceNId, Count(D.Datavalue) AS N, Min(D.Datavalue) AS Lo, "
-          "Max(D.Datavalue) AS Hi, Avg(D.Datavalue) AS Mean, VarP(D.Datavalue) * Count(D.Datavalue) AS M2") +
-      SelectionDataQuery().From() + dataFilter + QStringLiteral(" GROUP BY D.IUSNId, D.SourceNId");
+  // the three levels are summed up from those few sums. The view's lists are bound: under the
+  // most-recent filter, at a million rows, a hundred thousand numbers.
+  SelectionDataQuery rows(QStringLiteral(
+      "D.IUSNId AS IUSNId, D.SourceNId AS SourceNId, Count(D.Datavalue) AS N, Min(D.Datavalue) AS Lo, "
+      "Max(D.Datavalue) AS Hi, Avg(D.Datavalue) AS Mean, VarP(D.Datavalue) * Count(D.Datavalue) AS M2"));
+  rows.BoundFilter(filter).GroupBy(QStringLiteral("D.IUSNId, D.SourceNId"));
+  if (bindings) *bindings = rows.Bindings();
+  const QString perSeries = rows.Sql();
   // Each series' names as the rows of the grid take them: from its selected pair.
   const QString figures = QStringLiteral(
       "SELECT IUS.IndicatorGId AS IndicatorGId, IUS.[Indicator] AS [Indicator], IUS.Unit AS Unit, "
@@ -85,22 +87,6 @@ QString StatsQuery(const QString& dataFilter) {
          QStringLiteral(") SELECT * FROM (") + StatsLevelSelect(0) + QStringLiteral(" UNION ALL ") +
          StatsLevelSelect(1) + QStringLiteral(" UNION ALL ") + StatsLevelSelect(2) +
          QStringLiteral(") ORDER BY [Indicator], IndicatorGId, Lvl > 0, Unit, UnitGId, Lvl, Subpop, SubpopGId");
-}
-
-QString StatsFilterCondition(const DataFilter& filter, QVariantList& params) {
-  DataFilter listed = filter;
-  listed.mostRecentRows.clear();
-  QString condition = listed.Condition();
-  if (!filter.mostRecentRows.isEmpty()) {
-    // The most-recent filter keeps a row a series and area: at a million rows a hundred
-    // thousand numbers, handed over as one bound list rather than parsed from the text.
-    QString list = QStringLiteral("[");
-    for (qint64 id : filter.mostRecentRows) list += QString::number(id) + QLatin1Char(',');
-    list.back() = QLatin1Char(']');
-    condition += QStringLiteral(" AND D.RowNId IN (SELECT value FROM json_each(?)) ");
-    params << list;
-  }
-  return condition;
 }
 
 void frmData::ClearStatsGrid() {
@@ -136,9 +122,9 @@ void frmData::DrawStats() {
   // The summary is one query over every row of the view: on a large result it takes seconds.
   const dataview::LongWorkNotice longWork(*this);
   ResetStatsGrid();
-  QVariantList params;
-  const QString condition = StatsFilterCondition(dataview::DataViewStateRef().Filter(), params);
-  sql::Recordset rs = cnQuorSel().Query(StatsQuery(condition), params);
+  QVariantMap bindings;
+  const QString query = StatsQuery(dataview::DataViewStateRef().Filter(), &bindings);
+  sql::Recordset rs = cnQuorSel().Query(query, bindings);
   if (!rs.IsOpen()) {
     const sql::Error e = !rs.LastError().ok() ? rs.LastError() : cnQuorSel().LastError();
     ReportError(e.code, e.description, QStringLiteral("DrawStats"));

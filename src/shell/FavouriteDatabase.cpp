@@ -38,13 +38,6 @@ QString FileHoldingTable(sql::Connection& working, const QString& table) {
   return QString();
 }
 
-QString RemovedRowsJson(const QList<qint64>& rows) {
-  QStringList numbers;
-  numbers.reserve(rows.size());
-  for (qint64 n : rows) numbers << QString::number(n);
-  return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 }  // namespace
 
 QString FavoritesFolder() {
@@ -69,23 +62,10 @@ bool IsValidFavoriteName(const QString& name) {
   return true;
 }
 
-bool ParseRemovedRows(const QString& list, QList<qint64>* rows) {
-  rows->clear();
-  for (const QString& part : list.split(QLatin1Char(','))) {
-    const QString entry = part.trimmed();
-    if (entry.isEmpty()) continue;
-    bool ok = false;
-    const qint64 n = entry.toLongLong(&ok);
-    if (!ok) return false;
-    rows->append(n);
-  }
-  return true;
-}
-
-QString FavouriteSelectionQuery(bool removedFilter) {
+QString FavouriteSelectionQuery(const QList<qint64>& removed, QVariantMap* bindings) {
   SelectionDataQuery q(SelectionDataQuery::kFavouriteFields);
-  // The list travels as one bound value, however long it is.
-  if (removedFilter) q.Where(QStringLiteral("D.RowNId NOT IN (SELECT value FROM json_each(:removed))"));
+  q.BoundFilter(DataFilter{removed, {}});
+  if (bindings) *bindings = q.Bindings();
   return q.Sql();
 }
 
@@ -101,15 +81,11 @@ Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& 
   if (!working.IsOpen()) return Error(sql::ErrorCode::Generic, QStringLiteral("No database is open."));
   if (fs::FileExists(request.path))
     return Error(kErrFileAlreadyExists, QStringLiteral("The file %1 already exists.").arg(request.path));
-  QList<qint64> removed;
-  if (!ParseRemovedRows(request.removedRows, &removed))
-    return Error(kErrInvalidArgument,
-                 QStringLiteral("The list of removed rows is not a list of row numbers: %1").arg(request.removedRows));
-
-  sql::Statement selected = working.Prepare(FavouriteSelectionQuery(!removed.isEmpty()));
+  QVariantMap bindings;
+  sql::Statement selected = working.Prepare(FavouriteSelectionQuery(request.removedRows, &bindings));
   if (!selected.IsValid()) return sql::StepFailure(working.LastError());
-  if (!removed.isEmpty() && !selected.Bind(QStringLiteral(":removed"), RemovedRowsJson(removed)))
-    return sql::StepFailure(working.LastError());
+  for (auto b = bindings.cbegin(); b != bindings.cend(); ++b)
+    if (!selected.Bind(b.key(), b.value())) return sql::StepFailure(working.LastError());
   const QString source = FileHoldingTable(working, QStringLiteral("Data"));
   if (source.isEmpty())
     return Error(sql::ErrorCode::TableNotFound, QStringLiteral("The open database has no table Data."));

@@ -7,7 +7,9 @@
 // table GUId that the flag upkeep works through, whether or not its source had one.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -30,16 +32,12 @@ QString FavoritePath(const QString& name);
 // characters \ / : * < > | ? [ ] and the double quote.
 bool IsValidFavoriteName(const QString& name);
 
-// The data view's list of removed rows ("12, 40,7"): the RowNId numbers, in order. False when
-// an entry is not a whole number (blank entries are skipped).
-bool ParseRemovedRows(const QString& list, QList<qint64>* rows);
-
 // Recomputes the DataExists flags of the database at a path; true when it succeeded.
 using FlagUpkeep = std::function<bool(const QString& path)>;
 
 struct FavouriteRequest {
   QString path;         // the favourite's file; must not exist yet
-  QString removedRows;  // the data view's removed RowNIds, "," separated
+  QList<qint64> removedRows;  // the RowNIds the user removed from the data view
   // Recomputes the flags by file name, over a connection of its own, once the favourite's own
   // connection is closed. Empty (the program's way): MarkFavouriteDataExists, through the
   // favourite's own connection.
@@ -55,14 +53,12 @@ bool MarkFavouriteDataExists(sql::Connection& favourite);
 // converted Jet file is copied in its converted form), whose Data gets the selected rows read
 // through `working`, on which Data and the three selection tables are reachable under their
 // plain names (as the program links them). On failure the error says why (58 the
-// file exists, 5 a removed-rows list that is not one, 75 a file step, else the database's
-// number) and no file is left at request.path.
+// file exists, 75 a file step, else the database's number) and no file is left at request.path.
 Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request);
 
 // The rows a favourite keeps: the data rows of the selected indicator-unit-subgroup and source
-// pairs not marked deleted, for the selected areas and periods. `removedFilter` adds the
-// condition that leaves out the removed rows, whose numbers come as the JSON array bound to
-// ":removed".
-QString FavouriteSelectionQuery(bool removedFilter);
+// pairs not marked deleted, for the selected areas and periods, less the `removed` rows (the
+// most-recent filter does not apply). `bindings` receives the values its named parameters take.
+QString FavouriteSelectionQuery(const QList<qint64>& removed, QVariantMap* bindings);
 
 }  // namespace qv

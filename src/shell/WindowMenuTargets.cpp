@@ -71,11 +71,7 @@ void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
 // The rows the user removed from the data view stay out of the favourite too.
 void WindowMenuTargets::ShowFavourites() {
   frmFavourites::Sources sources;
-  sources.removedRows = [] {
-    QStringList rows;
-    for (qint64 row : CurrentDataFilter().removedRows) rows << QString::number(row);
-    return rows.join(QLatin1Char(','));
-  };
+  sources.removedRows = [] { return CurrentDataFilter().removedRows; };
   frmFavourites::ShowModal(window_, std::move(sources));
 }
 namespace {

@@ -151,7 +151,7 @@ void frmFavourites::cmdOk_Click() {
     const Hourglass wait;
     FavouriteRequest request;
     request.path = path;
-    request.removedRows = sources_.removedRows ? sources_.removedRows() : QString();
+    if (sources_.removedRows) request.removedRows = sources_.removedRows();
     request.markDataExists = sources_.markDataExists;
     made = CreateFavouriteDatabase(sources_.working(), request);
   }

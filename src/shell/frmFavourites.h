@@ -30,7 +30,7 @@ class frmFavourites : public QDialog {
   // connection, no removed rows, and the DataExists upkeep through the favourite's own connection.
   struct Sources {
     std::function<sql::Connection&()> working;
-    std::function<QString()> removedRows;  // the data view's removed RowNIds, "," separated
+    std::function<QList<qint64>()> removedRows;  // the RowNIds the user removed from the data view
     FlagUpkeep markDataExists;
   };
 

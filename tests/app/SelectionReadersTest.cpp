@@ -84,9 +84,9 @@ QList<Reader> Readers() {
        "IUS.[Indicator], IUS.Subpop, IUS.Unit, IUS.Source, A.AreaId, T.TimePeriod, CStr(D.Datavalue)", "", true},
       {"favourite",
        [](const DataFilter& f) {
-         QVariantMap params;
-         if (!f.removedRows.isEmpty()) params.insert(":removed", "[" + Numbers(f.removedRows).join(',') + "]");
-         return StatementRows(FavouriteSelectionQuery(!f.removedRows.isEmpty()), params);
+         QVariantMap bindings;
+         const QString query = FavouriteSelectionQuery(f.removedRows, &bindings);
+         return StatementRows(query, bindings);
        },
        "D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue", "", false},
       {"map theme table _MapData",

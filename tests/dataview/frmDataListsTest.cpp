@@ -352,10 +352,11 @@ class frmDataListsTest : public qv::test::QtStateTest {
       } else {
         QCOMPARE(shown, expected);
       }
+      // By area code, each area's periods follow in order.
       QCOMPARE(w.SortClause().remove('[').remove(']').trimmed().toUpper(),
-               QString("ORDER BY %1 %2")
+               QString("ORDER BY %1 %2%3")
                    .arg(QString(column == 5 ? "ValueOrder(D.DataValue) COLLATE VALUEORDER" : expression).toUpper(),
-                        direction));
+                        direction, column == 2 ? ", T.TIMEPERIOD" : ""));
     }
   }
 

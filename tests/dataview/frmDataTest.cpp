@@ -479,19 +479,42 @@ class frmDataTest : public qv::test::QtStateTest {
 
   // The statistics summed up from each series' own sums equal the three levels summed up over
   // the values themselves (every series of the sample: several units, subgroups and sources,
-  // values missing), over every row, with rows removed and under a most-recent kind of filter.
+  // values missing), over every row, with rows removed, under a most-recent kind of filter and
+  // under both; the view's lists are bound, never written into the statement.
   void statisticsSumUpAsTheValuesThemselves_data() {
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("every row") << QString();
-    QTest::newRow("rows removed") << QString(" AND D.RowNId NOT IN (SELECT RowNId FROM Data WHERE RowNId % 3 = 0) ");
-    QTest::newRow("one period") << QString(" AND D.RowNId IN (SELECT RowNId FROM Data WHERE TimePeriodNId = 3) ");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("every row") << QString() << QString();
+    QTest::newRow("rows removed") << "RowNId % 3 = 0" << QString();
+    QTest::newRow("one period") << QString() << "TimePeriodNId = 3";
+    QTest::newRow("removed and most recent") << "RowNId % 5 = 0" << "TimePeriodNId <= 4";
   }
   void statisticsSumUpAsTheValuesThemselves() {
-    QFETCH(QString, filter);
+    QFETCH(QString, removed);
+    QFETCH(QString, kept);
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    const QString from = SelectionDataQuery().From() + filter;
+    auto ids = [](const QString& where) {
+      QList<qint64> rows;
+      for (const QString& id : DataViewFixture::Rows("SELECT RowNId FROM Data WHERE " + where)) rows << id.toLongLong();
+      return rows;
+    };
+    DataFilter filter;
+    QString condition;
+    if (!removed.isEmpty()) {
+      filter.removedRows = ids(removed);
+      condition += " AND D.RowNId NOT IN (SELECT RowNId FROM Data WHERE " + removed + ") ";
+    }
+    if (!kept.isEmpty()) {
+      filter.mostRecentRows = ids(kept);
+      condition += " AND D.RowNId IN (SELECT RowNId FROM Data WHERE " + kept + ") ";
+    }
+    const QString from =
+        " FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId "
+        "JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId "
+        "WHERE IUS.Deleted = 0 " +
+        condition;
     auto level = [&from](const QString& heads, const QString& tails, const QString& groups) {
       return " SELECT " + heads +
              ", Count(D.Datavalue), Min(D.Datavalue), Max(D.Datavalue), Format(Avg(D.Datavalue),'#.00'), "
@@ -510,37 +533,20 @@ class frmDataTest : public qv::test::QtStateTest {
               "IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.UnitGId, IUS.SubpopGId") +
         ") ORDER BY [Indicator], IndicatorGId, Lvl > 0, Unit, UnitGId, Lvl, Subpop, SubpopGId";
     const QStringList expected = DataViewFixture::Rows(byValues);
-    const QStringList got = DataViewFixture::Rows(StatsQuery(filter));
-    QVERIFY(expected.size() > 30);
-    QCOMPARE(got, expected);
-  }
-
-  // The view's filter as the statistics apply it (the most-recent rows bound as one list)
-  // keeps the rows its condition keeps.
-  void statisticsKeepTheRowsOfTheViewsFilter() {
-    DataViewFixture f;
-    QVERIFY(f.ok());
-    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
-    DataFilter filter;
-    for (const QString& id : DataViewFixture::Rows("SELECT RowNId FROM Data WHERE RowNId % 5 = 0"))
-      filter.removedRows << id.toLongLong();
-    for (const QString& id : DataViewFixture::Rows("SELECT RowNId FROM Data WHERE TimePeriodNId <= 4"))
-      filter.mostRecentRows << id.toLongLong();
-    QVERIFY(filter.mostRecentRows.size() > 100);
-    QVariantList params;
-    const QString condition = StatsFilterCondition(filter, params);
-    // The long list is bound, not written out.
-    const DataFilter removedOnly{filter.removedRows, {}};
-    QVERIFY(condition.size() < removedOnly.Condition().size() + 100);
-    sql::Recordset rs = cnQuorSel().Query(StatsQuery(condition), params);
-    QVERIFY(rs.IsOpen());
+    QVariantMap bindings;
+    const QString query = StatsQuery(filter, &bindings);
+    // The lists are bound: the statement is as long with them as without.
+    QVERIFY(query.size() < StatsQuery({}, nullptr).size() + 120);
+    sql::Recordset rs = cnQuorSel().Query(query, bindings);
+    QVERIFY2(rs.IsOpen(), qPrintable(cnQuorSel().LastError().description));
     QStringList got;
     for (; !rs.Eof(); rs.MoveNext()) {
       QStringList fields;
       for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
       got << fields.join('|');
     }
-    QCOMPARE(got, DataViewFixture::Rows(StatsQuery(filter.Condition())));
+    QVERIFY(expected.size() > 30);
+    QCOMPARE(got, expected);
   }
 
   // Rows removed from the grid stay out through a heading sort (in the grid and by query), the
@@ -972,13 +978,20 @@ class frmDataTest : public qv::test::QtStateTest {
     const ui::DataGridModel& g = grid->Grid();
     const double widths[8] = {8, 12, 20, 35, 11, 9, 9, 20};
     const QFontMetrics heading(grid->horizontalHeader()->font());
+    // The longest area code of the sample, in the codes' font.
+    QFont codeFont = grid->font();
+    codeFont.setFamily(a.sDefaultFont);
+    const int longestCode = QFontMetrics(codeFont).horizontalAdvance(
+        DataViewFixture::Rows("SELECT AreaID FROM _SelArea ORDER BY Length(AreaID) DESC LIMIT 1").value(0));
     for (int c = 1; c <= 8; ++c) {
       const QString what = QString::number(c);
       QVERIFY2(grid->ColWidthChars(c) > widths[c - 1] - 0.5, qPrintable(what));
-      // Wider only where the heading needs it.
+      // Wider only where the heading or, for the area codes, the longest code needs it.
       QVERIFY2(grid->ColWidthChars(c) < widths[c - 1] + 0.5 ||
-                   grid->columnWidth(c - 1) <= heading.horizontalAdvance(g.Text(c, 0)) + heading.height() + 12,
+                   grid->columnWidth(c - 1) <= heading.horizontalAdvance(g.Text(c, 0)) + heading.height() + 12 ||
+                   (c == dataview::colAreaID && grid->columnWidth(c - 1) <= longestCode + 16),
                qPrintable(what));
+      if (c == dataview::colAreaID) QVERIFY2(grid->columnWidth(c - 1) > longestCode, qPrintable(what));
       QVERIFY2(grid->columnWidth(c - 1) > heading.horizontalAdvance(g.Text(c, 0)), qPrintable(what));
     }
     // The sources' names in the default font.
@@ -1069,6 +1082,123 @@ class frmDataTest : public qv::test::QtStateTest {
     w.cmdFilters->click();
     QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
     QVERIFY(ordered(codes()));
+  }
+
+  // Within an area the periods follow in order, at the start and after every re-query in the
+  // starting order (the most-recent filter, the sort page's area ID), whatever the order in
+  // which the values were entered.
+  void eachAreasPeriodsFollowInOrder() {
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
+    // Area code and period of each row, as plain SQL orders them.
+    auto expected = [](const QString& kept) {
+      return DataViewFixture::Rows(
+          "SELECT A.AreaID, T.TimePeriod FROM Data D JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND "
+          "IUS.SourceNId = D.SourceNId JOIN _SelArea A ON A.AreaNId = D.AreaNId JOIN _SelTimePeriod T ON "
+          "T.TimePeriodNId = D.TimePeriodNId WHERE " +
+          kept + " ORDER BY A.AreaID, T.TimePeriod");
+    };
+    auto shown = [&w] {
+      QStringList rows;
+      const ui::DataGridModel& g = w.DataGrid->Grid();
+      for (int r = 1; r <= g.MaxRows(); ++r)
+        rows << g.Text(dataview::colAreaID, r) + "|" + g.Text(dataview::colTimePeriod, r);
+      return rows;
+    };
+    QCOMPARE(shown(), expected("1 = 1"));
+    // The sort page's starting item, taken again when the View page shows.
+    QTest::mouseClick(w.lblDataOptions[5], Qt::LeftButton);
+    w.lstSelected[3]->Items().Clear();
+    w.AddIndicatorToSel(w.lstAvailable[3]->Items().IndexOf("A.AreaID"));
+    QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
+    QCOMPARE(shown(), expected("1 = 1"));
+    w.cmdFilters->click();
+    QCOMPARE(shown(), expected("D.RowNId IN (SELECT MAXRowNId FROM _DataMRD1)"));
+  }
+
+  // Every new result starts at its first row, however far down the last one was left: a new
+  // query, a heading sort by query, the most-recent filter.
+  void aNewResultIsShownFromItsFirstRow_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("new query") << "query";
+    QTest::newRow("heading sort") << "sort";
+    QTest::newRow("most-recent filter") << "filter";
+  }
+  void aNewResultIsShownFromItsFirstRow() {
+    QFETCH(QString, how);
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
+    ui::DataGridView* grid = w.DataGrid;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(grid->TopRow() > 2000);
+    if (how == "query") {
+      QVERIFY(w.MakeQryForTheGrid());
+    } else if (how == "sort") {
+      ClickHeading(grid, dataview::colDatavalue);
+    } else {
+      w.cmdFilters->click();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(grid->Grid().MaxRows() > 100);
+    QCOMPARE(grid->TopRow(), 1);
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+    // The first row is drawn at the top (in the first column in view: Ctrl+End went right too).
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(0, grid->columnAt(5))).intersected(shot.rect());
+    QVERIFY(cell.top() >= 0 && cell.height() > 4);
+    QSet<QRgb> colours;
+    for (int x = cell.left(); x <= cell.right(); ++x) colours.insert(shot.pixel(x, cell.center().y()));
+    QVERIFY2(colours.size() > 1, "the first row drawn empty");
+  }
+
+  // The Area ID column is as wide as the longest code of the whole result, wherever its rows
+  // lie: a code far longer than the others, on the last rows, is drawn whole there.
+  void theLongestAreaCodeIsDrawnWhole() {
+    DataViewFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    const QString code = "99999999999999999999";
+    QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaID = ? WHERE AreaNId = (SELECT D.AreaNId FROM Data D "
+                                "ORDER BY D.AreaNId DESC LIMIT 1)",
+                                {code}));
+    frmData w;
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.MakeQryForTheGrid());
+    ui::DataGridView* grid = w.DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    const int row = g.MaxRows();
+    QCOMPARE(g.Text(dataview::colAreaID, row), code);
+    QVERIFY(DataViewFixture::Rows("SELECT RowNId FROM Data D JOIN _SelArea A ON A.AreaNId = D.AreaNId "
+                                  "WHERE A.AreaID = '" + code + "'")
+                .size() < row - 100);
+    const QModelIndex at = grid->model()->index(row - 1, dataview::colAreaID - 1);
+    grid->scrollTo(at);
+    QCoreApplication::processEvents();
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(at).intersected(shot.rect());
+    QVERIFY(cell.height() > 4);
+    // The ink of the drawn text, left to right, against the code's own ink in the column's font.
+    int left = -1, right = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        if (qGray(shot.pixel(x, y)) < 110) {
+          if (left < 0) left = x;
+          right = x;
+        }
+    QVERIFY(left >= 0);
+    QFont font = grid->font();
+    const ui::CellFont cellFont = g.ColFont(dataview::colAreaID);
+    if (!cellFont.name.isEmpty()) font.setFamily(cellFont.name);
+    if (cellFont.size > 0) font.setPointSizeF(cellFont.size);
+    const int whole = QFontMetrics(font).tightBoundingRect(code).width();
+    QVERIFY2(right - left + 1 >= whole - 3,
+             qPrintable(QString("drawn %1 px of %2 px in a column of %3").arg(right - left + 1).arg(whole).arg(cell.width())));
   }
 
   // The option strip: a label for each offered option, a separator after each but the last.

@@ -50,7 +50,7 @@ QStringList TableCounts(const QString& database) {
   return counts;
 }
 
-FavouriteRequest Request(const QString& name, const QString& removed = QString()) {
+FavouriteRequest Request(const QString& name, const QList<qint64>& removed = {}) {
   FavouriteRequest r;
   r.path = FavoritePath(name);
   r.removedRows = removed;
@@ -70,13 +70,6 @@ TEST(FavouriteNames, PathsAndNames) {
     EXPECT_FALSE(IsValidFavoriteName(bad)) << bad;
   for (const char* good : {"Q3 data", "  Q3  ", "O'Brien's 100%", "a.b-c_d (2)"})
     EXPECT_TRUE(IsValidFavoriteName(good)) << good;
-
-  QList<qint64> rows;
-  EXPECT_TRUE(ParseRemovedRows(" 12, 40,,7 ", &rows));
-  EXPECT_EQ(rows, (QList<qint64>{12, 40, 7}));
-  EXPECT_TRUE(ParseRemovedRows("", &rows));
-  EXPECT_TRUE(rows.isEmpty());
-  EXPECT_FALSE(ParseRemovedRows("12, 3) OR (1=1", &rows));
 }
 
 // The selection: IUS 1 to 4 from every source with IUS 2 marked deleted, the areas of the
@@ -100,7 +93,7 @@ TEST(FavouriteDatabase, HoldsExactlyTheSelectedRowsWithAgreeingFlags) {
   const QStringList schemas = test::QueryRows(cnQuorSel(), "PRAGMA database_list");
   for (const bool byName : {false, true}) {
     SCOPED_TRACE(byName ? "flags by file name" : "flags through the favourite's connection");
-    FavouriteRequest request = Request("Q3 data", "5, 9");
+    FavouriteRequest request = Request("Q3 data", {5, 9});
     if (!byName) request.markDataExists = nullptr;
     const Error e = CreateFavouriteDatabase(cnQuorSel(), request);
     ASSERT_TRUE(e.ok()) << e.description.toStdString();
@@ -160,7 +153,6 @@ TEST(FavouriteDatabase, AFailedStepLeavesNothing) {
   flagsFail.markDataExists = [](const QString&) { return false; };
   Case cases[] = {
       {"flags", flagsFail, sql::ErrorCode::Generic},
-      {"removed rows", Request("Removed", "4, x"), kErrInvalidArgument},
   };
   for (Case& c : cases) {
     const Error e = CreateFavouriteDatabase(cnQuorSel(), c.request);

@@ -54,7 +54,13 @@ class SelectionDataTest : public DbCoreTest {
                            "AND D.TimePeriodNId IN (SELECT TimePeriodNId FROM _SelTimePeriod) " +
                            condition.section('|', 1)));
   }
-  QSet<QString> Built(const SelectionDataQuery& q) { return RowSet(Rows(cnQuorSel(), q.Sql())); }
+  QSet<QString> Built(const SelectionDataQuery& q) {
+    if (q.Bindings().isEmpty()) return RowSet(Rows(cnQuorSel(), q.Sql()));
+    QStringList rows;
+    for (sql::Recordset rs = cnQuorSel().Query(q.Sql(), q.Bindings()); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+      rows << rs.Value(0).toString();
+    return RowSet(rows);
+  }
 };
 
 TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule) {
@@ -74,6 +80,7 @@ TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule)
     bool pairsFirst;
     DataFilter filter;
     QString expected;  // the condition on the pair, "|", the condition on the row
+    bool bound = false;  // the filter's lists bound, not written out
   } cases[] = {
       {"deleted rule", false, false, {}, notDeleted + "|"},
       {"pairs first", false, true, {}, notDeleted + "|"},
@@ -82,12 +89,23 @@ TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule)
       {"removed rows, pairs first", false, true, {removed, {}}, notDeleted + "|" + removedSql},
       {"most recent and removed", false, false, {removed, recent}, notDeleted + "|" + removedSql + " " + recentSql},
       {"whole selection, filtered", true, false, {removed, recent}, "|" + removedSql + " " + recentSql},
+      {"removed rows bound", false, false, {removed, {}}, notDeleted + "|" + removedSql, true},
+      {"most recent bound", false, true, {{}, recent}, notDeleted + "|" + recentSql, true},
+      {"both bound, whole selection", true, false, {removed, recent}, "|" + removedSql + " " + recentSql, true},
   };
   for (const Case& c : cases) {
     SelectionDataQuery q("D.RowNId");
     if (c.keepDeleted) q.KeepDeleted();
     if (c.pairsFirst) q.PairsFirst();
-    q.Filter(c.filter);
+    if (c.bound) {
+      q.BoundFilter(c.filter);
+      // Each list is one bound value, never written into the statement.
+      EXPECT_EQ(q.Bindings().size(), int(!c.filter.removedRows.isEmpty()) + int(!c.filter.mostRecentRows.isEmpty()))
+          << c.name;
+      EXPECT_FALSE(q.Sql().contains("NOT IN (" + QString::number(removed[0]))) << c.name;
+    } else {
+      q.Filter(c.filter);
+    }
     const QSet<QString> expected = Expected(c.expected);
     EXPECT_FALSE(expected.isEmpty()) << c.name;
     EXPECT_EQ(Built(q), expected) << c.name << ": " << q.Sql().toStdString();
@@ -164,4 +182,27 @@ TEST_F(SelectionDataTest, TheCalculationAndMapTablesFillFromTheSameRows) {
     EXPECT_EQ(Rows(cn, "SELECT TimePeriod FROM _MapData ORDER BY _MapDataID"),
               Rows(cn, "SELECT TimePeriod FROM _MapData ORDER BY TimePeriod, _MapDataID"));
   }
+}
+
+// The longest area code of the selection's data: the longest among the selected areas that have
+// a row, never an area without one, whatever its code.
+TEST_F(SelectionDataTest, TheLongestAreaCodeIsOneWithData) {
+  sql::Connection& cn = cnQuorSel();
+  const QString withData =
+      "SELECT A.AreaID FROM _SelArea A WHERE A.AreaNId IN (SELECT D.AreaNId FROM Data D JOIN _SelIUSNId S ON "
+      "S.IUSNId = D.IUSNId AND S.SourceNId = D.SourceNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId)";
+  const QString longest = "SELECT Max(Length(AreaID)) FROM (" + withData + ")";
+  const QString code = cn.Scalar(LongestAreaCodeQuery()).toString();
+  EXPECT_EQ(code.size(), cn.Scalar(longest).toInt());
+  EXPECT_TRUE(Rows(cn, withData).contains(code)) << code.toStdString();
+  // A longer code on an area without data is passed over; one on an area with data is taken.
+  ASSERT_TRUE(cn.Execute("INSERT INTO _SelArea (AreaGId, AreaNId, AreaID, AreaName, AreaLevel) "
+                         "VALUES ('NODATA', 999999, 'NO-DATA-HERE-AT-ALL-XXXXXXXX', 'None', 2)"));
+  EXPECT_EQ(cn.Scalar(LongestAreaCodeQuery()).toString().size(), code.size());
+  ASSERT_TRUE(cn.Execute("UPDATE _SelArea SET AreaID = 'LONGEST-CODE-WITH-DATA-123' WHERE AreaNId = (SELECT "
+                         "D.AreaNId FROM Data D JOIN _SelIUSNId S ON S.IUSNId = D.IUSNId AND S.SourceNId = "
+                         "D.SourceNId WHERE D.AreaNId IN (SELECT AreaNId FROM _SelArea) ORDER BY D.RowNId DESC LIMIT 1)"));
+  EXPECT_EQ(cn.Scalar(LongestAreaCodeQuery()).toString(), "LONGEST-CODE-WITH-DATA-123");
+  ASSERT_TRUE(cn.Execute("DELETE FROM _SelTimePeriod"));
+  EXPECT_TRUE(cn.Scalar(LongestAreaCodeQuery()).toString().isEmpty());
 }
