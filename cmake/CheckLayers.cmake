@@ -36,7 +36,9 @@ set(interfaces
     # A database opened in the main window for the window that wrote it (the calculation wizard).
     shell/DatabaseOpener.h
     # The working copies of map files the area step draws from, which the map layers make.
-    maps/layers/MapWorkingCopy.h)
+    maps/layers/MapWorkingCopy.h
+    # The database summary report, as the main window's Tools menu builds and shows it.
+    reports/DatabaseSummaryReport.h)
 
 # The seams a subsystem (or the core) binds for itself, which only its own folder and src/app
 # include: each declares Bind<Name>, and src/app binds it. Listed so that every binding of the

@@ -28,6 +28,7 @@
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
+#include "reports/DatabaseSummaryReport.h"
 #include "reports/ValidationReport.h"
 #include "selection/areas/AreaPopupMenus.h"
 #include "selection/areas/frmAreas.h"
@@ -194,7 +195,7 @@ void InstallSubsystemWindows() {
   // The area step draws marked maps from working copies the map layers make readable.
   BindMapWorkingCopy(&maps::CopyToMapFilesFolder);
   // The database summary report of the Tools menu.
-  UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };
+  BindDatabaseSummaryReport([](const QString& path) { ValidationReportXLS(path); });
   // The preferences and the metadata sheets browser.
   InstallPreferences();
 }

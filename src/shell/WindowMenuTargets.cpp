@@ -10,6 +10,7 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
+#include "reports/DatabaseSummaryReport.h"
 #include "shell/frmAbout.h"
 #include "shell/frmFavourites.h"
 #include "shell/frmMain.h"
@@ -17,7 +18,6 @@
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupOwners.h"
 #include "ui/WizardLaunch.h"
-#include "ui/Seams.h"
 
 namespace qv {
 
@@ -61,10 +61,7 @@ void WindowMenuTargets::OpenFolder(const QString& path) {
 // The report's own window takes over once it is built; meanwhile the status bar says so.
 void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
   if (App().bDatabaseReady) window_.sbStatusBar->SetPanelText(1, GetString(QStringLiteral("Comm_Processing")));
-  if (const auto& report = UiSeamsRef().databaseSummaryReport)
-    report(databasePath);
-  else
-    ShowNotYetAvailable();
+  if (!ShowDatabaseSummaryReport(databasePath)) ShowNotYetAvailable();
   window_.sbStatusBar->SetPanelText(1, QString());
 }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }

@@ -65,7 +65,9 @@ struct PopupTable {
 };
 
 // Registers a table; a later table of the same container replaces the earlier one in its place.
-// The main window builds the tables registered before it is made.
+// The main window builds the tables registered before it is made. A registry rather than a
+// binding: the tables are many entries of several subsystems, and their order is the order of
+// the main window's menus.
 void RegisterPopupTable(PopupTable table);
 const QList<PopupTable>& PopupTables();
 // Drops every table (test isolation).

@@ -23,13 +23,13 @@
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sheet/SheetTestSupport.h"
+#include "reports/DatabaseSummaryReport.h"
 #include "reports/ValidationReport.h"
 #include "reports/frmReport.h"
 #include "shell/frmMain.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/PanelStatusBar.h"
-#include "ui/Seams.h"
 
 using namespace qv;
 
@@ -60,7 +60,7 @@ class frmReportTest : public qv::test::QtStateTest {
   void initTestCase() {
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
     // The program's wiring puts the report behind the Tools menu.
-    UiSeamsRef().databaseSummaryReport = [](const QString& path) { ValidationReportXLS(path); };
+    BindDatabaseSummaryReport([](const QString& path) { ValidationReportXLS(path); });
   }
   void init() {
     QtStateTest::init();
