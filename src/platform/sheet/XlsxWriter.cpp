@@ -114,40 +114,84 @@ struct ChartCaches {
 // Rewrites the parts of the written file that `wants` names: `rewrite` is given each one's name
 // and bytes, and returns the new bytes, or a null array for a part it leaves as it is. `what`
 // names the rewritten content in an error.
+//
+// The file is written anew beside itself and renamed over it: the parts left as they are copied
+// still compressed, the rewritten ones compressed at zlib's default level, as the library
+// compresses. Replacing parts in place would have libzip compress them at its best level, which
+// took about three times as long as the library's whole write for a calculation log.
 qv::Error RewriteParts(const QString& file, const QString& what, const std::function<bool(const QString& name)>& wants,
                        const std::function<QByteArray(const QString& name, const QByteArray& data)>& rewrite) {
   int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(file).constData(), 0, &code);
-  if (!z) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its %2").arg(file, what));
-  std::list<QByteArray> parts;  // the library reads them when the archive is closed
-  const zip_int64_t entries = zip_get_num_entries(z, 0);
+  zip_t* in = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY, &code);
+  if (!in) return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot reopen %1 to write its %2").arg(file, what));
+  const QString rewritten = file + QStringLiteral(".parts");
+  zip_t* out = nullptr;
+  std::list<QByteArray> parts;  // the library reads them when the new archive is closed
+  const auto fail = [&](const QString& why) {
+    if (out) zip_discard(out);
+    zip_discard(in);
+    QFile::remove(rewritten);
+    return qv::Error(qv::kErrPathFileAccess, why);
+  };
+  const zip_int64_t entries = zip_get_num_entries(in, 0);
   for (zip_int64_t i = 0; i < entries; ++i) {
-    const QString name = QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
-    if (!wants(name)) continue;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    zip_file_t* f = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(z, zip_uint64_t(i), 0) : nullptr;
-    QByteArray data(qsizetype(f ? st.size : 0), Qt::Uninitialized);
-    const bool read = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
-    if (f) zip_fclose(f);
-    if (!read) {
-      zip_discard(z);
-      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot read back %1 of %2").arg(name, file));
+    const char* rawName = zip_get_name(in, zip_uint64_t(i), 0);
+    if (!rawName) return fail(QStringLiteral("cannot read back the parts of %1").arg(file));
+    const QString name = QString::fromUtf8(rawName);
+    QByteArray changed;
+    if (wants(name)) {
+      zip_stat_t st;
+      zip_stat_init(&st);
+      zip_file_t* f = zip_stat_index(in, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(in, zip_uint64_t(i), 0) : nullptr;
+      QByteArray data(qsizetype(f ? st.size : 0), Qt::Uninitialized);
+      const bool read = f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size);
+      if (f) zip_fclose(f);
+      if (!read) return fail(QStringLiteral("cannot read back %1 of %2").arg(name, file));
+      changed = rewrite(name, data);
     }
-    QByteArray changed = rewrite(name, data);
-    if (changed.isNull()) continue;
-    parts.push_back(std::move(changed));
-    zip_source_t* src = zip_source_buffer(z, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
-    if (!src || zip_file_replace(z, zip_uint64_t(i), src, ZIP_FL_ENC_UTF_8) < 0) {
+    if (changed.isNull() && !out) continue;  // nothing rewritten yet: the parts so far are copied when something is
+    if (!out) {
+      out = zip_open(QFile::encodeName(rewritten).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+      if (!out) return fail(QStringLiteral("cannot write the %1 of %2").arg(what, file));
+      for (zip_int64_t k = 0; k < i; ++k) {
+        zip_source_t* copy = zip_source_zip(out, in, zip_uint64_t(k), 0, 0, -1);
+        if (!copy || zip_file_add(out, zip_get_name(in, zip_uint64_t(k), 0), copy, ZIP_FL_ENC_UTF_8) < 0) {
+          if (copy) zip_source_free(copy);
+          return fail(QStringLiteral("cannot write the %1 of %2").arg(what, file));
+        }
+      }
+    }
+    zip_source_t* src = nullptr;
+    const bool rewrote = !changed.isNull();
+    if (!rewrote) {
+      src = zip_source_zip(out, in, zip_uint64_t(i), 0, 0, -1);  // the whole part, copied compressed
+    } else {
+      parts.push_back(std::move(changed));
+      src = zip_source_buffer(out, parts.back().constData(), zip_uint64_t(parts.back().size()), 0);
+    }
+    const zip_int64_t added = src ? zip_file_add(out, rawName, src, ZIP_FL_ENC_UTF_8) : -1;
+    if (added < 0) {
       if (src) zip_source_free(src);
-      zip_discard(z);
-      return qv::Error(qv::kErrPathFileAccess, QStringLiteral("cannot write the %1 of %2").arg(what, name));
+      return fail(QStringLiteral("cannot write the %1 of %2").arg(what, name));
     }
+    if (rewrote && zip_set_file_compression(out, zip_uint64_t(added), ZIP_CM_DEFLATE, 6) < 0)
+      return fail(QStringLiteral("cannot write the %1 of %2").arg(what, name));
   }
-  if (zip_close(z) != 0) {
-    const QString why = QString::fromUtf8(zip_strerror(z));
-    zip_discard(z);
-    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing the %1 of %2 failed: %3").arg(what, file, why));
+  if (!out) {
+    zip_discard(in);
+    return {};
+  }
+  if (zip_close(out) != 0) {
+    const QString why = QString::fromUtf8(zip_strerror(out));
+    return fail(QStringLiteral("writing the %1 of %2 failed: %3").arg(what, file, why));
+  }
+  out = nullptr;
+  zip_discard(in);
+  // The pending file was made with the permissions the target is to keep.
+  if (!QFile::setPermissions(rewritten, QFile::permissions(file)) ||
+      std::rename(QFile::encodeName(rewritten).constData(), QFile::encodeName(file).constData()) != 0) {
+    QFile::remove(rewritten);
+    return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing the %1 of %2 failed").arg(what, file));
   }
   return {};
 }
