@@ -167,11 +167,9 @@ void Builder::SummaryFirst(const QString& databasePath) {
         Open(QStringLiteral("SELECT [TimeStamp] FROM Database_Log ORDER BY DatabaseID DESC LIMIT 1"), true);
     if (rs.IsOpen() && !rs.Eof() && !rs.IsNull(0)) {
       const QDateTime dt = ParseStamp(rs.Value(0));
-      // Hours and minutes without a leading zero, joined by "h": 2004.03.05 - 14h7.
-      PutText(s, 5, 2,
-              dt.isValid() ? dt.toString(QStringLiteral("yyyy.MM.dd - H")) + QLatin1Char('h') +
-                                 QString::number(dt.time().minute())
-                           : rs.Value(0).toString());
+      // The hour without a leading zero, the minutes always in two digits, joined by "h":
+      // 2004.03.05 - 14h07 (a single digit, 14h7, reads as a time cut short).
+      PutText(s, 5, 2, dt.isValid() ? dt.toString(QStringLiteral("yyyy.MM.dd - H'h'mm")) : rs.Value(0).toString());
     }
   }
   {
@@ -578,8 +576,10 @@ Result<std::unique_ptr<sheet::Workbook>> Builder::Build(const QString& databaseP
   wb_ = std::make_unique<sheet::Workbook>();
   for (int i = 0; i < kReportSheetCount; ++i) {
     sheets_[i] = wb_->AddSheet().value();
-    // A name the spreadsheet refuses (empty, too long, taken) leaves the sheet its own name.
-    sheets_[i]->SetName(ReportSheetName(i));
+    // A sheet name holds at most 31 characters: a longer caption (the combinations' sheet in
+    // French) is cut there rather than leaving the tab its default English name. A name the
+    // spreadsheet still refuses (empty, taken) leaves the sheet its own name.
+    sheets_[i]->SetName(ReportSheetName(i).left(31).trimmed());
   }
   wb_->SetActiveSheet(0);
 

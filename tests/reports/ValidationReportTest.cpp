@@ -205,10 +205,10 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
     QString sql;
   } figures[] = {
       {4, 2, "SELECT '/data/Sample.mdb'"},
-      // The last database log entry, as 2004.03.05 - 14h7.
+      // The last database log entry, as 2004.03.05 - 14h07.
       {5, 2,
        "SELECT strftime('%Y.%m.%d - ', TimeStamp) || CAST(strftime('%H', TimeStamp) AS INTEGER) || 'h' || "
-       "CAST(strftime('%M', TimeStamp) AS INTEGER) FROM Database_Log ORDER BY DatabaseID DESC LIMIT 1"},
+       "strftime('%M', TimeStamp) FROM Database_Log ORDER BY DatabaseID DESC LIMIT 1"},
       {6, 2, "SELECT TemplateFileName FROM Template_Log ORDER BY TemplateID DESC LIMIT 1"},
       {7, 2, "SELECT count(*) FROM Data"},
       {10, 2,

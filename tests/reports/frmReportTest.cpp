@@ -186,6 +186,44 @@ class frmReportTest : public qv::test::QtStateTest {
     test::ExitMainWindow(w, r);
   }
 
+  // In French, on the uneven database stamped on the hour: the "Created on" line shows the
+  // minutes in full ("11h00", as plain SQL spells the stamp), and every tab is named in French,
+  // a caption longer than a sheet name holds cut to 31 characters rather than left "Sheet5".
+  void inFrenchTheStampAndEveryTabReadInFull() {
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    w->cmbAddress->setEditText("Uneven");
+    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    const QString database = App().sDatabasePath;
+    QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
+    w->mnuDBSummReport->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    frmReport* report = ReportWindows().first();
+    auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
+    const QString stamp =
+        cn->Scalar("SELECT strftime('%Y.%m.%d - ', TimeStamp) || CAST(strftime('%H', TimeStamp) AS INTEGER) || 'h' || "
+                   "strftime('%M', TimeStamp) FROM Database_Log ORDER BY DatabaseID DESC LIMIT 1")
+            .toString();
+    QVERIFY(stamp.endsWith("h00"));
+    QCOMPARE(report->View()->Current()->DisplayText(5, 2), stamp);
+    QCOMPARE(report->View()->Current()->DisplayText(5, 1), GetString("Created On"));
+
+    auto* tabs = report->View()->findChild<QTabBar*>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), kReportSheetCount);
+    QVERIFY(GetString("IUS").size() > 31);
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QString full = ReportSheetName(i);
+      QVERIFY2(!full.isEmpty(), qPrintable(QString::number(i)));
+      QCOMPARE(tabs->tabText(i), full.left(31).trimmed());
+    }
+    report->Book()->SetModified(false);
+    QVERIFY(r.ShownKeys().isEmpty());
+    test::ExitMainWindow(w, r);
+  }
+
   // Without a usable database the user is told, and no window opens.
   void withoutADatabaseTheUserIsTold() {
     responder::ScopedResponder r;
