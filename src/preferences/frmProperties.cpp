@@ -137,6 +137,9 @@ void frmProperties::BuildControls() {
   lblPreviewText = Named(new QLabel(picPreview), "lblPreviewText");
   lnPreview = Named(new QFrame(picPreview), "lnPreview");
   lnPreview->setFrameShape(QFrame::HLine);
+  // The box gets its size only when the Language page first shows: the base line and the text's
+  // place follow it, or the line stays as short as the box was at the dialog's showing.
+  picPreview->installEventFilter(this);
   {
     auto* g = new QGridLayout(language);
     g->addWidget(lblName, 0, 0);
@@ -342,6 +345,7 @@ void frmProperties::resizeEvent(QResizeEvent* event) {
 }
 
 bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picPreview && event->type() == QEvent::Resize) DrawFontPreview();
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool fontList = watched == cmbSystemFonts || watched == cmbFontSize ||

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -374,6 +375,41 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(d.lblPreviewText->text().contains("No Such Font Family"));
     QVERIFY(!d.lblPreviewText->text().trimmed().isEmpty());
     QVERIFY(!d.cmdApply->isEnabled());
+  }
+
+  // The preview as drawn when the user first opens the Language page: the base line runs across
+  // the whole box under the font's name, not as a short stray stroke left from the box's size
+  // before the page showed.
+  void thePreviewsBaseLineRunsAcrossTheBox() {
+    App().iFontSize = 8;
+    frmProperties d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* bar = d.SSTab1->findChild<QTabBar*>();
+    QVERIFY(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(d.SSTab1->currentIndex(), 1);
+    QVERIFY(d.picPreview->isVisible());
+    const QImage drawn = d.picPreview->grab().toImage();
+    const int inside = drawn.width() - 4;
+    QVERIFY(inside > 200);
+    // The row of the box most covered by dark pixels, away from its frame, is the base line.
+    int bestRow = -1, bestDark = 0;
+    for (int y = 3; y < drawn.height() - 3; ++y) {
+      int dark = 0;
+      for (int x = 2; x < drawn.width() - 2; ++x) dark += qGray(drawn.pixel(x, y)) < 128;
+      if (dark > bestDark) bestDark = dark, bestRow = y;
+    }
+    QVERIFY2(bestDark >= inside - 2, qPrintable(QString("line of %1 pixels in a box of %2").arg(bestDark).arg(inside)));
+    // The font's name stands above the line, within the box.
+    int textTop = -1;
+    for (int y = 3; y < bestRow - 1 && textTop < 0; ++y)
+      for (int x = 2; x < drawn.width() - 2; ++x)
+        if (qGray(drawn.pixel(x, y)) < 128) {
+          textTop = y;
+          break;
+        }
+    QVERIFY(textTop > 0);
   }
 
   void pickingALanguageMovesTheFontChoicesToItsFont() {
