@@ -91,6 +91,9 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     const QString englishAvailable = GetString("AVAILABLE");
     const QString address = w->cmbAddress->currentText();
     QVERIFY2(address.contains("://"), qPrintable(address));
+    // The interface size the user has; a change of language alone keeps it.
+    const int size = App().iFontSize;
+    QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
     bool onGeneralPage = false;
     r.QueueAction("frmProperties", ChooseLanguage("French [fr]", 0, &onGeneralPage));
@@ -112,6 +115,8 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(App().bLanguageInDatabase);
     // The address bar shows the database by its address still, not by its file path.
     QCOMPARE(w->cmbAddress->currentText(), address);
+    QCOMPARE(App().iFontSize, size);
+    QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
     // The next run starts in French.
     test::ExitMainWindow(w, r);

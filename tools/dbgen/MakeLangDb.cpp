@@ -33,11 +33,13 @@ struct Language {
   int fontCharset;
   int locale;
   const char* fontName;
-  int fontSize;
+  int fontSize;  // 0: the language asks for no size of its own
 };
 
-const Language kEnglish{"English en", "English [en]", 0, 1033, "Arial", 9};
-const Language kFrench{"French fr", "French [fr]", 0, 1036, "Arial", 9};
+// Both languages read well at any size: they name no size, so picking one in the preferences
+// keeps the interface size the user has.
+const Language kEnglish{"English en", "English [en]", 0, 1033, "Arial", 0};
+const Language kFrench{"French fr", "French [fr]", 0, 1036, "Arial", 0};
 
 std::string Unescape(const std::string& field, const std::string& where) {
   std::string out;
@@ -116,14 +118,16 @@ void WriteLanguage(const std::string& folder, const Language& lang, const std::v
   if (!english) columns += ", \"" + std::string(lang.langId) + "\" TEXT COLLATE NOCASE";
   db.Exec("CREATE TABLE Strings (VariableName TEXT COLLATE NOCASE NOT NULL, " + columns +
           ", ModuleID TEXT COLLATE NOCASE, QuorvelProduct TEXT COLLATE NOCASE, UNIQUE (VariableName, QuorvelProduct))");
-  qv::tools::Statement(db, "INSERT INTO LangMaster VALUES (?, ?, ?, ?, ?, ?)")
-      .Bind(1, lang.langId)
-      .Bind(2, lang.langCode)
-      .Bind(3, lang.fontCharset)
-      .Bind(4, lang.locale)
-      .Bind(5, lang.fontName)
-      .Bind(6, lang.fontSize)
-      .Run();
+  {
+    qv::tools::Statement master(db, "INSERT INTO LangMaster VALUES (?, ?, ?, ?, ?, ?)");
+    master.Bind(1, lang.langId).Bind(2, lang.langCode).Bind(3, lang.fontCharset).Bind(4, lang.locale);
+    master.Bind(5, lang.fontName);
+    if (lang.fontSize > 0)
+      master.Bind(6, lang.fontSize);
+    else
+      master.BindNull(6);
+    master.Run();
+  }
   {
     qv::tools::Statement insert(
         db, english ? "INSERT INTO Strings VALUES (?, ?, ?, 'QV')" : "INSERT INTO Strings VALUES (?, ?, ?, ?, 'QV')");
