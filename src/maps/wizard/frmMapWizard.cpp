@@ -962,9 +962,12 @@ void frmMapWizard::cmdExport_Click() {
 
 void frmMapWizard::DisplayStep(int step) {
   const StepView view = ViewOfStep(step, App().bEncryptMapFiles);
-  picMapOptions->setVisible(view.mapCommands);
   cmdExport->setVisible(view.exportCommand);
-  if (view.mapCommands) tools->ShowLabelState();
+  picMapOptions->setVisible(view.mapCommands);
+  if (view.mapCommands) {
+    tools->ShowLabelState();
+    PlaceMap();  // the commands' row is as wide as the commands it now shows
+  }
   if (view.focus == StepFocus::MapTitle) txtMapTitle->setFocus();
   if (view.focus == StepFocus::Next) CmdNext->setFocus();
   if (step == 4) fraExcel->ShowToolbars(isMaximized());

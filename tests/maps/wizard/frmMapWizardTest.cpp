@@ -150,6 +150,9 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     // its blanks made "_"; the same name again gives "021" and nothing else.
     QTemporaryDir out;
     QVERIFY(w.cmdExport->isVisible());
+    // The commands under the map each get the room their caption needs.
+    for (const QPushButton* b : w.picMapOptions->findChildren<QPushButton*>())
+      if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
     answers.Queue("dlgCommonDialog", out.filePath("World map"));
     QTest::mouseClick(w.cmdExport, Qt::LeftButton);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.dbf"}));
