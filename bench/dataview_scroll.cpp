@@ -14,8 +14,8 @@
 //                            stands while a result opens, bound to a newly opened result window
 //                            as the data view binds it, until its first screen is drawn: a grid
 //                            made for the result (0, the data view's first result), or one grid
-//                            for every result (1, a sort or a new query); counter: the first in
-//                            the process (ms)
+//                            for every result (1, a sort or a new query); counters: the first in
+//                            the process (ms), and its page faults
 //   BM_OpenResult            the result window opened over the million rows (the ordered query
 //                            run once into a numbered table of the connection)
 //   BM_SqliteOrderedResult   SQLite stepping the same ordered statement, every column read
@@ -50,6 +50,7 @@
 #include "BenchGuiMain.h"
 #include "EverythingSelection.h"
 #include "dataview/DataPage.h"
+#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "core/Database.h"
 #include "core/SelectionData.h"
@@ -241,15 +242,28 @@ void BM_FirstScreen(benchmark::State& state) {
   double first = -1, firstCpu = -1, cpu = 0, slowestCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery),
-                                                      QVariantList{}, ui::DataGridModel::kBlockRows);
+    std::unique_ptr<sql::ResultWindow> window;
+    {
+      // Opened as the data view opens it: under its notice, whose turns merge the blocks freed.
+      sql::LongWork work(*e.slot.Get(), 0, nullptr);
+      work.SetWhileLong(50, [] {
+        dataview::LongWorkNotice::MergeFreedBlocks();
+        return true;
+      });
+      window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery),
+                                                   QVariantList{}, ui::DataGridModel::kBlockRows);
+    }
     if (!sameGrid || !view) view = EmptyGridShown();
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_SELF, &r0);
     const double cpu0 = ProcessCpuMs();
     ShowFirstScreen(*view, *window);
     const double used = ProcessCpuMs() - cpu0;
+    getrusage(RUSAGE_SELF, &r1);
+    if (first < 0) state.counters["first_faults"] = double(r1.ru_minflt - r0.ru_minflt);
     cpu += used;
     slowestCpu = std::max(slowestCpu, used);
     if (first < 0) {
@@ -418,7 +432,8 @@ struct SortTimes {
 };
 
 // Runs `sort` under a long work as the data view's notice sets it up (a turn asked at most every
-// 50 ms), timing it and the gaps between its turns.
+// 50 ms, the blocks freed since the last turn merged at each), timing it and the gaps between its
+// turns.
 template <typename Sort>
 SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
   SortTimes t;
@@ -438,6 +453,7 @@ SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
     };
     work.SetWhileLong(50, [&] {
       turn();
+      dataview::LongWorkNotice::MergeFreedBlocks();
       return true;
     });
     sort();

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
 #include "core/Database.h"
 #include "core/State.h"
 #include "platform/sql/LongWork.h"
@@ -95,7 +97,15 @@ bool LongWorkNotice::PaintWhileLong() {
   const qint64 ms = sinceLong_.isValid() ? sinceLong_.elapsed() : 0;
   bar_->Set(1 + static_cast<int>(98 * ms / (ms + kLongWorkBarHalfMs)));
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+  MergeFreedBlocks();
   return true;
+}
+
+void LongWorkNotice::MergeFreedBlocks() {
+  // The C library merges its freed small blocks before it serves a request of 1 KB or more from
+  // its free lists; the block asked for here goes back at once and is never written.
+  void* volatile block = std::malloc(4096);
+  std::free(block);
 }
 
 }  // namespace qv::dataview

@@ -43,6 +43,13 @@ class LongWorkNotice {
   // How many times a notice has brought the wait window up.
   static int TimesShown();
 
+  // Has the C library merge the small blocks freed since the last call, done at every turn of a
+  // long statement. A sort of a million rows gives back as many small blocks as it hands its rows
+  // on; left alone, the library merges them all at once (about 160 ms) at its next request of a
+  // larger block, which may fall where no turn can be given, such as the next statement's
+  // preparation.
+  static void MergeFreedBlocks();
+
  private:
   // One turn of painting from inside the running statement; always lets it go on.
   bool PaintWhileLong();
