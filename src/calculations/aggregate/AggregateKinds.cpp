@@ -98,10 +98,9 @@ class SubtotalKind : public AggregateKind {
   }
   // The subtotal keeps its source's sector, class and name, and the unit its rows have.
   DataEntryNames EntryNames(const CalcInput& in) const override {
-    const CalcState& c = Calc();
-    return {{c.sCalcCaption, c.sCalcCaption2, c.sCalcName, c.sCalcValue, QString()},
-            in.elements.isEmpty() ? c.sCalcName : in.elements.first().indicator,
-            c.sCalcValue};
+    return {{in.source.sector, in.source.className, in.source.indicator, in.resultUnit, QString()},
+            in.elements.isEmpty() ? in.source.indicator : in.elements.first().indicator,
+            in.resultUnit};
   }
   CalcRun Preview(const CalcInput& in, const ProgressSink& progress) override {
     sql::Connection& cn = *in.working;
@@ -129,8 +128,6 @@ class SubtotalKind : public AggregateKind {
     progress(55);
     SubtotalLog log;
     if (ok) {
-      Calc().sCalcValue = outcome.unit;
-      Calc().sCalcNote = outcome.source;
       log.indicator = source;
       log.subgroups = subgroups;
       log.rows = ReadSubtotalRows(cn, SubtotalLevelLengths(ticked, enabled));
@@ -141,7 +138,9 @@ class SubtotalKind : public AggregateKind {
     if (!ok) return Failed("CALC PREVIEW FAILED");
     std::unique_ptr<sheet::Workbook> wb = BuildSubtotalLog(log);
     progress(85);
-    return LogOf(std::move(wb));
+    CalcRun done = LogOf(std::move(wb));
+    done.resultUnit = outcome.unit;
+    return done;
   }
 };
 

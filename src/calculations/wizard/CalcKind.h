@@ -58,6 +58,8 @@ struct CalcInput {
   QList<bool> levelTicked, levelEnabled;  // subtotal: the ten levels' boxes
   QString decimals;                    // as typed
   CalcNames names;                     // the Save-As step
+  CalcNames source;                    // subtotal: the source's sector, class and name, which it keeps
+  QString resultUnit;                  // the unit the last preview gave its rows (CalcRun::resultUnit)
 };
 
 // Where a kind reports how far it has come, 0 to 100.
@@ -94,6 +96,8 @@ struct CalcRun {
   // written first and shown only once written.
   bool writeWhileShown = false;
   std::vector<CalcLogRow> rows;
+  // The unit of the rows when the kind decides it (the subtotal: its source's), else empty.
+  QString resultUnit;
   CalcFailure failure;
 };
 

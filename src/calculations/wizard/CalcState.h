@@ -1,6 +1,5 @@
 // The values the calculation wizard shares with the calculation procedures for one run: the
-// time stamp and paths the wizard's set-up derives from the settings, the source indicator of
-// the calculation, and the files the previews and outputs leave behind. Owned by the
+// time stamp and paths the wizard's set-up derives from the settings, and the files the previews and outputs leave behind. Owned by the
 // calculation subsystem and put back by ResetApp. The kind is the wizard's own, chosen in the data
 // view and handed to the wizard as it opens. The data view raises the rebuild flag through
 // dataview/DataViewRequery.h, which the program's wiring binds here.
@@ -32,16 +31,10 @@ struct CalcState {
   QString sExcelTemplatePath;  // the data entry template
   QString sCalcLogTemplate;    // the log template
   QString sDbTempTemplate;     // the empty database template
-  QString sCalcName;           // indicator of the calculation's source
-  QString sCalcSubgroup;       // subgroup of the calculation's source
-  QString sCalcCaption;        // subtotal: sector of its indicator
-  QString sCalcCaption2;       // subtotal: class of its indicator
   int iCalcOption = 0;         // subtotal: area-code length of the lowest checked level
   QString sCalcLogFile;        // log workbook of the last preview
   QString sCalcOutputFile;     // data entry spreadsheet of the last output
   std::vector<CalcLogRow> vCalcLog;  // result rows of the last preview
-  QString sCalcValue;          // subtotal: unit of the new indicator
-  QString sCalcNote;           // subtotal: source of the last first-level row
 };
 
 // The one CalcState of the process.

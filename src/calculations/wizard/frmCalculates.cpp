@@ -152,8 +152,7 @@ void frmCalculates::ReleaseWork() {
   if (picXLSContainer) qDeleteAll(picXLSContainer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   if (Error e = CloseExcel(); !e.ok()) ReportError(e, QStringLiteral("frmCalculates"));
   App().sCurrentPresentation.clear();
-  Calc().sCalcName.clear();
-  Calc().sCalcSubgroup.clear();
+  source_ = {};
 }
 
 bool frmCalculates::KindHasStep(int calcType, int step) {
@@ -752,22 +751,6 @@ void frmCalculates::FinishWizard() {
   const bool done = BuildDatabase(*this);
   SetProcessing(false);
   if (done) CloseWizard(QDialog::Accepted);
-}
-
-QString frmCalculates::FitSubgroupName(const QString& list) {
-  constexpr int kLongest = 64;
-  if (list.size() <= kLongest) return list;
-  const QString more = QStringLiteral(" + ...");
-  const QStringList names = list.split(QStringLiteral(" + "));
-  QString kept;
-  for (const QString& name : names) {
-    const QString next = kept.isEmpty() ? name : kept + QStringLiteral(" + ") + name;
-    if (next.size() + more.size() > kLongest) break;
-    kept = next;
-  }
-  // A first name longer than the limit itself is cut, so the suggestion always passes.
-  if (kept.isEmpty()) return list.left(kLongest - 3) + QStringLiteral("...");
-  return kept + more;
 }
 
 QString frmCalculates::CancelQuestion() const {

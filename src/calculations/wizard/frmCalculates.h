@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "calculations/wizard/StepDefaults.h"
 #include "core/SelectionData.h"
 #include "ui/WizardFrame.h"
 
@@ -41,7 +42,6 @@ class KeyedListView;
 namespace qv::calc {
 
 class ICalculationKind;
-struct CalcInput;
 
 class frmCalculates : public ui::WizardFrame {
   Q_OBJECT
@@ -85,11 +85,8 @@ class frmCalculates : public ui::WizardFrame {
   bool PreviewStep(ICalculationKind& kind);
 
   // --- Second input and Save-As: their first contents, made on the way forward ---------------
+  // Each shows what the step's model (StepDefaults.h) makes of the steps before.
   void FillStep2ForINDEX();
-  // Equal whole weights for n rows that add up to 100, the remainder on the last row: 100 / n
-  // rounded (a half to the even neighbour), or, where that would leave the last row below 0,
-  // 100 / n rounded down, so no weight starts negative.
-  static QList<int> DefaultWeights(int n);
   // Turns row `row`'s direction (0-based) between high and low; refused with "102" while the
   // row has no weight.
   void ToggleDirection(int row);
@@ -97,12 +94,11 @@ class frmCalculates : public ui::WizardFrame {
   void FillStep2ForSubTotal();
   void FillStep3ForCalcs();
   void FillStep3ForFORMULA();
-  // Adds `name` to a list of names in one text: one name alone, several each in "[" "]" joined
-  // by " + "; a name the list already holds is left out.
-  static QString AppendToName(const QString& name, const QString& list);
-  // A suggested subgroup name within the 64 characters a subgroup name may have: a list of
-  // names longer than that keeps its first whole names and ends in " + ...".
-  static QString FitSubgroupName(const QString& list);
+  // The Save-As fields as shown, and shown anew.
+  SaveAsFields SaveAsShown() const;
+  void ShowSaveAs(const SaveAsFields& fields);
+  // The rows of an input list: indicator and, when the list shows them, subgroup.
+  static QList<CalcElement> ListRows(const ui::KeyedListView* list);
   // The indicator name of the first selected row of pair 0 (the calculation's source).
   QString SourceIndicator() const;
 
@@ -250,7 +246,11 @@ class frmCalculates : public ui::WizardFrame {
 
   QWidget* body_ = nullptr;  // the caption, the step pages and the switches, above the buttons
   QList<int> internalSteps_;  // the internal step of each frame step
-  QString sSubtotalIndicator_;  // the indicator the levels step was last shown for
+  // The calculation's source: the first chosen row, or the formula's first operand once its
+  // test passed; for the subtotal, the indicator the levels step was last shown for.
+  CalcSource source_;
+  CalcNames subtotalSource_;  // the subtotal's source indicator: its sector, class and name
+  QString lastRunUnit_;       // the unit the last preview gave its rows, when the kind decides it
 
   std::unique_ptr<ICalculationKind> kind_;
   std::unique_ptr<clsToolTip> oToolTip;

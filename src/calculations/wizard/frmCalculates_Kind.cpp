@@ -20,14 +20,6 @@ namespace qv::calc {
 
 namespace {
 
-QList<CalcElement> ListRows(const ui::KeyedListView* list) {
-  QList<CalcElement> out;
-  const ui::KeyedListModel& m = list->Items();
-  const bool two = m.ColumnCount() >= 2;
-  for (int i = 1; i <= m.Count(); ++i) out.append({m.Text(i), two ? m.Text(i, 1) : QString()});
-  return out;
-}
-
 QString GridText(const QTableWidget* grid, int row, int col) {
   const QTableWidgetItem* item = grid->item(row, col);
   return item ? item->text() : QString();
@@ -39,6 +31,14 @@ void TellFailure(const CalcFailure& f) {
 }
 
 }  // namespace
+
+QList<CalcElement> frmCalculates::ListRows(const ui::KeyedListView* list) {
+  QList<CalcElement> out;
+  const ui::KeyedListModel& m = list->Items();
+  const bool two = m.ColumnCount() >= 2;
+  for (int i = 1; i <= m.Count(); ++i) out.append({m.Text(i), two ? m.Text(i, 1) : QString()});
+  return out;
+}
 
 CalcInput frmCalculates::Input() const {
   CalcInput in;
@@ -62,6 +62,8 @@ CalcInput frmCalculates::Input() const {
   in.decimals = txtDecimals->text();
   in.names = {cmbSector->currentText(), cmbClass->currentText(), cmbIndicator->currentText(), txtUnit->text(),
               cmbSubpop->currentText()};
+  in.source = subtotalSource_;
+  in.resultUnit = lastRunUnit_;
   return in;
 }
 
@@ -98,6 +100,7 @@ bool frmCalculates::PreviewStep(ICalculationKind& kind) {
     }
   }
   Calc().vCalcLog = std::move(run.rows);
+  lastRunUnit_ = run.resultUnit;
   if (run.writeWhileShown) SetProgress(100);
   return true;
 }

@@ -13,12 +13,10 @@
 #include <cmath>
 #include <functional>
 
-#include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
-#include "calculations/wizard/IndexSubgroup.h"
 #include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/NumberKeys.h"
-#include "platform/sheet/Formula.h"
+#include "calculations/wizard/StepDefaults.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Twips.h"
@@ -124,22 +122,17 @@ class DirectionKeys : public QObject {
   std::function<void(int)> toggle_;
 };
 
+// How a text read from the database is shown in a field.
+ShownText ShownLiteral() {
+  return [](const QString& text) { return SetCaption(text, nullptr, true); };
+}
+
 void SetDirection(QTableWidget* grid, int row, bool high) {
   grid->item(row, 2)->setData(Qt::CheckStateRole, high ? Qt::Checked : Qt::Unchecked);
   grid->item(row, 3)->setText(high ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace
-
-QList<int> frmCalculates::DefaultWeights(int n) {
-  QList<int> weights;
-  if (n <= 0) return weights;
-  int w = static_cast<int>(std::nearbyint(100.0 / n));
-  if (w * (n - 1) > 100) w = 100 / n;
-  for (int i = 0; i < n - 1; ++i) weights << w;
-  weights << 100 - w * (n - 1);
-  return weights;
-}
 
 void frmCalculates::SetUpWeightsGrid() {
   grdW->setItemDelegateForColumn(1, new WeightEditor(grdW));
@@ -174,19 +167,15 @@ QString frmCalculates::SourceIndicator() const {
 void frmCalculates::FillStep2ForINDEX() {
   if (!bRefillWeights) return;
   bRefillWeights = false;
-  const ui::KeyedListModel& sel = lstSelected_Step1[0]->Items();
-  const bool two = sel.ColumnCount() >= 2;
-  const int n = sel.Count();
+  const QList<WeightRow> rows = IndexWeightRows(ListRows(lstSelected_Step1[0]), lstSelected_Step1[0]->Items().ColumnCount() >= 2);
+  const int n = int(rows.size());
   grdW->setRowCount(0);
   grdW->setRowCount(n);
-  const QList<int> weights = DefaultWeights(n);
   QFont numberFont = grdW->font();
   UseDefaultFontFace(numberFont);
   for (int r = 0; r < n; ++r) {
-    const QString label = two ? sel.Text(r + 1).trimmed() + QStringLiteral(" ~ ") + sel.Text(r + 1, 1).trimmed()
-                              : sel.Text(r + 1).trimmed();
-    grdW->setItem(r, 0, Fixed(label));
-    auto* weight = new QTableWidgetItem(QString::number(weights[r]));
+    grdW->setItem(r, 0, Fixed(rows[r].label));
+    auto* weight = new QTableWidgetItem(QString::number(rows[r].weight));
     weight->setFont(numberFont);
     grdW->setItem(r, 1, weight);
     grdW->setItem(r, 2, DirectionCell());
@@ -211,13 +200,10 @@ void frmCalculates::SetUpUnitGrid() {
 void frmCalculates::FillStep2ForTUNIT() {
   if (!bRefillUnits) return;
   bRefillUnits = false;
-  const QString indicator = SourceIndicator();
   grdUnit->setRowCount(0);
-  sql::Recordset rs = cnQuorSel().Query(QStringLiteral("SELECT DISTINCT [Unit] FROM _Data WHERE [Indicator] = ?"), {indicator});
   QFont numberFont = grdUnit->font();
   UseDefaultFontFace(numberFont);
-  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-    const QString unit = SetCaption(rs.Value(0).toString(), nullptr, true);
+  for (const QString& unit : SourceUnits(cnQuorSel(), SourceIndicator(), ShownLiteral())) {
     const int r = grdUnit->rowCount();
     grdUnit->insertRow(r);
     grdUnit->setItem(r, 0, Fixed(unit));
@@ -228,132 +214,49 @@ void frmCalculates::FillStep2ForTUNIT() {
 }
 
 void frmCalculates::FillStep2ForSubTotal() {
+  QList<bool> ticked;
+  for (const QCheckBox* box : chkLevel) ticked << box->isChecked();
   const QString indicator = SourceIndicator().trimmed();
-  Calc().sCalcName = indicator;
-  // The data level is the deepest level of the indicator's areas, whatever order they come in.
-  const QVariant longest = cnQuorSel().Scalar(
-      QStringLiteral("SELECT MAX(LENGTH(AreaId)) FROM _Data WHERE [Indicator] = ?"), {SourceIndicator()});
-  if (!longest.isNull()) txtDLevel->setText(QString::number(longest.toInt() / 3));
-  const int dataLevel = txtDLevel->text().toInt();
-  // The levels above the data can be chosen, on every showing; the level directly above is
-  // ticked when the indicator is new to this step, and the user's ticks stay otherwise.
-  const bool newIndicator = indicator != sSubtotalIndicator_;
-  sSubtotalIndicator_ = indicator;
+  const SubtotalLevels levels =
+      SubtotalLevelsFor(cnQuorSel(), indicator, source_.indicator, ticked, txtDLevel->text().toInt(), ShownLiteral());
+  source_ = {indicator, QString()};
+  subtotalSource_ = {levels.sector, levels.className, indicator, QString(), QString()};
+  txtDLevel->setText(QString::number(levels.dataLevel));
   for (int i = 0; i < 10; ++i) {
-    const bool usable = i < dataLevel - 1;
-    chkLevel[i]->setEnabled(usable);
-    if (!usable || newIndicator) chkLevel[i]->setChecked(false);
-  }
-  if (newIndicator && dataLevel >= 2) chkLevel[dataLevel - 2]->setChecked(true);
-  // The sector and class of the indicator, for the data entry sheet.
-  sql::Recordset rs = cnQuorSel().Query(
-      QStringLiteral("SELECT DISTINCT S1.SectorLabel1, S2.SectorLabel2 FROM _Data AS D "
-                     "INNER JOIN Indicator_Sector AS I_S ON D.IndicatorGId = I_S.IndicatorGId "
-                     "INNER JOIN SectorLabel2 AS S2 ON I_S.SectorLabel2GId = S2.SectorLabel2GId "
-                     "INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId "
-                     "INNER JOIN SectorLabel1 AS S1 ON S.SectorLabel1GId = S1.SectorLabel1GId "
-                     "WHERE D.[Indicator] = ?"),
-      {SourceIndicator()});
-  if (rs.IsOpen() && !rs.Eof()) {
-    Calc().sCalcCaption = SetCaption(rs.Value(0).toString(), nullptr, true);
-    Calc().sCalcCaption2 = SetCaption(rs.Value(1).toString(), nullptr, true);
+    chkLevel[i]->setEnabled(levels.enabled[i]);
+    chkLevel[i]->setChecked(levels.ticked[i]);
   }
 }
 
-QString frmCalculates::AppendToName(const QString& name, const QString& list) {
-  if (list.trimmed().isEmpty()) return name;
-  // Whole names: "Male" is not in "[Female] + [Urban]".
-  if (list.startsWith(QLatin1Char('[')) ? list.contains(QStringLiteral("[") + name + QStringLiteral("]")) : list == name)
-    return list;
-  const QString head = list.startsWith(QLatin1Char('[')) ? list : QStringLiteral("[") + list + QStringLiteral("]");
-  return head + QStringLiteral(" + [") + name + QStringLiteral("]");
+SaveAsFields frmCalculates::SaveAsShown() const {
+  return {cmbSector->currentText(), cmbClass->currentText(), cmbIndicator->currentText(), txtUnit->text(),
+          cmbSubpop->currentText(),  txtDecimals->text(),    txtScaleMin->text(),         txtScaleMax->text()};
 }
 
-namespace {
-
-// The classification of the indicator's rows of _Data: sector, class and the named columns.
-const char* const kClassifiedData =
-    " FROM _Data AS D INNER JOIN Indicator_Sector AS I_S ON D.IndicatorGId = I_S.IndicatorGId"
-    " INNER JOIN SectorLabel2 AS S2 ON I_S.SectorLabel2GId = S2.SectorLabel2GId"
-    " INNER JOIN Sector AS S ON S2.SectorLabel2GId = S.SectorLabel2GId"
-    " INNER JOIN SectorLabel1 AS S1 ON S1.SectorLabel1GId = S.SectorLabel1GId WHERE D.[Indicator] = ?";
-
-}  // namespace
+void frmCalculates::ShowSaveAs(const SaveAsFields& f) {
+  cmbSector->setEditText(f.sector);
+  cmbClass->setEditText(f.className);
+  cmbIndicator->setEditText(f.indicator);
+  txtUnit->setText(f.unit);
+  cmbSubpop->setEditText(f.subgroup);
+  txtDecimals->setText(f.decimals);
+  txtScaleMin->setText(f.scaleMin);
+  txtScaleMax->setText(f.scaleMax);
+}
 
 void frmCalculates::FillStep3ForCalcs() {
   if (!bRefillSaveAs) return;
   bRefillSaveAs = false;
-  CalcState& calc = Calc();
-  for (QLineEdit* box : {txtDecimals, txtScaleMin, txtScaleMax})
-    if (box->text().trimmed().isEmpty())
-      box->setText(box == txtScaleMax ? QStringLiteral("100") : QStringLiteral("0"));
-  // The source indicator: a new one brings its own sector, class and name.
-  const ui::KeyedListModel& sel = lstSelected_Step1[0]->Items();
-  const bool withSubpop = sel.Count() > 0 && sel.ColumnCount() >= 2;
-  const QString first = sel.Count() > 0 ? sel.Text(1).trimmed() : QString();
-  const bool changed = first.compare(calc.sCalcName, Qt::CaseInsensitive) != 0;
-  if (changed) calc.sCalcName = first;
-  if (withSubpop && sel.Text(1, 1).trimmed().compare(calc.sCalcSubgroup, Qt::CaseInsensitive) != 0)
-    calc.sCalcSubgroup = sel.Text(1, 1).trimmed();
-  if (changed) {
-    sql::Recordset rs = cnQuorSel().Query(
-        QStringLiteral("SELECT S1.SectorLabel1, S2.SectorLabel2, D.TimePeriod, D.Source") + QLatin1String(kClassifiedData),
-        {calc.sCalcName});
-    if (rs.IsOpen() && !rs.Eof()) {
-      cmbSector->setEditText(SetCaption(rs.Value(0).toString(), nullptr, true));
-      cmbClass->setEditText(SetCaption(rs.Value(1).toString(), nullptr, true));
-    }
-  }
-  if (StepsOf(iCalcType).second == SecondStep::Weights) {
-    if (cmbIndicator->currentText().trimmed().isEmpty()) cmbIndicator->setEditText(GetString(QStringLiteral("LOG_INDEX")));
-    if (txtUnit->text().trimmed().isEmpty()) txtUnit->setText(GetString(QStringLiteral("LOG_INDEX")));
-  } else {
-    if (changed) cmbIndicator->setEditText(calc.sCalcName);
-    if (txtUnit->text().trimmed().isEmpty()) txtUnit->setText(GetString(QStringLiteral("PERCENT")));
-  }
-  // The subgroup: those of the chosen rows, or for an index without them, the one each indicator
-  // stands for in the index.
-  QString list;
-  if (withSubpop) {
-    for (int i = 1; i <= sel.Count(); ++i) list = AppendToName(sel.Text(i, 1), list);
-  } else if (StepsOf(iCalcType).second == SecondStep::Weights) {
-    for (int i = 1; i <= sel.Count(); ++i)
-      if (const QString subgroup = IndexSubgroup(cnQuorSel(), sel.Text(i)); !subgroup.isEmpty())
-        list = AppendToName(SetCaption(subgroup, nullptr, true), list);
-  }
-  cmbSubpop->setEditText(FitSubgroupName(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list));
-  if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
+  ShowSaveAs(SaveAsDefaults(cnQuorSel(), iCalcType, ListRows(lstSelected_Step1[0]),
+                            lstSelected_Step1[0]->Items().ColumnCount() >= 2, SaveAsShown(), &source_, ShownLiteral()));
 }
 
 void frmCalculates::FillStep3ForFORMULA() {
   if (!bRefillSaveAs) return;
   bRefillSaveAs = false;
-  CalcState& calc = Calc();
   txtFormula->setPlainText(FormulaText().trimmed());
-  const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
-  if (calc.sCalcName.trimmed().isEmpty() && avl.Count() > 0) {
-    calc.sCalcName = avl.Text(1);
-    calc.sCalcSubgroup = avl.Text(1, 1);
-  }
-  // The first term's indicator gives sector, class, name and unit, whatever was typed before.
-  sql::Recordset rs = cnQuorSel().Query(QStringLiteral("SELECT S1.SectorLabel1, S2.SectorLabel2, D.Subpop, D.Source, "
-                                                       "D.Unit, D.TimePeriod") +
-                                            QLatin1String(kClassifiedData) + QStringLiteral(" AND D.Subpop = ?"),
-                                        {calc.sCalcName, calc.sCalcSubgroup});
-  if (rs.IsOpen() && !rs.Eof()) {
-    cmbSector->setEditText(SetCaption(rs.Value(0).toString(), nullptr, true));
-    cmbClass->setEditText(SetCaption(rs.Value(1).toString(), nullptr, true));
-    cmbIndicator->setEditText(calc.sCalcName);
-    txtUnit->setText(rs.Value(4).toString());
-  }
-  // The subgroups of the formula's operands, each once, matched as whole names.
-  QString list;
-  const qv::Result<sheet::OperandFormula> formula = sheet::OperandFormula::Parse(FormulaText());
-  if (formula.ok())
-    for (int i = 1; i <= avl.Count(); ++i)
-      if (formula.value().IndexOf(avl.Text(i), avl.Text(i, 1)) >= 0) list = AppendToName(avl.Text(i, 1), list);
-  cmbSubpop->setEditText(FitSubgroupName(list.trimmed().isEmpty() ? calc.sCalcSubgroup : list));
-  if (txtDecimals->text().trimmed().isEmpty()) txtDecimals->setText(QStringLiteral("0"));
+  ShowSaveAs(FormulaSaveAsDefaults(cnQuorSel(), FormulaText(), ListRows(lstAvailable_Step1[0]), SaveAsShown(), &source_,
+                                   ShownLiteral()));
 }
 
 }  // namespace qv::calc

@@ -192,7 +192,7 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       }
       QVERIFY(s.GetValue(12 + int(shown.size()), 1).IsEmpty());
       QCOMPARE(Calc().iCalcOption, 3);
-      QVERIFY(!Calc().sCalcValue.isEmpty());
+      QVERIFY(!c.Input().resultUnit.isEmpty());
       QVERIFY(c.grab().save(test::AppFixture::binDir() + "/calc-subtotal-preview.png"));
       c.cmdNavigators[2]->click();
       QCOMPARE(c.iStep, 4);

@@ -434,7 +434,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
   void defaultWeights() {
     QFETCH(int, rows);
     QFETCH(QList<int>, weights);
-    const QList<int> w = frmCalculates::DefaultWeights(rows);
+    const QList<int> w = DefaultWeights(rows);
     QCOMPARE(w.size(), rows);
     QCOMPARE(std::accumulate(w.begin(), w.end(), 0), 100);
     QCOMPARE(w.first(), weights[0]);
@@ -752,9 +752,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         QCOMPARE(c.chkLevel[i]->isEnabled(), i < level - 1);
         QCOMPARE(c.chkLevel[i]->isChecked(), i == level - 2);
       }
-      QCOMPARE(Calc().sCalcName, kImr);
-      QVERIFY(!Calc().sCalcCaption.isEmpty());
-      QVERIFY(!Calc().sCalcCaption2.isEmpty());
+      QCOMPARE(c.Input().source.indicator, kImr);
+      QVERIFY(!c.Input().source.sector.isEmpty());
+      QVERIFY(!c.Input().source.className.isEmpty());
       // Back and forth keeps the user's ticks; another indicator starts from the default again.
       c.chkLevel[level - 2]->setChecked(false);
       c.cmdNavigators[1]->click();
@@ -764,7 +764,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       c.cmdNavigators[1]->click();
       DoubleClickItem(c.lstAvailable_Step1[0], IndexOfText(c.lstAvailable_Step1[0], kLit));
       c.cmdNavigators[2]->click();
-      QCOMPARE(Calc().sCalcName, kLit);
+      QCOMPARE(c.Input().source.indicator, kLit);
       QVERIFY(c.chkLevel[level - 2]->isChecked());
     }));
   }
@@ -786,7 +786,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QFETCH(QString, name);
     QFETCH(QString, list);
     QFETCH(QString, result);
-    QCOMPARE(frmCalculates::AppendToName(name, list), result);
+    QCOMPARE(AppendToName(name, list), result);
   }
 
   // The Save-As step starts from the source indicator: its sector, class and name, the unit of
@@ -1326,8 +1326,33 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       c.cmdNavigators[2]->click();
       QCOMPARE(c.iStep, 3);
     }));
-    QCOMPARE(frmCalculates::FitSubgroupName("[A] + [B]"), QString("[A] + [B]"));
-    QCOMPARE(frmCalculates::FitSubgroupName(QString(70, 'x')), QString(61, 'x') + "...");
+    QCOMPARE(FitSubgroupName("[A] + [B]"), QString("[A] + [B]"));
+    QCOMPARE(FitSubgroupName(QString(70, 'x')), QString(61, 'x') + "...");
+  }
+
+  // The subgroup suggested for a formula reads as the formula does: a difference of women's and
+  // men's rates is "[Female] - [Male]", a sum lists its subgroups, one subgroup stands alone.
+  void theFormulasSubgroupReadsAsTheFormula_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("subgroup");
+    const QString f = "{" + kImr + "  ~  Female}", m = "{" + kImr + "  ~  Male}", t = "{" + kImr + "  ~  Total}";
+    QTest::newRow("difference") << f + " - " + m << "[Female] - [Male]";
+    QTest::newRow("ratio") << f + " / " + m + " * 100" << "[Female] / [Male] * 100";
+    QTest::newRow("sum") << m + " + " + f << "[Male] + [Female]";
+    QTest::newRow("one subgroup") << t + " * 2" << "Total";
+  }
+  void theFormulasSubgroupReadsAsTheFormula() {
+    QFETCH(QString, formula);
+    QFETCH(QString, subgroup);
+    Wizard w;
+    QVERIFY(w.ok());
+    QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
+      c.txtFormula->setPlainText(formula);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 2);
+      QCOMPARE(c.cmbSubpop->currentText(), subgroup);
+      QCOMPARE(c.cmbIndicator->currentText(), kImr);
+    }));
   }
 
   // When _Data cannot be made the user is told in a real box, the wizard does not open, and the

@@ -1,0 +1,216 @@
+// What the second step and the Save-As step start with, and the formula test, through plain
+// values over a small working database of our own, with no window: tables of cases.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "calculations/wizard/StepDefaults.h"
+#include "core/Language.h"
+#include "platform/sql/Connection.h"
+#include "support/StateTest.h"
+
+using namespace qv;
+using namespace qv::calc;
+
+namespace {
+
+class StepDefaultsTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
+    ASSERT_TRUE(cn && cn->IsOpen());
+    ASSERT_TRUE(cn->ExecuteScript(
+        "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE, UnitGId TEXT COLLATE NOCASE,"
+        " Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE,"
+        " TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE,"
+        " Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0, DataValue REAL);"
+        "CREATE TABLE Indicator_Sector (IndicatorGId TEXT, SectorLabel2GId TEXT);"
+        "CREATE TABLE SectorLabel2 (SectorLabel2GId TEXT, SectorLabel2 TEXT);"
+        "CREATE TABLE Sector (SectorLabel1GId TEXT, SectorLabel2GId TEXT);"
+        "CREATE TABLE SectorLabel1 (SectorLabel1GId TEXT, SectorLabel1 TEXT);"
+        "INSERT INTO SectorLabel1 VALUES ('S1', 'Health'), ('S2', 'Population');"
+        "INSERT INTO SectorLabel2 VALUES ('C1', 'Mortality'), ('C2', 'Size');"
+        "INSERT INTO Sector VALUES ('S1', 'C1'), ('S2', 'C2');"
+        "INSERT INTO Indicator_Sector VALUES ('LE', 'C1'), ('POP', 'C2');"));
+    const struct {
+      const char *gid, *indicator, *unit, *subpop, *area;
+      QVariant value;
+    } rows[] = {{"LE", "Life expectancy", "Years", "Female", "001", 70.0},
+                {"LE", "Life expectancy", "Years", "Male", "001", 66.0},
+                {"LE", "Life expectancy", "Years", "Female", "001001", 72.0},
+                {"LE", "Life expectancy", "Years", "Male", "001001", 0.0},
+                {"POP", "Population", "Thousands", "Total", "001001", 40.0},
+                {"POP", "Population", "Persons", "Total", "001001002", 900.0},
+                {"POP", "Population", "Thousands", "Total", "001002", 10.0}};
+    for (const auto& r : rows)
+      ASSERT_TRUE(cn->Execute("INSERT INTO _Data (IndicatorGId, Indicator, Unit, Subpop, TimePeriod, AreaId, Source, "
+                              "DataValue) VALUES (?, ?, ?, ?, '2010', ?, 'Census', ?)",
+                              {r.gid, r.indicator, r.unit, r.subpop, r.area, r.value}));
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<sql::Connection> cn;
+};
+
+const QString kLe = "Life expectancy";
+
+}  // namespace
+
+TEST(StepDefaults, NamesJoinEachOnce) {
+  const struct {
+    QStringList names;
+    QString list;
+  } cases[] = {
+      {{"Urban"}, "Urban"},
+      {{"Urban", "Rural", "Total"}, "[Urban] + [Rural] + [Total]"},
+      {{"Urban", "Rural", "Urban"}, "[Urban] + [Rural]"},
+      {{"Female", "Male"}, "[Female] + [Male]"},  // whole names: Male is not Female
+      {{"Total", "Total"}, "Total"},
+  };
+  for (const auto& c : cases) {
+    QString list;
+    for (const QString& n : c.names) list = AppendToName(n, list);
+    EXPECT_EQ(list, c.list) << c.names.join(",").toStdString();
+  }
+  EXPECT_EQ(FitSubgroupName(QString(70, 'a')).size(), 64);
+  EXPECT_TRUE(FitSubgroupName("[" + QString(30, 'a') + "] + [" + QString(30, 'b') + "] + [c]").endsWith(" + ..."));
+}
+
+// The suggested subgroup of a formula reads as the formula does: never "[Male] + [Female]" for
+// a difference.
+TEST(StepDefaults, AFormulasSubgroupFollowsItsOperators) {
+  const auto op = [](const QString& i, const QString& s) { return "{" + i + "  ~  " + s + "}"; };
+  const struct {
+    QString formula, subgroup;
+  } cases[] = {
+      {op(kLe, "Female") + " - " + op(kLe, "Male"), "[Female] - [Male]"},
+      {op(kLe, "Male") + " + " + op(kLe, "Female"), "[Male] + [Female]"},
+      {op(kLe, "Male") + " + " + op("Other", "Male") + " + " + op(kLe, "Female"), "[Male] + [Female]"},
+      {op(kLe, "Female") + " / " + op(kLe, "Male") + " * 100", "[Female] / [Male] * 100"},
+      {" { " + op(kLe, "Female") + " + " + op(kLe, "Male") + " } / 2", "([Female] + [Male]) / 2"},
+      {op(kLe, "Total") + " - " + op("Other", "Total"), "Total"},
+      {"12", ""},
+      {op(kLe, "Female") + " - ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormulaSubgroup(c.formula), c.subgroup) << c.formula.toStdString();
+}
+
+TEST_F(StepDefaultsTest, TheSaveAsStepStartsFromTheSource) {
+  const QString percent = GetString("PERCENT"), index = GetString("LOG_INDEX");
+  const struct {
+    const char* name;
+    int calcType;
+    QList<CalcElement> selected;
+    bool withSubgroups;
+    SaveAsFields current;
+    CalcSource source;
+    SaveAsFields want;
+  } cases[] = {
+      {"per cent of two subgroups",
+       0,
+       {{kLe, "Female"}, {kLe, "Male"}},
+       true,
+       {},
+       {},
+       {"Health", "Mortality", kLe, percent, "[Female] + [Male]", "0", "0", "100"}},
+      {"the same source keeps what was typed",
+       1,
+       {{kLe, QString()}},
+       false,
+       {"Mine", "Typed", "Gap", "Years", "", "2", "0", "100"},
+       {kLe, "Total"},
+       {"Mine", "Typed", "Gap", "Years", "Total", "2", "0", "100"}},
+      {"a new source brings its names and keeps the unit",
+       1,
+       {{"Population", QString()}},
+       false,
+       {"Mine", "Typed", "Gap", "Years", "", "2", "0", "100"},
+       {kLe, "Total"},
+       {"Population", "Size", "Population", "Years", "Total", "2", "0", "100"}},
+      {"the composite index names itself",
+       3,
+       {{kLe, "Female"}, {"Population", "Total"}},
+       true,
+       {},
+       {},
+       {"Health", "Mortality", index, index, "[Female] + [Total]", "0", "0", "100"}},
+  };
+  for (const auto& c : cases) {
+    CalcSource source = c.source;
+    const SaveAsFields got = SaveAsDefaults(*cn, c.calcType, c.selected, c.withSubgroups, c.current, &source);
+    const QStringList gotList{got.sector, got.className, got.indicator, got.unit, got.subgroup, got.decimals, got.scaleMin, got.scaleMax};
+    const QStringList wantList{c.want.sector,  c.want.className, c.want.indicator, c.want.unit,
+                               c.want.subgroup, c.want.decimals, c.want.scaleMin, c.want.scaleMax};
+    EXPECT_EQ(gotList, wantList) << c.name;
+    EXPECT_EQ(source.indicator, c.selected.first().indicator) << c.name;
+  }
+}
+
+TEST_F(StepDefaultsTest, TheFormulasSaveAsStepTakesItsFirstOperand) {
+  const QString formula = "{" + kLe + "  ~  Female} - {" + kLe + "  ~  Male}";
+  CalcSource source{kLe, "Female"};
+  const SaveAsFields got =
+      FormulaSaveAsDefaults(*cn, formula, {{kLe, "Female"}, {kLe, "Male"}}, {"x", "y", "z", "u", "", "", "", ""}, &source);
+  EXPECT_EQ(QStringList({got.sector, got.className, got.indicator, got.unit, got.subgroup, got.decimals}),
+            QStringList({"Health", "Mortality", kLe, "Years", "[Female] - [Male]", "0"}));
+}
+
+TEST_F(StepDefaultsTest, TheSecondStepStartsFromTheChosenRows) {
+  const QList<WeightRow> weights = IndexWeightRows({{kLe, "Female"}, {kLe, "Male"}, {"Population", "Total"}}, true);
+  ASSERT_EQ(weights.size(), 3);
+  EXPECT_EQ(weights[0].label, kLe + " ~ Female");
+  EXPECT_EQ(weights[0].weight + weights[1].weight + weights[2].weight, 100);
+  EXPECT_EQ(IndexWeightRows({{kLe, ""}}, false).value(0).label, kLe);
+
+  QStringList units = SourceUnits(*cn, "Population");
+  units.sort();
+  EXPECT_EQ(units, (QStringList{"Persons", "Thousands"}));
+
+  const struct {
+    const char* name;
+    QString indicator, previous;
+    QList<bool> ticked;
+    int dataLevel;
+    QList<bool> wantTicked;
+  } levels[] = {
+      {"a new indicator ticks the level above its deepest data", "Population", kLe, {true}, 3,
+       {false, true, false, false, false, false, false, false, false, false}},
+      {"the same indicator keeps the user's ticks", "Population", "Population",
+       {true, false, false, true}, 3, {true, false, false, false, false, false, false, false, false, false}},
+      {"data of two levels", kLe, "", {}, 2, {true, false, false, false, false, false, false, false, false, false}},
+  };
+  for (const auto& l : levels) {
+    const SubtotalLevels got = SubtotalLevelsFor(*cn, l.indicator, l.previous, l.ticked, 0);
+    EXPECT_EQ(got.dataLevel, l.dataLevel) << l.name;
+    EXPECT_EQ(got.ticked, l.wantTicked) << l.name;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(got.enabled[i], i < l.dataLevel - 1) << l.name;
+    EXPECT_FALSE(got.sector.isEmpty()) << l.name;
+  }
+}
+
+// The formula is judged, not the data: an area with a divisor of 0 leaves the formula sound.
+TEST_F(StepDefaultsTest, TheFormulaTestJudgesTheFormula) {
+  using O = FormulaVerdict::Outcome;
+  const QList<CalcElement> available{{kLe, "Female"}, {kLe, "Male"}, {"Population", "Total"}};
+  const QString f = "{" + kLe + "  ~  Female}", m = "{" + kLe + "  ~  Male}";
+  const struct {
+    QString formula;
+    O outcome;
+  } cases[] = {
+      {f + " - " + m, O::Passes},
+      {f + " / " + m, O::Passes},  // 001001 divides by 0; 001 does not
+      {"{Population  ~  Total} / {Population  ~  Total}", O::Passes},
+      {f + " / 0", O::Fails},  // no area gets a result
+      {"{Unknown  ~  Total} + 1", O::Fails},
+      {"12", O::Fails},
+      {f + " + ", O::Fails},
+      {f + " + " + QString(8200, '1'), O::TooLong},
+  };
+  for (const auto& c : cases) {
+    const FormulaVerdict v = TestFormula(*cn, c.formula, available);
+    EXPECT_EQ(v.outcome, c.outcome) << c.formula.left(80).toStdString();
+    if (v.outcome == O::Passes) EXPECT_FALSE(v.first.indicator.isEmpty());
+  }
+  EXPECT_EQ(TestFormula(*cn, m + " - " + f, available).first.subgroup, "Male");
+}
