@@ -275,12 +275,6 @@ void frmSplash::Form_Load() {
   if (s.iFontSize > 12) s.iFontSize = 12;
   setTheFont(this);
   s.iFontSize = noted;
-  for (QLabel* h : lbl_FP_Header) {
-    QFont f = h->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
-    h->setFont(f);
-  }
   SetFormCaptions();
   LayoutForScreen();
   PicContainer->show();
@@ -343,10 +337,12 @@ void frmSplash::SetFormCaptions() {
   chkShowOnStartup->setAccessibleName(lblShowOnStartUp->text());
   lblProductSubtitle->setText(SetCaption(QStringLiteral("START PAGE SUBTITLE")));
   lblProductSubtitle->setAccessibleName(lblProductSubtitle->text());
+  // The headers stand 4 points above the links' font, bold: worked out from the links, not
+  // added to their own size, so that every new captioning (a change of language) keeps them so.
   for (QLabel* h : lbl_FP_Header) {
-    QFont f = h->font();
+    QFont f = lbl_FP_IFO[0]->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() + 2);
+    f.setPointSizeF(f.pointSizeF() + 4);
     h->setFont(f);
     h->adjustSize();
   }

@@ -91,8 +91,14 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     const QString englishAvailable = GetString("AVAILABLE");
     const QString address = w->cmbAddress->currentText();
     QVERIFY2(address.contains("://"), qPrintable(address));
-    // The interface size the user has; a change of language alone keeps it.
+    // The interface size the user has; a change of language alone keeps it, and the start
+    // page's headings keep theirs.
     const int size = App().iFontSize;
+    auto* startPage = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
+    QVERIFY(startPage);
+    const QFont heading = startPage->lbl_FP_Header[0]->font();
+    QVERIFY(heading.bold());
+    QVERIFY(heading.pointSizeF() > startPage->lbl_FP_IFO[0]->font().pointSizeF());
     QCOMPARE(w->LoadedChild("frmIndicators")->findChild<QPushButton*>("cmdAvailable")->font().pointSize(), size);
 
     bool onGeneralPage = false;
@@ -108,6 +114,10 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(page);
     QCOMPARE(page->lblShowOnStartUp->text(), Plain("SHOW ON STARTUP"));
+    for (QLabel* header : page->lbl_FP_Header) {
+      QCOMPARE(header->font().pointSizeF(), heading.pointSizeF());
+      QVERIFY(header->font().bold());
+    }
     // The database was opened again in the new language: the indicator step shows, captioned in French.
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
     QVERIFY(GetString("AVAILABLE") != englishAvailable);
