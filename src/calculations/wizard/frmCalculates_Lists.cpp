@@ -113,18 +113,23 @@ void frmCalculates::FitListColumns() {
   for (ui::KeyedListView* list : {lstAvailable_Step1[0], lstSelected_Step1[0], lstAvailable_Step1[1], lstSelected_Step1[1]}) {
     ui::KeyedListModel& items = list->Items();
     const int width = PxToTwips(list->viewport()->width());
+    // The indicators' column is never narrower than its longest name: where the list is too
+    // narrow for it, the list scrolls sideways rather than cut the name.
+    const QFontMetrics fm(list->font());
+    const int cellMargin = list->iconSize().width() + 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+    int indicators = fm.horizontalAdvance(items.ColumnText(1));
+    for (int i = 1; i <= items.Count(); ++i) indicators = qMax(indicators, fm.horizontalAdvance(items.Text(i)));
+    const int wholeNames = PxToTwips(indicators + cellMargin);
     if (items.ColumnCount() >= 2) {
       // The subgroups take what their longest name needs, up to half the list, and the
-      // indicators the rest: an indicator's name is cut only where the list is too narrow for it.
-      const QFontMetrics fm(list->font());
+      // indicators the rest, or what their longest name needs.
       int subgroups = fm.horizontalAdvance(items.ColumnText(2));
       for (int i = 1; i <= items.Count(); ++i) subgroups = qMax(subgroups, fm.horizontalAdvance(items.Text(i, 1)));
-      const int cellMargin = list->iconSize().width() + 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
       const int second = qBound(300, PxToTwips(subgroups + cellMargin), qMax(300, width / 2));
-      items.SetColumnWidth(1, qMax(width - second - 60, width / 2));
+      items.SetColumnWidth(1, qMax(qMax(width - second - 60, width / 2), wholeNames));
       items.SetColumnWidth(2, second);
     } else if (items.ColumnCount() == 1) {
-      items.SetColumnWidth(1, qMax(width - 60, 300));
+      items.SetColumnWidth(1, qMax(qMax(width - 60, 300), wholeNames));
     }
     list->ApplyColumnWidths();
   }

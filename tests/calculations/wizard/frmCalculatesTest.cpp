@@ -621,6 +621,46 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     }));
   }
 
+  // The per cent and formula input lists show every indicator's name whole as they are drawn:
+  // the indicators' column is as wide as its longest name, and the list scrolls sideways where
+  // it is too narrow for it.
+  void theInputListsShowWholeNames_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("per cent") << 0;
+    QTest::newRow("formula") << 2;
+  }
+  void theInputListsShowWholeNames() {
+    QFETCH(int, type);
+    Wizard w;
+    QVERIFY(w.ok());
+    QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
+      // A small screen's wizard.
+      c.resize(640, 480);
+      QApplication::processEvents();
+      ui::KeyedListView* list = c.lstAvailable_Step1[0];
+      QVERIFY(list->Items().Count() > 0);
+      QVERIFY(list->isVisible());
+      int longest = 0;
+      for (int i = 1; i <= list->Items().Count(); ++i)
+        longest = qMax(longest, list->fontMetrics().horizontalAdvance(list->Items().Text(i)));
+      // What each row needs to draw its icon and name whole, as the list's delegate measures it,
+      // against what the column gives it.
+      QStyleOptionViewItem option;
+      option.initFrom(list->viewport());
+      option.widget = list;
+      option.font = list->font();
+      option.decorationSize = list->iconSize();
+      for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const int needed = list->itemDelegateForIndex(index)->sizeHint(option, index).width();
+        QVERIFY2(list->header()->sectionSize(0) >= needed,
+                 qPrintable(QString("%1: %2 < %3").arg(index.data().toString()).arg(list->header()->sectionSize(0)).arg(needed)));
+      }
+      QVERIFY(list->header()->sectionSize(0) > longest);
+      QVERIFY(c.grab().save(test::AppFixture::binDir() + QString("/calc-input-list-%1.png").arg(type)));
+    }));
+  }
+
   // In French, whose headers are longer, the weights grid shows its weight and direction
   // columns whole, beside the indicator, without a scroll bar; the lists of a step shown later
   // share their width between their columns as the first step's do.
@@ -650,7 +690,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       QApplication::processEvents();
       for (ui::KeyedListView* list : {c.lstAvailable_Step1[1], c.lstSelected_Step1[1]}) {
         const int width = list->viewport()->width(), first = list->header()->sectionSize(0);
-        QVERIFY2(first >= width / 2 - 1 && first + list->header()->sectionSize(1) <= width,
+        // A list too narrow for its longest name scrolls sideways rather than cut it.
+        QVERIFY2(first >= width / 2 - 1 &&
+                     (first + list->header()->sectionSize(1) <= width || list->horizontalScrollBar()->maximum() > 0),
                  qPrintable(QString("%1 and %2 of %3").arg(first).arg(list->header()->sectionSize(1)).arg(width)));
       }
     }));
