@@ -40,8 +40,8 @@ set(interfaces
     # The database summary report, as the main window's Tools menu builds and shows it.
     reports/DatabaseSummaryReport.h)
 
-# The seams a subsystem (or the core) binds for itself, which only its own folder and src/app
-# include: each declares Bind<Name>, and src/app binds it. Listed so that every binding of the
+# The seams a subsystem (or the core, or the windows' common layer) binds for itself, which only
+# its own folder, the layers above it, and src/app include: each declares Bind<Name>, and src/app binds it. Listed so that every binding of the
 # program is named here; a header that declares a Bind function and is in neither list is a fault.
 set(bound_by_app
     core/MetadataPage.h
@@ -52,7 +52,8 @@ set(bound_by_app
     presentations/table/TableWizardHooks.h
     selection/indicators/IndicatorStepHooks.h
     shell/DesktopHooks.h
-    shell/StartPageHooks.h)
+    shell/StartPageHooks.h
+    ui/GalleryDialog.h)
 
 # The libraries of each family, by path prefix below src/ (the longest prefix that matches names
 # a file's library), each with its rank: a library includes its own files and siblings of a lower

@@ -45,6 +45,7 @@
 #include "shell/SelectionSummary.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
+#include "ui/GalleryDialog.h"
 #include "ui/Messages.h"
 #include "ui/Seams.h"
 #include "ui/StepWindow.h"
@@ -135,7 +136,7 @@ void InstallMapWizard() {
 // The presentation gallery: its window and the save dialog that ends each presentation wizard.
 void InstallGallery() {
   RegisterGalleryWindow([](QWidget* owner) { frmGALMain::ShowModal(owner); });
-  RegisterGalleryDialog(&frmSaveGalleryAdvance::ShowForWizard);
+  BindGalleryDialog(&frmSaveGalleryAdvance::ShowForWizard);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "ui/WizardLaunch.h"
+#include "ui/GalleryDialog.h"
 
 class QFrame;
 class QLabel;

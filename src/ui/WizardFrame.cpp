@@ -132,7 +132,7 @@ void WizardFrame::HandToGallery(int galleryStep) {
   handOff.maximized = isMaximized();
   // The hook saves what the gallery copies; without that saved, nothing goes on.
   bool ready = PrepareHandOff(handOff);
-  const GalleryDialog dialog = ready ? GalleryDialogFor() : GalleryDialog();
+  const GalleryDialog dialog = ready ? GalleryDialogRef() : GalleryDialog();
   if (ready && !dialog) {
     ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
     ready = false;

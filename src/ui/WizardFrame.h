@@ -38,7 +38,7 @@
 #include <QList>
 #include <QString>
 
-#include "ui/WizardLaunch.h"
+#include "ui/GalleryDialog.h"
 
 class QProgressBar;
 class QPushButton;

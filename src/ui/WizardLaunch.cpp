@@ -1,5 +1,6 @@
 #include "ui/WizardLaunch.h"
 
+#include "ui/GalleryDialog.h"
 #include "ui/Seams.h"
 
 namespace qv {
@@ -8,17 +9,13 @@ void RegisterWizard(const QString& kind, WizardOpener opener) { UiSeamsRef().wiz
 
 WizardOpener WizardOpenerFor(const QString& kind) { return UiSeamsRef().wizards.value(kind); }
 
-void RegisterGalleryDialog(GalleryDialog dialog) { UiSeamsRef().galleryDialog = std::move(dialog); }
-
-GalleryDialog GalleryDialogFor() { return UiSeamsRef().galleryDialog; }
-
 void RegisterGalleryWindow(GalleryWindow window) { UiSeamsRef().galleryWindow = std::move(window); }
 
 GalleryWindow GalleryWindowFor() { return UiSeamsRef().galleryWindow; }
 
 void ClearWizards() {
   UiSeamsRef().wizards.clear();
-  UiSeamsRef().galleryDialog = nullptr;
+  BindGalleryDialog({});
   UiSeamsRef().galleryWindow = nullptr;
 }
 

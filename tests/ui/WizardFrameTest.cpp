@@ -7,6 +7,7 @@
 
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
+#include "ui/GalleryDialog.h"
 #include "ui/WizardFrame.h"
 #include "ui/WizardLaunch.h"
 
@@ -180,7 +181,7 @@ class WizardFrameTest : public qv::test::QtStateTest {
     QList<GalleryHandOff> handOffs;
     QList<int> stepsDuring;
     int answer = 0;
-    RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
+    BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
       stepsDuring << w.iWizardStep;
       h.maximized = true;

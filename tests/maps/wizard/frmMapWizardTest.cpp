@@ -36,6 +36,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Recordset.h"
 #include "support/StateReset.h"
+#include "ui/GalleryDialog.h"
 #include "ui/WizardLaunch.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/mapcontrol/MapControl.h"
@@ -238,7 +239,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     ClearWizards();
     QList<GalleryHandOff> handOffs;
     int answer = 0;
-    RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
+    BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
       return answer++;
     });

@@ -28,6 +28,7 @@
 #include "presentations/layouts/frmLoadRC.h"
 #include "support/AppFixture.h"
 #include "support/StateReset.h"
+#include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
 
@@ -128,7 +129,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QList<GalleryHandOff> handOffs;
     QList<QStringList> galleryFiles;
     int answer = 0;
-    RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
+    BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
       galleryFiles << QDir(App().sTempPath).entryList({h.sourceFile + ".xlsx"});
       h.maximized = true;  // the user maximised the dialog, then went Back

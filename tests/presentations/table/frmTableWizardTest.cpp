@@ -29,6 +29,7 @@
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/StateReset.h"
+#include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/Seams.h"
 #include "ui/WizardLaunch.h"
@@ -313,7 +314,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QList<GalleryHandOff> handOffs;
     QStringList cellsSeen;
     QList<int> answers{0, 1};
-    RegisterGalleryDialog([&](QWidget*, GalleryHandOff& h) {
+    BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
       handOffs << h;
       std::unique_ptr<sheet::Workbook> wb =
           sheet::Workbook::Open(App().sTempPath + "/" + h.sourceFile + ".xlsx").value();
@@ -515,9 +516,9 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         return fs::WriteFileAtomic(res.filePath, "not a workbook").ok();
       });
     bool galleryCalled = false;
-    RegisterGalleryDialog({});
+    BindGalleryDialog({});
     if (fault != 4)
-      RegisterGalleryDialog([&](QWidget*, GalleryHandOff&) {
+      BindGalleryDialog([&](QWidget*, GalleryHandOff&) {
         galleryCalled = true;
         return 1;
       });
