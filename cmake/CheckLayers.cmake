@@ -38,7 +38,9 @@ set(interfaces
     # The working copies of map files the area step draws from, which the map layers make.
     maps/layers/MapWorkingCopy.h
     # The database summary report, as the main window's Tools menu builds and shows it.
-    reports/DatabaseSummaryReport.h)
+    reports/DatabaseSummaryReport.h
+    # The gallery window, as the main menu, the start page and the data view open it.
+    gallery/GalleryWindow.h)
 
 # The seams a subsystem (or the core, or the windows' common layer) binds for itself, which only
 # its own folder, the layers above it, and src/app include: each declares Bind<Name>, and src/app binds it. Listed so that every binding of the

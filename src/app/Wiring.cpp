@@ -17,6 +17,7 @@
 #include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
 #include "editor/EditorHooks.h"
+#include "gallery/GalleryWindow.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmSaveGalleryAdvance.h"
 #include "maps/layers/MapFiles.h"
@@ -135,7 +136,7 @@ void InstallMapWizard() {
 
 // The presentation gallery: its window and the save dialog that ends each presentation wizard.
 void InstallGallery() {
-  RegisterGalleryWindow([](QWidget* owner) { frmGALMain::ShowModal(owner); });
+  BindGalleryWindow([](QWidget* owner) { frmGALMain::ShowModal(owner); });
   BindGalleryDialog(&frmSaveGalleryAdvance::ShowForWizard);
 }
 

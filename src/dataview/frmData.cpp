@@ -26,6 +26,7 @@
 #include "core/Twips.h"
 #include "dataview/LongWorkNotice.h"
 #include "dataview/DataViewState.h"
+#include "gallery/GalleryWindow.h"
 #include "platform/sql/LongWork.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ResultWindow.h"
@@ -38,7 +39,6 @@
 #include "ui/ListFonts.h"
 #include "ui/Messages.h"
 #include "ui/Progress.h"
-#include "ui/WizardLaunch.h"
 
 namespace qv {
 
@@ -838,7 +838,7 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
   if (index == 8) {
     // The gallery label has no page: it shows the gallery window modally and nothing else
     // changes here.
-    if (const GalleryWindow gallery = GalleryWindowFor())
+    if (const GalleryWindow& gallery = GalleryWindowRef())
       gallery(this);
     else
       ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "core/State.h"
+#include "gallery/GalleryWindow.h"
 #include "platform/responder/Responder.h"
 #include "preferences/PreferencesWindows.h"
 #include "shell/AddressBar.h"
@@ -227,7 +228,7 @@ void frmMain::mnuViewStatusBar_Click() {
 
 void frmMain::mnu_Gallery_Options_Click(int Index) {
   if (Index == 0) {
-    if (const GalleryWindow gallery = GalleryWindowFor())
+    if (const GalleryWindow& gallery = GalleryWindowRef())
       gallery(this);
     else
       ShowNotYetAvailable();

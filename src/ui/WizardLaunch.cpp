@@ -9,14 +9,9 @@ void RegisterWizard(const QString& kind, WizardOpener opener) { UiSeamsRef().wiz
 
 WizardOpener WizardOpenerFor(const QString& kind) { return UiSeamsRef().wizards.value(kind); }
 
-void RegisterGalleryWindow(GalleryWindow window) { UiSeamsRef().galleryWindow = std::move(window); }
-
-GalleryWindow GalleryWindowFor() { return UiSeamsRef().galleryWindow; }
-
 void ClearWizards() {
   UiSeamsRef().wizards.clear();
   BindGalleryDialog({});
-  UiSeamsRef().galleryWindow = nullptr;
 }
 
 }  // namespace qv

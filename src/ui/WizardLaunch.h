@@ -24,12 +24,6 @@ void RegisterWizard(const QString& kind, WizardOpener opener);
 // The registered opener, empty when none is.
 WizardOpener WizardOpenerFor(const QString& kind);
 
-// The gallery window, opened modally by the main menu and the start page; until one is
-// registered the command says it is not available.
-using GalleryWindow = std::function<void(QWidget* owner)>;
-void RegisterGalleryWindow(GalleryWindow window);
-GalleryWindow GalleryWindowFor();
-
 // Drops every registration and unbinds the gallery's save dialog (test isolation).
 void ClearWizards();
 

@@ -15,6 +15,7 @@
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
+#include "gallery/GalleryWindow.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/WizardLaunch.h"
@@ -98,6 +99,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QtStateTest::init();
     CoreSeamsRef().selectionProbe = nullptr;
     ClearWizards();
+    BindGalleryWindow({});
   }
 
   // Each page lists the combinations with data, both lists alike; a recommended source is
@@ -496,7 +498,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
     Window v("IUS.IUSNId IN (1, 2, 3)");
     ShowPage(v.w, 3);
     QList<QWidget*> owners;
-    if (registered) RegisterGalleryWindow([&owners](QWidget* owner) { owners << owner; });
+    if (registered) BindGalleryWindow([&owners](QWidget* owner) { owners << owner; });
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     ShowPage(v.w, 8);

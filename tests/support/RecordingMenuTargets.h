@@ -9,27 +9,27 @@
 #include <QString>
 #include <QStringList>
 
+#include "gallery/GalleryWindow.h"
 #include "preferences/PreferencesWindows.h"
 #include "shell/Targets.h"
-#include "ui/Seams.h"
 
 namespace qv {
 
 class RecordingMenuTargets : public IMenuTargets {
  public:
   RecordingMenuTargets()
-      : address_(new QComboBox), seams_(PreferencesWindowsRef()), gallery_(UiSeamsRef().galleryWindow) {
+      : address_(new QComboBox), seams_(PreferencesWindowsRef()), gallery_(GalleryWindowRef()) {
     PreferencesWindows p = PreferencesWindowsRef();
     p.showProperties = [this](QWidget*, int) { Record("ShowProperties"); };
     p.blankInformationSheet = [this] { Record("BlankInformationSheet"); };
     p.setTheListForThisOption = [this](int o) { Record("SetTheListForThisOption", o); };
     p.showInformationSheets = [this](QWidget*) { Record("ShowInformationSheets"); };
     BindPreferencesWindows(std::move(p));
-    UiSeamsRef().galleryWindow = [this](QWidget*) { Record("ShowGallery"); };
+    BindGalleryWindow([this](QWidget*) { Record("ShowGallery"); });
   }
   ~RecordingMenuTargets() override {
     BindPreferencesWindows(seams_);
-    UiSeamsRef().galleryWindow = gallery_;
+    BindGalleryWindow(gallery_);
     delete address_;
   }
   RecordingMenuTargets(const RecordingMenuTargets&) = delete;
