@@ -135,13 +135,10 @@ class frmReportTest : public qv::test::QtStateTest {
   void theUnevenDatabasesReportListsItsAreasAndFindsItsMaps() {
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
-    w->cmbAddress->setEditText("Uneven");
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    frmReport* report = nullptr;
+    ReportOnTheUnevenDatabase(*w, &report);
+    QVERIFY(report);
     const QString database = App().sDatabasePath;
-    QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
-    w->mnuDBSummReport->trigger();
-    QCOMPARE(ReportWindows().size(), 1);
-    frmReport* report = ReportWindows().first();
     const sheet::Workbook* book = report->Book();
     auto text = [&](int sheetIndex, int row, int col) {
       const sheet::Value v = book->SheetAt(sheetIndex)->GetValue(row, col);
@@ -194,13 +191,10 @@ class frmReportTest : public qv::test::QtStateTest {
     auto w = test::StartMainWindow(*app_);
     App().sLanguageCode = "French [fr]";
     ReadTranslateFile();
-    w->cmbAddress->setEditText("Uneven");
-    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    frmReport* report = nullptr;
+    ReportOnTheUnevenDatabase(*w, &report);
+    QVERIFY(report);
     const QString database = App().sDatabasePath;
-    QCOMPARE(QFileInfo(database).fileName(), QString("Uneven.mdb"));
-    w->mnuDBSummReport->trigger();
-    QCOMPARE(ReportWindows().size(), 1);
-    frmReport* report = ReportWindows().first();
     auto cn = sql::Connection::Open(database, sql::Connection::Mode::ReadOnly);
     const QString stamp =
         cn->Scalar("SELECT strftime('%Y.%m.%d - ', TimeStamp) || CAST(strftime('%H', TimeStamp) AS INTEGER) || 'h' || "
@@ -297,6 +291,16 @@ class frmReportTest : public qv::test::QtStateTest {
   }
 
  private:
+  // The user opens the uneven database from the address bar and runs the summary report on it.
+  static void ReportOnTheUnevenDatabase(frmMain& w, frmReport** report) {
+    w.cmbAddress->setEditText("Uneven");
+    QTest::keyClick(w.cmbAddress->lineEdit(), Qt::Key_Return);
+    QCOMPARE(QFileInfo(App().sDatabasePath).fileName(), QString("Uneven.mdb"));
+    w.mnuDBSummReport->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    *report = ReportWindows().first();
+  }
+
   std::unique_ptr<test::AppFixture> app_;
 };
 

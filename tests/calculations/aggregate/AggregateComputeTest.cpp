@@ -23,6 +23,7 @@
 #include "platform/sql/SelectInto.h"
 #include "SheetTestSupport.h"
 #include "support/AppFixture.h"
+#include "support/CalcDataTable.h"
 #include "support/QueryRows.h"
 #include "support/StateTest.h"
 
@@ -39,10 +40,7 @@ class AggregateTest : public test::StateTest {
     cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
     ASSERT_TRUE(cn && cn->IsOpen());
     ASSERT_TRUE(cn->ExecuteScript(
-        "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE, UnitGId TEXT COLLATE NOCASE,"
-        " Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE,"
-        " TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE,"
-        " Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0, DataValue REAL);"
+        QString(test::kCalcDataTableSql) +
         "CREATE TABLE Area (AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE);"));
     Calc().sCalcOutputFolder = dir.path();
     Calc().sCalcParameter = "2026-12-14 20/30";

@@ -7,6 +7,7 @@
 #include "calculations/wizard/StepDefaults.h"
 #include "core/Language.h"
 #include "platform/sql/Connection.h"
+#include "support/CalcDataTable.h"
 #include "support/StateTest.h"
 
 using namespace qv;
@@ -22,10 +23,7 @@ class StepDefaultsTest : public test::StateTest {
     cn = sql::Connection::Open(dir.filePath("QuorSel.mdb"), sql::Connection::Mode::Create);
     ASSERT_TRUE(cn && cn->IsOpen());
     ASSERT_TRUE(cn->ExecuteScript(
-        "CREATE TABLE _Data (IndicatorGId TEXT COLLATE NOCASE, Indicator TEXT COLLATE NOCASE, UnitGId TEXT COLLATE NOCASE,"
-        " Unit TEXT COLLATE NOCASE, SubpopGId TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE,"
-        " TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE,"
-        " Source TEXT COLLATE NOCASE, RecommendedSource INTEGER NOT NULL DEFAULT 0, DataValue REAL);"
+        QString(test::kCalcDataTableSql) +
         "CREATE TABLE Indicator_Sector (IndicatorGId TEXT, SectorLabel2GId TEXT);"
         "CREATE TABLE SectorLabel2 (SectorLabel2GId TEXT, SectorLabel2 TEXT);"
         "CREATE TABLE Sector (SectorLabel1GId TEXT, SectorLabel2GId TEXT);"
