@@ -20,6 +20,9 @@ const QString kPairsFirstJoins = QStringLiteral(
     " INNER JOIN _SelTimePeriod AS T ON D.TimePeriodNId = T.TimePeriodNId"
     " INNER JOIN _SelArea AS A ON D.AreaNId = A.AreaNId");
 
+// The deleted rule: the pairs the data view shows.
+const QString kShownPairs = QStringLiteral("IUS.Deleted = 0");
+
 QString NumberList(const QList<qint64>& rows) {
   QStringList numbers;
   numbers.reserve(rows.size());
@@ -139,7 +142,7 @@ QString SelectionDataQuery::From() const {
   QString sql = pairsFirst_ ? kPairsFirstJoins : kNestedJoins;
   for (const QString& join : joins_) sql += QLatin1Char(' ') + join.trimmed();
   QStringList conditions;
-  if (!keepDeleted_) conditions << QStringLiteral("IUS.Deleted = 0");
+  if (!keepDeleted_) conditions << kShownPairs;
   for (const QString& c : conditions_) conditions << QLatin1Char('(') + c.trimmed() + QLatin1Char(')');
   QString filter = filter_.trimmed();
   // The filter's conditions each begin with AND; with no condition before them the first one
@@ -167,6 +170,13 @@ QString LongestAreaCodeQuery() {
       SelectionDataQuery(QStringLiteral("1")).KeepDeleted().Where(QStringLiteral("D.AreaNId = X.AreaNId")).Sql();
   return QStringLiteral("SELECT X.AreaID FROM _SelArea AS X WHERE EXISTS (") + rowsOfArea +
          QStringLiteral(") ORDER BY Length(X.AreaID) DESC LIMIT 1");
+}
+
+QString SelectedPairsQuery(const QString& fields, const QString& table) {
+  return QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") + table +
+         QStringLiteral(" AS S INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = S.IUSNId AND IUS.SourceNId = S.SourceNId"
+                        " WHERE ") +
+         kShownPairs;
 }
 
 QString DataTableInsert(const DataFilter& filter) {

@@ -4,6 +4,12 @@
 // map theme table `_MapData` and the map's theme dialog, and the calculation table `_Data`).
 // No other file writes these joins.
 //
+// Not the selection's data, and kept with each step: a step's own work on its selection table
+// (filling, emptying, listing, counting it), and what the steps read to fill theirs (the
+// indicators, periods or areas that have data under the other steps' choices: Data joined with
+// the other steps' tables by series alone, whatever the source and the Deleted flag, over all
+// of the step's own elements, since those are the candidates for its table).
+//
 // One builder writes that query, so the joins, the deleted rule and the data view's filter are
 // the same wherever the selection's data is read:
 //  - the joins: Data D on _SelIUSNId IUS by both IUSNId and SourceNId (a row of another source
@@ -106,6 +112,11 @@ class SelectionDataQuery {
 // tried longest code first, each by whether it has a row, so the statement stops at the first
 // that has one instead of reading every row.
 QString LongestAreaCodeQuery();
+
+// Figures kept per selected pair (`table` AS S, one row per IUSNId and SourceNId, such as a WITH
+// table of sums over the selection's data) joined with the names of their pair in _SelIUSNId
+// AS IUS, the pairs the data view has taken out left out: `fields` of either.
+QString SelectedPairsQuery(const QString& fields, const QString& table);
 
 // The statement that refills the calculation table: every row the data view shows, with its
 // names, into _Data (which the caller has emptied).

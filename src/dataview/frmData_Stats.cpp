@@ -76,11 +76,11 @@ QString StatsQuery(const DataFilter& filter, QVariantMap* bindings) {
   if (bindings) *bindings = rows.Bindings();
   const QString perSeries = rows.Sql();
   // Each series' names as the rows of the grid take them: from its selected pair.
-  const QString figures = QStringLiteral(
-      "SELECT IUS.IndicatorGId AS IndicatorGId, IUS.[Indicator] AS [Indicator], IUS.Unit AS Unit, "
-      "IUS.UnitGId AS UnitGId, IUS.Subpop AS Subpop, IUS.SubpopGId AS SubpopGId, S.N AS N, S.Lo AS Lo, S.Hi AS Hi, "
-      "S.Mean AS Mean, S.M2 AS M2 FROM SeriesSums AS S INNER JOIN _SelIUSNId AS IUS "
-      "ON IUS.IUSNId = S.IUSNId AND IUS.SourceNId = S.SourceNId WHERE IUS.Deleted = 0");
+  const QString figures = SelectedPairsQuery(
+      QStringLiteral("IUS.IndicatorGId AS IndicatorGId, IUS.[Indicator] AS [Indicator], IUS.Unit AS Unit, "
+                     "IUS.UnitGId AS UnitGId, IUS.Subpop AS Subpop, IUS.SubpopGId AS SubpopGId, S.N AS N, S.Lo AS Lo, "
+                     "S.Hi AS Hi, S.Mean AS Mean, S.M2 AS M2"),
+      QStringLiteral("SeriesSums"));
   // Each indicator's rows together: its own row, then each unit's row followed by the unit's
   // subgroup rows.
   return QStringLiteral("WITH SeriesSums AS (") + perSeries + QStringLiteral("), SeriesFigures AS (") + figures +

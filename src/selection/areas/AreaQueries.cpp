@@ -87,7 +87,9 @@ AreaQuery LevelAreasQuery(int levelIndex, const QString& nodeId, bool withData, 
 
 AreaQuery AutoSelectQuery(bool indicatorsConsidered, bool periodsConsidered, const QString& dataExistsFilter,
                           const QString* nodeId) {
-  // Areas with a Data row for any chosen IUS (whatever its source) and any chosen period.
+  // Areas with a Data row for any chosen IUS (whatever its source) and any chosen period. The
+  // step's own work, not the selection's data (core/SelectionData.h): the candidates for
+  // _SelArea are read from Area, and a series counts whatever its source and Deleted flag.
   QString from = QStringLiteral(" FROM Area AS A INNER JOIN Data AS D ON A.AreaNId = D.AreaNId");
   if (indicatorsConsidered) from += QStringLiteral(" INNER JOIN _SelIUSNId AS IUS ON IUS.IUSNId = D.IUSNId");
   if (periodsConsidered) from += QStringLiteral(" INNER JOIN _SelTimePeriod AS T ON T.TimePeriodNId = D.TimePeriodNId");
