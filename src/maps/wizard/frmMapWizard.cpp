@@ -38,6 +38,7 @@
 #include "maps/wizard/LegendDialogs.h"
 #include "maps/wizard/frmMAPAdvanced.h"
 #include "maps/wizard/MapWizardModel.h"
+#include "maps/wizard/MapWizardStart.h"
 #include "maps/wizard/Palette.h"
 #include "platform/fs/Fs.h"
 #include "ui/DialogTips.h"
@@ -473,53 +474,39 @@ void frmMapWizard::StartSequence() {
   if (bFormActivated || starting_ || bUnloading) return;
   starting_ = true;
   QPointer<frmMapWizard> self(this);
-  auto pump = [&] {
-    QCoreApplication::processEvents();
-    return !self.isNull() && !bUnloading;
-  };
   grdClassBreaks->hide();
   BeginProgress(100);
-  SetProgress(0);
+  bool started = false;
   {
     Hourglass wait;
-    if (!pump()) return;
-    SetWizardCaptions();
-    SetProgress(15);
-    ShowStep();
-    SetProgress(25);
-    if (!pump()) return;
-    sql::Connection& cn = cnQuorSel();
-    const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
-    if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-    ShowThemeTexts();
-    SetProgress(50);
-    if (!pump()) return;
-    QString dataMap = theme.BaseMapFile;
-    lThemeShapeKind = loader_->LoadLayers(mapdisplay::kDataTag, vMapData, dataMap);
-    theme.BaseMapFile = dataMap;
-    SetProgress(70);
-    if (!pump()) return;
-    ShowThemeDecimals();
-    SetProgress(90);
-    if (!pump()) return;
-    cmdApply_Click();
-    SetToolBarToolTips();
-    SetProgress(99);
-    if (!pump()) return;
-    bLoadDefaultPalette = false;
-    legend_->loadDefaultPalette = false;
-    StoreAppliedSettings();
+    StartWork work{cnQuorSel(), filter_, sMapsFolder, theme, vMapData, *loader_, Map1->layers(), *legend_,
+                   lThemeShapeKind};
+    StartSink sink;
+    sink.progress = [this](int percent) { SetProgress(percent); };
+    sink.goOn = [&] {
+      QCoreApplication::processEvents();
+      return !self.isNull() && !bUnloading;
+    };
+    sink.showCaptions = [this] { SetWizardCaptions(); };
+    sink.showFirstStep = [this] { ShowStep(); };
+    sink.showThemeTexts = [this](const ThemeTexts& texts) { ShowThemeTexts(texts); };
+    sink.showDecimals = [this](const ThemeDecimals& d) { txtDec->setText(d.box); };
+    sink.applyInput = [this] { return ApplyInput(); };
+    sink.showClassified = [this](const ClassifyResult& result) { ShowClassified(result); };
+    sink.showTips = [this] { SetToolBarToolTips(); };
+    started = RunStart(work, sink);
   }
+  // Stopped: the window was closed meanwhile, and may be gone.
+  if (!started) return;
+  bLoadDefaultPalette = false;
+  cmdApply->setEnabled(false);
   Map1->setMousePointer(mapcontrol::kPointerDefault);
   EndProgress();
   grdClassBreaks->show();
   // The list ends on the legend's editing mode, with Apply disabled.
   cboBBreak->setCurrentIndex(cboBBreak->findData(StartedMethod()));
   ApplyCheck();
-  legend_->settings.method = StartedMethod();
-  legend_->StoreAppliedSettings();
   cmdApply->setEnabled(false);
-  loader_->firstLayerLoad = false;
   starting_ = false;
   bFormActivated = true;
 }
@@ -646,15 +633,20 @@ void frmMapWizard::StoreAppliedSettings() {
   cmdApply->setEnabled(false);
 }
 
-void frmMapWizard::cmdApply_Click() {
-  SettingsToLegend();
+ClassifyInput frmMapWizard::ApplyInput() const {
   ClassifyInput in;
-  in.settings = legend_->settings;
+  in.settings = {cboBBreak->currentData().toString(), txtBreakCount->text(), txtDec->text(), txtMinValue->text(),
+                 txtMaxValue->text()};
   in.themeShapeKind = lThemeShapeKind;
   in.dataAreaCodes = DataAreaCodes(Map1->layers());
   in.loadDefaultPalette = bLoadDefaultPalette;
   in.languageFont = LanguageLegendFont(grdClassBreaks->font());
-  const ClassifyResult result = Classify(*legend_, cnQuorSel(), in);
+  return in;
+}
+
+void frmMapWizard::cmdApply_Click() { ShowClassified(Classify(*legend_, cnQuorSel(), ApplyInput())); }
+
+void frmMapWizard::ShowClassified(const ClassifyResult& result) {
   SettingsFromLegend();
   if (result.outcome != MapLegend::ApplyOutcome::Done) {
     // The legend stays as it was, and Apply stays enabled; the box to mend gets the focus.
@@ -744,7 +736,7 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
     bResetLayerArrays = false;
     const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
     if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-    ShowThemeTexts();
+    ShowThemeTexts(TextsOfTheme(theme));
   }
   // The removed layers' files stay: nothing is deleted by name or pattern here.
   while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
@@ -764,8 +756,7 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   grdClassBreaks->setCurrentIndex(legend_->index(0, 0));
 }
 
-void frmMapWizard::ShowThemeTexts() {
-  const ThemeTexts texts = TextsOfTheme(theme);
+void frmMapWizard::ShowThemeTexts(const ThemeTexts& texts) {
   txtLegendTitle->setText(texts.legendTitle);
   txtMapTitle->setText(texts.mapTitle);
   txtMapSubTitle->setText(texts.mapSubtitle);

@@ -7,7 +7,8 @@
 // commands below it; step 4 (Preview) shows the map layout workbook; step 5 is the gallery's save
 // dialog, handed the workbook as "M". The first
 // showing runs the start sequence once (theme data, layers, decimals, the first Apply) under a
-// progress bar; Pause stops a drawing under way. Closing by the user asks message "007"; the
+// progress bar (MapWizardStart decides its order and does its work; the window shows it); Pause
+// stops a drawing under way. Closing by the user asks message "007"; the
 // close releases the map, its layers and the map state, and nothing uses the window after it.
 // What the wizard decides is worked out beside the window (MapWizardModel): the theme's texts and
 // decimals, Apply, what each step shows and allows, the layout and the map's place, the theme
@@ -55,6 +56,9 @@ class MapControl;
 namespace qv::mapwizard {
 
 struct AdvancedChoice;
+struct ClassifyInput;
+struct ClassifyResult;
+struct ThemeTexts;
 class frmMAPFrom_To;
 class frmMAPSizeCustomize;
 class frmMAPLabelCustomize;
@@ -93,6 +97,11 @@ class frmMapWizard : public ui::WizardFrame {
 
   // The classification: the settings boxes into the legend, the legend into the grid.
   void cmdApply_Click();
+  // Apply's input: the settings boxes as typed, the theme layers and the legend's font.
+  ClassifyInput ApplyInput() const;
+  // An Apply's outcome: the box that says why it was refused, or the grid's columns sized to
+  // the new classes.
+  void ShowClassified(const ClassifyResult& result);
   void cmdSmoothColors_Click();
   // The mouse press on the legend grid (row and column as the grid numbers them, row 0 the
   // header); `right` for the right button.
@@ -193,7 +202,7 @@ class frmMapWizard : public ui::WizardFrame {
   void ApplyAdvancedTheme(const AdvancedChoice& choice);
   // The theme's texts into the legend title, map title and subtitle boxes; its values' decimals
   // into the decimals box and the legend.
-  void ShowThemeTexts();
+  void ShowThemeTexts(const ThemeTexts& texts);
   void ShowThemeDecimals();
   void SSCmdLoadPalette_Click();
 

@@ -1,0 +1,69 @@
+// The map wizard's start, apart from its window: what the wizard does once, when it first
+// shows, in its order and with how far it has come. It settles the theme and fills _MapData from
+// the selection, loads the theme's map layers, reads the decimals of the values, classifies the
+// theme into the legend with the default palette's colours, and leaves the legend on its editing
+// mode with those settings applied.
+//
+// The start works on what the window owns (StartWork) and tells the window, through a sink,
+// how far it has come and what it has to show; the window shows the progress, its captions and
+// boxes and the legend, and gives its events a turn between the parts. A test runs the start
+// with a map control of its own and a sink that records, without the window.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "maps/wizard/MapWizardModel.h"
+
+namespace qv {
+struct DataFilter;
+}
+namespace qv::sql {
+class Connection;
+}
+namespace qv::mapdisplay {
+class LayerLoader;
+}
+namespace qv::mapcontrol {
+class MapLayers;
+}
+
+namespace qv::mapwizard {
+
+// What the start reads and fills: the window's, for as long as it is open.
+struct StartWork {
+  sql::Connection& cn;
+  const DataFilter& filter;         // the rows the data view leaves out
+  const QString& mapsFolder;
+  MapTheme& theme;                  // settled from the first data row
+  MapFileTable& maps;               // the map files of the selected area levels
+  mapdisplay::LayerLoader& loader;  // loads the theme's layers onto `layers`
+  const mapcontrol::MapLayers& layers;
+  MapLegend& legend;
+  int& themeShapeKind;              // the theme layers' shape kind, once they are loaded
+};
+
+// How the window follows the start. Each function is called at its turn, in the start's order;
+// one left empty is done without.
+struct StartSink {
+  // How far the start has come, 0 to 99; the window ends the progress once the start is done.
+  std::function<void(int percent)> progress;
+  // Between the start's parts the window's events get a turn: false when the window was closed
+  // meanwhile, and the start stops there, touching nothing of StartWork any more.
+  std::function<bool()> goOn;
+  std::function<void()> showCaptions;   // the window's texts in the user's language
+  std::function<void()> showFirstStep;  // the first step's page and caption
+  std::function<void(const ThemeTexts&)> showThemeTexts;
+  std::function<void(const ThemeDecimals&)> showDecimals;  // only when the values have decimals
+  // The settings boxes and the legend's language font, as Apply gathers them; the start adds
+  // the theme layers, their area codes and the default palette.
+  std::function<ClassifyInput()> applyInput;
+  // The first Apply's outcome, which the window shows as an Apply of the user's.
+  std::function<void(const ClassifyResult&)> showClassified;
+  std::function<void()> showTips;  // the tool tips, once the legend is made
+};
+
+// Runs the start: true when it went through, false when the window closed on the way.
+bool RunStart(StartWork& work, const StartSink& sink);
+
+}  // namespace qv::mapwizard
