@@ -651,22 +651,14 @@ bool frmCalculates::ValidateStep(int step) {
 }
 
 bool frmCalculates::TargetUnitIsNotASourceUnit() {
-  if (StepsOf(iCalcType).second != SecondStep::Factors || iStep != 1) return true;
-  // Values converted by a factor other than 1 and written under their own unit would change
-  // what the unit's values mean.
-  const QString target = rtbTUnit->text().trimmed();
-  for (int r = 0; r < grdUnit->rowCount(); ++r) {
-    const QTableWidgetItem* unit = grdUnit->item(r, 0);
-    const QTableWidgetItem* factor = grdUnit->item(r, 1);
-    if (!unit || unit->text().trimmed().compare(target, Qt::CaseInsensitive) != 0) continue;
-    if (factor && QLocale::c().toDouble(factor->text().trimmed()) == 1) continue;
-    ShowMessage(GetString(QStringLiteral("CALC TRANSFORM SAME UNIT")).arg(unit->text().trimmed()), msg::kOK,
-                msg::kExclamation, QString(), false);
-    rtbTUnit->setFocus();
-    rtbTUnit->selectAll();
-    return false;
-  }
-  return true;
+  if (iStep != 1) return true;
+  const QString unit = TargetUnitClash(iCalcType, Input());
+  if (unit.isEmpty()) return true;
+  ShowMessage(GetString(QStringLiteral("CALC TRANSFORM SAME UNIT")).arg(unit), msg::kOK, msg::kExclamation, QString(),
+              false);
+  rtbTUnit->setFocus();
+  rtbTUnit->selectAll();
+  return false;
 }
 
 bool frmCalculates::PrepareStep(int step) {
@@ -769,8 +761,6 @@ void frmCalculates::DisplayStep(int step) {
   picvalidate->hide();
   chkShowSubpop->hide();
   chkSaveAs->hide();
-  bSubpopInUse = true;
-  bUnitInUse = true;
   const KindSteps& steps = StepsOf(iCalcType);
   const bool denominators = steps.second == SecondStep::Denominators;
   switch (iStep) {
@@ -799,12 +789,10 @@ void frmCalculates::DisplayStep(int step) {
       const bool subpop = steps.subgroupName;
       lblSubpop->setEnabled(subpop);
       cmbSubpop->setEnabled(subpop);
-      bSubpopInUse = subpop;
       if (steps.unitFromTarget) {
         lblUnit->setEnabled(false);
         txtUnit->setEnabled(false);
         txtUnit->clear();
-        bUnitInUse = false;
       }
       for (QWidget* w : {static_cast<QWidget*>(lblScale), static_cast<QWidget*>(lblMin),
                          static_cast<QWidget*>(lblMax), static_cast<QWidget*>(txtScaleMin),

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "calculations/wizard/StepChecks.h"
 #include "calculations/wizard/StepDefaults.h"
 #include "core/SelectionData.h"
 #include "ui/WizardFrame.h"
@@ -124,9 +125,6 @@ class frmCalculates : public ui::WizardFrame {
   // The unit step of a unit transformation: refused, with a message naming the unit, when the
   // target unit is one of the data's units whose factor is not 1.
   bool TargetUnitIsNotASourceUnit();
-  // Shows the field's message and answers true when the trimmed text is empty ("SECTOR" 014,
-  // "CLASS" 015, "IND" 016, "UNIT" 017, "SUBPOP" 020) or longer than maxLength (047).
-  static bool ValidateSaveAsField(const QString& kind, const QString& text, int maxLength);
   // The formula test over every area of _Data; `silent` shows no message on success. True when
   // the formula passes.
   bool FormulaTest(bool silent);
@@ -141,13 +139,13 @@ class frmCalculates : public ui::WizardFrame {
   void InsertOperand(int index1);
   // Next is enabled while the formula holds more than blanks.
   void FormulaNextRule();
+  // The formula and the next insertion's place after an edit of the buttons or the list.
+  void ShowFormulaEdit(const FormulaEdit& edit);
 
   // --- Window fields ---------------------------------------------------------------------------
   int iCalcType = 0;
   int iStep = 0;  // the internal step shown
   bool bSingleSelect = false;
-  bool bSubpopInUse = false;
-  bool bUnitInUse = false;
   bool bMovingBack = false;
   bool bRefillWeights = false;
   bool bRefillUnits = false;

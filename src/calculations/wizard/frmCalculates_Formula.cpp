@@ -2,7 +2,7 @@
 //
 // The user builds the formula by clicking items of the available list (each inserts an operand
 // "{indicator  ~  subgroup}"), by the operator buttons and by typing. Insertions go where the
-// caret was when the box was last left. The test (TestFormula, StepDefaults.h) computes the
+// caret was when the box was last left; what each makes of the formula is StepChecks.h's. The test (TestFormula, StepDefaults.h) computes the
 // formula as the preview will; the window shows its verdict.
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "calculations/wizard/KindSteps.h"
+#include "calculations/wizard/StepChecks.h"
 #include "calculations/wizard/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
@@ -22,8 +23,6 @@
 namespace qv::calc {
 
 namespace {
-
-const QString kSeparator = QStringLiteral("  ~  ");
 
 // Records the caret when the formula box loses the focus (to a button or the list).
 class CaretRecorder : public QObject {
@@ -50,15 +49,19 @@ QString frmCalculates::FormulaText() const { return txtFormula->toPlainText(); }
 
 void frmCalculates::FormulaNextRule() {
   if (!StepsOf(iCalcType).formula || iStep != 0) return;
-  // Blanks only count as empty; a line break does not.
-  QString f = FormulaText();
-  while (f.startsWith(QLatin1Char(' '))) f.remove(0, 1);
-  while (f.endsWith(QLatin1Char(' '))) f.chop(1);
-  CmdNext->setEnabled(!f.isEmpty());
+  CmdNext->setEnabled(FormulaHasContent(FormulaText()));
+}
+
+void frmCalculates::ShowFormulaEdit(const FormulaEdit& edit) {
+  txtFormula->setPlainText(edit.text);
+  iFormulaInsertPos = edit.insertAt;
+  QTextCursor c = txtFormula->textCursor();
+  c.setPosition(qMin(iFormulaInsertPos, int(FormulaText().size())));
+  txtFormula->setTextCursor(c);
+  FormulaNextRule();
 }
 
 void frmCalculates::cmdOperators_Click(int index) {
-  static const char* const inserts[7] = {" + ", " - ", " / ", " * ", " ^ ", " { ", " } "};
   if (index < 0 || index > 7) return;
   if (index == 7) {
     iFormulaInsertPos = 0;
@@ -66,31 +69,14 @@ void frmCalculates::cmdOperators_Click(int index) {
     CmdNext->setEnabled(false);
     return;
   }
-  const QString f = FormulaText();
-  const int pos = qBound(0, iFormulaInsertPos, int(f.size()));
-  txtFormula->setPlainText(f.left(pos) + QLatin1String(inserts[index]) + f.mid(pos));
-  iFormulaInsertPos = pos + 3;
-  QTextCursor c = txtFormula->textCursor();
-  c.setPosition(iFormulaInsertPos);
-  txtFormula->setTextCursor(c);
-  FormulaNextRule();
+  ShowFormulaEdit(InsertOperator({FormulaText(), iFormulaInsertPos}, index));
 }
 
 void frmCalculates::InsertOperand(int index1) {
   if (!StepsOf(iCalcType).formula || index1 < 1) return;
   const ui::KeyedListModel& avl = lstAvailable_Step1[0]->Items();
   if (index1 > avl.Count()) return;
-  const QString f = FormulaText();
-  const int pos = qBound(0, iFormulaInsertPos, int(f.size()));
-  const QString operand = avl.Text(index1) + kSeparator + avl.Text(index1, 1);
-  const QString piece = f.trimmed().isEmpty() ? QStringLiteral("{") + operand + QStringLiteral("} ")
-                                              : QStringLiteral(" {") + operand + QStringLiteral("} ");
-  txtFormula->setPlainText(f.left(pos) + piece + f.mid(pos));
-  iFormulaInsertPos = pos + int(avl.Text(index1).size() + avl.Text(index1, 1).size()) + 8;
-  QTextCursor c = txtFormula->textCursor();
-  c.setPosition(qMin(iFormulaInsertPos, int(FormulaText().size())));
-  txtFormula->setTextCursor(c);
-  FormulaNextRule();
+  ShowFormulaEdit(calc::InsertOperand({FormulaText(), iFormulaInsertPos}, avl.Text(index1), avl.Text(index1, 1)));
 }
 
 bool frmCalculates::FormulaTest(bool silent) {
