@@ -50,6 +50,7 @@ set(bound_by_app
     core/SelectionChanges.h
     core/SelectionData.h
     dataview/DataViewRequery.h
+    dataview/DataViewWizards.h
     editor/EditorHooks.h
     presentations/table/TableWizardHooks.h
     selection/indicators/IndicatorStepHooks.h

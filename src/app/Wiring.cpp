@@ -15,6 +15,7 @@
 #include "dataview/DataViewPopupMenus.h"
 #include "dataview/DataViewRequery.h"
 #include "dataview/DataViewState.h"
+#include "dataview/DataViewWizards.h"
 #include "dataview/frmData.h"
 #include "editor/EditorHooks.h"
 #include "gallery/GalleryWindow.h"
@@ -50,7 +51,6 @@
 #include "ui/Messages.h"
 #include "ui/Seams.h"
 #include "ui/StepWindow.h"
-#include "ui/WizardLaunch.h"
 
 namespace qv {
 
@@ -93,10 +93,8 @@ void InstallIndicatorStep() {
 }
 
 // The table wizard, opened by the data view's table picture over the data view's filter.
-void InstallTableWizard() {
-  RegisterWizard(QStringLiteral("T"), [](QWidget* dataView) {
-    table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter());
-  });
+void InstallTableWizard(DataViewWizards& wizards) {
+  wizards.table = [](QWidget* dataView) { table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter()); };
   // The Apply Color panel over the wizard's options step.
   table::TableWizardHooks hooks = table::TableWizardHooksRef();
   hooks.openColorPanel = &table::OpenColorPanelOver;
@@ -104,22 +102,20 @@ void InstallTableWizard() {
 }
 
 // The graph wizard, opened by the data view's graph choice over the data view's filter.
-void InstallGraphWizard() {
-  RegisterWizard(QStringLiteral("G"), [](QWidget* dataView) {
-    graph::frmGraphWizard::Open(dataView, CurrentDataFilter());
-  });
+void InstallGraphWizard(DataViewWizards& wizards) {
+  wizards.graph = [](QWidget* dataView) { graph::frmGraphWizard::Open(dataView, CurrentDataFilter()); };
 }
 
 // The calculation wizard, opened by the data view's calculation choice over the data view's
 // filter; the new database its Finish writes opens in the main window as the address bar opens one.
-void InstallCalculationWizard() {
+void InstallCalculationWizard(DataViewWizards& wizards) {
   calc::RegisterRatioKinds();
   // Each new query of the data view has the wizard refill _Data on its next opening.
   BindDataViewRequery([] { calc::Calc().bCalcDataChanged = true; });
-  RegisterWizard(QStringLiteral("C"), [](QWidget* dataView) {
+  wizards.calculation = [](QWidget* dataView) {
     const auto* view = qobject_cast<const frmData*>(dataView);
     calc::frmCalculates::ShowWizard(dataView, view ? view->iCalcType : 0, CurrentDataFilter());
-  });
+  };
   calc::RegisterAggregateKinds();
   BindDatabaseOpener([](const QString& path) {
     frmMain* main = frmMain::Instance();
@@ -128,10 +124,8 @@ void InstallCalculationWizard() {
 }
 
 // The map wizard, opened by the data view's map choice over the data view's filter.
-void InstallMapWizard() {
-  RegisterWizard(QStringLiteral("M"), [](QWidget* dataView) {
-    mapwizard::frmMapWizard::Open(dataView, CurrentDataFilter());
-  });
+void InstallMapWizard(DataViewWizards& wizards) {
+  wizards.map = [](QWidget* dataView) { mapwizard::frmMapWizard::Open(dataView, CurrentDataFilter()); };
 }
 
 // The presentation gallery: its window and the save dialog that ends each presentation wizard.
@@ -189,10 +183,13 @@ void InstallSubsystemWindows() {
     preview.SetPages(std::move(pages));
     responder::Exec(QStringLiteral("frmPrint"), &preview);
   });
-  InstallTableWizard();
-  InstallGraphWizard();
-  InstallCalculationWizard();
-  InstallMapWizard();
+  // The wizards the data view opens.
+  DataViewWizards wizards;
+  InstallTableWizard(wizards);
+  InstallGraphWizard(wizards);
+  InstallCalculationWizard(wizards);
+  InstallMapWizard(wizards);
+  BindDataViewWizards(std::move(wizards));
   InstallGallery();
   // The area step draws marked maps from working copies the map layers make readable.
   BindMapWorkingCopy(&maps::CopyToMapFilesFolder);

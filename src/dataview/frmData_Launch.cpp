@@ -1,7 +1,7 @@
 // What leaves the data view: the calculation and presentation wizards it starts, and its
 // exports of the grid (web page, text file, workbook) for File > Save As and Print.
 //
-// A wizard opens through the opener the program registered for its kind; a build without one
+// A wizard opens through the opener the program bound for its kind (DataViewWizards.h); a build without one
 // tells the user that the wizard is not available, so a click never only records a choice. An
 // export writes through a pending file: one that fails says so and leaves no half file. An
 // export holds every row of the view: over the result it reads the whole result, not only the
@@ -18,6 +18,7 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "dataview/DataViewState.h"
+#include "dataview/DataViewWizards.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "dataview/WorkProgress.h"
@@ -29,8 +30,6 @@
 #include "platform/sql/Error.h"
 #include "shell/PrintWindow.h"
 #include "platform/sql/ResultWindow.h"
-#include "ui/WizardLaunch.h"
-#include "ui/Seams.h"
 #include "ui/StepWindow.h"
 
 namespace qv {
@@ -46,7 +45,8 @@ bool frmData::LaunchWizard(const QString& kind) {
     ShowMessage(QStringLiteral("041"), msg::kOK, msg::kInformation);
     return false;
   }
-  const WizardOpener open = WizardOpenerFor(kind);
+  const WizardOpener* bound = kind.size() == 1 ? DataViewWizardsRef().Of(kind[0]) : nullptr;
+  const WizardOpener open = bound ? *bound : WizardOpener();
   if (!open) {
     ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
     return false;

@@ -17,7 +17,6 @@
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PopupOwners.h"
-#include "ui/WizardLaunch.h"
 
 namespace qv {
 

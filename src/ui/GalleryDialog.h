@@ -1,7 +1,7 @@
 // The save-to-gallery dialog that ends each presentation wizard, as the wizard frame asks for it.
 // The dialog lives in the gallery, above the frame; the program's wiring binds it at start-up and
-// the binding lasts for the run (a reset keeps it), tests bind their own the same way, and
-// ClearWizards unbinds it. While none is bound the wizard says it is not available.
+// the binding lasts for the run (a reset keeps it); tests bind their own the same way and unbind
+// it with an empty one. While none is bound the wizard says it is not available.
 #pragma once
 
 #include <QString>

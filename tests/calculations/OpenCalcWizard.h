@@ -9,7 +9,7 @@
 #include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
-#include "ui/WizardLaunch.h"
+#include "dataview/DataViewWizards.h"
 
 namespace qv::test {
 
@@ -18,7 +18,7 @@ namespace qv::test {
 inline bool OpenCalcWizard(frmData* data, int type, responder::ScopedResponder& r,
                            const std::function<void(calc::frmCalculates&)>& drive,
                            const std::function<void(calc::frmCalculates&)>& after = {}) {
-  const WizardOpener open = WizardOpenerFor("C");
+  const WizardOpener open = DataViewWizardsRef().calculation;
   if (!open || !data) return false;
   bool ran = false;
   r.QueueAction("frmCalculates", [&](QWidget* w) {

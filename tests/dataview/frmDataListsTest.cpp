@@ -18,7 +18,7 @@
 #include "gallery/GalleryWindow.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 #include "DataViewFixture.h"
 
 using namespace qv;
@@ -98,7 +98,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
   void init() {
     QtStateTest::init();
     CoreSeamsRef().selectionProbe = nullptr;
-    ClearWizards();
+    qv::test::UnbindWizards();
     BindGalleryWindow({});
   }
 
@@ -451,13 +451,15 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QFETCH(QString, message);
     Window v("IUS.IUSNId IN (1, 2, 3)");
     QString calls;
+    DataViewWizards wizards;
     for (QChar kind : registered)
-      RegisterWizard(QString(kind), [&calls, kind, &v](QWidget* dataView) {
+      *wizards.Of(kind) = [&calls, kind, &v](QWidget* dataView) {
         QCOMPARE(dataView, &v.w);
         calls += kind == 'C' ? "C" + QString::number(v.w.iCalcType) : App().sPresentationType;
         // A wizard may leave the page out of its layout (a font or size changed meanwhile).
         for (QLabel* p : v.w.picPresentationOptions) p->move(0, 0);
-      });
+      };
+    BindDataViewWizards(std::move(wizards));
     if (!withRows) v.w.DataGrid->Grid().SetMaxRows(0);
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");

@@ -21,7 +21,7 @@
 #include "platform/slides/Presentation.h"
 #include "shell/frmMain.h"
 #include "support/StateReset.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -131,7 +131,7 @@ class GalleryMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(judged.pages, 4);
     for (int i = 0; i < judged.imagesPerPage.size(); ++i)
       QVERIFY2(judged.imagesPerPage[i] >= 1, qPrintable(QString::number(i)));
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/Seams.h"
 #include "core/State.h"
+#include "dataview/DataViewWizards.h"
 #include "preferences/PreferencesWindows.h"
 #include "selection/queries/SearchTargets.h"
 #include "shell/StartPageHooks.h"
@@ -32,7 +33,9 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   FakeHost host;
   SetStepHost(&host);
   RegisterStepWindow("frmTime", [](QWidget*) -> QWidget* { return nullptr; });
-  RegisterWizard("T", [](QWidget*) {});
+  DataViewWizards wizards;
+  wizards.table = [](QWidget*) {};
+  BindDataViewWizards(wizards);
   RegisterPopupTable({"mnu_test", "Test", {{"mnu_test_Options", 0, "Entry", {}}}, {}});
   PreferencesWindows preferences;
   preferences.showProperties = [](QWidget*, int) {};
@@ -50,7 +53,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
 
   EXPECT_EQ(StepHost(), &host);
   EXPECT_TRUE(StepWindowMakerFor("frmTime"));
-  EXPECT_TRUE(WizardOpenerFor("T"));
+  EXPECT_TRUE(DataViewWizardsRef().table);
   EXPECT_EQ(PopupTables().size(), 1);
   EXPECT_TRUE(PreferencesWindowsRef().showProperties);
   EXPECT_FALSE(SearchTargetsRef().currentIndicatorOption);
@@ -60,7 +63,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
 
   SetStepHost(nullptr);
   ClearStepWindows();
-  ClearWizards();
+  BindDataViewWizards({});
   ClearPopupTables();
   BindPreferencesWindows({});
 }

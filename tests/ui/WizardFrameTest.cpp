@@ -9,7 +9,6 @@
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/WizardFrame.h"
-#include "ui/WizardLaunch.h"
 
 using namespace qv;
 using qv::responder::ScopedResponder;
@@ -70,9 +69,9 @@ class WizardFrameTest : public qv::test::QtStateTest {
  private slots:
   void init() {
     QtStateTest::init();
-    ClearWizards();
+    BindGalleryDialog({});
   }
-  void cleanup() { ClearWizards(); }
+  void cleanup() { BindGalleryDialog({}); }
 
   // Next and Back walk the pages; each step shows its page, caption and buttons.
   void stepsShowTheirPageCaptionAndButtons() {

@@ -37,7 +37,6 @@
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Progress.h"
-#include "ui/WizardLaunch.h"
 
 namespace qv::graph {
 

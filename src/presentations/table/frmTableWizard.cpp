@@ -28,7 +28,6 @@
 #include "ui/Messages.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/WindowTips.h"
-#include "ui/WizardLaunch.h"
 #include "ui/WizardPreview.h"
 
 namespace qv::table {

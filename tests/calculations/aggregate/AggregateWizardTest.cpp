@@ -26,7 +26,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 #include "ui/WizardPreview.h"
 
 using namespace qv;
@@ -80,12 +80,12 @@ struct Opened {
                              "Indicator_Source WHERE IUSNId = IUS.IUSNId)",
                              "1 = 1", "1 = 1"))
       data = std::make_unique<frmData>();
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     Calc() = CalcState();
     Calc().bCalcDataChanged = true;
   }
-  ~Opened() { ClearWizards(); }
+  ~Opened() { qv::test::UnbindWizards(); }
   // Opens kind `type`, runs `drive` on it and cancels it.
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
     r.Queue("CALC CANCEL", "Yes");

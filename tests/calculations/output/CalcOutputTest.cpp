@@ -43,7 +43,7 @@
 #include "ui/DataGridView.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -167,7 +167,7 @@ const char* const kFirstTwoSeries =
 // The wizard's windows installed with every kind writing the fixed log rows and the 100 minus
 // kind chosen, as the data view leaves them on opening the wizard.
 void PrepareRowsWizard(frmData& data) {
-  ClearWizards();
+  qv::test::UnbindWizards();
   InstallSubsystemWindows();
   for (int t = 0; t < 6; ++t)
     RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
@@ -529,7 +529,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     const QString series = "D.IUSNId = 10 AND D.SourceNId = 2";
     QVERIFY(fx.Select("IUS.IUSNId = 10 AND X.SourceNId = 2", "1 = 1", "1 = 1"));
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     auto data = std::make_unique<frmData>();
     const QString sample = fx.fx.app.sampleDatabase();
@@ -573,7 +573,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(OutputRows(target, "Illiteracy rate of 15-24 year-olds", GetString("PERCENT")),
              SampleRows(sample, series, "printf('%.2f', round(100 - D.Datavalue, 2))"));
     QCOMPARE(OutputRows(target, literacy, "Percent"), SampleRows(sample, series, "printf('%.2f', D.Datavalue)"));
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   // The unit transformation through Finish with the data view saved too: nothing is taken as
@@ -584,7 +584,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     const QString series = "D.IUSNId = 22";
     QVERIFY(fx.Select("IUS.IUSNId = 22", "1 = 1", "1 = 1"));
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     auto data = std::make_unique<frmData>();
     const QString sample = fx.fx.app.sampleDatabase();
@@ -619,7 +619,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(OutputRows(target, population, "Number"),
              SampleRows(sample, series, "printf('%.2f', D.Datavalue * 1000)"));
     QCOMPARE(OutputRows(target, population, own), SampleRows(sample, series, "printf('%.2f', D.Datavalue)"));
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   // The open database is never the output, by any path to its file; a failure leaves no file.
@@ -780,7 +780,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       DriveToFinish(qobject_cast<frmCalculates*>(w), &drove);
       return QVariant();
     });
-    const WizardOpener open = WizardOpenerFor("C");
+    const WizardOpener open = DataViewWizardsRef().calculation;
     QVERIFY(open);
     open(data.get());
     QVERIFY(drove);
@@ -790,7 +790,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(Rows(target, "SELECT A.AreaID, D.Datavalue FROM Data D JOIN Area_en A ON A.AreaNId = D.AreaNId"),
              (QStringList{"001001001|8.5", "001001|12.5"}));
     QVERIFY(QFile::exists(Calc().sCalcOutputFile));
-    ClearWizards();
+    qv::test::UnbindWizards();
     ClearCalculationKinds();
   }
 
@@ -809,7 +809,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     test::AppFixture app;
     QVERIFY(app.ok());
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(app);
@@ -880,7 +880,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(w->grab().save(test::AppFixture::binDir() + "/calc-output-opened.png"));
     QCOMPARE(r.ShownKeys().filter("CALC OUTPUT").size(), 1);
     test::ExitMainWindow(w, r);
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   // The file dialog of Finish is titled and filtered in the user's language and opens on the
@@ -893,7 +893,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     App().sLanguageCode = "French [fr]";
     ReadTranslateFile();
     auto data = std::make_unique<frmData>();
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     data->iCalcType = 1;
     const QString bare = fx.fx.app.path("Hundred minus");
@@ -907,7 +907,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    WizardOpenerFor("C")(data.get());
+    DataViewWizardsRef().calculation(data.get());
     QVERIFY(walked);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     const QList<responder::Request> asked = [&] {
@@ -925,7 +925,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(Sqlite3(bare + ".mdb", "PRAGMA integrity_check"), QString("ok"));
     QCOMPARE(Sqlite3(bare + ".mdb", "SELECT count(*) FROM Indicator_fr WHERE Indicator = 'Hundred minus test'"),
              QString("1"));
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   // A sheet with no row that can be written makes no database: the box says so before any file
@@ -960,7 +960,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       drive(qobject_cast<frmCalculates*>(w));
       return QVariant();
     });
-    WizardOpenerFor("C")(data.get());
+    DataViewWizardsRef().calculation(data.get());
     QVERIFY(refused);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     QVERIFY(r.ShownKeys().contains("CALC VIEW ROWS SKIPPED"));
@@ -974,7 +974,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
                                      "Datavalue IS NOT NULL")
                                  .toInt() +
                              2));
-    ClearWizards();
+    qv::test::UnbindWizards();
     ClearCalculationKinds();
   }
 
@@ -984,7 +984,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     auto data = std::make_unique<frmData>();
     const QString tip = GetString("PRINT BUTTON").remove('&');
@@ -1016,7 +1016,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     }));
     QCOMPARE(seen, (QStringList{"4 normal 0", "4 maximised 1", "4 restored 0", "3 normal 0", "3 maximised 1",
                                 "3 restored 0"}));
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   // Cancel on the data entry step: the user's edits stay in the workbook's file, the shared
@@ -1038,14 +1038,14 @@ class CalcOutputTest : public qv::test::QtStateTest {
       c->cmdNavigators[0]->click();
       return QVariant();
     });
-    WizardOpenerFor("C")(data.get());
+    DataViewWizardsRef().calculation(data.get());
     QVERIFY(walked);
     QVERIFY(!Excel().oExcelApp);
     auto saved = sheet::Workbook::Open(Calc().sCalcOutputFile);
     QVERIFY(saved.ok());
     QCOMPARE(saved.value()->SheetAt(0)->GetValue(11, 4).number, 42.0);
     QVERIFY(!r.ShownKeys().contains("BuildDatabase"));
-    ClearWizards();
+    qv::test::UnbindWizards();
     ClearCalculationKinds();
   }
 };

@@ -27,7 +27,7 @@
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -145,12 +145,12 @@ struct Uneven {
     if (fx.ok() && fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", path, true).ok() && OpenDatabase(path) &&
         fx.Select(series, "1 = 1", "1 = 1"))
       data = std::make_unique<frmData>();
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     Calc() = CalcState();
     Calc().bCalcDataChanged = true;
   }
-  ~Uneven() { ClearWizards(); }
+  ~Uneven() { qv::test::UnbindWizards(); }
 };
 
 // Next until the data entry step, naming the new indicator on the Save-As step.

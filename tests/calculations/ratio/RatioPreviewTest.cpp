@@ -35,7 +35,7 @@
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -73,13 +73,13 @@ struct Previews {
       : fx(patch) {
     if (fx.ok() && fx.Select(series, "1 = 1", "1 = 1"))
       data = std::make_unique<frmData>();
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     ClearCalculationKinds();
     RegisterRatioKinds();
   }
   ~Previews() {
-    ClearWizards();
+    qv::test::UnbindWizards();
     ClearCalculationKinds();
   }
   bool ok() const { return data != nullptr; }

@@ -46,7 +46,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -156,7 +156,7 @@ struct Wizard {
       const QString& patch = QString())
       : fx(patch) {
     if (fx.ok() && fx.Select(ius, "1 = 1", "1 = 1")) data = std::make_unique<frmData>();
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
     SetStepHost(&host);
     for (int t = 0; t < 6; ++t)
@@ -164,7 +164,7 @@ struct Wizard {
   }
   ~Wizard() {
     SetStepHost(nullptr);
-    ClearWizards();
+    qv::test::UnbindWizards();
     ClearCalculationKinds();
   }
   bool ok() const { return data != nullptr; }
@@ -1412,7 +1412,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       box->close();
     });
     w.data->iCalcType = 1;
-    WizardOpenerFor("C")(w.data.get());
+    DataViewWizardsRef().calculation(w.data.get());
     QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
     QVERIFY(calc::Calc().bCalcDataChanged);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));

@@ -37,7 +37,6 @@
 #include "platform/sql/Recordset.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
-#include "ui/WizardLaunch.h"
 #include "maps/wizard/frmMapWizard.h"
 #include "platform/mapcontrol/MapControl.h"
 #include "platform/responder/Responder.h"
@@ -236,7 +235,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
     App().sMapTemplate = "Map Wizard";
-    ClearWizards();
+    BindGalleryDialog({});
     QList<GalleryHandOff> handOffs;
     int answer = 0;
     BindGalleryDialog([&](QWidget*, GalleryHandOff& h) {
@@ -329,7 +328,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(!w.isVisible());
     QVERIFY(!answers.ShownKeys().contains("007"));
     CloseExcel();
-    ClearWizards();
+    BindGalleryDialog({});
   }
 
   // Outside English the number boxes take the default font; the titles are larger and bold; the

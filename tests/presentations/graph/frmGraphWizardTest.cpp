@@ -30,7 +30,7 @@
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::graph;
@@ -117,14 +117,14 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
  private slots:
   void init() {
     QtStateTest::init();
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   void theDataViewOpensTheWizardWhichWalksToTheGallery() {
     WizardFixture fx;
     QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
     InstallSubsystemWindows();
-    const WizardOpener open = WizardOpenerFor("G");
+    const WizardOpener open = DataViewWizardsRef().graph;
     QVERIFY(open);
     QList<GalleryHandOff> handOffs;
     QList<QStringList> galleryFiles;

@@ -20,7 +20,7 @@
 #include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/StateReset.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::table;
@@ -116,9 +116,9 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(fx.Select("IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", "1 = 1", "1 = 1"));
     App().bIUSSelectionChanged = true;
     auto data = std::make_unique<frmData>();
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
-    const WizardOpener open = WizardOpenerFor("T");
+    const WizardOpener open = DataViewWizardsRef().table;
     QVERIFY(open);
 
     responder::ScopedResponder r;
@@ -137,7 +137,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(ran);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
-    ClearWizards();
+    qv::test::UnbindWizards();
   }
 
   // Options step, the panel, OK, then the preview.

@@ -32,7 +32,7 @@
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
 #include "ui/Seams.h"
-#include "ui/WizardLaunch.h"
+#include "support/UnbindWizards.h"
 
 using namespace qv;
 using namespace qv::table;
@@ -121,17 +121,17 @@ struct Wizard {
       App().bIUSSelectionChanged = true;
       data = std::make_unique<frmData>();
     }
-    ClearWizards();
+    qv::test::UnbindWizards();
     InstallSubsystemWindows();
   }
   ~Wizard() {
-    ClearWizards();
+    qv::test::UnbindWizards();
     SetWorkbookMaker({});
   }
   bool ok() const { return data != nullptr; }
   // Opens the wizard as the data view's table picture does and runs `drive` on it.
   bool Run(responder::ScopedResponder& r, const std::function<void(frmTableWizard&)>& drive) {
-    const WizardOpener open = WizardOpenerFor("T");
+    const WizardOpener open = DataViewWizardsRef().table;
     if (!open) return false;
     bool ran = false;
     r.QueueAction("frmTableWizard", [&](QWidget* w) {
