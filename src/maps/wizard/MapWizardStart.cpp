@@ -6,53 +6,78 @@
 
 namespace qv::mapwizard {
 
-bool RunStart(StartWork& work, const StartSink& sink) {
-  auto progress = [&](int percent) {
-    if (sink.progress) sink.progress(percent);
-  };
-  auto goOn = [&] { return !sink.goOn || sink.goOn(); };
-  auto show = [](const auto& f, const auto&... args) {
-    if (f) f(args...);
-  };
+namespace {
 
-  progress(0);
-  if (!goOn()) return false;
-  show(sink.showCaptions);
-  progress(15);
-  show(sink.showFirstStep);
-  progress(25);
-  if (!goOn()) return false;
+template <typename F, typename... Args>
+void Show(const F& f, const Args&... args) {
+  if (f) f(args...);
+}
 
-  // The theme and its values; a failure is told and the start goes on with what was read.
+// The theme settled and its values in _MapData; a failure is told, and what follows goes on
+// with what was read.
+void ReadThemeData(StartWork& work) {
   const Error data = Get_Data(work.cn, work.theme, work.filter, work.mapsFolder, work.maps);
   if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-  show(sink.showThemeTexts, TextsOfTheme(work.theme));
-  progress(50);
-  if (!goOn()) return false;
+}
 
+void LoadThemeLayers(StartWork& work) {
   QString dataMap = work.theme.BaseMapFile;
   work.themeShapeKind = work.loader.LoadLayers(mapdisplay::kDataTag, work.maps, dataMap);
   work.theme.BaseMapFile = dataMap;
-  progress(70);
-  if (!goOn()) return false;
+}
 
+void ReadDecimals(StartWork& work, const StartSink& sink) {
   if (const std::optional<ThemeDecimals> d = DecimalsOfTheme(work.cn)) {
-    show(sink.showDecimals, *d);
+    Show(sink.showDecimals, *d);
     work.legend.decimalsApplied = d->applied;
   }
-  progress(90);
-  if (!goOn()) return false;
+}
 
-  // The first Apply classifies the theme as the map draws it, in the default palette's colours.
+// Apply as the window gathers it, over the theme layers as loaded.
+ClassifyInput ApplyInputOf(const StartWork& work, const StartSink& sink) {
   ClassifyInput in;
   in.settings = work.legend.settings;
   if (sink.applyInput) in = sink.applyInput();
   in.themeShapeKind = work.themeShapeKind;
   in.dataAreaCodes = DataAreaCodes(work.layers);
+  return in;
+}
+
+}  // namespace
+
+bool RunStart(StartWork& work, const StartSink& sink) {
+  auto progress = [&](int percent) {
+    if (sink.progress) sink.progress(percent);
+  };
+  auto goOn = [&] { return !sink.goOn || sink.goOn(); };
+
+  progress(0);
+  if (!goOn()) return false;
+  Show(sink.showCaptions);
+  progress(15);
+  Show(sink.showFirstStep);
+  progress(25);
+  if (!goOn()) return false;
+
+  ReadThemeData(work);
+  Show(sink.showThemeTexts, TextsOfTheme(work.theme));
+  progress(50);
+  if (!goOn()) return false;
+
+  LoadThemeLayers(work);
+  progress(70);
+  if (!goOn()) return false;
+
+  ReadDecimals(work, sink);
+  progress(90);
+  if (!goOn()) return false;
+
+  // The first Apply classifies the theme as the map draws it, in the default palette's colours.
+  ClassifyInput in = ApplyInputOf(work, sink);
   in.loadDefaultPalette = true;
   const ClassifyResult classified = Classify(work.legend, work.cn, in);
-  show(sink.showClassified, classified);
-  show(sink.showTips);
+  Show(sink.showClassified, classified);
+  Show(sink.showTips);
   progress(99);
   if (!goOn()) return false;
 
@@ -63,6 +88,27 @@ bool RunStart(StartWork& work, const StartSink& sink) {
   work.legend.settings.method = StartedMethod();
   work.legend.StoreAppliedSettings();
   work.loader.firstLayerLoad = false;
+  return true;
+}
+
+bool ReloadTheme(StartWork& work, const AdvancedThemePlan& plan, const StartSink& sink) {
+  work.maps = plan.maps;
+  if (!plan.reloadLayers) return false;
+  work.theme = plan.theme;
+  if (plan.newTheme) {
+    ReadThemeData(work);
+    Show(sink.showThemeTexts, TextsOfTheme(work.theme));
+  }
+  // The removed layers' files stay: nothing is deleted by name or pattern here.
+  while (work.layers.count() > 0) work.layers.remove(work.layers.count() - 1);
+  LoadThemeLayers(work);
+  ReadDecimals(work, sink);
+  if (plan.newTheme) {
+    // The range comes from the new data.
+    work.legend.themeChanged = true;
+    Show(sink.showClassified, Classify(work.legend, work.cn, ApplyInputOf(work, sink)));
+    work.legend.themeChanged = false;
+  }
   return true;
 }
 

@@ -2,7 +2,8 @@
 // shows, in its order and with how far it has come. It settles the theme and fills _MapData from
 // the selection, loads the theme's map layers, reads the decimals of the values, classifies the
 // theme into the legend with the default palette's colours, and leaves the legend on its editing
-// mode with those settings applied.
+// mode with those settings applied. A theme or base map chosen in the advanced theme dialog is
+// loaded again the same way (ReloadTheme).
 //
 // The start works on what the window owns (StartWork) and tells the window, through a sink,
 // how far it has come and what it has to show; the window shows the progress, its captions and
@@ -38,7 +39,7 @@ struct StartWork {
   MapTheme& theme;                  // settled from the first data row
   MapFileTable& maps;               // the map files of the selected area levels
   mapdisplay::LayerLoader& loader;  // loads the theme's layers onto `layers`
-  const mapcontrol::MapLayers& layers;
+  mapcontrol::MapLayers& layers;
   MapLegend& legend;
   int& themeShapeKind;              // the theme layers' shape kind, once they are loaded
 };
@@ -65,5 +66,13 @@ struct StartSink {
 
 // Runs the start: true when it went through, false when the window closed on the way.
 bool RunStart(StartWork& work, const StartSink& sink);
+
+// A choice of the advanced theme dialog, as planned (PlanAdvancedTheme): the map files become
+// the plan's; when the layers are to load again, the theme becomes the plan's, a new theme's data
+// is read and its texts shown, the map's layers are loaded afresh, the decimals are read again,
+// and a new theme is classified with its range taken from its data. The sink's progress and
+// turns are not used; the window then shows the legend on the map. True when the layers were
+// loaded again.
+bool ReloadTheme(StartWork& work, const AdvancedThemePlan& plan, const StartSink& sink);
 
 }  // namespace qv::mapwizard

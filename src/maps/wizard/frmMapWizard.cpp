@@ -479,9 +479,8 @@ void frmMapWizard::StartSequence() {
   bool started = false;
   {
     Hourglass wait;
-    StartWork work{cnQuorSel(), filter_, sMapsFolder, theme, vMapData, *loader_, Map1->layers(), *legend_,
-                   lThemeShapeKind};
-    StartSink sink;
+    StartWork work = Work();
+    StartSink sink = Sink();
     sink.progress = [this](int percent) { SetProgress(percent); };
     sink.goOn = [&] {
       QCoreApplication::processEvents();
@@ -489,10 +488,6 @@ void frmMapWizard::StartSequence() {
     };
     sink.showCaptions = [this] { SetWizardCaptions(); };
     sink.showFirstStep = [this] { ShowStep(); };
-    sink.showThemeTexts = [this](const ThemeTexts& texts) { ShowThemeTexts(texts); };
-    sink.showDecimals = [this](const ThemeDecimals& d) { txtDec->setText(d.box); };
-    sink.applyInput = [this] { return ApplyInput(); };
-    sink.showClassified = [this](const ClassifyResult& result) { ShowClassified(result); };
     sink.showTips = [this] { SetToolBarToolTips(); };
     started = RunStart(work, sink);
   }
@@ -509,6 +504,19 @@ void frmMapWizard::StartSequence() {
   cmdApply->setEnabled(false);
   starting_ = false;
   bFormActivated = true;
+}
+
+StartWork frmMapWizard::Work() {
+  return {cnQuorSel(), filter_, sMapsFolder, theme, vMapData, *loader_, Map1->layers(), *legend_, lThemeShapeKind};
+}
+
+StartSink frmMapWizard::Sink() {
+  StartSink sink;
+  sink.showThemeTexts = [this](const ThemeTexts& texts) { ShowThemeTexts(texts); };
+  sink.showDecimals = [this](const ThemeDecimals& d) { txtDec->setText(d.box); };
+  sink.applyInput = [this] { return ApplyInput(); };
+  sink.showClassified = [this](const ClassifyResult& result) { ShowClassified(result); };
+  return sink;
 }
 
 void frmMapWizard::SetWizardCaptions() {
@@ -728,29 +736,11 @@ void frmMapWizard::ApplyAdvancedTheme(const AdvancedChoice& choice) {
   Hourglass wait;
   const AdvancedThemePlan plan =
       PlanAdvancedTheme(theme, vMapData, choice, loader_->iMapLabelFlag1 && loader_->iMapLabelFlag2);
-  vMapData = plan.maps;
-  if (!plan.reloadLayers) return;
-  theme = plan.theme;
-  sql::Connection& cn = cnQuorSel();
-  if (plan.newTheme) {
-    bResetLayerArrays = false;
-    const Error data = Get_Data(cn, theme, filter_, sMapsFolder, vMapData);
-    if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
-    ShowThemeTexts(TextsOfTheme(theme));
-  }
-  // The removed layers' files stay: nothing is deleted by name or pattern here.
-  while (Map1->layers().count() > 0) Map1->layers().remove(Map1->layers().count() - 1);
+  StartWork work = Work();
+  if (!ReloadTheme(work, plan, Sink())) return;
+  // The per-layer settings are kept through a new theme, and made again for the new layers.
+  if (plan.newTheme) bResetLayerArrays = false;
   LayersCustomized = false;
-  QString dataMap = theme.BaseMapFile;
-  lThemeShapeKind = loader_->LoadLayers(mapdisplay::kDataTag, vMapData, dataMap);
-  theme.BaseMapFile = dataMap;
-  ShowThemeDecimals();
-  if (plan.newTheme) {
-    // The range comes from the new data.
-    legend_->themeChanged = true;
-    cmdApply_Click();
-    legend_->themeChanged = false;
-  }
   // The map shows the legend as it stands.
   SaveData();
   grdClassBreaks->setCurrentIndex(legend_->index(0, 0));
@@ -760,13 +750,6 @@ void frmMapWizard::ShowThemeTexts(const ThemeTexts& texts) {
   txtLegendTitle->setText(texts.legendTitle);
   txtMapTitle->setText(texts.mapTitle);
   txtMapSubTitle->setText(texts.mapSubtitle);
-}
-
-void frmMapWizard::ShowThemeDecimals() {
-  if (const std::optional<ThemeDecimals> d = DecimalsOfTheme(cnQuorSel())) {
-    txtDec->setText(d->box);
-    legend_->decimalsApplied = d->applied;
-  }
 }
 
 void frmMapWizard::SavePalleteLabel() {

@@ -59,6 +59,8 @@ struct AdvancedChoice;
 struct ClassifyInput;
 struct ClassifyResult;
 struct ThemeTexts;
+struct StartWork;
+struct StartSink;
 class frmMAPFrom_To;
 class frmMAPSizeCustomize;
 class frmMAPLabelCustomize;
@@ -200,10 +202,12 @@ class frmMapWizard : public ui::WizardFrame {
   // The theme and base map chosen in the advanced dialog: new theme data and classes when the
   // theme changed, the map's layers loaded again when anything did.
   void ApplyAdvancedTheme(const AdvancedChoice& choice);
-  // The theme's texts into the legend title, map title and subtitle boxes; its values' decimals
-  // into the decimals box and the legend.
+  // The theme's texts into the legend title, map title and subtitle boxes.
   void ShowThemeTexts(const ThemeTexts& texts);
-  void ShowThemeDecimals();
+  // What the start and the advanced theme's reload work on, and how the window shows what they
+  // give back.
+  StartWork Work();
+  StartSink Sink();
   void SSCmdLoadPalette_Click();
 
   DataFilter filter_;

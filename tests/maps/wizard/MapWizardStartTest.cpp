@@ -1,8 +1,9 @@
 // The map wizard's start without its window, on the sample database: its parts in their order
 // with the progress between them, the theme's texts and decimals it shows against plain SQL, the
 // layers of the map files the selection names, the legend classified and left on its editing
-// mode with the settings applied; and a window closed between two parts stops the start there,
-// with nothing after it done or shown.
+// mode with the settings applied; a window closed between two parts stops the start there,
+// with nothing after it done or shown; and a choice of the advanced theme dialog loads again
+// what it changes: nothing, the layers, or the theme's data, texts and classes as well.
 #include <QtTest>
 
 #include "dataview/DataViewFixture.h"
@@ -32,8 +33,21 @@ struct StartRun {
   int turns = 0;
   int closedAtTurn = 0;  // the turn at which the window is closed; 0: never
 
+  StartWork Work() {
+    return {cnQuorSel(), filter, mapsFolder, theme, maps, loader, map.layers(), legend, themeShapeKind};
+  }
+
   bool Run() {
-    StartWork work{cnQuorSel(), filter, mapsFolder, theme, maps, loader, map.layers(), legend, themeShapeKind};
+    StartWork work = Work();
+    return RunStart(work, Sink());
+  }
+
+  bool Reload(const AdvancedChoice& choice) {
+    StartWork work = Work();
+    return ReloadTheme(work, PlanAdvancedTheme(theme, maps, choice, false), Sink());
+  }
+
+  StartSink Sink() {
     StartSink sink;
     sink.progress = [this](int percent) { told << QString::number(percent); };
     sink.goOn = [this] { return ++turns != closedAtTurn; };
@@ -57,7 +71,7 @@ struct StartRun {
       told << (r.messageKey.isEmpty() ? QString("classified") : "refused " + r.messageKey);
     };
     sink.showTips = [this] { told << "tips"; };
-    return RunStart(work, sink);
+    return sink;
   }
 };
 
@@ -160,6 +174,76 @@ class MapWizardStartTest : public qv::test::QtStateTest {
     QVERIFY(run.legend.settings.method != kContinuous);
     QVERIFY(run.legend.loadDefaultPalette);
     QVERIFY(run.loader.firstLayerLoad);
+  }
+
+  // The advanced theme dialog's choice: the same theme and base map load nothing again; another
+  // base map with its map files loads the layers again and keeps the legend's classes; another
+  // subgroup reads its values into _MapData (against plain SQL), shows its texts and takes its
+  // range from its own data.
+  void reloadsWhatTheAdvancedChoiceChanges() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (2, 3)", "A.AreaLevel IN (2, 3)", "1 = 1"));
+    QVERIFY(cnQuorSel().Execute(
+        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    StartRun run;
+    QVERIFY(run.Run());
+    const MapTheme started = run.theme;
+    const int layers = run.map.layers().count();
+    QCOMPARE(layers, 2);
+    const QStringList classes = [&] {
+      QStringList texts;
+      for (int r = 1; r < run.legend.rows(); ++r) texts << run.legend.cellText(r, 1) + "-" + run.legend.cellText(r, 2);
+      return texts;
+    }();
+
+    AdvancedChoice same{started.ThemeIndicator, started.ThemeSubgroup, started.ThemeUnit, started.BaseMapFile, {}};
+    run.told.clear();
+    QVERIFY(!run.Reload(same));
+    QCOMPARE(run.map.layers().count(), layers);
+    QCOMPARE(run.told, QStringList{});
+
+    // The world map alone, as the base map.
+    AdvancedChoice otherMap = same;
+    otherMap.baseMap = "World.shp";
+    otherMap.maps = {MapFileRow{"World.shp", run.mapsFolder, {2}}};
+    QVERIFY(started.BaseMapFile != otherMap.baseMap);
+    QVERIFY(run.Reload(otherMap));
+    QCOMPARE(run.map.layers().count(), 1);
+    QCOMPARE(run.theme.BaseMapFile, QString("World.shp"));
+    QVERIFY(run.theme.ThemeChosen);
+    QCOMPARE(run.told, QStringList{"decimals " + run.boxes.decimals});
+    QCOMPARE(run.legend.rows(), classes.size() + 1);
+    for (int r = 1; r < run.legend.rows(); ++r)
+      QCOMPARE(run.legend.cellText(r, 1) + "-" + run.legend.cellText(r, 2), classes[r - 1]);
+
+    // The other subgroup of the selection.
+    const QString other = Scalar("SELECT Subpop FROM _SelIUSNId WHERE Subpop <> '" + started.ThemeSubgroup + "'");
+    QVERIFY(!other.isEmpty());
+    AdvancedChoice otherSubgroup = otherMap;
+    otherSubgroup.subgroup = other;
+    otherSubgroup.maps.clear();
+    run.told.clear();
+    QVERIFY(run.Reload(otherSubgroup));
+    QCOMPARE(run.theme.ThemeSubgroup, other);
+    QCOMPARE(run.map.layers().count(), 1);
+    QVERIFY(run.told.size() >= 2);
+    QVERIFY2(run.told.first().startsWith("texts ") && run.told.first().contains(other), qPrintable(run.told.first()));
+    QCOMPARE(run.told.last(), QString("classified"));
+    // Each area's latest value of that subgroup, and the range over the areas of the world map.
+    const QStringList values = test::DataViewFixture::Rows(
+        "SELECT A.AreaID, CStr(D.Datavalue) FROM Data D JOIN _SelArea A ON A.AreaNId = D.AreaNId "
+        "JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId "
+        "AND IUS.SourceNId = D.SourceNId WHERE IUS.Subpop = '" + other + "' AND T.TimePeriod = (SELECT "
+        "MAX(T2.TimePeriod) FROM Data D2 JOIN _SelTimePeriod T2 ON T2.TimePeriodNId = D2.TimePeriodNId JOIN "
+        "_SelIUSNId I2 ON I2.IUSNId = D2.IUSNId AND I2.SourceNId = D2.SourceNId WHERE D2.AreaNId = D.AreaNId AND "
+        "I2.Subpop = IUS.Subpop) GROUP BY A.AreaID ORDER BY A.AreaID");
+    QVERIFY(!values.isEmpty());
+    QCOMPARE(test::DataViewFixture::Rows("SELECT AreaID, DataValue FROM _MapData ORDER BY AreaID"), values);
+    const QString onWorld = "FROM _MapData WHERE AreaID IN (SELECT AreaID FROM _SelArea WHERE AreaLevel = 2)";
+    QCOMPARE(run.legend.settings.minValue, Scalar("SELECT MIN(CAST(DataValue AS REAL)) " + onWorld));
+    QCOMPARE(run.legend.settings.maxValue, Scalar("SELECT MAX(CAST(DataValue AS REAL)) " + onWorld));
+    QVERIFY(!run.legend.themeChanged);
   }
 };
 
