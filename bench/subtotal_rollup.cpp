@@ -11,6 +11,9 @@
 //              province and subgroup, every row stepped;
 //   - Paired:  both in each iteration, the one to go first turning round, so a change of load
 //              falls on both alike; `ratio` is the roll-up's CPU time over the GROUP BY's.
+//   - PairedLevels: the same with every level ticked (from 1 to the data's level - 1): the
+//              roll-up of every level against one such GROUP BY per level, each summing the
+//              areas of the level below by parent and subgroup.
 //
 // Generate the database first (see bench/README.md); QUORVEL_BENCH_DB overrides its path.
 #include <sqlite3.h>
@@ -78,13 +81,16 @@ struct Working {
   }
 };
 
-QByteArray PlainGroupBySql(const Working& w) {
+// The GROUP BY summing the areas of `level` + 1 by parent and subgroup.
+QByteArray PlainGroupBySql(int level) {
   return QString(
              "SELECT substr(AreaId, 1, length(AreaId) - 3), Subpop, SUM(DataValue) FROM CalcTempNew2"
              " WHERE length(AreaId) = %1 GROUP BY 1, 2")
-      .arg(3 * w.dataLevel)
+      .arg(3 * (level + 1))
       .toUtf8();
 }
+
+QByteArray PlainGroupBySql(const Working& w) { return PlainGroupBySql(w.dataLevel - 1); }
 
 // Named apart so that callgrind can count it alone (--toggle-collect='*PlainGroupBy*').
 [[gnu::noinline]] int PlainGroupBy(sqlite3* db, const QByteArray& sql) {
@@ -123,10 +129,14 @@ void BM_GroupBy(benchmark::State& state) {
   state.counters["rows"] = rows;
 }
 
-void BM_Paired(benchmark::State& state) {
+// The roll-up from `topLevel` (0: the level above the data alone) against the plain GROUP BY of
+// each level it forms, paired in each iteration.
+void RunPaired(benchmark::State& state, int topLevel) {
   Working& w = Working::Shared(state.range(0));
   if (!Usable(state, w)) return;
-  const QByteArray sql = PlainGroupBySql(w);
+  QList<QByteArray> sqls;
+  for (int level = w.dataLevel - 1; level >= (topLevel > 0 ? topLevel : w.dataLevel - 1); --level)
+    sqls << PlainGroupBySql(level);
   double rollupMs = 0, groupByMs = 0;
   bool rollupFirst = true;
   QString error;
@@ -134,13 +144,13 @@ void BM_Paired(benchmark::State& state) {
     for (int k = 0; k < 2; ++k) {
       const double start = bench::ThreadCpuMs();
       if ((k == 0) == rollupFirst) {
-        if (!calc::BuildSubWiz(*w.cn, {w.indicator, w.dataLevel, 0}, nullptr, &error)) {
+        if (!calc::BuildSubWiz(*w.cn, {w.indicator, w.dataLevel, topLevel}, nullptr, &error)) {
           state.SkipWithError(error.toUtf8().constData());
           return;
         }
         rollupMs += bench::ThreadCpuMs() - start;
       } else {
-        benchmark::DoNotOptimize(PlainGroupBy(w.cn->Handle(), sql));
+        for (const QByteArray& sql : sqls) benchmark::DoNotOptimize(PlainGroupBy(w.cn->Handle(), sql));
         groupByMs += bench::ThreadCpuMs() - start;
       }
     }
@@ -150,7 +160,11 @@ void BM_Paired(benchmark::State& state) {
   state.counters["rollup_ms"] = rollupMs / n;
   state.counters["groupby_ms"] = groupByMs / n;
   state.counters["ratio"] = groupByMs > 0 ? rollupMs / groupByMs : 0;
+  state.counters["rows"] = w.cn->Scalar("SELECT count(*) FROM SubWiz").toDouble();
 }
+
+void BM_Paired(benchmark::State& state) { RunPaired(state, 0); }
+void BM_PairedLevels(benchmark::State& state) { RunPaired(state, 1); }
 
 // Each at 100,000, 500,000 and 1,000,000 values.
 void Sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(500000)->Arg(1000000); }
@@ -158,6 +172,7 @@ void Sizes(benchmark::internal::Benchmark* b) { b->Arg(100000)->Arg(500000)->Arg
 BENCHMARK(BM_Rollup)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GroupBy)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Paired)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PairedLevels)->Unit(benchmark::kMillisecond)->Apply(Sizes)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

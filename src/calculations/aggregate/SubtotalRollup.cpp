@@ -69,186 +69,352 @@ QByteArrayView TrimSubtotalBlanks(QByteArrayView text) {
   return text;
 }
 
-// Where a text of a group's first child stands in the level's text store: the store grows as
-// first children are met, so a group costs no allocation of its own per text.
+// Where a text stands in a TextStore: the store grows as texts are met, so a text costs no
+// allocation of its own.
+// Small, as a group holds seven: a level's groups then stay in few pages.
 struct StoredText {
-  qsizetype at = 0, size = 0;
-  bool null = true;
+  qint32 at = 0, size = -1;  // a size below 0 for Null
+  bool IsNull() const { return size < 0; }
 };
 
 class TextStore {
  public:
   StoredText Add(QByteArrayView text, bool null) {
-    const StoredText stored{bytes_.size(), text.size(), null};
+    const StoredText stored{qint32(bytes_.size()), null ? -1 : qint32(text.size())};
     bytes_.append(text);
     return stored;
   }
-  // A column of the row, trimmed of blanks (trim(x, ' '), as the stored texts are written); Null
-  // stays Null.
-  StoredText AddTrimmed(const sql::RowView& row, int column) {
-    const bool null = row.TypeOf(column) == sql::RowView::Type::Null;
-    return Add(null ? QByteArrayView() : TrimSubtotalBlanks(row.Utf8(column)), null);
+  QByteArrayView View(const StoredText& t) const {
+    return t.IsNull() ? QByteArrayView() : QByteArrayView(bytes_).sliced(t.at, t.size);
   }
-  QByteArrayView View(const StoredText& t) const { return QByteArrayView(bytes_).sliced(t.at, t.size); }
-  // Bound where it stands: the store does not change while the rows are written.
+  // Bound where it stands: the store must not change until the rows are written.
   bool Bind(sql::Statement& st, int index, const StoredText& t) const {
-    return t.null ? st.Bind(index, QVariant()) : st.BindUtf8(index, View(t), false);
+    return t.IsNull() ? st.Bind(index, QVariant()) : st.BindUtf8(index, View(t), false);
   }
 
  private:
   QByteArray bytes_;
 };
 
+// The texts a child hands to its parent's row, besides its code.
+enum SubtotalText { kSubtotalSubpop, kSubtotalPeriod, kSubtotalUnit, kSubtotalSource, kSubtotalTexts };
+
+// A child as read from CalcTempNew2, each column taken only when asked: most rows are not their
+// group's first child, and need neither their period, unit nor source.
+class ReadChild {
+ public:
+  enum Column { kCode, kTexts, kValue = kTexts + kSubtotalTexts, kLength };
+  explicit ReadChild(const sql::RowView& row) : row_(row) {}
+  QByteArrayView Code() const { return row_.Utf8(kCode); }
+  bool IsNull(int text) const { return row_.TypeOf(kTexts + text) == sql::RowView::Type::Null; }
+  QByteArrayView Text(int text) const { return row_.Utf8(kTexts + text); }
+  bool Valued() const { return row_.TypeOf(kValue) != sql::RowView::Type::Null; }
+  double Value() const { return row_.Double(kValue); }
+
+ private:
+  const sql::RowView& row_;
+};
+
+// A row of CalcTempNew2 kept for a level above the deepest, read before that level is formed.
+struct KeptChild {
+  StoredText code, texts[kSubtotalTexts];
+  bool valued = false;
+  double value = 0;
+};
+
+class KeptChildView {
+ public:
+  KeptChildView(const TextStore& store, const KeptChild& child) : store_(store), child_(child) {}
+  QByteArrayView Code() const { return store_.View(child_.code); }
+  bool IsNull(int text) const { return child_.texts[text].IsNull(); }
+  QByteArrayView Text(int text) const { return store_.View(child_.texts[text]); }
+  bool Valued() const { return child_.valued; }
+  double Value() const { return child_.value; }
+
+ private:
+  const TextStore& store_;
+  const KeptChild& child_;
+};
+
 // One parent and subgroup: the sum of its children's values and the texts of its first child,
 // the lowest code without case (of codes equal without case, the first read).
 struct SubtotalGroup {
   // The parent and the subgroup without case (a Null subgroup is a group of its own, before
-  // every text): the rows are written in this order.
-  QByteArray key;
-  qsizetype parentBytes = 0;
-  bool hasFirstChild = false;
-  StoredText firstChild, subpop, period, unit, source;  // in the level's TextStore
+  // every text), in the level's key store: the rows are written in this order.
+  StoredText key;
+  qint32 parentBytes = 0;
+  quint32 hash = 0;
+  StoredText firstChild, texts[kSubtotalTexts];  // in the level's TextStore, trimmed but the code
+  StoredText name;                                // the parent's AreaName, looked up before writing
   double sum = 0;
   bool summed = false;  // a value that was not Null; without one the pair gets no row
-  QByteArrayView FoldedParent() const { return QByteArrayView(key).first(parentBytes); }
-  QByteArrayView FoldedSubgroup() const { return QByteArrayView(key).sliced(parentBytes); }
+  bool HasFirstChild() const { return !firstChild.IsNull(); }
 };
 
-enum SubtotalChildColumn {
-  kSubtotalChildCode,
-  kSubtotalChildSubpop,
-  kSubtotalChildPeriod,
-  kSubtotalChildUnit,
-  kSubtotalChildSource,
-  kSubtotalChildValue
+// One level of parents, from the children whose code has `childLength` characters: per parent
+// and subgroup the sum of the children's values (as SUM() adds them: Null left out, in the order
+// added), with the period, unit and source of the first child.
+class SubtotalLevel {
+ public:
+  explicit SubtotalLevel(int childLength) : childLength_(childLength) {}
+  int ChildLength() const { return childLength_; }
+
+  // A child with a value of its own stands for itself and the areas below it: its subtotal from
+  // below is left out (OwnValueKey).
+  template <class Child>
+  void NoteOwnValue(const Child& child) {
+    OwnValueKey(child, &scratch_);
+    ownValues_.insert(scratch_);
+  }
+  template <class Child>
+  bool HasOwnValue(const Child& child) {
+    OwnValueKey(child, &scratch_);
+    return ownValues_.contains(scratch_);
+  }
+
+  template <class Child>
+  void Add(QByteArrayView code, const Child& child) {
+    const QByteArrayView parent = Utf8PrefixOfCode(code, childLength_ - 3);
+    if (CodeIsOnlyBlanks(parent)) return;  // a blank parent is never a row
+    scratch_.resize(0);
+    AppendFoldedCase(parent, &scratch_);
+    if (!child.IsNull(kSubtotalSubpop)) {
+      scratch_.append('\1');
+      AppendFoldedCase(child.Text(kSubtotalSubpop), &scratch_);
+    }
+    SubtotalGroup& g = GroupOf(scratch_, parent.size());
+    if (!g.HasFirstChild() || CompareCodesWithoutCase(code, texts_.View(g.firstChild)) < 0) {
+      g.firstChild = texts_.Add(code, false);
+      for (int t = 0; t < kSubtotalTexts; ++t) {
+        const bool null = child.IsNull(t);
+        g.texts[t] = texts_.Add(null ? QByteArrayView() : TrimSubtotalBlanks(child.Text(t)), null);
+      }
+    }
+    if (child.Valued()) {
+      g.sum += child.Value();
+      g.summed = true;
+    }
+  }
+
+  // Into the order the rows are written: by parent, then subgroup, without case.
+  void Sort() {
+    std::sort(groups_.begin(), groups_.end(), [this](const SubtotalGroup& a, const SubtotalGroup& b) {
+      const QByteArrayView ka = keys_.View(a.key), kb = keys_.View(b.key);
+      const int byParent = ka.first(a.parentBytes).compare(kb.first(b.parentBytes));
+      return byParent != 0 ? byParent < 0 : ka.sliced(a.parentBytes).compare(kb.sliced(b.parentBytes)) < 0;
+    });
+    slots_ = {};  // the indexes no longer hold
+  }
+
+  std::vector<SubtotalGroup>& Groups() { return groups_; }
+  const std::vector<SubtotalGroup>& Groups() const { return groups_; }
+  TextStore& Texts() { return texts_; }
+  const TextStore& Texts() const { return texts_; }
+  QByteArrayView FoldedParent(const SubtotalGroup& g) const { return keys_.View(g.key).first(g.parentBytes); }
+  // The parent's code as written: its first child's, cut.
+  QByteArrayView ParentCode(const SubtotalGroup& g) const {
+    return Utf8PrefixOfCode(texts_.View(g.firstChild), childLength_ - 3);
+  }
+
+  // The rows of CalcTempNew2 kept for this level until the level below it is formed.
+  std::vector<KeptChild> kept;
+  TextStore keptTexts;
+
+ private:
+  // The key of a child's own value: its code and subgroup (trimmed) without case.
+  template <class Child>
+  static void OwnValueKey(const Child& child, QByteArray* key) {
+    key->resize(0);
+    AppendFoldedCase(child.Code(), key);
+    if (child.IsNull(kSubtotalSubpop)) return;
+    key->append('\1');
+    AppendFoldedCase(TrimSubtotalBlanks(child.Text(kSubtotalSubpop)), key);
+  }
+
+  // The group of a key, made when new. Open addressing over the groups' indexes: a slot holds
+  // the index plus one, 0 when empty.
+  SubtotalGroup& GroupOf(const QByteArray& key, qsizetype parentBytes) {
+    const quint32 hash = quint32(qHash(QByteArrayView(key), size_t(parentBytes)));
+    if (2 * (groups_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(64, 2 * slots_.size()));
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const quint32 slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] = quint32(groups_.size() + 1);
+        SubtotalGroup& g = groups_.emplace_back();
+        g.key = keys_.Add(key, false);
+        g.parentBytes = qint32(parentBytes);
+        g.hash = hash;
+        return g;
+      }
+      SubtotalGroup& g = groups_[slot - 1];
+      if (g.hash == hash && g.parentBytes == parentBytes && keys_.View(g.key) == QByteArrayView(key)) return g;
+    }
+  }
+  void Rehash(size_t size) {
+    slots_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t k = 0; k < groups_.size(); ++k) {
+      size_t i = groups_[k].hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = quint32(k + 1);
+    }
+  }
+
+  int childLength_;
+  std::vector<SubtotalGroup> groups_;
+  std::vector<quint32> slots_;
+  TextStore texts_, keys_;
+  QSet<QByteArray> ownValues_;  // children that have a value of their own, by OwnValueKey
+  QByteArray scratch_;
 };
 
-// The key of a child's own value: its code and subgroup (trimmed) without case.
-void OwnValueKey(QByteArrayView code, const sql::RowView& row, QByteArray* key) {
-  key->resize(0);
-  AppendFoldedCase(code, key);
-  if (row.TypeOf(kSubtotalChildSubpop) == sql::RowView::Type::Null) return;
-  key->append('\1');
-  AppendFoldedCase(TrimSubtotalBlanks(row.Utf8(kSubtotalChildSubpop)), key);
+// A subtotal of the level below, as a child of the level above: the row it was written as.
+class GroupChild {
+ public:
+  GroupChild(const SubtotalLevel& below, const SubtotalGroup& g) : below_(below), g_(g) {}
+  QByteArrayView Code() const { return below_.ParentCode(g_); }
+  bool IsNull(int text) const { return g_.texts[text].IsNull(); }
+  QByteArrayView Text(int text) const { return below_.Texts().View(g_.texts[text]); }
+  bool Valued() const { return true; }
+  double Value() const { return g_.sum; }
+
+ private:
+  const SubtotalLevel& below_;
+  const SubtotalGroup& g_;
+};
+
+// Reads the indicator's rows of CalcTempNew2 once for every level: the deepest level's children
+// are added as they come, the others kept for their level. An exact match of the indicator is
+// tried first: it costs far less than the comparison without case, which then decides only the
+// rest.
+bool ReadSubtotalChildren(sql::Connection& cn, const QString& indicator, std::vector<SubtotalLevel>& levels) {
+  const int deepest = levels.front().ChildLength(), highest = levels.back().ChildLength();
+  sql::Statement children = cn.Prepare(QStringLiteral(
+      "SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue, length(AreaId) FROM CalcTempNew2 "
+      "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) BETWEEN ? AND ?"));
+  if (!children.IsValid() || !children.BindAll({indicator, indicator, highest, deepest})) return false;
+  while (children.Next()) {
+    const sql::RowView row(children);
+    const ReadChild child(row);
+    const qint64 length = row.Int64(ReadChild::kLength);
+    if (length == deepest) {
+      levels.front().Add(child.Code(), child);
+      continue;
+    }
+    if (length % 3 != 0) continue;  // the code of no level
+    SubtotalLevel& level = levels[size_t((deepest - length) / 3)];
+    KeptChild& kept = level.kept.emplace_back();
+    kept.code = level.keptTexts.Add(child.Code(), false);
+    for (int t = 0; t < kSubtotalTexts; ++t) {
+      const bool null = child.IsNull(t);
+      kept.texts[t] = level.keptTexts.Add(null ? QByteArrayView() : child.Text(t), null);
+    }
+    kept.valued = child.Valued();
+    kept.value = kept.valued ? child.Value() : 0;
+  }
+  return children.LastError().ok();
 }
 
-// One level of parents from the children whose code has `childLength` characters: per parent
-// and subgroup the sum of the children's values, with the period, unit and source of the first
-// child. A child counts once: with its own latest value (CalcTempNew2) when it has one, else with
-// its own subtotal (SubWiz, formed at the level before), so an area that has a value and areas
-// below it is never added twice, and an area without a value still passes on its children's.
-// The rows are read once and grouped here rather than sorted by SQL; values add as SUM() adds
-// them (Null left out, in the order read). The parent's name is looked up once.
-bool FormSubtotalLevel(sql::Connection& cn, const QString& indicator, int childLength, bool withSubtotals,
-                       qint64* added, SubtotalOutcome* last) {
-  // An exact match of the indicator is tried first: it costs far less than the comparison
-  // without case, which then decides only the rest.
-  const QString select = QStringLiteral(
-      "SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM %1 "
-      "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?");
-  std::vector<SubtotalGroup> groups;
-  TextStore texts;
-  QHash<QByteArray, qsizetype> groupOf;
-  QSet<QByteArray> ownValues;  // children that have a value of their own, by OwnValueKey
-  QByteArray key;
-  const auto readChildren = [&](const QString& table, bool own) {
-    sql::Statement children = cn.Prepare(select.arg(table));
-    if (!children.IsValid() || !children.BindAll({indicator, indicator, childLength})) return false;
-    while (children.Next()) {
-      const sql::RowView row(children);
-      const QByteArrayView code = row.Utf8(kSubtotalChildCode);
-      const bool valued = row.TypeOf(kSubtotalChildValue) != sql::RowView::Type::Null;
-      // Only a level that also reads subtotals asks which children have a value of their own.
-      if (own && valued && withSubtotals) {
-        OwnValueKey(code, row, &key);
-        ownValues.insert(key);
-      } else if (!own) {
-        OwnValueKey(code, row, &key);
-        if (ownValues.contains(key)) continue;  // its own value stands for it and its children
-      }
-      const QByteArrayView parent = Utf8PrefixOfCode(code, childLength - 3);
-      if (CodeIsOnlyBlanks(parent)) continue;  // a blank parent is never a row
-      key.resize(0);
-      AppendFoldedCase(parent, &key);
-      if (row.TypeOf(kSubtotalChildSubpop) != sql::RowView::Type::Null) {
-        key.append('\1');
-        AppendFoldedCase(row.Utf8(kSubtotalChildSubpop), &key);
-      }
-      // The parent's length ends the looked-up key, so no two pairs share one.
-      const qsizetype parentBytes = parent.size();
-      key.append(reinterpret_cast<const char*>(&parentBytes), sizeof parentBytes);
-      const auto found = groupOf.constFind(key);
-      SubtotalGroup* g = nullptr;
-      if (found == groupOf.cend()) {
-        groupOf.insert(key, qsizetype(groups.size()));
-        g = &groups.emplace_back();
-        g->key = key.first(key.size() - qsizetype(sizeof parentBytes));
-        g->parentBytes = parentBytes;
-      } else {
-        g = &groups[size_t(*found)];
-      }
-      if (!g->hasFirstChild || CompareCodesWithoutCase(code, texts.View(g->firstChild)) < 0) {
-        g->hasFirstChild = true;
-        g->firstChild = texts.Add(code, false);
-        g->subpop = texts.AddTrimmed(row, kSubtotalChildSubpop);
-        g->period = texts.AddTrimmed(row, kSubtotalChildPeriod);
-        g->unit = texts.AddTrimmed(row, kSubtotalChildUnit);
-        g->source = texts.AddTrimmed(row, kSubtotalChildSource);
-      }
-      if (valued) {
-        g->sum += row.Double(kSubtotalChildValue);
-        g->summed = true;
-      }
-    }
-    return children.LastError().ok();
-  };
-  if (!readChildren(QStringLiteral("CalcTempNew2"), true)) return false;
-  if (withSubtotals && !readChildren(QStringLiteral("SubWiz"), false)) return false;
-  std::sort(groups.begin(), groups.end(), [](const SubtotalGroup& a, const SubtotalGroup& b) {
-    const int byParent = a.FoldedParent().compare(b.FoldedParent());
-    return byParent != 0 ? byParent < 0 : a.FoldedSubgroup().compare(b.FoldedSubgroup()) < 0;
-  });
-
-  sql::Statement name = cn.Prepare(QStringLiteral("SELECT AreaName FROM Area WHERE AreaId = ? LIMIT 1"));
-  sql::Statement insert = cn.Prepare(
-      QStringLiteral("INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-  // A value stays bound until it is bound again: the indicator once, the parent and its name
-  // when the parent changes.
-  if (!name.IsValid() || !insert.IsValid() || !insert.Bind(3, indicator)) return false;
-  QByteArray boundParent;
-  QByteArrayView namedParent;
-  qint64 written = 0;
-  const SubtotalGroup* lastWritten = nullptr;
-  for (const SubtotalGroup& g : groups) {
+// A level above the deepest from its kept rows and the level below it. A child counts once: with
+// its own latest value when it has one, else with its own subtotal, so an area that has a value
+// and areas below it is never added twice, and an area without a value still passes on its
+// children's. Its own rows come first, then the subtotals in the order they are written.
+void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
+  for (const KeptChild& kept : level.kept) {
+    const KeptChildView child(level.keptTexts, kept);
+    if (child.Valued()) level.NoteOwnValue(child);
+    level.Add(child.Code(), child);
+  }
+  for (const SubtotalGroup& g : below.Groups()) {
     if (!g.summed) continue;
-    insert.Reset();
-    const QByteArrayView parent = Utf8PrefixOfCode(texts.View(g.firstChild), childLength - 3);
-    if (namedParent.isNull() || namedParent != g.FoldedParent()) {
+    const GroupChild child(below, g);
+    if (level.HasOwnValue(child)) continue;  // its own value stands for it and its children
+    level.Add(child.Code(), child);
+  }
+}
+
+// Each parent's AreaName, looked up once per parent (of its first row written) before any row is
+// bound: the level's text store must not move under the bound texts.
+bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
+  sql::Statement name = cn.Prepare(QStringLiteral("SELECT AreaName FROM Area WHERE AreaId = ? LIMIT 1"));
+  if (!name.IsValid()) return false;
+  QByteArrayView namedParent;
+  StoredText named;
+  for (SubtotalGroup& g : level.Groups()) {
+    if (!g.summed) continue;
+    if (namedParent.isNull() || namedParent != level.FoldedParent(g)) {
       name.Reset();
-      if (!name.BindUtf8(1, parent)) return false;
-      const QVariant areaName = name.Next() ? name.Value(0) : QVariant();
-      if (!name.LastError().ok() || !insert.Bind(2, areaName)) return false;
-      namedParent = g.FoldedParent();
+      if (!name.BindUtf8(1, level.ParentCode(g))) return false;
+      named = StoredText();
+      if (name.Next()) {
+        const sql::RowView row(name);
+        if (row.TypeOf(0) != sql::RowView::Type::Null) named = level.Texts().Add(row.Utf8(0), false);
+      }
+      if (!name.LastError().ok()) return false;
+      namedParent = level.FoldedParent(g);
     }
-    // Codes of one parent may differ in case from one subgroup to the next.
-    if (boundParent.isNull() || boundParent != parent) {
-      boundParent = parent.toByteArray();
-      if (!insert.BindUtf8(1, parent)) return false;
-    }
-    if (!texts.Bind(insert, 4, g.subpop) || !texts.Bind(insert, 5, g.period) || !texts.Bind(insert, 6, g.unit) ||
-        !texts.Bind(insert, 7, g.source) || !insert.Bind(8, g.sum) || !insert.Execute())
-      return false;
-    ++written;
-    lastWritten = &g;
+    g.name = named;
   }
-  if (last && lastWritten) {
-    last->unit = QString::fromUtf8(texts.View(lastWritten->unit)).trimmed();
-    last->source = QString::fromUtf8(texts.View(lastWritten->source)).trimmed();
-  }
-  *added = written;
   return true;
 }
+
+// Writes the rows of SubWiz, many to a statement: each statement run costs about as much as
+// several rows, so one per row would double the writing.
+class SubtotalWriter {
+ public:
+  static constexpr int kRows = 32;
+  SubtotalWriter(sql::Connection& cn, const QString& indicator) : cn_(cn), indicator_(indicator) {}
+
+  bool Write(const SubtotalLevel& level, qint64* written, const SubtotalGroup** last) {
+    std::vector<const SubtotalGroup*> rows;
+    rows.reserve(level.Groups().size());
+    for (const SubtotalGroup& g : level.Groups())
+      if (g.summed) rows.push_back(&g);
+    for (size_t from = 0; from < rows.size(); from += kRows) {
+      const int n = int(std::min<size_t>(kRows, rows.size() - from));
+      sql::Statement* st = StatementOf(n);
+      if (!st) return false;
+      st->Reset();
+      for (int r = 0; r < n; ++r) {
+        const SubtotalGroup& g = *rows[from + size_t(r)];
+        const TextStore& texts = level.Texts();
+        const int at = 2 + 7 * r;
+        if (!st->BindUtf8(at, level.ParentCode(g), false) || !texts.Bind(*st, at + 1, g.name) ||
+            !texts.Bind(*st, at + 2, g.texts[kSubtotalSubpop]) || !texts.Bind(*st, at + 3, g.texts[kSubtotalPeriod]) ||
+            !texts.Bind(*st, at + 4, g.texts[kSubtotalUnit]) || !texts.Bind(*st, at + 5, g.texts[kSubtotalSource]) ||
+            !st->Bind(at + 6, g.sum))
+          return false;
+      }
+      if (!st->Execute()) return false;
+    }
+    *written = qint64(rows.size());
+    *last = rows.empty() ? nullptr : rows.back();
+    return true;
+  }
+
+ private:
+  // The statement for `n` rows: ?1 the indicator, then seven values a row.
+  sql::Statement* StatementOf(int n) {
+    sql::Statement& st = n == kRows ? full_ : tail_;
+    int& made = n == kRows ? fullRows_ : tailRows_;
+    if (made == n) return &st;
+    QString sql = QStringLiteral(
+        "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) VALUES "
+        "(?2, ?3, ?1, ?4, ?5, ?6, ?7, ?8)");
+    sql.reserve(sql.size() + 30 * n);
+    for (int r = 1; r < n; ++r) sql += QStringLiteral(", (?, ?, ?1, ?, ?, ?, ?, ?)");
+    st = cn_.Prepare(sql);
+    if (!st.IsValid() || !st.Bind(1, indicator_)) return nullptr;
+    made = n;
+    return &st;
+  }
+
+  sql::Connection& cn_;
+  QString indicator_;
+  sql::Statement full_, tail_;
+  int fullRows_ = 0, tailRows_ = 0;
+};
 
 }  // namespace
 
@@ -257,18 +423,27 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   SubtotalOutcome out;
   sql::Transaction changes(cn);
   bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
-            sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
-  qint64 added = 0;
-  // Level D - 1 from the deepest level; the unit and source of its last row are handed on.
-  ok = ok && run.dataLevel >= 2 && FormSubtotalLevel(cn, indicator, 3 * run.dataLevel, false, &added, &out);
-  out.rows += int(added);
-  // Each higher level once, from the areas of the level just below it: their own values, or the
-  // subtotals of those that have none.
-  if (run.topLevel >= 1)
-    for (int level = run.dataLevel - 2; ok && level >= run.topLevel; --level) {
-      ok = FormSubtotalLevel(cn, indicator, 3 * (level + 1), true, &added, nullptr);
-      out.rows += int(added);
+            sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false) && run.dataLevel >= 2;
+  // Level D - 1, then each higher level from T on (none when T is 0), from the areas of the level
+  // just below it: their own values, or the subtotals of those that have none.
+  std::vector<SubtotalLevel> levels;
+  const int highest = run.topLevel >= 1 ? std::min(run.topLevel, run.dataLevel - 1) : run.dataLevel - 1;
+  for (int level = run.dataLevel - 1; ok && level >= highest; --level) levels.emplace_back(3 * (level + 1));
+  ok = ok && ReadSubtotalChildren(cn, indicator, levels);
+  SubtotalWriter writer(cn, indicator);
+  for (size_t i = 0; ok && i < levels.size(); ++i) {
+    if (i > 0) FormUpperLevel(levels[i], levels[i - 1]);
+    levels[i].Sort();
+    qint64 added = 0;
+    const SubtotalGroup* last = nullptr;
+    ok = NameSubtotalParents(cn, levels[i]) && writer.Write(levels[i], &added, &last);
+    out.rows += int(added);
+    // The unit and source of the last row of level D - 1 are handed on.
+    if (ok && i == 0 && last) {
+      out.unit = QString::fromUtf8(levels[i].Texts().View(last->texts[kSubtotalUnit])).trimmed();
+      out.source = QString::fromUtf8(levels[i].Texts().View(last->texts[kSubtotalSource])).trimmed();
     }
+  }
   ok = ok && changes.Commit();
   if (!ok) {
     if (error)
