@@ -31,7 +31,10 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   using CorePropertiesHost::CorePropertiesHost;
 
   void LocalizeMenus() override {
-    if (frmMain* w = frmMain::Instance()) qv::LocalizeMenus(*w, [](const QString& key) { return GetString(key); });
+    frmMain* w = frmMain::Instance();
+    if (!w) return;
+    qv::LocalizeMenus(*w, [](const QString& key) { return GetString(key); });
+    w->CaptionToolbar();  // the toolbar beside the menu bar speaks its language when the box shows
   }
   void RebuildCustomMenu() override {
     if (frmMain* w = frmMain::Instance()) {

@@ -188,6 +188,9 @@ class frmMain : public QMainWindow,
   void GoToHome();
   void RestoreGoButtonImage();
   void SetToolTipParam() override;
+  // The captions beside the toolbar's pictures in the interface language, each button as wide
+  // as its caption. A change of language captions them with the menus, before its box shows.
+  void CaptionToolbar();
   // Qt's own texts (file, font and colour dialogs, standard buttons) in the interface language:
   // its translations are loaded for any language but English.
   void TranslateQtTexts();

@@ -170,16 +170,19 @@ void frmMain::SetToolTipParam() {
   SetToolTipsForOtherControls();
 }
 
-void frmMain::SetToolTipsForOtherControls() {
-  const AppState& a = App();
-  ClearToolTips(this);
-  // The captions beside the pictures are in the interface language too, and each button is as
-  // wide as its caption; a blank behind each keeps it off the button's edge.
+void frmMain::CaptionToolbar() {
+  // A blank behind each caption keeps it off the button's edge.
   for (const auto& [index, key] : kToolbarCaptionKeys) {
     const QString caption = WithoutAccessKeys(SetCaption(QString::fromLatin1(key)));
     if (!caption.isEmpty()) Toolbar1[static_cast<size_t>(index)]->setText(caption + QLatin1Char(' '));
   }
   LayoutToolbar();
+}
+
+void frmMain::SetToolTipsForOtherControls() {
+  const AppState& a = App();
+  ClearToolTips(this);
+  CaptionToolbar();  // the captions beside the pictures are in the interface language too
   auto newTips = [&] {
     auto tips = std::make_unique<clsToolTip>();
     tips->Create(this);

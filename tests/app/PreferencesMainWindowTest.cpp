@@ -1,12 +1,14 @@
 // The preferences through the real main window, as a user changes them: the interface
 // language switched to French and back through File > Properties (menus, start page and the
-// open step follow, and the choice survives a restart), and the way out of a French interface
-// on a database that holds English only. The metadata sheets browser from the Tools menu.
+// open step follow, the toolbar with the menus before the box that tells of it, and the choice
+// survives a restart), and the way out of a French interface on a database that holds English
+// only. The metadata sheets browser from the Tools menu.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -143,6 +145,45 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"frmProperties", "048"}));
     QCOMPARE(w->mnuFile->text(), QString("&File"));
     QCOMPARE(StepCaption(*w, "cmdAvailable"), englishAvailable);
+    test::ExitMainWindow(w, r);
+  }
+
+  // While the box that tells of the new language shows, the toolbar beside the menu bar already
+  // speaks that language as the menus do, its buttons as wide as their new captions; there and
+  // back again.
+  void theToolbarChangesLanguageWithTheMenusBeforeTheBox() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    w->resize(1100, 760);
+    struct Case {
+      const char* language;
+      const char* file;
+      QStringList captions;
+    };
+    const Case cases[] = {{"French [fr]", "&Fichier", {"Précédent ", "Rechercher ", "Favoris "}},
+                          {"English [en]", "&File", {"Back ", "Search ", "Favorites "}}};
+    for (const Case& c : cases) {
+      QString menu;
+      QStringList captions;
+      bool wide = true, onGeneralPage = false;
+      r.QueueAction("frmProperties", ChooseLanguage(c.language, 0, &onGeneralPage));
+      r.QueueAction("048", [&](QWidget*) -> QVariant {
+        menu = w->mnuFile->text();
+        for (int button : {0, 5, 6}) {
+          QToolButton* b = w->Toolbar1[size_t(button)];
+          captions << b->text();
+          wide = wide && b->width() >= b->sizeHint().width();
+        }
+        return QVariant();
+      });
+      w->mnuFilemnu_Properties->trigger();
+      QCOMPARE(r.ShownKeys().mid(r.ShownKeys().size() - 2), (QStringList{"frmProperties", "048"}));
+      QCOMPARE(menu, QString(c.file));
+      QCOMPARE(captions, c.captions);
+      QVERIFY2(wide, c.language);
+    }
     test::ExitMainWindow(w, r);
   }
 
