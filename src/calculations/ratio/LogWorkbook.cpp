@@ -65,6 +65,16 @@ void LogWorkbook::WriteLogHeader(sheet::Sheet& s, bool withLogWord) const {
   s.SetItalic(sheet::Range::Cell(1, 1), true);
 }
 
+void LogWorkbook::FitHeaderLabels() const {
+  for (int i = 0; i < book_->SheetCount(); ++i) {
+    sheet::Sheet* s = book_->SheetAt(i);
+    if (!s || s->IsChartSheet()) continue;
+    const double fitted = s->ColumnWidth(1);
+    s->AutoFitColumns({3, 1, 5, 1});  // leaves the width alone where A3:A5 are empty
+    if (s->ColumnWidth(1) < fitted) s->SetColumnWidth(1, fitted);
+  }
+}
+
 void LogWorkbook::WriteDecimalsRow(const QString& decimals, int row, int col) const {
   sheet::Sheet& s = Result();
   s.SetValue(row, 1, GetString(QStringLiteral("Comm_DECIMAL")));
@@ -102,6 +112,7 @@ qv::Error LogWorkbook::Save() {
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
   book_->SetActiveSheet(0);
+  FitHeaderLabels();
   const qv::Error e = book_->SaveAs(path);  // which recalculates first
   if (e.ok()) Calc().sCalcLogFile = path;
   return e;

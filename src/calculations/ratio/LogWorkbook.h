@@ -61,6 +61,11 @@ class LogWorkbook {
   // and the file name. The interface font on A1:B5, the fallback font on B4:B5 for a language
   // that asks for it, A1 14 points bold italic.
   void WriteLogHeader(sheet::Sheet& sheet, bool withLogWord) const;
+  // Widens column A of each sheet, where it is narrower, so the header block's labels (A3:A5)
+  // show whole. The kinds fit their columns from row 7, which keeps the long texts of column B
+  // from widening them but left "Date and time" cut where the rows below hold only short codes.
+  // Save and the wizard's showing of the log call it after the kind has fitted its columns.
+  void FitHeaderLabels() const;
   // Result sheet: (row, 1) the text of "Comm_DECIMAL", (row, col) the decimals as typed (a
   // number when it is one); the fallback font on the value for a language other than English.
   void WriteDecimalsRow(const QString& decimals, int row = 7, int col = 2) const;

@@ -97,13 +97,17 @@ LogPreview* ShowPreview(frmCalculates& wizard, std::unique_ptr<sheet::Workbook> 
 
 }  // namespace
 
-void ShowLog(frmCalculates& wizard, LogWorkbook&& log) { (void)ShowPreview(wizard, std::move(log).TakeBook()); }
+void ShowLog(frmCalculates& wizard, LogWorkbook&& log) {
+  log.FitHeaderLabels();
+  (void)ShowPreview(wizard, std::move(log).TakeBook());
+}
 
 qv::Error SaveAndShowLog(frmCalculates& wizard, LogWorkbook&& log) {
   const QString path = log.Path();
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return qv::Error(qv::kErrPathNotFound, QStringLiteral("The folder of %1 cannot be made.").arg(path));
   log.Book().SetActiveSheet(0);
+  log.FitHeaderLabels();
   if (!wizard.picXLS_LOG_Container) {
     return log.Save();  // no window to show it in: saved here and now
   }

@@ -2,10 +2,12 @@
 // each kind walked to its preview step shows its log workbook there, leaves its result rows, and
 // the saved log, recalculated by LibreOffice, gives the values our evaluator gave and that plain
 // SQL over the selection gives. Also the log frame's file name and header, and the failures.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,8 @@
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
+#include "core/Language.h"
+#include "core/State.h"
 #include "dataview/DataViewFixture.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
@@ -64,14 +68,16 @@ void DoubleClickItem(ui::KeyedListView* list, int index1) {
 }
 
 
+// The series of the previews, one source each.
+const QString kSeries = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM "
+                        "Indicator_Source WHERE IUSNId = IUS.IUSNId)";
+
 struct Previews {
   test::DataViewFixture fx;
   std::unique_ptr<frmData> data;
-  explicit Previews(const QString& series = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) "
-                                             "FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
-                    const QString& patch = QString())
+  explicit Previews(const QString& series = kSeries, const QString& patch = QString(), const QString& areas = "1 = 1")
       : fx(patch) {
-    if (fx.ok() && fx.Select(series, "1 = 1", "1 = 1"))
+    if (fx.ok() && fx.Select(series, areas, "1 = 1"))
       data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
@@ -235,6 +241,53 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys().filter("CALC LOG FAILED").size(), 1);
   }
 
+  // The header block's labels (module, date and time, log file) show whole in column A of both
+  // sheets of the preview, in English and French: the text as the view draws it, in the font it
+  // draws it in, from the cell's left margin of 1.5 points, ends inside the column, whose
+  // neighbour in column B is filled (the view clips a text there at the cell's edge).
+  void theHeaderLabelsShowWholeInEachLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dateAndTime");
+    QTest::newRow("English") << "English [en]" << "Date and time";
+    QTest::newRow("French") << "French [fr]" << "Date et heure";
+  }
+  void theHeaderLabelsShowWholeInEachLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, dateAndTime);
+    // The regions alone: their codes of three characters leave the rows below the header narrow.
+    Previews p(kSeries, QString(), "A.AreaLevel = 1");
+    QVERIFY(p.ok());
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const KindCase k = Cases()[0];
+    responder::ScopedResponder r;
+    QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
+      k.choose(c);
+      NextToPreview(c);
+      QCOMPARE(c.iStep, 3);
+      auto* view = c.picXLS_LOG_Container->findChild<sheet::SheetView*>();
+      QVERIFY(view && view->isVisible());
+      auto* canvas = view->findChild<QAbstractScrollArea*>();
+      QVERIFY(canvas);
+      for (int i = 0; i < 2; ++i) {
+        view->SetCurrentSheet(i);
+        view->grab();
+        const sheet::Sheet& s = *view->Current();
+        QCOMPARE(s.GetValue(4, 1).text, dateAndTime);
+        for (int row = 3; row <= 5; ++row) {
+          QVERIFY(!s.GetValue(row, 2).IsEmpty());  // nothing to run over into
+          const QString shown = sheet::ShownCellText(s, row, 1, s.ColumnPoints(1), canvas->viewport());
+          QCOMPARE(shown, s.GetValue(row, 1).text);
+          const QFont font = sheet::PaintFont(s.StyleAt(row, 1).font, canvas->viewport());
+          const double needs = QFontMetricsF(font, canvas->viewport()).horizontalAdvance(shown) + 1.5;
+          QVERIFY2(needs <= s.ColumnPoints(1),
+                   qPrintable(QString("sheet %1 A%2 \"%3\" needs %4 points of %5")
+                                  .arg(i + 1).arg(row).arg(shown).arg(needs).arg(s.ColumnPoints(1))));
+        }
+      }
+    }));
+  }
+
   // A series with two sources for one area, subgroup and period: the data entry step gives each
   // row the 100 minus of its own source's value, as plain SQL does.
   void hundredMinusTakesEachSourcesOwnResult() {
@@ -358,10 +411,12 @@ class RatioPreviewTest : public qv::test::QtStateTest {
         resultCol = k.resultColumn(c);
         QString differs;
         QVERIFY2(ShownResultsAsRecalculated(c, &differs), qPrintable(differs));
-        // Both sheets' columns as wide as their widest texts below the header, measured the slow way.
+        // Both sheets' columns as wide as their widest texts below the header, measured the slow
+        // way; column A also as wide as the header's labels above them.
         for (int i = 0; i < 2; ++i) {
           const sheet::Sheet& shown = *ShownLog(c)->SheetAt(i);
-          differs = sheet::test::FittedWidthsDiffer(shown, {7, 1, shown.LastUsedRow(), shown.LastUsedColumn()});
+          differs = sheet::test::FittedWidthsDiffer(shown, {7, 2, shown.LastUsedRow(), shown.LastUsedColumn()});
+          if (differs.isEmpty()) differs = sheet::test::FittedWidthsDiffer(shown, {3, 1, shown.LastUsedRow(), 1});
           QVERIFY2(differs.isEmpty(), qPrintable(k.fileWord + ": " + differs));
         }
       }));
