@@ -55,6 +55,7 @@ set(bound_by_app
     presentations/table/TableWizardHooks.h
     selection/indicators/IndicatorStepHooks.h
     shell/DesktopHooks.h
+    shell/StepWindows.h
     shell/StartPageHooks.h
     ui/GalleryDialog.h)
 

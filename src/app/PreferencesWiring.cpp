@@ -20,7 +20,6 @@
 #include "ui/Captions.h"
 #include "ui/LocalizeMenus.h"
 #include "ui/StepWindow.h"
-#include "ui/Seams.h"
 
 namespace qv {
 

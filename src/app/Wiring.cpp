@@ -45,11 +45,11 @@
 #include "shell/PrintSummaryView.h"
 #include "shell/PrintWindow.h"
 #include "shell/SelectionSummary.h"
+#include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "ui/GalleryDialog.h"
 #include "ui/Messages.h"
-#include "ui/Seams.h"
 #include "ui/StepWindow.h"
 
 namespace qv {
@@ -58,8 +58,8 @@ namespace {
 
 // The indicator step: its maker, the search window's reach into its available list, and the
 // print command of its selected list.
-void InstallIndicatorStep() {
-  RegisterStepWindow(QStringLiteral("frmIndicators"), [](QWidget* parent) -> QWidget* {
+void InstallIndicatorStep(StepWindows& steps) {
+  steps.indicators = [](QWidget* parent) -> QWidget* {
     auto* w = new frmIndicators(parent);
     SearchTargets targets = SearchTargetsRef();
     targets.currentIndicatorOption = [w] { return w->mCurrentIndOptionSelected; };
@@ -72,7 +72,7 @@ void InstallIndicatorStep() {
       BindSearchTargets(std::move(gone));
     });
     return w;
-  });
+  };
   IndicatorStepHooks hooks;
   hooks.printSummary = [](const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems,
                           int columns, int option, QWidget* caller) {
@@ -161,16 +161,18 @@ void InstallSubsystemWindows() {
   BindMetadataSheetWindow(&frmInformationSheet::ShowDocument);
   InstallPopupTables();
   // The step windows the main window makes on first use.
-  RegisterStepWindow(QStringLiteral("frmTime"), [](QWidget* parent) { return new frmTime(parent); });
+  StepWindows steps;
+  steps.time = [](QWidget* parent) -> QWidget* { return new frmTime(parent); };
   // The selection's change flag, which the navigation takes and the start of a run raises.
   BindSelectionChanges({[] { selection::SelectionStateRef().bSelectionChanged = true; },
                         [] { return std::exchange(selection::SelectionStateRef().bSelectionChanged, false); }});
-  RegisterStepWindow(QStringLiteral("frmAreas"), [](QWidget* parent) { return new areas::frmAreas(parent); });
-  InstallIndicatorStep();
+  steps.areas = [](QWidget* parent) -> QWidget* { return new areas::frmAreas(parent); };
+  InstallIndicatorStep(steps);
   // The print entry of the time and area steps' selected lists.
   BindSelectionSummary(&PrintSummaryView);
   // The data view, the fourth step, and the print window its workbook is printed from.
-  RegisterStepWindow(QStringLiteral("frmData"), [](QWidget* parent) -> QWidget* { return new frmData(parent); });
+  steps.data = [](QWidget* parent) -> QWidget* { return new frmData(parent); };
+  BindStepWindows(std::move(steps));
   // What the data view takes out of the selection's data, for every other reader of it.
   BindCurrentDataFilter([] { return dataview::DataViewStateRef().Filter(); });
   BindPrintWindow([](const QString& path, QWidget* parent) {

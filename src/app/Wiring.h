@@ -1,6 +1,6 @@
 // The one place that wires the subsystems together: every window that the core or another
-// subsystem reaches through an interface is registered here, at start-up, before the main
-// window loads.
+// subsystem reaches through an interface is bound here (and the popup tables registered), at
+// start-up, before the main window loads; what is bound here lasts for the run.
 #pragma once
 
 namespace qv {

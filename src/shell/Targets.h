@@ -1,8 +1,8 @@
 // What the main window's menu commands and popup menus reach: its own panels, core routines,
 // the data view and the windows' popup commands; the main window calls them only through this
 // interface. The windows other subsystems build it reaches through their bound functions (the
-// preferences and the metadata browser, preferences/PreferencesWindows.h) and the gallery's
-// registry (ui/Seams.h). The running program's targets are
+// preferences and the metadata browser, preferences/PreferencesWindows.h; the gallery window,
+// gallery/GalleryWindow.h). The running program's targets are
 // WindowMenuTargets; tests put their own in its place.
 #pragma once
 
@@ -48,7 +48,7 @@ class IMenuTargets {
   virtual void SetStatusBarVisible(bool visible) = 0;
 
   // Windows and reports. The preferences dialog and the metadata browser are reached through
-  // preferences/PreferencesWindows.h, the gallery window through its registry (ui/Seams.h).
+  // preferences/PreferencesWindows.h, the gallery window through gallery/GalleryWindow.h.
   virtual void OpenFolder(const QString& path) = 0;
   virtual void ValidationReportXLS(const QString& databasePath) = 0;
   virtual void ShowAbout() = 0;       // modal

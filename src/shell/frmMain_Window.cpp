@@ -27,10 +27,10 @@
 #include "platform/sql/LongWork.h"
 #include "shell/Activatable.h"
 #include "shell/StartPageHooks.h"
+#include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "ui/WindowTips.h"
-#include "ui/Seams.h"
 
 namespace qv {
 

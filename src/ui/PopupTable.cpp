@@ -5,7 +5,7 @@
 namespace qv {
 
 void RegisterPopupTable(PopupTable table) {
-  QList<PopupTable>& tables = UiSeamsRef().popups;
+  QList<PopupTable>& tables = PopupTableRegistry();
   for (PopupTable& t : tables) {
     if (t.container == table.container) {
       t = std::move(table);
@@ -15,8 +15,8 @@ void RegisterPopupTable(PopupTable table) {
   tables.push_back(std::move(table));
 }
 
-const QList<PopupTable>& PopupTables() { return UiSeamsRef().popups; }
+const QList<PopupTable>& PopupTables() { return PopupTableRegistry(); }
 
-void ClearPopupTables() { UiSeamsRef().popups.clear(); }
+void ClearPopupTables() { PopupTableRegistry().clear(); }
 
 }  // namespace qv

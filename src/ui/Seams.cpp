@@ -1,11 +1,11 @@
-// The process's one set of seams between the shell and the subsystems.
+// The process's one registry of popup tables.
 #include "ui/Seams.h"
 
 namespace qv {
 
-UiSeams& UiSeamsRef() {
-  static UiSeams seams;
-  return seams;
+QList<PopupTable>& PopupTableRegistry() {
+  static QList<PopupTable> tables;
+  return tables;
 }
 
 }  // namespace qv

@@ -8,8 +8,6 @@
 
 #include "core/WindowHooks.h"
 #include "ui/Messages.h"
-#include "ui/PopupOwners.h"
-#include "ui/Seams.h"
 
 namespace qv {
 
@@ -18,7 +16,17 @@ StepProgress::~StepProgress() { CallEndProgressBar(); }
 void StepProgress::Set(int value) { CallSetProgressValue(value); }
 void StepProgress::Say(const QString& caption) { CallSetProgressCaption(caption); }
 
-IStepHost* StepHost() { return UiSeamsRef().stepHost; }
+namespace {
+
+// The main window's own handle, set and taken away by it.
+IStepHost*& Host() {
+  static IStepHost* host = nullptr;
+  return host;
+}
+
+}  // namespace
+
+IStepHost* StepHost() { return Host(); }
 
 bool StepStatus::Say(const QWidget& window, const QString& text) {
   IStepHost* host = StepHost();
@@ -38,7 +46,7 @@ void StepStatus::Shown() {
   hasPending_ = false;
   if (IStepHost* host = StepHost()) host->SetStatusText(pending_);
 }
-void SetStepHost(IStepHost* host) { UiSeamsRef().stepHost = host; }
+void SetStepHost(IStepHost* host) { Host() = host; }
 
 QList<QAction*> PopupEntriesOf(const QString& menu) {
   IStepHost* host = StepHost();
@@ -52,24 +60,6 @@ void SetPopupEntry(const QList<QAction*>& entries, int index, int visible, int e
 }
 
 void ShowPopupCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }
-
-// Each step window made owns its popup entries under its name for as long as it lives.
-void RegisterStepWindow(const QString& name, StepWindowMaker maker) {
-  if (maker) {
-    maker = [name, make = std::move(maker)](QWidget* parent) -> QWidget* {
-      QWidget* w = make(parent);
-      if (IStepWindow* step = AsStepWindow(w))
-        RegisterPopupOwner(name, w,
-                           [step](const QString& menu, int level, int& index) { step->PopupCommand(menu, level, index); });
-      return w;
-    };
-  }
-  UiSeamsRef().stepWindows.insert(name, std::move(maker));
-}
-
-StepWindowMaker StepWindowMakerFor(const QString& name) { return UiSeamsRef().stepWindows.value(name); }
-
-void ClearStepWindows() { UiSeamsRef().stepWindows.clear(); }
 
 IStepWindow* AsStepWindow(QWidget* window) { return dynamic_cast<IStepWindow*>(window); }
 

@@ -1,9 +1,9 @@
 // The meeting point of the main window and its four step windows (frmIndicators, frmTime,
 // frmAreas, frmData).
 //
-// A step window is a QWidget that also implements IStepWindow; the program's wiring registers a
-// maker for it at start-up (RegisterStepWindow, into the seams of ui/Seams.h) and the main window
-// makes it on first use, as a child of its central area. The main window reaches a loaded step
+// A step window is a QWidget that also implements IStepWindow; the program's wiring binds a
+// maker for it at start-up (BindStepWindows, shell/StepWindows.h) and the main window makes it on
+// first use, as a child of its central area. The main window reaches a loaded step
 // window only through IStepWindow; the step window reaches the main window only through
 // IStepHost. Neither includes the other's header.
 #pragma once
@@ -115,7 +115,8 @@ class StepStatus {
   bool hasPending_ = false;
 };
 
-// The main window, once it has been made; null before (and in tests of a step window alone).
+// The main window, once it has been made; null before (and in tests of a step window alone). The
+// main window sets itself when it is made and takes itself away at its end; a reset keeps it.
 IStepHost* StepHost();
 void SetStepHost(IStepHost* host);
 
@@ -125,16 +126,6 @@ QList<QAction*> PopupEntriesOf(const QString& menu);
 void SetPopupEntry(const QList<QAction*>& entries, int index, int visible, int enabled);
 // The popups' count command: the number, shown as it is with the OK button.
 void ShowPopupCount(int count);
-
-using StepWindowMaker = std::function<QWidget*(QWidget* parent)>;
-// Registers the maker of the step window `name` ("frmIndicators", "frmTime", "frmAreas",
-// "frmData"); a later registration of the same name replaces the earlier one. The widget made
-// must also implement IStepWindow.
-void RegisterStepWindow(const QString& name, StepWindowMaker maker);
-// The registered maker of `name`, empty when none is.
-StepWindowMaker StepWindowMakerFor(const QString& name);
-// Drops every registration (test isolation).
-void ClearStepWindows();
 
 // The IStepWindow side of a loaded window, or null.
 IStepWindow* AsStepWindow(QWidget* window);

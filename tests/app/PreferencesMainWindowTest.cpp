@@ -26,7 +26,7 @@
 #include "shell/frmSplash.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
-#include "ui/Seams.h"
+#include "shell/StepWindows.h"
 
 using namespace qv;
 
@@ -72,7 +72,7 @@ class PreferencesMainWindowTest : public qv::test::QtStateTest {
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() {
     QtStateTest::init();
-    ClearStepWindows();
+    BindStepWindows({});
     InstallSubsystemWindows();
   }
   void cleanup() {

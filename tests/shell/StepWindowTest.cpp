@@ -12,6 +12,7 @@
 #include "app/Wiring.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "support/StateReset.h"
 #include "ui/PopupOwners.h"
@@ -66,11 +67,12 @@ struct Fixture {
   frmMain w;
   Fixture() {
     ResetApp();
-    ClearStepWindows();
+    StepWindows steps;
     for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"})
-      RegisterStepWindow(QString::fromLatin1(name), [this](QWidget* parent) { return new RecordingStep(log, parent); });
+      *steps.Of(QString::fromLatin1(name)) = [this](QWidget* parent) { return new RecordingStep(log, parent); };
+    BindStepWindows(std::move(steps));
   }
-  ~Fixture() { ClearStepWindows(); }
+  ~Fixture() { BindStepWindows({}); }
 };
 
 }  // namespace

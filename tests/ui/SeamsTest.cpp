@@ -12,9 +12,11 @@
 #include "preferences/PreferencesWindows.h"
 #include "selection/queries/SearchTargets.h"
 #include "shell/StartPageHooks.h"
+#include "shell/StepWindows.h"
 #include "ui/PopupOwners.h"
 #include "ui/PopupTable.h"
 #include "ui/Seams.h"
+#include "ui/StepWindow.h"
 
 namespace {
 
@@ -32,7 +34,9 @@ class FakeHost : public IStepHost {
 TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   FakeHost host;
   SetStepHost(&host);
-  RegisterStepWindow("frmTime", [](QWidget*) -> QWidget* { return nullptr; });
+  StepWindows steps;
+  steps.time = [](QWidget*) -> QWidget* { return nullptr; };
+  BindStepWindows(steps);
   DataViewWizards wizards;
   wizards.table = [](QWidget*) {};
   BindDataViewWizards(wizards);
@@ -62,7 +66,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_FALSE(CoreSeamsRef().selectionProbe);
 
   SetStepHost(nullptr);
-  ClearStepWindows();
+  BindStepWindows({});
   BindDataViewWizards({});
   ClearPopupTables();
   BindPreferencesWindows({});

@@ -19,6 +19,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "selection/areas/frmAreas.h"
 #include "shell/FavouriteFixture.h"
+#include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "support/AppFixture.h"
@@ -89,7 +90,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     App().lDataExistsMode = 1;
     App().sDataExistsFilter.clear();
     App().sAreaTabs = {true, true};
-    ClearStepWindows();
+    BindStepWindows({});
     InstallSubsystemWindows();
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
@@ -143,7 +144,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
 
     CoreSeamsRef().mainWindow = nullptr;
     w.reset();
-    ClearStepWindows();
+    BindStepWindows({});
   }
 
   // The step's long work shows its stages in the main window's status-bar progress bar (its
@@ -154,7 +155,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     ResetApp();
     AppFixture app;
     QVERIFY(app.ok());
-    ClearStepWindows();
+    BindStepWindows({});
     InstallSubsystemWindows();
     responder::ScopedResponder r;
     auto w = StartMainWindow(app);
@@ -220,7 +221,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(step()->lstSelected1->Items().Count() > 0);
     disconnect(w->PB_Child, nullptr, w.get(), nullptr);
     ExitMainWindow(w, r);
-    ClearStepWindows();
+    BindStepWindows({});
   }
 
   // The main window makes the selection steps' windows ahead of time while the user is on
@@ -235,7 +236,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(QFile::copy(app.sampleDatabase(), other));
     QVERIFY(
         sql::Connection::Open(other)->Execute("UPDATE Area_en SET AreaName = 'Renamed Region' WHERE AreaID = '001'"));
-    ClearStepWindows();
+    BindStepWindows({});
     InstallSubsystemWindows();
     responder::ScopedResponder r;
     r.Queue("*", "OK");
@@ -310,7 +311,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(third->lstSelected1->Items().Text(1), QString("Renamed Region"));
     QCOMPARE(cnQuorSel().Scalar("SELECT AreaName FROM _SelArea").toString(), QString("Renamed Region"));
     ExitMainWindow(w, r);
-    ClearStepWindows();
+    BindStepWindows({});
   }
 };
 
