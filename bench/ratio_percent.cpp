@@ -32,7 +32,6 @@
 #include "StepBench.h"
 #include "CalcBench.h"
 #include "calculations/ratio/LogWorkbook.h"
-#include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/LogPreview.h"
@@ -156,7 +155,6 @@ void BM_PercentPreview_AgainstSql(benchmark::State& state) {
   qv::bench::CalcOpened opened(sized.path);
   if (!qv::bench::Ready(state, opened.error)) return;
   qv::calc::Calc().bCalcDataChanged = true;
-  qv::calc::RegisterRatioKinds();
   qv::calc::frmCalculates w(nullptr, 0);
   if (!w.Form_Load()) return state.SkipWithError("the wizard did not open");
   qv::calc::Calc().sCalcOutputFolder = opened.dir.path();

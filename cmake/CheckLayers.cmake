@@ -52,6 +52,7 @@ set(bound_by_app
     dataview/DataViewRequery.h
     dataview/DataViewWizards.h
     editor/EditorHooks.h
+    calculations/wizard/KindTable.h
     presentations/table/TableWizardHooks.h
     selection/indicators/IndicatorStepHooks.h
     shell/DesktopHooks.h
@@ -79,7 +80,7 @@ set(family_libraries
     "calculations/wizard/|calc_work|0" "calculations/output/|calc_output|1" "calculations/ratio/|calc_ratio|2"
     "calculations/aggregate/|calc_aggregate|3" "calculations/wizard/frm|calc_wizard|4"
     "calculations/wizard/NumberKeys|calc_wizard|4" "calculations/wizard/DataEntryStep|calc_wizard|4"
-    "calculations/wizard/LogPreview|calc_wizard|4")
+    "calculations/wizard/LogPreview|calc_wizard|4" "calculations/wizard/KindTable|calc_wizard|4")
 
 # The library and rank of the file at `path` (below src/); empty outside every family.
 function(library_of path out_library out_rank)

@@ -4,8 +4,6 @@
 #include <QObject>
 #include <utility>
 
-#include "calculations/aggregate/AggregateKinds.h"
-#include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
@@ -109,14 +107,12 @@ void InstallGraphWizard(DataViewWizards& wizards) {
 // The calculation wizard, opened by the data view's calculation choice over the data view's
 // filter; the new database its Finish writes opens in the main window as the address bar opens one.
 void InstallCalculationWizard(DataViewWizards& wizards) {
-  calc::RegisterRatioKinds();
   // Each new query of the data view has the wizard refill _Data on its next opening.
   BindDataViewRequery([] { calc::Calc().bCalcDataChanged = true; });
   wizards.calculation = [](QWidget* dataView) {
     const auto* view = qobject_cast<const frmData*>(dataView);
     calc::frmCalculates::ShowWizard(dataView, view ? view->iCalcType : 0, CurrentDataFilter());
   };
-  calc::RegisterAggregateKinds();
   BindDatabaseOpener([](const QString& path) {
     frmMain* main = frmMain::Instance();
     return main && main->Address() && main->Address()->OpenWrittenDatabase(path);

@@ -222,10 +222,10 @@ class IndexKind : public AggregateKind {
 
 }  // namespace
 
-void RegisterAggregateKinds() {
-  RegisterCalculationKind(QStringLiteral("TRANSFORM"), [] { return std::make_unique<TransformKind>(); });
-  RegisterCalculationKind(QStringLiteral("SUBTOTAL"), [] { return std::make_unique<SubtotalKind>(); });
-  RegisterCalculationKind(QStringLiteral("COMPOSITE INDEX"), [] { return std::make_unique<IndexKind>(); });
-}
+std::unique_ptr<ICalculationKind> MakeTransformKind() { return std::make_unique<TransformKind>(); }
+
+std::unique_ptr<ICalculationKind> MakeSubtotalKind() { return std::make_unique<SubtotalKind>(); }
+
+std::unique_ptr<ICalculationKind> MakeIndexKind() { return std::make_unique<IndexKind>(); }
 
 }  // namespace qv::calc

@@ -4,9 +4,16 @@
 // entry step reads (Calc().vCalcLog; SubWiz and the run's unit for the subtotal).
 #pragma once
 
+#include <memory>
+
+#include "calculations/wizard/CalcKind.h"
+
 namespace qv::calc {
 
-// Registers the three kinds under their names.
-void RegisterAggregateKinds();
+// The three kinds, each made anew for one opening of the wizard; the wizard's table of kinds
+// names them.
+std::unique_ptr<ICalculationKind> MakeTransformKind();
+std::unique_ptr<ICalculationKind> MakeSubtotalKind();
+std::unique_ptr<ICalculationKind> MakeIndexKind();
 
 }  // namespace qv::calc

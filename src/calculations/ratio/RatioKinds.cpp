@@ -40,13 +40,16 @@ class RatioKind : public ICalculationKind {
 
 }  // namespace
 
-void RegisterRatioKinds() {
-  RegisterCalculationKind(QStringLiteral("PERCENT"),
-                          [] { return std::make_unique<RatioKind>(QStringLiteral("PERCENT"), &FillStep4ForLOG_PERCENT); });
-  RegisterCalculationKind(QStringLiteral("HMINUS"),
-                          [] { return std::make_unique<RatioKind>(QStringLiteral("HMINUS"), &FillStep4ForHMINUS); });
-  RegisterCalculationKind(QStringLiteral("FORMULA"),
-                          [] { return std::make_unique<RatioKind>(QStringLiteral("FORMULA"), &FillStep4ForFORMULA); });
+std::unique_ptr<ICalculationKind> MakePercentKind() {
+  return std::make_unique<RatioKind>(QStringLiteral("PERCENT"), &FillStep4ForLOG_PERCENT);
+}
+
+std::unique_ptr<ICalculationKind> MakeHMinusKind() {
+  return std::make_unique<RatioKind>(QStringLiteral("HMINUS"), &FillStep4ForHMINUS);
+}
+
+std::unique_ptr<ICalculationKind> MakeFormulaKind() {
+  return std::make_unique<RatioKind>(QStringLiteral("FORMULA"), &FillStep4ForFORMULA);
 }
 
 }  // namespace qv::calc

@@ -1,5 +1,5 @@
-// The previews of the per cent, 100 minus and formula calculations, and their registration as
-// the calculation kinds "PERCENT", "HMINUS" and "FORMULA".
+// The previews of the per cent, 100 minus and formula calculations, and the calculation kinds
+// "PERCENT", "HMINUS" and "FORMULA" made of them, which the wizard's table of kinds names.
 //
 // Each preview computes from the input's _Data and settings and writes the log workbook
 // (LogWorkbook.h) with formulas that carry their values, one result row per result. A preview
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "calculations/wizard/CalcKind.h"
 
@@ -24,7 +25,9 @@ inline constexpr int kHMinusFirstRow = 11;   // 100 minus: one row per data valu
 inline constexpr int kFormulaNoResultRow = 8;  // formula: the areas left without a result
 inline constexpr int kFormulaFirstRow = 12;  // formula: one row per area, the result in column T + 3
 
-// Registers the three kinds (the program's start and tests).
-void RegisterRatioKinds();
+// The three kinds, each made anew for one opening of the wizard.
+std::unique_ptr<ICalculationKind> MakePercentKind();
+std::unique_ptr<ICalculationKind> MakeHMinusKind();
+std::unique_ptr<ICalculationKind> MakeFormulaKind();
 
 }  // namespace qv::calc

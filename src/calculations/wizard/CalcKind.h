@@ -2,10 +2,9 @@
 // the selection's rows in the working database's _Data and the settings the user gave) and a
 // progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
 // algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
-// kind gives back and writes the data entry spreadsheet and the new database from it; a kind
-// is registered under its name at start-up, so a new kind slots in without a change to the
-// wizard. A kind that is not registered makes the wizard's later steps say that they are not
-// available yet.
+// kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
+// stand below the wizard, which makes the one the user chose from its table of name to maker
+// (calculations/wizard/KindTable.h), so a new kind is its own files and one line of that table.
 #pragma once
 
 #include <QList>
@@ -127,16 +126,8 @@ class ICalculationKind {
   virtual void Back(int fromStep) { (void)fromStep; }
 };
 
-using CalculationKindMaker = std::function<std::unique_ptr<ICalculationKind>()>;
-
 // Names of the kinds by calculation type 0 to 5: "PERCENT", "HMINUS", "FORMULA",
 // "COMPOSITE INDEX", "TRANSFORM", "SUBTOTAL" (the data view's list keys); empty outside.
 QString CalculationKindName(int calcType);
-
-// A later registration of the same name replaces the earlier one; an empty maker removes it.
-void RegisterCalculationKind(const QString& name, CalculationKindMaker maker);
-CalculationKindMaker CalculationKindFor(const QString& name);
-// Drops every registration (test isolation).
-void ClearCalculationKinds();
 
 }  // namespace qv::calc

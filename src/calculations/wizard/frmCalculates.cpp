@@ -28,6 +28,7 @@
 
 #include "calculations/wizard/CalcData.h"
 #include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/KindTable.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
 #include "calculations/wizard/KindSteps.h"

@@ -11,6 +11,7 @@
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcData.h"
 #include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/KindTable.h"
 #include "calculations/wizard/CalcState.h"
 #include "core/Database.h"
 #include "dataview/DataViewFixture.h"
@@ -141,9 +142,6 @@ class CalcKindsTest : public qv::test::QtStateTest {
 
  private slots:
   void eachKindGivesPlainSqlsFiguresFromItsInputAlone() {
-    ClearCalculationKinds();
-    RegisterRatioKinds();
-    RegisterAggregateKinds();
     for (const KindRun& k : KindRuns()) {
       test::DataViewFixture fx(QString(), "Uneven.mdb");
       QVERIFY(fx.ok());
@@ -185,7 +183,6 @@ class CalcKindsTest : public qv::test::QtStateTest {
       const bool bySubgroup = k.kind == "HMINUS" || k.kind == "TRANSFORM" || k.kind == "SUBTOTAL";
       QCOMPARE(FiguresOf(rows, bySubgroup), expected);
     }
-    ClearCalculationKinds();
   }
 };
 

@@ -23,6 +23,7 @@
 #include "calculations/output/LogReaders.h"
 #include "calculations/wizard/CalcData.h"
 #include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/KindTable.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "calculations/OpenCalcWizard.h"
@@ -169,8 +170,10 @@ const char* const kFirstTwoSeries =
 void PrepareRowsWizard(frmData& data) {
   qv::test::UnbindWizards();
   InstallSubsystemWindows();
-  for (int t = 0; t < 6; ++t)
-    RegisterCalculationKind(CalculationKindName(t), [] { return std::make_unique<RowsKind>(); });
+  BindCalculationKinds([](const QString& name) -> CalculationKindMaker {
+    if (name.isEmpty()) return {};
+    return [] { return std::make_unique<RowsKind>(); };
+  });
   data.iCalcType = 1;
 }
 
@@ -791,7 +794,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
              (QStringList{"001001001|8.5", "001001|12.5"}));
     QVERIFY(QFile::exists(Calc().sCalcOutputFile));
     qv::test::UnbindWizards();
-    ClearCalculationKinds();
+    BindCalculationKinds({});
   }
 
   // Finish through the real main window: a Finish that fails says so and keeps the open
@@ -975,7 +978,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
                                  .toInt() +
                              2));
     qv::test::UnbindWizards();
-    ClearCalculationKinds();
+    BindCalculationKinds({});
   }
 
   // The log and the data entry spreadsheet show their print command while the wizard is
@@ -1046,7 +1049,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(saved.value()->SheetAt(0)->GetValue(11, 4).number, 42.0);
     QVERIFY(!r.ShownKeys().contains("BuildDatabase"));
     qv::test::UnbindWizards();
-    ClearCalculationKinds();
+    BindCalculationKinds({});
   }
 };
 

@@ -81,13 +81,8 @@ struct Previews {
       data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
-    ClearCalculationKinds();
-    RegisterRatioKinds();
   }
-  ~Previews() {
-    qv::test::UnbindWizards();
-    ClearCalculationKinds();
-  }
+  ~Previews() { qv::test::UnbindWizards(); }
   bool ok() const { return data != nullptr; }
   bool Run(int type, responder::ScopedResponder& r, const std::function<void(frmCalculates&)>& drive) {
     return qv::test::OpenCalcWizard(data.get(), type, r, drive, [](frmCalculates& wizard) {

@@ -32,6 +32,7 @@
 
 #include "app/Wiring.h"
 #include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/KindTable.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/OpenCalcWizard.h"
 #include "calculations/wizard/frmCalculates.h"
@@ -159,13 +160,16 @@ struct Wizard {
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
     SetStepHost(&host);
-    for (int t = 0; t < 6; ++t)
-      RegisterCalculationKind(CalculationKindName(t), [this] { return std::make_unique<FakeKind>(&kindLog); });
+    // Each of the six kinds, by its name.
+    BindCalculationKinds([this](const QString& name) -> CalculationKindMaker {
+      if (name.isEmpty()) return {};
+      return [this] { return std::make_unique<FakeKind>(&kindLog); };
+    });
   }
   ~Wizard() {
     SetStepHost(nullptr);
     qv::test::UnbindWizards();
-    ClearCalculationKinds();
+    BindCalculationKinds({});
   }
   bool ok() const { return data != nullptr; }
   // Opens the wizard of `type` as the data view's calculation choice does and runs `drive` on it.
@@ -909,7 +913,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
   void aKindThatIsNotThereSaysSo() {
     Wizard w;
     QVERIFY(w.ok());
-    ClearCalculationKinds();
+    BindCalculationKinds([](const QString&) { return CalculationKindMaker(); });
     responder::ScopedResponder r;
     r.Queue("NOT YET AVAILABLE", "OK");
     r.Queue("CALC CANCEL", "Yes");
