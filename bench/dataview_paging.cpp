@@ -142,7 +142,7 @@ BENCHMARK(BM_WholeResultPagedIn)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // The query a click on the Area Name heading runs (the grid's query without removed series,
 // ordered by the column).
 QByteArray SortedQuery() {
-  return (frmData::MakeQryWithoutDeleted() + QStringLiteral(" ORDER BY A.AreaName desc")).toUtf8();
+  return (frmData::MakeQryWithoutDeleted().sql + QStringLiteral(" ORDER BY A.AreaName desc")).toUtf8();
 }
 
 void BM_RequerySorted(benchmark::State& state) {

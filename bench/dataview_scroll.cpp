@@ -498,7 +498,7 @@ void BM_SortByValue(benchmark::State& state) {
   static SortsInMemory e;
   if (!bench::Ready(state, e.error)) return;
   sql::Connection& cn = *e.slot.Get();
-  const QString query = frmData::MakeQryWithoutDeleted();
+  const QString query = frmData::MakeQryWithoutDeleted().sql;
   const QString ours = query + QStringLiteral(" ORDER BY ") + sql::ValueOrderTerm(QStringLiteral("D.DataValue")) +
                        QStringLiteral(" desc");
   const QString plain = query + QStringLiteral(" ORDER BY D.DataValue desc");
@@ -552,6 +552,71 @@ void BM_SortByValue(benchmark::State& state) {
   state.counters["same_order"] = sameOrder ? 1 : 0;
 }
 BENCHMARK(BM_SortByValue)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The grid's statement under the data view's filter, as the builder writes it (the lists bound)
+// and with the same lists written into the statement, each opened into a result window over the
+// million rows, the two taking turns first. range(0): 0 every thousandth row removed (1,000
+// numbers), 1 every tenth removed (100,000), 2 the most-recent rows kept (the lists the wizards
+// are handed while that filter is on).
+DataFilter FilterFor(Everything& e, int kind) {
+  if (kind == 2) return DataFilter{{}, MostRecentRows(e)};
+  QList<qint64> removed;
+  const int every = kind == 0 ? 1000 : 10;
+  sql::Recordset rs = e.slot.Get()->Query("SELECT RowNId FROM Data ORDER BY RowNId");
+  for (int i = 0; rs.IsOpen() && !rs.Eof(); rs.MoveNext(), ++i)
+    if (i % every == 0) removed << rs.Value(0).toLongLong();
+  return DataFilter{removed, {}};
+}
+
+QString NumberText(const QList<qint64>& rows) {
+  QStringList numbers;
+  for (qint64 n : rows) numbers << QString::number(n);
+  return numbers.join(QLatin1Char(','));
+}
+
+void BM_OpenFilteredResult(benchmark::State& state) {
+  Everything& e = Everything::Shared();
+  if (!bench::Ready(state, e.error)) return;
+  const DataFilter filter = FilterFor(e, static_cast<int>(state.range(0)));
+  const QString order = QStringLiteral("A.AreaID");
+  // As the builder writes it.
+  const SelectionStatement bound =
+      SelectionDataQuery(SelectionDataQuery::kGridFields).Filter(filter).OrderBy(order).Statement();
+  // The same lists written out.
+  SelectionDataQuery written(SelectionDataQuery::kGridFields);
+  if (!filter.removedRows.isEmpty())
+    written.Where(QStringLiteral("D.RowNId NOT IN (") + NumberText(filter.removedRows) + QLatin1Char(')'));
+  if (!filter.mostRecentRows.isEmpty())
+    written.Where(QStringLiteral("D.RowNId IN (") + NumberText(filter.mostRecentRows) + QLatin1Char(')'));
+  written.OrderBy(order);
+  const QString forms[2] = {bound.sql, written.Sql()};
+  const QVariantList formParams[2] = {bound.Params(), {}};
+  double wall[2] = {0, 0}, cpu[2] = {0, 0};
+  qint64 rows[2] = {0, 0};
+  int iteration = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const int f = (k + iteration) % 2;
+      QElapsedTimer clock;
+      clock.start();
+      const double cpu0 = ThreadCpuMs();
+      auto window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), forms[f], formParams[f],
+                                                        ui::DataGridModel::kBlockRows);
+      rows[f] = window->IsOpen() ? window->RowCount() : -1;
+      cpu[f] += ThreadCpuMs() - cpu0;
+      wall[f] += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      window.reset();
+    }
+    ++iteration;
+  }
+  state.counters["rows"] = static_cast<double>(rows[0]);
+  state.counters["same_rows"] = rows[0] == rows[1] ? 1 : 0;
+  state.counters["bound_ms"] = wall[0] / std::max(1, iteration);
+  state.counters["written_ms"] = wall[1] / std::max(1, iteration);
+  state.counters["ratio"] = wall[0] / wall[1];
+  state.counters["ratio_cpu"] = cpu[0] / cpu[1];
+}
+BENCHMARK(BM_OpenFilteredResult)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -64,7 +64,7 @@ struct LargestIndicator : qv::bench::WorkingDatabase {
     }
     bool changed = true;
     qv::CreateDistinctIUSTables(*cn, changed);
-    values = cn->Scalar("SELECT count(*)" + qv::table::SelectionSource(qv::DataFilter{})).toLongLong();
+    values = cn->Scalar("SELECT count(*)" + qv::table::SelectionSource(qv::DataFilter{}).sql).toLongLong();
   }
 };
 

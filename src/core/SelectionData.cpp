@@ -1,6 +1,7 @@
 // The selection-data query builder (see SelectionData.h).
 #include "core/SelectionData.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qv {
@@ -47,13 +48,16 @@ QList<qint64> DataFilter::ParseRows(const QString& list) {
   return rows;
 }
 
-QString DataFilter::Condition() const {
-  QString condition;
-  if (!removedRows.isEmpty())
-    condition += QStringLiteral(" AND D.RowNId NOT IN (") + NumberList(removedRows) + QStringLiteral(") ");
-  if (!mostRecentRows.isEmpty())
-    condition += QStringLiteral(" AND D.RowNId IN (") + NumberList(mostRecentRows) + QStringLiteral(") ");
-  return condition;
+QVariantList SelectionStatement::Params() const {
+  QList<std::pair<qsizetype, QVariant>> placed;
+  for (auto it = bindings.begin(); it != bindings.end(); ++it) {
+    const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+    placed.append({sql.indexOf(name), it.value()});
+  }
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QVariantList params;
+  for (const auto& p : placed) params << p.second;
+  return params;
 }
 
 DataFilter CurrentDataFilter() {
@@ -103,26 +107,22 @@ SelectionDataQuery& SelectionDataQuery::Join(const QString& join) {
   return *this;
 }
 
-SelectionDataQuery& SelectionDataQuery::Where(const QString& condition) {
+SelectionDataQuery& SelectionDataQuery::Where(const QString& condition, const QVariantMap& bindings) {
   conditions_ << condition;
+  bindings_.insert(bindings);
   return *this;
 }
 
 SelectionDataQuery& SelectionDataQuery::Filter(const DataFilter& filter) {
-  filter_ += filter.Condition();
-  return *this;
-}
-
-SelectionDataQuery& SelectionDataQuery::BoundFilter(const DataFilter& filter) {
   auto json = [](const QList<qint64>& rows) {
     return QLatin1Char('[') + NumberList(rows) + QLatin1Char(']');
   };
   if (!filter.removedRows.isEmpty()) {
-    filter_ += QStringLiteral(" AND D.RowNId NOT IN (SELECT value FROM json_each(:removed)) ");
+    conditions_ << QStringLiteral("D.RowNId NOT IN (SELECT value FROM json_each(:removed))");
     bindings_.insert(QStringLiteral(":removed"), json(filter.removedRows));
   }
   if (!filter.mostRecentRows.isEmpty()) {
-    filter_ += QStringLiteral(" AND D.RowNId IN (SELECT value FROM json_each(:kept)) ");
+    conditions_ << QStringLiteral("D.RowNId IN (SELECT value FROM json_each(:kept))");
     bindings_.insert(QStringLiteral(":kept"), json(filter.mostRecentRows));
   }
   return *this;
@@ -144,15 +144,7 @@ QString SelectionDataQuery::From() const {
   QStringList conditions;
   if (!keepDeleted_) conditions << kShownPairs;
   for (const QString& c : conditions_) conditions << QLatin1Char('(') + c.trimmed() + QLatin1Char(')');
-  QString filter = filter_.trimmed();
-  // The filter's conditions each begin with AND; with no condition before them the first one
-  // leads the WHERE clause.
-  if (conditions.isEmpty() && filter.startsWith(QLatin1String("AND "), Qt::CaseInsensitive)) {
-    conditions << filter.mid(4).trimmed();
-    filter.clear();
-  }
   if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  if (!filter.isEmpty()) sql += QLatin1Char(' ') + filter;
   return sql + QLatin1Char(' ');
 }
 
@@ -179,20 +171,22 @@ QString SelectedPairsQuery(const QString& fields, const QString& table) {
          kShownPairs;
 }
 
-QString DataTableInsert(const DataFilter& filter) {
-  return QStringLiteral("INSERT INTO _Data (") + SelectionDataQuery::kDataTableColumns + QStringLiteral(") ") +
-         SelectionDataQuery(SelectionDataQuery::kDataTableFields).Filter(filter).Sql();
+SelectionStatement DataTableInsert(const DataFilter& filter) {
+  SelectionStatement st = SelectionDataQuery(SelectionDataQuery::kDataTableFields).Filter(filter).Statement();
+  st.sql = QStringLiteral("INSERT INTO _Data (") + SelectionDataQuery::kDataTableColumns + QStringLiteral(") ") + st.sql;
+  return st;
 }
 
-QString MapDataInsert(bool withSubgroup, const DataFilter& filter) {
+SelectionStatement MapDataInsert(bool withSubgroup, const DataFilter& filter) {
   SelectionDataQuery q(SelectionDataQuery::kMapDataFields);
   q.Where(QStringLiteral("IUS.[Indicator] = :indicator"));
   if (withSubgroup) q.Where(QStringLiteral("IUS.Subpop = :subgroup"));
   q.Where(QStringLiteral("IUS.Unit = :unit"))
       .Filter(filter)
       .OrderBy(QStringLiteral("T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], IUS.Subpop, IUS.Unit, IUS.Source"));
-  return QStringLiteral("INSERT INTO _MapData (") + SelectionDataQuery::kMapDataColumns + QStringLiteral(") ") +
-         q.Sql();
+  SelectionStatement st = q.Statement();
+  st.sql = QStringLiteral("INSERT INTO _MapData (") + SelectionDataQuery::kMapDataColumns + QStringLiteral(") ") + st.sql;
+  return st;
 }
 
 }  // namespace qv

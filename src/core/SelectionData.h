@@ -18,7 +18,8 @@
 //    unless the query asks for the whole selection;
 //  - the data view's filter: the rows the user removed and, while the most-recent filter is on,
 //    the rows it keeps. It travels between windows as that value (DataFilter), never as a
-//    condition text, so only whole numbers ever reach the statement.
+//    condition text, and reaches every statement as bound values, so only whole numbers ever
+//    reach it and a list of a hundred thousand rows costs no statement text.
 // Field lists, further conditions, work-table joins, grouping and order are the caller's; the
 // builder only puts them in their places.
 #pragma once
@@ -39,11 +40,18 @@ struct DataFilter {
   // The removed rows of the data view's list ("12, 40,7"); entries that are not whole numbers
   // are skipped.
   static QList<qint64> ParseRows(const QString& list);
-  // The condition the filter adds to a selection-data query: " AND D.RowNId NOT IN (...) " and
-  // " AND D.RowNId IN (...) " as they apply, or "" when the filter keeps every row.
-  QString Condition() const;
   bool IsEmpty() const { return removedRows.isEmpty() && mostRecentRows.isEmpty(); }
   bool operator==(const DataFilter&) const = default;
+};
+
+// A statement that reads the selection's data, with the values of its named parameters.
+struct SelectionStatement {
+  QString sql;
+  QVariantMap bindings;
+  // The same values by position, for what binds by position (a result window, a crosstab,
+  // a scalar): SQLite numbers named parameters in the order they first appear. Holds for the
+  // statement with text added before or after it, as long as that text has no parameters.
+  QVariantList Params() const;
 };
 
 // The data view's current filter, for the windows outside the data view that read its rows
@@ -76,13 +84,12 @@ class SelectionDataQuery {
   SelectionDataQuery& KeepDeleted();
   // A join of a work table after the selection's, e.g. " INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId".
   SelectionDataQuery& Join(const QString& join);
-  // A further condition, written without its leading AND; values travel as bound parameters.
-  SelectionDataQuery& Where(const QString& condition);
+  // A further condition, written without its leading AND; values travel as bound parameters,
+  // named ones given here with their values.
+  SelectionDataQuery& Where(const QString& condition, const QVariantMap& bindings = {});
+  // The data view's filter. Each list goes as one bound JSON array of numbers (":removed",
+  // ":kept"), however long it is: the statement's text is the same for every filter.
   SelectionDataQuery& Filter(const DataFilter& filter);
-  // The same filter with its lists bound instead of written out: each list goes as one JSON
-  // array of numbers, bound by name (":removed", ":kept"), however long it is. Bindings() holds
-  // the values to bind.
-  SelectionDataQuery& BoundFilter(const DataFilter& filter);
   SelectionDataQuery& GroupBy(const QString& fields);
   SelectionDataQuery& OrderBy(const QString& fields);
 
@@ -93,6 +100,9 @@ class SelectionDataQuery {
   QString Sql() const;
   // The values the statement's named parameters take (empty when it has none).
   const QVariantMap& Bindings() const { return bindings_; }
+  // The whole statement, and From(), with their values.
+  SelectionStatement Statement() const { return {Sql(), bindings_}; }
+  SelectionStatement Source() const { return {From(), bindings_}; }
 
  private:
   QString fields_;
@@ -101,7 +111,6 @@ class SelectionDataQuery {
   bool keepDeleted_ = false;
   QStringList joins_;
   QStringList conditions_;
-  QString filter_;
   QVariantMap bindings_;
   QString groupBy_;
   QString orderBy_;
@@ -120,11 +129,12 @@ QString SelectedPairsQuery(const QString& fields, const QString& table);
 
 // The statement that refills the calculation table: every row the data view shows, with its
 // names, into _Data (which the caller has emptied).
-QString DataTableInsert(const DataFilter& filter);
+SelectionStatement DataTableInsert(const DataFilter& filter);
 
 // The statement that refills the map theme table with the rows of one theme, matched by its
 // indicator, unit and (when not empty) subgroup names, bound as ":indicator", ":unit" and
-// ":subgroup"; ordered by period, area and names, which fixes the order of _MapDataID.
-QString MapDataInsert(bool withSubgroup, const DataFilter& filter);
+// ":subgroup" (the caller adds their values to the statement's); ordered by period, area and
+// names, which fixes the order of _MapDataID.
+SelectionStatement MapDataInsert(bool withSubgroup, const DataFilter& filter);
 
 }  // namespace qv

@@ -407,8 +407,13 @@ QString frmData::MainQuery() {
   return SelectionDataQuery(SelectionDataQuery::kGridFields).KeepDeleted().OrderBy(kStartingOrder).Sql();
 }
 
-QString frmData::MakeQryWithoutDeleted(const qv::DataFilter& filter) {
-  return SelectionDataQuery(SelectionDataQuery::kGridFields).Filter(filter).Sql();
+SelectionStatement frmData::MakeQryWithoutDeleted(const qv::DataFilter& filter) {
+  return SelectionDataQuery(SelectionDataQuery::kGridFields).Filter(filter).Statement();
+}
+
+bool frmData::StartPagingWithoutDeleted(const qv::DataFilter& filter) {
+  const SelectionStatement rows = MakeQryWithoutDeleted(filter);
+  return StartPaging(rows.sql + sSortClause, rows.Params());
 }
 
 bool frmData::CheckSelections() {
@@ -456,7 +461,7 @@ bool frmData::MakeQryForTheGrid() {
   return started;
 }
 
-bool frmData::StartPaging(const QString& query) {
+bool frmData::StartPaging(const QString& query, const QVariantList& params) {
   // The old result goes before the new one is opened: a query that fails leaves nothing of it
   // to show.
   DataGrid->Grid().SetSource(nullptr);
@@ -464,7 +469,7 @@ bool frmData::StartPaging(const QString& query) {
   {
     // The query runs whole here (a sort or a filter of a large result takes seconds).
     const dataview::LongWorkNotice longWork(*this);
-    rsNumberID = std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, QVariantList{},
+    rsNumberID = std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, params,
                                                      ui::DataGridModel::kBlockRows);
   }
   removedSinceQuery_ = 0;
@@ -995,7 +1000,7 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
           GenerateMostRecentData();
         } else {
           ResetDataGrid();
-          StartPaging(MakeQryWithoutDeleted(WizardDataFilter()) + sSortClause);
+          StartPagingWithoutDeleted(WizardDataFilter());
         }
         bStatsOutOfDate = true;
       }

@@ -83,10 +83,12 @@ class frmData : public QWidget, public IStepWindow {
   // The grid's order until the user sorts: by area code, each area's periods in order.
   static inline const QString kStartingOrder = QStringLiteral("A.AreaID, T.TimePeriod");
   // The grid's rows: every included pair's rows less what `filter` leaves out.
-  static QString MakeQryWithoutDeleted(const qv::DataFilter& filter = {});
-  // Opens the result of `query` and shows it in the grid; false (after its message) when the
-  // query fails or has no rows.
-  bool StartPaging(const QString& query);
+  static qv::SelectionStatement MakeQryWithoutDeleted(const qv::DataFilter& filter = {});
+  // Opens the result of `query` (with the values of its parameters) and shows it in the grid;
+  // false (after its message) when the query fails or has no rows.
+  bool StartPaging(const QString& query, const QVariantList& params = {});
+  // Shows the rows of MakeQryWithoutDeleted(filter) in the order of sSortClause.
+  bool StartPagingWithoutDeleted(const qv::DataFilter& filter);
   void InitializeDataViewVariables();
   void ResetDataViewOptions();
   // Rows of the result read and kept by the grid at most (older blocks are read again when

@@ -111,7 +111,7 @@ void frmData::RequerySorted(int column) {
   } else {
     ResetDataGrid();
     dataview::DataViewStateRef().mostRecentRows.clear();
-    StartPaging(MakeQryWithoutDeleted(RemovedRows()) + sSortClause);
+    StartPagingWithoutDeleted(RemovedRows());
   }
   g.SetSortIndicator(column, wasDescending ? 1 : 2);
 }
@@ -147,7 +147,7 @@ void frmData::GenerateDataTable() {
     } else {
       dataview::DataViewStateRef().mostRecentRows.clear();
       ResetDataGrid();
-      StartPaging(MakeQryWithoutDeleted(RemovedRows()) + sSortClause);
+      StartPagingWithoutDeleted(RemovedRows());
     }
   }
   DataGrid->show();
@@ -165,22 +165,23 @@ bool frmData::GenerateMostRecentData() {
   // ("IUSNId:1"), and the next statement would find no IUSNId.
   // The latest selected period with data, per included indicator-unit-subgroup and selected area,
   // over the source pairs the grid shows.
-  if (!cn.Execute(QStringLiteral("CREATE TABLE [_DataMRD] AS ") +
-                  SelectionDataQuery(QStringLiteral(
-                                         "D.IUSNId AS IUSNId, D.AreaNId AS AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod"))
-                      .Filter(removed)
-                      .GroupBy(QStringLiteral("D.IUSNId, D.AreaNId"))
-                      .Sql()))
+  const SelectionStatement latest =
+      SelectionDataQuery(QStringLiteral("D.IUSNId AS IUSNId, D.AreaNId AS AreaNId, Max(T.TimePeriod) AS MaxOfTimePeriod"))
+          .Filter(removed)
+          .GroupBy(QStringLiteral("D.IUSNId, D.AreaNId"))
+          .Statement();
+  if (!cn.Execute(QStringLiteral("CREATE TABLE [_DataMRD] AS ") + latest.sql, latest.bindings))
     Report(QStringLiteral("GenerateMostRecentData"));
   cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
   // The rows of that period, of the included source pairs only.
-  if (!cn.Execute(QStringLiteral("CREATE TABLE _DataMRD1 AS ") +
-                  SelectionDataQuery(QStringLiteral("M.IUSNId AS IUSNId, M.AreaNId AS AreaNId, M.MaxOfTimePeriod AS "
-                                                    "MaxOfTimePeriod, CStr(D.RowNId) AS MAXRowNId"))
-                      .Join(QStringLiteral("INNER JOIN _DataMRD AS M ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
-                                           "AND M.MaxOfTimePeriod = T.TimePeriod"))
-                      .Filter(removed)
-                      .Sql()))
+  const SelectionStatement rowsOfLatest =
+      SelectionDataQuery(QStringLiteral("M.IUSNId AS IUSNId, M.AreaNId AS AreaNId, M.MaxOfTimePeriod AS "
+                                        "MaxOfTimePeriod, CStr(D.RowNId) AS MAXRowNId"))
+          .Join(QStringLiteral("INNER JOIN _DataMRD AS M ON M.IUSNId = D.IUSNId AND M.AreaNId = D.AreaNId "
+                               "AND M.MaxOfTimePeriod = T.TimePeriod"))
+          .Filter(removed)
+          .Statement();
+  if (!cn.Execute(QStringLiteral("CREATE TABLE _DataMRD1 AS ") + rowsOfLatest.sql, rowsOfLatest.bindings))
     Report(QStringLiteral("GenerateMostRecentData"));
   const QString query = SelectionDataQuery(SelectionDataQuery::kGridFields)
                             .Distinct()

@@ -72,7 +72,7 @@ QString StatsQuery(const DataFilter& filter, QVariantMap* bindings) {
   SelectionDataQuery rows(QStringLiteral(
       "D.IUSNId AS IUSNId, D.SourceNId AS SourceNId, Count(D.Datavalue) AS N, Min(D.Datavalue) AS Lo, "
       "Max(D.Datavalue) AS Hi, Avg(D.Datavalue) AS Mean, VarP(D.Datavalue) * Count(D.Datavalue) AS M2"));
-  rows.BoundFilter(filter).GroupBy(QStringLiteral("D.IUSNId, D.SourceNId"));
+  rows.Filter(filter).GroupBy(QStringLiteral("D.IUSNId, D.SourceNId"));
   if (bindings) *bindings = rows.Bindings();
   const QString perSeries = rows.Sql();
   // Each series' names as the rows of the grid take them: from its selected pair.

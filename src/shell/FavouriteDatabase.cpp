@@ -64,7 +64,7 @@ bool IsValidFavoriteName(const QString& name) {
 
 QString FavouriteSelectionQuery(const QList<qint64>& removed, QVariantMap* bindings) {
   SelectionDataQuery q(SelectionDataQuery::kFavouriteFields);
-  q.BoundFilter(DataFilter{removed, {}});
+  q.Filter(DataFilter{removed, {}});
   if (bindings) *bindings = q.Bindings();
   return q.Sql();
 }

@@ -67,12 +67,21 @@ QList<Reader> Readers() {
   return {
       {"data view grid",
        [](const DataFilter& f) {
-         return StatementRows("SELECT RowNId FROM (" + frmData::MakeQryWithoutDeleted(f) + ")");
+         const SelectionStatement grid = frmData::MakeQryWithoutDeleted(f);
+         return StatementRows("SELECT RowNId FROM (" + grid.sql + ")", grid.bindings);
        },
        "D.RowNId", "", true},
-      {"table", [](const DataFilter& f) { return StatementRows("SELECT D.RowNId" + table::SelectionSource(f)); },
+      {"table",
+       [](const DataFilter& f) {
+         const SelectionStatement source = table::SelectionSource(f);
+         return StatementRows("SELECT D.RowNId" + source.sql, source.bindings);
+       },
        "D.RowNId", "", true},
-      {"graph", [](const DataFilter& f) { return StatementRows("SELECT D.RowNId" + graph::SelectionJoins(f)); },
+      {"graph",
+       [](const DataFilter& f) {
+         const SelectionStatement joins = graph::SelectionJoins(f);
+         return StatementRows("SELECT D.RowNId" + joins.sql, joins.bindings);
+       },
        "D.RowNId", "", true},
       {"calculation table _Data",
        [](const DataFilter& f) {

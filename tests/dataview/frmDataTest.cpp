@@ -826,7 +826,7 @@ class frmDataTest : public qv::test::QtStateTest {
         "SELECT name FROM sqlite_temp_master WHERE type = 'table' AND name LIKE 'qv_window_%'");
     QCOMPARE(tables.size(), 1);
     const QStringList shown = RowIdsOf("SELECT RowNId FROM temp." + tables[0] + " ORDER BY rowid", 0);
-    const QStringList plain = RowIdsOf(frmData::MakeQryWithoutDeleted() + " ORDER BY D.DataValue desc", 6);
+    const QStringList plain = RowIdsOf(frmData::MakeQryWithoutDeleted().sql + " ORDER BY D.DataValue desc", 6);
     QCOMPARE(shown.size(), plain.size());
     QVERIFY(shown == plain);
     QCOMPARE(g.Text(dataview::colRowNID, 1), plain.first());

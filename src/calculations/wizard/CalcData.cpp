@@ -11,15 +11,19 @@ namespace qv::calc {
 
 bool CreateDataTable(sql::Connection& cn, const DataFilter& filter, QString* error) {
   sql::Transaction changes(cn);
+  const SelectionStatement insert = DataTableInsert(filter);
   const bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DELETE FROM _Data")) &&
-                  cn.Execute(DataTableInsert(filter)) && changes.Commit();
+                  cn.Execute(insert.sql, insert.bindings) && changes.Commit();
   if (!ok && error) *error = cn.LastError().description;
   return ok;
 }
 
 QByteArray DataViewKey(sql::Connection& cn, const DataFilter& filter) {
   QCryptographicHash digest(QCryptographicHash::Sha1);
-  digest.addData(filter.Condition().toUtf8());
+  for (const QList<qint64>* rows : {&filter.removedRows, &filter.mostRecentRows}) {
+    digest.addData(QByteArrayView("|"));
+    for (qint64 row : *rows) digest.addData(QByteArray::number(row) + ',');
+  }
   for (const char* sql : {"SELECT IUSNId, SourceNId FROM _SelIUSNId WHERE Deleted = 0 ORDER BY IUSNId, SourceNId",
                           "SELECT AreaNId, 0 FROM _SelArea ORDER BY AreaNId",
                           "SELECT TimePeriodNId, 0 FROM _SelTimePeriod ORDER BY TimePeriodNId"}) {

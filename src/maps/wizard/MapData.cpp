@@ -44,9 +44,9 @@ Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilte
   if (!theme.ThemeChosen) {
     // The indicator, unit and subgroup of the first data row of the selection: one series, so
     // no two areas show different subgroups under one title.
-    sql::Recordset rs = cn.Query(
-        SelectionDataQuery(QStringLiteral("IUS.Indicator, IUS.Unit, IUS.Subpop")).Filter(dataFilter).Sql() +
-        QStringLiteral(" LIMIT 1"));
+    const SelectionStatement firstRow =
+        SelectionDataQuery(QStringLiteral("IUS.Indicator, IUS.Unit, IUS.Subpop")).Filter(dataFilter).Statement();
+    sql::Recordset rs = cn.Query(firstRow.sql + QStringLiteral(" LIMIT 1"), firstRow.bindings);
     theme.ThemeSubgroup.clear();
     if (!rs.IsOpen()) {
       Keep(first, cn, "Get_Data");
@@ -60,12 +60,13 @@ Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilte
   {
     sql::Transaction guard(cn);
     const QString subgroup = theme.ThemeSubgroup.trimmed();
-    QVariantMap params{{QStringLiteral(":indicator"), theme.ThemeIndicator.trimmed()},
-                       {QStringLiteral(":unit"), theme.ThemeUnit.trimmed()}};
-    if (!subgroup.isEmpty()) params.insert(QStringLiteral(":subgroup"), subgroup);
+    SelectionStatement insert = MapDataInsert(!subgroup.isEmpty(), dataFilter);
+    insert.bindings.insert(QStringLiteral(":indicator"), theme.ThemeIndicator.trimmed());
+    insert.bindings.insert(QStringLiteral(":unit"), theme.ThemeUnit.trimmed());
+    if (!subgroup.isEmpty()) insert.bindings.insert(QStringLiteral(":subgroup"), subgroup);
     // Values are written as the program shows numbers ("3", not "3.0"), so their decimals count.
     const bool filled =
-        cn.Execute("DELETE FROM _MapData") && cn.Execute(MapDataInsert(!subgroup.isEmpty(), dataFilter), params) &&
+        cn.Execute("DELETE FROM _MapData") && cn.Execute(insert.sql, insert.bindings) &&
         // One row per area code (compared as every map look-up compares codes: trimmed, without
         // case): the greatest time period, the first inserted among equals.
         cn.Execute(

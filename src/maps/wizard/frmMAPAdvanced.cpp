@@ -106,7 +106,7 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFi
   tips_ = AttachDialogTips(this, {{cmdBrowse, GetString(QStringLiteral("BROWSE"))},
                                   {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}});
-  FillList(lvIndicators, SelectionDataQuery(QStringLiteral("IUS.[Indicator]")).Distinct().Filter(filter_).Sql(), {});
+  FillList(lvIndicators, SelectionDataQuery(QStringLiteral("IUS.[Indicator]")).Distinct().Filter(filter_).Statement());
   lvIndicators->setEditText(theme_.ThemeIndicator);
   lvIndicators_Click();
   lvSubPops->setEditText(theme_.ThemeSubgroup);
@@ -136,10 +136,10 @@ frmMAPAdvanced::~frmMAPAdvanced() = default;
 
 QString frmMAPAdvanced::Text(const QComboBox* list) const { return list->currentText(); }
 
-void frmMAPAdvanced::FillList(QComboBox* list, const QString& sql, const QVariantList& params) {
+void frmMAPAdvanced::FillList(QComboBox* list, const SelectionStatement& query) {
   const QString text = list->currentText();
   list->clear();
-  sql::Recordset rs = cn_.Query(sql, params);
+  sql::Recordset rs = cn_.Query(query.sql, query.bindings);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) list->addItem(rs.Value(0).toString());
   list->setEditText(text);
 }
@@ -147,13 +147,11 @@ void frmMAPAdvanced::FillList(QComboBox* list, const QString& sql, const QVarian
 void frmMAPAdvanced::lvIndicators_Click() {
   const QString indicator = Text(lvIndicators);
   if (indicator == sLastIndicator && !sLastIndicator.isNull()) return;
-  FillList(lvSubPops,
-           SelectionDataQuery(QStringLiteral("IUS.Subpop"))
-               .Distinct()
-               .Where(QStringLiteral("IUS.[Indicator] = ?"))
-               .Filter(filter_)
-               .Sql(),
-           {indicator});
+  FillList(lvSubPops, SelectionDataQuery(QStringLiteral("IUS.Subpop"))
+                          .Distinct()
+                          .Where(QStringLiteral("IUS.[Indicator] = :indicator"), {{QStringLiteral(":indicator"), indicator}})
+                          .Filter(filter_)
+                          .Statement());
   // The empty top entry means every subgroup; another indicator starts from its first subgroup,
   // so the map shows one series unless every subgroup is chosen.
   lvSubPops->insertItem(0, QString());
@@ -168,14 +166,11 @@ void frmMAPAdvanced::lvIndicators_Click() {
 void frmMAPAdvanced::lvSubPops_Click() {
   const QString indicator = Text(lvIndicators), subgroup = Text(lvSubPops).trimmed();
   if (indicator != sLastIndicator || subgroup != sLastSubgroup || sLastSubgroup.isNull()) {
-    QVariantList params{indicator};
     SelectionDataQuery units(QStringLiteral("IUS.[Unit]"));
-    units.Distinct().Where(QStringLiteral("IUS.[Indicator] = ?"));
-    if (!subgroup.isEmpty()) {
-      units.Where(QStringLiteral("IUS.SubPop = ?"));
-      params << subgroup;
-    }
-    FillList(lvUnits, units.Filter(filter_).Sql(), params);
+    units.Distinct().Where(QStringLiteral("IUS.[Indicator] = :indicator"), {{QStringLiteral(":indicator"), indicator}});
+    if (!subgroup.isEmpty())
+      units.Where(QStringLiteral("IUS.SubPop = :subgroup"), {{QStringLiteral(":subgroup"), subgroup}});
+    FillList(lvUnits, units.Filter(filter_).Statement());
     sLastSubgroup = subgroup;
     if (!bLoading) {
       lvUnits->setCurrentIndex(lvUnits->count() > 0 ? 0 : -1);

@@ -64,7 +64,7 @@ class frmMAPAdvanced : public QDialog {
   AdvancedChoice Choice() const;
 
  private:
-  void FillList(QComboBox* list, const QString& sql, const QVariantList& params);
+  void FillList(QComboBox* list, const SelectionStatement& query);
   QString Text(const QComboBox* list) const;
 
   sql::Connection& cn_;

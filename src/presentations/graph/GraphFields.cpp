@@ -46,7 +46,7 @@ int GraphFieldIndex(const QString& key) {
   return -1;
 }
 
-QString SelectionJoins(const DataFilter& filter) { return SelectionDataQuery().Filter(filter).From(); }
+SelectionStatement SelectionJoins(const DataFilter& filter) { return SelectionDataQuery().Filter(filter).Source(); }
 
 AxisPlacement AllFieldsAvailable() {
   AxisPlacement p;
@@ -57,7 +57,8 @@ AxisPlacement AllFieldsAvailable() {
 
 bool FieldHasManyValues(sql::Connection& cn, const QString& field, const DataFilter& filter) {
   // Only the count of distinct values matters: two are enough to tell.
-  sql::Recordset rs = cn.Query("SELECT DISTINCT " + field + SelectionJoins(filter) + " LIMIT 2");
+  const SelectionStatement joins = SelectionJoins(filter);
+  sql::Recordset rs = cn.Query("SELECT DISTINCT " + field + joins.sql + " LIMIT 2", joins.bindings);
   if (!rs.IsOpen()) {
     ReportSqlError(cn.LastError(), QStringLiteral("FieldHasManyValues"), false);
     return false;
@@ -104,8 +105,10 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
     if (k == QLatin1String("a.areaid") && g == QLatin1String("a.areaname") && !withAreaName) continue;
     group << g;
   }
-  sql::Recordset rs = cn.Query("SELECT Count(" + key + ") AS CoutField" + SelectionJoins(filter) + " GROUP BY " +
-                               group.join(',') + " ORDER BY Count(" + key + ") DESC LIMIT 1");
+  const SelectionStatement joins = SelectionJoins(filter);
+  sql::Recordset rs = cn.Query("SELECT Count(" + key + ") AS CoutField" + joins.sql + " GROUP BY " + group.join(',') +
+                                   " ORDER BY Count(" + key + ") DESC LIMIT 1",
+                               joins.bindings);
   if (!rs.IsOpen()) {
     ReportSqlError(cn.LastError(), QStringLiteral("MultipleExists"), false);
     return true;
@@ -173,12 +176,14 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
                                      kHeadingSeparator + QStringLiteral("' || CStr(D.FootNoteNId) END")
                                : QStringLiteral("D.Datavalue");
   // The work tables give the numbers the value columns are named by.
-  q.spec.from = SelectionDataQuery()
-                    .Join(QStringLiteral("INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"))
-                    .Join(QStringLiteral("INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"))
-                    .Join(QStringLiteral("INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"))
-                    .Filter(filter)
-                    .From();
+  const SelectionStatement from = SelectionDataQuery()
+                                      .Join(QStringLiteral("INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"))
+                                      .Join(QStringLiteral("INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"))
+                                      .Join(QStringLiteral("INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"))
+                                      .Filter(filter)
+                                      .Source();
+  q.spec.from = from.sql;
+  q.spec.params = from.Params();
   return q;
 }
 
@@ -187,7 +192,8 @@ sql::Recordset RunCrosstab(sql::Connection& cn, const GraphQuery& q) {
   if (q.pivot) return sql::Crosstab(cn, q.spec);
   const QString rows = q.rowKeys.join(',');
   return cn.Query("SELECT " + rows + ", First(" + q.spec.value + ") AS [Data Value]" + q.spec.from + " GROUP BY " +
-                  rows + " ORDER BY " + rows);
+                      rows + " ORDER BY " + rows,
+                  q.spec.params);
 }
 
 }  // namespace qv::graph

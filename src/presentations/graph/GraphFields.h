@@ -87,7 +87,8 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
                               bool showFootnotes, const DataFilter& filter);
 sql::Recordset RunCrosstab(sql::Connection& cn, const GraphQuery& query);
 
-// The joins of the selection every graph query reads, with its WHERE clause and `filter`.
-QString SelectionJoins(const DataFilter& filter);
+// The joins of the selection every graph query reads, with its WHERE clause and `filter`, and
+// the values the filter binds.
+SelectionStatement SelectionJoins(const DataFilter& filter);
 
 }  // namespace qv::graph

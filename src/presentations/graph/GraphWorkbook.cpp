@@ -75,11 +75,16 @@ void ProductBoldItalic(Sheet& s, const Range& r, const Fonts& f) {
   });
 }
 
-QString DistinctSourcesSql(const DataFilter& filter) { return "SELECT DISTINCT IUS.[Source]" + SelectionJoins(filter); }
+SelectionStatement DistinctSourcesSql(const DataFilter& filter) {
+  SelectionStatement st = SelectionJoins(filter);
+  st.sql = "SELECT DISTINCT IUS.[Source]" + st.sql;
+  return st;
+}
 
 // Writes the distinct sources from `row` down in column 1; the row after the last.
 int WriteSources(sql::Connection& cn, Sheet& s, int row, const DataFilter& filter, const Fonts& f) {
-  sql::Recordset rs = cn.Query(DistinctSourcesSql(filter));
+  const SelectionStatement sources = DistinctSourcesSql(filter);
+  sql::Recordset rs = cn.Query(sources.sql, sources.bindings);
   if (!rs.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
   for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext(), ++row) {
     s.SetValue(row, 1, rs.Value(0));
@@ -291,9 +296,11 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
                                         "Comm_Datavalue", "Comm_Unit",    "Subpop",         "Comm_Source"};
     for (int c = 1; c <= 8; ++c) s2.SetValue(4, c, GetString(QString::fromLatin1(keys[c - 1])));
   }
+  const SelectionStatement joins = SelectionJoins(in.filter);
   sql::Recordset list = cn.Query(
       "SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, IUS.Subpop, IUS.Source" +
-      SelectionJoins(in.filter));
+          joins.sql,
+      joins.bindings);
   if (!list.IsOpen()) ReportSqlError(cn.LastError(), QStringLiteral("ShowXLS"), false);
   const int M = list.IsOpen() ? list.RecordCount() : 0;
   childBar(0, M);

@@ -153,13 +153,13 @@ int PaletteIndexOfClass(int cls, int highIsGood) {
 
 Error ColorCoding::Add_Color(sql::Connection& cn, const DataFilter& dataFilter, QString* messageKey) {
   // Every value of every indicator of the selection, grouped by indicator as the records are.
-  const QString query =
+  const SelectionStatement query =
       SelectionDataQuery(QStringLiteral(
                              "IUS.[Indicator] AS Indicator, IUS.IndicatorGId AS IndicatorGId, D.Datavalue AS Datavalue"))
           .Filter(dataFilter)
           .OrderBy(QStringLiteral("IUS.[Indicator], IUS.IndicatorGId, D.Datavalue"))
-          .Sql();
-  sql::Recordset rs = cn.Query(query);
+          .Statement();
+  sql::Recordset rs = cn.Query(query.sql, query.bindings);
   if (!rs.IsOpen()) return sql::StepFailure(rs.LastError());
   struct Group {
     QString name, gid;

@@ -49,14 +49,14 @@ QList<int> FieldsOf(const QStringList& keys) {
 
 // The table statement reads the work tables too: their numbers name the column headings. The
 // selected pairs are read first, as in every query of the table's data.
-QString TableSource(const DataFilter& dataFilter) {
+SelectionStatement TableSource(const DataFilter& dataFilter) {
   return SelectionDataQuery()
       .PairsFirst()
       .Join(QStringLiteral("INNER JOIN _Unit AS U ON U.UnitGId = IUS.UnitGId"))
       .Join(QStringLiteral("INNER JOIN _Indicator AS I ON I.IndicatorGId = IUS.IndicatorGId"))
       .Join(QStringLiteral("INNER JOIN _Subpop AS SP ON SP.SubpopGId = IUS.SubpopGId"))
       .Filter(dataFilter)
-      .From();
+      .Source();
 }
 
 }  // namespace
@@ -75,20 +75,22 @@ QString FieldCaption(int field) {
   return GetString(QLatin1String(kFields[static_cast<size_t>(field)].captionKey));
 }
 
-QString SelectionSource(const DataFilter& dataFilter) {
-  return SelectionDataQuery().PairsFirst().Filter(dataFilter).From();
+SelectionStatement SelectionSource(const DataFilter& dataFilter) {
+  return SelectionDataQuery().PairsFirst().Filter(dataFilter).Source();
 }
 
 bool HasManyValues(sql::Connection& cn, int field, const DataFilter& dataFilter) {
   if (field < 0 || field >= kFieldCount) return false;
+  const SelectionStatement source = SelectionSource(dataFilter);
   const QVariant n =
-      cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) + " LIMIT 2)");
+      cn.Scalar("SELECT Count(*) FROM (SELECT DISTINCT " + Expr(field) + source.sql + " LIMIT 2)", source.Params());
   return n.toLongLong() > 1;
 }
 
 QString GetDistinctVal(sql::Connection& cn, int field, const DataFilter& dataFilter) {
   if (field < 0 || field >= kFieldCount) return QString();
-  sql::Recordset rs = cn.Query("SELECT DISTINCT " + Expr(field) + SelectionSource(dataFilter) + " LIMIT 2");
+  const SelectionStatement source = SelectionSource(dataFilter);
+  sql::Recordset rs = cn.Query("SELECT DISTINCT " + Expr(field) + source.sql + " LIMIT 2", source.bindings);
   if (!rs.IsOpen() || rs.RecordCount() != 1) return QString();
   return rs.Value(0).toString();
 }
@@ -172,7 +174,7 @@ struct DataPass {
   // The pass's own columns after the five it reads, the first of them the data row's rowid (a
   // row that a join repeats counts once in the tests), and their source.
   QString columns;
-  QString source;
+  SelectionStatement source;
   std::function<void(sql::Statement& st, const std::array<quint32, kFieldCount>& fields)> onRow;
   std::array<std::vector<QVariant>, kFieldCount> values;  // per field: the value of each group id
   bool failed = false;
@@ -309,9 +311,10 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
   const auto bound = [&](size_t k, const Groups* g) { return tables[k].lazy ? std::max(1u, tables[k].limit) : g->count; };
   // One pass over the selected data rows answers every test: a field varies within a cell when
   // two rows with a value in it agree on every field of the test's grouping.
+  const SelectionStatement source = pass ? pass->source : SelectionSource(dataFilter);
   sql::Statement st = cn.Prepare("SELECT T.rowid, A.rowid, IUS.rowid, A.AreaID, A.AreaName" +
-                                 (pass ? pass->columns + pass->source : SelectionSource(dataFilter)));
-  if (!st.IsValid()) return fail();
+                                 (pass ? pass->columns : QString()) + source.sql);
+  if (!st.IsValid() || !st.BindAll(source.bindings)) return fail();
   std::vector<detail::KeySet> seen;
   seen.reserve(tests.size());
   for (const Test& test : plan)
@@ -455,15 +458,17 @@ TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement
                                             "CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
                                             "ELSE JetConcat(D.Datavalue, '{{}}', D.FootNoteNId) END")
                                       : QStringLiteral("D.Datavalue");
-  const QString from = TableSource(dataFilter);
+  const SelectionStatement from = TableSource(dataFilter);
   st.pivoted = !pivot.isEmpty();
   if (st.pivoted) {
     st.crosstab.rows = rows;
     st.crosstab.pivot = pivot.join(" || '" + kHeadingSeparator + "' || ");
     st.crosstab.value = value;
-    st.crosstab.from = from;
+    st.crosstab.from = from.sql;
+    st.crosstab.params = from.Params();
   } else if (!rows.isEmpty()) {
-    st.sql = "SELECT " + rows.join(", ") + ", First(" + value + ") AS [Data Value]" + from + " GROUP BY " +
+    st.params = from.Params();
+    st.sql = "SELECT " + rows.join(", ") + ", First(" + value + ") AS [Data Value]" + from.sql + " GROUP BY " +
              groupBy.join(", ") + " ORDER BY " + groupBy.join(", ");
   }
   return st;
@@ -473,7 +478,7 @@ sql::Recordset OpenTableStatement(sql::Connection& cn, const TableStatement& sta
   if (statement.rowFields.isEmpty())
     return sql::Recordset::Failed({sql::ErrorCode::SyntaxError, QStringLiteral("A table needs a row field."), 0});
   if (statement.pivoted) return sql::Crosstab(cn, statement.crosstab);
-  sql::Recordset rs = cn.Query(statement.sql);
+  sql::Recordset rs = cn.Query(statement.sql, statement.params);
   if (!rs.IsOpen()) return sql::Recordset::Failed(cn.LastError());
   return rs;
 }
@@ -494,7 +499,7 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
     data.valueOf.resize(kFieldCount);
     DataPass pass;
     pass.columns = ", D.rowid, " + placed.crosstab.pivot + ", " + placed.crosstab.value;
-    pass.source = placed.crosstab.from;
+    pass.source = TableSource(dataFilter);
     pass.onRow = [&](sql::Statement& st, const std::array<quint32, kFieldCount>& fields) {
       for (size_t f = 0; f < kFieldCount; ++f) data.valueOf[f].push_back(fields[f]);
       const QVariant pivot = st.Value(6);

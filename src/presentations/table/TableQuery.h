@@ -72,11 +72,12 @@ struct TableStatement {
   bool pivoted = false;      // true: `crosstab` holds the statement; false: `sql`
   sql::CrosstabSpec crosstab;
   QString sql;
+  QVariantList params;  // values bound to the parameters of `sql`
 };
 
 // The one place the table's queries read the selection: the selection tables joined with the
-// data, rows the data view excluded left out, and the data view's own condition appended.
-QString SelectionSource(const DataFilter& dataFilter);
+// data, rows the data view excluded left out, and the data view's filter, with the values it binds.
+SelectionStatement SelectionSource(const DataFilter& dataFilter);
 
 // True when the field has more than one distinct value in the selected data.
 bool HasManyValues(sql::Connection& cn, int field, const DataFilter& dataFilter);

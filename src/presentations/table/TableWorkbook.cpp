@@ -34,7 +34,9 @@ using sheet::Style;
 using sheet::Value;
 
 // The selection joined with its data and the data view's filter, as every query here reads it.
-QString SelectionJoin(const DataFilter& dataFilter) { return SelectionDataQuery().Filter(dataFilter).From(); }
+SelectionStatement SelectionJoin(const DataFilter& dataFilter) {
+  return SelectionDataQuery().Filter(dataFilter).Source();
+}
 
 bool WorkbookNotEnglish() { return App().sLanguageCode.trimmed() != App().sEnglishColumn; }
 
@@ -219,8 +221,10 @@ std::vector<int> RowPositions(const TableContent& content, const TableOptions& o
   return position;
 }
 
-QString SourcesQuery(const DataFilter& dataFilter) {
-  return QStringLiteral("SELECT DISTINCT IUS.[Source] AS Source") + SelectionJoin(dataFilter);
+SelectionStatement SourcesQuery(const DataFilter& dataFilter) {
+  SelectionStatement st = SelectionJoin(dataFilter);
+  st.sql = QStringLiteral("SELECT DISTINCT IUS.[Source] AS Source") + st.sql;
+  return st;
 }
 
 QVariant IdValue(const QString& text) {
@@ -307,15 +311,18 @@ Error ReadTableContent(sql::Connection& cn, const TableRecords& records, const D
     }
   }
 
-  sql::Recordset sources = cn.Query(SourcesQuery(dataFilter));
+  const SelectionStatement sourcesQuery = SourcesQuery(dataFilter);
+  sql::Recordset sources = cn.Query(sourcesQuery.sql, sourcesQuery.bindings);
   if (!sources.IsOpen()) return sql::StepFailure(sources.LastError());
   content->sources.clear();
   for (; !sources.Eof(); sources.MoveNext()) content->sources << Text(sources.Value(0));
 
+  const SelectionStatement join = SelectionJoin(dataFilter);
   sql::Recordset data =
       cn.Query(QStringLiteral("SELECT T.TimePeriod, A.AreaId, A.AreaName, IUS.[Indicator], D.Datavalue, IUS.Unit, "
                               "IUS.Subpop, IUS.Source") +
-               SelectionJoin(dataFilter));
+                   join.sql,
+               join.bindings);
   if (!data.IsOpen()) return sql::StepFailure(data.LastError());
   content->dataRows.clear();
   for (; !data.Eof(); data.MoveNext()) {

@@ -14,6 +14,21 @@ namespace {
 
 QSet<QString> RowSet(const QStringList& rows) { return QSet<QString>(rows.begin(), rows.end()); }
 
+// The rows of a statement, each row's fields joined by "|", its values bound by name or by
+// position.
+template <typename Values>
+QStringList BoundRows(sql::Connection& cn, const QString& sql, const Values& values) {
+  QStringList rows;
+  sql::Recordset rs = cn.Query(sql, values);
+  if (!rs.IsOpen()) return {"error: " + cn.LastError().description};
+  for (; !rs.Eof(); rs.MoveNext()) {
+    QStringList fields;
+    for (int i = 0; i < rs.FieldCount(); ++i) fields << rs.Value(i).toString();
+    rows << fields.join('|');
+  }
+  return rows;
+}
+
 }  // namespace
 
 class SelectionDataTest : public DbCoreTest {
@@ -54,12 +69,13 @@ class SelectionDataTest : public DbCoreTest {
                            "AND D.TimePeriodNId IN (SELECT TimePeriodNId FROM _SelTimePeriod) " +
                            condition.section('|', 1)));
   }
+  // The builder's rows, its values bound by name; the same values bound by position, as a
+  // result window or a crosstab binds them, must read the same rows.
   QSet<QString> Built(const SelectionDataQuery& q) {
-    if (q.Bindings().isEmpty()) return RowSet(Rows(cnQuorSel(), q.Sql()));
-    QStringList rows;
-    for (sql::Recordset rs = cnQuorSel().Query(q.Sql(), q.Bindings()); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
-      rows << rs.Value(0).toString();
-    return RowSet(rows);
+    const SelectionStatement st = q.Statement();
+    const QStringList byName = BoundRows(cnQuorSel(), st.sql, st.bindings);
+    EXPECT_EQ(RowSet(BoundRows(cnQuorSel(), st.sql, st.Params())), RowSet(byName)) << st.sql.toStdString();
+    return RowSet(byName);
   }
 };
 
@@ -80,7 +96,6 @@ TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule)
     bool pairsFirst;
     DataFilter filter;
     QString expected;  // the condition on the pair, "|", the condition on the row
-    bool bound = false;  // the filter's lists bound, not written out
   } cases[] = {
       {"deleted rule", false, false, {}, notDeleted + "|"},
       {"pairs first", false, true, {}, notDeleted + "|"},
@@ -89,23 +104,17 @@ TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule)
       {"removed rows, pairs first", false, true, {removed, {}}, notDeleted + "|" + removedSql},
       {"most recent and removed", false, false, {removed, recent}, notDeleted + "|" + removedSql + " " + recentSql},
       {"whole selection, filtered", true, false, {removed, recent}, "|" + removedSql + " " + recentSql},
-      {"removed rows bound", false, false, {removed, {}}, notDeleted + "|" + removedSql, true},
-      {"most recent bound", false, true, {{}, recent}, notDeleted + "|" + recentSql, true},
-      {"both bound, whole selection", true, false, {removed, recent}, "|" + removedSql + " " + recentSql, true},
+      {"most recent, pairs first", false, true, {{}, recent}, notDeleted + "|" + recentSql},
   };
   for (const Case& c : cases) {
     SelectionDataQuery q("D.RowNId");
     if (c.keepDeleted) q.KeepDeleted();
     if (c.pairsFirst) q.PairsFirst();
-    if (c.bound) {
-      q.BoundFilter(c.filter);
-      // Each list is one bound value, never written into the statement.
-      EXPECT_EQ(q.Bindings().size(), int(!c.filter.removedRows.isEmpty()) + int(!c.filter.mostRecentRows.isEmpty()))
-          << c.name;
-      EXPECT_FALSE(q.Sql().contains("NOT IN (" + QString::number(removed[0]))) << c.name;
-    } else {
-      q.Filter(c.filter);
-    }
+    q.Filter(c.filter);
+    // Each list is one bound value, never written into the statement.
+    EXPECT_EQ(q.Bindings().size(), int(!c.filter.removedRows.isEmpty()) + int(!c.filter.mostRecentRows.isEmpty()))
+        << c.name;
+    EXPECT_FALSE(q.Sql().contains("NOT IN (" + QString::number(removed[0]))) << c.name;
     const QSet<QString> expected = Expected(c.expected);
     EXPECT_FALSE(expected.isEmpty()) << c.name;
     EXPECT_EQ(Built(q), expected) << c.name << ": " << q.Sql().toStdString();
@@ -117,7 +126,7 @@ TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule)
       .Filter(DataFilter{removed, {}})
       .GroupBy("D.IUSNId")
       .OrderBy("D.IUSNId");
-  EXPECT_EQ(Rows(cnQuorSel(), grouped.Sql()),
+  EXPECT_EQ(BoundRows(cnQuorSel(), grouped.Sql(), grouped.Bindings()),
             Rows(cnQuorSel(), "SELECT D.IUSNId, Count(*) FROM Data D JOIN _SelIUSNId S ON S.IUSNId = D.IUSNId AND "
                               "S.SourceNId = D.SourceNId AND S.Deleted = 0 WHERE D.AreaNId IN (SELECT AreaNId FROM "
                               "_SelArea) AND D.Datavalue > 0 " +
@@ -128,8 +137,13 @@ TEST_F(SelectionDataTest, TheBuilderReadsExactlyTheSelectionsDataUnderEveryRule)
 TEST_F(SelectionDataTest, OnlyWholeNumbersOfTheRemovedListReachTheStatement) {
   const DataFilter f{DataFilter::ParseRows(" 12, 40 ,x,7) OR 1=1 --,,3"), {}};
   EXPECT_EQ(f.removedRows, (QList<qint64>{12, 40, 3}));
-  EXPECT_EQ(f.Condition(), " AND D.RowNId NOT IN (12,40,3) ");
-  EXPECT_EQ(DataFilter{}.Condition(), "");
+  SelectionDataQuery q("D.RowNId");
+  q.Filter(f);
+  EXPECT_EQ(q.Bindings(), (QVariantMap{{":removed", "[12,40,3]"}}));
+  EXPECT_FALSE(q.Sql().contains("12"));
+  // An empty filter adds nothing to the statement.
+  EXPECT_EQ(SelectionDataQuery("D.RowNId").Filter(DataFilter{}).Sql(), SelectionDataQuery("D.RowNId").Sql());
+  EXPECT_TRUE(SelectionDataQuery("D.RowNId").Filter(DataFilter{}).Bindings().isEmpty());
   EXPECT_TRUE(DataFilter{}.IsEmpty());
   // Unbound, every row is kept; bound, the provider's filter is read each time.
   EXPECT_TRUE(CurrentDataFilter().IsEmpty());
@@ -145,15 +159,16 @@ TEST_F(SelectionDataTest, TheCalculationAndMapTablesFillFromTheSameRows) {
   sql::Connection& cn = cnQuorSel();
   const QStringList some = Rows(cn, "SELECT RowNId FROM Data ORDER BY RowNId LIMIT 3");
   const DataFilter filter{{some[0].toLongLong(), some[2].toLongLong()}, {}};
-  ASSERT_TRUE(cn.Execute(DataTableInsert(filter))) << cn.LastError().description.toStdString();
-  const QString shown = SelectionDataQuery(
-                            "IUS.IndicatorGId, IUS.Subpop, T.TimePeriod, A.AreaId, IUS.Source, D.Datavalue")
-                            .Filter(filter)
-                            .Sql();
+  const SelectionStatement insert = DataTableInsert(filter);
+  ASSERT_TRUE(cn.Execute(insert.sql, insert.bindings)) << cn.LastError().description.toStdString();
+  const SelectionStatement shown = SelectionDataQuery(
+                                       "IUS.IndicatorGId, IUS.Subpop, T.TimePeriod, A.AreaId, IUS.Source, D.Datavalue")
+                                       .Filter(filter)
+                                       .Statement();
   const QStringList rows = Rows(cn, "SELECT IndicatorGId, Subpop, TimePeriod, AreaId, Source, DataValue FROM _Data");
   EXPECT_FALSE(rows.isEmpty());
-  EXPECT_EQ(RowSet(rows), RowSet(Rows(cn, shown)));
-  EXPECT_EQ(rows.size(), Rows(cn, shown).size());
+  EXPECT_EQ(RowSet(rows), RowSet(BoundRows(cn, shown.sql, shown.bindings)));
+  EXPECT_EQ(rows.size(), BoundRows(cn, shown.sql, shown.bindings).size());
 
   // A theme whose names hold an apostrophe: the names are bound, never spliced.
   const QStringList theme =
@@ -165,16 +180,17 @@ TEST_F(SelectionDataTest, TheCalculationAndMapTablesFillFromTheSameRows) {
   const QString indicator = theme[0] + "' x";
   for (const bool withSubgroup : {true, false}) {
     ASSERT_TRUE(cn.Execute("DELETE FROM _MapData"));
-    sql::Statement st = cn.Prepare(MapDataInsert(withSubgroup, filter));
+    const SelectionStatement insert = MapDataInsert(withSubgroup, filter);
+    sql::Statement st = cn.Prepare(insert.sql);
     ASSERT_TRUE(st.IsValid()) << cn.LastError().description.toStdString();
-    ASSERT_TRUE(st.Bind(":indicator", indicator) && st.Bind(":unit", theme[1]));
+    ASSERT_TRUE(st.BindAll(insert.bindings) && st.Bind(":indicator", indicator) && st.Bind(":unit", theme[1]));
     if (withSubgroup) ASSERT_TRUE(st.Bind(":subgroup", theme[2]));
     ASSERT_TRUE(st.Execute()) << st.LastError().description.toStdString();
     const QString condition = QString("IUS.[Indicator] = %1 AND IUS.Unit = %2")
                                   .arg(sql::QuoteValue(indicator), sql::QuoteValue(theme[1])) +
                               (withSubgroup ? " AND IUS.Subpop = " + sql::QuoteValue(theme[2]) : QString());
-    const QStringList expected = Rows(
-        cn, SelectionDataQuery("A.AreaId, CStr(D.Datavalue)").Where(condition).Filter(filter).Sql());
+    const SelectionDataQuery read = SelectionDataQuery("A.AreaId, CStr(D.Datavalue)").Where(condition).Filter(filter);
+    const QStringList expected = BoundRows(cn, read.Sql(), read.Bindings());
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(RowSet(Rows(cn, "SELECT AreaID, DataValue FROM _MapData")), RowSet(expected));
     // The value as read is kept beside the one rounding will change, and the insert order is by period.

@@ -262,7 +262,7 @@ class TableQueryTest : public qv::test::QtStateTest {
         if (f == field || (field == kAreaId && f == kAreaName && !tests[t].withAreaName)) continue;
         groupBy << columns[f] + " COLLATE NOCASE";
       }
-      const QString plain = "SELECT EXISTS (SELECT 1" + SelectionSource(DataFilter{}) + " GROUP BY " + groupBy.join(", ") +
+      const QString plain = "SELECT EXISTS (SELECT 1" + SelectionSource(DataFilter{}).sql + " GROUP BY " + groupBy.join(", ") +
                             " HAVING count(" + columns[field] + ") > 1)";
       const QVariant want = cnQuorSel().Scalar(plain);
       QVERIFY2(want.isValid(), qPrintable(cnQuorSel().LastError().description));
