@@ -38,6 +38,11 @@
 //                            (wall and this thread's CPU), the longest time without a turn in
 //                            each form (ms), and whether both windows hold the rows in the same
 //                            order (1) or not (0)
+//   BM_OpenFilteredResult    the grid's statement under the data view's filter opened into a
+//                            result window, its lists bound as the builder binds them against
+//                            the same numbers written into the statement: 1,000 rows removed (0),
+//                            100,000 removed (1), the most-recent rows kept (2); counters: each
+//                            form's mean (ms) and the ratios bound / written (wall, CPU)
 //
 // The keyed and offset forms run on a TEMP table of the same ordered result, made once.
 #include <benchmark/benchmark.h>
