@@ -1,11 +1,12 @@
 // The map wizard on the sample database, driven as a user would: the start sequence fills the
-// legend once and leaves the method list on "Continuous" with Apply disabled; a changed setting
-// enables Apply; Next saves the legend and the map shows each area in its class's colour, areas
-// without data in the missing-data colour; a missing map file asks "235" and Ignore draws the
-// others; Cancel asks "007", No keeps the wizard and Yes closes it.
+// legend once, its progress in the status bar, and leaves the method list on "Continuous" with
+// Apply disabled; a changed setting enables Apply; Next saves the legend and the map shows each
+// area in its class's colour, areas without data in the missing-data colour; a missing map file
+// asks "235" and Ignore draws the others; Cancel asks "007", No keeps the wizard and Yes closes it.
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProgressBar>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -172,6 +173,27 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(!w.isVisible());
     QCOMPARE(w.Map1->layers().count(), 0);
     QVERIFY(w.bUnloading);
+  }
+
+  // The start shows its progress in the wizard's status bar as it goes, part after part, and
+  // hides it once the legend is shown.
+  void theStartShowsItsProgressInTheStatusBar() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    QList<int> shown;
+    bool hiddenWhileShown = false;
+    connect(w.PB_Main, &QProgressBar::valueChanged, &w, [&](int value) {
+      shown << value;
+      hiddenWhileShown = hiddenWhileShown || !w.PB_Main->isVisible();
+    });
+    Started(w);
+    QCOMPARE(shown, (QList<int>{1, 15, 25, 50, 70, 90, 99}));
+    QVERIFY(!hiddenWhileShown);
+    QVERIFY(!w.PB_Main->isVisible());
+    QVERIFY(w.grdClassBreaks->isVisible());
   }
 
   // A typed number of breaks or decimals past its bounds is told in a box and changes nothing:
