@@ -1,8 +1,7 @@
 #include "core/Navigation.h"
 
 #include "core/Database.h"
-#include "core/MainWindowLink.h"
-#include "core/SelectionProbe.h"
+#include "core/Seams.h"
 #include "core/SelectionChanges.h"
 #include "core/Startup.h"
 #include "core/State.h"
@@ -29,12 +28,12 @@ constexpr StepPictures kStepPictures[4] = {
 // The information message of `key` with the OK button, shown by the program's message routine.
 void AskMessage(const QString& key) { ShowMessageBox(key, msg::kOK, msg::kInformation); }
 
-IMainWindowLink* Link() { return MainWindowLinkRef(); }
+IMainWindowLink* Link() { return CoreSeamsRef().mainWindow; }
 
 bool ValidStep(int step) { return step >= 0 && step <= 3; }
 
 bool SelectionHasRows(int table) {
-  const SelectionProbe& probe = SelectionProbeRef();
+  const SelectionProbe& probe = CoreSeamsRef().selectionProbe;
   return probe ? probe(table) : SelectionTableHasRows(table);
 }
 

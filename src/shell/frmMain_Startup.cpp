@@ -27,8 +27,7 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/HelpFiles.h"
-#include "core/MainWindowLink.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 #include "platform/sound/SoundPlayer.h"
@@ -274,8 +273,8 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::InstallCoreHooks() {
-  BindMainWindowLink(this);
-  WindowHooks h = WindowHooksRef();
+  CoreSeamsRef().mainWindow = this;
+  WindowHooks& h = CoreSeamsRef().windows;
   h.goToHome = [this] { GoToHome(); };
   h.unloadStepWindows = [this] {
     for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));
@@ -301,7 +300,6 @@ void frmMain::InstallCoreHooks() {
   h.defaultPointer = [] {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   };
-  BindWindowHooks(std::move(h));
 }
 
 }  // namespace qv

@@ -11,7 +11,7 @@
 #include "core/Navigation.h"
 #include "core/SelectionChanges.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "platform/responder/Responder.h"
 #include "support/FakeMainWindow.h"
 
@@ -158,16 +158,12 @@ TEST(ProcessState, OneResetPutsEveryRegisteredPieceBack) {
   ResetApp();
   App().sAppPath = "/somewhere";
   bool homeCalled = false;
-  {
-    WindowHooks hooks = WindowHooksRef();
-    hooks.goToHome = [&] { homeCalled = true; };
-    BindWindowHooks(std::move(hooks));
-  }
+  CoreSeamsRef().windows.goToHome = [&] { homeCalled = true; };
   ResetApp();
   EXPECT_TRUE(App().sAppPath.isEmpty());
   CallGoToHome();
   EXPECT_FALSE(homeCalled);
-  EXPECT_FALSE(WindowHooksRef().goToHome);
+  EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
 }
 
 }  // namespace

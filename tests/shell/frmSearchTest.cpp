@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "core/Language.h"
-#include "core/MainWindowLink.h"
+#include "core/Seams.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "selection/queries/IndicatorQueries.h"
@@ -74,9 +74,9 @@ struct SearchFixture {
     ReadTranslateFile();
     fx.OpenSample("Sample.mdb", kSearchPatch);
     main = std::make_unique<frmMain>();
-    BindMainWindowLink(main.get());
+    CoreSeamsRef().mainWindow = main.get();
   }
-  ~SearchFixture() { BindMainWindowLink(nullptr); }
+  ~SearchFixture() { CoreSeamsRef().mainWindow = nullptr; }
   QString Status() const { return main->sbStatusBar->PanelText(1); }
 
   FavouriteFixture fx;

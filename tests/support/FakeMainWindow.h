@@ -7,8 +7,7 @@
 #include <QTemporaryDir>
 #include <utility>
 
-#include "core/MainWindowLink.h"
-#include "core/SelectionProbe.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/SelectionChanges.h"
 #include "core/State.h"
@@ -51,13 +50,13 @@ class NavigationFixture : public Base {
     App().iCurrentStep = -1;
     App().sNavigationHistory = QStringList{QString()};
     App().sTempPath = tmp.path();
-    BindMainWindowLink(&w);
-    BindSelectionProbe([this](int t) { return rows[t]; });
+    CoreSeamsRef().mainWindow = &w;
+    CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
     BindSelectionChanges({[this] { selectionChanged = true; }, [this] { return std::exchange(selectionChanged, false); }});
   }
   void TearDown() override {
-    BindMainWindowLink(nullptr);
-    BindSelectionProbe({});
+    CoreSeamsRef().mainWindow = nullptr;
+    CoreSeamsRef().selectionProbe = nullptr;
     BindSelectionChanges({});
   }
   QTemporaryDir tmp;

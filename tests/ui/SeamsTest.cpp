@@ -6,8 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/SelectionProbe.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "core/State.h"
 #include "dataview/DataViewWizards.h"
 #include "preferences/PreferencesWindows.h"
@@ -51,12 +50,8 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   StartPageHooks startPage;
   startPage.clearStatusText = [] {};
   BindStartPageHooks(startPage);
-  {
-    WindowHooks hooks = WindowHooksRef();
-    hooks.goToHome = [] {};
-    BindWindowHooks(std::move(hooks));
-  }
-  BindSelectionProbe([](int) { return true; });
+  CoreSeamsRef().windows.goToHome = [] {};
+  CoreSeamsRef().selectionProbe = [](int) { return true; };
 
   ResetApp();
 
@@ -67,8 +62,8 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_TRUE(PreferencesWindowsRef().showProperties);
   EXPECT_FALSE(SearchTargetsRef().currentIndicatorOption);
   EXPECT_FALSE(StartPageHooksRef().clearStatusText);
-  EXPECT_FALSE(WindowHooksRef().goToHome);
-  EXPECT_FALSE(SelectionProbeRef());
+  EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
+  EXPECT_FALSE(CoreSeamsRef().selectionProbe);
 
   SetStepHost(nullptr);
   BindStepWindows({});

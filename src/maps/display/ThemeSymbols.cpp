@@ -8,13 +8,14 @@ namespace qv::mapdisplay {
 
 AreaSymbols ReadAreaSymbols(sql::Connection& cn) {
   AreaSymbols areas;
-  sql::Statement st = cn.Prepare("SELECT AreaID, [Color], PStyle, Style, [Size] FROM _MapData");
+  sql::Statement st = cn.Prepare("SELECT AreaID, [Color], PStyle, Style, [Size], DataValue IS NOT NULL FROM _MapData");
   while (st.IsValid() && st.Next()) {
     AreaSymbol s;
     s.color = quint32(st.Int64(1));
     s.fillStyle = int(st.Int64(2));
     s.markerStyle = int(st.Int64(3));
     s.size = int(st.Int64(4));
+    s.valued = st.Int64(5) != 0;
     areas.insert(mapcontrol::AreaCodeKey(st.Value(0).toString()), s);
   }
   return areas;
@@ -43,13 +44,16 @@ mapcontrol::Symbol SymbolOf(const mapcontrol::Symbol& base, int shapeType, quint
 
 std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontrol::MapLayer& layer,
                                                                  const AreaSymbols& areas,
-                                                                 const MissingSymbol& missing) {
+                                                                 const MissingSymbol& missing, bool overData) {
   const int type = layer.shapeType();
-  auto renderer = std::make_shared<mapcontrol::FeatureRenderer>(
-      SymbolOf(layer.symbol(), type, missing.color, missing.fillStyle, missing.markerStyle, missing.size));
+  const bool unfilled = overData && type == mapcontrol::kPolygonShape;
+  const int kUnfilled = 1;  // the control's transparent fill: the outline alone
+  auto renderer = std::make_shared<mapcontrol::FeatureRenderer>(SymbolOf(
+      layer.symbol(), type, missing.color, unfilled ? kUnfilled : missing.fillStyle, missing.markerStyle, missing.size));
   for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
     const AreaSymbol& a = it.value();
-    renderer->setClassSymbol(it.key(), SymbolOf(layer.symbol(), type, a.color, a.fillStyle, a.markerStyle, a.size));
+    const int fill = unfilled && !a.valued ? kUnfilled : a.fillStyle;
+    renderer->setClassSymbol(it.key(), SymbolOf(layer.symbol(), type, a.color, fill, a.markerStyle, a.size));
   }
   return renderer;
 }
@@ -65,7 +69,13 @@ int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const Mi
       areas = ReadAreaSymbols(cn);
       read = true;
     }
-    layer->renderer = ThemeRenderer(*layer, areas, missing);
+    // Index 0 is drawn last, on top: a polygon data layer at a greater index lies beneath.
+    bool overData = false;
+    for (int j = i + 1; j < map.layers().count() && !overData; ++j) {
+      const mapcontrol::MapLayer* below = map.layers().item(j);
+      overData = below->tag == kDataTag && below->shapeType() == mapcontrol::kPolygonShape;
+    }
+    layer->renderer = ThemeRenderer(*layer, areas, missing, overData);
     ++data;
   }
   return data;

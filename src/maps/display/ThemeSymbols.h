@@ -1,6 +1,8 @@
 // The thematic symbols of the data layers (the layers tagged exactly "Data"): each area drawn
 // with its class's colour, fill pattern or point style and size from _MapData, an area without a
-// row with the missing-data symbol. _MapData is read once per redraw into a table keyed by area
+// row with the missing-data symbol. A polygon data layer drawn over another one (districts over
+// their countries) leaves its areas without a value unfilled, outlined only, so the classified
+// areas beneath stay visible as the legend counts them. _MapData is read once per redraw into a table keyed by area
 // code, and the symbols go to the map control as one renderer per data layer.
 #pragma once
 
@@ -36,6 +38,7 @@ struct AreaSymbol {
   int fillStyle = 0;
   int markerStyle = 0;
   int size = 0;
+  bool valued = false;  // the row holds a data value (a class), not only the missing-data colour
 };
 using AreaSymbols = QHash<QString, AreaSymbol>;
 
@@ -43,10 +46,11 @@ using AreaSymbols = QHash<QString, AreaSymbol>;
 AreaSymbols ReadAreaSymbols(sql::Connection& cn);
 
 // The renderer of one data layer: polygons take colour and fill pattern, points colour, marker
-// style and size, lines the colour; the rest of each symbol is the layer's own.
+// style and size, lines the colour; the rest of each symbol is the layer's own. `overData`: a
+// polygon data layer lies beneath this one, so its areas without a value are left unfilled.
 std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontrol::MapLayer& layer,
                                                                  const AreaSymbols& areas,
-                                                                 const MissingSymbol& missing);
+                                                                 const MissingSymbol& missing, bool overData = false);
 
 // Gives every data layer of `map` its thematic renderer, from _MapData read once; the other
 // layers keep their own symbols. Returns the number of data layers.

@@ -180,6 +180,68 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QCOMPARE(labels.size(), 3);
   }
 
+  // Two data layers of different levels overlap (districts over their country, the finer level
+  // on top): every class the legend counts is seen on the map. A district without data leaves
+  // its country's colour visible (only its outline drawn); a district with data covers it.
+  void classifiedAreasBeneathAnUpperLayerStayVisible() {
+    QTemporaryDir dir;
+    QVERIFY(mapcontrol::test::WriteShapefile(dir.path(), "Countries", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 20)}, "A001", "One"},
+                                              Feature{{Square(20, 0, 20)}, "A002", "Two"}}));
+    QVERIFY(mapcontrol::test::WriteShapefile(dir.path(), "Districts", SHPT_POLYGON,
+                                             {Feature{{Square(0, 0, 10)}, "A003", "Three"},
+                                              Feature{{Square(0, 10, 10)}, "A004", "Four"},
+                                              Feature{{Square(10, 10, 10)}, "A005", "Five"},
+                                              Feature{{Square(10, 0, 10)}, "A006", "Six"}}));
+    // A001 and A002 the countries, A001 wholly covered by districts: A003 with data, A004 with a
+    // row without a value, A005 and A006 without a row.
+    auto cn = qv::test::MapDataDatabase({"1", "5", "9", "null"});
+    MapControl map;
+    map.resize(400, 200);
+    LayerLoader loader(map, nullptr);
+    MapFileTable maps{{"Countries.shp", dir.path(), {2}}, {"Districts.shp", dir.path(), {4}}};
+    QString dataMap;
+    QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
+    QCOMPARE(map.layers().item(0)->name, QString("Districts"));  // drawn on top
+    mapwizard::MapLegend legend;
+    legend.themeShapeKind = mapwizard::kShapePolygons;
+    legend.dataRecordTotal = map.layers().item(0)->records().count() + map.layers().item(1)->records().count();
+    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
+    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
+    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
+    for (int r = 1; r <= 3; ++r) legend.SetColour(r, colours[r - 1]);
+    legend.SetColour(5, QColor(90, 90, 90));
+    MissingSymbol missing;
+    QVERIFY(legend.SaveData(*cn, missing).ok());
+    QCOMPARE(RenderThemeLayers(map, *cn, missing), 2);
+    map.show();
+    map.refresh();
+    const QImage shown = map.shownImage();
+    // Each class's colour covers as many areas' worth of the map as the legend counts.
+    auto pixelsOf = [&](const QColor& c) {
+      int n = 0;
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) n += shown.pixelColor(x, y) == c;
+      return n;
+    };
+    const double areaPixels = map.toControlPixels({10, 0}).x() - map.toControlPixels({0, 0}).x();
+    for (int r = 1; r <= 3; ++r) {
+      QCOMPARE(legend.cellText(r, 3), QString("1"));
+      QVERIFY2(pixelsOf(colours[r - 1]) > areaPixels * areaPixels / 2,
+               qPrintable(QString("class %1 shows %2 pixels").arg(r).arg(pixelsOf(colours[r - 1]))));
+    }
+    struct Case {
+      MapPoint at;
+      QColor colour;
+    };
+    const Case cases[] = {{{5, 5}, colours[2]},     // A003 over A001: the district's class
+                          {{5, 15}, colours[0]},    // A004, no value: A001 shows through
+                          {{15, 15}, colours[0]},   // A005, no row: A001 shows through
+                          {{15, 5}, colours[0]},    // A006 likewise
+                          {{25, 5}, colours[1]}};   // A002, nothing over it
+    for (const Case& c : cases) QCOMPARE(shown.pixelColor(map.toControlPixels(c.at).toPoint()), c.colour);
+  }
+
   void pointLayersTakeStyleAndSize() {
     auto cn = qv::test::MapDataDatabase({"1"});
     cn->Execute("UPDATE _MapData SET Color = 255, Style = 1, Size = 20");

@@ -31,6 +31,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "support/StateReset.h"
 
@@ -114,6 +115,53 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     w.CloseWizard(0);
   }
 
+  // Countries with data beneath districts without any (life expectancy, the districts' rows taken
+  // out): each class shows on the map, as many areas in its colour as the legend counts.
+  void countriesBeneathDistrictsWithoutDataShowTheirClasses() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString copy = fx.fx.app.path("Uneven.mdb");
+    QVERIFY(fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", copy, true).ok());
+    {
+      auto db = sql::Connection::Open(copy, sql::Connection::Mode::ReadWrite);
+      QVERIFY(db && db->Execute("DELETE FROM Data WHERE AreaNId IN (SELECT AreaNId FROM Area_en WHERE AreaLevel = 4)"));
+    }
+    QVERIFY(OpenDatabase(copy));
+    QVERIFY(fx.Select("IUS.IUSNId = 10", "A.AreaLevel IN (2, 4)", "1 = 1"));
+    QVERIFY(cnQuorSel().Execute(
+        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(w.bFormActivated, 20000);
+    QCOMPARE(w.Map1->layers().count(), 2);
+    QCOMPARE(QFileInfo(w.Map1->layers().item(0)->file()).fileName(), QString("BigTowns.shp"));  // on top
+    const MapLegend& legend = w.legend();
+    int classified = 0;
+    for (int r = 1; r <= legend.classCount(); ++r) classified += legend.cellText(r, 3).toInt();
+    QCOMPARE(classified, 5);  // the five countries
+    QCOMPARE(legend.cellText(legend.rows() - 1, 3), QString("7"));  // the seven districts
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);  // the map
+    w.Map1->refresh();
+    const QImage shown = w.Map1->shownImage();
+    QHash<int, int> drawn;  // class -> areas whose interior point shows its colour
+    for (int i = 0; i < w.Map1->layers().count(); ++i)
+      for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
+        const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString().trimmed());
+        const mapcontrol::MapPoint centre = r.shape().centroid();
+        if (!row || row->breakValue <= 0 || !r.shape().contains(centre)) continue;
+        if (shown.pixelColor(w.Map1->toControlPixels(centre).toPoint()) == legend.colour(row->breakValue))
+          ++drawn[row->breakValue];
+      }
+    for (int r = 1; r <= legend.classCount(); ++r)
+      QVERIFY2(legend.cellText(r, 3) == QString::number(drawn.value(r)),
+               qPrintable(QString("class %1: %2 in the legend, %3 drawn")
+                              .arg(r).arg(legend.cellText(r, 3)).arg(drawn.value(r))));
+    w.CloseWizard(0);
+  }
+
   void everyAreaDrawnIdentifiedLabelledAndExported() {
     if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
       QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
@@ -186,10 +234,15 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     const QColor missing = l.colour(l.rows() - 1);
 
     // Each data layer with the layers above it hidden: the colour at each area's interior point,
-    // and identify there.
+    // and identify there. An area without a value in a layer drawn over another data layer is
+    // left unfilled: there the map shows what lies beneath it.
     int painted = 0, identified = 0;
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
-      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j >= i;
+      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
+      w.Map1->refresh();
+      const QImage beneath = w.Map1->shownImage();
+      const bool overData = i + 1 < w.Map1->layers().count();
+      w.Map1->layers().item(i)->visible = true;
       w.Map1->refresh();
       const QImage shown = w.Map1->shownImage();
       for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
@@ -198,7 +251,8 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         const QPoint at = w.Map1->toControlPixels(centre).toPoint();
         if (!r.shape().contains(centre) || !shown.rect().contains(at)) continue;
         const std::optional<ThemeRow> row = RowOf(code);
-        const QColor expected = row && row->breakValue > 0 ? l.colour(row->breakValue) : missing;
+        const bool classified = row && row->breakValue > 0;
+        const QColor expected = classified ? l.colour(row->breakValue) : overData ? beneath.pixelColor(at) : missing;
         QVERIFY2(shown.pixelColor(at) == expected, qPrintable(code));
         ++painted;
 

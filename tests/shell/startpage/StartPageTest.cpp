@@ -19,9 +19,7 @@
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
-#include "core/MainWindowLink.h"
-#include "core/SelectionProbe.h"
-#include "core/WindowHooks.h"
+#include "core/Seams.h"
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
@@ -29,6 +27,7 @@
 #include "shell/StartPageHooks.h"
 #include "support/StateReset.h"
 #include "ui/Seams.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/AddressBar.h"
 #include "shell/frmDisclaimer.h"
@@ -140,9 +139,9 @@ class StartPageTest : public qv::test::QtStateTest {
     App().bDatabaseReady = App().bLanguageInDatabase = true;
     main = MainWindow();
     events.clear();
-    BindMainWindowLink(&main);
+    CoreSeamsRef().mainWindow = &main;
     std::fill(std::begin(rows), std::end(rows), true);
-    BindSelectionProbe([this](int t) { return rows[t]; });
+    CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
     StartPageHooks hooks;
     hooks.addressText = [] { return App().sDatabasePath; };
     hooks.closeStartPage = [this] { events << "closed"; };
@@ -150,8 +149,8 @@ class StartPageTest : public qv::test::QtStateTest {
     BindStartPageHooks(std::move(hooks));
   }
   void cleanup() {
-    BindMainWindowLink(nullptr);
-    BindSelectionProbe({});
+    CoreSeamsRef().mainWindow = nullptr;
+    CoreSeamsRef().selectionProbe = nullptr;
     BindStartPageHooks({});
   }
 
@@ -523,13 +522,9 @@ class StartPageTest : public qv::test::QtStateTest {
     App().sDatabasePath = App().sDefaultDatabase;
     App().bDatabaseReady = false;
     // The core's own messages reach the message box the way the main window connects them.
-    {
-      WindowHooks hooks = WindowHooksRef();
-      hooks.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
-        return ShowMessage(key, buttons, icon);
-      };
-      BindWindowHooks(std::move(hooks));
-    }
+    CoreSeamsRef().windows.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+      return ShowMessage(key, buttons, icon);
+    };
     QStringList calls;
     Host host(&calls);
     QComboBox box;
@@ -588,11 +583,7 @@ class StartPageTest : public qv::test::QtStateTest {
     QVERIFY(calls.contains("start page"));
     QVERIFY(!App().bDatabaseReady);
     QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));  // still the open one
-    {
-      WindowHooks hooks = WindowHooksRef();
-      hooks.showMessage = nullptr;
-      BindWindowHooks(std::move(hooks));
-    }
+    CoreSeamsRef().windows.showMessage = nullptr;
   }
 };
 
