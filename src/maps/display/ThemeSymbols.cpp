@@ -44,19 +44,57 @@ mapcontrol::Symbol SymbolOf(const mapcontrol::Symbol& base, int shapeType, quint
 
 std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontrol::MapLayer& layer,
                                                                  const AreaSymbols& areas,
-                                                                 const MissingSymbol& missing, bool overData) {
+                                                                 const MissingSymbol& missing,
+                                                                 const QSet<QString>& overData) {
   const int type = layer.shapeType();
-  const bool unfilled = overData && type == mapcontrol::kPolygonShape;
-  const int kUnfilled = 1;  // the control's transparent fill: the outline alone
-  auto renderer = std::make_shared<mapcontrol::FeatureRenderer>(SymbolOf(
-      layer.symbol(), type, missing.color, unfilled ? kUnfilled : missing.fillStyle, missing.markerStyle, missing.size));
+  auto renderer = std::make_shared<mapcontrol::FeatureRenderer>(
+      SymbolOf(layer.symbol(), type, missing.color, missing.fillStyle, missing.markerStyle, missing.size));
   for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
     const AreaSymbol& a = it.value();
-    const int fill = unfilled && !a.valued ? kUnfilled : a.fillStyle;
-    renderer->setClassSymbol(it.key(), SymbolOf(layer.symbol(), type, a.color, fill, a.markerStyle, a.size));
+    renderer->setClassSymbol(it.key(), SymbolOf(layer.symbol(), type, a.color, a.fillStyle, a.markerStyle, a.size));
+  }
+  if (type == mapcontrol::kPolygonShape) {
+    const int kUnfilled = 1;  // the control's transparent fill: the outline alone
+    for (const QString& code : overData) {
+      const auto a = areas.constFind(code);
+      if (a != areas.cend() && a->valued) continue;
+      renderer->setClassSymbol(code, SymbolOf(layer.symbol(), type, missing.color, kUnfilled, missing.markerStyle,
+                                              missing.size));
+    }
   }
   return renderer;
 }
+
+namespace {
+
+// The codes of `layer`'s areas whose label point lies inside an area of a polygon data layer
+// drawn beneath it (index 0 is drawn last, on top).
+QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index) {
+  QSet<QString> over;
+  const mapcontrol::MapLayer* layer = map.layers().item(index);
+  if (layer->shapeType() != mapcontrol::kPolygonShape) return over;
+  std::vector<const mapcontrol::MapLayer*> beneath;
+  for (int j = index + 1; j < map.layers().count(); ++j) {
+    const mapcontrol::MapLayer* below = map.layers().item(j);
+    if (below->tag == kDataTag && below->shapeType() == mapcontrol::kPolygonShape) beneath.push_back(below);
+  }
+  if (beneath.empty()) return over;
+  const QString field = mapcontrol::FeatureRenderer::CodeField(*layer->data());
+  if (field.isEmpty()) return over;
+  for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
+    const mapcontrol::MapPoint centre = r.shape().centroid();
+    bool covers = false;
+    for (const mapcontrol::MapLayer* below : beneath) {
+      for (mapcontrol::Recordset b = below->records(); !b.eof() && !covers; b.moveNext())
+        covers = b.shape().bounds().contains(centre) && b.shape().contains(centre);
+      if (covers) break;
+    }
+    if (covers) over.insert(mapcontrol::AreaCodeKey(r.value(field).toString()));
+  }
+  return over;
+}
+
+}  // namespace
 
 int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const MissingSymbol& missing) {
   int data = 0;
@@ -69,13 +107,7 @@ int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const Mi
       areas = ReadAreaSymbols(cn);
       read = true;
     }
-    // Index 0 is drawn last, on top: a polygon data layer at a greater index lies beneath.
-    bool overData = false;
-    for (int j = i + 1; j < map.layers().count() && !overData; ++j) {
-      const mapcontrol::MapLayer* below = map.layers().item(j);
-      overData = below->tag == kDataTag && below->shapeType() == mapcontrol::kPolygonShape;
-    }
-    layer->renderer = ThemeRenderer(*layer, areas, missing, overData);
+    layer->renderer = ThemeRenderer(*layer, areas, missing, AreasOverData(map, i));
     ++data;
   }
   return data;

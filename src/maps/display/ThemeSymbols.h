@@ -1,12 +1,13 @@
 // The thematic symbols of the data layers (the layers tagged exactly "Data"): each area drawn
 // with its class's colour, fill pattern or point style and size from _MapData, an area without a
 // row with the missing-data symbol. A polygon data layer drawn over another one (districts over
-// their countries) leaves its areas without a value unfilled, outlined only, so the classified
-// areas beneath stay visible as the legend counts them. _MapData is read once per redraw into a table keyed by area
+// their countries) leaves its areas without a value that lie over an area beneath unfilled,
+// outlined only, so the classified areas beneath stay visible as the legend counts them. _MapData is read once per redraw into a table keyed by area
 // code, and the symbols go to the map control as one renderer per data layer.
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -46,11 +47,13 @@ using AreaSymbols = QHash<QString, AreaSymbol>;
 AreaSymbols ReadAreaSymbols(sql::Connection& cn);
 
 // The renderer of one data layer: polygons take colour and fill pattern, points colour, marker
-// style and size, lines the colour; the rest of each symbol is the layer's own. `overData`: a
-// polygon data layer lies beneath this one, so its areas without a value are left unfilled.
+// style and size, lines the colour; the rest of each symbol is the layer's own. `overData`: the
+// codes of the areas that lie over an area of a polygon data layer beneath; those without a value
+// are left unfilled.
 std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontrol::MapLayer& layer,
                                                                  const AreaSymbols& areas,
-                                                                 const MissingSymbol& missing, bool overData = false);
+                                                                 const MissingSymbol& missing,
+                                                                 const QSet<QString>& overData = {});
 
 // Gives every data layer of `map` its thematic renderer, from _MapData read once; the other
 // layers keep their own symbols. Returns the number of data layers.

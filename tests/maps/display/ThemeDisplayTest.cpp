@@ -182,7 +182,8 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
 
   // Two data layers of different levels overlap (districts over their country, the finer level
   // on top): every class the legend counts is seen on the map. A district without data leaves
-  // its country's colour visible (only its outline drawn); a district with data covers it.
+  // its country's colour visible (only its outline drawn); a district with data covers it; a
+  // district without data over no country shows the missing-data colour.
   void classifiedAreasBeneathAnUpperLayerStayVisible() {
     QTemporaryDir dir;
     QVERIFY(mapcontrol::test::WriteShapefile(dir.path(), "Countries", SHPT_POLYGON,
@@ -192,9 +193,10 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
                                              {Feature{{Square(0, 0, 10)}, "A003", "Three"},
                                               Feature{{Square(0, 10, 10)}, "A004", "Four"},
                                               Feature{{Square(10, 10, 10)}, "A005", "Five"},
-                                              Feature{{Square(10, 0, 10)}, "A006", "Six"}}));
+                                              Feature{{Square(10, 0, 10)}, "A006", "Six"},
+                                              Feature{{Square(40, 0, 10)}, "A007", "Seven"}}));
     // A001 and A002 the countries, A001 wholly covered by districts: A003 with data, A004 with a
-    // row without a value, A005 and A006 without a row.
+    // row without a value, A005 and A006 without a row; A007 lies over no country.
     auto cn = qv::test::MapDataDatabase({"1", "5", "9", "null"});
     MapControl map;
     map.resize(400, 200);
@@ -238,7 +240,8 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
                           {{5, 15}, colours[0]},    // A004, no value: A001 shows through
                           {{15, 15}, colours[0]},   // A005, no row: A001 shows through
                           {{15, 5}, colours[0]},    // A006 likewise
-                          {{25, 5}, colours[1]}};   // A002, nothing over it
+                          {{25, 5}, colours[1]},    // A002, nothing over it
+                          {{45, 5}, QColor(90, 90, 90)}};  // A007
     for (const Case& c : cases) QCOMPARE(shown.pixelColor(map.toControlPixels(c.at).toPoint()), c.colour);
   }
 

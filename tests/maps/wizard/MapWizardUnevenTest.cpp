@@ -234,14 +234,13 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     const QColor missing = l.colour(l.rows() - 1);
 
     // Each data layer with the layers above it hidden: the colour at each area's interior point,
-    // and identify there. An area without a value in a layer drawn over another data layer is
+    // and identify there. An area without a value drawn over an area of another data layer is
     // left unfilled: there the map shows what lies beneath it.
     int painted = 0, identified = 0;
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
       for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
       w.Map1->refresh();
       const QImage beneath = w.Map1->shownImage();
-      const bool overData = i + 1 < w.Map1->layers().count();
       w.Map1->layers().item(i)->visible = true;
       w.Map1->refresh();
       const QImage shown = w.Map1->shownImage();
@@ -252,6 +251,10 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         if (!r.shape().contains(centre) || !shown.rect().contains(at)) continue;
         const std::optional<ThemeRow> row = RowOf(code);
         const bool classified = row && row->breakValue > 0;
+        bool overData = false;  // inside an area of a layer beneath
+        for (int j = i + 1; j < w.Map1->layers().count() && !overData; ++j)
+          for (mapcontrol::Recordset b = w.Map1->layers().item(j)->records(); !b.eof() && !overData; b.moveNext())
+            overData = b.shape().contains(centre);
         const QColor expected = classified ? l.colour(row->breakValue) : overData ? beneath.pixelColor(at) : missing;
         QVERIFY2(shown.pixelColor(at) == expected, qPrintable(code));
         ++painted;
