@@ -46,6 +46,14 @@ bool OpenUneven(test::DataViewFixture& fx) {
   return fs::CopyFile(fx.fx.app.dataDir() + "/Uneven.mdb", copy, true).ok() && OpenDatabase(copy);
 }
 
+// The selection made as the steps make it, each selected area given its map file as the area
+// step gives it.
+bool SelectWithMaps(test::DataViewFixture& fx, const QString& ius, const QString& areas, const QString& periods) {
+  return fx.Select(ius, areas, periods) &&
+         cnQuorSel().Execute(
+             "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)");
+}
+
 // The theme's row of an area code as the map's table writes it, found as the databases compare
 // text: its code as the database writes it, its value and its class (empty without a row).
 struct ThemeRow {
@@ -86,9 +94,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
     QVERIFY(OpenUneven(fx));
-    QVERIFY(fx.Select("IUS.IUSNId = 7", "1 = 1", "1 = 1"));
-    QVERIFY(cnQuorSel().Execute(
-        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 7", "1 = 1", "1 = 1"));
     const QString total = test::DataViewFixture::Rows("SELECT Subpop FROM Subpop WHERE SubpopGId = 'SG_T'").value(0);
     QVERIFY(!total.isEmpty());
     responder::ScopedResponder answers;
@@ -127,9 +133,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
       QVERIFY(db && db->Execute("DELETE FROM Data WHERE AreaNId IN (SELECT AreaNId FROM Area_en WHERE AreaLevel = 4)"));
     }
     QVERIFY(OpenDatabase(copy));
-    QVERIFY(fx.Select("IUS.IUSNId = 10", "A.AreaLevel IN (2, 4)", "1 = 1"));
-    QVERIFY(cnQuorSel().Execute(
-        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 10", "A.AreaLevel IN (2, 4)", "1 = 1"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     w.show();
@@ -169,9 +173,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QVERIFY(fx.ok());
     QVERIFY(OpenUneven(fx));
     // Literacy for women, men and both: the theme is one of them.
-    QVERIFY(fx.Select("IUS.IUSNId IN (1, 2, 3)", "1 = 1", "1 = 1"));
-    QVERIFY(cnQuorSel().Execute(
-        "UPDATE _SelArea SET MapFile = (SELECT MapFile FROM Area WHERE Area.AreaNId = _SelArea.AreaNId)"));
+    QVERIFY(SelectWithMaps(fx, "IUS.IUSNId IN (1, 2, 3)", "1 = 1", "1 = 1"));
     responder::ScopedResponder answers;
     frmMapWizard w{DataFilter{}};
     w.show();
