@@ -67,9 +67,9 @@ std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontro
 
 namespace {
 
-// The codes of `layer`'s areas whose label point lies inside an area of a polygon data layer
-// drawn beneath it (index 0 is drawn last, on top).
-QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index) {
+// The codes of `layer`'s areas without a value whose label point lies inside an area of a polygon
+// data layer drawn beneath it (index 0 is drawn last, on top).
+QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index, const AreaSymbols& areas) {
   QSet<QString> over;
   const mapcontrol::MapLayer* layer = map.layers().item(index);
   if (layer->shapeType() != mapcontrol::kPolygonShape) return over;
@@ -82,14 +82,16 @@ QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index) {
   const QString field = mapcontrol::FeatureRenderer::CodeField(*layer->data());
   if (field.isEmpty()) return over;
   for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
+    const QString code = mapcontrol::AreaCodeKey(r.value(field).toString());
+    if (const auto a = areas.constFind(code); a != areas.cend() && a->valued) continue;
     const mapcontrol::MapPoint centre = r.shape().centroid();
-    bool covers = false;
     for (const mapcontrol::MapLayer* below : beneath) {
-      for (mapcontrol::Recordset b = below->records(); !b.eof() && !covers; b.moveNext())
-        covers = b.shape().bounds().contains(centre) && b.shape().contains(centre);
-      if (covers) break;
+      const Result<mapcontrol::Recordset> under = below->searchShape(centre, mapcontrol::kSearchPointInPolygon, {});
+      if (under.ok() && !under.value().eof()) {
+        over.insert(code);
+        break;
+      }
     }
-    if (covers) over.insert(mapcontrol::AreaCodeKey(r.value(field).toString()));
   }
   return over;
 }
@@ -107,7 +109,7 @@ int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const Mi
       areas = ReadAreaSymbols(cn);
       read = true;
     }
-    layer->renderer = ThemeRenderer(*layer, areas, missing, AreasOverData(map, i));
+    layer->renderer = ThemeRenderer(*layer, areas, missing, AreasOverData(map, i, areas));
     ++data;
   }
   return data;

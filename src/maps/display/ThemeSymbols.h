@@ -2,8 +2,9 @@
 // with its class's colour, fill pattern or point style and size from _MapData, an area without a
 // row with the missing-data symbol. A polygon data layer drawn over another one (districts over
 // their countries) leaves its areas without a value that lie over an area beneath unfilled,
-// outlined only, so the classified areas beneath stay visible as the legend counts them. _MapData is read once per redraw into a table keyed by area
-// code, and the symbols go to the map control as one renderer per data layer.
+// outlined only, so the classified areas beneath stay visible as the legend counts them.
+// _MapData is read once per redraw into a table keyed by area code, and the symbols go to the
+// map control as one renderer per data layer.
 #pragma once
 
 #include <QHash>
