@@ -42,13 +42,19 @@ set(interfaces
     # The gallery window, as the main menu, the start page and the data view open it.
     gallery/GalleryWindow.h)
 
-# The seams a subsystem (or the core, or the windows' common layer) binds for itself, which only
-# its own folder, the layers above it, and src/app include: each declares Bind<Name>, and src/app binds it. Listed so that every binding of the
-# program is named here; a header that declares a Bind function and is in neither list is a fault.
+# The seams a subsystem (or the core, or the windows' common layer) asks through for itself, which
+# only its own folder, the layers above it, and src/app include: each declares Bind<Name>, bound by
+# src/app at start-up, by a live window for its lifetime (the main window's link and hooks), or by
+# tests in place of the desktop, the kinds' table or the selection tables. Listed so that every
+# binding of the program is named here; a header that declares a Bind function and is in neither
+# list is a fault.
 set(bound_by_app
+    core/MainWindowLink.h
     core/MetadataPage.h
     core/SelectionChanges.h
     core/SelectionData.h
+    core/SelectionProbe.h
+    core/WindowHooks.h
     dataview/DataViewRequery.h
     dataview/DataViewWizards.h
     editor/EditorHooks.h

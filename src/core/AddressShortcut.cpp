@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 
 namespace qv {
 
@@ -15,7 +15,7 @@ int ShiftState(Qt::KeyboardModifiers modifiers) {
 
 bool AddressBarShortcut(int keyCode, int shift) {
   if (shift != kAltMask || keyCode != 68) return false;
-  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) link->FocusAddressBox(true);
+  if (IMainWindowLink* link = MainWindowLinkRef()) link->FocusAddressBox(true);
   return true;
 }
 

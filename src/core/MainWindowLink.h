@@ -1,8 +1,9 @@
 // What the core's step navigation asks of the main window.
 //
-// The core never includes a window: the main window implements this interface and puts itself
-// in the core's seams (core/Seams.h) when it starts. Until then (and in tests of the core alone)
-// there is no link and the navigation only keeps its state.
+// The core never includes a window: the main window implements this interface and binds itself
+// (BindMainWindowLink) when it starts, and unbinds itself at its end; the link is the window's own
+// handle, which a reset keeps. Until then (and in tests of the core alone) there is no link and
+// the navigation only keeps its state.
 #pragma once
 
 #include <QString>
@@ -45,5 +46,10 @@ class IMainWindowLink {
   // grid query when asked (returns whether it did), show option 0, page the grid.
   virtual void EnterDataStep(bool selectionChanged) = 0;
 };
+
+// Binds the main window's link; null unbinds it.
+void BindMainWindowLink(IMainWindowLink* link);
+// The main window while it lives; null before and after.
+IMainWindowLink* MainWindowLinkRef();
 
 }  // namespace qv

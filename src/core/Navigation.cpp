@@ -1,7 +1,8 @@
 #include "core/Navigation.h"
 
 #include "core/Database.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
+#include "core/SelectionProbe.h"
 #include "core/SelectionChanges.h"
 #include "core/Startup.h"
 #include "core/State.h"
@@ -28,12 +29,12 @@ constexpr StepPictures kStepPictures[4] = {
 // The information message of `key` with the OK button, shown by the program's message routine.
 void AskMessage(const QString& key) { ShowMessageBox(key, msg::kOK, msg::kInformation); }
 
-IMainWindowLink* Link() { return CoreSeamsRef().mainWindow; }
+IMainWindowLink* Link() { return MainWindowLinkRef(); }
 
 bool ValidStep(int step) { return step >= 0 && step <= 3; }
 
 bool SelectionHasRows(int table) {
-  const SelectionProbe& probe = CoreSeamsRef().selectionProbe;
+  const SelectionProbe& probe = SelectionProbeRef();
   return probe ? probe(table) : SelectionTableHasRows(table);
 }
 

@@ -3,8 +3,8 @@
 // Steps: 0 Indicators (frmIndicators), 1 Time (frmTime), 2 Areas (frmAreas), 3 Data
 // (frmData); -1 is the start page. The history holds window names at the index of their
 // step; a name occurs at most once (without case), and the history's last index bounds
-// Forward. State lives in App(); the main window is reached through the core's seams
-// (core/Seams.h).
+// Forward. State lives in App(); the main window is reached through its link
+// (core/MainWindowLink.h).
 #pragma once
 
 #include <QString>

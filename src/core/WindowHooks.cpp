@@ -3,24 +3,31 @@
 
 #include <QGuiApplication>
 
-#include "core/Seams.h"
+#include <utility>
+
+#include "core/SelectionProbe.h"
 #include "core/State.h"
 
 namespace qv {
 
-CoreSeams& CoreSeamsRef() {
-  static CoreSeams seams;
-  [[maybe_unused]] static const bool reset = (RegisterStateReset([] {
-                                                seams.windows = WindowHooks{};
-                                                seams.selectionProbe = nullptr;
-                                              }),
-                                              true);
-  return seams;
-}
-
 namespace {
-WindowHooks& Hooks() { return CoreSeamsRef().windows; }
+
+WindowHooks& Hooks() { return OwnedState<WindowHooks>(); }
+
+// The probe, in a type of its own so that its state is apart from any other function's.
+struct ProbeSlot {
+  SelectionProbe probe;
+};
+
 }  // namespace
+
+void BindWindowHooks(WindowHooks hooks) { Hooks() = std::move(hooks); }
+
+const WindowHooks& WindowHooksRef() { return Hooks(); }
+
+void BindSelectionProbe(SelectionProbe probe) { OwnedState<ProbeSlot>().probe = std::move(probe); }
+
+const SelectionProbe& SelectionProbeRef() { return OwnedState<ProbeSlot>().probe; }
 
 void CallGoToHome() {
   if (Hooks().goToHome) Hooks().goToHome();

@@ -1,9 +1,10 @@
 // What the core asks of the windows, and of the message routine, while it opens and upkeeps
 // databases.
 //
-// The core never includes a window. The main window installs these callbacks in the core's seams
-// (core/Seams.h) when it starts; until then each one does nothing, so the core runs and is tested
-// without any window. Tests install recorders to see what the core asked for.
+// The core never includes a window. The main window binds these callbacks when it starts
+// (BindWindowHooks), for its lifetime; until then each one does nothing, so the core runs and is
+// tested without any window. Tests bind recorders to see what the core asked for. ResetApp
+// unbinds them.
 #pragma once
 
 #include <QString>
@@ -32,6 +33,11 @@ struct WindowHooks {
   // (SetMessageRoutine) shows it.
   std::function<msg::Answer(const QString& key, msg::Buttons buttons, msg::Icon icon)> showMessage;
 };
+
+// Binds the hooks; empty hooks unbind them.
+void BindWindowHooks(WindowHooks hooks);
+// The hooks bound now.
+const WindowHooks& WindowHooksRef();
 
 using MessageRoutine = std::function<msg::Answer(const QString& key, msg::Buttons buttons, msg::Icon icon)>;
 // The program's message routine, set by the interface layer where it is linked in. Kept apart

@@ -21,7 +21,7 @@
 #include "core/MainWindowLink.h"
 #include "core/MetadataPage.h"
 #include "core/Navigation.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/LongWorkNotice.h"
@@ -73,7 +73,7 @@ void SetBackground(QWidget* w, const QColor& c) {
 
 // File > Save As and Print work on the View page only.
 void EnableSaveAsAndPrint(bool on) {
-  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) {
+  if (IMainWindowLink* link = MainWindowLinkRef()) {
     link->SetMenuState(NavMenu::FileSaveAs, on);
     link->SetMenuState(NavMenu::FilePrint, on);
   }

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 
 #include "core/Database.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/Preferences.h"
 #include "core/State.h"
@@ -243,7 +243,7 @@ void CoreAddressBarHost::ClearSelectionTables() {
 }
 
 void CoreAddressBarHost::DisableBackForward() {
-  IMainWindowLink* link = CoreSeamsRef().mainWindow;
+  IMainWindowLink* link = MainWindowLinkRef();
   if (!link) return;
   link->SetToolbarEnabled(0, false);
   link->SetToolbarEnabled(1, false);
@@ -252,13 +252,13 @@ void CoreAddressBarHost::DisableBackForward() {
 }
 
 void CoreAddressBarHost::SetBannerVisible(bool visible) {
-  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) link->SetBannerVisible(visible);
+  if (IMainWindowLink* link = MainWindowLinkRef()) link->SetBannerVisible(visible);
 }
 
 void CoreAddressBarHost::GoToIndicatorsStep() { qv::GoToIndicatorsStep(); }
 
 void CoreAddressBarHost::SetSaveAsEnabled(bool enabled) {
-  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) link->SetMenuState(NavMenu::FileSaveAs, enabled);
+  if (IMainWindowLink* link = MainWindowLinkRef()) link->SetMenuState(NavMenu::FileSaveAs, enabled);
 }
 
 void CoreAddressBarHost::ShowLanguageWindow() { frmLanguage::ShowModal(); }

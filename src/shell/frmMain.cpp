@@ -10,7 +10,7 @@
 #include "components/menu/clsCustomMenu.h"
 #include "components/tooltip/clsToolTip.h"
 #include "core/HelpFiles.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "platform/instance/Instance.h"
 #include "shell/Targets.h"
@@ -49,7 +49,7 @@ frmMain::~frmMain() {
     g_instance = nullptr;
     if (MenuCaptionWindow() == this) SetMenuCaptionWindow(nullptr);
   }
-  if (CoreSeamsRef().mainWindow == this) CoreSeamsRef().mainWindow = nullptr;
+  if (MainWindowLinkRef() == this) BindMainWindowLink(nullptr);
   if (StepHost() == this) SetStepHost(nullptr);
   delete ownTargets_;
 }

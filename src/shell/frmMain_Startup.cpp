@@ -27,7 +27,8 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "core/HelpFiles.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/instance/Instance.h"
 #include "platform/sound/SoundPlayer.h"
@@ -273,8 +274,8 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::InstallCoreHooks() {
-  CoreSeamsRef().mainWindow = this;
-  WindowHooks& h = CoreSeamsRef().windows;
+  BindMainWindowLink(this);
+  WindowHooks h = WindowHooksRef();
   h.goToHome = [this] { GoToHome(); };
   h.unloadStepWindows = [this] {
     for (const char* n : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) UnloadChild(QString::fromLatin1(n));
@@ -300,6 +301,7 @@ void frmMain::InstallCoreHooks() {
   h.defaultPointer = [] {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   };
+  BindWindowHooks(std::move(h));
 }
 
 }  // namespace qv

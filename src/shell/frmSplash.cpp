@@ -15,7 +15,7 @@
 #include "core/AddressShortcut.h"
 #include "core/ErrorReport.h"
 #include "core/HelpFiles.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -90,7 +90,7 @@ bool DatabaseOpen() {
   return !path.isEmpty() && path.compare(App().sDefaultDatabase, Qt::CaseInsensitive) != 0;
 }
 
-IMainWindowLink* Link() { return CoreSeamsRef().mainWindow; }
+IMainWindowLink* Link() { return MainWindowLinkRef(); }
 
 }  // namespace
 

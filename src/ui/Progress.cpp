@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QProgressBar>
 
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
@@ -37,7 +37,7 @@ QString DoubleText(double value) {
 }  // namespace
 
 void ShowStatusText(const QString& text) {
-  if (IMainWindowLink* link = CoreSeamsRef().mainWindow) link->SetStatusText(text);
+  if (IMainWindowLink* link = MainWindowLinkRef()) link->SetStatusText(text);
 }
 
 void ShowProgressBar(double maxValue, QProgressBar* progressBar, PanelStatusBar* statusBar, int panelIndex,

@@ -11,7 +11,7 @@
 #include "core/Navigation.h"
 #include "core/SelectionChanges.h"
 #include "core/State.h"
-#include "core/Seams.h"
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "support/FakeMainWindow.h"
 
@@ -158,12 +158,16 @@ TEST(ProcessState, OneResetPutsEveryRegisteredPieceBack) {
   ResetApp();
   App().sAppPath = "/somewhere";
   bool homeCalled = false;
-  CoreSeamsRef().windows.goToHome = [&] { homeCalled = true; };
+  {
+    WindowHooks hooks = WindowHooksRef();
+    hooks.goToHome = [&] { homeCalled = true; };
+    BindWindowHooks(std::move(hooks));
+  }
   ResetApp();
   EXPECT_TRUE(App().sAppPath.isEmpty());
   CallGoToHome();
   EXPECT_FALSE(homeCalled);
-  EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
+  EXPECT_FALSE(WindowHooksRef().goToHome);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include <atomic>
 
 #include "app/Wiring.h"
-#include "core/Seams.h"
 #include "core/WindowHooks.h"
 #include "dataview/DataStepInMainWindow.h"
 #include "dataview/WorkProgress.h"
@@ -99,12 +98,13 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
 
     // The captions the export gives the bar, in turn, passed on to the window.
     QStringList captions;
-    WindowHooks& hooks = CoreSeamsRef().windows;
-    const auto restore = qScopeGuard([before = hooks] { CoreSeamsRef().windows = before; });
+    WindowHooks hooks = WindowHooksRef();
+    const auto restore = qScopeGuard([before = hooks] { BindWindowHooks(before); });
     hooks.setProgressCaption = [&captions, show = hooks.setProgressCaption](const QString& caption) {
       captions << caption;
       show(caption);
     };
+    BindWindowHooks(hooks);
 
     // The bar looked at from a timer, which runs only while the window is painted: at each
     // hold of the finishing thread, and whenever else it comes.
@@ -158,9 +158,10 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
   // the stage, never reaching its end.
   void aStageOfUnknownLengthCreepsTowardsItsEnd() {
     QList<int> values;
-    WindowHooks& hooks = CoreSeamsRef().windows;
-    const auto restore = qScopeGuard([before = hooks] { CoreSeamsRef().windows = before; });
+    WindowHooks hooks = WindowHooksRef();
+    const auto restore = qScopeGuard([before = hooks] { BindWindowHooks(before); });
     hooks.setProgressValue = [&values](int v) { values << v; };
+    BindWindowHooks(hooks);
     WorkProgress p(100);
     p.Set(50);
     p.Stage("Saving", 1, 90);

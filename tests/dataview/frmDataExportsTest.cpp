@@ -20,11 +20,11 @@
 #include <QtTest>
 
 #include "core/Database.h"
-#include "core/Seams.h"
+#include "core/SelectionProbe.h"
+#include "core/WindowHooks.h"
 #include "core/Navigation.h"
 #include "core/Language.h"
 #include "core/State.h"
-#include "core/WindowHooks.h"
 #include "core/ValueFormats.h"
 #include "support/StateReset.h"
 #include "shell/PrintWindow.h"
@@ -208,7 +208,7 @@ class frmDataExportsTest : public qv::test::QtStateTest {
  private slots:
   void init() {
     QtStateTest::init();
-    CoreSeamsRef().selectionProbe = nullptr;
+    BindSelectionProbe({});
   }
 
   void theTextFileReadsBackColumnByColumn() {
@@ -298,10 +298,14 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(w.DataGrid->Grid().MaxRows() > 2000);  // three chunks at least
     QStringList events;
     QList<int> values;
-    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
-    CoreSeamsRef().windows.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
-    CoreSeamsRef().windows.setProgressValue = [&values](int v) { values << v; };
-    CoreSeamsRef().windows.endProgressBar = [&events] { events << "end"; };
+    const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
+    {
+      WindowHooks hooks = WindowHooksRef();
+      hooks.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
+      hooks.setProgressValue = [&values](int v) { values << v; };
+      hooks.endProgressBar = [&events] { events << "end"; };
+      BindWindowHooks(std::move(hooks));
+    }
     QTemporaryDir dir;
     QVERIFY(w.PrintDataViewInTEXT(dir.filePath("view.txt")));
     QCOMPARE(events, (QStringList{"show:100", "end"}));

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "core/Database.h"
-#include "core/Seams.h"
+#include "core/SelectionProbe.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
@@ -97,7 +97,7 @@ class frmDataListsTest : public qv::test::QtStateTest {
  private slots:
   void init() {
     QtStateTest::init();
-    CoreSeamsRef().selectionProbe = nullptr;
+    BindSelectionProbe({});
     qv::test::UnbindWizards();
     BindGalleryWindow({});
   }

@@ -23,7 +23,7 @@
 #include "calculations/wizard/CalcState.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
-#include "core/Seams.h"
+#include "core/WindowHooks.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
@@ -591,11 +591,15 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(!schema.isEmpty());
     QVERIFY(cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(2000) = 0"));
     int turns = 0;
-    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
-    CoreSeamsRef().windows.setProgressValue = [&, shown = CoreSeamsRef().windows.setProgressValue](int value) {
-      if (turns++ == 0) clock->setText("stale");
-      shown(value);
-    };
+    const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
+    {
+      WindowHooks hooks = WindowHooksRef();
+      hooks.setProgressValue = [&, shown = hooks.setProgressValue](int value) {
+        if (turns++ == 0) clock->setText("stale");
+        shown(value);
+      };
+      BindWindowHooks(std::move(hooks));
+    }
     dataview::LongWorkNotice::SetAfterMs(0);
     QHeaderView* h = data->DataGrid->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));

@@ -21,7 +21,8 @@
 #include <cmath>
 
 #include "core/Navigation.h"
-#include "core/Seams.h"
+#include "core/SelectionProbe.h"
+#include "core/WindowHooks.h"
 #include "core/SelectionData.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
@@ -192,7 +193,7 @@ class frmDataTest : public qv::test::QtStateTest {
  private slots:
   void init() {
     QtStateTest::init();
-    CoreSeamsRef().selectionProbe = nullptr;
+    BindSelectionProbe({});
   }
 
   void theGridShowsEverySelectedRowOnce() {
@@ -278,7 +279,7 @@ class frmDataTest : public qv::test::QtStateTest {
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select(ius, areas, periods));
-    CoreSeamsRef().selectionProbe = [](int) { return true; };
+    BindSelectionProbe([](int) { return true; });
     frmData w;
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
@@ -743,18 +744,22 @@ class frmDataTest : public qv::test::QtStateTest {
     w.installEventFilter(&paints);
     QStringList events;
     QList<int> inside;  // the bar's values set while a statement ran
-    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
-    CoreSeamsRef().windows.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
-    CoreSeamsRef().windows.endProgressBar = [&events] { events << "end"; };
-    CoreSeamsRef().windows.setProgressValue = [&inside, &w](int v) {
-      if (!sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return;
-      inside << v;
-      w.update();
-      if (inside.size() == 2) {
-        QCloseEvent close;
-        QCoreApplication::sendEvent(w.windowHandle(), &close);
-      }
-    };
+    const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
+    {
+      WindowHooks hooks = WindowHooksRef();
+      hooks.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
+      hooks.endProgressBar = [&events] { events << "end"; };
+      hooks.setProgressValue = [&inside, &w](int v) {
+        if (!sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return;
+        inside << v;
+        w.update();
+        if (inside.size() == 2) {
+          QCloseEvent close;
+          QCoreApplication::sendEvent(w.windowHandle(), &close);
+        }
+      };
+      BindWindowHooks(std::move(hooks));
+    }
     dataview::LongWorkNotice::SetAfterMs(0);
     if (work == "open") QVERIFY(w.MakeQryForTheGrid());
     if (work == "sort") ClickHeading(w.DataGrid, 5);
@@ -789,28 +794,32 @@ class frmDataTest : public qv::test::QtStateTest {
     bool loopCallsTaken = false;
     int sortTurns = 0, postedRun = 0, paintsBeforeTheSort = 0;
     bool posted = false;
-    const auto restore = qScopeGuard([before = CoreSeamsRef().windows] { CoreSeamsRef().windows = before; });
-    CoreSeamsRef().windows.setProgressValue = [&](int) {
-      sqlite3* db = cnQuorSel().Handle();
-      if (!sql::LongWork::InsideStatementOf(db)) return;
-      if (!loopCallsTaken) {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        loopCallsTaken = true;
-        paintsBeforeTheSort = paints.count;
-        return;
-      }
-      ++sortTurns;
-      w.update();
-      if (posted) return;
-      posted = true;
-      QMetaObject::invokeMethod(
-          &w,
-          [&] {
-            posted = false;
-            if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) ++postedRun;
-          },
-          Qt::QueuedConnection);
-    };
+    const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
+    {
+      WindowHooks hooks = WindowHooksRef();
+      hooks.setProgressValue = [&](int) {
+        sqlite3* db = cnQuorSel().Handle();
+        if (!sql::LongWork::InsideStatementOf(db)) return;
+        if (!loopCallsTaken) {
+          sqlite3_progress_handler(db, 0, nullptr, nullptr);
+          loopCallsTaken = true;
+          paintsBeforeTheSort = paints.count;
+          return;
+        }
+        ++sortTurns;
+        w.update();
+        if (posted) return;
+        posted = true;
+        QMetaObject::invokeMethod(
+            &w,
+            [&] {
+              posted = false;
+              if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) ++postedRun;
+            },
+            Qt::QueuedConnection);
+      };
+      BindWindowHooks(std::move(hooks));
+    }
     dataview::LongWorkNotice::SetAfterMs(0);
     ClickHeading(w.DataGrid, 5);
     dataview::LongWorkNotice::SetAfterMs(500);

@@ -10,7 +10,7 @@
 #include "core/Language.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
-#include "core/Seams.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -25,7 +25,7 @@ class SelectionFixture {
   explicit SelectionFixture(const QString& language = "English [en]", const QString& patch = QString()) {
     ResetApp();
     SetQuorSelConnection(nullptr);
-    CoreSeamsRef().windows = WindowHooks{};
+    BindWindowHooks({});
     ClearLastError();
     AppState& s = App();
     s.sAppPath = app.appDir();
@@ -66,7 +66,7 @@ class SelectionFixture {
   }
   ~SelectionFixture() {
     SetQuorSelConnection(nullptr);
-    CoreSeamsRef().windows = WindowHooks{};
+    BindWindowHooks({});
     SetErrorSink({});
     ResetApp();
   }

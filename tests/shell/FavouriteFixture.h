@@ -10,7 +10,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
-#include "core/Seams.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -24,7 +24,7 @@ class FavouriteFixture {
   FavouriteFixture() {
     ResetApp();
     SetQuorSelConnection(nullptr);
-    CoreSeamsRef().windows = WindowHooks{};
+    BindWindowHooks({});
     AppState& s = App();
     s.sAppPath = app.appDir();
     s.sCachePath = app.cacheRoot() + "/Quorvel 6.0";
@@ -38,7 +38,7 @@ class FavouriteFixture {
   }
   ~FavouriteFixture() {
     SetQuorSelConnection(nullptr);
-    CoreSeamsRef().windows = WindowHooks{};
+    BindWindowHooks({});
     SetErrorSink({});
     ResetApp();
   }

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "core/Language.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "selection/queries/IndicatorQueries.h"
@@ -74,9 +74,9 @@ struct SearchFixture {
     ReadTranslateFile();
     fx.OpenSample("Sample.mdb", kSearchPatch);
     main = std::make_unique<frmMain>();
-    CoreSeamsRef().mainWindow = main.get();
+    BindMainWindowLink(main.get());
   }
-  ~SearchFixture() { CoreSeamsRef().mainWindow = nullptr; }
+  ~SearchFixture() { BindMainWindowLink(nullptr); }
   QString Status() const { return main->sbStatusBar->PanelText(1); }
 
   FavouriteFixture fx;

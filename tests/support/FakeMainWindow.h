@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 #include <utility>
 
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
+#include "core/SelectionProbe.h"
 #include "core/Navigation.h"
 #include "core/SelectionChanges.h"
 #include "core/State.h"
@@ -50,13 +51,13 @@ class NavigationFixture : public Base {
     App().iCurrentStep = -1;
     App().sNavigationHistory = QStringList{QString()};
     App().sTempPath = tmp.path();
-    CoreSeamsRef().mainWindow = &w;
-    CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
+    BindMainWindowLink(&w);
+    BindSelectionProbe([this](int t) { return rows[t]; });
     BindSelectionChanges({[this] { selectionChanged = true; }, [this] { return std::exchange(selectionChanged, false); }});
   }
   void TearDown() override {
-    CoreSeamsRef().mainWindow = nullptr;
-    CoreSeamsRef().selectionProbe = nullptr;
+    BindMainWindowLink(nullptr);
+    BindSelectionProbe({});
     BindSelectionChanges({});
   }
   QTemporaryDir tmp;

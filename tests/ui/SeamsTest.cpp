@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/Seams.h"
+#include "core/SelectionProbe.h"
+#include "core/WindowHooks.h"
 #include "core/State.h"
 #include "dataview/DataViewWizards.h"
 #include "preferences/PreferencesWindows.h"
@@ -50,8 +51,12 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   StartPageHooks startPage;
   startPage.clearStatusText = [] {};
   BindStartPageHooks(startPage);
-  CoreSeamsRef().windows.goToHome = [] {};
-  CoreSeamsRef().selectionProbe = [](int) { return true; };
+  {
+    WindowHooks hooks = WindowHooksRef();
+    hooks.goToHome = [] {};
+    BindWindowHooks(std::move(hooks));
+  }
+  BindSelectionProbe([](int) { return true; });
 
   ResetApp();
 
@@ -62,8 +67,8 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   EXPECT_TRUE(PreferencesWindowsRef().showProperties);
   EXPECT_FALSE(SearchTargetsRef().currentIndicatorOption);
   EXPECT_FALSE(StartPageHooksRef().clearStatusText);
-  EXPECT_FALSE(CoreSeamsRef().windows.goToHome);
-  EXPECT_FALSE(CoreSeamsRef().selectionProbe);
+  EXPECT_FALSE(WindowHooksRef().goToHome);
+  EXPECT_FALSE(SelectionProbeRef());
 
   SetStepHost(nullptr);
   BindStepWindows({});

@@ -108,11 +108,19 @@ class ReadChild {
   QByteArrayView Code() const { return row_.Utf8(kCode); }
   bool IsNull(int text) const { return row_.TypeOf(kTexts + text) == sql::RowView::Type::Null; }
   QByteArrayView Text(int text) const { return row_.Utf8(kTexts + text); }
-  bool Valued() const { return row_.TypeOf(kValue) != sql::RowView::Type::Null; }
-  double Value() const { return row_.Double(kValue); }
+  bool Valued() const { return value_.type != sql::RowView::Type::Null; }
+  // As SUM() takes it; a text or blob is read as a number.
+  double Value() const {
+    switch (value_.type) {
+      case sql::RowView::Type::Float: return value_.real;
+      case sql::RowView::Type::Integer: return double(value_.whole);
+      default: return row_.Double(kValue);
+    }
+  }
 
  private:
   const sql::RowView& row_;
+  const sql::RowView::Number value_ = row_.NumberOf(kValue);  // its type and number in one read
 };
 
 // A row of CalcTempNew2 kept for a level above the deepest, read before that level is formed.
@@ -297,7 +305,8 @@ bool ReadSubtotalChildren(sql::Connection& cn, const QString& indicator, std::ve
   while (children.Next()) {
     const sql::RowView row(children);
     const ReadChild child(row);
-    const qint64 length = row.Int64(ReadChild::kLength);
+    // One level: the statement already kept only its children.
+    const qint64 length = levels.size() == 1 ? deepest : row.Int64(ReadChild::kLength);
     if (length == deepest) {
       levels.front().Add(child.Code(), child);
       continue;
@@ -360,10 +369,11 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
 }
 
 // Writes the rows of SubWiz, many to a statement: each statement run costs about as much as
-// several rows, so one per row would double the writing.
+// several rows, so one per row would double the writing. The rows past the last full statement
+// go one by one, where a statement made for them would cost more to compile than they take.
 class SubtotalWriter {
  public:
-  static constexpr int kRows = 32;
+  static constexpr int kRows = 64;
   SubtotalWriter(sql::Connection& cn, const QString& indicator) : cn_(cn), indicator_(indicator) {}
 
   bool Write(const SubtotalLevel& level, qint64* written, const SubtotalGroup** last) {
@@ -371,8 +381,8 @@ class SubtotalWriter {
     rows.reserve(level.Groups().size());
     for (const SubtotalGroup& g : level.Groups())
       if (g.summed) rows.push_back(&g);
-    for (size_t from = 0; from < rows.size(); from += kRows) {
-      const int n = int(std::min<size_t>(kRows, rows.size() - from));
+    for (size_t from = 0; from < rows.size();) {
+      const int n = rows.size() - from >= size_t(kRows) ? kRows : 1;
       sql::Statement* st = StatementOf(n);
       if (!st) return false;
       st->Reset();
@@ -387,6 +397,7 @@ class SubtotalWriter {
           return false;
       }
       if (!st->Execute()) return false;
+      from += size_t(n);
     }
     *written = qint64(rows.size());
     *last = rows.empty() ? nullptr : rows.back();
@@ -396,9 +407,8 @@ class SubtotalWriter {
  private:
   // The statement for `n` rows: ?1 the indicator, then seven values a row.
   sql::Statement* StatementOf(int n) {
-    sql::Statement& st = n == kRows ? full_ : tail_;
-    int& made = n == kRows ? fullRows_ : tailRows_;
-    if (made == n) return &st;
+    sql::Statement& st = n == kRows ? full_ : single_;
+    if (st.IsValid()) return &st;
     QString sql = QStringLiteral(
         "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) VALUES "
         "(?2, ?3, ?1, ?4, ?5, ?6, ?7, ?8)");
@@ -406,14 +416,12 @@ class SubtotalWriter {
     for (int r = 1; r < n; ++r) sql += QStringLiteral(", (?, ?, ?1, ?, ?, ?, ?, ?)");
     st = cn_.Prepare(sql);
     if (!st.IsValid() || !st.Bind(1, indicator_)) return nullptr;
-    made = n;
     return &st;
   }
 
   sql::Connection& cn_;
   QString indicator_;
-  sql::Statement full_, tail_;
-  int fullRows_ = 0, tailRows_ = 0;
+  sql::Statement full_, single_;
 };
 
 }  // namespace

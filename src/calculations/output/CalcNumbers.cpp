@@ -1,7 +1,11 @@
 #include "calculations/output/CalcNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace qv::calc {
 
@@ -26,43 +30,45 @@ const QLocale& PlainNumbers() {
 // significant decimal digits (as the spreadsheet sees it), so 0.125 and 1.005 round up as
 // their written form says. Returns the whole part and the n decimals.
 void RoundDigits(double d, int n, QString* whole, QString* decimals) {
+  // Bytes rather than QStrings: the per cent preview writes a text per area through here.
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.14e", std::fabs(d));
-  const QString text = QString::fromLatin1(buf);
-  const qsizetype e = text.indexOf(QLatin1Char('e'));
-  QString digits = text.left(e).remove(QLatin1Char('.'));
-  int point = text.mid(e + 1).toInt() + 1;  // digits before the decimal point
+  const char* e = std::strchr(buf, 'e');
+  std::string digits;
+  for (const char* p = buf; p != e; ++p)
+    if (*p != '.') digits += *p;
+  int point = std::atoi(e + 1) + 1;  // digits before the decimal point
   if (d == 0) {
-    digits = QStringLiteral("0");
+    digits.assign(1, '0');
     point = 1;
   }
   if (point <= 0) {
-    digits.prepend(QString(1 - point, QLatin1Char('0')));
+    digits.insert(0, size_t(1 - point), '0');
     point = 1;
   }
-  const int keep = point + n;
-  if (digits.size() < keep) digits += QString(keep - digits.size(), QLatin1Char('0'));
-  const bool up = digits.size() > keep && digits.at(keep) >= QLatin1Char('5');
-  digits.truncate(keep);
+  const size_t keep = size_t(point + n);
+  if (digits.size() < keep) digits.append(keep - digits.size(), '0');
+  const bool up = digits.size() > keep && digits[keep] >= '5';
+  digits.resize(keep);
   if (up) {
-    int i = keep - 1;
+    int i = int(keep) - 1;
     for (; i >= 0; --i) {
-      if (digits[i] == QLatin1Char('9')) {
-        digits[i] = QLatin1Char('0');
+      if (digits[size_t(i)] == '9') {
+        digits[size_t(i)] = '0';
       } else {
-        digits[i] = QChar(digits[i].unicode() + 1);
+        ++digits[size_t(i)];
         break;
       }
     }
     if (i < 0) {
-      digits.prepend(QLatin1Char('1'));
+      digits.insert(digits.begin(), '1');
       ++point;
     }
   }
-  QString w = digits.left(point);
-  while (w.size() > 1 && w.at(0) == QLatin1Char('0')) w.remove(0, 1);
-  *whole = w;
-  *decimals = digits.mid(point, n);
+  size_t first = 0;
+  while (first + 1 < size_t(point) && digits[first] == '0') ++first;
+  *whole = QString::fromLatin1(digits.data() + first, qsizetype(size_t(point) - first));
+  *decimals = QString::fromLatin1(digits.data() + point, qsizetype(std::min(size_t(n), digits.size() - size_t(point))));
 }
 
 QString LocaleValueText(const QVariant& value, const QLocale& locale) {
@@ -117,17 +123,18 @@ double LeadingNumber(const QString& text) {
 }
 
 QString FormatToDecimals(const QVariant& value, const QString& decimalsText, const QLocale& locale) {
-  const QString text = LocaleValueText(value, QLocale::c());
   const double count = LeadingNumber(decimalsText);
+  // The value's own text, written only where it is read or answered.
+  const auto text = [&] { return LocaleValueText(value, QLocale::c()); };
   if (count == 0) {
     QString whole, decimals;
-    const double d = LeadingNumber(text);
+    const double d = LeadingNumber(text());
     RoundDigits(d, 0, &whole, &decimals);
     return (d < 0 && whole != QLatin1String("0") ? QStringLiteral("-") : QString()) + whole;
   }
-  if (count < 1 || count != std::floor(count)) return text;
+  if (count < 1 || count != std::floor(count)) return text();
   const std::optional<double> d = ReadCalcNumber(value, locale);
-  if (!d) return text;
+  if (!d) return text();
   const int n = static_cast<int>(std::min(count, 30.0));
   QString whole, decimals;
   RoundDigits(*d, n, &whole, &decimals);

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -1431,30 +1432,32 @@ FormulaShift::FormulaShift(const QString& text) : text_(text) {
 
 QString FormulaShift::By(int dRow, int dCol) const {
   if (refs_.empty()) return text_;
-  QString out;
-  out.reserve(text_.size() + 8);
+  // Written into a buffer and made a text once: a fill down shifts a formula per row.
+  QVarLengthArray<char16_t, 256> out;
+  const char16_t* text = reinterpret_cast<const char16_t*>(text_.utf16());
+  const auto put = [&](const char16_t* from, qsizetype n) { out.append(from, n); };
   int last = 0;
   for (const Ref& t : refs_) {
     const int row = t.rowAbs ? t.row : t.row + dRow;
     const int col = t.colAbs ? t.col : t.col + dCol;
-    out += QStringView(text_).mid(last, t.pos - last);
+    put(text + last, t.pos - last);
     if (row < 1 || row > kMaxRows || col < 1 || col > kMaxCols) {
-      out += kRefErr;
+      put(reinterpret_cast<const char16_t*>(kRefErr.utf16()), kRefErr.size());
     } else {
-      if (t.colAbs) out += QLatin1Char('$');
+      if (t.colAbs) out.append(u'$');
       char letters[4];  // at most three letters: kMaxCols is XFD
       int first = int(sizeof letters);
       for (int c = col; c > 0; c = (c - 1) / 26) letters[--first] = char('A' + (c - 1) % 26);
-      out += QLatin1StringView(letters + first, qsizetype(sizeof letters) - first);
-      if (t.rowAbs) out += QLatin1Char('$');
+      for (int i = first; i < int(sizeof letters); ++i) out.append(char16_t(letters[i]));
+      if (t.rowAbs) out.append(u'$');
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
-      out += QLatin1StringView(digits, end - digits);
+      for (const char* d = digits; d != end; ++d) out.append(char16_t(*d));
     }
     last = t.pos + t.len;
   }
-  out += QStringView(text_).mid(last);
-  return out;
+  put(text + last, text_.size() - last);
+  return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
 QString FileFormula(const QString& text) {

@@ -83,14 +83,9 @@ const Cell* Sheet::Find(int row, int col) const {
   return it == cells_.end() ? nullptr : &it->second;
 }
 
-Cell& Sheet::At(int row, int col) {
-  const quint64 key = Key(row, col);
-  // Sheets are mostly filled in reading order: a cell after the last one goes in at the end
-  // without a search.
-  if (cells_.empty() || cells_.rbegin()->first < key) return cells_.emplace_hint(cells_.end(), key, Cell{})->second;
-  if (cells_.rbegin()->first == key) return cells_.rbegin()->second;  // the cell just made
-  return cells_[key];
-}
+// Sheets are mostly filled in reading order: the store places a cell after the last one, or
+// finds the last one, without a search.
+Cell& Sheet::At(int row, int col) { return cells_[Key(row, col)]; }
 
 void Sheet::Touch() { wb_->MarkChanged(); }
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/error/Error.h"
-#include "platform/sheet/CellPool.h"
+#include "platform/sheet/CellStore.h"
 #include "platform/sheet/Types.h"
 
 #include <QByteArray>
@@ -43,8 +43,8 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// A sheet's cells keyed by Sheet::Key, in row order; nodes from the sheet's own pool.
-using CellMap = std::map<quint64, Cell, std::less<quint64>, CellNodeAllocator<std::pair<const quint64, Cell>>>;
+// A sheet's cells keyed by Sheet::Key, in row order (CellStore.h).
+using CellMap = CellStore<Cell>;
 
 enum class ChartType : quint8 { Column, Bar, Line, Area, Pie, Doughnut, Scatter, Radar };
 enum class ChartGrouping : quint8 { Standard, Stacked, PercentStacked };
@@ -258,14 +258,13 @@ class Sheet {
   friend class Workbook;
   friend class Evaluator;
   Sheet(Workbook* wb, Kind kind, const QString& name)
-      : wb_(wb), kind_(kind), name_(name), cells_(CellMap::allocator_type(&cellPool_)) {}
+      : wb_(wb), kind_(kind), name_(name) {}
   Cell& At(int row, int col);
   void Touch();  // a change: formulas need recomputing, workbook modified
 
   Workbook* wb_;
   Kind kind_;
   QString name_;
-  CellNodePool cellPool_;  // before cells_, which gives its nodes back to it
   CellMap cells_;
   QMap<int, double> colWidths_;
   QMap<int, double> rowHeights_;

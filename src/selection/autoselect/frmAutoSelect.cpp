@@ -13,7 +13,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
 #include "core/Language.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
@@ -123,7 +123,7 @@ frmAutoSelect* frmAutoSelect::Loaded() { return State().form.data(); }
 
 int frmAutoSelect::IndicatorListCount() {
   if (const auto& count = selection::SelectionStateRef().autoSelectIndicatorCount) return count();
-  IMainWindowLink* link = CoreSeamsRef().mainWindow;
+  IMainWindowLink* link = MainWindowLinkRef();
   return link ? link->SelectedCount(0) : 0;
 }
 

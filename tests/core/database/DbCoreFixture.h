@@ -12,7 +12,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
-#include "core/Seams.h"
+#include "core/WindowHooks.h"
 #include "platform/fs/Fs.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -38,17 +38,18 @@ class DbCoreTest : public StateTest {
     s.sLanguageCode = "English [en]";
     ASSERT_TRUE(fs::MakePath(s.sCachePath));
     ASSERT_TRUE(fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false).ok());
-    CoreSeamsRef().windows = WindowHooks{};
-    CoreSeamsRef().windows.goToHome = [this] { events_ << "home"; };
-    CoreSeamsRef().windows.unloadStepWindows = [this] { events_ << "unload"; };
-    CoreSeamsRef().windows.defaultPointer = [this] { events_ << "default-pointer"; };
-    CoreSeamsRef().windows.showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
-    CoreSeamsRef().windows.setProgressValue = [this](int v) { progress_ << v; };
-    CoreSeamsRef().windows.endProgressBar = [this] { events_ << "progress-end"; };
-    CoreSeamsRef().windows.showMessage = [this](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+    WindowHooks hooks;
+    hooks.goToHome = [this] { events_ << "home"; };
+    hooks.unloadStepWindows = [this] { events_ << "unload"; };
+    hooks.defaultPointer = [this] { events_ << "default-pointer"; };
+    hooks.showProgressBar = [this](int max) { events_ << QString("progress-show:%1").arg(max); };
+    hooks.setProgressValue = [this](int v) { progress_ << v; };
+    hooks.endProgressBar = [this] { events_ << "progress-end"; };
+    hooks.showMessage = [this](const QString& key, msg::Buttons buttons, msg::Icon icon) {
       events_ << QString("message:%1:%2:%3").arg(key).arg(static_cast<int>(buttons)).arg(static_cast<int>(icon));
       return msg::kOKorLocate;
     };
+    BindWindowHooks(std::move(hooks));
     SetErrorSink([this](const ErrorRecord& e) {
       errors_ << e.procedure + (e.forced ? ":forced" : "");
       if (e.forced) events_ << "error-box:" + e.procedure;
@@ -57,7 +58,7 @@ class DbCoreTest : public StateTest {
 
   void TearDown() override {
     SetQuorSelConnection(nullptr);
-    CoreSeamsRef().windows = WindowHooks{};
+    BindWindowHooks({});
     SetErrorSink({});
     ResetApp();
   }

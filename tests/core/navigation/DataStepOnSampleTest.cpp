@@ -7,7 +7,8 @@
 #include <QTimer>
 
 #include "core/Language.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
+#include "core/SelectionProbe.h"
 #include "core/Navigation.h"
 #include "core/database/DbCoreFixture.h"
 #include "platform/responder/Responder.h"
@@ -53,11 +54,11 @@ class DataStepOnSample : public test::DbCoreTest {
     s.bDatabaseReady = true;
     s.iCurrentStep = 0;
     s.sNavigationHistory = QStringList{"frmIndicators"};
-    CoreSeamsRef().selectionProbe = nullptr;  // the selection tables themselves answer
-    CoreSeamsRef().mainWindow = &window_;
+    BindSelectionProbe({});  // the selection tables themselves answer
+    BindMainWindowLink(&window_);
   }
   void TearDown() override {
-    CoreSeamsRef().mainWindow = nullptr;
+    BindMainWindowLink(nullptr);
     test::DbCoreTest::TearDown();
   }
   void Select(const char* table, const char* column, int id) {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/AddressShortcut.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
@@ -82,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(, NavigationRules, ::testing::ValuesIn(kRules),
 
 TEST(AddressShortcut, AltDOnly) {
   Window w;
-  CoreSeamsRef().mainWindow = &w;
+  BindMainWindowLink(&w);
   EXPECT_TRUE(AddressBarShortcut(68, kAltMask));
   EXPECT_FALSE(AddressBarShortcut(68, kAltMask | kShiftMask));
   EXPECT_FALSE(AddressBarShortcut(68, 0));
   EXPECT_FALSE(AddressBarShortcut(69, kAltMask));
   EXPECT_EQ(w.addressFocus, 1);  // focused once, with the whole text selected
   EXPECT_EQ(ShiftState(Qt::AltModifier | Qt::ShiftModifier), kAltMask | kShiftMask);
-  CoreSeamsRef().mainWindow = nullptr;
+  BindMainWindowLink(nullptr);
 }
 
 }  // namespace

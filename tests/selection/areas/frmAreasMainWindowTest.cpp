@@ -12,7 +12,7 @@
 
 #include "app/Wiring.h"
 #include "core/Language.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
@@ -95,7 +95,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     responder::ScopedResponder answers;
     answers.Queue("*", "OK");
     auto w = std::make_unique<frmMain>();
-    CoreSeamsRef().mainWindow = w.get();
+    BindMainWindowLink(w.get());
     w->resize(1100, 760);
     w->show();
     GoToStep(2);
@@ -142,7 +142,7 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
     // The entries are enabled again once the popup has closed.
     QVERIFY(w->PopupEntries("mnu_popup_ind_sel_Options")[0]->isEnabled());
 
-    CoreSeamsRef().mainWindow = nullptr;
+    BindMainWindowLink(nullptr);
     w.reset();
     BindStepWindows({});
   }

@@ -19,7 +19,9 @@
 #include "core/Database.h"
 #include "core/HelpFiles.h"
 #include "core/Language.h"
-#include "core/Seams.h"
+#include "core/MainWindowLink.h"
+#include "core/SelectionProbe.h"
+#include "core/WindowHooks.h"
 #include "core/Navigation.h"
 #include "core/QuorSettings.h"
 #include "core/State.h"
@@ -27,7 +29,6 @@
 #include "shell/StartPageHooks.h"
 #include "support/StateReset.h"
 #include "ui/Seams.h"
-#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "shell/AddressBar.h"
 #include "shell/frmDisclaimer.h"
@@ -139,9 +140,9 @@ class StartPageTest : public qv::test::QtStateTest {
     App().bDatabaseReady = App().bLanguageInDatabase = true;
     main = MainWindow();
     events.clear();
-    CoreSeamsRef().mainWindow = &main;
+    BindMainWindowLink(&main);
     std::fill(std::begin(rows), std::end(rows), true);
-    CoreSeamsRef().selectionProbe = [this](int t) { return rows[t]; };
+    BindSelectionProbe([this](int t) { return rows[t]; });
     StartPageHooks hooks;
     hooks.addressText = [] { return App().sDatabasePath; };
     hooks.closeStartPage = [this] { events << "closed"; };
@@ -149,8 +150,8 @@ class StartPageTest : public qv::test::QtStateTest {
     BindStartPageHooks(std::move(hooks));
   }
   void cleanup() {
-    CoreSeamsRef().mainWindow = nullptr;
-    CoreSeamsRef().selectionProbe = nullptr;
+    BindMainWindowLink(nullptr);
+    BindSelectionProbe({});
     BindStartPageHooks({});
   }
 
@@ -522,9 +523,13 @@ class StartPageTest : public qv::test::QtStateTest {
     App().sDatabasePath = App().sDefaultDatabase;
     App().bDatabaseReady = false;
     // The core's own messages reach the message box the way the main window connects them.
-    CoreSeamsRef().windows.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
-      return ShowMessage(key, buttons, icon);
-    };
+    {
+      WindowHooks hooks = WindowHooksRef();
+      hooks.showMessage = [](const QString& key, msg::Buttons buttons, msg::Icon icon) {
+        return ShowMessage(key, buttons, icon);
+      };
+      BindWindowHooks(std::move(hooks));
+    }
     QStringList calls;
     Host host(&calls);
     QComboBox box;
@@ -583,7 +588,11 @@ class StartPageTest : public qv::test::QtStateTest {
     QVERIFY(calls.contains("start page"));
     QVERIFY(!App().bDatabaseReady);
     QCOMPARE(box.currentText(), AddressForm("Sample.mdb"));  // still the open one
-    CoreSeamsRef().windows.showMessage = nullptr;
+    {
+      WindowHooks hooks = WindowHooksRef();
+      hooks.showMessage = nullptr;
+      BindWindowHooks(std::move(hooks));
+    }
   }
 };
 

@@ -1,0 +1,20 @@
+// The binding of the main window's link (see MainWindowLink.h).
+#include "core/MainWindowLink.h"
+
+namespace qv {
+
+namespace {
+
+// The main window's own handle, set and taken away by it.
+IMainWindowLink*& Link() {
+  static IMainWindowLink* link = nullptr;
+  return link;
+}
+
+}  // namespace
+
+void BindMainWindowLink(IMainWindowLink* link) { Link() = link; }
+
+IMainWindowLink* MainWindowLinkRef() { return Link(); }
+
+}  // namespace qv
