@@ -6,15 +6,15 @@ namespace qv {
 namespace {
 
 // The main window's own handle, set and taken away by it.
-IMainWindowLink*& Link() {
+IMainWindowLink*& BoundLink() {
   static IMainWindowLink* link = nullptr;
   return link;
 }
 
 }  // namespace
 
-void BindMainWindowLink(IMainWindowLink* link) { Link() = link; }
+void BindMainWindowLink(IMainWindowLink* link) { BoundLink() = link; }
 
-IMainWindowLink* MainWindowLinkRef() { return Link(); }
+IMainWindowLink* MainWindowLinkRef() { return BoundLink(); }
 
 }  // namespace qv
