@@ -44,7 +44,10 @@
 //                            100,000 removed (1), the most-recent rows kept (2); counters: each
 //                            form's mean (ms) and the ratios bound / written (wall, CPU)
 //
-// The keyed and offset forms run on a TEMP table of the same ordered result, made once.
+// The keyed and offset forms run on a TEMP table of the same ordered result, made once. The
+// process starts as the program does, with the C library told to give its large blocks huge
+// pages where the machine gives them on request (core/HugePages.h); the context printed first
+// says whether it was.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -58,6 +61,7 @@
 #include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "core/Database.h"
+#include "core/HugePages.h"
 #include "core/SelectionData.h"
 #include "platform/sql/Collation.h"
 #include "platform/sql/LongWork.h"
@@ -625,4 +629,11 @@ BENCHMARK(BM_OpenFilteredResult)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 
 }  // namespace
 
-int main(int argc, char** argv) { return qv::bench::RunWithWidgets(argc, argv); }
+int main(int argc, char** argv) {
+  // The C library's setting the program gives itself as it starts (huge pages for the large
+  // blocks, core/HugePages.h), given by the same call: the figures are the program's.
+  const bool hugePages = qv::StartWithHugePages(argv);
+  benchmark::AddCustomContext("glibc.malloc.hugetlb", hugePages ? "1, set at start as the program sets it"
+                                                                : "not set by the program (see core/HugePages.h)");
+  return qv::bench::RunWithWidgets(argc, argv);
+}
