@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -58,13 +58,17 @@ qv::Error ReadPercentInputsBySql(sql::Connection& cn, const QList<CalcElement>& 
                      "ORDER BY AreaId COLLATE BINARY, Numerator DESC")
           .arg(n ? numWhere : QStringLiteral("0"), d ? denWhere : QStringLiteral("0")));
   if (!r.IsValid() || !r.BindAll(numParams + denParams)) return cn.LastError();
-  QSet<QString> known;
-  for (const PercentAreaSums& a : areas) known.insert(a.id);
+  QHash<QString, int> known;
+  for (qsizetype a = 0; a < areas.size(); ++a) known.insert(areas[a].id, int(a));
   QList<AreaBlock>& blocks = out->blocks;
   while (r.Next()) {
     const QString id = r.Value(0).toString();
-    if (!known.contains(id)) continue;
-    if (blocks.isEmpty() || blocks.last().areaId != id) blocks.append({id, r.Value(1).toString(), {}});
+    const auto area = known.constFind(id);
+    if (area == known.cend()) continue;
+    if (blocks.isEmpty() || blocks.last().areaId != id) {
+      blocks.append({id, r.Value(1).toString(), {}});
+      out->blockAreas.push_back(area.value());
+    }
     const bool isNum = r.Value(2).toString() == QLatin1String("Numerator");
     blocks.last().rows.append(
         {isNum ? numeratorLabel : denominatorLabel, r.Value(3), r.Value(4), r.Value(5), r.Value(6), r.Value(7), r.Value(8)});
@@ -95,23 +99,121 @@ struct OnePassGroup {
   int pair = 0;
   int values = 0;  // non-null values
   double sum = 0;
+  int next = -1;  // the area's next group
 };
 
+// An area: its code, name and folded code as bytes in the one pass's key store, its groups and
+// rows linked through their `next`, so an area costs no allocation of its own.
 struct OnePassArea {
-  std::string idBytes, nameBytes, folded;
+  size_t idAt = 0, idBytes = 0, nameAt = 0, nameBytes = 0, foldedAt = 0;  // the folded code: idBytes long
   QString id, name;
-  std::vector<OnePassGroup> groups;
-  std::vector<int> rows;  // indexes into the rows read, in reading order
+  int firstGroup = -1, firstRow = -1, lastRow = -1, rowCount = 0;
 };
 
 struct OnePassRow {
   bool numerator = false, denominator = false;
+  int next = -1;        // the area's next row, in reading order
   QVariantList values;  // the label's place, indicator, subgroup, period, value, unit, source
+};
+
+// The columns the one pass reads, by these numbers.
+enum InputColumn { kAreaId, kAreaName, kIndicator, kSubpop, kTimePeriod, kDataValue, kUnit, kSource, kInputColumns };
+
+// The work table's rows, read in its own order, unsorted.
+class TableRows {
+ public:
+  explicit TableRows(sql::Connection& cn)
+      : cn_(cn),
+        st_(cn.Prepare(QStringLiteral("SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, [Unit], "
+                                      "[Source] FROM CalcTempNew2"))) {}
+  bool IsValid() const { return st_.IsValid(); }
+  qv::Error Error() const { return st_.IsValid() && st_.LastError().ok() ? qv::Error() : cn_.LastError(); }
+  size_t Expected() const { return 0; }
+  bool Next() { return st_.Next(); }
+  int Type(int c) const { return sqlite3_column_type(st_.Handle(), c); }
+  std::string_view Text(int c) const {
+    return std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st_.Handle(), c)),
+                            size_t(sqlite3_column_bytes(st_.Handle(), c)));
+  }
+  double Number(int c) const { return sqlite3_column_double(st_.Handle(), c); }
+  QVariant Value(int c) const { return st_.Value(c); }
+
+ private:
+  sql::Connection& cn_;
+  sql::Statement st_;
+};
+
+// The latest-value chain's rows as read from _Data while the chain finds them (every row
+// stepped is kept here, as it is stored; the chain says which count), then given in the order the
+// work table would hold them.
+class FoundRows {
+ public:
+  // _Data's columns asked beyond the chain's own, and where the statement gives each column.
+  static QStringList Asked() { return {QStringLiteral("AreaName"), QStringLiteral("DataValue")}; }
+  void Keep(sqlite3_stmt* h) {
+    static constexpr int kFrom[kInputColumns] = {1, 7, 2, 3, 4, 8, 6, 5};
+    for (const int from : kFrom) {
+      Cell cell;
+      cell.type = sqlite3_column_type(h, from);
+      switch (cell.type) {
+        case SQLITE_INTEGER: cell.integer = sqlite3_column_int64(h, from); break;
+        case SQLITE_FLOAT: cell.number = sqlite3_column_double(h, from); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+          const auto* t = static_cast<const char*>(cell.type == SQLITE_TEXT
+                                                       ? static_cast<const void*>(sqlite3_column_text(h, from))
+                                                       : sqlite3_column_blob(h, from));
+          cell.at = bytes_.size();
+          cell.bytes = size_t(sqlite3_column_bytes(h, from));
+          bytes_.append(t, cell.bytes);
+          break;
+        }
+        default: break;
+      }
+      cells_.push_back(cell);
+    }
+  }
+  void Use(const std::vector<int>* steps) { steps_ = steps; }
+
+  bool IsValid() const { return true; }
+  qv::Error Error() const { return {}; }
+  size_t Expected() const { return steps_->size(); }
+  bool Next() {
+    if (next_ >= steps_->size()) return false;
+    row_ = &cells_[size_t((*steps_)[next_++]) * kInputColumns];
+    return true;
+  }
+  int Type(int c) const { return row_[c].type; }
+  std::string_view Text(int c) const { return std::string_view(bytes_.data() + row_[c].at, row_[c].bytes); }
+  double Number(int c) const { return row_[c].number; }
+  QVariant Value(int c) const {
+    switch (row_[c].type) {
+      case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(row_[c].integer));
+      case SQLITE_FLOAT: return QVariant(row_[c].number);
+      case SQLITE_TEXT: return QVariant(QString::fromUtf8(bytes_.data() + row_[c].at, qsizetype(row_[c].bytes)));
+      case SQLITE_BLOB: return QVariant(QByteArray(bytes_.data() + row_[c].at, qsizetype(row_[c].bytes)));
+      default: return {};
+    }
+  }
+
+ private:
+  struct Cell {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double number = 0;
+    size_t at = 0, bytes = 0;
+  };
+  std::vector<Cell> cells_;
+  std::string bytes_;
+  const std::vector<int>* steps_ = nullptr;
+  size_t next_ = 0;
+  const Cell* row_ = nullptr;
 };
 
 // False where the rows hold anything the grouping here cannot give exactly as SQLite would;
 // `out` is then left to the SQL path.
-bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& num, const QList<CalcElement>& den,
+template <typename Rows>
+bool ReadPercentInputsInOnePass(Rows& st, const QList<CalcElement>& num, const QList<CalcElement>& den,
                                 const QString& numeratorLabel, const QString& denominatorLabel, PercentInputs* out,
                                 qv::Error* error) {
   const int n = int(num.size()), d = int(den.size());
@@ -129,19 +231,15 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
         return false;
     return true;
   };
-  // The table read in its own order, unsorted; which elements a row belongs to is decided here,
+  // The rows read in their order, unsorted; which elements a row belongs to is decided here,
   // once per distinct indicator and subgroup, as the element conditions would decide it.
-  sql::Statement st = cn.Prepare(QStringLiteral(
-      "SELECT AreaId, AreaName, [Indicator], Subpop, TimePeriod, DataValue, [Unit], [Source] FROM CalcTempNew2"));
   if (!st.IsValid()) {
-    *error = cn.LastError();
+    *error = st.Error();
     return true;
   }
-  sqlite3_stmt* h = st.Handle();
-  auto text = [h](int c, std::string_view* out) {
-    if (sqlite3_column_type(h, c) != SQLITE_TEXT) return false;
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
-    *out = std::string_view(t, size_t(sqlite3_column_bytes(h, c)));
+  auto text = [&st](int c, std::string_view* out) {
+    if (st.Type(c) != SQLITE_TEXT) return false;
+    *out = st.Text(c);
     return std::memchr(out->data(), 0, out->size()) == nullptr;
   };
   // Periods, units, sources and names repeat: each distinct text becomes one shared QString,
@@ -163,10 +261,19 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
     return it->second;
   };
   std::vector<OnePassArea> areas;
+  std::string keys;  // the areas' codes, names and folded codes
+  auto key = [&keys](size_t at, size_t bytes) { return std::string_view(keys.data() + at, bytes); };
   std::unordered_map<std::string, int> areaByFolded;
   std::vector<OnePassElementPair> pairs;
   std::unordered_map<std::string, int> pairByFolded, pairByBytes;
+  std::vector<OnePassGroup> groups;
   std::vector<OnePassRow> rows;
+  if (const size_t expected = st.Expected(); expected > 0) {
+    areas.reserve(expected);
+    areaByFolded.reserve(expected);
+    groups.reserve(expected);
+    rows.reserve(expected);
+  }
   std::string folded, pairBytes;
   int lastArea = -1, lastPair = -1;
   std::string lastIndicator, lastSubgroup;
@@ -211,22 +318,41 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
     }
     const OnePassElementPair& pair = pairs[size_t(lastPair)];
     if (!pair.numerator && !pair.denominator) continue;  // not a chosen element's row
-    if (lastArea < 0 || areas[size_t(lastArea)].idBytes != id) {
+    if (lastArea < 0 || key(areas[size_t(lastArea)].idAt, areas[size_t(lastArea)].idBytes) != id) {
       folded.clear();
       AppendFoldedForNoCase(id, &folded);
       auto [at, newArea] = areaByFolded.try_emplace(folded, int(areas.size()));
-      if (newArea)
-        areas.push_back({std::string(id), std::string(name), folded, QString::fromUtf8(id.data(), qsizetype(id.size())),
-                         QString::fromUtf8(name.data(), qsizetype(name.size())), {}, {}});
-      else if (areas[size_t(at->second)].idBytes != id)
+      if (newArea) {
+        OnePassArea a;
+        a.idAt = keys.size();
+        a.idBytes = id.size();
+        keys.append(id);
+        a.nameAt = keys.size();
+        a.nameBytes = name.size();
+        keys.append(name);
+        a.foldedAt = keys.size();
+        keys.append(folded);
+        a.id = QString::fromUtf8(id.data(), qsizetype(id.size()));
+        a.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        areas.push_back(std::move(a));
+      } else if (const OnePassArea& a = areas[size_t(at->second)]; key(a.idAt, a.idBytes) != id) {
         return false;  // codes equal without case grouped apart: SQLite's choice of the text
+      }
       lastArea = at->second;
     }
     OnePassArea& area = areas[size_t(lastArea)];
-    if (area.nameBytes != name) return false;  // likewise for names
-    auto group = std::find_if(area.groups.begin(), area.groups.end(),
-                              [lastPair](const OnePassGroup& g) { return g.pair == lastPair; });
-    if (group == area.groups.end()) group = area.groups.insert(area.groups.end(), OnePassGroup{lastPair, 0, 0.0});
+    if (key(area.nameAt, area.nameBytes) != name) return false;  // likewise for names
+    int group = area.firstGroup;
+    while (group >= 0 && groups[size_t(group)].pair != lastPair) group = groups[size_t(group)].next;
+    if (group < 0) {
+      // Appended after the area's last group, as they were met.
+      group = int(groups.size());
+      groups.push_back(OnePassGroup{lastPair, 0, 0.0, -1});
+      int* link = &area.firstGroup;
+      while (*link >= 0) link = &groups[size_t(*link)].next;
+      *link = group;
+    }
+    OnePassGroup& g = groups[size_t(group)];
     OnePassRow row;
     row.numerator = pair.numerator;
     row.denominator = pair.denominator;
@@ -239,63 +365,83 @@ bool ReadPercentInputsInOnePass(sql::Connection& cn, const QList<CalcElement>& n
       else
         row.values << st.Value(c);
     }
-    switch (sqlite3_column_type(h, 5)) {
+    switch (st.Type(kDataValue)) {
       case SQLITE_NULL: break;
       case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(h, 5);
+        const double v = st.Number(kDataValue);
         // SUM adds from 0.0 in its own order; two values give the same sum in either order.
-        if (!std::isfinite(v) || ++group->values > 2) return false;
-        group->sum += v;
-        if (!std::isfinite(group->sum)) return false;
+        if (!std::isfinite(v) || ++g.values > 2) return false;
+        g.sum += v;
+        if (!std::isfinite(g.sum)) return false;
         break;
       }
       default: return false;  // an integer or a text: SUM's own conversions
     }
-    area.rows.push_back(int(rows.size()));
+    const int r = int(rows.size());
+    (area.lastRow >= 0 ? rows[size_t(area.lastRow)].next : area.firstRow) = r;
+    area.lastRow = r;
+    ++area.rowCount;
     rows.push_back(std::move(row));
   }
-  if (!st.LastError().ok()) {
-    *error = cn.LastError();
+  if (const qv::Error e = st.Error(); !e.ok()) {
+    *error = e;
     return true;
   }
 
   // The result sheet's areas in NOCASE order of their codes, each area's groups in NOCASE order
-  // of indicator and subgroup: a later group filling the same element replaces the value.
+  // of indicator and subgroup: a later group filling the same element replaces the value. The
+  // rows mostly come in order already, which is checked before sorting.
   std::vector<int> order(areas.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return areas[size_t(a)].folded < areas[size_t(b)].folded; });
+  const auto byFolded = [&](int a, int b) {
+    return key(areas[size_t(a)].foldedAt, areas[size_t(a)].idBytes) < key(areas[size_t(b)].foldedAt, areas[size_t(b)].idBytes);
+  };
+  if (!std::is_sorted(order.begin(), order.end(), byFolded)) std::sort(order.begin(), order.end(), byFolded);
+  std::vector<int> position(areas.size());  // each area's row on the result sheet
   out->areas.reserve(qsizetype(areas.size()));
+  std::vector<int> areaGroups;
   for (const int a : order) {
-    OnePassArea& area = areas[size_t(a)];
-    std::sort(area.groups.begin(), area.groups.end(), [&](const OnePassGroup& x, const OnePassGroup& y) {
-      return pairs[size_t(x.pair)].folded < pairs[size_t(y.pair)].folded;
+    const OnePassArea& area = areas[size_t(a)];
+    areaGroups.clear();
+    for (int g = area.firstGroup; g >= 0; g = groups[size_t(g)].next) areaGroups.push_back(g);
+    std::sort(areaGroups.begin(), areaGroups.end(), [&](int x, int y) {
+      return pairs[size_t(groups[size_t(x)].pair)].folded < pairs[size_t(groups[size_t(y)].pair)].folded;
     });
+    position[size_t(a)] = int(out->areas.size());
     PercentAreaSums sums{area.id, area.name, QVector<QVariant>(n + d), 0, 0};
-    for (const OnePassGroup& g : area.groups)
+    for (const int gi : areaGroups) {
+      const OnePassGroup& g = groups[size_t(gi)];
       for (const int i : pairs[size_t(g.pair)].elements) {
         sums.values[i] = g.values ? QVariant(g.sum) : QVariant();
         if (g.values) (i < n ? sums.numerator : sums.denominator) += g.sum;
       }
+    }
     out->areas.append(std::move(sums));
   }
   // The blocks in byte order of the codes; within a block the numerator rows, then the
   // denominator rows, each in reading order (SQLite's sort keeps rows of equal keys in the
   // order it met them).
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return areas[size_t(a)].idBytes < areas[size_t(b)].idBytes; });
+  const auto byBytes = [&](int a, int b) {
+    return key(areas[size_t(a)].idAt, areas[size_t(a)].idBytes) < key(areas[size_t(b)].idAt, areas[size_t(b)].idBytes);
+  };
+  if (!std::is_sorted(order.begin(), order.end(), byBytes)) std::sort(order.begin(), order.end(), byBytes);
   out->blocks.reserve(qsizetype(areas.size()));
+  out->blockAreas.reserve(areas.size());
   for (const int a : order) {
     const OnePassArea& area = areas[size_t(a)];
     AreaBlock block{area.id, area.name, {}};
-    block.rows.reserve(qsizetype(area.rows.size()));
+    block.rows.reserve(qsizetype(area.rowCount) + 1);  // and the result row the preview closes it with
     for (const bool numerators : {true, false})
-      for (const int r : area.rows) {
+      for (int r = area.firstRow; r >= 0; r = rows[size_t(r)].next) {
         OnePassRow& row = rows[size_t(r)];
         if (!(numerators ? row.numerator : row.denominator)) continue;
         QVariantList values = numerators && row.denominator ? row.values : std::move(row.values);
         values[0] = numerators ? numeratorLabel : denominatorLabel;
         block.rows.append(std::move(values));
       }
-    if (!block.rows.isEmpty()) out->blocks.append(std::move(block));
+    if (block.rows.isEmpty()) continue;
+    out->blocks.append(std::move(block));
+    out->blockAreas.push_back(position[size_t(a)]);
   }
   out->readInOnePass = true;
   return true;
@@ -309,9 +455,29 @@ qv::Error ReadPercentInputs(sql::Connection& cn, const QList<CalcElement>& num, 
   *out = PercentInputs();
   if (allowOnePass) {
     qv::Error error;
-    if (ReadPercentInputsInOnePass(cn, num, den, numeratorLabel, denominatorLabel, out, &error)) return error;
+    TableRows rows(cn);
+    if (ReadPercentInputsInOnePass(rows, num, den, numeratorLabel, denominatorLabel, out, &error)) return error;
     *out = PercentInputs();
   }
+  return ReadPercentInputsBySql(cn, num, den, numeratorLabel, denominatorLabel, out);
+}
+
+qv::Error ReadLatestPercentInputs(sql::Connection& cn, const QList<CalcElement>& num, const QList<CalcElement>& den,
+                                  const QString& numeratorLabel, const QString& denominatorLabel, PercentInputs* out) {
+  *out = PercentInputs();
+  FoundRows rows;
+  LatestRows latest;
+  if (qv::Error e = FindLatestRows(cn, num + den, FoundRows::Asked(), [&rows](sqlite3_stmt* h) { rows.Keep(h); }, &latest);
+      !e.ok())
+    return e;
+  rows.Use(&latest.steps);
+  qv::Error error;
+  if (ReadPercentInputsInOnePass(rows, num, den, numeratorLabel, denominatorLabel, out, &error)) return error;
+  // The rows the one pass cannot group as SQLite would: the work table made from them, and read
+  // by SQLite's grouping, sums and sorts.
+  *out = PercentInputs();
+  out->tablesMade = true;
+  if (qv::Error e = CreateDistinctTempTables(cn, num + den, latest); !e.ok()) return e;
   return ReadPercentInputsBySql(cn, num, den, numeratorLabel, denominatorLabel, out);
 }
 

@@ -1,5 +1,6 @@
-// What the per cent preview reads from "CalcTempNew2": each area's sum of every chosen element's
-// latest values, and the rows behind them for the inputs sheet.
+// What the per cent preview reads of the chosen elements' latest values (the rows of "CalcTempNew2"):
+// each area's sum of every chosen element's latest values, and the rows behind them for the
+// inputs sheet.
 #pragma once
 
 #include "calculations/ratio/PreviewSupport.h"
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+
+#include <vector>
 
 namespace qv::sql {
 class Connection;
@@ -33,7 +36,9 @@ struct PercentInputs {
   // Per area, its codes in byte order: its numerator rows, then its denominator rows, each in
   // the work table's order, a row of both elements in both. Without their result rows.
   QList<AreaBlock> blocks;
+  std::vector<int> blockAreas;  // per block, its area's entry in `areas`
   bool readInOnePass = false;  // false: read by SQLite's grouping and sorting
+  bool tablesMade = false;     // the latest-value work tables were made (to be dropped)
 };
 
 // Reads `out` from "CalcTempNew2" (made for `num` and `den`). The rows are read once, unsorted,
@@ -46,5 +51,13 @@ struct PercentInputs {
 qv::Error ReadPercentInputs(sql::Connection& cn, const QList<CalcElement>& num, const QList<CalcElement>& den,
                             const QString& numeratorLabel, const QString& denominatorLabel, bool allowOnePass,
                             PercentInputs* out);
+
+// The same for `num` and `den` read straight from _Data: the latest-value chain's rows are found
+// and kept in one read (FindLatestRows), and grouped here in the work table's order, without a
+// work table. Where the one pass cannot give exactly what SQLite's grouping gives, "CalcTempNew2"
+// is made from the rows found and read by SQLite's grouping and sorting, and `tablesMade` says
+// the chain's tables are to be dropped (DropCalcTempTables), also after an error.
+qv::Error ReadLatestPercentInputs(sql::Connection& cn, const QList<CalcElement>& num, const QList<CalcElement>& den,
+                                  const QString& numeratorLabel, const QString& denominatorLabel, PercentInputs* out);
 
 }  // namespace qv::calc

@@ -19,7 +19,6 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 
-#include <QHash>
 
 namespace qv::calc {
 
@@ -71,21 +70,17 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   sql::Connection& cn = *input.working;
   QList<CalcElement> all = num + den;
   if (all.isEmpty()) return PreviewFailed(qv::Error(qv::kErrInvalidArgument, QStringLiteral("no element")), procedure);
-  qv::Error made = CreateDistinctTempTables(cn, all);
-  if (!made.ok()) {
-    DropCalcTempTables(cn);
-    return PreviewFailed(made, procedure);
-  }
   progress(40);
 
   // One sum per area and chosen element, the areas those the same filter keeps, and the rows
-  // behind them for the inputs sheet.
+  // behind them for the inputs sheet: the latest values read straight from _Data (the work
+  // tables made only where SQLite must group them).
   PercentInputs read;
   const QString percentText = GetString(QStringLiteral("PERCENT"));
-  if (const qv::Error e = ReadPercentInputs(cn, num, den, GetString(QStringLiteral("LOG_NUMERATOR")),
-                                            GetString(QStringLiteral("LOG_DENOMNATOR")), true, &read);
+  if (const qv::Error e = ReadLatestPercentInputs(cn, num, den, GetString(QStringLiteral("LOG_NUMERATOR")),
+                                                  GetString(QStringLiteral("LOG_DENOMNATOR")), &read);
       !e.ok()) {
-    DropCalcTempTables(cn);
+    if (read.tablesMade) DropCalcTempTables(cn);
     return PreviewFailed(e, procedure);
   }
   const QList<PercentAreaSums>& areas = read.areas;
@@ -145,11 +140,10 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   // Each block closed by its result row.
   QList<AreaBlock>& blocks = read.blocks;
   const QString subgroupShown = input.names.subgroup;
-  QHash<QString, int> areaIndex;
-  for (int a = 0; a < A; ++a) areaIndex.insert(areas[a].id, a);
-  for (AreaBlock& b : blocks) {
+  for (qsizetype k = 0; k < blocks.size(); ++k) {
+    AreaBlock& b = blocks[k];
     const QVariantList firstRow = b.rows.first();
-    const PercentAreaSums& s = areas[areaIndex.value(b.areaId)];
+    const PercentAreaSums& s = areas[read.blockAreas[size_t(k)]];
     const QString result = s.denominator != 0 ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals) : QString();
     b.rows.append({percentText, firstRow[1], firstRow[2], firstRow[3], result.isEmpty() ? QVariant() : QVariant(result),
                    percentText, firstRow[6]});
@@ -162,7 +156,7 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   // widths and the save alike.
   res.AutoFitColumns({7, 1, first + qMax(A, 1), T});
   in.AutoFitColumns({7, 1, last + 2, 10});
-  DropCalcTempTables(cn);
+  if (read.tablesMade) DropCalcTempTables(cn);
   progress(90);
 
   // Shown at once; the file is written meanwhile, before anything reads it.

@@ -12,6 +12,7 @@
 
 #include <QVariantList>
 
+#include <algorithm>
 #include <vector>
 
 namespace qv::calc {
@@ -73,30 +74,64 @@ QString ElementCondition(const QString& alias, const QList<CalcElement>& element
       parts << QStringLiteral("%1.[Indicator] = ?").arg(alias);
       *params << e.indicator;
     } else {
-      parts << QStringLiteral("(%1.[Indicator] = ? AND %1.Subpop = ?)").arg(alias);
-      *params << e.indicator << e.subgroup;
+      // The subgroup first: a selection's rows mostly share their indicator and differ in their
+      // subgroup, so most rows fail on the first comparison.
+      parts << QStringLiteral("(%1.Subpop = ? AND %1.[Indicator] = ?)").arg(alias);
+      *params << e.subgroup << e.indicator;
     }
   }
   return parts.isEmpty() ? QStringLiteral("1") : QStringLiteral("(") + parts.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+qv::Error FindLatestRows(sql::Connection& cn, const QList<CalcElement>& elements, const QStringList& columns,
+                         const std::function<void(sqlite3_stmt*)>& eachRow, LatestRows* out) {
+  *out = LatestRows();
+  QVariantList params;
+  const QString where = ElementCondition(QStringLiteral("d1"), elements, &params);
+  QString more;
+  for (const QString& c : columns) more += QStringLiteral(", d1.") + sql::QuoteIdentifier(c);
+  // Of each area, indicator and subgroup the rows holding its latest period, greatest source and
+  // greatest unit, in that order of weight, found in one pass over the chosen rows: what the
+  // three filters keep one after the other, for a fraction of making and indexing the tables
+  // between them.
+  if (!sql::TopTieRowIds(cn,
+                         QStringLiteral("SELECT d1.rowid, d1.AreaId, d1.[Indicator], d1.Subpop, d1.TimePeriod, "
+                                        "d1.[Source], d1.[Unit]%1 FROM _Data d1 WHERE %2")
+                             .arg(more, where),
+                         params, 3, 3, &out->ids, eachRow, &out->steps))
+    return Failed(cn);
+  // In the order the last table holds them: the first row found (which gives the table its
+  // columns' types), then the others in _Data's order.
+  if (out->ids.size() > 2 && !std::is_sorted(out->ids.begin() + 1, out->ids.end())) {
+    std::vector<size_t> order(out->ids.size() - 1);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+    std::sort(order.begin(), order.end(), [out](size_t a, size_t b) { return out->ids[a] < out->ids[b]; });
+    LatestRows sorted;
+    sorted.ids.push_back(out->ids.front());
+    sorted.steps.push_back(out->steps.front());
+    for (const size_t i : order) {
+      sorted.ids.push_back(out->ids[i]);
+      sorted.steps.push_back(out->steps[i]);
+    }
+    *out = std::move(sorted);
+  }
+  return {};
+}
+
 qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>& elements, const QString& prefix,
                                    const QString& extraColumn) {
+  LatestRows rows;
+  if (qv::Error e = FindLatestRows(cn, elements, {}, {}, &rows); !e.ok()) return e;
+  return CreateDistinctTempTables(cn, elements, rows, prefix, extraColumn);
+}
+
+qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>& elements, const LatestRows& rows,
+                                   const QString& prefix, const QString& extraColumn) {
   const QString t0 = prefix, t1 = prefix + QStringLiteral("New"), t2 = prefix + QStringLiteral("New1"),
                 t3 = prefix + QStringLiteral("New2");
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d1"), elements, &params);
-  // The rows of the last table, found in one pass over the chosen rows: of each area, indicator
-  // and subgroup the rows holding its latest period, greatest source and greatest unit, in
-  // that order of weight. That is what the three filters keep one after the other, and costs a
-  // fraction of making and indexing the tables between them.
-  std::vector<qint64> latest;
-  if (!sql::TopTieRowIds(cn,
-                         QStringLiteral("SELECT d1.rowid, d1.AreaId, d1.[Indicator], d1.Subpop, d1.TimePeriod, "
-                                        "d1.[Source], d1.[Unit] FROM _Data d1 WHERE %1")
-                             .arg(where),
-                         params, 3, 3, &latest))
-    return Failed(cn);
+  const std::vector<qint64>& latest = rows.ids;
   // The ids after the first, as one JSON array.
   QByteArray ids("[");
   ids.reserve(qsizetype(latest.size()) * 8 + 2);
@@ -125,11 +160,12 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
       return Failed(cn);
   // The last table takes its columns' types from its first row (from none when it has none),
   // made from that row alone: finding them from the whole selection would run it twice.
-  const QString rows = QStringLiteral("SELECT d1.*, 0.0 AS %1 FROM _Data d1 WHERE ").arg(sql::QuoteIdentifier(extraColumn));
-  if (!sql::SelectInto(cn, t3, rows + QStringLiteral("d1.rowid = ?"),
+  const QString selected =
+      QStringLiteral("SELECT d1.*, 0.0 AS %1 FROM _Data d1 WHERE ").arg(sql::QuoteIdentifier(extraColumn));
+  if (!sql::SelectInto(cn, t3, selected + QStringLiteral("d1.rowid = ?"),
                        {latest.empty() ? QVariant() : QVariant(latest.front())}) ||
       (latest.size() > 1 &&
-       !cn.Execute(QStringLiteral("INSERT INTO main.%1 ").arg(sql::QuoteIdentifier(t3)) + rows +
+       !cn.Execute(QStringLiteral("INSERT INTO main.%1 ").arg(sql::QuoteIdentifier(t3)) + selected +
                        QStringLiteral("d1.rowid IN (SELECT value FROM json_each(?)) ORDER BY d1.rowid"),
                    {QString::fromLatin1(ids)})) ||
       !made.Commit())

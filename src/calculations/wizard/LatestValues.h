@@ -9,6 +9,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct sqlite3_stmt;
 
 namespace qv::sql {
 class Connection;
@@ -34,12 +40,34 @@ qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>
                                    const QString& prefix = QStringLiteral("CalcTemp"),
                                    const QString& extraColumn = QStringLiteral("Calculate_1"));
 
+// The rows the chain keeps (those of <prefix>New2), found in _Data without making a table.
+struct LatestRows {
+  std::vector<qint64> ids;  // _Data's row ids, in the order <prefix>New2 holds the rows
+  std::vector<int> steps;   // the same rows' numbers among the rows stepped, in the same order
+};
+
+// Finds the rows of `elements` that CreateDistinctTempTables would copy, in one read of _Data.
+// The statement read gives, in order, _Data's rowid, AreaId, [Indicator], Subpop, TimePeriod,
+// [Source], [Unit], then `columns` (of _Data, in the order given); `eachRow`, when given, is
+// called with it at every row stepped, before anything else reads it (so every column still has
+// the type it is stored with), the rows numbered from 0: a caller reads each row's values
+// there, and uses those of the rows in `out->steps`, which are _Data's own values of the rows
+// <prefix>New2 would hold, in its order.
+qv::Error FindLatestRows(sql::Connection& cn, const QList<CalcElement>& elements, const QStringList& columns,
+                         const std::function<void(sqlite3_stmt*)>& eachRow, LatestRows* out);
+
+// CreateDistinctTempTables from the rows FindLatestRows found for the same `elements`.
+qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>& elements, const LatestRows& rows,
+                                   const QString& prefix = QStringLiteral("CalcTemp"),
+                                   const QString& extraColumn = QStringLiteral("Calculate_1"));
+
 // Drops the four tables (or views) of `prefix` and, for "CalcTemp", the per cent's
 // "CalcTempNew3"; a missing one is passed over.
 void DropCalcTempTables(sql::Connection& cn, const QString& prefix = QStringLiteral("CalcTemp"));
 
 // The WHERE condition over `alias` that keeps the rows of `elements`, with its bound values
-// appended to `params`: "(alias.[Indicator] = ? AND alias.Subpop = ?) OR ...".
+// appended to `params`: "(alias.Subpop = ? AND alias.[Indicator] = ?) OR ...", or
+// "alias.[Indicator] = ?" for an element of every subgroup.
 QString ElementCondition(const QString& alias, const QList<CalcElement>& elements, QVariantList* params);
 
 }  // namespace qv::calc

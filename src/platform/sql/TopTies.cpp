@@ -132,15 +132,20 @@ class TieGroupTable {
 }  // namespace
 
 bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& params, int groupKeys, int rankKeys,
-                  std::vector<qint64>* rowIds) {
+                  std::vector<qint64>* rowIds, const std::function<void(sqlite3_stmt*)>& eachRow,
+                  std::vector<int>* keptRows) {
   Statement st = cn.Prepare(select);
   if (!st.IsValid() || !st.BindAll(params)) return false;
   sqlite3_stmt* h = st.Handle();
   std::vector<qint64> read;
   std::vector<int> tieBefore;  // per row read: the group's tie read before it, or -1
+  std::vector<int> stepped;    // per row read: its number among the rows stepped
   TieGroupTable groups;
   std::string key, rank;
+  int steps = 0;
   while (st.Next()) {
+    if (eachRow) eachRow(h);
+    const int step = steps++;
     // The group's key: each key's length and bytes with ASCII letters folded.
     key.clear();
     bool grouped = true;
@@ -157,6 +162,7 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
     const int row = int(read.size());
     read.push_back(sqlite3_column_int64(h, 0));
     tieBefore.push_back(-1);
+    if (keptRows) stepped.push_back(step);
     PackRankKeys(h, 1 + groupKeys, rankKeys, &rank);
     bool isNew = false;
     TieGroup& g = groups.Find(key, rank, &isNew);
@@ -176,7 +182,10 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
     if (!RankKeysHoldNull(groups.Best(g), rankKeys))
       for (int row = g.lastTie; row >= 0; row = tieBefore[size_t(row)]) kept.push_back(row);
   std::sort(kept.begin(), kept.end());
-  for (const int row : kept) rowIds->push_back(read[size_t(row)]);
+  for (const int row : kept) {
+    rowIds->push_back(read[size_t(row)]);
+    if (keptRows) keptRows->push_back(stepped[size_t(row)]);
+  }
   return true;
 }
 

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace qv::sql {
 
@@ -19,7 +22,12 @@ class Connection;
 // (ASCII letters without case, then the length), a Null below every value. A row with a Null
 // group key belongs to no group and is left out; a group whose greatest ranking keys hold a Null
 // is left out whole. False on error (the connection's LastError says why).
+// `eachRow`, when given, is called at every row stepped, before any of its columns is read (so
+// each column's type is still the one stored), the rows numbered from 0 in the order stepped;
+// `keptRows`, when given, receives the numbers of the rows whose ids are appended, in the same
+// order: a caller can keep what it reads of each row and use only what is kept.
 bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& params, int groupKeys, int rankKeys,
-                  std::vector<qint64>* rowIds);
+                  std::vector<qint64>* rowIds, const std::function<void(sqlite3_stmt*)>& eachRow = {},
+                  std::vector<int>* keptRows = nullptr);
 
 }  // namespace qv::sql

@@ -2,7 +2,8 @@
 // where it can give exactly what SQLite's grouping, SUM and sorting give. Each case fills the
 // work table in a chosen order and compares the one pass with SQLite's own queries: the areas
 // and their order, every sum bit for bit, the blocks' rows and their order; and which way was
-// taken.
+// taken. The same rows put in _Data and read straight from it (without the work table) give
+// what SQLite's queries give of the work table the latest-value chain makes of them.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -23,6 +24,12 @@ const char* const kPercentInputsTable =
     "CREATE TABLE CalcTempNew2 (Indicator TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE, "
     "TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE, DataValue REAL, "
     "Source TEXT COLLATE NOCASE, Calculate_1 REAL)";
+
+// _Data's columns, as the wizard makes them.
+const char* const kDataTable =
+    "CREATE TABLE _Data (Indicator TEXT COLLATE NOCASE, Unit TEXT COLLATE NOCASE, Subpop TEXT COLLATE NOCASE, "
+    "TimePeriod TEXT COLLATE NOCASE, AreaId TEXT COLLATE NOCASE, AreaName TEXT COLLATE NOCASE, DataValue REAL, "
+    "Source TEXT COLLATE NOCASE)";
 
 struct PercentInputsRow {
   QString indicator, subgroup, period, areaId, areaName;
@@ -68,6 +75,7 @@ void ExpectSameInputs(const PercentInputs& got, const PercentInputs& want) {
     EXPECT_TRUE(SameBits(g.numerator, w.numerator)) << g.numerator << " against " << w.numerator;
     EXPECT_TRUE(SameBits(g.denominator, w.denominator)) << g.denominator << " against " << w.denominator;
   }
+  EXPECT_EQ(got.blockAreas, want.blockAreas);
   ASSERT_EQ(got.blocks.size(), want.blocks.size());
   for (qsizetype b = 0; b < want.blocks.size(); ++b) {
     const AreaBlock &g = got.blocks[b], &w = want.blocks[b];
@@ -172,5 +180,25 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
     EXPECT_EQ(onePass.readInOnePass, k.onePass);
     EXPECT_FALSE(bySql.areas.isEmpty());
     ExpectSameInputs(onePass, bySql);
+
+    // The same rows in _Data, read straight from it: what SQLite's grouping gives of the work
+    // table the latest-value chain makes of them (of tied rows, only the greatest source's stay,
+    // so the one pass reads these cases as it reads the table above).
+    DropCalcTempTables(*cn);
+    ASSERT_TRUE(cn->Execute("DROP TABLE IF EXISTS _Data"));
+    ASSERT_TRUE(cn->Execute(kDataTable));
+    for (const PercentInputsRow& r : k.rows)
+      ASSERT_TRUE(cn->Execute("INSERT INTO _Data VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?)",
+                              {r.indicator, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
+    PercentInputs straight, chainBySql;
+    ASSERT_TRUE(ReadLatestPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", &straight).ok());
+    EXPECT_EQ(straight.readInOnePass, k.onePass);
+    EXPECT_EQ(straight.tablesMade, !k.onePass);  // the work tables only where SQLite groups
+    EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CalcTempNew2'").toInt(), k.onePass ? 0 : 1);
+    DropCalcTempTables(*cn);
+    ASSERT_TRUE(CreateDistinctTempTables(*cn, k.num + k.den).ok());
+    ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", false, &chainBySql).ok());
+    EXPECT_FALSE(chainBySql.areas.isEmpty());
+    ExpectSameInputs(straight, chainBySql);
   }
 }

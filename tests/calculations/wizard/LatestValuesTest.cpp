@@ -1,11 +1,17 @@
 // The latest-value work tables: of each area, indicator and subgroup the rows of the greatest
 // period, then source, then unit, compared without case; a Null in a compared column drops the
 // row. Checked against the same chain written as one lookup per row, over rows that exercise
-// every tie-break, case and Null.
+// every tie-break, case and Null; the rows found straight in _Data, without the tables, are
+// checked against the last table.
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+#include <sqlite3.h>
 
 #include "calculations/wizard/LatestValues.h"
 #include "platform/sql/Connection.h"
@@ -43,7 +49,10 @@ INSERT INTO _Data VALUES
   ('U5MR', 'Rate', 'Male', '2008', 'A2', 'Two', NULL, 'S3'),
   ('IMR', 'Rate', 'Total', '2005', 'A5', 'Five', 20, 'Ésource'),
   ('IMR', 'Rate', 'Total', '2005', 'A5', 'Five', 21, 'ésource'),
-  ('IMR', 'Rate', 'Total', '2005', 'a5', 'Five', 22, 'ésourcE');
+  ('IMR', 'Rate', 'Total', '2005', 'a5', 'Five', 22, 'ésourcE'),
+  ('MMR', 'Rate', 'Total', '2004', 'A1', 'One', 23, 'S1'),
+  ('MMR', 'Rate', 'Total', '2005', 'A1', 'One', 'n/a', 'S1'),
+  ('MMR', 'Rate', 'Total', '2005', 'A2', 'Two', 25, 'S1');
 )";
 
 // The chain with one lookup per row, as the tables are meant to come out; `step` 1 to 3 the
@@ -66,6 +75,63 @@ QStringList Column(sql::Connection& cn, const QString& sql) {
   QStringList out;
   for (sql::Recordset rs = cn.Query(sql); rs.IsOpen() && !rs.Eof(); rs.MoveNext()) out << rs.Value(0).toString();
   return out;
+}
+
+// A value with its type, as SQLite holds it.
+QString Typed(const QVariant& v) { return QStringLiteral("%1:%2").arg(v.isNull() ? "null" : v.typeName(), v.toString()); }
+
+QString StoredAt(sqlite3_stmt* h, int column) {
+  switch (sqlite3_column_type(h, column)) {
+    case SQLITE_INTEGER: return Typed(QVariant(qlonglong(sqlite3_column_int64(h, column))));
+    case SQLITE_FLOAT: return Typed(QVariant(sqlite3_column_double(h, column)));
+    case SQLITE_TEXT:
+      return Typed(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(h, column)),
+                                     sqlite3_column_bytes(h, column)));
+    case SQLITE_NULL: return Typed(QVariant());
+    default: return QStringLiteral("blob");
+  }
+}
+
+// Each row of `sql`, its values with their types.
+QStringList TypedRows(sql::Connection& cn, const QString& sql, const QVariantList& params = {}) {
+  QStringList out;
+  sql::Statement st = cn.Prepare(sql);
+  if (!st.IsValid() || !st.BindAll(params)) return {"error: " + cn.LastError().description};
+  while (st.Next()) {
+    QStringList row;
+    for (int c = 0; c < st.ColumnCount(); ++c) row << Typed(st.Value(c));
+    out << row.join(" | ");
+  }
+  return out;
+}
+
+// The rows found straight in _Data (FindLatestRows), each as it was stored when it was read and
+// each by its row id, are CalcTempNew2's rows, made for the same elements: in its order, value
+// for value and type for type. Answers whether _Data gave its rows in its own order.
+bool ExpectRowsFoundStraight(sql::Connection& cn, const QList<CalcElement>& elements) {
+  const QStringList columns{"Indicator", "Unit", "Subpop", "TimePeriod", "AreaId", "AreaName", "DataValue", "Source"};
+  QStringList stepped;
+  std::vector<qint64> steppedIds;
+  LatestRows found;
+  EXPECT_TRUE(FindLatestRows(cn, elements, columns,
+                             [&](sqlite3_stmt* h) {
+                               steppedIds.push_back(sqlite3_column_int64(h, 0));
+                               QStringList row;
+                               for (int c = 7; c < 7 + int(columns.size()); ++c) row << StoredAt(h, c);
+                               stepped << row.join(" | ");
+                             },
+                             &found)
+                  .ok());
+  EXPECT_EQ(found.ids.size(), found.steps.size());
+  QStringList straight, byId;
+  for (size_t i = 0; i < found.ids.size() && i < found.steps.size(); ++i) {
+    straight << stepped.value(found.steps[i]);
+    byId << TypedRows(cn, "SELECT " + columns.join(", ") + " FROM _Data WHERE rowid = ?", {found.ids[i]});
+  }
+  const QStringList table = TypedRows(cn, "SELECT " + columns.join(", ") + " FROM CalcTempNew2 ORDER BY rowid");
+  EXPECT_EQ(straight.join("\n").toStdString(), table.join("\n").toStdString());
+  EXPECT_EQ(byId.join("\n").toStdString(), table.join("\n").toStdString());
+  return std::is_sorted(steppedIds.begin(), steppedIds.end());
 }
 
 }  // namespace
@@ -92,6 +158,8 @@ TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
       // U5MR A2 Male: source S3 beats S1, though its value is Null.
       {"pairs matched whole, without case", {{"imr", "TOTAL"}, {"U5MR", "Male"}}, {"3", "5", "15", "16", "", "21", "22"}},
       {"a pair with no row", {{"IMR", "Other"}}, {}},
+      // MMR A1: its latest value is a text, kept as it is stored.
+      {"a value that is a text", {{"MMR", ""}}, {"n/a", "25"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +169,7 @@ TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
     const QString where = ElementCondition("d1", c.elements, &params);
     EXPECT_EQ(Reference(*cn, where, params), c.values);
     EXPECT_EQ(Column(*cn, "SELECT DataValue FROM CalcTempNew2 ORDER BY rowid"), c.values);
+    EXPECT_TRUE(ExpectRowsFoundStraight(*cn, c.elements));
     // Every table of the chain is there with the rows of its step; the last has _Data's columns
     // and Calculate_1 = 0.
     for (const char* t : {"CalcTemp", "CalcTempNew", "CalcTempNew1"})
@@ -120,6 +189,21 @@ TEST(LatestValues, EachCombinationKeepsItsLatestPeriodThenSourceThenUnit) {
     EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM CalcTempNew2 WHERE Subpop = 'TOTAL'").toInt(),
               cn->Scalar("SELECT COUNT(*) FROM CalcTempNew2 WHERE lower(Subpop) = 'total'").toInt());
   }
+  // Read through an index, the chosen rows come out of _Data's order: the table holds the same
+  // rows, and the rows found straight are still the table's, in its order.
+  ASSERT_TRUE(cn->Execute("CREATE INDEX DataBySubgroup ON _Data (Subpop)"));
+  bool outOfOrder = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("through an index: ") + c.name);
+    DropCalcTempTables(*cn);
+    ASSERT_TRUE(CreateDistinctTempTables(*cn, c.elements).ok());
+    QStringList got = Column(*cn, "SELECT DataValue FROM CalcTempNew2"), want = c.values;
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
+    outOfOrder = !ExpectRowsFoundStraight(*cn, c.elements) || outOfOrder;
+  }
+  EXPECT_TRUE(outOfOrder);
   DropCalcTempTables(*cn);
   EXPECT_EQ(cn->Scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'CalcTemp%'").toInt(), 0);
 }
