@@ -12,7 +12,8 @@
 //                            texts, LIMIT 50 OFFSET at the middle
 //   BM_FirstScreen           a real grid (offscreen), laid out and shown empty as the data view's
 //                            stands while a result opens, bound to a newly opened result window
-//                            as the data view binds it, until its first screen is drawn: a grid
+//                            as the data view binds it (the Area ID column fitted to the longest
+//                            code by its query), until its first screen is drawn: a grid
 //                            made for the result (0, the data view's first result), or one grid
 //                            for every result (1, a sort or a new query); counters: the first in
 //                            the process (ms), and its page faults
@@ -210,9 +211,9 @@ std::unique_ptr<PaintedGrid> EmptyGridShown() {
 }
 
 // Binds the grid to a new result as the data view does (the grid emptied, its rows bound to
-// the window with texts of their own, room for the row numbers) and waits until the first
-// screen is drawn.
-void ShowFirstScreen(PaintedGrid& view, sql::ResultWindow& window) {
+// the window with texts of their own, room for the row numbers, the Area ID column as wide as
+// the longest code of the selection's data) and waits until the first screen is drawn.
+void ShowFirstScreen(PaintedGrid& view, sql::ResultWindow& window, sql::Connection& cn) {
   ui::DataGridModel& grid = view.Grid();
   grid.SetSource(nullptr);
   grid.SetMaxRows(0);
@@ -224,6 +225,9 @@ void ShowFirstScreen(PaintedGrid& view, sql::ResultWindow& window) {
                       return dataview::ReadGridRows(window, *texts, rows, {true, 255, true});
                     });
   view.SetRowNumberRoom(window.RowCount());
+  const QString code = cn.Scalar(LongestAreaCodeQuery()).toString();
+  const int room = view.fontMetrics().horizontalAdvance(code) + 8;
+  if (view.columnWidth(dataview::colAreaID - 1) < room) view.setColumnWidth(dataview::colAreaID - 1, room);
   view.WaitUntilPainted();
 }
 
@@ -246,7 +250,7 @@ void BM_FirstScreen(benchmark::State& state) {
   if (sameGrid) {
     // The grid's first result, not counted.
     view = EmptyGridShown();
-    ShowFirstScreen(*view, *e.window);
+    ShowFirstScreen(*view, *e.window, *e.slot.Get());
   }
   double first = -1, firstCpu = -1, cpu = 0, slowestCpu = 0;
   for (auto _ : state) {
@@ -269,7 +273,7 @@ void BM_FirstScreen(benchmark::State& state) {
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);
     const double cpu0 = ProcessCpuMs();
-    ShowFirstScreen(*view, *window);
+    ShowFirstScreen(*view, *window, *e.slot.Get());
     const double used = ProcessCpuMs() - cpu0;
     getrusage(RUSAGE_SELF, &r1);
     if (first < 0) state.counters["first_faults"] = double(r1.ru_minflt - r0.ru_minflt);

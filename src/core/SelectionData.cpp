@@ -157,11 +157,17 @@ QString SelectionDataQuery::Sql() const {
 
 QString LongestAreaCodeQuery() {
   // An area's rows are found through Data's index on the area; the selection's other joins and
-  // the area's own code come from the same statement.
+  // the area's own code come from the same statement. For each length of code the areas are
+  // tried until one has a row (a few lookups where every area of each length was tried before
+  // the longest was chosen); the longest length that has one wins.
   const QString rowsOfArea =
       SelectionDataQuery(QStringLiteral("1")).KeepDeleted().Where(QStringLiteral("D.AreaNId = X.AreaNId")).Sql();
-  return QStringLiteral("SELECT X.AreaID FROM _SelArea AS X WHERE EXISTS (") + rowsOfArea +
-         QStringLiteral(") ORDER BY Length(X.AreaID) DESC LIMIT 1");
+  const QString firstWithData = QStringLiteral(
+                                    "SELECT X.AreaID FROM _SelArea AS X WHERE Length(X.AreaID) = L.Size AND EXISTS (") +
+                                rowsOfArea + QStringLiteral(") LIMIT 1");
+  return QStringLiteral("SELECT Code FROM (SELECT L.Size AS Size, (") + firstWithData +
+         QStringLiteral(") AS Code FROM (SELECT DISTINCT Length(AreaID) AS Size FROM _SelArea) AS L)"
+                        " WHERE Code IS NOT NULL ORDER BY Size DESC LIMIT 1");
 }
 
 QString SelectedPairsQuery(const QString& fields, const QString& table) {
