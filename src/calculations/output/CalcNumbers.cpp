@@ -1,8 +1,8 @@
 #include "calculations/output/CalcNumbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,7 +32,8 @@ const QLocale& PlainNumbers() {
 void RoundDigits(double d, int n, QString* whole, QString* decimals) {
   // Bytes rather than QStrings: the per cent preview writes a text per area through here.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(d));
+  // As printf's "%.14e" writes it (to_chars is defined so), without its format parsing.
+  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(d), std::chars_format::scientific, 14).ptr = '\0';
   const char* e = std::strchr(buf, 'e');
   std::string digits;
   for (const char* p = buf; p != e; ++p)
@@ -100,6 +101,14 @@ QString ConvertToDecimalPoint(QVariant& value, const QLocale& locale) {
 }
 
 double LeadingNumber(const QString& text) {
+  // A count of decimals is mostly a few digits alone: read without a copy or the locale.
+  if (!text.isEmpty() && text.size() <= 9) {
+    double whole = 0;
+    qsizetype i = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+      whole = whole * 10 + (text[i].unicode() - '0');
+    if (i == text.size()) return whole;
+  }
   QString s = text;
   s.remove(QLatin1Char(' '));
   qsizetype end = 0;

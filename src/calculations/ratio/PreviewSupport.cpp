@@ -46,7 +46,7 @@ void WriteAreaBlockCells(sheet::Sheet& s, int row, const AreaBlock& b, const std
       const QVariant& v = values[c - 3];
       if (v.isNull()) continue;
       if (v.typeId() == QMetaType::QString)
-        s.SetRawValue(row + r, c, sheet::Value::Str(v.toString()));
+        s.SetRawValue(row + r, c, sheet::Value::Str(*static_cast<const QString*>(v.constData())));
       else
         s.SetValue(row + r, c, v);
     }
