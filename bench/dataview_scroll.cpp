@@ -46,13 +46,14 @@
 //                            form's mean (ms) and the ratios bound / written (wall, CPU)
 //
 // The keyed and offset forms run on a TEMP table of the same ordered result, made once. The
-// process starts as the program does, with the C library told to give its large blocks huge
-// pages where the machine gives them on request (core/HugePages.h); the context printed first
-// says whether it was.
+// process runs as the program does, with the C library told to give its large blocks huge pages
+// where the machine gives them on request (core/HugePages.h: it starts itself again with the
+// setting); the context printed first says whether it was.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 
@@ -634,10 +635,19 @@ BENCHMARK(BM_OpenFilteredResult)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The C library's setting the program gives itself as it starts (huge pages for the large
-  // blocks, core/HugePages.h), given by the same call: the figures are the program's.
-  const bool hugePages = qv::StartWithHugePages(argv);
-  benchmark::AddCustomContext("glibc.malloc.hugetlb", hugePages ? "1, set at start as the program sets it"
-                                                                : "not set by the program (see core/HugePages.h)");
+  // The C library's setting the program is started with (huge pages for the large blocks,
+  // core/HugePages.h), given by the same call, this benchmark starting itself again with it: the
+  // figures are the program's.
+  bool hugePages = qv::PutTunablesBack();
+  if (!hugePages) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+      self[n] = '\0';
+      qv::StartWithHugePages(self, argv);
+    }
+  }
+  benchmark::AddCustomContext("glibc.malloc.hugetlb", hugePages ? "1, given at start as Quorvel gives it"
+                                                                : "not given (see core/HugePages.h)");
   return qv::bench::RunWithWidgets(argc, argv);
 }

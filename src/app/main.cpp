@@ -11,9 +11,9 @@
 #include "shell/frmMain.h"
 
 int main(int argc, char* argv[]) {
-  // Before anything else (the C library reads this setting only as a process starts): the large
-  // blocks, such as the data view's row header at a million rows, in huge pages.
-  qv::StartWithHugePages(argv);
+  // Started by Quorvel (Launch.cpp) with the C library's setting for huge pages: the programs
+  // this one starts get the environment as it was.
+  qv::PutTunablesBack();
   // Qt's GStreamer sound back end crashes where GStreamer's plugins are incomplete; the FFmpeg
   // one needs nothing more and plays what the background sound needs.
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");

@@ -6,7 +6,12 @@
 // reads its tunables once, as a process starts, from GLIBC_TUNABLES. Large blocks touched for
 // the first time then cost a page fault every 2 MB instead of every 4 KB: the data view's grid
 // at a million rows takes 8 MB at once for its row header (one entry a row, kept by Qt), about
-// 2,000 page faults in pages of 4 KB, which on a loaded machine were most of its first screen.
+// 2,000 page faults in pages of 4 KB, most of its first screen on a loaded machine.
+//
+// The setting is given as a program starts: Quorvel (app/Launch.cpp, which loads no library but
+// the C library's) starts the program proper with it; a program that starts itself again would
+// load all its libraries twice, which costs more at every start than the huge pages save.
+// Plain C++: the starter links none of Qt.
 #pragma once
 
 #include <optional>
@@ -15,19 +20,22 @@
 
 namespace qv {
 
-// The GLIBC_TUNABLES text to start again with, given the machine's setting (the text of
+// The GLIBC_TUNABLES text to start with, given the machine's setting (the text of
 // /sys/kernel/mm/transparent_hugepage/enabled, the chosen mode in brackets) and the current
 // GLIBC_TUNABLES (nullptr when unset): the current tunables with glibc.malloc.hugetlb=1 added.
 // Nothing when huge pages are not given on request (modes "always" and "never") or when the
 // tunables already say something of glibc.malloc.hugetlb (the user's own choice, for instance
-// "=0" to run under a memory checker that does not follow a restart).
+// "=0").
 std::optional<std::string> TunablesWithHugePages(std::string_view thpSetting, const char* current);
 
-// First thing in main, before any thread: when TunablesWithHugePages gives a text, starts the
-// program again in the same process (the same process id, arguments and environment) with that
-// GLIBC_TUNABLES. In the process started again, puts GLIBC_TUNABLES back as it was, so the
-// programs this one starts do not inherit the setting, and answers true. Answers false when
-// there is nothing to do or the restart failed (the program then runs as it is).
-bool StartWithHugePages(char** argv);
+// Starts `program` in this process (exec) with `argv`, GLIBC_TUNABLES as TunablesWithHugePages
+// gives it and what it was before noted for PutTunablesBack. Returns false, the environment
+// unchanged, when there is nothing to add or the program could not be started.
+bool StartWithHugePages(const char* program, char** argv);
+
+// First thing in a program StartWithHugePages started: puts GLIBC_TUNABLES back as it was, so
+// the programs this one starts do not inherit the setting. True when this process was started
+// so (the setting is in force).
+bool PutTunablesBack();
 
 }  // namespace qv

@@ -1,5 +1,5 @@
-// The start with the C library's huge pages for large blocks: the tunables it starts again with,
-// and the process started again, whose environment is put back for the programs it starts.
+// The start with the C library's huge pages for large blocks: the tunables a program is started
+// with, and the program started so, whose environment is put back for the programs it starts.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -80,30 +80,29 @@ bool LargeBlockInHugePages() {
 }
 
 // Writes what a process knows after StartWithHugePages to the file QUORVEL_HUGEPAGES_PROBE names.
-void Report(bool startedAgain) {
+void Report(bool started) {
   std::ofstream out(std::getenv("QUORVEL_HUGEPAGES_PROBE"));
-  out << "again=" << startedAgain << "\npid=" << getpid() << "\nhuge pages=" << LargeBlockInHugePages()
+  out << "started=" << started << "\npid=" << getpid() << "\nhuge pages=" << LargeBlockInHugePages()
       << "\nnow=" << EnvOr("GLIBC_TUNABLES", "(unset)") << "\nother=" << EnvOr("QUORVEL_TUNABLES_BEFORE", "(unset)")
       << "\n";
 }
 
-// The process started again by RestartPutsTheEnvironmentBack: this test program, this test alone.
-TEST(HugePagesProbe, StartedAgain) {
-  if (!std::getenv("QUORVEL_HUGEPAGES_PROBE")) GTEST_SKIP() << "run by RestartPutsTheEnvironmentBack alone";
-  char* argv[] = {nullptr};
-  Report(qv::StartWithHugePages(argv));
+// The program started by StartedProgramPutsTheEnvironmentBack: this test program, this test alone.
+TEST(HugePagesProbe, Started) {
+  if (!std::getenv("QUORVEL_HUGEPAGES_PROBE")) GTEST_SKIP() << "run by StartedProgramPutsTheEnvironmentBack alone";
+  Report(qv::PutTunablesBack());
 }
 
-TEST(HugePages, RestartPutsTheEnvironmentBack) {
+TEST(HugePages, StartedProgramPutsTheEnvironmentBack) {
   std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
   const std::string mode{std::istreambuf_iterator<char>(setting), std::istreambuf_iterator<char>()};
   if (mode.find("[madvise]") == std::string::npos)
-    GTEST_SKIP() << "huge pages are not given on request on this system (" << mode << "): nothing starts again";
+    GTEST_SKIP() << "huge pages are not given on request on this system (" << mode << "): nothing is added";
   QTemporaryDir dir;
   const std::string report = dir.filePath("report").toStdString();
   struct Case {
     const char* tunables;  // nullptr: unset
-    bool again;
+    bool started;
   };
   const Case cases[] = {
       {nullptr, true},
@@ -121,10 +120,14 @@ TEST(HugePages, RestartPutsTheEnvironmentBack) {
       else
         unsetenv("GLIBC_TUNABLES");
       // This test program (the folder's tests in one program, which takes the test's name first).
-      std::string self = "tests", test = "test_core_huge_pages", filter = "--gtest_filter=HugePagesProbe.StartedAgain";
-      char* argv[] = {self.data(), test.data(), filter.data(), nullptr};
-      // Either this process starts again as the probe, or it reports here.
-      Report(qv::StartWithHugePages(argv));
+      char self[4096];
+      const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+      if (n <= 0) _exit(1);
+      self[n] = '\0';
+      std::string name = "tests", test = "test_core_huge_pages", filter = "--gtest_filter=HugePagesProbe.Started";
+      char* argv[] = {name.data(), test.data(), filter.data(), nullptr};
+      // Either this process becomes the probe, or it reports here, started by nobody.
+      if (!qv::StartWithHugePages(self, argv)) Report(qv::PutTunablesBack());
       _exit(0);
     }
     int status = 0;
@@ -134,8 +137,8 @@ TEST(HugePages, RestartPutsTheEnvironmentBack) {
     const std::string got{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string unchanged = c.tunables ? c.tunables : "(unset)";
     // The same process (exec), its large blocks in huge pages, its environment as it was before.
-    EXPECT_EQ(got, "again=" + std::to_string(c.again) + "\npid=" + std::to_string(pid) + "\nhuge pages=" +
-                       std::to_string(c.again) + "\nnow=" + unchanged + "\nother=(unset)\n");
+    EXPECT_EQ(got, "started=" + std::to_string(c.started) + "\npid=" + std::to_string(pid) + "\nhuge pages=" +
+                       std::to_string(c.started) + "\nnow=" + unchanged + "\nother=(unset)\n");
   }
 }
 
