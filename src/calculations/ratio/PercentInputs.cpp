@@ -152,6 +152,7 @@ class FoundRows {
   static QStringList Asked() { return {QStringLiteral("AreaName"), QStringLiteral("DataValue")}; }
   void Keep(sqlite3_stmt* h) {
     static constexpr int kFrom[kInputColumns] = {1, 7, 2, 3, 4, 8, 6, 5};
+    if (cells_.empty()) cells_.reserve(size_t(1024) * kInputColumns);
     for (const int from : kFrom) {
       Cell cell;
       cell.type = sqlite3_column_type(h, from);
@@ -199,9 +200,11 @@ class FoundRows {
  private:
   struct Cell {
     int type = SQLITE_NULL;
-    qint64 integer = 0;
-    double number = 0;
-    size_t at = 0, bytes = 0;
+    union {
+      double number = 0;  // SQLITE_FLOAT
+      qint64 integer;     // SQLITE_INTEGER
+    };
+    size_t at = 0, bytes = 0;  // SQLITE_TEXT and SQLITE_BLOB: in bytes_
   };
   std::vector<Cell> cells_;
   std::string bytes_;
@@ -263,14 +266,29 @@ bool ReadPercentInputsInOnePass(Rows& st, const QList<CalcElement>& num, const Q
   std::vector<OnePassArea> areas;
   std::string keys;  // the areas' codes, names and folded codes
   auto key = [&keys](size_t at, size_t bytes) { return std::string_view(keys.data() + at, bytes); };
-  std::unordered_map<std::string, int> areaByFolded;
+  // The areas by folded code: open addressing over their entries, the codes in `keys`.
+  std::vector<int> areaSlots(1024, -1);
+  std::vector<size_t> areaHashes;
+  const auto findArea = [&](std::string_view wanted, size_t hash, bool* found) -> int& {
+    size_t slot = hash & (areaSlots.size() - 1);
+    while (areaSlots[slot] >= 0) {
+      const int a = areaSlots[slot];
+      if (areaHashes[size_t(a)] == hash && key(areas[size_t(a)].foldedAt, areas[size_t(a)].idBytes) == wanted) {
+        *found = true;
+        return areaSlots[slot];
+      }
+      slot = (slot + 1) & (areaSlots.size() - 1);
+    }
+    *found = false;
+    return areaSlots[slot];
+  };
   std::vector<OnePassElementPair> pairs;
   std::unordered_map<std::string, int> pairByFolded, pairByBytes;
   std::vector<OnePassGroup> groups;
   std::vector<OnePassRow> rows;
   if (const size_t expected = st.Expected(); expected > 0) {
     areas.reserve(expected);
-    areaByFolded.reserve(expected);
+    areaHashes.reserve(expected);
     groups.reserve(expected);
     rows.reserve(expected);
   }
@@ -321,8 +339,11 @@ bool ReadPercentInputsInOnePass(Rows& st, const QList<CalcElement>& num, const Q
     if (lastArea < 0 || key(areas[size_t(lastArea)].idAt, areas[size_t(lastArea)].idBytes) != id) {
       folded.clear();
       AppendFoldedForNoCase(id, &folded);
-      auto [at, newArea] = areaByFolded.try_emplace(folded, int(areas.size()));
-      if (newArea) {
+      const size_t hash = std::hash<std::string_view>{}(folded);
+      bool known = false;
+      int& at = findArea(folded, hash, &known);
+      if (!known) {
+        at = int(areas.size());
         OnePassArea a;
         a.idAt = keys.size();
         a.idBytes = id.size();
@@ -335,10 +356,22 @@ bool ReadPercentInputsInOnePass(Rows& st, const QList<CalcElement>& num, const Q
         a.id = QString::fromUtf8(id.data(), qsizetype(id.size()));
         a.name = QString::fromUtf8(name.data(), qsizetype(name.size()));
         areas.push_back(std::move(a));
-      } else if (const OnePassArea& a = areas[size_t(at->second)]; key(a.idAt, a.idBytes) != id) {
+        areaHashes.push_back(hash);
+        lastArea = at;
+        if ((areas.size() + 1) * 2 > areaSlots.size()) {
+          // Grown to keep the table at most half full.
+          areaSlots.assign(areaSlots.size() * 2, -1);
+          for (size_t i = 0; i < areas.size(); ++i) {
+            size_t slot = areaHashes[i] & (areaSlots.size() - 1);
+            while (areaSlots[slot] >= 0) slot = (slot + 1) & (areaSlots.size() - 1);
+            areaSlots[slot] = int(i);
+          }
+        }
+      } else if (const OnePassArea& a = areas[size_t(at)]; key(a.idAt, a.idBytes) != id) {
         return false;  // codes equal without case grouped apart: SQLite's choice of the text
+      } else {
+        lastArea = at;
       }
-      lastArea = at->second;
     }
     OnePassArea& area = areas[size_t(lastArea)];
     if (key(area.nameAt, area.nameBytes) != name) return false;  // likewise for names

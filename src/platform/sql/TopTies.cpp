@@ -142,6 +142,9 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
   std::vector<int> stepped;    // per row read: its number among the rows stepped
   TieGroupTable groups;
   std::string key, rank;
+  read.reserve(1024);
+  tieBefore.reserve(1024);
+  if (keptRows) stepped.reserve(1024);
   int steps = 0;
   while (st.Next()) {
     if (eachRow) eachRow(h);

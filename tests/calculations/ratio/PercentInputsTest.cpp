@@ -99,6 +99,15 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
   ASSERT_TRUE(cn && cn->IsOpen());
   const QVariant null;
   const QList<CalcElement> femaleOverTotal{{"IMR", "Female"}}, total{{"IMR", "Total"}};
+  // More areas than the one pass's first table of areas holds, met out of order, codes in upper
+  // and lower case: the table grows and the areas are sorted.
+  QList<PercentInputsRow> manyAreas;
+  for (const char* subgroup : {"Female", "Total"})
+    for (int i = 0; i < 1100; ++i) {
+      const int a = (i * 7919) % 1100;
+      const QString code = QString(a % 2 ? "r%1" : "R%1").arg(a, 4, 10, QChar('0')), name = QString("Area %1").arg(a);
+      manyAreas.append({"IMR", subgroup, "2005", code, name, 1.5 * a});
+    }
   const QList<PercentInputsCase> cases = {
       // Codes whose byte order differs from their order without case (the result sheet's rows
       // and the inputs' blocks are ordered apart); rows of the areas interleaved; two tied rows
@@ -165,6 +174,7 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
        femaleOverTotal,
        total,
        false},
+      {"more areas than the first table holds, out of order", manyAreas, femaleOverTotal, total, true},
   };
   for (const PercentInputsCase& k : cases) {
     SCOPED_TRACE(k.name);
