@@ -7,7 +7,8 @@
 //   - Sql:     through the sqlite3 C API, the latest value of each area and element by a window
 //              function and 100 * numerator / denominator per area, every row stepped;
 //   - Preview: the wizard's preview step of the per cent kind (FillStep4ForLOG_PERCENT): the
-//              latest-value work tables, the per-area sums, the log workbook with its formulas
+//              latest values read straight from _Data (a work table only where SQLite must group
+//              them), the per-area sums, the log workbook with its formulas
 //              computed, shown, and its .xlsx written meanwhile on a worker thread. Timed until shown (the thread's CPU and the wall clock); then the
 //              write is waited for as the data entry step waits for it, and the process CPU of
 //              the whole (every thread, the write included) is counted apart.
