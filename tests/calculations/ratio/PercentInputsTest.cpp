@@ -176,13 +176,18 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
        false},
       {"more areas than the first table holds, out of order", manyAreas, femaleOverTotal, total, true},
   };
+  // A table made afresh by `create` and filled with the case's rows by `insert`.
+  const auto fill = [&](const char* table, const char* create, const char* insert,
+                        const QList<PercentInputsRow>& rows) {
+    ASSERT_TRUE(cn->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
+    ASSERT_TRUE(cn->Execute(create));
+    for (const PercentInputsRow& r : rows)
+      ASSERT_TRUE(cn->Execute(insert, {r.indicator, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
+  };
   for (const PercentInputsCase& k : cases) {
     SCOPED_TRACE(k.name);
-    ASSERT_TRUE(cn->Execute("DROP TABLE IF EXISTS CalcTempNew2"));
-    ASSERT_TRUE(cn->Execute(kPercentInputsTable));
-    for (const PercentInputsRow& r : k.rows)
-      ASSERT_TRUE(cn->Execute("INSERT INTO CalcTempNew2 VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?, 0.0)",
-                              {r.indicator, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
+    fill("CalcTempNew2", kPercentInputsTable, "INSERT INTO CalcTempNew2 VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?, 0.0)",
+         k.rows);
     PercentInputs bySql, onePass;
     ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", false, &bySql).ok());
     ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", true, &onePass).ok());
@@ -195,11 +200,7 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
     // table the latest-value chain makes of them (of tied rows, only the greatest source's stay,
     // so the one pass reads these cases as it reads the table above).
     DropCalcTempTables(*cn);
-    ASSERT_TRUE(cn->Execute("DROP TABLE IF EXISTS _Data"));
-    ASSERT_TRUE(cn->Execute(kDataTable));
-    for (const PercentInputsRow& r : k.rows)
-      ASSERT_TRUE(cn->Execute("INSERT INTO _Data VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?)",
-                              {r.indicator, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
+    fill("_Data", kDataTable, "INSERT INTO _Data VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?)", k.rows);
     PercentInputs straight, chainBySql;
     ASSERT_TRUE(ReadLatestPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", &straight).ok());
     EXPECT_EQ(straight.readInOnePass, k.onePass);
