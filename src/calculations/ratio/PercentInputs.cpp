@@ -1,6 +1,7 @@
 #include "calculations/ratio/PercentInputs.h"
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/TopTies.h"
 
 #include <sqlite3.h>
 
@@ -173,7 +174,23 @@ class FoundRows {
       }
       cells_.push_back(cell);
     }
+    // The chain's keys from what was just kept, where each is a text or a Null as stored (a
+    // number the chain reads as SQLite's text of it: asked of the statement).
+    static constexpr int kKeys[kChainKeys] = {kAreaId, kIndicator, kSubpop, kTimePeriod, kSource, kUnit};
+    const Cell* row = &cells_[cells_.size() - kInputColumns];
+    keys_ = keyTexts_;
+    for (int k = 0; k < kChainKeys; ++k) {
+      const Cell& c = row[kKeys[k]];
+      if (c.type == SQLITE_TEXT)
+        keyTexts_[k] = {bytes_.data() + c.at, int(c.bytes)};
+      else if (c.type == SQLITE_NULL)
+        keyTexts_[k] = {};
+      else
+        keys_ = nullptr;
+    }
   }
+  // Points at the keys of the row last kept, or is null where the chain must ask SQLite.
+  const sql::KeyText* const* Keys() const { return &keys_; }
   void Use(const std::vector<int>* steps) { steps_ = steps; }
 
   bool IsValid() const { return true; }
@@ -206,8 +223,11 @@ class FoundRows {
     };
     size_t at = 0, bytes = 0;  // SQLITE_TEXT and SQLITE_BLOB: in bytes_
   };
+  static constexpr int kChainKeys = 6;
   std::vector<Cell> cells_;
   std::string bytes_;
+  sql::KeyText keyTexts_[kChainKeys];
+  const sql::KeyText* keys_ = nullptr;
   const std::vector<int>* steps_ = nullptr;
   size_t next_ = 0;
   const Cell* row_ = nullptr;
@@ -500,7 +520,8 @@ qv::Error ReadLatestPercentInputs(sql::Connection& cn, const QList<CalcElement>&
   *out = PercentInputs();
   FoundRows rows;
   LatestRows latest;
-  if (qv::Error e = FindLatestRows(cn, num + den, FoundRows::Asked(), [&rows](sqlite3_stmt* h) { rows.Keep(h); }, &latest);
+  if (qv::Error e = FindLatestRows(cn, num + den, FoundRows::Asked(), [&rows](sqlite3_stmt* h) { rows.Keep(h); }, &latest,
+                                   rows.Keys());
       !e.ok())
     return e;
   rows.Use(&latest.steps);

@@ -84,7 +84,8 @@ QString ElementCondition(const QString& alias, const QList<CalcElement>& element
 }
 
 qv::Error FindLatestRows(sql::Connection& cn, const QList<CalcElement>& elements, const QStringList& columns,
-                         const std::function<void(sqlite3_stmt*)>& eachRow, LatestRows* out) {
+                         const std::function<void(sqlite3_stmt*)>& eachRow, LatestRows* out,
+                         const sql::KeyText* const* keptKeys) {
   *out = LatestRows();
   QVariantList params;
   const QString where = ElementCondition(QStringLiteral("d1"), elements, &params);
@@ -98,7 +99,7 @@ qv::Error FindLatestRows(sql::Connection& cn, const QList<CalcElement>& elements
                          QStringLiteral("SELECT d1.rowid, d1.AreaId, d1.[Indicator], d1.Subpop, d1.TimePeriod, "
                                         "d1.[Source], d1.[Unit]%1 FROM _Data d1 WHERE %2")
                              .arg(more, where),
-                         params, 3, 3, &out->ids, eachRow, &out->steps))
+                         params, 3, 3, &out->ids, eachRow, &out->steps, keptKeys))
     return Failed(cn);
   // In the order the last table holds them: the first row found (which gives the table its
   // columns' types), then the others in _Data's order.

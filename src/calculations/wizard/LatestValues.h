@@ -18,6 +18,7 @@ struct sqlite3_stmt;
 
 namespace qv::sql {
 class Connection;
+struct KeyText;
 }
 
 namespace qv::calc {
@@ -52,9 +53,12 @@ struct LatestRows {
 // called with it at every row stepped, before anything else reads it (so every column still has
 // the type it is stored with), the rows numbered from 0: a caller reads each row's values
 // there, and uses those of the rows in `out->steps`, which are _Data's own values of the rows
-// <prefix>New2 would hold, in its order.
+// <prefix>New2 would hold, in its order. `keptKeys`, when given, is the chain's view of what
+// `eachRow` kept of the row's six keys (AreaId to [Unit]; sql::TopTieRowIds): where it points
+// at them, they are not asked of the statement again.
 qv::Error FindLatestRows(sql::Connection& cn, const QList<CalcElement>& elements, const QStringList& columns,
-                         const std::function<void(sqlite3_stmt*)>& eachRow, LatestRows* out);
+                         const std::function<void(sqlite3_stmt*)>& eachRow, LatestRows* out,
+                         const sql::KeyText* const* keptKeys = nullptr);
 
 // CreateDistinctTempTables from the rows FindLatestRows found for the same `elements`.
 qv::Error CreateDistinctTempTables(sql::Connection& cn, const QList<CalcElement>& elements, const LatestRows& rows,

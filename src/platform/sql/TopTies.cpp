@@ -28,15 +28,17 @@ int CompareNoCase(const unsigned char* a, int aBytes, const unsigned char* b, in
 
 // Ranking keys packed into one string: per key a flag byte (1 for a text, 0 for Null), its
 // length (an int's bytes) and its bytes.
-void PackRankKeys(sqlite3_stmt* h, int firstColumn, int count, std::string* packed) {
-  packed->clear();
-  for (int c = firstColumn; c < firstColumn + count; ++c) {
-    const unsigned char* t = sqlite3_column_text(h, c);
-    const int n = t ? sqlite3_column_bytes(h, c) : 0;
-    packed->push_back(t ? '\1' : '\0');
-    packed->append(reinterpret_cast<const char*>(&n), sizeof n);
-    if (n > 0) packed->append(reinterpret_cast<const char*>(t), size_t(n));
-  }
+void PackRankKey(const char* t, int n, std::string* packed) {
+  if (!t) n = 0;
+  packed->push_back(t ? '\1' : '\0');
+  packed->append(reinterpret_cast<const char*>(&n), sizeof n);
+  if (n > 0) packed->append(t, size_t(n));
+}
+
+// A column's text as the statement gives it (nullptr for a Null).
+KeyText ColumnKey(sqlite3_stmt* h, int c) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(h, c));
+  return {t, t ? sqlite3_column_bytes(h, c) : 0};
 }
 
 // Two packings of the same keys compared key by key: <0, 0 or >0.
@@ -133,7 +135,7 @@ class TieGroupTable {
 
 bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& params, int groupKeys, int rankKeys,
                   std::vector<qint64>* rowIds, const std::function<void(sqlite3_stmt*)>& eachRow,
-                  std::vector<int>* keptRows) {
+                  std::vector<int>* keptRows, const KeyText* const* keptKeys) {
   Statement st = cn.Prepare(select);
   if (!st.IsValid() || !st.BindAll(params)) return false;
   sqlite3_stmt* h = st.Handle();
@@ -148,13 +150,15 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
   int steps = 0;
   while (st.Next()) {
     if (eachRow) eachRow(h);
+    const KeyText* kept = keptKeys ? *keptKeys : nullptr;
     const int step = steps++;
     // The group's key: each key's length and bytes with ASCII letters folded.
     key.clear();
     bool grouped = true;
     for (int k = 0; k < groupKeys && grouped; ++k) {
-      const unsigned char* t = sqlite3_column_text(h, 1 + k);
-      const int n = sqlite3_column_bytes(h, 1 + k);
+      const KeyText text = kept ? kept[k] : ColumnKey(h, 1 + k);
+      const auto* t = reinterpret_cast<const unsigned char*>(text.text);
+      const int n = text.bytes;
       grouped = t != nullptr;
       key.append(reinterpret_cast<const char*>(&n), sizeof n);
       const size_t at = key.size();
@@ -166,7 +170,11 @@ bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& par
     read.push_back(sqlite3_column_int64(h, 0));
     tieBefore.push_back(-1);
     if (keptRows) stepped.push_back(step);
-    PackRankKeys(h, 1 + groupKeys, rankKeys, &rank);
+    rank.clear();
+    for (int k = groupKeys; k < groupKeys + rankKeys; ++k) {
+      const KeyText text = kept ? kept[k] : ColumnKey(h, 1 + k);
+      PackRankKey(text.text, text.bytes, &rank);
+    }
     bool isNew = false;
     TieGroup& g = groups.Find(key, rank, &isNew);
     const int order = isNew ? 1 : CompareRankKeys(rank, groups.Best(g), rankKeys);

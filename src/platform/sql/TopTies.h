@@ -26,8 +26,15 @@ class Connection;
 // each column's type is still the one stored), the rows numbered from 0 in the order stepped;
 // `keptRows`, when given, receives the numbers of the rows whose ids are appended, in the same
 // order: a caller can keep what it reads of each row and use only what is kept.
+// `keptKeys`, when given, is looked at after `eachRow`: where `eachRow` pointed it at the row's
+// group keys then ranking keys as texts (a null `text` for a Null), those are used instead of
+// asking the statement for them again; where it left it null, the statement is asked.
+struct KeyText {
+  const char* text = nullptr;
+  int bytes = 0;
+};
 bool TopTieRowIds(Connection& cn, const QString& select, const QVariantList& params, int groupKeys, int rankKeys,
                   std::vector<qint64>* rowIds, const std::function<void(sqlite3_stmt*)>& eachRow = {},
-                  std::vector<int>* keptRows = nullptr);
+                  std::vector<int>* keptRows = nullptr, const KeyText* const* keptKeys = nullptr);
 
 }  // namespace qv::sql

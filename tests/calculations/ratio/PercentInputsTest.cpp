@@ -35,6 +35,7 @@ struct PercentInputsRow {
   QString indicator, subgroup, period, areaId, areaName;
   QVariant value;  // invalid: Null
   QString source = QStringLiteral("S1");
+  QString unit = QStringLiteral("Rate");
 };
 
 struct PercentInputsCase {
@@ -175,6 +176,16 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
        total,
        false},
       {"more areas than the first table holds, out of order", manyAreas, femaleOverTotal, total, true},
+      // Of one area's rows of an element in one period, the greatest source's stay whatever
+      // their units; of those, the greatest unit's (read from _Data, only the last row stays).
+      {"the source weighs before the unit",
+       {{"IMR", "Female", "2005", "A1", "Ay", 1.0, "S1", "Zed unit"},
+        {"IMR", "Female", "2005", "A1", "Ay", 2.0, "S2", "A unit"},
+        {"IMR", "Total", "2005", "A1", "Ay", 4.0, "S1", "A unit"},
+        {"IMR", "Total", "2005", "A1", "Ay", 8.0, "s1", "b unit"}},
+       femaleOverTotal,
+       total,
+       true},
   };
   // A table made afresh by `create` and filled with the case's rows by `insert`.
   const auto fill = [&](const char* table, const char* create, const char* insert,
@@ -182,11 +193,12 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
     ASSERT_TRUE(cn->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table))));
     ASSERT_TRUE(cn->Execute(create));
     for (const PercentInputsRow& r : rows)
-      ASSERT_TRUE(cn->Execute(insert, {r.indicator, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
+      ASSERT_TRUE(
+          cn->Execute(insert, {r.indicator, r.unit, r.subgroup, r.period, r.areaId, r.areaName, r.value, r.source}));
   };
   for (const PercentInputsCase& k : cases) {
     SCOPED_TRACE(k.name);
-    fill("CalcTempNew2", kPercentInputsTable, "INSERT INTO CalcTempNew2 VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?, 0.0)",
+    fill("CalcTempNew2", kPercentInputsTable, "INSERT INTO CalcTempNew2 VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0.0)",
          k.rows);
     PercentInputs bySql, onePass;
     ASSERT_TRUE(ReadPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", false, &bySql).ok());
@@ -200,7 +212,7 @@ TEST(PercentInputs, OnePassGivesWhatSqliteGroupsSumsAndSorts) {
     // table the latest-value chain makes of them (of tied rows, only the greatest source's stay,
     // so the one pass reads these cases as it reads the table above).
     DropCalcTempTables(*cn);
-    fill("_Data", kDataTable, "INSERT INTO _Data VALUES (?, 'Rate', ?, ?, ?, ?, ?, ?)", k.rows);
+    fill("_Data", kDataTable, "INSERT INTO _Data VALUES (?, ?, ?, ?, ?, ?, ?, ?)", k.rows);
     PercentInputs straight, chainBySql;
     ASSERT_TRUE(ReadLatestPercentInputs(*cn, k.num, k.den, "Numerator", "Denominator", &straight).ok());
     EXPECT_EQ(straight.readInOnePass, k.onePass);
