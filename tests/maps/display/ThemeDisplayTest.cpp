@@ -25,6 +25,32 @@ using namespace qv::mapdisplay;
 using mapcontrol::test::Feature;
 using mapcontrol::test::Square;
 
+namespace {
+
+const QColor kClassColours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
+const QColor kMissingColour(90, 90, 90);
+
+// Classifies the theme of `cn` in three classes of equal count over `recordTotal` areas, gives
+// them kClassColours and the missing data kMissingColour, saves the legend, draws `map`'s theme
+// layers with the missing-data symbol the legend saves (`missing`) and shows it: the number of
+// layers drawn, or -1 when the legend could not be made.
+int ClassifyAndShow(MapControl& map, sql::Connection& cn, int recordTotal, mapwizard::MapLegend& legend,
+                    MissingSymbol& missing) {
+  legend.themeShapeKind = mapwizard::kShapePolygons;
+  legend.dataRecordTotal = recordTotal;
+  legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
+  if (legend.Apply(cn) != mapwizard::MapLegend::ApplyOutcome::Done) return -1;
+  for (int r = 1; r <= 3; ++r) legend.SetColour(r, kClassColours[r - 1]);
+  legend.SetColour(5, kMissingColour);
+  if (!legend.SaveData(cn, missing).ok()) return -1;
+  const int drawn = RenderThemeLayers(map, cn, missing);
+  map.show();
+  map.refresh();
+  return drawn;
+}
+
+}  // namespace
+
 class ThemeDisplayTest : public qv::test::QtStateTest {
   Q_OBJECT
 
@@ -56,19 +82,10 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QCOMPARE(map.layers().item(0)->name, QString("Row"));
 
     mapwizard::MapLegend legend;
-    legend.themeShapeKind = mapwizard::kShapePolygons;
-    legend.dataRecordTotal = map.layers().item(0)->records().count();
-    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
-    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
-    QCOMPARE(legend.cellText(5, 3), QString("1"));  // A004 counts as missing
-    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
-    for (int r = 1; r <= 3; ++r) legend.SetColour(r, colours[r - 1]);
-    legend.SetColour(5, QColor(90, 90, 90));
     MissingSymbol missing;
-    QVERIFY(legend.SaveData(*cn, missing).ok());
-    QCOMPARE(RenderThemeLayers(map, *cn, missing), 1);
-    map.show();
-    map.refresh();
+    QCOMPARE(ClassifyAndShow(map, *cn, map.layers().item(0)->records().count(), legend, missing), 1);
+    QCOMPARE(legend.cellText(5, 3), QString("1"));  // A004 counts as missing
+    const auto& colours = kClassColours;
     const QImage shown = map.shownImage();
     auto at = [&](double x) { return shown.pixelColor(map.toControlPixels({x, 5}).toPoint()); };
     QCOMPARE(at(5), colours[0]);
@@ -141,20 +158,11 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QString dataMap;
     QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
     mapwizard::MapLegend legend;
-    legend.themeShapeKind = mapwizard::kShapePolygons;
-    legend.dataRecordTotal = map.layers().item(0)->records().count();
-    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
-    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
-    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
-    for (int r = 1; r <= 3; ++r) legend.SetColour(r, colours[r - 1]);
-    legend.SetColour(5, QColor(90, 90, 90));
     MissingSymbol missing;
-    QVERIFY(legend.SaveData(*cn, missing).ok());
-    RenderThemeLayers(map, *cn, missing);
+    QVERIFY(ClassifyAndShow(map, *cn, map.layers().item(0)->records().count(), legend, missing) >= 0);
+    const auto& colours = kClassColours;
     LabelSource source(*cn);
     const auto labelled = LayerLabelsFor(*map.layers().item(0), LabelField::DataValue, TextSymbol(), source);
-    map.show();
-    map.refresh();
     const QImage shown = map.shownImage();
     struct Case {
       double x;
@@ -206,18 +214,12 @@ class ThemeDisplayTest : public qv::test::QtStateTest {
     QCOMPARE(loader.LoadLayers(kDataTag, maps, dataMap), int(mapwizard::kShapePolygons));
     QCOMPARE(map.layers().item(0)->name, QString("Districts"));  // drawn on top
     mapwizard::MapLegend legend;
-    legend.themeShapeKind = mapwizard::kShapePolygons;
-    legend.dataRecordTotal = map.layers().item(0)->records().count() + map.layers().item(1)->records().count();
-    legend.settings = {mapwizard::kEqualCount, "3", "0", "0", "0"};
-    QCOMPARE(legend.Apply(*cn), mapwizard::MapLegend::ApplyOutcome::Done);
-    const QColor colours[] = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 220)};
-    for (int r = 1; r <= 3; ++r) legend.SetColour(r, colours[r - 1]);
-    legend.SetColour(5, QColor(90, 90, 90));
     MissingSymbol missing;
-    QVERIFY(legend.SaveData(*cn, missing).ok());
-    QCOMPARE(RenderThemeLayers(map, *cn, missing), 2);
-    map.show();
-    map.refresh();
+    QCOMPARE(ClassifyAndShow(map, *cn,
+                             map.layers().item(0)->records().count() + map.layers().item(1)->records().count(), legend,
+                             missing),
+             2);
+    const auto& colours = kClassColours;
     const QImage shown = map.shownImage();
     // Each class's colour covers as many areas' worth of the map as the legend counts.
     auto pixelsOf = [&](const QColor& c) {
