@@ -278,6 +278,12 @@ void BM_FirstScreen(benchmark::State& state) {
     const double used = ProcessCpuMs() - cpu0;
     getrusage(RUSAGE_SELF, &r1);
     if (first < 0) state.counters["first_faults"] = double(r1.ru_minflt - r0.ru_minflt);
+    // The turn after the first screen, which shows the view the result's other rows.
+    const double restCpu0 = ProcessCpuMs();
+    while (view->Grid().RowsWaiting())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const double restCpu = ProcessCpuMs() - restCpu0;
+    if (first < 0) state.counters["rest_cpu_ms"] = restCpu;
     cpu += used;
     slowestCpu = std::max(slowestCpu, used);
     if (first < 0) {

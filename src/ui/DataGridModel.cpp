@@ -114,10 +114,23 @@ DataGridModel::Heading& DataGridModel::HeadingAt(int col) {
   return headings_[col - 1];
 }
 
+void DataGridModel::ShowAllRows() {
+  if (shownRows_ < 0) return;
+  const int from = shownRows_;
+  if (from >= MaxRows()) {
+    shownRows_ = -1;
+    return;
+  }
+  beginInsertRows({}, from, MaxRows() - 1);
+  shownRows_ = -1;
+  endInsertRows();
+}
+
 void DataGridModel::SetMaxRows(int rows) {
   rows = qMax(0, rows);
   const int now = MaxRows();
   if (rows == now) return;
+  ShowAllRows();
   if (rows > now) {
     beginInsertRows({}, now, rows - 1);
     rows_.resize(static_cast<size_t>(rows));
@@ -169,6 +182,7 @@ void DataGridModel::MapSourceRows() {
 void DataGridModel::InsertRows(int row, int count) {
   if (count <= 0) return;
   row = qBound(1, row, MaxRows() + 1);
+  ShowAllRows();
   MapSourceRows();
   beginInsertRows({}, row - 1, row - 1 + count - 1);
   rows_.insert(static_cast<size_t>(row - 1), static_cast<size_t>(count));
@@ -180,6 +194,7 @@ void DataGridModel::InsertRows(int row, int count) {
 
 void DataGridModel::DeleteRows(int row, int count) {
   if (row < 1 || row > MaxRows() || count <= 0) return;
+  ShowAllRows();
   MapSourceRows();
   const int last = qMin(MaxRows(), row + count - 1);
   beginRemoveRows({}, row - 1, last - 1);
@@ -236,6 +251,7 @@ void DataGridModel::DeleteRowSet(const std::vector<int>& rows) {
   if (!srcOf_.empty()) srcOf_.resize(out);
   readBlocksStale_ = true;
   ++generation_;
+  shownRows_ = -1;
   endResetModel();
 }
 
@@ -248,6 +264,7 @@ void DataGridModel::Reset() {
   hiddenRows_ = 0;
   loadedRows_ = 0;
   Unbind();
+  shownRows_ = -1;
   endResetModel();
 }
 
@@ -377,8 +394,10 @@ void DataGridModel::SetRowSource(qint64 rows, RowReader reader, int blockRows) {
     reader_ = std::move(reader);
     sourceCount_ = qMax<qint64>(0, rows);
     blockRows_ = qMax(1, blockRows);
+    shownRows_ = sourceCount_ > kRowsShownAtOnce ? kRowsShownFirst : -1;
   } else {
     Unbind();
+    shownRows_ = -1;
   }
   endResetModel();
 }
@@ -473,8 +492,10 @@ void DataGridModel::CellsChanged(int col, int row, int col2, int row2) {
     if (row2 == 0) return;
     row = 1;
   }
-  if (MaxRows() == 0) return;
-  emit dataChanged(index(row - 1, col - 1), index(row2 - 1, col2 - 1));
+  // Rows views are not shown yet are drawn as they are when shown.
+  const int shown = rowCount();
+  if (shown == 0 || row > shown) return;
+  emit dataChanged(index(row - 1, col - 1), index(qMin(row2, shown) - 1, col2 - 1));
 }
 
 void DataGridModel::SetText(int col, int row, const QString& text) {
@@ -655,6 +676,7 @@ bool DataGridModel::RowHidden(int row) const {
 }
 void DataGridModel::SetRowHidden(int row, bool hidden) {
   if (row < 1 || row > MaxRows() || RowHidden(row) == hidden) return;
+  ShowAllRows();
   MutableRow(row)->hidden = hidden;
   hiddenRows_ += hidden ? 1 : -1;
   emit rowHiddenChanged(row, hidden);
@@ -731,6 +753,7 @@ void DataGridModel::SortRows(int col, bool ascending, int row, int row2) {
     return ascending ? rank[textOf[a]] < rank[textOf[b]] : rank[textOf[a]] > rank[textOf[b]];
   });
 
+  ShowAllRows();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<std::unique_ptr<Row>> moved(n);
   for (int i = 0; i < n; ++i) moved[i] = rows_.take(static_cast<size_t>(first - 1 + orderOfRows[i]));
@@ -760,7 +783,9 @@ qint64 DataGridModel::StoreBytes() const {
 
 // ---- the model interface
 
-int DataGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : MaxRows(); }
+int DataGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_ >= 0 ? shownRows_ : MaxRows();
+}
 int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : maxCols_; }
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {

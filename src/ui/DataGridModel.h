@@ -124,6 +124,16 @@ class DataGridModel : public QAbstractTableModel {
   // Most rows read from the source kept at once (never under four blocks); 0 keeps every row.
   void SetLoadedRowLimit(int rows);
 
+  // A view keeps an entry for every row it is shown, whose fresh memory is most of what a
+  // million-row result's first screen costs. So a source of more than kRowsShownAtOnce rows
+  // is shown to views as its first kRowsShownFirst rows until a view has drawn them; the view
+  // then shows the rest (ShowAllRows). The grid's own calls (Text, MaxRows, ...) always see
+  // every row, and whatever moves, hides or addresses rows shows them all first.
+  static constexpr int kRowsShownAtOnce = 65536;
+  static constexpr int kRowsShownFirst = 256;
+  bool RowsWaiting() const { return shownRows_ >= 0; }
+  void ShowAllRows();
+
   // Appearance, per cell; the block forms take -1 for whole rows or columns.
   qint32 ForeColor(int col, int row) const;
   qint32 BackColor(int col, int row) const;
@@ -288,6 +298,7 @@ class DataGridModel : public QAbstractTableModel {
   mutable bool loading_ = false;
   bool keepAll_ = false;
   quint64 generation_ = 0;  // moves on whenever rows move or the source changes
+  int shownRows_ = -1;      // rows views are shown while the rest wait; -1: every row
 };
 
 }  // namespace qv::ui

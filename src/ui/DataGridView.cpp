@@ -3,9 +3,13 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+
+#include <algorithm>
+#include <limits>
 
 #include "core/Twips.h"
 #include "ui/InputCodes.h"
@@ -116,6 +120,7 @@ int DataGridView::ActiveRow() const {
 }
 
 void DataGridView::SetActiveCell(int col, int row) {
+  model_->ShowAllRows();
   const QModelIndex i = model_->index(row - 1, col - 1);
   if (!i.isValid()) return;
   selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
@@ -152,6 +157,7 @@ std::vector<int> DataGridView::SelectedRows() const {
 }
 
 void DataGridView::SetBlockSelection(int col, int row, int col2, int row2) {
+  model_->ShowAllRows();
   const int c1 = col < 0 ? 0 : col - 1, c2 = col < 0 ? model_->MaxCols() - 1 : col2 - 1;
   const int r1 = row < 0 ? 0 : row - 1, r2 = row < 0 ? model_->MaxRows() - 1 : row2 - 1;
   selectionModel()->select(QItemSelection(model_->index(r1, c1), model_->index(r2, c2)),
@@ -180,7 +186,7 @@ int DataGridView::LeftCol() const {
 }
 
 bool DataGridView::IsRowVisible(int row, bool partial) const {
-  if (row < 1 || row > model_->MaxRows() || isRowHidden(row - 1)) return false;
+  if (row < 1 || row > model_->rowCount() || isRowHidden(row - 1)) return false;
   const int top = rowViewportPosition(row - 1);
   const int bottom = top + rowHeight(row - 1);
   const int height = viewport()->height();
@@ -219,6 +225,7 @@ bool DataGridView::viewportEvent(QEvent* event) {
 }
 
 void DataGridView::keyPressEvent(QKeyEvent* event) {
+  model_->ShowAllRows();
   int code = KeyCodeOf(*event);
   emit keyDown(code, ShiftOf(event->modifiers()));
   if (code == 0) {
@@ -257,7 +264,37 @@ void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex&
   QTableView::currentChanged(current, previous);
 }
 
+void DataGridView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (!model_->RowsWaiting() || showAllQueued_) return;
+  showAllQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        showAllQueued_ = false;
+        model_->ShowAllRows();
+      },
+      Qt::QueuedConnection);
+}
+
+void DataGridView::updateGeometries() {
+  QTableView::updateGeometries();
+  if (!model_->RowsWaiting()) return;
+  // Spans every row, as it will once they are shown, so the bar does not jump when they are.
+  QScrollBar* bar = verticalScrollBar();
+  const int rows = model_->MaxRows() - model_->HiddenRowCount();
+  if (verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+    bar->setRange(0, qMax(0, rows - bar->pageStep()));
+  else {
+    const qint64 span = qint64(rows) * verticalHeader()->defaultSectionSize() - viewport()->height();
+    bar->setRange(0, static_cast<int>(std::clamp<qint64>(span, 0, std::numeric_limits<int>::max())));
+  }
+}
+
 void DataGridView::scrollContentsBy(int dx, int dy) {
+  // The scroll bar spans rows not shown yet: a move down to them shows them before the rows
+  // are placed.
+  if (dy != 0) model_->ShowAllRows();
   QTableView::scrollContentsBy(dx, dy);
   CheckTopLeft();
 }

@@ -6,6 +6,10 @@
 // topLeftChanged with the old and new first visible column and row. Resting the pointer on a
 // cell raises textTipFetch; the tip shows only when a handler gives a text and says to show it.
 // Redraw off stops painting until it is switched on again.
+//
+// A large source's rows beyond its first are shown in the turn after the first screen is drawn
+// (see DataGridModel::ShowAllRows); the scroll bar spans every row from the start, and a key,
+// a move of the scroll bar or a call that addresses rows shows them at once.
 #pragma once
 
 #include <QTableView>
@@ -70,6 +74,8 @@ class DataGridView : public QTableView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
+  void updateGeometries() override;
 
  private:
   void ApplyHiddenRows();
@@ -78,6 +84,7 @@ class DataGridView : public QTableView {
   DataGridModel* model_;
   bool redraw_ = true;
   bool restoringCurrent_ = false;
+  bool showAllQueued_ = false;
   int lastTop_ = 1, lastLeft_ = 1;
 };
 

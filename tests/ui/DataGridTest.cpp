@@ -62,6 +62,8 @@ class DataGridTest : public qv::test::QtStateTest {
   void aTipShowsOnlyWhenTheHandlerGivesOne();
   void rowsAreReadFromTheResultWindowOnlyWhenWanted();
   void aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately();
+  void aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data();
+  void aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow();
   void rowsOfASourceAreRemovedAndInsertedWithoutReadingThem();
   void rowsGivenPackedAreTakenAsTheyCome();
   void everyRoleAtOnceAnswersAsOneByOne();
@@ -427,6 +429,98 @@ void DataGridTest::aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately() {
   QCOMPARE(g.Text(1, top), QString("r%1").arg(top - 1));
   QCOMPARE(g.Text(3, 5), QString("written"));
   QCOMPARE(g.Text(1, 5), QString("r4"));
+}
+
+void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data() {
+  QTest::addColumn<QString>("first");
+  QTest::newRow("nothing: the next turn") << "turn";
+  QTest::newRow("Ctrl+End") << "end";
+  QTest::newRow("scroll bar to the bottom") << "bar";
+  QTest::newRow("a far cell made current") << "cell";
+  QTest::newRow("rows deleted") << "delete";
+  QTest::newRow("a far row hidden") << "hide";
+}
+
+// A large source's first screen is drawn before the view holds an entry for each of its rows;
+// the scroll bar spans every row from the start and keeps its range when the rest arrive in
+// the next turn, and whatever comes first reaches any row at once.
+void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
+  QFETCH(QString, first);
+  constexpr int kRows = 200000;
+  qint64 asked = 0;
+  DataGridView view;
+  view.resize(400, 300);
+  DataGridModel& g = view.Grid();
+  g.SetMaxCols(3);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QHeaderView* numbers = view.verticalHeader();
+  QScrollBar* bar = view.verticalScrollBar();
+
+  // Up to the bound every row is shown at once.
+  g.SetRowSource(DataGridModel::kRowsShownAtOnce, CountingSource(&asked));
+  QCOMPARE(numbers->count(), DataGridModel::kRowsShownAtOnce);
+  view.doItemsLayout();  // as the view does in a turn of its own after a new result
+  QCOMPARE(bar->maximum(), DataGridModel::kRowsShownAtOnce - bar->pageStep());
+
+  g.SetRowSource(kRows, CountingSource(&asked));
+  QCOMPARE(g.MaxRows(), kRows);
+  QCOMPARE(numbers->count(), DataGridModel::kRowsShownFirst);
+  view.doItemsLayout();
+  view.viewport()->grab();
+  QCOMPARE(numbers->count(), DataGridModel::kRowsShownFirst);
+  const int span = kRows - bar->pageStep();
+  QVERIFY(bar->pageStep() > 5);
+  QCOMPARE(bar->maximum(), span);
+
+  // Some pixels of the cell differ from the rest: its text is drawn.
+  auto drawn = [&view](int row) {
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect cell = view.visualRect(view.model()->index(row - 1, 0)).intersected(image.rect());
+    QSet<QRgb> colours;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y) colours.insert(image.pixel(x, y));
+    return colours.size() > 1;
+  };
+  QVERIFY(drawn(1));
+
+  int visible = kRows;
+  if (first == "turn") {
+    QTRY_COMPARE(numbers->count(), kRows);
+    QCOMPARE(bar->maximum(), span);
+    QCOMPARE(view.TopRow(), 1);
+  } else if (first == "end") {
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
+    QCOMPARE(view.ActiveRow(), 1);
+    QCOMPARE(numbers->count(), DataGridModel::kRowsShownFirst);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.ActiveRow(), kRows);
+    QVERIFY(view.IsRowVisible(kRows, false));
+    QVERIFY(drawn(kRows));
+  } else if (first == "bar") {
+    bar->setValue(bar->maximum());
+    QVERIFY(view.TopRow() >= span);
+    QVERIFY(view.IsRowVisible(kRows, false));
+    QVERIFY(drawn(kRows));
+  } else if (first == "cell") {
+    view.SetActiveCell(2, 150000);
+    QCOMPARE(view.ActiveRow(), 150000);
+    QVERIFY(view.IsRowVisible(150000, false));
+    QVERIFY(drawn(150000));
+  } else if (first == "delete") {
+    g.DeleteRows(100000, 10);
+    visible = kRows - 10;
+    QCOMPARE(g.Text(1, 100000), QString("r100009"));
+  } else if (first == "hide") {
+    g.SetRowHidden(150000, true);
+    QVERIFY(view.isRowHidden(150000 - 1));
+    --visible;
+  }
+  // The view holds every row once, and the next turn changes nothing.
+  QCOMPARE(numbers->count(), g.MaxRows());
+  QCoreApplication::processEvents();
+  QCOMPARE(numbers->count(), g.MaxRows());
+  QCOMPARE(bar->maximum(), visible - bar->pageStep());
 }
 
 // Rows removed from a grid bound to a source go without being read, wherever they are; the
