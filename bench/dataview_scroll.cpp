@@ -278,12 +278,20 @@ void BM_FirstScreen(benchmark::State& state) {
     const double used = ProcessCpuMs() - cpu0;
     getrusage(RUSAGE_SELF, &r1);
     if (first < 0) state.counters["first_faults"] = double(r1.ru_minflt - r0.ru_minflt);
-    // The turn after the first screen, which shows the view the result's other rows.
-    const double restCpu0 = ProcessCpuMs();
-    while (view->Grid().RowsWaiting())
+    // The turns after the first screen, which show the view the result's other rows: their
+    // CPU time in all and the longest of them.
+    double restCpu = 0, longestTurn = 0;
+    while (view->Grid().RowsWaiting()) {
+      const double turn0 = ProcessCpuMs();
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const double restCpu = ProcessCpuMs() - restCpu0;
-    if (first < 0) state.counters["rest_cpu_ms"] = restCpu;
+      const double turn = ProcessCpuMs() - turn0;
+      restCpu += turn;
+      longestTurn = std::max(longestTurn, turn);
+    }
+    if (first < 0) {
+      state.counters["rest_cpu_ms"] = restCpu;
+      state.counters["rest_longest_turn_cpu_ms"] = longestTurn;
+    }
     cpu += used;
     slowestCpu = std::max(slowestCpu, used);
     if (first < 0) {

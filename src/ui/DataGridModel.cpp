@@ -114,16 +114,13 @@ DataGridModel::Heading& DataGridModel::HeadingAt(int col) {
   return headings_[col - 1];
 }
 
-void DataGridModel::ShowAllRows() {
+void DataGridModel::ShowMoreRows(int count) {
   if (shownRows_ < 0) return;
   const int from = shownRows_;
-  if (from >= MaxRows()) {
-    shownRows_ = -1;
-    return;
-  }
-  beginInsertRows({}, from, MaxRows() - 1);
-  shownRows_ = -1;
-  endInsertRows();
+  const int to = count >= MaxRows() - from ? MaxRows() : from + qMax(1, count);
+  if (to > from) beginInsertRows({}, from, to - 1);
+  shownRows_ = to >= MaxRows() ? -1 : to;
+  if (to > from) endInsertRows();
 }
 
 void DataGridModel::SetMaxRows(int rows) {

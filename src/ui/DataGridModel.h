@@ -27,6 +27,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -127,12 +128,15 @@ class DataGridModel : public QAbstractTableModel {
   // A view keeps an entry for every row it is shown, whose fresh memory is most of what a
   // million-row result's first screen costs. So a source of more than kRowsShownAtOnce rows
   // is shown to views as its first kRowsShownFirst rows until a view has drawn them; the view
-  // then shows the rest (ShowAllRows). The grid's own calls (Text, MaxRows, ...) always see
-  // every row, and whatever moves, hides or addresses rows shows them all first.
+  // then shows the rest kRowsShownPerTurn at a time (ShowMoreRows), a turn each, so no turn
+  // takes all that memory at once. The grid's own calls (Text, MaxRows, ...) always see every
+  // row, and whatever moves, hides or addresses rows shows them all first (ShowAllRows).
   static constexpr int kRowsShownAtOnce = 65536;
   static constexpr int kRowsShownFirst = 256;
+  static constexpr int kRowsShownPerTurn = 262144;
   bool RowsWaiting() const { return shownRows_ >= 0; }
-  void ShowAllRows();
+  void ShowMoreRows(int count);
+  void ShowAllRows() { ShowMoreRows(std::numeric_limits<int>::max()); }
 
   // Appearance, per cell; the block forms take -1 for whole rows or columns.
   qint32 ForeColor(int col, int row) const;

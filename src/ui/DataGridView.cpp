@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -266,15 +267,18 @@ void DataGridView::currentChanged(const QModelIndex& current, const QModelIndex&
 
 void DataGridView::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
-  if (!model_->RowsWaiting() || showAllQueued_) return;
-  showAllQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        showAllQueued_ = false;
-        model_->ShowAllRows();
-      },
-      Qt::QueuedConnection);
+  if (!model_->RowsWaiting() || showingRows_) return;
+  showingRows_ = true;
+  QTimer::singleShot(0, this, &DataGridView::ShowNextRows);
+}
+
+void DataGridView::ShowNextRows() {
+  showingRows_ = false;
+  if (!model_->RowsWaiting()) return;
+  model_->ShowMoreRows(DataGridModel::kRowsShownPerTurn);
+  if (!model_->RowsWaiting()) return;
+  showingRows_ = true;
+  QTimer::singleShot(0, this, &DataGridView::ShowNextRows);
 }
 
 void DataGridView::updateGeometries() {

@@ -7,9 +7,9 @@
 // cell raises textTipFetch; the tip shows only when a handler gives a text and says to show it.
 // Redraw off stops painting until it is switched on again.
 //
-// A large source's rows beyond its first are shown in the turn after the first screen is drawn
-// (see DataGridModel::ShowAllRows); the scroll bar spans every row from the start, and a key,
-// a move of the scroll bar or a call that addresses rows shows them at once.
+// A large source's rows beyond its first are shown in the turns after the first screen is drawn
+// (see DataGridModel::ShowMoreRows); the scroll bar spans every row from the start, and a key,
+// a move of the scroll bar or a call that addresses rows shows them all at once.
 #pragma once
 
 #include <QTableView>
@@ -79,12 +79,13 @@ class DataGridView : public QTableView {
 
  private:
   void ApplyHiddenRows();
+  void ShowNextRows();
   void CheckTopLeft();
 
   DataGridModel* model_;
   bool redraw_ = true;
   bool restoringCurrent_ = false;
-  bool showAllQueued_ = false;
+  bool showingRows_ = false;
   int lastTop_ = 1, lastLeft_ = 1;
 };
 

@@ -433,7 +433,7 @@ void DataGridTest::aLargeSourceShowsAnyRowAndKeepsOnlyWhatWasReadLately() {
 
 void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data() {
   QTest::addColumn<QString>("first");
-  QTest::newRow("nothing: the next turn") << "turn";
+  QTest::newRow("nothing: the next turns") << "turn";
   QTest::newRow("Ctrl+End") << "end";
   QTest::newRow("scroll bar to the bottom") << "bar";
   QTest::newRow("a far cell made current") << "cell";
@@ -442,11 +442,11 @@ void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow_data() {
 }
 
 // A large source's first screen is drawn before the view holds an entry for each of its rows;
-// the scroll bar spans every row from the start and keeps its range when the rest arrive in
-// the next turn, and whatever comes first reaches any row at once.
+// the scroll bar spans every row from the start and keeps its range while the rest arrive, a
+// part in each of the next turns, and whatever comes first reaches any row at once.
 void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
   QFETCH(QString, first);
-  constexpr int kRows = 200000;
+  constexpr int kRows = 2 * DataGridModel::kRowsShownPerTurn + 1000;
   qint64 asked = 0;
   DataGridView view;
   view.resize(400, 300);
@@ -486,8 +486,15 @@ void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
 
   int visible = kRows;
   if (first == "turn") {
-    QTRY_COMPARE(numbers->count(), kRows);
-    QCOMPARE(bar->maximum(), span);
+    int turns = 0;
+    for (int before = numbers->count(); numbers->count() < kRows && turns < 100; before = numbers->count()) {
+      QCoreApplication::processEvents();
+      ++turns;
+      QVERIFY(numbers->count() - before <= DataGridModel::kRowsShownPerTurn);
+      QCOMPARE(bar->maximum(), span);
+    }
+    QCOMPARE(numbers->count(), kRows);
+    QVERIFY(turns >= 3);
     QCOMPARE(view.TopRow(), 1);
   } else if (first == "end") {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
