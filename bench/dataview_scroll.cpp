@@ -16,7 +16,8 @@
 //                            code by its query), until its first screen is drawn: a grid
 //                            made for the result (0, the data view's first result), or one grid
 //                            for every result (1, a sort or a new query); counters: the first in
-//                            the process (ms), and its page faults
+//                            the process (ms), its page faults, and the CPU time of the turns
+//                            after it until the view holds every row (in all, and the longest)
 //   BM_OpenResult            the result window opened over the million rows (the ordered query
 //                            run once into a numbered table of the connection)
 //   BM_SqliteOrderedResult   SQLite stepping the same ordered statement, every column read

@@ -391,7 +391,7 @@ void DataGridModel::SetRowSource(qint64 rows, RowReader reader, int blockRows) {
     reader_ = std::move(reader);
     sourceCount_ = qMax<qint64>(0, rows);
     blockRows_ = qMax(1, blockRows);
-    shownRows_ = sourceCount_ > kRowsShownAtOnce ? kRowsShownFirst : -1;
+    shownRows_ = sourceCount_ > rowsShownAtOnce_ ? kRowsShownFirst : -1;
   } else {
     Unbind();
     shownRows_ = -1;

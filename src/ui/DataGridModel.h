@@ -126,17 +126,21 @@ class DataGridModel : public QAbstractTableModel {
   void SetLoadedRowLimit(int rows);
 
   // A view keeps an entry for every row it is shown, whose fresh memory is most of what a
-  // million-row result's first screen costs. So a source of more than kRowsShownAtOnce rows
-  // is shown to views as its first kRowsShownFirst rows until a view has drawn them; the view
-  // then shows the rest kRowsShownPerTurn at a time (ShowMoreRows), a turn each, so no turn
-  // takes all that memory at once. The grid's own calls (Text, MaxRows, ...) always see every
-  // row, and whatever moves, hides or addresses rows shows them all first (ShowAllRows).
+  // million-row result's first screen costs. So a source of more rows than are shown at once
+  // (SetRowsShownAtOnce, at least kRowsShownAtOnce) is shown to views as its first
+  // kRowsShownFirst rows until a view has drawn them; the view then shows the rest
+  // kRowsShownPerTurn at a time (ShowMoreRows), a turn each, so no turn takes all that memory
+  // at once. The grid's own calls (Text, MaxRows, ...) always see every row, and whatever
+  // moves, hides or addresses rows shows them all first (ShowAllRows).
   static constexpr int kRowsShownAtOnce = 65536;
   static constexpr int kRowsShownFirst = 256;
   static constexpr int kRowsShownPerTurn = 262144;
   bool RowsWaiting() const { return shownRows_ >= 0; }
   void ShowMoreRows(int count);
   void ShowAllRows() { ShowMoreRows(std::numeric_limits<int>::max()); }
+  // A view that has held `rows` rows keeps room for them: a source of up to that many is shown
+  // to it whole at once.
+  void SetRowsShownAtOnce(int rows) { rowsShownAtOnce_ = qMax(kRowsShownAtOnce, rows); }
 
   // Appearance, per cell; the block forms take -1 for whole rows or columns.
   qint32 ForeColor(int col, int row) const;
@@ -303,6 +307,7 @@ class DataGridModel : public QAbstractTableModel {
   bool keepAll_ = false;
   quint64 generation_ = 0;  // moves on whenever rows move or the source changes
   int shownRows_ = -1;      // rows views are shown while the rest wait; -1: every row
+  int rowsShownAtOnce_ = kRowsShownAtOnce;
 };
 
 }  // namespace qv::ui

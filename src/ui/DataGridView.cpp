@@ -65,6 +65,15 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
           [this](int row, bool hidden) { setRowHidden(row - 1, hidden); });
   connect(model_, &DataGridModel::colHiddenChanged, this,
           [this](int col, bool hidden) { setColumnHidden(col - 1, hidden); });
+  // The row header keeps room for as many rows as it ever held: results up to that size need
+  // not wait for it.
+  auto noteRowsHeld = [this] {
+    if (model_->rowCount() <= mostRowsHeld_) return;
+    mostRowsHeld_ = model_->rowCount();
+    model_->SetRowsShownAtOnce(mostRowsHeld_);
+  };
+  connect(model_, &QAbstractItemModel::rowsInserted, this, noteRowsHeld);
+  connect(model_, &QAbstractItemModel::modelReset, this, noteRowsHeld);
   // The view's own hidden rows follow insertions and removals; a sort or reset rebuilds them.
   connect(model_, &QAbstractItemModel::layoutChanged, this, &DataGridView::ApplyHiddenRows);
   connect(model_, &QAbstractItemModel::modelReset, this, &DataGridView::ApplyHiddenRows);

@@ -86,6 +86,7 @@ class DataGridView : public QTableView {
   bool redraw_ = true;
   bool restoringCurrent_ = false;
   bool showingRows_ = false;
+  int mostRowsHeld_ = 0;  // the row header keeps room for as many rows as it ever held
   int lastTop_ = 1, lastLeft_ = 1;
 };
 

@@ -528,6 +528,13 @@ void DataGridTest::aLargeSourceIsDrawnBeforeTheViewHoldsEveryRow() {
   QCoreApplication::processEvents();
   QCOMPARE(numbers->count(), g.MaxRows());
   QCOMPARE(bar->maximum(), visible - bar->pageStep());
+
+  // The header kept room for those rows: a later result as large is shown whole at once, a
+  // larger one waits again.
+  g.SetRowSource(kRows, CountingSource(&asked));
+  QCOMPARE(numbers->count(), kRows);
+  g.SetRowSource(kRows + 1, CountingSource(&asked));
+  QCOMPARE(numbers->count(), DataGridModel::kRowsShownFirst);
 }
 
 // Rows removed from a grid bound to a source go without being read, wherever they are; the
