@@ -454,9 +454,11 @@ TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement
     pivot << id;
   }
   st.sColumnFieldList = keys.join(kKeySeparator);
+  // A missing value stays Null with its footnote too: a mark alone would fill an empty cell.
   const QString value = showFootnotes ? QStringLiteral(
-                                            "CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 THEN D.Datavalue "
-                                            "ELSE JetConcat(D.Datavalue, '{{}}', D.FootNoteNId) END")
+                                            "CASE WHEN D.FootNoteNId IS NULL OR D.FootNoteNId = 0 OR D.Datavalue IS "
+                                            "NULL THEN D.Datavalue ELSE JetConcat(D.Datavalue, '{{}}', D.FootNoteNId) "
+                                            "END")
                                       : QStringLiteral("D.Datavalue");
   const SelectionStatement from = TableSource(dataFilter);
   st.pivoted = !pivot.isEmpty();
