@@ -2,6 +2,7 @@
 // the highlight of the chosen areas and the area names at their centroids.
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -190,12 +191,14 @@ void frmAreas::HighlightSelectedAreas() {
   }
   symbol.color = OleOf(App().vSelectedListBackColor);
   // One search of the features in view; each is drawn when its code is chosen. The codes are
-  // compared as values, never written into a search expression.
+  // compared as values, never written into a search expression, and without case, as the
+  // database compares them: a map may hold "NORKV1" for the area coded "nOrKv1".
   mapcontrol::Recordset records =
       layer->searchShape(AreaMap->extent(), mapcontrol::kSearchExtentOverlap, QString()).value();
-  const mapcontrol::UniqueStrings& codes = selection_.Codes();
+  QSet<QString> chosen;
+  for (const QString& code : selection_.CodeList()) chosen.insert(code.toCaseFolded());
   for (; !records.eof(); records.moveNext()) {
-    if (codes.find(records.value(sAreaIdField).toString().trimmed()) < 0) continue;
+    if (!chosen.contains(records.value(sAreaIdField).toString().trimmed().toCaseFolded())) continue;
     if (bStopMapLabels) {
       bStopMapLabels = false;
       return;

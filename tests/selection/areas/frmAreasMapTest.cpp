@@ -100,6 +100,46 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     if (!folder.isEmpty()) w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("area-step-map.png"));
   }
 
+  // The uneven database codes its areas in mixed case ("nOrKv1") where its map holds them in
+  // upper case ("NORKV1"): the area clicked is chosen and drawn highlighted all the same, and
+  // an area chosen from the list is highlighted on the map too.
+  void mixedCaseCodesAreHighlighted() {
+    AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY(s.ok());
+    App().vSelectedListBackColor = {"255", "0", "0"};
+    auto& w = s.w();
+    s.ClickNode("AnOr");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QVERIFY(w.AreaMap->isVisible());
+    QCOMPARE(w.AreaIdField(), QString("AREAID"));
+    w.CmdToolBar[5]->click();  // names off: the pixels read are the areas' own
+    WaitForDrawing(w);
+
+    mapcontrol::MapPoint kovalia, zarevo, nea;
+    QVERIFY(PointInside(w, "NORKV1", &kovalia));
+    QVERIFY(PointInside(w, "NORZR2", &zarevo));
+    QVERIFY(PointInside(w, "SUDEL1", &nea));
+    QCOMPARE(PixelAt(w, kovalia), QColor(Qt::white));
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(kovalia).toPoint());
+    WaitForDrawing(w);
+    // sqlite3 Uneven.mdb "SELECT AreaID FROM Area_en WHERE AreaID = 'NORKV1'" gives nOrKv1.
+    QCOMPARE(s.Agree({"nOrKv1"}), QString());
+    QCOMPARE(PixelAt(w, kovalia), QColor(255, 0, 0));
+    QCOMPARE(PixelAt(w, zarevo), QColor(Qt::white));
+
+    // Chosen by a double click in the list (the map of "sud" lists its countries), then shown
+    // on the map again.
+    s.ClickNode("Asud");
+    QTest::mouseClick(w.lblAreaOptions[0], Qt::LeftButton);
+    QTest::mouseDClick(w.lstAvailable1->viewport(), Qt::LeftButton, {}, s.PointOf(w.lstAvailable1, "sudel1"));
+    QCOMPARE(s.Agree({"nOrKv1", "sudel1"}), QString());
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    WaitForDrawing(w);
+    QCOMPARE(PixelAt(w, nea), QColor(255, 0, 0));
+    QCOMPARE(PixelAt(w, kovalia), QColor(255, 0, 0));
+    QCOMPARE(PixelAt(w, zarevo), QColor(Qt::white));
+  }
+
   // A map that cannot be shown says so with message 222 and leaves an empty map; the step stays
   // usable. A map file outside the maps folder is never read.
   void mapsThatCannotBeShown_data() {
