@@ -117,6 +117,43 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
   return rs.Value(0).toLongLong() > 1;
 }
 
+namespace {
+
+// Each field is tested above against all the others, so two unplaced fields that only vary
+// together (an indicator and its own unit) each look single-valued and neither is added, and
+// their values would share one cell, all but one lost. While the placed fields still leave
+// several data rows in one cell, the first unplaced field with several values inside such a
+// cell joins the row headings. The area name never does: the identifier stands for the area.
+void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& codes, const DataFilter& filter) {
+  const SelectionStatement joins = SelectionJoins(filter);
+  for (;;) {
+    QStringList group;
+    for (size_t i = 0; i < codes.size(); ++i)
+      if (codes[i] != QLatin1String("U")) group << QString::fromLatin1(kGraphFields[i].key);
+    if (group.isEmpty()) return;
+    const QString by = " GROUP BY " + group.join(',');
+    sql::Recordset rs =
+        cn.Query("SELECT Count(*)" + joins.sql + by + " ORDER BY Count(*) DESC LIMIT 1", joins.bindings);
+    if (!rs.IsOpen()) {
+      ReportSqlError(cn.LastError(), QStringLiteral("MultipleExists"), false);
+      return;
+    }
+    if (rs.Eof() || rs.Value(0).toLongLong() <= 1) return;
+    int added = -1;
+    for (int i = 0; i < 7 && added < 0; ++i) {
+      if (codes[size_t(i)] != QLatin1String("U") || i == kAreaName) continue;
+      const QString key = QString::fromLatin1(kGraphFields[size_t(i)].key);
+      sql::Recordset many = cn.Query(
+          "SELECT Count(DISTINCT " + key + ")" + joins.sql + by + " ORDER BY 1 DESC LIMIT 1", joins.bindings);
+      if (many.IsOpen() && !many.Eof() && many.Value(0).toLongLong() > 1) added = i;
+    }
+    if (added < 0) return;
+    codes[size_t(added)] = QStringLiteral("R");
+  }
+}
+
+}  // namespace
+
 FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, const QStringList& yKeys,
                              const DataFilter& filter) {
   FieldPlacement codes;
@@ -139,6 +176,7 @@ FieldPlacement Build_Records(sql::Connection& cn, const QStringList& xKeys, cons
     if (MultipleExists(cn, QString::fromLatin1(kGraphFields[size_t(i)].key), filter, i == kAreaId && nameInRows))
       codes[size_t(i)] = QStringLiteral("R");
   }
+  AddFieldsThatVaryTogether(cn, codes, filter);
   return codes;
 }
 

@@ -526,6 +526,46 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     for (const QString& name : names) QVERIFY2(texts.contains(name), qPrintable(name));
   }
 
+  // Two indicators of one subgroup, each in its own unit, left off both axes: they vary only
+  // together, and each value plain SQL finds still gets a cell of its own.
+  void fieldsThatVaryOnlyTogetherStillGiveEachValueACell() {
+    WizardFixture fx("Uneven.mdb");
+    QVERIFY(fx.ok());
+    const char* const series =
+        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE SubpopGId = 'SG_F' AND IndicatorGId IN "
+        "('IN_LIT', 'IN_LIFE')) AND X.SourceNId = 1";
+    QVERIFY(fx.Use({series, "A.AreaID = 'sudel1'", "T.TimePeriod = '1998'"}));
+    QList<double> expected;
+    for (const QString& v : test::DataViewFixture::Rows(
+             "SELECT D.Datavalue FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON "
+             "T.TimePeriodNId = D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId WHERE X.SubpopGId = 'SG_F' AND "
+             "X.IndicatorGId IN ('IN_LIT', 'IN_LIFE') AND D.SourceNId = 1 AND A.AreaID = 'sudel1' AND T.TimePeriod = "
+             "'1998' AND D.Datavalue IS NOT NULL"))
+      expected << v.toDouble();
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(expected.size(), 2);
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    QVERIFY(!WriteLayout("Area only.xyf", kLayoutHead + "Rows             : A.AreaId\r\n").isEmpty());
+    r.QueueAction("frmLoadRC", Pick("Area only.xyf"));
+    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+    QCOMPARE(w.XKeys(), QStringList{"A.AREAID"});
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    QList<double> numbers;
+    for (int row = 4; row < 20; ++row)
+      for (int col = 1; col <= 6; ++col)
+        if (const sheet::Value v = s->GetValue(row, col); v.IsNumber()) numbers << v.number;
+    std::sort(numbers.begin(), numbers.end());
+    QCOMPARE(numbers, expected);
+  }
+
   // Areas of one name stay on rows of their own; names that look like numbers or truth values
   // stay the names they are.
   void areasOfOneNameStayApartAndNamesStayText() {
