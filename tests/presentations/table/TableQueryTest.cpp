@@ -93,6 +93,15 @@ class TableQueryTest : public qv::test::QtStateTest {
         << "SELECT A.AreaID || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue) || "
            "CASE WHEN D.FootnoteNId > 0 THEN '{{}}' || D.FootnoteNId ELSE '' END" +
                kDataRows;
+    QTest::newRow("a missing value with a footnote, rows only")
+        << "UPDATE Data SET Datavalue = NULL, FootnoteNId = (SELECT min(FootNoteNId) FROM FootNote_en) WHERE RowNId = "
+           "(SELECT min(RowNId) FROM Data WHERE IUSNId = 4 AND SourceNId = 4)"
+        << "IUS.IUSNId = 4 AND X.SourceNId = 4"
+        << "1 = 1" << QStringList{"A.AreaId", "T.TimePeriod"} << QStringList{} << true << ""
+        << QStringList{"AreaID", "TimePeriod"}
+        << "SELECT A.AreaID || '|' || T.TimePeriod || '|Data Value|' || CStr(D.Datavalue) || "
+           "CASE WHEN D.FootnoteNId > 0 THEN '{{}}' || D.FootnoteNId ELSE '' END" +
+               kDataRows;
     QTest::newRow("unplaced fields that vary join the rows")
         << ""
         << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
