@@ -88,7 +88,12 @@ void KeyedTreeView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const QModelIndex before = currentIndex();
   QTreeView::keyPressEvent(event);
+  // A node reached from the keyboard is clicked, as one reached with the mouse, so keyboard
+  // users browse the tree as mouse users do.
+  const QModelIndex after = currentIndex();
+  if (after.isValid() && after != before) emit nodeClicked(model_->KeyOf(after));
 }
 
 void KeyedTreeView::keyReleaseEvent(QKeyEvent* event) {

@@ -245,6 +245,9 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
     QMetaObject::invokeMethod(
         this, [this, key] { TV_Areas_NodeClick(key); }, Qt::QueuedConnection);
   });
+  // A node reached with the keys acts as a left click, whatever button was pressed last: the
+  // level menu opens only for a right click on the node itself.
+  connect(TV_Areas, &ui::KeyedTreeView::keyDown, this, [this](int&, int) { sTreeMouseButton = QStringLiteral("1"); });
   connect(TV_Areas, &ui::KeyedTreeView::nodeClicked, this, [this](const QString& key) {
     if (sTreeMouseButton.toInt() == kLeftButton) TV_Areas_NodeClick(key);
   });

@@ -228,6 +228,31 @@ class frmAreasTest : public qv::test::QtStateTest {
     QCOMPARE(w.TV_Areas->Nodes().ChildCount("A001"), 2);
   }
 
+  // A node reached with the arrow keys acts as a left click on it, also after a right press
+  // (which opened the level menu once): the node's children are listed and the menu stays shut.
+  void theArrowKeysClickTheNodeTheyReach() {
+    AreaStep s;
+    auto& w = s.w();
+    s.ClickNode("A002", Qt::RightButton);
+    QCOMPARE(s.host.shown, QStringList{"mnu_POPUP_AREA_OPTIONS"});
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+      const QString before = w.TV_Areas->SelectedNode();
+      QTest::keyClick(w.TV_Areas, key);
+      QCoreApplication::processEvents();
+      const QString node = w.TV_Areas->SelectedNode();
+      QVERIFY2(node != before, qPrintable(node));
+      const QString code = node == "___" ? QString() : node.mid(1);
+      const QStringList children = QueryRows(
+          cnQuorSel(), QStringLiteral("SELECT AreaName FROM Area WHERE length(AreaID) = %1 AND AreaID LIKE '%2%'")
+                           .arg(code.size() + 3)
+                           .arg(code));
+      QVERIFY2(!children.isEmpty(), qPrintable(node));
+      QCOMPARE(AreaStep::Sorted(s.ListNames(w.lstAvailable1)), AreaStep::Sorted(children));
+      QVERIFY(w.TV_Areas->IsExpanded(node));
+      QCOMPARE(s.host.shown.size(), 1);
+    }
+  }
+
   // On a database whose branches skip levels, an area whose intermediate levels are missing
   // from the table hangs under its nearest ancestor that is there (its codes in mixed case), and
   // choosing it writes _SelArea as for any other area.
