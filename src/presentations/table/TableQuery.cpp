@@ -413,6 +413,31 @@ void PlaceVarying(FieldPlacement& placement, const std::vector<VaryTest>& tests,
     for (int i = 0; i < kFieldCount; ++i) progress(20 + 15 * i);
 }
 
+// Each unplaced field is tested against all the others, so two that vary only together (an
+// indicator and its own unit) each look single-valued and neither joins the rows: their values
+// would share one cell, all but the first lost. While the placed fields still leave several data
+// rows in one cell, the first unplaced field with several values inside such a cell joins the
+// rows. The area name never does: the area code stands for the area.
+void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& placement, const DataFilter& dataFilter) {
+  const SelectionStatement source = SelectionSource(dataFilter);
+  for (;;) {
+    QStringList placed;
+    for (int i = 0; i < kFieldCount; ++i)
+      if (placement[static_cast<size_t>(i)] != 'U') placed << Expr(i);
+    if (placed.isEmpty()) return;
+    const QString cells = " GROUP BY " + placed.join(", ") + " ORDER BY 1 DESC LIMIT 1";
+    if (cn.Scalar("SELECT Count(*)" + source.sql + cells, source.Params()).toLongLong() <= 1) return;
+    int added = -1;
+    for (int i = 0; i < kFieldCount && added < 0; ++i) {
+      if (placement[static_cast<size_t>(i)] != 'U' || i == kAreaName) continue;
+      if (cn.Scalar("SELECT Count(DISTINCT " + Expr(i) + ")" + source.sql + cells, source.Params()).toLongLong() > 1)
+        added = i;
+    }
+    if (added < 0) return;
+    placement[static_cast<size_t>(added)] = 'R';
+  }
+}
+
 }  // namespace
 
 FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, const DataFilter& dataFilter,
@@ -421,6 +446,7 @@ FieldPlacement Build_Records(sql::Connection& cn, const TableLayout& layout, con
   FieldPlacement placement = PlacedByUser(layout, tests);
   if (progress) progress(10);
   PlaceVarying(placement, tests, FieldsVaryWithinCells(cn, tests, dataFilter), progress);
+  AddFieldsThatVaryTogether(cn, placement, dataFilter);
   return placement;
 }
 
@@ -515,6 +541,7 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
       r.records = OpenTableStatement(cn, r.statement);
     } else {
       PlaceVarying(r.placement, tests, varies, progress);
+      AddFieldsThatVaryTogether(cn, r.placement, dataFilter);
       r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
       // Each field's values, Null last.
       for (size_t f = 0; f < kFieldCount; ++f) {

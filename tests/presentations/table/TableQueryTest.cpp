@@ -102,6 +102,22 @@ class TableQueryTest : public qv::test::QtStateTest {
         << "SELECT A.AreaID || '|' || T.TimePeriod || '|Data Value|' || CStr(D.Datavalue) || "
            "CASE WHEN D.FootnoteNId > 0 THEN '{{}}' || D.FootnoteNId ELSE '' END" +
                kDataRows;
+    // An indicator and its own unit left out vary only together: tested each against the other,
+    // neither looks varied, yet a cell would hold both indicators' values.
+    QTest::newRow("two unplaced fields that vary together")
+        << ""
+        << "IUS.IUSNId IN (13, 22) AND X.SourceNId = 3"
+        << "1 = 1" << QStringList{"A.AreaId"} << QStringList{"T.TimePeriod"} << false << ""
+        << QStringList{"AreaID", "Indicator"}
+        << "SELECT A.AreaID || '|' || IUS.[Indicator] || '|' || T.TimePeriodNId || '|' || CStr(D.Datavalue)" +
+               kDataRows;
+    QTest::newRow("two unplaced fields that vary together, rows only")
+        << ""
+        << "IUS.IUSNId IN (13, 22) AND X.SourceNId = 3"
+        << "1 = 1" << QStringList{"A.AreaId", "T.TimePeriod"} << QStringList{} << false << ""
+        << QStringList{"AreaID", "TimePeriod", "Indicator"}
+        << "SELECT A.AreaID || '|' || T.TimePeriod || '|' || IUS.[Indicator] || '|Data Value|' || CStr(D.Datavalue)" +
+               kDataRows;
     QTest::newRow("unplaced fields that vary join the rows")
         << ""
         << "IUS.IUSNId IN (4, 5, 6) AND X.SourceNId = 1"
