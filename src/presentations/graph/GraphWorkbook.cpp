@@ -308,7 +308,12 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   block.reserve(M);
   for (int i = 0; list.IsOpen() && !list.Eof(); list.MoveNext(), ++i) {
     QVector<QVariant> line(8);
-    for (int c = 0; c < 8; ++c) line[c] = c == 4 ? QVariant(GetNumberFormat(list.Value(c))) : list.Value(c);
+    // Periods, codes and names stay the text they are, as in the table: a period 2010.10 or an
+    // area named TRUE is never read as a number or a truth value.
+    for (int c = 0; c < 8; ++c) {
+      const QVariant v = list.Value(c);
+      line[c] = c == 4 ? QVariant(GetNumberFormat(v)) : v.isNull() ? v : QVariant(QStringLiteral("'") + ValueText(v));
+    }
     block.push_back(line);
     childBar(i + 1, M);
   }

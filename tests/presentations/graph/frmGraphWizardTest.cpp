@@ -609,6 +609,19 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     }
     names.sort();
     QCOMPARE(names, (QStringList{"2005", "TRUE", "TRUE"}));
+    // The data list keeps them text too, and the period as the database holds it.
+    const QString periodText =
+        test::DataViewFixture::Rows("SELECT TimePeriod FROM TimePeriod WHERE TimePeriodNId = " + period).value(0);
+    QVERIFY(!periodText.isEmpty());
+    const sheet::Sheet* list = wb->SheetAt(1);
+    QStringList listed;
+    for (int row = 7; !list->GetValue(row, 3).IsEmpty(); ++row) {
+      QVERIFY2(list->GetValue(row, 1).IsText() && list->GetValue(row, 3).IsText(), qPrintable(list->DisplayText(row, 3)));
+      QCOMPARE(list->GetValue(row, 1).text, periodText);
+      listed << list->GetValue(row, 3).text;
+    }
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"2005", "TRUE", "TRUE"}));
   }
 };
 
