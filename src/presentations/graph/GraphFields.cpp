@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
+#include "presentations/layouts/FieldSplittingCells.h"
 
 namespace qv::graph {
 
@@ -119,36 +120,19 @@ bool MultipleExists(sql::Connection& cn, const QString& key, const DataFilter& f
 
 namespace {
 
-// Each field is tested above against all the others, so two unplaced fields that only vary
-// together (an indicator and its own unit) each look single-valued and neither is added, and
-// their values would share one cell, all but one lost. While the placed fields still leave
-// several data rows in one cell, the first unplaced field with several values inside such a
-// cell joins the row headings. The area name never does: the identifier stands for the area.
+// While the placed fields leave several data rows in one cell, the first unplaced field that
+// tells them apart joins the row headings; never the area name, for which the identifier stands.
 void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& codes, const DataFilter& filter) {
   const SelectionStatement joins = SelectionJoins(filter);
+  QStringList keys;
+  for (size_t i = 0; i < codes.size(); ++i) keys << QString::fromLatin1(kGraphFields[i].key);
   for (;;) {
-    QStringList group;
-    for (size_t i = 0; i < codes.size(); ++i)
-      if (codes[i] != QLatin1String("U")) group << QString::fromLatin1(kGraphFields[i].key);
-    if (group.isEmpty()) return;
-    const QString by = " GROUP BY " + group.join(',');
-    sql::Recordset rs =
-        cn.Query("SELECT Count(*)" + joins.sql + by + " ORDER BY Count(*) DESC LIMIT 1", joins.bindings);
-    if (!rs.IsOpen()) {
-      ReportSqlError(cn.LastError(), QStringLiteral("MultipleExists"), false);
-      return;
-    }
-    if (rs.Eof() || rs.Value(0).toLongLong() <= 1) return;
-    int added = -1;
-    for (int i = 0; i < 7 && added < 0; ++i) {
-      if (codes[size_t(i)] != QLatin1String("U") || i == kAreaName) continue;
-      const QString key = QString::fromLatin1(kGraphFields[size_t(i)].key);
-      sql::Recordset many = cn.Query(
-          "SELECT Count(DISTINCT " + key + ")" + joins.sql + by + " ORDER BY 1 DESC LIMIT 1", joins.bindings);
-      if (many.IsOpen() && !many.Eof() && many.Value(0).toLongLong() > 1) added = i;
-    }
+    std::vector<bool> placed;
+    for (const QString& code : codes) placed.push_back(code != QLatin1String("U"));
+    const int added =
+        layouts::FieldSplittingCells(cn, joins, keys, placed, kAreaName, QStringLiteral("MultipleExists"));
     if (added < 0) return;
-    codes[size_t(added)] = QStringLiteral("R");
+    codes[static_cast<size_t>(added)] = QStringLiteral("R");
   }
 }
 

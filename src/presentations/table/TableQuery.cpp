@@ -6,6 +6,7 @@
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
+#include "presentations/layouts/FieldSplittingCells.h"
 #include "presentations/table/TableKeySet.h"
 #include "presentations/table/TableWizardHooks.h"
 
@@ -413,26 +414,17 @@ void PlaceVarying(FieldPlacement& placement, const std::vector<VaryTest>& tests,
     for (int i = 0; i < kFieldCount; ++i) progress(20 + 15 * i);
 }
 
-// Each unplaced field is tested against all the others, so two that vary only together (an
-// indicator and its own unit) each look single-valued and neither joins the rows: their values
-// would share one cell, all but the first lost. While the placed fields still leave several data
-// rows in one cell, the first unplaced field with several values inside such a cell joins the
-// rows. The area name never does: the area code stands for the area.
+// While the placed fields leave several data rows in one cell, the first unplaced field that
+// tells them apart joins the rows; never the area name, for which the area code stands.
 void AddFieldsThatVaryTogether(sql::Connection& cn, FieldPlacement& placement, const DataFilter& dataFilter) {
   const SelectionStatement source = SelectionSource(dataFilter);
+  QStringList fields;
+  for (int i = 0; i < kFieldCount; ++i) fields << Expr(i);
   for (;;) {
-    QStringList placed;
-    for (int i = 0; i < kFieldCount; ++i)
-      if (placement[static_cast<size_t>(i)] != 'U') placed << Expr(i);
-    if (placed.isEmpty()) return;
-    const QString cells = " GROUP BY " + placed.join(", ") + " ORDER BY 1 DESC LIMIT 1";
-    if (cn.Scalar("SELECT Count(*)" + source.sql + cells, source.Params()).toLongLong() <= 1) return;
-    int added = -1;
-    for (int i = 0; i < kFieldCount && added < 0; ++i) {
-      if (placement[static_cast<size_t>(i)] != 'U' || i == kAreaName) continue;
-      if (cn.Scalar("SELECT Count(DISTINCT " + Expr(i) + ")" + source.sql + cells, source.Params()).toLongLong() > 1)
-        added = i;
-    }
+    std::vector<bool> placed;
+    for (char code : placement) placed.push_back(code != 'U');
+    const int added = layouts::FieldSplittingCells(cn, source, fields, placed, kAreaName,
+                                                   QStringLiteral("Build_Records"));
     if (added < 0) return;
     placement[static_cast<size_t>(added)] = 'R';
   }

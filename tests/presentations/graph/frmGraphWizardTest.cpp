@@ -102,6 +102,20 @@ QString WriteLayout(const QString& name, const QByteArray& bytes) {
 
 const QByteArray kLayoutHead = "[GraphWizard Selection]\r\n \r\n \r\nRows | Columns\r\n";
 
+// Loads a layout with `rows` alone on the X axis through the Load button and runs the wizard on
+// to its table, the chart dialog closed; "" when it got there, else what went wrong.
+QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString& rows) {
+  ScopedResponder r;
+  if (WriteLayout(file, kLayoutHead + "Rows             : " + rows.toUtf8() + "\r\n").isEmpty()) return "no layout";
+  r.QueueAction("frmLoadRC", Pick(file));
+  QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
+  if (w.XKeys() != QStringList{rows.toUpper()}) return "X axis " + w.XKeys().join(',');
+  r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+  QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+  return w.iWizardStep == 3 ? QString() : QString("step %1").arg(w.iWizardStep);
+}
+
 struct WizardFixture : test::GraphFixture {
   explicit WizardFixture(const QString& database = "Sample.mdb") : test::GraphFixture(database) {
     App().sGraphTemplate = kTitle;
@@ -501,15 +515,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(names.count("Old Town") + names.count("Riverside") > 2);
     frmGraphWizard w{DataFilter{}};
     w.show();
-    ScopedResponder r;
-    QVERIFY(!WriteLayout("Areas.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
-    r.QueueAction("frmLoadRC", Pick("Areas.xyf"));
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
-    QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
-    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(RunToTableWithRows(w, "Areas.xyf", "A.AreaName"), QString());
     auto wb = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
@@ -546,15 +552,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(expected.size(), 2);
     frmGraphWizard w{DataFilter{}};
     w.show();
-    ScopedResponder r;
-    QVERIFY(!WriteLayout("Area only.xyf", kLayoutHead + "Rows             : A.AreaId\r\n").isEmpty());
-    r.QueueAction("frmLoadRC", Pick("Area only.xyf"));
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
-    QCOMPARE(w.XKeys(), QStringList{"A.AREAID"});
-    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(RunToTableWithRows(w, "Area only.xyf", "A.AreaId"), QString());
     auto wb = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
@@ -589,16 +587,8 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(cnQuorSel().Execute("UPDATE _SelArea SET AreaName = '2005' WHERE AreaNId = " + areas[2]));
     frmGraphWizard w{DataFilter{}};
     w.show();
-    ScopedResponder r;
     // The area name alone on the X axis, through a layout file.
-    QVERIFY(!WriteLayout("Names.xyf", kLayoutHead + "Rows             : A.AreaName\r\n").isEmpty());
-    r.QueueAction("frmLoadRC", Pick("Names.xyf"));
-    QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
-    QCOMPARE(w.XKeys(), QStringList{"A.AREANAME"});
-    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
-    QCOMPARE(w.iWizardStep, 3);
+    QCOMPARE(RunToTableWithRows(w, "Names.xyf", "A.AreaName"), QString());
     auto wb = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
