@@ -362,7 +362,12 @@ void frmMain::SetMenuState(NavMenu item, bool on) {
   }
 }
 
-void frmMain::ShowStepWindow(int step) { ShowChild(StepWindowName(step)); }
+void frmMain::ShowStepWindow(int step) {
+  ShowChild(StepWindowName(step));
+  // Every step prints, however it was reached: the opening of a database shows the indicator
+  // step without passing through the step change that enables the entry.
+  if (mnuFilePrint && !StepWindowName(step).isEmpty()) mnuFilePrint->setEnabled(true);
+}
 
 void frmMain::HideStepWindow(int step) {
   if (QWidget* w = LoadedChild(StepWindowName(step))) w->hide();

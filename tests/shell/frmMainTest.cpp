@@ -15,9 +15,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <utility>
 
 #include "core/Database.h"
 #include "core/HelpFiles.h"
@@ -274,6 +277,41 @@ class frmMainTest : public qv::test::QtStateTest {
     QCoreApplication::processEvents();
     QVERIFY(page && page->isVisible());
     QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    Exit(w, r);
+  }
+
+  // However the indicator step is reached from the start page, File > Print is on there and
+  // Ctrl+P reaches it: a database opened in the address box, the data link, Enter on the page
+  // and the step picture alike.
+  void printIsOnInTheIndicatorStepHoweverItIsReached() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto page = [&w] { return qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")); };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"database opened in the address box",
+         [&] {
+           w->cmbAddress->setEditText("Sample");
+           QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+         }},
+        {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
+        {"Enter on the start page", [&] { QTest::keyClick(page(), Qt::Key_Return); }},
+        {"step picture", [&] { QTest::mouseClick(page()->picIndicators[0], Qt::LeftButton); }},
+    };
+    QSignalSpy printed(w->mnuFilePrint, &QAction::triggered);
+    for (const auto& [way, go] : ways) {
+      w->GoToHome();
+      QVERIFY(page());
+      QVERIFY(!w->mnuFilePrint->isEnabled());
+      go();
+      QVERIFY(r.ShownKeys().isEmpty());
+      QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+      QVERIFY2(w->mnuFilePrint->isEnabled(), way);
+      printed.clear();
+      QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
+      QVERIFY2(printed.count() == 1, way);
+    }
     Exit(w, r);
   }
 
