@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <algorithm>
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -404,6 +405,9 @@ void frmAreas::ApplySettings(bool) {
   setTheFont(this);
   SetFontCaption();
   SetToolTipParam();
+  // The option labels and the strip that holds them follow the new font's size.
+  ArrangeAreaOptionLabels();
+  Form_Resize();
 }
 
 void frmAreas::keyPressEvent(QKeyEvent* event) {
@@ -527,9 +531,12 @@ void frmAreas::Form_Resize() {
 
 void frmAreas::ArrangeAreaSplitter() {
   const int W = Tw(width()), H = Tw(height());
-  Place(picTop, -30, -30, W, 465);
+  // The strip keeps its height unless a large interface font needs more for its labels.
+  const int labels = std::max(lblAreaOptions[0]->height(), lblAreaOptions[1]->height());
+  const int strip = std::max(465, Tw(labels) + 120);
+  Place(picTop, -30, -30, W, strip);
   // The main window's status bar lies outside this window here, so it takes no height from it.
-  Place(SSSplitter1, -10, 480, W, H - 650 + 170);
+  Place(SSSplitter1, -10, strip + 15, W, H - strip - 15);
   const int third = TwipsToPx(W / 3);
   SSSplitter1->setSizes({third, third, third});
   SetToolTipParam();

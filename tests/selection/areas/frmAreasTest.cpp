@@ -6,6 +6,7 @@
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmShowDetails.h"
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "selection/autoselect/SelectionState.h"
@@ -546,6 +547,43 @@ class frmAreasTest : public qv::test::QtStateTest {
 
   // The view-details entry of the selected list shows the current area's hierarchy; count shows
   // the number of rows.
+  // The option labels (Name, Map) show their whole text at every interface font size the
+  // preferences offer, whether the step opens at that size or the preferences apply it later,
+  // and the strip above the panes holds them.
+  void optionLabelsFitEveryFontSize() {
+    const auto fits = [](areas::frmAreas& w, int size) -> QString {
+      for (QLabel* label : w.lblAreaOptions) {
+        if (!label->isVisible()) continue;
+        const QSize wanted = label->sizeHint();
+        const QRect shown = QRect(label->mapTo(&w, QPoint(0, 0)), label->size()) & w.picTop->geometry();
+        const int advance = label->fontMetrics().horizontalAdvance(label->text());
+        if (label->width() < wanted.width() || label->height() < wanted.height() || shown.size() != label->size() ||
+            label->contentsRect().width() < advance || shown.bottom() >= w.SSSplitter1->geometry().top())
+          return QStringLiteral("%1 at %2 pt: %3x%4 shown of %5x%6").arg(label->text()).arg(size)
+              .arg(shown.width()).arg(shown.height()).arg(wanted.width()).arg(wanted.height());
+        if (label->font().pointSize() != size) return QStringLiteral("%1 not at %2 pt").arg(label->text()).arg(size);
+      }
+      return {};
+    };
+    AreaStep s;
+    QVERIFY(s.ok());
+    App().sFontName = "Arial";
+    App().iFontSize = 30;
+    s.Open();
+    QVERIFY(s.w().lblAreaOptions[0]->isVisible() && s.w().lblAreaOptions[1]->isVisible());
+    const QString opened = fits(s.w(), 30);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    App().iFontSize = 7;
+    s.Open();
+    for (int size = 7; size <= 30; ++size) {
+      App().iFontSize = size;
+      s.w().ApplySettings(false);
+      QCoreApplication::processEvents();
+      const QString fault = fits(s.w(), size);
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+  }
+
   void selectedListPopupCommands() {
     AreaStep s;
     auto& w = s.w();
