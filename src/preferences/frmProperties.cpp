@@ -432,6 +432,8 @@ void frmProperties::setTheFontForProp() {
   const AppState& a = App();
   setTheFont(this);
   SetDialogCaptions();
+  // The tips speak the captions' language: after Apply of another language too.
+  SetToolTipParam();
   if (a.sLanguageCode == a.sEnglishColumn) return;
   // Names of files, folders, languages, fonts and sounds show in the default font.
   for (QWidget* w : std::initializer_list<QWidget*>{cmbProductPath, txtProdName, cmbLanguages, cmbSystemFonts,

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "core/ErrorReport.h"
 #include "core/Preferences.h"
@@ -63,6 +65,23 @@ class FakePlayer : public sound::SoundPlayer {
 void Click(frmProperties& d, int tab, QWidget* control) {
   d.SSTab1->setCurrentIndex(tab);
   QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2));
+}
+
+// The tip the user sees on resting the pointer on `control`: the program's own tip window or,
+// where it has none for the control, the control's plain tip. Hidden again afterwards.
+QString ShownTip(QWidget* control) {
+  const QPoint at = control->rect().center();
+  QHelpEvent help(QEvent::ToolTip, at, control->mapToGlobal(at));
+  QApplication::sendEvent(control, &help);
+  QString shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* tip = qobject_cast<QLabel*>(w); tip && tip->objectName() == "tooltips_class32" && tip->isVisible()) {
+      shown = tip->text();
+      tip->hide();
+    }
+  if (shown.isEmpty() && QToolTip::isVisible()) shown = QToolTip::text();
+  QToolTip::hideText();
+  return shown;
 }
 
 QByteArray Bytes(const QString& path) {
@@ -550,6 +569,36 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     Click(d, 1, d.cmdImport);
     QCOMPARE(r.ShownKeys(), (QStringList{"cmdImport", "PROP IMPORT INVALID"}));
     QCOMPARE(QDir(f_->app.languageDir()).entryList(QDir::Files), before);
+  }
+
+  // Apply of another interface language re-words the sound page's tips at once, as it does the
+  // captions, both to a language with the program's own tips and back to English.
+  void applyOfAnotherLanguageRewordsTheSoundTips() {
+    const struct {
+      const char* from;
+      const char* to;
+    } cases[] = {{"English [en]", "French [fr]"}, {"French [fr]", "English [en]"}};
+    for (const auto& c : cases) {
+      test::SelectionFixture::UseLanguage(c.from);
+      const QStringList before = {GetString("PROP SOUNDS TAB"), GetString("Play"), GetString("TLB_STOP")};
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      frmProperties d;
+      d.show();
+      d.SSTab1->setCurrentIndex(1);
+      d.cmbLanguages->setCurrentIndex(d.cmbLanguages->findText(c.to));
+      QTest::mouseClick(d.cmdApply, Qt::LeftButton);
+      QCOMPARE(App().sLanguageCode, QString(c.to));
+      QVERIFY2(r.ShownKeys().contains("048"), qPrintable(r.ShownKeys().join(',')));
+      d.SSTab1->setCurrentIndex(3);
+      const QStringList after = {GetString("PROP SOUNDS TAB"), GetString("Play"), GetString("TLB_STOP")};
+      const QList<QWidget*> controls = {d.chkMute, d.cmdPreview, d.cmdStop};
+      for (int i = 0; i < controls.size(); ++i) {
+        QVERIFY(after[i] != before[i]);
+        QCOMPARE(ShownTip(controls[i]), after[i]);
+      }
+      QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    }
   }
 
   void captionsFollowTheLanguage() {
