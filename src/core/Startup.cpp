@@ -151,7 +151,11 @@ void CreateMapTempFolder() {
 
 QString GetSpecialFolderPath() {
   const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return fs::DirExists(docs) ? docs : QString();
+  if (fs::DirExists(docs)) return docs;
+  // Many Linux homes have no documents folder; an empty answer would open the save dialogs in
+  // whatever folder the program was started from, so the home folder stands in.
+  const QString home = QDir::homePath();
+  return fs::DirExists(home) ? home : QString();
 }
 
 }  // namespace qv

@@ -50,7 +50,7 @@ void DeleteMapTempFolder();
 // Empties the map work folder: "<temp>/MData_" deleted with its content and made again with its
 // subfolder "MFiles_". The first failing step ends it quietly.
 void CreateMapTempFolder();
-// The user's documents folder, or "" when there is none.
+// The user's documents folder; the home folder where there is none; "" without either.
 QString GetSpecialFolderPath();
 
 }  // namespace qv

@@ -315,6 +315,45 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // The data step's Save As opens in the documents folder, and in the home folder where the
+  // home has none: never in whatever folder the program was started from.
+  void saveAsOpensInTheDocumentsOrElseTheHomeFolder() {
+    QTemporaryDir home;
+    struct Restore {
+      QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+      ~Restore() {
+        qputenv("HOME", home);
+        if (config.isNull())
+          qunsetenv("XDG_CONFIG_HOME");
+        else
+          qputenv("XDG_CONFIG_HOME", config);
+      }
+    } restore;
+    responder::ScopedResponder r;
+    auto w = Start();
+    w->ShowChild("frmData");
+    w->mnuFileSaveAs->setEnabled(true);
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    // The second time the documents folder is gone, so the one offered first is not kept.
+    const struct {
+      bool documents;
+      QString folder;
+    } cases[] = {{true, home.path() + "/Documents"}, {false, home.path()}};
+    for (const auto& c : cases) {
+      if (c.documents)
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+      else
+        QVERIFY(QDir(home.path()).rmdir("Documents"));
+      r.Clear();
+      r.Queue("mnuFileSaveAs", QString());  // cancelled
+      w->mnuFileSaveAs->trigger();
+      QCOMPARE(r.ShownKeys(), QStringList{"mnuFileSaveAs"});
+      QCOMPARE(r.Shown().first().text, c.folder);
+    }
+    Exit(w, r);
+  }
+
   void theAddressBoxOpensWhatIsTyped() {
     const QString bad = app_->path("bad.mdb");
     QFile f(bad);
