@@ -16,6 +16,7 @@
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
+#include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Recordset.h"
 #include "preferences/PreferencesWindows.h"
@@ -135,6 +136,16 @@ void frmLanguage::cmdProperties_Click() {
   accept();
   const PreferencesWindows& preferences = PreferencesWindowsRef();
   if (preferences.showProperties) preferences.showProperties(frmMain::Instance(), 1);
+}
+
+bool frmLanguage::TellLanguageMissing() {
+  const AppState& a = App();
+  if (a.bDatabaseReady || a.sDatabasePath.trimmed().isEmpty() ||
+      a.sDatabasePath.compare(a.sDefaultDatabase, Qt::CaseInsensitive) == 0 || !fs::FileExists(a.sDatabasePath) ||
+      DatabaseHasLanguage(a.sDatabasePath))
+    return false;
+  ShowMessage(QStringLiteral("DATABASE LACKS LANGUAGE"), msg::kOK, msg::kInformation);
+  return true;
 }
 
 int frmLanguage::ShowModal(QWidget* parent) {

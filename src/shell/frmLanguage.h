@@ -31,6 +31,11 @@ class frmLanguage : public QDialog {
   // Shows the window modally through the responder (key "frmLanguage").
   static int ShowModal(QWidget* parent = nullptr);
 
+  // No usable database is open because the open one lacks the interface language's tables
+  // (the notice was accepted with "Done", or the language was changed since): says so and
+  // answers true. Otherwise answers false, and the caller asks for a database as before.
+  static bool TellLanguageMissing();
+
   QLabel* lblLanguage = nullptr;
   QLabel* lblSelected = nullptr;
   QTreeWidget* lstAvailable = nullptr;

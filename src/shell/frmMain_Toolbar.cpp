@@ -14,6 +14,7 @@
 #include "core/Pictures.h"
 #include "core/State.h"
 #include "core/TextHelpers.h"
+#include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -133,6 +134,7 @@ void frmMain::GoToHome() {
 void frmMain::ToolbarSearch() {
   const QString child = ActiveChildName().toUpper();
   if (child == QLatin1String("FRMSPLASH")) {
+    if (frmLanguage::TellLanguageMissing()) return;
     OpenIndicatorsFromHome();
     if (App().bDatabaseReady) UnloadChild(QStringLiteral("frmSplash"));
   } else if (child == QLatin1String("FRMINDICATORS") || child == QLatin1String("FRMAREAS")) {

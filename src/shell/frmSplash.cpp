@@ -21,6 +21,7 @@
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "shell/Activatable.h"
+#include "shell/frmLanguage.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Messages.h"
@@ -564,6 +565,10 @@ void frmSplash::lblShowOnStartUp_Click() {
 }
 
 void frmSplash::lbl_FP_Data_Click() {
+  if (frmLanguage::TellLanguageMissing()) {
+    if (IMainWindowLink* link = Link()) link->FocusAddressBox(false);
+    return;
+  }
   if (OpenIndicatorsFromHome()) {
     CloseStartPage();
   } else if (IMainWindowLink* link = Link()) {
@@ -612,7 +617,8 @@ void frmSplash::picIndicators_MouseDown(int index, Qt::MouseButton button) {
   AppState& a = App();
   if (address == a.sDefaultDatabase || (a.bLanguageInDatabase && !a.bDatabaseReady)) {
     focusAddress();
-    ShowMessage(QStringLiteral("026"), msg::kOK, msg::kInformation);
+    if (address == a.sDefaultDatabase || !frmLanguage::TellLanguageMissing())
+      ShowMessage(QStringLiteral("026"), msg::kOK, msg::kInformation);
     focusAddress();
     return;
   }

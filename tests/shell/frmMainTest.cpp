@@ -315,6 +315,61 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // A database without the tables of the interface language: once its notice is accepted with
+  // Done, the start page's ways into the steps say so, not that no database is chosen; a
+  // database that has the language but is not ready is still asked for.
+  void afterDoneTheStartPageSaysTheDatabaseLacksTheLanguage() {
+    const QString noEnglish = app_->dataDir() + "/NoEnglish.mdb";
+    QVERIFY(QFile::copy(app_->sampleDatabase(), noEnglish));
+    // Its English tables and their Language row go; French, the one left, is its default.
+    const auto sqlite = [&noEnglish](const QString& statement) {
+      QProcess p;
+      p.start("sqlite3", {noEnglish, statement});
+      return p.waitForFinished() && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString("!");
+    };
+    const QStringList english =
+        sqlite("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_en' ESCAPE '\\'")
+            .split('\n', Qt::SkipEmptyParts);
+    QVERIFY(english.size() > 5 && !english.contains("!"));
+    QString drop = "DELETE FROM Language WHERE LanguageName = 'English [en]';"
+                   " UPDATE Language SET LanguageDefault = 1;";
+    for (const QString& table : english) drop += " DROP TABLE [" + table + "];";
+    QCOMPARE(sqlite(drop), QString());
+    responder::ScopedResponder r;
+    auto w = Start();
+    const auto page = [&w] { return qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")); };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
+        {"step picture", [&] { QTest::mouseClick(page()->picIndicators[2], Qt::LeftButton); }},
+        {"toolbar Search", [&] { w->Toolbar1_Click(5); }},
+    };
+    r.QueueAction("frmLanguage", [](QWidget* dialog) {
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+      return QVariant();
+    });
+    w->cmbAddress->setEditText("NoEnglish");
+    QTest::keyClick(w->cmbAddress->lineEdit(), Qt::Key_Return);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
+    QVERIFY(App().bLanguageInDatabase);
+    QVERIFY(!App().bDatabaseReady);
+    for (const auto& [way, go] : ways) {
+      r.Clear();
+      r.Queue("*", "OK");
+      go();
+      QVERIFY2(r.ShownKeys() == QStringList{"DATABASE LACKS LANGUAGE"}, qPrintable(QString(way) + ": " + r.ShownKeys().join(',')));
+      QCOMPARE(w->ActiveChildName(), QString("frmSplash"));
+    }
+    // The text says what is wrong in the interface language.
+    QVERIFY(GetString("DATABASE LACKS LANGUAGE").contains("no tables in the interface language"));
+    // The sample has the language: without a ready database the page asks for one, as before.
+    App().sDatabasePath = app_->sampleDatabase();
+    r.Clear();
+    r.Queue("*", "OK");
+    QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"026"});
+    Exit(w, r);
+  }
+
   // The data step's Save As opens in the documents folder, and in the home folder where the
   // home has none: never in whatever folder the program was started from.
   void saveAsOpensInTheDocumentsOrElseTheHomeFolder() {
