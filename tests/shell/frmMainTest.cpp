@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -529,15 +530,21 @@ class frmMainTest : public qv::test::QtStateTest {
       QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
     }
     QVERIFY(!GetString("NOT YET AVAILABLE").isEmpty());
-    // The start page's Presentations and Images links likewise.
+    // The start page's Presentations link likewise; its Images link opens the pictures that
+    // ship with the program.
     auto* page = qobject_cast<frmSplash*>(w->LoadedChild("frmSplash"));
     QVERIFY(page);
-    for (int link : {0, 2}) {
-      r.Clear();
-      r.Queue("NOT YET AVAILABLE", "OK");
-      QTest::mousePress(page->lbl_FP_GALL[link], Qt::LeftButton);
-      QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
-    }
+    r.Clear();
+    r.Queue("NOT YET AVAILABLE", "OK");
+    QTest::mousePress(page->lbl_FP_GALL[0], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
+    QStringList opened;
+    SetDocumentOpener([&opened](const QString& target) { opened << target; });
+    r.Clear();
+    QTest::mousePress(page->lbl_FP_GALL[2], Qt::LeftButton);
+    SetDocumentOpener({});
+    QVERIFY(r.ShownKeys().isEmpty());
+    QCOMPARE(opened, QStringList{App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images"});
     Exit(w, r);
   }
 
@@ -560,18 +567,27 @@ class frmMainTest : public qv::test::QtStateTest {
       QVERIFY2(opened[0].endsWith("/Help/Manual " + language + ".htm"), qPrintable(opened[0]));
       QVERIFY2(opened[1].endsWith("/Tour/Tour " + language + ".htm"), qPrintable(opened[1]));
       if (language.startsWith("French")) {
-        // The gallery's pictures folder, not shipped yet: the user is told so; once it is
-        // there it opens. Then the favourites window from the data step.
+        // The gallery's pictures ship with the program: Images opens their folder, and every
+        // picture in it loads. A folder the user removed is told as missing. Then the
+        // favourites window from the data step.
         const QString images = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/Flash/Images";
         opened.clear();
         r.Clear();
+        w->mnu_Gallery_Options[2]->trigger();
+        QVERIFY(r.ShownKeys().isEmpty());
+        QCOMPARE(opened, QStringList{images});
+        const QStringList pictures = QDir(images).entryList(QDir::Files);
+        QVERIFY2(pictures.size() >= 5, qPrintable(pictures.join(',')));
+        for (const QString& picture : pictures) {
+          const QImage shown(images + "/" + picture);
+          QVERIFY2(!shown.isNull() && shown.width() >= 300, qPrintable(picture));
+        }
+        QVERIFY(QDir(images).removeRecursively());
+        opened.clear();
         r.Queue("NOT YET AVAILABLE", "OK");
         w->mnu_Gallery_Options[2]->trigger();
         QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
         QVERIFY(opened.isEmpty());
-        QVERIFY(QDir().mkpath(images));
-        w->mnu_Gallery_Options[2]->trigger();
-        QCOMPARE(opened, QStringList{images});
         w->ShowChild("frmData");
         w->mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
         r.Queue("frmFavourites", QDialog::Rejected);

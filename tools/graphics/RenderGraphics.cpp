@@ -10,7 +10,8 @@
 // Effects: normal, disabled (grey and faded), hover (lighter), down (darker, shifted by one
 // pixel), tint=#rrggbb (a one-colour symbolic icon in that colour). The file's extension chooses the format: .gif (one
 // transparent colour), .jpg (on white), .ico, .png. "name=value" arguments rename outputs whose manifest name is
-// "@name" (the names the settings file gives, such as the banner and the icon).
+// "@name" (the names the settings file gives, such as the banner and the icon). A file name may
+// hold a subfolder of the out folder ("Flash/Images/Globe.png").
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,7 @@ QImage StepButton(const QString& label, const QString& state) {
 }
 
 bool Write(const QImage& img, const QString& path, QString* error) {
+  QDir().mkpath(QFileInfo(path).absolutePath());  // a manifest name may hold a subfolder
   const QString ext = QFileInfo(path).suffix().toLower();
   // Toolbar and status-bar pictures stand on the window colour.
   if (ext == "gif") return qv::tools::WriteGif(img, QColor(0xef, 0xef, 0xef), path, error);
