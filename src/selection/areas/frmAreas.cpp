@@ -91,6 +91,11 @@ void OptionLabel::mouseMoveEvent(QMouseEvent* event) {
   emit hovered(index_);
 }
 
+void OptionLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) emit fontChanged();
+}
+
 // ---- the window ----
 
 frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
@@ -112,6 +117,13 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
       RestoreBackColorOfAreaOptions();
       if (index != iCurrentAreaOption)
         SetOptionColours(lblAreaOptions[index], ColourOf(App().vAppMouseMoveBackColor));
+    });
+    // The main window gives every control of its steps a new interface font, made or visited
+    // or not: the labels are measured again, and the strip grows or shrinks with them.
+    connect(l, &OptionLabel::fontChanged, this, [this] {
+      if (!optionsArranged_) return;
+      ArrangeAreaOptionLabels();
+      PlaceTopStrip();
     });
     lblAreaOptions[i] = l;
   }
@@ -313,6 +325,7 @@ void frmAreas::Form_Load() {
   setTheFont(this);
   // The labels take their width from the font just given.
   ArrangeAreaOptionLabels();
+  optionsArranged_ = true;
 }
 
 void frmAreas::ApplyColours() {
@@ -405,9 +418,6 @@ void frmAreas::ApplySettings(bool) {
   setTheFont(this);
   SetFontCaption();
   SetToolTipParam();
-  // The option labels and the strip that holds them follow the new font's size.
-  ArrangeAreaOptionLabels();
-  Form_Resize();
 }
 
 void frmAreas::keyPressEvent(QKeyEvent* event) {
@@ -529,7 +539,7 @@ void frmAreas::Form_Resize() {
   SSSplitter1->show();
 }
 
-void frmAreas::ArrangeAreaSplitter() {
+void frmAreas::PlaceTopStrip() {
   const int W = Tw(width()), H = Tw(height());
   // The strip keeps its height unless a large interface font needs more for its labels.
   const int labels = std::max(lblAreaOptions[0]->height(), lblAreaOptions[1]->height());
@@ -537,6 +547,11 @@ void frmAreas::ArrangeAreaSplitter() {
   Place(picTop, -30, -30, W, strip);
   // The main window's status bar lies outside this window here, so it takes no height from it.
   Place(SSSplitter1, -10, strip + 15, W, H - strip - 15);
+}
+
+void frmAreas::ArrangeAreaSplitter() {
+  PlaceTopStrip();
+  const int W = Tw(width());
   const int third = TwipsToPx(W / 3);
   SSSplitter1->setSizes({third, third, third});
   SetToolTipParam();

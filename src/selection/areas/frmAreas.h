@@ -55,10 +55,13 @@ class OptionLabel : public QLabel {
  signals:
   void pressed(int index, int button);
   void hovered(int index);
+  // Its font changed, by whatever route a new interface font reached it.
+  void fontChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   int index_;
@@ -153,6 +156,7 @@ class frmAreas : public QWidget, public IStepWindow {
   void Deactivate();
   void ArrangeAreaOptionLabels();
   void ArrangeAreaSplitter();
+  void PlaceTopStrip();
   void ArrangeAreaPanes();
   void ArrangePane(QWidget* pane);
   void InstallListCustomDraw();
@@ -191,6 +195,7 @@ class frmAreas : public QWidget, public IStepWindow {
   double sngPickX = 0, sngPickY = 0;
   int visibleLevels_ = 0;
   bool active_ = false;
+  bool optionsArranged_ = false;  // the strip's controls exist and Form_Load laid them out
   QHash<QString, QString> labelCache_;  // area code -> name, for the layer on the map
 };
 

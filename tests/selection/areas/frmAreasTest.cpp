@@ -8,11 +8,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "support/QueryRows.h"
 #include "support/StateReset.h"
+#include "ui/Captions.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -573,14 +576,22 @@ class frmAreasTest : public qv::test::QtStateTest {
     QVERIFY(s.w().lblAreaOptions[0]->isVisible() && s.w().lblAreaOptions[1]->isVisible());
     const QString opened = fits(s.w(), 30);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
-    App().iFontSize = 7;
-    s.Open();
-    for (int size = 7; size <= 30; ++size) {
-      App().iFontSize = size;
-      s.w().ApplySettings(false);
-      QCoreApplication::processEvents();
-      const QString fault = fits(s.w(), size);
-      QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // A new size reaches the step as the preferences' refresh gives it, or as the main window
+    // gives it to every control of its steps, visited or not.
+    const std::pair<const char*, std::function<void(areas::frmAreas&)>> routes[] = {
+        {"refresh", [](areas::frmAreas& w) { w.ApplySettings(false); }},
+        {"main window's font", [](areas::frmAreas& w) { setTheFont(&w); }},
+    };
+    for (const auto& [route, give] : routes) {
+      App().iFontSize = 7;
+      s.Open();
+      for (int size = 7; size <= 30; ++size) {
+        App().iFontSize = size;
+        give(s.w());
+        QCoreApplication::processEvents();
+        const QString fault = fits(s.w(), size);
+        QVERIFY2(fault.isEmpty(), qPrintable(QString(route) + ": " + fault));
+      }
     }
   }
 
