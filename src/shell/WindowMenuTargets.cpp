@@ -53,8 +53,8 @@ void WindowMenuTargets::SetStatusBarVisible(bool visible) { window_.sbStatusBar-
 void WindowMenuTargets::OpenFolder(const QString& path) {
   if (fs::DirExists(path))
     OpenDocument(fs::ResolvePath(path));
-  else
-    ShowNotYetAvailable();
+  else  // the pictures ship with the program: a missing folder was removed since
+    ShowMessage(QStringLiteral("PICTURES FOLDER MISSING"), msg::kOK, msg::kInformation);
 }
 
 // The report's own window takes over once it is built; meanwhile the status bar says so.

@@ -584,9 +584,10 @@ class frmMainTest : public qv::test::QtStateTest {
         }
         QVERIFY(QDir(images).removeRecursively());
         opened.clear();
-        r.Queue("NOT YET AVAILABLE", "OK");
+        r.Queue("PICTURES FOLDER MISSING", "OK");
         w->mnu_Gallery_Options[2]->trigger();
-        QCOMPARE(r.ShownKeys(), QStringList{"NOT YET AVAILABLE"});
+        QCOMPARE(r.ShownKeys(), QStringList{"PICTURES FOLDER MISSING"});
+        QVERIFY(GetString("PICTURES FOLDER MISSING").contains("Flash/Images"));
         QVERIFY(opened.isEmpty());
         w->ShowChild("frmData");
         w->mnumnu_Favoritesmnu_AddFavorites->setEnabled(true);
