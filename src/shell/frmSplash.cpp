@@ -539,6 +539,8 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
 
 void frmSplash::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // The open database has nothing to show in this language: no empty step behind a notice.
+    if (frmLanguage::TellLanguageMissing()) return;
     App().iCurrentStep = 0;
     GoToIndicatorsStep();
     CloseStartPage();

@@ -317,8 +317,8 @@ class frmMainTest : public qv::test::QtStateTest {
   }
 
   // A database without the tables of the interface language: once its notice is accepted with
-  // Done, the start page's ways into the steps say so, not that no database is chosen; a
-  // database that has the language but is not ready is still asked for.
+  // Done, the start page's ways into the steps say so, not that no database is chosen, and no
+  // step opens on it; a database that has the language but is not ready is still asked for.
   void afterDoneTheStartPageSaysTheDatabaseLacksTheLanguage() {
     const QString noEnglish = app_->dataDir() + "/NoEnglish.mdb";
     QVERIFY(QFile::copy(app_->sampleDatabase(), noEnglish));
@@ -343,6 +343,7 @@ class frmMainTest : public qv::test::QtStateTest {
         {"data link", [&] { QTest::mouseClick(page()->lbl_FP_Data[0], Qt::LeftButton); }},
         {"step picture", [&] { QTest::mouseClick(page()->picIndicators[2], Qt::LeftButton); }},
         {"toolbar Search", [&] { w->Toolbar1_Click(5); }},
+        {"Enter on the start page", [&] { QTest::keyClick(page(), Qt::Key_Return); }},
     };
     r.QueueAction("frmLanguage", [](QWidget* dialog) {
       QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
