@@ -38,4 +38,6 @@ CREATE TABLE _Data (
   AreaName          TEXT COLLATE NOCASE,
   Source            TEXT COLLATE NOCASE,
   RecommendedSource INTEGER NOT NULL DEFAULT 0,
-  DataValue         REAL);
+  DataValue         REAL,
+  SourceNId         INTEGER,   -- the row's source in the open database: names may repeat
+  FootnoteNId       INTEGER);

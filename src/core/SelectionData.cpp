@@ -73,10 +73,10 @@ const QString SelectionDataQuery::kFavouriteFields =
     QStringLiteral("D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue");
 const QString SelectionDataQuery::kDataTableColumns = QStringLiteral(
     "IndicatorGId, [Indicator], UnitGId, Unit, SubpopGId, Subpop, TimePeriod, AreaId, AreaName, Source, "
-    "RecommendedSource, DataValue");
+    "RecommendedSource, DataValue, SourceNId, FootnoteNId");
 const QString SelectionDataQuery::kDataTableFields = QStringLiteral(
     "IUS.IndicatorGId, IUS.[Indicator], IUS.UnitGId, IUS.Unit, IUS.SubpopGId, IUS.Subpop, T.TimePeriod, A.AreaId, "
-    "A.AreaName, IUS.Source, IUS.RecommendedSource, D.Datavalue");
+    "A.AreaName, IUS.Source, IUS.RecommendedSource, D.Datavalue, D.SourceNId, D.FootnoteNId");
 const QString SelectionDataQuery::kMapDataColumns = QStringLiteral(
     "TimePeriod, AreaID, AreaName, [Indicator], SubPop, DataValue, Unit, Source, Style, BreakValue, [Label], [Color], "
     "AdvancedLabels, [Size], Original_DataValue");

@@ -66,7 +66,9 @@ class SelectionDataQuery {
   static const QString kGridFields;
   // A favourite's Data row, in the favourite's insert order.
   static const QString kFavouriteFields;
-  // The calculation table _Data's row: its column list and the fields that fill it.
+  // The calculation table _Data's row: its column list and the fields that fill it. The row
+  // carries its source's number and its footnote, since two sources may share a name and a copy
+  // of the data view keeps both.
   static const QString kDataTableColumns;
   static const QString kDataTableFields;
   // The map theme table _MapData's row: its column list and the fields that fill it.

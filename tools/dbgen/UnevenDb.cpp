@@ -10,7 +10,9 @@
 //   Cyrillic and Arabic letters;
 // - subgroups with "Total" last; an area whose latest period lacks one subgroup's value (Kovalia's
 //   literacy rate for men in 2015); Null values; footnotes; one series with two sources (the
-//   literacy rate from the global survey and from Kovalia's own, with other values);
+//   literacy rate from the global survey and from Kovalia's own, with other values); two sources
+//   with one name (the population census, and Kovalia's census filed under the same name,
+//   filling the points the first lacks in the north);
 // - map file names without ".shp" and in other cases than the files, one with ".SHP", so the
 //   build names the files (Orbis.shp, Orbis_Provinces.shp, BigTowns.shp) with make-maps --file;
 // - time periods whose numbers are not in the order of their texts (1998 came last).
@@ -89,6 +91,9 @@ const Label kFootnotes[] = {
     {"3", {"Survey estimate; small sample.", "Estimation d'enquête ; petit échantillon."}},
 };
 
+// The source that shares its name with another (see kSources).
+const int kNamesakeSource = 4;
+
 struct UIndicator {
   const char* gid;
   Text name;
@@ -122,7 +127,7 @@ const UIndicator kIndicators[] = {
      {"Population", "Population"},
      "UN_THOU",
      {"SG_U", "SG_R", "SG_T"},
-     {3},
+     {3, kNamesakeSource},
      5,
      9000,
      0,
@@ -169,6 +174,8 @@ const USource kSources[] = {
     {1, "SRC_GHS2010", {"Global_Household Survey 2010", "Global_Enquête auprès des ménages 2010"}, 1},
     {2, "SRC_KOVLIT", {"Kovalia_National Literacy Survey", "Kovalia_Enquête nationale sur l'alphabétisation"}, 2},
     {3, "SRC_CEN2010", {"Global_Population Census Round 2010", "Global_Série de recensements 2010"}, 1},
+    // Another source under the same name: only its identifier tells it from the third.
+    {4, "SRC_CEN2010_KOV", {"Global_Population Census Round 2010", "Global_Série de recensements 2010"}, 2},
 };
 
 // Text order and number order differ: 1998 was added last.
@@ -333,6 +340,12 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
               const bool nullPopulation = std::strcmp(ind.gid, "IN_POP") == 0 && std::strcmp(subpop, "SG_T") == 0 &&
                                           std::strcmp(a.id, "sudel1") == 0 && std::strcmp(period, "2010") == 0;
               bool take = k == 0 ? h % 7 != 0 : SecondSourceHas(a, period);
+              // The namesake fills, in the north, exactly the points the first source lacks.
+              if (src == kNamesakeSource) {
+                const uint64_t first = Mix((static_cast<uint64_t>(iusNId) << 40) ^ (ai << 24) ^ (pi << 8) ^
+                                           static_cast<uint64_t>(ind.sources[0]));
+                take = std::strncmp(a.id, "nOr", 3) == 0 && first % 7 == 0;
+              }
               // Kovalia's literacy rate: every subgroup in every period from either source, except men in
               // the latest period, from neither.
               if (kovaliaLiteracy)

@@ -75,6 +75,9 @@ Error WriteOutputDatabase(const OutputRequest& request, WriteReport* report) {
       return Error(sql::ErrorCode::Generic, QStringLiteral("The DataExists flags of %1 could not be set.").arg(request.target));
     if (!all.Commit()) return sql::StepFailure(cn.LastError());
   }
+  // The copy still holds the pages of what it emptied (the open database's data, or what the
+  // template carried): the new database keeps only what it holds.
+  if (!cn.Execute(QStringLiteral("VACUUM"))) return sql::StepFailure(cn.LastError());
   out.Close();
   // The program's own check of an indicator database, on the file as it will be.
   if (InValidFile(out.Path()))

@@ -4,7 +4,8 @@
 // indicator's rows) or of the empty template (with "Save with Data View", the data view copied
 // in first), made through SQLite into a pending file beside the target. The writer, the
 // DataExists upkeep and the program's own validation of an indicator database all run on the
-// pending file; only when every one of them succeeds is it renamed onto the target, in one step.
+// pending file; only when every one of them succeeds is it compacted (the copy's emptied pages
+// dropped) and renamed onto the target, in one step.
 // A failure at any point, a killed program included, leaves the target as it was and the source
 // untouched; the open database is never the target, by any path to the same file.
 #pragma once

@@ -157,7 +157,9 @@ std::optional<EntryRow> ReadEntryRow(const QVector<QVariant>& row, QString* why)
   r.source = Cell(row, 5);
   const std::optional<double> value = row.size() > 3 ? ReadCalcNumber(row[3]) : std::nullopt;
   if (!value) {
-    if (why) *why = QStringLiteral("the value is not a number");
+    // A blank value is an area the calculation gave no result (a formula over missing data, a
+    // division by 0), or one the user emptied: nothing to write, and nothing wrong.
+    if (why && !Cell(row, 3).isEmpty()) *why = QStringLiteral("the value is not a number");
     return std::nullopt;
   }
   r.value = *value;
@@ -471,7 +473,7 @@ class Copier {
 
   Error Run() {
     if (!CreateLngTables() || !Sectors() || !Simple() || !Chains() || !Flat() || !Sources() || !Periods() || !Areas() ||
-        !DataRows() || !LanguageRow())
+        !Footnotes() || !DataRows() || !LanguageRow() || !CopyOtherLanguages())
       return error_;
     return {};
   }
@@ -723,7 +725,7 @@ class Copier {
     sql::Recordset rs;
     if (!Read(QStringLiteral(
                   "SELECT DISTINCT R.Region, R.RegionGId, S.Source, S.SourceGId, S.Info, I_S.RecommendedSource, "
-                  "IUS.IndicatorGId, IUS.UnitGId, IUS.SubpopGId") +
+                  "IUS.IndicatorGId, IUS.UnitGId, IUS.SubpopGId, S.SourceNId") +
                   IusJoin(QStringLiteral("INNER JOIN Indicator_Source AS I_S ON IUS.IUSNId = I_S.IUSNId INNER JOIN Source AS "
                                          "S ON I_S.SourceNId = S.SourceNId INNER JOIN Region AS R ON S.RegionNId = "
                                          "R.RegionNId ORDER BY R.Region, S.Source, S.SourceGId")),
@@ -743,6 +745,7 @@ class Copier {
       if (rs.Value(3) != keptSource) {
         keptSource = rs.Value(3);
         ++sourceNId;
+        sources_.insert(rs.Value(9).toLongLong(), sourceNId);
         if (!db_.Exec(QStringLiteral("INSERT INTO %1 (SourceGId, SourceNId, RegionNId, Source) VALUES (?, ?, ?, ?)").arg(Tb("Source")),
                       {keptSource, sourceNId, regionNId, CleanName(rs.Value(2))}))
           return OutFailed();
@@ -799,14 +802,33 @@ class Copier {
     return true;
   }
 
+  // The footnotes of the data view's rows, under their own numbers, so each copied row keeps
+  // its footnote.
+  bool Footnotes() {
+    sql::Recordset rs;
+    if (!Read(QStringLiteral("SELECT F.FootNoteNId, F.FootNote FROM FootNote AS F WHERE F.FootNoteNId IN (SELECT "
+                             "FootnoteNId FROM _Data) ORDER BY F.FootNoteNId"),
+              &rs))
+      return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+      if (!db_.Exec(QStringLiteral("INSERT OR IGNORE INTO %1 (FootNoteNId, FootNote) VALUES (?, ?)").arg(Tb("Footnote")),
+                    {rs.Value(0), CleanName(rs.Value(1))}))
+        return OutFailed();
+      footnotes_.insert(rs.Value(0).toLongLong());
+    }
+    return true;
+  }
+
   bool DataRows() {
     sql::Recordset rs;
-    if (!Read(QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue "
-                             "FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, "
-                             "D.Source"),
+    if (!Read(QStringLiteral("SELECT D.IndicatorGId, D.UnitGId, D.SubpopGId, D.TimePeriod, D.AreaId, D.Source, D.Datavalue, "
+                             "D.SourceNId, D.FootnoteNId FROM _Data AS D ORDER BY D.IndicatorGId, D.UnitGId, D.SubpopGId, "
+                             "D.TimePeriod, D.AreaId, D.Source, D.SourceNId"),
               &rs))
       return false;
     QHash<QString, qint64> areas, sources;
+    // The points written (IUS, area, period, source): none ever gets a second value.
+    QSet<std::pair<std::pair<qint64, qint64>, std::pair<qint64, qint64>>> points;
     const auto lookup = [&](QHash<QString, qint64>& known, const QString& sql, const QString& key) -> std::optional<qint64> {
       if (const auto it = known.constFind(key); it != known.cend()) return *it;
       bool failed = false;
@@ -831,17 +853,32 @@ class Copier {
       const std::optional<qint64> ius = IusNId(rs.Value(0), rs.Value(1), rs.Value(2));
       const std::optional<qint64> area =
           lookup(areas, QStringLiteral("SELECT AreaNId FROM %1 WHERE AreaID = ?").arg(Tb("Area")), rs.Value(4).toString());
-      const std::optional<qint64> source = lookup(
-          sources, QStringLiteral("SELECT SourceNId FROM %1 WHERE Source = ? ORDER BY SourceNId").arg(Tb("Source")),
-          CleanName(rs.Value(5)));
+      // The row's own source, by its number: two sources may carry one name. A row whose source
+      // the copy did not write from the links is found by its name, as before.
+      const auto own = sources_.constFind(rs.Value(7).toLongLong());
+      const std::optional<qint64> source =
+          !rs.Value(7).isNull() && own != sources_.cend()
+              ? std::optional<qint64>(*own)
+              : lookup(sources, QStringLiteral("SELECT SourceNId FROM %1 WHERE Source = ? ORDER BY SourceNId").arg(Tb("Source")),
+                       CleanName(rs.Value(5)));
       if (!area || !source) return OutFailed();
       if (time == 0 || !ius || *area == 0 || *source == 0) {
         skip(QStringLiteral("its time period, IUS, area or source is not in the copy"));
         continue;
       }
-      if (!db_.Exec(QStringLiteral("INSERT INTO Data (AreaNId, IUSNId, SourceNId, TimePeriodNId, Datavalue) VALUES (?, ?, ?, "
-                                   "?, ?)"),
-                    {*area, *ius, *source, time, *value}))
+      const std::pair<std::pair<qint64, qint64>, std::pair<qint64, qint64>> point{{*ius, *area}, {time, *source}};
+      if (points.contains(point)) {
+        skip(QStringLiteral("its data point has a value already"));
+        continue;
+      }
+      points.insert(point);
+      // The row's footnote goes with it; a number that names no footnote is not carried.
+      QVariant footnote = rs.Value(8);
+      if (!footnote.isNull() && footnote.toLongLong() != 0 && !footnotes_.contains(footnote.toLongLong()))
+        footnote = QVariant();
+      if (!db_.Exec(QStringLiteral("INSERT INTO Data (AreaNId, IUSNId, SourceNId, TimePeriodNId, FootnoteNId, Datavalue) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)"),
+                    {*area, *ius, *source, time, footnote, *value}))
         return OutFailed();
       if (report_) ++report_->viewRowsWritten;
     }
@@ -855,6 +892,105 @@ class Copier {
            OutFailed();
   }
 
+  // The schema under which the working database reaches the open database's own tables (the
+  // one holding Data); empty when none is attached.
+  QString SourceSchema() {
+    sql::Recordset rs = working_.Query(QStringLiteral("SELECT name FROM pragma_database_list"));
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      const QString schema = rs.Value(0).toString();
+      if (schema == QLatin1String("main") || schema == QLatin1String("temp")) continue;
+      const QVariant holds = working_.Scalar(
+          QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE schema = ? AND name = 'Data' COLLATE NOCASE"), {schema});
+      if (holds.toInt() > 0) return schema;
+    }
+    return QString();
+  }
+
+  // Every other language of the open database: its copies of the eighteen tables hold the
+  // records of the current language's copies, named in that language where the open database
+  // names them, and its language row, so the new database opens in each of them.
+  bool CopyOtherLanguages() {
+    const QString schema = SourceSchema();
+    if (schema.isEmpty()) return true;
+    const QString src = sql::QuoteIdentifier(schema);
+    const QVariant hasLanguages = working_.Scalar(
+        QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE schema = ? AND name = 'Language' COLLATE NOCASE"), {schema});
+    if (hasLanguages.toInt() == 0) return true;
+    sql::Recordset langs;
+    if (!Read(QStringLiteral("SELECT LanguageCode, LanguageName FROM %1.[Language] ORDER BY LanguageCode").arg(src), &langs))
+      return false;
+    QList<std::pair<QString, QString>> others;
+    for (; !langs.Eof(); langs.MoveNext()) {
+      const QString code = langs.Value(0).toString().trimmed();
+      if (code.isEmpty() || code.compare(sfx_.mid(1), Qt::CaseInsensitive) == 0) continue;
+      others.append({code, langs.Value(1).toString()});
+    }
+    for (const auto& [code, name] : others) {
+      const QString sfx = QStringLiteral("_") + code;
+      // Only a language whose tables the open database holds.
+      const QVariant tables = working_.Scalar(
+          QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE schema = ? AND name = ? COLLATE NOCASE"),
+          {schema, QStringLiteral("Indicator") + sfx});
+      if (tables.toInt() == 0) continue;
+      for (const QString& table : LanguageTables()) {
+        bool failed = false;
+        const std::optional<QVariant> exists = db_.Scalar(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table + sfx},
+            &failed);
+        if (failed) return OutFailed();
+        if (!exists && !sql::CreateTableLike(db_.Cn(), table + sfx_, table + sfx, true)) return Fail(db_.Cn().LastError());
+        if (!Translate(src, schema, table, sfx)) return false;
+      }
+      if (!db_.Exec(QStringLiteral("INSERT OR IGNORE INTO [Language] (LanguageName, LanguageCode, LanguageDefault) VALUES "
+                                   "(?, ?, 0)"),
+                    {name, code}))
+        return OutFailed();
+    }
+    return true;
+  }
+
+  // The names of `table`'s records in the language of `sfx`, read from the open database's copy
+  // (`src`, holding the table under `schema`); a record it does not name keeps its name.
+  bool Translate(const QString& src, const QString& schema, const QString& table, const QString& sfx) {
+    QString key = table + QStringLiteral("GId"), label = table;
+    if (table == QLatin1String("Area")) {
+      key = QStringLiteral("AreaID");
+      label = QStringLiteral("AreaName");
+    } else if (table == QLatin1String("CF")) {
+      label = QStringLiteral("CFLabel1");
+    } else if (table == QLatin1String("Theme")) {
+      label = QStringLiteral("ThemeLabel1");
+    } else if (table == QLatin1String("Footnote")) {
+      key = QStringLiteral("FootNoteNId");
+      label = QStringLiteral("FootNote");
+    }
+    const QVariant present = working_.Scalar(
+        QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE schema = ? AND name = ? COLLATE NOCASE"),
+        {schema, table + sfx});
+    if (present.toInt() == 0) return true;
+    // The metadata document follows the name where the copy keeps one.
+    const QVariant info = db_.Cn().Scalar(
+        QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = 'Info' COLLATE NOCASE"), {table + sfx});
+    const bool withInfo = info.toInt() > 0 && table != QLatin1String("Indicator") && table != QLatin1String("Source");
+    sql::Recordset rs;
+    if (!Read(QStringLiteral("SELECT %1, %2%3 FROM %4.%5")
+                  .arg(sql::QuoteIdentifier(key), sql::QuoteIdentifier(label), withInfo ? QStringLiteral(", Info") : QString(),
+                       src, sql::QuoteIdentifier(table + sfx)),
+              &rs))
+      return false;
+    const QString update =
+        withInfo ? QStringLiteral("UPDATE %1 SET %2 = ?, Info = CASE WHEN Info IS NULL THEN NULL ELSE ? END WHERE %3 = ?")
+                 : QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?");
+    const QString sql = update.arg(T(table, sfx), sql::QuoteIdentifier(label), sql::QuoteIdentifier(key));
+    for (; !rs.Eof(); rs.MoveNext()) {
+      const QString name = CleanName(rs.Value(1));
+      if (name.isEmpty()) continue;
+      const QVariantList params = withInfo ? QVariantList{name, rs.Value(2), rs.Value(0)} : QVariantList{name, rs.Value(0)};
+      if (!db_.Exec(sql, params)) return OutFailed();
+    }
+    return true;
+  }
+
   sql::Connection& working_;
   Db db_;
   QString sfx_;
@@ -863,6 +999,8 @@ class Copier {
   Error error_;
   QHash<QString, qint64> ius_;
   QHash<QString, qint64> periods_;
+  QHash<qint64, qint64> sources_;  // the open database's source number, and the copy's
+  QSet<qint64> footnotes_;         // the footnotes the copy holds
 };
 
 }  // namespace

@@ -51,9 +51,9 @@ struct EntryRow {
   double value = 0;
 };
 
-// The row, or nullopt when the writer leaves it out for its own content: an empty row (`why`
-// empty), a value that is not a number, or an empty time period, area, subgroup or source
-// (`why` says which).
+// The row, or nullopt when the writer leaves it out for its own content: an empty row or a
+// blank value (an area without a result; `why` empty), a value that is not a number, or an
+// empty time period, area, subgroup or source (`why` says which).
 std::optional<EntryRow> ReadEntryRow(const QVector<QVariant>& row, QString* why = nullptr);
 
 // "indicator, unit, subgroup, area, time period, source": one data point, for the user.

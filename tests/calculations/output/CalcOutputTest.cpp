@@ -406,7 +406,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     r.entry = Entry({Row("2010", "001001", 12.5, "Total", "Global_Quorvel test"),
                      Row("2010", "001001001", "7,25", "Total", "Global_Quorvel test"),  // a comma value under "."
                      Row("2010", "001001001", ".75", "Total", "Global_Quorvel test"),
-                     Row("2091", "001001", "", "Total", "Global_Quorvel test"),        // empty: nothing
+                     Row("2091", "001001", "", "Total", "Global_Quorvel test"),        // no result: nothing, unsaid
                      Row("2092", "999", 3, "Total", "Global_Quorvel test"),            // unknown area
                      Row("", "", "", "", ""),                                           // stray empty row
                      Row("2010", "001001", 1, longName, "NoRegionSource"),
@@ -416,7 +416,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     const Error e = WriteOutputDatabase(r, &report);
     QVERIFY2(e.ok(), qPrintable(e.description));
     QCOMPARE(report.rowsWritten, 5);
-    QCOMPARE(report.skipped.size(), 3);
+    QCOMPARE(report.skipped.size(), 2);
     QCOMPARE(Hash(source), before);
     QVERIFY(!InValidFile(r.target));
     QCOMPARE(Sqlite3(r.target, "PRAGMA integrity_check"), QString("ok"));
@@ -756,8 +756,9 @@ class CalcOutputTest : public qv::test::QtStateTest {
     same("SELECT C.CFGId, C.CFLabel1, hex(C.Info) FROM CF_en C JOIN Indicator_CF L ON L.CFGId = C.CFGId JOIN "
          "Indicator_Unit_Subpop IUS ON IUS.IUSNId = L.IUSNId WHERE IUS.IndicatorGId = 'U5MR'",
          "SELECT C.CFGId, C.CFLabel1, hex(C.Info) FROM CF_en C JOIN Indicator_CF L ON L.CFGId = C.CFGId WHERE L.IUSNId IN (1, 2)");
+    // Every language of the open database comes along; the current one is the default.
     QCOMPARE(Rows(r.target, "SELECT LanguageName, LanguageCode, LanguageDefault FROM Language"),
-             QStringList{"English [en]|en|1"});
+             (QStringList{"English [en]|en|1", "French [fr]|fr|0"}));
     // The copy opens in the program and lists the same data view.
     QVERIFY(OpenDatabase(r.target));
     QCOMPARE(Rows(r.target, "SELECT count(*) FROM Data"), QStringList{QString::number(view.size() + 1)});

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -37,6 +39,13 @@ namespace {
 const QString kLit = "Adults' literacy rate";
 const QString kPop = "Population";
 const QString kLife = "Life expectancy at birth";
+
+QString Sqlite3(const QString& db, const QString& sql) {
+  QProcess p;
+  p.start("sqlite3", {db, sql});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
 
 int ItemOf(const ui::KeyedListView* list, const QString& indicator, const QString& subgroup) {
   for (int i = 1; i <= list->Items().Count(); ++i)
@@ -217,10 +226,81 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       if (!k.periodAndSource)
         for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
       QCOMPARE(written, expected);
+      // An area the calculation leaves without a result is no error to tell of.
+      QVERIFY2(!r.ShownKeys().contains("CALC ROWS SKIPPED"), qPrintable(k.indicator));
+      // The copy of the open database keeps no page of the data it emptied.
+      QCOMPARE(Sqlite3(target, "PRAGMA freelist_count"), QString("0"));
       // The new database opens in the program, its indicator there.
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(k.indicator));
     }
+  }
+
+  // "Save with the data view" over a series whose two sources share one name: every copied row
+  // keeps its own source (identifier and region), its footnote and its value, as plain SQL reads
+  // them in the open database, no point gets two values, every language of the open database
+  // comes along with its names, and the new database holds no free pages.
+  void theDataViewsCopyKeepsEachRowsSourceFootnoteAndLanguages() {
+    Uneven u("IUS.IUSNId IN (4, 5, 6)");
+    QVERIFY(u.data);
+    // The shape: two sources of one name, both with data in the view.
+    QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT D.SourceNId) FROM Data D JOIN Source_en S ON S.SourceNId = D.SourceNId "
+                             "WHERE D.IUSNId IN (4, 5, 6) AND S.Source IN (SELECT Source FROM Source_en GROUP BY Source "
+                             "HAVING count(*) > 1)"),
+             QString("2"));
+    const QString target = u.fx.fx.app.path("View.mdb");
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", target);
+    r.Queue("*", "OK");
+    QVERIFY(test::OpenCalcWizard(
+        u.data.get(), 1, r,
+        [&](frmCalculates& c) {
+          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+          NextToDataEntry(c, "Population gap");
+          QCOMPARE(c.iStep, 4);
+          QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
+          QVERIFY(c.chkSaveAs->isChecked());
+          c.cmdNavigators[3]->click();
+          QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
+        },
+        [](frmCalculates& c) {
+          if (c.isVisible()) c.CloseWizard(0);
+        }));
+    // Each row of the population as the language `code` names it.
+    const auto rows = [](const QString& db, const QString& code) {
+      QStringList got =
+          Sqlite3(db, QString("SELECT A.AreaID || '|' || A.AreaName || '|' || S.Subpop || '|' || T.TimePeriod || '|' || "
+                              "Src.SourceGId || '|' || Src.Source || '|' || R.RegionGId || '|' || printf('%.4f', "
+                              "D.Datavalue) || '|' || IFNULL(F.FootNote, '-') FROM Data D JOIN Area_%1 A ON A.AreaNId = "
+                              "D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Source_%1 Src ON "
+                              "Src.SourceNId = D.SourceNId JOIN Region R ON R.RegionNId = Src.RegionNId JOIN "
+                              "Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Subpop_%1 S ON S.SubpopGId = "
+                              "IUS.SubpopGId LEFT JOIN Footnote_%1 F ON F.FootNoteNId = D.FootnoteNId WHERE "
+                              "IUS.IndicatorGId = 'IN_POP' AND D.Datavalue IS NOT NULL")
+                              .arg(code))
+              .split('\n', Qt::SkipEmptyParts);
+      got.sort();
+      return got;
+    };
+    for (const QString code : {"en", "fr"}) {
+      const QStringList expected = rows(u.path, code);
+      QVERIFY(expected.size() > 100);
+      QVERIFY(!expected.filter(QRegularExpression("\\|[^|-][^|]*$")).isEmpty());  // footnoted rows
+      QCOMPARE(rows(target, code), expected);
+    }
+    QCOMPARE(Sqlite3(target, "SELECT count(*) FROM (SELECT 1 FROM Data GROUP BY IUSNId, AreaNId, TimePeriodNId, SourceNId "
+                             "HAVING count(*) > 1)"),
+             QString("0"));
+    QCOMPARE(Sqlite3(target, "SELECT LanguageName || '|' || LanguageCode || '|' || LanguageDefault FROM Language ORDER BY "
+                             "LanguageCode"),
+             QString("English [en]|en|1\nFrench [fr]|fr|0"));
+    QCOMPARE(Sqlite3(target, "SELECT Indicator FROM Indicator_fr WHERE IndicatorGId = 'IN_POP'"), QString("Population"));
+    QCOMPARE(Sqlite3(target, "SELECT Subpop FROM Subpop_fr WHERE SubpopGId = 'SG_U'"), QString("Urbain"));
+    // The new indicator has its names in French too.
+    QCOMPARE(Sqlite3(target, "SELECT count(*) FROM Indicator_fr WHERE Indicator = 'Population gap'"), QString("1"));
+    QCOMPARE(Sqlite3(target, "PRAGMA freelist_count"), QString("0"));
+    QCOMPARE(Sqlite3(target, "PRAGMA integrity_check"), QString("ok"));
+    QVERIFY(OpenDatabase(target));
   }
 
   // The composite index of two indicators, the second counting downwards: an area without a
