@@ -9,7 +9,9 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <functional>
 
@@ -66,6 +68,23 @@ class OnResize : public QObject {
   std::function<void()> fit_;
 };
 
+// While its list wraps, a row is as tall as its name needs within its column's width, so a long
+// name runs onto more lines instead of being cut.
+class WrappedNames : public QStyledItemDelegate {
+ public:
+  explicit WrappedNames(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!view_->wordWrap()) return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem column(option);
+    column.rect.setWidth(view_->header()->sectionSize(index.column()));
+    column.rect.setHeight(qMax(column.rect.height(), 1));
+    return QStyledItemDelegate::sizeHint(column, index);
+  }
+
+ private:
+  QTreeView* view_;
+};
+
 }  // namespace
 
 // ---- Set-up of the lists ----
@@ -113,25 +132,34 @@ void frmCalculates::FitListColumns() {
   for (ui::KeyedListView* list : {lstAvailable_Step1[0], lstSelected_Step1[0], lstAvailable_Step1[1], lstSelected_Step1[1]}) {
     ui::KeyedListModel& items = list->Items();
     const int width = PxToTwips(list->viewport()->width());
-    // The indicators' column is never narrower than its longest name: where the list is too
-    // narrow for it, the list scrolls sideways rather than cut the name.
+    // A one-column list's indicators are never narrower than their longest name: where the list
+    // is too narrow for it, the list scrolls sideways rather than cut the name.
     const QFontMetrics fm(list->font());
     const int cellMargin = list->iconSize().width() + 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
     int indicators = fm.horizontalAdvance(items.ColumnText(1));
     for (int i = 1; i <= items.Count(); ++i) indicators = qMax(indicators, fm.horizontalAdvance(items.Text(i)));
     const int wholeNames = PxToTwips(indicators + cellMargin);
+    // A list with subgroups keeps both columns in view: the subgroups take what their longest
+    // name needs, up to half the list, and the indicators the rest, a name longer than that
+    // running onto more lines of its row rather than pushing the subgroups out of sight.
+    const bool wrap = items.ColumnCount() >= 2;
+    if (list->wordWrap() != wrap) {
+      list->setUniformRowHeights(!wrap);
+      list->setWordWrap(wrap);
+    }
+    const int namesBefore = list->header()->count() > 0 ? list->header()->sectionSize(0) : -1;
     if (items.ColumnCount() >= 2) {
-      // The subgroups take what their longest name needs, up to half the list, and the
-      // indicators the rest, or what their longest name needs.
       int subgroups = fm.horizontalAdvance(items.ColumnText(2));
       for (int i = 1; i <= items.Count(); ++i) subgroups = qMax(subgroups, fm.horizontalAdvance(items.Text(i, 1)));
       const int second = qBound(300, PxToTwips(subgroups + cellMargin), qMax(300, width / 2));
-      items.SetColumnWidth(1, qMax(qMax(width - second - 60, width / 2), wholeNames));
+      items.SetColumnWidth(1, qMax(width - second - 60, 300));
       items.SetColumnWidth(2, second);
     } else if (items.ColumnCount() == 1) {
       items.SetColumnWidth(1, qMax(qMax(width - 60, 300), wholeNames));
     }
     list->ApplyColumnWidths();
+    // Wrapped rows take their heights from the names' column: laid out again when it changes.
+    if (wrap && list->header()->count() > 0 && list->header()->sectionSize(0) != namesBefore) list->doItemsLayout();
   }
 }
 
@@ -143,6 +171,7 @@ void frmCalculates::ConnectLists() {
     // Names that share their start ("Taux de mortalité ...") stay told apart when cut short.
     for (ui::KeyedListView* list : {avl, sel}) {
       list->setTextElideMode(Qt::ElideMiddle);
+      list->setItemDelegateForColumn(0, new WrappedNames(list));
       list->viewport()->installEventFilter(new OnResize(list, [this] { FitListColumns(); }));
     }
     // A drop on the selected list moves the highlighted rows of its available list.

@@ -625,9 +625,9 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     }));
   }
 
-  // The per cent and formula input lists show every indicator's name whole as they are drawn:
-  // the indicators' column is as wide as its longest name, and the list scrolls sideways where
-  // it is too narrow for it.
+  // The per cent and formula input lists keep their Subgroup column in view however long the
+  // indicators' names, and show every name whole as it is drawn: a name longer than its column
+  // runs onto more lines of its row.
   void theInputListsShowWholeNames_data() {
     QTest::addColumn<int>("type");
     QTest::newRow("per cent") << 0;
@@ -644,23 +644,35 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       ui::KeyedListView* list = c.lstAvailable_Step1[0];
       QVERIFY(list->Items().Count() > 0);
       QVERIFY(list->isVisible());
-      int longest = 0;
-      for (int i = 1; i <= list->Items().Count(); ++i)
-        longest = qMax(longest, list->fontMetrics().horizontalAdvance(list->Items().Text(i)));
-      // What each row needs to draw its icon and name whole, as the list's delegate measures it,
-      // against what the column gives it.
+      QHeaderView* header = list->header();
+      QCOMPARE(header->count(), 2);
+      QVERIFY2(header->sectionViewportPosition(1) + header->sectionSize(1) <= list->viewport()->width(),
+               qPrintable(QString("the subgroups at %1 + %2 of %3")
+                              .arg(header->sectionViewportPosition(1))
+                              .arg(header->sectionSize(1))
+                              .arg(list->viewport()->width())));
+      QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+      // What each row needs to draw its icon and name whole within its column, as the list's
+      // delegate measures it, against the row's height as drawn; a name that does not fit on
+      // one line must be among them.
       QStyleOptionViewItem option;
       option.initFrom(list->viewport());
       option.widget = list;
       option.font = list->font();
       option.decorationSize = list->iconSize();
+      option.features |= QStyleOptionViewItem::WrapText;
+      option.rect = QRect(0, 0, header->sectionSize(0), 1);
+      int wrapped = 0;
       for (int row = 0; row < list->model()->rowCount(); ++row) {
         const QModelIndex index = list->model()->index(row, 0);
-        const int needed = list->itemDelegateForIndex(index)->sizeHint(option, index).width();
-        QVERIFY2(list->header()->sectionSize(0) >= needed,
-                 qPrintable(QString("%1: %2 < %3").arg(index.data().toString()).arg(list->header()->sectionSize(0)).arg(needed)));
+        const QSize needed = list->itemDelegateForIndex(index)->sizeHint(option, index);
+        if (needed.height() > list->fontMetrics().height() + 8) ++wrapped;
+        QVERIFY2(list->visualRect(index).height() >= needed.height(),
+                 qPrintable(QString("%1: %2 < %3").arg(index.data().toString()).arg(list->visualRect(index).height()).arg(needed.height())));
+        for (const QString& word : index.data().toString().split(' '))
+          QVERIFY2(list->fontMetrics().horizontalAdvance(word) + list->iconSize().width() < header->sectionSize(0), qPrintable(word));
       }
-      QVERIFY(list->header()->sectionSize(0) > longest);
+      if (type == 0) QVERIFY(wrapped > 0);  // the per cent's literacy rate is longer than its column
       QVERIFY(c.grab().save(test::AppFixture::binDir() + QString("/calc-input-list-%1.png").arg(type)));
     }));
   }
