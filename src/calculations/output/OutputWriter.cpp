@@ -203,6 +203,25 @@ std::optional<EntryClash> FindEntryClash(const CalcEntry& entry, sql::Connection
   return std::nullopt;
 }
 
+std::optional<QString> SourceSeriesNamed(const CalcEntry& entry, sql::Connection& working) {
+  const QString indicator = CleanName(entry.indicator), unit = CleanName(entry.unit);
+  QHash<QString, QString> subgroups;  // the series' subgroups, by their names without case
+  sql::Recordset rs = working.Query(
+      QStringLiteral("SELECT DISTINCT Subpop FROM _Data WHERE [Indicator] = ? COLLATE NOCASE AND Unit = ? COLLATE NOCASE"),
+      {indicator, unit});
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    const QString subgroup = CleanName(rs.Value(0)).left(64).trimmed();
+    subgroups.insert(subgroup.toLower(), subgroup);
+  }
+  if (subgroups.isEmpty()) return std::nullopt;
+  for (const QVector<QVariant>& cells : entry.data) {
+    const std::optional<EntryRow> row = ReadEntryRow(cells);
+    if (row && subgroups.contains(row->subgroup.toLower()))
+      return QStringList{indicator, unit, subgroups.value(row->subgroup.toLower())}.join(QStringLiteral(", "));
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The language tables of the output other than the current language's: for each language of

@@ -69,6 +69,12 @@ struct EntryClash {
 };
 std::optional<EntryClash> FindEntryClash(const CalcEntry& entry, sql::Connection* working);
 
+// "indicator, unit, subgroup" of the first series of the calculation's data (_Data on
+// `working`) whose names the new indicator of `entry` takes as they are (names compared as the
+// database compares them) for a row it would write: its results would read as that series'
+// values. nullopt when no row takes a source series' names.
+std::optional<QString> SourceSeriesNamed(const CalcEntry& entry, sql::Connection& working);
+
 struct OutputLanguage {
   QString suffix;  // "_en": the suffix of the eighteen language tables
   QString name;    // "English [en]": the name of the output's default language (data view copy)

@@ -11,12 +11,14 @@
 #include "calculations/output/DataEntrySheet.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
 #include "core/State.h"
+#include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
@@ -180,6 +182,15 @@ bool BuildDatabase(frmCalculates& wizard) {
   request.entry = ReadDataEntrySheet(*wb->ActiveSheet());
   request.working = withView ? &cnQuorSel() : nullptr;
   if (!EntryCanBeWritten(request.entry, request.working)) return false;
+  // A result named as a series it was computed from would read as that series' values: written
+  // so only when the user says so. The subtotal's results are its source's own series at the
+  // levels above, by design.
+  if (StepsOf(wizard.iCalcType).saveAs) {
+    if (const std::optional<QString> series = SourceSeriesNamed(request.entry, cnQuorSel());
+        series && ShowMessage(GetString(QStringLiteral("CALC ENTRY SOURCE NAME")).arg(*series), msg::kYesNo,
+                              msg::kQuestion, QString(), false) != msg::kYes)
+      return false;
+  }
 
   const QString last = wizard.property(kLastOutput).toString();
   const QString start = last.isEmpty() ? a.sCacheDataPath : last;
@@ -193,6 +204,11 @@ bool BuildDatabase(frmCalculates& wizard) {
     ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
     return false;
   }
+  // The dialog asks before it hands back a file that exists; the name the extension was added
+  // to was not that file, so the same question is asked here.
+  if (target != chosen && QFileInfo::exists(fs::ResolvePath(target)) &&
+      ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
+    return false;
 
   request.target = target;
   request.source = withView ? Calc().sDbTempTemplate : OpenDatabaseFile();

@@ -32,7 +32,49 @@ void DefaultNumbers(SaveAsFields& f) {
   if (f.scaleMax.trimmed().isEmpty()) f.scaleMax = QStringLiteral("100");
 }
 
+// A name kept within `longest` characters, cut with "..." where it is longer.
+QString FitName(const QString& name, int longest) {
+  return name.size() <= longest ? name : name.left(longest - 3) + QStringLiteral("...");
+}
+
+// The indicators of `rows`, each once: one alone, several "(a + b)".
+QString IndicatorTerm(const QList<CalcElement>& rows) {
+  QStringList names;
+  for (const CalcElement& e : rows)
+    if (const QString n = e.indicator.trimmed(); !n.isEmpty() && !names.contains(n, Qt::CaseInsensitive)) names << n;
+  if (names.size() <= 1) return names.value(0);
+  return QStringLiteral("(") + names.join(QStringLiteral(" + ")) + QStringLiteral(")");
+}
+
+// The formula as it reads with each operand named by `named`: operators spaced, a sign beside
+// what it signs.
+QString ReadFormula(const sheet::OperandFormula& f, const QStringList& named) {
+  static const QRegularExpression spaced(QStringLiteral("\\s*([-+*/^])\\s*"));
+  QString text = f.SheetFormula(named);
+  text.replace(spaced, QStringLiteral(" \\1 "));
+  static const QRegularExpression sign(QStringLiteral("(^|\\() - "));
+  text.replace(sign, QStringLiteral("\\1-"));
+  text = text.simplified();
+  text.replace(QStringLiteral("( "), QStringLiteral("(")).replace(QStringLiteral(" )"), QStringLiteral(")"));
+  return text;
+}
+
+constexpr int kLongestIndicator = 200;
+
 }  // namespace
+
+QString SuggestedIndicatorName(int calcType, const QList<CalcElement>& selected, const QList<CalcElement>& denominators) {
+  const QString numerator = IndicatorTerm(selected);
+  if (numerator.isEmpty()) return QString();
+  QString name = numerator;
+  if (calcType == 1) {
+    name = QStringLiteral("100 - ") + numerator;
+  } else if (calcType == 0) {
+    const QString denominator = IndicatorTerm(denominators);
+    if (!denominator.isEmpty()) name = numerator + QStringLiteral(" / ") + denominator;
+  }
+  return FitName(name, kLongestIndicator);
+}
 
 QString AppendToName(const QString& name, const QString& list) {
   if (list.trimmed().isEmpty()) return name;
@@ -60,7 +102,8 @@ QString FitSubgroupName(const QString& list) {
 }
 
 SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcElement>& selected, bool withSubgroups,
-                            const SaveAsFields& current, CalcSource* source, const ShownText& shown) {
+                            const SaveAsFields& current, CalcSource* source, const ShownText& shown,
+                            const QList<CalcElement>& denominators) {
   SaveAsFields f = current;
   DefaultNumbers(f);
   // The source indicator: a new one brings its own sector, class and name.
@@ -84,7 +127,11 @@ SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcE
     if (f.indicator.trimmed().isEmpty()) f.indicator = GetString(QStringLiteral("LOG_INDEX"));
     if (f.unit.trimmed().isEmpty()) f.unit = GetString(QStringLiteral("LOG_INDEX"));
   } else {
-    if (changed) f.indicator = source->indicator;
+    // A name the user typed stays while the source does; the suggestion follows the choices.
+    const QString suggested = SuggestedIndicatorName(calcType, selected, denominators);
+    const QString shownName = f.indicator.trimmed();
+    if (changed || shownName.isEmpty() || shownName == source->suggested) f.indicator = suggested;
+    source->suggested = suggested;
     if (f.unit.trimmed().isEmpty()) f.unit = GetString(QStringLiteral("PERCENT"));
   }
   // The subgroup: those of the chosen rows, or for an index without them, the one each indicator
@@ -122,21 +169,25 @@ QString FormulaSubgroup(const QString& formula) {
     return list;
   }
   // Anything else reads as the formula does, its operators and numbers kept.
-  static const QRegularExpression spaced(QStringLiteral("\\s*([-+*/^])\\s*"));
-  QString text = f.SheetFormula(named);
-  text.replace(spaced, QStringLiteral(" \\1 "));
-  // A sign stays beside what it signs.
-  static const QRegularExpression sign(QStringLiteral("(^|\\() - "));
-  text.replace(sign, QStringLiteral("\\1-"));
-  text = text.simplified();
-  text.replace(QStringLiteral("( "), QStringLiteral("(")).replace(QStringLiteral(" )"), QStringLiteral(")"));
-  return text;
+  return ReadFormula(f, named);
+}
+
+QString FormulaIndicatorName(const QString& formula) {
+  const qv::Result<sheet::OperandFormula> parsed = sheet::OperandFormula::Parse(formula.trimmed());
+  if (!parsed.ok() || parsed.value().Operands().isEmpty()) return QString();
+  const sheet::OperandFormula& f = parsed.value();
+  QStringList named;
+  for (const sheet::OperandFormula::Operand& o : f.Operands()) {
+    if (o.subgroup.compare(f.Operands().first().subgroup, Qt::CaseInsensitive) != 0) return QString();
+    named << QStringLiteral("[") + o.indicator + QStringLiteral("]");
+  }
+  return FitName(ReadFormula(f, named), kLongestIndicator);
 }
 
 SaveAsFields FormulaSaveAsDefaults(sql::Connection& cn, const QString& formula, const QList<CalcElement>& available,
                                    const SaveAsFields& current, CalcSource* source, const ShownText& shown) {
   SaveAsFields f = current;
-  if (source->indicator.trimmed().isEmpty() && !available.isEmpty()) *source = {available.first().indicator, available.first().subgroup};
+  if (source->indicator.trimmed().isEmpty() && !available.isEmpty()) *source = {available.first().indicator, available.first().subgroup, QString()};
   // The first term's indicator gives sector, class, name and unit, whatever was typed before.
   sql::Recordset rs = cn.Query(QStringLiteral("SELECT S1.SectorLabel1, S2.SectorLabel2, D.Subpop, D.Source, "
                                               "D.Unit, D.TimePeriod") +
@@ -145,7 +196,8 @@ SaveAsFields FormulaSaveAsDefaults(sql::Connection& cn, const QString& formula, 
   if (rs.IsOpen() && !rs.Eof()) {
     f.sector = Shown(shown, rs.Value(0).toString());
     f.className = Shown(shown, rs.Value(1).toString());
-    f.indicator = source->indicator;
+    const QString named = FormulaIndicatorName(formula);
+    f.indicator = named.isEmpty() ? source->indicator : named;
     f.unit = rs.Value(4).toString();
   }
   const QString subgroup = FormulaSubgroup(formula);
@@ -261,17 +313,20 @@ FormulaVerdict TestFormula(sql::Connection& cn, const QString& formula, const QL
     const int k = f.IndexOf(rs.Value(1).toString(), rs.Value(2).toString());
     if (k >= 0 && !rs.Value(3).isNull()) areas.last()[size_t(k)] = rs.Value(3).toDouble();
   }
-  // The formula is judged, not the data: an area where it cannot be computed (a divisor of 0, a
-  // missing operand counting 0) is left without a result by the preview, which counts them. The
-  // formula fails only when no area at all gets a result.
+  // The formula is judged apart from the data: an area where it cannot be computed (a divisor
+  // of 0, a missing operand counting 0) is left without a result by the preview, which counts
+  // them. When no area at all gets a result, the data are to blame, not the formula's writing.
   bool computed = false;
   for (qsizetype a = 0; !computed && a < areas.size(); ++a) {
     double out = 0;
     computed = f.Evaluate(areas[a], &out).ok();
   }
-  if (!computed) return verdict;
+  if (!computed) {
+    verdict.outcome = Outcome::NoResult;
+    return verdict;
+  }
   verdict.outcome = Outcome::Passes;
-  verdict.first = {f.Operands().first().indicator, f.Operands().first().subgroup};
+  verdict.first = {f.Operands().first().indicator, f.Operands().first().subgroup, QString()};
   return verdict;
 }
 

@@ -22,6 +22,7 @@ namespace qv::calc {
 // formula's first operand.
 struct CalcSource {
   QString indicator, subgroup;
+  QString suggested;  // the name the Save-As step last suggested for the new indicator
 };
 
 // The Save-As step's fields, as shown.
@@ -40,13 +41,22 @@ QString AppendToName(const QString& name, const QString& list);
 // longer than that keeps its first whole names and ends in " + ...".
 QString FitSubgroupName(const QString& list);
 
+// The name suggested for the result of `calcType` over the chosen rows (`denominators`: the
+// per cent's second list): what was computed, never the source's own name where that would
+// label the result as its source ("100 - <indicator>", "<numerator> / <denominator>", sums in
+// brackets "(<a> + <b>) / <c>"); the unit transformation keeps the source's name, its unit
+// telling the two apart. Within the 200 characters an indicator name may have.
+QString SuggestedIndicatorName(int calcType, const QList<CalcElement>& selected, const QList<CalcElement>& denominators);
+
 // The Save-As fields of the per cent, 100 minus, composite index and unit transformation
 // (`calcType` 0, 1, 3, 4) made from `current` for the chosen rows `selected` (`withSubgroups`:
-// the rows name their subgroups), `source` the previous source, updated. Sector, class and (but
-// for the index) name follow a source that changed; empty numbers, name and unit get their
-// defaults; the subgroup is always made again.
+// the rows name their subgroups; `denominators` the per cent's), `source` the previous source,
+// updated. Sector and class follow a source that changed; the name (but for the index) is
+// suggested anew while it is the one suggested before, or the source changed; empty numbers,
+// name and unit get their defaults; the subgroup is always made again.
 SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcElement>& selected, bool withSubgroups,
-                            const SaveAsFields& current, CalcSource* source, const ShownText& shown = {});
+                            const SaveAsFields& current, CalcSource* source, const ShownText& shown = {},
+                            const QList<CalcElement>& denominators = {});
 
 // The subgroup a formula's result stands for: the one subgroup of its operands; for a sum of
 // operands, their subgroups joined by AppendToName; otherwise the formula itself with each
@@ -54,9 +64,17 @@ SaveAsFields SaveAsDefaults(sql::Connection& cn, int calcType, const QList<CalcE
 // formula does not parse or has no operand.
 QString FormulaSubgroup(const QString& formula);
 
-// The Save-As fields of the formula kind: sector, class, name and unit those of `source` (the
-// formula's first operand; the first available row when no formula test has set it), the
-// subgroup the formula's (FormulaSubgroup), the decimals "0" when empty.
+// The indicator name a formula's result stands for, where its subgroup cannot tell it from
+// its operands (all operands of one subgroup): the formula read with each operand as its
+// "[indicator]", so "{Births ~ Total} / {Population ~ Total}" reads "[Births] / [Population]".
+// Empty when the subgroups differ (FormulaSubgroup says what was computed) or the formula does
+// not parse.
+QString FormulaIndicatorName(const QString& formula);
+
+// The Save-As fields of the formula kind: sector, class and unit those of `source` (the
+// formula's first operand; the first available row when no formula test has set it), the name
+// FormulaIndicatorName or else the source's, the subgroup the formula's (FormulaSubgroup), the
+// decimals "0" when empty.
 SaveAsFields FormulaSaveAsDefaults(sql::Connection& cn, const QString& formula, const QList<CalcElement>& available,
                                    const SaveAsFields& current, CalcSource* source, const ShownText& shown = {});
 
@@ -92,14 +110,16 @@ SubtotalLevels SubtotalLevelsFor(sql::Connection& cn, const QString& indicator, 
 // --- The formula test ----------------------------------------------------------------------------
 
 struct FormulaVerdict {
-  enum class Outcome { Passes, TooLong, Fails, Error } outcome = Outcome::Fails;
+  // NoResult: the formula reads well, but no area's data gives it a finite result.
+  enum class Outcome { Passes, TooLong, Fails, NoResult, Error } outcome = Outcome::Fails;
   qv::Error error;    // Error: the database's failure
   CalcSource first;   // Passes: the formula's first operand
 };
 // The formula's test over every area of _Data, as the preview computes it: it fails on
-// anything but arithmetic over operands of the available list, and when no area gets a finite
-// result; an area where only its data fail (a divisor of 0, a missing operand) is the data's,
-// not the formula's. A formula longer than a spreadsheet formula may be is refused first.
+// anything but arithmetic over operands of the available list; a formula that reads well but
+// gives no area a finite result (a divisor of 0 everywhere, a power beyond any number) is the
+// data's failure (NoResult), as is an area where only its data fail. A formula longer than a
+// spreadsheet formula may be is refused first.
 FormulaVerdict TestFormula(sql::Connection& cn, const QString& formula, const QList<CalcElement>& available);
 
 }  // namespace qv::calc

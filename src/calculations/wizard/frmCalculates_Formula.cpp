@@ -91,6 +91,11 @@ bool frmCalculates::FormulaTest(bool silent) {
     txtFormula->setFocus();
     return false;
   }
+  if (verdict.outcome == Outcome::NoResult) {
+    ShowMessage(QStringLiteral("CALC FORMULA NO RESULT"), msg::kOK, msg::kInformation);
+    txtFormula->setFocus();
+    return false;
+  }
   if (verdict.outcome == Outcome::Error)
     ReportError(verdict.error.code, verdict.error.description, QStringLiteral("cmdValidate_Click"), true);
   if (verdict.outcome == Outcome::Passes) {

@@ -219,7 +219,7 @@ void frmCalculates::FillStep2ForSubTotal() {
   const QString indicator = SourceIndicator().trimmed();
   const SubtotalLevels levels =
       SubtotalLevelsFor(cnQuorSel(), indicator, source_.indicator, ticked, txtDLevel->text().toInt(), ShownLiteral());
-  source_ = {indicator, QString()};
+  source_ = {indicator, QString(), QString()};
   subtotalSource_ = {levels.sector, levels.className, indicator, QString(), QString()};
   txtDLevel->setText(QString::number(levels.dataLevel));
   for (int i = 0; i < 10; ++i) {
@@ -247,8 +247,10 @@ void frmCalculates::ShowSaveAs(const SaveAsFields& f) {
 void frmCalculates::FillStep3ForCalcs() {
   if (!bRefillSaveAs) return;
   bRefillSaveAs = false;
+  const bool denominators = StepsOf(iCalcType).second == SecondStep::Denominators;
   ShowSaveAs(SaveAsDefaults(cnQuorSel(), iCalcType, ListRows(lstSelected_Step1[0]),
-                            lstSelected_Step1[0]->Items().ColumnCount() >= 2, SaveAsShown(), &source_, ShownLiteral()));
+                            lstSelected_Step1[0]->Items().ColumnCount() >= 2, SaveAsShown(), &source_, ShownLiteral(),
+                            denominators ? ListRows(lstSelected_Step1[1]) : QList<CalcElement>()));
 }
 
 void frmCalculates::FillStep3ForFORMULA() {

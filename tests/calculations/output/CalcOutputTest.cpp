@@ -44,6 +44,7 @@
 #include "ui/DataGridView.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
+#include "ui/PanelStatusBar.h"
 #include "support/UnbindWizards.h"
 
 using namespace qv;
@@ -522,9 +523,9 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(!QFile::exists(r.target));
   }
 
-  // Through the wizard: 100 minus keeps its source's name and the unit "Percent", so with the
-  // data view saved too its values would stand beside the view's under one indicator, unit and
-  // subgroup. Finish refuses it in a box naming the point, before any file is asked for; renamed
+  // Through the wizard: 100 minus named in the sheet as its source, with the unit "Percent", so
+  // with the data view saved too its values would stand beside the view's under one indicator,
+  // unit and subgroup. Finish refuses it in a box naming the point, before any file is asked for; renamed
   // in the sheet, the new indicator is written with 100 minus each value, and no point of the
   // new database holds two values.
   void aNewIndicatorThatWouldDoubleADataViewPointIsRefused() {
@@ -555,7 +556,9 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
       sheet::SheetView* view = WalkKeepingDefaults(c, literacy);
       QVERIFY(view);
-      QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text, literacy);
+      // Named as its source series by the user in the sheet.
+      QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(5, 2).text, "100 - " + literacy);
+      QVERIFY(view->TypeIntoCell(5, 2, literacy).ok());
       QCOMPARE(view->GetWorkbook()->SheetAt(0)->GetValue(7, 2).text, GetString("PERCENT"));
       QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
       QVERIFY(c.chkSaveAs->isChecked());
@@ -576,6 +579,47 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(OutputRows(target, "Illiteracy rate of 15-24 year-olds", GetString("PERCENT")),
              SampleRows(sample, series, "printf('%.2f', round(100 - D.Datavalue, 2))"));
     QCOMPARE(OutputRows(target, literacy, "Percent"), SampleRows(sample, series, "printf('%.2f', D.Datavalue)"));
+    qv::test::UnbindWizards();
+  }
+
+  // A result the user names in the sheet exactly as the series it was computed from is written
+  // under those names only when the user says so: Finish asks in a box naming the series; No
+  // keeps the wizard and writes nothing, Yes writes it.
+  void aResultNamedAsItsSourceIsWrittenOnlyWhenTheUserSaysSo() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    const QString series = "D.IUSNId = 10 AND D.SourceNId = 2";
+    QVERIFY(fx.Select("IUS.IUSNId = 10 AND X.SourceNId = 2", "1 = 1", "1 = 1"));
+    qv::test::UnbindWizards();
+    InstallSubsystemWindows();
+    auto data = std::make_unique<frmData>();
+    const QString sample = fx.fx.app.sampleDatabase();
+    const QString literacy = "Literacy rate of 15-24 year-olds";
+    const QString target = fx.fx.app.path("Named.mdb");
+    responder::ScopedResponder r;
+    QString question;
+    QStringList afterNo;
+    bool written = false;
+    QVERIFY(test::OpenCalcWizard(data.get(), 1, r, [&](frmCalculates& c) {
+      sheet::SheetView* view = WalkKeepingDefaults(c, literacy);
+      QVERIFY(view);
+      const QStringList subgroups = test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _Data");
+      QCOMPARE(subgroups.size(), 1);
+      QVERIFY(view->TypeIntoCell(5, 2, literacy).ok());
+      question = GetString("CALC ENTRY SOURCE NAME").arg(literacy + ", " + GetString("PERCENT") + ", " + subgroups[0]);
+      r.Queue(question, "No");
+      c.cmdNavigators[3]->click();
+      afterNo << QString("%1|%2|%3").arg(c.isVisible()).arg(r.ShownKeys().contains("BuildDatabase")).arg(c.StatusBar1->PanelText(1));
+      r.Queue(question, "Yes");
+      r.Queue("BuildDatabase", target);
+      c.cmdNavigators[3]->click();
+      written = !c.isVisible();
+    }));
+    QCOMPARE(afterNo, QStringList{"1|0|"});
+    QCOMPARE(r.ShownKeys().count(question), 2);
+    QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
+    QCOMPARE(OutputRows(target, literacy, GetString("PERCENT")),
+             SampleRows(sample, series, "printf('%.2f', round(100 - D.Datavalue, 2))"));
     qv::test::UnbindWizards();
   }
 
@@ -930,6 +974,53 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(Sqlite3(bare + ".mdb", "SELECT count(*) FROM Indicator_fr WHERE Indicator = 'Hundred minus test'"),
              QString("1"));
     qv::test::UnbindWizards();
+  }
+
+  // A name typed without its extension names the ".mdb" file it is saved as: when that file
+  // exists, Finish asks before replacing it, as the dialog asks for the whole name. No keeps the
+  // file and the wizard, and every refused Finish leaves the status bar empty; Yes replaces it.
+  void aBareNameAsksBeforeReplacingItsDatabase() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select(kFirstTwoSeries, "1 = 1", "1 = 1"));
+    auto data = std::make_unique<frmData>();
+    PrepareRowsWizard(*data);
+    const QString bare = fx.fx.app.path("Out");
+    {
+      QFile existing(bare + ".mdb");
+      QVERIFY(existing.open(QIODevice::WriteOnly));
+      existing.write("kept");
+    }
+    responder::ScopedResponder r;
+    r.Queue("BuildDatabase", bare);
+    r.Queue("285", "No");
+    r.Queue("BuildDatabase", App().sDatabasePath);
+    r.Queue("012", "OK");
+    r.Queue("BuildDatabase", bare);
+    r.Queue("285", "Yes");
+    QStringList afterRefusals;
+    bool written = false;
+    r.QueueAction("frmCalculates", [&](QWidget* w) -> QVariant {
+      auto* c = qobject_cast<frmCalculates*>(w);
+      if (!WalkToDataEntry(c)) return QVariant();
+      for (int refused = 0; refused < 2; ++refused) {
+        c->cmdNavigators[3]->click();
+        afterRefusals << QString("%1|%2").arg(c->isVisible()).arg(c->StatusBar1->PanelText(1));
+      }
+      c->cmdNavigators[3]->click();
+      written = !c->isVisible();
+      return QVariant();
+    });
+    DataViewWizardsRef().calculation(data.get());
+    QCOMPARE(afterRefusals, (QStringList{"1|", "1|"}));
+    QCOMPARE(r.ShownKeys().filter("285").size(), 2);
+    QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
+    QVERIFY(!QFile::exists(bare));
+    QCOMPARE(Sqlite3(bare + ".mdb", "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(OutputRows(bare + ".mdb", "Hundred minus test", "Percent"),
+             (QStringList{"001001001|2010|7.25", "001001|2010|12.50"}));
+    qv::test::UnbindWizards();
+    BindCalculationKinds({});
   }
 
   // A sheet with no row that can be written makes no database: the box says so before any file

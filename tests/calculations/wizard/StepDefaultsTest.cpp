@@ -117,15 +117,15 @@ TEST_F(StepDefaultsTest, TheSaveAsStepStartsFromTheSource) {
        {{kLe, QString()}},
        false,
        {"Mine", "Typed", "Gap", "Years", "", "2", "0", "100"},
-       {kLe, "Total"},
+       {kLe, "Total", QString()},
        {"Mine", "Typed", "Gap", "Years", "Total", "2", "0", "100"}},
       {"a new source brings its names and keeps the unit",
        1,
        {{"Population", QString()}},
        false,
        {"Mine", "Typed", "Gap", "Years", "", "2", "0", "100"},
-       {kLe, "Total"},
-       {"Population", "Size", "Population", "Years", "Total", "2", "0", "100"}},
+       {kLe, "Total", QString()},
+       {"Population", "Size", "100 - Population", "Years", "Total", "2", "0", "100"}},
       {"the composite index names itself",
        3,
        {{kLe, "Female"}, {"Population", "Total"}},
@@ -145,9 +145,40 @@ TEST_F(StepDefaultsTest, TheSaveAsStepStartsFromTheSource) {
   }
 }
 
+// A suggested name says what was computed, so a result never reads as its source series.
+TEST_F(StepDefaultsTest, TheSuggestedNameSaysWhatWasComputed) {
+  const struct {
+    int calcType;
+    QList<CalcElement> selected, denominators;
+    QString want;
+  } cases[] = {
+      {1, {{kLe, "Total"}}, {}, "100 - " + kLe},
+      {0, {{kLe, "Female"}}, {{"Population", "Total"}}, kLe + " / Population"},
+      {0, {{kLe, "Female"}, {kLe, "Male"}}, {{"Population", "Total"}}, kLe + " / Population"},
+      {0, {{kLe, "Female"}, {"Births", "Total"}}, {{"Population", "Total"}}, "(" + kLe + " + Births) / Population"},
+      {4, {{kLe, "Total"}}, {}, kLe},  // its unit tells it from its source
+      {1, {{QString(300, 'x'), "Total"}}, {}, "100 - " + QString(191, 'x') + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SuggestedIndicatorName(c.calcType, c.selected, c.denominators), c.want) << c.want.toStdString();
+  // The per cent's denominators reach the Save-As step; a typed name stays, one still as
+  // suggested follows the choices.
+  CalcSource source;
+  SaveAsFields got = SaveAsDefaults(*cn, 0, {{kLe, "Female"}}, true, {}, &source, {}, {{"Population", "Total"}});
+  EXPECT_EQ(got.indicator, kLe + " / Population");
+  got = SaveAsDefaults(*cn, 0, {{kLe, "Female"}}, true, got, &source, {}, {{"Births", "Total"}});
+  EXPECT_EQ(got.indicator, kLe + " / Births");
+  got.indicator = "Mine";
+  got = SaveAsDefaults(*cn, 0, {{kLe, "Female"}}, true, got, &source, {}, {{"Population", "Total"}});
+  EXPECT_EQ(got.indicator, "Mine");
+  // A formula over one subgroup names its indicators as the formula reads; over several its
+  // subgroup says it.
+  EXPECT_EQ(FormulaIndicatorName("{Births  ~  Total} / {Population  ~  Total} * 1000"), "[Births] / [Population] * 1000");
+  EXPECT_EQ(FormulaIndicatorName("{" + kLe + "  ~  Female} - {" + kLe + "  ~  Male}"), QString());
+}
+
 TEST_F(StepDefaultsTest, TheFormulasSaveAsStepTakesItsFirstOperand) {
   const QString formula = "{" + kLe + "  ~  Female} - {" + kLe + "  ~  Male}";
-  CalcSource source{kLe, "Female"};
+  CalcSource source{kLe, "Female", QString()};
   const SaveAsFields got =
       FormulaSaveAsDefaults(*cn, formula, {{kLe, "Female"}, {kLe, "Male"}}, {"x", "y", "z", "u", "", "", "", ""}, &source);
   EXPECT_EQ(QStringList({got.sector, got.className, got.indicator, got.unit, got.subgroup, got.decimals}),
@@ -187,7 +218,8 @@ TEST_F(StepDefaultsTest, TheSecondStepStartsFromTheChosenRows) {
   }
 }
 
-// The formula is judged, not the data: an area with a divisor of 0 leaves the formula sound.
+// The formula is judged, not the data: an area with a divisor of 0 leaves the formula sound,
+// and data that give no area a result are told apart from a formula that is written wrong.
 TEST_F(StepDefaultsTest, TheFormulaTestJudgesTheFormula) {
   using O = FormulaVerdict::Outcome;
   const QList<CalcElement> available{{kLe, "Female"}, {kLe, "Male"}, {"Population", "Total"}};
@@ -199,7 +231,8 @@ TEST_F(StepDefaultsTest, TheFormulaTestJudgesTheFormula) {
       {f + " - " + m, O::Passes},
       {f + " / " + m, O::Passes},  // 001001 divides by 0; 001 does not
       {"{Population  ~  Total} / {Population  ~  Total}", O::Passes},
-      {f + " / 0", O::Fails},  // no area gets a result
+      {f + " / 0", O::NoResult},  // no area gets a result: the data's doing, not the writing's
+      {f + " ^ 1000", O::NoResult},
       {"{Unknown  ~  Total} + 1", O::Fails},
       {"12", O::Fails},
       {f + " + ", O::Fails},

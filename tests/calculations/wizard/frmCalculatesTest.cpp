@@ -866,7 +866,10 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         QVERIFY(c.cmbSubpop->currentText().contains("[Total]"));
         QVERIFY(c.cmbSubpop->currentText().contains("] + ["));
         QVERIFY(c.cmbSubpop->currentText().contains("[Female]"));
-        QCOMPARE(c.cmbIndicator->currentText(), kImr);
+        // The name says what was computed, not the numerator's name.
+        const QString denominator = c.lstSelected_Step1[1]->Items().Text(1);
+        QVERIFY(!denominator.isEmpty());
+        QCOMPARE(c.cmbIndicator->currentText(), kImr + " / " + denominator);
         QVERIFY(!c.cmbSector->currentText().isEmpty() && !c.cmbClass->currentText().isEmpty());
         QCOMPARE(c.txtUnit->text(), GetString("PERCENT"));
         QCOMPARE(c.txtDecimals->text(), QString("0"));
@@ -888,8 +891,29 @@ class frmCalculatesTest : public qv::test::QtStateTest {
         DoubleClickItem(avl, IndexOfText(avl, kLit));
         c.cmdNavigators[2]->click();
         c.cmdNavigators[2]->click();
-        QCOMPARE(c.cmbIndicator->currentText(), kLit);
+        QCOMPARE(c.cmbIndicator->currentText(), kLit + " / " + denominator);
         QCOMPARE(c.txtUnit->text(), QString("Ratio"));
+        c.cmdNavigators[0]->click();
+      }));
+    }
+    {
+      // 100 minus names its result as what it is, and follows a new source while the name is
+      // the one it suggested.
+      Wizard w;
+      QVERIFY(w.ok());
+      responder::ScopedResponder r;
+      r.Queue("CALC CANCEL", "Yes");
+      QVERIFY(w.Run(1, r, [&](frmCalculates& c) {
+        ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+        DoubleClickItem(avl, IndexOfText(avl, kImr));
+        c.cmdNavigators[2]->click();
+        QVERIFY(c.windowTitle().endsWith("Save As"));
+        QCOMPARE(c.cmbIndicator->currentText(), "100 - " + kImr);
+        c.cmdNavigators[1]->click();
+        c.Lst_SEL_PopUpMenuOptions(0);
+        DoubleClickItem(avl, IndexOfText(avl, kLit));
+        c.cmdNavigators[2]->click();
+        QCOMPARE(c.cmbIndicator->currentText(), "100 - " + kLit);
         c.cmdNavigators[0]->click();
       }));
     }
@@ -1171,7 +1195,10 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QTest::newRow("formula: a sub-select") << 2 << 0 << formula(imrF + " + (SELECT 1)") << "OK" << "109"
                                            << "txtFormula";
     QTest::newRow("formula: no operand") << 2 << 0 << formula("1 + 2") << "OK" << "109" << "txtFormula";
-    QTest::newRow("formula: division by zero") << 2 << 0 << formula(imrF + " / 0") << "OK" << "109" << "txtFormula";
+    QTest::newRow("formula: division by zero") << 2 << 0 << formula(imrF + " / 0") << "OK" << "CALC FORMULA NO RESULT"
+                                               << "txtFormula";
+    QTest::newRow("formula: a power beyond any number") << 2 << 0 << formula(imrF + " ^ 1000") << "OK"
+                                                        << "CALC FORMULA NO RESULT" << "txtFormula";
     // Zeros pad the formula to the length a spreadsheet still takes, and to one over.
     const auto ofLength = [imrF](int n) { return imrF + " + " + QString(n - imrF.size() - 3, '0'); };
     QTest::newRow("formula: 8,192 characters") << 2 << 0 << formula(ofLength(8192)) << "" << "" << "";
@@ -1389,19 +1416,22 @@ class frmCalculatesTest : public qv::test::QtStateTest {
   }
 
   // The subgroup suggested for a formula reads as the formula does: a difference of women's and
-  // men's rates is "[Female] - [Male]", a sum lists its subgroups, one subgroup stands alone.
+  // men's rates is "[Female] - [Male]", a sum lists its subgroups, one subgroup stands alone,
+  // and then the name reads as the formula, so the result is not named as its source series.
   void theFormulasSubgroupReadsAsTheFormula_data() {
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("subgroup");
+    QTest::addColumn<QString>("indicator");
     const QString f = "{" + kImr + "  ~  Female}", m = "{" + kImr + "  ~  Male}", t = "{" + kImr + "  ~  Total}";
-    QTest::newRow("difference") << f + " - " + m << "[Female] - [Male]";
-    QTest::newRow("ratio") << f + " / " + m + " * 100" << "[Female] / [Male] * 100";
-    QTest::newRow("sum") << m + " + " + f << "[Male] + [Female]";
-    QTest::newRow("one subgroup") << t + " * 2" << "Total";
+    QTest::newRow("difference") << f + " - " + m << "[Female] - [Male]" << kImr;
+    QTest::newRow("ratio") << f + " / " + m + " * 100" << "[Female] / [Male] * 100" << kImr;
+    QTest::newRow("sum") << m + " + " + f << "[Male] + [Female]" << kImr;
+    QTest::newRow("one subgroup") << t + " * 2" << "Total" << "[" + kImr + "] * 2";
   }
   void theFormulasSubgroupReadsAsTheFormula() {
     QFETCH(QString, formula);
     QFETCH(QString, subgroup);
+    QFETCH(QString, indicator);
     Wizard w;
     QVERIFY(w.ok());
     QVERIFY(w.RunAndCancel(2, [&](frmCalculates& c) {
@@ -1409,7 +1439,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       c.cmdNavigators[2]->click();
       QCOMPARE(c.iStep, 2);
       QCOMPARE(c.cmbSubpop->currentText(), subgroup);
-      QCOMPARE(c.cmbIndicator->currentText(), kImr);
+      QCOMPARE(c.cmbIndicator->currentText(), indicator);
     }));
   }
 
