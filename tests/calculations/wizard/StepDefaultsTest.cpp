@@ -241,7 +241,9 @@ TEST_F(StepDefaultsTest, TheFormulaTestJudgesTheFormula) {
   for (const auto& c : cases) {
     const FormulaVerdict v = TestFormula(*cn, c.formula, available);
     EXPECT_EQ(v.outcome, c.outcome) << c.formula.left(80).toStdString();
-    if (v.outcome == O::Passes) EXPECT_FALSE(v.first.indicator.isEmpty());
+    if (v.outcome == O::Passes) {
+      EXPECT_FALSE(v.first.indicator.isEmpty());
+    }
   }
   EXPECT_EQ(TestFormula(*cn, m + " - " + f, available).first.subgroup, "Male");
 }
