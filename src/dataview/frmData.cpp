@@ -789,11 +789,6 @@ void frmData::ShowThisDataOption(int index) {
   RestoreBackColorOfDataOptions();
   PicDataOptions[static_cast<size_t>(index)]->show();
   PicDataOptions[static_cast<size_t>(index)]->raise();
-  // A sort field has no information: the available-list popup offers it on the other pages.
-  if (IStepHost* host = StepHost()) {
-    const QList<QAction*> items = host->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
-    for (int i = 4; i <= 5 && i < items.size(); ++i) items[i]->setVisible(index != 5);
-  }
   switch (index) {
     case 0:
       chkFilters->show();

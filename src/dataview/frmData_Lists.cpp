@@ -10,6 +10,7 @@
 // identifiers of an item are kept beside it (listIds_), so identifiers holding "_" match their
 // rows; every identifier reaches SQL as a bound value. Neither direction re-queries the grid:
 // bRequeryData defers that to the next showing of the View page.
+#include <QAction>
 #include <QCursor>
 
 #include "core/Database.h"
@@ -24,6 +25,7 @@
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
@@ -306,46 +308,40 @@ void frmData::Lst_SEL_PopUpDataSortOptions(int index) {
 
 // The right-button release on a list: the main window's popup for that list, its commands
 // enabled only when the list has items, the information entry captioned for the kind of item.
+// The popups are shared with the other steps and wizards: whatever is changed here for the
+// showing is put back when the menu closes. An array may have empty slots (the sort menu's 8):
+// only entries that exist are touched.
 void frmData::ShowListPopup(int list, bool available) {
   IStepHost* host = StepHost();
   if (!host) return;
   const bool any = (available ? lstAvailable : lstSelected)[static_cast<size_t>(list)]->Items().Count() > 0;
-  QString container, entries;
-  int infoIndex = -1, last = -1;
-  QString infoKey = list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator");
-  if (available) {
-    container = list == 0 ? QStringLiteral("mnu_Data_Sources_Options") : QStringLiteral("mnu_popup_Ind_Avl");
-    entries =
-        list == 0 ? QStringLiteral("mnu_popup_Data_Sources_Avl_Options") : QStringLiteral("mnu_popup_ind_avl_Options");
-    infoIndex = list == 0 ? 6 : 5;
-    last = infoIndex;
-  } else if (list < 3) {
-    container = QStringLiteral("mnu_pop_ind_selected");
-    entries = QStringLiteral("mnu_popup_ind_sel_Options");
-    infoIndex = 9;
-  } else {
-    container = QStringLiteral("mnu_Data_Sort_Options");
-    entries = QStringLiteral("mnu_Data_Sort_PopupMenu_Sel_Options");
-  }
-  QList<QAction*> items = host->PopupEntries(entries);
-  QList<QAction*> hidden;
-  if (!available && list < 3)
-    for (int i = 4; i <= 7 && i < items.size(); ++i)
-      if (items[i]->isVisible()) {
-        items[i]->setVisible(false);
-        hidden << items[i];
-      }
-  QString oldCaption;
-  if (infoIndex >= 0 && infoIndex < items.size()) {
-    oldCaption = items[infoIndex]->text();
-    items[infoIndex]->setText(SetCaption(infoKey));
-  }
-  for (int i = 0; i < items.size(); ++i)
-    if (last < 0 || i <= last) items[i]->setEnabled(any);
-  host->ShowPopup(container, QCursor::pos());
-  for (QAction* a : items) a->setEnabled(true);
-  for (QAction* a : hidden) a->setVisible(true);
-  if (infoIndex >= 0 && infoIndex < items.size()) items[infoIndex]->setText(oldCaption);
+  struct Popup {
+    const char* container;
+    const char* entries;
+    QList<int> following;  // enabled only when the list has items
+    QList<int> hidden;     // not for the data view's items
+    int info;              // captioned for the kind of item; -1 none
+  };
+  // A sort field has no information: the available sort list's menu goes without it.
+  static const Popup kAvailableSources{
+      "mnu_Data_Sources_Options", "mnu_popup_Data_Sources_Avl_Options", {0, 1, 2, 3, 4, 5, 6}, {}, 6};
+  static const Popup kAvailable{"mnu_popup_Ind_Avl", "mnu_popup_ind_avl_Options", {0, 1, 2, 3, 4, 5}, {}, 5};
+  static const Popup kAvailableSort{"mnu_popup_Ind_Avl", "mnu_popup_ind_avl_Options", {0, 1, 2, 3}, {4, 5}, -1};
+  static const Popup kSelected{"mnu_pop_ind_selected", "mnu_popup_ind_sel_Options", {0, 1, 2, 3, 8, 9}, {4, 5, 6, 7}, 9};
+  static const Popup kSelectedSort{
+      "mnu_Data_Sort_Options", "mnu_Data_Sort_PopupMenu_Sel_Options", {0, 1, 2, 3, 4, 5, 6, 7}, {}, -1};
+  const Popup& popup = available ? (list == 0 ? kAvailableSources : list < 3 ? kAvailable : kAvailableSort)
+                                 : (list < 3 ? kSelected : kSelectedSort);
+  const QList<QAction*> items = host->PopupEntries(QString::fromLatin1(popup.entries));
+  const KeepPopupEntries kept(items);
+  auto entry = [&items](int i) -> QAction* { return i >= 0 && i < items.size() ? items[i] : nullptr; };
+  for (int i : popup.hidden)
+    if (QAction* a = entry(i)) a->setVisible(false);
+  for (int i : popup.following)
+    if (QAction* a = entry(i)) a->setEnabled(any);
+  if (QAction* a = entry(popup.info))
+    a->setText(SetCaption(list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator")));
+  host->ShowPopup(QString::fromLatin1(popup.container), QCursor::pos());
 }
 
 }  // namespace qv
