@@ -531,6 +531,7 @@ void frmData::InitializeDataViewVariables() {
     lstAvailable[static_cast<size_t>(k)]->Items().Clear();
     lstSelected[static_cast<size_t>(k)]->Items().Clear();
     listIds_[static_cast<size_t>(k)].clear();
+    excludedBy_[static_cast<size_t>(k)].clear();
   }
   bSourcesOutOfDate = bUnitsOutOfDate = bSubpopsOutOfDate = bStatsOutOfDate = true;
   iCurrentDataOption = 0;

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <QHash>
+#include <QSet>
 #include <QVariantList>
 
 #include <array>
@@ -217,8 +218,6 @@ class frmData : public QWidget, public IStepWindow {
   void ShowCellInStatusBar(int row, int col);
   void SetStatus(const QString& text);
   void ShowListPopup(int list, bool available);
-  // A move on list page `page` (0 to 2) changed what the other pages' selected lists show.
-  void OtherListsOutOfDate(int page);
   // The fourth column of the sources lists in the default font, the others in the window's.
   void SetListCustomDraw();
   // The status-bar text of item `item` of a list of pair `k` (nothing for no item).
@@ -257,6 +256,9 @@ class frmData : public QWidget, public IStepWindow {
   bool bRequeryData = false;
   // The two identifiers of each item of the source, unit and subgroup lists, by key.
   std::array<QHash<QString, std::pair<QVariant, QVariant>>, 3> listIds_;
+  // The rows of _SelIUSNId that each of those pages excluded and has not included again; an
+  // inclusion on one page leaves hidden the rows another page lists.
+  std::array<QSet<qint64>, 3> excludedBy_;
 };
 
 }  // namespace qv
