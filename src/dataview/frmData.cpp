@@ -344,9 +344,11 @@ void frmData::Form_Load() {
     const QIcon ind(PicturePath(a.sIndAvlIcon)), unit(PicturePath(a.sUnitAvlIcon)),
         subpop(PicturePath(a.sSubpopAvlIcon)), src(PicturePath(a.sSrcAvlIcon)), rec(PicturePath(a.sSrcRecAvlIcon));
     const QList<QList<QIcon>> icons{{ind, unit, subpop, src, rec}, {ind, unit}, {ind, subpop}};
+    // The headings show the direction of the column the list is sorted by.
+    const QList<QIcon> headings{QIcon(PicturePath(a.sViewSortAscIcon)), QIcon(PicturePath(a.sViewSortDesIcon))};
     for (int k = 0; k < 3; ++k) {
-      lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], {});
-      lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], {});
+      lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
+      lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
     }
   }
   for (int side = 0; side < 2; ++side) {

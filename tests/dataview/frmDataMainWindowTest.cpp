@@ -700,6 +700,62 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // The headings of the Sources, Units and Subgroups lists show the direction of the column the
+  // list is sorted by: the first column ascending once filled; a click on a heading sorts by
+  // it, ascending first, then descending, and the other headings show no picture.
+  void theListHeadingsShowTheSortDirection() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    const QString graphics = app_->appDir() + "/Graphics/";
+    const QImage ascending = QIcon(graphics + App().sViewSortAscIcon).pixmap(16).toImage();
+    const QImage descending = QIcon(graphics + App().sViewSortDesIcon).pixmap(16).toImage();
+    QVERIFY(!ascending.isNull() && !descending.isNull() && ascending != descending);
+    // Each heading's picture: "asc", "des", "" for none, "?" for another.
+    auto pictures = [&](ui::KeyedListView* l) {
+      QStringList shown;
+      for (int c = 0; c < l->model()->columnCount(); ++c) {
+        const QIcon icon = qvariant_cast<QIcon>(l->model()->headerData(c, Qt::Horizontal, Qt::DecorationRole));
+        const QImage image = icon.isNull() ? QImage() : icon.pixmap(16).toImage();
+        shown << (image.isNull() ? "" : image == ascending ? "asc" : image == descending ? "des" : "?");
+      }
+      return shown.join(',');
+    };
+    auto names = [](ui::KeyedListView* l, int column) {
+      QStringList shown;
+      for (int i = 1; i <= l->Items().Count(); ++i) shown << l->Items().Text(i, column);
+      return shown;
+    };
+    for (int page : {2, 3, 4}) {
+      QTest::mouseClick(data->lblDataOptions[size_t(page)], Qt::LeftButton);
+      for (ui::KeyedListView* l : {data->lstAvailable[size_t(page - 2)], data->lstSelected[size_t(page - 2)]}) {
+        const QString blank = QString(",").repeated(l->model()->columnCount() - 1);
+        QCOMPARE(pictures(l), "asc" + blank);
+        auto click = [l](int section) {
+          QHeaderView* h = l->header();
+          QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                            QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+        };
+        click(0);
+        QCOMPARE(pictures(l), "des" + blank);
+        QStringList byName = names(l, 0);
+        std::sort(byName.begin(), byName.end(), [](const QString& a, const QString& b) {
+          return QString::compare(a, b, Qt::CaseInsensitive) > 0;
+        });
+        QCOMPARE(names(l, 0), byName);
+        click(1);
+        QCOMPARE(pictures(l), ",asc" + blank.mid(1));
+        click(1);
+        QCOMPARE(pictures(l), ",des" + blank.mid(1));
+      }
+    }
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-list-headings.png"));
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
   // A right click on the Sort page's selected list opens the sort menu, whose array has an
   // empty slot (8): its eight first entries follow the list (on while it has a field, off when
   // it is empty), the slot stays empty, and once the menu closes every entry is as it was.
