@@ -835,6 +835,43 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // Under the most-recent filter a favourite keeps the rows the view shows: the latest period
+  // of each series in each area, as sqlite3 finds them in the sample database, and no other.
+  void theFavouriteKeepsOnlyTheMostRecentRowsTheViewShows() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    QTest::mouseClick(data->chkFilters, Qt::LeftButton);
+    QVERIFY(data->chkFilters->isChecked());
+    const QStringList expected = FileRows(
+        app_->sampleDatabase(),
+        "SELECT D.TimePeriodNId || ':' || D.AreaNId || ':' || D.IUSNId || ':' || D.SourceNId FROM Data D JOIN "
+        "Area_en A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.IUSNId IN "
+        "(29, 33) AND A.AreaID LIKE '002%' AND T.TimePeriod = (SELECT max(T2.TimePeriod) FROM Data D2 JOIN TimePeriod "
+        "T2 ON T2.TimePeriodNId = D2.TimePeriodNId WHERE D2.IUSNId = D.IUSNId AND D2.AreaNId = D.AreaNId) ORDER BY 1");
+    QVERIFY(expected.size() > 1 && expected.size() < 26);
+    QCOMPARE(data->DataGrid->Grid().MaxRows(), expected.size());
+
+    r.QueueAction("frmFavourites", [](QWidget* dialog) {
+      auto* f = qobject_cast<frmFavourites*>(dialog);
+      f->txtFavoriteAddress->setText("Latest values");
+      f->cmdOK->click();
+      return QVariant(1);
+    });
+    w->mnumnu_Favoritesmnu_AddFavorites->trigger();
+    const QString favourite = App().sCachePath + "/Favorites/Latest values.mdb";
+    QVERIFY2(QFile::exists(favourite), qPrintable(favourite));
+    QProcess sqlite;
+    sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
+                                        "SourceNId FROM Data ORDER BY 1"});
+    QVERIFY(sqlite.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), expected);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmFavourites"});
+    ExitMainWindow(w, r);
+  }
+
   // A statement's long work holds the window's timers while it gives the window its turns; the
   // status bar's clock is brought up to date at each turn all the same, so it never stands
   // still. The clock is made stale at the work's first turn, inside the statement, and read
