@@ -15,6 +15,7 @@
 // series, their popups), frmData_Launch.cpp (calculation and presentation choices, exports).
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 #include <QHash>
@@ -210,6 +211,11 @@ class frmData : public QWidget, public IStepWindow {
   // The grid's rows `rows` of the result (from 0, ascending): their texts, global colours and
   // footnote marks.
   ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts);
+  // The data grid's font for `column`, and the room a cell of it needs for `text`.
+  QFont ColumnFont(int column) const;
+  int CellRoom(const QFont& font, const QString& text) const;
+  // Widens the value column, once the grid has painted, to the widest value of `read`.
+  void FitValueColumn(const ui::DataGridModel::SourceRows& read);
   void DataGrid_KeyDown(int& keyCode, int shift);
   void DataGrid_MouseDown(int button);
   void DataGrid_Click(int col, int row);
@@ -252,6 +258,8 @@ class frmData : public QWidget, public IStepWindow {
   int removedSinceQuery_ = 0;
   // Room the longest area code of the current selection's data needs (pixels); 0 before a query.
   int areaCodeRoom_ = 0;
+  // Room the widest value read from the current result needs (pixels); 0 before its first rows.
+  int valueRoom_ = 0;
   QString sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;
   bool bRequeryData = false;
   // The two identifiers of each item of the source, unit and subgroup lists, by key.

@@ -30,6 +30,7 @@
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
+#include "core/Preferences.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
@@ -753,6 +754,55 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     }
     QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-list-headings.png"));
     QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // Values with many digits are shown whole in the Value column, in English and in French
+  // (where the values keep the settings' default font): the column grows to the widest value
+  // read. The sample's two series get values of fifteen digits in this run's copy.
+  void theValueColumnShowsLongValuesWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void theValueColumnShowsLongValuesWhole() {
+    QFETCH(QString, language);
+    {
+      auto cn = sql::Connection::Open(app_->sampleDatabase(), sql::Connection::Mode::ReadWrite);
+      QVERIFY(cn && cn->Execute("UPDATE Data SET Datavalue = Datavalue * 1.0000013 + 0.7074425136 WHERE IUSNId IN (29, 33)"));
+    }
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    // The language and the number format as the preferences save them, for the next start.
+    App().sLanguageCode = language;
+    App().iSysNumFormat = 1;
+    QVERIFY(WritePrefINIFile().ok());
+    ExitMainWindow(w, r);
+    w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    QCOMPARE(App().sLanguageCode, language);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    // The window as the user sees it: painted, and the work the painting left done.
+    w->grab();
+    QCoreApplication::processEvents();
+    QFont font = grid->font();
+    if (!g.ColFont(dataview::colDatavalue).name.isEmpty()) font.setFamily(g.ColFont(dataview::colDatavalue).name);
+    if (g.ColFont(dataview::colDatavalue).size > 0) font.setPointSizeF(g.ColFont(dataview::colDatavalue).size);
+    const QFontMetrics metrics(font);
+    int longest = 0;
+    for (int row = 1; row <= g.MaxRows(); ++row) {
+      const QString value = g.Text(dataview::colDatavalue, row);
+      QVERIFY2(value.size() >= 12, qPrintable(value));
+      longest = std::max(longest, metrics.horizontalAdvance(value));
+    }
+    // Room for the widest value and the cell's margins on both sides.
+    QVERIFY2(grid->columnWidth(dataview::colDatavalue - 1) >= longest + 6,
+             qPrintable(QString("%1 px for %2 px of text").arg(grid->columnWidth(dataview::colDatavalue - 1)).arg(longest)));
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-long-values-" +
+                           language.right(3).left(2) + ".png"));
     ExitMainWindow(w, r);
   }
 
