@@ -192,6 +192,26 @@ QStringList EntryStates(frmMain& w, const QString& menu) {
   return states;
 }
 
+// Makes the favourite `name` through Favorites > Add to Favorites, its window filled as a user
+// fills it; the rows of its Data as sqlite3 reads them from the file, "period:area:ius:source",
+// in order (none when no file was written).
+QStringList AddFavourite(frmMain& w, responder::ScopedResponder& r, const QString& name) {
+  r.QueueAction("frmFavourites", [name](QWidget* dialog) {
+    auto* f = qobject_cast<frmFavourites*>(dialog);
+    f->txtFavoriteAddress->setText(name);
+    f->cmdOK->click();
+    return QVariant(1);
+  });
+  w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+  const QString favourite = App().sCachePath + "/Favorites/" + name + ".mdb";
+  if (!QFile::exists(favourite)) return {};
+  QProcess sqlite;
+  sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
+                                      "SourceNId FROM Data ORDER BY 1"});
+  if (!sqlite.waitForFinished(30000)) return {};
+  return QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 QStringList GridLines(const ui::DataGridModel& g) {
   QStringList shown;
   for (int row = 1; row <= g.MaxRows(); ++row) {
@@ -865,21 +885,8 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QTest::keyClick(data->DataGrid, Qt::Key_Delete);
     QCOMPARE(g.MaxRows(), 24);
 
-    r.QueueAction("frmFavourites", [](QWidget* dialog) {
-      auto* f = qobject_cast<frmFavourites*>(dialog);
-      f->txtFavoriteAddress->setText("Two series");
-      f->cmdOK->click();
-      return QVariant(1);
-    });
-    w->mnumnu_Favoritesmnu_AddFavorites->trigger();
-    const QString favourite = App().sCachePath + "/Favorites/Two series.mdb";
-    QVERIFY2(QFile::exists(favourite), qPrintable(favourite));
     // What sqlite3 reads from the favourite: the 24 rows left, none of the two removed.
-    QProcess sqlite;
-    sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
-                                        "SourceNId FROM Data"});
-    QVERIFY(sqlite.waitForFinished(30000));
-    const QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList rows = AddFavourite(*w, r, "Two series");
     QCOMPARE(rows.size(), 24);
     for (const QString& row : removed) QVERIFY2(!rows.contains(row), qPrintable(row));
     ExitMainWindow(w, r);
@@ -904,20 +911,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(expected.size() > 1 && expected.size() < 26);
     QCOMPARE(data->DataGrid->Grid().MaxRows(), expected.size());
 
-    r.QueueAction("frmFavourites", [](QWidget* dialog) {
-      auto* f = qobject_cast<frmFavourites*>(dialog);
-      f->txtFavoriteAddress->setText("Latest values");
-      f->cmdOK->click();
-      return QVariant(1);
-    });
-    w->mnumnu_Favoritesmnu_AddFavorites->trigger();
-    const QString favourite = App().sCachePath + "/Favorites/Latest values.mdb";
-    QVERIFY2(QFile::exists(favourite), qPrintable(favourite));
-    QProcess sqlite;
-    sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
-                                        "SourceNId FROM Data ORDER BY 1"});
-    QVERIFY(sqlite.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), expected);
+    QCOMPARE(AddFavourite(*w, r, "Latest values"), expected);
     QCOMPARE(r.ShownKeys(), QStringList{"frmFavourites"});
     ExitMainWindow(w, r);
   }
