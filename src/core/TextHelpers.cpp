@@ -24,10 +24,12 @@ bool IsValidFileName(const QString& name) {
 }
 
 QString ToProperCase(const QString& text) {
-  const int n = qMin(int(TrimBlanks(text).size()), 32767);
+  // The text up to its last character that is not a blank, whatever blanks lead it.
+  qsizetype n = text.size();
+  while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
   QString result;
   result.reserve(n);
-  for (int i = 0; i < n; ++i) {
+  for (qsizetype i = 0; i < n; ++i) {
     const QChar c = text.at(i);
     result += (i == 0 || text.at(i - 1) == QLatin1Char(' ')) ? c.toUpper() : c.toLower();
   }

@@ -12,9 +12,8 @@ QString ReplaceInvalidFileChars(const QString& text);
 // True when the name holds none of those characters (an empty name too).
 bool IsValidFileName(const QString& name);
 
-// Upper-cases the first character and each one after a space, lower-cases the rest. The result
-// is as long as the text without its blanks at both ends, taken from the text as given, so a
-// text without leading blanks loses its trailing ones.
+// Upper-cases the first character and each one after a space, lower-cases the rest. Trailing
+// blanks are dropped; leading blanks and every other character are kept.
 QString ToProperCase(const QString& text);
 
 // Cancels (sets to 0) a key code that is neither backspace (8) nor a digit (48 to 57).

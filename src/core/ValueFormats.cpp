@@ -36,11 +36,10 @@ QString GetNumberFormat(const QVariant& value, bool sysNumFormat, const QLocale&
   const std::optional<double> parsed = sql::vb::ParseNumber(s);
   if (!parsed || !std::isfinite(*parsed)) return s;
   const double number = *parsed;
-  const double whole = std::trunc(number);
-  const QString w = (number < 0 ? QStringLiteral("-") : QString()) + QString::number(std::fabs(whole), 'f', 0);
-  int decimals = 0;
-  if (w.size() != s.size()) decimals = int(s.size() - w.size() - 1);
-  if (decimals < 0) decimals = 0;
+  // The decimals are the characters after the point, counted from the point itself: a text
+  // such as ".96" (the database's '#.00' below one) has no digit before it.
+  const qsizetype point = s.indexOf(QLatin1Char('.'));
+  const int decimals = point < 0 ? 0 : int(s.size() - point - 1);
   QLocale grouped = locale;
   grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
   return grouped.toString(number, 'f', decimals);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -344,9 +347,11 @@ void frmData::Form_Load() {
     const QIcon ind(PicturePath(a.sIndAvlIcon)), unit(PicturePath(a.sUnitAvlIcon)),
         subpop(PicturePath(a.sSubpopAvlIcon)), src(PicturePath(a.sSrcAvlIcon)), rec(PicturePath(a.sSrcRecAvlIcon));
     const QList<QList<QIcon>> icons{{ind, unit, subpop, src, rec}, {ind, unit}, {ind, subpop}};
+    // The headings show the direction of the column the list is sorted by.
+    const QList<QIcon> headings{QIcon(PicturePath(a.sViewSortAscIcon)), QIcon(PicturePath(a.sViewSortDesIcon))};
     for (int k = 0; k < 3; ++k) {
-      lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], {});
-      lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], {});
+      lstAvailable[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
+      lstSelected[static_cast<size_t>(k)]->Items().SetImageLists(icons[k], icons[k], headings);
     }
   }
   for (int side = 0; side < 2; ++side) {
@@ -509,7 +514,50 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   // it is asked for while the grid paints, so nothing else is painted from inside it.
   const dataview::LongWorkNotice longWork(*this, dataview::LongWorkNotice::Painting::None);
   const AppState& a = App();
-  return dataview::ReadGridRows(*rsNumberID, texts, rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
+  ui::DataGridModel::SourceRows read =
+      dataview::ReadGridRows(*rsNumberID, texts, rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
+  FitValueColumn(read);
+  return read;
+}
+
+QFont frmData::ColumnFont(int column) const {
+  QFont font = DataGrid->font();
+  const ui::CellFont cell = DataGrid->Grid().ColFont(column);
+  if (!cell.name.isEmpty()) font.setFamily(cell.name);
+  if (cell.size > 0) font.setPointSizeF(cell.size);
+  return font;
+}
+
+int frmData::CellRoom(const QFont& font, const QString& text) const {
+  const int margin = DataGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataGrid) + 1;
+  return QFontMetrics(font).horizontalAdvance(text) + 2 * margin + 4;
+}
+
+void frmData::FitValueColumn(const ui::DataGridModel::SourceRows& read) {
+  // A value's digits are not known before its row is read (and at a million rows they are not
+  // all read): the column grows to the widest value read so far, in the column's own font.
+  const int cell = dataview::colDatavalue - 1;
+  const QFontMetrics metrics(ColumnFont(dataview::colDatavalue));
+  int widest = 0;
+  for (const auto& row : read.packed) {
+    if (row.ends.size() <= cell) continue;
+    const quint32 start = row.ends[cell - 1];
+    widest = std::max(widest, metrics.horizontalAdvance(row.text.mid(start, row.ends[cell] - start)));
+  }
+  for (const QStringList& row : read.rows)
+    if (row.size() > cell) widest = std::max(widest, metrics.horizontalAdvance(row[cell]));
+  if (widest == 0) return;
+  const int room = CellRoom(ColumnFont(dataview::colDatavalue), QString()) + widest;
+  if (room <= valueRoom_) return;
+  valueRoom_ = room;
+  // Rows are read while the grid paints: the width changes once the painting is over.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (DataGrid->columnWidth(dataview::colDatavalue - 1) < valueRoom_)
+          DataGrid->setColumnWidth(dataview::colDatavalue - 1, valueRoom_);
+      },
+      Qt::QueuedConnection);
 }
 
 void frmData::InitializeDataViewVariables() {
@@ -531,6 +579,7 @@ void frmData::InitializeDataViewVariables() {
     lstAvailable[static_cast<size_t>(k)]->Items().Clear();
     lstSelected[static_cast<size_t>(k)]->Items().Clear();
     listIds_[static_cast<size_t>(k)].clear();
+    excludedBy_[static_cast<size_t>(k)].clear();
   }
   bSourcesOutOfDate = bUnitsOutOfDate = bSubpopsOutOfDate = bStatsOutOfDate = true;
   iCurrentDataOption = 0;
@@ -574,6 +623,7 @@ void frmData::ClearDataGrid() {
   g.ClearRange(-1, -1, -1, -1);
   g.SetMaxCols(dataview::kDataGridColumns);
   DataGrid->SetRowNumberRoom(0);
+  valueRoom_ = 0;
 }
 
 void frmData::ResetDataGrid() {
@@ -623,18 +673,15 @@ void frmData::SetDataGridCaptions() {
   }
   if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
     DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
+  if (DataGrid->columnWidth(dataview::colDatavalue - 1) < valueRoom_)
+    DataGrid->setColumnWidth(dataview::colDatavalue - 1, valueRoom_);
 }
 
 void frmData::FitAreaCodeColumn() {
   const QString code = cnQuorSel().Scalar(LongestAreaCodeQuery()).toString();
   if (code.isEmpty()) return;
   // Measured in the column's own font, with the room a cell leaves around its text.
-  QFont font = DataGrid->font();
-  const ui::CellFont cell = DataGrid->Grid().ColFont(dataview::colAreaID);
-  if (!cell.name.isEmpty()) font.setFamily(cell.name);
-  if (cell.size > 0) font.setPointSizeF(cell.size);
-  const int margin = DataGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DataGrid) + 1;
-  areaCodeRoom_ = QFontMetrics(font).horizontalAdvance(code) + 2 * margin + 4;
+  areaCodeRoom_ = CellRoom(ColumnFont(dataview::colAreaID), code);
   if (DataGrid->columnWidth(dataview::colAreaID - 1) < areaCodeRoom_)
     DataGrid->setColumnWidth(dataview::colAreaID - 1, areaCodeRoom_);
 }
@@ -789,11 +836,6 @@ void frmData::ShowThisDataOption(int index) {
   RestoreBackColorOfDataOptions();
   PicDataOptions[static_cast<size_t>(index)]->show();
   PicDataOptions[static_cast<size_t>(index)]->raise();
-  // A sort field has no information: the available-list popup offers it on the other pages.
-  if (IStepHost* host = StepHost()) {
-    const QList<QAction*> items = host->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
-    for (int i = 4; i <= 5 && i < items.size(); ++i) items[i]->setVisible(index != 5);
-  }
   switch (index) {
     case 0:
       chkFilters->show();

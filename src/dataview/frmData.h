@@ -15,9 +15,11 @@
 // series, their popups), frmData_Launch.cpp (calculation and presentation choices, exports).
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 #include <QHash>
+#include <QSet>
 #include <QVariantList>
 
 #include <array>
@@ -209,6 +211,11 @@ class frmData : public QWidget, public IStepWindow {
   // The grid's rows `rows` of the result (from 0, ascending): their texts, global colours and
   // footnote marks.
   ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts);
+  // The data grid's font for `column`, and the room a cell of it needs for `text`.
+  QFont ColumnFont(int column) const;
+  int CellRoom(const QFont& font, const QString& text) const;
+  // Widens the value column, once the grid has painted, to the widest value of `read`.
+  void FitValueColumn(const ui::DataGridModel::SourceRows& read);
   void DataGrid_KeyDown(int& keyCode, int shift);
   void DataGrid_MouseDown(int button);
   void DataGrid_Click(int col, int row);
@@ -217,8 +224,6 @@ class frmData : public QWidget, public IStepWindow {
   void ShowCellInStatusBar(int row, int col);
   void SetStatus(const QString& text);
   void ShowListPopup(int list, bool available);
-  // A move on list page `page` (0 to 2) changed what the other pages' selected lists show.
-  void OtherListsOutOfDate(int page);
   // The fourth column of the sources lists in the default font, the others in the window's.
   void SetListCustomDraw();
   // The status-bar text of item `item` of a list of pair `k` (nothing for no item).
@@ -253,10 +258,15 @@ class frmData : public QWidget, public IStepWindow {
   int removedSinceQuery_ = 0;
   // Room the longest area code of the current selection's data needs (pixels); 0 before a query.
   int areaCodeRoom_ = 0;
+  // Room the widest value read from the current result needs (pixels); 0 before its first rows.
+  int valueRoom_ = 0;
   QString sSortClause = QStringLiteral(" ORDER BY ") + kStartingOrder;
   bool bRequeryData = false;
   // The two identifiers of each item of the source, unit and subgroup lists, by key.
   std::array<QHash<QString, std::pair<QVariant, QVariant>>, 3> listIds_;
+  // The rows of _SelIUSNId that each of those pages excluded and has not included again; an
+  // inclusion on one page leaves hidden the rows another page lists.
+  std::array<QSet<qint64>, 3> excludedBy_;
 };
 
 }  // namespace qv

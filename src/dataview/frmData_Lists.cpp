@@ -2,15 +2,19 @@
 // excluding series through them, and the commands of their popup menus.
 //
 // Each list pair shows every combination of the selection that has data in the selected areas
-// and periods; the selected list holds those whose rows the grid shows, that is those with at
-// least one row of _SelIUSNId not flagged Deleted. Moving an item sets the Deleted flag of all
-// its rows: excluding hides every row of the item, including shows every row of it, whichever
-// page hid it before. The flags are the one record of what is shown, so after a move on one
-// page the other pages are filled again at their next showing and tell the same. The
-// identifiers of an item are kept beside it (listIds_), so identifiers holding "_" match their
-// rows; every identifier reaches SQL as a bound value. Neither direction re-queries the grid:
-// bRequeryData defers that to the next showing of the View page.
+// and periods; a pair is filled once after each reset of the view, when every row is included,
+// with every item in both lists. From then on the selected list of a page holds what that page
+// has not excluded. Excluding an item flags all its rows Deleted and lists them as excluded by
+// the page; including it takes its rows off the page's own list and shows again those that no
+// other page lists, so a row stays hidden while any page still excludes it ("Clear All" flags
+// every row without listing any). The identifiers of an item are kept beside it (listIds_), so
+// identifiers holding "_" match their rows; every identifier and row list reaches SQL as a bound
+// value. Neither direction re-queries the grid: bRequeryData defers that to the next showing of
+// the View page.
+#include <QAction>
 #include <QCursor>
+#include <QSet>
+#include <QStringList>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
@@ -19,18 +23,20 @@
 #include "core/SelectionData.h"
 #include "core/State.h"
 #include "dataview/frmData.h"
+#include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
 namespace {
 
 // The statement of each list kind: every combination with a data row in the selected areas and
-// periods, whatever its Deleted flag; Shown is 1 when a row of it is not flagged Deleted.
+// periods, whatever its Deleted flag.
 QString ListQuery(int k) {
   static const char* const kGroups[3] = {
       ("IUS.IUSNId, IUS.IndicatorGId, IUS.[Indicator], IUS.Unit, IUS.Subpop, IUS.Source, IUS.SourceNId, "
@@ -39,10 +45,7 @@ QString ListQuery(int k) {
       "IUS.IndicatorGId, IUS.[Indicator], IUS.Subpop, IUS.SubpopGId",
   };
   const QString groups = QString::fromLatin1(kGroups[k]);
-  return SelectionDataQuery(groups + QStringLiteral(", Max(IUS.Deleted = 0) AS Shown"))
-      .KeepDeleted()
-      .GroupBy(groups)
-      .Sql();
+  return SelectionDataQuery(groups).KeepDeleted().GroupBy(groups).Sql();
 }
 
 // The rows of _SelIUSNId an item of page 0, 1 or 2 stands for.
@@ -53,6 +56,21 @@ const char* const kItemConditions[3] = {
 };
 
 bool IsGlobal(const QVariant& gid) { return gid.toString().startsWith(QLatin1Char('-')); }
+
+// Rows of _SelIUSNId as one bound value: a JSON array of their numbers.
+QString RowsValue(const QList<qint64>& rows) {
+  QStringList numbers;
+  numbers.reserve(rows.size());
+  for (qint64 row : rows) numbers << QString::number(row);
+  return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// Flags `rows` of _SelIUSNId Deleted (or not); false when the database refuses.
+bool SetDeleted(sql::Connection& cn, const QList<qint64>& rows, bool deleted) {
+  if (rows.isEmpty()) return true;
+  return cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = ? WHERE RowNId IN (SELECT value FROM json_each(?))"),
+                    {deleted ? 1 : 0, RowsValue(rows)});
+}
 
 }  // namespace
 
@@ -71,7 +89,6 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     ReportError(cnQuorSel().LastError().code, cnQuorSel().LastError().description, procedure, true);
     return;
   }
-  // A page filled again shows the flags as they are now.
   avl.Clear();
   sel.Clear();
   listIds_[ks].clear();
@@ -101,8 +118,7 @@ void frmData::LoadDataInto_SOURCES_UNIT_SUBPOPS(int listKind) {
     }
     indicatorGId = rs.Value(QStringLiteral("IndicatorGId")).toString();
     text = rs.Value(QStringLiteral("Indicator")).toString();
-    QList<ui::KeyedListModel*> lists{&avl};
-    if (rs.Value(QStringLiteral("Shown")).toInt() != 0) lists << &sel;
+    const QList<ui::KeyedListModel*> lists{&avl, &sel};
     bool refused = false;
     for (ui::KeyedListModel* list : lists) {
       const Error e = list->Add(key, text, 0, 1);
@@ -183,12 +199,22 @@ void frmData::AddIndicatorToSel(int index1) {
   const QString procedure = QStringLiteral("AddIndicatorToSel");
   sql::Connection& cn = cnQuorSel();
   const auto ids = listIds_[ks].value(key);
-  // Every row of the item shows again, whichever page hid it.
-  if (!cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 0 ") + QString::fromLatin1(kItemConditions[k]) +
-                      QStringLiteral(" AND Deleted <> 0"),
-                  {ids.first, ids.second}))
-    ReportError(cn.LastError().code, cn.LastError().description, procedure);
-  OtherListsOutOfDate(k);
+  // The item's hidden rows leave this page's list; those another page lists stay hidden.
+  sql::Recordset rs =
+      cn.Query(QStringLiteral("SELECT RowNId FROM _SelIUSNId") + QString::fromLatin1(kItemConditions[k]) +
+                   QStringLiteral(" AND Deleted <> 0"),
+               {ids.first, ids.second});
+  if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+  QList<qint64> shown;
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    const qint64 row = rs.Value(0).toLongLong();
+    excludedBy_[ks].remove(row);
+    bool elsewhere = false;
+    for (size_t other = 0; other < excludedBy_.size(); ++other)
+      if (other != ks && excludedBy_[other].contains(row)) elsewhere = true;
+    if (!elsewhere) shown << row;
+  }
+  if (!SetDeleted(cn, shown, false)) ReportError(cn.LastError().code, cn.LastError().description, procedure);
   bRequeryData = true;
 }
 
@@ -207,21 +233,19 @@ void frmData::RemoveIndicatorFromSel(bool highlightedOnly) {
   const QStringList keys = selView->HighlightedKeys();
   for (const QString& key : keys) {
     if (k < 3) {
+      // Every row of the item, whatever its flag, is listed as this page's and hidden.
       const auto ids = listIds_[ks].value(key);
-      if (!cn.Execute(QStringLiteral("UPDATE _SelIUSNId SET Deleted = 1 ") + QString::fromLatin1(kItemConditions[k]),
-                      {ids.first, ids.second}))
-        ReportError(cn.LastError().code, cn.LastError().description, procedure);
+      sql::Recordset rs = cn.Query(
+          QStringLiteral("SELECT RowNId FROM _SelIUSNId") + QString::fromLatin1(kItemConditions[k]), {ids.first, ids.second});
+      if (!rs.IsOpen()) ReportError(cn.LastError().code, cn.LastError().description, procedure);
+      QList<qint64> rows;
+      for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) rows << rs.Value(0).toLongLong();
+      for (qint64 row : rows) excludedBy_[ks].insert(row);
+      if (!SetDeleted(cn, rows, true)) ReportError(cn.LastError().code, cn.LastError().description, procedure);
     }
     selView->Items().Remove(key);
   }
-  if (k < 3) OtherListsOutOfDate(k);
   bRequeryData = true;
-}
-
-void frmData::OtherListsOutOfDate(int page) {
-  if (page != 0) bSourcesOutOfDate = true;
-  if (page != 1) bUnitsOutOfDate = true;
-  if (page != 2) bSubpopsOutOfDate = true;
 }
 
 // ---- Popups ----
@@ -306,46 +330,40 @@ void frmData::Lst_SEL_PopUpDataSortOptions(int index) {
 
 // The right-button release on a list: the main window's popup for that list, its commands
 // enabled only when the list has items, the information entry captioned for the kind of item.
+// The popups are shared with the other steps and wizards: whatever is changed here for the
+// showing is put back when the menu closes. An array may have empty slots (the sort menu's 8):
+// only entries that exist are touched.
 void frmData::ShowListPopup(int list, bool available) {
   IStepHost* host = StepHost();
   if (!host) return;
   const bool any = (available ? lstAvailable : lstSelected)[static_cast<size_t>(list)]->Items().Count() > 0;
-  QString container, entries;
-  int infoIndex = -1, last = -1;
-  QString infoKey = list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator");
-  if (available) {
-    container = list == 0 ? QStringLiteral("mnu_Data_Sources_Options") : QStringLiteral("mnu_popup_Ind_Avl");
-    entries =
-        list == 0 ? QStringLiteral("mnu_popup_Data_Sources_Avl_Options") : QStringLiteral("mnu_popup_ind_avl_Options");
-    infoIndex = list == 0 ? 6 : 5;
-    last = infoIndex;
-  } else if (list < 3) {
-    container = QStringLiteral("mnu_pop_ind_selected");
-    entries = QStringLiteral("mnu_popup_ind_sel_Options");
-    infoIndex = 9;
-  } else {
-    container = QStringLiteral("mnu_Data_Sort_Options");
-    entries = QStringLiteral("mnu_Data_Sort_PopupMenu_Sel_Options");
-  }
-  QList<QAction*> items = host->PopupEntries(entries);
-  QList<QAction*> hidden;
-  if (!available && list < 3)
-    for (int i = 4; i <= 7 && i < items.size(); ++i)
-      if (items[i]->isVisible()) {
-        items[i]->setVisible(false);
-        hidden << items[i];
-      }
-  QString oldCaption;
-  if (infoIndex >= 0 && infoIndex < items.size()) {
-    oldCaption = items[infoIndex]->text();
-    items[infoIndex]->setText(SetCaption(infoKey));
-  }
-  for (int i = 0; i < items.size(); ++i)
-    if (last < 0 || i <= last) items[i]->setEnabled(any);
-  host->ShowPopup(container, QCursor::pos());
-  for (QAction* a : items) a->setEnabled(true);
-  for (QAction* a : hidden) a->setVisible(true);
-  if (infoIndex >= 0 && infoIndex < items.size()) items[infoIndex]->setText(oldCaption);
+  struct Popup {
+    const char* container;
+    const char* entries;
+    QList<int> following;  // enabled only when the list has items
+    QList<int> hidden;     // not for the data view's items
+    int info;              // captioned for the kind of item; -1 none
+  };
+  // A sort field has no information: the available sort list's menu goes without it.
+  static const Popup kAvailableSources{
+      "mnu_Data_Sources_Options", "mnu_popup_Data_Sources_Avl_Options", {0, 1, 2, 3, 4, 5, 6}, {}, 6};
+  static const Popup kAvailable{"mnu_popup_Ind_Avl", "mnu_popup_ind_avl_Options", {0, 1, 2, 3, 4, 5}, {}, 5};
+  static const Popup kAvailableSort{"mnu_popup_Ind_Avl", "mnu_popup_ind_avl_Options", {0, 1, 2, 3}, {4, 5}, -1};
+  static const Popup kSelected{"mnu_pop_ind_selected", "mnu_popup_ind_sel_Options", {0, 1, 2, 3, 8, 9}, {4, 5, 6, 7}, 9};
+  static const Popup kSelectedSort{
+      "mnu_Data_Sort_Options", "mnu_Data_Sort_PopupMenu_Sel_Options", {0, 1, 2, 3, 4, 5, 6, 7}, {}, -1};
+  const Popup& popup = available ? (list == 0 ? kAvailableSources : list < 3 ? kAvailable : kAvailableSort)
+                                 : (list < 3 ? kSelected : kSelectedSort);
+  const QList<QAction*> items = host->PopupEntries(QString::fromLatin1(popup.entries));
+  const KeepPopupEntries kept(items);
+  auto entry = [&items](int i) -> QAction* { return i >= 0 && i < items.size() ? items[i] : nullptr; };
+  for (int i : popup.hidden)
+    if (QAction* a = entry(i)) a->setVisible(false);
+  for (int i : popup.following)
+    if (QAction* a = entry(i)) a->setEnabled(any);
+  if (QAction* a = entry(popup.info))
+    a->setText(SetCaption(list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator")));
+  host->ShowPopup(QString::fromLatin1(popup.container), QCursor::pos());
 }
 
 }  // namespace qv

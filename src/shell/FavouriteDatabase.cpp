@@ -62,9 +62,9 @@ bool IsValidFavoriteName(const QString& name) {
   return true;
 }
 
-QString FavouriteSelectionQuery(const QList<qint64>& removed, QVariantMap* bindings) {
+QString FavouriteSelectionQuery(const DataFilter& filter, QVariantMap* bindings) {
   SelectionDataQuery q(SelectionDataQuery::kFavouriteFields);
-  q.Filter(DataFilter{removed, {}});
+  q.Filter(filter);
   if (bindings) *bindings = q.Bindings();
   return q.Sql();
 }
@@ -82,7 +82,7 @@ Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& 
   if (fs::FileExists(request.path))
     return Error(kErrFileAlreadyExists, QStringLiteral("The file %1 already exists.").arg(request.path));
   QVariantMap bindings;
-  sql::Statement selected = working.Prepare(FavouriteSelectionQuery(request.removedRows, &bindings));
+  sql::Statement selected = working.Prepare(FavouriteSelectionQuery(request.filter, &bindings));
   if (!selected.IsValid()) return sql::StepFailure(working.LastError());
   for (auto b = bindings.cbegin(); b != bindings.cend(); ++b)
     if (!selected.Bind(b.key(), b.value())) return sql::StepFailure(working.LastError());

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "core/SelectionData.h"
 #include "platform/error/Error.h"
 
 namespace qv::sql {
@@ -37,7 +38,7 @@ using FlagUpkeep = std::function<bool(const QString& path)>;
 
 struct FavouriteRequest {
   QString path;         // the favourite's file; must not exist yet
-  QList<qint64> removedRows;  // the RowNIds the user removed from the data view
+  DataFilter filter;    // what the data view leaves out: its removed rows, its most-recent filter
   // Recomputes the flags by file name, over a connection of its own, once the favourite's own
   // connection is closed. Empty (the program's way): MarkFavouriteDataExists, through the
   // favourite's own connection.
@@ -57,8 +58,9 @@ bool MarkFavouriteDataExists(sql::Connection& favourite);
 Error CreateFavouriteDatabase(sql::Connection& working, const FavouriteRequest& request);
 
 // The rows a favourite keeps: the data rows of the selected indicator-unit-subgroup and source
-// pairs not marked deleted, for the selected areas and periods, less the `removed` rows (the
-// most-recent filter does not apply). `bindings` receives the values its named parameters take.
-QString FavouriteSelectionQuery(const QList<qint64>& removed, QVariantMap* bindings);
+// pairs not marked deleted, for the selected areas and periods, as the data view shows them under
+// `filter` (less its removed rows, only the rows its most-recent filter keeps while it is on).
+// `bindings` receives the values its named parameters take.
+QString FavouriteSelectionQuery(const DataFilter& filter, QVariantMap* bindings);
 
 }  // namespace qv

@@ -64,10 +64,11 @@ void WindowMenuTargets::ValidationReportXLS(const QString& databasePath) {
   window_.sbStatusBar->SetPanelText(1, QString());
 }
 void WindowMenuTargets::ShowAbout() { frmAbout::ShowModal(&window_); }
-// The rows the user removed from the data view stay out of the favourite too.
+// The favourite keeps the rows the data view shows: without the rows the user removed, and
+// only the latest ones while the most-recent filter is on.
 void WindowMenuTargets::ShowFavourites() {
   frmFavourites::Sources sources;
-  sources.removedRows = [] { return CurrentDataFilter().removedRows; };
+  sources.filter = [] { return CurrentDataFilter(); };
   frmFavourites::ShowModal(window_, std::move(sources));
 }
 namespace {

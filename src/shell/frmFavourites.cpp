@@ -151,7 +151,7 @@ void frmFavourites::cmdOk_Click() {
     const Hourglass wait;
     FavouriteRequest request;
     request.path = path;
-    if (sources_.removedRows) request.removedRows = sources_.removedRows();
+    if (sources_.filter) request.filter = sources_.filter();
     request.markDataExists = sources_.markDataExists;
     made = CreateFavouriteDatabase(sources_.working(), request);
   }

@@ -27,10 +27,10 @@ class frmFavourites : public QDialog {
 
  public:
   // What a favourite is made from. Unset members take the program's own: the working-database
-  // connection, no removed rows, and the DataExists upkeep through the favourite's own connection.
+  // connection, no filter (every row), and the DataExists upkeep through the favourite's own connection.
   struct Sources {
     std::function<sql::Connection&()> working;
-    std::function<QList<qint64>()> removedRows;  // the RowNIds the user removed from the data view
+    std::function<DataFilter()> filter;  // what the data view leaves out of the rows it shows
     FlagUpkeep markDataExists;
   };
 

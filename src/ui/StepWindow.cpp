@@ -54,9 +54,23 @@ QList<QAction*> PopupEntriesOf(const QString& menu) {
 }
 
 void SetPopupEntry(const QList<QAction*>& entries, int index, int visible, int enabled) {
-  if (index < 0 || index >= entries.size()) return;
+  if (index < 0 || index >= entries.size() || !entries[index]) return;
   if (visible >= 0) entries[index]->setVisible(visible != 0);
   if (enabled >= 0) entries[index]->setEnabled(enabled != 0);
+}
+
+KeepPopupEntries::KeepPopupEntries(const QList<QAction*>& entries) {
+  for (QAction* a : entries)
+    if (a) kept_.append({a, a->isVisible(), a->isEnabled(), a->text()});
+}
+
+KeepPopupEntries::~KeepPopupEntries() {
+  for (const Kept& k : kept_) {
+    if (!k.entry) continue;
+    k.entry->setText(k.text);
+    k.entry->setEnabled(k.enabled);
+    k.entry->setVisible(k.visible);
+  }
 }
 
 void ShowPopupCount(int count) { ShowMessage(QString::number(count), msg::kOK, msg::kInformation, QString(), false); }

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -121,9 +122,30 @@ IStepHost* StepHost();
 void SetStepHost(IStepHost* host);
 
 // The entries of a popup array through the main window (none without one), and one entry's
-// state: `visible` and `enabled` 1 on, 0 off, -1 left as it is; an index outside does nothing.
+// state: `visible` and `enabled` 1 on, 0 off, -1 left as it is; an index outside, or an empty
+// slot of the array, does nothing.
 QList<QAction*> PopupEntriesOf(const QString& menu);
 void SetPopupEntry(const QList<QAction*>& entries, int index, int visible, int enabled);
+
+// The popups are shared by every window that shows them: a window that prepares entries for its
+// own showing keeps them with this while it does, and they are put back as they were (shown,
+// enabled, caption) when it goes, so the next window finds them as the main window made them.
+// Empty slots of an array are skipped.
+class KeepPopupEntries {
+ public:
+  explicit KeepPopupEntries(const QList<QAction*>& entries);
+  ~KeepPopupEntries();
+  KeepPopupEntries(const KeepPopupEntries&) = delete;
+  KeepPopupEntries& operator=(const KeepPopupEntries&) = delete;
+
+ private:
+  struct Kept {
+    QPointer<QAction> entry;
+    bool visible = true, enabled = true;
+    QString text;
+  };
+  QList<Kept> kept_;
+};
 // The popups' count command: the number, shown as it is with the OK button.
 void ShowPopupCount(int count);
 

@@ -60,7 +60,7 @@ struct Reader {
   std::function<QStringList(const DataFilter&)> read;
   QString expectedFields;
   QString expectedTail;
-  bool takesMostRecent;  // the favourite keeps the removed rows out only
+  bool takesMostRecent;  // keeps only the rows the most-recent filter keeps, while it is on
 };
 
 QList<Reader> Readers() {
@@ -94,10 +94,10 @@ QList<Reader> Readers() {
       {"favourite",
        [](const DataFilter& f) {
          QVariantMap bindings;
-         const QString query = FavouriteSelectionQuery(f.removedRows, &bindings);
+         const QString query = FavouriteSelectionQuery(f, &bindings);
          return StatementRows(query, bindings);
        },
-       "D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue", "", false},
+       "D.TimePeriodNId, D.IUSNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue", "", true},
       {"map theme table _MapData",
        [](const DataFilter& f) {
          mapwizard::MapTheme theme;

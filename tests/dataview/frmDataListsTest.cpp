@@ -144,19 +144,23 @@ class frmDataListsTest : public qv::test::QtStateTest {
   }
 
   // Steps "page sign key", each followed by the pairs excluded afterwards; after the last step
-  // the View page shows exactly the included rows. Including an item shows every row of it,
-  // whichever page hid it; a list page whose selected list is empty cannot be left while the
-  // grid has rows (its label presses say so).
+  // the View page shows exactly the included rows. Each page keeps its exclusions apart: a row
+  // stays out while any page that excluded it has not included it again ("Clear All" lists no
+  // row, so any later inclusion brings back the rows it covers); a list page whose selected
+  // list is empty cannot be left while the grid has rows (its label presses say so).
   void includingAndExcludingAcrossPages_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("excluded");  // after each step, pairs joined by " "
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("including on one page brings back what another page hid")
+    QTest::newRow("a subgroup out stays out when its unit goes out and comes back")
+        << QStringList{"2 - IS_U5MR_FEMALE", "1 - IU_U5MR_RATE1000", "1 + IU_U5MR_RATE1000"}
+        << QStringList{"2:1 2:4", "1:1 1:4 2:1 2:4 3:1 3:4", "2:1 2:4"} << QStringList{"028"};
+    QTest::newRow("including on one page leaves out what another page excluded")
         << QStringList{"0 - IS_1_4", "2 - IS_U5MR_FEMALE", "0 + IS_2_1", "2 + IS_U5MR_FEMALE"}
-        << QStringList{"1:4", "1:4 2:1 2:4", "1:4 2:4", "1:4 2:4"} << QStringList{};
-    QTest::newRow("a subgroup out, one of its sources back")
-        << QStringList{"0 - IS_1_4", "2 - IS_U5MR_-TOTAL", "0 + IS_1_4"} << QStringList{"1:4", "1:1 1:4", "1:1"}
-        << QStringList{};
+        << QStringList{"1:4", "1:4 2:1 2:4", "1:4 2:1 2:4", "1:4"} << QStringList{};
+    QTest::newRow("a subgroup out, one of its sources back, then the subgroup")
+        << QStringList{"0 - IS_1_4", "2 - IS_U5MR_-TOTAL", "0 + IS_1_4", "2 + IS_U5MR_-TOTAL"}
+        << QStringList{"1:4", "1:1 1:4", "1:1 1:4", ""} << QStringList{};
     QTest::newRow("after clear all only the included item comes back")
         << QStringList{"0 clear", "0 + IS_2_4"} << QStringList{"1:1 1:4 2:1 2:4 3:1 3:4", "1:1 1:4 2:1 3:1 3:4"}
         << QStringList{"027"};
@@ -198,9 +202,10 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QCOMPARE(GridRowIds(v.w), IncludedRowIds());
   }
 
-  // What one page hides, the others show as no longer selected; what it brings back, they
-  // show again.
-  void anExclusionShowsOnTheOtherPages() {
+  // Each page's selected list shows what that page has not excluded: an exclusion on one page
+  // leaves the other pages' lists as they are, and an item a page included again stays in its
+  // list while another page keeps its rows out.
+  void eachPageListsItsOwnChoice() {
     Window v("IUS.IUSNId IN (1, 2, 3)");
     auto selected = [&v](int list) {
       QStringList keys = v.w.lstSelected[size_t(list)]->Items().Keys();
@@ -212,17 +217,17 @@ class frmDataListsTest : public qv::test::QtStateTest {
     ShowPage(v.w, 4);
     Move(v.w, 2, "IS_U5MR_FEMALE", false);
     ShowPage(v.w, 2);
-    QCOMPARE(selected(0), QString("IS_1_1 IS_1_4 IS_3_1 IS_3_4"));
+    QCOMPARE(selected(0), QString("IS_1_1 IS_1_4 IS_2_1 IS_2_4 IS_3_1 IS_3_4"));
     Move(v.w, 0, "IS_1_1", false);
     Move(v.w, 0, "IS_1_4", false);
     ShowPage(v.w, 4);
-    QCOMPARE(selected(2), QString("IS_U5MR_MALE"));
+    QCOMPARE(selected(2), QString("IS_U5MR_-TOTAL IS_U5MR_MALE"));
     ShowPage(v.w, 3);
     QCOMPARE(selected(1), QString("IU_U5MR_RATE1000"));
     ShowPage(v.w, 2);
-    Move(v.w, 0, "IS_2_4", true);
-    ShowPage(v.w, 4);
-    QCOMPARE(selected(2), QString("IS_U5MR_FEMALE IS_U5MR_MALE"));
+    Move(v.w, 0, "IS_1_1", true);
+    QCOMPARE(selected(0), QString("IS_1_1 IS_2_1 IS_2_4 IS_3_1 IS_3_4"));
+    QCOMPARE(ExcludedPairs().join(' '), QString("1:4 2:1 2:4"));
   }
 
   // An item already selected is not added again and runs nothing; the flag keeps its value.

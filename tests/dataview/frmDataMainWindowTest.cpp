@@ -4,14 +4,19 @@
 // written out here, and the statistics page with figures worked out by hand from those values.
 // The option pages as the user opens them: the lists' columns, the pages' pictures, the gallery.
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
+#include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,14 +26,17 @@
 
 #include "app/Wiring.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
+#include "core/Preferences.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
 #include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
+#include "maps/layers/LabelDialogs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
@@ -39,6 +47,7 @@
 #include "support/MainWindowStart.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
+#include "ui/Captions.h"
 #include "ui/DataGridView.h"
 #include "ui/KeyedListView.h"
 #include "ui/PanelStatusBar.h"
@@ -139,6 +148,68 @@ QStringList UnevenLiteracyRows(const QString& database, bool latestOnly) {
   }
   rows.sort();
   return rows;
+}
+
+// The popup a right click on `list`'s item `item` (from 1; 0 the empty room below the items)
+// opens, as it stands while open: each entry of `menu` that exists, "index:text:v|h e|d", and
+// whether the menu that opened is the container's. `chosen`, when not negative, is triggered
+// from the open menu. Empty when no menu opened.
+QStringList RightClickList(frmMain& w, ui::KeyedListView* list, int item, const QString& container,
+                           const QString& menu, int chosen = -1) {
+  QStringList states;
+  QTimer::singleShot(0, [&] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!open) return;
+    states << (open == w.PopupContainer(container)->menu() ? "container" : "another menu");
+    const MenuArray& entries = w.PopupArray(menu);
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i])
+        states << QString("%1:%2:%3%4")
+                      .arg(i)
+                      .arg(entries[i]->text())
+                      .arg(entries[i]->isVisible() ? "v" : "h")
+                      .arg(entries[i]->isEnabled() ? "e" : "d");
+    if (chosen >= 0) entries[size_t(chosen)]->trigger();
+    open->close();
+  });
+  const QPoint at = item > 0 ? list->visualRect(list->model()->index(item - 1, 0)).center()
+                             : QPoint(5, list->viewport()->height() - 5);
+  QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+  return states;
+}
+
+// Each existing entry of `menu` as it stands: "index:text:v|h e|d".
+QStringList EntryStates(frmMain& w, const QString& menu) {
+  QStringList states;
+  const MenuArray& entries = w.PopupArray(menu);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i])
+      states << QString("%1:%2:%3%4")
+                    .arg(i)
+                    .arg(entries[i]->text())
+                    .arg(entries[i]->isVisible() ? "v" : "h")
+                    .arg(entries[i]->isEnabled() ? "e" : "d");
+  return states;
+}
+
+// Makes the favourite `name` through Favorites > Add to Favorites, its window filled as a user
+// fills it; the rows of its Data as sqlite3 reads them from the file, "period:area:ius:source",
+// in order (none when no file was written).
+QStringList AddFavourite(frmMain& w, responder::ScopedResponder& r, const QString& name) {
+  r.QueueAction("frmFavourites", [name](QWidget* dialog) {
+    auto* f = qobject_cast<frmFavourites*>(dialog);
+    f->txtFavoriteAddress->setText(name);
+    f->cmdOK->click();
+    return QVariant(1);
+  });
+  w.mnumnu_Favoritesmnu_AddFavorites->trigger();
+  const QString favourite = App().sCachePath + "/Favorites/" + name + ".mdb";
+  if (!QFile::exists(favourite)) return {};
+  QProcess sqlite;
+  sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
+                                      "SourceNId FROM Data ORDER BY 1"});
+  if (!sqlite.waitForFinished(30000)) return {};
+  return QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
 QStringList GridLines(const ui::DataGridModel& g) {
@@ -533,6 +604,267 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
+  // Averages and deviations below one keep their two decimals on the Statistics page: HIV
+  // prevalence of 15-24 year-old women in two areas in 2000 and 2003 (0.75, 0.46, 0.89), with the
+  // system's number format on. The figures come from sqlite3 over the sample database itself.
+  void theStatisticsShowFiguresBelowOneWithTheirDecimals() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    App().iSysNumFormat = 1;
+    frmData* data = OpenDataStepInMainWindow(*w, "IUS.IUSNId = 30", "A.AreaID IN ('001001001002', '001001002')",
+                                             "T.TimePeriod IN ('2000', '2003')");
+    QVERIFY(data);
+    QProcess sqlite;
+    sqlite.start("sqlite3", {app_->sampleDatabase(),
+                             "SELECT count(*), printf('%.2f', avg(Datavalue)), printf('%.2f', sqrt((sum(Datavalue * "
+                             "Datavalue) - sum(Datavalue) * sum(Datavalue) / count(*)) / (count(*) - 1))) FROM Data D "
+                             "JOIN Area_en A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = "
+                             "D.TimePeriodNId WHERE D.IUSNId = 30 AND A.AreaID IN ('001001001002', '001001002') AND "
+                             "T.TimePeriod IN ('2000', '2003')"});
+    QVERIFY(sqlite.waitForFinished(30000));
+    QStringList figures = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed().split('|');
+    QCOMPARE(figures.size(), 3);
+    QCOMPARE(figures[0], QString("3"));
+    QVERIFY2(figures[1].toDouble() < 1 && figures[2].toDouble() < 1, qPrintable(figures.join(' ')));
+    for (QString& f : figures) f.replace('.', QLocale().decimalPoint());
+    QTest::mouseClick(data->lblDataOptions[1], Qt::LeftButton);
+    QCOMPARE(data->CurrentDataOption(), 1);
+    const ui::DataGridModel& s = data->DataStats->Grid();
+    // The indicator's, the unit's and the subgroup's rows alike.
+    QCOMPARE(s.MaxRows(), 3);
+    for (int row = 1; row <= 3; ++row) {
+      QCOMPARE(s.Text(5, row), figures[0]);
+      QCOMPARE(s.Text(8, row), figures[1]);
+      QCOMPARE(s.Text(9, row), figures[2]);
+    }
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The list popups are shared by the steps, the data view, the calculation wizard and the map's
+  // advanced label dialog. Right and left presses in the wizard's and the dialog's lists leave
+  // every entry as it was, so the data view's selected-list menu still offers its information
+  // entry ("Source Information", 9, after its bar, 8), and its commands reach the data view.
+  void theSharedListPopupsComeBackAsTheyWere() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    const QString avl = "mnu_popup_ind_avl_Options", sel = "mnu_popup_ind_sel_Options";
+    auto states = [&] { return EntryStates(*w, avl) + EntryStates(*w, sel); };
+    const QStringList before = states();
+    // A right press that opens a popup (closed at once), then a left click, at `at`.
+    auto presses = [](QWidget* viewport, QPoint at) {
+      bool opened = false;
+      QTimer::singleShot(0, [&opened] {
+        if (QWidget* open = QApplication::activePopupWidget()) {
+          opened = true;
+          open->close();
+        }
+      });
+      QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+      return opened;
+    };
+    {
+      QComboBox labelField;
+      labelField.addItems(maps::LabelFieldEntries(true, false));
+      labelField.setCurrentIndex(1);
+      bool show = true, customized = true, advanced = false;
+      std::vector<maps::AdvancedField> fields;
+      maps::MapWindowLink link;
+      link.ShowLayerLabels = &show;
+      link.LayersCustomized = &customized;
+      link.UseAdvancedLabels = &advanced;
+      link.cmbLabelField = &labelField;
+      link.lv1 = &fields;
+      maps::frmMAPAdvLbl dialog(link);
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      for (QListWidget* l : {dialog.LVAvailable, dialog.LVSelected}) {
+        QVERIFY2(l->count() > 0, qPrintable(l->objectName()));
+        QVERIFY2(presses(l->viewport(), l->visualItemRect(l->item(0)).center()), qPrintable(l->objectName()));
+        QCOMPARE(states(), before);
+      }
+    }
+    QStringList wizardPresses;  // per list of the wizard: whether a popup opened, the entries after
+    r.QueueAction("frmCalculates", [&](QWidget* dialog) {
+      auto* wizard = qobject_cast<calc::frmCalculates*>(dialog);
+      if (!wizard) return QVariant(0);
+      wizard->show();
+      for (ui::KeyedListView* l : {wizard->lstAvailable_Step1[0], wizard->lstSelected_Step1[0]})
+        wizardPresses << QString(presses(l->viewport(), QPoint(5, 5)) ? "opened " : "none ") +
+                             (states() == before ? "as before" : states().join(' '));
+      return QVariant(0);
+    });
+    QTest::mouseClick(data->lblDataOptions[6], Qt::LeftButton);
+    QCOMPARE(data->CurrentDataOption(), 6);
+    QTest::mouseDClick(data->lstCalculate->viewport(), Qt::LeftButton, {},
+                       data->lstCalculate->visualRect(data->lstCalculate->model()->index(0, 0)).center());
+    QCOMPARE(wizardPresses, (QStringList{"opened as before", "opened as before"}));
+    QCOMPARE(states(), before);
+
+    // The data view's Sources page: its selected list's menu with the information entry, and
+    // its Count reaching the data view.
+    QTest::mouseClick(data->lblDataOptions[2], Qt::LeftButton);
+    ui::KeyedListView* sources = data->lstSelected[0];
+    r.Queue("*", "OK");
+    const QStringList shown = RightClickList(*w, sources, 1, "mnu_pop_ind_selected", sel, 3);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first(), QString("container"));
+    QVERIFY2(shown.contains("8::ve"), qPrintable(shown.join(' ')));
+    QVERIFY2(shown.contains("9:" + SetCaption("mnu_DataView_Source") + ":ve"), qPrintable(shown.join(' ')));
+    QCOMPARE(r.ShownKeys().last(), QString::number(sources->Items().Count()));
+    QCOMPARE(states(), before);
+    ExitMainWindow(w, r);
+  }
+
+  // The headings of the Sources, Units and Subgroups lists show the direction of the column the
+  // list is sorted by: the first column ascending once filled; a click on a heading sorts by
+  // it, ascending first, then descending, and the other headings show no picture.
+  void theListHeadingsShowTheSortDirection() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    const QString graphics = app_->appDir() + "/Graphics/";
+    const QImage ascending = QIcon(graphics + App().sViewSortAscIcon).pixmap(16).toImage();
+    const QImage descending = QIcon(graphics + App().sViewSortDesIcon).pixmap(16).toImage();
+    QVERIFY(!ascending.isNull() && !descending.isNull() && ascending != descending);
+    // Each heading's picture: "asc", "des", "" for none, "?" for another.
+    auto pictures = [&](ui::KeyedListView* l) {
+      QStringList shown;
+      for (int c = 0; c < l->model()->columnCount(); ++c) {
+        const QIcon icon = qvariant_cast<QIcon>(l->model()->headerData(c, Qt::Horizontal, Qt::DecorationRole));
+        const QImage image = icon.isNull() ? QImage() : icon.pixmap(16).toImage();
+        shown << (image.isNull() ? "" : image == ascending ? "asc" : image == descending ? "des" : "?");
+      }
+      return shown.join(',');
+    };
+    auto names = [](ui::KeyedListView* l, int column) {
+      QStringList shown;
+      for (int i = 1; i <= l->Items().Count(); ++i) shown << l->Items().Text(i, column);
+      return shown;
+    };
+    for (int page : {2, 3, 4}) {
+      QTest::mouseClick(data->lblDataOptions[size_t(page)], Qt::LeftButton);
+      for (ui::KeyedListView* l : {data->lstAvailable[size_t(page - 2)], data->lstSelected[size_t(page - 2)]}) {
+        const QString blank = QString(",").repeated(l->model()->columnCount() - 1);
+        QCOMPARE(pictures(l), "asc" + blank);
+        auto click = [l](int section) {
+          QHeaderView* h = l->header();
+          QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                            QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+        };
+        click(0);
+        QCOMPARE(pictures(l), "des" + blank);
+        QStringList byName = names(l, 0);
+        std::sort(byName.begin(), byName.end(), [](const QString& a, const QString& b) {
+          return QString::compare(a, b, Qt::CaseInsensitive) > 0;
+        });
+        QCOMPARE(names(l, 0), byName);
+        click(1);
+        QCOMPARE(pictures(l), ",asc" + blank.mid(1));
+        click(1);
+        QCOMPARE(pictures(l), ",des" + blank.mid(1));
+      }
+    }
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-list-headings.png"));
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // Values with many digits are shown whole in the Value column, in English and in French
+  // (where the values keep the settings' default font): the column grows to the widest value
+  // read. The sample's two series get values of fifteen digits in this run's copy.
+  void theValueColumnShowsLongValuesWhole_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void theValueColumnShowsLongValuesWhole() {
+    QFETCH(QString, language);
+    {
+      auto cn = sql::Connection::Open(app_->sampleDatabase(), sql::Connection::Mode::ReadWrite);
+      QVERIFY(cn && cn->Execute("UPDATE Data SET Datavalue = Datavalue * 1.0000013 + 0.7074425136 WHERE IUSNId IN (29, 33)"));
+    }
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    // The language and the number format as the preferences save them, for the next start.
+    App().sLanguageCode = language;
+    App().iSysNumFormat = 1;
+    QVERIFY(WritePrefINIFile().ok());
+    ExitMainWindow(w, r);
+    w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    QCOMPARE(App().sLanguageCode, language);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    // The window as the user sees it: painted, and the work the painting left done.
+    w->grab();
+    QCoreApplication::processEvents();
+    QFont font = grid->font();
+    if (!g.ColFont(dataview::colDatavalue).name.isEmpty()) font.setFamily(g.ColFont(dataview::colDatavalue).name);
+    if (g.ColFont(dataview::colDatavalue).size > 0) font.setPointSizeF(g.ColFont(dataview::colDatavalue).size);
+    const QFontMetrics metrics(font);
+    int longest = 0;
+    for (int row = 1; row <= g.MaxRows(); ++row) {
+      const QString value = g.Text(dataview::colDatavalue, row);
+      QVERIFY2(value.size() >= 12, qPrintable(value));
+      longest = std::max(longest, metrics.horizontalAdvance(value));
+    }
+    // Room for the widest value and the cell's margins on both sides.
+    QVERIFY2(grid->columnWidth(dataview::colDatavalue - 1) >= longest + 6,
+             qPrintable(QString("%1 px for %2 px of text").arg(grid->columnWidth(dataview::colDatavalue - 1)).arg(longest)));
+    QVERIFY(w->grab().save(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/data-step-long-values-" +
+                           language.right(3).left(2) + ".png"));
+    ExitMainWindow(w, r);
+  }
+
+  // A right click on the Sort page's selected list opens the sort menu, whose array has an
+  // empty slot (8): its eight first entries follow the list (on while it has a field, off when
+  // it is empty), the slot stays empty, and once the menu closes every entry is as it was.
+  void theSortPagesSelectedListOpensItsMenu() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    QTest::mouseClick(data->lblDataOptions[5], Qt::LeftButton);
+    QCOMPARE(data->CurrentDataOption(), 5);
+    ui::KeyedListView* sel = data->lstSelected[3];
+    QCOMPARE(sel->Items().Count(), 1);
+    const QString container = "mnu_Data_Sort_Options", menu = "mnu_Data_Sort_PopupMenu_Sel_Options";
+    QVERIFY(!w->PopupArray(menu)[8]);
+    const QStringList before = EntryStates(*w, menu);
+    QCOMPARE(before.size(), 9);
+    auto expected = [&before](bool on) {
+      QStringList states{"container"};
+      for (const QString& s : before) {
+        const int index = s.section(':', 0, 0).toInt();
+        // A hidden entry (the bar 7) counts as disabled, whatever it was set to.
+        const bool shown = s.at(s.size() - 2) == 'v';
+        states << (index <= 7 && shown ? s.left(s.size() - 1) + (on ? "e" : "d") : s);
+      }
+      return states;
+    };
+    // With Area Id chosen: every command on; Clear All chosen from the open menu.
+    QCOMPARE(RightClickList(*w, sel, 1, container, menu, 3), expected(true));
+    QCOMPARE(sel->Items().Count(), 0);
+    QCOMPARE(EntryStates(*w, menu), before);
+    // On the empty list the menu opens with its commands off, and they are on again after.
+    QCOMPARE(RightClickList(*w, sel, 0, container, menu), expected(false));
+    QVERIFY(!w->PopupArray(menu)[8]);
+    QCOMPARE(EntryStates(*w, menu), before);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
   // Rows removed from the grid stay out of a favourite made afterwards.
   void removedRowsStayOutOfTheFavourite() {
     responder::ScopedResponder r;
@@ -553,23 +885,34 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QTest::keyClick(data->DataGrid, Qt::Key_Delete);
     QCOMPARE(g.MaxRows(), 24);
 
-    r.QueueAction("frmFavourites", [](QWidget* dialog) {
-      auto* f = qobject_cast<frmFavourites*>(dialog);
-      f->txtFavoriteAddress->setText("Two series");
-      f->cmdOK->click();
-      return QVariant(1);
-    });
-    w->mnumnu_Favoritesmnu_AddFavorites->trigger();
-    const QString favourite = App().sCachePath + "/Favorites/Two series.mdb";
-    QVERIFY2(QFile::exists(favourite), qPrintable(favourite));
     // What sqlite3 reads from the favourite: the 24 rows left, none of the two removed.
-    QProcess sqlite;
-    sqlite.start("sqlite3", {favourite, "SELECT TimePeriodNId || ':' || AreaNId || ':' || IUSNId || ':' || "
-                                        "SourceNId FROM Data"});
-    QVERIFY(sqlite.waitForFinished(30000));
-    const QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList rows = AddFavourite(*w, r, "Two series");
     QCOMPARE(rows.size(), 24);
     for (const QString& row : removed) QVERIFY2(!rows.contains(row), qPrintable(row));
+    ExitMainWindow(w, r);
+  }
+
+  // Under the most-recent filter a favourite keeps the rows the view shows: the latest period
+  // of each series in each area, as sqlite3 finds them in the sample database, and no other.
+  void theFavouriteKeepsOnlyTheMostRecentRowsTheViewShows() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    QTest::mouseClick(data->chkFilters, Qt::LeftButton);
+    QVERIFY(data->chkFilters->isChecked());
+    const QStringList expected = FileRows(
+        app_->sampleDatabase(),
+        "SELECT D.TimePeriodNId || ':' || D.AreaNId || ':' || D.IUSNId || ':' || D.SourceNId FROM Data D JOIN "
+        "Area_en A ON A.AreaNId = D.AreaNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE D.IUSNId IN "
+        "(29, 33) AND A.AreaID LIKE '002%' AND T.TimePeriod = (SELECT max(T2.TimePeriod) FROM Data D2 JOIN TimePeriod "
+        "T2 ON T2.TimePeriodNId = D2.TimePeriodNId WHERE D2.IUSNId = D.IUSNId AND D2.AreaNId = D.AreaNId) ORDER BY 1");
+    QVERIFY(expected.size() > 1 && expected.size() < 26);
+    QCOMPARE(data->DataGrid->Grid().MaxRows(), expected.size());
+
+    QCOMPARE(AddFavourite(*w, r, "Latest values"), expected);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmFavourites"});
     ExitMainWindow(w, r);
   }
 

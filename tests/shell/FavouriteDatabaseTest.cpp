@@ -53,7 +53,7 @@ QStringList TableCounts(const QString& database) {
 FavouriteRequest Request(const QString& name, const QList<qint64>& removed = {}) {
   FavouriteRequest r;
   r.path = FavoritePath(name);
-  r.removedRows = removed;
+  r.filter.removedRows = removed;
   r.markDataExists = [](const QString& path) { return MarkDataExists(path); };
   return r;
 }

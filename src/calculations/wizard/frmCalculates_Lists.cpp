@@ -356,24 +356,27 @@ void frmCalculates::lstSelected_KeyDown(int pair, int& keyCode, int shift) {
 
 // ---- Popups ----
 
+// The popups are shared with the steps and the data view: each is prepared for its showing
+// only and put back as it was when it closes.
 void frmCalculates::lstAvailable_MouseDown(int pair, int button) {
+  if (button != 2) return;
   const QList<QAction*> entries = Entries("mnu_popup_ind_avl_Options");
+  const KeepPopupEntries kept(entries);
   SetPopupEntry(entries, 4, 1, -1);
   SetPopupEntry(entries, 5, 1, 0);
-  if (button != 2) return;
   ShowListPopup(true, pair);
 }
 
 void frmCalculates::lstSelected_MouseDown(int pair, int button) {
+  if (button != 2) return;
   const QList<QAction*> entries = Entries("mnu_popup_ind_sel_Options");
+  const KeepPopupEntries kept(entries);
   SetPopupEntry(entries, 4, 1, -1);
   SetPopupEntry(entries, 5, 0, 1);
   for (int i : {6, 7, 8}) SetPopupEntry(entries, i, 0, -1);
   SetPopupEntry(entries, 9, 1, 0);
-  if (button != 2) return;
   EnableDisablePopupMenuOptions(lstSelected_Step1[pair]->Items().Count() > 0);
   ShowListPopup(false, pair);
-  EnableDisablePopupMenuOptions(true);
 }
 
 void frmCalculates::ShowListPopup(bool available, int pair) {

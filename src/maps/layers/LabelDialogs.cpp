@@ -301,19 +301,21 @@ frmMAPAdvLbl::~frmMAPAdvLbl() = default;
 bool frmMAPAdvLbl::eventFilter(QObject* watched, QEvent* event) {
   const bool available = watched == LVAvailable->viewport();
   if ((available || watched == LVSelected->viewport()) && event->type() == QEvent::MouseButtonPress) {
-    // Every press prepares the list's popup; the right button shows it.
+    // The right button shows the list's popup, prepared for it; the popups are shared with the
+    // steps, so they are put back as they were when it closes.
     auto* press = static_cast<QMouseEvent*>(event);
-    const QList<QAction*> avl = PopupEntriesOf(QStringLiteral("mnu_popup_ind_avl_Options"));
-    const QList<QAction*> sel = PopupEntriesOf(QStringLiteral("mnu_popup_ind_sel_Options"));
-    if (available) {
-      for (int i : {0, 1}) SetPopupEntry(avl, i, 1, -1);
-      for (int i = 2; i <= 5; ++i) SetPopupEntry(avl, i, -1, 0);
-    } else {
-      for (int i : {0, 1}) SetPopupEntry(sel, i, 1, -1);
-      for (int i : {2, 3}) SetPopupEntry(sel, i, -1, 0);
-      for (int i = 4; i <= 11; ++i) SetPopupEntry(sel, i, 0, -1);
-    }
     if (press->button() == Qt::RightButton && (available || LVSelected->count() > 0)) {
+      const QList<QAction*> avl = PopupEntriesOf(QStringLiteral("mnu_popup_ind_avl_Options"));
+      const QList<QAction*> sel = PopupEntriesOf(QStringLiteral("mnu_popup_ind_sel_Options"));
+      const KeepPopupEntries keptAvl(avl), keptSel(sel);
+      if (available) {
+        for (int i : {0, 1}) SetPopupEntry(avl, i, 1, -1);
+        for (int i = 2; i <= 5; ++i) SetPopupEntry(avl, i, -1, 0);
+      } else {
+        for (int i : {0, 1}) SetPopupEntry(sel, i, 1, -1);
+        for (int i : {2, 3}) SetPopupEntry(sel, i, -1, 0);
+        for (int i = 4; i <= 11; ++i) SetPopupEntry(sel, i, 0, -1);
+      }
       ShowPopup(available);
       return true;
     }
@@ -347,10 +349,14 @@ bool frmMAPAdvLbl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMAPAdvLbl::ShowPopup(bool available) {
+  // The chosen command reaches this dialog while the menu is open; afterwards the lists of the
+  // data view below take the commands of the same menus again.
+  const QString shownFor = App().sCurrentPresentation;
   App().sCurrentPresentation = QStringLiteral("MAP_ADV_LABEL");
   if (IStepHost* host = StepHost())
     host->ShowPopup(available ? QStringLiteral("mnu_popup_Ind_Avl") : QStringLiteral("mnu_pop_ind_selected"),
                     QCursor::pos());
+  App().sCurrentPresentation = shownFor;
 }
 
 void frmMAPAdvLbl::AddSelectedField(const QString& text, const QString& key) {

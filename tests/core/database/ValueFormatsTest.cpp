@@ -32,6 +32,9 @@ TEST(GetNumberFormat, KeepsTheValuesOwnDecimalsAndGroups) {
       {0.25, "0.25"},    {1000.125, "1,000.125"}, {QString("12.50"), "12.50"},  // a text keeps its trailing zero
       {-0.5, "-0.5"},    {-1234.75, "-1,234.75"}, {QString("abc"), "abc"},
       {QString(""), ""}, {QVariant(), ""},        {1e-05, "1E-05"},  // exponent form is shown as it stands
+      // Texts written by the database's '#.00' have no digit before the point below one.
+      {QString(".96"), "0.96"}, {QString("-.05"), "-0.05"}, {QString("1234.00"), "1,234.00"},
+      {QString(".00"), "0.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(GetNumberFormat(c.in, true, us), c.out) << c.in.toString().toStdString();
   EXPECT_EQ(GetNumberFormat(1000.125, false, us), "1000.125");

@@ -26,7 +26,9 @@ TEST(TextHelpers, ProperCase) {
       {"hELLO wORLD", "Hello World"},
       {"north-east", "North-east"},  // only a space starts a word
       {"abc  ", "Abc"},              // trailing blanks dropped
-      {"  ab", "  "},                // the length of the trimmed text, from the text as given
+      {"  ab", "  Ab"},              // leading blanks kept, and every character after them
+      {"  ab cD  ", "  Ab Cd"},
+      {"   ", ""},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ToProperCase(c.in), QString(c.out)) << c.in;
