@@ -27,6 +27,22 @@ double RoundTo(double value, int decimals) {
   return std::round(value * p) / p;
 }
 
+// The values as the classes see them: rounded to the bounds' decimals, ascending. A value the
+// bounds cannot tell from a bound belongs to that bound's class, so that what the panel counts
+// in a class and what the table colours with it are the same values.
+std::vector<double> RoundedValues(const std::vector<double>& sorted, int decimals) {
+  std::vector<double> out;
+  out.reserve(sorted.size());
+  for (double x : sorted) out.push_back(RoundTo(x, decimals));
+  return out;  // rounding keeps the order
+}
+
+qint64 CountBetween(const std::vector<double>& sorted, double from, double to) {
+  auto a = std::lower_bound(sorted.begin(), sorted.end(), from);
+  auto b = std::upper_bound(sorted.begin(), sorted.end(), to);
+  return b > a ? qint64(b - a) : qint64(0);
+}
+
 // One unit of the last decimal.
 double StepOf(int decimals) { return std::pow(10.0, -std::max(decimals, 0)); }
 
@@ -215,12 +231,9 @@ void ColorCoding::GetEqualCountIntervals(int index) {
 void ColorCoding::GetEqualSizeIntervals(int index) {
   if (index < 0 || index >= int(ColorRanges.size())) return;
   IndicatorColorRanges& r = ColorRanges[size_t(index)];
-  const std::vector<double>& values = Values(r.IndicatorGId);
-  r.Ranges = EqualSizeIntervals(r.MinValue, r.MaxValue, r.Decimals, style, [&values](double from, double to) {
-    auto a = std::lower_bound(values.begin(), values.end(), from);
-    auto b = std::upper_bound(values.begin(), values.end(), to);
-    return b > a ? qint64(b - a) : qint64(0);
-  });
+  const std::vector<double> values = RoundedValues(Values(r.IndicatorGId), r.Decimals);
+  r.Ranges = EqualSizeIntervals(r.MinValue, r.MaxValue, r.Decimals, style,
+                                [&values](double from, double to) { return CountBetween(values, from, to); });
 }
 
 qint64 ColorCoding::GetRangeCount(int index, const QString& fromText, const QString& toText) const {
@@ -228,10 +241,8 @@ qint64 ColorCoding::GetRangeCount(int index, const QString& fromText, const QStr
   const auto from = BoundNumber(fromText, style);
   const auto to = BoundNumber(toText, style);
   if (!from || !to) return 0;
-  const std::vector<double>& values = Values(ColorRanges[size_t(index)].IndicatorGId);
-  auto a = std::lower_bound(values.begin(), values.end(), *from);
-  auto b = std::upper_bound(values.begin(), values.end(), *to);
-  return b > a ? qint64(b - a) : 0;
+  const IndicatorColorRanges& r = ColorRanges[size_t(index)];
+  return CountBetween(RoundedValues(Values(r.IndicatorGId), r.Decimals), *from, *to);
 }
 
 const std::vector<double>& ColorCoding::Values(const QString& indicatorGId) const {
@@ -252,6 +263,7 @@ CellColorer::CellColorer(const ColorCoding& coding) {
     Record rec;
     rec.name = r.IndicatorName;
     rec.highIsGood = r.HighIsGood;
+    rec.decimals = r.Decimals;
     for (size_t k = 0; k < 3; ++k) {
       rec.from[k] = BoundNumber(r.Ranges[k].FromValue, coding.style);
       rec.to[k] = BoundNumber(r.Ranges[k].ToValue, coding.style);
@@ -260,9 +272,11 @@ CellColorer::CellColorer(const ColorCoding& coding) {
   }
 }
 
-int CellColorer::Color(const QString& indicatorName, bool indicatorKnown, double value) const {
+int CellColorer::Color(const QString& indicatorName, bool indicatorKnown, double raw) const {
   for (const Record& r : records_) {
     if (indicatorKnown && r.name.compare(indicatorName, Qt::CaseInsensitive) != 0) continue;
+    // Compared as the classes counted it.
+    const double value = RoundTo(raw, r.decimals);
     if (!r.from[0] || *r.from[0] > value) continue;
     auto within = [&](size_t k, bool checkFrom) {
       return (!checkFrom || (r.from[k] && *r.from[k] <= value)) && r.to[k] && value <= *r.to[k];

@@ -84,7 +84,8 @@ class ColorCoding {
   // Recomputes the record at `index` from its minimum, maximum and decimals.
   void GetEqualCountIntervals(int index);
   void GetEqualSizeIntervals(int index);
-  // Values of the record's indicator between the two bound texts, both included (unrounded).
+  // Values of the record's indicator between the two bound texts, both included, each rounded
+  // to the record's decimals first (as the table's cells are coloured).
   qint64 GetRangeCount(int index, const QString& fromText, const QString& toText) const;
   // The indicator's values, ascending (empty for an unknown identifier).
   const std::vector<double>& Values(const QString& indicatorGId) const;
@@ -92,7 +93,9 @@ class ColorCoding {
 
   // Palette index (35, 36, 37) of a value, or -1. `indicatorName` is the indicator the cell
   // belongs to, empty when the table does not tell (then every record may decide). The first
-  // record that qualifies and whose class 1 starts at or below the value decides.
+  // record that qualifies and whose class 1 starts at or below the value decides. The value is
+  // rounded to the record's decimals first, as the classes' counts take it, so every value a
+  // class counts gets its colour.
   int SetCellBGColor(const QString& indicatorName, bool indicatorKnown, double value) const;
 
  private:
@@ -110,6 +113,7 @@ class CellColorer {
   struct Record {
     QString name;
     int highIsGood = 0;
+    int decimals = 0;
     std::array<std::optional<double>, 3> from, to;
   };
   std::vector<Record> records_;

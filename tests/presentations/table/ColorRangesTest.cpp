@@ -157,7 +157,11 @@ TEST(ColorRanges, CellClasses) {
   b.IndicatorName = "Beta";
   b.HighIsGood = kHighIsGoodNo;
   b.Ranges = {ColorRange{"", "10", "20", 0}, ColorRange{"", "21", "30", 0}, ColorRange{"", "31", "40", 0}};
-  coding.ColorRanges = {a, b};
+  IndicatorColorRanges d = a;
+  d.IndicatorName = "Delta";
+  d.Decimals = 1;
+  d.Ranges = {ColorRange{"", "10.0", "20.0", 0}, ColorRange{"", "20.1", "30.0", 0}, ColorRange{"", "30.1", "40.0", 0}};
+  coding.ColorRanges = {a, b, d};
   struct Case {
     const char* indicator;
     bool known;
@@ -169,9 +173,18 @@ TEST(ColorRanges, CellClasses) {
       {"alpha", true, 3, 35},
       {"Alpha", true, 5, 36},
       {"Alpha", true, 9, 37},
-      {"Alpha", true, 3.5, -1},  // between two classes
-      {"Alpha", true, 9.5, -1},  // above class 3
-      {"Alpha", true, 0, -1},    // below class 1
+      // Values are classed as the counts take them, rounded to the bounds' decimals (none here):
+      // 3.4 is counted as 3 in class 1, 3.5 as 4 in class 2, 9.4 as 9 in class 3.
+      {"Alpha", true, 3.4, 35},
+      {"Alpha", true, 3.5, 36},
+      {"Alpha", true, 9.4, 37},
+      {"Alpha", true, 9.5, -1},  // counted as 10, above class 3
+      {"Alpha", true, 0.4, -1},  // counted as 0, below class 1
+      {"Alpha", true, 0.5, 35},
+      {"Alpha", true, 0, -1},
+      // Bounds of one decimal: 20.04 is counted as 20.0 in class 1.
+      {"Delta", true, 20.04, 35},
+      {"Delta", true, 20.06, 36},
       {"Beta", true, 10, 37},
       {"Beta", true, 25, 36},
       {"Beta", true, 40, 35},
@@ -194,6 +207,46 @@ TEST(ColorRanges, CellClasses) {
   EXPECT_EQ(r, 255);
   EXPECT_EQ(g, 128);
   EXPECT_EQ(bl, 7);
+}
+
+// Whatever the method and the decimals of the bounds, the cells coloured with a class are the
+// values the panel counts in it: values of two decimals classed with bounds of none or one.
+TEST(ColorRanges, EveryValueCountedInAClassGetsItsColour) {
+  const std::vector<double> values = {12.4,  18.62, 18.71, 33.49, 33.5,  41.08, 52.5,  52.51,
+                                      66.45, 66.55, 70.2,  79.38, 79.5,  88.94, 96.4,  99.45};
+  for (int breakType : {int(kEqualCount), int(kEqualSize)})
+    for (int decimals : {0, 1}) {
+      SCOPED_TRACE(std::to_string(breakType) + " with " + std::to_string(decimals) + " decimals");
+      ColorCoding coding;
+      coding.style = Plain();
+      IndicatorColorRanges r;
+      r.IndicatorGId = "LIT";
+      r.IndicatorName = "Literacy";
+      r.MinValue = values.front();
+      r.MaxValue = values.back();
+      r.Decimals = decimals;
+      coding.ColorRanges = {r};
+      coding.SetValues("LIT", values);
+      if (breakType == kEqualCount)
+        coding.GetEqualCountIntervals(0);
+      else
+        coding.GetEqualSizeIntervals(0);
+      const IndicatorColorRanges& got = coding.ColorRanges.front();
+      std::array<qint64, 3> coloured{};
+      for (double v : values) {
+        const int index = coding.SetCellBGColor("Literacy", true, v);
+        EXPECT_NE(index, -1) << v << " in " << Describe(got.Ranges);
+        if (index >= 35 && index <= 37) ++coloured[size_t(index - 35)];
+      }
+      qint64 counted = 0;
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(coloured[k], got.Ranges[k].Count) << "class " << k + 1 << ": " << Describe(got.Ranges);
+        EXPECT_EQ(coding.GetRangeCount(0, got.Ranges[k].FromValue, got.Ranges[k].ToValue), got.Ranges[k].Count)
+            << Describe(got.Ranges);
+        counted += got.Ranges[k].Count;
+      }
+      EXPECT_EQ(counted, qint64(values.size())) << Describe(got.Ranges);
+    }
 }
 
 // Add_Color over the sample selection: one record per indicator with its minimum, maximum and

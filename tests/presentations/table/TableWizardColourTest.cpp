@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 
 #include "app/Wiring.h"
@@ -67,6 +68,65 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     });
   }
 
+  // On the uneven database's literacy rates (values with decimals), classes of whole numbers:
+  // every value the panel counts in a class is filled with that class's colour in the table,
+  // and the counts add up to the values plain SQL finds.
+  void everyValueCountedInAClassGetsItsColour() {
+    const char* const literacy =
+        "IUS.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT')";
+    RunWizard(
+        [](frmTableWizard* t) {
+          t->CmdNext->click();
+          t->cmdAddColor->click();
+          auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+          QVERIFY(panel && panel->isVisible());
+          QCOMPARE(panel->cmbIndicator->count(), 1);
+          panel->txtDec->selectAll();
+          QTest::keyClicks(panel->txtDec, "0");
+          QTest::mouseClick(panel->cmdApply, Qt::LeftButton);
+          std::array<qint64, 3> counts{};
+          for (int k = 0; k < 3; ++k) counts[size_t(k)] = t->Coding().ColorRanges.front().Ranges[size_t(k)].Count;
+          QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+          QVERIFY(t->chkAddColor->isChecked());
+          const qint64 values = cnQuorSel()
+                                    .Scalar("SELECT Count(D.Datavalue) FROM Data D JOIN _SelIUSNId X ON X.IUSNId = "
+                                            "D.IUSNId AND X.SourceNId = D.SourceNId JOIN _SelArea A ON A.AreaNId = "
+                                            "D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId")
+                                    .toLongLong();
+          QVERIFY(values > 50);
+          QCOMPARE(counts[0] + counts[1] + counts[2], values);
+
+          t->CmdNext->click();
+          QCOMPARE(t->iWizardStep, 3);
+          const sheet::Workbook* wb = t->preview->GetWorkbook();
+          QVERIFY(wb);
+          QCOMPARE(wb->Colors().Get(35), qRgb(255, 204, 204));
+          QCOMPARE(wb->Colors().Get(37), qRgb(204, 255, 204));
+          const sheet::Sheet* s = wb->SheetAt(0);
+          // Value cells by their fill; the legend's three swatches are no value cells.
+          std::array<qint64, 3> filled{};
+          qint64 numbers = 0;
+          for (int row = 7; row <= s->LastUsedRow(); ++row)
+            for (int col = 1; col <= s->LastUsedColumn(); ++col) {
+              if (!s->GetValue(row, col).IsNumber()) continue;
+              ++numbers;
+              const sheet::Color fill = s->StyleAt(row, col).fill;
+              if (fill.IsAuto()) continue;
+              const QRgb rgb = wb->ResolveColor(fill, 0);
+              for (int k = 0; k < 3; ++k)
+                if (rgb == wb->Colors().Get(35 + k)) ++filled[size_t(k)];
+            }
+          QVERIFY2(numbers >= values, qPrintable(QString("%1 numbers in the table").arg(numbers)));
+          for (int k = 0; k < 3; ++k)
+            QVERIFY2(filled[size_t(k)] == counts[size_t(k)],
+                     qPrintable(QString("class %1: %2 cells filled, %3 counted")
+                                    .arg(k + 1)
+                                    .arg(filled[size_t(k)])
+                                    .arg(counts[size_t(k)])));
+        },
+        "Uneven.mdb", literacy);
+  }
+
   // In another language than English the panel's frame and buttons have their tips and its
   // number boxes the default font; Escape with the panel open is the panel's Cancel.
   void panelInAnotherLanguageAndEscape() {
@@ -106,14 +166,19 @@ class TableWizardColourTest : public qv::test::QtStateTest {
  private:
   // Opens the table wizard from the data view on the sample database's selection, runs `drive`
   // on it and cancels it.
-  void RunWizard(const std::function<void(frmTableWizard*)>& drive) {
-    test::DataViewFixture fx;
+  void RunWizard(const std::function<void(frmTableWizard*)>& drive, const QString& database = "Sample.mdb",
+                 const QString& series = "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1") {
+    test::DataViewFixture fx(QString(), database);
+    // Three table colours of the settings, apart.
+    App().vTableColor1 = QStringList{"255", "204", "204"};
+    App().vTableColor2 = QStringList{"255", "255", "153"};
+    App().vTableColor3 = QStringList{"204", "255", "204"};
     App().sTableTemplate = "Table Wizard";
     App().sAppDataFolder = "AppData";
     App().sTempPath = fx.fx.app.cacheRoot() + "/Quorvel 6.0/Temp";
     QVERIFY(fs::MakePath(App().sTempPath));
     QVERIFY(fx.ok());
-    QVERIFY(fx.Select("IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", "1 = 1", "1 = 1"));
+    QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
     App().bIUSSelectionChanged = true;
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
