@@ -60,8 +60,10 @@ ItemPicture CopyPres(const sheet::Workbook& wb, const QString& presentationType,
   if (presentationType == QLatin1String("G")) {
     if (const sheet::Chart* chart = ActiveChart(wb)) {
       const QSizeF points(chart->width > 0 ? chart->width : 360, chart->height > 0 ? chart->height : 216);
-      const QSize pixels((points * PictureScale(points)).toSize());
-      ItemPicture out{sheet::RenderChart(wb, *chart, pixels), points};
+      const double scale = PictureScale(points);
+      const QSize pixels((points * scale).toSize());
+      // Sharper, not smaller: the chart's texts keep their size on the slide.
+      ItemPicture out{sheet::RenderChart(wb, *chart, pixels, nullptr, scale * 72.0 / 96.0), points};
       if (!out.image.isNull()) return out;
     }
   } else if (presentationType == QLatin1String("M")) {

@@ -448,14 +448,68 @@ std::vector<std::vector<double>> PlottedValues(const Chart& c, int n) {
   return out;
 }
 
+// The number format of the values a chart plots, which its value axis shows as the spreadsheet
+// does when the axis takes its format from the source: that of the first series' first value
+// cell; General where there is none.
+QString ValuesFormat(const Workbook& wb, const Chart& c) {
+  for (const ChartSeries& s : c.series) {
+    const qsizetype bang = s.valuesRef.lastIndexOf(QLatin1Char('!'));
+    Range r;
+    if (bang < 0 || !RefRange(s.valuesRef, &r)) continue;
+    QString name = s.valuesRef.left(bang);
+    if (name.size() > 1 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
+      name = name.mid(1, name.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    if (const Sheet* sheet = wb.SheetByName(name)) return sheet->StyleAt(r.row1, r.col1).numberFormat;
+  }
+  return QStringLiteral("General");
+}
+
+// The fewest decimals (up to 10) that write `step` exactly.
+int StepDecimals(double step) {
+  step = std::fabs(step);
+  for (int d = 0; d < 10; ++d) {
+    const double scaled = step * std::pow(10.0, d);
+    if (std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled)) return d;
+  }
+  return 10;
+}
+
+// Labels a value axis at its ticks: each tick becomes the end of a category named by its value
+// in `format`, so the axis draws its grid line and label there.
+void LabelValueAxis(QCategoryAxis* axis, const QString& format) {
+  for (const QString& l : axis->categoriesLabels()) axis->remove(l);
+  const double lo = axis->min(), hi = axis->max();
+  const int ticks = std::max(2, axis->tickCount());
+  const double step = (hi - lo) / (ticks - 1);
+  const bool general = format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+  QString shown = format;
+  if (general) {
+    const int d = StepDecimals(step);
+    shown = QStringLiteral("#,##0") + (d > 0 ? QStringLiteral(".") + QString(d, QLatin1Char('0')) : QString());
+  }
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  // The first category ends at the lowest tick; it starts just below, so that it has a width.
+  axis->setStartValue(lo - std::max(std::fabs(step), 1e-300) * 1e-6);
+  for (int i = 0; i < ticks; ++i) {
+    double v = lo + step * i;
+    if (std::fabs(v) < std::fabs(step) * 1e-9) v = 0;  // no "-0"
+    QString text = FormatValue(Value::Num(v), shown);
+    // Labels of one text (a format that rounds the ticks) stay apart as categories.
+    while (axis->categoriesLabels().contains(text)) text += QChar(0x200B);
+    axis->append(text, v);
+  }
+}
+
 // The one value axis every series shares: from zero (or below it) to round numbers over all
-// plotted values.
-void SetValueRange(QValueAxis* axis, double lo, double hi) {
+// plotted values, labelled at its ticks in `format` (General: with thousands separators and the
+// decimals the ticks' step needs, as a spreadsheet shows a General axis).
+void SetValueRange(QCategoryAxis* axis, double lo, double hi, const QString& format) {
   lo = std::min(lo, 0.0);
   hi = std::max(hi, 0.0);
   if (!(hi > lo)) hi = lo + 1;
   axis->setRange(lo, hi);
   axis->applyNiceNumbers();
+  LabelValueAxis(axis, format);
 }
 
 // Runs of equal labels on an outer level: a label that changes on a level further out starts a
@@ -509,8 +563,10 @@ void DrawPlaced(QPainter& p, const PlacedText& t) {
   p.restore();
 }
 
-// Category labels on every level beside the plot area, in the room kept for them. Every label
-// is shown whole; where they cannot be, the layout says so and the chart is laid out larger.
+// Category labels on every level beside the plot area, in the room kept for them, at the
+// chart font's size whatever the chart's size: where there are more labels than room, only every
+// so many inner labels are shown (as a spreadsheet thins an axis) and a label longer than its
+// room ends in an ellipsis. `fits` tells whether every label stands whole.
 class CategoryLabels {
  public:
   CategoryLabels(const QList<QStringList>& labels, const QFont& font, const QString& title, bool horizontal,
@@ -533,6 +589,7 @@ class CategoryLabels {
         widest = std::max(widest, fm_.horizontalAdvance(r.text));
         if (!inner && !horizontal_) tallest = std::max(tallest, Wrapped(r.text, RunWidth(r, slot)).height());
       }
+      if (inner) widest_ = widest;
       if (horizontal_) {
         size_[size_t(level)] = widest + 6;
       } else if (inner && widest > slot - 2) {
@@ -542,21 +599,46 @@ class CategoryLabels {
         size_[size_t(level)] = tallest + 4;
       }
     }
-    double room = 4;
-    for (double s : size_) room += s;
-    if (!title_.isEmpty()) room += fm_.height() + 4;
-    if (room > limit) fits_ = false;
-    return std::min(room, limit);
+    const double titleRoom = title_.isEmpty() ? 0 : fm_.height() + 4;
+    const auto total = [&] {
+      double room = 4 + titleRoom;
+      for (double s : size_) room += s;
+      return room;
+    };
+    if (rotated_ && total() > limit) {
+      // Upright labels that the room would cut stay level instead, every so many of them.
+      rotated_ = false;
+      size_.back() = fm_.height() + 4;
+    }
+    if (total() > limit && levels_ > 0) {
+      fits_ = false;
+      // Outer levels keep one line each (beside bars: an equal share), the inner one takes what
+      // is left, at least a line.
+      const double line = fm_.height() + 4;
+      for (int level = 0; level + 1 < levels_; ++level) {
+        double& s = size_[size_t(level)];
+        s = horizontal_ ? std::min(s, std::max(line, (limit - 4 - titleRoom) / levels_)) : std::min(s, line);
+      }
+      double& inner = size_.back();
+      inner = std::max(line, inner - (total() - limit));
+    }
+    return std::min(total(), limit);
   }
 
-  // Places every label over `plot` for `count` positions; false when one of them cannot be
-  // shown whole or would overlap another.
+  // Places the labels over `plot` for `count` positions; false when one of them could not be
+  // shown whole.
   bool Place(const QRectF& plot, int count) {
     texts_.clear();
     lines_.clear();
     if (count <= 0) return true;
     bool fits = fits_;
     const double slot = (horizontal_ ? plot.height() : plot.width()) / count;
+    // Inner labels side by side need their line's height (turned, beside bars) in each slot:
+    // with less, only every `every`th of them is shown.
+    const bool across = horizontal_ || rotated_;
+    const double need = across ? fm_.height() + 1 : widest_ + 2;
+    const int every = std::max(1, int(std::ceil(need / std::max(slot, 1e-6))));
+    if (every > 1) fits = false;
     // Inner labels next to the axis, outer ones further out.
     double offset = 4;
     for (int level = levels_ - 1; level >= 0; --level) {
@@ -573,25 +655,41 @@ class CategoryLabels {
             lines_ << QLineF(QPointF(plot.left() + to, plot.bottom() + offset),
                              QPointF(plot.left() + to, plot.bottom() + offset + size));
         }
-        if (r.text.isEmpty()) continue;
-        const double width = fm_.horizontalAdvance(r.text);
+        if (r.text.isEmpty() || (inner && r.first % every != 0)) continue;
         PlacedText t{r.text, {}, 0, false, level};
+        double room = 0;  // the length the text may take on its line
         if (horizontal_) {
-          t.box = QRectF(plot.left() - offset - size, plot.bottom() - to, size - 2, to - from);
+          const double centre = plot.bottom() - (from + to) / 2;
+          const double high = std::max(to - from, fm_.height());
+          t.box = QRectF(plot.left() - offset - size, centre - high / 2, size - 2, high);
           t.flags = int(Qt::AlignRight | Qt::AlignVCenter);
-          fits = fits && width <= t.box.width() + 0.5 && fm_.height() <= t.box.height() + 0.5;
+          room = t.box.width();
         } else if (rotated_ && inner) {
           const QPointF centre(plot.left() + (from + to) / 2, plot.bottom() + offset + (size - 2) / 2);
           t.box = QRectF(centre.x() - (size - 2) / 2, centre.y() - fm_.height() / 2, size - 2, fm_.height());
           t.flags = int(Qt::AlignRight | Qt::AlignVCenter);
           t.turned = true;
-          fits = fits && width <= t.box.width() + 0.5 && fm_.height() <= to - from + 0.5;
+          room = t.box.width();
         } else {
-          t.box = QRectF(plot.left() + from, plot.bottom() + offset, to - from, size);
-          t.flags = int(Qt::AlignHCenter | Qt::AlignTop | (inner ? 0 : Qt::TextWordWrap));
-          const QSizeF need = inner ? QSizeF(width, fm_.height()) : Wrapped(r.text, to - from);
-          fits = fits && need.width() <= t.box.width() + 0.5 && need.height() <= t.box.height() + 0.5;
+          // A thinned label stands centred over its position, with the room of the positions
+          // up to the next one shown.
+          const double wide = inner ? std::max(to - from, every * slot - 4) : to - from;
+          t.box = QRectF(plot.left() + (from + to - wide) / 2, plot.bottom() + offset, wide, size);
+          t.box = t.box.intersected(QRectF(plot.left() - slot, t.box.top(), plot.width() + 2 * slot, size));
+          room = t.box.width();
+          const QSizeF need = inner ? QSizeF(fm_.horizontalAdvance(r.text), fm_.height()) : Wrapped(r.text, to - from);
+          const bool whole = need.width() <= room + 0.5 && need.height() <= t.box.height() + 0.5;
+          t.flags = int(Qt::AlignHCenter | Qt::AlignTop | (!inner && whole ? Qt::TextWordWrap : 0));
+          if (whole) {
+            texts_ << t;
+            continue;
+          }
         }
+        if (!Shorten(t, room)) {
+          fits = false;
+          continue;
+        }
+        if (t.text != r.text) fits = false;
         texts_ << t;
       }
       offset += size;
@@ -605,8 +703,8 @@ class CategoryLabels {
       } else {
         t.box = QRectF(plot.left(), plot.bottom() + offset, plot.width(), fm_.height() + 4);
       }
-      fits = fits && fm_.horizontalAdvance(title_) <= t.box.width() + 0.5;
-      texts_ << t;
+      if (fm_.horizontalAdvance(title_) > t.box.width() + 0.5) fits = false;
+      if (Shorten(t, t.box.width())) texts_ << t;
     }
     return fits;
   }
@@ -625,6 +723,14 @@ class CategoryLabels {
 
  private:
   static double RunWidth(const LabelRun& r, double slot) { return (r.last - r.first + 1) * slot; }
+  // The text on one line of `room`, ending in an ellipsis where it is longer; false when not
+  // even a letter and the ellipsis fit.
+  bool Shorten(PlacedText& t, double room) const {
+    if (fm_.horizontalAdvance(t.text) <= room + 0.5) return true;
+    t.text = fm_.elidedText(t.text, Qt::ElideRight, room);
+    t.flags &= ~int(Qt::TextWordWrap);
+    return t.text.size() > 1;
+  }
   // The size of a group's name wrapped at blanks into `width`: wider than `width` when a word is.
   QSizeF Wrapped(const QString& text, double width) const {
     return fm_.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), int(Qt::AlignHCenter | Qt::TextWordWrap), text)
@@ -639,6 +745,7 @@ class CategoryLabels {
   int levels_ = 0;
   bool rotated_ = false;
   bool fits_ = true;
+  double widest_ = 0;  // the widest inner label
   std::vector<double> size_;
   QList<PlacedText> texts_;
   QList<QLineF> lines_;
@@ -682,55 +789,98 @@ QList<ChartLegendEntry> LegendEntries(const Chart& c, const QList<QStringList>& 
   if (c.type == ChartType::Pie || c.type == ChartType::Doughnut) {
     if (c.series.isEmpty()) return out;
     for (qsizetype i = 0; i < labels.size(); ++i)
-      out.push_back({OneLine(labels[i].join(QLatin1Char(' '))), SeriesColour(i), {}, {}});
+      out.push_back({OneLine(labels[i].join(QLatin1Char(' '))), {}, SeriesColour(i), {}, {}});
   } else {
-    for (qsizetype k = 0; k < c.series.size(); ++k) out.push_back({OneLine(c.series[k].name), SeriesColour(k), {}, {}});
+    for (qsizetype k = 0; k < c.series.size(); ++k) out.push_back({OneLine(c.series[k].name), {}, SeriesColour(k), {}, {}});
   }
   return out;
 }
 
-// Lays the legend's entries out in a block of at most `room`: beside the plot in as many columns
-// as its height needs, or above or below it in rows as wide as the chart. Boxes are relative to
-// the block's top-left corner; false when the block cannot hold them whole.
+// Lays the legend's entries out in a block of at most `room`, at the font's size: beside the
+// plot in as many columns as its height needs, or above or below it in rows as wide as the chart.
+// Where the room cannot hold them, texts end in an ellipsis and the entries that find no place
+// are left out, as a spreadsheet does. Boxes are relative to the block's top-left corner; false
+// when not every entry stands whole.
 bool LayOutLegend(QList<ChartLegendEntry>& entries, const QFontMetricsF& fm, bool side, const QSizeF& room,
                   QSizeF* size) {
   const double rowHeight = std::ceil(fm.height()) + 3, mark = std::round(fm.height() * 0.7), gap = 5, apart = 14;
-  const auto width = [&](const ChartLegendEntry& e) {
-    return mark + gap + std::ceil(fm.horizontalAdvance(e.text)) + 1;
-  };
-  const auto place = [&](ChartLegendEntry& e, double x, double y) {
-    e.marker = QRectF(x, y + (rowHeight - mark) / 2, mark, mark);
-    e.textBox = QRectF(x + mark + gap, y, width(e) - mark - gap, rowHeight);
-  };
+  const auto width = [&](const QString& text) { return mark + gap + std::ceil(fm.horizontalAdvance(text)) + 1; };
+  // The narrowest column worth showing: a mark and a few letters.
+  const double least = mark + gap + std::ceil(fm.horizontalAdvance(QStringLiteral("Wwww\u2026"))) + 1;
   *size = QSizeF();
   if (entries.isEmpty()) return true;
+  bool whole = true;
   const int k = int(entries.size());
+  const int fitRows = std::max(1, int((room.height() + 0.5) / rowHeight));
+  int rows = 0, cols = 0;
+  std::vector<double> colWidth;
   if (side) {
-    int rows = std::max(1, int(room.height() / rowHeight));
-    const int cols = (k + rows - 1) / rows;
+    rows = fitRows;
+    cols = (k + rows - 1) / rows;
     rows = (k + cols - 1) / cols;
-    double x = 0;
     for (int col = 0; col < cols; ++col) {
       double widest = 0;
-      for (int row = 0; row < rows && col * rows + row < k; ++row) {
-        ChartLegendEntry& e = entries[col * rows + row];
-        place(e, x, row * rowHeight);
-        widest = std::max(widest, width(e));
-      }
-      x += widest + (col + 1 < cols ? apart : 0);
+      for (int row = 0; row < rows && col * rows + row < k; ++row)
+        widest = std::max(widest, width(entries[col * rows + row].text));
+      colWidth.push_back(widest);
     }
-    *size = QSizeF(x, rows * rowHeight);
+    double total = (cols - 1) * apart;
+    for (double w : colWidth) total += w;
+    if (total > room.width() + 0.5) {
+      // Columns of one width that the room holds, at least `least` wide.
+      cols = std::clamp(int((room.width() + apart) / (least + apart)), 1, cols);
+      const double w = std::max(least, (room.width() - (cols - 1) * apart) / cols);
+      colWidth.assign(size_t(cols), w);
+    }
   } else {
-    // Rows of entries in columns of one width, as many as the chart's width holds.
+    // Columns of one width across the chart: as many as the rows the room holds need, each
+    // cut to its share of the width (no narrower than `least`).
     double widest = 0;
-    for (const ChartLegendEntry& e : entries) widest = std::max(widest, width(e));
-    if (widest > room.width()) return false;
-    const int cols = std::clamp(int((room.width() + apart) / (widest + apart)), 1, k);
-    const int rows = (k + cols - 1) / cols;
-    for (int i = 0; i < k; ++i) place(entries[i], (i % cols) * (widest + apart), (i / cols) * rowHeight);
-    *size = QSizeF(cols * widest + (cols - 1) * apart, rows * rowHeight);
+    for (const ChartLegendEntry& e : entries) widest = std::max(widest, width(e.text));
+    cols = std::clamp(int((room.width() + apart) / (widest + apart)), 1, k);
+    if ((k + cols - 1) / cols > fitRows) {
+      cols = std::min(k, (k + fitRows - 1) / fitRows);
+      widest = std::min(widest, (room.width() - (cols - 1) * apart) / cols);
+      if (widest < least) {
+        widest = std::min(least, room.width());
+        cols = std::clamp(int((room.width() + apart) / (widest + apart)), 1, k);
+      }
+    }
+    widest = std::min(widest, room.width());
+    rows = std::min((k + cols - 1) / cols, fitRows);
+    colWidth.assign(size_t(cols), widest);
   }
-  return size->width() <= room.width() + 0.5 && size->height() <= room.height() + 0.5;
+  // Entries past the block's places are left out; in columns beside the plot they run down
+  // each column, above or below it along each row.
+  const int shown = std::min(k, rows * cols);
+  if (shown < k) {
+    whole = false;
+    entries.resize(shown);
+  }
+  double x = 0;
+  std::vector<double> left;
+  for (double w : colWidth) {
+    left.push_back(x);
+    x += w + apart;
+  }
+  double right = 0;
+  for (int i = 0; i < shown; ++i) {
+    const int col = side ? i / rows : i % cols, row = side ? i % rows : i / cols;
+    ChartLegendEntry& e = entries[i];
+    const double w = colWidth[size_t(col)];
+    e.shown = e.text;
+    if (width(e.text) > w + 0.5) {
+      e.shown = fm.elidedText(e.text, Qt::ElideRight, w - mark - gap - 1);
+      whole = false;
+    }
+    const double y = row * rowHeight;
+    e.marker = QRectF(left[size_t(col)], y + (rowHeight - mark) / 2, mark, mark);
+    e.textBox = QRectF(left[size_t(col)] + mark + gap, y, std::min(w, width(e.shown)) - mark - gap, rowHeight);
+    right = std::max(right, e.textBox.right());
+  }
+  const int usedRows = side ? std::min(rows, shown) : (shown + cols - 1) / cols;
+  *size = QSizeF(right, usedRows * rowHeight);
+  return whole && size->width() <= room.width() + 0.5 && size->height() <= room.height() + 0.5;
 }
 
 void PaintLegend(QPainter& p, const QList<ChartLegendEntry>& entries, const QFont& font, bool lines, bool markers) {
@@ -749,7 +899,7 @@ void PaintLegend(QPainter& p, const QList<ChartLegendEntry>& entries, const QFon
       p.fillRect(e.marker, e.colour);
     }
     p.setPen(QColor(0x20, 0x20, 0x20));
-    p.drawText(e.textBox, int(Qt::AlignLeft | Qt::AlignVCenter), e.text);
+    p.drawText(e.textBox, int(Qt::AlignLeft | Qt::AlignVCenter), e.shown.isEmpty() ? e.text : e.shown);
   }
   p.restore();
 }
@@ -758,10 +908,11 @@ void PaintLegend(QPainter& p, const QList<ChartLegendEntry>& entries, const QFon
 struct BuiltChart {
   QChart* chart = nullptr;
   QBarCategoryAxis* categories = nullptr;  // the category axis whose labels are drawn beside the plot
+  QCategoryAxis* values = nullptr;         // the value axis, labelled at its ticks
   bool radar = false;
 };
 
-BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QFont& font) {
+BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QFont& font, const QString& format) {
   BuiltChart out;
   QChart* chart = c.type == ChartType::Radar ? new QPolarChart : new QChart;
   out.chart = chart;
@@ -771,7 +922,7 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
   // Categories are positions 0 .. n-1, whatever their labels: repeated labels keep apart.
   const int n = int(labels.size());
   const bool horizontal = c.type == ChartType::Bar;
-  QValueAxis* valAxis = nullptr;
+  QCategoryAxis* valAxis = nullptr;
   const auto addAxes = [&] {
     auto* catAxis = new QBarCategoryAxis;
     QStringList keys;
@@ -779,7 +930,7 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
     catAxis->append(keys);
     catAxis->setLabelsVisible(false);
     catAxis->setGridLineVisible(false);
-    valAxis = new QValueAxis;
+    valAxis = new QCategoryAxis;
     valAxis->setLabelsFont(font);
     valAxis->setTitleFont(font);
     valAxis->setTitleText(c.valueTitle);
@@ -790,6 +941,7 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
       s->attachAxis(valAxis);
     }
     out.categories = catAxis;
+    out.values = valAxis;
   };
   const std::vector<std::vector<double>> plotted = PlottedValues(c, n);
   double lo = 0, hi = 0;
@@ -834,9 +986,9 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
         }
       }
       if (c.grouping == ChartGrouping::PercentStacked)
-        valAxis->setRange(0, 100);
+        SetValueRange(valAxis, 0, 100, format);
       else
-        SetValueRange(valAxis, lo, hi);
+        SetValueRange(valAxis, lo, hi, format);
       break;
     }
     case ChartType::Line:
@@ -866,25 +1018,37 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
       }
       addAxes();
       if (c.grouping == ChartGrouping::PercentStacked)
-        valAxis->setRange(0, 100);
+        SetValueRange(valAxis, 0, 100, format);
       else
-        SetValueRange(valAxis, lo, hi);
+        SetValueRange(valAxis, lo, hi, format);
       break;
     }
     case ChartType::Pie:
     case ChartType::Doughnut: {
-      auto* pie = new QPieSeries;
-      if (!c.series.isEmpty()) {
-        const ChartSeries& s = c.series.front();
-        for (int i = 0; i < n; ++i) {
-          const double v = PointValue(s, i);
-          if (std::isnan(v) || v <= 0) continue;
-          QPieSlice* slice = pie->append(labels[i].join(QLatin1Char(' ')), v);
-          slice->setColor(SeriesColour(i));
+      // A pie shows its first series; a doughnut one ring per series, the first innermost, each
+      // ring's slices in their category's colour.
+      const qsizetype rings = c.type == ChartType::Doughnut ? std::max<qsizetype>(c.series.size(), 1) : 1;
+      constexpr double kOuter = 0.8, kHole = 0.4;
+      const double width = (kOuter - kHole) / double(rings);
+      for (qsizetype k = 0; k < rings; ++k) {
+        auto* pie = new QPieSeries;
+        if (k < c.series.size()) {
+          const ChartSeries& s = c.series[k];
+          pie->setName(s.name);
+          for (int i = 0; i < n; ++i) {
+            const double v = PointValue(s, i);
+            if (std::isnan(v) || v <= 0) continue;
+            QPieSlice* slice = pie->append(labels[i].join(QLatin1Char(' ')), v);
+            slice->setColor(SeriesColour(i));
+            slice->setBorderColor(Qt::white);
+          }
         }
+        if (c.type == ChartType::Doughnut) {
+          pie->setHoleSize(kHole + double(k) * width);
+          pie->setPieSize(kHole + double(k + 1) * width);
+        }
+        chart->addSeries(pie);
       }
-      if (c.type == ChartType::Doughnut) pie->setHoleSize(0.45);
-      chart->addSeries(pie);
       break;
     }
     case ChartType::Scatter: {
@@ -923,7 +1087,7 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
       for (int i = 0; i < n; ++i) angular->append(QString(i + 1, QChar(0x200B)), double(i));
       angular->setRange(0, std::max(1, n));
       angular->setLabelsVisible(false);
-      auto* radial = new QValueAxis;
+      auto* radial = new QCategoryAxis;
       radial->setLabelsFont(font);
       polar->addAxis(angular, QPolarChart::PolarOrientationAngular);
       polar->addAxis(radial, QPolarChart::PolarOrientationRadial);
@@ -937,31 +1101,52 @@ BuiltChart BuildChart(const Chart& c, const QList<QStringList>& labels, const QF
           piece->attachAxis(radial);
         }
       }
-      SetValueRange(radial, lo, hi);
+      SetValueRange(radial, lo, hi, format);
+      out.values = radial;
       break;
     }
   }
   return out;
 }
 
-// The labels at the ends of a radar's spokes, outside the circle `ring` (its centre and radius);
-// false when one would leave `bounds` or meet another.
+// The labels at the ends of a radar's spokes, outside the circle `ring` (its centre and radius):
+// every label where the spokes' ends lie a line apart, else every so many, each cut to the
+// room `bounds` leaves it; false when one is left out, cut or would meet another.
 bool PlaceSpokeLabels(const QList<QStringList>& labels, const QFontMetricsF& fm, const QPointF& centre, double radius,
                       const QRectF& bounds, QList<PlacedText>* out) {
   const int n = int(labels.size());
-  bool fits = true;
-  for (int i = 0; i < n; ++i) {
-    const QString text = OneLine(labels[i].join(QLatin1Char(' ')));
+  const double apart = n > 0 ? 2 * M_PI * (radius + 6) / n : 0;
+  const int every = n > 0 ? std::max(1, int(std::ceil((fm.height() + 1) / std::max(apart, 1e-6)))) : 1;
+  bool fits = every == 1;
+  const qsizetype first = out->size();
+  for (int i = 0; i < n; i += every) {
+    const QString whole = OneLine(labels[i].join(QLatin1Char(' ')));
     const double angle = 2 * M_PI * i / std::max(1, n);  // clockwise from the top
     const double dx = std::sin(angle), dy = -std::cos(angle);
     const QPointF at(centre.x() + (radius + 6) * dx, centre.y() + (radius + 6) * dy);
-    const QSizeF size(std::ceil(fm.horizontalAdvance(text)) + 1, fm.height());
     // The label stands beside its spoke's end on the side the spoke points to.
-    const double x = std::fabs(dx) < 0.2 ? at.x() - size.width() / 2 : dx > 0 ? at.x() : at.x() - size.width();
+    const bool middle = std::fabs(dx) < 0.2;
+    const double room = middle ? bounds.width() : dx > 0 ? bounds.right() - at.x() : at.x() - bounds.left();
+    QString text = whole;
+    if (fm.horizontalAdvance(text) + 1 > room) {
+      text = fm.elidedText(whole, Qt::ElideRight, std::max(0.0, room - 1));
+      fits = false;
+      if (text.size() <= 1) continue;
+    }
+    const QSizeF size(std::ceil(fm.horizontalAdvance(text)) + 1, fm.height());
+    const double x = middle ? at.x() - size.width() / 2 : dx > 0 ? at.x() : at.x() - size.width();
     const double y = std::fabs(dy) < 0.2 ? at.y() - size.height() / 2 : dy > 0 ? at.y() : at.y() - size.height();
     PlacedText t{text, QRectF(QPointF(x, y), size), int(Qt::AlignCenter), false, 0};
-    fits = fits && bounds.contains(t.box);
-    for (const PlacedText& other : *out) fits = fits && !other.box.intersects(t.box);
+    if (!bounds.contains(t.box)) {
+      fits = false;
+      continue;
+    }
+    bool meets = false;
+    for (qsizetype j = first; j < out->size() && !meets; ++j) meets = (*out)[j].box.intersects(t.box);
+    if (meets) {
+      fits = false;
+      continue;
+    }
     out->push_back(t);
   }
   return fits;
@@ -978,8 +1163,8 @@ struct ChartPlacement {
   bool fits = true;
 };
 
-ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, const QFont& font, const QSize& size,
-                          const QPaintDevice* device) {
+ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, const QFont& font, const QString& format,
+                          const QSize& size, const QPaintDevice* device) {
   ChartPlacement out;
   const int n = int(labels.size());
   const QFontMetricsF fm(font, device);
@@ -993,10 +1178,17 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
   const QString title = c.title.simplified();
   if (!title.isEmpty()) {
     const QRectF room(pad, pad, size.width() - 2 * pad, 1e6);
-    const QRectF need = tfm.boundingRect(room, int(Qt::AlignHCenter | Qt::TextWordWrap), title);
-    out.fits = need.width() <= room.width() + 0.5;
-    out.texts << PlacedText{title, QRectF(pad, pad, room.width(), need.height()),
-                            int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), false, -2};
+    QRectF need = tfm.boundingRect(room, int(Qt::AlignHCenter | Qt::TextWordWrap), title);
+    PlacedText t{title, QRectF(), int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap), false, -2};
+    if (need.width() > room.width() + 0.5 || need.height() > size.height() / 4.0) {
+      // No more than a quarter of the chart: one line, cut.
+      out.fits = false;
+      t.text = tfm.elidedText(title, Qt::ElideRight, room.width());
+      t.flags = int(Qt::AlignHCenter | Qt::AlignTop);
+      need = QRectF(0, 0, room.width(), tfm.height());
+    }
+    t.box = QRectF(pad, pad, room.width(), need.height());
+    out.texts << t;
     margins.setTop(margins.top() + need.height() + 4);
   }
   // The legend beside, above or below the plot, holding every entry whole.
@@ -1032,15 +1224,21 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
       e.textBox.translate(at);
     }
   }
-  out.built = BuildChart(c, labels, font);
+  out.built = BuildChart(c, labels, font, format);
   QChart* chart = out.built.chart;
   out.scene = std::make_unique<QGraphicsScene>();
   out.scene->addItem(chart);  // the scene owns the chart from here
+  // What the title and legend leave: a radar's spoke labels stay within it.
+  const QRectF inside = QRectF(QPointF(0, 0), QSizeF(size)).marginsRemoved(margins);
   if (out.built.radar) {
     // Room for the spoke labels all round the circle.
     double widest = 0;
     for (const QStringList& l : labels) widest = std::max(widest, fm.horizontalAdvance(OneLine(l.join(' '))));
-    margins += QMarginsF(widest + 8, fm.height() + 8, widest + 8, fm.height() + 8);
+    // Never so much that the circle has no room: longer labels are cut to it.
+    const double across = size.width() - margins.left() - margins.right();
+    const double down = size.height() - margins.top() - margins.bottom();
+    const double side = std::min(widest + 8, across * 0.25), ends = std::min(fm.height() + 8, down * 0.2);
+    margins += QMarginsF(side, ends, side, ends);
   }
   chart->setMargins(margins.toMargins());
   chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
@@ -1067,12 +1265,9 @@ ChartPlacement PlaceChart(const Chart& c, const QList<QStringList>& labels, cons
   if (out.built.radar && n > 0) {
     const double radius = std::min(out.plot.width(), out.plot.height()) / 2;
     out.fits =
-        PlaceSpokeLabels(labels, fm, out.plot.center(), radius, QRectF(QPointF(0, 0), QSizeF(size)), &out.texts) &&
+        PlaceSpokeLabels(labels, fm, out.plot.center(), radius, inside, &out.texts) &&
         out.fits;
   }
-  // The plot keeps a good part of the chart, whatever its labels take.
-  const double least = out.built.radar ? 0.3 : 0.25;
-  out.fits = out.fits && out.plot.width() >= size.width() * least && out.plot.height() >= size.height() * least;
   return out;
 }
 
@@ -1112,31 +1307,28 @@ QList<QStringList> ChartCategoryLabels(const Chart& c) {
   return out;
 }
 
-QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, ChartLayout* layout) {
-  Q_UNUSED(wb);
+QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, ChartLayout* layout, double ratio) {
   // A chart of absurd size (a file's) is drawn at the largest picture we make, not at its own.
   QSize size = pixels.expandedTo(QSize(10, 10));
-  if (std::max(size.width(), size.height()) > kMaxRangePixels)
-    size = size.scaled(kMaxRangePixels, kMaxRangePixels, Qt::KeepAspectRatio).expandedTo(QSize(10, 10));
+  if (std::max(size.width(), size.height()) > kMaxRangePixels) {
+    const QSize bounded = size.scaled(kMaxRangePixels, kMaxRangePixels, Qt::KeepAspectRatio).expandedTo(QSize(10, 10));
+    ratio *= double(bounded.width()) / size.width();
+    size = bounded;
+  }
+  if (!(ratio > 0)) ratio = 1;
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
   // The chart lays itself out at the screen's 96 dpi; the labels drawn over it must match.
   probe.setDotsPerMeterX(3780);
   probe.setDotsPerMeterY(3780);
   const QFont font = ChartFont(c.font);
   const QList<QStringList> labels = ChartCategoryLabels(c);
-  // A chart whose texts do not all fit whole at the size given is laid out larger, as much as
-  // they need, and the picture scaled down: every series, category and legend entry the
-  // workbook holds stays in the picture, smaller rather than dropped.
-  const double most = double(kMaxRangePixels) / std::max(size.width(), size.height());
-  double grow = 1;
-  ChartPlacement placed = PlaceChart(c, labels, font, size, &probe);
-  while (!placed.fits && grow < most) {
-    grow = std::min(most, grow * 1.25);
-    placed = PlaceChart(c, labels, font, (QSizeF(size) * grow).toSize(), &probe);
-  }
-  const QSize laid = (QSizeF(size) * grow).toSize();
-  QImage img(laid, QImage::Format_ARGB32_Premultiplied);
+  // Laid out at the size given (in 96-dpi pixels, `ratio` picture pixels each): texts keep their
+  // point size and the plot takes the room they leave, as a spreadsheet draws a chart.
+  const QSize laid = (QSizeF(size) / ratio).toSize().expandedTo(QSize(10, 10));
+  ChartPlacement placed = PlaceChart(c, labels, font, ValuesFormat(wb, c), laid, &probe);
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
+  // Fonts are sized for 96 dpi; the painter's scale makes them `ratio` times as sharp.
   img.setDotsPerMeterX(3780);
   img.setDotsPerMeterY(3780);
   img.fill(Qt::white);
@@ -1144,6 +1336,7 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.scale(double(size.width()) / laid.width(), double(size.height()) / laid.height());
     placed.scene->render(&p, QRectF(QPointF(0, 0), QSizeF(laid)), placed.scene->sceneRect());
     if (placed.categories) placed.categories->Paint(p);
     QFont titleFont = font;
@@ -1159,25 +1352,27 @@ QImage RenderChart(const Workbook& wb, const Chart& c, const QSize& pixels, Char
     PaintLegend(p, placed.legend, font, lines, c.markers || (c.type == ChartType::Scatter && !c.lines));
   }
   if (layout) {
-    const double k = double(size.width()) / laid.width();
-    const auto down = [&](const QRectF& r) { return QRectF(r.topLeft() * k, r.size() * k); };
+    const double kx = double(size.width()) / laid.width(), ky = double(size.height()) / laid.height();
+    const auto up = [&](const QRectF& r) {
+      return QRectF(r.left() * kx, r.top() * ky, r.width() * kx, r.height() * ky);
+    };
     *layout = ChartLayout{};
-    layout->shrink = 1 / k;
     layout->fits = placed.fits;
-    layout->plot = down(placed.plot);
+    if (placed.built.values)
+      for (QString l : placed.built.values->categoriesLabels()) layout->valueLabels << l.remove(QChar(0x200B));
+    layout->plot = up(placed.plot);
     for (ChartLegendEntry e : placed.legend) {
-      e.marker = down(e.marker);
-      e.textBox = down(e.textBox);
+      e.marker = up(e.marker);
+      e.textBox = up(e.textBox);
       layout->legend << e;
     }
     const auto addLabel = [&](const PlacedText& t) {
-      if (t.level >= 0) layout->categories << ChartLabel{t.text, down(TurnedBounds(t)), t.level};
+      if (t.level >= 0) layout->categories << ChartLabel{t.text, up(TurnedBounds(t)), t.level};
     };
     if (placed.categories)
       for (const PlacedText& t : placed.categories->Texts()) addLabel(t);
     for (const PlacedText& t : placed.texts) addLabel(t);
   }
-  if (laid != size) return img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return img;
 }
 

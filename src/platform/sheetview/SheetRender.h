@@ -72,9 +72,11 @@ inline constexpr int kMaxRangePixels = 4096;
 // never merge, whatever their labels.
 QList<QStringList> ChartCategoryLabels(const Chart& chart);
 
-// One entry of a chart's legend as drawn: its text whole, its colour's mark and the text's box.
+// One entry of a chart's legend as drawn: its text whole, the text shown (ending in an ellipsis
+// where the legend's room cuts it), its colour's mark and the shown text's box.
 struct ChartLegendEntry {
   QString text;
+  QString shown;
   QColor colour;
   QRectF marker, textBox;
 };
@@ -88,20 +90,24 @@ struct ChartLabel {
 
 // What a chart picture shows and where, in the picture's pixels.
 struct ChartLayout {
-  double shrink = 1;  // laid out this many times larger than the picture, then scaled down to it
-  bool fits = true;   // every text stands whole and apart (false only at the largest layout)
+  bool fits = true;   // every text stands whole, and every category label and legend entry is shown
   QRectF plot;        // the plot area (a radar's circle stands in its middle)
-  QList<ChartLegendEntry> legend;
-  QList<ChartLabel> categories;  // every category label, on every level
+  QList<ChartLegendEntry> legend;  // the entries shown
+  QList<ChartLabel> categories;    // the category labels shown, on every level
+  QStringList valueLabels;         // the value axis's labels, lowest first
 };
 
 // The chart drawn by Qt Charts into an image of `pixels` size: categories as positions labelled
 // on every level, every series on one shared value axis, a line broken where a value is missing,
-// and a legend of every series (a pie's: every slice). Titles, labels and legend entries are
-// drawn whole: where they do not fit the size given, the chart is laid out larger and the picture
-// scaled down. A size past kMaxRangePixels is scaled down to it. `layout`, when given, receives
+// a doughnut's series as rings, and a legend of every series (a pie's and a doughnut's: every
+// category). Texts keep the chart font's point size, taken at 96 dpi times `ratio` (the picture's
+// pixels per screen pixel: 2 for a picture twice as sharp), and the plot takes the room they
+// leave: where labels or legend entries are too many for the room, only every so many labels
+// are shown, entries that find no place are left out, and a text too long for its room ends in
+// an ellipsis. A size past kMaxRangePixels is scaled down to it. `layout`, when given, receives
 // where everything was drawn.
-QImage RenderChart(const Workbook& wb, const Chart& chart, const QSize& pixels, ChartLayout* layout = nullptr);
+QImage RenderChart(const Workbook& wb, const Chart& chart, const QSize& pixels, ChartLayout* layout = nullptr,
+                   double ratio = 1);
 
 // The range A1-anchored (cells, formats, pictures and charts over it) as a picture, `scale`
 // pixels per point, or less where a side would pass kMaxRangePixels; used for slides.

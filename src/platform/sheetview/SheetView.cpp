@@ -108,7 +108,8 @@ class SheetCanvas : public QAbstractScrollArea {
       if (s->Charts().isEmpty()) return;
       const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
       const QSize size = (QSizeF(area.size()) * view_->zoom_).toSize();
-      p.drawImage(QRect(area.topLeft(), size), RenderChart(s->Book(), s->Charts().front(), size));
+      // Zoomed as a whole: its texts grow and shrink with the chart.
+      p.drawImage(QRect(area.topLeft(), size), RenderChart(s->Book(), s->Charts().front(), size, nullptr, view_->zoom_));
       return;
     }
     const double sc = Scale();

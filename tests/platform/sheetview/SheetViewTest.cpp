@@ -103,6 +103,20 @@ double MeanRow(const QImage& img, QRgb colour, int x0, int x1) {
   return count ? sum / count : -1;
 }
 
+// Rows of `r` holding a dark pixel: the height of the text drawn there. With `firstLetter`, only
+// the box's left part as wide as two thirds of its height: the height of the text's first letter.
+int InkRows(const QImage& img, const QRect& r, bool firstLetter = false) {
+  int rows = 0;
+  QRect box = r.intersected(img.rect());
+  if (firstLetter) box.setWidth(std::max(1, box.height() * 2 / 3));
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    bool ink = false;
+    for (int x = box.left(); x <= box.right() && !ink; ++x) ink = qGray(img.pixel(x, y)) < 170;
+    rows += ink ? 1 : 0;
+  }
+  return rows;
+}
+
 // Two countries over five years: the year repeats, the rows do not.
 std::unique_ptr<Workbook> CountriesByYear(int seriesCount) {
   auto wb = std::make_unique<Workbook>();
@@ -502,10 +516,12 @@ class SheetViewTest : public QObject {
     }
   }
 
-  // Every picture of a chart shows every series, category and legend entry the workbook
-  // holds, whole, at any size it is given: twelve series of long names over ten categories on
-  // two levels, drawn large, at a wizard's size and squeezed as beside the slide pane.
-  void chartsShowEverythingAtAnySize() {
+  // A chart picture keeps its texts at their point size whatever its size, and the plot takes
+  // the room they leave: twelve series of long names over ten categories on two levels, drawn
+  // large (where everything stands whole), at a wizard's size and squeezed as beside the slide
+  // pane (where labels are thinned, entries that find no place left out and long texts cut with
+  // an ellipsis, but nothing shown overlaps, leaves the picture or is drawn smaller).
+  void chartsKeepTheirTextsAtAnySize() {
     auto wb = CountriesByYear(12);
     Sheet* s = wb->SheetByName("Graph");
     for (int k = 0; k < 12; ++k)
@@ -531,12 +547,14 @@ class SheetViewTest : public QObject {
                           {ChartType::Radar, LegendPosition::Right},  {ChartType::Bar, LegendPosition::Left},
                           {ChartType::Area, LegendPosition::Top},     {ChartType::Pie, LegendPosition::Right}};
     for (const Case& c : cases) {
+      int firstEntryInk = -1;  // the first legend entry's ink rows in the largest picture
       for (const QSize size : {QSize(1000, 640), QSize(560, 360), QSize(300, 200)}) {
         const QString what = QString("type %1 legend %2 at %3x%4")
                                  .arg(int(c.type))
                                  .arg(int(c.legend))
                                  .arg(size.width())
                                  .arg(size.height());
+        const bool large = size.width() == 1000;
         Chart drawn = held;
         drawn.type = c.type;
         drawn.legend = c.legend;
@@ -546,9 +564,10 @@ class SheetViewTest : public QObject {
         QCOMPARE(img.size(), size);
         QVERIFY(img.save(ArtefactDir() +
                          QString("/chart-all-%1-%2x%3.png").arg(int(c.type)).arg(size.width()).arg(size.height())));
-        QVERIFY2(layout.fits, qPrintable(what));
+        if (large) QVERIFY2(layout.fits, qPrintable(what));
         const QRectF picture(QPointF(0, 0), QSizeF(size));
-        // The legend: every series (a pie: every slice), named whole, in its colour.
+        // The legend: the series (a pie: the slices) in order, every one where there is room,
+        // else the first of them; each text whole or cut with an ellipsis, in its colour.
         QStringList expected;
         if (c.type == ChartType::Pie)
           for (const QStringList& l : labels) expected << l.join(' ');
@@ -556,15 +575,19 @@ class SheetViewTest : public QObject {
           for (const ChartSeries& series : held.series) expected << series.name;
         QStringList legend;
         for (const ChartLegendEntry& e : layout.legend) legend << e.text;
-        QVERIFY2(legend == expected, qPrintable(what + ": " + legend.join(" | ")));
+        if (large)
+          QVERIFY2(legend == expected, qPrintable(what + ": " + legend.join(" | ")));
+        else
+          QVERIFY2(!legend.isEmpty() && legend == expected.mid(0, legend.size()), qPrintable(what + ": " + legend.join(" | ")));
         for (qsizetype i = 0; i < layout.legend.size(); ++i) {
           const ChartLegendEntry& e = layout.legend[i];
+          QVERIFY2(e.shown == e.text || (e.shown.endsWith(QChar(0x2026)) && e.text.startsWith(e.shown.chopped(1))),
+                   qPrintable(what + ": " + e.shown));
           QVERIFY2(picture.contains(e.marker) && picture.contains(e.textBox), qPrintable(what + " " + e.text));
           for (qsizetype j = 0; j < i; ++j)
             QVERIFY2(!layout.legend[j].textBox.intersects(e.textBox.adjusted(0.5, 0.5, -0.5, -0.5)),
                      qPrintable(what + " overlaps: " + e.text));
-          // The mark's darkest pixel, blurred with white as the picture may be, lies nearest to
-          // its own series' colour mixed with white.
+          // The mark's darkest pixel lies nearest to its own series' colour mixed with white.
           QRgb darkest = qRgb(255, 255, 255);
           for (int y = int(e.marker.top()); y < int(e.marker.bottom()) + 1; ++y)
             for (int x = int(e.marker.left()); x < int(e.marker.right()) + 1; ++x) {
@@ -584,13 +607,17 @@ class SheetViewTest : public QObject {
             if (other.colour != e.colour)
               QVERIFY2(distance(e.colour) < distance(other.colour),
                        qPrintable(what + " mark of another colour: " + e.text));
-          bool ink = false;
-          for (int y = int(e.textBox.top()); y < int(e.textBox.bottom()) && !ink; ++y)
-            for (int x = int(e.textBox.left()); x < int(e.textBox.right()) && !ink; ++x)
-              ink = qGray(img.pixel(x, y)) < 170;
-          QVERIFY2(ink, qPrintable(what + " no text for " + e.text));
+          QVERIFY2(InkRows(img, e.textBox.toAlignedRect()) > 0, qPrintable(what + " no text for " + e.text));
         }
-        // Every category labelled, whole, apart from its neighbours, inside the picture.
+        // The legend's texts are as tall in every picture (their first letter, which the
+        // ellipsis leaves).
+        const int ink = InkRows(img, layout.legend.front().textBox.toAlignedRect(), true);
+        if (large) firstEntryInk = ink;
+        QVERIFY2(ink == firstEntryInk, qPrintable(what + QString(": legend text %1 px high, %2 px in the largest picture")
+                                                              .arg(ink)
+                                                              .arg(firstEntryInk)));
+        // Category labels inside the picture, apart from their neighbours; every one where
+        // there is room, else some of them, in order.
         QStringList inner;
         QList<QRectF> boxes;
         for (const ChartLabel& l : layout.categories) {
@@ -607,15 +634,17 @@ class SheetViewTest : public QObject {
           for (const QStringList& l : labels) want << l.join(' ');
         else if (c.type != ChartType::Pie)
           for (const QStringList& l : labels) want << l.last();
-        QVERIFY2(inner == want, qPrintable(what + ": " + inner.join(" | ")));
-        // The plot keeps a good part of the picture.
-        const double least = c.type == ChartType::Radar ? 0.3 : 0.25;
+        if (large) QVERIFY2(inner == want, qPrintable(what + ": " + inner.join(" | ")));
+        QVERIFY2(want.isEmpty() || !inner.isEmpty(), qPrintable(what + ": no category label"));
+        // The plot takes the room the texts leave, a fair part of the picture (a radar's
+        // circle less, with its spoke labels all round it).
+        const double least = large ? 0.25 : c.type == ChartType::Radar ? 0.15 : 0.2;
         QVERIFY2(
             layout.plot.width() >= size.width() * least * 0.99 && layout.plot.height() >= size.height() * least * 0.99,
             qPrintable(what + QString(": plot %1x%2").arg(layout.plot.width()).arg(layout.plot.height())));
-        // Every series drawn in the plot (where the picture is not so small that a hundred and
-        // twenty bars blur into each other).
-        if (c.type != ChartType::Pie && layout.shrink < 1.5)
+        // Every series drawn in the plot (where the picture is large enough for a hundred and
+        // twenty bars not to blur into each other).
+        if (c.type != ChartType::Pie && size.width() >= 560)
           for (qsizetype k = 0; k < layout.legend.size(); ++k) {
             bool seen = false;
             const QRect plot = layout.plot.toAlignedRect().intersected(img.rect());
@@ -625,6 +654,154 @@ class SheetViewTest : public QObject {
             QVERIFY2(seen, qPrintable(what + " series not drawn: " + layout.legend[k].text));
           }
       }
+    }
+  }
+
+  // A chart of many categories is not drawn smaller: its title, legend and value labels are as
+  // tall as on a chart of three, in a wizard's picture and in the gallery's narrow one beside the
+  // slide pane; the category labels are thinned instead, and none overlaps another.
+  void manyCategoriesKeepTheTextSize() {
+    const auto make = [](int count) {
+      auto wb = std::make_unique<Workbook>();
+      Sheet* s = wb->AddSheet("Graph").value();
+      s->SetValue(1, 1, "Area");
+      s->SetValue(1, 2, "Men");
+      s->SetValue(1, 3, "Women");
+      for (int i = 0; i < count; ++i) {
+        s->SetValue(2 + i, 1, QString("District number %1").arg(i + 1));
+        s->SetValue(2 + i, 2, 40 + (i * 7) % 50);
+        s->SetValue(2 + i, 3, 45 + (i * 11) % 50);
+      }
+      Chart c;
+      c.title = "HHHH";
+      c.legend = LegendPosition::Bottom;
+      c.series = SeriesFromRange(*s, {1, 1, 1 + count, 3}, true, 1);
+      s->AddChart(c);
+      RefreshChartCaches(*wb);
+      return wb;
+    };
+    const auto few = make(3), many = make(147);
+    QVERIFY(many->SaveAs(ArtefactDir() + "/chart-147-categories.xlsx").ok());
+    // The height of the first band of dark rows from the top: the title.
+    const auto titleInk = [](const QImage& img) {
+      const auto dark = [&img](int y) {
+        for (int x = 0; x < img.width(); ++x)
+          if (qGray(img.pixel(x, y)) < 96) return true;
+        return false;
+      };
+      int y = 0;
+      while (y < img.height() && !dark(y)) ++y;
+      const int first = y;
+      while (y < img.height() && dark(y)) ++y;
+      return y - first;
+    };
+    for (const QSize size : {QSize(640, 400), QSize(190, 150)}) {
+      const QString at = QString("%1x%2").arg(size.width()).arg(size.height());
+      ChartLayout fewLayout, manyLayout;
+      const QImage fewImg = RenderChart(*few, few->SheetAt(0)->Charts().front(), size, &fewLayout);
+      const QImage manyImg = RenderChart(*many, many->SheetAt(0)->Charts().front(), size, &manyLayout);
+      QVERIFY(manyImg.save(ArtefactDir() + "/chart-147-categories-" + at + ".png"));
+      const int title = titleInk(fewImg);
+      QVERIFY2(title >= 10, qPrintable(at + QString(": title %1 px").arg(title)));  // 14.4 pt capitals
+      QCOMPARE(titleInk(manyImg), title);
+      QCOMPARE(manyLayout.legend.size(), 2);
+      for (int k = 0; k < 2; ++k)
+        QCOMPARE(InkRows(manyImg, manyLayout.legend[k].textBox.toAlignedRect()),
+                 InkRows(fewImg, fewLayout.legend[k].textBox.toAlignedRect()));
+      // Some labels, in order, apart, each with the ink of a 10-point line (turned or not).
+      QVERIFY(!manyLayout.categories.isEmpty());
+      QVERIFY(manyLayout.categories.size() < 147);
+      for (qsizetype i = 0; i < manyLayout.categories.size(); ++i) {
+        const ChartLabel& l = manyLayout.categories[i];
+        QVERIFY2(l.text.startsWith("Di"), qPrintable(at + " " + l.text));
+        const QRect box = l.box.toAlignedRect();
+        const int ink = l.box.height() > l.box.width() ? InkRows(manyImg.transformed(QTransform().rotate(90)),
+                                                                 QRect(manyImg.height() - 1 - box.bottom(), box.left(),
+                                                                       box.height(), box.width()))
+                                                       : InkRows(manyImg, box);
+        QVERIFY2(ink >= 9, qPrintable(at + QString(" %1: %2 px").arg(l.text).arg(ink)));  // "Db" of 10 points: 10 px
+        if (i > 0) QVERIFY2(!manyLayout.categories[i - 1].box.intersects(l.box), qPrintable(at + " " + l.text));
+      }
+      QVERIFY(manyLayout.plot.height() > size.height() * 0.2);
+    }
+    // At the screen's size and twice as sharp for a slide: the same chart, twice the pixels.
+    ChartLayout one, two;
+    const Chart& c = many->SheetAt(0)->Charts().front();
+    const QImage screen = RenderChart(*many, c, QSize(640, 400), &one);
+    const QImage sharp = RenderChart(*many, c, QSize(1280, 800), &two, 2);
+    QVERIFY(std::abs(titleInk(sharp) - 2 * titleInk(screen)) <= 2);
+    QCOMPARE(two.categories.size(), one.categories.size());
+    QVERIFY(std::abs(two.plot.width() - 2 * one.plot.width()) <= 2);
+  }
+
+  // A doughnut draws one ring per series, the first innermost, each slice in its category's
+  // colour: three series, each with a value in one category only, give three rings of three
+  // colours from the centre out.
+  void doughnutDrawsEveryRing() {
+    auto wb = std::make_unique<Workbook>();
+    Sheet* s = wb->AddSheet("Graph").value();
+    s->SetValue(1, 1, "Area");
+    const QStringList areas{"Chad", "Mali", "Niger"};
+    for (int k = 0; k < 3; ++k) s->SetValue(1, 2 + k, QString("Survey %1").arg(k + 1));
+    for (int i = 0; i < 3; ++i) {
+      s->SetValue(2 + i, 1, areas[i]);
+      for (int k = 0; k < 3; ++k) s->SetValue(2 + i, 2 + k, i == k ? 10 : 0);
+    }
+    Chart c;
+    c.type = ChartType::Doughnut;
+    c.series = SeriesFromRange(*s, {1, 1, 4, 4}, true, 1);
+    s->AddChart(c);
+    RefreshChartCaches(*wb);
+    ChartLayout layout;
+    const QImage img = RenderChart(*wb, s->Charts().front(), QSize(600, 400), &layout);
+    QVERIFY(img.save(ArtefactDir() + "/chart-doughnut.png"));
+    QVERIFY(wb->SaveAs(ArtefactDir() + "/chart-doughnut.xlsx").ok());
+    QCOMPARE(layout.legend.size(), 3);  // the categories
+    // From the plot's centre to its right edge: the colours met, in order, each counted once.
+    const QPoint centre = layout.plot.center().toPoint();
+    QList<QColor> met;
+    for (int x = centre.x(); x < int(layout.plot.right()); ++x) {
+      const QRgb p = img.pixel(x, centre.y());
+      for (const ChartLegendEntry& e : layout.legend)
+        if (std::abs(qRed(p) - e.colour.red()) < 12 && std::abs(qGreen(p) - e.colour.green()) < 12 &&
+            std::abs(qBlue(p) - e.colour.blue()) < 12 && (met.isEmpty() || met.back() != e.colour))
+          met << e.colour;
+    }
+    QCOMPARE(met, (QList<QColor>{layout.legend[0].colour, layout.legend[1].colour, layout.legend[2].colour}));
+  }
+
+  // The value axis shows its numbers in the values' format, or as a spreadsheet shows General:
+  // thousands apart and no decimals the ticks do not need.
+  void valueAxisLabelsTakeTheValuesFormat() {
+    struct Case {
+      const char* name;
+      double top;
+      const char* format;
+      QStringList want;
+    };
+    const QList<Case> cases = {
+        {"billions, General", 3e9, "General", {"0", "1,000,000,000", "2,000,000,000", "3,000,000,000"}},
+        {"fractions, General", 0.9, "General", {"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"}},
+        {"the values' own format", 3000, "0.00", {"0.00", "1000.00", "2000.00", "3000.00"}},
+    };
+    for (const Case& c : cases) {
+      auto wb = std::make_unique<Workbook>();
+      Sheet* s = wb->AddSheet("Graph").value();
+      s->SetValue(1, 1, "Area");
+      s->SetValue(1, 2, "Population");
+      for (int i = 0; i < 3; ++i) {
+        s->SetValue(2 + i, 1, QString("Area %1").arg(i + 1));
+        s->SetValue(2 + i, 2, c.top * (i + 1) / 3);
+      }
+      s->SetNumberFormat({2, 2, 4, 2}, c.format);
+      Chart chart;
+      chart.series = SeriesFromRange(*s, {1, 1, 4, 2}, true, 1);
+      s->AddChart(chart);
+      RefreshChartCaches(*wb);
+      ChartLayout layout;
+      RenderChart(*wb, s->Charts().front(), QSize(640, 400), &layout);
+      QVERIFY(wb->SaveAs(ArtefactDir() + QString("/chart-axis-%1.xlsx").arg(&c - cases.data())).ok());
+      QVERIFY2(layout.valueLabels == c.want, qPrintable(QString(c.name) + ": " + layout.valueLabels.join(" | ")));
     }
   }
 
