@@ -177,7 +177,13 @@ GraphQuery BuildCrosstabQuery(const QStringList& xKeys, const QStringList& yKeys
     const QString key = QString::fromLatin1(kGraphFields[i].key);
     // The X-axis fields are there already, in whatever case they were written.
     if (rowList.toLower().contains(key.toLower())) continue;
-    q.rowKeys << key;
+    // An identifier added to tell areas of one name apart stands right inside the name, so
+    // that each area's rows stay together under its name.
+    qsizetype at = q.rowKeys.size();
+    if (int(i) == kAreaId)
+      for (qsizetype k = 0; k < q.rowKeys.size(); ++k)
+        if (GraphFieldIndex(q.rowKeys[k]) == kAreaName) at = k + 1;
+    q.rowKeys.insert(at, key);
     rowList += QStringLiteral(",") + key;
   }
   QStringList pivots;

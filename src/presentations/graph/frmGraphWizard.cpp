@@ -279,7 +279,7 @@ void frmGraphWizard::CmdSave_Click() {
   const QString folder = LayoutFolder();
   fs::MakePath(folder);
   QString path = responder::GetSaveFileName(
-      QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")),
+      QStringLiteral("SaveLayoutFile"), this, GetString(QStringLiteral("Comm_Save")).remove(QLatin1Char('&')),
       QDir(folder).filePath(QStringLiteral("Default.xyf")), QStringLiteral("Rows and Columns (*.xyf)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".xyf");

@@ -104,12 +104,18 @@ const QByteArray kLayoutHead = "[GraphWizard Selection]\r\n \r\n \r\nRows | Colu
 
 // Loads a layout with `rows` alone on the X axis through the Load button and runs the wizard on
 // to its table, the chart dialog closed; "" when it got there, else what went wrong.
-QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QString& rows) {
+QString RunToTableWithRows(frmGraphWizard& w, const QString& file, const QStringList& rows) {
   ScopedResponder r;
-  if (WriteLayout(file, kLayoutHead + "Rows             : " + rows.toUtf8() + "\r\n").isEmpty()) return "no layout";
+  QByteArray text = kLayoutHead;
+  QStringList upper;
+  for (const QString& key : rows) {
+    text += "Rows             : " + key.toUtf8() + "\r\n";
+    upper << key.toUpper();
+  }
+  if (WriteLayout(file, text).isEmpty()) return "no layout";
   r.QueueAction("frmLoadRC", Pick(file));
   QTest::mouseClick(w.CmdLoad, Qt::LeftButton);
-  if (w.XKeys() != QStringList{rows.toUpper()}) return "X axis " + w.XKeys().join(',');
+  if (w.XKeys() != upper) return "X axis " + w.XKeys().join(',');
   r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
   QTest::mouseClick(w.CmdNext, Qt::LeftButton);
   QTest::mouseClick(w.CmdNext, Qt::LeftButton);
@@ -421,6 +427,9 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     r.Queue("SaveLayoutFile", file);
     QTest::mouseClick(w.CmdSave, Qt::LeftButton);
     QCOMPARE(graph::LoadLayoutFile(file)->x, QStringList{"T.TIMEPERIOD"});
+    // The dialog's title is the command's caption without its accelerator mark.
+    QCOMPARE(r.Shown().last().title, GetString("Comm_Save").remove('&'));
+    QVERIFY(!r.Shown().last().title.contains('&'));
     // Move the fields, then load the file back through the picker.
     QTest::mouseClick(w.CmdReset, Qt::LeftButton);
     w.LVXAxis->SetSelectedItem(1);
@@ -515,7 +524,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(names.count("Old Town") + names.count("Riverside") > 2);
     frmGraphWizard w{DataFilter{}};
     w.show();
-    QCOMPARE(RunToTableWithRows(w, "Areas.xyf", "A.AreaName"), QString());
+    QCOMPARE(RunToTableWithRows(w, "Areas.xyf", {"A.AreaName"}), QString());
     auto wb = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
@@ -530,6 +539,44 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     std::sort(numbers.begin(), numbers.end());
     QCOMPARE(numbers, expected);
     for (const QString& name : names) QVERIFY2(texts.contains(name), qPrintable(name));
+  }
+
+  // The area name and the period on the X axis, the area identifier left out: the wizard adds
+  // the identifier to tell areas of one name apart, right inside the name, so each area's
+  // periods stand together under its name and code (name > code > period), never alternating
+  // with another area's of the same name.
+  void areasOfOneNameKeepTheirPeriodsTogether() {
+    WizardFixture fx("Uneven.mdb");
+    QVERIFY(fx.ok());
+    const char* const series =
+        "X.IUSNId IN (SELECT IUSNId FROM Indicator_Unit_Subpop WHERE IndicatorGId = 'IN_LIT' "
+        "AND SubpopGId = 'SG_T') AND X.SourceNId = 1";
+    QVERIFY(fx.Use({series, "1 = 1", "1 = 1"}));
+    // Names that several areas share, with values in more than one period (plain SQL).
+    const QStringList shared = test::DataViewFixture::Rows(
+        "SELECT A.AreaName FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN Area A ON "
+        "A.AreaNId = D.AreaNId WHERE X.IndicatorGId = 'IN_LIT' AND X.SubpopGId = 'SG_T' AND D.SourceNId = 1 "
+        "GROUP BY A.AreaName HAVING Count(DISTINCT A.AreaNId) > 1 AND Count(DISTINCT D.TimePeriodNId) > 1");
+    QVERIFY2(!shared.isEmpty(), "no area name shared by areas with several periods");
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    QCOMPARE(RunToTableWithRows(w, "Names and periods.xyf", {"A.AreaName", "T.TimePeriod"}), QString());
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    QCOMPARE(s->DisplayText(3, 1), GetString("Comm_Area Name"));
+    QCOMPARE(s->DisplayText(3, 2), GetString("Comm_Area Id"));
+    QCOMPARE(s->DisplayText(3, 3), GetString("Comm_Time"));
+    // Each code's rows form one run.
+    QStringList runs;
+    for (int row = 4; !s->GetValue(row, 3).IsEmpty(); ++row) {
+      const QString code = s->DisplayText(row, 2).isEmpty() && !runs.isEmpty() ? runs.back() : s->DisplayText(row, 2);
+      if (runs.isEmpty() || runs.back() != code) {
+        QVERIFY2(!runs.contains(code), qPrintable("the rows of " + code + " are apart, at row " + QString::number(row)));
+        runs << code;
+      }
+    }
+    QVERIFY(runs.size() > shared.size());
   }
 
   // Two indicators of one subgroup, each in its own unit, left off both axes: they vary only
@@ -552,7 +599,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QCOMPARE(expected.size(), 2);
     frmGraphWizard w{DataFilter{}};
     w.show();
-    QCOMPARE(RunToTableWithRows(w, "Area only.xyf", "A.AreaId"), QString());
+    QCOMPARE(RunToTableWithRows(w, "Area only.xyf", {"A.AreaId"}), QString());
     auto wb = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
@@ -588,7 +635,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     frmGraphWizard w{DataFilter{}};
     w.show();
     // The area name alone on the X axis, through a layout file.
-    QCOMPARE(RunToTableWithRows(w, "Names.xyf", "A.AreaName"), QString());
+    QCOMPARE(RunToTableWithRows(w, "Names.xyf", {"A.AreaName"}), QString());
     auto wb = sheet::Workbook::Open(w.sGraphFile).value();
     QVERIFY(wb);
     const sheet::Sheet* s = wb->SheetAt(0);
