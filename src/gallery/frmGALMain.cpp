@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
@@ -49,6 +51,13 @@ class GalleryItem : public QTreeWidgetItem {
 };
 
 constexpr int kKeyRole = Qt::UserRole;
+
+// The list's one column as wide as its widest name, at least the list's width: a narrow list
+// (the slide pane open beside it) scrolls across rather than cutting names.
+void FitNameColumn(QTreeWidget* list) {
+  list->resizeColumnToContents(0);
+  list->setColumnWidth(0, std::max(list->viewport()->width(), list->columnWidth(0)));
+}
 
 // The file `name` in the folder shown (found without case), when it is a file directly inside
 // it; empty otherwise.
@@ -233,7 +242,7 @@ void frmGALMain::GetPresentationsFromGallery() {
   }
   lstPresentations->setSortingEnabled(true);
   lstPresentations->sortItems(0, Qt::AscendingOrder);
-  lstPresentations->setColumnWidth(0, lstPresentations->viewport()->width());
+  FitNameColumn(lstPresentations);
   lstPresentations->setUpdatesEnabled(true);
   // Up leads nowhere from the gallery folder itself.
   cmdBrowseUp->setEnabled(!folder.trimmed().isEmpty() &&
@@ -249,6 +258,7 @@ int frmGALMain::AddFile(const QString& name) {
     if (KeyOf(lstPresentations->topLevelItem(i)) == key) return 0;
   auto* item = new GalleryItem(lstPresentations, {*text});
   item->setData(0, kKeyRole, key);
+  item->setToolTip(0, *text);
   item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
   return lstPresentations->indexOfTopLevelItem(item) + 1;
 }
@@ -434,7 +444,7 @@ bool frmGALMain::eventFilter(QObject* watched, QEvent* event) {
     SSPanelPresentations->setGeometry(TwipsToPx(10), 0, TwipsToPx(std::max(0, w - 60)), TwipsToPx(345));
     lstPresentations->setGeometry(0, TwipsToPx(360), TwipsToPx(std::max(0, w - 30)),
                                   TwipsToPx(std::max(0, h - 360 - 90)));
-    lstPresentations->setColumnWidth(0, lstPresentations->viewport()->width());
+    FitNameColumn(lstPresentations);
   }
   const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
                      event->type() == QEvent::MouseButtonRelease;

@@ -48,14 +48,16 @@ QTreeWidgetItem* Item(const frmGALMain& w, const QString& text) {
 void Click(frmGALMain& w, const QString& text) {
   QTreeWidgetItem* item = Item(w, text);
   QVERIFY2(item, qPrintable(text));
-  const QRect r = w.lstPresentations->visualItemRect(item);
+  // The part of the row the list shows (a long name's row runs past it).
+  const QRect r = w.lstPresentations->visualItemRect(item).intersected(w.lstPresentations->viewport()->rect());
   QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 void DoubleClick(frmGALMain& w, const QString& text) {
   QTreeWidgetItem* item = Item(w, text);
   QVERIFY2(item, qPrintable(text));
-  const QRect r = w.lstPresentations->visualItemRect(item);
+  // The part of the row the list shows (a long name's row runs past it).
+  const QRect r = w.lstPresentations->visualItemRect(item).intersected(w.lstPresentations->viewport()->rect());
   QTest::mouseClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
   QTest::mouseDClick(w.lstPresentations->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -552,6 +554,9 @@ class GalleryWindowTest : public qv::test::QtStateTest {
   void slidePane() {
     WindowFixture f;
     QVERIFY(f.ok);
+    // A presentation of a long name, as real indicators give.
+    QVERIFY(QFile::copy(f.gallery() + "/Under-five mortality - Graph.xlsx",
+                        f.gallery() + "/Proportion of the population with access to electricity, urban - Graph.xlsx"));
     frmGALMain w;
     w.resize(1000, 700);
     w.show();
@@ -581,6 +586,14 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     // The gallery panes take half the top bar; the slide pane starts after the bar.
     QVERIFY(qAbs(w.FrameSplitter->width() - w.frameTop->width() / 2) <= 1);
     QVERIFY(w.framePPT->x() > w.SplitterFrame->x());
+    // The narrower list shows every name whole (scrolling across where it must).
+    QTRY_VERIFY(w.lstPresentations->viewport()->width() < 200);
+    const QFontMetrics fm(w.lstPresentations->font());
+    for (int i = 0; i < w.lstPresentations->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = w.lstPresentations->topLevelItem(i);
+      const int need = fm.horizontalAdvance(item->text(0)) + w.lstPresentations->iconSize().width();
+      QVERIFY2(w.lstPresentations->visualItemRect(item).width() >= need, qPrintable(item->text(0)));
+    }
     Click(w, "Under-five mortality - Graph");
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QCOMPARE(r.ShownKeys().count("frmGalPPT"), 1);  // asked only at the first copy
