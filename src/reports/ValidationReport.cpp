@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
@@ -379,7 +381,10 @@ void Builder::SummaryRest() {
   }
   s->SetBold(Range{1, 1, 33, 1}, true);
   s->SetFontSize(Range{1, 3, 33, 3}, 8);
-  s->SetColumnWidth(1, 15);
+  // Column A as wide as its longest label (the title in row 1 runs over the empty cells
+  // beside it), never narrower than 15.
+  s->AutoFitColumns(Range{2, 1, std::max(2, s->LastUsedRow()), 1});
+  s->SetColumnWidth(1, std::max(15.0, s->ColumnWidth(1)));
   Progress(65);
 }
 

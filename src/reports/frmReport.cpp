@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/Language.h"
@@ -35,7 +36,12 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   layout->addLayout(buttons);
   connect(cmdSaveAs, &QPushButton::clicked, this, [this] { SaveAs(); });
   connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-  resize(900, 600);
+  // In the middle of the screen's free area, as large as it allows.
+  const QRect avail = screen()->availableGeometry();
+  QRect frame(QPoint(), QSize(900, 600).boundedTo(avail.size() - QSize(16, 40)));
+  resize(frame.size());
+  frame.moveCenter(avail.center());
+  move(frame.topLeft());
 }
 
 frmReport::~frmReport() { view_->SetWorkbook(nullptr); }

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QScreen>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -102,6 +105,32 @@ class frmReportTest : public qv::test::QtStateTest {
     QCOMPARE(report->View()->Current()->DisplayText(4, 2), App().sDatabasePath);
     QCOMPARE(w->sbStatusBar->PanelText(1), QString());
     QVERIFY(r.ShownKeys().isEmpty());
+    // The window stands in the middle of the screen's free area, not in its corner over the
+    // main window's menu.
+    const QRect avail = report->screen()->availableGeometry();
+    QVERIFY2(avail.contains(report->frameGeometry()), "the report leaves the screen");
+    QVERIFY2(std::abs(report->frameGeometry().center().x() - avail.center().x()) <= 2 &&
+                 std::abs(report->frameGeometry().center().y() - avail.center().y()) <= 2,
+             qPrintable(QString("at %1,%2").arg(report->x()).arg(report->y())));
+    // The summary's labels stand whole in column A, in the font they are drawn in.
+    const sheet::Sheet* summary = report->Book()->SheetAt(0);
+    for (int row = 2; row <= summary->LastUsedRow(); ++row) {
+      const QString label = summary->DisplayText(row, 1);
+      if (label.isEmpty()) continue;
+      const sheet::Font& f = summary->StyleAt(row, 1).font;
+      QFont font(f.name);
+      font.setPointSizeF(f.size > 0 ? f.size : 10);
+      font.setBold(f.bold);
+      QImage points72(1, 1, QImage::Format_RGB32);  // a device of 72 dpi measures in points
+      points72.setDotsPerMeterX(2835);
+      points72.setDotsPerMeterY(2835);
+      const double points = QFontMetricsF(font, &points72).horizontalAdvance(label);
+      QVERIFY2(summary->ColumnPoints(1) >= points, qPrintable(QString("A%1 \"%2\" needs %3 pt, column A %4 pt")
+                                                                 .arg(row)
+                                                                 .arg(label)
+                                                                 .arg(points)
+                                                                 .arg(summary->ColumnPoints(1))));
+    }
     // A picture of the window beside the programs, to look at.
     report->resize(1000, 640);
     QVERIFY(report->grab().save(test::AppFixture::binDir() + "/summary-report.png"));
