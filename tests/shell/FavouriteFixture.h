@@ -51,7 +51,12 @@ class FavouriteFixture {
   // The same with another database of the application's data folder (`dataFile`: "Uneven.mdb").
   QString OpenDatabaseCopy(const QString& dataFile, const QString& name, const QString& patch = QString()) {
     const QString path = app.path(name);
-    fs::CopyFile(app.dataDir() + "/" + dataFile, path, true);
+    // Without the database (an application folder not built) the test fails at once, rather
+    // than waiting on the box that tells a user the file is missing.
+    if (const Error e = fs::CopyFile(app.dataDir() + "/" + dataFile, path, true); !e.ok()) {
+      lastError = "no " + dataFile + " in " + app.dataDir() + ": " + e.description;
+      return path;
+    }
     if (!patch.isEmpty()) {
       auto cn = sql::Connection::Open(path);
       if (!cn->ExecuteScript(patch)) lastError = cn->LastError().description;
