@@ -6,6 +6,7 @@
 // area's row, the labels show each area's value, the layout workbook's data sheet holds every area
 // of the theme, and the GIS project names files that exist and a table GDAL reads whose area
 // codes are the maps' own text: all checked against plain SQL and GDAL's ogrinfo.
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -298,14 +299,16 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         }
     QVERIFY(labelled >= 10);
 
-    // The GIS project: each path names a file that exists; GDAL reads every table it names, the
-    // exported one with one record per area of the theme.
-    QTemporaryDir out;
+    // The GIS project, saved in a folder of a Greek name: each path names a file that exists;
+    // GDAL reads every table it names, the exported one with one record per area of the theme.
+    QTemporaryDir outRoot;
+    QVERIFY(QDir(outRoot.path()).mkdir(QString::fromUtf8("Χάρτες")));
+    const QDir out(outRoot.filePath(QString::fromUtf8("Χάρτες")));
     answers.Queue("dlgCommonDialog", out.filePath("Uneven map"));
     QTest::mouseClick(w.cmdExport, Qt::LeftButton);
     QFile project(out.filePath("Uneven_map.apr"));
     QVERIFY(project.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(project.readAll());
+    const QString text = QString::fromUtf8(project.readAll());
     QStringList paths;
     const QRegularExpression path("      Path:   \"([^\"]*)\"\r\n");
     for (auto m = path.globalMatch(text); m.hasNext();) paths << m.next().captured(1);
@@ -329,9 +332,28 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QProcess exported;
     exported.start("ogrinfo", {"-ro", "-al", out.filePath("Uneven_map.dbf")});
     QVERIFY(exported.waitForFinished(60000));
+    const QString exportedText = QString::fromUtf8(exported.readAllStandardOutput());
+    // GDAL reads every name as the database holds it, Greek, Cyrillic and Arabic included.
+    QStringList exportedNames;
+    const QRegularExpression areaName("AreaName \\(String\\) = ([^\\n]*)\\n");
+    for (auto m = areaName.globalMatch(exportedText); m.hasNext();)
+      if (const QString name = m.next().captured(1); !name.isEmpty() && name != "(null)") exportedNames << name;
+    exportedNames.sort();
+    QStringList names = test::DataViewFixture::Rows("SELECT AreaName FROM _MapData WHERE AreaName <> ''");
+    names.sort();
+    QCOMPARE(exportedNames, names);
+    for (const char* script : {"\\p{Greek}", "\\p{Cyrillic}", "\\p{Arabic}"})
+      QVERIFY2(!names.filter(QRegularExpression(script)).isEmpty(), script);
+    // Every field the project names in its table document is a field of the table.
+    QStringList projectFields;
+    const QRegularExpression tableField("      Name:       \"([^\"]*)\"\r\n      BTab:       9\r\n");
+    for (auto m = tableField.globalMatch(text); m.hasNext();) projectFields << m.next().captured(1);
+    QCOMPARE(projectFields.size(), 11);
+    for (const QString& field : projectFields)
+      QVERIFY2(exportedText.contains("\n" + field + ": "), qPrintable(field));
     int joined = 0;
     const QRegularExpression areaId("AreaId \\(String\\) = (\\S+)");
-    for (auto m = areaId.globalMatch(QString::fromUtf8(exported.readAllStandardOutput())); m.hasNext();) {
+    for (auto m = areaId.globalMatch(exportedText); m.hasNext();) {
       const QString code = m.next().captured(1);
       for (const QString& mapCode : mapCodes)
         if (mapCode.compare(code, Qt::CaseInsensitive) == 0) {

@@ -147,7 +147,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.grab().save(QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath(
         "../artifacts/mapwizard-step3.png"));
 
-    // Export from the map step: the project and its table side by side, under the name with
+    // Export from the map step: the project and its table (with its code page) side by side, under the name with
     // its blanks made "_"; the same name again gives "021" and nothing else.
     QTemporaryDir out;
     QVERIFY(w.cmdExport->isVisible());
@@ -156,7 +156,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
     answers.Queue("dlgCommonDialog", out.filePath("World map"));
     QTest::mouseClick(w.cmdExport, Qt::LeftButton);
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.dbf"}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.cpg", "World_map.dbf"}));
     answers.Clear();
     answers.Queue("dlgCommonDialog", out.filePath("World map.apr"));
     answers.Queue("021", "OK");
