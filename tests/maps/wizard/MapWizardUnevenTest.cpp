@@ -123,7 +123,8 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
   }
 
   // Countries with data beneath districts without any (life expectancy, the districts' rows taken
-  // out): each class shows on the map, as many areas in its colour as the legend counts.
+  // out): each class shows on the map, as many areas in its colour as the legend counts (between
+  // the lines of the hatch that marks the districts without data).
   void countriesBeneathDistrictsWithoutDataShowTheirClasses() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
@@ -157,8 +158,13 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString().trimmed());
         const mapcontrol::MapPoint centre = r.shape().centroid();
         if (!row || row->breakValue <= 0 || !r.shape().contains(centre)) continue;
-        if (shown.pixelColor(w.Map1->toControlPixels(centre).toPoint()) == legend.colour(row->breakValue))
-          ++drawn[row->breakValue];
+        // Around the interior point: a district without data over it is hatched, and the
+        // country's class shows between the lines.
+        const QPoint at = w.Map1->toControlPixels(centre).toPoint();
+        bool seen = false;
+        for (int dy = -3; dy <= 3 && !seen; ++dy)
+          for (int dx = -3; dx <= 3 && !seen; ++dx) seen = shown.pixelColor(at + QPoint(dx, dy)) == legend.colour(row->breakValue);
+        if (seen) ++drawn[row->breakValue];
       }
     for (int r = 1; r <= legend.classCount(); ++r)
       QVERIFY2(legend.cellText(r, 3) == QString::number(drawn.value(r)),
@@ -237,9 +243,10 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     const QColor missing = l.colour(l.rows() - 1);
 
     // Each data layer with the layers above it hidden: the colour at each area's interior point,
-    // and identify there. An area without a value drawn over an area of another data layer is
-    // left unfilled: there the map shows what lies beneath it.
-    int painted = 0, identified = 0;
+    // and identify there. An area without a class drawn over an area of another data layer is
+    // hatched in the missing-data colour, the area beneath showing between the lines: it never
+    // reads as the class beneath alone, and the area beneath is not hidden.
+    int painted = 0, identified = 0, hatched = 0;
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
       for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
       w.Map1->refresh();
@@ -258,8 +265,23 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         for (int j = i + 1; j < w.Map1->layers().count() && !overData; ++j)
           for (mapcontrol::Recordset b = w.Map1->layers().item(j)->records(); !b.eof() && !overData; b.moveNext())
             overData = b.shape().contains(centre);
-        const QColor expected = classified ? l.colour(row->breakValue) : overData ? beneath.pixelColor(at) : missing;
-        QVERIFY2(shown.pixelColor(at) == expected, qPrintable(code));
+        if (!classified && overData) {
+          int lines = 0, through = 0;
+          const QColor under = beneath.pixelColor(at);
+          QVERIFY2(under != missing && under != w.Map1->backColor(), qPrintable(code));
+          for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+              const QPoint p = at + QPoint(dx, dy);
+              QVERIFY2(r.shape().contains(w.Map1->toMapPoint(p.x() * 15.0, p.y() * 15.0)),
+                       qPrintable(code + " is too small to look into"));
+              lines += shown.pixelColor(p) == missing;
+              through += shown.pixelColor(p) == beneath.pixelColor(p);
+            }
+          QVERIFY2(lines > 0 && through > 0, qPrintable(QString("%1: %2 hatch, %3 beneath").arg(code).arg(lines).arg(through)));
+          ++hatched;
+        } else {
+          QVERIFY2(shown.pixelColor(at) == (classified ? l.colour(row->breakValue) : missing), qPrintable(code));
+        }
         ++painted;
 
         QTest::mouseClick(w.tools->CmdToolBar[5], Qt::LeftButton);
@@ -282,6 +304,9 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
       }
     }
     QCOMPARE(painted, 16);  // 5 countries, 4 provinces, 7 districts
+    QVERIFY(hatched > 0);
+    // The legend names the hatch in its missing-data row.
+    QCOMPARE(l.cellText(l.rows() - 1, 0), GetString("MAP MISSING HATCHED"));
     QCOMPARE(identified, painted);
     for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
 
