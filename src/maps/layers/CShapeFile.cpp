@@ -152,6 +152,23 @@ Error CShapeFile::OpenBytes(const QByteArray& shp, const QByteArray& shx, const 
                 where);
   count_ = static_cast<int>(whole);
   fileType_ = LittleAt(shp, 32);
+  // The points of all records together, as their headers declare them, within the limit: a
+  // caller that reads every record holds them all.
+  if (fileType_ == kLineFile || fileType_ == kPolygonFile) {
+    qint64 points = 0;
+    for (qint64 r = 0; r < whole; ++r) {
+      const qint64 at = 2LL * static_cast<quint32>(BigAt(shx, kHeaderBytes + 8 * r));
+      if (at < kHeaderBytes || at + 8 + 44 > shp.size() || LittleAt(shp, at + 8) != fileType_) continue;
+      const qint32 recordPoints = LittleAt(shp, at + 8 + 40);
+      if (recordPoints > kMaxPoints) continue;  // the record itself is refused when it is read
+      points += std::max(recordPoints, 0);
+      if (points > kMaxPoints)
+        return Fail(kErrOutOfMemory,
+                    QStringLiteral("The shp file holds more than %1 points, the limit for a shapefile.")
+                        .arg(Thousands(kMaxPoints)),
+                    where);
+    }
+  }
   extent_.MakeXY(DoubleAt(shp, 36), DoubleAt(shp, 60), DoubleAt(shp, 52), DoubleAt(shp, 44));
 
   // Shapelib refuses an index that is shorter than its header says: it is given the records the
