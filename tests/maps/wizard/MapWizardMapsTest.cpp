@@ -265,7 +265,8 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
   }
 
   // Two subgroups of one indicator and unit: the map starts from one of them, every area shows
-  // that one, the subtitle names it; the advanced dialog changes it to the other.
+  // that one, the subtitle names it; the advanced dialog lists the two, no "all subgroups", and
+  // changes the theme to the other.
   void theThemeIsOneSubgroupAndTheAdvancedDialogChangesIt() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
@@ -280,9 +281,11 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QCOMPARE(w.txtMapSubTitle->text(), unit + ", " + first[0]);
 
     QString shownSubgroup, other;
+    QStringList listed;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
       shownSubgroup = dialog->lvSubPops->currentText();
+      for (int i = 0; i < dialog->lvSubPops->count(); ++i) listed << dialog->lvSubPops->itemText(i);
       const int at = dialog->lvSubPops->findText(first[0] == "Female" ? "Male" : "Female");
       if (at >= 0) {
         dialog->lvSubPops->setCurrentIndex(at);
@@ -294,6 +297,10 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     });
     QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
     QCOMPARE(shownSubgroup, first[0]);
+    // The list offers each subgroup of the indicator, and no entry that would map them all in
+    // one classification (an area showing one subgroup, its neighbour another).
+    listed.sort();
+    QCOMPARE(listed, test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _SelIUSNId ORDER BY Subpop"));
     QVERIFY(!other.isEmpty());
     QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT SubPop FROM _MapData"), QStringList{other});
     QCOMPARE(w.txtMapSubTitle->text(), unit + ", " + other);
