@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "maps/layers/ShapelibMemory.h"
 #include "platform/fs/Fs.h"
@@ -72,6 +73,9 @@ struct CShapeFile::Impl {
   std::unique_ptr<fs::PendingFileSet> pending;
   bool adopted = false;  // the table is another's, copied as it stands
   QByteArray cpg;        // the adopted table's code page file
+  QByteArray prj;        // the adopted projection file
+  // The adopted files after the three, in the order of their pending members.
+  std::vector<const QByteArray*> adoptedFiles;
 };
 
 CShapeFile::CShapeFile() : d_(std::make_unique<Impl>()) {}
@@ -336,7 +340,20 @@ Error CShapeFile::AdoptTable(const QByteArray& dbf, const QByteArray& cpg) {
     if (Error e = d.pending->Add(d.base + QStringLiteral(".cpg")); !e.ok()) return Fail(e.code, e.description, where);
   d.files.dbf = dbf;
   d.cpg = cpg;
+  if (!cpg.isEmpty()) d.adoptedFiles.push_back(&d.cpg);
   d.adopted = true;
+  return {};
+}
+
+Error CShapeFile::AdoptProjection(const QByteArray& prj) {
+  const QString where = QStringLiteral("CShapeFile::AdoptProjection");
+  Impl& d = *d_;
+  if (!d.creating || d.committed || !d.prj.isEmpty())
+    return Fail(kErrInvalidArgument, QStringLiteral("A projection is adopted by a new pair before it is written."), where);
+  if (prj.isEmpty()) return {};
+  if (Error e = d.pending->Add(d.base + QStringLiteral(".prj")); !e.ok()) return Fail(e.code, e.description, where);
+  d.prj = prj;
+  d.adoptedFiles.push_back(&d.prj);
   return {};
 }
 
@@ -477,16 +494,19 @@ Error CShapeFile::Commit() {
   d.dbf.reset();
 
   fs::PendingFileSet& set = *d.pending;
-  const QByteArray* content[4] = {&d.files.shp, &d.files.shx, &d.files.dbf, &d.cpg};
+  std::vector<const QByteArray*> content{&d.files.shp, &d.files.shx, &d.files.dbf};
+  content.insert(content.end(), d.adoptedFiles.begin(), d.adoptedFiles.end());
   size_t i = 0;
   for (const auto& member : set.Members()) {
-    if (i >= std::size(content)) break;
+    if (i >= content.size()) break;
     if (Error e = member->Write(*content[i++]); !e.ok()) return Fail(e.code, e.description, where);
   }
   if (Error e = set.Commit(); !e.ok()) return Fail(e.code, e.description, where);
   d.committed = true;
-  if (d.cpg.isEmpty()) {
-    const QString stale = fs::ResolvePath(d.base + QStringLiteral(".cpg"));
+  // A code page or projection file of an earlier pair of that name would describe these files.
+  for (const auto& [held, ext] : {std::pair{&d.cpg, ".cpg"}, std::pair{&d.prj, ".prj"}}) {
+    if (!held->isEmpty()) continue;
+    const QString stale = fs::ResolvePath(d.base + QLatin1String(ext));
     if (fs::FileExists(stale)) fs::RemoveFile(stale);
   }
   d.files.shp.clear();

@@ -99,9 +99,11 @@ class CShapeFile {
   // table, row i beside record i) and its code page file `cpg` (none when empty); no field is
   // declared and Add takes no attributes.
   Error AdoptTable(const QByteArray& dbf, const QByteArray& cpg);
+  // A new pair takes the projection file `prj` (".prj") written beside it; before Commit.
+  Error AdoptProjection(const QByteArray& prj);
   Error Add(const IShape& shape, const QVariantList& attributes = {});
-  // Puts the three files (and a ".cpg" when the table has one) in place together; a ".cpg" left
-  // from an earlier pair of that name goes, so it never names the code page of another table.
+  // Puts the three files (and a ".cpg" and ".prj" when adopted) in place together; a ".cpg" or
+  // ".prj" left from an earlier pair of that name goes, so it never describes other files.
   // After it the object takes no more records.
   Error Commit();
 
