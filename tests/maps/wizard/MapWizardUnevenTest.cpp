@@ -310,11 +310,17 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QCOMPARE(identified, painted);
     for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
 
-    // The labels: each area's value from the theme, on its own layer.
+    // The labels: each area's value from the theme, on its own layer (shown alone: where the
+    // labels of several layers would overlap, the top layer's stand and the others give way).
     QMultiHash<int, QString> drawn;
-    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
     QTest::mouseClick(w.tools->CmdToolBar[6], Qt::LeftButton);
+    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
+    for (int i = 0; i < w.Map1->layers().count(); ++i) {
+      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j == i;
+      w.Map1->refresh();
+    }
     w.Map1->setLabelObserver({});
+    for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
     int labelled = 0;
     for (int i = 0; i < w.Map1->layers().count(); ++i)
       for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext())
