@@ -771,7 +771,9 @@ void frmMapWizard::SavePalleteLabel() {
   if (!e.ok()) {
     ReportError(e.code, e.description, QStringLiteral("SavePalleteLabel"));
     ShowMessage(QStringLiteral("PALETTE NOT SAVED"), msg::kOK, msg::kExclamation);
+    return;
   }
+  maps::MapModule().sPaletteFolder = QFileInfo(path).absolutePath();  // where the picker's Browse starts
 }
 
 void frmMapWizard::SSCmdLoadPalette_Click() {

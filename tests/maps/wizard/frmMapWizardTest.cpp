@@ -928,7 +928,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(still.open(QIODevice::ReadOnly));
     QCOMPARE(still.readAll(), QByteArray("kept"));
 
-    // A palette saved in another folder is loaded through the picker's Browse.
+    // A palette saved in another folder is loaded through the picker's Browse, which opens in
+    // that folder.
     QTemporaryDir elsewhere;
     const QString away = elsewhere.filePath("Away.plf");
     answers.Queue("dlgCommonDialog", away);
@@ -945,6 +946,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     });
     QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
     QCOMPARE(l.cellText(1, 0), saved.front().section('|', 0, 0));
+    // Browse opened where the palette was last saved.
+    QStringList browsedFrom;
+    for (const auto& shown : answers.Shown())
+      if (shown.kind == "open-file") browsedFrom << shown.text;
+    QCOMPARE(browsedFrom, QStringList{QDir(elsewhere.path()).absolutePath()});
     App().sAppPath = savedAppPath;
     w.CloseWizard(0);
   }
