@@ -1,7 +1,11 @@
 // Equal count: each class holds as many values as the others, the first ones one more when the
-// values do not divide evenly; tied values stay in the lower class, and a class whose values
+// values do not divide evenly. Tied values stay together: with at least as many different
+// values as classes, the classes share whole groups of tied values as evenly as they can and
+// none is left empty; with fewer, tied values stay in the lower class, and a class whose values
 // all tie with the class below starts one step above them, up to the next value present.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "maps/classify/ClassificationMethod.h"
 #include "maps/classify/Registry.h"
@@ -29,6 +33,14 @@ class EqualCount final : public ClassificationMethod {
     std::vector<qint64> end(size_t(n) + 1);
     end[0] = -1;
     for (int i = 1; i <= n; ++i) end[size_t(i)] = end[size_t(i) - 1] + per + (i <= rem ? 1 : 0);
+
+    // As many different values as classes or more: every class gets at least one of them.
+    std::vector<std::pair<double, qint64>> groups;  // each different value and how often
+    for (const double v : inRange) {
+      if (groups.empty() || groups.back().first != v) groups.push_back({v, 0});
+      ++groups.back().second;
+    }
+    if (qint64(groups.size()) >= n) return Balanced(groups, k, values, s);
 
     for (int i = 1; i <= n; ++i) {
       LegendClass c;
@@ -62,6 +74,39 @@ class EqualCount final : public ClassificationMethod {
         c.countText = out.back().countText;
       else
         c.countText = QString::number(c.count);
+      out.push_back(std::move(c));
+    }
+    return out;
+  }
+
+ private:
+  // Class by class, the values the classes left have to share: whole groups of tied values,
+  // as near the even share as they come (one group more on a tie), always at least one group
+  // and never so many that a later class would be left without one.
+  static std::vector<LegendClass> Balanced(const std::vector<std::pair<double, qint64>>& groups, qint64 k,
+                                           const std::vector<double>& values, const ClassifySettings& s) {
+    std::vector<LegendClass> out;
+    const int n = s.classes;
+    const double step = StepOf(s.decimals);
+    size_t g = 0;
+    qint64 remaining = k;
+    for (int i = 1; i <= n; ++i) {
+      const int left = n - i + 1;
+      const double share = double(remaining) / left;
+      const size_t limit = groups.size() - size_t(left - 1);
+      qint64 taken = groups[g].second;
+      size_t last = g++;
+      while (g < limit && double(taken) < share && double(taken + groups[g].second) - share <= share - double(taken)) {
+        taken += groups[g].second;
+        last = g++;
+      }
+      remaining -= taken;
+      LegendClass c;
+      c.from = i == 1 ? s.min : out.back().to + step;
+      c.to = i == n ? s.max : groups[last].first;
+      c.count = CountBetween(values, c.from, c.to);
+      SetClassTexts(c, s);
+      c.countText = QString::number(c.count);
       out.push_back(std::move(c));
     }
     return out;

@@ -8,14 +8,15 @@ namespace qv::mapdisplay {
 
 AreaSymbols ReadAreaSymbols(sql::Connection& cn) {
   AreaSymbols areas;
-  sql::Statement st = cn.Prepare("SELECT AreaID, [Color], PStyle, Style, [Size], DataValue IS NOT NULL FROM _MapData");
+  sql::Statement st = cn.Prepare(
+      "SELECT AreaID, [Color], PStyle, Style, [Size], DataValue IS NOT NULL AND BreakValue > 0 FROM _MapData");
   while (st.IsValid() && st.Next()) {
     AreaSymbol s;
     s.color = quint32(st.Int64(1));
     s.fillStyle = int(st.Int64(2));
     s.markerStyle = int(st.Int64(3));
     s.size = int(st.Int64(4));
-    s.valued = st.Int64(5) != 0;
+    s.classified = st.Int64(5) != 0;
     areas.insert(mapcontrol::AreaCodeKey(st.Value(0).toString()), s);
   }
   return areas;
@@ -54,28 +55,36 @@ std::shared_ptr<const mapcontrol::FeatureRenderer> ThemeRenderer(const mapcontro
     renderer->setClassSymbol(it.key(), SymbolOf(layer.symbol(), type, a.color, a.fillStyle, a.markerStyle, a.size));
   }
   if (type == mapcontrol::kPolygonShape) {
-    const int kUnfilled = 1;  // the control's transparent fill: the outline alone
+    const mapcontrol::Symbol hatch = MissingHatch(layer.symbol(), missing);
     for (const QString& code : overData) {
       const auto a = areas.constFind(code);
-      if (a != areas.cend() && a->valued) continue;
-      renderer->setClassSymbol(code, SymbolOf(layer.symbol(), type, missing.color, kUnfilled, missing.markerStyle,
-                                              missing.size));
+      if (a != areas.cend() && a->classified) continue;
+      renderer->setClassSymbol(code, hatch);
     }
   }
   return renderer;
 }
 
+mapcontrol::Symbol MissingHatch(const mapcontrol::Symbol& base, const MissingSymbol& missing) {
+  const int kDiagonalCross = 7;
+  const bool hatch = missing.fillStyle >= 2 && missing.fillStyle <= 7;
+  mapcontrol::Symbol s = SymbolOf(base, mapcontrol::kPolygonShape, missing.color,
+                                  hatch ? missing.fillStyle : kDiagonalCross, missing.markerStyle, missing.size);
+  s.seeThrough = true;
+  return s;
+}
+
 namespace {
 
-// The codes of `layer`'s areas without a value whose label point lies inside an area of a polygon
+// The codes of `layer`'s areas without a class whose label point lies inside an area of a polygon
 // data layer drawn beneath it (index 0 is drawn last, on top).
-QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index, const AreaSymbols& areas) {
+QSet<QString> AreasOverData(const mapcontrol::MapLayers& layers, int index, const AreaSymbols& areas) {
   QSet<QString> over;
-  const mapcontrol::MapLayer* layer = map.layers().item(index);
+  const mapcontrol::MapLayer* layer = layers.item(index);
   if (layer->shapeType() != mapcontrol::kPolygonShape) return over;
   std::vector<const mapcontrol::MapLayer*> beneath;
-  for (int j = index + 1; j < map.layers().count(); ++j) {
-    const mapcontrol::MapLayer* below = map.layers().item(j);
+  for (int j = index + 1; j < layers.count(); ++j) {
+    const mapcontrol::MapLayer* below = layers.item(j);
     if (below->tag == kDataTag && below->shapeType() == mapcontrol::kPolygonShape) beneath.push_back(below);
   }
   if (beneath.empty()) return over;
@@ -83,7 +92,7 @@ QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index, const 
   if (field.isEmpty()) return over;
   for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
     const QString code = mapcontrol::AreaCodeKey(r.value(field).toString());
-    if (const auto a = areas.constFind(code); a != areas.cend() && a->valued) continue;
+    if (const auto a = areas.constFind(code); a != areas.cend() && a->classified) continue;
     const mapcontrol::MapPoint centre = r.shape().centroid();
     for (const mapcontrol::MapLayer* below : beneath) {
       const Result<mapcontrol::Recordset> under = below->searchShape(centre, mapcontrol::kSearchPointInPolygon, {});
@@ -98,8 +107,9 @@ QSet<QString> AreasOverData(const mapcontrol::MapControl& map, int index, const 
 
 }  // namespace
 
-int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const MissingSymbol& missing) {
+int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const MissingSymbol& missing, int* hatched) {
   int data = 0;
+  if (hatched) *hatched = 0;
   AreaSymbols areas;
   bool read = false;
   for (int i = 0; i < map.layers().count(); ++i) {
@@ -109,7 +119,9 @@ int RenderThemeLayers(mapcontrol::MapControl& map, sql::Connection& cn, const Mi
       areas = ReadAreaSymbols(cn);
       read = true;
     }
-    layer->renderer = ThemeRenderer(*layer, areas, missing, AreasOverData(map, i, areas));
+    const QSet<QString> over = AreasOverData(map.layers(), i, areas);
+    if (hatched && layer->shapeType() == mapcontrol::kPolygonShape) *hatched += int(over.size());
+    layer->renderer = ThemeRenderer(*layer, areas, missing, over);
     ++data;
   }
   return data;

@@ -129,11 +129,15 @@ ExportOutcome ExportProject(const QString& chosen, const ExportSources& sources)
   in.locale = QLocale();
   const ProjectText project = WriteGisProject(in);
 
-  // The table and the project are put in place together: neither is left without the other.
+  // The table, its code page and the project are put in place together: none is left without
+  // the others. A code page file of the table's name in another case is that very file.
+  const QString codePagePath = fs::ResolvePath(tablePath.chopped(4) + QStringLiteral(".cpg"));
   fs::PendingFileSet files;
   Error e = files.Add(tablePath);
+  if (e.ok()) e = files.Add(codePagePath);
   if (e.ok()) e = files.Add(paths.project);
   if (e.ok()) e = files.Find(tablePath)->Write(table.value());
+  if (e.ok()) e = files.Find(codePagePath)->Write(QByteArray(kTableCodePage));
   if (e.ok()) e = files.Find(paths.project)->Write(project.bytes);
   if (e.ok()) e = files.Commit();
   if (!e.ok()) {

@@ -1,6 +1,7 @@
 // The map wizard's export command: the map on screen saved as a project of the desktop GIS, the
-// project text file "<base>.apr" and the dBase table "<base>.dbf" of the map data side by side in
-// the folder the user picks, where base is the chosen name with every blank made "_". The
+// project text file "<base>.apr" and the dBase table "<base>.dbf" of the map data (with its code
+// page file "<base>.cpg") side by side in the folder the user picks, where base is the chosen
+// name with every blank made "_". The
 // table's area codes are written as the map's own tables write them, which the project joins on.
 //
 // An existing project of that name is never replaced: message "021" and nothing is written. A

@@ -1,7 +1,9 @@
 #include "maps/export/GisProject.h"
 
 #include <cmath>
+#include <iterator>
 
+#include "maps/export/MapDataTable.h"
 #include "platform/sql/JetFunctions.h"
 
 namespace qv::mapexport {
@@ -176,15 +178,15 @@ class Writer {
   int n_ = 0;
 };
 
+// The exported table's fields as the table names them (kTableFieldNames, in its order): a GIS
+// finds a field by the name the table gives it.
 struct FieldRow {
-  const char* name;
   const char* type;
   const char* pixels;
 };
-constexpr FieldRow kTableFields[] = {{"Year", "4", "29"},        {"Areaid", "4", "150"},   {"Areaname", "4", "150"},
-                                     {"Indicator", "4", "150"},  {"Subpopulat", "4", "150"}, {"Datavalue", "9", "125"},
-                                     {"Unit", "4", "150"},       {"Source", "4", "150"},   {"Breakvalue", "9", "71"},
-                                     {"Label", "4", "150"},      {"Color", "9", "71"}};
+constexpr FieldRow kTableFields[] = {{"4", "29"},  {"4", "150"}, {"4", "150"}, {"4", "150"}, {"4", "150"}, {"9", "125"},
+                                     {"4", "150"}, {"4", "150"}, {"9", "71"},  {"4", "150"}, {"9", "71"}};
+static_assert(std::size(kTableFields) == std::size(kTableFieldNames));
 
 int ThemeSize(const ProjectLayer& layer, int K) {
   switch (layer.shapeType) {
@@ -234,11 +236,13 @@ void Writer::Frame(int K, int S) {
   for (int f = 10; f <= 20; ++f) Line(QStringLiteral("      Fields:  ") + Num(f));
   Line(QStringLiteral("      FileName:  21"));
   End();
-  for (const FieldRow& f : kTableFields) {
+  for (size_t i = 0; i < std::size(kTableFields); ++i) {
+    const FieldRow& f = kTableFields[i];
+    const QLatin1String name(kTableFieldNames[i]);
     Begin("Field");
-    Line(QStringLiteral("      Name:       \"") + QLatin1String(f.name) + QLatin1Char('"'));
+    Line(QStringLiteral("      Name:       \"") + name + QLatin1Char('"'));
     Line(QStringLiteral("      BTab:       9"));
-    Line(QStringLiteral("      Alias:      \"") + QLatin1String(f.name) + QLatin1Char('"'));
+    Line(QStringLiteral("      Alias:      \"") + name + QLatin1Char('"'));
     Line(QStringLiteral("      Visible:    1"));
     Line(QStringLiteral("      Type:       ") + QLatin1String(f.type));
     Line(QStringLiteral("      Order:      -1"));
@@ -549,27 +553,6 @@ QString QuotedValue(const QString& text) {
   return out;
 }
 
-QByteArray ToWindows1252(const QString& text) {
-  static constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  QByteArray out;
-  out.reserve(text.size());
-  const QList<uint> codes = text.toUcs4();
-  for (const uint u : codes) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out += char(u);
-      continue;
-    }
-    char c = '?';
-    for (int i = 0; i < 32; ++i)
-      if (kHigh[i] != 0 && kHigh[i] == u) c = char(0x80 + i);
-    out += c;
-  }
-  return out;
-}
-
 ProjectText WriteGisProject(const ProjectInput& in) {
   ProjectText result;
   const int K = BreakCount(in.breakCount, in.locale, result.problems);
@@ -578,7 +561,7 @@ ProjectText WriteGisProject(const ProjectInput& in) {
   w.Frame(K, S);
   w.Themes(K);
   w.Closing();
-  result.bytes = ToWindows1252(w.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  result.bytes = (w.lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
   return result;
 }
 

@@ -15,7 +15,8 @@
 // - a text value between double quotes stays one value: a double quote in it is written \" and a
 //   backslash \\ (the escapes of the format's own strings), a line break \n, so a label or name
 //   holding a quote cannot end the value early;
-// - the text is Windows-1252; a character it lacks becomes "?".
+// - the text is UTF-8, as the names of files are on this system: every name and path keeps its
+//   letters, and the paths name the files as they lie on disk.
 #pragma once
 
 #include <QByteArray>
@@ -85,7 +86,5 @@ QStringList ColourLines(quint32 colour);
 int MarkerPattern(int style);
 // A text as it stands between the double quotes of a value.
 QString QuotedValue(const QString& text);
-// `text` in Windows-1252, "?" for a character it lacks.
-QByteArray ToWindows1252(const QString& text);
 
 }  // namespace qv::mapexport

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "maps/export/GisProject.h"
 #include "maps/layers/ShapelibMemory.h"
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/sql/Connection.h"
@@ -26,10 +25,12 @@ struct Column {
   Kind kind;
 };
 // The columns as the project names them, in its order.
-constexpr Column kColumns[] = {{"TimePeriod", Text}, {"AreaId", Text},   {"AreaName", Text},   {"Indicator", Text},
-                               {"Subpop", Text},     {"Datavalue", Decimal}, {"Unit", Text},   {"Source", Text},
-                               {"Breakvalue", Whole}, {"Label", Text},   {"Color", Whole}};
+constexpr Column kColumns[] = {{kTableFieldNames[0], Text},  {kTableFieldNames[1], Text},    {kTableFieldNames[2], Text},
+                               {kTableFieldNames[3], Text},  {kTableFieldNames[4], Text},    {kTableFieldNames[5], Decimal},
+                               {kTableFieldNames[6], Text},  {kTableFieldNames[7], Text},    {kTableFieldNames[8], Whole},
+                               {kTableFieldNames[9], Text},  {kTableFieldNames[10], Whole}};
 constexpr int kColumnCount = int(std::size(kColumns));
+static_assert(std::size(kColumns) == std::size(kTableFieldNames));
 constexpr int kAreaIdColumn = 1;
 constexpr int kTextWidth = 254;
 
@@ -45,6 +46,17 @@ int DecimalsOf(const QString& text) {
   qsizetype end = dot + 1;
   while (end < text.size() && text[end].isDigit()) ++end;
   return int(std::min<qsizetype>(end - dot - 1, 15));
+}
+
+// `text` in UTF-8, cut to the field's bytes at a character's end: a cut through a character's
+// bytes would leave the reader an invalid sequence.
+QByteArray FieldText(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  if (bytes.size() <= kTextWidth) return bytes;
+  qsizetype end = kTextWidth;
+  while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;  // back to the start of the cut character
+  bytes.truncate(end);
+  return bytes;
 }
 
 }  // namespace
@@ -65,7 +77,7 @@ Result<QByteArray> FileSave(sql::Connection& cn, const QHash<QString, QString>& 
       if (kColumns[c].kind == Text) {
         QString text = v.isNull() ? QString() : sql::vb::CStr(v);
         if (c == kAreaIdColumn && !v.isNull()) text = mapCodes.value(mapcontrol::AreaCodeKey(text), text);
-        if (!v.isNull()) cell.text = ToWindows1252(text);
+        if (!v.isNull()) cell.text = FieldText(text);
       } else if (!v.isNull()) {
         const QString t = sql::vb::CStr(v).trimmed();
         cell.number = sql::vb::ParseNumber(t);
@@ -88,7 +100,7 @@ Result<QByteArray> FileSave(sql::Connection& cn, const QHash<QString, QString>& 
   maps::MemoryFiles files;
   {
     std::unique_ptr<DBFInfo, decltype(&DBFClose)> dbf(
-        DBFCreateLL(files.Base().constData(), "LDID/87", files.Hooks()), &DBFClose);
+        DBFCreateLL(files.Base().constData(), nullptr, files.Hooks()), &DBFClose);
     if (!dbf) return Error(kErrPathFileAccess, QStringLiteral("The table cannot be made."), kWhere);
     for (const Column& col : kColumns) {
       const int added = col.kind == Text      ? DBFAddNativeFieldType(dbf.get(), col.name, 'C', kTextWidth, 0)

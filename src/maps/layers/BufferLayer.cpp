@@ -82,9 +82,9 @@ Error WriteBufferLayer(const QString& sourceShp, const QString& outputShp, doubl
   // and their encoding stay exactly as the layer has them.
   QString base = fs::NormalizePath(sourceShp);
   if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) base.chop(4);
-  QByteArray table[2];  // ".dbf", ".cpg"
-  const char* exts[2] = {".dbf", ".cpg"};
-  for (int t = 0; t < 2; ++t) {
+  QByteArray table[3];  // ".dbf", ".cpg", and the projection ".prj": the rings lie in the layer's coordinates
+  const char* exts[3] = {".dbf", ".cpg", ".prj"};
+  for (int t = 0; t < 3; ++t) {
     const QString file = fs::ResolvePath(base + QLatin1String(exts[t]));
     if (!fs::FileExists(file)) continue;
     Result<QByteArray> read = fs::ReadFile(file);
@@ -93,6 +93,7 @@ Error WriteBufferLayer(const QString& sourceShp, const QString& outputShp, doubl
   }
   if (!table[0].isEmpty())
     if (Error e = output.AdoptTable(table[0], table[1]); !e.ok()) return Error(e.code, e.description, where);
+  if (Error e = output.AdoptProjection(table[2]); !e.ok()) return Error(e.code, e.description, where);
   CRect extent;
   extent.MakeXY(source.Left(), source.Top(), source.Right(), source.Bottom());
   const MapUnits units = LayerUnits(sourceShp, extent);

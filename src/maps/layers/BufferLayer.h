@@ -8,7 +8,8 @@
 // of a degree of longitude, so a ring is a true circle on the ground; on a projected map it is
 // 1000 metres in the projection's unit. Record i of the buffer
 // belongs to record i of the source: a null point gives a null record, and the source's table
-// (".dbf", and its ".cpg" when it has one) is copied beside the rings byte for byte. The files are
+// (".dbf", and its ".cpg" when it has one) and projection (".prj") are copied beside the rings
+// byte for byte. The files are
 // put in place together once every record is written; a source that cannot be read leaves no
 // file behind.
 #pragma once

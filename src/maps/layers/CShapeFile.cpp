@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "maps/layers/ShapelibMemory.h"
 #include "platform/fs/Fs.h"
@@ -72,6 +73,9 @@ struct CShapeFile::Impl {
   std::unique_ptr<fs::PendingFileSet> pending;
   bool adopted = false;  // the table is another's, copied as it stands
   QByteArray cpg;        // the adopted table's code page file
+  QByteArray prj;        // the adopted projection file
+  // The adopted files after the three, in the order of their pending members.
+  std::vector<const QByteArray*> adoptedFiles;
 };
 
 CShapeFile::CShapeFile() : d_(std::make_unique<Impl>()) {}
@@ -152,6 +156,23 @@ Error CShapeFile::OpenBytes(const QByteArray& shp, const QByteArray& shx, const 
                 where);
   count_ = static_cast<int>(whole);
   fileType_ = LittleAt(shp, 32);
+  // The points of all records together, as their headers declare them, within the limit: a
+  // caller that reads every record holds them all.
+  if (fileType_ == kLineFile || fileType_ == kPolygonFile) {
+    qint64 points = 0;
+    for (qint64 r = 0; r < whole; ++r) {
+      const qint64 at = 2LL * static_cast<quint32>(BigAt(shx, kHeaderBytes + 8 * r));
+      if (at < kHeaderBytes || at + 8 + 44 > shp.size() || LittleAt(shp, at + 8) != fileType_) continue;
+      const qint32 recordPoints = LittleAt(shp, at + 8 + 40);
+      if (recordPoints > kMaxPoints) continue;  // the record itself is refused when it is read
+      points += std::max(recordPoints, 0);
+      if (points > kMaxPoints)
+        return Fail(kErrOutOfMemory,
+                    QStringLiteral("The shp file holds more than %1 points, the limit for a shapefile.")
+                        .arg(Thousands(kMaxPoints)),
+                    where);
+    }
+  }
   extent_.MakeXY(DoubleAt(shp, 36), DoubleAt(shp, 60), DoubleAt(shp, 52), DoubleAt(shp, 44));
 
   // Shapelib refuses an index that is shorter than its header says: it is given the records the
@@ -319,7 +340,20 @@ Error CShapeFile::AdoptTable(const QByteArray& dbf, const QByteArray& cpg) {
     if (Error e = d.pending->Add(d.base + QStringLiteral(".cpg")); !e.ok()) return Fail(e.code, e.description, where);
   d.files.dbf = dbf;
   d.cpg = cpg;
+  if (!cpg.isEmpty()) d.adoptedFiles.push_back(&d.cpg);
   d.adopted = true;
+  return {};
+}
+
+Error CShapeFile::AdoptProjection(const QByteArray& prj) {
+  const QString where = QStringLiteral("CShapeFile::AdoptProjection");
+  Impl& d = *d_;
+  if (!d.creating || d.committed || !d.prj.isEmpty())
+    return Fail(kErrInvalidArgument, QStringLiteral("A projection is adopted by a new pair before it is written."), where);
+  if (prj.isEmpty()) return {};
+  if (Error e = d.pending->Add(d.base + QStringLiteral(".prj")); !e.ok()) return Fail(e.code, e.description, where);
+  d.prj = prj;
+  d.adoptedFiles.push_back(&d.prj);
   return {};
 }
 
@@ -460,16 +494,19 @@ Error CShapeFile::Commit() {
   d.dbf.reset();
 
   fs::PendingFileSet& set = *d.pending;
-  const QByteArray* content[4] = {&d.files.shp, &d.files.shx, &d.files.dbf, &d.cpg};
+  std::vector<const QByteArray*> content{&d.files.shp, &d.files.shx, &d.files.dbf};
+  content.insert(content.end(), d.adoptedFiles.begin(), d.adoptedFiles.end());
   size_t i = 0;
   for (const auto& member : set.Members()) {
-    if (i >= std::size(content)) break;
+    if (i >= content.size()) break;
     if (Error e = member->Write(*content[i++]); !e.ok()) return Fail(e.code, e.description, where);
   }
   if (Error e = set.Commit(); !e.ok()) return Fail(e.code, e.description, where);
   d.committed = true;
-  if (d.cpg.isEmpty()) {
-    const QString stale = fs::ResolvePath(d.base + QStringLiteral(".cpg"));
+  // A code page or projection file of an earlier pair of that name would describe these files.
+  for (const auto& [held, ext] : {std::pair{&d.cpg, ".cpg"}, std::pair{&d.prj, ".prj"}}) {
+    if (!held->isEmpty()) continue;
+    const QString stale = fs::ResolvePath(d.base + QLatin1String(ext));
     if (fs::FileExists(stale)) fs::RemoveFile(stale);
   }
   d.files.shp.clear();

@@ -8,8 +8,9 @@
 // never asks for records that are not there. A record whose index entry lies past the index
 // (by its header or by the file itself) is absent: a point file answers no shape, a line or
 // polygon file fails with 518. Files past the limits below are refused with 7 when the pair
-// opens (a file larger than kMaxFileBytes, more than kMaxRecords records), and a record that
-// declares more than kMaxPoints points fails with 7 before its points are read. A record that does not fit the main file fails with 62, a record
+// opens (a file larger than kMaxFileBytes, more than kMaxRecords records, records that declare
+// more than kMaxPoints points together), and a record that declares more than kMaxPoints points
+// fails with 7 before its points are read. A record that does not fit the main file fails with 62, a record
 // number other than the one asked with 517, a shape type other than the file's (and not null)
 // with 526, a file code other than 9994 with 519 (index first), a table with a bad header with
 // 321. Nothing in a damaged file makes the reader read outside what it holds.
@@ -44,7 +45,7 @@ inline constexpr int kNullShape = 0, kPointFile = 1, kLineFile = 3, kPolygonFile
 // well below what would take the machine's memory.
 inline constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;  // each of the three files
 inline constexpr qint64 kMaxRecords = 4'000'000;
-inline constexpr qint64 kMaxPoints = 4'000'000;  // in one record
+inline constexpr qint64 kMaxPoints = 4'000'000;  // in one record, and in all records together
 
 struct ShapeField {
   QString name;     // at most 10 characters are kept
@@ -98,9 +99,11 @@ class CShapeFile {
   // table, row i beside record i) and its code page file `cpg` (none when empty); no field is
   // declared and Add takes no attributes.
   Error AdoptTable(const QByteArray& dbf, const QByteArray& cpg);
+  // A new pair takes the projection file `prj` (".prj") written beside it; before Commit.
+  Error AdoptProjection(const QByteArray& prj);
   Error Add(const IShape& shape, const QVariantList& attributes = {});
-  // Puts the three files (and a ".cpg" when the table has one) in place together; a ".cpg" left
-  // from an earlier pair of that name goes, so it never names the code page of another table.
+  // Puts the three files (and a ".cpg" and ".prj" when adopted) in place together; a ".cpg" or
+  // ".prj" left from an earlier pair of that name goes, so it never describes other files.
   // After it the object takes no more records.
   Error Commit();
 

@@ -86,6 +86,7 @@ struct MapModuleState {
   bool iMapStyleFlag2 = false;        // load a palette's legend labels
   bool iMapStyleFlag3 = false;        // load a palette's class ranges
   int iMapStyleFlagsSet = 0;          // 1 once the palette picker has opened in this run
+  QString sPaletteFolder;  // the folder a palette was last saved in or browsed from; empty for none
 
   // What the map window does when it closes: the palette switches are cleared, the entries
   // released; iMapStyleFlagsSet stays.

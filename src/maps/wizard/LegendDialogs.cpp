@@ -279,9 +279,13 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
 }
 
 void frmMAPPaletteCustomize::cmdBrowse_Click() {
-  const QString path = responder::GetOpenFileName(QStringLiteral("dlgCommonDialog"), this, windowTitle(), PaletteFolder(),
+  // Where palettes were last saved or taken from, while that folder is there.
+  const QString last = maps::MapModule().sPaletteFolder;
+  const QString start = !last.isEmpty() && QFileInfo(last).isDir() ? last : PaletteFolder();
+  const QString path = responder::GetOpenFileName(QStringLiteral("dlgCommonDialog"), this, windowTitle(), start,
                                                   QStringLiteral("Legend, Range and Color palette (*.plf)"));
   if (path.isEmpty()) return;
+  maps::MapModule().sPaletteFolder = QFileInfo(path).absolutePath();
   // The file shows by its full path and is chosen; OK takes it as a file of the folder.
   const QString full = QFileInfo(path).absoluteFilePath();
   QList<QListWidgetItem*> same = FileSourcePath->findItems(full, Qt::MatchFixedString);

@@ -255,6 +255,15 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   return ApplyOutcome::Done;
 }
 
+void MapLegend::NameMissingRow(bool hatched) {
+  if (rows() < 3) return;
+  const QString plain = text(QStringLiteral("Missing Data")), named = text(QStringLiteral("MAP MISSING HATCHED"));
+  QString& label = at(rows() - 1, 0).text;
+  if (label != plain && label != named) return;
+  label = hatched ? named : plain;
+  emit dataChanged(index(rows() - 2, 0), index(rows() - 2, 0));
+}
+
 void MapLegend::StoreAppliedSettings() {
   appliedMethod_ = settings.method;
   appliedBreakCount_ = WholeNumber(settings.breakCount);
@@ -447,9 +456,11 @@ Error MapLegend::SaveData(sql::Connection& cn, MissingSymbol& missing) {
       if (kind == kShapePoints || kind == kShapeBoth) missing.markerStyle = marker;
       if (kind != kShapePolygons) missing.size = size;
       if (kind == kShapeNone) continue;
-      // Every area takes the missing-data symbol first; the classes then claim theirs.
+      // Every area takes the missing-data symbol and no class first; the classes then claim
+      // theirs, so a value that has left every class is drawn as missing, as the legend counts it.
       params.prepend(color);
-      if (!cn.Execute("UPDATE _MapData SET [Color] = ?" + tail, params) && first.ok()) first = cn.LastError();
+      if (!cn.Execute("UPDATE _MapData SET [Color] = ?, BreakValue = 0" + tail, params) && first.ok())
+        first = cn.LastError();
       continue;
     }
     if (kind == kShapeNone) continue;

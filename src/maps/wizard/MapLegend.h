@@ -133,6 +133,10 @@ class MapLegend : public QAbstractTableModel {
   void SetRange(int row, double from, double to);
   const classify::NumberStyle& numberStyle() const { return style_; }
 
+  // The "Missing Data" row named for what the map draws: with `hatched`, areas without a class
+  // are hatched over an area beneath and the row says so. A label the user typed is kept.
+  void NameMissingRow(bool hatched);
+
   // ---- Save ---------------------------------------------------------------------------------
   // Writes each class's label, class number, colour and symbol into _MapData, the missing-data
   // symbol first; `missing` takes the "Missing Data" row's symbol. Under kind 0 nothing is

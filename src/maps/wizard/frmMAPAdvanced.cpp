@@ -152,12 +152,12 @@ void frmMAPAdvanced::lvIndicators_Click() {
                           .Where(QStringLiteral("IUS.[Indicator] = :indicator"), {{QStringLiteral(":indicator"), indicator}})
                           .Filter(filter_)
                           .Statement());
-  // The empty top entry means every subgroup; another indicator starts from its first subgroup,
-  // so the map shows one series unless every subgroup is chosen.
-  lvSubPops->insertItem(0, QString());
+  // Only the subgroups themselves: one classification of every subgroup together would show one
+  // area's women beside another's men, and an area without a value in its latest row as without
+  // data. Another indicator starts from its first subgroup.
   sLastIndicator = indicator;
   if (!bLoading) {
-    lvSubPops->setCurrentIndex(lvSubPops->count() > 1 ? 1 : 0);
+    lvSubPops->setCurrentIndex(lvSubPops->count() > 0 ? 0 : -1);
     sLastSubgroup = QStringLiteral("\x01");  // the units are filled again for the new indicator
     lvSubPops_Click();
   }

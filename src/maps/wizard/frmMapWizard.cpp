@@ -434,6 +434,8 @@ maps::MapWindowLink frmMapWizard::LayerLink() {
   };
   // The labels are made again from the per-layer settings, then the map is drawn.
   link.Refresh = [this] {
+    // The dialogs may have changed the drawing order: which areas lie over others.
+    RenderTheme();
     tools->ShowLabelState();  // the dialogs may have turned the labels on or off
     if (ShowLayerLabels)
       RenderLabels();
@@ -769,7 +771,9 @@ void frmMapWizard::SavePalleteLabel() {
   if (!e.ok()) {
     ReportError(e.code, e.description, QStringLiteral("SavePalleteLabel"));
     ShowMessage(QStringLiteral("PALETTE NOT SAVED"), msg::kOK, msg::kExclamation);
+    return;
   }
+  maps::MapModule().sPaletteFolder = QFileInfo(path).absolutePath();  // where the picker's Browse starts
 }
 
 void frmMapWizard::SSCmdLoadPalette_Click() {
@@ -833,8 +837,14 @@ void frmMapWizard::SaveData() {
   const Error saved = legend_->SaveData(cnQuorSel(), missing);
   grdClassBreaks->setUpdatesEnabled(true);
   if (!saved.ok()) ReportError(saved.code, saved.description, QStringLiteral("SaveData"));
-  mapdisplay::RenderThemeLayers(*Map1, cnQuorSel(), missing);
+  RenderTheme();
   RenderLabels();
+}
+
+void frmMapWizard::RenderTheme() {
+  int hatched = 0;
+  mapdisplay::RenderThemeLayers(*Map1, cnQuorSel(), missing, &hatched);
+  legend_->NameMissingRow(hatched > 0);
 }
 
 void frmMapWizard::RenderLabels() {

@@ -124,6 +124,8 @@ class frmMapWizard : public ui::WizardFrame {
   bool PrintMap();
   // The layers' labels again from their label settings (after these or the theme change).
   void RenderLabels();
+  // The data layers drawn from _MapData as the layers now lie, the legend naming the hatch.
+  void RenderTheme();
 
   // The controls (named as the window's design names them).
   std::array<QWidget*, 4> Frame{};

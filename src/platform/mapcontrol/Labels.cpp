@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/mapcontrol/MapRender.h"
@@ -9,7 +10,7 @@
 namespace qv::mapcontrol {
 
 bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform& t, bool printing, int layer,
-                const LabelObserver& observer, const std::function<bool()>& stop) {
+                std::vector<QRectF>& taken, const LabelObserver& observer, const std::function<bool()>& stop) {
   QFont font = labels.symbol.font;
   if (printing && labels.printPointSize > 0) font.setPointSizeF(labels.printPointSize);
   painter.setFont(font);
@@ -24,6 +25,9 @@ bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform
     if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;
     // Centred on the point, as one line of the font's height.
     const double w = metrics.horizontalAdvance(label.text);
+    const QRectF box(at.x() - w / 2, at.y() - metrics.height() / 2, w, metrics.height());
+    if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) continue;
+    taken.push_back(box);
     painter.drawText(QPointF(at.x() - w / 2, at.y() + (metrics.ascent() - metrics.descent()) / 2), label.text);
     if (observer) observer({layer, label.text, at, font.pointSizeF()});
   }

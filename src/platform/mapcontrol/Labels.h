@@ -1,10 +1,13 @@
-// The labels of a layer: texts the map control draws over the layer after its features, each
-// centred on its point with the layer's text symbol. They are drawn again on every redraw and in
-// pictures; a picture made for printing draws them at the print size. Labels whose point lies
-// outside the drawn part of the map are skipped; nothing avoids overlaps.
+// The labels of a layer: texts the map control draws over every layer's features, each centred
+// on its point with the layer's text symbol, so no feature drawn later (a buffer ring) cuts one.
+// They are drawn again on every redraw and in pictures; a picture made for printing draws them
+// at the print size. Labels whose point lies outside the drawn part of the map are skipped, and
+// so is a label that would overlap one already drawn (the top layer's are drawn first): on a map
+// of many small areas the labels thin out instead of running together into a black mass.
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -39,8 +42,11 @@ struct DrawnLabel {
 };
 using LabelObserver = std::function<void(const DrawnLabel&)>;
 
-// Draws the labels; `stop`, asked every few labels, ends the drawing when it answers true.
+// Draws the labels that overlap none of `taken` (the boxes of the labels drawn before, in the
+// painter's coordinates), adding the box of each; `stop`, asked every few labels, ends the
+// drawing when it answers true.
 bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform& t, bool printing, int layer,
-                const LabelObserver& observer = {}, const std::function<bool()>& stop = {});
+                std::vector<QRectF>& taken, const LabelObserver& observer = {},
+                const std::function<bool()>& stop = {});
 
 }  // namespace qv::mapcontrol

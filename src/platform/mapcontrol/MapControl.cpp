@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRectF>
 #include <QRubberBand>
 
 #include <cmath>
+#include <vector>
 
 namespace qv::mapcontrol {
 
@@ -148,16 +150,19 @@ bool MapControl::runCycle(QImage* target, double factor) {
       complete = false;
       break;
     }
-    if (layer.visible && layer.labels &&
-        !DrawLabels(painter, *layer.labels, cycle.transform, printing_, i, labelObserver_, stop)) {
-      complete = false;
-      break;
-    }
     emit afterLayerDraw(i);
     if (!self || stop()) {
       complete = false;
       break;
     }
+  }
+  // The labels over every layer's features, the top layer's first where they would overlap.
+  std::vector<QRectF> taken;
+  for (int i = 0; complete && self && i < static_cast<int>(held.size()); ++i) {
+    const MapLayer& layer = *held[i];
+    if (layer.visible && layer.labels &&
+        !DrawLabels(painter, *layer.labels, cycle.transform, printing_, i, taken, labelObserver_, stop))
+      complete = false;
   }
   painter.end();
   if (!self) return false;

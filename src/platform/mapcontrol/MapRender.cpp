@@ -48,6 +48,7 @@ QPen OutlinePen(quint32 color, double width) {
 struct Style {
   QPen pen;
   QBrush brush;
+  bool ground = false;  // a pattern drawn on white first
 };
 
 // How polygons, lines and markers of a symbol look, decided once per layer or shape.
@@ -56,6 +57,7 @@ Style FillStyle(const Symbol& s, double enlargement) {
   const int style = s.symbolType == kFillSymbol ? s.style : 0;
   const Qt::BrushStyle bs = FillBrushStyle(style);
   st.brush = bs == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(OleColor(s.color), bs);
+  st.ground = PatternFill(style) && !s.seeThrough;
   st.pen = s.outline || bs == Qt::NoBrush ? OutlinePen(s.outlineColor, std::max(1.0, s.size) * enlargement)
                                           : QPen(Qt::NoPen);
   return st;
@@ -108,6 +110,12 @@ QPainterPath PathOf(const Shape& shape) {
   return path;
 }
 
+// A pattern fill: the area filled white first, then the pattern and outline over it.
+void DrawGrounded(QPainter& painter, const QPainterPath& path) {
+  painter.fillPath(path, Qt::white);
+  painter.drawPath(path);
+}
+
 }  // namespace
 
 bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, const MapTransform& t,
@@ -145,13 +153,17 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
       DrawMarkers(painter, s, symbols[size_t(which)], t);
       continue;
     }
+    const Style& st = s.shapeType() == kPolygonShape ? fills[size_t(which)] : lines[size_t(which)];
     if (kind != s.shapeType() || current != which) {
       if (kind != s.shapeType() && (kind == kNoShapeType || kind == kPointShape)) painter.setWorldTransform(mapped);
-      const Style& st = s.shapeType() == kPolygonShape ? fills[size_t(which)] : lines[size_t(which)];
       painter.setPen(st.pen);
       painter.setBrush(st.brush);
       kind = s.shapeType();
       current = which;
+    }
+    if (st.ground) {
+      DrawGrounded(painter, paths ? (*paths)[i] : PathOf(s));
+      continue;
     }
     painter.drawPath(paths ? (*paths)[i] : PathOf(s));
   }
@@ -171,7 +183,10 @@ void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, cons
   painter.setWorldTransform(t.transform() * base);
   painter.setPen(st.pen);
   painter.setBrush(st.brush);
-  painter.drawPath(PathOf(shape));
+  if (st.ground)
+    DrawGrounded(painter, PathOf(shape));
+  else
+    painter.drawPath(PathOf(shape));
   painter.setWorldTransform(base);
 }
 

@@ -14,8 +14,8 @@ namespace qv::mapcontrol {
 namespace {
 
 bool SameSymbol(const Symbol& a, const Symbol& b) {
-  return std::tie(a.symbolType, a.style, a.color, a.size, a.outline, a.outlineColor) ==
-         std::tie(b.symbolType, b.style, b.color, b.size, b.outline, b.outlineColor);
+  return std::tie(a.symbolType, a.style, a.color, a.size, a.outline, a.outlineColor, a.seeThrough) ==
+         std::tie(b.symbolType, b.style, b.color, b.size, b.outline, b.outlineColor, b.seeThrough);
 }
 
 }  // namespace

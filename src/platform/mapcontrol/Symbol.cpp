@@ -25,6 +25,11 @@ Qt::BrushStyle FillBrushStyle(int style) {
   return style >= 0 && style <= 10 ? kStyles[style] : Qt::SolidPattern;
 }
 
+bool PatternFill(int style) {
+  const Qt::BrushStyle bs = FillBrushStyle(style);
+  return bs != Qt::SolidPattern && bs != Qt::NoBrush;
+}
+
 Qt::PenStyle LinePenStyle(int style) {
   static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
   return style >= 0 && style <= 4 ? kStyles[style] : Qt::SolidLine;

@@ -24,6 +24,10 @@ struct Symbol {
   double size = 1;
   bool outline = true;
   quint32 outlineColor = 0;
+  // A hatch or grey pattern is drawn on white, as its legend swatch shows it, so a hatched area
+  // never takes the colour of what lies beneath. `seeThrough` draws the lines alone, for the one
+  // symbol meant to show what lies beneath between them.
+  bool seeThrough = false;
 };
 
 struct TextSymbol {
@@ -37,6 +41,8 @@ struct TextSymbol {
 QColor OleColor(quint32 ole);
 quint32 ToOleColor(const QColor& color);
 Qt::BrushStyle FillBrushStyle(int style);
+// Whether a fill of that style is a pattern with gaps between its lines or dots (2 .. 10).
+bool PatternFill(int style);
 Qt::PenStyle LinePenStyle(int style);
 
 }  // namespace qv::mapcontrol

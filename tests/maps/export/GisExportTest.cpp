@@ -112,7 +112,8 @@ class GisExportTest : public qv::test::QtStateTest {
     QCOMPARE(cmdExport_Click(nullptr, Sources()), ExportOutcome::Written);
     QCOMPARE(answers.Shown().size(), 1);  // the dialog, and no box
     QCOMPARE(answers.Shown()[0].kind, QString("save-file"));
-    QCOMPARE(Files(out.path()), (QStringList{"My_map.apr", "My_map.dbf"}));
+    QCOMPARE(Files(out.path()), (QStringList{"My_map.apr", "My_map.cpg", "My_map.dbf"}));
+    QCOMPARE(Read(out.filePath("My_map.cpg")), QByteArray("UTF-8"));
 
     const QByteArray project = Read(out.filePath("My_map.apr"));
     QVERIFY(project.startsWith("/3.0\r\n(ODB.1\r\n"));
@@ -231,7 +232,7 @@ class GisExportTest : public qv::test::QtStateTest {
     answers.Queue("MAP_EXPORT_REPLACE_TABLE", "Yes");
     QCOMPARE(ExportProject(out.filePath("Nepal"), Sources()), ExportOutcome::Written);
     QCOMPARE(answers.ShownKeys(), QStringList{"MAP_EXPORT_REPLACE_TABLE"});
-    QCOMPARE(Files(out.path()), (QStringList{"Nepal.apr", "Nepal.dbf"}));
+    QCOMPARE(Files(out.path()), (QStringList{"Nepal.apr", "Nepal.cpg", "Nepal.dbf"}));
     QVERIFY(Read(out.filePath("Nepal.dbf")).size() > 1000);
   }
 
@@ -360,7 +361,7 @@ class GisExportTest : public qv::test::QtStateTest {
     sources.maps = rows;
     responder::ScopedResponder answers;
     QCOMPARE(ExportProject(out.filePath("Paths"), sources), ExportOutcome::Written);
-    const QString project = QString::fromLatin1(Read(out.filePath("Paths.apr")));
+    const QString project = QString::fromUtf8(Read(out.filePath("Paths.apr")));
     const QRegularExpression path("      Path:   \"([^\"]*)\"\r\n");
     QStringList paths;
     for (auto m = path.globalMatch(project); m.hasNext();) paths << m.next().captured(1);
@@ -390,7 +391,7 @@ class GisExportTest : public qv::test::QtStateTest {
     QCOMPARE(ExportProject(out.filePath("Count.apr"), s), ExportOutcome::Written);
     QCOMPARE(answers.Shown().size(), 1);
     QVERIFY(answers.Shown()[0].text.contains("many"));
-    QCOMPARE(Files(out.path()), (QStringList{"Count.apr", "Count.dbf"}));
+    QCOMPARE(Files(out.path()), (QStringList{"Count.apr", "Count.cpg", "Count.dbf"}));
   }
 };
 

@@ -3,8 +3,8 @@
 // keep (objects 1 to S + 1 without a gap, the view's theme list and the project's forward
 // references, CR LF everywhere, the separator rule); the sizes of the line and point themes; the
 // colour lines and marker patterns; and the mended forms (numbers with "." under a decimal-comma
-// locale, quotes in labels and names escaped, Windows-1252 text, a short legend reported once
-// with the numbering kept).
+// locale, quotes in labels and names escaped, UTF-8 text whose names and paths keep every
+// letter, the table's own field names, a short legend reported once with the numbering kept).
 //
 // QUORVEL_WRITE_GOLDEN=1 writes the golden files instead of comparing them.
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ ProjectInput Input(const QString& breakCount, std::vector<ProjectLayer> layers, 
 }
 
 QStringList Lines(const QByteArray& bytes) {
-  QString text = QString::fromLatin1(bytes);
+  QString text = QString::fromUtf8(bytes);
   EXPECT_TRUE(text.endsWith("\r\n"));
   text.chop(2);
   return text.split("\r\n");
@@ -144,7 +144,7 @@ TEST(GisProject, FrameNamesTheTableAndTheView) {
   EXPECT_TRUE(lines.contains("      CreationDate:   \"12/14/26 10:05:07 AM\""));
   EXPECT_TRUE(lines.contains("      Left:   10.5"));
   EXPECT_TRUE(lines.contains("      Bottom: -20.125"));
-  EXPECT_EQ(lines.count("      Name:       \"Subpopulat\""), 1);
+  EXPECT_EQ(lines.count("      Name:       \"Subpop\""), 1);
   EXPECT_EQ(Values(lines, "      Fields:  "), (QList<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
 }
 
@@ -260,12 +260,32 @@ TEST(GisProject, NumbersUseAPointWhateverTheLocale) {
   EXPECT_EQ(Values(lines, "      Class:  ").size(), 5);  // "4,0" read with the user's locale
 }
 
-TEST(GisProject, TextIsWindows1252) {
-  EXPECT_EQ(ToWindows1252(QString::fromUtf8("Côte d’Ivoire €")), QByteArray("C\xF4te d\x92Ivoire \x80"));
-  EXPECT_EQ(ToWindows1252(QString::fromUtf8("Łódź 😀")), QByteArray("?\xF3" "d? ?"));
+TEST(GisProject, NamesAndPathsKeepEveryLetter) {
+  // Labels, layer names and the folders of the files in Greek, Cyrillic and Arabic: the file is
+  // UTF-8, so each reads back as written and each path names its file as it lies on disk.
   ProjectInput in = Input("1", {World()}, 1);
-  in.legend[1].label = QString::fromUtf8("Élevé");
-  EXPECT_TRUE(WriteGisProject(in).bytes.contains("      Label:  \"\xC9lev\xE9\""));
+  in.legend[1].label = QString::fromUtf8("Élevé Νέα Άργος");
+  in.path = QString::fromUtf8("/maps/Зарево/My_map.apr");
+  in.layers[0].name = QString::fromUtf8("الواحة");
+  in.maps = {{QString::fromUtf8("الواحة.shp"), QString::fromUtf8("/app/Χάρτες")}};
+  const QByteArray bytes = WriteGisProject(in).bytes;
+  const QString text = QString::fromUtf8(bytes);
+  EXPECT_EQ(text.toUtf8(), bytes);  // valid UTF-8 throughout
+  EXPECT_FALSE(text.contains('?'));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("      Label:  \"Élevé Νέα Άργος\"\r\n")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("      Path:   \"/maps/Зарево/My_map.dbf\"\r\n")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("      Path:   \"/app/Χάρτες/الواحة.shp\"\r\n")));
+}
+
+// The table document describes the exported table by its own field names, in its order.
+TEST(GisProject, TableFieldsAreTheTablesOwn) {
+  const QStringList lines = Lines(WriteGisProject(Input("4", {}, 4)).bytes);
+  QStringList named;
+  for (int i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i + 1] == "      BTab:       9" && lines[i].startsWith("      Name:       \""))
+      named << lines[i].section('"', 1, 1);
+  EXPECT_EQ(named, (QStringList{"TimePeriod", "AreaId", "AreaName", "Indicator", "Subpop", "Datavalue", "Unit",
+                                "Source", "Breakvalue", "Label", "Color"}));
 }
 
 TEST(GisProject, UnreadableInputsAreReportedOnceAndTheNumberingHolds) {

@@ -163,6 +163,14 @@ class BufferLayerTest : public test::QtStateTest {
       const CPoint east = *part.Item(1).value(), south = *part.Item(10).value();
       QVERIFY2(std::abs(east.X - u.x - u.east) < 1e-6 * std::max(1.0, u.east), u.name);
       QVERIFY2(std::abs(u.y - south.Y - u.south) < 1e-6 * std::max(1.0, u.south), u.name);
+      // The rings lie in the layer's coordinates: the buffer carries its ".prj" as it stands.
+      QFile prj(dir.filePath("Buffer_Towns.prj"));
+      if (*u.prj) {
+        QVERIFY2(prj.open(QIODevice::ReadOnly), u.name);
+        QCOMPARE(prj.readAll(), QByteArray(u.prj));
+      } else {
+        QVERIFY2(!prj.exists(), u.name);
+      }
     }
   }
 

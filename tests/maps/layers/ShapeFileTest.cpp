@@ -504,6 +504,24 @@ TEST_F(ShapeFileTest, DeclaredCountsAreCheckedAgainstTheFiles) {
   PutBig(ringIndex, 24, 54);
   PutBig(ringIndex, 100, 50);
   PutBig(ringIndex, 104, qint32(content / 2));
+  // Two polygon records of 2,000,001 points each: each within the limit, together past it.
+  constexpr qint64 kHalf = 2'000'001;
+  const qint64 halfContent = 44 + 4 + 16 * kHalf;
+  QByteArray pair = shp.left(100) + QByteArray(2 * (8 + halfContent), '\0');
+  QByteArray pairIndex = shx.left(100) + QByteArray(16, '\0');
+  PutLittle(pair, 32, kPolygonFile);
+  PutBig(pair, 24, qint32((100 + 2 * (8 + halfContent)) / 2));
+  PutBig(pairIndex, 24, 50 + 8);
+  for (int r = 0; r < 2; ++r) {
+    const int at = int(100 + r * (8 + halfContent));
+    PutBig(pair, at, r + 1);
+    PutBig(pair, at + 4, qint32(halfContent / 2));
+    PutLittle(pair, at + 8, kPolygonFile);
+    PutLittle(pair, at + 8 + 36, 1);
+    PutLittle(pair, at + 8 + 40, qint32(kHalf));
+    PutBig(pairIndex, 100 + 8 * r, at / 2);
+    PutBig(pairIndex, 104 + 8 * r, qint32(halfContent / 2));
+  }
   // A main file larger than a shapefile may be, read from disk (sparse: no disk is used).
   ASSERT_TRUE(WriteAll(Path("large.shp"), shp) && WriteAll(Path("large.shx"), shx));
   ASSERT_TRUE(QFile::resize(Path("large.shp"), kMaxFileBytes + 1));
@@ -522,6 +540,19 @@ TEST_F(ShapeFileTest, DeclaredCountsAreCheckedAgainstTheFiles) {
          return f.Item(1).error();
        },
        "The record has more than 4,000,000 points, the limit for a shapefile."},
+      {"polygons of 4,000,002 points together, every record read",
+       [&] {
+         CShapeFile f;
+         if (qv::Error e = f.OpenBytes(pair, pairIndex, QByteArray()); !e.ok()) return e;
+         std::vector<std::shared_ptr<IShape>> held;  // as a caller that reads every record holds them
+         for (int n = 1; n <= f.Count(); ++n) {
+           auto item = f.Item(n);
+           if (!item.ok()) return item.error();
+           held.push_back(item.value());
+         }
+         return qv::Error();
+       },
+       "The shp file holds more than 4,000,000 points, the limit for a shapefile."},
       {"a main file of more than 256 MiB", [&] { return CShapeFile().SetFileSpec(Path("large.shp"), OPENIT); },
        "The shp file is larger than 268,435,456 bytes, the limit for a shapefile."},
   };

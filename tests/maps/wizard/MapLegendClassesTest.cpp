@@ -65,8 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, LegendClasses,
     ::testing::Values(
         Case{"count_one_to_eight", kOneToEight, kEqualCount, 3, 0, "1", "8", 8, {"1 - 3: 3", "4 - 6: 3", "7 - 8: 2"}, "0"},
+        // Ties never leave a class empty while there are values enough for every class.
         Case{"count_ties", {"1", "1", "1", "1", "2", "3"}, kEqualCount, 3, 0, "1", "3", 6,
-             {"1 - 1: 4", "2 - 3: 2", "3 - 3: 0"}, "0"},
+             {"1 - 1: 4", "2 - 2: 1", "3 - 3: 1"}, "0"},
+        Case{"count_ties_at_the_top", {"10", "20", "30", "40", "100", "100", "100", "100", "100", "100"}, kEqualCount, 4,
+             0, "10", "100", 10, {"10 - 20: 2", "21 - 30: 1", "31 - 40: 1", "41 - 100: 6"}, "0"},
         Case{"count_more_classes_than_areas", {"5", "7", "9"}, kEqualCount, 5, 0, "5", "9", 3,
              {"5 - 5: 1", "6 - 7: 1", "8 - 9: 1", "9 - 9: 0", "9 - 9: 0"}, "0"},
         Case{"count_all_equal", {"7", "7", "7", "7"}, kEqualCount, 3, 0, "7", "7", 6,

@@ -5,6 +5,8 @@
 // one subgroup, named in the subtitle, and the advanced dialog changes it. The layer window's
 // headings show whole; the kept-layer list adds its good entries, never one cut short.
 #include <QComboBox>
+#include <QFileInfo>
+#include <QSet>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QProcess>
@@ -125,6 +127,86 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     w.CloseWizard(0);
   }
 
+  // Valdoria's provinces moved above their districts in the layer window: Eastern Province, which
+  // has no value, is hatched in the missing-data colour with the districts' classes showing
+  // between the lines (it reads as no class of its own, and the districts stay visible); the
+  // legend's missing-data row names the hatch, and the layout's legend too.
+  void anAreaWithoutDataOverOthersIsHatched() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "IUS.IUSNId = 1", "A.AreaLevel IN (3, 4)"));
+    responder::ScopedResponder answers;
+    frmMapWizard w{DataFilter{}};
+    Started(w);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    auto indexOf = [&](const QString& file) {
+      for (int i = 0; i < w.Map1->layers().count(); ++i)
+        if (QFileInfo(w.Map1->layers().item(i)->file()).fileName().compare(file, Qt::CaseInsensitive) == 0) return i;
+      return -1;
+    };
+    QCOMPARE(indexOf("Valdoria_Districts.shp"), 0);  // the districts on top, as loaded
+    QCOMPARE(indexOf("Valdoria.shp"), 1);
+    QCOMPARE(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE AreaID = '001001001' AND DataValue IS NOT NULL"),
+             QStringList{"0"});
+    answers.QueueAction("frmMAPCustomize", [](QWidget* d) {
+      auto* c = static_cast<maps::frmMAPCustomize*>(d);
+      c->logic().MouseDown(1, 3, maps::kColName, false);  // the provinces' row
+      c->Sync();
+      QTest::mouseClick(c->SSCmdPromoteLayer, Qt::LeftButton);
+      QTest::mouseClick(c->cmdDone, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w.SSCmdCustomize, Qt::LeftButton);
+    QCOMPARE(answers.Unanswered(), QStringList());
+    QCOMPARE(indexOf("Valdoria.shp"), 0);
+
+    mapcontrol::MapLayer* provinces = w.Map1->layers().item(0);
+    provinces->visible = false;
+    w.Map1->refresh();
+    const QImage beneath = w.Map1->shownImage();
+    provinces->visible = true;
+    w.Map1->refresh();
+    const QImage shown = w.Map1->shownImage();
+    const MapLegend& l = w.legend();
+    const QColor missing = l.colour(l.rows() - 1);
+    QSet<QRgb> classColours;
+    for (int r = 1; r <= l.classCount(); ++r) classColours.insert(l.colour(r).rgb());
+    bool found = false;
+    for (mapcontrol::Recordset r = provinces->records(); !r.eof(); r.moveNext()) {
+      if (r.value("AREAID").toString().trimmed() != "001001001") continue;  // Eastern Province
+      found = true;
+      int lines = 0, classes = 0, other = 0, total = 0;
+      // Every pixel of the province well inside it: the hatch's colour or a district's class.
+      const mapcontrol::MapRect box = r.shape().bounds();
+      const QRect pixels = QRectF(w.Map1->toControlPixels({box.left, box.top}),
+                                  w.Map1->toControlPixels({box.right, box.bottom})).toRect();
+      for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+          bool inside = true;
+          for (int d = -3; d <= 3 && inside; d += 3)
+            for (int e = -3; e <= 3 && inside; e += 3)
+              inside = r.shape().contains(w.Map1->toMapPoint((x + d) * 15.0, (y + e) * 15.0));
+          if (!inside) continue;
+          const QRgb c = shown.pixel(x, y) | 0xFF000000;
+          ++total;
+          if (QColor(c) == missing)
+            ++lines;
+          else if (classColours.contains(c) && c == (beneath.pixel(x, y) | 0xFF000000))
+            ++classes;
+          else
+            ++other;
+        }
+      QVERIFY2(total > 100, qPrintable(QString::number(total)));
+      QVERIFY2(lines > 0 && classes > 0, qPrintable(QString("%1 hatch, %2 class pixels").arg(lines).arg(classes)));
+      QVERIFY2(other <= total / 20, qPrintable(QString("%1 of %2 pixels neither").arg(other).arg(total)));
+    }
+    QVERIFY(found);
+    QCOMPARE(l.cellText(l.rows() - 1, 0), GetString("MAP MISSING HATCHED"));
+    w.CloseWizard(0);
+  }
+
   // The kept-layer list as the layer window reads it: a good entry is added although another is
   // hostile (which is told in a box), and a last entry cut inside its folder name (naming another
   // folder that exists) is not added.
@@ -183,7 +265,8 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
   }
 
   // Two subgroups of one indicator and unit: the map starts from one of them, every area shows
-  // that one, the subtitle names it; the advanced dialog changes it to the other.
+  // that one, the subtitle names it; the advanced dialog lists the two, no "all subgroups", and
+  // changes the theme to the other.
   void theThemeIsOneSubgroupAndTheAdvancedDialogChangesIt() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
@@ -198,9 +281,11 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     QCOMPARE(w.txtMapSubTitle->text(), unit + ", " + first[0]);
 
     QString shownSubgroup, other;
+    QStringList listed;
     answers.QueueAction("frmMAPAdvanced", [&](QWidget* d) {
       auto* dialog = qobject_cast<frmMAPAdvanced*>(d);
       shownSubgroup = dialog->lvSubPops->currentText();
+      for (int i = 0; i < dialog->lvSubPops->count(); ++i) listed << dialog->lvSubPops->itemText(i);
       const int at = dialog->lvSubPops->findText(first[0] == "Female" ? "Male" : "Female");
       if (at >= 0) {
         dialog->lvSubPops->setCurrentIndex(at);
@@ -212,6 +297,10 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     });
     QTest::mouseClick(w.cmdAdvanced, Qt::LeftButton);
     QCOMPARE(shownSubgroup, first[0]);
+    // The list offers each subgroup of the indicator, and no entry that would map them all in
+    // one classification (an area showing one subgroup, its neighbour another).
+    listed.sort();
+    QCOMPARE(listed, test::DataViewFixture::Rows("SELECT DISTINCT Subpop FROM _SelIUSNId ORDER BY Subpop"));
     QVERIFY(!other.isEmpty());
     QCOMPARE(test::DataViewFixture::Rows("SELECT DISTINCT SubPop FROM _MapData"), QStringList{other});
     QCOMPARE(w.txtMapSubTitle->text(), unit + ", " + other);

@@ -6,6 +6,7 @@
 // area's row, the labels show each area's value, the layout workbook's data sheet holds every area
 // of the theme, and the GIS project names files that exist and a table GDAL reads whose area
 // codes are the maps' own text: all checked against plain SQL and GDAL's ogrinfo.
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -122,7 +123,8 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
   }
 
   // Countries with data beneath districts without any (life expectancy, the districts' rows taken
-  // out): each class shows on the map, as many areas in its colour as the legend counts.
+  // out): each class shows on the map, as many areas in its colour as the legend counts (between
+  // the lines of the hatch that marks the districts without data).
   void countriesBeneathDistrictsWithoutDataShowTheirClasses() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
@@ -156,8 +158,13 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         const std::optional<ThemeRow> row = RowOf(r.value("AREAID").toString().trimmed());
         const mapcontrol::MapPoint centre = r.shape().centroid();
         if (!row || row->breakValue <= 0 || !r.shape().contains(centre)) continue;
-        if (shown.pixelColor(w.Map1->toControlPixels(centre).toPoint()) == legend.colour(row->breakValue))
-          ++drawn[row->breakValue];
+        // Around the interior point: a district without data over it is hatched, and the
+        // country's class shows between the lines.
+        const QPoint at = w.Map1->toControlPixels(centre).toPoint();
+        bool seen = false;
+        for (int dy = -3; dy <= 3 && !seen; ++dy)
+          for (int dx = -3; dx <= 3 && !seen; ++dx) seen = shown.pixelColor(at + QPoint(dx, dy)) == legend.colour(row->breakValue);
+        if (seen) ++drawn[row->breakValue];
       }
     for (int r = 1; r <= legend.classCount(); ++r)
       QVERIFY2(legend.cellText(r, 3) == QString::number(drawn.value(r)),
@@ -236,9 +243,10 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     const QColor missing = l.colour(l.rows() - 1);
 
     // Each data layer with the layers above it hidden: the colour at each area's interior point,
-    // and identify there. An area without a value drawn over an area of another data layer is
-    // left unfilled: there the map shows what lies beneath it.
-    int painted = 0, identified = 0;
+    // and identify there. An area without a class drawn over an area of another data layer is
+    // hatched in the missing-data colour, the area beneath showing between the lines: it never
+    // reads as the class beneath alone, and the area beneath is not hidden.
+    int painted = 0, identified = 0, hatched = 0;
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
       for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
       w.Map1->refresh();
@@ -257,8 +265,23 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         for (int j = i + 1; j < w.Map1->layers().count() && !overData; ++j)
           for (mapcontrol::Recordset b = w.Map1->layers().item(j)->records(); !b.eof() && !overData; b.moveNext())
             overData = b.shape().contains(centre);
-        const QColor expected = classified ? l.colour(row->breakValue) : overData ? beneath.pixelColor(at) : missing;
-        QVERIFY2(shown.pixelColor(at) == expected, qPrintable(code));
+        if (!classified && overData) {
+          int lines = 0, through = 0;
+          const QColor under = beneath.pixelColor(at);
+          QVERIFY2(under != missing && under != w.Map1->backColor(), qPrintable(code));
+          for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+              const QPoint p = at + QPoint(dx, dy);
+              QVERIFY2(r.shape().contains(w.Map1->toMapPoint(p.x() * 15.0, p.y() * 15.0)),
+                       qPrintable(code + " is too small to look into"));
+              lines += shown.pixelColor(p) == missing;
+              through += shown.pixelColor(p) == beneath.pixelColor(p);
+            }
+          QVERIFY2(lines > 0 && through > 0, qPrintable(QString("%1: %2 hatch, %3 beneath").arg(code).arg(lines).arg(through)));
+          ++hatched;
+        } else {
+          QVERIFY2(shown.pixelColor(at) == (classified ? l.colour(row->breakValue) : missing), qPrintable(code));
+        }
         ++painted;
 
         QTest::mouseClick(w.tools->CmdToolBar[5], Qt::LeftButton);
@@ -281,14 +304,23 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
       }
     }
     QCOMPARE(painted, 16);  // 5 countries, 4 provinces, 7 districts
+    QVERIFY(hatched > 0);
+    // The legend names the hatch in its missing-data row.
+    QCOMPARE(l.cellText(l.rows() - 1, 0), GetString("MAP MISSING HATCHED"));
     QCOMPARE(identified, painted);
     for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
 
-    // The labels: each area's value from the theme, on its own layer.
+    // The labels: each area's value from the theme, on its own layer (shown alone: where the
+    // labels of several layers would overlap, the top layer's stand and the others give way).
     QMultiHash<int, QString> drawn;
-    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
     QTest::mouseClick(w.tools->CmdToolBar[6], Qt::LeftButton);
+    w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& d) { drawn.insert(d.layer, d.text); });
+    for (int i = 0; i < w.Map1->layers().count(); ++i) {
+      for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j == i;
+      w.Map1->refresh();
+    }
     w.Map1->setLabelObserver({});
+    for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
     int labelled = 0;
     for (int i = 0; i < w.Map1->layers().count(); ++i)
       for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext())
@@ -298,14 +330,16 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         }
     QVERIFY(labelled >= 10);
 
-    // The GIS project: each path names a file that exists; GDAL reads every table it names, the
-    // exported one with one record per area of the theme.
-    QTemporaryDir out;
+    // The GIS project, saved in a folder of a Greek name: each path names a file that exists;
+    // GDAL reads every table it names, the exported one with one record per area of the theme.
+    QTemporaryDir outRoot;
+    QVERIFY(QDir(outRoot.path()).mkdir(QString::fromUtf8("Χάρτες")));
+    const QDir out(outRoot.filePath(QString::fromUtf8("Χάρτες")));
     answers.Queue("dlgCommonDialog", out.filePath("Uneven map"));
     QTest::mouseClick(w.cmdExport, Qt::LeftButton);
     QFile project(out.filePath("Uneven_map.apr"));
     QVERIFY(project.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(project.readAll());
+    const QString text = QString::fromUtf8(project.readAll());
     QStringList paths;
     const QRegularExpression path("      Path:   \"([^\"]*)\"\r\n");
     for (auto m = path.globalMatch(text); m.hasNext();) paths << m.next().captured(1);
@@ -329,9 +363,28 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QProcess exported;
     exported.start("ogrinfo", {"-ro", "-al", out.filePath("Uneven_map.dbf")});
     QVERIFY(exported.waitForFinished(60000));
+    const QString exportedText = QString::fromUtf8(exported.readAllStandardOutput());
+    // GDAL reads every name as the database holds it, Greek, Cyrillic and Arabic included.
+    QStringList exportedNames;
+    const QRegularExpression areaName("AreaName \\(String\\) = ([^\\n]*)\\n");
+    for (auto m = areaName.globalMatch(exportedText); m.hasNext();)
+      if (const QString name = m.next().captured(1); !name.isEmpty() && name != "(null)") exportedNames << name;
+    exportedNames.sort();
+    QStringList names = test::DataViewFixture::Rows("SELECT AreaName FROM _MapData WHERE AreaName <> ''");
+    names.sort();
+    QCOMPARE(exportedNames, names);
+    for (const char* script : {"\\p{Greek}", "\\p{Cyrillic}", "\\p{Arabic}"})
+      QVERIFY2(!names.filter(QRegularExpression(script)).isEmpty(), script);
+    // Every field the project names in its table document is a field of the table.
+    QStringList projectFields;
+    const QRegularExpression tableField("      Name:       \"([^\"]*)\"\r\n      BTab:       9\r\n");
+    for (auto m = tableField.globalMatch(text); m.hasNext();) projectFields << m.next().captured(1);
+    QCOMPARE(projectFields.size(), 11);
+    for (const QString& field : projectFields)
+      QVERIFY2(exportedText.contains("\n" + field + ": "), qPrintable(field));
     int joined = 0;
     const QRegularExpression areaId("AreaId \\(String\\) = (\\S+)");
-    for (auto m = areaId.globalMatch(QString::fromUtf8(exported.readAllStandardOutput())); m.hasNext();) {
+    for (auto m = areaId.globalMatch(exportedText); m.hasNext();) {
       const QString code = m.next().captured(1);
       for (const QString& mapCode : mapCodes)
         if (mapCode.compare(code, Qt::CaseInsensitive) == 0) {

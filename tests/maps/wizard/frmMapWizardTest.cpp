@@ -147,7 +147,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     w.grab().save(QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath(
         "../artifacts/mapwizard-step3.png"));
 
-    // Export from the map step: the project and its table side by side, under the name with
+    // Export from the map step: the project and its table (with its code page) side by side, under the name with
     // its blanks made "_"; the same name again gives "021" and nothing else.
     QTemporaryDir out;
     QVERIFY(w.cmdExport->isVisible());
@@ -156,7 +156,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       if (b->isVisible()) QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
     answers.Queue("dlgCommonDialog", out.filePath("World map"));
     QTest::mouseClick(w.cmdExport, Qt::LeftButton);
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.dbf"}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"World_map.apr", "World_map.cpg", "World_map.dbf"}));
     answers.Clear();
     answers.Queue("dlgCommonDialog", out.filePath("World map.apr"));
     answers.Queue("021", "OK");
@@ -928,7 +928,8 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(still.open(QIODevice::ReadOnly));
     QCOMPARE(still.readAll(), QByteArray("kept"));
 
-    // A palette saved in another folder is loaded through the picker's Browse.
+    // A palette saved in another folder is loaded through the picker's Browse, which opens in
+    // that folder.
     QTemporaryDir elsewhere;
     const QString away = elsewhere.filePath("Away.plf");
     answers.Queue("dlgCommonDialog", away);
@@ -945,6 +946,11 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     });
     QTest::mouseClick(w.SSCmdLoadPalette, Qt::LeftButton);
     QCOMPARE(l.cellText(1, 0), saved.front().section('|', 0, 0));
+    // Browse opened where the palette was last saved.
+    QStringList browsedFrom;
+    for (const auto& shown : answers.Shown())
+      if (shown.kind == "open-file") browsedFrom << shown.text;
+    QCOMPARE(browsedFrom, QStringList{QDir(elsewhere.path()).absolutePath()});
     App().sAppPath = savedAppPath;
     w.CloseWizard(0);
   }

@@ -62,6 +62,40 @@ class MapControlTest : public QObject {
     QVERIFY(qv::mapcontrol::test::WriteThreeAreas(dir_.path()));
   }
 
+  // Labels lie over every layer's features: a layer drawn above (a buffer ring) never cuts one;
+  // where labels would overlap, the first drawn (the top layer's first) stands and the others
+  // are left out, so many small areas never run their labels together.
+  void labelsLieOverEveryLayerAndNeverOverlap() {
+    MapControl map;
+    map.resize(400, 200);
+    map.setProcessEventsDuringRedraw(false);
+    auto labelled = Three();
+    auto covering = Three();
+    covering->symbol().color = 0x00FF00;  // green, over the labelled layer
+    covering->symbol().style = 0;
+    covering->symbol().outline = false;
+    auto labels = std::make_shared<LayerLabels>();
+    labels->symbol.color = 0;  // black
+    // West and middle: one label each, far apart; east: three at the same point.
+    labels->labels = {{"WWW", {5, 5}}, {"MMM", {15, 5}}, {"EEE", {30, 2}}, {"FFF", {30, 2}}, {"GGG", {30.2, 2}}};
+    labelled->labels = labels;
+    map.layers().add(std::move(labelled));
+    map.layers().add(std::move(covering));  // on top of the labelled layer
+    map.setExtent(map.fullExtent());
+    QStringList drawn;
+    map.setLabelObserver([&](const DrawnLabel& d) { drawn << d.text; });
+    map.show();
+    map.refresh();
+    QCOMPARE(drawn, (QStringList{"WWW", "MMM", "EEE"}));
+    // The west label's text shows in black over the green layer above it.
+    const QImage shown = map.shownImage();
+    const QPointF at = map.toControlPixels({5, 5});
+    int black = 0;
+    for (int y = int(at.y()) - 6; y <= int(at.y()) + 6; ++y)
+      for (int x = int(at.x()) - 15; x <= int(at.x()) + 15; ++x) black += QColor(shown.pixel(x, y)).lightness() < 60;
+    QVERIFY2(black > 10, qPrintable(QString::number(black)));
+  }
+
   // The sample's maps draw: each area's label point shows the fill, the sea between the regions
   // stays the background, and a screenshot is kept for people to look at.
   void drawsTheSampleMaps() {

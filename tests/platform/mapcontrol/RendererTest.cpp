@@ -1,7 +1,9 @@
 // The feature renderer on the offscreen platform: classes keyed by area code, the symbol of codes
 // without a class, the highlight over both, checked by the colour at each area's interior point
-// in the drawn map and in an exported picture; the class-breaks colour ramp; legend swatches; and
+// in the drawn map and in an exported picture; hatches drawn on white as their swatches are; the
+// class-breaks colour ramp; legend swatches; and
 // a stop request that ends a drawing with what was drawn shown.
+#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +86,56 @@ class RendererTest : public QObject {
     shown = map.shownImage();
     QCOMPARE(pixel(shown, {5, 5}), QColor(0, 255, 0));
     QCOMPARE(pixel(shown, {22, 2}), QColor(0, 255, 0));
+  }
+
+  // A hatched or grey-patterned class over another layer's area: between its lines the map and
+  // its picture show white, as the legend swatch does, never the colour beneath; a see-through
+  // hatch alone shows what lies beneath between its lines.
+  void patternsAreDrawnOnWhiteAsTheirSwatches_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("seeThrough");
+    for (int style = 2; style <= 10; ++style)
+      QTest::newRow(qPrintable(QString("style %1").arg(style))) << style << false;
+    QTest::newRow("see-through diagonal cross") << 7 << true;
+  }
+  void patternsAreDrawnOnWhiteAsTheirSwatches() {
+    QFETCH(int, style);
+    QFETCH(bool, seeThrough);
+    MapControl map;
+    map.resize(400, 200);
+    auto beneath = Three();
+    beneath->renderer = std::make_shared<FeatureRenderer>(Fill(0x0000FF));  // red
+    auto over = Three();
+    Symbol hatch = Fill(0xFF0000, style);  // blue lines
+    hatch.seeThrough = seeThrough;
+    over->renderer = std::make_shared<FeatureRenderer>(hatch);
+    map.layers().add(std::move(beneath));
+    map.layers().add(std::move(over));  // index 0, drawn on top
+    map.show();
+    map.refresh();
+    // The colours inside the west square, well within its edges.
+    auto colours = [&](const QImage& image, double factor) {
+      QHash<QRgb, int> seen;
+      const QRect inside = QRectF(map.toControlPixels({2, 8}) * factor, map.toControlPixels({8, 2}) * factor).toRect();
+      for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++seen[image.pixel(x, y) | 0xFF000000];
+      return seen;
+    };
+    const QImage swatch = SymbolSwatch(hatch, QSize(40, 40)).toImage();
+    for (const auto& [image, factor] : {std::pair{map.shownImage(), 1.0}, std::pair{map.exportPicture(2), 2.0}}) {
+      const QHash<QRgb, int> seen = colours(image, factor);
+      QVERIFY2(seen.value(qRgb(0, 0, 255)) > 0, "the hatch lines");
+      if (seeThrough) {
+        QVERIFY2(seen.value(qRgb(255, 0, 0)) > 0, "the area beneath between the lines");
+      } else {
+        QVERIFY2(seen.value(qRgb(255, 0, 0)) == 0, qPrintable(QString("%1 red pixels").arg(seen.value(qRgb(255, 0, 0)))));
+        QVERIFY2(seen.value(qRgb(255, 255, 255)) > 0, "white between the lines");
+        int swatchWhite = 0;
+        for (int y = 10; y < 30; ++y)
+          for (int x = 10; x < 30; ++x) swatchWhite += swatch.pixelColor(x, y) == QColor(Qt::white);
+        QVERIFY2(swatchWhite > 0, "the swatch shows the same white");
+      }
+    }
   }
 
   void rampRunsFromTheFirstColourToTheLast() {
