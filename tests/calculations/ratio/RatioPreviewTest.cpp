@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,12 @@ void DoubleClickItem(ui::KeyedListView* list, int index1) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+
+// The area without the girls' infant mortality (in the sample database, the first with it), and
+// the patch that takes it away.
+const QString kWithoutFemaleImr = "001001";
+const QString kNoFemaleImr = "DELETE FROM Data WHERE IUSNId = 5 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE "
+                             "AreaID = '001001');";
 
 // The series of the previews, one source each.
 const QString kSeries = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM "
@@ -132,7 +139,7 @@ QList<KindCase> Cases() {
          DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kImr, "Total"));
        },
        [](frmCalculates&) { return 1 + 1 + 5; },
-       latest + "SELECT AreaId, CASE WHEN COALESCE(t, 0) = 0 THEN '' ELSE ROUND(COALESCE(f, 0) * 100 / t, 2) END FROM V "
+       latest + "SELECT AreaId, CASE WHEN f IS NULL OR COALESCE(t, 0) = 0 THEN '' ELSE ROUND(f * 100 / t, 2) END FROM V "
                 "WHERE f IS NOT NULL OR t IS NOT NULL ORDER BY AreaId"},
       {2, "Formula", 12,
        [](frmCalculates& c) {
@@ -150,8 +157,8 @@ QList<KindCase> Cases() {
          QTest::keyClicks(c.txtFormula, "2");
        },
        [](frmCalculates&) { return 2 + 3; },
-       latest + "SELECT AreaId, ROUND((COALESCE(f, 0) + COALESCE(m, 0)) / 2, 2) FROM V WHERE f IS NOT NULL OR m IS NOT "
-                "NULL ORDER BY AreaId"},
+       latest + "SELECT AreaId, CASE WHEN f IS NULL OR m IS NULL THEN '' ELSE ROUND((f + m) / 2, 2) END FROM V WHERE f "
+                "IS NOT NULL OR m IS NOT NULL ORDER BY AreaId"},
   };
 }
 
@@ -382,7 +389,9 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QTemporaryDir logs;
     QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
-      Previews p;
+      // One area keeps its girls' infant mortality out of the data: a per cent of it, or a
+      // formula over it, has no value there (not 0), and the log counts that area.
+      Previews p(kSeries, kNoFemaleImr);
       QVERIFY(p.ok());
       responder::ScopedResponder r;
       if (k.type == 2) r.Queue("108", "OK");
@@ -443,6 +452,10 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       QCOMPARE(ours, sqlRows);
       // The result rows handed to the data entry step, one per sheet row.
       QCOMPARE(int(Calc().vCalcLog.size()), int(ours.size()));
+      if (k.type == 0) QVERIFY(sqlRows.contains(kWithoutFemaleImr + "|"));
+      // Per cent and formula count the areas left without a result below the decimals.
+      if (k.type != 1)
+        QCOMPARE(res->GetValue(kFormulaNoResultRow, 2).number, double(sqlRows.filter(QRegularExpression("\\|$")).size()));
 
       const QString copy = logs.filePath(QString("log%1.xlsx").arg(judged.size()));
       QVERIFY(QFile::copy(logFile, copy));
@@ -471,6 +484,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       }
       if (j.k.type == 1) theirs.sort();
       QVERIFY2(theirs == j.sqlRows, qPrintable(j.k.fileWord + ": " + theirs.join(',') + " / " + j.sqlRows.join(',')));
+      if (j.k.type != 1)
+        QCOMPARE(csv.value(kFormulaNoResultRow - 1).value(1), QString::number(j.sqlRows.filter(QRegularExpression("\\|$")).size()));
     }
   }
 };
