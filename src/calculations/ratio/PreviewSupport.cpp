@@ -135,7 +135,7 @@ bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sh
   if (!(std::fabs(digits) < 1e9)) return false;
   const double scaled = num * 100;
   if (!std::isfinite(scaled) || !std::isfinite(scaled / den)) return false;
-  const double rounded = sheet::RoundHalfAway(scaled / den, int(std::trunc(digits)));
+  const double rounded = sheet::SheetRound(scaled / den, int(std::trunc(digits)));
   if (!std::isfinite(rounded)) return false;
   out->percent = sheet::Value::Num(rounded);
   return true;

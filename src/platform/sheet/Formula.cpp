@@ -28,10 +28,12 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -1124,7 +1126,9 @@ class Evaluator {
     return f(x, y);
   }
   Value Round(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
-    return OfTwo(sheet, nodes, fn, 0, [](double x, double y) { return Number(RoundHalfAway(x, int(std::trunc(y)))); });
+    return OfTwo(sheet, nodes, fn, 0, [](double x, double y) {
+      return Number(SheetRound(x, int(std::clamp(std::trunc(y), -1000.0, 1000.0))));
+    });
   }
   Value Abs(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
     return OfOne(sheet, nodes, fn, [](double x) { return Number(std::fabs(x)); });
@@ -1649,6 +1653,65 @@ double RoundHalfAway(double x, int digits) {
   double r = 0;
   std::from_chars(num, p, r);
   return x < 0 ? -r : r;
+}
+
+namespace {
+
+// 10^k for 0 <= k, exact up to 10^22.
+double PowerOfTen(int k) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return k < int(std::size(kExact)) ? kExact[k] : std::pow(10.0, k);
+}
+
+// Bits of a positive finite value below its binary point.
+int FractionBits(double v) {
+  int e = 0;
+  const double m = std::frexp(v, &e);  // v = m * 2^e, 0.5 <= m < 1
+  const auto bits = static_cast<quint64>(std::ldexp(m, 53));
+  const int significant = 53 - std::countr_zero(bits);
+  return std::max(0, significant - e);
+}
+
+// A positive value taken to 15 significant digits by scaling (the spreadsheet's own way, which
+// now and then lands a binary step away from the decimal rounding). Whole numbers, values above
+// 2^41 and those with few bits below the point stay as they are.
+double FifteenDigits(double v) {
+  if (v > 0x1p41 || v == std::trunc(v) || FractionBits(v) <= 11) return v;
+  const int n = 14 - int(std::floor(std::log10(v)));
+  const double f = PowerOfTen(std::abs(n));
+  double w = n < 0 ? v / f : v * f;
+  if (!std::isfinite(w)) return v;
+  w = std::round(w);
+  w = n < 0 ? w * f : w / f;
+  return std::isfinite(w) ? w : v;
+}
+
+}  // namespace
+
+double SheetRound(double x, int digits) {
+  if (!std::isfinite(x) || x == 0) return x;
+  const bool negative = std::signbit(x);
+  double v = std::fabs(x);
+  if (digits == 0) {
+    v = std::round(v);
+    return negative ? -v : v;
+  }
+  if (digits > 0) {
+    if (v >= 0x1p52 || v == std::trunc(v)) return x;
+    // No more decimals than the binary value holds.
+    int e = 0;
+    std::frexp(v, &e);
+    digits = std::min(digits, 53 - e);
+    if (digits <= 0) return x;
+  }
+  const double factor = PowerOfTen(std::abs(digits));
+  v = digits < 0 ? v / factor : v * factor;
+  if (!std::isfinite(v)) return x;
+  v = std::floor(FifteenDigits(v) + 0.5);
+  v = digits < 0 ? v * factor : v / factor;
+  if (!std::isfinite(v)) return x;
+  return negative ? -v : v;
 }
 
 }  // namespace qv::sheet

@@ -320,6 +320,55 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     }));
   }
 
+  // A value whose 100 minus lies a binary step below a half (100 - 91.3435 is 8.656499999999994):
+  // every result the data entry step hands on is the one LibreOffice's recalculation of the
+  // saved log gives, 8.657 at three decimals, not the binary value's 8.656.
+  void hundredMinusRoundsAsTheLogsRound() {
+    Previews p("IUS.IUSNId = 4 AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = "
+               "IUS.IUSNId)",
+               "UPDATE Data SET Datavalue = 91.3435 WHERE IUSNId = 4 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE "
+               "AreaID = '001001');");
+    QVERIFY(p.ok());
+    QVERIFY2(HaveLibreOffice(), "LibreOffice (soffice) is not installed; scripts/setup installs it");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("minus.xlsx");
+    QStringList ours, inputs;
+    responder::ScopedResponder r;
+    QVERIFY(p.Run(1, r, [&](frmCalculates& c) {
+      DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, ""));
+      for (int guard = 0; guard < 5 && c.iStep < 3; ++guard) {
+        if (c.iStep == 2) c.txtDecimals->setText("3");
+        c.cmdNavigators[2]->click();
+      }
+      QCOMPARE(c.iStep, 3);
+      QVERIFY(SaveShownLog(c).ok());
+      QVERIFY(QFile::copy(Calc().sCalcLogFile, copy));
+      // The inputs sheet's results (column I of the area blocks).
+      const sheet::Sheet& in = *ShownLog(c)->SheetAt(1);
+      for (int row = 11; row <= in.LastUsedRow(); ++row)
+        if (!in.DisplayText(row, 9).isEmpty()) inputs << in.DisplayText(row, 9);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      for (const CalcLogRow& row : Calc().vCalcLog)
+        if (!row.areaId.isEmpty()) ours << row.areaId + "|" + row.value;
+    }));
+    QVERIFY(ours.contains("001001|8.657"));
+    for (QString& row : ours) row = row.section('|', 0, 0) + "|" + QString::number(row.section('|', 1).toDouble(), 'f', 3);
+    QVERIFY(inputs.contains("8.657"));
+    QVERIFY(!inputs.contains("8.656"));
+    QTemporaryDir out;
+    const QString error = sheet::test::RunLibreOffice(
+        copy, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList names = QDir(out.path()).entryList({"*.csv"}, QDir::Files);
+    QVERIFY(names.size() == 1);
+    const QList<QStringList> csv = ReadCsv(out.filePath(names.first()));
+    QStringList theirs;
+    for (int row = kHMinusFirstRow; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row)
+      theirs << csv[row - 1].value(0) + "|" + QString::number(csv[row - 1].value(3).toDouble(), 'f', 3);
+    QCOMPARE(ours, theirs);
+  }
+
   // One area without the divisor's value, one whose divisor is 0 and one without the other
   // operand's value: the formula passes its test, the preview and the data entry step leave those
   // three areas without a result (a missing value is not 0), and the log counts them, as plain SQL
