@@ -9,10 +9,11 @@
 //   at two levels, "Old Town" in two countries); names with apostrophes, accents, and Greek,
 //   Cyrillic and Arabic letters;
 // - subgroups with "Total" last; an area whose latest period lacks one subgroup's value (Kovalia's
-//   literacy rate for men in 2015); Null values; footnotes; one series with two sources (the
-//   literacy rate from the global survey and from Kovalia's own, with other values); two sources
-//   with one name (the population census, and Kovalia's census filed under the same name,
-//   filling the points the first lacks in the north);
+//   literacy rate for men in 2015); an area with a total but no value of one part of it in any
+//   period (Maré's population has no urban figure); Null values; footnotes; one series with two
+//   sources (the literacy rate from the global survey and from Kovalia's own, with other values);
+//   two sources with one name (the population census, and Kovalia's census filed under the same
+//   name, filling the points the first lacks in the north);
 // - map file names without ".shp" and in other cases than the files, one with ".SHP", so the
 //   build names the files (Orbis.shp, Orbis_Provinces.shp, BigTowns.shp) with make-maps --file;
 // - time periods whose numbers are not in the order of their texts (1998 came last).
@@ -352,6 +353,10 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
                 take =
                     (k == 0 || take) && (std::strcmp(period, kLatestPeriod) != 0 || std::strcmp(subpop, "SG_M") != 0);
               if (nullPopulation) take = true;
+              // Maré counts its people but not its towns'.
+              if (std::strcmp(ind.gid, "IN_POP") == 0 && std::strcmp(subpop, "SG_U") == 0 &&
+                  std::strcmp(a.id, "iSlMa1") == 0)
+                take = false;
               if (!take) continue;
               // Years in text order drive the trend, whatever the period's number.
               const int rank = static_cast<int>(std::count_if(

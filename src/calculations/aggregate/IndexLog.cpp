@@ -142,9 +142,11 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
   LogWorkbook::InterfaceFont(sh, Range{first, c + 1, last + 2, c + 1});
   LogWorkbook::FallbackFont(sh, Range{first, 2, last + 2, c + 1});
   sh.SetActiveCell(1, 1);
-  sh.AutoFitColumns(Range{7, 1, last + 2, c + 1});
 
+  // Both sheets written before the fit, so the one recalculation it asks for serves the widths,
+  // the results read from the log and its save alike.
   WriteInputsSheet(book, log.inputs, 2, true);
+  sh.AutoFitColumns(Range{7, 1, last + 2, c + 1});
   return std::move(book).TakeBook();
 }
 

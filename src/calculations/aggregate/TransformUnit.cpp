@@ -5,6 +5,9 @@
 #include "platform/sql/SelectInto.h"
 #include "platform/sql/Transaction.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 namespace qv::calc {
@@ -88,6 +91,31 @@ QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn) {
     rows << r;
   }
   return rows;
+}
+
+int KeptDecimals(sql::Connection& cn, const QString& indicator, const QList<UnitFactor>& factors) {
+  QHash<QString, double> factorOf;
+  for (const UnitFactor& f : factors) factorOf.insert(f.unit.trimmed().toCaseFolded(), f.factor);
+  int kept = 0;
+  sql::Recordset rs = cn.Query(
+      QStringLiteral("SELECT DISTINCT TRIM([Unit]), DataValue FROM _Data WHERE [Indicator] = ? AND DataValue IS NOT NULL"),
+      {indicator.trimmed()});
+  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    const auto factor = factorOf.constFind(rs.Value(0).toString().toCaseFolded());
+    bool number = false;
+    const double value = rs.Value(1).toDouble(&number);
+    if (factor == factorOf.cend() || !number || value == 0 || !std::isfinite(value)) continue;
+    const double converted = value * factor.value();
+    if (converted == 0 || !std::isfinite(converted)) continue;
+    // The value's significant digits, as its shortest text shows them (trailing zeros of a
+    // whole number are not counted: 1200 has two).
+    QString digits = QString::number(std::fabs(value), 'e', 14).section(QLatin1Char('e'), 0, 0);
+    digits.remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+    const int needed = int(digits.size()) - 1 - int(std::floor(std::log10(std::fabs(converted))));
+    kept = std::max(kept, std::min(needed, 15));
+  }
+  return kept;
 }
 
 }  // namespace qv::calc

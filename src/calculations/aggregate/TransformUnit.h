@@ -51,4 +51,9 @@ bool BuildTUnitWiz(sql::Connection& cn, const QString& indicator, const QList<Un
 // The rows of TUnitWiz in the order of _Data.
 QList<TUnitRow> ReadTUnitWiz(sql::Connection& cn);
 
+// The decimals that keep the values of `indicator` in _Data through the conversion: the fewest
+// with which every converted value shows as many significant digits as its value had (775
+// thousands as millions needs 6: 0.000775), at most 15; 0 when no value needs any.
+int KeptDecimals(sql::Connection& cn, const QString& indicator, const QList<UnitFactor>& factors);
+
 }  // namespace qv::calc

@@ -13,9 +13,12 @@
 
 #include "calculations/wizard/CalcKind.h"
 #include "core/Language.h"
+#include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+
+#include <cmath>
 
 namespace qv::calc {
 
@@ -51,6 +54,12 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
 
   const int n = rs.RecordCount();
   const int first = kHMinusFirstRow;
+  // The results as the log's ROUND gives them (a binary value just below a half, such as
+  // 100 - 91.3435, rounds up there as the decimal it stands for); without a number of decimals in
+  // its cell, as the value formats.
+  const sheet::Value digitsCell = res.GetValue(kDecimalRow, kDecimalCol);
+  const bool roundAsLog = digitsCell.IsEmpty() || (digitsCell.IsNumber() && std::fabs(digitsCell.number) < 1000);
+  const int digits = digitsCell.IsNumber() && roundAsLog ? int(std::trunc(digitsCell.number)) : 0;
   if (n > 0) res.SetNumberFormat({first, 1, first + n - 1, 1}, QStringLiteral("@"));
   QList<AreaBlock> blocks;
   sql::Recordset walk = rs;
@@ -66,7 +75,8 @@ CalcRun FillStep4ForHMINUS(const CalcInput& input, const ProgressSink& progress)
       // The formula computes the result; the log's rows hand it on as the new indicator stores it.
       (void)res.SetFormula(r, 4, QStringLiteral("= ROUND(100-%1,%2)").arg(sheet::Address(r, 3, false),
                                                                           sheet::Address(kDecimalRow, kDecimalCol)));
-      result = FormatToDecimals(QVariant(100 - value.toDouble()), decimals);
+      const double minus = 100 - value.toDouble();
+      result = FormatToDecimals(QVariant(roundAsLog ? sheet::SheetRound(minus, digits) : minus), decimals);
     }
     for (int c = 3; c < 7; ++c)
       if (!walk.Value(c).isNull()) res.SetRawValue(r, c + 2, sheet::Value::Str(walk.Value(c).toString()));

@@ -4,7 +4,9 @@
 // Result sheet (n numerator and d denominator elements, T = n + d + 5): row 8 the labels, rows
 // 10 and 11 the element headers; from row 13 one row per area that has a value of a chosen
 // element: A code (text), B name, the element values, the totals = C13 + D13 ..., and in T
-// = IF(total=0,"",ROUND((num * 100 / den),$B$7)): an area whose denominator is 0 has no value.
+// = IF(OR(COUNT(<numerator cells>)=0,den=0),"",ROUND((num * 100 / den),$B$7)): an area without
+// any numerator value, or whose denominator is 0, has no value (a missing numerator is not 0 %);
+// B8 counts those areas.
 // Inputs sheet: from row 11 one block per area, its numerator rows, its denominator rows and a
 // result row. Elements are matched by their whole indicator and subgroup names.
 #include "calculations/wizard/LatestValues.h"
@@ -19,6 +21,7 @@
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
 
+#include <algorithm>
 
 namespace qv::calc {
 
@@ -88,8 +91,8 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
 
   const int first = kPercentFirstRow, A = int(areas.size());
   bool computed = true;  // every formula's result in place
+  int withResult = 0;    // areas whose per cent is a number
   if (A > 0) res.SetNumberFormat({first, 1, first + A - 1, 1}, QStringLiteral("@"));
-  const QString dec = sheet::Address(kDecimalRow, kDecimalCol);
   for (int a = 0; a < A; ++a) {
     const int r = first + a;
     res.SetValue(r, 1, areas[a].id);
@@ -99,11 +102,9 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   }
   if (A > 0) {
     // The formulas of the first row, copied down with their references moved: each row's own.
-    const QString numCell = sheet::Address(first, n + 3, false), denCell = sheet::Address(first, n + d + 4, false);
     (void)res.SetFormula(first, n + 3, SumFormula(first, 3, n + 2));
     (void)res.SetFormula(first, n + d + 4, SumFormula(first, n + 4, n + d + 3));
-    (void)res.SetFormula(first, T,
-                         QStringLiteral("= IF(%2=0,\"\",ROUND((%1 * 100 / %2),%3))").arg(numCell, denCell, dec));
+    (void)res.SetFormula(first, T, PercentFormula(first, n, d));
     for (const int col : {n + 3, n + d + 4, T})
       if (A > 1) res.FillDown(first, col, first + A - 1);
     // Each row's results as the evaluator gives them, so the log needs no recalculation.
@@ -115,6 +116,7 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
       res.SetComputedResult(first + a, n + 3, results.numerator);
       res.SetComputedResult(first + a, n + d + 4, results.denominator);
       res.SetComputedResult(first + a, T, results.percent);
+      if (results.percent.IsNumber()) ++withResult;
     }
     res.SetNumberFormat({first, n + 3, first + A - 1, n + 3}, QStringLiteral("0.00"));
     res.SetNumberFormat({first, n + d + 4, first + A - 1, n + d + 4}, QStringLiteral("0.00"));
@@ -122,6 +124,18 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
     LogWorkbook::FallbackFont(res, {first, 1, first + A - 1, 1});
     LogWorkbook::FallbackFont(res, {first, 3, first + A - 1, T});
   }
+  // Below the decimals, how many areas are left without a result: the areas less those whose
+  // per cent is a number.
+  res.SetValue(kFormulaNoResultRow, 1, GetString(QStringLiteral("FORMULA NO RESULT")));
+  if (A > 0) {
+    (void)res.SetFormula(kFormulaNoResultRow, 2,
+                         QStringLiteral("= %1-COUNT(%2:%3)")
+                             .arg(QString::number(A), sheet::Address(first, T, false), sheet::Address(first + A - 1, T, false)));
+    if (computed) res.SetComputedResult(kFormulaNoResultRow, 2, sheet::Value::Num(A - withResult));
+  } else {
+    res.SetValue(kFormulaNoResultRow, 2, 0.0);
+  }
+  LogWorkbook::InterfaceFont(res, {kFormulaNoResultRow, 1, kFormulaNoResultRow, 2});
   progress(60);
 
   // The inputs: each area's chosen latest rows, numerator rows first, and its result.
@@ -144,7 +158,11 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
     AreaBlock& b = blocks[k];
     const QVariantList firstRow = b.rows.first();
     const PercentAreaSums& s = areas[read.blockAreas[size_t(k)]];
-    const QString result = s.denominator != 0 ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals) : QString();
+    const bool anyNumerator = std::any_of(s.values.cbegin(), s.values.cbegin() + std::min(n, int(s.values.size())),
+                                          [](const QVariant& v) { return !v.isNull(); });
+    const QString result = anyNumerator && s.denominator != 0
+                               ? FormatToDecimals(QVariant(100 * s.numerator / s.denominator), decimals)
+                               : QString();
     b.rows.append({percentText, firstRow[1], firstRow[2], firstRow[3], result.isEmpty() ? QVariant() : QVariant(result),
                    percentText, firstRow[6]});
     run.rows.push_back({firstRow[3].toString(), b.areaId, b.areaName, result, subgroupShown,

@@ -1,6 +1,7 @@
 #include "calculations/ratio/PreviewSupport.h"
 
 #include "calculations/ratio/LogWorkbook.h"
+#include "calculations/ratio/RatioKinds.h"
 #include "core/State.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"
@@ -91,6 +92,18 @@ int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaB
   return last;
 }
 
+QString PercentFormula(int row, int numerators, int denominators) {
+  const int n = numerators, d = denominators;
+  const QString numCell = sheet::Address(row, n + 3, false), denCell = sheet::Address(row, n + d + 4, false);
+  // No numerator value, no result: the numerator cells' count, where the total alone would read
+  // an area without one as 0 %.
+  const QString noNumerator =
+      n > 0 ? QStringLiteral("COUNT(%1:%2)=0").arg(sheet::Address(row, 3, false), sheet::Address(row, n + 2, false))
+            : QStringLiteral("TRUE");
+  return QStringLiteral("= IF(OR(%1,%2=0),\"\",ROUND((%3 * 100 / %2),%4))")
+      .arg(noNumerator, denCell, numCell, sheet::Address(kDecimalRow, kDecimalCol));
+}
+
 bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sheet::Value& decimals,
                        PercentRowResults* out) {
   // Left to right as the formula adds, a blank as 0.
@@ -107,7 +120,10 @@ bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sh
   if (!total(0, numerators, &num) || !total(numerators, int(values.size()), &den)) return false;
   out->numerator = sheet::Value::Num(num);
   out->denominator = sheet::Value::Num(den);
-  if (den == 0) {
+  const bool anyNumerator =
+      std::any_of(values.cbegin(), values.cbegin() + std::min(numerators, int(values.size())),
+                  [](const QVariant& v) { return !v.isNull(); });
+  if (!anyNumerator || den == 0) {
     out->percent = sheet::Value::Str(QString());
     return true;
   }
@@ -119,7 +135,7 @@ bool ComputePercentRow(const QVector<QVariant>& values, int numerators, const sh
   if (!(std::fabs(digits) < 1e9)) return false;
   const double scaled = num * 100;
   if (!std::isfinite(scaled) || !std::isfinite(scaled / den)) return false;
-  const double rounded = sheet::RoundHalfAway(scaled / den, int(std::trunc(digits)));
+  const double rounded = sheet::SheetRound(scaled / den, int(std::trunc(digits)));
   if (!std::isfinite(rounded)) return false;
   out->percent = sheet::Value::Num(rounded);
   return true;

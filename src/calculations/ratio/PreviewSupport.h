@@ -51,10 +51,14 @@ int WriteAreaBlocks(sheet::Sheet& s, const QList<AreaBlock>& blocks, const AreaB
 
 // The results of a per cent row's formulas as the sheet's evaluator computes them: the
 // numerator total "= C13 + D13 ..." (one cell alone is its value, none is "= 0"), the
-// denominator total likewise, and IF(den=0,"",ROUND((num * 100 / den),decimals)).
+// denominator total likewise, and IF(OR(COUNT(numerator cells)=0,den=0),"",
+// ROUND((num * 100 / den),decimals)): no result without a numerator value.
 struct PercentRowResults {
   sheet::Value numerator, denominator, percent;
 };
+// The per cent formula of row `row` with `numerators` and `denominators` elements, the decimals in
+// $B$7: = IF(OR(COUNT(C13:D13)=0,H13=0),"",ROUND((E13 * 100 / H13),$B$7)).
+QString PercentFormula(int row, int numerators, int denominators);
 // `values`: the row's numerator cells, then its denominator cells (an invalid QVariant for a
 // blank); `decimals`: the decimals cell's value. False where the evaluator would meet anything
 // but finite numbers (a text for the decimals, an overflow): such a row is left to it.

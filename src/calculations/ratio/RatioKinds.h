@@ -22,7 +22,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
 inline constexpr int kDecimalRow = 7, kDecimalCol = 2;
 inline constexpr int kPercentFirstRow = 13;  // per cent: one row per area, the result in column n + d + 5
 inline constexpr int kHMinusFirstRow = 11;   // 100 minus: one row per data value, the result in D
-inline constexpr int kFormulaNoResultRow = 8;  // formula: the areas left without a result
+inline constexpr int kFormulaNoResultRow = 8;  // per cent and formula: B8 counts the areas left without a result
 inline constexpr int kFormulaFirstRow = 12;  // formula: one row per area, the result in column T + 3
 
 // The three kinds, each made anew for one opening of the wizard.

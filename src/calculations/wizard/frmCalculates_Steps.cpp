@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 
+#include "calculations/aggregate/TransformUnit.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/NumberKeys.h"
@@ -248,9 +249,24 @@ void frmCalculates::FillStep3ForCalcs() {
   if (!bRefillSaveAs) return;
   bRefillSaveAs = false;
   const bool denominators = StepsOf(iCalcType).second == SecondStep::Denominators;
-  ShowSaveAs(SaveAsDefaults(cnQuorSel(), iCalcType, ListRows(lstSelected_Step1[0]),
-                            lstSelected_Step1[0]->Items().ColumnCount() >= 2, SaveAsShown(), &source_, ShownLiteral(),
-                            denominators ? ListRows(lstSelected_Step1[1]) : QList<CalcElement>()));
+  const QString shownDecimals = txtDecimals->text().trimmed();
+  SaveAsFields f = SaveAsDefaults(cnQuorSel(), iCalcType, ListRows(lstSelected_Step1[0]),
+                                  lstSelected_Step1[0]->Items().ColumnCount() >= 2, SaveAsShown(), &source_,
+                                  ShownLiteral(), denominators ? ListRows(lstSelected_Step1[1]) : QList<CalcElement>());
+  // A unit transformation suggests the decimals that keep its values (0 would turn 775 thousands
+  // into 0 millions), as long as the box holds no number the user chose.
+  const QVariant suggested = txtDecimals->property("suggestedDecimals");
+  if (StepsOf(iCalcType).second == SecondStep::Factors &&
+      (shownDecimals.isEmpty() || (suggested.isValid() && shownDecimals == suggested.toString()))) {
+    const CalcInput in = Input();
+    QList<QPair<QString, QString>> grid;
+    for (const UnitFactorText& t : in.factors) grid.append({t.unit, t.factor});
+    if (const auto factors = ReadFactors(grid); factors && !in.elements.isEmpty()) {
+      f.decimals = QString::number(KeptDecimals(cnQuorSel(), in.elements.first().indicator, *factors));
+      txtDecimals->setProperty("suggestedDecimals", f.decimals);
+    }
+  }
+  ShowSaveAs(f);
 }
 
 void frmCalculates::FillStep3ForFORMULA() {

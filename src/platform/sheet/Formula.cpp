@@ -12,7 +12,10 @@
 // recursion from cell to cell, so a chain of any length resolves: a cell's references are
 // computed before it, and a reference back into a cell still waiting for its references is
 // circular and gives #VALUE!. A formula read from a file that calls a function the evaluator
-// does not know keeps the file's result.
+// does not know keeps the file's result. A range whose formula cells are all computed is settled
+// for the rest of the pass: no later formula looks through it again for cells to compute first,
+// and MIN and MAX read it once, so a column's extremes in every row of that column cost one read
+// of it, not one per row.
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/NumberText.h"
 
@@ -25,14 +28,17 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace qv::sheet {
@@ -642,26 +648,55 @@ class Evaluator {
     int row, col;
     int state = kPending;
     int shape = -1;  // into shapes_, once known
+    // Every range it refers to held no formula still being computed below it (no circular
+    // reference): once it is computed, those ranges are settled.
+    bool rangesSettle = true;
+  };
+
+  // A range of one sheet, as a key.
+  struct RangeKey {
+    const Sheet* sheet;
+    Range r;
+    bool operator==(const RangeKey&) const = default;
+  };
+  struct RangeKeyHash {
+    size_t operator()(const RangeKey& k) const {
+      return qHashMulti(0, quintptr(k.sheet), k.r.row1, k.r.col1, k.r.row2, k.r.col2);
+    }
+  };
+  // What MIN and MAX take of one range, read once: the first error in reading order, else how
+  // many numbers and the least and greatest of them.
+  struct Extremes {
+    Value error;
+    qint64 count = 0;
+    double least = 0, greatest = 0;
   };
 
   // Calls f(row, col, cell) for every existing cell of the range, touching only cells that
   // exist: row by row when the range has fewer rows than the sheet has cells, else one walk.
+  // Every cell handed to f counts in cellsRead_.
   template <class F>
-  static void ForEachCell(const Sheet& sheet, const Range& r, F f) {
+  void ForEachCell(const Sheet& sheet, const Range& r, F f) {
     const auto& cells = sheet.cells_;
     if (cells.empty() || !r.IsValid()) return;
     if (quint64(r.Rows()) <= quint64(cells.size())) {
       for (int row = r.row1; row <= r.row2; ++row) {
         auto it = cells.lower_bound(Sheet::Key(row, r.col1));
         const auto end = cells.upper_bound(Sheet::Key(row, r.col2));
-        for (; it != end; ++it) f(row, Sheet::KeyCol(it->first), it->second);
+        for (; it != end; ++it) {
+          ++cellsRead_;
+          f(row, Sheet::KeyCol(it->first), it->second);
+        }
       }
       return;
     }
     for (auto it = cells.lower_bound(Sheet::Key(r.row1, r.col1)); it != cells.end(); ++it) {
       const int row = Sheet::KeyRow(it->first), col = Sheet::KeyCol(it->first);
       if (row > r.row2) break;
-      if (col >= r.col1 && col <= r.col2) f(row, col, it->second);
+      if (col >= r.col1 && col <= r.col2) {
+        ++cellsRead_;
+        f(row, col, it->second);
+      }
     }
   }
 
@@ -700,14 +735,29 @@ class Evaluator {
         const Shape& p = ShapeOf(f);
         const size_t before = stack.size();
         if (p.root >= 0) {
+          walked_.clear();
           for (const Node& n : p.nodes) {
             if (n.type != NodeType::Ref && n.type != NodeType::Area) continue;
             const Sheet* target = RefSheet(f.sheet, n);
             if (!target) continue;
-            ForEachCell(*target, RangeOf(n, f.row - p.row, f.col - p.col), [&](int, int, const Cell& c) {
+            const Range range = RangeOf(n, f.row - p.row, f.col - p.col);
+            // A range another formula has seen computed, or this one has just looked at, needs no
+            // second look: a column's MIN in every row of it would otherwise read the column once
+            // per row.
+            if (n.type == NodeType::Area) {
+              const RangeKey key{target, range};
+              if (settled_.contains(key) || std::find(walked_.begin(), walked_.end(), key) != walked_.end()) continue;
+              walked_.push_back(key);
+            }
+            ForEachCell(*target, range, [&](int, int, const Cell& c) {
               if (!c.HasFormula()) return;
               const int k = IndexOf(&c);
-              if (k >= 0 && formulas_[size_t(k)].state == kPending) stack.push_back(k);
+              if (k < 0) return;
+              const int st = formulas_[size_t(k)].state;
+              if (st == kPending)
+                stack.push_back(k);
+              else if (st == kWaiting)
+                f.rangesSettle = false;  // circular: it reads #VALUE! there
             });
           }
         }
@@ -757,6 +807,13 @@ class Evaluator {
     f.state = kWaiting;
     const Shape& p = ShapeOf(f);
     Cell& cell = *f.cell;
+    // Every formula cell of its ranges was computed before it (they stood above it on the
+    // stack): their values are final for this pass, and what is read of them may be kept.
+    if (recalc_ && f.rangesSettle && p.root >= 0)
+      for (const Node& n : p.nodes)
+        if (n.type == NodeType::Area)
+          if (const Sheet* target = RefSheet(f.sheet, n))
+            settled_.insert({target, RangeOf(n, f.row - p.row, f.col - p.col)});
     // A function the evaluator does not know: the result the file gave stands.
     if (!(p.unknownFunction && cell.fileResult)) {
       const int dRow = dRow_, dCol = dCol_;
@@ -766,6 +823,7 @@ class Evaluator {
       dRow_ = dRow;
       dCol_ = dCol;
       cell.fileResult = false;
+      ++computed_;
     }
     f.state = kDone;
   }
@@ -928,15 +986,55 @@ class Evaluator {
     for (double x : xs) s += x;
     return Number(s / double(xs.size()));
   }
-  // MIN and MAX: 0 without a number.
+  // A range's extremes, read once per pass where its values are final (a settled range during a
+  // recalculation; any range while one formula is evaluated alone), else read again.
+  Extremes RangeExtremes(const Sheet& sheet, const Range& r) {
+    const RangeKey key{&sheet, r};
+    const bool keep = !recalc_ || settled_.contains(key);
+    if (keep)
+      if (const auto it = extremes_.find(key); it != extremes_.end()) return it->second;
+    Extremes e;
+    ForEachCell(sheet, r, [&](int, int, const Cell& c) {
+      if (e.error.IsError()) return;
+      const Value v = CellValue(const_cast<Cell&>(c));
+      if (v.IsError()) {
+        e.error = v;
+      } else if (v.IsNumber()) {
+        e.least = e.count ? std::min(e.least, v.number) : v.number;
+        e.greatest = e.count ? std::max(e.greatest, v.number) : v.number;
+        ++e.count;
+      }
+    });
+    if (keep) extremes_.emplace(key, e);
+    return e;
+  }
+
+  // MIN and MAX: 0 without a number; the first error of the arguments, in order.
   Value Extreme(const Sheet* sheet, const Nodes& nodes, const Node& fn, bool least) {
-    std::vector<double> xs;
-    Value err;
-    if (!Collect(sheet, nodes, fn, &xs, &err, false)) return err;
-    if (xs.empty()) return Value::Num(0);
-    double m = xs[0];
-    for (double x : xs) m = least ? std::min(m, x) : std::max(m, x);
-    return Value::Num(m);
+    bool any = false;
+    double m = 0;
+    auto take = [&](double x) {
+      m = !any ? x : least ? std::min(m, x) : std::max(m, x);
+      any = true;
+    };
+    for (int k : fn.kids) {
+      if (nodes[size_t(k)].type == NodeType::Missing) continue;
+      const Result r = Eval(sheet, nodes, k);
+      if (r.isRef) {
+        if (!r.sheet) return Value::Err(kRefErr);
+        const Extremes e = RangeExtremes(*r.sheet, r.r);
+        if (e.error.IsError()) return e.error;
+        if (e.count) take(least ? e.least : e.greatest);
+        continue;
+      }
+      if (r.v.IsError()) return r.v;
+      if (r.v.IsEmpty()) continue;
+      double d = 0;
+      Value err;
+      if (!ToNumber(r.v, &d, &err)) return err;
+      take(d);
+    }
+    return Value::Num(any ? m : 0);
   }
   Value Min(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Extreme(sheet, nodes, fn, true); }
   Value Max(const Sheet* sheet, const Nodes& nodes, const Node& fn) { return Extreme(sheet, nodes, fn, false); }
@@ -1028,7 +1126,9 @@ class Evaluator {
     return f(x, y);
   }
   Value Round(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
-    return OfTwo(sheet, nodes, fn, 0, [](double x, double y) { return Number(RoundHalfAway(x, int(std::trunc(y)))); });
+    return OfTwo(sheet, nodes, fn, 0, [](double x, double y) {
+      return Number(SheetRound(x, int(std::clamp(std::trunc(y), -1000.0, 1000.0))));
+    });
   }
   Value Abs(const Sheet* sheet, const Nodes& nodes, const Node& fn) {
     return OfOne(sheet, nodes, fn, [](double x) { return Number(std::fabs(x)); });
@@ -1342,6 +1442,14 @@ class Evaluator {
   int dRow_ = 0, dCol_ = 0;
   // The values Bound nodes stand for, while EvalBound computes.
   const std::vector<double>* bound_ = nullptr;
+  // Ranges whose formula cells are all computed in this pass, and the extremes read of them.
+  std::unordered_set<RangeKey, RangeKeyHash> settled_;
+  std::vector<RangeKey> walked_;  // the ranges of the formula being looked at
+  std::unordered_map<RangeKey, Extremes, RangeKeyHash> extremes_;
+
+ public:
+  qint64 cellsRead_ = 0;  // cells read through references
+  qint64 computed_ = 0;   // formulas computed
 };
 
 std::span<const Evaluator::FunctionEntry> Evaluator::Functions() {
@@ -1406,6 +1514,9 @@ void Workbook::Recalculate() const {
   ev.RecalculateAll();
   calculating_ = false;
   dirty_ = false;
+  ++cost_.recalculations;
+  cost_.formulas = ev.computed_;
+  cost_.cellsRead = ev.cellsRead_;
 }
 
 qv::Error CheckFormula(const QString& text) {
@@ -1542,6 +1653,65 @@ double RoundHalfAway(double x, int digits) {
   double r = 0;
   std::from_chars(num, p, r);
   return x < 0 ? -r : r;
+}
+
+namespace {
+
+// 10^k for 0 <= k, exact up to 10^22.
+double PowerOfTen(int k) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return k < int(std::size(kExact)) ? kExact[k] : std::pow(10.0, k);
+}
+
+// Bits of a positive finite value below its binary point.
+int FractionBits(double v) {
+  int e = 0;
+  const double m = std::frexp(v, &e);  // v = m * 2^e, 0.5 <= m < 1
+  const auto bits = static_cast<quint64>(std::ldexp(m, 53));
+  const int significant = 53 - std::countr_zero(bits);
+  return std::max(0, significant - e);
+}
+
+// A positive value taken to 15 significant digits by scaling (the spreadsheet's own way, which
+// now and then lands a binary step away from the decimal rounding). Whole numbers, values above
+// 2^41 and those with few bits below the point stay as they are.
+double FifteenDigits(double v) {
+  if (v > 0x1p41 || v == std::trunc(v) || FractionBits(v) <= 11) return v;
+  const int n = 14 - int(std::floor(std::log10(v)));
+  const double f = PowerOfTen(std::abs(n));
+  double w = n < 0 ? v / f : v * f;
+  if (!std::isfinite(w)) return v;
+  w = std::round(w);
+  w = n < 0 ? w * f : w / f;
+  return std::isfinite(w) ? w : v;
+}
+
+}  // namespace
+
+double SheetRound(double x, int digits) {
+  if (!std::isfinite(x) || x == 0) return x;
+  const bool negative = std::signbit(x);
+  double v = std::fabs(x);
+  if (digits == 0) {
+    v = std::round(v);
+    return negative ? -v : v;
+  }
+  if (digits > 0) {
+    if (v >= 0x1p52 || v == std::trunc(v)) return x;
+    // No more decimals than the binary value holds.
+    int e = 0;
+    std::frexp(v, &e);
+    digits = std::min(digits, 53 - e);
+    if (digits <= 0) return x;
+  }
+  const double factor = PowerOfTen(std::abs(digits));
+  v = digits < 0 ? v / factor : v * factor;
+  if (!std::isfinite(v)) return x;
+  v = std::floor(FifteenDigits(v) + 0.5);
+  v = digits < 0 ? v * factor : v / factor;
+  if (!std::isfinite(v)) return x;
+  return negative ? -v : v;
 }
 
 }  // namespace qv::sheet

@@ -54,8 +54,15 @@ QString FileFormula(const QString& text);
 // Numeric text as arithmetic converts it: the application locale, then "." as decimal separator.
 bool TextToNumber(const QString& text, double* out);
 
-// ROUND(x, digits): halves away from zero on the decimal value shown (15 significant digits).
+// Halves away from zero on the decimal value shown (15 significant digits): a number shown to
+// `digits` decimals.
 double RoundHalfAway(double x, int digits);
+
+// ROUND(x, digits) as the spreadsheet computes it (LibreOffice recomputing our files gives the
+// same): x scaled by 10^digits in binary, that taken to 15 significant digits, then halves away
+// from zero, so 100 - 91.3435 (8.656499999999994) rounds to 8.657 at three decimals; at 0
+// digits the binary value itself is rounded (2.4999999999999996 gives 2).
+double SheetRound(double x, int digits);
 
 }  // namespace qv::sheet
 

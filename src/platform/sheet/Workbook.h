@@ -323,6 +323,15 @@ class Workbook {
   // The caller has given every formula its result (Sheet::SetComputedResult) as a
   // recalculation would: none is due until the next change.
   void SetCalculated() { dirty_ = false; }
+  // What recalculating costs, for those who watch it: how many recalculations ran, and in the
+  // last one how many formulas were computed and how many cells their references read (a range
+  // that many formulas read is read once a recalculation, so this grows with the sheet, not with
+  // its square).
+  struct RecalcCost {
+    int recalculations = 0;
+    qint64 formulas = 0, cellsRead = 0;
+  };
+  const RecalcCost& Cost() const { return cost_; }
 
   // ---- file ----
   const QString& Path() const { return path_; }
@@ -357,6 +366,7 @@ class Workbook {
   bool modified_ = false;
   mutable bool dirty_ = false;
   mutable bool calculating_ = false;
+  mutable RecalcCost cost_;
 };
 
 // Text of a number in the format of a cell ("General", "0.00", "#,##0.0", "0%", "@", dates).

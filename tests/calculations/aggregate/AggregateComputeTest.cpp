@@ -19,6 +19,7 @@
 #include "calculations/wizard/CalcState.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "platform/sheet/Formula.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/SelectInto.h"
 #include "SheetTestSupport.h"
@@ -427,6 +428,45 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   // Scores 0 and 1 for A; B the same everywhere: 1. Index scores 0.4 and 1 on the scale 0 to 1.
   EXPECT_EQ(s.GetValue(16, 7).number, 0.0);
   EXPECT_EQ(s.GetValue(17, 7).number, 1.0);
+}
+
+// Every row's scores take the lowest and highest value of their whole column: the log of many
+// areas is recalculated once, reading each column once, not once per row (which froze the
+// preview for minutes at a few thousand areas), and its values stay those of the formulas
+// computed row by row.
+TEST_F(AggregateTest, IndexLogOfManyAreasIsComputedInOnePassOverEachColumn) {
+  const int areas = 500;
+  ASSERT_TRUE(cn->Execute("BEGIN"));
+  for (int i = 0; i < areas; ++i) {
+    const QString code = QString("001%1").arg(i + 1, 4, 10, QChar('0'));
+    Add("A", "t", "Total", "2005", code, 3.0 + (i * 37) % 101);
+    if (i % 7 != 3) Add("B", "kg", "Total", "2005", code, 40.0 - (i * 13) % 29);
+  }
+  ASSERT_TRUE(cn->Execute("COMMIT"));
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"A", "B"}, {}));
+  CompositeLog log;
+  log.decimals = "2";
+  ASSERT_EQ(ShowIndex(*cn, {{"A", "", "70", true}, {"B", "", "30", false}}, false, "0", "100", &log.grid),
+            IndexGridStatus::Ok);
+  ASSERT_EQ(log.grid.areas.size(), areas);
+  const std::unique_ptr<sheet::Workbook> wb = BuildIndexLog(log);
+  const sheet::Sheet& s = *wb->SheetAt(0);
+  const int first = kIndexFirstRow, last = IndexLastRow(log.grid), c = IndexColumnCount(log.grid);
+  // What the preview reads of the log, and its save, ask for nothing more.
+  for (int row = first; row <= last; ++row) (void)s.GetValue(row, c);
+  ASSERT_TRUE(wb->SaveAs(dir.filePath("Index.xlsx")).ok());
+  EXPECT_EQ(wb->Cost().recalculations, 1);
+  EXPECT_EQ(wb->Cost().formulas, qint64(areas) * 4);  // two scores, the index score and the index
+  // Each formula reads a few cells of its own row and each column is read a few times in all:
+  // a few reads per cell of the sheet, where reading the columns for every row took thousands.
+  EXPECT_LE(wb->Cost().cellsRead, 10 * qint64(s.Cells().size())) << wb->Cost().cellsRead;
+
+  // The values as each formula gives them alone, over the same cells.
+  for (int row = first; row <= last; row += 37)
+    for (int col : {3, 5, c - 1, c}) {
+      const sheet::Value alone = sheet::EvaluateFormula(s, s.Formula(row, col));
+      EXPECT_EQ(s.GetValue(row, col), alone) << sheet::Address(row, col, false).toStdString();
+    }
 }
 
 // The saved log holds each number in the fewest digits that read back as the value the log

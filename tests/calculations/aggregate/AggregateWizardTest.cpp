@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <optional>
 
 #include "app/Wiring.h"
 #include "calculations/output/CalcNumbers.h"
@@ -148,6 +149,42 @@ class AggregateWizardTest : public qv::test::QtStateTest {
       QCOMPARE(Shown(c), nullptr);
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC FACTOR NOT NUMBER", "CALC FACTOR NOT NUMBER", "CALC CANCEL"}));
+  }
+
+  // Thousands into millions: the Save-As step suggests the decimals that keep every value's
+  // digits (0 decimals wrote 0 for every population under half a million), and the preview
+  // hands on each value as plain SQL converts it.
+  void transformSuggestsDecimalsThatKeepTheValues() {
+    Opened o;
+    responder::ScopedResponder r;
+    QVERIFY(o.Run(4, r, [&](frmCalculates& c) {
+      Choose(c, kPop);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 1);
+      c.rtbTUnit->setText("Millions");
+      c.grdUnit->item(0, 1)->setText("0.001");
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 2);
+      const int decimals = c.txtDecimals->text().toInt();
+      QVERIFY2(decimals > 0, qPrintable(c.txtDecimals->text()));
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 3);
+      const QStringList rows = test::DataViewFixture::Rows(
+          "SELECT printf('%.15g', DataValue * 0.001) FROM _Data WHERE Indicator = 'Total population' ORDER BY rowid");
+      QCOMPARE(int(Calc().vCalcLog.size()), rows.size());
+      for (int i = 0; i < rows.size(); ++i) {
+        const double exact = rows[i].toDouble();
+        const std::optional<double> shown = ReadCalcNumber(Calc().vCalcLog[size_t(i)].value);
+        QVERIFY2(shown && std::fabs(*shown - exact) <= 1e-12 * std::fabs(exact),
+                 qPrintable(Calc().vCalcLog[size_t(i)].value + " against " + rows[i]));
+      }
+      // One decimal fewer would lose a digit of some value.
+      bool lost = false;
+      for (const QString& row : rows)
+        lost = lost || std::fabs(ReadCalcNumber(FormatToDecimals(row.toDouble(), QString::number(decimals - 1))).value_or(0) -
+                                 row.toDouble()) > 1e-12 * std::fabs(row.toDouble());
+      QVERIFY(lost);
+    }));
   }
 
   void subtotalShowsTheTickedLevels() {

@@ -43,6 +43,7 @@ struct KindRun {
   QString series;  // the selection's series (IUS and source condition)
   std::function<void(CalcInput&)> input;
   QString sql;     // "area|subgroup|value" of each result with a value, the value to two decimals
+  QString noResult = {};  // the count of the log's areas without a result, where the log counts them
 };
 
 QList<KindRun> KindRuns() {
@@ -51,15 +52,20 @@ QList<KindRun> KindRuns() {
       {"HMINUS", "IUS.IUSNId IN (1, 2, 3)", [](CalcInput& in) { in.elements = {{kUnevenLit, ""}}; },
        "SELECT AreaId, Subpop, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = 'Adults'' "
        "literacy rate' AND DataValue IS NOT NULL"},
-      // Urban over total population per area; an area whose total is 0 or missing has no result.
+      // Urban over total population per area; an area whose total is 0 or missing, or without
+      // an urban figure (Maré), has no result.
       {"PERCENT", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, "Urban"}};
          in.denominators = {{kUnevenPop, "Total"}};
        },
        kUnevenLatest + kUnevenPair.arg(kUnevenPop, "Urban", kUnevenPop, "Total") +
-           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) * 100 / b, 2)) FROM V WHERE COALESCE(b, 0) <> 0"},
-      // Two elements over one: the numerators add up.
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a * 100 / b, 2)) FROM V WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0",
+       kUnevenLatest + ", E AS (SELECT AreaId, SUM(CASE WHEN Subpop = 'Urban' THEN DataValue END) AS a, SUM(CASE WHEN "
+                       "Subpop = 'Total' THEN DataValue END) AS b FROM L WHERE Indicator = 'Population' AND Subpop IN "
+                       "('Urban', 'Total') GROUP BY AreaId) SELECT count(*) FROM E WHERE a IS NULL OR COALESCE(b, 0) = 0"},
+      // Two elements over one: the numerators add up, a missing one counting 0 while the other
+      // has a value.
       {"PERCENT", "IUS.IUSNId IN (4, 5, 6)",
        [](CalcInput& in) {
          in.elements = {{kUnevenPop, "Urban"}, {kUnevenPop, "Rural"}};
@@ -68,7 +74,7 @@ QList<KindRun> KindRuns() {
        kUnevenLatest + kUnevenPair.arg(kUnevenPop, "Urban", kUnevenPop, "Total") +
            ", R AS (SELECT AreaId, SUM(DataValue) AS r FROM L WHERE Indicator = 'Population' AND Subpop = 'Rural' GROUP "
            "BY AreaId) SELECT V.AreaId, 'Total', printf('%.2f', ROUND((COALESCE(a, 0) + COALESCE(r, 0)) * 100 / b, 2)) "
-           "FROM V LEFT JOIN R ON R.AreaId = V.AreaId WHERE COALESCE(b, 0) <> 0"},
+           "FROM V LEFT JOIN R ON R.AreaId = V.AreaId WHERE (a IS NOT NULL OR r IS NOT NULL) AND COALESCE(b, 0) <> 0"},
       // Women's years less men's; an area missing either has no result.
       {"FORMULA", "IUS.IUSNId IN (8, 9, 10)",
        [](CalcInput& in) { in.formula = "{" + kUnevenLife + "  ~  Female} - {" + kUnevenLife + "  ~  Male}"; },
@@ -173,6 +179,10 @@ class CalcKindsTest : public qv::test::QtStateTest {
       QVERIFY(std::is_sorted(reported.begin(), reported.end()));
       QVERIFY(reported.last() <= 100);
 
+      // The areas left without a result, counted below the decimals as plain SQL counts them.
+      if (!k.noResult.isEmpty())
+        QCOMPARE(run.log->SheetAt(0)->GetValue(kFormulaNoResultRow, 2).number,
+                 test::DataViewFixture::Rows(k.noResult).value(0).toDouble());
       std::vector<CalcLogRow> rows = std::move(run.rows);
       QString decimals = in.decimals;
       QVERIFY(kind->DataEntryRows(in, kind->ReadsLog() ? run.log.get() : nullptr, rows, &decimals).ok());

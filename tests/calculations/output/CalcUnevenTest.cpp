@@ -106,7 +106,7 @@ QList<KindCase> Cases() {
        "Literacy gap",
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = '" +
            lit + "' AND DataValue IS NOT NULL"},
-      // Urban over total population, per area.
+      // Urban over total population, per area; Maré, without an urban figure, has none.
       {0, "IUS.IUSNId IN (4, 5, 6)",
        [](frmCalculates& c) {
          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, "Urban"));
@@ -115,7 +115,7 @@ QList<KindCase> Cases() {
        },
        "Urban share",
        kLatest + QString(", ") + v.arg(kPop, "Urban", kPop, "Total") +
-           "SELECT AreaId, 'Total', printf('%.2f', ROUND(COALESCE(a, 0) * 100 / b, 2)) FROM V WHERE COALESCE(b, 0) <> 0",
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a * 100 / b, 2)) FROM V WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0",
        false},
       // Women's years less men's; an area missing either has no result.
       {2, "IUS.IUSNId IN (8, 9, 10)",

@@ -47,6 +47,8 @@ class PercentRowTest : public qv::test::QtStateTest {
         {"a negative half", {-1.0, 8.0}, 1, 1, true},
         {"binary halves", {2.675, 100.0, 1.005, 100.0}, 2, 2, true},
         {"blank numerator", {QVariant(), 50.0}, 1, 2, true},
+        {"every numerator blank", {QVariant(), QVariant(), 50.0}, 2, 2, true},
+        {"blank numerator and zero denominator", {QVariant(), 0.0}, 1, 2, true},
         {"blank among the numerators", {3.0, QVariant(), 7.0, 9.0}, 3, 3, true},
         {"zero denominator", {5.0, 0.0}, 1, 2, true},
         {"blank denominator", {5.0, QVariant()}, 1, 2, true},
@@ -74,10 +76,9 @@ class PercentRowTest : public qv::test::QtStateTest {
         for (int c = from; c <= to; ++c) cells << sheet::Address(13, c, false);
         return "= " + (cells.isEmpty() ? QStringLiteral("0") : cells.join(" + "));
       };
-      const QString num = sheet::Address(13, n + 3, false), den = sheet::Address(13, n + d + 4, false);
       QVERIFY(s.SetFormula(13, n + 3, sum(3, n + 2)).ok());
       QVERIFY(s.SetFormula(13, n + d + 4, sum(n + 4, n + d + 3)).ok());
-      QVERIFY(s.SetFormula(13, T, QString("= IF(%2=0,\"\",ROUND((%1 * 100 / %2),$B$7))").arg(num, den)).ok());
+      QVERIFY(s.SetFormula(13, T, calc::PercentFormula(13, n, d)).ok());
 
       calc::PercentRowResults ours;
       const bool computed = calc::ComputePercentRow(k.values, n, s.GetValue(7, 2), &ours);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,12 @@ void DoubleClickItem(ui::KeyedListView* list, int index1) {
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+
+// The area without the girls' infant mortality (in the sample database, the first with it), and
+// the patch that takes it away.
+const QString kWithoutFemaleImr = "001001";
+const QString kNoFemaleImr = "DELETE FROM Data WHERE IUSNId = 5 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE "
+                             "AreaID = '001001');";
 
 // The series of the previews, one source each.
 const QString kSeries = "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM "
@@ -132,7 +139,7 @@ QList<KindCase> Cases() {
          DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kImr, "Total"));
        },
        [](frmCalculates&) { return 1 + 1 + 5; },
-       latest + "SELECT AreaId, CASE WHEN COALESCE(t, 0) = 0 THEN '' ELSE ROUND(COALESCE(f, 0) * 100 / t, 2) END FROM V "
+       latest + "SELECT AreaId, CASE WHEN f IS NULL OR COALESCE(t, 0) = 0 THEN '' ELSE ROUND(f * 100 / t, 2) END FROM V "
                 "WHERE f IS NOT NULL OR t IS NOT NULL ORDER BY AreaId"},
       {2, "Formula", 12,
        [](frmCalculates& c) {
@@ -150,8 +157,8 @@ QList<KindCase> Cases() {
          QTest::keyClicks(c.txtFormula, "2");
        },
        [](frmCalculates&) { return 2 + 3; },
-       latest + "SELECT AreaId, ROUND((COALESCE(f, 0) + COALESCE(m, 0)) / 2, 2) FROM V WHERE f IS NOT NULL OR m IS NOT "
-                "NULL ORDER BY AreaId"},
+       latest + "SELECT AreaId, CASE WHEN f IS NULL OR m IS NULL THEN '' ELSE ROUND((f + m) / 2, 2) END FROM V WHERE f "
+                "IS NOT NULL OR m IS NOT NULL ORDER BY AreaId"},
   };
 }
 
@@ -313,6 +320,55 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     }));
   }
 
+  // A value whose 100 minus lies a binary step below a half (100 - 91.3435 is 8.656499999999994):
+  // every result the data entry step hands on is the one LibreOffice's recalculation of the
+  // saved log gives, 8.657 at three decimals, not the binary value's 8.656.
+  void hundredMinusRoundsAsTheLogsRound() {
+    Previews p("IUS.IUSNId = 4 AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = "
+               "IUS.IUSNId)",
+               "UPDATE Data SET Datavalue = 91.3435 WHERE IUSNId = 4 AND AreaNId = (SELECT AreaNId FROM Area_en WHERE "
+               "AreaID = '001001');");
+    QVERIFY(p.ok());
+    QVERIFY2(HaveLibreOffice(), "LibreOffice (soffice) is not installed; scripts/setup installs it");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("minus.xlsx");
+    QStringList ours, inputs;
+    responder::ScopedResponder r;
+    QVERIFY(p.Run(1, r, [&](frmCalculates& c) {
+      DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kImr, ""));
+      for (int guard = 0; guard < 5 && c.iStep < 3; ++guard) {
+        if (c.iStep == 2) c.txtDecimals->setText("3");
+        c.cmdNavigators[2]->click();
+      }
+      QCOMPARE(c.iStep, 3);
+      QVERIFY(SaveShownLog(c).ok());
+      QVERIFY(QFile::copy(Calc().sCalcLogFile, copy));
+      // The inputs sheet's results (column I of the area blocks).
+      const sheet::Sheet& in = *ShownLog(c)->SheetAt(1);
+      for (int row = 11; row <= in.LastUsedRow(); ++row)
+        if (!in.DisplayText(row, 9).isEmpty()) inputs << in.DisplayText(row, 9);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      for (const CalcLogRow& row : Calc().vCalcLog)
+        if (!row.areaId.isEmpty()) ours << row.areaId + "|" + row.value;
+    }));
+    QVERIFY(ours.contains("001001|8.657"));
+    for (QString& row : ours) row = row.section('|', 0, 0) + "|" + QString::number(row.section('|', 1).toDouble(), 'f', 3);
+    QVERIFY(inputs.contains("8.657"));
+    QVERIFY(!inputs.contains("8.656"));
+    QTemporaryDir out;
+    const QString error = sheet::test::RunLibreOffice(
+        copy, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList names = QDir(out.path()).entryList({"*.csv"}, QDir::Files);
+    QVERIFY(names.size() == 1);
+    const QList<QStringList> csv = ReadCsv(out.filePath(names.first()));
+    QStringList theirs;
+    for (int row = kHMinusFirstRow; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row)
+      theirs << csv[row - 1].value(0) + "|" + QString::number(csv[row - 1].value(3).toDouble(), 'f', 3);
+    QCOMPARE(ours, theirs);
+  }
+
   // One area without the divisor's value, one whose divisor is 0 and one without the other
   // operand's value: the formula passes its test, the preview and the data entry step leave those
   // three areas without a result (a missing value is not 0), and the log counts them, as plain SQL
@@ -382,7 +438,9 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     QTemporaryDir logs;
     QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
-      Previews p;
+      // One area keeps its girls' infant mortality out of the data: a per cent of it, or a
+      // formula over it, has no value there (not 0), and the log counts that area.
+      Previews p(kSeries, kNoFemaleImr);
       QVERIFY(p.ok());
       responder::ScopedResponder r;
       if (k.type == 2) r.Queue("108", "OK");
@@ -443,6 +501,10 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       QCOMPARE(ours, sqlRows);
       // The result rows handed to the data entry step, one per sheet row.
       QCOMPARE(int(Calc().vCalcLog.size()), int(ours.size()));
+      if (k.type == 0) QVERIFY(sqlRows.contains(kWithoutFemaleImr + "|"));
+      // Per cent and formula count the areas left without a result below the decimals.
+      if (k.type != 1)
+        QCOMPARE(res->GetValue(kFormulaNoResultRow, 2).number, double(sqlRows.filter(QRegularExpression("\\|$")).size()));
 
       const QString copy = logs.filePath(QString("log%1.xlsx").arg(judged.size()));
       QVERIFY(QFile::copy(logFile, copy));
@@ -471,6 +533,8 @@ class RatioPreviewTest : public qv::test::QtStateTest {
       }
       if (j.k.type == 1) theirs.sort();
       QVERIFY2(theirs == j.sqlRows, qPrintable(j.k.fileWord + ": " + theirs.join(',') + " / " + j.sqlRows.join(',')));
+      if (j.k.type != 1)
+        QCOMPARE(csv.value(kFormulaNoResultRow - 1).value(1), QString::number(j.sqlRows.filter(QRegularExpression("\\|$")).size()));
     }
   }
 };

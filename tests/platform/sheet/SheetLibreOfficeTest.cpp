@@ -70,6 +70,13 @@ const char* const kFormulas[] = {
     "= IF((Max($A$1:$A$2) - Min($A$1:$A$2)) = 0,1,IF(B4,(A1 - Min($A$1:$A$2)) / (Max($A$1:$A$2) - Min($A$1:$A$2)), 0))",
     "= (A1*$A$2 + A2*$B$7) / ($A$2 + $B$7)",
     "=ROUND(0.1+0.2, 15)",
+    // A binary value a step below a half rounds as the decimal it stands for; at 0 digits the
+    // binary value itself is rounded.
+    "=ROUND(100-91.3435,3)",
+    "=ROUND(-(100-91.3435),3)",
+    "=ROUND(92.055-0.00000000000005,2)",
+    "=ROUND(2.5-0.0000000000000004,0)",
+    "=ROUND(1234.5-0.0000000000002,0)",
     "=-A1",
     "=+A1",
     "=SUM(A1,A2,3)",

@@ -368,6 +368,11 @@ TEST(UnevenDatabase, CarriesTheIrregularCases) {
            latest +
            ") AND EXISTS (SELECT 1 FROM Data E"
            " WHERE E.IUSNId = J.IUSNId AND E.AreaNId = D.AreaNId))"},
+      {"an area with a total but no value of one part of it in any period",
+       "SELECT count(*) FROM Area_en A WHERE EXISTS (SELECT 1 FROM Data D JOIN Indicator_Unit_Subpop I ON I.IUSNId ="
+       " D.IUSNId WHERE D.AreaNId = A.AreaNId AND I.SubpopGId = 'SG_T' AND D.Datavalue IS NOT NULL AND EXISTS (SELECT"
+       " 1 FROM Indicator_Unit_Subpop J WHERE J.IndicatorGId = I.IndicatorGId AND J.SubpopGId <> 'SG_T' AND NOT EXISTS"
+       " (SELECT 1 FROM Data E WHERE E.IUSNId = J.IUSNId AND E.AreaNId = A.AreaNId)))"},
       {"a missing value", "SELECT count(*) FROM Data WHERE Datavalue IS NULL"},
       {"a footnoted value", "SELECT count(*) FROM Data WHERE FootnoteNId > 0"},
       {"one series from two sources with different values",
