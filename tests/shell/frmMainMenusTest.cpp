@@ -130,8 +130,8 @@ class frmMainMenusTest : public qv::test::QtStateTest {
   void everyKeyHasTexts() {
     frmMain w;
     const auto texts = TsvTexts();
-    // 40 on the bar, 32 in the tree, list and data popups, 30 in the area popup.
-    QCOMPARE(w.MenuCaptionKeys().size(), size_t(102));
+    // 40 on the bar, 37 in the tree, list and data popups, 30 in the area popup.
+    QCOMPARE(w.MenuCaptionKeys().size(), size_t(107));
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) {
       const QStringList row = texts.value(k.key.toLower());
       QVERIFY2(row.size() >= 3 && !row[1].isEmpty() && !row[2].isEmpty(), qPrintable(k.key));
@@ -154,7 +154,6 @@ class frmMainMenusTest : public qv::test::QtStateTest {
       LocalizeMenus();
       for (const MenuCaptionKey& k : w.MenuCaptionKeys())
         QCOMPARE(k.item->text(), texts.value(k.key.toLower())[column]);
-      QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
     }
     ReleaseLanguageTexts();
     ResetApp();
@@ -167,11 +166,9 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[1]);
     QCOMPARE(w.mnuFile->text(), QString("&File"));
     QCOMPARE(w.mnuDBSummReport->text(), QString("&Database Summary Report..."));
-    // Entries without a key keep their captions.
+    // The data view's most-recent entries have keys of their own; hidden containers keep their
+    // captions.
     QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[1]->text(), QString("Subpops"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[2]->text(), QString("Sources"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[11]->text(), QString("Most Recent data"));
     QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[12]->text(), QString("Decimals"));
     QCOMPARE(w.PopupContainer("mnu_PUPM_IND")->text(), QString("PopupMenuForIndicators"));
     QCOMPARE(w.PopupContainer("mnu_POPUP_AREA_OPTIONS")->text(), QString("Area PopUp Options"));
