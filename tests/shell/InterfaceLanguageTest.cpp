@@ -92,6 +92,10 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
       QVERIFY2(!window->windowTitle().isEmpty(), name);
       const QStringList left = test::EnglishLeftIn(window.get(), english);
       QVERIFY2(left.isEmpty(), qPrintable(QString(name) + ": " + left.join("; ")));
+      // The French captions, longer than the English, still fit their buttons.
+      for (const QPushButton* b : window->findChildren<QPushButton*>())
+        QVERIFY2(b->fontMetrics().horizontalAdvance(QString(b->text()).remove('&')) < b->width() - 8,
+                 qPrintable(QString(name) + ": " + b->text()));
     }
     // The main window itself, with its menus and the start page.
     const QStringList left = test::EnglishLeftIn(w.get(), english);
@@ -99,7 +103,7 @@ class InterfaceLanguageTest : public qv::test::QtStateTest {
     {
       frmAbout about(w.get());
       QCOMPARE(about.windowTitle(), QString("À propos de Quorvel 6.0"));
-      QCOMPARE(about.cmdSysInfo->text(), QString("&Informations système..."));
+      QCOMPARE(about.cmdSysInfo->text(), QString("&Système..."));
     }
     test::ExitMainWindow(w, r);
   }
