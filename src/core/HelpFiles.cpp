@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "core/ErrorReport.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 
@@ -17,6 +18,8 @@ namespace {
 struct HelpFilesState {
   QString helpFile;
   DocumentOpener opener;
+  DesktopLauncher launcher;
+  DocumentFallback fallback;
 };
 HelpFilesState& HelpFilesStateRef() { return OwnedState<HelpFilesState>(); }
 
@@ -34,7 +37,14 @@ QUrl ToUrl(const QString& target) {
   return QUrl::fromLocalFile(fs::ResolvePath(target.trimmed()));
 }
 
-void DefaultOpener(const QString& target) { QDesktopServices::openUrl(ToUrl(target)); }
+void DefaultOpener(const QString& target) {
+  HelpFilesState& state = HelpFilesStateRef();
+  const QUrl url = ToUrl(target);
+  if (state.launcher ? state.launcher(url) : QDesktopServices::openUrl(url)) return;
+  ReportError(kErrFileNotFound, QStringLiteral("No program of the desktop opens %1").arg(target),
+              QStringLiteral("OpenDocument"));
+  if (state.fallback) state.fallback(target);
+}
 
 }  // namespace
 
@@ -81,6 +91,8 @@ void ShowHelpFileLinks(int which) {
 }
 
 void SetDocumentOpener(DocumentOpener opener) { HelpFilesStateRef().opener = std::move(opener); }
+void SetDesktopLauncher(DesktopLauncher launcher) { HelpFilesStateRef().launcher = std::move(launcher); }
+void SetDocumentFallback(DocumentFallback fallback) { HelpFilesStateRef().fallback = std::move(fallback); }
 
 void OpenDocument(const QString& target) {
   const DocumentOpener& opener = HelpFilesStateRef().opener;

@@ -7,11 +7,13 @@
 // copied in later is found at once.
 //
 // Our help is HTML: the help file and the tour are ".htm" pages opened in the desktop's
-// browser. Every page, link and folder goes out through one document opener, which tests
-// replace to see what would have been opened.
+// browser, or where the desktop has none, in a window of the program. Every page, link and
+// folder goes out through one document opener, which tests replace to see what would have been
+// opened.
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 namespace qv {
@@ -35,10 +37,20 @@ void ShowHelpFileLinks(int which);
 void ShowHelpContents();
 
 // Opens a document, folder or address: a path, or an address with a scheme ("mailto:",
-// "https://"). The default hands it to the desktop (QDesktopServices); the result is not
-// examined. An empty function restores the default.
+// "https://"). The default hands it to the desktop's launcher; where the desktop has no program
+// for it, the document fallback takes over. An empty function restores the default.
 using DocumentOpener = std::function<void(const QString& target)>;
 void SetDocumentOpener(DocumentOpener opener);
 void OpenDocument(const QString& target);
+
+// The desktop's launcher: true when a program took the address. The default asks
+// QDesktopServices; tests put a desktop without programs in its place.
+using DesktopLauncher = std::function<bool(const QUrl& url)>;
+void SetDesktopLauncher(DesktopLauncher launcher);
+
+// What the main window does with a document no program of the desktop took: it shows a page
+// itself or says where the file is. Without one, the failure is only reported.
+using DocumentFallback = std::function<void(const QString& target)>;
+void SetDocumentFallback(DocumentFallback fallback);
 
 }  // namespace qv

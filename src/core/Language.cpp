@@ -155,6 +155,22 @@ QString GetString(const QString& key) {
   return text.isNull() ? QStringLiteral("") : text;
 }
 
+QString InterfaceLanguageCode() {
+  const QString name = App().sLanguageCode;
+  const qsizetype open = name.indexOf(QLatin1Char('[')), close = name.indexOf(QLatin1Char(']'), open + 1);
+  return open >= 0 && close > open ? name.mid(open + 1, close - open - 1).trimmed() : QString();
+}
+
+QLocale InterfaceLocale() {
+  const QString code = InterfaceLanguageCode();
+  return code.isEmpty() ? QLocale() : QLocale(code);
+}
+
+QString GetStringOr(const QString& key, const QString& fallback) {
+  const QString text = GetString(key);
+  return text.isEmpty() ? fallback : text;
+}
+
 void ReleaseLanguageTexts() { App().recStrings.reset(); }
 
 }  // namespace qv

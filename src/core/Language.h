@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <memory>
 
@@ -49,6 +50,16 @@ void ReadTranslateFile();
 // The text of `key` in the current language. When the text ends with the ellipsis character,
 // each ellipsis character in it becomes "...".
 QString GetString(const QString& key);
+
+// The text of `key`, or `fallback` (the English text) where there is none: before the texts are
+// loaded, or for a key the language database lacks. For captions that must never go blank.
+QString GetStringOr(const QString& key, const QString& fallback);
+
+// The code between "[" and "]" of the interface language's name ("fr" of "French [fr]"), or "".
+QString InterfaceLanguageCode();
+// The locale of that code: what dates and times shown to the user follow. The system's locale
+// while no language is set.
+QLocale InterfaceLocale();
 
 // The language folder: the registry value "Language Path", or the application's "Lang"
 // folder when the value is missing.

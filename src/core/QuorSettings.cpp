@@ -277,6 +277,12 @@ bool ReadQuorINIFile() {
   ApplySetting(table[0], ini::ReadINI(file.profile, table[0].section, table[0].key), a);
   ApplySetting(table[1], ini::ReadINI(file.profile, table[1].section, table[1].key), a);
   LocalizeApp();
+  // Without a working folder the program would run half-built: no preferences, no texts, no
+  // working database. It says which folder and ends.
+  if (const QString folder = UnusableCacheFolder(); !folder.isEmpty()) {
+    ShowFatalMessageAndEnd(QStringLiteral("CACHE"), UnusableCacheText(folder));
+    return false;
+  }
   for (std::size_t i = 2; i < table.size(); ++i)
     ApplySetting(table[i], ini::ReadINI(file.profile, table[i].section, table[i].key), a);
 

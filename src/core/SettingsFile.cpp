@@ -7,13 +7,33 @@
 
 namespace qv {
 
+namespace {
+
+// Shown at once, whatever the error display: in words and with the file's name, not as an
+// error number and a routine. The interface texts are not loaded yet when the settings files
+// are read (the preferences name the language), so the words are the program's own.
+void ReportSettingsFileProblem(long code, const QString& description, const QString& procedure) {
+  ErrorRecord record;
+  record.code = code;
+  record.description = description;
+  record.procedure = procedure;
+  record.forced = true;
+  record.title = QStringLiteral("Quorvel settings");
+  ReportError(record);
+}
+
+}  // namespace
+
 SettingsFile LoadSettingsFile(const QString& path, const QString& procedure) {
   SettingsFile out;
   if (!fs::FileExists(path)) return out;
   const Result<QByteArray> read = fs::ReadFile(path);
   if (!read.ok()) {
-    ReportError(kErrPathFileAccess, QStringLiteral("%1 cannot be read: %2").arg(path, read.error().description),
-                procedure, true);
+    ReportSettingsFileProblem(
+        kErrPathFileAccess,
+        QStringLiteral("The settings file %1 cannot be read (%2). Quorvel goes on with its default settings.")
+            .arg(path, read.error().description),
+        procedure);
     out.state = SettingsFileState::Damaged;
     return out;
   }
@@ -32,11 +52,11 @@ SettingsFile LoadSettingsFile(const QString& path, const QString& procedure) {
     }
   }
   out.state = SettingsFileState::Damaged;
-  ReportError(kErrInvalidFileFormat,
-              QStringLiteral("The settings file %1 is damaged or cut short; its defaults are used and the file is "
-                             "left as it is.")
-                  .arg(path),
-              procedure, true);
+  ReportSettingsFileProblem(kErrInvalidFileFormat,
+                            QStringLiteral("The settings file %1 is damaged or cut short. Quorvel goes on with its "
+                                           "default settings and leaves the file as it is.")
+                                .arg(path),
+                            procedure);
   return out;
 }
 

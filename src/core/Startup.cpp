@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include "core/ErrorReport.h"
 #include "core/FileHelpers.h"
@@ -119,6 +120,27 @@ void LocalizeApp() {
     const QString source = a.sAppPath + QStringLiteral("/Bin/Template/") + QLatin1String(file);
     Localize(QStringLiteral("Copying the template"), fs::CopyFile(source, target, false).ok(), source);
   }
+}
+
+QString UnusableCacheFolder() {
+  const AppState& a = App();
+  QStringList folders{CacheRoot()};
+  // Without a product name no cache folder was set up; the root is all there is to look at.
+  if (!a.sCachePath.isEmpty()) folders << a.sCachePath << a.sTempPath;
+  for (const QString& folder : folders) {
+    const QFileInfo info(fs::ResolvePath(folder));
+    if (!info.isDir() || !info.isWritable()) return folder;
+  }
+  return QString();
+}
+
+QString UnusableCacheText(const QString& folder) {
+  return QStringLiteral(
+             "Quorvel cannot create or write its working folder:\n%1\n\n"
+             "It keeps your preferences, your selection and its work files there. Make sure you may write in "
+             "this folder (or in the folder that holds it) and that the disk has room, then start Quorvel again. "
+             "Quorvel will now close.")
+      .arg(folder);
 }
 
 void DeleteTempFiles() {

@@ -30,6 +30,12 @@ QString CacheRoot();
 // sCacheDataPath. Each failing step is reported silently and the next one runs.
 void LocalizeApp();
 
+// The first folder of the cache that is not there or may not be written after LocalizeApp: the
+// cache root, the cache folder, or its Temp folder. "" when the program can work in them.
+QString UnusableCacheFolder();
+// The words that tell the user so, naming the folder.
+QString UnusableCacheText(const QString& folder);
+
 // The journal of pending writes, "PendingWrites.journal" in the cache root.
 QString PendingWriteJournal();
 // Makes the cache root and has every pending write of this process entered in the journal

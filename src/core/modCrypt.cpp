@@ -60,7 +60,7 @@ void TransformBlock(char* block) {
   PutBE(block + 4, r);
 }
 
-const QString kCryptProcedure = QStringLiteral("Error encrypting / decryting the File");
+const QString kCryptProcedure = QStringLiteral("EncryptDecryptFile");
 
 }  // namespace
 
@@ -154,12 +154,14 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
   const bool scramble = mode == QLatin1String("E");
   if (!scramble && mode != QLatin1String("D")) return false;
   if (!fs::FileExists(path)) {
-    ReportError(kErrFileNotFound, QStringLiteral("File not found: %1").arg(path), kCryptProcedure);
+    ReportError(kErrFileNotFound, QStringLiteral("The settings file %1 was not found.").arg(path), kCryptProcedure);
     return false;
   }
   const Result<QByteArray> read = fs::ReadFile(path);
   if (!read.ok()) {
-    ReportError(kErrPathFileAccess, read.error().description, kCryptProcedure);
+    ReportError(kErrPathFileAccess,
+                QStringLiteral("The settings file %1 could not be read (%2).").arg(path, read.error().description),
+                kCryptProcedure);
     return false;
   }
   const QByteArray& data = read.value();
@@ -172,7 +174,13 @@ bool EncryptDecryptFile(const QString& path, const QString& mode) {
   }
   const QByteArray out = scramble ? ScrambleBytes(data) : UnscrambleBytes(data);
   if (const Error e = fs::WriteFileAtomic(path, out); !e.ok()) {
-    ReportError(kErrPathFileAccess, e.description, kCryptProcedure);
+    // A folder the user may not write (an installation for all users) keeps the file as it is,
+    // and it is read as it is at the next start.
+    ReportError(
+        kErrPathFileAccess,
+        QStringLiteral("The settings file %1 could not be written %2 (%3); it stays as it was.")
+            .arg(path, scramble ? QStringLiteral("back scrambled") : QStringLiteral("back unscrambled"), e.description),
+        kCryptProcedure);
     return false;
   }
   return true;

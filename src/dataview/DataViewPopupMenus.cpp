@@ -45,11 +45,12 @@ void RegisterDataViewPopups() {
         {dv, 8, QStringLiteral("Indicator Information"), QStringLiteral("mnu_DataView_Indicator")},
         {dv, 9, QStringLiteral("Source Information"), QStringLiteral("mnu_DataView_Source")},
         {dv, 10, QStringLiteral("-"), {}, kPopupHidden},
-        {dv, 11, QStringLiteral("Most Recent data"), {}, kPopupHidden | kPopupSubmenu},
-        {mrd, 0, QStringLiteral("Units"), {}, kPopupChecked, recent},
-        {mrd, 1, QStringLiteral("Subpops"), {}, kPopupChecked, recent},
-        {mrd, 2, QStringLiteral("Sources"), {}, kPopupCheckable, recent},
-        {dv, 12, QStringLiteral("Decimals"), {}, kPopupHidden | kPopupDisabled}},
+        {dv, 11, QStringLiteral("Most Recent data"), QStringLiteral("mnu_DataView_MostRecent"),
+         kPopupHidden | kPopupSubmenu},
+        {mrd, 0, QStringLiteral("Units"), QStringLiteral("mnu_DataView_MRD_Units"), kPopupChecked, recent},
+        {mrd, 1, QStringLiteral("Subpops"), QStringLiteral("mnu_DataView_MRD_Subpops"), kPopupChecked, recent},
+        {mrd, 2, QStringLiteral("Sources"), QStringLiteral("mnu_DataView_MRD_Sources"), kPopupCheckable, recent},
+        {dv, 12, QStringLiteral("Decimals"), QStringLiteral("mnu_DataView_Decimals"), kPopupHidden | kPopupDisabled}},
        {{dv, &mnu_popup_Data_View_Options_Click}}});
 
   const QString ds = QStringLiteral("mnu_popup_Data_Sources_Avl_Options");

@@ -22,6 +22,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/ExcelHelpers.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
 #include "gallery/GalleryFolder.h"
@@ -86,6 +87,9 @@ QToolButton* GalleryButton(QWidget* parent, const QString& name, QStyle::Standar
   b->setAutoRaise(true);
   return b;
 }
+
+// The window's caption in the interface language; a presentation shown follows it after " - ".
+QString GalleryCaption() { return GetStringOr(QStringLiteral("GALLERY CAPTION"), QStringLiteral("Gallery")); }
 
 }  // namespace
 
@@ -202,7 +206,7 @@ void frmGALMain::InitGalleryWindow() {
     setWindowIcon(QIcon(fs::ResolvePath(icon)));
   else if (parentWidget())
     setWindowIcon(parentWidget()->window()->windowIcon());
-  setWindowTitle(a.sGalleryFile);
+  setWindowTitle(GalleryCaption());
   sShownFolder = a.sGalleryCustomFolder;
   txtPresFolder->setText(sShownFolder);
   QFont listFont = lstPresentations->font();
@@ -286,7 +290,7 @@ void frmGALMain::ShowCurrentPresentation(const QString& name) {
     lstPresentations->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
   }
   sShownPresentation = name;
-  setWindowTitle(QStringLiteral("Gallery - ") + name);
+  setWindowTitle(GalleryCaption() + QStringLiteral(" - ") + name);
   // With an empty name the workbook shown is closed and the workbook pane stays empty.
   if (name.isEmpty()) {
     PicExcel->hide();
@@ -366,7 +370,7 @@ void frmGALMain::cmdDelete_Click() {
     iShownIndex = 1;
     ShowCurrentPresentation(QString());
   } else {
-    setWindowTitle(QStringLiteral("Gallery"));
+    setWindowTitle(GalleryCaption());
   }
   cmdDelete->setEnabled(false);
   cmdCopyToPPT[0]->setEnabled(false);
@@ -428,7 +432,7 @@ void frmGALMain::ForgetShownItem() {
   PicExcel->SetWorkbook(nullptr);
   PicExcel->show();
   sShownPresentation.clear();
-  setWindowTitle(QStringLiteral("Gallery"));
+  setWindowTitle(GalleryCaption());
   cmdDelete->setEnabled(false);
   cmdCopyToPPT[0]->setEnabled(false);
 }

@@ -264,7 +264,8 @@ void FormatSummary(sheet::Sheet& s, int row, const Columns& c) {
 
 std::unique_ptr<sheet::Workbook> InterfaceIndTimeAreaDataTemplate() {
   auto wb = std::make_unique<sheet::Workbook>();
-  (void)wb->AddSheet("Sheet1");
+  // Nothing reads the sheet back by name: it is named in the interface language.
+  (void)wb->AddSheet(GetStringOr(QStringLiteral("SHEET FIRST"), QStringLiteral("Sheet1")));
   return wb;
 }
 

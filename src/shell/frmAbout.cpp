@@ -42,7 +42,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   const AppState& a = App();
   setObjectName(QStringLiteral("frmAbout"));
   if (parent) setWindowIcon(parent->windowIcon());
-  setWindowTitle(QStringLiteral("About ") + a.sProductName + QLatin1Char(' ') + a.sProductVersion);
+  setWindowTitle(GetStringOr(QStringLiteral("ABOUT CAPTION"), QStringLiteral("About %1"))
+                     .arg(a.sProductName + QLatin1Char(' ') + a.sProductVersion));
 
   picIcon = Label(this, QStringLiteral("picIcon"), TwipsRect(240, 240, 540, 540));
   picIcon->setScaledContents(true);
@@ -56,11 +57,15 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   auto button = [this](const QString& name, const QString& caption, int top) {
     return DialogButton(this, name, caption, TwipsRect(4260, top, 1380, 345));
   };
-  cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), 1680);
-  cmdSysInfo = button(QStringLiteral("cmdSysInfo"), QStringLiteral("&System Info..."), 2100);
-  cmdDiscliamer = button(QStringLiteral("cmdDiscliamer"), QStringLiteral("Disclaimer..."), 2520);
-  cmdDatabase = button(QStringLiteral("cmdDatabase"), QStringLiteral("Database..."), 2940);
-  cmdTemplate = button(QStringLiteral("cmdTemplate"), QStringLiteral("Template..."), 3360);
+  cmdOK = button(QStringLiteral("cmdOK"), GetStringOr(QStringLiteral("OK BUTTON"), QStringLiteral("OK")), 1680);
+  cmdSysInfo = button(QStringLiteral("cmdSysInfo"),
+                      GetStringOr(QStringLiteral("ABOUT SYSINFO"), QStringLiteral("&System Info...")), 2100);
+  cmdDiscliamer = button(QStringLiteral("cmdDiscliamer"),
+                         GetStringOr(QStringLiteral("ABOUT DISCLAIMER"), QStringLiteral("Disclaimer...")), 2520);
+  cmdDatabase = button(QStringLiteral("cmdDatabase"),
+                       GetStringOr(QStringLiteral("ABOUT DATABASE"), QStringLiteral("Database...")), 2940);
+  cmdTemplate = button(QStringLiteral("cmdTemplate"),
+                       GetStringOr(QStringLiteral("ABOUT TEMPLATE"), QStringLiteral("Template...")), 3360);
   cmdOK->setDefault(true);
 
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);

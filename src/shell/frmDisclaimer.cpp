@@ -22,13 +22,13 @@ QString frmDisclaimer::DocumentPath() { return App().sAppPath + QStringLiteral("
 
 frmDisclaimer::frmDisclaimer(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmDisclaimer"));
-  setWindowTitle(QStringLiteral("Disclaimer"));
+  setWindowTitle(GetStringOr(QStringLiteral("Disclaimer"), QStringLiteral("Disclaimer")));
   if (QWidget* main = QApplication::activeWindow()) setWindowIcon(main->windowIcon());
   TXTextControl1 = new QTextBrowser(this);
   TXTextControl1->setObjectName(QStringLiteral("TXTextControl1"));
   TXTextControl1->setReadOnly(true);
   TXTextControl1->setOpenExternalLinks(true);
-  TXTextControl1->setAccessibleName(QStringLiteral("Disclaimer"));
+  TXTextControl1->setAccessibleName(windowTitle());
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setAccessibleName(cmdOK->text());

@@ -13,6 +13,7 @@
 #include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -34,6 +35,18 @@ constexpr int kWidth = 6300;            // twips
 // Two paths name the same file: names without case, as Windows compared them.
 bool SamePath(const QString& a, const QString& b) {
   return fs::ResolvePath(a).compare(fs::ResolvePath(b), Qt::CaseInsensitive) == 0;
+}
+
+// A button's caption, and the same words (no access key, no dots) as its accessible name.
+void SetButtonCaption(QPushButton* button, const QString& caption) {
+  button->setText(caption);
+  button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+}
+
+// The Create in button's caption, with the arrows that say which way it folds the list.
+QString CreateInCaption(bool listHidden) {
+  return GetStringOr(QStringLiteral("FAV CREATEIN BUTTON"), QStringLiteral("&Create in")) +
+         (listHidden ? QStringLiteral(" >>") : QStringLiteral(" <<"));
 }
 
 }  // namespace
@@ -121,6 +134,14 @@ void frmFavourites::SetUpTexts() {
   }
   SetCaption(QStringLiteral("FAV NAME"), Label1[0]);
   SetCaption(QStringLiteral("FAV CREATEIN"), Label1[1]);
+  setWindowTitle(GetStringOr(QStringLiteral("FAV CAPTION"), QStringLiteral("Add Favorite")));
+  SetButtonCaption(cmdOK, GetStringOr(QStringLiteral("OK BUTTON"), QStringLiteral("OK")));
+  SetButtonCaption(CmdCancel, GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")));
+  SetButtonCaption(cmdRemove, GetStringOr(QStringLiteral("FAV REMOVE"), QStringLiteral("Remove")));
+  SetButtonCaption(cmdcustomize, GetStringOr(QStringLiteral("FAV CUSTOMIZE"), QStringLiteral("C&ustomize...")));
+  SetButtonCaption(cmdCreateIn, CreateInCaption(listHidden_));
+  txtFavoriteAddress->setAccessibleName(WithoutAccessKeys(Label1[0]->text()));
+  lvFavorite->setAccessibleName(WithoutAccessKeys(Label1[1]->text()));
   tips_ = AttachDialogTips(this, {{cmdcustomize, GetString(QStringLiteral("Comm_Cutomize"))},
                                   {cmdOK, GetString(QStringLiteral("OK BUTTON"))},
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))},
@@ -197,7 +218,7 @@ void frmFavourites::cmdCreateIn_Click() {
     tips_->ToolText(cmdCreateIn, tip);
   else if (!cmdCreateIn->toolTip().isEmpty())
     cmdCreateIn->setToolTip(tip);
-  cmdCreateIn->setText(listHidden_ ? QStringLiteral("&Create in >>") : QStringLiteral("&Create in <<"));
+  SetButtonCaption(cmdCreateIn, CreateInCaption(listHidden_));
   setFixedHeight(TwipsToPx(listHidden_ ? kCollapsedHeight : kExpandedHeight));
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "core/Language.h"
 #include "core/State.h"
 #include "gallery/GalleryWindow.h"
 #include "platform/responder/Responder.h"
@@ -92,9 +93,10 @@ void frmMain::SelectAddressEntry(const QString& entry, bool ignoreCase, bool add
 }
 
 void frmMain::mnuFileOpen_Click() {
-  const QString chosen = responder::GetOpenFileName(QStringLiteral("mnuFileOpen"), this, QString(), DataFolderPath(),
-                                                    QStringLiteral("All Database Files (*.mdb)"))
-                             .trimmed();
+  const QString filter = GetStringOr(QStringLiteral("FILTER DATABASES"), QStringLiteral("All Database Files")) +
+                         QStringLiteral(" (*.mdb)");
+  const QString chosen =
+      responder::GetOpenFileName(QStringLiteral("mnuFileOpen"), this, QString(), DataFolderPath(), filter).trimmed();
   if (chosen.isEmpty()) return;
   if (Targets().InValidFile(chosen)) return;
   const Hourglass wait;
@@ -129,15 +131,17 @@ int SaveAsKindOf(const QString& suffix) {
 
 void frmMain::mnuFileSaveAs_Click() {
   if (Targets().ActiveChildName().compare(QLatin1String("frmData"), Qt::CaseInsensitive) != 0) return;
-  const QStringList filters = {QStringLiteral("Web Page (*.htm *.html)"),
-                               QStringLiteral("Microsoft Excel Workbook (*.xlsx)"),
-                               QStringLiteral("Text (Tab delimited) (*.txt)")};
+  const QStringList filters = {
+      GetStringOr(QStringLiteral("FILTER WEB PAGE"), QStringLiteral("Web Page")) + QStringLiteral(" (*.htm *.html)"),
+      GetStringOr(QStringLiteral("FILTER WORKBOOK"), QStringLiteral("Microsoft Excel Workbook")) +
+          QStringLiteral(" (*.xlsx)"),
+      GetStringOr(QStringLiteral("FILTER TEXT"), QStringLiteral("Text (Tab delimited)")) + QStringLiteral(" (*.txt)")};
   static const char* const kSuffix[3] = {"htm", "xlsx", "txt"};
   if (saveAsFolder_.isEmpty() || !QFileInfo(saveAsFolder_).isDir()) saveAsFolder_ = Targets().GetSpecialFolderPath();
   responder::Request request;
   request.kind = QStringLiteral("save-file");
   request.key = QStringLiteral("mnuFileSaveAs");
-  request.title = QStringLiteral("Save As");
+  request.title = GetStringOr(QStringLiteral("SAVE AS CAPTION"), QStringLiteral("Save As"));
   request.text = saveAsFolder_;
   request.details.insert(QStringLiteral("filter"), filters.join(QStringLiteral(";;")));
   // The answer is the chosen file and the filter it was chosen with (1 to 3); an empty answer

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStandardPaths>
@@ -33,6 +34,7 @@
 #include "platform/instance/Instance.h"
 #include "platform/sound/SoundPlayer.h"
 #include "shell/DesktopHooks.h"
+#include "shell/frmDocumentViewer.h"
 #include "shell/frmMain.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
@@ -83,6 +85,10 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
   // 5. Settings, texts, icon, history, temporary folder, sound, favourites.
   Initialize();
   if (endRequested_) return LoadResult::EndWithMessage;
+  // A page the desktop has no program for is shown in a window of our own.
+  SetDocumentFallback([self = QPointer<frmMain>(this)](const QString& target) {
+    frmDocumentViewer::ShowDocument(self.data(), target);
+  });
   // 6, 7.
   ChangeToolBar();
   SetFormFont();

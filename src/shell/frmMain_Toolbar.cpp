@@ -10,6 +10,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/Pictures.h"
 #include "core/State.h"
@@ -152,10 +153,7 @@ void frmMain::RestoreGoButtonImage() {
 void frmMain::TranslateQtTexts() {
   if (qtTexts_) QCoreApplication::removeTranslator(qtTexts_.get());
   qtTexts_.reset();
-  // The language's code stands between "[" and "]" in its name ("French [fr]").
-  const QString name = App().sLanguageCode;
-  const qsizetype open = name.indexOf(QLatin1Char('[')), close = name.indexOf(QLatin1Char(']'), open + 1);
-  const QString code = open >= 0 && close > open ? name.mid(open + 1, close - open - 1).trimmed() : QString();
+  const QString code = InterfaceLanguageCode();
   if (code.isEmpty() || code.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0) return;
   auto texts = std::make_unique<QTranslator>();
   // "qt_<code>" gathers the catalogues of Qt's modules (qtbase_<code> and the others).
@@ -207,6 +205,9 @@ void frmMain::SetToolTipsForOtherControls() {
   const QString goText = WithoutAccessKeys(SetCaption(QStringLiteral("ADD_GO")));
   picGo->setProperty("Tag", goText);
   picGo->setAccessibleName(goText);
+  // The address box is named by its caption, in the interface language.
+  const QString addressText = WithoutAccessKeys(SetCaption(QStringLiteral("ADDRESS")));
+  if (!addressText.isEmpty()) cmbAddress->setAccessibleName(addressText);
   // The step buttons show their names as pictures; tips only help in other languages.
   for (int i = 0; i < 4; ++i)
     picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(

@@ -23,7 +23,7 @@ struct ButtonSet {
   int answers[4];  // for cCustom1, cCustom2, cCustom3 and cErr
 };
 
-// Kinds 1 to 6: the fixed captions, the keys of their tips, and how the box's answer maps.
+// Kinds 1 to 6: the English captions, the keys of their texts, and how the box's answer maps.
 const ButtonSet kSets[6] = {
     {1, {"OK"}, {"OK BUTTON"}, {3, 0, 0, 0}},
     {2, {"OK", "Cancel"}, {"OK BUTTON", "CANCEL BUTTON"}, {3, 4, 0, 4}},
@@ -62,8 +62,9 @@ msg::Answer ShowMessage(const QString& key, msg::Buttons buttons, msg::Icon icon
     void (cMsgBox::*capSet[3])(const QString&) = {&cMsgBox::CustomCapText1, &cMsgBox::CustomCapText2,
                                                   &cMsgBox::CustomCapText3};
     for (int i = 0; i < set->count; ++i) {
-      const QString caption = QString::fromLatin1(set->captions[i]);
       QString tip = SetCaption(QString::fromLatin1(set->tipKeys[i]), nullptr, false);
+      // The button speaks the interface language; a language without the text keeps the English.
+      const QString caption = tip.isEmpty() ? QString::fromLatin1(set->captions[i]) : tip;
       // The box shows a button only when its tip has text; a missing tip text must not leave
       // a box that cannot be answered, so the button then takes its caption as tip.
       if (tip.isEmpty()) tip = caption;

@@ -1,10 +1,11 @@
 // The message routine and the error display.
 //
 // ShowMessage shows the text of a message key ("034") in the program's message box with one
-// of six button sets and answers which button was chosen. Buttons carry fixed English
-// captions; the interface language reaches them as tooltips, shown only for a non-English
-// interface. Every box asks through the responder under its message key, so tests answer it
-// with a button caption ("Yes"), "Esc" or "Close".
+// of six button sets and answers which button was chosen. Buttons carry the texts of their keys
+// in the interface language ("Oui", "Non" in French; the English caption where the language
+// lacks the text), repeated as tooltips for a non-English interface. Every box asks through the
+// responder under its message key, so tests answer it with a button caption as shown ("Yes" in
+// English, "Oui" in French), "Esc" or "Close".
 //
 // ShowErrorMessage is the end of the one error path: a plain box with the error number, its
 // description and the reporting procedure, shown only when forced once the start-up has

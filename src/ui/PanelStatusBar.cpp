@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 
+#include "core/Language.h"
+
 namespace qv {
 
 PanelStatusBar::PanelStatusBar(int panelCount, QWidget* parent) : QStatusBar(parent) {
@@ -84,7 +86,7 @@ bool PanelStatusBar::eventFilter(QObject* watched, QEvent* event) {
 
 void PanelStatusBar::RefreshClock() {
   const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale;
+  const QLocale locale = InterfaceLocale();
   for (PanelInfo& p : panels_) {
     QString shown;
     if (p.style == sbrTime) shown = locale.toString(now.time(), QLocale::ShortFormat);

@@ -142,7 +142,9 @@ TEST(Scrambling, DamagedFileIsNotUnscrambledOverItself) {
     ASSERT_TRUE(qv::fs::WriteFileAtomic(path, bad).ok());
     qv::ClearLastError();
     EXPECT_FALSE(qv::EncryptDecryptFile(path, "D"));
-    EXPECT_EQ(qv::LastError().procedure, "Error encrypting / decryting the File");
+    // Said in words naming the file, under the routine's own name.
+    EXPECT_EQ(qv::LastError().procedure, "EncryptDecryptFile");
+    EXPECT_TRUE(qv::LastError().description.contains(path)) << qv::LastError().description.toStdString();
     const qv::Result<QByteArray> data = qv::fs::ReadFile(path);
     ASSERT_TRUE(data.ok());
     EXPECT_EQ(data.value(), bad);

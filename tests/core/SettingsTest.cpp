@@ -7,10 +7,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "core/ErrorReport.h"
 #include "core/FatalMessage.h"
 #include "core/Preferences.h"
 #include "core/QuorSettings.h"
+#include "core/Startup.h"
 #include "core/State.h"
 #include "core/modCrypt.h"
 #include "platform/fs/Fs.h"
@@ -290,6 +293,47 @@ TEST_F(Settings, DamagedSettingsFileReadsAsTheShippedDefaultsAndIsLeftAlone) {
     EXPECT_EQ(App().iMapLabelFontSize, shipped.iMapLabelFontSize);
     EXPECT_EQ(ReadBytes(qvIni()), c.bytes);
   }
+}
+
+// The damage is told in words that name the file, under a title of its own, and shown whatever
+// the error display: no error number or routine reaches the user.
+TEST_F(Settings, DamagedSettingsFilesAreToldInWordsNamingTheFile) {
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  const struct {
+    QString path;
+    std::function<void()> read;
+  } files[] = {{qvIni(), [] { qv::ReadQuorINIFile(); }}, {prefIni(), [] { qv::ReadPrefINIFile(); }}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path.toStdString());
+    ASSERT_TRUE(qv::fs::WriteFileAtomic(f.path, QByteArray(100, '\x9C')).ok());
+    qv::ClearLastError();
+    f.read();
+    const qv::ErrorRecord e = qv::LastError();
+    EXPECT_TRUE(e.forced);
+    EXPECT_FALSE(e.title.isEmpty());
+    EXPECT_TRUE(e.description.contains(qv::fs::ResolvePath(f.path))) << e.description.toStdString();
+  }
+}
+
+// A working folder that cannot be made ends the reading with one message naming it; nothing of
+// the half-made cache is used.
+TEST_F(Settings, UnusableCacheFolderIsNamedAndEndsTheStart) {
+  const QString blocker = app.path("a-file");
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(blocker, "x").ok());
+  const QString root = blocker + "/QuorvelCache";
+  qputenv("QUORVEL_CACHE_ROOT", root.toUtf8());
+  EXPECT_FALSE(qv::ReadQuorINIFile());
+  qputenv("QUORVEL_CACHE_ROOT", app.cacheRoot().toUtf8());
+  EXPECT_EQ(fatalKey, "CACHE");
+  EXPECT_TRUE(fatalText.contains(root)) << fatalText.toStdString();
+
+  // With the folder in place the same settings start.
+  fatalKey.clear();
+  qv::ResetApp();
+  App().sAppPath = app.appDir();
+  EXPECT_TRUE(qv::ReadQuorINIFile());
+  EXPECT_TRUE(fatalKey.isEmpty());
+  EXPECT_EQ(qv::UnusableCacheFolder(), QString());
 }
 
 TEST_F(Settings, PreferencesFromTheTemplateWithTheirFallbacks) {

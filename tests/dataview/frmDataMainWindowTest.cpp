@@ -28,6 +28,7 @@
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
 #include "core/Preferences.h"
@@ -949,7 +950,7 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     dataview::LongWorkNotice::SetAfterMs(500);
     QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
     QVERIFY2(clock->text() != "stale", "the clock stood still while the sort ran");
-    QVERIFY2(QTime::fromString(clock->text(), QLocale().timeFormat(QLocale::ShortFormat)).isValid(),
+    QVERIFY2(QTime::fromString(clock->text(), InterfaceLocale().timeFormat(QLocale::ShortFormat)).isValid(),
              qPrintable(clock->text()));
     QCOMPARE(data->DataGrid->Grid().Picture(5, 0), QString("DES"));
     QVERIFY(cn.Execute("DROP VIEW temp.Data"));

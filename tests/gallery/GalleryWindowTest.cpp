@@ -27,6 +27,7 @@
 #include "platform/sheetview/SheetRender.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -87,6 +88,26 @@ class GalleryWindowTest : public qv::test::QtStateTest {
  private slots:
   // Folders first (with a leading blank), then the workbooks without their extension; other
   // files are not listed; both item buttons start disabled.
+  // In French the window's title is French, before and after a presentation is shown, and no
+  // English text that has a French one shows.
+  void frenchTitleAndTexts() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    frmGALMain w;
+    w.show();
+    QVERIFY(w.windowTitle().startsWith("Galerie"));
+    QVERIFY2(test::EnglishLeftIn(&w, english).isEmpty(), qPrintable(test::EnglishLeftIn(&w, english).join("; ")));
+    Click(w, "Under-five mortality - Table");
+    QCOMPARE(w.windowTitle(), QString("Galerie - Under-five mortality - Table.xlsx"));
+    // The workbook shown keeps its own sheet names, whatever language made it.
+    const QStringList left = test::EnglishLeftIn(&w, english, {w.PicExcel});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join("; ")));
+  }
+
   void listsTheGalleryFolder() {
     WindowFixture f;
     QVERIFY(f.ok);
@@ -95,7 +116,7 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.show();
     QCOMPARE(ListTexts(w), (QStringList{" 2005", "Literacy - Map", "Old - Table", "Under-five mortality - Graph",
                                         "Under-five mortality - Table"}));
-    QCOMPARE(w.windowTitle(), QString("Gallery.xls"));
+    QCOMPARE(w.windowTitle(), QString("Gallery"));
     QCOMPARE(w.txtPresFolder->text(), f.gallery());
     QVERIFY(!w.cmdDelete->isEnabled());
     QVERIFY(!w.cmdCopyToPPT[0]->isEnabled());

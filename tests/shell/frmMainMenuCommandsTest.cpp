@@ -8,10 +8,13 @@
 #include <QtTest>
 
 #include "app/Wiring.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/Targets.h"
 #include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "support/EnglishLeft.h"
 #include "support/RecordingMenuTargets.h"
 #include "support/StateReset.h"
 
@@ -219,6 +222,34 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     f.w.mnuFileOpen->trigger();
     QCOMPARE(f.box()->itemText(3), QString("Local://Quorvel 6.0/Third.mdb"));
     QCOMPARE(f.box()->currentIndex(), 3);
+  }
+
+  // The File menu's open and save dialogs speak the interface language: their titles and the
+  // names of their file types.
+  void fileDialogsSpeakTheInterfaceLanguage() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    Fixture f;
+    App().sEnglishColumn = "English [en]";
+    App().sLanguageCode = "French [fr]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    f.w.mnuFileSaveAs->setEnabled(true);
+    f.targets.activeChild = "frmData";
+    responder::ScopedResponder r;
+    r.Queue("mnuFileOpen", QVariant());
+    r.Queue("mnuFileSaveAs", QVariant());
+    f.w.mnuFileOpen->trigger();
+    f.w.mnuFileSaveAs->trigger();
+    QCOMPARE(r.ShownKeys(), (QStringList{"mnuFileOpen", "mnuFileSaveAs"}));
+    QStringList shown;
+    for (const responder::Request& q : r.Shown()) shown << q.title << q.details.value("filter").toString().split(";;");
+    QCOMPARE(english.EnglishIn(shown), QStringList());
+    QCOMPARE(r.Shown()[1].title, QString("Enregistrer sous"));
+    QCOMPARE(r.Shown()[0].details.value("filter").toString(), QString("Toutes les bases de données (*.mdb)"));
+    ReleaseLanguageTexts();
   }
 
   void fileSaveAsAndPrint() {

@@ -43,6 +43,32 @@ MenuTextLookup Lookup(const QMap<QString, QStringList>& texts, int column) {
   };
 }
 
+// The access key of a caption ("&File" gives "f"), or a null character when it has none.
+QChar AccessKey(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') return caption[i + 1].toLower();
+    ++i;  // "&&" is a plain "&"
+  }
+  return QChar();
+}
+
+// Every access key that more than one entry of one menu level carries, level by level from the
+// menu bar down, as "<level>: <captions>".
+QStringList SharedAccessKeys(const QString& level, const QList<QAction*>& entries) {
+  QStringList shared;
+  QMap<QChar, QStringList> byKey;
+  for (QAction* a : entries) {
+    if (a->isSeparator()) continue;
+    const QChar key = AccessKey(a->text());
+    if (!key.isNull()) byKey[key] << a->text();
+    if (a->menu()) shared += SharedAccessKeys(level + " > " + a->text(), a->menu()->actions());
+  }
+  for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+    if (it.value().size() > 1) shared << level + ": " + it.value().join(", ");
+  return shared;
+}
+
 QStringList Names(QMenu* menu) {
   QStringList names;
   for (QAction* a : menu->actions()) names << a->objectName();
@@ -130,12 +156,35 @@ class frmMainMenusTest : public qv::test::QtStateTest {
   void everyKeyHasTexts() {
     frmMain w;
     const auto texts = TsvTexts();
-    // 40 on the bar, 32 in the tree, list and data popups, 30 in the area popup.
-    QCOMPARE(w.MenuCaptionKeys().size(), size_t(102));
+    // 40 on the bar, 37 in the tree, list and data popups, 30 in the area popup.
+    QCOMPARE(w.MenuCaptionKeys().size(), size_t(107));
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) {
       const QStringList row = texts.value(k.key.toLower());
       QVERIFY2(row.size() >= 3 && !row[1].isEmpty() && !row[2].isEmpty(), qPrintable(k.key));
     }
+  }
+
+  // In each language every menu level, the popups' included, gives an access key to one entry
+  // at most, so Alt and the letter opens that entry instead of moving between two.
+  void accessKeysAreUniquePerMenuLevel() {
+    test::AppFixture fx;
+    QVERIFY(fx.ok());
+    ResetApp();
+    App().sAppPath = fx.appDir();
+    App().sEnglishColumn = "English [en]";
+    frmMain w;
+    QStringList shared;
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+      LocalizeMenus(w, [](const QString& key) { return GetString(key); });
+      QVERIFY(w.menuBar()->actions().size() > 5);
+      shared += SharedAccessKeys(language, w.menuBar()->actions());
+    }
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join("\n")));
+    ReleaseLanguageTexts();
+    ResetApp();
   }
 
   // Through the language databases the build makes: English after start-up, then French.
@@ -154,7 +203,6 @@ class frmMainMenusTest : public qv::test::QtStateTest {
       LocalizeMenus();
       for (const MenuCaptionKey& k : w.MenuCaptionKeys())
         QCOMPARE(k.item->text(), texts.value(k.key.toLower())[column]);
-      QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
     }
     ReleaseLanguageTexts();
     ResetApp();
@@ -167,11 +215,9 @@ class frmMainMenusTest : public qv::test::QtStateTest {
     for (const MenuCaptionKey& k : w.MenuCaptionKeys()) QCOMPARE(k.item->text(), texts.value(k.key.toLower())[1]);
     QCOMPARE(w.mnuFile->text(), QString("&File"));
     QCOMPARE(w.mnuDBSummReport->text(), QString("&Database Summary Report..."));
-    // Entries without a key keep their captions.
+    // The data view's most-recent entries have keys of their own; hidden containers keep their
+    // captions.
     QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[0]->text(), QString("Units"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[1]->text(), QString("Subpops"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_MRD_Options")[2]->text(), QString("Sources"));
-    QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[11]->text(), QString("Most Recent data"));
     QCOMPARE(w.PopupArray("mnu_popup_Data_View_Options")[12]->text(), QString("Decimals"));
     QCOMPARE(w.PopupContainer("mnu_PUPM_IND")->text(), QString("PopupMenuForIndicators"));
     QCOMPARE(w.PopupContainer("mnu_POPUP_AREA_OPTIONS")->text(), QString("Area PopUp Options"));

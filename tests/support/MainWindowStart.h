@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/Language.h"
 #include "platform/responder/Responder.h"
 #include "platform/sound/SoundPlayer.h"
 #include "shell/DesktopHooks.h"
@@ -42,9 +43,9 @@ inline std::unique_ptr<frmMain> StartMainWindow(const AppFixture& app,
   return w;
 }
 
-// Closes the window answering the exit question with Yes.
+// Closes the window answering the exit question with Yes, as the interface language says it.
 inline void ExitMainWindow(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) {
-  r.Queue("034", "Yes");
+  r.Queue("034", GetStringOr("Yes", "Yes"));
   QVERIFY(w->close());
   w.reset();
 }

@@ -79,10 +79,11 @@ frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
     : WizardFrame(parent, QStringLiteral("frmGraphWizard")), filter_(filter) {
   Hourglass wait;
   SetTitle(App().sGraphTemplate);
-  Frame[0] = AddStep(QStringLiteral(" - X-Axis and Y-Axis"));
-  Frame[1] = AddStep(QStringLiteral(" - Graph Options"));
-  Frame[2] = AddStep(QStringLiteral(" - Preview"));
-  AddGalleryStep(QStringLiteral(" - Save As"));
+  const QString dash = QStringLiteral(" - ");
+  Frame[0] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP AXES"), QStringLiteral("X-Axis and Y-Axis")));
+  Frame[1] = AddStep(dash + GetStringOr(QStringLiteral("GRAPH STEP OPTIONS"), QStringLiteral("Graph Options")));
+  Frame[2] = AddStep(dash + GetStringOr(QStringLiteral("Preview"), QStringLiteral("Preview")));
+  AddGalleryStep(dash + GetStringOr(QStringLiteral("WIZARD STEP SAVE AS"), QStringLiteral("Save As")));
   // Step 1: the four lists and the layout buttons.
   SSSplitter = new QSplitter(Qt::Horizontal, Frame[0]);
   SSSplitter->setObjectName(QStringLiteral("SSSplitter"));

@@ -249,9 +249,10 @@ void TableRecords::SetFrom(const sql::Recordset& rs) {
 
 std::unique_ptr<sheet::Workbook> TableTemplate() {
   auto wb = std::make_unique<sheet::Workbook>();
-  (void)wb->AddSheet(QStringLiteral("Table"));
-  (void)wb->AddSheet(QStringLiteral("Data"));
-  (void)wb->AddSheet(QStringLiteral("Sources"));
+  // No reader finds these sheets by name: they are named in the interface language.
+  (void)wb->AddSheet(GetStringOr(QStringLiteral("SHEET TABLE"), QStringLiteral("Table")));
+  (void)wb->AddSheet(GetStringOr(QStringLiteral("SHEET DATA"), QStringLiteral("Data")));
+  (void)wb->AddSheet(GetStringOr(QStringLiteral("SHEET SOURCES"), QStringLiteral("Sources")));
   for (int i = 0; i < 3; ++i) wb->SheetAt(i)->Page().landscape = (i == 0);
   wb->SetActiveSheet(0);
   return wb;

@@ -9,6 +9,7 @@
 #include <QSplitter>
 
 #include <optional>
+#include <tuple>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
@@ -37,10 +38,15 @@ frmTableWizard::frmTableWizard(QWidget* owner, const DataFilter& dataFilter)
   // A confirmed Cancel ends the wizard as a finished dialog, as its callers have always read it.
   SetCancelResult(QDialog::Accepted);
   SetTitle(App().sTableTemplate);
-  for (int i = 0; i < 3; ++i)
-    Frame[i] = AddStep(i == 0 ? QStringLiteral(" - Rows and Columns")
-                              : i == 1 ? QStringLiteral(" - Table Options") : QStringLiteral(" - Preview"));
-  AddGalleryStep(QStringLiteral(" - Save As"));
+  const QString steps[3] = {GetStringOr(QStringLiteral("TABLE STEP LAYOUT"), QStringLiteral("Rows and Columns")),
+                            GetStringOr(QStringLiteral("TABLE STEP OPTIONS"), QStringLiteral("Table Options")),
+                            GetStringOr(QStringLiteral("Preview"), QStringLiteral("Preview"))};
+  for (int i = 0; i < 3; ++i) Frame[i] = AddStep(QStringLiteral(" - ") + steps[i]);
+  AddGalleryStep(QStringLiteral(" - ") + GetStringOr(QStringLiteral("WIZARD STEP SAVE AS"), QStringLiteral("Save As")));
+  for (const auto& [button, key, english] :
+       {std::tuple{CmdCancel, "WIZARD CANCEL", "&Cancel"}, std::tuple{CmdBack, "WIZARD BACK", "< &Back"},
+        std::tuple{CmdNext, "WIZARD NEXT", "&Next >"}, std::tuple{CmdFinish, "WIZARD FINISH", "&Save"}})
+    button->setText(GetStringOr(QLatin1String(key), QLatin1String(english)));
   BuildControls();
   {
     Hourglass wait;
@@ -60,7 +66,9 @@ void frmTableWizard::Initialize() {
   resize(TwipsToPx(9585), TwipsToPx(7335));
   sTableFileName = QStringLiteral("Table");
   txtTitle->setText(GetString(QStringLiteral("Table Title")));
-  txtSubTitle->setText(GetString(QStringLiteral("COMM_SubTitle")));
+  // The subtitle's default is a hint in the empty box, never a text of the table.
+  txtSubTitle->clear();
+  txtSubTitle->setPlaceholderText(GetString(QStringLiteral("COMM_SubTitle")));
   txtBody->setText(GetString(QStringLiteral("Table Body Text")));
   SetFontCaptions();
   if (!InterfaceIsEnglish()) SetToolTipParam();

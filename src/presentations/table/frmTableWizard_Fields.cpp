@@ -67,6 +67,8 @@ ui::KeyedListView* FieldList(QWidget* parent, const char* name) {
 
 QString AppDataFolder() { return QDir::cleanPath(App().sAppPath + QLatin1Char('/') + App().sAppDataFolder); }
 
+QString FontButtonText() { return GetStringOr(QStringLiteral("TABLE FONT"), QStringLiteral("Font...")); }
+
 }  // namespace
 
 void frmTableWizard::BuildControls() {
@@ -93,10 +95,13 @@ void frmTableWizard::BuildControls() {
   }
   picLoadSettings = Box(Frame[0], "picLoadSettings");
   CmdReset =
-      DialogButton(picLoadSettings, QStringLiteral("CmdReset"), QStringLiteral("&Reset"), TwipsRect(45, 0, 1230, 345));
-  CmdSave = DialogButton(picLoadSettings, QStringLiteral("CmdSave"), QStringLiteral("Sa&ve..."),
+      DialogButton(picLoadSettings, QStringLiteral("CmdReset"),
+                   GetStringOr(QStringLiteral("WIZARD RESET"), QStringLiteral("&Reset")), TwipsRect(45, 0, 1230, 345));
+  CmdSave = DialogButton(picLoadSettings, QStringLiteral("CmdSave"),
+                         GetStringOr(QStringLiteral("WIZARD SAVE LAYOUT"), QStringLiteral("Sa&ve...")),
                          TwipsRect(1320, 0, 1230, 345));
-  CmdLoad = DialogButton(picLoadSettings, QStringLiteral("CmdLoad"), QStringLiteral("&Load..."),
+  CmdLoad = DialogButton(picLoadSettings, QStringLiteral("CmdLoad"),
+                         GetStringOr(QStringLiteral("WIZARD LOAD LAYOUT"), QStringLiteral("&Load...")),
                          TwipsRect(2595, 0, 1230, 345));
   connect(CmdReset, &QPushButton::clicked, this, [this] { LoadDefaultLayout(); });
   connect(CmdSave, &QPushButton::clicked, this, &frmTableWizard::CmdSave_Click);
@@ -107,19 +112,20 @@ void frmTableWizard::BuildControls() {
   Picture2->setGeometry(TwipsRect(90, 180, 9240, 1950));
   lblTitle = Label(Picture2, "lblTitle", TwipsRect(90, 0, 7830, 225));
   txtTitle = TextBox(Picture2, "txtTitle", TwipsRect(90, 255, 7830, 345));
-  cmdTitleFont = DialogButton(Picture2, QStringLiteral("cmdTitleFont"), QStringLiteral("Font..."),
-                              TwipsRect(7965, 255, 1230, 345));
+  cmdTitleFont =
+      DialogButton(Picture2, QStringLiteral("cmdTitleFont"), FontButtonText(), TwipsRect(7965, 255, 1230, 345));
   lblSubTitle = Label(Picture2, "lblSubTitle", TwipsRect(90, 660, 7830, 225));
   txtSubTitle = TextBox(Picture2, "txtSubTitle", TwipsRect(90, 915, 7830, 345));
-  cmdSubTitleFont = DialogButton(Picture2, QStringLiteral("cmdSubTitleFont"), QStringLiteral("Font..."),
-                                 TwipsRect(7965, 915, 1230, 345));
+  cmdSubTitleFont =
+      DialogButton(Picture2, QStringLiteral("cmdSubTitleFont"), FontButtonText(), TwipsRect(7965, 915, 1230, 345));
   lblBody = Label(Picture2, "lblBody", TwipsRect(90, 1320, 7830, 225));
   txtBody = TextBox(Picture2, "txtBody", TwipsRect(90, 1575, 7830, 345));
-  cmdBodyFont = DialogButton(Picture2, QStringLiteral("cmdBodyFont"), QStringLiteral("Font..."),
-                             TwipsRect(7965, 1575, 1230, 345));
-  cmdTitleFont->setAccessibleName(QStringLiteral("Title font"));
-  cmdSubTitleFont->setAccessibleName(QStringLiteral("Subtitle font"));
-  cmdBodyFont->setAccessibleName(QStringLiteral("Body font"));
+  cmdBodyFont =
+      DialogButton(Picture2, QStringLiteral("cmdBodyFont"), FontButtonText(), TwipsRect(7965, 1575, 1230, 345));
+  cmdTitleFont->setAccessibleName(GetStringOr(QStringLiteral("TABLE TITLE FONT"), QStringLiteral("Title font")));
+  cmdSubTitleFont->setAccessibleName(
+      GetStringOr(QStringLiteral("TABLE SUBTITLE FONT"), QStringLiteral("Subtitle font")));
+  cmdBodyFont->setAccessibleName(GetStringOr(QStringLiteral("TABLE BODY FONT"), QStringLiteral("Body font")));
   connect(cmdTitleFont, &QPushButton::clicked, this, [this] { PickTextFont(txtTitle); });
   connect(cmdSubTitleFont, &QPushButton::clicked, this, [this] { PickTextFont(txtSubTitle); });
   connect(cmdBodyFont, &QPushButton::clicked, this, [this] { PickTextFont(txtBody); });
@@ -128,7 +134,7 @@ void frmTableWizard::BuildControls() {
   FrameSort->setObjectName(QStringLiteral("FrameSort"));
   chkSort = CheckBox(FrameSort, "chkSort", TwipsRect(180, 315, 8670, 225));
   CmdSort = DialogButton(FrameSort, QStringLiteral("CmdSort"), QString(), TwipsRect(195, 570, 420, 375));
-  CmdSort->setAccessibleName(QStringLiteral("Sort order"));
+  CmdSort->setAccessibleName(GetStringOr(QStringLiteral("TABLE SORT ORDER"), QStringLiteral("Sort order")));
   connect(CmdSort, &QPushButton::clicked, this, &frmTableWizard::CmdSort_Click);
 
   FrameAddcolor = new QGroupBox(Frame[1]);
@@ -136,8 +142,9 @@ void frmTableWizard::BuildControls() {
   chkAddColor = CheckBox(FrameAddcolor, "chkAddColor", TwipsRect(180, 315, 5970, 210));
   Picture1 = Box(FrameAddcolor, "Picture1");
   Picture1->setGeometry(TwipsRect(180, 555, 2400, 465));
-  cmdAddColor =
-      DialogButton(Picture1, QStringLiteral("cmdAddColor"), QStringLiteral("Set Color..."), TwipsRect(0, 0, 1230, 345));
+  cmdAddColor = DialogButton(Picture1, QStringLiteral("cmdAddColor"),
+                             GetStringOr(QStringLiteral("TABLE SET COLOR"), QStringLiteral("Set Color...")),
+                             TwipsRect(0, 0, 1230, 345));
   chkFormatTable = CheckBox(FrameAddcolor, "chkFormatTable", TwipsRect(180, 1125, 8745, 285));
   connect(chkFormatTable, &QCheckBox::toggled, this, [this](bool on) { bFormatTable = on; });
   const auto openColorPanel = [this] {

@@ -176,6 +176,9 @@ void frmAutoSelect::Form_Load() {
 }
 
 void frmAutoSelect::SetDialogCaptions() {
+  setWindowTitle(GetStringOr(QStringLiteral("AUTO SELECT CAPTION"), QStringLiteral("Auto Select")));
+  CmdCancel->setText(GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")));
+  CmdCancel->setAccessibleName(CmdCancel->text());
   SetCaption(QStringLiteral("Filters"), Frame1);
   SetCaption(QStringLiteral("DoNotAsk"), chkShow);
   cmdOK->setProperty("Tag", SetCaption(QStringLiteral("OK BUTTON")));

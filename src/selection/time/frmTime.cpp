@@ -14,6 +14,7 @@
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -131,8 +132,8 @@ void frmTime::Form_Load() {
   ApplyColours();
   lstSelected->Items().Clear();
   LoadPictures();
-  ConfigureList(lstAvailable, QStringLiteral("Available Years"));
-  ConfigureList(lstSelected, QStringLiteral("Selected Years"));
+  ConfigureList(lstAvailable, GetStringOr(QStringLiteral("TIME AVAILABLE LIST"), QStringLiteral("Available Years")));
+  ConfigureList(lstSelected, GetStringOr(QStringLiteral("TIME SELECTED LIST"), QStringLiteral("Selected Years")));
   ApplySortState();
   lstAvailable->Items().Clear();
   FillAvailablePeriods();

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -34,6 +35,8 @@ class MessagesTest : public qv::test::QtStateTest {
   void blankTitleBecomesTheProductName();
   void literalTextInTheDefaultFont();
   void tipsOnlyOutsideEnglish();
+  void buttonsSpeakTheInterfaceLanguage_data();
+  void buttonsSpeakTheInterfaceLanguage();
   void buttonsShowEvenWithoutTipTexts();
   void errorsShowOnlyWhenForcedOnceSuppressed();
   void componentFailuresReachTheErrorBox();
@@ -150,6 +153,36 @@ void MessagesTest::tipsOnlyOutsideEnglish() {
   QCOMPARE(r.Shown()[1].tips, QStringList({"Oui", "Non"}));
 }
 
+void MessagesTest::buttonsSpeakTheInterfaceLanguage_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("answer");
+  QTest::addColumn<QStringList>("buttons");
+  QTest::addColumn<int>("result");
+  QTest::newRow("1 OK") << 1 << "OK" << QStringList{"OK"} << 3;
+  QTest::newRow("2 Cancel") << 2 << "Annuler" << QStringList{"OK", "Annuler"} << 4;
+  QTest::newRow("3 No") << 3 << "Non" << QStringList{"Oui", "Non"} << 2;
+  QTest::newRow("4 Yes") << 4 << "Oui" << QStringList{"Oui", "Non", "Annuler"} << 1;
+  QTest::newRow("5 Done") << 5 << "Terminé" << QStringList{"Terminé"} << 5;
+  QTest::newRow("6 Ignore") << 6 << "Ignorer" << QStringList{"Localiser", "Ignorer"} << 4;
+}
+
+// In French every button set speaks French, and a button is answered by what it shows.
+void MessagesTest::buttonsSpeakTheInterfaceLanguage() {
+  QFETCH(int, kind);
+  QFETCH(QString, answer);
+  QFETCH(QStringList, buttons);
+  QFETCH(int, result);
+  UseLanguage("French [fr]");
+  const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+  QVERIFY(english.ok());
+  ScopedResponder r;
+  r.Queue("034", answer);
+  QCOMPARE(static_cast<int>(ShowMessage("034", msg::Buttons(kind), msg::kQuestion)), result);
+  QCOMPARE(r.Shown()[0].buttons, buttons);
+  QCOMPARE(english.EnglishIn(r.Shown()[0].buttons), QStringList());
+  QCOMPARE(r.Pending(), 0);
+}
+
 void MessagesTest::buttonsShowEvenWithoutTipTexts() {
   // A language file that lacks the tip keys, and then no texts at all: the exit question
   // must still be answerable.
@@ -259,7 +292,7 @@ void MessagesTest::frenchWindowThenEnglish() {
   const QString french = question->text();
 
   ScopedResponder r;
-  r.Queue("034", "Yes");
+  r.Queue("034", "Oui");
   QCOMPARE(ShowMessage("034", msg::kYesNo, msg::kQuestion), msg::kYes);
   QCOMPARE(r.Shown()[0].text, french);
 

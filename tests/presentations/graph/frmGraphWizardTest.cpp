@@ -27,6 +27,7 @@
 #include "presentations/graph/frmGraphWizard.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "support/AppFixture.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
@@ -243,6 +244,29 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(r.ShownKeys(), (QStringList{"007", "007", "007"}));
+  }
+
+  // In French the steps are named in French in the window's title, and no English text with a
+  // French one shows on the first two steps.
+  void frenchStepTitles() {
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    App().sLanguageCode = "French [fr]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    QCOMPARE(w.windowTitle(), kTitle + " - Étape 1 sur 4 - Axe X et axe Y");
+    QCOMPARE(english.EnglishIn({w.windowTitle()}), QStringList());
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.windowTitle(), kTitle + " - Étape 2 sur 4 - Options du graphique");
+    QCOMPARE(english.EnglishIn({w.windowTitle()}), QStringList());
+    ScopedResponder r;
+    r.Queue("007", "Oui");
+    QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
   }
 
   void anEmptyXAxisKeepsStepOne() {

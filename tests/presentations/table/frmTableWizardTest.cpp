@@ -28,6 +28,7 @@
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
@@ -676,6 +677,39 @@ class frmTableWizardTest : public qv::test::QtStateTest {
   }
 
   // Tips on the buttons only for an interface in another language than English.
+  // In French the wizard shows no English text that has a French one, on any step; and the
+  // subtitle the wizard could not propose is a hint in its box, never a subtitle of the table.
+  void frenchTextsAndNoPlaceholderInTheTable() {
+    // Two indicators of two units and subgroups, every area and period: nothing to propose.
+    Wizard w("IUS.IUSNId IN (4, 8) AND X.SourceNId IN (1, 2)");
+    QVERIFY(w.ok());
+    App().sLanguageCode = "French [fr]";
+    FillLanguageArray();
+    ReadTranslateFile();
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    responder::ScopedResponder r;
+    r.Queue("*", "Oui");  // the question of leaving, answered in French
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Étape 1 sur 4 - Lignes et colonnes"));
+      QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
+      t.CmdNext->click();
+      QCOMPARE(t.windowTitle(), QString("Table Wizard - Étape 2 sur 4 - Options du tableau"));
+      QCOMPARE(t.txtSubTitle->text(), QString());
+      QCOMPARE(t.txtSubTitle->placeholderText(), QString("Sous-titre"));
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      QVERIFY(t.preview->GetWorkbook() != nullptr);
+      const sheet::Sheet* table = t.preview->GetWorkbook()->SheetAt(0);
+      QVERIFY(SheetShows(table, t.txtTitle->text()));
+      QVERIFY(!SheetShows(table, "Sous-titre"));
+      QVERIFY2(test::EnglishLeftIn(&t, english).isEmpty(), qPrintable(test::EnglishLeftIn(&t, english).join("; ")));
+      t.CmdCancel->click();
+      QVERIFY(!t.isVisible());
+    }));
+    QCOMPARE(r.ShownKeys().size(), 2);
+  }
+
   void tipsOnlyForAnotherLanguage() {
     Wizard w;
     QVERIFY(w.ok());

@@ -7,10 +7,12 @@
 #include <QtTest>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/Language.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/SelectionFixture.h"
+#include "support/EnglishLeft.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -255,7 +257,7 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     QCOMPARE(show, T(255, 1800, 2715, 315));
   }
 
-  void fixedTitleAndButtonsTranslatedCaptionsAndTipsOnlyInAnotherLanguage() {
+  void captionsInTheInterfaceLanguageAndTipsOnlyInAnotherLanguage() {
     Unloader unload;
     {
       SelectionFixture fx;
@@ -274,9 +276,12 @@ class frmAutoSelectTest : public qv::test::QtStateTest {
     QVERIFY(SelectionFixture::Select("1=1", "1=1", "1=1"));
     frmAutoSelect::SetAutoFor(autoselect::kTime);
     frmAutoSelect* d = frmAutoSelect::Loaded();
-    QCOMPARE(d->windowTitle(), QString("Auto Select"));
+    QCOMPARE(d->windowTitle(), QString("Sélection automatique"));
     QCOMPARE(d->cmdOK->text(), QString("&OK"));
-    QCOMPARE(d->CmdCancel->text(), QString("Cancel"));
+    QCOMPARE(d->CmdCancel->text(), QString("Annuler"));
+    const test::EnglishTable english(GetLanguageFilePath("QUOR", "French [fr]"));
+    QVERIFY(english.ok());
+    QVERIFY2(test::EnglishLeftIn(d, english).isEmpty(), qPrintable(test::EnglishLeftIn(d, english).join("; ")));
     QCOMPARE(d->Frame1->title(), QString("N'utiliser que les données de"));
     QCOMPARE(d->chkOptOne->text(), QString("Les indicateurs sélectionnés"));
     QVERIFY(d->ToolTips());

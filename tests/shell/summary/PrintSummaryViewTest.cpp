@@ -77,6 +77,14 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
   }
   void cleanup() { fx.reset(); }
 
+  // The summary workbook's sheet is named in the interface language, as a new workbook's is.
+  void theSheetIsNamedInTheInterfaceLanguage() {
+    QCOMPARE(InterfaceIndTimeAreaDataTemplate()->SheetAt(0)->Name(), QString("Sheet1"));
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    QCOMPARE(InterfaceIndTimeAreaDataTemplate()->SheetAt(0)->Name(), QString("Feuil1"));
+  }
+
   void indicatorsBySectorInQueryOrder() {
     App().bShowGlobalColor = true;
     auto wb = Fill("IND", ListOfKeys({"U5MR", "MEASLES", "-POP", "NOSUCH"}), 0);
