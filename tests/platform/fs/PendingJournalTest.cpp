@@ -153,7 +153,7 @@ TEST_F(PendingJournalTest, EndedWritesLeaveTheJournalEmpty) {
     PendingFile pending(deep + name.arg(i % 7));
     ASSERT_TRUE(pending.Create().ok());
     ASSERT_TRUE(pending.Write("x").ok());
-    if (i % 2 == 0) ASSERT_TRUE(pending.Commit().ok());
+    if (i % 2 == 0) { ASSERT_TRUE(pending.Commit().ok()); }
     const qint64 size = QFileInfo(journal).size();
     shortened = shortened || size < longest;
     longest = std::max(longest, size);

@@ -401,10 +401,11 @@ TEST(SheetHostileFormula, EndsInAClearErrorOrASoundResult) {
     } else {
       ASSERT_TRUE(e.ok()) << error.toStdString();
       const Value v = s->GetValue(1, 1);
-      if (v.IsText())
+      if (v.IsText()) {
         EXPECT_EQ(v.text, QString::number(c.value));
-      else
+      } else {
         EXPECT_DOUBLE_EQ(v.number, c.value) << v.text.toStdString();
+      }
     }
   }
 }
