@@ -213,9 +213,12 @@ endfunction()
 # test programs (or, with LIBRARY, a library like the project's libraries) and links nothing its
 # users do not.
 # Only clang builds use them (the test build; the release build with g++ compiles as before).
+# QUORVEL_PCH=OFF turns them off in a clang build as well (each source then parses what it
+# includes, as with g++).
+option(QUORVEL_PCH "Compile with the shared precompiled headers (clang builds)" ON)
 function(quorvel_pch_holder)
   cmake_parse_arguments(H "LIBRARY" "NAME" "LIBS;HEADERS" ${ARGN})
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT QUORVEL_PCH)
     return()
   endif()
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${H_NAME}.cpp CONTENT "int main() { return 0; }\n")

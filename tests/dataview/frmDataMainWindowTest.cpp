@@ -5,6 +5,7 @@
 // The option pages as the user opens them: the lists' columns, the pages' pictures, the gallery.
 // Leaves pictures of the statistics, sources, sort and present pages in <bin>/data-step-*.png.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>

@@ -14,8 +14,12 @@
 #include <QRegularExpression>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -284,17 +288,41 @@ int OpenJournal() {
   return fd;
 }
 
-QByteArray ReadAll(int fd) {
-  QByteArray all;
+// The most of the journal read. It is written again short past kJournalCompactSize, so only a
+// damaged journal (or a file put in its place) is longer; what lies past this is not read, and
+// goes when the journal is next written again.
+constexpr qint64 kJournalReadBytes = 4 * kJournalCompactSize;
+// The longest line an entry makes: a path of PATH_MAX bytes, each percent-encoded, and a process.
+constexpr qsizetype kJournalLineBytes = 3 * PATH_MAX + 64;
+
+// Hands each line of the journal (within kJournalReadBytes, the last one also without its line
+// end) to `take`; a line longer than any entry is skipped as it is read, never held.
+void ForEachLine(int fd, const std::function<void(const QByteArray&)>& take) {
+  QByteArray line;
+  bool damaged = false;
   char buffer[65536];
   off_t at = 0;
-  for (;;) {
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+  while (at < kJournalReadBytes) {
+    const ssize_t n = ::pread(fd, buffer, size_t(std::min<qint64>(sizeof buffer, kJournalReadBytes - at)), at);
     if (n <= 0) break;
-    all.append(buffer, n);
     at += n;
+    for (const char* from = buffer; from < buffer + n;) {
+      const char* end = static_cast<const char*>(std::memchr(from, '\n', size_t(buffer + n - from)));
+      const char* stop = end ? end : buffer + n;
+      if (!damaged && line.size() + (stop - from) <= kJournalLineBytes) {
+        line.append(from, stop - from);
+      } else {
+        damaged = true;
+        line.clear();
+      }
+      if (!end) break;
+      if (!damaged) take(line);
+      line.clear();
+      damaged = false;
+      from = end + 1;
+    }
   }
-  return all;
+  if (!damaged && !line.isEmpty()) take(line);
 }
 
 bool WriteAll(int fd, const QByteArray& bytes) {
@@ -316,10 +344,10 @@ struct JournalEntry {
 
 // The entries made and not struck off, in the order they were made. Lines: "+ <process>
 // <path>" when a name is made, "- <path>" when it is gone; paths percent-encoded.
-std::vector<JournalEntry> OpenEntries(const QByteArray& journal) {
+std::vector<JournalEntry> OpenEntries(int fd) {
   std::vector<JournalEntry> entries;
   std::unordered_map<std::string, size_t> at;
-  for (const QByteArray& line : journal.split('\n')) {
+  ForEachLine(fd, [&](const QByteArray& line) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() == 3 && parts[0] == "+") {
       const QByteArray path = QByteArray::fromPercentEncoding(parts[2]);
@@ -327,11 +355,11 @@ std::vector<JournalEntry> OpenEntries(const QByteArray& journal) {
       entries.push_back({parts[1], path});
     } else if (parts.size() == 2 && parts[0] == "-") {
       const auto found = at.find(QByteArray::fromPercentEncoding(parts[1]).toStdString());
-      if (found == at.end()) continue;
+      if (found == at.end()) return;
       entries[found->second].path.clear();
       at.erase(found);
     }
-  }
+  });
   std::erase_if(entries, [](const JournalEntry& e) { return e.path.isEmpty(); });
   return entries;
 }
@@ -373,7 +401,7 @@ void JournalPendingName(const QString& path) {
   const int fd = OpenJournal();
   if (fd < 0) return;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > kJournalCompactSize) RewriteJournal(fd, OpenEntries(ReadAll(fd)));
+  if (::fstat(fd, &st) == 0 && st.st_size > kJournalCompactSize) RewriteJournal(fd, OpenEntries(fd));
   (void)WriteAll(fd, MadeLine(ProcessTag(), QFile::encodeName(path)));
   ::close(fd);
 }
@@ -390,7 +418,7 @@ int RemoveJournalledPendingFiles() {
   if (fd < 0) return 0;
   int removed = 0;
   std::vector<JournalEntry> running;
-  for (const JournalEntry& e : OpenEntries(ReadAll(fd))) {
+  for (const JournalEntry& e : OpenEntries(fd)) {
     const QString path = QFile::decodeName(e.path);
     // Only a name the helper gives its pending files, as a plain file: anything else at that
     // path is not ours and stays.

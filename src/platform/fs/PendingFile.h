@@ -103,7 +103,8 @@ QString PendingJournal();
 // like a pending file (a name of the helper's own, a plain file, not a link), with the engine
 // journals beside it. Nothing the journal does not name is touched, nor a named file that no
 // longer looks like one. Afterwards the journal names only the writes of running processes.
-// Answers the number of files removed.
+// A damaged journal costs little: only its first megabytes are read, in pieces, and a line
+// longer than any entry is skipped as it goes by. Answers the number of files removed.
 int RemoveJournalledPendingFiles();
 
 // Enters a pending name made outside PendingFile (a second name of a file) in the journal, and

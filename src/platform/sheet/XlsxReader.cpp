@@ -40,12 +40,14 @@ void AppendText(QString& to, const QString& text) {
 
 // The text of the element just started, up to its end tag, cut at a cell's characters (the
 // XML reader's own readElementText would gather it whole); a child element is a fault of the
-// XML, as there.
-QString ElementText(QXmlStreamReader& x) {
+// XML, as there. `cut`, when given, tells whether there was more.
+QString ElementText(QXmlStreamReader& x, bool* cut = nullptr) {
   QString text;
+  if (cut) *cut = false;
   while (!x.atEnd()) {
     x.readNext();
     if (x.isCharacters() || x.isEntityReference()) {
+      if (cut && text.size() + x.text().size() > kMaxCellText) *cut = true;
       if (text.size() < kMaxCellText) text += x.text().left(kMaxCellText - text.size());
     } else if (x.isEndElement()) {
       break;
@@ -1019,7 +1021,7 @@ class Reader {
     const int xf = Attr(x, "s").toInt();
     const int style = xf >= 0 && xf < int(xfStyles_.size()) ? xfStyles_[size_t(xf)] : 0;
     QString v, f;
-    bool hasV = false, hasF = false;
+    bool hasV = false, hasF = false, fCut = false;
     SharedString inlineStr;
     bool hasInline = false;
     while (NextChildStart(x, u"c")) {
@@ -1027,7 +1029,7 @@ class Reader {
         v = ElementText(x);
         hasV = true;
       } else if (Is(x, "f")) {
-        f = ElementText(x);
+        f = ElementText(x, &fCut);
         hasF = true;
       } else if (Is(x, "is")) {
         inlineStr = ReadStringItem(x, "is");
@@ -1035,6 +1037,12 @@ class Reader {
       }
     }
     sh.SetStyleId(ref.row, ref.col, style);
+    // A formula longer than a cell may hold cannot be computed as written, nor cut to what
+    // would compute something else: the cell shows an error.
+    if (hasF && fCut) {
+      sh.SetRawValue(ref.row, ref.col, Value::Err(QStringLiteral("#VALUE!")));
+      return;
+    }
     if (hasF && !f.isEmpty()) {
       Value cached;
       if (type == QLatin1String("str") || type == QLatin1String("e"))

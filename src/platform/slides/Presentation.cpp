@@ -13,7 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
@@ -35,6 +39,8 @@ std::atomic<int> g_damagedSaves{0};
 constexpr double kMaxEmu = 2147483647.0;
 constexpr qint64 kMaxSlideId = 2147483647;
 constexpr qint64 kMinSlideId = 256;
+// The largest picture whose bytes the slides are listed with (their pictures are drawn small).
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
 
 QString Esc(const QString& s) { return s.toHtmlEscaped(); }
 
@@ -191,10 +197,57 @@ Result<std::unique_ptr<Presentation>> Presentation::Open(const QString& path, co
   return opened;
 }
 
+// The bytes of the file a presentation was opened from, open as an archive, for the parts left
+// in it.
+struct Presentation::Source {
+  QByteArray bytes;
+  zip_t* zip = nullptr;
+  Source() = default;
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source() {
+    if (zip) zip_discard(zip);
+  }
+};
+
+namespace {
+
+// Reads entry `index` of `zip` to its end in pieces, handing each to `take` (which may stop the
+// reading by returning false); false when the entry cannot be read whole, its check sum
+// included, or holds other than `size` bytes.
+bool StreamEntry(zip_t* zip, zip_uint64_t index, qint64 size,
+                 const std::function<bool(const char*, qint64)>& take = {}) {
+  zip_file_t* f = zip_fopen_index(zip, index, 0);
+  if (!f) return false;
+  std::vector<char> buffer(64 * 1024);
+  qint64 total = 0;
+  bool good = true;
+  for (;;) {
+    const zip_int64_t got = zip_fread(f, buffer.data(), buffer.size());
+    if (got < 0) {
+      good = false;
+      break;
+    }
+    if (got == 0) break;
+    total += got;
+    if (total > size || (take && !take(buffer.data(), got))) {
+      good = false;
+      break;
+    }
+  }
+  zip_fclose(f);
+  return good && total == size;
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& data, const PptxLimits& limits) {
+  auto source = std::make_shared<Source>();
+  source->bytes = data;
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(data.constData(), zip_uint64_t(data.size()), 0, &err);
+  zip_source_t* src =
+      zip_source_buffer_create(source->bytes.constData(), zip_uint64_t(source->bytes.size()), 0, &err);
   zip_t* zip = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
   if (!zip) {
     if (src) zip_source_free(src);
@@ -204,7 +257,9 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
     return refused;
   }
   zip_error_fini(&err);
+  source->zip = zip;
   std::unique_ptr<Presentation> p(new Presentation);
+  p->limits_ = limits;
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   Error why;
   if (count < 0 || count > limits.maxParts)
@@ -215,6 +270,7 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
     zip_uint64_t index;
     QString name;
     zip_uint64_t size;
+    quint32 crc;
   };
   std::vector<Entry> entries;
   qint64 total = 0;
@@ -223,7 +279,7 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE)) {
+        !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)) {
       why = Error(kErrInvalidFileFormat, QStringLiteral("the package is damaged"));
       break;
     }
@@ -247,50 +303,70 @@ Result<std::unique_ptr<Presentation>> Presentation::OpenData(const QByteArray& d
                   QStringLiteral("the part %1 expands to more than %2 bytes").arg(name).arg(limits.maxXmlBytes));
       break;
     }
-    entries.push_back({zip_uint64_t(i), name, st.size});
+    entries.push_back({zip_uint64_t(i), name, st.size, quint32(st.crc)});
   }
+  // The parts read as XML are held; the others are read through once, so a damaged one is
+  // refused now, and stay in the file's bytes.
+  bool entriesKept = false;
   for (size_t e = 0; why.ok() && e < entries.size(); ++e) {
     const Entry& entry = entries[e];
-    QByteArray bytes(qsizetype(entry.size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen_index(zip, entry.index, 0);
-    if (!f) {
+    PackagePart part{entry.name, {}, -1, qint64(entry.size), entry.crc};
+    bool whole = false;
+    if (IsXmlPart(entry.name)) {
+      part.data.reserve(qsizetype(entry.size));
+      whole = StreamEntry(zip, entry.index, part.size, [&](const char* bytes, qint64 n) {
+        part.data.append(bytes, qsizetype(n));
+        return true;
+      });
+    } else {
+      part.entry = qint64(entry.index);
+      entriesKept = true;
+      whole = StreamEntry(zip, entry.index, part.size);
+    }
+    if (!whole) {
       why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(entry.name));
       break;
     }
-    char more = 0;
-    const zip_int64_t got = entry.size ? zip_fread(f, bytes.data(), entry.size) : 0;
-    const bool exact = got == zip_int64_t(entry.size) && zip_fread(f, &more, 1) == 0;
-    zip_fclose(f);
-    if (!exact) {
-      why = Error(kErrInvalidFileFormat, QStringLiteral("%1 is damaged").arg(entry.name));
-      break;
-    }
-    p->parts_.emplace_back(entry.name, bytes);
+    p->parts_.push_back(std::move(part));
   }
-  zip_discard(zip);
+  if (why.ok() && entriesKept) p->source_ = std::move(source);
   if (why.ok()) why = p->Load(limits);
   if (!why.ok()) return why;
   return p;
 }
 
 // Part names are found without case, as the package format compares them.
-const QByteArray* Presentation::Part(const QString& name) const {
-  for (const auto& [n, d] : parts_)
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return &d;
+const Presentation::PackagePart* Presentation::Find(const QString& name) const {
+  for (const PackagePart& part : parts_)
+    if (part.name.compare(name, Qt::CaseInsensitive) == 0) return &part;
   return nullptr;
 }
 
-QByteArray* Presentation::MutablePart(const QString& name) {
-  for (auto& [n, d] : parts_)
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return &d;
-  return nullptr;
+const QByteArray* Presentation::Part(const QString& name) const {
+  const PackagePart* part = Find(name);
+  return part && part->entry < 0 ? &part->data : nullptr;
+}
+
+QByteArray Presentation::Bytes(const PackagePart& part, qint64 most) const {
+  if (part.entry < 0) return part.data.size() <= most ? part.data : QByteArray();
+  if (part.size > most || !source_) return {};
+  QByteArray bytes;
+  bytes.reserve(qsizetype(part.size));
+  if (!StreamEntry(source_->zip, zip_uint64_t(part.entry), part.size, [&](const char* b, qint64 n) {
+        bytes.append(b, qsizetype(n));
+        return true;
+      }))
+    return {};
+  return bytes;
 }
 
 void Presentation::SetPart(const QString& name, const QByteArray& data) {
-  if (QByteArray* d = MutablePart(name))
-    *d = data;
-  else
-    parts_.emplace_back(name, data);
+  for (PackagePart& part : parts_)
+    if (part.name.compare(name, Qt::CaseInsensitive) == 0) {
+      part = PackagePart{part.name, data, -1, data.size(), 0};
+      return;
+    }
+  parts_.push_back(PackagePart{name, data, -1, data.size(), 0});
 }
 
 QString Presentation::RelsOf(const QString& part) const {
@@ -360,10 +436,11 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   QString layout;
   int layoutNumber = std::numeric_limits<int>::max();
   static const QRegularExpression layoutName(QStringLiteral("^ppt/slideLayouts/slideLayout(\\d+)\\.xml$"));
-  for (const auto& [name, data] : parts_) {
+  for (const PackagePart& part : parts_) {
+    const QString& name = part.name;
     const auto m = layoutName.match(name);
-    if (!m.hasMatch()) continue;
-    QXmlStreamReader r(data);
+    if (!m.hasMatch() || part.entry >= 0) continue;
+    QXmlStreamReader r(part.data);
     r.readNextStartElement();
     const bool blank = r.attributes().value(QLatin1String("type")) == QLatin1String("blank");
     const int number = m.captured(1).toInt();
@@ -386,10 +463,10 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   }
 
   int n = 1;
-  while (Part(QStringLiteral("ppt/slides/slide%1.xml").arg(n))) ++n;
+  while (Find(QStringLiteral("ppt/slides/slide%1.xml").arg(n))) ++n;
   const QString slidePart = QStringLiteral("ppt/slides/slide%1.xml").arg(n);
   int k = 1;
-  while (Part(QStringLiteral("ppt/media/image%1.png").arg(k))) ++k;
+  while (Find(QStringLiteral("ppt/media/image%1.png").arg(k))) ++k;
   const QString imagePart = QStringLiteral("ppt/media/image%1.png").arg(k);
 
   // Natural size, scaled down to fit and centred.
@@ -537,13 +614,46 @@ Error Presentation::AppendPictureSlide(const QImage& image, QSizeF naturalSize) 
   if (!InsertBeforeRootEnd(types, addTypes))
     return Error(kErrInvalidFileFormat, QStringLiteral("the package's content types cannot be read"));
 
+  // The package as it would be must stay within the limits it is opened with, or the file
+  // saved would be refused when opened again.
+  const QByteArray mainBytes = main.toUtf8();
+  const std::pair<QString, const QByteArray*> changed[] = {{QStringLiteral("[Content_Types].xml"), &types},
+                                                           {mainPart_, &mainBytes},
+                                                           {presRelsPart, &presRels},
+                                                           {slidePart, &slideXml},
+                                                           {RelsOf(slidePart), &slideRels},
+                                                           {imagePart, &png}};
+  {
+    qint64 total = 0;
+    qint64 count = 0;
+    for (const PackagePart& part : parts_) {
+      if (std::any_of(std::begin(changed), std::end(changed),
+                      [&](const auto& c) { return c.first.compare(part.name, Qt::CaseInsensitive) == 0; }))
+        continue;
+      total += part.size;
+      ++count;
+    }
+    const QString refused = QStringLiteral("the presentation cannot take another slide: %1");
+    for (const auto& [name, data] : changed) {
+      total += data->size();
+      ++count;
+      if (IsXmlPart(name) && data->size() > limits_.maxXmlBytes)
+        return Error(kErrApplication, refused.arg(QStringLiteral("the part %1 would expand to more than %2 bytes")
+                                                      .arg(name)
+                                                      .arg(limits_.maxXmlBytes)));
+    }
+    if (count > limits_.maxParts)
+      return Error(kErrApplication,
+                   refused.arg(QStringLiteral("the package would hold more than %1 parts").arg(limits_.maxParts)));
+    if (total > limits_.maxBytes)
+      return Error(kErrApplication,
+                   refused.arg(QStringLiteral("the package would expand to more than %1 bytes").arg(limits_.maxBytes)));
+    if (SlideCount() + 1 > std::min(limits_.maxSlides, limits_.maxListed))
+      return Error(kErrApplication, refused.arg(QStringLiteral("it has %1 slides").arg(SlideCount())));
+  }
+
   // Everything checked: the package changes now, all at once.
-  SetPart(QStringLiteral("[Content_Types].xml"), types);
-  SetPart(mainPart_, main.toUtf8());
-  SetPart(presRelsPart, presRels);
-  SetPart(slidePart, slideXml);
-  SetPart(RelsOf(slidePart), slideRels);
-  SetPart(imagePart, png);
+  for (const auto& [name, data] : changed) SetPart(name, *data);
   slideParts_ << slidePart;
   slideRelIds_ << relId;
   modified_ = true;
@@ -572,7 +682,7 @@ QList<SlideInfo> Presentation::Slides() const {
           for (const Relationship& rel : rels)
             if (rel.id == id) {
               pic.imagePart = ResolveTarget(part, rel.target);
-              if (const QByteArray* d = Part(pic.imagePart)) pic.imageData = *d;
+              if (const PackagePart* image = Find(pic.imagePart)) pic.imageData = Bytes(*image, kMaxPictureBytes);
             }
         } else if (inPic && name == QLatin1String("spPr")) {
           inSpPr = true;
@@ -611,14 +721,18 @@ Result<QByteArray> Presentation::ToData() const {
   if (!zip) why = QString::fromUtf8(zip_error_strerror(&err));
   zip_error_fini(&err);
   for (size_t i = 0; zip && why.isEmpty() && i < parts_.size(); ++i) {
-    const auto& [name, data] = parts_[i];
-    zip_source_t* s = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
-    const QByteArray n = name.toUtf8();
+    const PackagePart& part = parts_[i];
+    // A part left in the opened file is copied as it is stored there, never expanded.
+    zip_source_t* s =
+        part.entry >= 0
+            ? (source_ ? zip_source_zip(zip, source_->zip, zip_uint64_t(part.entry), 0, 0, -1) : nullptr)
+            : zip_source_buffer(zip, part.data.constData(), zip_uint64_t(part.data.size()), 0);
+    const QByteArray n = part.name.toUtf8();
     const zip_int64_t index = s ? zip_file_add(zip, n.constData(), s, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
       if (s) zip_source_free(s);
       why = QString::fromUtf8(zip_strerror(zip));
-    } else if (name.endsWith(QLatin1String(".png"))) {
+    } else if (part.entry < 0 && part.name.endsWith(QLatin1String(".png"))) {
       zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
   }
@@ -648,26 +762,53 @@ Result<QByteArray> Presentation::ToData() const {
   return out;
 }
 
-// The file just written must read back as this presentation, part for part, before it may
-// replace anything.
+// The file just written must read back as this presentation, part for part, within the limits
+// it will be opened with, before it may replace anything. Each part is compared as it streams
+// from the file, so the check holds no more than a piece of it.
 Error Presentation::ReadBack(const QString& written) const {
-  const Result<QByteArray> bytes = fs::ReadFile(written);
-  if (!bytes.ok()) return bytes.error();
-  PptxLimits limits;
-  limits.maxParts = std::max<int>(limits.maxParts, int(parts_.size()));
-  limits.maxSlides = std::max<int>(limits.maxSlides, SlideCount());
-  qint64 total = 0;
-  for (const auto& part : parts_) {
-    total += part.second.size();
-    limits.maxXmlBytes = std::max<qint64>(limits.maxXmlBytes, part.second.size());
+  const auto refused = [&](const QString& why) {
+    return Error(kErrInvalidFileFormat,
+                 QStringLiteral("the presentation written to %1 does not read back: %2").arg(written, why));
+  };
+  int errorCode = 0;
+  zip_t* zip = zip_open(QFile::encodeName(written).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &errorCode);
+  if (!zip) {
+    zip_error_t err;
+    zip_error_init_with_code(&err, errorCode);
+    const QString why = QString::fromUtf8(zip_error_strerror(&err));
+    zip_error_fini(&err);
+    return refused(why);
   }
-  limits.maxBytes = std::max(limits.maxBytes, total);
-  const auto again = OpenData(bytes.value(), limits);
-  const bool same = again.ok() && again.value()->parts_ == parts_ && again.value()->slideParts_ == slideParts_;
-  if (same) return {};
-  return Error(kErrInvalidFileFormat, QStringLiteral("the presentation written to %1 does not read back: %2")
-                                          .arg(written, again.ok() ? QStringLiteral("its parts differ")
-                                                                   : again.error().description));
+  QString why;
+  qint64 total = 0;
+  if (zip_get_num_entries(zip, 0) != zip_int64_t(parts_.size())) why = QStringLiteral("its parts differ");
+  if (why.isEmpty() && qint64(parts_.size()) > limits_.maxParts)
+    why = QStringLiteral("it holds more than %1 parts").arg(limits_.maxParts);
+  for (size_t i = 0; why.isEmpty() && i < parts_.size(); ++i) {
+    const PackagePart& part = parts_[i];
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        !(st.valid & ZIP_STAT_SIZE) || QString::fromUtf8(st.name) != part.name || qint64(st.size) != part.size ||
+        (part.entry >= 0 && (!(st.valid & ZIP_STAT_CRC) || st.crc != part.crc))) {
+      why = QStringLiteral("its parts differ");
+      break;
+    }
+    total += part.size;
+    if (total > limits_.maxBytes || (IsXmlPart(part.name) && part.size > limits_.maxXmlBytes)) {
+      why = QStringLiteral("it expands past what a presentation may");
+      break;
+    }
+    qint64 at = 0;
+    const bool same = StreamEntry(zip, zip_uint64_t(i), part.size, [&](const char* bytes, qint64 n) {
+      if (part.entry < 0 && std::memcmp(part.data.constData() + at, bytes, size_t(n)) != 0) return false;
+      at += n;
+      return true;
+    });
+    if (!same) why = QStringLiteral("its parts differ");
+  }
+  zip_discard(zip);
+  return why.isEmpty() ? Error() : refused(why);
 }
 
 Error Presentation::Save(const QString& path) {

@@ -11,10 +11,13 @@
 // parts, and each part read as XML), the slides and the entries of the slide list, and a file
 // that lacks the parts a presentation needs, or holds a part twice, is refused with a reason.
 // The sizes are checked from the archive's directory before any part is inflated, so a small
-// file that would expand past a limit costs nothing to refuse. Appending a slide writes the
-// slide list back with one entry for each slide it has. Saving writes the whole package to a pending file beside the target,
-// read back and renamed into place only when complete, so a failed save leaves the existing
-// file as it was.
+// file that would expand past a limit costs nothing to refuse. Only the parts read as XML are
+// held expanded; the others (pictures, films, fonts) are checked once as they stream by and
+// stay compressed in the file's bytes, from which saving copies them as they are. Appending a
+// slide writes the slide list back with one entry for each slide it has, and is refused when
+// the package would then pass a limit it is opened with, so what is saved always opens again.
+// Saving writes the whole package to a pending file beside the target, read back and renamed
+// into place only when complete, so a failed save leaves the existing file as it was.
 #pragma once
 
 #include <QByteArray>
@@ -88,15 +91,31 @@ class Presentation {
   Result<QByteArray> ToData() const;
 
  private:
+  // A part of the package: its bytes, or, for a part never read here, its entry in the
+  // archive the presentation was opened from.
+  struct PackagePart {
+    QString name;
+    QByteArray data;
+    qint64 entry = -1;  // in source_, when the bytes are not held
+    qint64 size = 0;    // expanded
+    quint32 crc = 0;    // of the expanded bytes, for an entry
+  };
+  struct Source;
+
   Presentation() = default;
   Error Load(const PptxLimits& limits);
   Error ReadBack(const QString& written) const;
+  const PackagePart* Find(const QString& name) const;
+  // The bytes of a part held; null when there is no such part or it stays in the archive.
   const QByteArray* Part(const QString& name) const;
-  QByteArray* MutablePart(const QString& name);
+  // A part's bytes, held or expanded from its entry; empty past `most` bytes.
+  QByteArray Bytes(const PackagePart& part, qint64 most) const;
   void SetPart(const QString& name, const QByteArray& data);
   QString RelsOf(const QString& part) const;
 
-  std::vector<std::pair<QString, QByteArray>> parts_;  // in package order
+  std::vector<PackagePart> parts_;  // in package order
+  std::shared_ptr<Source> source_;  // the file's bytes and their archive, while a part is there
+  PptxLimits limits_;               // what it was opened with, and what a save must open again with
   QString mainPart_;                                   // "ppt/presentation.xml"
   QStringList slideParts_;
   QStringList slideRelIds_;  // the relationship of each slide's entry in the list

@@ -96,7 +96,7 @@ TEST_P(SubtotalLevels, EveryLevelIsTheSumOfItsOwnChildrenOnce) {
   // Names for every area above the data but region 002.
   for (int l = 1; l < d; ++l)
     for (const QString& c : Codes(l))
-      if (c != "002") ASSERT_TRUE(cn->Execute("INSERT INTO Area VALUES (?, ?)", {c, "Name " + c}));
+      if (c != "002") { ASSERT_TRUE(cn->Execute("INSERT INTO Area VALUES (?, ?)", {c, "Name " + c})); }
 
   ASSERT_TRUE(CreateLatestValueTables(*cn, {"Pop'n"}, {"Total", "Fe'male"}));
   SubtotalOutcome out;
@@ -116,10 +116,11 @@ TEST_P(SubtotalLevels, EveryLevelIsTheSumOfItsOwnChildrenOnce) {
     }
     const QStringList got = Rows(QString("SELECT AreaId, Subpop, DataValue, Source, IFNULL(AreaName, '') FROM SubWiz "
                                          "WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l));
-    if (l >= top)
+    if (l >= top) {
       EXPECT_EQ(got, want) << "level " << l;
-    else
+    } else {
       EXPECT_TRUE(got.isEmpty()) << "level " << l << " was not asked for";
+    }
   }
   EXPECT_EQ(Rows("SELECT DISTINCT TimePeriod || '|' || Unit || '|' || Indicator FROM SubWiz"),
             QStringList{"2005|Number|Pop'n"});
@@ -242,17 +243,19 @@ TEST_P(SubtotalUneven, EveryAreaCountsOnceWhateverItsLevel) {
                      .arg(3 * l);
     const QStringList got = Rows(
         QString("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) = %1 ORDER BY 1, 2").arg(3 * l));
-    if (l >= (top > 0 ? top : 3))
+    if (l >= (top > 0 ? top : 3)) {
       EXPECT_EQ(got, Rows(expected)) << "level " << l;
-    else
+    } else {
       EXPECT_TRUE(got.isEmpty()) << "level " << l << " was not asked for";
+    }
   }
   // Worked by hand: 001001 counts its own 300 in its region, not the 80 of the areas below it.
-  if (top == 1)
+  if (top == 1) {
     EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz WHERE length(AreaId) <= 6 ORDER BY 1, 2"),
               (QStringList{"001|Female|37", "001|Total|340", "001001|Female|37", "001001|Total|80",
                            "001002|Total|5", "002|Female|17.5", "002|Total|42.5", "002001|Female|1.5",
                            "002001|Total|12.5"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(TopLevels, SubtotalUneven, ::testing::Values(0, 1, 2));
@@ -301,7 +304,7 @@ TEST_F(AggregateTest, FactorsAreNumbersOrRefused) {
   for (const auto& c : cases) {
     const std::optional<double> f = ParseFactor(c.text, fr);
     EXPECT_EQ(f.has_value(), c.ok) << c.text;
-    if (f && c.ok) EXPECT_DOUBLE_EQ(*f, c.value) << c.text;
+    if (f && c.ok) { EXPECT_DOUBLE_EQ(*f, c.value) << c.text; }
   }
   int bad = -1;
   EXPECT_FALSE(ReadFactors({{"t", "1000"}, {"kg", "x1"}}, &bad).has_value());
@@ -518,8 +521,9 @@ TEST_F(AggregateTest, SavedIndexLogWritesEachNumberInItsFewestDigits) {
   ASSERT_TRUE(back.ok());
   for (int r = kIndexFirstRow; r < kIndexFirstRow + 3; ++r)
     for (int c = 1; c <= IndexColumnCount(log.grid); ++c)
-      if (wb->SheetAt(0)->GetValue(r, c).IsNumber())
+      if (wb->SheetAt(0)->GetValue(r, c).IsNumber()) {
         EXPECT_EQ(back.value()->SheetAt(0)->GetValue(r, c).number, wb->SheetAt(0)->GetValue(r, c).number) << r << "," << c;
+      }
 }
 
 // ---- The header block of every log -------------------------------------------------------------
@@ -697,13 +701,14 @@ TEST_F(AggregateTest, SavedLogsRecomputedByLibreOfficeMatchOurValues) {
       const sheet::Value ours = s.GetValue(r, c);
       bool number = false;
       const double d = theirs.toDouble(&number);
-      if (ours.IsNumber())
+      if (ours.IsNumber()) {
         EXPECT_TRUE(number && std::fabs(d - ours.number) <= 1e-9 * std::max(1.0, std::fabs(d)))
             << "log " << b << " " << sheet::Address(r, c, false).toStdString() << ": " << ours.number << " against "
             << theirs.toStdString();
-      else
+      } else {
         EXPECT_EQ(s.DisplayText(r, c), theirs) << "log " << b << " " << sheet::Address(r, c, false).toStdString() << " "
                                              << cell.formula.toStdString();
+      }
       if (cell.HasFormula()) ++formulas;
     }
   }

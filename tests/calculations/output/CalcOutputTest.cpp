@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>

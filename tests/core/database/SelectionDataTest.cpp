@@ -184,7 +184,7 @@ TEST_F(SelectionDataTest, TheCalculationAndMapTablesFillFromTheSameRows) {
     sql::Statement st = cn.Prepare(insert.sql);
     ASSERT_TRUE(st.IsValid()) << cn.LastError().description.toStdString();
     ASSERT_TRUE(st.BindAll(insert.bindings) && st.Bind(":indicator", indicator) && st.Bind(":unit", theme[1]));
-    if (withSubgroup) ASSERT_TRUE(st.Bind(":subgroup", theme[2]));
+    if (withSubgroup) { ASSERT_TRUE(st.Bind(":subgroup", theme[2])); }
     ASSERT_TRUE(st.Execute()) << st.LastError().description.toStdString();
     const QString condition = QString("IUS.[Indicator] = %1 AND IUS.Unit = %2")
                                   .arg(sql::QuoteValue(indicator), sql::QuoteValue(theme[1])) +

@@ -84,7 +84,7 @@ void ExpectWellFormed(const QByteArray& bytes, int S) {
       EXPECT_EQ(m.captured(2).toInt(), expected) << lines[i].toStdString();
       ++expected;
     }
-    if (lines[i] == ")" && i + 1 < lines.size()) EXPECT_EQ(lines[i + 1], " ") << "after line " << i;
+    if (lines[i] == ")" && i + 1 < lines.size()) { EXPECT_EQ(lines[i + 1], " ") << "after line " << i; }
   }
   EXPECT_EQ(expected - 1, S + 1);
   EXPECT_EQ(lines.last(), ")");

@@ -49,7 +49,7 @@ TEST(Geometry, PartBoxGrowsWithItsPointsAndIsRebuiltOnRemove) {
   };
   for (const Case& c : cases) {
     auto part = PartOf(c.points);
-    if (c.remove) ASSERT_TRUE(part->Remove(c.remove).ok()) << c.what;
+    if (c.remove) { ASSERT_TRUE(part->Remove(c.remove).ok()) << c.what; }
     ExpectBox(BoxOf(*part), c.want, c.what);
   }
 }

@@ -165,7 +165,7 @@ TEST(MapState, RemovingALayerDeletesOnlyItsOwnWorkingCopies) {
     MapLayerState state;
     state.Create(layers);
     const QString file = QString(c.name == "Lakes" ? dir.filePath("Elsewhere/Lakes.shp") : work + "/" + c.copy + ".SHP");
-    if (c.sharedCopy) ASSERT_TRUE(state.AddOnTop(layers, layerOf("Roads again", workTag, file), LayerEntry()).ok());
+    if (c.sharedCopy) { ASSERT_TRUE(state.AddOnTop(layers, layerOf("Roads again", workTag, file), LayerEntry()).ok()); }
     ASSERT_TRUE(state.AddOnTop(layers, layerOf(c.name, c.tag, file), LayerEntry()).ok());
     const QStringList before = QDir(work).entryList(QDir::Files);
     EXPECT_TRUE(state.RemoveWithCopies(layers, 0).ok());

@@ -171,12 +171,13 @@ TEST_F(ShapeFileTest, WrittenFilesReadTheSameInOgrinfoAndOurReader) {
       }
       for (int i = 0; i < 4; ++i) {
         const QVariant want = r.values.value(i), got = in.Attribute(n, i);
-        if (want.isNull())
+        if (want.isNull()) {
           EXPECT_TRUE(got.isNull()) << n << " field " << i;
-        else if (i == 2)
+        } else if (i == 2) {
           EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble()) << n;
-        else
+        } else {
           EXPECT_EQ(got.toString(), want.toString()) << n << " field " << i;
+        }
       }
     }
 
@@ -192,17 +193,19 @@ TEST_F(ShapeFileTest, WrittenFilesReadTheSameInOgrinfoAndOurReader) {
     for (size_t n = 0; n < k.records.size(); ++n) {
       const QString& f = features[static_cast<int>(n) + 1];
       const QVariantList& v = k.records[n].values;
-      if (!v[0].isNull()) EXPECT_TRUE(f.contains("NAME (String) = " + v[0].toString())) << f.toStdString();
-      if (v[1].isNull())
+      if (!v[0].isNull()) { EXPECT_TRUE(f.contains("NAME (String) = " + v[0].toString())) << f.toStdString(); }
+      if (v[1].isNull()) {
         EXPECT_TRUE(f.contains("POP (Integer) = (null)")) << f.toStdString();
-      else
+      } else {
         EXPECT_TRUE(f.contains("POP (Integer) = " + v[1].toString())) << f.toStdString();
+      }
       EXPECT_TRUE(f.contains(QString("RATE (Real) = %1").arg(v[2].toDouble()))) << f.toStdString();
       EXPECT_TRUE(f.contains(QString("CAPITAL (String) = ") + (v[3].toBool() ? "T" : "F"))) << f.toStdString();
-      if (k.wkt[n].isEmpty())
+      if (k.wkt[n].isEmpty()) {
         EXPECT_FALSE(f.contains(QRegularExpression("(POINT|LINESTRING|POLYGON) \\("))) << f.toStdString();
-      else
+      } else {
         EXPECT_TRUE(f.contains(k.wkt[n])) << f.toStdString();
+      }
     }
   }
   if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed; only our reader checked the files";
@@ -446,7 +449,7 @@ TEST_F(ShapeFileTest, DamagedFilesGiveTheirErrors) {
     EXPECT_EQ(opened.code, c.openError) << opened.description.toStdString();
     if (c.openError) {
       EXPECT_EQ(opened.procedure, "C_ShapeFile::SetFileSpec");
-      if (c.description) EXPECT_EQ(opened.description, c.description);
+      if (c.description) { EXPECT_EQ(opened.description, c.description); }
       continue;
     }
     // The records before the damage still read.
@@ -458,7 +461,7 @@ TEST_F(ShapeFileTest, DamagedFilesGiveTheirErrors) {
       }
       EXPECT_EQ(r.error().code, c.itemError) << r.error().description.toStdString();
       EXPECT_EQ(r.error().procedure, "CShapeFile::Item");
-      if (c.description) EXPECT_EQ(r.error().description, c.description);
+      if (c.description) { EXPECT_EQ(r.error().description, c.description); }
     }
   }
 

@@ -187,8 +187,8 @@ TEST(LegendSave, WritesEachKindAsTheGridSays) {
     const QStringList all = Saved(*cn);
     EXPECT_EQ((QStringList{all[0], all[4], all[7], all[8]}), c.rows) << c.kind;
     EXPECT_EQ(missing.color, 8421504u);
-    if (c.kind == kShapePolygons || c.kind == kShapeBoth) EXPECT_EQ(missing.fillStyle, 10);
-    if (c.kind == kShapePoints || c.kind == kShapeBoth) EXPECT_EQ(missing.size, 5);
+    if (c.kind == kShapePolygons || c.kind == kShapeBoth) { EXPECT_EQ(missing.fillStyle, 10); }
+    if (c.kind == kShapePoints || c.kind == kShapeBoth) { EXPECT_EQ(missing.size, 5); }
   }
 }
 

@@ -6,13 +6,16 @@
 // area's row, the labels show each area's value, the layout workbook's data sheet holds every area
 // of the theme, and the GIS project names files that exist and a table GDAL reads whose area
 // codes are the maps' own text: all checked against plain SQL and GDAL's ogrinfo.
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>

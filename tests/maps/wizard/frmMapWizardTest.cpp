@@ -4,6 +4,7 @@
 // area in its class's colour, areas without data in the missing-data colour; a missing map file
 // asks "235" and Ignore draws the others; Cancel asks "007", No keeps the wizard and Yes closes it.
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPainter>
 #include <QProgressBar>

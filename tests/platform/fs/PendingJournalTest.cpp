@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/fs/Fs.h"
 #include "platform/fs/PendingFile.h"
+#include "support/HeapPeak.h"
 #include "support/KillMidWrite.h"
 
 using namespace qv::fs;
@@ -150,7 +153,7 @@ TEST_F(PendingJournalTest, EndedWritesLeaveTheJournalEmpty) {
     PendingFile pending(deep + name.arg(i % 7));
     ASSERT_TRUE(pending.Create().ok());
     ASSERT_TRUE(pending.Write("x").ok());
-    if (i % 2 == 0) ASSERT_TRUE(pending.Commit().ok());
+    if (i % 2 == 0) { ASSERT_TRUE(pending.Commit().ok()); }
     const qint64 size = QFileInfo(journal).size();
     shortened = shortened || size < longest;
     longest = std::max(longest, size);
@@ -166,4 +169,52 @@ TEST_F(PendingJournalTest, EndedWritesLeaveTheJournalEmpty) {
   EXPECT_EQ(RemoveJournalledPendingFiles(), 0);
   EXPECT_TRUE(QFile::exists(killed));
   EXPECT_EQ(Content(journal), QByteArray());
+}
+
+// A damaged journal (here tens of megabytes without a line end, and a line longer than any
+// entry) is read in part and in pieces: the entries before the damage are still cleaned up,
+// the damaged line is skipped as it goes by, and neither the start-up's clean-up nor a write
+// that shortens the journal holds more than a little of it (see HeapPeak.h). The journal is
+// written short afterwards.
+TEST_F(PendingJournalTest, ADamagedJournalIsReadInPartAndInPieces) {
+  const QString journal = tmp_.path() + "/cache/PendingWrites.journal";
+  // Pending files of a process that has ended, as a killed write leaves them.
+  const QString first = chosen_ + "/.~First_txt-abc123.pending";
+  const QString second = chosen_ + "/.~Second_txt-def456.pending";
+  const QByteArray ended = "2147483646:1";
+  const auto made = [&](const QString& path) {
+    return "+ " + ended + ' ' + QFile::encodeName(path).toPercentEncoding() + '\n';
+  };
+  // Made within the measured work: where the measure runs the work twice (HeapPeak.h), each
+  // run starts from the same files.
+  const auto damage = [&] {
+    bool done = WriteFileAtomic(first, "left").ok() && WriteFileAtomic(second, "left").ok();
+    QFile f(journal);
+    done = done && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(made(first)) > 0 &&
+           f.write("+ " + ended + ' ' + QByteArray(512 * 1024, 'x') + '\n') > 0 && f.write(made(second)) > 0;
+    // The rest: 64 megabytes of zeros, without a line end (a hole, costing no disk).
+    return done && f.resize(64 * 1024 * 1024);
+  };
+  bool damaged = false;
+  int removed = -1;
+  std::int64_t peak = 0;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(
+      8 * 1024 * 1024, [&] { removed = (damaged = damage()) ? RemoveJournalledPendingFiles() : -1; }, &peak))
+      << "the clean-up held " << peak << " bytes at most";
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(removed, 2);
+  EXPECT_FALSE(QFile::exists(first));
+  EXPECT_FALSE(QFile::exists(second));
+  EXPECT_EQ(QFileInfo(journal).size(), 0);
+
+  // A write entered while the journal is damaged shortens it the same way.
+  const QString kept = NewPendingPath(chosen_ + "/Kept.txt");
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(
+      8 * 1024 * 1024, [&] { if ((damaged = damage())) JournalPendingName(kept); }, &peak))
+      << "entering a name held " << peak << " bytes at most";
+  ASSERT_TRUE(damaged);
+  EXPECT_LT(QFileInfo(journal).size(), 4096);
+  const QByteArray now = Content(journal);
+  EXPECT_EQ(now.count('\n'), 3) << now.toStdString();
+  EXPECT_TRUE(now.contains(QFile::encodeName(kept).toPercentEncoding()));
 }

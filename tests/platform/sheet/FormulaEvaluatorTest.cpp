@@ -164,7 +164,7 @@ TEST(FormulaEvaluator, OneParseComputesEachAreaWithItsValues) {
       double got = -1;
       const qv::Error e = f->Evaluate(a.values, &got);
       EXPECT_EQ(e.code, a.error) << e.description.toStdString();
-      if (a.error == 0) EXPECT_EQ(got, a.expected);
+      if (a.error == 0) { EXPECT_EQ(got, a.expected); }
     }
   }
   // One value per operand, no more and no fewer.

@@ -61,8 +61,8 @@ TEST(OperandFormula, CasesAgainstValueOrRefusal) {
     double got = 0;
     const qv::Error e = f.ok() ? f.value().Evaluate(c.values, &got) : f.error();
     EXPECT_EQ(e.code, c.error) << e.description.toStdString();
-    if (c.error == 0 && e.ok()) EXPECT_DOUBLE_EQ(got, c.expected);
-    if (c.error != 0) EXPECT_FALSE(e.description.isEmpty());
+    if (c.error == 0 && e.ok()) { EXPECT_DOUBLE_EQ(got, c.expected); }
+    if (c.error != 0) { EXPECT_FALSE(e.description.isEmpty()); }
   }
 }
 

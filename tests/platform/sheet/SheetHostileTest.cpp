@@ -401,10 +401,11 @@ TEST(SheetHostileFormula, EndsInAClearErrorOrASoundResult) {
     } else {
       ASSERT_TRUE(e.ok()) << error.toStdString();
       const Value v = s->GetValue(1, 1);
-      if (v.IsText())
+      if (v.IsText()) {
         EXPECT_EQ(v.text, QString::number(c.value));
-      else
+      } else {
         EXPECT_DOUBLE_EQ(v.number, c.value) << v.text.toStdString();
+      }
     }
   }
 }
@@ -463,6 +464,31 @@ TEST(SheetHostileFormula, UnknownFunctionsKeepTheFilesResult) {
   ASSERT_TRUE(s->SetFormula(1, 1, "=NETWORKDAYS(1,30)").ok());
   EXPECT_EQ(s->GetValue(1, 1).text, "#NAME?");
   EXPECT_EQ(s->GetValue(1, 2).text, "#NAME?");
+}
+
+// A formula longer than a cell may hold (32,767 characters) is neither cut to one that computes
+// something else nor computed: the cell shows #VALUE!, whatever result the file keeps, and so
+// do the cells computed from it. One of exactly that length computes.
+TEST(SheetHostileFormula, FormulasLongerThanACellShowAnError) {
+  // "1+1+...+1": n ones make 2n - 1 characters.
+  const auto ones = [](int n) { return QByteArray("1+").repeated(n - 1) + "1"; };
+  const QByteArray longest = ones(16384);  // 32,767 characters
+  const QByteArray longer = ones(16385);   // 32,769: cut, it would compute 16,384
+  ASSERT_EQ(longest.size(), 32767);
+  const QByteArray file = test::MakeZip(OneSheet("<sheetData><row r=\"1\"><c r=\"A1\"><f>" + longest +
+                                                 "</f><v>16384</v></c><c r=\"B1\"><f>" + longer +
+                                                 "</f><v>16385</v></c><c r=\"C1\"><f>B1+1</f><v>16386</v></c>"
+                                                 "</row></sheetData>"));
+  auto read = ReadXlsxData(file);
+  ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+  const auto wb = std::move(read).value();
+  Sheet* s = wb->SheetAt(0);
+  wb->Recalculate();
+  EXPECT_DOUBLE_EQ(s->GetValue(1, 1).number, 16384);
+  EXPECT_EQ(s->GetValue(1, 2).kind, Value::Kind::Error);
+  EXPECT_EQ(s->GetValue(1, 2).text, "#VALUE!");
+  EXPECT_EQ(s->GetValue(1, 3).text, "#VALUE!");
+  EXPECT_EQ(s->Formula(1, 2).left(20), "#VALUE!");
 }
 
 }  // namespace

@@ -552,8 +552,9 @@ TEST(SheetGeometry, SummedTextWidthsAreTheMeasuredOnes) {
       for (int i = 0; i < 300; ++i) {
         const QString t = text(i);
         double px = 0;
-        if (later.SummedPixels(reinterpret_cast<const char16_t*>(t.utf16()), t.size(), fw, &px))
+        if (later.SummedPixels(reinterpret_cast<const char16_t*>(t.utf16()), t.size(), fw, &px)) {
           ASSERT_EQ(px, FontPixels(t, f)) << f.name.toStdString() << ": \"" << t.toStdString() << "\"";
+        }
       }
       double px = 0;
       const QString plain = "Tesselia AVATAR 12,345.6";
@@ -848,7 +849,7 @@ TEST(SheetFormat, NumberTextsEqualTheirQStringForms) {
   for (const double v : values) {
     for (const int digits : {0, 1, 2, 3, 5, -1})
       ASSERT_EQ(RoundHalfAway(v, digits), roundByText(v, digits)) << v << " to " << digits;
-    if (v != 0 && std::fabs(v) >= 1e-9 && std::fabs(v) < 1e15) ASSERT_EQ(FormatNumber(v, "General"), generalByText(v)) << v;
+    if (v != 0 && std::fabs(v) >= 1e-9 && std::fabs(v) < 1e15) { ASSERT_EQ(FormatNumber(v, "General"), generalByText(v)) << v; }
     for (const int decimals : {0, 2, 4, 7, 12}) {
       const QString fmt = decimals ? "0." + QString(decimals, '0') : "0";
       QString want = QLocale::c().toString(roundByText(v, decimals), 'f', decimals);

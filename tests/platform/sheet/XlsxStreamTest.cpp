@@ -109,7 +109,7 @@ TEST(XlsxStream, EqualsTheModelWrittenWhole) {
   // The heading's larger font makes its row taller in the model: the stream is told so.
   ASSERT_TRUE(stream.SetRowHeight(1, ws->RowHeight(1)).ok());
   for (const SampleCell& c : SampleCells()) {
-    if (c.row == 2 && c.col == 1) ASSERT_TRUE(stream.SetRowHeight(2, 38.25).ok());
+    if (c.row == 2 && c.col == 1) { ASSERT_TRUE(stream.SetRowHeight(2, 38.25).ok()); }
     const Error e = stream.Write(c.row, c.col, c.value, stream.Format(c.style));
     ASSERT_TRUE(e.ok()) << e.description.toStdString();
   }
@@ -230,9 +230,9 @@ TEST(XlsxStream, WritesEachNumberInItsFewestDigits) {
   fixed.numberFormat = QStringLiteral("0.00");
   ASSERT_TRUE(stream.Write(1, 1, Value::Str("Data Value"), 0).ok());
   for (const auto& c : cases) {
-    if (c.row == 4 && c.col == 1) ASSERT_TRUE(stream.SetRowHeight(4, 20).ok());
+    if (c.row == 4 && c.col == 1) { ASSERT_TRUE(stream.SetRowHeight(4, 20).ok()); }
     ASSERT_TRUE(stream.Write(c.row, c.col, Value::Num(c.value), c.col == 4 ? stream.Format(fixed) : 0).ok());
-    if (c.row == 2 && c.col == 2) ASSERT_TRUE(stream.Write(2, 3, Value::Str("Tesselia <2005>"), 0).ok());
+    if (c.row == 2 && c.col == 2) { ASSERT_TRUE(stream.Write(2, 3, Value::Str("Tesselia <2005>"), 0).ok()); }
   }
   ASSERT_TRUE(stream.Finish().ok());
 
@@ -248,7 +248,7 @@ TEST(XlsxStream, WritesEachNumberInItsFewestDigits) {
     const QRegularExpressionMatch m = cell.match(QString::fromUtf8(xml));
     ASSERT_TRUE(m.hasMatch()) << ref.toStdString();
     const QString text = m.captured(1);
-    if (*c.text) EXPECT_EQ(text, QString::fromLatin1(c.text)) << ref.toStdString();
+    if (*c.text) { EXPECT_EQ(text, QString::fromLatin1(c.text)) << ref.toStdString(); }
     EXPECT_NE(text, "-0") << ref.toStdString();
     bool ok = false;
     EXPECT_EQ(text.toDouble(&ok), c.value) << ref.toStdString() << " " << text.toStdString();

@@ -450,3 +450,105 @@ TEST(Presentation, SlideIdsAndSizesStayInRange) {
   ASSERT_TRUE(largest.ok()) << largest.error().description.toStdString();
   ASSERT_TRUE(largest.value()->AppendPictureSlide(Filled(10, 10, Qt::blue)).ok());
 }
+
+// A part not read as XML (a picture, a film) is checked as it streams by and stays compressed:
+// a small file whose film expands to 64 megabytes opens, takes a slide and is saved holding
+// a few megabytes at most (see HeapPeak.h), and the film is written back whole, as small as it
+// came. A damaged one is refused when the file is opened.
+TEST(Presentation, PartsNotReadAsXmlStayCompressed) {
+  const qint64 filmBytes = qint64(64) * 1024 * 1024;
+  QList<QPair<QString, QByteArray>> parts = qv::sheet::test::ZipParts(OneSlidePackage());
+  parts << qMakePair(QStringLiteral("ppt/media/film.bin"), QByteArray(filmBytes, '\0'));
+  const QByteArray small = qv::sheet::test::MakeZip(parts);
+  ASSERT_LT(small.size(), 1024 * 1024);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Film.pptx");
+  qv::Result<std::unique_ptr<Presentation>> opened = qv::Error();
+  std::int64_t peak = 0;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(4 * 1024 * 1024, [&] { opened = Presentation::OpenData(small); }, &peak))
+      << "opening held " << peak << " bytes at most";
+  ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+  auto p = std::move(opened).value();
+  ASSERT_TRUE(p->AppendPictureSlide(Filled(40, 30, Qt::blue)).ok());
+  qv::Error saved;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(8 * 1024 * 1024, [&] { saved = p->Save(path); }, &peak))
+      << "saving held " << peak << " bytes at most";
+  ASSERT_TRUE(saved.ok()) << saved.description.toStdString();
+
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray written = f.readAll();
+  EXPECT_LT(written.size(), 1024 * 1024);
+  EXPECT_EQ(PartOf(written, "ppt/media/film.bin"), QByteArray(filmBytes, '\0'));
+  auto again = Presentation::Open(path);
+  ASSERT_TRUE(again.ok()) << again.error().description.toStdString();
+  EXPECT_EQ(again.value()->SlideCount(), 2);
+  EXPECT_EQ(again.value()->Slides().back().pictures.size(), 1);
+
+  // A stored picture with one byte changed fails its check sum.
+  QList<QPair<QString, QByteArray>> withPicture = qv::sheet::test::ZipParts(OneSlidePackage());
+  withPicture << qMakePair(QStringLiteral("ppt/media/extra.bin"), QByteArray("a picture's bytes"));
+  QByteArray damaged = qv::sheet::test::MakeZip(withPicture, true);
+  const qsizetype at = damaged.indexOf("picture's");
+  ASSERT_GE(at, 0);
+  damaged[at] = 'P';
+  const auto refused = Presentation::OpenData(damaged);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, qv::kErrInvalidFileFormat);
+  EXPECT_TRUE(refused.error().description.contains("ppt/media/extra.bin is damaged"))
+      << refused.error().description.toStdString();
+}
+
+// A slide is appended only when the package stays within the limits it was opened with, so a
+// file saved always opens again: a presentation part of exactly the size a part read as XML may
+// have takes no more entries, nor a package at its parts, bytes or slides. The refusal leaves
+// the presentation as it was.
+TEST(Presentation, WhatIsSavedOpensAgain) {
+  const QByteArray ours = OneSlidePackage();
+  const QString rel = SlideRelId(ours);
+  const qv::slides::PptxLimits defaults;
+  QByteArray full = MainPart(QStringLiteral(R"(<p:sldId id="256" r:id="%1"/>)").arg(rel));
+  full.insert(full.lastIndexOf("</p:presentation>"), QByteArray(defaults.maxXmlBytes - full.size(), ' '));
+  ASSERT_EQ(full.size(), defaults.maxXmlBytes);
+  const auto parts = qv::sheet::test::ZipParts(ours);
+  qint64 bytes = 0;
+  for (const auto& part : parts) bytes += part.second.size();
+  qv::slides::PptxLimits atParts, atBytes, atSlides;
+  atParts.maxParts = int(parts.size());
+  atBytes.maxBytes = bytes + 100;
+  atSlides.maxSlides = 1;
+  const struct {
+    const char* what;
+    QByteArray data;
+    qv::slides::PptxLimits limits;
+    const char* error;
+  } cases[] = {
+      {"a presentation part of the most bytes", WithParts(ours, {{"ppt/presentation.xml", full}}), defaults,
+       "the part ppt/presentation.xml would expand to more than 16777216 bytes"},
+      {"a package of the most parts", ours, atParts, "more than"},
+      {"a package of almost the most bytes", ours, atBytes, "more than"},
+      {"a presentation of the most slides", ours, atSlides, "it has 1 slides"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto opened = Presentation::OpenData(c.data, c.limits);
+    ASSERT_TRUE(opened.ok()) << opened.error().description.toStdString();
+    auto p = std::move(opened).value();
+    const qv::Error e = p->AppendPictureSlide(Filled(10, 10, Qt::blue));
+    if (e.ok()) {
+      // Had it been taken, the file saved would have to open again.
+      const QString path = dir.filePath("Again.pptx");
+      ASSERT_TRUE(p->Save(path).ok());
+      const auto reopened = Presentation::Open(path, c.limits);
+      EXPECT_TRUE(reopened.ok()) << "saved, then refused: " << reopened.error().description.toStdString();
+      continue;
+    }
+    EXPECT_EQ(e.code, qv::kErrApplication);
+    EXPECT_TRUE(e.description.contains(QString::fromUtf8(c.error))) << e.description.toStdString();
+    EXPECT_EQ(p->SlideCount(), 1);
+    EXPECT_FALSE(p->IsModified());
+    EXPECT_TRUE(Presentation::OpenData(p->ToData().value(), c.limits).ok());
+  }
+}

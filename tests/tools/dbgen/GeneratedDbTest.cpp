@@ -199,13 +199,14 @@ void ExpectSoundIndicatorDatabase(const Db& db, bool missingLevels = false) {
             0);
   const long long withoutParent = db.Count(
       "SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, length(A.AreaID) - 3) NOT IN (SELECT AreaID FROM Area_en)");
-  if (missingLevels)
+  if (missingLevels) {
     EXPECT_EQ(
         db.Count(
             "SELECT count(*) FROM Area_en A WHERE A.AreaLevel > 1 AND substr(A.AreaID, 1, 3) NOT IN (SELECT AreaID FROM Area_en)"),
         0);
-  else
+  } else {
     EXPECT_EQ(withoutParent, 0);
+  }
   EXPECT_EQ(
       db.Count(
           "SELECT count(*) FROM Source_en S WHERE S.RegionNId NOT IN (SELECT RegionNId FROM Region) OR instr(S.Source, '_') = 0"),
