@@ -39,6 +39,10 @@ namespace {
 const QString kLit = "Adults' literacy rate";
 const QString kPop = "Population";
 const QString kLife = "Life expectancy at birth";
+// Net migration: values below 1 and below 0, none in the latest period, named in Greek throughout.
+const QString kMig = "Καθαρή μετανάστευση";
+const QString kAll = "Όλοι οι κάτοικοι";
+const QString kPerMille = "Ανά 1.000 κατοίκους";
 
 QString Sqlite3(const QString& db, const QString& sql) {
   QProcess p;
@@ -142,6 +146,45 @@ QList<KindCase> Cases() {
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 1000, 2)) FROM _Data WHERE "
        "Indicator = 'Population' AND DataValue IS NOT NULL",
        true, "Persons"},
+      // Values below 1 and below 0, named in Greek from the indicator to the source, into every
+      // file on the way (the log, the data entry workbook, the new database).
+      {1, "IUS.IUSNId = 11",
+       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, QString())); },
+       "100 μείον μετανάστευση",
+       "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = '" +
+           kMig + "' AND DataValue IS NOT NULL",
+       true, kPerMille},
+      {2, "IUS.IUSNId = 11",
+       [](frmCalculates& c) { c.txtFormula->setPlainText("{" + kMig + "  ~  " + kAll + "} / 4"); },
+       "Τέταρτο της μετανάστευσης",
+       kLatest + QString(", ") + v.arg(kMig, kAll, kMig, kAll) +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a / 4, 2)) FROM V WHERE a IS NOT NULL",
+       false, kPerMille},
+      {4, "IUS.IUSNId = 11",
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, QString()));
+         c.cmdNavigators[2]->click();
+         QCOMPARE(c.iStep, 1);
+         QCOMPARE(c.grdUnit->rowCount(), 1);
+         QCOMPARE(c.grdUnit->item(0, 0)->text(), kPerMille);
+         c.grdUnit->item(0, 1)->setText("0.1");
+         c.rtbTUnit->setText("Ανά 100 κατοίκους");
+       },
+       "Μετανάστευση ανά 100",
+       "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 0.1, 2)) FROM _Data WHERE "
+       "Indicator = '" + kMig + "' AND DataValue IS NOT NULL",
+       true, "Ανά 100 κατοίκους"},
+      // A numerator whose latest values are older than the denominator's, and below 0.
+      {0, "IUS.IUSNId IN (7, 11)",
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, kAll));
+         c.cmdNavigators[2]->click();
+         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], "Mothers dying in childbirth", "Total"));
+       },
+       "Μετανάστευση προς θανάτους",
+       kLatest + QString(", ") + v.arg(kMig, kAll, "Mothers dying in childbirth", "Total") +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a * 100 / b, 2)) FROM V WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0",
+       false},
   };
 }
 
@@ -313,8 +356,11 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       const char* name;
       bool showSubgroups;
       QString series, first, second;
+      QString secondSubgroup = "Total";  // the subgroup the second counts with (the first's: Total)
     } cases[] = {{"subgroups shown", true, "IUS.IUSNId IN (7, 10)", kLife, "Mothers dying in childbirth"},
-                 {"subgroups not shown", false, "IUS.IUSNId IN (1, 2, 3, 8, 9, 10)", kLit, kLife}};
+                 {"subgroups not shown", false, "IUS.IUSNId IN (1, 2, 3, 8, 9, 10)", kLit, kLife},
+                 // Values below 0 and 1 whose latest period is older than the other's, named in Greek.
+                 {"values below 0", true, "IUS.IUSNId IN (7, 11)", "Mothers dying in childbirth", kMig, kAll}};
     for (const auto& k : cases) {
       Uneven u(k.series);
       QVERIFY(u.data);
@@ -331,9 +377,8 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           [&](frmCalculates& c) {
             if (k.showSubgroups) QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
             ui::KeyedListView* avl = c.lstAvailable_Step1[0];
-            const QString subgroup = k.showSubgroups ? QString("Total") : QString();
-            DoubleClickItem(avl, ItemOf(avl, k.first, subgroup));
-            DoubleClickItem(avl, ItemOf(avl, k.second, subgroup));
+            DoubleClickItem(avl, ItemOf(avl, k.first, k.showSubgroups ? QString("Total") : QString()));
+            DoubleClickItem(avl, ItemOf(avl, k.second, k.showSubgroups ? k.secondSubgroup : QString()));
             QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 2);
             c.cmdNavigators[2]->click();
             QCOMPARE(c.iStep, 1);
@@ -347,7 +392,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
             expected = test::DataViewFixture::Rows(
                 kLatest + QString(
                               ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND Subpop = 'Total' THEN "
-                              "DataValue END) AS a, SUM(CASE WHEN Indicator = '%2' AND Subpop = 'Total' THEN DataValue "
+                              "DataValue END) AS a, SUM(CASE WHEN Indicator = '%2' AND Subpop = '%3' THEN DataValue "
                               "END) AS b FROM L GROUP BY AreaId), M AS (SELECT AVG(a) AS ma, AVG(b) AS mb FROM E), F AS "
                               "(SELECT AreaId, COALESCE(a, ma) AS x, COALESCE(b, mb) AS y FROM E, M), R AS (SELECT "
                               "MIN(x) AS lx, MAX(x) AS hx, MIN(y) AS ly, MAX(y) AS hy FROM F), S AS (SELECT AreaId, "
@@ -355,7 +400,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                               "ELSE (y - hy) / (ly - hy) END * 50) / 100 AS s FROM F, R), T AS (SELECT MIN(s) AS ls, "
                               "MAX(s) AS hs FROM S) SELECT AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN "
                               "100 ELSE (s - ls) / (hs - ls) * 100 END, 2)) FROM S, T")
-                              .arg(QString(k.first).replace("'", "''"), k.second));
+                              .arg(QString(k.first).replace("'", "''"), k.second, k.secondSubgroup));
             NextToDataEntry(c, name);
             QCOMPARE(c.iStep, 4);
             // The log heads each indicator's column with the subgroup it counts with.
@@ -375,8 +420,8 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QStringList written = Written(target, name);
       for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
       QCOMPARE(written, expected);
-      QCOMPARE(suggested, QString("Total"));
-      QCOMPARE(headings, (QStringList{k.first + " ~ Total", k.second + " ~ Total"}));
+      if (k.secondSubgroup == "Total") QCOMPARE(suggested, QString("Total"));
+      QCOMPARE(headings, (QStringList{k.first + " ~ Total", k.second + " ~ " + k.secondSubgroup}));
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(name));
     }
@@ -387,8 +432,17 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   // every row at the ticked levels. A level missing from the area table (the district's
   // country and province) passes its values on but shows no row the new database could not
   // hold: the preview and Finish agree, and Finish skips nothing.
+  void subtotalCountsEveryAreaOnceThroughFinish_data() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("population") << "IUS.IUSNId IN (4, 5, 6)" << kPop;
+    // Values below 1 and below 0, summing to values of either sign, named in Greek.
+    QTest::newRow("net migration") << "IUS.IUSNId = 11" << kMig;
+  }
   void subtotalCountsEveryAreaOnceThroughFinish() {
-    Uneven u("IUS.IUSNId IN (4, 5, 6)");
+    QFETCH(QString, series);
+    QFETCH(QString, indicator);
+    Uneven u(series);
     QVERIFY(u.data);
     const QString target = u.fx.fx.app.path("Subtotal.mdb");
     responder::ScopedResponder r;
@@ -398,7 +452,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 5, r,
         [&](frmCalculates& c) {
-          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, QString()));
           c.cmdNavigators[2]->click();
           QCOMPARE(c.iStep, 1);
           const int d = c.txtDLevel->text().toInt();
@@ -437,7 +491,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     // Written into a copy of the open database beside its own values: every subtotal is there
     // (areas such as the district's missing levels have no row in the area table to join).
     QStringList written;
-    for (const QString& row : Written(target, kPop)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
+    for (const QString& row : Written(target, indicator)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
     for (const QString& e : expected) QVERIFY2(written.contains(e), qPrintable(e));
     QVERIFY2(!r.ShownKeys().contains("CALC ROWS SKIPPED"), qPrintable(r.ShownKeys().join(", ")));
     QStringList areas;
