@@ -283,14 +283,27 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   // keeps its own source (identifier and region), its footnote and its value, as plain SQL reads
   // them in the open database, no point gets two values, every language of the open database
   // comes along with its names, and the new database holds no free pages.
+  void theDataViewsCopyKeepsEachRowsSourceFootnoteAndLanguages_data() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("gid");  // the indicator's
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("two sources of one name") << "IUS.IUSNId IN (4, 5, 6)" << "IN_POP" << kPop;
+    // Values below 1 and below 0, every one footnoted, from a source of a region of its own,
+    // named in Greek throughout.
+    QTest::newRow("named in Greek, all footnoted") << "IUS.IUSNId = 11" << "IN_MIG" << kMig;
+  }
   void theDataViewsCopyKeepsEachRowsSourceFootnoteAndLanguages() {
-    Uneven u("IUS.IUSNId IN (4, 5, 6)");
+    QFETCH(QString, series);
+    QFETCH(QString, gid);
+    QFETCH(QString, indicator);
+    Uneven u(series);
     QVERIFY(u.data);
     // The shape: two sources of one name, both with data in the view.
-    QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT D.SourceNId) FROM Data D JOIN Source_en S ON S.SourceNId = D.SourceNId "
-                             "WHERE D.IUSNId IN (4, 5, 6) AND S.Source IN (SELECT Source FROM Source_en GROUP BY Source "
-                             "HAVING count(*) > 1)"),
-             QString("2"));
+    if (gid == "IN_POP")
+      QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT D.SourceNId) FROM Data D JOIN Source_en S ON S.SourceNId = "
+                               "D.SourceNId WHERE D.IUSNId IN (4, 5, 6) AND S.Source IN (SELECT Source FROM Source_en "
+                               "GROUP BY Source HAVING count(*) > 1)"),
+               QString("2"));
     const QString target = u.fx.fx.app.path("View.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", target);
@@ -298,7 +311,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 1, r,
         [&](frmCalculates& c) {
-          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, QString()));
           NextToDataEntry(c, "Population gap");
           QCOMPARE(c.iStep, 4);
           QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
@@ -310,7 +323,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           if (c.isVisible()) c.CloseWizard(0);
         }));
     // Each row of the population as the language `code` names it.
-    const auto rows = [](const QString& db, const QString& code) {
+    const auto rows = [&gid](const QString& db, const QString& code) {
       QStringList got =
           Sqlite3(db, QString("SELECT A.AreaID || '|' || A.AreaName || '|' || S.Subpop || '|' || T.TimePeriod || '|' || "
                               "Src.SourceGId || '|' || Src.Source || '|' || R.RegionGId || '|' || printf('%.4f', "
@@ -319,15 +332,15 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                               "Src.SourceNId = D.SourceNId JOIN Region R ON R.RegionNId = Src.RegionNId JOIN "
                               "Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Subpop_%1 S ON S.SubpopGId = "
                               "IUS.SubpopGId LEFT JOIN Footnote_%1 F ON F.FootNoteNId = D.FootnoteNId WHERE "
-                              "IUS.IndicatorGId = 'IN_POP' AND D.Datavalue IS NOT NULL")
-                              .arg(code))
+                              "IUS.IndicatorGId = '%2' AND D.Datavalue IS NOT NULL")
+                              .arg(code, gid))
               .split('\n', Qt::SkipEmptyParts);
       got.sort();
       return got;
     };
     for (const QString code : {"en", "fr"}) {
       const QStringList expected = rows(u.path, code);
-      QVERIFY(expected.size() > 100);
+      QVERIFY(expected.size() > 90);
       QVERIFY(!expected.filter(QRegularExpression("\\|[^|-][^|]*$")).isEmpty());  // footnoted rows
       QCOMPARE(rows(target, code), expected);
     }
@@ -337,8 +350,16 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QCOMPARE(Sqlite3(target, "SELECT LanguageName || '|' || LanguageCode || '|' || LanguageDefault FROM Language ORDER BY "
                              "LanguageCode"),
              QString("English [en]|en|1\nFrench [fr]|fr|0"));
-    QCOMPARE(Sqlite3(target, "SELECT Indicator FROM Indicator_fr WHERE IndicatorGId = 'IN_POP'"), QString("Population"));
-    QCOMPARE(Sqlite3(target, "SELECT Subpop FROM Subpop_fr WHERE SubpopGId = 'SG_U'"), QString("Urbain"));
+    if (gid == "IN_POP") {
+      QCOMPARE(Sqlite3(target, "SELECT Indicator FROM Indicator_fr WHERE IndicatorGId = 'IN_POP'"), QString("Population"));
+      QCOMPARE(Sqlite3(target, "SELECT Subpop FROM Subpop_fr WHERE SubpopGId = 'SG_U'"), QString("Urbain"));
+    }
+    // The sources' regions, as the open database names them.
+    QCOMPARE(Sqlite3(target, "SELECT group_concat(RegionGId || '|' || Region, ',') FROM (SELECT * FROM Region ORDER BY RegionGId)"),
+             Sqlite3(u.path, "SELECT group_concat(RegionGId || '|' || Region, ',') FROM (SELECT * FROM Region WHERE RegionNId "
+                             "IN (SELECT S.RegionNId FROM Source_en S JOIN Data D ON D.SourceNId = S.SourceNId JOIN "
+                             "Indicator_Unit_Subpop I ON I.IUSNId = D.IUSNId WHERE I.IndicatorGId = '" + gid +
+                             "') ORDER BY RegionGId)"));
     // The new indicator has its names in French too.
     QCOMPARE(Sqlite3(target, "SELECT count(*) FROM Indicator_fr WHERE Indicator = 'Population gap'"), QString("1"));
     QCOMPARE(Sqlite3(target, "PRAGMA freelist_count"), QString("0"));
