@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -30,6 +34,7 @@
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "support/UnbindWizards.h"
+#include "SheetTestSupport.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -242,6 +247,16 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
   void eachKindWritesPlainSqlsFigures() {
+    // The logs of the kinds that compute by formulas, judged by LibreOffice in one start at the end.
+    struct Judged {
+      KindCase k;
+      QString copy;
+      int resultCol = 0;
+      QStringList expected;
+    };
+    QList<Judged> judged;
+    QTemporaryDir logs;
+    QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
       Uneven u(k.series);
       QVERIFY(u.data);
@@ -257,6 +272,13 @@ class CalcUnevenTest : public qv::test::QtStateTest {
             expected = test::DataViewFixture::Rows(k.sql);
             NextToDataEntry(c, k.indicator, k.unit);
             QCOMPARE(c.iStep, 4);
+            if (k.type <= 2) {
+              const QString copy = logs.filePath(QString("log%1.xlsx").arg(judged.size()));
+              QVERIFY(QFile::copy(Calc().sCalcLogFile, copy));
+              auto log = sheet::Workbook::Open(copy);
+              QVERIFY(log.ok());
+              judged.push_back({k, copy, k.type == 1 ? 4 : log.value()->SheetAt(0)->LastUsedColumn(), {}});
+            }
             c.cmdNavigators[3]->click();
             QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
           },
@@ -265,6 +287,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           }));
       QVERIFY(!expected.isEmpty());
       expected.sort();
+      if (k.type <= 2) judged.last().expected = expected;
       QStringList written = Written(target, k.indicator);
       if (!k.periodAndSource)
         for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
@@ -276,6 +299,32 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       // The new database opens in the program, its indicator there.
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(k.indicator));
+    }
+    // Each log recalculated by LibreOffice gives the rows plain SQL gives (2 decimals).
+    QVERIFY2(!QStandardPaths::findExecutable("soffice").isEmpty(), "LibreOffice (soffice) is not installed");
+    QTemporaryDir out;
+    QStringList copies;
+    for (const Judged& j : judged) copies << j.copy;
+    const QString error = sheet::test::RunLibreOffice(
+        copies, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const Judged& j : judged) {
+      const QStringList names = QDir(out.path()).entryList({QFileInfo(j.copy).completeBaseName() + "*.csv"}, QDir::Files);
+      QVERIFY2(names.size() == 1, qPrintable(j.k.indicator + ": " + names.join(',')));
+      const QList<QStringList> csv = sheet::test::ReadCsv(out.filePath(names.first()));
+      const int first = j.k.type == 1 ? 11 : j.k.type == 0 ? 13 : 12;
+      QStringList theirs;
+      for (int row = first; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row) {
+        const QStringList& line = csv[row - 1];
+        const QString cell = line.value(j.resultCol - 1);
+        if (cell.isEmpty()) continue;  // an area without a result
+        const QString value = QString::asprintf("%.2f", cell.toDouble());
+        theirs << (j.k.type == 1 ? QStringList{line.value(0), line.value(4), line.value(5), line.value(7), value}
+                                 : QStringList{line.value(0), "Total", value})
+                      .join('|');
+      }
+      theirs.sort();
+      QCOMPARE(theirs, j.expected);
     }
   }
 
