@@ -210,6 +210,35 @@ struct Uneven {
   ~Uneven() { qv::test::UnbindWizards(); }
 };
 
+// The inputs sheet of a saved log as one line per row from row 11: the area code of its block,
+// then columns C to `lastCol` (numbers with two decimals). Blocks whose area code and name stand
+// in any but their first row, or that are not followed by an empty row, give an "error" line.
+QStringList InputsSheetRows(const QString& logFile, int lastCol) {
+  qv::Result<std::unique_ptr<sheet::Workbook>> log = sheet::Workbook::Open(logFile);
+  if (!log.ok()) return {"error: the log does not open"};
+  const sheet::Sheet* in = log.value()->SheetAt(1);
+  QStringList rows;
+  QString area;
+  bool first = true;  // the next row with a value begins a block
+  for (int row = 11; row <= in->LastUsedRow() + 1; ++row) {
+    if (in->GetValue(row, 3).IsEmpty()) {  // the empty row after a block
+      if (!in->GetValue(row, 1).IsEmpty() || !in->GetValue(row, 2).IsEmpty()) rows << "error: a code without a row";
+      first = true;
+      continue;
+    }
+    if (!in->GetValue(row, 1).IsEmpty() != first) rows << QString("error: row %1 has the wrong code").arg(row);
+    if (first) area = in->GetValue(row, 1).text;
+    first = false;
+    QStringList line{area};
+    for (int col = 3; col <= lastCol; ++col) {
+      const sheet::Value v = in->GetValue(row, col);
+      line << (v.IsNumber() ? QString::asprintf("%.2f", v.number) : v.IsEmpty() ? QString() : v.text);
+    }
+    rows << line.join('|');
+  }
+  return rows;
+}
+
 // Next until the data entry step, naming the new indicator on the Save-As step.
 // The area codes of the subtotal log's result rows (column A from row 12), as its saved file holds them.
 QStringList ShownSubtotalAreas(const frmCalculates&) {
@@ -502,6 +531,85 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   // every row at the ticked levels. A level missing from the area table (the district's
   // country and province) passes its values on but shows no row the new database could not
   // hold: the preview and Finish agree, and Finish skips nothing.
+  // The per cent log's inputs sheet: for each area its chosen latest rows, numerators first (an
+  // element chosen in both lists once on each side), then its result, as plain SQL gives them; the
+  // formula log's: each area's operand rows. Values below 0, periods of two years, Greek names.
+  void theInputsSheetsListEachAreasLatestRows() {
+    const QString male = "(Indicator = '" + kLife + "' AND Subpop = 'Male')",
+                  total = "(Indicator = '" + kLife + "' AND Subpop = 'Total')",
+                  mig = "(Indicator = '" + kMig + "' AND Subpop = '" + kAll + "')";
+    const QString row = "AreaId || '|%1' || Indicator || '|' || Subpop || '|' || TimePeriod || '|' || "
+                        "CASE WHEN DataValue IS NULL THEN '' ELSE printf('%.2f', DataValue) END || '|' || Unit || '|' || Source";
+    const struct {
+      int type;
+      QString sql;
+      int lastCol;
+    } cases[] = {
+        {0,
+         QString(kLatest) + "SELECT " + row.arg("Numerator|") + " FROM L WHERE " + male + " OR " + mig + " UNION ALL SELECT " +
+             row.arg("Denominator|") + " FROM L WHERE " + total + " OR " + mig +
+             " UNION ALL SELECT AreaId || '|Percent|' || printf('%.2f', ROUND(100 * SUM(CASE WHEN " + male + " OR " +
+             mig + " THEN DataValue END) / SUM(CASE WHEN " + total + " OR " + mig + " THEN DataValue END), 2)) || "
+             "'|Percent' FROM L WHERE " + male + " OR " + total + " OR " + mig + " GROUP BY AreaId HAVING COUNT(CASE WHEN " +
+             male + " OR " + mig + " THEN DataValue END) > 0 AND SUM(CASE WHEN " + total + " OR " + mig +
+             " THEN DataValue END) <> 0 UNION ALL SELECT AreaId || '|Percent||Percent' FROM L WHERE " + male + " OR " +
+             total + " OR " + mig + " GROUP BY AreaId HAVING NOT (COUNT(CASE WHEN " + male + " OR " + mig +
+             " THEN DataValue END) > 0 AND SUM(CASE WHEN " + total + " OR " + mig + " THEN DataValue END) <> 0)",
+         9},
+        {2, QString(kLatest) + "SELECT " + row.arg("") + " FROM L WHERE " + male + " OR " + mig, 8},
+    };
+    for (const auto& k : cases) {
+      Uneven u("IUS.IUSNId IN (8, 10, 11)");
+      QVERIFY(u.data);
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      QStringList expected, shown;
+      QVERIFY(test::OpenCalcWizard(
+          u.data.get(), k.type, r,
+          [&](frmCalculates& c) {
+            ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+            if (k.type == 0) {
+              DoubleClickItem(avl, ItemOf(avl, kLife, "Male"));
+              DoubleClickItem(avl, ItemOf(avl, kMig, kAll));
+              c.cmdNavigators[2]->click();
+              DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kLife, "Total"));
+              DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kMig, kAll));
+            } else {
+              c.txtFormula->setPlainText("{" + kLife + "  ~  Male} + {" + kMig + "  ~  " + kAll + "}");
+            }
+            expected = test::DataViewFixture::Rows(k.sql);
+            NextToDataEntry(c, "Inputs");
+            QCOMPARE(c.iStep, 4);
+            shown = InputsSheetRows(Calc().sCalcLogFile, k.lastCol);
+          },
+          [](frmCalculates& c) {
+            if (c.isVisible()) c.CloseWizard(0);
+          }));
+      QVERIFY(expected.size() > 20);
+      QVERIFY2(shown.filter("error").isEmpty(), qPrintable(shown.filter("error").join('\n')));
+      if (k.type == 0) {
+        // Within each block the numerator rows, then the denominator rows, then the result.
+        QString area, last;
+        for (const QString& line : shown) {
+          const QString label = line.section('|', 1, 1);
+          if (line.section('|', 0, 0) != area) {
+            area = line.section('|', 0, 0);
+            last = "Numerator";
+          }
+          const QStringList order{"Numerator", "Denominator", "Percent"};
+          QVERIFY2(order.indexOf(label) >= order.indexOf(last), qPrintable(line));
+          last = label;
+        }
+        // The result row: its label, value and unit (its other columns repeat a row of the block).
+        for (QString& line : shown)
+          if (line.section('|', 1, 1) == "Percent") line = QStringList{line.section('|', 0, 1), line.section('|', 5, 6)}.join('|');
+      }
+      shown.sort();
+      expected.sort();
+      QCOMPARE(shown, expected);
+    }
+  }
+
   void subtotalCountsEveryAreaOnceThroughFinish_data() {
     QTest::addColumn<QString>("series");
     QTest::addColumn<QString>("indicator");
