@@ -16,7 +16,10 @@
 //   name, filling the points the first lacks in the north);
 // - map file names without ".shp" and in other cases than the files, one with ".SHP", so the
 //   build names the files (Orbis.shp, Orbis_Provinces.shp, BigTowns.shp) with make-maps --file;
-// - time periods whose numbers are not in the order of their texts (1998 came last).
+// - time periods whose numbers are not in the order of their texts (1998 came last);
+// - a series of values below 1 and below 0, without any value in the latest period, every value
+//   footnoted, whose indicator, unit, subgroup and source are named in Greek letters (net
+//   migration, from Nea Argos' own statistics office).
 // Its values follow a fixed formula, so the file is the same on every run.
 #include "UnevenDb.h"
 
@@ -78,13 +81,15 @@ struct Label {
 // "Total" comes last, as databases that grew subgroup by subgroup have it.
 const Label kSubpops[] = {
     {"SG_F", {"Female", "Femmes"}}, {"SG_M", {"Male", "Hommes"}}, {"SG_U", {"Urban", "Urbain"}},
-    {"SG_R", {"Rural", "Rural"}},   {"SG_T", {"Total", "Total"}},
+    {"SG_R", {"Rural", "Rural"}},   {"SG_ALL", {"Όλοι οι κάτοικοι", "Όλοι οι κάτοικοι"}},
+    {"SG_T", {"Total", "Total"}},
 };
 const Label kUnits[] = {
     {"UN_PCT", {"Percent", "Pour cent"}},
     {"UN_THOU", {"Thousands", "Milliers"}},
     {"UN_RATE", {"Deaths per 100 000 live births", "Décès pour 100 000 naissances vivantes"}},
     {"UN_YRS", {"Years", "Années"}},
+    {"UN_MIL", {"Ανά 1.000 κατοίκους", "Ανά 1.000 κατοίκους"}},
 };
 const Label kFootnotes[] = {
     {"1", {"Provisional figure.", "Chiffre provisoire."}},
@@ -94,6 +99,9 @@ const Label kFootnotes[] = {
 
 // The source that shares its name with another (see kSources).
 const int kNamesakeSource = 4;
+// Net migration: values below 1 and below 0, none in the latest period, every one footnoted.
+const char* const kMigration = "IN_MIG";
+const int kGreekSource = 5;
 
 struct UIndicator {
   const char* gid;
@@ -163,6 +171,19 @@ const UIndicator kIndicators[] = {
      "CF_OUT",
      "IL2_SURV",
      "CL3_HLT"},
+    {kMigration,
+     {"Καθαρή μετανάστευση", "Καθαρή μετανάστευση"},
+     "UN_MIL",
+     {"SG_ALL"},
+     {kGreekSource},
+     -4,
+     1.5,
+     2,
+     "CLS_DEM",
+     nullptr,
+     "CF_CTX",
+     "IL2_CEN",
+     nullptr},
 };
 
 struct USource {
@@ -177,6 +198,7 @@ const USource kSources[] = {
     {3, "SRC_CEN2010", {"Global_Population Census Round 2010", "Global_Série de recensements 2010"}, 1},
     // Another source under the same name: only its identifier tells it from the third.
     {4, "SRC_CEN2010_KOV", {"Global_Population Census Round 2010", "Global_Série de recensements 2010"}, 2},
+    {kGreekSource, "SRC_NEA_STAT", {"Νέα Άργος_Στατιστική Υπηρεσία", "Νέα Άργος_Στατιστική Υπηρεσία"}, 3},
 };
 
 // Text order and number order differ: 1998 was added last.
@@ -289,7 +311,7 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
       " ('IL1_STAT', 'IL2_CEN');"
       "INSERT INTO Convention (ConventionLabel1GId, ConventionLabel2GId, ConventionLabel3GId) VALUES"
       " ('CL1_RGT', 'CL2_EDU', 'CL3_EDU'), ('CL1_RGT', 'CL2_HLT', 'CL3_HLT');"
-      "INSERT INTO Region VALUES (1, '-GLOBAL', 'Global'), (2, 'RG_KOV', 'Kovalia');");
+      "INSERT INTO Region VALUES (1, '-GLOBAL', 'Global'), (2, 'RG_KOV', 'Kovalia'), (3, 'RG_NEA', 'Νέα Άργος');");
   {
     Statement period(db, "INSERT INTO TimePeriod (TimePeriodNId, TimePeriod) VALUES (?, ?)");
     int nid = 0;
@@ -353,6 +375,8 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
                 take =
                     (k == 0 || take) && (std::strcmp(period, kLatestPeriod) != 0 || std::strcmp(subpop, "SG_M") != 0);
               if (nullPopulation) take = true;
+              const bool migration = std::strcmp(ind.gid, kMigration) == 0;
+              if (migration && std::strcmp(period, kLatestPeriod) == 0) take = false;
               // Maré counts its people but not its towns'.
               if (std::strcmp(ind.gid, "IN_POP") == 0 && std::strcmp(subpop, "SG_U") == 0 &&
                   std::strcmp(a.id, "iSlMa1") == 0)
@@ -365,7 +389,7 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
               if (k > 0) share += 0.05;  // the second source finds other figures
               const double value = std::round((ind.lo + std::clamp(share, 0.0, 1.0) * range) * scale) / scale;
               data.Bind(1, iusNId).Bind(2, static_cast<int>(pi + 1)).Bind(3, static_cast<int>(ai + 1)).Bind(4, src);
-              if ((h >> 8) % 13 == 3)
+              if (migration || (h >> 8) % 13 == 3)
                 data.Bind(5, static_cast<int>(1 + (h >> 16) % std::size(kFootnotes)));
               else if (k == 0)
                 data.Bind(5, 0);  // the second source's rows leave it Null

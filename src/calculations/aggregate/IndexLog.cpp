@@ -10,6 +10,11 @@
 #include "platform/sheet/Formula.h"
 #include "platform/sql/JetFunctions.h"
 
+#include <QLocale>
+
+#include <cmath>
+#include <optional>
+
 namespace qv::calc {
 
 using sheet::Address;
@@ -21,6 +26,19 @@ namespace {
 
 QString Span(const char* fn, int col, int first, int last) {
   return QStringLiteral("%1(%2:%3)").arg(QLatin1String(fn), Address(first, col), Address(last, col));
+}
+
+// A grid value or mean: a number in "." notation, as the database gives it, whatever the user's
+// locale (where "." groups thousands, 1.234 is still one and a quarter, not 1234).
+std::optional<double> GridNumber(const QString& text) {
+  static const QLocale plain = [] {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    return c;
+  }();
+  bool ok = false;
+  const double d = plain.toDouble(text.trimmed(), &ok);
+  return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
 // Writes `formula` in the first data row of `col`, formats it and fills it down.
@@ -90,13 +108,15 @@ std::unique_ptr<sheet::Workbook> BuildIndexLog(const CompositeLog& log) {
     sh.SetValue(row, 1, area.areaName);
     for (int k = 1; k <= n; ++k) {
       const QString v = area.values.value(k - 1);
-      double mean = 0;
-      if (v.startsWith(QLatin1Char('M')) && sheet::TextToNumber(v.mid(1), &mean)) {
-        sh.SetValue(row, 2 * k, mean);
+      const std::optional<double> mean = v.startsWith(QLatin1Char('M')) ? GridNumber(v.mid(1)) : std::nullopt;
+      if (mean) {
+        sh.SetValue(row, 2 * k, *mean);
         const Range cell = Range::Cell(row, 2 * k);
         sh.SetNumberFormat(cell, QStringLiteral("0.00"));
         sh.SetBold(cell, true);
         sh.SetFontColor(cell, sheet::Color::Index(15));
+      } else if (const std::optional<double> value = GridNumber(v)) {
+        sh.SetValue(row, 2 * k, *value);
       } else {
         sh.SetValue(row, 2 * k, v);
       }

@@ -433,6 +433,45 @@ TEST_F(AggregateTest, IndexGridMarksMeansAndWritesTheFormulas) {
   EXPECT_EQ(s.GetValue(17, 7).number, 1.0);
 }
 
+// The grid holds values and means in "." notation whatever the user's locale: the log's cells
+// are those numbers also where the locale reads "." as the thousands separator (1.234 is not
+// 1234), below 1 and below 0 alike.
+TEST_F(AggregateTest, IndexValuesKeepTheirPointInEveryLocale) {
+  Add("A", "U", "Total", "2005", "001", 1.234);
+  Add("A", "U", "Total", "2005", "002", 0.125);
+  Add("B", "U", "Total", "2005", "001", 2.5);
+  Add("B", "U", "Total", "2005", "002", -0.375);
+  Add("B", "U", "Total", "2005", "003", 7.0);
+  Add("A", "U", "Total", "2005", "004", -1.125);
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"A", "B"}, {}));
+  // Each area's value of A and B, or the indicator's mean where the area has none.
+  const QString of = "COALESCE((SELECT DataValue FROM _Data WHERE Indicator = '%1' AND AreaId = x.AreaId), (SELECT "
+                     "AVG(DataValue) FROM _Data WHERE Indicator = '%1'))";
+  const QStringList expected = Rows("SELECT printf('%.4f', " + of.arg("A") + ") || '|' || printf('%.4f', " + of.arg("B") +
+                                    ") FROM (SELECT DISTINCT AreaId FROM _Data) x ORDER BY AreaId");
+  ASSERT_EQ(expected.size(), 4);
+  for (const QLocale::Language language : {QLocale::English, QLocale::German, QLocale::French}) {
+    SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+    const QLocale before;
+    QLocale::setDefault(QLocale(language));
+    CompositeLog log;
+    log.decimals = "2";
+    const IndexGridStatus shown =
+        ShowIndex(*cn, {{"A", "", "50", true}, {"B", "", "50", true}}, false, "0", "100", &log.grid);
+    std::unique_ptr<sheet::Workbook> wb = shown == IndexGridStatus::Ok ? BuildIndexLog(log) : nullptr;
+    QLocale::setDefault(before);
+    ASSERT_TRUE(wb);
+    const sheet::Sheet& s = *wb->SheetAt(0);
+    QStringList got;
+    for (int i = 0; i < expected.size(); ++i) {
+      const sheet::Value a = s.GetValue(kIndexFirstRow + i, 2), b = s.GetValue(kIndexFirstRow + i, 4);
+      EXPECT_TRUE(a.IsNumber() && b.IsNumber()) << "row " << i;
+      got << QString::asprintf("%.4f|%.4f", a.number, b.number);
+    }
+    EXPECT_EQ(got.join('\n').toStdString(), expected.join('\n').toStdString());
+  }
+}
+
 // Every row's scores take the lowest and highest value of their whole column: the log of many
 // areas is recalculated once, reading each column once, not once per row (which froze the
 // preview for minutes at a few thousand areas), and its values stay those of the formulas

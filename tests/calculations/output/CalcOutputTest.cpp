@@ -413,18 +413,20 @@ class CalcOutputTest : public qv::test::QtStateTest {
                      Row("", "", "", "", ""),                                           // stray empty row
                      Row("2010", "001001", 1, longName, "NoRegionSource"),
                      Row("2010", "001001001", 2, longName, "NoRegionSource"),
-                     Row("2000", "001001", 4, "O'Brien", "Global_Quorvel test")});
+                     Row("2000", "001001", 4, "O'Brien", "Global_Quorvel test"),
+                     Row("2000", "001001001", 5, "Total", "Νέα Άργος_Στατιστική Υπηρεσία")});  // a new region
     WriteReport report;
     const Error e = WriteOutputDatabase(r, &report);
     QVERIFY2(e.ok(), qPrintable(e.description));
-    QCOMPARE(report.rowsWritten, 5);
+    QCOMPARE(report.rowsWritten, 6);
     QCOMPARE(report.skipped.size(), 2);
     QCOMPARE(Hash(source), before);
     QVERIFY(!InValidFile(r.target));
     QCOMPARE(Sqlite3(r.target, "PRAGMA integrity_check"), QString("ok"));
     QCOMPARE(Rows(r.target, "SELECT T.TimePeriod, A.AreaID, D.Datavalue FROM Data D JOIN TimePeriod T ON T.TimePeriodNId = "
                             "D.TimePeriodNId JOIN Area_en A ON A.AreaNId = D.AreaNId"),
-             (QStringList{"2000|001001|4", "2010|001001001|0.75", "2010|001001001|2", "2010|001001|1", "2010|001001|12.5"}));
+             (QStringList{"2000|001001001|5", "2000|001001|4", "2010|001001001|0.75", "2010|001001001|2", "2010|001001|1",
+                          "2010|001001|12.5"}));
     // Every row belongs to the new indicator; the new elements are there once.
     QCOMPARE(Rows(r.target, "SELECT DISTINCT I.Indicator, U.Unit FROM Data D JOIN Indicator_Unit_Subpop IUS ON IUS.IUSNId = "
                             "D.IUSNId JOIN Indicator_en I ON I.IndicatorGId = IUS.IndicatorGId JOIN Unit_en U ON U.UnitGId = "
@@ -434,6 +436,11 @@ class CalcOutputTest : public qv::test::QtStateTest {
     QCOMPARE(Rows(r.target, "SELECT Subpop FROM Subpop_en WHERE Subpop LIKE 'O%'"), QStringList{"O'Brien"});
     QCOMPARE(Rows(r.target, "SELECT Info IS NULL FROM Indicator_en WHERE Indicator = 'Twice the U5MR'"), QStringList{"1"});
     QCOMPARE(Rows(r.target, "SELECT RegionNId FROM Source_en WHERE Source = 'NoRegionSource'"), QStringList{"0"});
+    // A source's region is the name before its first "_": found (Global), or made with the next number.
+    QCOMPARE(Rows(r.target, "SELECT S.Source, R.Region, R.RegionNId FROM Source_en S JOIN Region R ON R.RegionNId = "
+                            "S.RegionNId WHERE S.Source IN ('Global_Quorvel test', 'Νέα Άργος_Στατιστική Υπηρεσία')"),
+             (QStringList{"Global_Quorvel test|Global|1", "Νέα Άργος_Στατιστική Υπηρεσία|Νέα Άργος|5"}));
+    QCOMPARE(Rows(r.target, "SELECT count(*) FROM Region WHERE Region = 'Global'"), QStringList{"1"});
     QCOMPARE(Rows(r.target, "SELECT count(*) FROM TimePeriod WHERE TimePeriod IN ('2091', '2092', '')"), QStringList{"0"});
     QCOMPARE(Rows(r.target, "SELECT DataExists FROM Indicator_Unit_Subpop WHERE IUSNId NOT IN (SELECT IUSNId FROM Data) "
                             "GROUP BY DataExists"),

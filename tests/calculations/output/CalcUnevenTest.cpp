@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -30,6 +34,7 @@
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
 #include "support/UnbindWizards.h"
+#include "SheetTestSupport.h"
 
 using namespace qv;
 using namespace qv::calc;
@@ -39,6 +44,10 @@ namespace {
 const QString kLit = "Adults' literacy rate";
 const QString kPop = "Population";
 const QString kLife = "Life expectancy at birth";
+// Net migration: values below 1 and below 0, none in the latest period, named in Greek throughout.
+const QString kMig = "Καθαρή μετανάστευση";
+const QString kAll = "Όλοι οι κάτοικοι";
+const QString kPerMille = "Ανά 1.000 κατοίκους";
 
 QString Sqlite3(const QString& db, const QString& sql) {
   QProcess p;
@@ -142,6 +151,45 @@ QList<KindCase> Cases() {
        "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 1000, 2)) FROM _Data WHERE "
        "Indicator = 'Population' AND DataValue IS NOT NULL",
        true, "Persons"},
+      // Values below 1 and below 0, named in Greek from the indicator to the source, into every
+      // file on the way (the log, the data entry workbook, the new database).
+      {1, "IUS.IUSNId = 11",
+       [](frmCalculates& c) { DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, QString())); },
+       "100 μείον μετανάστευση",
+       "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(100 - DataValue, 2)) FROM _Data WHERE Indicator = '" +
+           kMig + "' AND DataValue IS NOT NULL",
+       true, kPerMille},
+      {2, "IUS.IUSNId = 11",
+       [](frmCalculates& c) { c.txtFormula->setPlainText("{" + kMig + "  ~  " + kAll + "} / 4"); },
+       "Τέταρτο της μετανάστευσης",
+       kLatest + QString(", ") + v.arg(kMig, kAll, kMig, kAll) +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a / 4, 2)) FROM V WHERE a IS NOT NULL",
+       false, kPerMille},
+      {4, "IUS.IUSNId = 11",
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, QString()));
+         c.cmdNavigators[2]->click();
+         QCOMPARE(c.iStep, 1);
+         QCOMPARE(c.grdUnit->rowCount(), 1);
+         QCOMPARE(c.grdUnit->item(0, 0)->text(), kPerMille);
+         c.grdUnit->item(0, 1)->setText("0.1");
+         c.rtbTUnit->setText("Ανά 100 κατοίκους");
+       },
+       "Μετανάστευση ανά 100",
+       "SELECT AreaId, Subpop, TimePeriod, Source, printf('%.2f', ROUND(DataValue * 0.1, 2)) FROM _Data WHERE "
+       "Indicator = '" + kMig + "' AND DataValue IS NOT NULL",
+       true, "Ανά 100 κατοίκους"},
+      // A numerator whose latest values are older than the denominator's, and below 0.
+      {0, "IUS.IUSNId IN (7, 11)",
+       [](frmCalculates& c) {
+         DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kMig, kAll));
+         c.cmdNavigators[2]->click();
+         DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], "Mothers dying in childbirth", "Total"));
+       },
+       "Μετανάστευση προς θανάτους",
+       kLatest + QString(", ") + v.arg(kMig, kAll, "Mothers dying in childbirth", "Total") +
+           "SELECT AreaId, 'Total', printf('%.2f', ROUND(a * 100 / b, 2)) FROM V WHERE a IS NOT NULL AND COALESCE(b, 0) <> 0",
+       false},
   };
 }
 
@@ -161,6 +209,35 @@ struct Uneven {
   }
   ~Uneven() { qv::test::UnbindWizards(); }
 };
+
+// The inputs sheet of a saved log as one line per row from row 11: the area code of its block,
+// then columns C to `lastCol` (numbers with two decimals). Blocks whose area code and name stand
+// in any but their first row, or that are not followed by an empty row, give an "error" line.
+QStringList InputsSheetRows(const QString& logFile, int lastCol) {
+  qv::Result<std::unique_ptr<sheet::Workbook>> log = sheet::Workbook::Open(logFile);
+  if (!log.ok()) return {"error: the log does not open"};
+  const sheet::Sheet* in = log.value()->SheetAt(1);
+  QStringList rows;
+  QString area;
+  bool first = true;  // the next row with a value begins a block
+  for (int row = 11; row <= in->LastUsedRow() + 1; ++row) {
+    if (in->GetValue(row, 3).IsEmpty()) {  // the empty row after a block
+      if (!in->GetValue(row, 1).IsEmpty() || !in->GetValue(row, 2).IsEmpty()) rows << "error: a code without a row";
+      first = true;
+      continue;
+    }
+    if (!in->GetValue(row, 1).IsEmpty() != first) rows << QString("error: row %1 has the wrong code").arg(row);
+    if (first) area = in->GetValue(row, 1).text;
+    first = false;
+    QStringList line{area};
+    for (int col = 3; col <= lastCol; ++col) {
+      const sheet::Value v = in->GetValue(row, col);
+      line << (v.IsNumber() ? QString::asprintf("%.2f", v.number) : v.IsEmpty() ? QString() : v.text);
+    }
+    rows << line.join('|');
+  }
+  return rows;
+}
 
 // Next until the data entry step, naming the new indicator on the Save-As step.
 // The area codes of the subtotal log's result rows (column A from row 12), as its saved file holds them.
@@ -199,6 +276,16 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
   void eachKindWritesPlainSqlsFigures() {
+    // The logs of the kinds that compute by formulas, judged by LibreOffice in one start at the end.
+    struct Judged {
+      KindCase k;
+      QString copy;
+      int resultCol = 0;
+      QStringList expected;
+    };
+    QList<Judged> judged;
+    QTemporaryDir logs;
+    QVERIFY(logs.isValid());
     for (const KindCase& k : Cases()) {
       Uneven u(k.series);
       QVERIFY(u.data);
@@ -214,6 +301,13 @@ class CalcUnevenTest : public qv::test::QtStateTest {
             expected = test::DataViewFixture::Rows(k.sql);
             NextToDataEntry(c, k.indicator, k.unit);
             QCOMPARE(c.iStep, 4);
+            if (k.type <= 2) {
+              const QString copy = logs.filePath(QString("log%1.xlsx").arg(judged.size()));
+              QVERIFY(QFile::copy(Calc().sCalcLogFile, copy));
+              auto log = sheet::Workbook::Open(copy);
+              QVERIFY(log.ok());
+              judged.push_back({k, copy, k.type == 1 ? 4 : log.value()->SheetAt(0)->LastUsedColumn(), {}});
+            }
             c.cmdNavigators[3]->click();
             QVERIFY2(!c.isVisible(), qPrintable(r.ShownKeys().join(", ")));
           },
@@ -222,6 +316,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           }));
       QVERIFY(!expected.isEmpty());
       expected.sort();
+      if (k.type <= 2) judged.last().expected = expected;
       QStringList written = Written(target, k.indicator);
       if (!k.periodAndSource)
         for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
@@ -234,20 +329,59 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(k.indicator));
     }
+    // Each log recalculated by LibreOffice gives the rows plain SQL gives (2 decimals).
+    QVERIFY2(!QStandardPaths::findExecutable("soffice").isEmpty(), "LibreOffice (soffice) is not installed");
+    QTemporaryDir out;
+    QStringList copies;
+    for (const Judged& j : judged) copies << j.copy;
+    const QString error = sheet::test::RunLibreOffice(
+        copies, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,1", true);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const Judged& j : judged) {
+      const QStringList names = QDir(out.path()).entryList({QFileInfo(j.copy).completeBaseName() + "*.csv"}, QDir::Files);
+      QVERIFY2(names.size() == 1, qPrintable(j.k.indicator + ": " + names.join(',')));
+      const QList<QStringList> csv = sheet::test::ReadCsv(out.filePath(names.first()));
+      const int first = j.k.type == 1 ? 11 : j.k.type == 0 ? 13 : 12;
+      QStringList theirs;
+      for (int row = first; row <= csv.size() && !csv[row - 1].value(0).isEmpty(); ++row) {
+        const QStringList& line = csv[row - 1];
+        const QString cell = line.value(j.resultCol - 1);
+        if (cell.isEmpty()) continue;  // an area without a result
+        const QString value = QString::asprintf("%.2f", cell.toDouble());
+        theirs << (j.k.type == 1 ? QStringList{line.value(0), line.value(4), line.value(5), line.value(7), value}
+                                 : QStringList{line.value(0), "Total", value})
+                      .join('|');
+      }
+      theirs.sort();
+      QCOMPARE(theirs, j.expected);
+    }
   }
 
   // "Save with the data view" over a series whose two sources share one name: every copied row
   // keeps its own source (identifier and region), its footnote and its value, as plain SQL reads
   // them in the open database, no point gets two values, every language of the open database
   // comes along with its names, and the new database holds no free pages.
+  void theDataViewsCopyKeepsEachRowsSourceFootnoteAndLanguages_data() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("gid");  // the indicator's
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("two sources of one name") << "IUS.IUSNId IN (4, 5, 6)" << "IN_POP" << kPop;
+    // Values below 1 and below 0, every one footnoted, from a source of a region of its own,
+    // named in Greek throughout.
+    QTest::newRow("named in Greek, all footnoted") << "IUS.IUSNId = 11" << "IN_MIG" << kMig;
+  }
   void theDataViewsCopyKeepsEachRowsSourceFootnoteAndLanguages() {
-    Uneven u("IUS.IUSNId IN (4, 5, 6)");
+    QFETCH(QString, series);
+    QFETCH(QString, gid);
+    QFETCH(QString, indicator);
+    Uneven u(series);
     QVERIFY(u.data);
     // The shape: two sources of one name, both with data in the view.
-    QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT D.SourceNId) FROM Data D JOIN Source_en S ON S.SourceNId = D.SourceNId "
-                             "WHERE D.IUSNId IN (4, 5, 6) AND S.Source IN (SELECT Source FROM Source_en GROUP BY Source "
-                             "HAVING count(*) > 1)"),
-             QString("2"));
+    if (gid == "IN_POP")
+      QCOMPARE(Sqlite3(u.path, "SELECT count(DISTINCT D.SourceNId) FROM Data D JOIN Source_en S ON S.SourceNId = "
+                               "D.SourceNId WHERE D.IUSNId IN (4, 5, 6) AND S.Source IN (SELECT Source FROM Source_en "
+                               "GROUP BY Source HAVING count(*) > 1)"),
+               QString("2"));
     const QString target = u.fx.fx.app.path("View.mdb");
     responder::ScopedResponder r;
     r.Queue("BuildDatabase", target);
@@ -255,7 +389,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 1, r,
         [&](frmCalculates& c) {
-          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, QString()));
           NextToDataEntry(c, "Population gap");
           QCOMPARE(c.iStep, 4);
           QTest::mouseClick(c.chkSaveAs, Qt::LeftButton);
@@ -267,7 +401,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           if (c.isVisible()) c.CloseWizard(0);
         }));
     // Each row of the population as the language `code` names it.
-    const auto rows = [](const QString& db, const QString& code) {
+    const auto rows = [&gid](const QString& db, const QString& code) {
       QStringList got =
           Sqlite3(db, QString("SELECT A.AreaID || '|' || A.AreaName || '|' || S.Subpop || '|' || T.TimePeriod || '|' || "
                               "Src.SourceGId || '|' || Src.Source || '|' || R.RegionGId || '|' || printf('%.4f', "
@@ -276,15 +410,15 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                               "Src.SourceNId = D.SourceNId JOIN Region R ON R.RegionNId = Src.RegionNId JOIN "
                               "Indicator_Unit_Subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Subpop_%1 S ON S.SubpopGId = "
                               "IUS.SubpopGId LEFT JOIN Footnote_%1 F ON F.FootNoteNId = D.FootnoteNId WHERE "
-                              "IUS.IndicatorGId = 'IN_POP' AND D.Datavalue IS NOT NULL")
-                              .arg(code))
+                              "IUS.IndicatorGId = '%2' AND D.Datavalue IS NOT NULL")
+                              .arg(code, gid))
               .split('\n', Qt::SkipEmptyParts);
       got.sort();
       return got;
     };
     for (const QString code : {"en", "fr"}) {
       const QStringList expected = rows(u.path, code);
-      QVERIFY(expected.size() > 100);
+      QVERIFY(expected.size() > 90);
       QVERIFY(!expected.filter(QRegularExpression("\\|[^|-][^|]*$")).isEmpty());  // footnoted rows
       QCOMPARE(rows(target, code), expected);
     }
@@ -294,8 +428,16 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QCOMPARE(Sqlite3(target, "SELECT LanguageName || '|' || LanguageCode || '|' || LanguageDefault FROM Language ORDER BY "
                              "LanguageCode"),
              QString("English [en]|en|1\nFrench [fr]|fr|0"));
-    QCOMPARE(Sqlite3(target, "SELECT Indicator FROM Indicator_fr WHERE IndicatorGId = 'IN_POP'"), QString("Population"));
-    QCOMPARE(Sqlite3(target, "SELECT Subpop FROM Subpop_fr WHERE SubpopGId = 'SG_U'"), QString("Urbain"));
+    if (gid == "IN_POP") {
+      QCOMPARE(Sqlite3(target, "SELECT Indicator FROM Indicator_fr WHERE IndicatorGId = 'IN_POP'"), QString("Population"));
+      QCOMPARE(Sqlite3(target, "SELECT Subpop FROM Subpop_fr WHERE SubpopGId = 'SG_U'"), QString("Urbain"));
+    }
+    // The sources' regions, as the open database names them.
+    QCOMPARE(Sqlite3(target, "SELECT group_concat(RegionGId || '|' || Region, ',') FROM (SELECT * FROM Region ORDER BY RegionGId)"),
+             Sqlite3(u.path, "SELECT group_concat(RegionGId || '|' || Region, ',') FROM (SELECT * FROM Region WHERE RegionNId "
+                             "IN (SELECT S.RegionNId FROM Source_en S JOIN Data D ON D.SourceNId = S.SourceNId JOIN "
+                             "Indicator_Unit_Subpop I ON I.IUSNId = D.IUSNId WHERE I.IndicatorGId = '" + gid +
+                             "') ORDER BY RegionGId)"));
     // The new indicator has its names in French too.
     QCOMPARE(Sqlite3(target, "SELECT count(*) FROM Indicator_fr WHERE Indicator = 'Population gap'"), QString("1"));
     QCOMPARE(Sqlite3(target, "PRAGMA freelist_count"), QString("0"));
@@ -313,8 +455,11 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       const char* name;
       bool showSubgroups;
       QString series, first, second;
+      QString secondSubgroup = "Total";  // the subgroup the second counts with (the first's: Total)
     } cases[] = {{"subgroups shown", true, "IUS.IUSNId IN (7, 10)", kLife, "Mothers dying in childbirth"},
-                 {"subgroups not shown", false, "IUS.IUSNId IN (1, 2, 3, 8, 9, 10)", kLit, kLife}};
+                 {"subgroups not shown", false, "IUS.IUSNId IN (1, 2, 3, 8, 9, 10)", kLit, kLife},
+                 // Values below 0 and 1 whose latest period is older than the other's, named in Greek.
+                 {"values below 0", true, "IUS.IUSNId IN (7, 11)", "Mothers dying in childbirth", kMig, kAll}};
     for (const auto& k : cases) {
       Uneven u(k.series);
       QVERIFY(u.data);
@@ -331,9 +476,8 @@ class CalcUnevenTest : public qv::test::QtStateTest {
           [&](frmCalculates& c) {
             if (k.showSubgroups) QTest::mouseClick(c.chkShowSubpop, Qt::LeftButton);
             ui::KeyedListView* avl = c.lstAvailable_Step1[0];
-            const QString subgroup = k.showSubgroups ? QString("Total") : QString();
-            DoubleClickItem(avl, ItemOf(avl, k.first, subgroup));
-            DoubleClickItem(avl, ItemOf(avl, k.second, subgroup));
+            DoubleClickItem(avl, ItemOf(avl, k.first, k.showSubgroups ? QString("Total") : QString()));
+            DoubleClickItem(avl, ItemOf(avl, k.second, k.showSubgroups ? k.secondSubgroup : QString()));
             QCOMPARE(c.lstSelected_Step1[0]->Items().Count(), 2);
             c.cmdNavigators[2]->click();
             QCOMPARE(c.iStep, 1);
@@ -347,7 +491,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
             expected = test::DataViewFixture::Rows(
                 kLatest + QString(
                               ", E AS (SELECT AreaId, SUM(CASE WHEN Indicator = '%1' AND Subpop = 'Total' THEN "
-                              "DataValue END) AS a, SUM(CASE WHEN Indicator = '%2' AND Subpop = 'Total' THEN DataValue "
+                              "DataValue END) AS a, SUM(CASE WHEN Indicator = '%2' AND Subpop = '%3' THEN DataValue "
                               "END) AS b FROM L GROUP BY AreaId), M AS (SELECT AVG(a) AS ma, AVG(b) AS mb FROM E), F AS "
                               "(SELECT AreaId, COALESCE(a, ma) AS x, COALESCE(b, mb) AS y FROM E, M), R AS (SELECT "
                               "MIN(x) AS lx, MAX(x) AS hx, MIN(y) AS ly, MAX(y) AS hy FROM F), S AS (SELECT AreaId, "
@@ -355,7 +499,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
                               "ELSE (y - hy) / (ly - hy) END * 50) / 100 AS s FROM F, R), T AS (SELECT MIN(s) AS ls, "
                               "MAX(s) AS hs FROM S) SELECT AreaId, 'Total', printf('%.2f', ROUND(CASE WHEN hs = ls THEN "
                               "100 ELSE (s - ls) / (hs - ls) * 100 END, 2)) FROM S, T")
-                              .arg(QString(k.first).replace("'", "''"), k.second));
+                              .arg(QString(k.first).replace("'", "''"), k.second, k.secondSubgroup));
             NextToDataEntry(c, name);
             QCOMPARE(c.iStep, 4);
             // The log heads each indicator's column with the subgroup it counts with.
@@ -375,8 +519,8 @@ class CalcUnevenTest : public qv::test::QtStateTest {
       QStringList written = Written(target, name);
       for (QString& row : written) row = row.section('|', 0, 1) + "|" + row.section('|', 4);
       QCOMPARE(written, expected);
-      QCOMPARE(suggested, QString("Total"));
-      QCOMPARE(headings, (QStringList{k.first + " ~ Total", k.second + " ~ Total"}));
+      if (k.secondSubgroup == "Total") QCOMPARE(suggested, QString("Total"));
+      QCOMPARE(headings, (QStringList{k.first + " ~ Total", k.second + " ~ " + k.secondSubgroup}));
       QVERIFY(OpenDatabase(target));
       QVERIFY(test::DataViewFixture::Rows("SELECT Indicator FROM Indicator").contains(name));
     }
@@ -387,8 +531,96 @@ class CalcUnevenTest : public qv::test::QtStateTest {
   // every row at the ticked levels. A level missing from the area table (the district's
   // country and province) passes its values on but shows no row the new database could not
   // hold: the preview and Finish agree, and Finish skips nothing.
+  // The per cent log's inputs sheet: for each area its chosen latest rows, numerators first (an
+  // element chosen in both lists once on each side), then its result, as plain SQL gives them; the
+  // formula log's: each area's operand rows. Values below 0, periods of two years, Greek names.
+  void theInputsSheetsListEachAreasLatestRows() {
+    const QString male = "(Indicator = '" + kLife + "' AND Subpop = 'Male')",
+                  total = "(Indicator = '" + kLife + "' AND Subpop = 'Total')",
+                  mig = "(Indicator = '" + kMig + "' AND Subpop = '" + kAll + "')";
+    const QString row = "AreaId || '|%1' || Indicator || '|' || Subpop || '|' || TimePeriod || '|' || "
+                        "CASE WHEN DataValue IS NULL THEN '' ELSE printf('%.2f', DataValue) END || '|' || Unit || '|' || Source";
+    const struct {
+      int type;
+      QString sql;
+      int lastCol;
+    } cases[] = {
+        {0,
+         QString(kLatest) + "SELECT " + row.arg("Numerator|") + " FROM L WHERE " + male + " OR " + mig + " UNION ALL SELECT " +
+             row.arg("Denominator|") + " FROM L WHERE " + total + " OR " + mig +
+             " UNION ALL SELECT AreaId || '|Percent|' || printf('%.2f', ROUND(100 * SUM(CASE WHEN " + male + " OR " +
+             mig + " THEN DataValue END) / SUM(CASE WHEN " + total + " OR " + mig + " THEN DataValue END), 2)) || "
+             "'|Percent' FROM L WHERE " + male + " OR " + total + " OR " + mig + " GROUP BY AreaId HAVING COUNT(CASE WHEN " +
+             male + " OR " + mig + " THEN DataValue END) > 0 AND SUM(CASE WHEN " + total + " OR " + mig +
+             " THEN DataValue END) <> 0 UNION ALL SELECT AreaId || '|Percent||Percent' FROM L WHERE " + male + " OR " +
+             total + " OR " + mig + " GROUP BY AreaId HAVING NOT (COUNT(CASE WHEN " + male + " OR " + mig +
+             " THEN DataValue END) > 0 AND SUM(CASE WHEN " + total + " OR " + mig + " THEN DataValue END) <> 0)",
+         9},
+        {2, QString(kLatest) + "SELECT " + row.arg("") + " FROM L WHERE " + male + " OR " + mig, 8},
+    };
+    for (const auto& k : cases) {
+      Uneven u("IUS.IUSNId IN (8, 10, 11)");
+      QVERIFY(u.data);
+      responder::ScopedResponder r;
+      r.Queue("*", "OK");
+      QStringList expected, shown;
+      QVERIFY(test::OpenCalcWizard(
+          u.data.get(), k.type, r,
+          [&](frmCalculates& c) {
+            ui::KeyedListView* avl = c.lstAvailable_Step1[0];
+            if (k.type == 0) {
+              DoubleClickItem(avl, ItemOf(avl, kLife, "Male"));
+              DoubleClickItem(avl, ItemOf(avl, kMig, kAll));
+              c.cmdNavigators[2]->click();
+              DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kLife, "Total"));
+              DoubleClickItem(c.lstAvailable_Step1[1], ItemOf(c.lstAvailable_Step1[1], kMig, kAll));
+            } else {
+              c.txtFormula->setPlainText("{" + kLife + "  ~  Male} + {" + kMig + "  ~  " + kAll + "}");
+            }
+            expected = test::DataViewFixture::Rows(k.sql);
+            NextToDataEntry(c, "Inputs");
+            QCOMPARE(c.iStep, 4);
+            shown = InputsSheetRows(Calc().sCalcLogFile, k.lastCol);
+          },
+          [](frmCalculates& c) {
+            if (c.isVisible()) c.CloseWizard(0);
+          }));
+      QVERIFY(expected.size() > 20);
+      QVERIFY2(shown.filter("error").isEmpty(), qPrintable(shown.filter("error").join('\n')));
+      if (k.type == 0) {
+        // Within each block the numerator rows, then the denominator rows, then the result.
+        QString area, last;
+        for (const QString& line : shown) {
+          const QString label = line.section('|', 1, 1);
+          if (line.section('|', 0, 0) != area) {
+            area = line.section('|', 0, 0);
+            last = "Numerator";
+          }
+          const QStringList order{"Numerator", "Denominator", "Percent"};
+          QVERIFY2(order.indexOf(label) >= order.indexOf(last), qPrintable(line));
+          last = label;
+        }
+        // The result row: its label, value and unit (its other columns repeat a row of the block).
+        for (QString& line : shown)
+          if (line.section('|', 1, 1) == "Percent") line = QStringList{line.section('|', 0, 1), line.section('|', 5, 6)}.join('|');
+      }
+      shown.sort();
+      expected.sort();
+      QCOMPARE(shown, expected);
+    }
+  }
+
+  void subtotalCountsEveryAreaOnceThroughFinish_data() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("population") << "IUS.IUSNId IN (4, 5, 6)" << kPop;
+    // Values below 1 and below 0, summing to values of either sign, named in Greek.
+    QTest::newRow("net migration") << "IUS.IUSNId = 11" << kMig;
+  }
   void subtotalCountsEveryAreaOnceThroughFinish() {
-    Uneven u("IUS.IUSNId IN (4, 5, 6)");
+    QFETCH(QString, series);
+    QFETCH(QString, indicator);
+    Uneven u(series);
     QVERIFY(u.data);
     const QString target = u.fx.fx.app.path("Subtotal.mdb");
     responder::ScopedResponder r;
@@ -398,7 +630,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     QVERIFY(test::OpenCalcWizard(
         u.data.get(), 5, r,
         [&](frmCalculates& c) {
-          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], kPop, QString()));
+          DoubleClickItem(c.lstAvailable_Step1[0], ItemOf(c.lstAvailable_Step1[0], indicator, QString()));
           c.cmdNavigators[2]->click();
           QCOMPARE(c.iStep, 1);
           const int d = c.txtDLevel->text().toInt();
@@ -437,7 +669,7 @@ class CalcUnevenTest : public qv::test::QtStateTest {
     // Written into a copy of the open database beside its own values: every subtotal is there
     // (areas such as the district's missing levels have no row in the area table to join).
     QStringList written;
-    for (const QString& row : Written(target, kPop)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
+    for (const QString& row : Written(target, indicator)) written << row.section('|', 0, 1) + "|" + row.section('|', 4);
     for (const QString& e : expected) QVERIFY2(written.contains(e), qPrintable(e));
     QVERIFY2(!r.ShownKeys().contains("CALC ROWS SKIPPED"), qPrintable(r.ShownKeys().join(", ")));
     QStringList areas;

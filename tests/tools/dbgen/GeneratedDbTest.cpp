@@ -388,6 +388,25 @@ TEST(UnevenDatabase, CarriesTheIrregularCases) {
        "SELECT count(*) FROM Area_en WHERE MapFile GLOB 'orbis*' OR MapFile GLOB 'ORBIS*' OR MapFile GLOB 'bigtowns*'"},
       {"one map file for two levels",
        "SELECT count(*) FROM (SELECT lower(MapFile) FROM Area_en GROUP BY lower(MapFile) HAVING count(DISTINCT AreaLevel) > 1)"},
+      {"a value between 0 and 1", "SELECT count(*) FROM Data WHERE Datavalue > 0 AND Datavalue < 1"},
+      {"a value between -1 and 0", "SELECT count(*) FROM Data WHERE Datavalue > -1 AND Datavalue < 0"},
+      {"a value below -1", "SELECT count(*) FROM Data WHERE Datavalue < -1"},
+      {"an indicator without any value in the latest period",
+       "SELECT count(*) FROM Indicator_en I WHERE EXISTS (SELECT 1 FROM Data D JOIN Indicator_Unit_Subpop S ON S.IUSNId"
+       " = D.IUSNId WHERE S.IndicatorGId = I.IndicatorGId) AND NOT EXISTS (SELECT 1 FROM Data D JOIN"
+       " Indicator_Unit_Subpop S ON S.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId WHERE"
+       " S.IndicatorGId = I.IndicatorGId AND T.TimePeriod = " +
+           latest + ")"},
+      {"an indicator every value of which is footnoted",
+       "SELECT count(*) FROM Indicator_Unit_Subpop S WHERE EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = S.IUSNId) AND"
+       " NOT EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = S.IUSNId AND NOT D.FootnoteNId > 0)"},
+      // Greek letters in every name that reaches a file: indicator, unit, subgroup, source (and its region).
+      {"a series named in Greek throughout",
+       "SELECT count(*) FROM Data D JOIN Indicator_Unit_Subpop S ON S.IUSNId = D.IUSNId JOIN Indicator_en I ON"
+       " I.IndicatorGId = S.IndicatorGId JOIN Unit_en U ON U.UnitGId = S.UnitGId JOIN Subpop_en P ON P.SubpopGId ="
+       " S.SubpopGId JOIN Source_en R ON R.SourceNId = D.SourceNId JOIN Region G ON G.RegionNId = R.RegionNId WHERE"
+       " I.Indicator GLOB '*[α-ω]*' AND U.Unit GLOB '*[α-ω]*' AND P.Subpop GLOB '*[α-ω]*' AND R.Source GLOB"
+       " '*[α-ω]*' AND G.Region GLOB '*[α-ω]*'"},
   };
   for (const Case& c : cases) EXPECT_GT(db.Count(c.sql), 0) << c.what;
   // The missing subgroup: men's literacy in Kovalia in the latest period, from neither source.
