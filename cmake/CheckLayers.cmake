@@ -29,12 +29,6 @@ set(interfaces
     preferences/PreferencesWindows.h
     # The selection steps' lists, as the search window fills them.
     selection/queries/SearchTargets.h
-    # The summary print of the time and area steps' selected lists, which the shell writes.
-    shell/SelectionSummary.h
-    # The print window, for a window that prints a workbook or pages (the data view).
-    shell/PrintWindow.h
-    # A database opened in the main window for the window that wrote it (the calculation wizard).
-    shell/DatabaseOpener.h
     # The working copies of map files the area step draws from, which the map layers make.
     maps/layers/MapWorkingCopy.h
     # The database summary report, as the main window's Tools menu builds and shows it.
@@ -64,7 +58,10 @@ set(bound_by_app
     shell/DesktopHooks.h
     shell/StepWindows.h
     shell/StartPageHooks.h
-    ui/GalleryDialog.h)
+    ui/GalleryDialog.h
+    ui/PrintWindow.h
+    ui/SelectionSummary.h
+    calculations/wizard/DatabaseOpener.h)
 
 # The libraries of each family, by path prefix below src/ (the longest prefix that matches names
 # a file's library), each with its rank: a library includes its own files and siblings of a lower
@@ -86,7 +83,8 @@ set(family_libraries
     "calculations/wizard/|calc_work|0" "calculations/output/|calc_output|1" "calculations/ratio/|calc_ratio|2"
     "calculations/aggregate/|calc_aggregate|3" "calculations/wizard/frm|calc_wizard|4"
     "calculations/wizard/NumberKeys|calc_wizard|4" "calculations/wizard/DataEntryStep|calc_wizard|4"
-    "calculations/wizard/LogPreview|calc_wizard|4" "calculations/wizard/KindTable|calc_wizard|4")
+    "calculations/wizard/LogPreview|calc_wizard|4" "calculations/wizard/KindTable|calc_wizard|4"
+    "calculations/wizard/DatabaseOpener|calc_wizard|4")
 
 # The library and rank of the file at `path` (below src/); empty outside every family.
 function(library_of path out_library out_rank)
@@ -168,6 +166,19 @@ foreach(source ${sources})
     file(STRINGS ${SRC}/${source} binds REGEX "^[ \t]*([A-Z_]+[ \t]+)?void[ \t]+Bind[A-Z]")
     if(binds AND NOT source IN_LIST interfaces AND NOT source IN_LIST bound_by_app)
       message(SEND_ERROR "${source}: declares a binding but is listed neither as an interface nor as bound by src/app")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endif()
+endforeach()
+# No library below the program links the main window's: a subsystem reaches the shell only
+# through a seam bound in src/app.
+file(GLOB_RECURSE build_files RELATIVE ${SRC} ${SRC}/*/CMakeLists.txt)
+foreach(build_file ${build_files})
+  string(REGEX MATCH "^[^/]+" top "${build_file}")
+  if(NOT top STREQUAL "shell" AND NOT top STREQUAL "app")
+    file(STRINGS ${SRC}/${build_file} links REGEX "(^|[ \t(])qv_shell([ \t)]|$)")
+    if(links)
+      message(SEND_ERROR "${build_file}: links qv_shell, the main window's library")
       math(EXPR faults "${faults} + 1")
     endif()
   endif()

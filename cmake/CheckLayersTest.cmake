@@ -15,9 +15,10 @@ file(COPY ${SRC}/ DESTINATION ${WORK}/src)
 set(failures 0)
 # Runs the check with `include` planted in `file` (below src/; none for an empty file) and
 # compares the outcome with `expect` (PASS or FAIL); a refusal must name the planted file. An
-# `include` that starts with "void " is planted as that declaration instead.
+# `include` that starts with "void " is planted as that declaration instead, and one that starts
+# with "target_link_libraries" as that line (for a planted CMakeLists.txt).
 function(check_case file include expect)
-  if(file AND include MATCHES "^void ")
+  if(file AND include MATCHES "^(void |target_link_libraries)")
     file(WRITE ${WORK}/src/${file} "// planted\n${include}\n")
   elseif(file)
     file(WRITE ${WORK}/src/${file} "// planted\n#include \"${include}\"\n")
@@ -57,6 +58,13 @@ check_case(selection/time/Planted.cpp selection/areas/AreaMapFiles.h FAIL)
 check_case(maps/layers/Planted.cpp maps/display/LayerLoading.h FAIL)
 check_case(calculations/ratio/Planted.cpp calculations/wizard/frmCalculates.h FAIL)
 check_case(calculations/wizard/Planted.cpp calculations/ratio/RatioKinds.h FAIL)
+# A subsystem's library linking the main window's, and the main window linking its own.
+check_case(selection/time/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_core qv_shell)" FAIL)
+check_case(dataview/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_shell_extra)" PASS)
+check_case(shell/planted/CMakeLists.txt "target_link_libraries(qv_planted PUBLIC qv_shell)" PASS)
+# A shell window included from a subsystem.
+check_case(calculations/wizard/frmPlanted.cpp shell/frmMain.h FAIL)
+check_case(dataview/Planted.cpp shell/AddressBar.h FAIL)
 # A binding that is not listed.
 check_case(shell/PlantedHooks.h "void BindPlantedHooks();" FAIL)
 # Up the layers.
@@ -72,7 +80,7 @@ check_case(maps/wizard/Planted.cpp maps/layers/MapFiles.h PASS)
 check_case(calculations/wizard/frmPlanted.cpp calculations/ratio/RatioKinds.h PASS)
 check_case(calculations/ratio/Planted.cpp calculations/wizard/CalcKind.h PASS)
 check_case(selection/time/Planted.cpp ui/Messages.h PASS)
-check_case(selection/time/Planted.cpp shell/SelectionSummary.h PASS)
+check_case(selection/time/Planted.cpp ui/SelectionSummary.h PASS)
 check_case(app/Planted.cpp shell/PrintSummaryView.h PASS)
 
 file(REMOVE_RECURSE ${WORK})

@@ -39,10 +39,10 @@
 #include "selection/indicators/frmIndicators.h"
 #include "selection/queries/SearchTargets.h"
 #include "selection/time/frmTime.h"
-#include "shell/DatabaseOpener.h"
+#include "calculations/wizard/DatabaseOpener.h"
 #include "shell/PrintSummaryView.h"
-#include "shell/PrintWindow.h"
-#include "shell/SelectionSummary.h"
+#include "ui/PrintWindow.h"
+#include "ui/SelectionSummary.h"
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
@@ -72,14 +72,6 @@ void InstallIndicatorStep(StepWindows& steps) {
     return w;
   };
   IndicatorStepHooks hooks;
-  hooks.printSummary = [](const QStringList& keys, const QStringList& texts, const QList<QStringList>& subItems,
-                          int columns, int option, QWidget* caller) {
-    SummaryList list;
-    list.ColumnHeaderCount = columns;
-    for (int i = 0; i < keys.size(); ++i)
-      list.ListItems << SummaryListItem{keys[i], texts.value(i), QString(), subItems.value(i)};
-    PrintSummaryView(QStringLiteral("IND"), list, caller, option);
-  };
   // "View details" of the selected list: the indicator with the sector and class it is filed under.
   hooks.showDetails = [](const QString& id) {
     areas::frmShowDetails details(QApplication::activeWindow());
@@ -92,7 +84,7 @@ void InstallIndicatorStep(StepWindows& steps) {
 
 // The table wizard, opened by the data view's table picture over the data view's filter.
 void InstallTableWizard(DataViewWizards& wizards) {
-  wizards.table = [](QWidget* dataView) { table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter()); };
+  wizards.table = [](QWidget* dataView, int) { table::frmTableWizard::ShowWizard(dataView, CurrentDataFilter()); };
   // The Apply Color panel over the wizard's options step.
   table::TableWizardHooks hooks = table::TableWizardHooksRef();
   hooks.openColorPanel = &table::OpenColorPanelOver;
@@ -101,7 +93,7 @@ void InstallTableWizard(DataViewWizards& wizards) {
 
 // The graph wizard, opened by the data view's graph choice over the data view's filter.
 void InstallGraphWizard(DataViewWizards& wizards) {
-  wizards.graph = [](QWidget* dataView) { graph::frmGraphWizard::Open(dataView, CurrentDataFilter()); };
+  wizards.graph = [](QWidget* dataView, int) { graph::frmGraphWizard::Open(dataView, CurrentDataFilter()); };
 }
 
 // The calculation wizard, opened by the data view's calculation choice over the data view's
@@ -109,9 +101,8 @@ void InstallGraphWizard(DataViewWizards& wizards) {
 void InstallCalculationWizard(DataViewWizards& wizards) {
   // Each new query of the data view has the wizard refill _Data on its next opening.
   BindDataViewRequery([] { calc::Calc().bCalcDataChanged = true; });
-  wizards.calculation = [](QWidget* dataView) {
-    const auto* view = qobject_cast<const frmData*>(dataView);
-    calc::frmCalculates::ShowWizard(dataView, view ? view->iCalcType : 0, CurrentDataFilter());
+  wizards.calculation = [](QWidget* dataView, int kind) {
+    calc::frmCalculates::ShowWizard(dataView, kind, CurrentDataFilter());
   };
   BindDatabaseOpener([](const QString& path) {
     frmMain* main = frmMain::Instance();
@@ -121,7 +112,7 @@ void InstallCalculationWizard(DataViewWizards& wizards) {
 
 // The map wizard, opened by the data view's map choice over the data view's filter.
 void InstallMapWizard(DataViewWizards& wizards) {
-  wizards.map = [](QWidget* dataView) { mapwizard::frmMapWizard::Open(dataView, CurrentDataFilter()); };
+  wizards.map = [](QWidget* dataView, int) { mapwizard::frmMapWizard::Open(dataView, CurrentDataFilter()); };
 }
 
 // The presentation gallery: its window and the save dialog that ends each presentation wizard.

@@ -51,7 +51,6 @@ struct AppState {
                                       // refilled (set by the data view, cleared by CreateDistinctIUSTables)
   QStringList sNavigationHistory;     // step windows visited, for back and forward
   int iCurrentStep = 0;               // 0..3 indicators, time, areas, data; -1 before any step
-  QString sPresentationType;          // "T", "G" or "M" while a presentation is built
   QString sCurrentPresentation;       // popup owner marker: "CALC", "MAP_ADV_LABEL", "GALL", "SAVE_PRES" or ""
   bool bIsWindowsNT = false;          // window text is Unicode throughout (IsWindowsNT, set at start-up)
   bool bSuppressErrors = false;       // errors are shown only when forced

@@ -15,9 +15,9 @@ class QWidget;
 namespace qv {
 
 // Opens the wizard and returns when it has closed. `dataView` is the data view window that
-// launched it (the wizards read its filter and selection through it, and the calculation wizard
-// its chosen kind); App().sPresentationType has been set before a presentation wizard's call.
-using WizardOpener = std::function<void(QWidget* dataView)>;
+// launched it (the wizards read its filter and selection through it); `calculationKind` is the
+// kind chosen in the data view's list of calculations for the calculation wizard, 0 for the others.
+using WizardOpener = std::function<void(QWidget* dataView, int calculationKind)>;
 
 struct DataViewWizards {
   WizardOpener table;        // "T"

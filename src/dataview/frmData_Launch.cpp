@@ -28,7 +28,7 @@
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "platform/sql/Error.h"
-#include "shell/PrintWindow.h"
+#include "ui/PrintWindow.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/StepWindow.h"
 
@@ -51,7 +51,7 @@ bool frmData::LaunchWizard(const QString& kind) {
     ShowMessage(QStringLiteral("NOT YET AVAILABLE"), msg::kOK, msg::kInformation);
     return false;
   }
-  open(this);
+  open(this, kind == QLatin1String("C") ? iCalcType : 0);
   return true;
 }
 
@@ -65,7 +65,6 @@ void frmData::lstCalculate_DblClick() {
 void frmData::picPresentationOptions_MouseDown(int index, Qt::MouseButton button) {
   if (button != Qt::LeftButton || index < 0 || index > 2) return;
   static const char* const kinds[3] = {"T", "G", "M"};
-  if (DataGrid->Grid().MaxRows() > 0) App().sPresentationType = QString::fromLatin1(kinds[index]);
   if (!LaunchWizard(QString::fromLatin1(kinds[index]))) return;
   // The wizard may have changed fonts or the window's size: the page is laid out again.
   ArrangePresentationOptions();

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "shell/SelectionSummary.h"
+#include "ui/SelectionSummary.h"
 
 class QWidget;
 

@@ -30,7 +30,7 @@ inline bool OpenCalcWizard(frmData* data, int type, responder::ScopedResponder& 
     return QVariant();
   });
   data->iCalcType = type;
-  open(data);
+  open(data, type);
   return ran;
 }
 

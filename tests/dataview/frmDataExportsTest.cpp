@@ -27,7 +27,7 @@
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "support/StateReset.h"
-#include "shell/PrintWindow.h"
+#include "ui/PrintWindow.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
 #include "dataview/frmData.h"

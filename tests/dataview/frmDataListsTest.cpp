@@ -458,9 +458,9 @@ class frmDataListsTest : public qv::test::QtStateTest {
     QString calls;
     DataViewWizards wizards;
     for (QChar kind : registered)
-      *wizards.Of(kind) = [&calls, kind, &v](QWidget* dataView) {
+      *wizards.Of(kind) = [&calls, kind, &v](QWidget* dataView, int calculationKind) {
         QCOMPARE(dataView, &v.w);
-        calls += kind == 'C' ? "C" + QString::number(v.w.iCalcType) : App().sPresentationType;
+        calls += kind == 'C' ? "C" + QString::number(calculationKind) : QString(kind);
         // A wizard may leave the page out of its layout (a font or size changed meanwhile).
         for (QLabel* p : v.w.picPresentationOptions) p->move(0, 0);
       };

@@ -39,7 +39,7 @@ TEST(Seams, ResetAppPutsBackWhatWindowsInstalledAndKeepsTheWiring) {
   steps.time = [](QWidget*) -> QWidget* { return nullptr; };
   BindStepWindows(steps);
   DataViewWizards wizards;
-  wizards.table = [](QWidget*) {};
+  wizards.table = [](QWidget*, int) {};
   BindDataViewWizards(wizards);
   RegisterPopupTable({"mnu_test", "Test", {{"mnu_test_Options", 0, "Entry", {}}}, {}});
   PreferencesWindows preferences;

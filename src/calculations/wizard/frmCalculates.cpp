@@ -46,7 +46,7 @@
 #include "platform/sql/JetFunctions.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
-#include "shell/DatabaseOpener.h"
+#include "calculations/wizard/DatabaseOpener.h"
 #include "ui/DialogLayout.h"
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"

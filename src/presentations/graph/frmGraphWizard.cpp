@@ -291,9 +291,7 @@ void frmGraphWizard::CmdSave_Click() {
 }
 
 void frmGraphWizard::CmdLoad_Click() {
-  // The picker lists the graph layouts while the presentation type is "G".
-  App().sPresentationType = QStringLiteral("G");
-  const QString path = frmLoadRC::PickLayoutFile(this);
+  const QString path = frmLoadRC::PickLayoutFile(this, QLatin1Char('G'));
   if (path.isEmpty()) return;
   if (!LoadLayout(path)) ShowMessage(QStringLiteral("GRAPH LAYOUT NOT READ"), msg::kOK, msg::kInformation);
 }

@@ -40,7 +40,7 @@ const QString kParent = QStringLiteral("..");
 
 }  // namespace
 
-frmLoadRC::frmLoadRC(QWidget* owner) : QDialog(owner) {
+frmLoadRC::frmLoadRC(QWidget* owner, QChar presentation) : QDialog(owner) {
   setObjectName(QStringLiteral("frmLoadRC"));
   setWindowTitle(QStringLiteral("Custom Rows & Columns"));
   setFixedSize(TwipsToPx(6660), TwipsToPx(4575));
@@ -74,7 +74,7 @@ frmLoadRC::frmLoadRC(QWidget* owner) : QDialog(owner) {
   lblFolder->setGeometry(TwipsRect(360, 30, 5910, 240));
 
   // The pattern goes on before the folder, so the first listing shows layout files only.
-  pattern_ = App().sPresentationType == QLatin1String("G") ? QStringLiteral("*.xyf") : QStringLiteral("*.twf");
+  pattern_ = presentation == QLatin1Char('G') ? QStringLiteral("*.xyf") : QStringLiteral("*.twf");
   FillDrives();
   // The folder where a layout of this kind was last saved or chosen, else the application's.
   const QString last = layouts::LastLayoutFolder(pattern_.mid(1));
@@ -149,8 +149,8 @@ void frmLoadRC::SetToolTipParam() {
       this, {{CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}, {cmdOK, GetString(QStringLiteral("OK BUTTON"))}});
 }
 
-QString frmLoadRC::PickLayoutFile(QWidget* owner) {
-  frmLoadRC picker(owner);
+QString frmLoadRC::PickLayoutFile(QWidget* owner, QChar presentation) {
+  frmLoadRC picker(owner, presentation);
   if (responder::Exec(QStringLiteral("frmLoadRC"), &picker) != QDialog::Accepted) return QString();
   return picker.sTemplateFile;
 }

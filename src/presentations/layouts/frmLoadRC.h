@@ -1,8 +1,7 @@
 // The layout picker: a small modal window with a drive list, a folder list and a file list,
 // from which the table and graph wizards load a saved layout.
 //
-// It lists "*.xyf" files while a graph is being made (sPresentationType "G") and "*.twf"
-// files otherwise, names the folder it shows, and only returns a path: it knows nothing of
+// It lists "*.xyf" files for the graph wizard and "*.twf" files for the table wizard, names the folder it shows, and only returns a path: it knows nothing of
 // either format. It opens in the folder where a layout of its kind was last saved or chosen in
 // this run, else in the application data folder. OK (or a double click on a file) returns the chosen
 // file; Cancel or the close box returns nothing.
@@ -27,12 +26,14 @@ class frmLoadRC : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmLoadRC(QWidget* owner = nullptr);
+  // `presentation` is the wizard asking: 'G' lists graph layouts ("*.xyf"), any other table
+  // layouts ("*.twf").
+  explicit frmLoadRC(QWidget* owner = nullptr, QChar presentation = QLatin1Char('T'));
   ~frmLoadRC() override;
 
   // Shows the picker modally (through the responder, key "frmLoadRC"); the full path of the
   // chosen file, or an empty text when the user chose none.
-  static QString PickLayoutFile(QWidget* owner);
+  static QString PickLayoutFile(QWidget* owner, QChar presentation);
 
   // The folder the lists show, and the file pattern in use.
   QString Folder() const { return folder_; }

@@ -252,7 +252,7 @@ void frmTableWizard::SaveLayoutFile() {
 }
 
 void frmTableWizard::CmdLoad_Click() {
-  const QString path = frmLoadRC::PickLayoutFile(this);
+  const QString path = frmLoadRC::PickLayoutFile(this, QLatin1Char('T'));
   if (path.isEmpty()) return;
   LVDetails->Items().Clear();
   LoadLayoutFile(path);

@@ -12,7 +12,7 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
-#include "shell/SelectionSummary.h"
+#include "ui/SelectionSummary.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 

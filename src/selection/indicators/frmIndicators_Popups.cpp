@@ -20,6 +20,7 @@
 #include "ui/Messages.h"
 #include "ui/WindowTips.h"
 #include "ui/Seams.h"
+#include "ui/SelectionSummary.h"
 #include "ui/StepWindow.h"
 
 namespace qv {
@@ -137,18 +138,15 @@ void frmIndicators::Lst_SEL_PopUpMenuOptions(int index) {
         IndicatorStepHooksRef().showDetails(lstSelected->SelectedKey().mid(1));
       break;
     case 6:
-      if (any && IndicatorStepHooksRef().printSummary) {
-        QStringList keys, texts;
-        QList<QStringList> subItems;
+      if (any) {
+        SummaryList list;
+        list.ColumnHeaderCount = items.ColumnCount();
         for (int i = 1; i <= items.Count(); ++i) {
-          keys << items.Key(i);
-          texts << items.Text(i);
           QStringList subs;
           for (int c = 1; c < items.ColumnCount(); ++c) subs << items.Text(i, c);
-          subItems << subs;
+          list.ListItems << SummaryListItem{items.Key(i), items.Text(i), QString(), subs};
         }
-        IndicatorStepHooksRef().printSummary(keys, texts, subItems, items.ColumnCount(), mCurrentIndOptionSelected,
-                                             this);
+        PrintSelectionSummary(QStringLiteral("IND"), list, this, mCurrentIndOptionSelected);
       }
       break;
     case 9:

@@ -16,7 +16,7 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/time/TimeQueries.h"
 #include "selection/time/frmTime.h"
-#include "shell/SelectionSummary.h"
+#include "ui/SelectionSummary.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
 

@@ -838,7 +838,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
     });
     const WizardOpener open = DataViewWizardsRef().calculation;
     QVERIFY(open);
-    open(data.get());
+    open(data.get(), data->iCalcType);
     QVERIFY(drove);
     QCOMPARE(r.ShownKeys().filter("BuildDatabase").size(), 3);
     QVERIFY(r.ShownKeys().contains("012"));
@@ -963,7 +963,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get());
+    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
     QVERIFY(walked);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     const QList<responder::Request> asked = [&] {
@@ -1019,7 +1019,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       written = !c->isVisible();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get());
+    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
     QCOMPARE(afterRefusals, (QStringList{"1|", "1|"}));
     QCOMPARE(r.ShownKeys().filter("285").size(), 2);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
@@ -1063,7 +1063,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       drive(qobject_cast<frmCalculates*>(w));
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get());
+    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
     QVERIFY(refused);
     QVERIFY2(written, qPrintable(r.ShownKeys().join(" | ")));
     QVERIFY(r.ShownKeys().contains("CALC VIEW ROWS SKIPPED"));
@@ -1141,7 +1141,7 @@ class CalcOutputTest : public qv::test::QtStateTest {
       c->cmdNavigators[0]->click();
       return QVariant();
     });
-    DataViewWizardsRef().calculation(data.get());
+    DataViewWizardsRef().calculation(data.get(), data->iCalcType);
     QVERIFY(walked);
     QVERIFY(!Excel().oExcelApp);
     auto saved = sheet::Workbook::Open(Calc().sCalcOutputFile);

@@ -1458,7 +1458,7 @@ class frmCalculatesTest : public qv::test::QtStateTest {
       box->close();
     });
     w.data->iCalcType = 1;
-    DataViewWizardsRef().calculation(w.data.get());
+    DataViewWizardsRef().calculation(w.data.get(), w.data->iCalcType);
     QVERIFY2(shown.contains(GetString("CALC DATA FAILED")), qPrintable(shown));
     QVERIFY(calc::Calc().bCalcDataChanged);
     QVERIFY(cn.Execute("DROP TRIGGER temp.refuse"));

@@ -209,7 +209,7 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
       walked = !w->isVisible();
       return QVariant();
     });
-    open(&view);
+    open(&view, 0);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(walked);
     QCOMPARE(r.Unanswered(), QStringList{});

@@ -197,8 +197,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
       t->CmdCancel->click();
       return QVariant();
     });
-    App().sPresentationType = "T";
-    open(data.get());
+    open(data.get(), 0);
     QVERIFY(ran);
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));

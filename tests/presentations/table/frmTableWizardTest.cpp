@@ -142,8 +142,7 @@ struct Wizard {
       ran = true;
       return QVariant();
     });
-    App().sPresentationType = "T";
-    open(data.get());
+    open(data.get(), 0);
     return ran;
   }
 };
@@ -616,11 +615,10 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     App().sAppPath = app.appDir();
     App().sAppDataFolder = "AppData";
     App().sLanguageCode = App().sEnglishColumn = "English [en]";
-    App().sPresentationType = type;
     const QString folder = app.appDir() + "/AppData";
     QVERIFY(fs::MakePath(folder + "/Sub"));
     for (const char* f : {"a.twf", "B.TWF", "c.xyf", "d.txt"}) QVERIFY(fs::WriteFileAtomic(folder + "/" + f, "x").ok());
-    frmLoadRC picker;
+    frmLoadRC picker(nullptr, type.at(0));
     QCOMPARE(picker.windowTitle(), QString("Custom Rows & Columns"));
     QCOMPARE(QDir(picker.Folder()), QDir(folder));
     QStringList listed;
@@ -632,7 +630,7 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     picker.cmdOK->click();
     QCOMPARE(picker.sTemplateFile, folder + "/" + files.first());
     // Into the sub-folder and back up through "..".
-    frmLoadRC again;
+    frmLoadRC again(nullptr, type.at(0));
     again.DirSourceDir->setCurrentItem(again.DirSourceDir->findItems("Sub", Qt::MatchExactly).first());
     emit again.DirSourceDir->itemActivated(again.DirSourceDir->currentItem());
     QCOMPARE(QDir(again.Folder()), QDir(folder + "/Sub"));

@@ -12,6 +12,7 @@
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
 #include "selection/indicators/IndicatorStepHooks.h"
+#include "ui/SelectionSummary.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -85,12 +86,15 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     BindMetadataSheetWindow([&](const QString& document) { documents << document; });
     const auto unbindSheetWindow = qScopeGuard([] { BindMetadataSheetWindow({}); });  // even when a check fails
     QStringList printed, details;
+    int printedOption = -1;
+    BindSelectionSummary([&](const QString& kind, const SummaryList& list, QWidget*, int option) {
+      if (kind != QLatin1String("IND")) return;
+      printed.clear();
+      for (const SummaryListItem& item : list.ListItems) printed << item.Key;
+      printedOption = option;
+    });
+    const auto unbindSummary = qScopeGuard([] { BindSelectionSummary({}); });
     IndicatorStepHooks hooks;
-    hooks.printSummary = [&](const QStringList& keys, const QStringList&, const QList<QStringList>&, int, int option,
-                             QWidget*) {
-      printed = keys;
-      QCOMPARE(option, 0);
-    };
     hooks.showDetails = [&](const QString& id) { details << id; };
     BindIndicatorStepHooks(std::move(hooks));
 
@@ -133,6 +137,7 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QCOMPARE(details, QStringList{w->lstSelected->SelectedKey().mid(1)});
     Popup(w, "mnu_popup_ind_sel_Options", 6);
     QCOMPARE(printed, w->lstSelected->Items().Keys());
+    QCOMPARE(printedOption, 0);
     const int shown = answers.ShownKeys().size() + documents.size();
     Popup(w, "mnu_popup_ind_sel_Options", 9);
     QCOMPARE(answers.ShownKeys().size() + documents.size(), shown + 1);

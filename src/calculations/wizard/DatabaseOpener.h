@@ -1,8 +1,8 @@
 // Opening a database in the main window on behalf of a window that made it (the calculation
 // wizard's new database after Finish), as choosing it in the address bar opens one: the address
 // bar shows it, and the selection and the step windows are reset as on any change of database.
-// The shell publishes it; the program's wiring binds it to the main window's address bar, and
-// tests put recorders here. Windowless: the caller hands over a path only.
+// The wizard asks through it; the program's wiring binds it to the main window's address bar,
+// and tests put recorders here. Windowless: the caller hands over a path only.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/DatabaseOpener.h"
+#include "calculations/wizard/DatabaseOpener.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "shell/PrintWindow.h"
+#include "ui/PrintWindow.h"
 
 #include <utility>
 

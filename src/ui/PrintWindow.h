@@ -1,7 +1,6 @@
 // The print window that shows a workbook for printing, for any window that prints one (the data
-// view now; the map and calculation outputs next). The shell publishes it beside its print
-// window, to which the program's wiring binds it; tests put recorders here. Windowless: the
-// caller hands over a file and a parent.
+// view now; the map and calculation outputs next). The program's wiring binds it to the shell's
+// print window; tests put recorders here. Windowless: the caller hands over a file and a parent.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,6 @@
-// The print command of the selection steps' selected lists. A step hands its list to
-// PrintSelectionSummary. The shell, which builds the summary workbook and its print preview,
-// publishes this interface; the program's wiring binds it to that print, so the steps include
-// this header only, never the shell's windows.
+// The print command of the selection steps' selected lists. Each of the three steps hands its
+// list to PrintSelectionSummary; the program's wiring binds it to the shell's summary workbook
+// and print preview, so no step links the main window's library.
 #pragma once
 
 #include <QList>

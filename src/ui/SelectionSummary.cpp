@@ -1,4 +1,4 @@
-#include "shell/SelectionSummary.h"
+#include "ui/SelectionSummary.h"
 
 #include "ui/Messages.h"
 
