@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <utility>
+
 #include "GalleryFixture.h"
 #include "SampleGallery.h"
 #include "SheetTestSupport.h"
@@ -615,6 +617,25 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(newAgain);
     QVERIFY(frmGalPPT::CancelPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), existing);
+  }
+
+  // The picker's title is in the interface language.
+  void pickerTitleInEachLanguage() {
+    GalleryFixture f;
+    QVERIFY(f.ok);
+    for (const auto& [language, title] : {std::pair{"English [en]", "Presentation"}, std::pair{"French [fr]", "Présentation"}}) {
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+      QString shown;
+      responder::ScopedResponder r;
+      r.QueueAction("frmGalPPT", [&](QWidget* w) {
+        shown = w->windowTitle();
+        w->close();
+        return QVariant();
+      });
+      frmGalPPT::ShowModal(nullptr);
+      QCOMPARE(shown, QString::fromUtf8(title));
+    }
   }
 
   // The slide pane: nothing without a shown item; a cancelled picker pastes nothing and closes

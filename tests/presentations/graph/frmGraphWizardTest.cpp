@@ -371,6 +371,14 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     across.sort();
     QCOMPARE(down, indicators);
     QCOMPARE(across, periods);
+    // The workbook's sheets are named in the interface language, read back from the file.
+    auto saved = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(saved);
+    QStringList names;
+    for (int i = 0; i < saved->SheetCount(); ++i) names << saved->SheetAt(i)->Name();
+    const QStringList expected =
+        language.isEmpty() ? QStringList{"Graph", "Data", "Sources"} : QStringList{"Graph", "Données", "Sources"};
+    QCOMPARE(names, expected);
     r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     test::Press(Qt::Key_Escape);
     QVERIFY(!w.isVisible());

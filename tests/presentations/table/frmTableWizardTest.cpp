@@ -395,6 +395,41 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
   }
 
+  // Where the data proposes no title, the table has none: the label's words are a hint in the
+  // box, never the table's title, in either language.
+  void noTitleProposedWritesNoTitle_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void noTitleProposedWritesNoTitle() {
+    QFETCH(QString, language);
+    // Several indicators, areas, periods, units and subgroups: nothing to propose.
+    Wizard w("1 = 1");
+    QVERIFY(w.ok());
+    for (const char* field : {"IUS.[Indicator]", "IUS.Unit", "IUS.Subpop"})
+      QVERIFY(test::DataViewFixture::Rows(QString("SELECT DISTINCT %1 FROM _SelIUSNId AS IUS").arg(field)).size() > 1);
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    responder::ScopedResponder r;
+    QString title, hint, a1 = "no table";
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      title = t.txtTitle->text();
+      hint = t.txtTitle->placeholderText();
+      t.CmdNext->click();
+      if (t.iWizardStep == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
+      t.CloseWizard(QDialog::Rejected);
+    }));
+    QCOMPARE(title, QString());
+    QCOMPARE(hint, GetString("Table Title"));
+    QVERIFY(!hint.isEmpty());
+    QCOMPARE(a1, QString());
+  }
+
   // The preview, the save of its edits and the gallery's dialog; back from it returns to the
   // same preview, and a save there closes the wizard.
   void previewAndGallery() {
