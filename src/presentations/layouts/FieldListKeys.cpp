@@ -80,7 +80,9 @@ void FieldListKeys::MoveTo(ui::KeyedListView* source, ui::KeyedListView* target)
   move_(source, target);
   const int moved = target->Items().IndexOf(key.trimmed());
   if (moved <= 0 || source->Items().IndexOf(key) > 0) return;  // refused: nothing moved
-  // The list left behind keeps a current item near the old place, for the next field.
+  // The list left behind keeps a current item near the old place, for the next field, but no
+  // highlight: the one highlighted field on the page is the one that moved.
+  source->ClearHighlight();
   if (source->Items().Count() > 0) source->SetSelectedItem(std::min(left, source->Items().Count()));
   target->setFocus(Qt::OtherFocusReason);
   target->SetSelectedItem(moved);
@@ -90,6 +92,15 @@ void FieldListKeys::MoveTo(ui::KeyedListView* source, ui::KeyedListView* target)
 
 bool FieldListKeys::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // A list reached by the keyboard shows its current field highlighted, not only outlined.
+  if (type == QEvent::FocusIn) {
+    auto* list = qobject_cast<ui::KeyedListView*>(watched);
+    if (list && lists_.contains(list) && list->Items().Count() > 0 && list->Highlighted().isEmpty()) {
+      if (list->SelectedItem() == 0) list->SetSelectedItem(1);
+      list->SetHighlighted(list->SelectedItem(), true);
+    }
+    return QObject::eventFilter(watched, event);
+  }
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
   auto* list = qobject_cast<ui::KeyedListView*>(watched);
   auto* key = static_cast<QKeyEvent*>(event);

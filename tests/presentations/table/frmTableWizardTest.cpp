@@ -342,11 +342,14 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         return ok;
       };
       if (!check(test::Activate(&t) && test::TabTo(t.LVAvailable), "Tab reaches the available fields")) return;
+      check(t.LVAvailable->Highlighted() == QList<int>{t.LVAvailable->SelectedItem()}, "the current field shows");
       // The period to the rows, on to the columns, back to the rows and up to their top.
       test::Press(Qt::Key_Home);
       test::Press(Qt::Key_Right, Qt::ControlModifier);
       check(Texts(t.LVRows) == Captions({kAreaId, kAreaName, kTime}), "Ctrl+Right to the rows");
       check(QApplication::focusWidget() == t.LVRows && t.LVRows->SelectedItem() == 3, "current in the rows");
+      // The one field highlighted on the page is the one that moved.
+      check(t.LVRows->Highlighted() == QList<int>{3} && t.LVAvailable->Highlighted().isEmpty(), "highlight moves");
       test::Press(Qt::Key_Right, Qt::ControlModifier);
       check(Texts(t.LVColumns) == Captions({kTime}) && Texts(t.LVRows) == Captions({kAreaId, kAreaName}),
             "Ctrl+Right to the columns");
