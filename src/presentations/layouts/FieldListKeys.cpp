@@ -2,6 +2,7 @@
 #include "presentations/layouts/FieldListKeys.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QString>
 
@@ -99,6 +100,16 @@ bool FieldListKeys::eventFilter(QObject* watched, QEvent* event) {
       if (list->SelectedItem() == 0) list->SetSelectedItem(1);
       list->SetHighlighted(list->SelectedItem(), true);
     }
+    return QObject::eventFilter(watched, event);
+  }
+  // Only the list with the focus shows a highlighted field: the field the keys act on. (The
+  // current item, which moves act on, stays.)
+  if (type == QEvent::FocusOut) {
+    auto* list = qobject_cast<ui::KeyedListView*>(watched);
+    auto* focusOut = static_cast<QFocusEvent*>(event);
+    if (list && lists_.contains(list) && focusOut->reason() != Qt::PopupFocusReason &&
+        focusOut->reason() != Qt::ActiveWindowFocusReason)
+      list->ClearHighlight();
     return QObject::eventFilter(watched, event);
   }
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);

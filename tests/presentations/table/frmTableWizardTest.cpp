@@ -350,6 +350,12 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       check(QApplication::focusWidget() == t.LVRows && t.LVRows->SelectedItem() == 3, "current in the rows");
       // The one field highlighted on the page is the one that moved.
       check(t.LVRows->Highlighted() == QList<int>{3} && t.LVAvailable->Highlighted().isEmpty(), "highlight moves");
+      // Tab on to the columns: the field shown there is the columns' current one, the rows'
+      // highlight goes.
+      if (!check(test::TabTo(t.LVColumns), "Tab reaches the columns")) return;
+      check(t.LVRows->Highlighted().isEmpty(), "no highlight where the focus is not");
+      if (!check(test::TabTo(t.LVRows), "Tab back to the rows")) return;
+      check(t.LVRows->SelectedItem() == 3 && t.LVRows->Highlighted() == QList<int>{3}, "the rows keep their current");
       test::Press(Qt::Key_Right, Qt::ControlModifier);
       check(Texts(t.LVColumns) == Captions({kTime}) && Texts(t.LVRows) == Captions({kAreaId, kAreaName}),
             "Ctrl+Right to the columns");
