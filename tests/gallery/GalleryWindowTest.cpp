@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <utility>
+#include <tuple>
 
 #include "GalleryFixture.h"
 #include "SampleGallery.h"
@@ -619,11 +619,14 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(frmGalPPT::GetPPTFileName(), existing);
   }
 
-  // The picker's title is in the interface language.
-  void pickerTitleInEachLanguage() {
-    GalleryFixture f;
+  // The slide picker's and the folder chooser's titles are in the interface language.
+  void pickerAndFolderTitlesInEachLanguage() {
+    WindowFixture f;
     QVERIFY(f.ok);
-    for (const auto& [language, title] : {std::pair{"English [en]", "Presentation"}, std::pair{"French [fr]", "Présentation"}}) {
+    const QList<std::tuple<const char*, const char*, const char*>> cases{
+        {"English [en]", "Presentation", "Locate Gallery Folder"},
+        {"French [fr]", "Présentation", "Choisir le dossier de la galerie"}};
+    for (const auto& [language, picker, folder] : cases) {
       App().sLanguageCode = language;
       ReadTranslateFile();
       QString shown;
@@ -634,7 +637,12 @@ class GalleryWindowTest : public qv::test::QtStateTest {
         return QVariant();
       });
       frmGalPPT::ShowModal(nullptr);
-      QCOMPARE(shown, QString::fromUtf8(title));
+      QCOMPARE(shown, QString::fromUtf8(picker));
+      frmGALMain w;
+      w.show();
+      r.Queue("BrowseForFolder", QVariant());
+      QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+      QCOMPARE(r.Shown().last().title, QString::fromUtf8(folder));
     }
   }
 
