@@ -1,5 +1,6 @@
 #include "gallery/GalleryFolder.h"
 
+#include "core/Language.h"
 #include "core/State.h"
 #include "ui/FolderBrowse.h"
 
@@ -7,7 +8,8 @@ namespace qv::gallery {
 
 QString ChooseGalleryFolder(QWidget* owner) {
   const QString folder =
-      BrowseForFolder(owner, QStringLiteral("Locate Gallery Folder"), QString(), App().sGalleryCustomFolder);
+      BrowseForFolder(owner, GetStringOr(QStringLiteral("GALLERY LOCATE FOLDER"), QStringLiteral("Locate Gallery Folder")),
+                      QString(), App().sGalleryCustomFolder);
   if (folder.trimmed().isEmpty()) return QString();
   App().sGalleryCustomFolder = folder;
   return folder;

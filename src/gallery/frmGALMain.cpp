@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -162,8 +163,16 @@ frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
   lstPresentations->installEventFilter(this);
   picPresentationList->installEventFilter(this);
   SplitterFrame->installEventFilter(this);
-  connect(lstPresentations, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* item) { lstPresentations_ItemClick(item); });
+  lstPresentations->viewport()->installEventFilter(this);
+  connect(lstPresentations, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current) { CurrentItemChanged(current); });
+  connect(lstPresentations, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    if (item == shownOnPress_) {
+      shownOnPress_ = nullptr;
+      return;
+    }
+    lstPresentations_ItemClick(item);
+  });
   connect(lstPresentations, &QTreeWidget::itemDoubleClicked, this, [this] { lstPresentations_DblClick(); });
   connect(cmdDelete, &QToolButton::clicked, this, &frmGALMain::cmdDelete_Click);
   connect(cmdBrowse, &QToolButton::clicked, this, &frmGALMain::cmdBrowse_Click);
@@ -221,6 +230,8 @@ void frmGALMain::InitGalleryWindow() {
 
 void frmGALMain::GetPresentationsFromGallery() {
   Hourglass wait;
+  const QScopedValueRollback placing(placingCurrent_, true);
+  shownOnPress_ = nullptr;
   lstPresentations->setUpdatesEnabled(false);
   lstPresentations->setSortingEnabled(false);
   lstPresentations->clear();
@@ -287,7 +298,13 @@ void frmGALMain::lstPresentations_ItemClick(QTreeWidgetItem* item) {
 void frmGALMain::ShowCurrentPresentation(const QString& name) {
   if (lstPresentations->topLevelItemCount() == 0) return;
   if (QTreeWidgetItem* item = lstPresentations->topLevelItem(iShownIndex - 1)) {
-    lstPresentations->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    // Already current (the user moved to it), it keeps the selection the user is making with
+    // Shift or Ctrl; it is selected all the same.
+    const QScopedValueRollback placing(placingCurrent_, true);
+    if (lstPresentations->currentItem() != item)
+      lstPresentations->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
+    else
+      item->setSelected(true);
   }
   sShownPresentation = name;
   setWindowTitle(GalleryCaption() + QStringLiteral(" - ") + name);
@@ -392,6 +409,12 @@ void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
   delete item;
 }
 
+void frmGALMain::CurrentItemChanged(QTreeWidgetItem* current) {
+  if (placingCurrent_ || !current) return;
+  lstPresentations_ItemClick(current);
+  shownOnPress_ = pressing_ ? current : nullptr;
+}
+
 void frmGALMain::lstPresentations_DblClick() {
   QTreeWidgetItem* item = lstPresentations->currentItem();
   if (!item || !KeyOf(item).startsWith(QLatin1Char('F'))) return;
@@ -438,10 +461,26 @@ void frmGALMain::ForgetShownItem() {
 }
 
 bool frmGALMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lstPresentations && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-    cmdDelete_Click();
-    return true;
+  if (watched == lstPresentations && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Delete) {
+      cmdDelete_Click();
+      return true;
+    }
+    // Return opens a folder as a double click does.
+    QTreeWidgetItem* current = lstPresentations->currentItem();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current && KeyOf(current).startsWith(QLatin1Char('F'))) {
+      lstPresentations_DblClick();
+      return true;
+    }
+  }
+  if (watched == lstPresentations->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      pressing_ = true;
+      shownOnPress_ = nullptr;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      pressing_ = false;
+    }
   }
   if (watched == picPresentationList && event->type() == QEvent::Resize) {
     const int w = PxToTwips(picPresentationList->width()), h = PxToTwips(picPresentationList->height());

@@ -110,6 +110,9 @@ class frmGALMain : public QDialog {
   void CloseWindow();
   // Closes the item shown and turns off the buttons that act on it.
   void ForgetShownItem();
+  // The preview follows the current item, whatever made it current (a click, the arrow keys,
+  // Home, End, a typed name).
+  void CurrentItemChanged(QTreeWidgetItem* current);
   // Lists `folder` (inside the gallery folder) and shows it in the location box.
   void ShowFolder(const QString& folder);
   // Ends the slide pane before the window closes; false when the user keeps it open.
@@ -122,6 +125,12 @@ class frmGALMain : public QDialog {
   bool bPPTOpen = false;
   int iSplitterStart = 0;
   bool closed_ = false;
+  // While the window itself moves the current item (listing, selecting the item shown), the
+  // preview does not follow it.
+  bool placingCurrent_ = false;
+  // The item a mouse press made current and showed; the click that press ends shows it no more.
+  QTreeWidgetItem* shownOnPress_ = nullptr;
+  bool pressing_ = false;
   std::unique_ptr<slides::Presentation> oPresentation;
   gallery::ItemPicture clipboard_;
   std::unique_ptr<clsToolTip> oToolTip;

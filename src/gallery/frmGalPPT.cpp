@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "components/tooltip/clsToolTip.h"
+#include "core/Language.h"
 #include "core/State.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
@@ -36,7 +37,7 @@ void frmGalPPT::ResetChoice() { PresentationChoiceRef() = PresentationChoice{}; 
 
 frmGalPPT::frmGalPPT(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmGalPPT"));
-  setWindowTitle(QStringLiteral("Presentation"));
+  setWindowTitle(GetStringOr(QStringLiteral("GALLERY PPT TITLE"), QStringLiteral("Presentation")));
   setFixedSize(TwipsToPx(6225), TwipsToPx(2625));
   FrmPPT = new QGroupBox(QStringLiteral("Insert"), this);
   FrmPPT->setObjectName(QStringLiteral("FrmPPT"));

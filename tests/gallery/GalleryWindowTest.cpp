@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <tuple>
+
 #include "GalleryFixture.h"
 #include "SampleGallery.h"
 #include "SheetTestSupport.h"
@@ -28,6 +30,7 @@
 #include "platform/sheetview/SheetView.h"
 #include "platform/slides/Presentation.h"
 #include "support/EnglishLeft.h"
+#include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -153,6 +156,53 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.close();
     QVERIFY(!Excel().oExcelApp);
     QCOMPARE(f.Read(f.gallery() + "/Literacy - Map.xlsx"), before);
+  }
+
+  // The preview follows the current item however the keyboard moves it: the arrows, Home and
+  // End show each workbook as a click does (what the pane draws changes with it), a folder shows
+  // nothing new, Shift+arrows keep the selection being made, and Return opens a folder.
+  void thePreviewFollowsTheKeys() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    QVERIFY(test::Activate(&w));
+    QVERIFY(test::TabTo(w.lstPresentations));
+    const auto drawn = [&] { return w.PicExcel->grab().toImage(); };
+    test::Press(Qt::Key_Home);
+    QCOMPARE(w.lstPresentations->currentItem()->text(0), QString(" 2005"));
+    QVERIFY(w.ShownPresentation().isEmpty());
+    QVERIFY(!w.cmdDelete->isEnabled());
+    const QImage empty = drawn();
+    test::Press(Qt::Key_Down);
+    QCOMPARE(w.ShownPresentation(), QString("Literacy - Map.xlsx"));
+    QCOMPARE(w.windowTitle(), QString("Gallery - Literacy - Map.xlsx"));
+    QVERIFY(w.PicExcel->GetWorkbook());
+    QCOMPARE(w.PicExcel->Current()->Pictures().size(), 1);
+    QVERIFY(w.cmdDelete->isEnabled() && w.cmdCopyToPPT[0]->isEnabled());
+    const QImage map = drawn();
+    QVERIFY(map != empty);
+    test::Press(Qt::Key_End);
+    QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Table.xlsx"));
+    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
+    const QImage table = drawn();
+    QVERIFY(table != map);
+    QCOMPARE(Excel().oExcelApp->Count(), 1);
+    // Shift+Up shows the item above and keeps both selected, for Delete.
+    test::Press(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Graph.xlsx"));
+    QVERIFY(drawn() != table);
+    QCOMPARE(w.lstPresentations->selectedItems().size(), 2);
+    QCOMPARE(Excel().oExcelApp->Count(), 1);
+    // A folder made current leaves the item shown; Return opens the folder.
+    test::Press(Qt::Key_Home);
+    QCOMPARE(w.ShownPresentation(), QString("Under-five mortality - Graph.xlsx"));
+    QVERIFY(!w.cmdDelete->isEnabled());
+    test::Press(Qt::Key_Return);
+    QCOMPARE(w.ShownFolder(), f.gallery() + "/2005");
+    QCOMPARE(ListTexts(w), QStringList{"Archive - Table"});
+    QVERIFY(w.ShownPresentation().isEmpty());
+    test::Press(Qt::Key_Home);
+    QCOMPARE(w.ShownPresentation(), QString("Archive - Table.xlsx"));
   }
 
   // Delete asks "315"; No keeps everything, Yes deletes the chosen workbooks' files and keeps
@@ -567,6 +617,33 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(newAgain);
     QVERIFY(frmGalPPT::CancelPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), existing);
+  }
+
+  // The slide picker's and the folder chooser's titles are in the interface language.
+  void pickerAndFolderTitlesInEachLanguage() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    const QList<std::tuple<const char*, const char*, const char*>> cases{
+        {"English [en]", "Presentation", "Locate Gallery Folder"},
+        {"French [fr]", "Présentation", "Choisir le dossier de la galerie"}};
+    for (const auto& [language, picker, folder] : cases) {
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+      QString shown;
+      responder::ScopedResponder r;
+      r.QueueAction("frmGalPPT", [&](QWidget* w) {
+        shown = w->windowTitle();
+        w->close();
+        return QVariant();
+      });
+      frmGalPPT::ShowModal(nullptr);
+      QCOMPARE(shown, QString::fromUtf8(picker));
+      frmGALMain w;
+      w.show();
+      r.Queue("BrowseForFolder", QVariant());
+      QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+      QCOMPARE(r.Shown().last().title, QString::fromUtf8(folder));
+    }
   }
 
   // The slide pane: nothing without a shown item; a cancelled picker pastes nothing and closes

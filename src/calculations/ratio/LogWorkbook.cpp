@@ -14,9 +14,10 @@ namespace qv::calc {
 
 LogWorkbook::LogWorkbook(const QString& kindKey, const QString& fileWord)
     : kindKey_(kindKey), fileWord_(fileWord), book_(std::make_unique<sheet::Workbook>()) {
-  // The log template: two worksheets, the result sheet first.
-  (void)book_->AddSheet(QStringLiteral("Sheet1"));
-  (void)book_->AddSheet(QStringLiteral("Sheet2"));
+  // The log template: two worksheets, the result sheet first, named as a new workbook's sheets
+  // in the interface language. Every reader takes them by their place, never by name.
+  (void)book_->AddSheet(GetStringOr(QStringLiteral("SHEET LOG RESULT"), QStringLiteral("Sheet1")));
+  (void)book_->AddSheet(GetStringOr(QStringLiteral("SHEET LOG INPUTS"), QStringLiteral("Sheet2")));
   book_->SetActiveSheet(0);
 }
 
@@ -33,7 +34,11 @@ QString LogWorkbook::FileName(const QString& fileWord, const QString& stamp) {
   QString safe = stamp;
   for (QChar& c : safe)
     if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c)) c = QLatin1Char('_');
-  return QStringLiteral("Log_") + fileWord + QStringLiteral(" (") + safe + QStringLiteral(").xlsx");
+  // In the interface language; the file is found again only through the path kept when it was
+  // written (sCalcLogFile).
+  const QString word = GetStringOr(QStringLiteral("LOG FILE ") + fileWord, fileWord);
+  return GetStringOr(QStringLiteral("LOG FILE PREFIX"), QStringLiteral("Log_")) + word + QStringLiteral(" (") + safe +
+         QStringLiteral(").xlsx");
 }
 
 QString LogWorkbook::Path() const {

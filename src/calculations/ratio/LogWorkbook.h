@@ -12,8 +12,9 @@
 //   ... the kind's cells ...
 //   run.log = std::move(log).TakeBook();
 //
-// The file is "Log_<file word> (<time stamp>).xlsx" in Calc().sCalcOutputFolder; the stamp's
-// characters that a file name cannot hold become "_". It is written whole or not at all.
+// The file is "Log_<file word> (<time stamp>).xlsx" in Calc().sCalcOutputFolder, "Log_" and the
+// word in the interface language; the stamp's characters that a file name cannot hold become "_".
+// It is written whole or not at all.
 #pragma once
 
 #include "platform/error/Error.h"
@@ -43,8 +44,8 @@ class LogWorkbook {
   LogWorkbook& operator=(LogWorkbook&&) noexcept;
   ~LogWorkbook();
 
-  // "Log_<fileWord> (<stamp>).xlsx" with \ / : * ? " < > | and the control characters of the
-  // stamp replaced by "_".
+  // "Log_<fileWord> (<stamp>).xlsx", "Log_" and the word in the interface language, with
+  // \ / : * ? " < > | and the control characters of the stamp replaced by "_".
   static QString FileName(const QString& fileWord, const QString& stamp);
   // The full path the log is saved to (the output folder and FileName of this calculation's stamp).
   QString Path() const;

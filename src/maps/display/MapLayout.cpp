@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <tuple>
 
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
@@ -277,6 +278,13 @@ qv::Error FillMapLayout(sheet::Workbook& wb, sql::Connection& cn, const MapLayou
   if (!map || !data || !sources)
     return qv::Error(kErrApplication, QStringLiteral("The map layout template has not its three sheets."),
                      QStringLiteral("PrintMap"));
+  // The template's sheets take their names in the interface language; every reader finds them
+  // by their place. A name refused (the same as another's) leaves the template's.
+  for (const auto& [sheet, key, english] : {std::tuple{map, "SHEET MAP", "Map"}, std::tuple{data, "SHEET DATA", "Data"},
+                                            std::tuple{sources, "SHEET SOURCES", "Sources"}}) {
+    const QString name = GetStringOr(QLatin1String(key), QLatin1String(english));
+    if (name != sheet->Name()) (void)sheet->SetName(name);
+  }
   wb.SetActiveSheet(0);
   report(20);
   SetFont(*map, sheet::Range::Cell(1, 1), in.title.font);

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <tuple>
+
 #include "core/CrosstabKeys.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
@@ -173,6 +175,13 @@ GraphBuildResult ShowXLS(sql::Connection& cn, const GraphBuildInput& in, const G
   Sheet& s1 = *wb->SheetAt(0);
   Sheet& s2 = *wb->SheetAt(1);
   Sheet& s3 = *wb->SheetAt(2);
+  // The template's sheet names in the interface language (the chart's sheet is named "Graph"
+  // later, for the chart code finds it by that name); a name refused leaves the template's.
+  for (const auto& [sheet, key, english] : {std::tuple{&s1, "SHEET TABLE", "Table"}, std::tuple{&s2, "SHEET DATA", "Data"},
+                                            std::tuple{&s3, "SHEET SOURCES", "Sources"}}) {
+    const QString localName = GetStringOr(QLatin1String(key), QLatin1String(english));
+    if (localName != sheet->Name()) (void)sheet->SetName(localName);
+  }
 
   // Title.
   s1.SetValue(1, 1, GetString(QStringLiteral("PRES_Graph")));

@@ -29,6 +29,7 @@
 #include "presentations/graph/GraphLayoutFile.h"
 #include "presentations/graph/GraphWorkbook.h"
 #include "presentations/graph/frmChartDialog.h"
+#include "presentations/layouts/FieldListKeys.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "ui/Captions.h"
 #include "ui/DialogTips.h"
@@ -101,6 +102,10 @@ frmGraphWizard::frmGraphWizard(const DataFilter& filter, QWidget* parent)
           [] { ShowMessage(QStringLiteral("202"), msg::kOK, msg::kInformation); });
   connect(LVXAxis, &ui::KeyedListView::listDoubleClicked, this, [this] { MoveSelectedItem(LVXAxis, LVAvailable); });
   connect(LVYAxis, &ui::KeyedListView::listDoubleClicked, this, [this] { MoveSelectedItem(LVYAxis, LVAvailable); });
+  // The same moves from the keyboard, in the order of the lists: X axis, then Y axis.
+  new layouts::FieldListKeys(
+      this, {LVAvailable, LVXAxis, LVYAxis},
+      [this](ui::KeyedListView* source, ui::KeyedListView* target) { MoveSelectedItem(source, target); }, {LVDetails});
   connect(SSSplitter, &QSplitter::splitterMoved, this, [this] { FitListHeaders(); });
 
   picLoadSettings = new QFrame(Frame[0]);

@@ -424,10 +424,8 @@ bool ApplyColorPanel::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-QString OptionsCaption(const frmTableWizard& w) {
-  return App().sTableTemplate + QStringLiteral(" - Step ") + QString::number(w.iWizardStep) +
-         QStringLiteral(" of 4 - Table Options");
-}
+// The wizard's own caption of the step the panel lies over, in the interface language.
+QString OptionsCaption(const frmTableWizard& w) { return w.StepCaption(w.iWizardStep); }
 
 }  // namespace
 
@@ -459,7 +457,8 @@ void OpenColorPanelOver(QWidget* window) {
     panel->setProperty("tipsAttached", true);
     if (!InterfaceIsEnglish()) w->SetToolTipParam();
   }
-  w->setWindowTitle(OptionsCaption(*w) + QStringLiteral(" - Apply Color"));
+  w->setWindowTitle(OptionsCaption(*w) + QStringLiteral(" - ") +
+                    GetStringOr(QStringLiteral("Apply Color"), QStringLiteral("Apply Color")));
   panel->setGeometry(page->rect());
   if (!panel->Open(w->bColorRangesStale)) {
     w->setWindowTitle(OptionsCaption(*w));

@@ -65,8 +65,10 @@ void frmTableWizard::ShowWizard(QWidget* dataView, const DataFilter& dataFilter)
 void frmTableWizard::Initialize() {
   resize(TwipsToPx(9585), TwipsToPx(7335));
   sTableFileName = QStringLiteral("Table");
-  txtTitle->setText(GetString(QStringLiteral("Table Title")));
-  // The subtitle's default is a hint in the empty box, never a text of the table.
+  // The title's and subtitle's defaults are hints in the empty boxes, never texts of the table:
+  // where the data proposes no title, the table has none rather than the label's words.
+  txtTitle->clear();
+  txtTitle->setPlaceholderText(GetString(QStringLiteral("Table Title")));
   txtSubTitle->clear();
   txtSubTitle->setPlaceholderText(GetString(QStringLiteral("COMM_SubTitle")));
   txtBody->setText(GetString(QStringLiteral("Table Body Text")));

@@ -16,6 +16,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "presentations/layouts/FieldListKeys.h"
 #include "presentations/layouts/frmLoadRC.h"
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/frmTableWizard.h"
@@ -93,6 +94,10 @@ void frmTableWizard::BuildControls() {
             [this, list](QObject* source) { MoveSelectedField(list, qobject_cast<ui::KeyedListView*>(source)); });
     connect(list, &ui::KeyedListView::listDoubleClicked, this, [this, list] { ListDoubleClicked(list); });
   }
+  // The same moves from the keyboard, in the order of the step's name: rows, then columns.
+  new layouts::FieldListKeys(
+      this, {LVAvailable, LVRows, LVColumns},
+      [this](ui::KeyedListView* source, ui::KeyedListView* target) { MoveSelectedField(target, source); }, {LVDetails});
   picLoadSettings = Box(Frame[0], "picLoadSettings");
   CmdReset =
       DialogButton(picLoadSettings, QStringLiteral("CmdReset"),

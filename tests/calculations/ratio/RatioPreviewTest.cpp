@@ -290,6 +290,45 @@ class RatioPreviewTest : public qv::test::QtStateTest {
     }));
   }
 
+  // The log's file and sheets are named in the interface language; the file read back has the
+  // sheets so named and gives its own name in B5.
+  void theLogIsNamedInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("fileStart");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::newRow("English") << "English [en]" << "Log_Per cent (" << QStringList{"Sheet1", "Sheet2"};
+    QTest::newRow("French") << "French [fr]" << "Journal_Pourcentage (" << QStringList{"Feuil1", "Feuil2"};
+  }
+  void theLogIsNamedInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, fileStart);
+    QFETCH(QStringList, sheets);
+    Previews p;
+    QVERIFY(p.ok());
+    App().sLanguageCode = language;
+    ReadTranslateFile();
+    const KindCase k = Cases()[1];
+    QCOMPARE(k.fileWord, QString("Per cent"));
+    responder::ScopedResponder r;
+    QString file;
+    QVERIFY(p.Run(k.type, r, [&](frmCalculates& c) {
+      k.choose(c);
+      NextToPreview(c);
+      QCOMPARE(c.iStep, 3);
+      c.cmdNavigators[2]->click();
+      QCOMPARE(c.iStep, 4);
+      file = Calc().sCalcLogFile;
+    }));
+    QVERIFY2(QFileInfo(file).fileName().startsWith(fileStart), qPrintable(file));
+    QCOMPARE(QFileInfo(file).absoluteDir(), QDir(Calc().sCalcOutputFolder));
+    auto log = sheet::Workbook::Open(file).value();
+    QVERIFY(log);
+    QStringList names;
+    for (int i = 0; i < log->SheetCount(); ++i) names << log->SheetAt(i)->Name();
+    QCOMPARE(names, sheets);
+    QCOMPARE(log->SheetAt(0)->DisplayText(5, 2), QFileInfo(file).fileName());
+  }
+
   // A series with two sources for one area, subgroup and period: the data entry step gives each
   // row the 100 minus of its own source's value, as plain SQL does.
   void hundredMinusTakesEachSourcesOwnResult() {

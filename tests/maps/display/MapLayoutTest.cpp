@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <tuple>
+#include <utility>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -261,6 +262,28 @@ class MapLayoutTest : public qv::test::QtStateTest {
       auto wb = sheet::Workbook::Open(r.file).value();
       QCOMPARE(wb->SheetAt(0)->Page().header, QString(header));
       QCOMPARE(wb->SheetAt(0)->Page().footer, QString(footer));
+    }
+  }
+
+  // The layout's sheets are named in the interface language, as read back from the file.
+  void theSheetsAreNamedInTheInterfaceLanguage() {
+    const QList<std::pair<QString, QStringList>> cases{{"English [en]", {"Map", "Data", "Sources"}},
+                                                        {"French [fr]", {"Carte", "Données", "Sources"}}};
+    for (const auto& [language, expected] : cases) {
+      qv::test::DataViewFixture fx;
+      QVERIFY(fx.ok());
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+      auto cn = qv::test::MapDataDatabase({"1"});
+      QTemporaryDir out;
+      const MapLayoutResult r = PrintMap(*cn, Input("Square", MapPicture("Square"), templates_, out.path()));
+      QVERIFY2(r.ok, qPrintable(r.error.description));
+      auto wb = sheet::Workbook::Open(r.file).value();
+      QVERIFY(wb);
+      QStringList names;
+      for (int i = 0; i < wb->SheetCount(); ++i) names << wb->SheetAt(i)->Name();
+      QCOMPARE(names, expected);
     }
   }
 

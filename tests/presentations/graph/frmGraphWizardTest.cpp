@@ -28,6 +28,7 @@
 #include "presentations/layouts/frmLoadRC.h"
 #include "support/AppFixture.h"
 #include "support/EnglishLeft.h"
+#include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
@@ -266,6 +267,120 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
     ScopedResponder r;
     r.Queue("007", "Oui");
     QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+  }
+
+  // The axes placed by the keyboard alone, in English and in French: Tab reaches the lists,
+  // Ctrl+arrows move the current field between the lists and along its list, the moved field
+  // stays current where it went, Return in a list never presses Next, and the placement is the
+  // graph's: the X-axis field down the data sheet, the Y-axis field across it.
+  void theAxesArePlacedByTheKeyboardAlone_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void theAxesArePlacedByTheKeyboardAlone() {
+    QFETCH(QString, language);
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    const QStringList periods = test::DataViewFixture::Rows(
+        "SELECT DISTINCT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON D.TimePeriodNId = T.TimePeriodNId "
+        "JOIN _SelIUSNId I ON D.IUSNId = I.IUSNId AND D.SourceNId = I.SourceNId JOIN _SelArea A "
+        "ON D.AreaNId = A.AreaNId ORDER BY 1");
+    const QStringList indicators = test::DataViewFixture::Rows("SELECT DISTINCT [Indicator] FROM _SelIUSNId ORDER BY 1");
+    QVERIFY(periods.size() > 1 && indicators.size() == 2);
+    frmGraphWizard w{DataFilter{}};
+    QVERIFY(test::Activate(&w));
+    QVERIFY(test::TabTo(w.LVXAxis));
+    // The period goes from the X axis to the Y axis, then up before the indicator.
+    test::Press(Qt::Key_Home);
+    test::Press(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w.YKeys(), (QStringList{"IUS.[Indicator]", "T.TIMEPERIOD"}));
+    QCOMPARE(QApplication::focusWidget(), w.LVYAxis);
+    QCOMPARE(w.LVYAxis->SelectedKey(), QString("T.TIMEPERIOD"));
+    test::Press(Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(w.YKeys(), (QStringList{"T.TIMEPERIOD", "IUS.[Indicator]"}));
+    QCOMPARE(w.LVYAxis->SelectedKey(), QString("T.TIMEPERIOD"));
+    // The indicator goes left to the X axis.
+    test::Press(Qt::Key_Down);
+    test::Press(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
+    QCOMPARE(w.YKeys(), QStringList{"T.TIMEPERIOD"});
+    QCOMPARE(w.LVXAxis->SelectedKey(), QString("IUS.[Indicator]"));
+    // Left again to the available fields, and back.
+    test::Press(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), w.LVAvailable);
+    QCOMPARE(w.LVAvailable->SelectedKey(), QString("IUS.[Indicator]"));
+    QVERIFY(w.XKeys().isEmpty());
+    test::Press(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
+    // The unit from the available fields two lists to the right; Return sends it back.
+    const QString unit = "IUS.Unit";
+    QVERIFY(test::TabTo(w.LVAvailable));
+    test::Press(Qt::Key_Home);
+    for (int i = 0; i < 7 && w.LVAvailable->SelectedKey() != unit; ++i) test::Press(Qt::Key_Down);
+    QCOMPARE(w.LVAvailable->SelectedKey(), unit);
+    test::Press(Qt::Key_Right, Qt::ControlModifier);
+    test::Press(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(w.YKeys(), (QStringList{"T.TIMEPERIOD", unit}));
+    // Ctrl+Right at the last list and Ctrl+Up at the top move nothing.
+    test::Press(Qt::Key_Right, Qt::ControlModifier);
+    test::Press(Qt::Key_Up, Qt::ControlModifier);
+    test::Press(Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(w.YKeys(), (QStringList{unit, "T.TIMEPERIOD"}));
+    test::Press(Qt::Key_Return);
+    QCOMPARE(w.YKeys(), QStringList{"T.TIMEPERIOD"});
+    QCOMPARE(w.LVAvailable->Items().Keys().last(), unit);
+    QCOMPARE(QApplication::focusWidget(), w.LVAvailable);
+    // Return in the available list and in the details list does nothing: still step 1.
+    test::Press(Qt::Key_Return);
+    QVERIFY(test::TabTo(w.LVDetails));
+    test::Press(Qt::Key_Return);
+    QCOMPARE(w.iWizardStep, 1);
+    QCOMPARE(w.XKeys(), QStringList{"IUS.[Indicator]"});
+    // On by the access key of Next to the preview; the chart dialog is closed without a chart.
+    ScopedResponder r;
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    // (An access key clicks its button as a click seen on screen: a moment later.)
+    test::Press(language.isEmpty() ? Qt::Key_N : Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(w.iWizardStep, 2);
+    test::Press(language.isEmpty() ? Qt::Key_N : Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(w.iWizardStep, 3);
+    sheet::Workbook* wb = w.excelView->GetWorkbook();
+    QVERIFY(wb);
+    // The crosstab is the second sheet, after the chart's.
+    const sheet::Sheet* data = wb->SheetAt(0);
+    QVERIFY(data);
+    // The indicators head the rows, the periods the columns.
+    QStringList down, across;
+    for (int row = 1; row <= data->LastUsedRow(); ++row) {
+      const QString text = data->GetValue(row, 1).text;
+      if (indicators.contains(text)) down << text;
+      for (int col = 1; col <= data->LastUsedColumn(); ++col) {
+        const sheet::Value v = data->GetValue(row, col);
+        const QString shown = v.IsNumber() ? QString::number(v.number) : v.text;
+        if (periods.contains(shown) && !across.contains(shown)) across << shown;
+      }
+    }
+    down.sort();
+    across.sort();
+    QCOMPARE(down, indicators);
+    QCOMPARE(across, periods);
+    // The workbook's sheets are named in the interface language, read back from the file.
+    auto saved = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(saved);
+    QStringList names;
+    for (int i = 0; i < saved->SheetCount(); ++i) names << saved->SheetAt(i)->Name();
+    const QStringList expected =
+        language.isEmpty() ? QStringList{"Graph", "Data", "Sources"} : QStringList{"Graph", "Données", "Sources"};
+    QCOMPARE(names, expected);
+    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+    test::Press(Qt::Key_Escape);
     QVERIFY(!w.isVisible());
   }
 

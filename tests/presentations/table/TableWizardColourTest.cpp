@@ -68,6 +68,24 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     });
   }
 
+  // In French the window's title over the panel is French throughout, and comes back to the
+  // step's own title when the panel closes.
+  void thePanelsTitleIsInTheInterfaceLanguage() {
+    RunWizard(
+        [](frmTableWizard* t) {
+          t->CmdNext->click();
+          const QString step = "Table Wizard - Étape 2 sur 4 - Options du tableau";
+          QCOMPARE(t->windowTitle(), step);
+          t->cmdAddColor->click();
+          auto* panel = t->findChild<ApplyColorPanel*>("frmAddColor");
+          QVERIFY(panel && panel->isVisible());
+          QCOMPARE(t->windowTitle(), step + " - Appliquer les couleurs");
+          QTest::mouseClick(panel->cmdCancelOK, Qt::LeftButton);
+          QCOMPARE(t->windowTitle(), step);
+        },
+        "Sample.mdb", "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", "French [fr]");
+  }
+
   // On the uneven database's literacy rates (values with decimals), classes of whole numbers:
   // every value the panel counts in a class is filled with that class's colour in the table,
   // and the counts add up to the values plain SQL finds.
@@ -167,7 +185,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
   // Opens the table wizard from the data view on the sample database's selection, runs `drive`
   // on it and cancels it.
   void RunWizard(const std::function<void(frmTableWizard*)>& drive, const QString& database = "Sample.mdb",
-                 const QString& series = "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1") {
+                 const QString& series = "IUS.IUSNId IN (1, 4) AND X.SourceNId = 1", const QString& language = {}) {
     test::DataViewFixture fx(QString(), database);
     // Three table colours of the settings, apart.
     App().vTableColor1 = QStringList{"255", "204", "204"};
@@ -179,6 +197,11 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(fs::MakePath(App().sTempPath));
     QVERIFY(fx.ok());
     QVERIFY(fx.Select(series, "1 = 1", "1 = 1"));
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
     App().bIUSSelectionChanged = true;
     auto data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
@@ -187,7 +210,7 @@ class TableWizardColourTest : public qv::test::QtStateTest {
     QVERIFY(open);
 
     responder::ScopedResponder r;
-    r.Queue("007", "Yes");
+    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
     bool ran = false;
     r.QueueAction("frmTableWizard", [&](QWidget* window) {
       auto* t = qobject_cast<frmTableWizard*>(window);

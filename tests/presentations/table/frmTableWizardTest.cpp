@@ -29,6 +29,7 @@
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
 #include "support/EnglishLeft.h"
+#include "support/KeyboardWalk.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
 #include "ui/KeyedListView.h"
@@ -304,6 +305,137 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       t.CmdCancel->click();
     }));
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "251", "007"}));
+  }
+
+  // The rows and columns placed by the keyboard alone, in English and in French: Tab reaches the
+  // lists, Ctrl+arrows move the current field between the lists and along its list, the moved
+  // field stays current where it went, Return in a list never presses Next, and the access key
+  // of Next goes on to a table laid out as placed.
+  void fieldsArePlacedByTheKeyboardAlone_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void fieldsArePlacedByTheKeyboardAlone() {
+    QFETCH(QString, language);
+    Wizard w("IUS.IUSNId = 4 AND X.SourceNId = 1", "1 = 1", "T.TimePeriodNId = 6");
+    QVERIFY(w.ok());
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    const QStringList areas = test::DataViewFixture::Rows(
+        "SELECT DISTINCT A.AreaName FROM Data D JOIN _SelArea A ON D.AreaNId = A.AreaNId JOIN _SelIUSNId I "
+        "ON D.IUSNId = I.IUSNId AND D.SourceNId = I.SourceNId JOIN _SelTimePeriod T "
+        "ON D.TimePeriodNId = T.TimePeriodNId ORDER BY 1");
+    const QStringList period = test::DataViewFixture::Rows("SELECT TimePeriod FROM _SelTimePeriod");
+    QVERIFY(areas.size() > 1 && period.size() == 1);
+    const Qt::Key next = language.isEmpty() ? Qt::Key_N : Qt::Key_S;
+    responder::ScopedResponder r;
+    r.Queue("007", language.isEmpty() ? "Yes" : "Oui");
+    QString failure;
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      const auto check = [&](bool ok, const char* what) {
+        if (!ok && failure.isEmpty()) failure = QString::fromLatin1(what);
+        return ok;
+      };
+      if (!check(test::Activate(&t) && test::TabTo(t.LVAvailable), "Tab reaches the available fields")) return;
+      check(t.LVAvailable->Highlighted() == QList<int>{t.LVAvailable->SelectedItem()}, "the current field shows");
+      // The period to the rows, on to the columns, back to the rows and up to their top.
+      test::Press(Qt::Key_Home);
+      test::Press(Qt::Key_Right, Qt::ControlModifier);
+      check(Texts(t.LVRows) == Captions({kAreaId, kAreaName, kTime}), "Ctrl+Right to the rows");
+      check(QApplication::focusWidget() == t.LVRows && t.LVRows->SelectedItem() == 3, "current in the rows");
+      // The one field highlighted on the page is the one that moved.
+      check(t.LVRows->Highlighted() == QList<int>{3} && t.LVAvailable->Highlighted().isEmpty(), "highlight moves");
+      // Tab on to the columns: the field shown there is the columns' current one, the rows'
+      // highlight goes.
+      if (!check(test::TabTo(t.LVColumns), "Tab reaches the columns")) return;
+      check(t.LVRows->Highlighted().isEmpty(), "no highlight where the focus is not");
+      if (!check(test::TabTo(t.LVRows), "Tab back to the rows")) return;
+      check(t.LVRows->SelectedItem() == 3 && t.LVRows->Highlighted() == QList<int>{3}, "the rows keep their current");
+      test::Press(Qt::Key_Right, Qt::ControlModifier);
+      check(Texts(t.LVColumns) == Captions({kTime}) && Texts(t.LVRows) == Captions({kAreaId, kAreaName}),
+            "Ctrl+Right to the columns");
+      check(QApplication::focusWidget() == t.LVColumns && t.LVColumns->SelectedItem() == 1, "current in the columns");
+      test::Press(Qt::Key_Right, Qt::ControlModifier);  // the last list: nothing further
+      test::Press(Qt::Key_Left, Qt::ControlModifier);
+      for (int i = 0; i < 3; ++i) test::Press(Qt::Key_Up, Qt::ControlModifier);
+      check(Texts(t.LVRows) == Captions({kTime, kAreaId, kAreaName}) && t.LVRows->SelectedItem() == 1,
+            "Ctrl+Up to the top of the rows");
+      test::Press(Qt::Key_Down, Qt::ControlModifier);
+      check(Texts(t.LVRows) == Captions({kAreaId, kTime, kAreaName}) && t.LVRows->SelectedItem() == 2, "Ctrl+Down");
+      test::Press(Qt::Key_Right, Qt::ControlModifier);
+      check(Texts(t.LVColumns) == Captions({kTime}), "to the columns again");
+      // Return in the rows sends the area code back; the wizard stays on its step.
+      if (!check(test::TabTo(t.LVRows), "Tab reaches the rows")) return;
+      test::Press(Qt::Key_Home);
+      test::Press(Qt::Key_Return);
+      check(Texts(t.LVRows) == Captions({kAreaName}) && Texts(t.LVAvailable).last() == FieldCaption(kAreaId),
+            "Return sends a row field back");
+      check(QApplication::focusWidget() == t.LVAvailable && t.LVAvailable->SelectedKey() == t.LVAvailable->Items().Key(
+                                                                                                 t.LVAvailable->Items().Count()),
+            "the field sent back is current");
+      test::Press(Qt::Key_Return);
+      if (!check(test::TabTo(t.LVDetails), "Tab reaches the details")) return;
+      test::Press(Qt::Key_Return);
+      check(t.iWizardStep == 1 && Texts(t.LVRows) == Captions({kAreaName}), "Return keeps step 1");
+      // On by the access key of Next, twice, to the table.
+      test::Press(next, Qt::AltModifier);
+      if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 2; }), "step 2")) return;
+      test::Press(next, Qt::AltModifier);
+      if (!check(QTest::qWaitFor([&] { return t.iWizardStep == 3; }), "step 3")) return;
+      const sheet::Sheet* table = t.PreviewWorkbook() ? t.PreviewWorkbook()->SheetAt(0) : nullptr;
+      if (!check(table != nullptr, "a table")) return;
+      QStringList down;
+      bool periodAcross = false;
+      for (int row = 1; row <= table->LastUsedRow(); ++row) {
+        if (areas.contains(table->GetValue(row, 1).text)) down << table->GetValue(row, 1).text;
+        for (int col = 2; col <= table->LastUsedColumn(); ++col)
+          periodAcross = periodAcross || table->GetValue(row, col).text == period.first();
+      }
+      down.sort();
+      check(down == areas, "the area names down the table");
+      check(periodAcross, "the period across the table");
+      t.CmdCancel->click();
+    }));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
+
+  // Where the data proposes no title, the table has none: the label's words are a hint in the
+  // box, never the table's title, in either language.
+  void noTitleProposedWritesNoTitle_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QString();
+    QTest::newRow("French") << QString("French [fr]");
+  }
+  void noTitleProposedWritesNoTitle() {
+    QFETCH(QString, language);
+    // Several indicators, areas, periods, units and subgroups: nothing to propose.
+    Wizard w("1 = 1");
+    QVERIFY(w.ok());
+    for (const char* field : {"IUS.[Indicator]", "IUS.Unit", "IUS.Subpop"})
+      QVERIFY(test::DataViewFixture::Rows(QString("SELECT DISTINCT %1 FROM _SelIUSNId AS IUS").arg(field)).size() > 1);
+    if (!language.isEmpty()) {
+      App().sLanguageCode = language;
+      FillLanguageArray();
+      ReadTranslateFile();
+    }
+    responder::ScopedResponder r;
+    QString title, hint, a1 = "no table";
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      t.CmdNext->click();
+      title = t.txtTitle->text();
+      hint = t.txtTitle->placeholderText();
+      t.CmdNext->click();
+      if (t.iWizardStep == 3 && t.PreviewWorkbook()) a1 = t.PreviewWorkbook()->SheetAt(0)->GetValue(1, 1).text;
+      t.CloseWizard(QDialog::Rejected);
+    }));
+    QCOMPARE(title, QString());
+    QCOMPARE(hint, GetString("Table Title"));
+    QVERIFY(!hint.isEmpty());
+    QCOMPARE(a1, QString());
   }
 
   // The preview, the save of its edits and the gallery's dialog; back from it returns to the
