@@ -1,14 +1,10 @@
 #include "maps/layers/CShapeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QtEndian>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -111,75 +107,14 @@ QString BaseOf(const QString& path) {
   return base;
 }
 
-// The bytes of one file, read by position: from a buffer in memory, or from an open file a
-// piece at a time through a buffer of its own, so a file is never held whole. A read that
-// runs past what the file held when it was opened fails.
-class FileBytes {
- public:
-  static constexpr qint64 kBufferSize = 64 * 1024;
-
-  void Hold(const QByteArray& bytes) {
-    bytes_ = bytes;
-    size_ = bytes.size();
-  }
-  Error Open(const QString& path) {
-    file_ = std::make_unique<QFile>(path);
-    if (!file_->open(QIODevice::ReadOnly))
-      return Error(QFileInfo::exists(path) ? kErrPathFileAccess : kErrFileNotFound, file_->errorString());
-    size_ = file_->size();
-    buffer_ = std::make_unique<char[]>(kBufferSize);
-    return {};
-  }
-  qint64 Size() const { return size_; }
-
-  // Copies `n` bytes at `at` into `to`; false when they are not all there.
-  bool Read(qint64 at, void* to, qint64 n) {
-    if (at < 0 || n < 0 || at > size_ || n > size_ - at) return false;
-    if (!file_) {
-      std::memcpy(to, bytes_.constData() + at, static_cast<size_t>(n));
-      return true;
-    }
-    char* out = static_cast<char*>(to);
-    if (n >= kBufferSize) return ReadAt(at, out, n) == n;  // a large read goes straight to its place
-    if (at < start_ || at + n > start_ + length_) {
-      start_ = at;
-      length_ = ReadAt(at, buffer_.get(), std::min(kBufferSize, size_ - at));
-      if (length_ < n) {
-        length_ = 0;
-        return false;
-      }
-    }
-    std::memcpy(out, buffer_.get() + (at - start_), static_cast<size_t>(n));
-    return true;
-  }
-
- private:
-  qint64 ReadAt(qint64 at, char* to, qint64 n) {
-    qint64 done = 0;
-    const int fd = file_->handle();
-    while (done < n) {
-      const ssize_t got = ::pread(fd, to + done, static_cast<size_t>(n - done), at + done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += got;
-    }
-    return done;
-  }
-
-  QByteArray bytes_;
-  std::unique_ptr<QFile> file_;
-  qint64 size_ = 0;
-  std::unique_ptr<char[]> buffer_;
-  qint64 start_ = 0, length_ = 0;
-};
-
 }  // namespace
 
 struct CShapeFile::Impl {
-  // The table through shapelib, over bytes in memory; a new pair's main file and index.
+  // The table through shapelib (read where it lies, or written into memory), and a new pair's
+  // main file and index.
   MemoryFiles files;
   std::unique_ptr<DBFInfo, decltype(&DBFClose)> dbf{nullptr, &DBFClose};
-  FileBytes shp, shx;     // reading: the main file and the index
+  FileBytes shp, shx, table;  // reading: the main file, the index and the table
   qint64 indexWords = 0;  // the index header's file length
   qint64 indexEnd = 0;    // the end of the index records the index file holds
   std::vector<char> record;  // reading: a record's header and parts
@@ -208,7 +143,6 @@ Error CShapeFile::SetFileSpec(const QString& path, int status, int shapeType) {
   if (d_->reading || d_->creating) return Fail(kErrInvalidArgument, QStringLiteral("The pair is already open."), where);
   d_->base = BaseOf(path);
   if (status == OPENIT) {
-    QByteArray dbf;
     const char* exts[3] = {".shx", ".shp", ".dbf"};  // the index first, as it is checked first
     for (int i = 0; i < 3; ++i) {
       const QString file = fs::ResolvePath(d_->base + QLatin1String(exts[i]));
@@ -219,16 +153,11 @@ Error CShapeFile::SetFileSpec(const QString& path, int status, int shapeType) {
                     QStringLiteral("The %1 file is larger than %2 bytes, the limit for a shapefile.")
                         .arg(QLatin1String(exts[i] + 1), Thousands(kMaxFileBytes)),
                     where);
-      if (i < 2) {
-        // The main file and the index are read a record at a time as the records are asked for.
-        if (Error e = (i == 0 ? d_->shx : d_->shp).Open(file); !e.ok()) return Fail(e.code, e.description, where);
-        continue;
-      }
-      Result<QByteArray> read = fs::ReadFile(file);  // the table whole, for shapelib
-      if (!read.ok()) return Fail(read.error().code, read.error().description, where);
-      dbf = std::move(read).value();
+      // Each file is read a piece at a time as the records are asked for.
+      FileBytes& bytes = i == 0 ? d_->shx : i == 1 ? d_->shp : d_->table;
+      if (Error e = bytes.Open(file); !e.ok()) return Fail(e.code, e.description, where);
     }
-    return OpenPair(dbf);
+    return OpenPair();
   }
 
   fileType_ = (shapeType == kPointFile || shapeType == kLineFile) ? shapeType : kPolygonFile;
@@ -257,10 +186,11 @@ Error CShapeFile::OpenBytes(const QByteArray& shp, const QByteArray& shx, const 
                 QStringLiteral("C_ShapeFile::SetFileSpec"));
   d_->shp.Hold(shp);
   d_->shx.Hold(shx);
-  return OpenPair(dbf);
+  d_->table.Hold(dbf);
+  return OpenPair();
 }
 
-Error CShapeFile::OpenPair(const QByteArray& dbf) {
+Error CShapeFile::OpenPair() {
   const QString where = QStringLiteral("C_ShapeFile::SetFileSpec");
   Impl& d = *d_;
   char code[4];
@@ -308,8 +238,8 @@ Error CShapeFile::OpenPair(const QByteArray& dbf) {
                  DoubleAt(shpHeader + 44));
 
   d.reading = true;
-  d.files.dbf = dbf;
-  d.files.hasDbf = !dbf.isEmpty();
+  d.files.dbfSource = &d.table;
+  d.files.hasDbf = d.table.Size() > 0;
   if (d.files.hasDbf) {
     d.dbf.reset(DBFOpenLL(d.files.Base().constData(), "rb", d.files.Hooks()));
     if (!d.dbf) {

@@ -3,11 +3,10 @@
 // (a line record is a CPolygon whose parts are its lines). The main file and the index are
 // read and written here, record by record, the table through shapelib.
 //
-// Reading keeps the main file and the index open and reads a record when it is asked for,
+// Reading keeps the three files open and reads a record (and a table row) when it is asked for,
 // through a small buffer of each file's own: a pair is never held whole, and a record's points
 // go from the file straight into its parts' arrays, so a caller holding every record of a pair
-// holds about the 16 bytes a point the main file gives it. The table is read whole when the
-// pair opens. The record count comes from the index header, as far as the index file holds
+// holds about the 16 bytes a point the main file gives it. The record count comes from the index header, as far as the index file holds
 // records: a header that declares more (200,000,000 for 5) counts the 5, so a caller walking
 // the records never asks for records that are not there. A record whose index entry lies past
 // the index (by its header or by the file itself) is absent: a point file answers no shape, a
@@ -115,7 +114,7 @@ class CShapeFile {
  private:
   struct Impl;
   Error Fail(long code, const QString& text, const QString& where) const;
-  Error OpenPair(const QByteArray& dbf);
+  Error OpenPair();
   Error OpenTable();
   Error CreateTable();
   Error CheckAttributes(const QVariantList& attributes) const;

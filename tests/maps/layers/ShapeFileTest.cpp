@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -648,4 +649,42 @@ TEST_F(ShapeFileTest, APairAtTheBoundsIsHeldAtSixteenBytesAPoint) {
     EXPECT_EQ(polygon.Bottom(), -r - (kPerRecord - 2) * 1e-6);
   }
   EXPECT_EQ(points, kMaxPoints);
+}
+
+// Walking a pair record by record, each shape and its row let go before the next (as the
+// buffer command reads a point layer), holds no file whole: here 8 MB of files within 1 MB.
+TEST_F(ShapeFileTest, WalkingAPairHoldsNoFileWhole) {
+  constexpr int kRecords = 200'000;
+  const QString path = Path("walk.shp");
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(path, CREATEIT, kPointFile).ok());
+    ASSERT_TRUE(f.AddField({"ID", 'N', 10, 0}).ok());
+    for (int n = 1; n <= kRecords; ++n) ASSERT_TRUE(f.Add(CPoint(n, -n), {n}).ok());
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  ASSERT_GT(QFileInfo(Path("walk.shp")).size() + QFileInfo(Path("walk.dbf")).size(), 7'000'000);
+
+  qint64 sum = 0;
+  int read = 0;
+  std::int64_t peak = 0;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(
+      1024 * 1024,
+      [&] {
+        sum = 0;
+        read = 0;
+        CShapeFile f;
+        if (!f.SetFileSpec(path, OPENIT).ok()) return;
+        for (int n = 1; n <= f.Count(); ++n) {
+          const auto item = f.Item(n);
+          if (!item.ok() || !item.value()) return;
+          const auto& point = dynamic_cast<const CPoint&>(*item.value());
+          sum += qint64(point.X) - qint64(point.Y) + f.Attribute(n, 0).toLongLong();
+          ++read;
+        }
+      },
+      &peak))
+      << "walking held " << peak << " bytes at most";
+  EXPECT_EQ(read, kRecords);
+  EXPECT_EQ(sum, 3 * (qint64(kRecords) * (kRecords + 1) / 2));
 }
