@@ -3,10 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -127,7 +124,8 @@ void FileBytes::Hold(const QByteArray& bytes) {
 Error FileBytes::Open(const QString& path) {
   bytes_.clear();
   file_ = std::make_unique<QFile>(path);
-  if (!file_->open(QIODevice::ReadOnly)) {
+  // Unbuffered: the reads go through our own buffer, by position.
+  if (!file_->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     const QString why = file_->errorString();
     file_.reset();
     return Error(QFileInfo::exists(path) ? kErrPathFileAccess : kErrFileNotFound, why);
@@ -159,11 +157,10 @@ bool FileBytes::Read(qint64 at, void* to, qint64 n) {
 }
 
 qint64 FileBytes::ReadAt(qint64 at, char* to, qint64 n) {
+  if (!file_->seek(at)) return 0;
   qint64 done = 0;
-  const int fd = file_->handle();
   while (done < n) {
-    const ssize_t got = ::pread(fd, to + done, static_cast<size_t>(n - done), at + done);
-    if (got < 0 && errno == EINTR) continue;
+    const qint64 got = file_->read(to + done, n - done);
     if (got <= 0) break;
     done += got;
   }
