@@ -1,12 +1,13 @@
 // The map layers' shapefile class against shapelib alone, on a layer of 5,000 polygons (rings of
 // 100 points, each with an ID in its table), made by the benchmark in a temporary folder.
 //
-// Writing: CShapeFile from polygons already built (three files put in place together on Commit,
-// flushed to disk) against shapelib writing the same coordinates, already in arrays, straight
-// into the three files. Reading: CShapeFile opening the pair and reading every record into the
-// geometry classes with its ID, against shapelib reading every shape and the ID. Each iteration
-// runs both, alternating which goes first, so a change of load falls on both alike; the `ratio`
-// counter is CShapeFile's time over shapelib's.
+// Writing: CShapeFile from polygons already built, their points held by value (three files
+// put in place together on Commit, flushed to disk) against shapelib writing the same
+// coordinates, already in arrays, straight into the three files. Reading: CShapeFile opening the
+// pair and reading every record into the geometry classes with its ID (each point's coordinates
+// read by value), against shapelib reading every shape and the ID. Each iteration runs both,
+// alternating which goes first, so a change of load falls on both alike; the `ratio` counter is
+// CShapeFile's time over shapelib's.
 #include <shapefil.h>
 
 #include <QDir>
@@ -44,7 +45,7 @@ const Layer& TheLayer() {
         const double a = k == kPoints - 1 ? 0 : -2 * M_PI * k / (kPoints - 1);  // clockwise, closed
         xs.push_back(cx + std::cos(a) * (1 + 0.1 * std::sin(5 * a)));
         ys.push_back(cy + std::sin(a) * (1 + 0.1 * std::sin(5 * a)));
-        part->Add(std::make_shared<CPoint>(xs.back(), ys.back()));
+        part->Add(xs.back(), ys.back());
       }
       auto polygon = std::make_shared<CPolygon>();
       polygon->Add(part);
@@ -105,7 +106,7 @@ void ReadLayer(const QString& base) {
   for (int n = 1; n <= f.Count(); ++n) {
     auto shape = f.Item(n);
     for (const auto& part : static_cast<const CPolygon&>(*shape.value()))
-      for (const auto& p : *part) sum += p->X;
+      for (const CPart::Coord p : part->Points()) sum += p.X;
     sum += f.Attribute(n, 0).toDouble();
   }
   benchmark::DoNotOptimize(sum);

@@ -63,10 +63,10 @@ std::shared_ptr<CPart> BufferRing(double x, double y, double radiusKm, const Map
   const double kx = units.PerKmX(y), ky = units.PerKmY();
   for (int a = 0; a < 360; a += 10) {
     const double angle = a * std::numbers::pi / 180;
-    part->Add(std::make_shared<CPoint>(radiusKm * std::cos(angle) * kx + x, y - radiusKm * std::sin(angle) * ky));
+    part->Add(radiusKm * std::cos(angle) * kx + x, y - radiusKm * std::sin(angle) * ky);
   }
-  const CPoint first = *part->Item(1).value();
-  part->Add(std::make_shared<CPoint>(first));  // closed: the last point is the first
+  const CPart::Coord first = part->At(0);
+  part->Add(first.X, first.Y);  // closed: the last point is the first
   return part;
 }
 

@@ -1,10 +1,14 @@
 #include "maps/layers/CShapeFile.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "maps/layers/ShapelibMemory.h"
@@ -18,11 +22,53 @@ namespace {
 constexpr int kHeaderBytes = 100;
 const QByteArray kFileCode("\x00\x00\x27\x0A", 4);
 
-using ObjectPtr = std::unique_ptr<SHPObject, decltype(&SHPDestroyObject)>;
+// The most parts a record may declare, as shapelib reads them: more is a damaged record,
+// whatever its length says.
+constexpr qint32 kMostParts = 10'000'000;
 
-qint32 BigAt(const QByteArray& b, qint64 at) { return qFromBigEndian<qint32>(b.constData() + at); }
-qint32 LittleAt(const QByteArray& b, qint64 at) { return qFromLittleEndian<qint32>(b.constData() + at); }
-double DoubleAt(const QByteArray& b, qint64 at) { return qFromLittleEndian<double>(b.constData() + at); }
+qint32 BigAt(const char* b) { return qFromBigEndian<qint32>(b); }
+qint32 LittleAt(const char* b) { return qFromLittleEndian<qint32>(b); }
+double DoubleAt(const char* b) { return qFromLittleEndian<double>(b); }
+
+void PutBig(char* at, qint32 v) { qToBigEndian<qint32>(v, at); }
+void PutLittle(char* at, qint32 v) { qToLittleEndian<qint32>(v, at); }
+void PutDouble(char* at, double v) { qToLittleEndian<double>(v, at); }
+
+constexpr bool kLittleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+
+// Coordinates copied as a shapefile stores them (little-endian doubles, X then Y) turned into
+// numbers where the machine orders its bytes otherwise.
+void FromFileOrder(CPart::Coord* coords, qint64 count) {
+  if constexpr (!kLittleEndian)
+    for (qint64 i = 0; i < count; ++i) {
+      const char* p = reinterpret_cast<const char*>(coords + i);
+      coords[i] = {DoubleAt(p), DoubleAt(p + 8)};
+    }
+}
+
+// The main header both files start with: file code, length in words, version, shape type and
+// the box (Z and M left 0).
+void PutMainHeader(QByteArray& file, int shapeType, const CRect& box) {
+  char* h = file.data();
+  std::memset(h, 0, kHeaderBytes);
+  PutBig(h, 9994);
+  PutBig(h + 24, static_cast<qint32>(file.size() / 2));
+  PutLittle(h + 28, 1000);
+  PutLittle(h + 32, shapeType);
+  PutDouble(h + 36, box.Left());
+  PutDouble(h + 44, box.Bottom());
+  PutDouble(h + 52, box.Right());
+  PutDouble(h + 60, box.Top());
+}
+
+// Room for `bytes` more at the end of `file`, growing it by halves at least, so that appending
+// record after record copies the file a few times in all.
+char* AppendRoom(QByteArray& file, qint64 bytes) {
+  const qint64 size = file.size();
+  if (size + bytes > file.capacity()) file.reserve(std::max(size + bytes, file.capacity() + file.capacity() / 2));
+  file.resize(size + bytes);
+  return file.data() + size;
+}
 
 // Halves to the even neighbour, as the count of records is rounded.
 qint64 RoundEven(double v) { return static_cast<qint64>(std::nearbyint(v)); }
@@ -64,11 +110,15 @@ QString BaseOf(const QString& path) {
 }  // namespace
 
 struct CShapeFile::Impl {
+  // The table through shapelib (read where it lies, or written into memory), and a new pair's
+  // main file and index.
   MemoryFiles files;
-  std::unique_ptr<SHPInfo, decltype(&SHPClose)> shp{nullptr, &SHPClose};
   std::unique_ptr<DBFInfo, decltype(&DBFClose)> dbf{nullptr, &DBFClose};
+  FileBytes shp, shx, table;  // reading: the main file, the index and the table
   qint64 indexWords = 0;  // the index header's file length
-  bool creating = false, committed = false;
+  qint64 indexEnd = 0;    // the end of the index records the index file holds
+  std::vector<char> record;  // reading: a record's header and parts
+  bool reading = false, creating = false, committed = false;
   QString base;
   std::unique_ptr<fs::PendingFileSet> pending;
   bool adopted = false;  // the table is another's, copied as it stands
@@ -81,34 +131,33 @@ struct CShapeFile::Impl {
 CShapeFile::CShapeFile() : d_(std::make_unique<Impl>()) {}
 
 CShapeFile::~CShapeFile() {
-  // The handles write into buffers that go with the object; the pending files are discarded.
+  // The table's handle writes into a buffer that goes with the object; the pending files are
+  // discarded.
   d_->dbf.reset();
-  d_->shp.reset();
 }
 
 Error CShapeFile::Fail(long code, const QString& text, const QString& where) const { return Error(code, text, where); }
 
 Error CShapeFile::SetFileSpec(const QString& path, int status, int shapeType) {
   const QString where = QStringLiteral("C_ShapeFile::SetFileSpec");
-  if (d_->shp || d_->creating) return Fail(kErrInvalidArgument, QStringLiteral("The pair is already open."), where);
+  if (d_->reading || d_->creating) return Fail(kErrInvalidArgument, QStringLiteral("The pair is already open."), where);
   d_->base = BaseOf(path);
   if (status == OPENIT) {
-    QByteArray bytes[3];
     const char* exts[3] = {".shx", ".shp", ".dbf"};  // the index first, as it is checked first
     for (int i = 0; i < 3; ++i) {
       const QString file = fs::ResolvePath(d_->base + QLatin1String(exts[i]));
       if (i == 2 && !fs::FileExists(file)) break;  // a pair without a table is read all the same
-      // The files are read whole: one past the limit is refused before it is read.
+      // A file past the limit is refused before anything of it is read.
       if (const qint64 size = QFileInfo(file).size(); size > kMaxFileBytes)
         return Fail(kErrOutOfMemory,
                     QStringLiteral("The %1 file is larger than %2 bytes, the limit for a shapefile.")
                         .arg(QLatin1String(exts[i] + 1), Thousands(kMaxFileBytes)),
                     where);
-      Result<QByteArray> read = fs::ReadFile(file);
-      if (!read.ok()) return Fail(read.error().code, read.error().description, where);
-      bytes[i] = std::move(read).value();
+      // Each file is read a piece at a time as the records are asked for.
+      FileBytes& bytes = i == 0 ? d_->shx : i == 1 ? d_->shp : d_->table;
+      if (Error e = bytes.Open(file); !e.ok()) return Fail(e.code, e.description, where);
     }
-    return OpenBytes(bytes[1], bytes[0], bytes[2]);
+    return OpenPair();
   }
 
   fileType_ = (shapeType == kPointFile || shapeType == kLineFile) ? shapeType : kPolygonFile;
@@ -122,48 +171,60 @@ Error CShapeFile::SetFileSpec(const QString& path, int status, int shapeType) {
       d_->pending.reset();
       return Fail(e.code, e.description, where);
     }
-  d_->shp.reset(SHPCreateLL(d_->files.Base().constData(), fileType_, d_->files.Hooks()));
-  if (!d_->shp) {
-    d_->pending.reset();
-    return Fail(kErrPathFileAccess, QStringLiteral("The shapefile cannot be created."), where);
+  // The headers now; Commit gives them their lengths and box.
+  for (QByteArray* file : {&d_->files.shp, &d_->files.shx}) {
+    file->resize(kHeaderBytes);
+    PutMainHeader(*file, fileType_, extent_);
   }
   d_->creating = true;
   return {};
 }
 
 Error CShapeFile::OpenBytes(const QByteArray& shp, const QByteArray& shx, const QByteArray& dbf) {
+  if (d_->reading || d_->creating)
+    return Fail(kErrInvalidArgument, QStringLiteral("The pair is already open."),
+                QStringLiteral("C_ShapeFile::SetFileSpec"));
+  d_->shp.Hold(shp);
+  d_->shx.Hold(shx);
+  d_->table.Hold(dbf);
+  return OpenPair();
+}
+
+Error CShapeFile::OpenPair() {
   const QString where = QStringLiteral("C_ShapeFile::SetFileSpec");
-  if (!shx.startsWith(kFileCode))
+  Impl& d = *d_;
+  char code[4];
+  if (!d.shx.Read(0, code, 4) || QByteArray::fromRawData(code, 4) != kFileCode)
     return Fail(kErrBadFileCode, QStringLiteral("The shx file has an invalid shape code in the main header."), where);
-  if (!shp.startsWith(kFileCode))
+  if (!d.shp.Read(0, code, 4) || QByteArray::fromRawData(code, 4) != kFileCode)
     return Fail(kErrBadFileCode, QStringLiteral("The shp file has an invalid shape code in the main header."), where);
-  if (shx.size() < kHeaderBytes || shp.size() < kHeaderBytes)
+  char shxHeader[kHeaderBytes], shpHeader[kHeaderBytes];
+  if (!d.shx.Read(0, shxHeader, kHeaderBytes) || !d.shp.Read(0, shpHeader, kHeaderBytes))
     return Fail(kErrInputPastEnd, QStringLiteral("Input past end of file"), where);
 
-  Impl& d = *d_;
-  d.files.shp = shp;
-  d.files.dbf = dbf;
-  d.files.hasDbf = !dbf.isEmpty();
-  d.indexWords = BigAt(shx, 24);
+  d.indexWords = BigAt(shxHeader + 24);
   // Count: the records the index header gives, as far as the index file holds them; a header
   // that declares more would have its caller read records that are not there, one by one.
   const qint64 declared = std::max<qint64>(RoundEven((d.indexWords - 50) / 4.0), 0);
-  const qint64 whole = std::min<qint64>(declared, (shx.size() - kHeaderBytes) / 8);
+  const qint64 whole = std::min<qint64>(declared, (d.shx.Size() - kHeaderBytes) / 8);
   if (whole > kMaxRecords)
     return Fail(kErrOutOfMemory,
                 QStringLiteral("The shx file holds more than %1 records, the limit for a shapefile.")
                     .arg(Thousands(kMaxRecords)),
                 where);
   count_ = static_cast<int>(whole);
-  fileType_ = LittleAt(shp, 32);
+  d.indexEnd = kHeaderBytes + whole * 8;
+  fileType_ = LittleAt(shpHeader + 32);
   // The points of all records together, as their headers declare them, within the limit: a
   // caller that reads every record holds them all.
   if (fileType_ == kLineFile || fileType_ == kPolygonFile) {
     qint64 points = 0;
     for (qint64 r = 0; r < whole; ++r) {
-      const qint64 at = 2LL * static_cast<quint32>(BigAt(shx, kHeaderBytes + 8 * r));
-      if (at < kHeaderBytes || at + 8 + 44 > shp.size() || LittleAt(shp, at + 8) != fileType_) continue;
-      const qint32 recordPoints = LittleAt(shp, at + 8 + 40);
+      char entry[8], head[44];
+      if (!d.shx.Read(kHeaderBytes + 8 * r, entry, 8)) break;
+      const qint64 at = 2LL * static_cast<quint32>(BigAt(entry));
+      if (at < kHeaderBytes || !d.shp.Read(at + 8, head, 44) || LittleAt(head) != fileType_) continue;
+      const qint32 recordPoints = LittleAt(head + 40);
       if (recordPoints > kMaxPoints) continue;  // the record itself is refused when it is read
       points += std::max(recordPoints, 0);
       if (points > kMaxPoints)
@@ -173,20 +234,16 @@ Error CShapeFile::OpenBytes(const QByteArray& shp, const QByteArray& shx, const 
                     where);
     }
   }
-  extent_.MakeXY(DoubleAt(shp, 36), DoubleAt(shp, 60), DoubleAt(shp, 52), DoubleAt(shp, 44));
+  extent_.MakeXY(DoubleAt(shpHeader + 36), DoubleAt(shpHeader + 60), DoubleAt(shpHeader + 52),
+                 DoubleAt(shpHeader + 44));
 
-  // Shapelib refuses an index that is shorter than its header says: it is given the records the
-  // file really holds.
-  d.files.shx = shx.left(kHeaderBytes + whole * 8);
-  qToBigEndian<qint32>(static_cast<qint32>(50 + whole * 4), d.files.shx.data() + 24);
-
-  d.shp.reset(SHPOpenLL(d.files.Base().constData(), "rb", d.files.Hooks()));
-  if (!d.shp) return Fail(kErrInvalidFileFormat, QStringLiteral("The shp file cannot be read."), where);
-  SHPSetFastModeReadObject(d.shp.get(), 1);
+  d.reading = true;
+  d.files.dbfSource = &d.table;
+  d.files.hasDbf = d.table.Size() > 0;
   if (d.files.hasDbf) {
     d.dbf.reset(DBFOpenLL(d.files.Base().constData(), "rb", d.files.Hooks()));
     if (!d.dbf) {
-      d.shp.reset();
+      d.reading = false;
       return Fail(kErrInvalidFileFormat, QStringLiteral("The dbf file has an invalid header."), where);
     }
     return OpenTable();
@@ -217,6 +274,22 @@ QVariant CShapeFile::Attribute(int n, int field) const {
   const ShapeField& f = fields_[static_cast<size_t>(field)];
   const char* raw = DBFReadStringAttribute(t, r, field);
   if (!raw) return {};
+  if (f.type == 'N' || f.type == 'F') {
+    // Plain digits are read as they stand; anything else goes the way of the text below.
+    const char* begin = raw;
+    const char* end = raw + std::strlen(raw);
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    if (f.decimals == 0) {
+      qlonglong whole = 0;
+      if (const auto [at, ec] = std::from_chars(begin, end, whole); ec == std::errc() && at == end && at != begin)
+        return whole;
+    } else {
+      double real = 0;
+      if (const auto [at, ec] = std::from_chars(begin, end, real); ec == std::errc() && at == end && at != begin)
+        return real;
+    }
+  }
   const QString text = QString::fromLatin1(raw);
   switch (f.type) {
     case 'N':
@@ -245,24 +318,29 @@ QVariant CShapeFile::Attribute(int n, int field) const {
 
 Result<std::shared_ptr<IShape>> CShapeFile::Item(int n) const {
   const QString where = QStringLiteral("CShapeFile::Item");
-  const Impl& d = *d_;
-  if (!d.shp || d.creating) return Fail(kErrInvalidArgument, QStringLiteral("The pair is not open for reading."), where);
+  Impl& d = *d_;
+  if (!d.reading) return Fail(kErrInvalidArgument, QStringLiteral("The pair is not open for reading."), where);
   const bool point = fileType_ == kPointFile;
   if (!point && fileType_ != kLineFile && fileType_ != kPolygonFile) return std::shared_ptr<IShape>();
+  const auto pastEnd = [&] { return Fail(kErrInputPastEnd, QStringLiteral("Input past end of file"), where); };
+  const auto unreadable = [&] {
+    return Fail(kErrInvalidFileFormat, QStringLiteral("The record cannot be read from the shp file."), where);
+  };
 
   // The index record must end within the index, by its header and by the file.
   const qint64 indexEnd = kHeaderBytes + 8LL * n;
-  if (n < 1 || indexEnd > 2 * d.indexWords || indexEnd > d.files.shx.size()) {
+  char entry[8];
+  if (n < 1 || indexEnd > 2 * d.indexWords || indexEnd > d.indexEnd || !d.shx.Read(indexEnd - 8, entry, 8)) {
     if (point) return std::shared_ptr<IShape>();
     return Fail(kErrOffsetPastIndex, QStringLiteral("The offset read from index file is larger then the mainfile size"),
                 where);
   }
-  const qint64 at = 2LL * static_cast<quint32>(BigAt(d.files.shx, indexEnd - 8));
-  const QByteArray& shp = d.files.shp;
-  if (at + 12 > shp.size()) return Fail(kErrInputPastEnd, QStringLiteral("Input past end of file"), where);
-  if (BigAt(shp, at) != n)
+  const qint64 at = 2LL * static_cast<quint32>(BigAt(entry));
+  char head[12];  // record number, content length, shape type
+  if (!d.shp.Read(at, head, 12)) return pastEnd();
+  if (BigAt(head) != n)
     return Fail(kErrRecordMismatch, QStringLiteral("Index Record does not match main file Record"), where);
-  const int type = LittleAt(shp, at + 8);
+  const int type = LittleAt(head + 8);
   if (type == kNullShape) {
     std::shared_ptr<IShape> none;
     if (point)
@@ -274,42 +352,53 @@ Result<std::shared_ptr<IShape>> CShapeFile::Item(int n) const {
   }
   if (type != fileType_)
     return Fail(kErrShapeTypeMismatch, QStringLiteral("A shape type does not match main header type."), where);
-  const qint64 content = 2LL * static_cast<quint32>(BigAt(shp, at + 4));
-  if (at + 8 + content > shp.size()) return Fail(kErrInputPastEnd, QStringLiteral("Input past end of file"), where);
-  // The points a line or polygon declares (after its type, box and count of parts), checked
-  // before they are read.
-  if (!point && content >= 44 && LittleAt(shp, at + 8 + 40) > kMaxPoints)
+  const qint64 content = 2LL * static_cast<quint32>(BigAt(head + 4));
+  if (at + 8 + content > d.shp.Size()) return pastEnd();
+  if (point) {
+    char xy[16];
+    if (content < 20 || !d.shp.Read(at + 12, xy, 16)) return unreadable();
+    return std::shared_ptr<IShape>(std::make_shared<CPoint>(DoubleAt(xy), DoubleAt(xy + 8)));
+  }
+
+  // A line or polygon: its box, the counts of parts and points, the parts; the points a record
+  // declares are checked before they are read.
+  if (content < 44) return unreadable();
+  char counts[8];
+  if (!d.shp.Read(at + 8 + 36, counts, 8)) return pastEnd();
+  const qint32 parts = LittleAt(counts), points = LittleAt(counts + 4);
+  if (points > kMaxPoints)
     return Fail(kErrOutOfMemory,
                 QStringLiteral("The record has more than %1 points, the limit for a shapefile.").arg(Thousands(kMaxPoints)),
                 where);
-
-  // Fast mode: the object belongs to the handle; it is given back before the next read.
-  const ObjectPtr object(SHPReadObject(d.shp.get(), n - 1), &SHPDestroyObject);
-  const SHPObject* o = object.get();
-  if (!o) return Fail(kErrInvalidFileFormat, QStringLiteral("The record cannot be read from the shp file."), where);
-  if (point) {
-    if (o->nVertices < 1)
-      return Fail(kErrInvalidFileFormat, QStringLiteral("The record cannot be read from the shp file."), where);
-    return std::shared_ptr<IShape>(std::make_shared<CPoint>(o->padfX[0], o->padfY[0]));
+  if (parts < 0 || points < 0 || parts > kMostParts || 44 + 4LL * parts + 16LL * points > content) return unreadable();
+  std::vector<char>& record = d.record;
+  record.resize(static_cast<size_t>(44 + 4LL * parts));
+  if (!d.shp.Read(at + 8, record.data(), static_cast<qint64>(record.size()))) return pastEnd();
+  // Each part starts within the points, after the one before it.
+  const char* starts = record.data() + 44;
+  for (qint32 p = 0; p < parts; ++p) {
+    const qint32 start = LittleAt(starts + 4 * p);
+    if (start < 0 || (points > 0 && start >= points) || (points == 0 && start > 0) ||
+        (p > 0 && start <= LittleAt(starts + 4 * (p - 1))))
+      return unreadable();
   }
-  if (o->nParts < 1) return Fail(kErrSubscript, QStringLiteral("Subscript out of range"), where);
+  if (parts < 1) return Fail(kErrSubscript, QStringLiteral("Subscript out of range"), where);
+
   auto polygon = std::make_shared<CPolygon>();
-  polygon->SetBox(o->dfXMin, o->dfYMax, o->dfXMax, o->dfYMin);
-  for (int p = 0; p < o->nParts; ++p) {
-    const int start = o->panPartStart[p];
-    const int end = p + 1 < o->nParts ? o->panPartStart[p + 1] : o->nVertices;
-    if (start < 0 || end > o->nVertices || start > end)
-      return Fail(kErrInvalidFileFormat, QStringLiteral("The record cannot be read from the shp file."), where);
+  const char* box = record.data() + 4;
+  polygon->SetBox(DoubleAt(box), DoubleAt(box + 24), DoubleAt(box + 16), DoubleAt(box + 8));
+  // The points go from the file straight into each part's array.
+  const qint64 pointsAt = at + 8 + 44 + 4LL * parts;
+  for (qint32 p = 0; p < parts; ++p) {
+    const qint32 start = LittleAt(starts + 4 * p);
+    const qint32 end = p + 1 < parts ? LittleAt(starts + 4 * (p + 1)) : points;
     auto part = std::make_shared<CPart>();
-    part->Reserve(end - start);
-    // One block holds the part's points; each entry shares it.
-    auto block = std::make_shared<std::vector<CPoint>>(static_cast<size_t>(end - start));
-    for (int i = start; i < end; ++i) {
-      CPoint& pt = (*block)[static_cast<size_t>(i - start)];
-      pt.X = o->padfX[i];
-      pt.Y = o->padfY[i];
-      part->Add(std::shared_ptr<CPoint>(block, &pt));
-    }
+    const bool read = part->AppendFrom(end - start, [&](CPart::Coord* to) {
+      if (!d.shp.Read(pointsAt + 16LL * start, to, 16LL * (end - start))) return false;
+      FromFileOrder(to, end - start);
+      return true;
+    });
+    if (!read) return pastEnd();
     polygon->Add(std::move(part));
   }
   return std::shared_ptr<IShape>(std::move(polygon));
@@ -390,47 +479,71 @@ Error CShapeFile::Add(const IShape& shape, const QVariantList& attributes) {
   if (!d.adopted)
     if (Error e = CheckAttributes(attributes); !e.ok()) return e;
 
-  ObjectPtr object(nullptr, &SHPDestroyObject);
   const auto* polygon = dynamic_cast<const CPolygon*>(&shape);
   const auto* point = dynamic_cast<const CPoint*>(&shape);
   // A polygon without points is no shape: it is written as a null record.
-  if (shape.IsNull() || (polygon && polygon->PointCount() == 0)) {
-    object.reset(SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr));
-  } else if (fileType_ == kPointFile) {
-    if (!point) return Fail(kErrTypeMismatch, QStringLiteral("Type mismatch"), where);
-    object.reset(SHPCreateSimpleObject(SHPT_POINT, 1, &point->X, &point->Y, nullptr));
+  const bool null = shape.IsNull() || (polygon && polygon->PointCount() == 0);
+  if (!null && fileType_ == kPointFile && !point) return Fail(kErrTypeMismatch, QStringLiteral("Type mismatch"), where);
+  if (!null && fileType_ != kPointFile && !polygon) return Fail(kErrTypeMismatch, QStringLiteral("Type mismatch"), where);
+  const qint64 parts = null || point ? 0 : polygon->Count();
+  const qint64 points = null ? 0 : point ? 1 : polygon->PointCount();
+  const qint64 content = null ? 4 : point ? 20 : 44 + 4 * parts + 16 * points;
+  // Offsets and lengths are counted in 16-bit words in 32 bits.
+  QByteArray& shp = d.files.shp;
+  if (shp.size() + 8 + content > qint64(0x7FFFFFFF) * 2)
+    return Fail(kErrOverflow, QStringLiteral("The shp file would pass the size a shapefile can hold."), where);
+
+  char* index = AppendRoom(d.files.shx, 8);
+  PutBig(index, static_cast<qint32>(shp.size() / 2));
+  PutBig(index + 4, static_cast<qint32>(content / 2));
+  char* r = AppendRoom(shp, 8 + content);
+  PutBig(r, count_ + 1);
+  PutBig(r + 4, static_cast<qint32>(content / 2));
+  r += 8;
+  if (null) {
+    PutLittle(r, kNullShape);
+  } else if (point) {
+    PutLittle(r, kPointFile);
+    PutDouble(r + 4, point->X);
+    PutDouble(r + 12, point->Y);
   } else {
-    if (!polygon) return Fail(kErrTypeMismatch, QStringLiteral("Type mismatch"), where);
-    const int total = polygon->PointCount();
-    std::vector<int> starts;
-    std::vector<double> xs, ys;
-    starts.reserve(static_cast<size_t>(polygon->Count()));
-    xs.reserve(static_cast<size_t>(total));
-    ys.reserve(static_cast<size_t>(total));
+    // The record's box is the polygon's own, as it reports it; the points go part by part.
+    PutLittle(r, fileType_);
+    PutDouble(r + 4, polygon->Left());
+    PutDouble(r + 12, polygon->Bottom());
+    PutDouble(r + 20, polygon->Right());
+    PutDouble(r + 28, polygon->Top());
+    PutLittle(r + 36, static_cast<qint32>(parts));
+    PutLittle(r + 40, static_cast<qint32>(points));
+    char* start = r + 44;
+    char* out = start + 4 * parts;
+    qint32 before = 0;
     for (const CPolygon::PartRef& part : *polygon) {
-      starts.push_back(static_cast<int>(xs.size()));
-      for (const CPart::PointRef& p : *part) {
-        xs.push_back(p->X);
-        ys.push_back(p->Y);
+      PutLittle(start, before);
+      start += 4;
+      const int n = part->Count();
+      before += n;
+      if (const CPart::Coord* coords = part->Coords(); coords && kLittleEndian) {
+        std::memcpy(out, coords, static_cast<size_t>(n) * sizeof(CPart::Coord));
+        out += 16LL * n;
+        continue;
+      }
+      for (int i = 0; i < n; ++i, out += 16) {
+        const CPart::Coord c = part->At(i);
+        PutDouble(out, c.X);
+        PutDouble(out + 8, c.Y);
       }
     }
-    object.reset(SHPCreateObject(fileType_, -1, static_cast<int>(starts.size()), starts.data(), nullptr, total,
-                                 xs.data(), ys.data(), nullptr, nullptr));
-    // The record's box is the polygon's own, as it reports it.
-    if (object) {
-      object->dfXMin = polygon->Left();
-      object->dfYMin = polygon->Bottom();
-      object->dfXMax = polygon->Right();
-      object->dfYMax = polygon->Top();
-    }
   }
-  if (!object) return Fail(kErrOutOfMemory, QStringLiteral("Out of memory"), where);
-  if (SHPWriteObject(d.shp.get(), -1, object.get()) < 0)
-    return Fail(kErrPathFileAccess, QStringLiteral("The record cannot be written."), where);
   if (!d.adopted)
-    if (Error e = WriteAttributes(count_, attributes); !e.ok()) return e;
+    if (Error e = WriteAttributes(count_, attributes); !e.ok()) {
+      // The record goes with its row: the files stay as they were before it.
+      shp.chop(8 + content);
+      d.files.shx.chop(8);
+      return e;
+    }
   ++count_;
-  if (object->nSHPType != SHPT_NULL) GrowExtent(shape);
+  if (!null) GrowExtent(shape);
   return {};
 }
 
@@ -483,14 +596,7 @@ Error CShapeFile::Commit() {
   if (!d.dbf && !d.adopted)
     if (Error e = CreateTable(); !e.ok()) return e;  // no record: an empty table of the declared fields
   // The header box: the shapes' own, as they report it, never pulled to (0, 0) by null records.
-  SHPInfo* h = d.shp.get();
-  h->adBoundsMin[0] = extent_.Left();
-  h->adBoundsMin[1] = extent_.Bottom();
-  h->adBoundsMax[0] = extent_.Right();
-  h->adBoundsMax[1] = extent_.Top();
-  for (int i = 2; i < 4; ++i) h->adBoundsMin[i] = h->adBoundsMax[i] = 0;
-  if (count_ > 0) SHPWriteHeader(h);
-  d.shp.reset();
+  for (QByteArray* file : {&d.files.shp, &d.files.shx}) PutMainHeader(*file, fileType_, extent_);
   d.dbf.reset();
 
   fs::PendingFileSet& set = *d.pending;

@@ -1,19 +1,23 @@
-// One shapefile: the main file (".shp"), its index (".shx") and its table (".dbf"), read and
-// written through shapelib. Point (1), line (3) and polygon (5) files; the geometry comes from
-// and goes to the classes of Geometry.h (a line record is a CPolygon whose parts are its lines).
+// One shapefile: the main file (".shp"), its index (".shx") and its table (".dbf"). Point (1),
+// line (3) and polygon (5) files; the geometry comes from and goes to the classes of Geometry.h
+// (a line record is a CPolygon whose parts are its lines). The main file and the index are
+// read and written here, record by record, the table through shapelib.
 //
-// Reading takes the three files into memory when the pair is opened, so no handle stays open.
-// The record count comes from the index header, as far as the index file holds records: a
-// header that declares more (200,000,000 for 5) counts the 5, so a caller walking the records
-// never asks for records that are not there. A record whose index entry lies past the index
-// (by its header or by the file itself) is absent: a point file answers no shape, a line or
-// polygon file fails with 518. Files past the limits below are refused with 7 when the pair
-// opens (a file larger than kMaxFileBytes, more than kMaxRecords records, records that declare
-// more than kMaxPoints points together), and a record that declares more than kMaxPoints points
-// fails with 7 before its points are read. A record that does not fit the main file fails with 62, a record
-// number other than the one asked with 517, a shape type other than the file's (and not null)
-// with 526, a file code other than 9994 with 519 (index first), a table with a bad header with
-// 321. Nothing in a damaged file makes the reader read outside what it holds.
+// Reading keeps the three files open and reads a record (and a table row) when it is asked for,
+// through a small buffer of each file's own: a pair is never held whole, and a record's points
+// go from the file straight into its parts' arrays, so a caller holding every record of a pair
+// holds about the 16 bytes a point the main file gives it. The record count comes from the index header, as far as the index file holds
+// records: a header that declares more (200,000,000 for 5) counts the 5, so a caller walking
+// the records never asks for records that are not there. A record whose index entry lies past
+// the index (by its header or by the file itself) is absent: a point file answers no shape, a
+// line or polygon file fails with 518. Files past the limits below are refused with 7 when the
+// pair opens (a file larger than kMaxFileBytes, more than kMaxRecords records, records that
+// declare more than kMaxPoints points together), and a record that declares more than
+// kMaxPoints points fails with 7 before its points are read. A record that does not fit the
+// main file fails with 62, a record number other than the one asked with 517, a shape type
+// other than the file's (and not null) with 526, parts that do not lie within the record's
+// points with 321, a file code other than 9994 with 519 (index first), a table with a bad
+// header with 321. Nothing in a damaged file makes the reader read outside what it holds.
 //
 // Writing builds the three files in memory and puts them in place together on Commit, through a
 // pending file set: until then an existing pair of that name stays exactly as it was, and an
@@ -110,6 +114,7 @@ class CShapeFile {
  private:
   struct Impl;
   Error Fail(long code, const QString& text, const QString& where) const;
+  Error OpenPair();
   Error OpenTable();
   Error CreateTable();
   Error CheckAttributes(const QVariantList& attributes) const;

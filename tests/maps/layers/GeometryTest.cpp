@@ -2,6 +2,11 @@
 // box from its parts, null markers, rectangles that never reorder, and Add without an object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "maps/layers/Geometry.h"
 
 using namespace qv::maps;
@@ -127,4 +132,75 @@ TEST(Geometry, AddWithoutAnObjectAndPositionsOutOfRangeFail) {
   EXPECT_EQ(part->Remove(3).procedure, "CPart::Remove");
   EXPECT_EQ(polygon.Remove(2).procedure, "C_Polygon::Remove");
   EXPECT_EQ(polygon.Remove(0).code, qv::kErrSubscript);
+}
+
+// A part holds points by value and by reference alike: a point given by reference, or handed
+// out by Item, is read through that object (moving it moves the part's point, never its box);
+// the others are read from the part's array.
+TEST(Geometry, PointsByValueAndByReferenceReadAlike) {
+  CPart part;
+  part.Add(1, 1);
+  auto shared = std::make_shared<CPoint>(4, -2);
+  ASSERT_TRUE(part.Add(shared).ok());
+  part.Add(2, 5);
+  ExpectBox(BoxOf(part), {1, 5, 4, -2}, "mixed");
+  EXPECT_EQ(part.Coords(), nullptr);  // one point lives in the caller's object
+  shared->X = 9;
+  std::vector<std::pair<double, double>> seen;
+  for (const CPart::Coord c : part.Points()) seen.emplace_back(c.X, c.Y);
+  EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{{1, 1}, {9, -2}, {2, 5}}));
+  part.Item(1).value()->X = 7;  // the part's own point, now shared
+  EXPECT_EQ(part.At(0).X, 7);
+  EXPECT_EQ(part.Item(1).value(), part.Item(1).value());
+  ExpectBox(BoxOf(part), {1, 5, 4, -2}, "moving points changes no box");
+  ASSERT_TRUE(part.Remove(2).ok());
+  ExpectBox(BoxOf(part), {2, 5, 7, 1}, "rebuilt from the points left");
+
+  CPart values;
+  for (auto [x, y] : {std::pair{3.0, 4.0}, {5.0, 6.0}}) values.Add(x, y);
+  ASSERT_NE(values.Coords(), nullptr);
+  EXPECT_EQ(values.Coords()[1].X, 5);
+}
+
+// Points appended together grow the box exactly as the same points added one by one, also for
+// coordinates that are not numbers and for a box written out of order before.
+TEST(Geometry, AppendedPointsGrowTheBoxAsAddDoes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<CPart::Coord> before, appended;
+    bool disorder;  // the box is written Left > Right before the points are appended
+  };
+  const Case cases[] = {
+      {"into an empty part", {}, {{1, 1}, {4, -2}, {2, 5}, {4, 0}, {-3, 2}}, false},
+      {"after points", {{0, 0}}, {{-1, -1}, {2, 3}, {1, 1}}, false},
+      {"an odd count", {}, {{5, 5}, {6, 7}, {4, 3}}, false},
+      {"a first point that is not a number", {}, {{nan, 1}, {2, nan}, {3, 3}}, false},
+      {"points that are not numbers", {{1, 1}}, {{nan, nan}, {2, -2}, {nan, 9}}, false},
+      {"a box out of order", {{1, 1}}, {{0, 2}, {5, 0}, {3, 3}}, true},
+  };
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const Case& c : cases) {
+    CPart added, appended;
+    for (const CPart::Coord& p : c.before) {
+      added.Add(p.X, p.Y);
+      appended.Add(p.X, p.Y);
+    }
+    if (c.disorder)
+      for (CPart* part : {&added, &appended}) part->SetLeft(10), part->SetRight(-10);
+    for (const CPart::Coord& p : c.appended) added.Add(p.X, p.Y);
+    ASSERT_TRUE(appended.AppendFrom(static_cast<int>(c.appended.size()), [&](CPart::Coord* to) {
+      std::copy(c.appended.begin(), c.appended.end(), to);
+      return true;
+    }));
+    EXPECT_EQ(appended.Count(), added.Count()) << c.what;
+    const Box a = BoxOf(appended), b = BoxOf(added);
+    EXPECT_TRUE(same(a.left, b.left) && same(a.top, b.top) && same(a.right, b.right) && same(a.bottom, b.bottom))
+        << c.what << ": " << a.left << " " << a.top << " " << a.right << " " << a.bottom << " against " << b.left
+        << " " << b.top << " " << b.right << " " << b.bottom;
+  }
+  CPart refused;
+  refused.Add(1, 2);
+  EXPECT_FALSE(refused.AppendFrom(3, [](CPart::Coord*) { return false; }));
+  EXPECT_EQ(refused.Count(), 1);
 }

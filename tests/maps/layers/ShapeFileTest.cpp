@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -584,4 +585,106 @@ TEST_F(ShapeFileTest, DeclaredCountsAreCheckedAgainstTheFiles) {
   ASSERT_TRUE(circles.SetFileSpec(Path("circles.shp"), OPENIT).ok());
   EXPECT_EQ(circles.Count(), 5);
   EXPECT_EQ(ReadAll(Path("circles.shx")).size(), 100 + 5 * 8);
+}
+
+// A pair at the bounds (4,000,000 points, here in 40 polygons) read whole, every record held as
+// a caller that reads a layer holds it, takes about the 16 bytes a point its main file gives:
+// the reader holds neither the files nor an object per point (the bound is on the heap the
+// read holds, see HeapPeak.h). The points read are those written.
+TEST_F(ShapeFileTest, APairAtTheBoundsIsHeldAtSixteenBytesAPoint) {
+  constexpr int kRecords = 40;
+  constexpr int kPerRecord = static_cast<int>(kMaxPoints / kRecords);
+  const QString path = Path("bounds.shp");
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(path, CREATEIT).ok());
+    for (int r = 0; r < kRecords; ++r) {
+      auto part = std::make_shared<CPart>();
+      part->Reserve(kPerRecord);
+      for (int i = 0; i < kPerRecord - 1; ++i) part->Add(r + i * 1e-6, -r - i * 1e-6);
+      part->Add(r, -r);  // closed
+      CPolygon polygon;
+      ASSERT_TRUE(polygon.Add(part).ok());
+      ASSERT_TRUE(f.Add(polygon).ok());
+    }
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  ASSERT_EQ(ReadAll(Path("bounds.shx")).size(), 100 + 8 * kRecords);
+
+  std::vector<std::shared_ptr<IShape>> held;
+  qv::Error failed;
+  std::int64_t peak = 0;
+  const std::int64_t bound = 16 * kMaxPoints + 1024 * 1024;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(
+      bound,
+      [&] {
+        held.clear();
+        held.reserve(kRecords);
+        CShapeFile f;
+        if (failed = f.SetFileSpec(path, OPENIT); !failed.ok()) return;
+        for (int n = 1; n <= f.Count(); ++n) {
+          auto item = f.Item(n);
+          if (!item.ok()) {
+            failed = item.error();
+            return;
+          }
+          held.push_back(item.value());
+        }
+      },
+      &peak))
+      << "reading held " << peak << " bytes at most, for " << 16 * kMaxPoints << " bytes of points";
+  ASSERT_TRUE(failed.ok()) << failed.description.toStdString();
+  ASSERT_EQ(held.size(), size_t(kRecords));
+  qint64 points = 0;
+  for (int r = 0; r < kRecords; ++r) {
+    const auto& polygon = dynamic_cast<const CPolygon&>(*held[size_t(r)]);
+    ASSERT_EQ(polygon.Count(), 1);
+    const CPart& part = *polygon.Item(1).value();
+    points += part.Count();
+    const CPart::Coord second = part.At(1), last = part.At(part.Count() - 1);
+    EXPECT_EQ(second.X, r + 1e-6);
+    EXPECT_EQ(second.Y, -r - 1e-6);
+    EXPECT_EQ(last.X, r);
+    EXPECT_EQ(polygon.Left(), r);
+    EXPECT_EQ(polygon.Bottom(), -r - (kPerRecord - 2) * 1e-6);
+  }
+  EXPECT_EQ(points, kMaxPoints);
+}
+
+// Walking a pair record by record, each shape and its row let go before the next (as the
+// buffer command reads a point layer), holds no file whole: here 8 MB of files within 1 MB.
+TEST_F(ShapeFileTest, WalkingAPairHoldsNoFileWhole) {
+  constexpr int kRecords = 200'000;
+  const QString path = Path("walk.shp");
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(path, CREATEIT, kPointFile).ok());
+    ASSERT_TRUE(f.AddField({"ID", 'N', 10, 0}).ok());
+    for (int n = 1; n <= kRecords; ++n) ASSERT_TRUE(f.Add(CPoint(n, -n), {n}).ok());
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  ASSERT_GT(QFileInfo(Path("walk.shp")).size() + QFileInfo(Path("walk.dbf")).size(), 7'000'000);
+
+  qint64 sum = 0;
+  int read = 0;
+  std::int64_t peak = 0;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(
+      1024 * 1024,
+      [&] {
+        sum = 0;
+        read = 0;
+        CShapeFile f;
+        if (!f.SetFileSpec(path, OPENIT).ok()) return;
+        for (int n = 1; n <= f.Count(); ++n) {
+          const auto item = f.Item(n);
+          if (!item.ok() || !item.value()) return;
+          const auto& point = dynamic_cast<const CPoint&>(*item.value());
+          sum += qint64(point.X) - qint64(point.Y) + f.Attribute(n, 0).toLongLong();
+          ++read;
+        }
+      },
+      &peak))
+      << "walking held " << peak << " bytes at most";
+  EXPECT_EQ(read, kRecords);
+  EXPECT_EQ(sum, 3 * (qint64(kRecords) * (kRecords + 1) / 2));
 }
