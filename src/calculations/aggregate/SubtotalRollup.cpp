@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/sql/Connection.h"
@@ -34,9 +35,10 @@ namespace {
 // every other byte as it is.
 char SubtotalFoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
-void AppendFoldedCase(QByteArrayView text, QByteArray* out) {
-  const qsizetype from = out->size();
-  out->resize(from + text.size());
+template <class Bytes>
+void AppendFoldedCase(QByteArrayView text, Bytes* out) {
+  const auto from = out->size();
+  out->resize(from + static_cast<decltype(from)>(text.size()));
   char* d = out->data() + from;
   for (const char c : text) *d++ = SubtotalFoldCase(c);
 }
@@ -85,11 +87,11 @@ class TextStore {
  public:
   StoredText Add(QByteArrayView text, bool null) {
     const StoredText stored{qint32(bytes_.size()), null ? -1 : qint32(text.size())};
-    bytes_.append(text);
+    bytes_.append(text.data(), size_t(text.size()));
     return stored;
   }
   QByteArrayView View(const StoredText& t) const {
-    return t.IsNull() ? QByteArrayView() : QByteArrayView(bytes_).sliced(t.at, t.size);
+    return t.IsNull() ? QByteArrayView() : QByteArrayView(bytes_.data() + t.at, t.size);
   }
   // Bound where it stands: the store must not change until the rows are written.
   bool Bind(sql::Statement& st, int index, const StoredText& t) const {
@@ -97,7 +99,7 @@ class TextStore {
   }
 
  private:
-  QByteArray bytes_;
+  std::string bytes_;
 };
 
 // The texts a child hands to its parent's row, besides its code.
@@ -191,14 +193,14 @@ class SubtotalLevel {
   void Add(QByteArrayView code, const Child& child) {
     const QByteArrayView parent = Utf8PrefixOfCode(code, childLength_ - 3);
     if (CodeIsOnlyBlanks(parent)) return;  // a blank parent is never a row
-    scratch_.resize(0);
-    AppendFoldedCase(parent, &scratch_);
+    key_.clear();
+    AppendFoldedCase(parent, &key_);
     const QByteArrayView subgroup = child.NullableText(kSubtotalSubpop);
     if (!subgroup.isNull()) {
-      scratch_.append('\1');
-      AppendFoldedCase(subgroup, &scratch_);
+      key_.push_back('\1');
+      AppendFoldedCase(subgroup, &key_);
     }
-    SubtotalGroup& g = GroupOf(scratch_, parent.size());
+    SubtotalGroup& g = GroupOf(QByteArrayView(key_.data(), qsizetype(key_.size())), parent.size());
     if (!g.HasFirstChild() || CompareCodesWithoutCase(code, texts_.View(g.firstChild)) < 0) {
       g.firstChild = texts_.Add(code, false);
       for (int t = 0; t < kSubtotalTexts; ++t) {
@@ -249,8 +251,8 @@ class SubtotalLevel {
 
   // The group of a key, made when new. Open addressing over the groups' indexes: a slot holds
   // the index plus one, 0 when empty.
-  SubtotalGroup& GroupOf(const QByteArray& key, qsizetype parentBytes) {
-    const quint32 hash = quint32(qHash(QByteArrayView(key), size_t(parentBytes)));
+  SubtotalGroup& GroupOf(QByteArrayView key, qsizetype parentBytes) {
+    const quint32 hash = quint32(qHash(key, size_t(parentBytes)));
     if (2 * (groups_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(64, 2 * slots_.size()));
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -264,7 +266,7 @@ class SubtotalLevel {
         return g;
       }
       SubtotalGroup& g = groups_[slot - 1];
-      if (g.hash == hash && g.parentBytes == parentBytes && keys_.View(g.key) == QByteArrayView(key)) return g;
+      if (g.hash == hash && g.parentBytes == parentBytes && keys_.View(g.key) == key) return g;
     }
   }
   void Rehash(size_t size) {
@@ -282,7 +284,8 @@ class SubtotalLevel {
   std::vector<quint32> slots_;
   TextStore texts_, keys_;
   QSet<QByteArray> ownValues_;  // children that have a value of their own, by OwnValueKey
-  QByteArray scratch_;
+  QByteArray scratch_;  // an own value's key
+  std::string key_;     // a group's key
 };
 
 // A subtotal of the level below, as a child of the level above: the row it was written as.
