@@ -68,7 +68,8 @@ struct LargestIndicator : qv::bench::WorkingDatabase {
   }
 };
 
-qint64 StepAll(sqlite3* db, const QByteArray& sql) {
+// Named apart so that callgrind can count it alone (--toggle-collect='*PlainGroupBy*').
+[[gnu::noinline]] qint64 PlainGroupBy(sqlite3* db, const QByteArray& sql) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
   size_t bytes = 0;
@@ -118,7 +119,7 @@ void BM_TableRecords(benchmark::State& state) {
     const auto timePlain = [&] {
       const auto start = Clock::now();
       const double cpu = CpuSeconds();
-      groups = StepAll(db, plainSql);
+      groups = PlainGroupBy(db, plainSql);
       plainCpu += CpuSeconds() - cpu;
       plain += Clock::now() - start;
     };

@@ -1,8 +1,10 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/sql/Connection.h"
@@ -33,9 +35,10 @@ namespace {
 // every other byte as it is.
 char SubtotalFoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
-void AppendFoldedCase(QByteArrayView text, QByteArray* out) {
-  const qsizetype from = out->size();
-  out->resize(from + text.size());
+template <class Bytes>
+void AppendFoldedCase(QByteArrayView text, Bytes* out) {
+  const auto from = out->size();
+  out->resize(from + static_cast<decltype(from)>(text.size()));
   char* d = out->data() + from;
   for (const char c : text) *d++ = SubtotalFoldCase(c);
 }
@@ -69,6 +72,9 @@ QByteArrayView TrimSubtotalBlanks(QByteArrayView text) {
   return text;
 }
 
+// A view of the same bytes that is never null, so that an empty text stays apart from Null.
+QByteArrayView NonNull(QByteArrayView text) { return text.isNull() ? QByteArrayView("", 0) : text; }
+
 // Where a text stands in a TextStore: the store grows as texts are met, so a text costs no
 // allocation of its own.
 // Small, as a group holds seven: a level's groups then stay in few pages.
@@ -81,11 +87,11 @@ class TextStore {
  public:
   StoredText Add(QByteArrayView text, bool null) {
     const StoredText stored{qint32(bytes_.size()), null ? -1 : qint32(text.size())};
-    bytes_.append(text);
+    bytes_.append(text.data(), size_t(text.size()));
     return stored;
   }
   QByteArrayView View(const StoredText& t) const {
-    return t.IsNull() ? QByteArrayView() : QByteArrayView(bytes_).sliced(t.at, t.size);
+    return t.IsNull() ? QByteArrayView() : QByteArrayView(bytes_.data() + t.at, t.size);
   }
   // Bound where it stands: the store must not change until the rows are written.
   bool Bind(sql::Statement& st, int index, const StoredText& t) const {
@@ -93,7 +99,7 @@ class TextStore {
   }
 
  private:
-  QByteArray bytes_;
+  std::string bytes_;
 };
 
 // The texts a child hands to its parent's row, besides its code.
@@ -108,6 +114,8 @@ class ReadChild {
   QByteArrayView Code() const { return row_.Utf8(kCode); }
   bool IsNull(int text) const { return row_.TypeOf(kTexts + text) == sql::RowView::Type::Null; }
   QByteArrayView Text(int text) const { return row_.Utf8(kTexts + text); }
+  // The text, or a null view for Null: its bytes and whether it is Null in one read.
+  QByteArrayView NullableText(int text) const { return row_.Utf8(kTexts + text); }
   bool Valued() const { return value_.type != sql::RowView::Type::Null; }
   // As SUM() takes it; a text or blob is read as a number.
   double Value() const {
@@ -136,6 +144,7 @@ class KeptChildView {
   QByteArrayView Code() const { return store_.View(child_.code); }
   bool IsNull(int text) const { return child_.texts[text].IsNull(); }
   QByteArrayView Text(int text) const { return store_.View(child_.texts[text]); }
+  QByteArrayView NullableText(int text) const { return IsNull(text) ? QByteArrayView() : NonNull(Text(text)); }
   bool Valued() const { return child_.valued; }
   double Value() const { return child_.value; }
 
@@ -184,18 +193,19 @@ class SubtotalLevel {
   void Add(QByteArrayView code, const Child& child) {
     const QByteArrayView parent = Utf8PrefixOfCode(code, childLength_ - 3);
     if (CodeIsOnlyBlanks(parent)) return;  // a blank parent is never a row
-    scratch_.resize(0);
-    AppendFoldedCase(parent, &scratch_);
-    if (!child.IsNull(kSubtotalSubpop)) {
-      scratch_.append('\1');
-      AppendFoldedCase(child.Text(kSubtotalSubpop), &scratch_);
+    key_.clear();
+    AppendFoldedCase(parent, &key_);
+    const QByteArrayView subgroup = child.NullableText(kSubtotalSubpop);
+    if (!subgroup.isNull()) {
+      key_.push_back('\1');
+      AppendFoldedCase(subgroup, &key_);
     }
-    SubtotalGroup& g = GroupOf(scratch_, parent.size());
+    SubtotalGroup& g = GroupOf(QByteArrayView(key_.data(), qsizetype(key_.size())), parent.size());
     if (!g.HasFirstChild() || CompareCodesWithoutCase(code, texts_.View(g.firstChild)) < 0) {
       g.firstChild = texts_.Add(code, false);
       for (int t = 0; t < kSubtotalTexts; ++t) {
-        const bool null = child.IsNull(t);
-        g.texts[t] = texts_.Add(null ? QByteArrayView() : TrimSubtotalBlanks(child.Text(t)), null);
+        const QByteArrayView text = t == kSubtotalSubpop ? subgroup : child.NullableText(t);
+        g.texts[t] = texts_.Add(text.isNull() ? QByteArrayView() : TrimSubtotalBlanks(text), text.isNull());
       }
     }
     if (child.Valued()) {
@@ -241,8 +251,8 @@ class SubtotalLevel {
 
   // The group of a key, made when new. Open addressing over the groups' indexes: a slot holds
   // the index plus one, 0 when empty.
-  SubtotalGroup& GroupOf(const QByteArray& key, qsizetype parentBytes) {
-    const quint32 hash = quint32(qHash(QByteArrayView(key), size_t(parentBytes)));
+  SubtotalGroup& GroupOf(QByteArrayView key, qsizetype parentBytes) {
+    const quint32 hash = quint32(qHash(key, size_t(parentBytes)));
     if (2 * (groups_.size() + 1) > slots_.size()) Rehash(std::max<size_t>(64, 2 * slots_.size()));
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -256,7 +266,7 @@ class SubtotalLevel {
         return g;
       }
       SubtotalGroup& g = groups_[slot - 1];
-      if (g.hash == hash && g.parentBytes == parentBytes && keys_.View(g.key) == QByteArrayView(key)) return g;
+      if (g.hash == hash && g.parentBytes == parentBytes && keys_.View(g.key) == key) return g;
     }
   }
   void Rehash(size_t size) {
@@ -274,7 +284,8 @@ class SubtotalLevel {
   std::vector<quint32> slots_;
   TextStore texts_, keys_;
   QSet<QByteArray> ownValues_;  // children that have a value of their own, by OwnValueKey
-  QByteArray scratch_;
+  QByteArray scratch_;  // an own value's key
+  std::string key_;     // a group's key
 };
 
 // A subtotal of the level below, as a child of the level above: the row it was written as.
@@ -284,6 +295,7 @@ class GroupChild {
   QByteArrayView Code() const { return below_.ParentCode(g_); }
   bool IsNull(int text) const { return g_.texts[text].IsNull(); }
   QByteArrayView Text(int text) const { return below_.Texts().View(g_.texts[text]); }
+  QByteArrayView NullableText(int text) const { return IsNull(text) ? QByteArrayView() : NonNull(Text(text)); }
   bool Valued() const { return true; }
   double Value() const { return g_.sum; }
 
@@ -298,15 +310,22 @@ class GroupChild {
 // rest.
 bool ReadSubtotalChildren(sql::Connection& cn, const QString& indicator, std::vector<SubtotalLevel>& levels) {
   const int deepest = levels.front().ChildLength(), highest = levels.back().ChildLength();
-  sql::Statement children = cn.Prepare(QStringLiteral(
-      "SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue, length(AreaId) FROM CalcTempNew2 "
-      "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) BETWEEN ? AND ?"));
-  if (!children.IsValid() || !children.BindAll({indicator, indicator, highest, deepest})) return false;
+  // One level: its children alone, and no code length read for every row.
+  const bool oneLevel = levels.size() == 1;
+  sql::Statement children = cn.Prepare(
+      oneLevel ? QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM CalcTempNew2 "
+                                "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?")
+               : QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue, length(AreaId) FROM "
+                                "CalcTempNew2 WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND "
+                                "length(AreaId) BETWEEN ? AND ?"));
+  if (!children.IsValid() ||
+      !children.BindAll(oneLevel ? QVariantList{indicator, indicator, deepest}
+                                 : QVariantList{indicator, indicator, highest, deepest}))
+    return false;
   while (children.Next()) {
     const sql::RowView row(children);
     const ReadChild child(row);
-    // One level: the statement already kept only its children.
-    const qint64 length = levels.size() == 1 ? deepest : row.Int64(ReadChild::kLength);
+    const qint64 length = oneLevel ? deepest : row.Int64(ReadChild::kLength);
     if (length == deepest) {
       levels.front().Add(child.Code(), child);
       continue;
@@ -345,9 +364,7 @@ void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
 
 // Each parent's AreaName, looked up once per parent (of its first row written) before any row is
 // bound: the level's text store must not move under the bound texts.
-bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
-  sql::Statement name = cn.Prepare(QStringLiteral("SELECT AreaName FROM Area WHERE AreaId = ? LIMIT 1"));
-  if (!name.IsValid()) return false;
+bool NameSubtotalParents(sql::Statement& name, SubtotalLevel& level) {
   QByteArrayView namedParent;
   StoredText named;
   for (SubtotalGroup& g : level.Groups()) {
@@ -369,11 +386,13 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
 }
 
 // Writes the rows of SubWiz, many to a statement: each statement run costs about as much as
-// several rows, so one per row would double the writing. The rows past the last full statement
-// go one by one, where a statement made for them would cost more to compile than they take.
+// several rows, so one per row would double the writing. A statement of many rows costs as much
+// more to compile: with some thousand rows written, sixteen to a statement cost least. The rows
+// past the last full statement go one by one, where a statement made for them would cost more
+// to compile than they take.
 class SubtotalWriter {
  public:
-  static constexpr int kRows = 64;
+  static constexpr int kRows = 16;
   SubtotalWriter(sql::Connection& cn, const QString& indicator) : cn_(cn), indicator_(indicator) {}
 
   bool Write(const SubtotalLevel& level, qint64* written, const SubtotalGroup** last) {
@@ -424,14 +443,52 @@ class SubtotalWriter {
   sql::Statement full_, single_;
 };
 
+// The columns of a table's definition, after "CREATE TABLE <name>" (the name in any of SQLite's
+// quoting styles); an empty text when the definition cannot be read.
+QString DefinitionAfterName(const QString& sql) {
+  static const QRegularExpression head(R"(^\s*CREATE\s+TABLE\s+("(?:[^"]|"")*"|\[[^\]]*\]|`(?:[^`]|``)*`|[^\s(]+))",
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = head.match(sql);
+  return m.hasMatch() ? sql.mid(m.capturedEnd()) : QString();
+}
+
+// SubWiz empty, with the columns of _Data. A SubWiz that has them already, and nothing of its
+// own (no index, no trigger), is emptied: a drop and a create would change the schema twice, so
+// that every statement after them is compiled against a new one. An autonumber keeps its count
+// through a delete and not through a drop, so a table with one is made anew.
+bool EmptySubWiz(sql::Connection& cn) {
+  sql::Statement schema = cn.Prepare(QStringLiteral(
+      "SELECT lower(name), type, sql FROM main.sqlite_master WHERE tbl_name = 'SubWiz' COLLATE NOCASE OR "
+      "(type = 'table' AND name = '_Data' COLLATE NOCASE)"));
+  if (!schema.IsValid()) return false;
+  QString data, subWiz;
+  int subWizObjects = 0;
+  while (schema.Next()) {
+    const sql::RowView row(schema);
+    const QString sql = QString::fromUtf8(row.Utf8(2));
+    if (row.Utf8(0) == QByteArrayView("_data")) {
+      data = sql;
+    } else {
+      ++subWizObjects;
+      if (row.Utf8(1) == QByteArrayView("table")) subWiz = sql;
+    }
+  }
+  if (!schema.LastError().ok()) return false;
+  const QString columns = DefinitionAfterName(data);
+  if (subWizObjects == 1 && !columns.isEmpty() && !columns.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) &&
+      DefinitionAfterName(subWiz) == columns)
+    return cn.Execute(QStringLiteral("DELETE FROM SubWiz"));
+  return cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
+         sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
+}
+
 }  // namespace
 
 bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* outcome, QString* error) {
   const QString indicator = run.indicator.trimmed();
   SubtotalOutcome out;
   sql::Transaction changes(cn);
-  bool ok = changes.IsOpen() && cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
-            sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false) && run.dataLevel >= 2;
+  bool ok = changes.IsOpen() && EmptySubWiz(cn) && run.dataLevel >= 2;
   // Level D - 1, then each higher level from T on (none when T is 0), from the areas of the level
   // just below it: their own values, or the subtotals of those that have none.
   std::vector<SubtotalLevel> levels;
@@ -439,12 +496,17 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   for (int level = run.dataLevel - 1; ok && level >= highest; --level) levels.emplace_back(3 * (level + 1));
   ok = ok && ReadSubtotalChildren(cn, indicator, levels);
   SubtotalWriter writer(cn, indicator);
+  sql::Statement names;
+  if (ok) {
+    names = cn.Prepare(QStringLiteral("SELECT AreaName FROM Area WHERE AreaId = ? LIMIT 1"));
+    ok = names.IsValid();
+  }
   for (size_t i = 0; ok && i < levels.size(); ++i) {
     if (i > 0) FormUpperLevel(levels[i], levels[i - 1]);
     levels[i].Sort();
     qint64 added = 0;
     const SubtotalGroup* last = nullptr;
-    ok = NameSubtotalParents(cn, levels[i]) && writer.Write(levels[i], &added, &last);
+    ok = NameSubtotalParents(names, levels[i]) && writer.Write(levels[i], &added, &last);
     out.rows += int(added);
     // The unit and source of the last row of level D - 1 are handed on.
     if (ok && i == 0 && last) {

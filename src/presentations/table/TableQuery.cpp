@@ -6,19 +6,21 @@
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/RowView.h"
 #include "presentations/layouts/FieldSplittingCells.h"
 #include "presentations/table/TableKeySet.h"
 #include "presentations/table/TableWizardHooks.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,95 @@ class RowIndex {
   std::unordered_map<qint64, quint32> sparse_;
 };
 
+// A value's group text (GroupText) as UTF-8, made from the bytes SQLite holds for a text: what
+// GroupText gives for the QString read from them, without reading one. A text that is not valid
+// UTF-8 is read through a QString, as every value that is not a text.
+void GroupKeyOfText(QByteArrayView utf8, std::string* key) {
+  key->assign(1, '=');
+  key->append(utf8.data(), static_cast<size_t>(utf8.size()));
+  for (size_t i = 1; i < key->size(); ++i) {
+    char& c = (*key)[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+}
+
+// The group ids of one field's values, by group text: every text kept in one buffer, so a value
+// met for the first time costs no allocation of its own. Ids are given in the order met.
+class GroupIds {
+ public:
+  // The id of the group text `key`, and whether it was met just now.
+  std::pair<quint32, bool> Insert(std::string_view key) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const size_t hash = std::hash<std::string_view>{}(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const quint32 slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] = static_cast<quint32>(entries_.size() + 1);
+        entries_.push_back({hash, bytes_.size(), key.size()});
+        bytes_.append(key);
+        return {static_cast<quint32>(entries_.size() - 1), true};
+      }
+      const Entry& e = entries_[slot - 1];
+      if (e.hash == hash && std::string_view(bytes_).substr(e.at, e.size) == key) return {slot - 1, false};
+    }
+  }
+
+ private:
+  struct Entry {
+    size_t hash, at, size;
+  };
+  void Grow() {
+    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
+    const size_t mask = slots_.size() - 1;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      size_t i = entries_[k].hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = static_cast<quint32>(k + 1);
+    }
+  }
+  std::vector<Entry> entries_;
+  std::vector<quint32> slots_;
+  std::string bytes_;
+};
+
+// Data rows by rowid, each once, in one array with open addressing: no allocation per row.
+class RowidSet {
+ public:
+  // True when `rowid` is new.
+  bool Insert(qint64 rowid) {
+    if (rowid == kEmpty) return !std::exchange(hasEmpty_, true);
+    if (2 * (count_ + 1) > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(rowid) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == rowid) return false;
+      if (slots_[i] == kEmpty) {
+        slots_[i] = rowid;
+        ++count_;
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr qint64 kEmpty = std::numeric_limits<qint64>::min();
+  static size_t Hash(qint64 rowid) { return static_cast<size_t>(static_cast<quint64>(rowid) * 0x9E3779B97F4A7C15ull >> 17); }
+  void Grow() {
+    std::vector<qint64> old(std::max<size_t>(1024, 2 * slots_.size()), kEmpty);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (qint64 rowid : old) {
+      if (rowid == kEmpty) continue;
+      size_t i = Hash(rowid) & mask;
+      while (slots_[i] != kEmpty) i = (i + 1) & mask;
+      slots_[i] = rowid;
+    }
+  }
+  std::vector<qint64> slots_;
+  size_t count_ = 0;
+  bool hasEmpty_ = false;
+};
+
 }  // namespace
 
 namespace {
@@ -192,16 +283,13 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
   };
   // Each field's values as group ids: a data row then names its fields by the three selection
   // rows it joins.
-  std::array<QHash<QString, quint32>, kFieldCount> known;
+  std::array<GroupIds, kFieldCount> known;
+  std::string key;
   const auto idOf = [&](int field, const QVariant& v) {
-    QHash<QString, quint32>& ids = known[static_cast<size_t>(field)];
-    const QString text = GroupText(v);
-    auto it = ids.constFind(text);
-    if (it == ids.constEnd()) {
-      it = ids.insert(text, static_cast<quint32>(ids.size()));
-      if (pass) pass->values[static_cast<size_t>(field)].push_back(v);
-    }
-    return v.isNull() ? kNone : it.value();
+    key = GroupText(v).toStdString();
+    const auto [id, added] = known[static_cast<size_t>(field)].Insert(key);
+    if (added && pass) pass->values[static_cast<size_t>(field)].push_back(v);
+    return v.isNull() ? kNone : id;
   };
   // The periods and the indicator rows are few and read whole. The areas are often thousands
   // of which the data meets a few: an area's values come with the first data row that meets it,
@@ -325,7 +413,20 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
   const auto addRow = [&](size_t k, qint64 rowid) {
     Table& t = tables[k];
     if (t.size >= t.limit) return kNone;
-    for (int i = 0; i < t.fields.size(); ++i) t.ids.push_back(idOf(t.fields[i], st.Value(3 + i)));
+    const sql::RowView columns(st);
+    for (int i = 0; i < t.fields.size(); ++i) {
+      const int column = 3 + i;
+      const QByteArrayView text =
+          columns.TypeOf(column) == sql::RowView::Type::Text ? columns.Utf8(column) : QByteArrayView();
+      if (text.isNull() || !text.isValidUtf8()) {
+        t.ids.push_back(idOf(t.fields[i], st.Value(column)));
+        continue;
+      }
+      GroupKeyOfText(text, &key);
+      const auto [id, added] = known[static_cast<size_t>(t.fields[i])].Insert(key);
+      if (added && pass) pass->values[static_cast<size_t>(t.fields[i])].push_back(st.Value(column));
+      t.ids.push_back(id);
+    }
     const quint32 r = t.size++;
     t.rows.Set(rowid, r);
     for (auto& [key, g] : groupings)
@@ -334,7 +435,7 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
   };
   size_t open = tests.size();
   bool any = false;
-  std::unordered_set<qint64> counted;  // the data rows the tests have met, for a pass that reads them all
+  RowidSet counted;  // the data rows the tests have met, for a pass that reads them all
   while ((open > 0 || pass) && st.Next()) {
     std::array<quint32, 3> row;
     for (size_t k = 0; k < tables.size(); ++k) {
@@ -353,7 +454,7 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
           fields[static_cast<size_t>(table.fields[static_cast<qsizetype>(i)])] = table.ids[row[k] * width + i];
       }
       pass->onRow(st, fields);
-      if (open == 0 || !counted.insert(st.Int64(5)).second) continue;
+      if (open == 0 || !counted.Insert(st.Int64(5))) continue;
     }
     for (size_t t = 0; t < tests.size(); ++t) {
       if (varies[t]) continue;
@@ -373,6 +474,70 @@ std::vector<bool> VaryPass(sql::Connection& cn, const std::vector<VaryTest>& tes
   // A failed read, or no data under the filter, sends every tested field to the rows.
   if (!st.LastError().ok() || !any) return fail();
   return varies;
+}
+
+}  // namespace
+
+namespace {
+
+// The values of a row's columns `first` to `first + count - 1` as SQLite holds them, types and
+// bytes, into `out`: equal for two rows exactly when every value is the same.
+void RawKeys(const sql::RowView& row, int first, int count, std::string* out) {
+  out->clear();
+  for (int c = first; c < first + count; ++c) {
+    const sql::RowView::Type type = row.TypeOf(c);
+    out->push_back(static_cast<char>(type));
+    switch (type) {
+      case sql::RowView::Type::Null: break;
+      case sql::RowView::Type::Integer:
+      case sql::RowView::Type::Float: {
+        const sql::RowView::Number n = row.NumberOf(c);
+        const qint64 whole = n.whole;
+        const double real = n.real;
+        if (type == sql::RowView::Type::Integer)
+          out->append(reinterpret_cast<const char*>(&whole), sizeof whole);
+        else
+          out->append(reinterpret_cast<const char*>(&real), sizeof real);
+        break;
+      }
+      default: {
+        const QByteArrayView bytes = row.Utf8(c);
+        const auto size = static_cast<quint32>(bytes.size());
+        out->append(reinterpret_cast<const char*>(&size), sizeof size);
+        out->append(bytes.data(), static_cast<size_t>(bytes.size()));
+      }
+    }
+  }
+}
+
+// The heading of a row's column: with `castKeys`, the texts of the identifiers in columns
+// `first` on joined by "{{}}" as SQL's CAST and || give it ("<>" when one is Null); otherwise the
+// one column's text. Whole numbers are written here, anything else by SQL itself. False when
+// that statement fails.
+bool PivotHeading(sql::Connection& cn, sql::Statement& st, int first, int count, bool castKeys, QString* heading) {
+  const auto text = [&](const QVariant& v) {
+    *heading = v.isNull() ? QStringLiteral("<>") : v.toString();
+    return true;
+  };
+  if (!castKeys) return text(st.Value(first));
+  const sql::RowView row(st);
+  QStringList parts;
+  bool whole = true;
+  for (int c = first; c < first + count && whole; ++c) {
+    if (row.TypeOf(c) == sql::RowView::Type::Integer)
+      parts << QString::number(row.Int64(c));
+    else
+      whole = false;
+  }
+  if (whole) return text(parts.join(kHeadingSeparator));
+  QStringList casts;
+  QVariantList values;
+  for (int c = first; c < first + count; ++c) {
+    casts << QStringLiteral("CAST(? AS TEXT)");
+    values << st.Value(c);
+  }
+  const QVariant joined = cn.Scalar("SELECT " + casts.join(" || '" + kHeadingSeparator + "' || "), values);
+  return cn.LastError().ok() && text(joined);
 }
 
 }  // namespace
@@ -455,7 +620,7 @@ TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement
     if (!st.rowFields.contains(f)) st.columnFields << f;
   st.columnCount = static_cast<int>(st.columnFields.size());
 
-  QStringList rows, groupBy, pivot, keys;
+  QStringList rows, groupBy, pivot, keys, pivotKeys;
   for (int f : st.rowFields) {
     rows << Expr(f) + " AS " + QLatin1String(kFields[static_cast<size_t>(f)].column);
     groupBy << Expr(f);
@@ -468,9 +633,13 @@ TableStatement MakeCrosstabQuery(const TableLayout& layout, const FieldPlacement
     QString id = GetCrosstabKeyField(key).toString();
     static const QRegularExpression cstr(QStringLiteral("^cstr\\((.*)\\)$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = cstr.match(id);
-    if (m.hasMatch()) id = "CAST(" + m.captured(1) + " AS TEXT)";
+    if (m.hasMatch()) {
+      pivotKeys << m.captured(1);
+      id = "CAST(" + m.captured(1) + " AS TEXT)";
+    }
     pivot << id;
   }
+  if (pivotKeys.size() == pivot.size()) st.pivotKeys = pivotKeys;
   st.sColumnFieldList = keys.join(kKeySeparator);
   // A missing value stays Null with its footnote too: a mark alone would fill an empty cell.
   const QString value = showFootnotes ? QStringLiteral(
@@ -518,16 +687,30 @@ TableQueryResult BuildTableRecords(sql::Connection& cn, const TableLayout& layou
     for (int f = 0; f < kFieldCount; ++f) data.names << QLatin1String(kFields[static_cast<size_t>(f)].column);
     data.valueOf.resize(kFieldCount);
     DataPass pass;
-    pass.columns = ", D.rowid, " + placed.crosstab.pivot + ", " + placed.crosstab.value;
+    // The column fields' identifiers are read as they are and made into a heading once for each
+    // combination met, rather than SQL writing the heading's text for every data row.
+    const QStringList keys = placed.pivotKeys.isEmpty() ? QStringList{placed.crosstab.pivot} : placed.pivotKeys;
+    pass.columns = ", D.rowid, " + placed.crosstab.value + ", " + keys.join(", ");
     pass.source = TableSource(dataFilter);
+    const int firstKey = 7, keyCount = static_cast<int>(keys.size());
+    std::unordered_map<std::string, quint32> pivotOfKeys;
+    std::string raw;
+    bool headingFailed = false;
     pass.onRow = [&](sql::Statement& st, const std::array<quint32, kFieldCount>& fields) {
       for (size_t f = 0; f < kFieldCount; ++f) data.valueOf[f].push_back(fields[f]);
-      const QVariant pivot = st.Value(6);
-      data.pivotOf.push_back(data.Pivot(pivot.isNull() ? QStringLiteral("<>") : pivot.toString()));
-      data.cells.push_back(st.Value(7));
+      const sql::RowView row(st);
+      RawKeys(row, firstKey, keyCount, &raw);
+      auto known = pivotOfKeys.find(raw);
+      if (known == pivotOfKeys.end()) {
+        QString heading;
+        if (!PivotHeading(cn, st, firstKey, keyCount, !placed.pivotKeys.isEmpty(), &heading)) headingFailed = true;
+        known = pivotOfKeys.emplace(raw, data.Pivot(heading)).first;
+      }
+      data.pivotOf.push_back(known->second);
+      data.cells.push_back(st.Value(6));
     };
     const std::vector<bool> varies = VaryPass(cn, tests, dataFilter, &pass);
-    if (pass.failed) {
+    if (pass.failed || headingFailed) {
       r.placement = Build_Records(cn, layout, dataFilter, progress);
       r.statement = MakeCrosstabQuery(layout, r.placement, dataFilter, showFootnotes);
       r.records = OpenTableStatement(cn, r.statement);

@@ -71,6 +71,10 @@ struct TableStatement {
   int columnCount = 0;       // column fields
   bool pivoted = false;      // true: `crosstab` holds the statement; false: `sql`
   sql::CrosstabSpec crosstab;
+  // The identifiers of the column fields, in list order: the texts of one data row's, joined by
+  // "{{}}", name its column (the pivot of `crosstab`). Empty when the pivot is some other
+  // expression.
+  QStringList pivotKeys;
   QString sql;
   QVariantList params;  // values bound to the parameters of `sql`
 };

@@ -151,6 +151,27 @@ TEST_F(AggregateTest, SubtotalSkipsEmptySumsAndReplacesItsTable) {
   EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz"), QStringList{"001|Total|2"});
 }
 
+// SubWiz is emptied rather than made anew while it has _Data's columns and nothing of its own;
+// once _Data has other columns, or SubWiz has an index, it is made again from _Data.
+TEST_F(AggregateTest, SubtotalTableFollowsTheDataTable) {
+  const auto columns = [&](const QString& table) {
+    return Rows("SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || IFNULL(dflt_value, '') FROM pragma_table_info('" +
+                table + "') ORDER BY cid");
+  };
+  Add("I", "U", "Total", "2005", "001001", 10.0);
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"I"}, {}));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  ASSERT_TRUE(cn->Execute("CREATE INDEX SubWizArea ON SubWiz (AreaId)"));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  EXPECT_EQ(Rows("SELECT name FROM sqlite_master WHERE tbl_name = 'SubWiz' AND type = 'index'"), QStringList{});
+  ASSERT_TRUE(cn->ExecuteScript("ALTER TABLE _Data ADD COLUMN Extra TEXT DEFAULT 'x';"));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  EXPECT_EQ(columns("SubWiz"), columns("_Data"));
+  EXPECT_EQ(Rows("SELECT AreaId, DataValue, Extra FROM SubWiz"), QStringList{"001|10|x"});
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  EXPECT_EQ(Rows("SELECT AreaId, DataValue FROM SubWiz"), QStringList{"001|10"});
+}
+
 // Codes compare without case, as everywhere in the data: children whose codes differ only in
 // case share one parent, which takes the first child's code, period and source and its name
 // from the area table once.
