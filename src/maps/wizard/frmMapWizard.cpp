@@ -682,6 +682,7 @@ void frmMapWizard::ShowClassified(const ClassifyResult& result) {
   CmdNext->setEnabled(true);
   if (legend_->rows() >= 2) grdClassBreaks->setCurrentIndex(legend_->index(0, 1));
   StoreAppliedSettings();
+  if (!result.messageKey.isEmpty()) ShowMessage(result.messageKey, msg::kOK, msg::kInformation);
 }
 
 void frmMapWizard::cmdSmoothColors_Click() {
