@@ -112,13 +112,14 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     auto legendShown = [&w] {
       QStringList rows;
       for (int r = 0; r < w.grdClassBreaks->model()->rowCount(); ++r) {
+        if (w.grdClassBreaks->isRowHidden(r)) continue;
         QStringList cells;
         for (int c = 0; c <= 3; ++c) cells << w.grdClassBreaks->model()->index(r, c).data().toString();
         rows << cells.join('|');
       }
       return rows;
     };
-    const QStringList expected{"|||", GetString("Missing Data") + "|||" + features};
+    const QStringList expected{GetString("Missing Data") + "|||" + features};
     QCOMPARE(w.legend().classCount(), 0);
     QCOMPARE(legendShown(), expected);
     w.txtBreakCount->setText("5");
