@@ -42,13 +42,14 @@ QPoint InsideScreen(QRect tip, const QPoint& pointer) {
   return tip.topLeft();
 }
 
-// Where on the screen the controls of `ctrl`'s window that the user can act on stand, but for
-// `ctrl` itself and the widgets holding it or held by it.
+// Where on the screen the controls of `ctrl`'s window stand (those the user acts on, disabled
+// ones too: they show what can be done), but for `ctrl` itself and the widgets holding it or
+// held by it.
 QVector<QRect> OtherControls(const QWidget* ctrl) {
   QVector<QRect> out;
   const QWidget* form = ctrl->window();
   for (const QWidget* w : form->findChildren<QWidget*>()) {
-    if (w == ctrl || w->isWindow() || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+    if (w == ctrl || w->isWindow() || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
     if (ctrl->isAncestorOf(w) || w->isAncestorOf(ctrl)) continue;
     out.push_back(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
   }

@@ -282,9 +282,8 @@ void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {
 }
 
 // A column of buttons beside a list, as dialogs lay out their commands: the tip of each button,
-// asked for with the pointer resting low on it, leaves the other buttons and the list in view
-// (beside its own button), unless the form has no room for it anywhere; a disabled button is
-// not one the user can reach for, and a tip may cover it.
+// asked for with the pointer resting low on it, leaves the other buttons (a disabled one too)
+// and the list in view, beside its own button.
 void ToolTipTest::tipsCoverNoOtherControl_data() {
   QTest::addColumn<int>("button");
   QTest::newRow("first") << 0;
@@ -322,7 +321,7 @@ void ToolTipTest::tipsCoverNoOtherControl() {
   QVERIFY(t.TipWindow()->isVisible());
   QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(tip));
   QVERIFY(!tip.contains(b->mapToGlobal(low)));
-  QList<QWidget*> others{list};
+  QList<QWidget*> others{list, off};
   for (QPushButton* o : buttons)
     if (o != b) others << o;
   for (QWidget* o : others)

@@ -534,7 +534,8 @@ class LayerCustomizerTest : public test::QtStateTest {
   // style cell opens its panel as a click does.
   // In French the buttons have tips. Each, asked for with the pointer resting low on its button
   // in the window as it opens on a desktop's screen, shows its French text and covers none of
-  // the other buttons nor the layer table: the tip of "Ajouter..." leaves "Retirer" in view.
+  // the other buttons (enabled or not) nor the layer table: the tip of "Ajouter..." leaves
+  // "Retirer" in view.
   void frenchTipsLeaveTheOtherControlsInView() {
     Fixture fx;
     QVERIFY(fx.ok);
@@ -564,7 +565,7 @@ class LayerCustomizerTest : public test::QtStateTest {
       QVERIFY(screen.contains(shown));
       QList<QWidget*> others{w.LVLayers};
       for (QPushButton* o : w.findChildren<QPushButton*>())
-        if (o != b && o->isVisible() && o->isEnabled()) others << o;
+        if (o != b && o->isVisible()) others << o;
       for (QWidget* o : others)
         if (shown.intersects(QRect(o->mapToGlobal(QPoint(0, 0)), o->size())))
           bad << "the tip of " + b->text() + " covers " + (o == w.LVLayers ? QString("the table") : o->objectName());
