@@ -15,6 +15,8 @@
 #include <QToolTip>
 #include <QVector>
 
+#include <algorithm>
+
 namespace qv {
 namespace {
 
@@ -38,6 +40,55 @@ QPoint InsideScreen(QRect tip, const QPoint& pointer) {
   if (tip.left() < area.left()) tip.moveLeft(area.left());
   if (tip.top() < area.top()) tip.moveTop(area.top());
   return tip.topLeft();
+}
+
+// Where on the screen the controls of `ctrl`'s window stand (those the user acts on, disabled
+// ones too: they show what can be done), but for `ctrl` itself and the widgets holding it or
+// held by it.
+QVector<QRect> OtherControls(const QWidget* ctrl) {
+  QVector<QRect> out;
+  const QWidget* form = ctrl->window();
+  for (const QWidget* w : form->findChildren<QWidget*>()) {
+    if (w == ctrl || w->isWindow() || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+    if (ctrl->isAncestorOf(w) || w->isAncestorOf(ctrl)) continue;
+    out.push_back(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+  }
+  return out;
+}
+
+// The tip's place: below the pointer, as tips go. Where that would cover another control of
+// the window, which the user may be about to reach for, the tip stands beside its own control
+// instead: right, then left; else above or below it, past the controls in the way (a column
+// of buttons). Where every place covers one, below the pointer after all. Always inside the
+// screen.
+QPoint TipPlace(const QSize& size, const QPoint& pointer, const QWidget* ctrl) {
+  const QPoint below = InsideScreen(QRect(pointer + QPoint(0, 20), size), pointer);
+  if (!ctrl) return below;
+  QVector<QRect> others = OtherControls(ctrl);
+  const auto inTheWay = [&](const QRect& tip) {
+    return std::find_if(others.cbegin(), others.cend(), [&](const QRect& o) { return tip.intersects(o); });
+  };
+  if (inTheWay(QRect(below, size)) == others.cend()) return below;
+  const QRect own(ctrl->mapToGlobal(QPoint(0, 0)), ctrl->size());
+  others.push_back(own);  // from here the tip leaves its own control in view too
+  constexpr int kGap = 4;
+  for (const QPoint& at : {QPoint(own.right() + 1 + kGap, own.top()), QPoint(own.left() - kGap - size.width(), own.top())}) {
+    const QPoint placed = InsideScreen(QRect(at, size), pointer);
+    if (inTheWay(QRect(placed, size)) == others.cend()) return placed;
+  }
+  for (const int direction : {-1, 1}) {
+    QRect tip(QPoint(pointer.x(), direction < 0 ? own.top() - kGap - size.height() : own.bottom() + 1 + kGap), size);
+    for (int step = 0; step < 16; ++step) {
+      const QRect placed(InsideScreen(tip, pointer), size);
+      const auto hit = inTheWay(placed);
+      if (hit == others.cend()) return placed.topLeft();
+      if (direction < 0)
+        tip.moveBottom(std::min(tip.bottom(), hit->top() - 1) - kGap);
+      else
+        tip.moveTop(std::max(tip.top(), hit->bottom() + 1) + kGap);
+    }
+  }
+  return below;
 }
 
 // A call given no control; the caller's handler reports it.
@@ -141,9 +192,7 @@ struct clsToolTip::Impl : public QObject {
     int height = maxWidth > 0 ? tip->heightForWidth(width) : -1;
     if (height < 0) height = fm.boundingRect(limit, flags, text).height() + m.top() + m.bottom() + 2 * frame;
     tip->setFixedSize(width, height);
-    const auto place = [&] {
-      return InsideScreen(QRect(globalPos + QPoint(0, 20), tip->frameGeometry().size()), globalPos);
-    };
+    const auto place = [&] { return TipPlace(tip->frameGeometry().size(), globalPos, ctrl); };
     tip->move(place());
     tip->show();
     // The window's frame is known once it shows; place it again with it.

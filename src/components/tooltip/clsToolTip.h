@@ -8,8 +8,9 @@
 // Each control is registered once (a second AddTool for it answers false). The tip of a tool
 // shows after the initial delay when the pointer rests on the control (or at once on a help
 // event), stays for the show delay, is broken into lines at the maximum width (the tip is as
-// high as all its lines need), is moved inside the screen near an edge, and hides when the
-// pointer leaves or a button is pressed. Until Create has made the tip window every member
+// high as all its lines need), is moved inside the screen near an edge, stands beside its
+// control rather than below the pointer where it would cover another control of the form, and
+// hides when the pointer leaves or a button is pressed. Until Create has made the tip window every member
 // but Create and Font does nothing and answers 0, false or "".
 //
 // Getters and setters keep one name (BackColor() reads, BackColor(c) writes). Colours are

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 #include "core/ExcelHelpers.h"
@@ -17,6 +18,7 @@
 #include "platform/mapcontrol/Symbol.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/JetFunctions.h"
 
 namespace qv::mapdisplay {
 
@@ -60,6 +62,24 @@ void StyleBlock(sheet::Sheet& s, const sheet::Range& r, int style, int italicFro
 }
 
 QString NullableText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// A theme value as a number and the format that shows it as GetNumberFormat does: its own
+// decimals, grouped when the user's preference asks for it; a value written in exponent form
+// keeps the spreadsheet's general form. None for a value that is no number.
+struct ValueCell {
+  double number = 0;
+  QString format;
+};
+std::optional<ValueCell> NumberCell(const QVariant& v) {
+  const QString text = ValueText(v).trimmed();
+  const std::optional<double> number = sql::vb::ParseNumber(text);
+  if (!number || !std::isfinite(*number)) return std::nullopt;
+  if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return ValueCell{*number, QStringLiteral("General")};
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  const int decimals = point < 0 ? 0 : int(text.size() - point - 1);
+  const QString whole = App().iSysNumFormat ? QStringLiteral("#,##0") : QStringLiteral("0");
+  return ValueCell{*number, decimals > 0 ? whole + QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : whole};
+}
 
 bool IsEnglish() {
   const AppState& a = App();
@@ -135,23 +155,33 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
   if (!a.sFontName.isEmpty()) data.SetFontName({1, 1, 5, 7}, a.sFontName);
   if (a.iFontSize > 0) data.SetFontSize({1, 1, 5, 7}, a.iFontSize);
   // The rows go in as they are read, in reading order, so each cell is appended to the sheet
-  // without a search; codes and periods stay text: every value goes in as the text it is.
+  // without a search. Codes, periods and names stay text; a value goes in as a number, so the
+  // column can be summed, in a format that shows it as the program shows values.
   int n = 0;
+  std::vector<QString> formats;  // of each row's value; empty for a row whose value is text or none
   sql::Statement st =
       cn.Prepare(QStringLiteral("SELECT TimePeriod,AreaId,AreaName,DataValue,Unit,SubPop,Source FROM _MapData"));
   while (st.IsValid() && st.Next()) {
+    formats.emplace_back();
     for (int c = 0; c < 7; ++c) {
       const QVariant v = st.Value(c);
       if (v.isNull()) continue;
-      data.SetRawValue(7 + n, c + 1, sheet::Value::Str(c == 3 ? GetNumberFormat(v) : NullableText(v)));
+      if (c == 3) {
+        if (const std::optional<ValueCell> number = NumberCell(v)) {
+          data.SetRawValue(7 + n, c + 1, sheet::Value::Num(number->number));
+          formats.back() = number->format;
+          continue;
+        }
+      }
+      data.SetRawValue(7 + n, c + 1, sheet::Value::Str(NullableText(v)));
     }
     ++n;
   }
   const int last = n + 7;
   StyleBlock(data, {1, 1, 6, 7}, a.iFontStyle);
   // One pass over each data column sets all it needs: the block's bold and italic, the column's
-  // font, and for codes the text format and for values the alignment. The values are raw text,
-  // so the text format set after them changes none of them.
+  // font, and for codes the text format and for values the alignment. The codes went in as
+  // text, so the text format set after them changes none of them.
   const bool english = IsEnglish();
   const bool defaultSize = a.bUseDefaultFontSize && a.iDefaultFontSize > 0;
   struct Column {
@@ -181,6 +211,13 @@ void FillDataSheet(sheet::Sheet& data, sql::Connection& cn, const QString& indic
         st.halign = sheet::HAlign::Right;
       }
     });
+  }
+  // The value formats, one range for each run of rows that share one.
+  for (int first = 0; first < n;) {
+    int end = first + 1;
+    while (end < n && formats[size_t(end)] == formats[size_t(first)]) ++end;
+    if (!formats[size_t(first)].isEmpty()) data.SetNumberFormat({7 + first, 4, 6 + end, 4}, formats[size_t(first)]);
+    first = end;
   }
   data.AutoFitColumns({3, 1, last, 7});
 }

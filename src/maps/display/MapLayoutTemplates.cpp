@@ -39,7 +39,10 @@ std::unique_ptr<sheet::Workbook> MapLayoutTemplate(const QString& kind) {
   page.marginLeft = page.marginRight = 0.5;
   data->SetBold({5, 1, 5, 7}, true);
   data->SetBold(sheet::Range::Cell(3, 1), true);
+  // The data sheet prints all its columns on one page wide, as many pages down as its rows need.
   data->Page().landscape = true;
+  data->Page().fitWidth = 1;
+  data->Page().fitHeight = 0;
   sources->SetBold(sheet::Range::Cell(1, 1), true);
   sources->SetColumnWidth(1, 40);
   wb->SetActiveSheet(0);

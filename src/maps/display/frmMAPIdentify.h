@@ -17,6 +17,7 @@ class frmMAPIdentify : public QDialog {
 
  public:
   explicit frmMAPIdentify(QWidget* parent = nullptr);
+  // Fills the window with the identified feature and sizes it to show every text whole.
   void Fill(const IdentifyResult& result);
 
   QLabel* lblFeature = nullptr;
@@ -25,6 +26,9 @@ class frmMAPIdentify : public QDialog {
   QLabel* lblAreaID = nullptr;
   QListWidget* lstFeatList = nullptr;
   QLabel* lblTheme = nullptr;
+
+ private:
+  void FitToContents();
 };
 
 }  // namespace qv::mapdisplay

@@ -155,19 +155,24 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   if (*hi < *lo) return ApplyOutcome::NotANumber;
 
   // Colours carried over: every class colour when the number of classes stays, else the ends.
-  const int n = s.classes;
-  const bool sameCount = WholeNumber(settings.breakCount) == appliedBreakCount_;
+  // A legend without classes (no value on the map) keeps those of the last one that had them.
+  const int n = values_.empty() ? 0 : s.classes;
+  bool sameCount = WholeNumber(settings.breakCount) == appliedBreakCount_;
   std::vector<QColor> saved;
   QColor first(Qt::black), last(Qt::black), missing(Qt::black);
   if (cols_ >= 5 && rows() >= 3) {
     for (int r = 1; r <= rows() - 3; ++r) saved.push_back(colour(r));
-    first = colour(1);
-    last = colour(rows() - 3);
+    if (saved.empty()) saved = classColours_;
+    first = saved.empty() ? kFirstColour : saved.front();
+    last = saved.empty() ? kLastColour : saved.back();
+    sameCount = sameCount && !saved.empty();
     missing = colour(rows() - 1);
   }
+  if (!saved.empty()) classColours_ = saved;
 
   const std::vector<classify::LegendClass> classes =
-      classify::FindClassificationMethod(breakMethod_)->calculateBreaks(values_, s);
+      n == 0 ? std::vector<classify::LegendClass>{}
+             : classify::FindClassificationMethod(breakMethod_)->calculateBreaks(values_, s);
 
   beginResetModel();
   cols_ = themeShapeKind == kShapePolygons ? 6 : themeShapeKind == kShapePoints ? 7 : 8;
@@ -214,10 +219,12 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   if (sameCount) {
     for (int r = 1; r <= n; ++r) at(r, 4).back = r - 1 < int(saved.size()) ? saved[size_t(r) - 1] : QColor(Qt::black);
     at(missingRow, 4).back = missing;
-  } else {
+  } else if (n > 0) {
     for (int r = 1; r <= n; ++r) at(r, 4).back = QColor(Qt::black);
     at(1, 4).back = first;
     at(n, 4).back = last;
+    at(missingRow, 4).back = missing;
+  } else {
     at(missingRow, 4).back = missing;
   }
   for (int c : {0, 1, 2, 4}) at(n + 1, c).back = kWhite;
@@ -244,8 +251,10 @@ MapLegend::ApplyOutcome MapLegend::Apply(sql::Connection& cn) {
   }
   if (loadDefaultPalette) {
     if (!defaultColours || !defaultColours(*this)) {
-      at(1, 4).back = kFirstColour;
-      at(n, 4).back = kLastColour;
+      if (n > 0) {
+        at(1, 4).back = kFirstColour;
+        at(n, 4).back = kLastColour;
+      }
       at(missingRow, 4).back = kMissingColour;
       SmoothColors();
     }

@@ -100,6 +100,9 @@ class MapLegend : public QAbstractTableModel {
     BreaksOutOfRange,    // message "MAP BREAKS RANGE": not a whole number from 1 to kMaxBreaks
     DecimalsOutOfRange,  // message "MAP DECIMALS RANGE": not a whole number from 0 to kMaxDecimals
   };
+  // Where no area the map draws has a value in the theme (the areas chosen are not on their
+  // map, or have no data), there is nothing to classify: the legend holds no class, only the
+  // "Missing Data" row counting every area, rather than classes that all read "0 - 0".
   ApplyOutcome Apply(sql::Connection& cn);
   bool ApplyNeeded() const;  // a setting differs from the applied ones
   void StoreAppliedSettings();
@@ -161,6 +164,7 @@ class MapLegend : public QAbstractTableModel {
   int cols_ = 0;
   std::vector<int> widths_;
   std::vector<double> values_;  // the theme's values, ascending, as of the last Apply
+  std::vector<QColor> classColours_;  // the class colours of the last legend that had classes
   classify::NumberStyle style_ = classify::NumberStyle::Current();
 
   QString breakMethod_ = QStringLiteral("EqualCount");

@@ -44,7 +44,10 @@ ClassifyResult Classify(MapLegend& legend, sql::Connection& cn, const ClassifyIn
   r.minValue = legend.settings.minValue;
   r.maxValue = legend.settings.maxValue;
   switch (r.outcome) {
-    case MapLegend::ApplyOutcome::Done: break;
+    case MapLegend::ApplyOutcome::Done:
+      // Nothing to classify: the user is told why the map is all missing data.
+      if (legend.classCount() == 0) r.messageKey = QStringLiteral("MAP NO VALUES");
+      break;
     case MapLegend::ApplyOutcome::NotANumber: r.messageKey = QStringLiteral("231"); break;
     case MapLegend::ApplyOutcome::BreaksOutOfRange:
       r.messageKey = QStringLiteral("MAP BREAKS RANGE");

@@ -52,7 +52,7 @@ enum class SettingsBox { None, BreakCount, Decimals };
 
 struct ClassifyResult {
   MapLegend::ApplyOutcome outcome = MapLegend::ApplyOutcome::Done;
-  QString messageKey;               // the box's message when refused; empty when done
+  QString messageKey;               // the box's message when refused, or when done without a class
   SettingsBox focus = SettingsBox::None;  // the box to mend, its text selected
   QString minValue, maxValue;       // the range boxes as Apply leaves them
 };

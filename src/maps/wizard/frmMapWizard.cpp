@@ -680,8 +680,12 @@ void frmMapWizard::ShowClassified(const ClassifyResult& result) {
   }
   grdClassBreaks->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   CmdNext->setEnabled(true);
-  if (legend_->rows() >= 2) grdClassBreaks->setCurrentIndex(legend_->index(0, 1));
+  // Without a class the blank row that parts the classes from "Missing Data" parts nothing.
+  const bool classes = legend_->classCount() > 0;
+  grdClassBreaks->setRowHidden(0, !classes);
+  if (classes) grdClassBreaks->setCurrentIndex(legend_->index(0, 1));
   StoreAppliedSettings();
+  if (!result.messageKey.isEmpty()) ShowMessage(result.messageKey, msg::kOK, msg::kInformation);
 }
 
 void frmMapWizard::cmdSmoothColors_Click() {

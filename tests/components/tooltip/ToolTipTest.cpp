@@ -1,6 +1,7 @@
 // clsToolTip: registration rules, limits, and what the tip window shows on a real form.
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +25,8 @@ class ToolTipTest : public QObject {
   void tipsNearTheEdgeStayOnTheScreen_data();
   void tipsNearTheEdgeStayOnTheScreen();
   void tipShowsWrappedInItsFontAndGoesAway();
+  void tipsCoverNoOtherControl_data();
+  void tipsCoverNoOtherControl();
   void destroyingTheObjectOrTheFormRemovesTheTips();
 };
 
@@ -276,6 +279,56 @@ void ToolTipTest::tipShowsWrappedInItsFontAndGoesAway() {
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(b, &enter);
   QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 2000);  // after resting on the control
+}
+
+// A column of buttons beside a list, as dialogs lay out their commands: the tip of each button,
+// asked for with the pointer resting low on it, leaves the other buttons (a disabled one too)
+// and the list in view, beside its own button.
+void ToolTipTest::tipsCoverNoOtherControl_data() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("first") << 0;
+  QTest::newRow("middle") << 1;
+  QTest::newRow("last") << 2;
+}
+
+void ToolTipTest::tipsCoverNoOtherControl() {
+  QFETCH(int, button);
+  QWidget form;
+  form.setWindowFlags(Qt::FramelessWindowHint);
+  form.setGeometry(100, 100, 320, 200);
+  auto* list = new QListWidget(&form);
+  list->setGeometry(8, 8, 200, 184);
+  QList<QPushButton*> buttons;
+  for (int i = 0; i < 3; ++i) {
+    buttons << new QPushButton(QString("Button %1").arg(i), &form);
+    buttons.last()->setGeometry(216, 8 + 28 * i, 96, 24);
+  }
+  auto* off = new QPushButton("Off", &form);
+  off->setGeometry(216, 92, 96, 24);
+  off->setEnabled(false);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  clsToolTip t;
+  t.Create(&form);
+  t.Font("Arial", 9, false, false);
+  t.MaxTipWidth(240);
+  for (QPushButton* b : buttons) t.AddTool(b, "Adds a layer of a shapefile to the map, above the others");
+  QPushButton* b = buttons[button];
+  const QPoint low(b->width() / 2, b->height() - 2);
+  QHelpEvent help(QEvent::ToolTip, low, b->mapToGlobal(low));
+  QVERIFY(QApplication::sendEvent(b, &help));
+  const QRect tip = t.TipWindow()->frameGeometry();
+  QVERIFY(t.TipWindow()->isVisible());
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(tip));
+  QVERIFY(!tip.contains(b->mapToGlobal(low)));
+  QList<QWidget*> others{list, off};
+  for (QPushButton* o : buttons)
+    if (o != b) others << o;
+  for (QWidget* o : others)
+    QVERIFY2(!tip.intersects(QRect(o->mapToGlobal(QPoint(0, 0)), o->size())),
+             qPrintable(QString("the tip at %1,%2 %3x%4 covers %5")
+                            .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
+                            .arg(o->inherits("QPushButton") ? static_cast<QPushButton*>(o)->text() : QString("the list"))));
 }
 
 void ToolTipTest::destroyingTheObjectOrTheFormRemovesTheTips() {

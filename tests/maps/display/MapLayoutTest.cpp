@@ -242,6 +242,85 @@ class MapLayoutTest : public qv::test::QtStateTest {
     }
   }
 
+  // The data sheet of each layout, however long its names, units and sources: as LibreOffice
+  // prints it, one page holds every column (the first and the last with the rows); as it
+  // computes it, a SUM over the value column equals SQL's sum, each value shown as the program
+  // shows values (grouped, its own decimals), the area codes still text with their zeros.
+  void dataSheetPrintsOnePageWideWithValuesThatSum() {
+    qv::test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    App().iSysNumFormat = 1;
+    auto cn = qv::test::MapDataDatabase({"32839.858", "-0.5", "0.25", "1200", "null", "7"});
+    QVERIFY(cn->Execute(
+        "UPDATE _MapData SET Unit = 'Number of people per square kilometre of land area', "
+        "SubPop = 'Urban population aged 15 to 24', AreaID = '00' || _MapDataID, "
+        "Source = 'National Bureau of Statistics, Household Income and Expenditure Survey ' || _MapDataID, "
+        "AreaName = 'Région autonome de la Côte-d''Émeraude et des Îles ' || _MapDataID"));
+    const QStringList values = qv::test::QueryRows(*cn, "SELECT DataValue FROM _MapData ORDER BY _MapDataID");
+    const double sum = cn->Scalar("SELECT SUM(CAST(DataValue AS REAL)) FROM _MapData").toDouble();
+    const int n = values.size();
+    const QStringList shown{"32,839.858", "-0.5", "0.25", "1,200", "", "7"};
+    const QImage picture = MapPicture("Square");
+    QTemporaryDir made;
+    QVERIFY(made.isValid());
+    QStringList printed, summed;
+    for (const QString kind : {"Square", "Vertical", "Horizontal"}) {
+      QTemporaryDir out;
+      const MapLayoutResult r = PrintMap(*cn, Input(kind, picture, templates_, out.path()));
+      QVERIFY2(r.ok, qPrintable(r.error.description));
+      printed << made.filePath("Data-" + kind + ".xlsx");
+      QVERIFY(QFile::copy(r.file, printed.last()));
+      // A copy with the sum beneath the values, for LibreOffice to compute.
+      auto wb = sheet::Workbook::Open(r.file).value();
+      QCOMPARE(wb->SheetAt(1)->Page().fitWidth, 1);
+      QCOMPARE(wb->SheetAt(1)->Page().fitHeight, 0);
+      QVERIFY(wb->SheetAt(1)->SetFormula(n + 9, 4, QString("=SUM(D7:D%1)").arg(n + 6)).ok());
+      summed << made.filePath("Sum-" + kind + ".xlsx");
+      QVERIFY(wb->SaveAs(summed.last()).ok());
+    }
+
+    QTemporaryDir pdfs;
+    QString why = sheet::test::RunLibreOffice(printed, pdfs.path(), "pdf", false);
+    if (why.contains("did not finish")) QSKIP("LibreOffice did not finish under load");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    for (const QString kind : {"Square", "Vertical", "Horizontal"}) {
+      const QString pdf = pdfs.filePath("Data-" + kind + ".pdf");
+      const int pages = Run("pdfinfo", {pdf}).section("Pages:", 1).section('\n', 0, 0).trimmed().toInt();
+      QVERIFY2(pages >= 3, qPrintable(kind + ": " + QString::number(pages)));
+      // The data sheet's pages are those with the areas' names: one, holding every column.
+      int withNames = 0;
+      for (int page = 1; page <= pages; ++page) {
+        const QString text = Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"})
+                                 .simplified();
+        if (!text.contains("Région autonome")) continue;
+        ++withNames;
+        for (const QString& s : {GetString("Comm_Time"), GetString("Comm_Source"), QString("2005"), QString("006"),
+                                 QString("Number of people per square kilometre of land area"),
+                                 QString("Expenditure Survey 6"), QString("32,839.858")})
+          QVERIFY2(text.contains(s), qPrintable(QString("%1, page %2: no %3 in %4").arg(kind).arg(page).arg(s, text)));
+      }
+      QVERIFY2(withNames == 1, qPrintable(kind + ": " + QString::number(withNames)));
+    }
+
+    QTemporaryDir csvDir;
+    why = sheet::test::RunLibreOffice(summed, csvDir.path(),
+                                      "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,2", true);
+    if (why.contains("did not finish")) QSKIP("LibreOffice did not finish under load");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    for (const QString kind : {"Square", "Vertical", "Horizontal"}) {
+      const QStringList names = QDir(csvDir.path()).entryList({"Sum-" + kind + "*.csv"}, QDir::Files);
+      QVERIFY2(names.size() == 1, qPrintable(kind + ": " + names.join(',')));
+      const QList<QStringList> rows = sheet::test::ReadCsv(csvDir.filePath(names.first()));
+      QVERIFY2(rows.size() >= n + 9, qPrintable(kind));
+      for (int i = 0; i < n; ++i) {
+        QCOMPARE(rows[6 + i].value(1), QString("00%1").arg(i + 1));
+        QCOMPARE(rows[6 + i].value(3), shown[i]);
+      }
+      QVERIFY2(std::abs(rows[n + 8].value(3).toDouble() - sum) < 1e-6,
+               qPrintable(kind + ": LibreOffice's sum " + rows[n + 8].value(3) + ", SQL's " + QString::number(sum, 'f', 3)));
+    }
+  }
+
   // A header font size that is not set (an empty MAP_FONT_SIZE) writes no size code at all,
   // rather than a size of its own; a size set is written.
   void headerSizeOnlyWhenSet() {

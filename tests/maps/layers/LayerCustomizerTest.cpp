@@ -5,10 +5,14 @@
 // map; a damaged kept list is refused with a message and adds nothing.
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QtTest>
@@ -528,6 +532,61 @@ class LayerCustomizerTest : public test::QtStateTest {
 
   // The keyboard alone: Tab goes round every control and leaves the layer table; Enter on a
   // style cell opens its panel as a click does.
+  // In French the buttons have tips. Each, asked for with the pointer resting low on its button
+  // in the window as it opens on a desktop's screen, shows its French text and covers none of
+  // the other buttons (enabled or not) nor the layer table: the tip of "Ajouter..." leaves
+  // "Retirer" in view.
+  void frenchTipsLeaveTheOtherControlsInView() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    App().sLanguageCode = "French [fr]";
+    ReadTranslateFile();
+    App().bUseCustomControls = true;  // as the preferences, once read, always set it
+    responder::ScopedResponder answers;
+    frmMAPCustomize w(fx.window.Link());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.width() >= 1280, "the test wants a desktop's screen (Screen1280x1024.json)");
+    w.show();
+    w.move(screen.center() - w.rect().center());
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.cmdAddLayers->text(), QString("&Ajouter..."));
+    QVERIFY(w.cmdRemoveLayer->isEnabled() && w.cmdBuffer->isEnabled());
+    QStringList bad;
+    for (QPushButton* b : {w.cmdAddLayers, w.cmdRemoveLayer, w.cmdBuffer, w.cmdDone}) {
+      const QPoint low(b->width() / 2, b->height() - 2);
+      QHelpEvent help(QEvent::ToolTip, low, b->mapToGlobal(low));
+      QApplication::sendEvent(b, &help);
+      QLabel* tip = nullptr;
+      for (QLabel* l : w.findChildren<QLabel*>("tooltips_class32"))
+        if (l->isVisible()) tip = l;
+      QVERIFY2(tip, qPrintable(b->text()));
+      if (b == w.cmdAddLayers) QCOMPARE(tip->text(), QString("Ajouter une couche de fichier de formes à la carte"));
+      const QRect shown = tip->frameGeometry();
+      QVERIFY(screen.contains(shown));
+      QList<QWidget*> others{w.LVLayers};
+      for (QPushButton* o : w.findChildren<QPushButton*>())
+        if (o != b && o->isVisible()) others << o;
+      for (QWidget* o : others)
+        if (shown.intersects(QRect(o->mapToGlobal(QPoint(0, 0)), o->size())))
+          bad << "the tip of " + b->text() + " covers " + (o == w.LVLayers ? QString("the table") : o->objectName());
+      if (b == w.cmdAddLayers) {
+        // The window with the tip where it stands, for a look.
+        const QRect window = w.frameGeometry(), both = window.united(shown);
+        QImage drawn(both.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter p(&drawn);
+        p.drawPixmap(window.topLeft() - both.topLeft(), w.grab());
+        p.drawPixmap(shown.topLeft() - both.topLeft(), tip->grab());
+        p.end();
+        const QString artifacts = QDir(test::AppFixture::binDir()).absoluteFilePath("../artifacts");
+        QVERIFY(QDir().mkpath(artifacts) && drawn.save(artifacts + "/mapcustomize-fr-tip.png"));
+      }
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(b, &leave);
+    }
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+  }
+
   void keyboardReachesEveryControl() {
     Fixture fx;
     QVERIFY(fx.ok);

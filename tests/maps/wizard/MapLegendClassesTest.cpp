@@ -206,3 +206,32 @@ TEST(LegendApply, ColoursCarryOverOrRegrade) {
 }
 
 }  // namespace
+
+// No value to classify (every value Null, as where the map draws none of the theme's areas): no
+// class, the "Missing Data" row counting every area; once values come back the classes take
+// the colours they had before.
+TEST(LegendApply, NoValueLeavesNoClassAndTheColoursComeBack) {
+  auto cn = test::MapDataDatabase({"1", "2", "3", "4"});
+  MapLegend legend;
+  legend.themeShapeKind = kShapePolygons;
+  legend.dataRecordTotal = 4;
+  legend.settings = {kEqualCount, "4", "0", "0", "0"};
+  ASSERT_EQ(legend.Apply(*cn), MapLegend::ApplyOutcome::Done);
+  legend.loadDefaultPalette = false;
+  const QList<QColor> picked{Qt::red, Qt::green, Qt::blue, Qt::yellow};
+  for (int r = 1; r <= 4; ++r) legend.SetColour(r, picked[r - 1]);
+  legend.StoreAppliedSettings();
+  ASSERT_TRUE(cn->Execute("UPDATE _MapData SET Original_DataValue = DataValue, DataValue = NULL"));
+  legend.settings = {kEqualCount, "4", "0", "0", "0"};
+  ASSERT_EQ(legend.Apply(*cn), MapLegend::ApplyOutcome::Done);
+  EXPECT_EQ(legend.classCount(), 0);
+  EXPECT_EQ(legend.rows(), 3);
+  EXPECT_EQ(legend.cellText(2, 0), QString("Missing Data"));
+  EXPECT_EQ(legend.cellText(2, 3), QString("4"));
+  legend.StoreAppliedSettings();
+  ASSERT_TRUE(cn->Execute("UPDATE _MapData SET DataValue = Original_DataValue"));
+  legend.themeChanged = true;
+  ASSERT_EQ(legend.Apply(*cn), MapLegend::ApplyOutcome::Done);
+  ASSERT_EQ(legend.classCount(), 4);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(legend.colour(r), picked[r - 1]) << "class " << r;
+}

@@ -86,6 +86,41 @@ QStringList FeatureCodes(const QString& shapefile) {
   return codes;
 }
 
+// The texts the identify window, shown, does not draw whole: a list row whose lines do not all
+// fit in its row or in the list's view, a label narrower than its text, the indicator's name
+// wider than its box's field.
+QStringList CutIdentifyTexts(QWidget* dialog) {
+  dialog->show();
+  QApplication::processEvents();
+  QStringList cut;
+  auto* list = dialog->findChild<QListWidget*>("lstFeatList");
+  QStyleOptionViewItem option;
+  option.initFrom(list->viewport());
+  option.widget = list;
+  option.font = list->font();
+  option.features |= QStyleOptionViewItem::WrapText;
+  option.rect = QRect(0, 0, list->viewport()->width(), 1);
+  const QFontMetrics fm(list->font());
+  for (int k = 0; k < list->count(); ++k) {
+    const QModelIndex index = list->model()->index(k, 0);
+    const QRect drawn = list->visualRect(index);
+    const QSize needed = list->itemDelegateForIndex(index)->sizeHint(option, index);
+    bool whole = drawn.height() >= needed.height() && list->viewport()->rect().contains(drawn);
+    for (const QString& word : index.data().toString().split(' '))
+      whole = whole && fm.horizontalAdvance(word) < drawn.width();
+    if (!whole) cut << index.data().toString();
+  }
+  for (const char* name : {"lblFeature", "lblAttributes", "lblAreaID", "lblTheme"}) {
+    auto* label = dialog->findChild<QLabel*>(name);
+    if (label->width() < label->sizeHint().width()) cut << label->text();
+  }
+  auto* box = dialog->findChild<QComboBox*>("cboIDList");
+  // The field's own margin of 2 pixels on each side.
+  if (box->lineEdit()->contentsRect().width() - 4 < box->fontMetrics().horizontalAdvance(box->currentText()))
+    cut << box->currentText();
+  return cut;
+}
+
 }  // namespace
 
 class MapWizardUnevenTest : public qv::test::QtStateTest {
@@ -250,6 +285,10 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     // hatched in the missing-data colour, the area beneath showing between the lines: it never
     // reads as the class beneath alone, and the area beneath is not hidden.
     int painted = 0, identified = 0, hatched = 0;
+    // Every text of the identify window drawn whole, whatever the length or script of the name.
+    QStringList cutTexts;
+    QString longestName;
+    QImage longest;
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
       for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
       w.Map1->refresh();
@@ -291,6 +330,10 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
         QString shownId;
         QStringList lines;
         answers.QueueAction("frmMAPIdentify", [&](QWidget* dialog) -> QVariant {
+          cutTexts << CutIdentifyTexts(dialog);
+          // The window of the longest name, as drawn, for a look.
+          const QString first = dialog->findChild<QListWidget*>("lstFeatList")->item(0)->text();
+          if (first.size() > longestName.size()) longestName = first, longest = dialog->grab().toImage();
           shownId = dialog->findChild<QLabel*>("lblAreaID")->text();
           auto* list = dialog->findChild<QListWidget*>("lstFeatList");
           for (int k = 0; k < list->count(); ++k) lines << list->item(k)->text();
@@ -311,6 +354,9 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     // The legend names the hatch in its missing-data row.
     QCOMPARE(l.cellText(l.rows() - 1, 0), GetString("MAP MISSING HATCHED"));
     QCOMPARE(identified, painted);
+    QVERIFY2(cutTexts.isEmpty(), qPrintable("cut in the identify window: " + cutTexts.join(" / ")));
+    const QString artifacts = QDir(qEnvironmentVariable("QUORVEL_BIN_DIR", QDir::tempPath())).absoluteFilePath("../artifacts");
+    QVERIFY(QDir().mkpath(artifacts) && longest.save(artifacts + "/identify-longest.png"));
     for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;
 
     // The labels: each area's value from the theme, on its own layer (shown alone: where the

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -85,6 +86,67 @@ class frmMapWizardTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
+  // The regions alone, as a user picks the top of the area list: their map (World.shp) draws
+  // only the countries, so no area the map draws has a value. The legend says so rather than
+  // showing classes that all read "0.0 - 0.0": no class, the "Missing Data" row counting every
+  // area of the map (as GDAL counts them), a box telling why, and every area drawn in the
+  // missing colour; Apply again keeps it so, and the layout's legend holds that row alone.
+  void noValueOnTheMapLeavesNoClass() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 1"));
+    responder::ScopedResponder answers;
+    answers.Queue("MAP NO VALUES", "OK");
+    frmMapWizard w{DataFilter{}};
+    Started(w);
+    // The regions have their values; the map has none of them.
+    QVERIFY(test::DataViewFixture::Rows("SELECT COUNT(*) FROM _MapData WHERE DataValue IS NOT NULL")[0].toInt() > 0);
+    QCOMPARE(answers.ShownKeys(), QStringList{"MAP NO VALUES"});
+    QCOMPARE(w.Map1->layers().count(), 1);
+    const QString world = w.Map1->layers().item(0)->file();
+    QProcess ogrinfo;
+    ogrinfo.start("ogrinfo", {"-ro", "-so", "-al", world});
+    QVERIFY(ogrinfo.waitForFinished(60000));
+    const QString features = QString::fromUtf8(ogrinfo.readAllStandardOutput()).section("Feature Count: ", 1).section('\n', 0, 0);
+    QVERIFY2(features.toInt() > 0, qPrintable(world));
+    auto legendShown = [&w] {
+      QStringList rows;
+      for (int r = 0; r < w.grdClassBreaks->model()->rowCount(); ++r) {
+        if (w.grdClassBreaks->isRowHidden(r)) continue;
+        QStringList cells;
+        for (int c = 0; c <= 3; ++c) cells << w.grdClassBreaks->model()->index(r, c).data().toString();
+        rows << cells.join('|');
+      }
+      return rows;
+    };
+    const QStringList expected{GetString("Missing Data") + "|||" + features};
+    QCOMPARE(w.legend().classCount(), 0);
+    QCOMPARE(legendShown(), expected);
+    w.txtBreakCount->setText("5");
+    answers.Queue("MAP NO VALUES", "OK");
+    QTest::mouseClick(w.cmdApply, Qt::LeftButton);
+    QCOMPARE(answers.ShownKeys(), (QStringList{"MAP NO VALUES", "MAP NO VALUES"}));
+    QCOMPARE(legendShown(), expected);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    w.Map1->refresh();
+    const QImage shown = w.Map1->shownImage();
+    const QColor missing = w.legend().colour(w.legend().rows() - 1);
+    int drawn = 0;
+    for (mapcontrol::Recordset r = w.Map1->layers().item(0)->records(); !r.eof(); r.moveNext()) {
+      const QPoint at = w.Map1->toControlPixels(r.shape().centroid()).toPoint();
+      if (!shown.rect().contains(at) || !r.shape().contains(r.shape().centroid())) continue;
+      QCOMPARE(shown.pixelColor(at), missing);
+      ++drawn;
+    }
+    QVERIFY(drawn >= 4);
+    const LayoutLegend layout = LayoutLegendEntries(w.legend(), w.grdClassBreaks->font());
+    QVERIFY(layout.classes.empty());
+    QCOMPARE(layout.missing.label, GetString("Missing Data"));
+    w.CloseWizard(0);
+  }
+
   void startsClassifiesAndPaintsTheMap() {
     test::DataViewFixture fx;
     QVERIFY(fx.ok());
