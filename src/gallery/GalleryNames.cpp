@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 #include "core/TextHelpers.h"
 
 namespace qv::gallery {
@@ -19,6 +21,13 @@ QString ItemFileName(const QString& listText) { return listText + QStringLiteral
 
 QString GetPresentationType(const QString& name) {
   const QString lower = name.toLower();
+  // The type word the save dialog puts at the end of every item's name decides: a graph named
+  // "Literacy map" is still a graph, and is pasted as its chart.
+  const std::pair<const char*, const char*> endings[] = {
+      {" - table.xls", "T"}, {" - graph.xls", "G"}, {" - map.xls", "M"}};
+  for (const auto& [ending, result] : endings)
+    if (lower.endsWith(QLatin1String(ending)) || lower.endsWith(QLatin1String(ending) + QLatin1Char('x')))
+      return QLatin1String(result);
   QString type;
   const std::pair<const char*, const char*> patterns[] = {{" - table.xls", "T"}, {" - graph.xls", "G"},
                                                           {" - map.xls", "M"},   {"table -", "T"},

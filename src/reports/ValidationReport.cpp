@@ -247,16 +247,17 @@ int Builder::IusData() {
   QStringList goalIds, goalLabels;
   for (; goals.IsOpen() && !goals.Eof(); goals.MoveNext()) {
     goalLabels << goals.Value(0).toString();
-    goalIds << goals.Value(1).toString();
+    goalIds << goals.Value(1).toString().toCaseFolded();
   }
   iusGoals_ = int(goalIds.size());
   iusLastCol_ = 7 + iusGoals_;
   iusRows_ = n;
   if (n == 0) return 0;
-  // Every (first-level goal, combination) pair that is linked, looked up once per cell.
+  // Every (first-level goal, combination) pair that is linked, looked up once per cell. Goal
+  // identifiers match without regard to case, as everywhere in the database.
   QSet<QString> linked;
   for (; links.IsOpen() && !links.Eof(); links.MoveNext())
-    linked.insert(links.Value(0).toString() + QLatin1Char('\x1f') + links.Value(1).toString());
+    linked.insert(links.Value(0).toString().toCaseFolded() + QLatin1Char('\x1f') + links.Value(1).toString());
 
   Sheet* s = S(5);
   const char* const heads[] = {"Comm_Indicator", "Comm_Unit", "Subpop", "Comm_Min", "Comm_Max", "Count"};

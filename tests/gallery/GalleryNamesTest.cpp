@@ -45,8 +45,13 @@ TEST(GalleryNames, PresentationTypeFromName) {
       {"Report - Table.xls", "T"},
       {"Trend - Graph.xlsx", "G"},
       {"Regions - MAP.XLSX", "M"},
-      {"Graph - Regions - map.xls", "G"},  // the pattern searched last decides
-      {"Graph - Map - Regions.xls", "M"},
+      // The type word the save dialog puts at the end decides, whatever words the name holds.
+      {"Graph - Regions - map.xls", "M"},
+      {"Population map - Graph.xlsx", "G"},
+      {"Enrolment table - Graph.xlsx", "G"},
+      {"Literacy graph - Map.xlsx", "M"},
+      {"Roads map - Table.xlsx", "T"},
+      {"Graph - Map - Regions.xls", "M"},  // no type at the end: the word found last decides
       {"Table - Trend.xlsx", "T"},  // only through "table -"
       {"graph - notes.xlsx", "G"},
       {"Population.xlsx", ""},

@@ -1,6 +1,7 @@
 // The gallery window on a gallery of our own: the list, showing an item, deleting with the
 // question (and never outside the gallery folder), the folder moves, the slide pane with its
 // picker, and what each kind of item becomes on a slide.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -442,6 +443,48 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QVERIFY(!w->SlidePaneOpen());
     w.reset();
     QCOMPARE(r.ShownKeys().count("GALLERY PPT DISCARD"), 3);
+  }
+
+  // A name typed without ".pptx" names the file it is saved as: where that file exists, the
+  // user is asked first; No keeps it and asks for a name again, Yes replaces it.
+  void aNameWithoutItsEndingAsksBeforeReplacingAPresentation() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    const QString deck = f.gallery() + "/deck";
+    QVERIFY(f.Write(deck + ".pptx", "the user's own slides"));
+    auto w = std::make_unique<frmGALMain>();
+    w->resize(1000, 700);
+    w->show();
+    Click(*w, "Under-five mortality - Table");
+    responder::ScopedResponder r;
+    r.QueueAction("frmGalPPT", [](QWidget* d) {
+      QTest::mouseClick(static_cast<frmGalPPT*>(d)->cmdOK, Qt::LeftButton);
+      return QVariant();
+    });
+    QTest::mouseClick(w->cmdCopyToPPT[0], Qt::LeftButton);
+    QCOMPARE(w->CurrentPresentation()->SlideCount(), 1);
+    r.Clear();
+    r.Queue("frmGALMain.SavePresentation", deck);
+    r.Queue("285", "No");
+    r.Queue("frmGALMain.SavePresentation", QString());
+    r.Queue("GALLERY PPT DISCARD", "No");
+    QTest::mouseClick(w->cmdCopyToPPT[1], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(),
+             (QStringList{"frmGALMain.SavePresentation", "285", "frmGALMain.SavePresentation", "GALLERY PPT DISCARD"}));
+    QVERIFY(w->SlidePaneOpen());
+    QFile kept(deck + ".pptx");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own slides"));
+    kept.close();
+    r.Clear();
+    r.Queue("frmGALMain.SavePresentation", deck);
+    r.Queue("285", "Yes");
+    QTest::mouseClick(w->cmdCopyToPPT[1], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmGALMain.SavePresentation", "285"}));
+    QVERIFY(!w->SlidePaneOpen());
+    auto saved = slides::Presentation::Open(deck + ".pptx");
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.value()->SlideCount(), 1);
   }
 
   // Presentations that would overwhelm the slide pane: a slide listed thousands of times shows

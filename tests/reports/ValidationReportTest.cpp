@@ -90,6 +90,16 @@ const char* const kIusNames =
     " LEFT JOIN Indicator_Unit_Subpop ius ON ius.IUSNId = k.IUSNId LEFT JOIN Indicator i ON i.IndicatorGId = "
     "ius.IndicatorGId LEFT JOIN Unit u ON u.UnitGId = ius.UnitGId LEFT JOIN Subpop s ON s.SubpopGId = ius.SubpopGId";
 
+// The IUS sheet's rows: min, max, the number of first-level goals over each combination's goal
+// links, and the mark under the sample's one goal (identifiers compared as the database does).
+const char* const kIusSheet =
+    "SELECT i.Indicator, u.Unit, s.Subpop, k.Min_Value, k.Max_Value, (SELECT count(DISTINCT g.GoalLabel1GId) FROM "
+    "Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId WHERE ig.IUSNId = k.IUSNId), CASE WHEN "
+    "EXISTS (SELECT 1 FROM Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId WHERE ig.IUSNId = "
+    "k.IUSNId AND g.GoalLabel1GId = (SELECT GoalLabel1GId FROM GoalLabel1)) THEN 'X' ELSE '' END FROM "
+    "Indicator_Unit_Subpop k JOIN Indicator i ON i.IndicatorGId = k.IndicatorGId JOIN Unit u ON u.UnitGId = "
+    "k.UnitGId JOIN Subpop s ON s.SubpopGId = k.SubpopGId";
+
 }  // namespace
 
 TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
@@ -122,16 +132,7 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
        false, 0},
       {3, 4, 1, "SELECT DISTINCT Unit FROM Unit", false, 0},
       {4, 4, 1, "SELECT DISTINCT Subpop FROM Subpop", false, 0},
-      // Min, max, the number of first-level goals over each combination's goal links, and the
-      // mark under the sample's one goal.
-      {5, 5, 7,
-       "SELECT i.Indicator, u.Unit, s.Subpop, k.Min_Value, k.Max_Value, (SELECT count(DISTINCT g.GoalLabel1GId) FROM "
-       "Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId WHERE ig.IUSNId = k.IUSNId), CASE WHEN "
-       "EXISTS (SELECT 1 FROM Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId WHERE ig.IUSNId = "
-       "k.IUSNId AND g.GoalLabel1GId = (SELECT GoalLabel1GId FROM GoalLabel1)) THEN 'X' ELSE '' END FROM "
-       "Indicator_Unit_Subpop k JOIN Indicator i ON i.IndicatorGId = k.IndicatorGId JOIN Unit u ON u.UnitGId = "
-       "k.UnitGId JOIN Subpop s ON s.SubpopGId = k.SubpopGId",
-       false, 0},
+      {5, 5, 7, kIusSheet, false, 0},
       {6, 4, 1, "SELECT DISTINCT TimePeriod FROM TimePeriod", false, 0},
       {7, 5, 4, "SELECT DISTINCT AreaID, AreaName, AreaLevel, MapFile FROM Area ORDER BY AreaID, AreaLevel", true, 0},
       {8, 5, 2, "SELECT DISTINCT MapFile, CASE MapFile WHEN 'World.shp' THEN 'Yes' ELSE ' ' END FROM Area", false, 0},
@@ -318,6 +319,24 @@ TEST_F(Report, LogsThatAreMissingOrHoldNullsStillGiveSixteenSheets) {
       EXPECT_TRUE(log->GetValue(5, 4).IsNumber());  // a date, not text
     }
   }
+}
+
+// The goal tree may spell a goal's identifier in another case than the goal list: the database
+// takes them for one goal, and so do the IUS sheet's marks and counts.
+TEST_F(Report, GoalMarksMatchIdentifiersWithoutRegardToCase) {
+  f.OpenSample("GoalCase.mdb", "UPDATE Goal SET GoalLabel1GId = lower(GoalLabel1GId);");
+  ASSERT_TRUE(f.lastError.isEmpty()) << f.lastError.toStdString();
+  // The data can show it: the goal's identifier has capitals, and combinations are marked.
+  ASSERT_EQ(SqlValue("SELECT count(*) FROM GoalLabel1 WHERE GoalLabel1GId <> lower(GoalLabel1GId) COLLATE BINARY"),
+            "1");
+  QStringList want = SqlRows(kIusSheet);
+  ASSERT_TRUE(want.join('\n').contains("|1|X"));
+  auto wb = Build();
+  ASSERT_TRUE(wb);
+  QStringList got = SheetRows(wb->SheetAt(4), 5, 7);
+  got.sort();
+  want.sort();
+  EXPECT_EQ(got.join('\n').toStdString(), want.join('\n').toStdString());
 }
 
 // A query the report needs that fails gives no workbook, and says why.

@@ -214,6 +214,8 @@ class frmTableWizardTest : public qv::test::QtStateTest {
       QCOMPARE(t.windowTitle(), QString("Table Wizard - Step 2 of 4 - Table Options"));
       QVERIFY(t.grab().save(test::AppFixture::binDir() + "/table-wizard-options.png"));
       QCOMPARE(t.txtTitle->text(), QString("Infant mortality rate"));
+      // Areas and periods vary: the subtitle is the next single value asked, the unit.
+      QCOMPARE(t.txtSubTitle->text(), QString("Deaths per 1,000 live births"));
       QVERIFY(t.Frame[1]->isVisible() && !t.Frame[0]->isVisible());
       QVERIFY(t.CmdBack->isEnabled());
       // The user's title survives going back and forth.
