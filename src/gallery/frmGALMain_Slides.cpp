@@ -11,11 +11,10 @@
 #include "core/State.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
-#include "platform/fs/Fs.h"
-#include "platform/responder/Responder.h"
 #include "platform/slides/Presentation.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/SaveFileNames.h"
 
 namespace qv {
 
@@ -127,16 +126,9 @@ void frmGALMain::ShowSlides() {
 bool frmGALMain::QuitPPT(bool mayKeepOpen) {
   if (oPresentation && oPresentation->IsModified() && oPresentation->SlideCount() > 0) {
     QString path = oPresentation->Path();
-    while (path.isEmpty()) {
-      path = responder::GetSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
-                                        App().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"));
-      if (path.isEmpty()) break;
-      if (path.endsWith(QLatin1String(".pptx"), Qt::CaseInsensitive)) break;
-      // The dialog asked about the name as typed; the file it becomes may exist: asked here.
-      path += QStringLiteral(".pptx");
-      if (fs::Exists(path) && ShowMessage(QStringLiteral("285"), msg::kYesNo, msg::kQuestion) != msg::kYes)
-        path.clear();
-    }
+    if (path.isEmpty())
+      path = AskSaveFileName(QStringLiteral("frmGALMain.SavePresentation"), this, windowTitle(),
+                             App().sGalleryCustomFolder, QStringLiteral("*.pptx (*.pptx)"), QStringLiteral(".pptx"));
     if (path.isEmpty() && mayKeepOpen &&
         ShowMessage(QStringLiteral("GALLERY PPT DISCARD"), msg::kYesNo, msg::kQuestion) != msg::kYes)
       return false;

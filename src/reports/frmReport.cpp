@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "core/Language.h"
-#include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "ui/Messages.h"
+#include "ui/SaveFileNames.h"
 
 namespace qv {
 
@@ -47,11 +47,11 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
 frmReport::~frmReport() { view_->SetWorkbook(nullptr); }
 
 bool frmReport::SaveAs() {
-  QString path =
-      responder::GetSaveFileName(QStringLiteral("frmReport.SaveAs"), this, GetString(QStringLiteral("REPORT SAVE AS")),
-                                 wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(), QStringLiteral("*.xlsx"));
+  const QString path =
+      AskSaveFileName(QStringLiteral("frmReport.SaveAs"), this, GetString(QStringLiteral("REPORT SAVE AS")),
+                      wb_->Path().isEmpty() ? QDir::homePath() : wb_->Path(), QStringLiteral("*.xlsx"),
+                      QStringLiteral(".xlsx"));
   if (path.isEmpty()) return false;
-  if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
   if (!wb_->SaveAs(path).ok()) {
     ShowMessage(QStringLiteral("012"), msg::kOK, msg::kInformation);
     return false;

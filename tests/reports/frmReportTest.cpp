@@ -262,6 +262,42 @@ class frmReportTest : public qv::test::QtStateTest {
     test::ExitMainWindow(w, r);
   }
 
+  // A name typed without ".xlsx" whose workbook exists asks before replacing it; No keeps the
+  // user's file and asks for a name again.
+  void aNameWithoutItsEndingAsksBeforeReplacingAWorkbook() {
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    w->mnuDBSummReport->trigger();
+    QCOMPARE(ReportWindows().size(), 1);
+    frmReport* report = ReportWindows().first();
+    const QString path = app_->path("Kept report");
+    {
+      QFile own(path + ".xlsx");
+      QVERIFY(own.open(QIODevice::WriteOnly));
+      own.write("the user's own workbook");
+    }
+    r.Queue("frmReport.SaveAs", path);
+    r.Queue("285", "No");
+    r.Queue("frmReport.SaveAs", QString());
+    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "285", "frmReport.SaveAs"}));
+    QFile kept(path + ".xlsx");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own workbook"));
+    kept.close();
+    QVERIFY(report->Book()->Modified());
+    r.Clear();
+    r.Queue("frmReport.SaveAs", path);
+    r.Queue("285", "Yes");
+    QTest::mouseClick(report->SaveAsButton(), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmReport.SaveAs", "285"}));
+    QVERIFY(!report->Book()->Modified());
+    QVERIFY(QFileInfo(path + ".xlsx").size() > 1000);
+    QTest::mouseClick(report->CloseButton(), Qt::LeftButton);
+    QTRY_COMPARE(ReportWindows().size(), 0);
+    test::ExitMainWindow(w, r);
+  }
+
   // Save As writes the report; LibreOffice reads sixteen sheets of the same names, and the
   // area codes as text with their leading zeros. A saved report closes without asking.
   void theSavedReportOpensInLibreOffice() {
