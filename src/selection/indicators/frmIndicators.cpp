@@ -267,8 +267,8 @@ void frmIndicators::SetCaptions() {
 }
 
 void frmIndicators::NameControls() {
-  // The trees by their classifications' captions; the picture buttons by what they do and the
-  // caption of the pane they head.
+  // The trees by their classifications' captions, the lists by their panes' headings, the
+  // picture buttons by what they do and the heading of their pane.
   for (int option : {0, 1, 3, 4, 5, 6})
     if (ui::KeyedTreeView* tree = TreeOf(option))
       tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
@@ -278,6 +278,8 @@ void frmIndicators::NameControls() {
   const auto named = [&plain](const QString& what, const QPushButton* pane) {
     return QStringLiteral("%1 (%2)").arg(what, plain(pane->text()));
   };
+  lstAvailable->setAccessibleName(plain(cmdAvailable->text()));
+  lstSelected->setAccessibleName(plain(cmdSelected->text()));
   cmdAllFilter->setAccessibleName(named(autoSelect, cmdSelections));
   cmdAvlFilter->setAccessibleName(named(autoSelect, cmdAvailable));
   cmdAvailableIcon->setAccessibleName(named(sort, cmdAvailable));
