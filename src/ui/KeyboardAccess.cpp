@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -28,10 +29,9 @@ class TabLabelAccessible : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     auto* label = static_cast<TabLabel*>(widget());
     if (t == QAccessible::Name) return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-    if (t == QAccessible::Accelerator) {
-      const QKeySequence key = QKeySequence::mnemonic(label->Caption());
-      return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
-    }
+    if (t == QAccessible::Accelerator)
+      return label->HasAccessKey() ? QKeySequence::mnemonic(label->Caption()).toString(QKeySequence::NativeText)
+                                   : QString();
     return QAccessibleWidget::text(t);
   }
 
@@ -120,6 +120,32 @@ void TabLabel::SetCaption(const QString& caption) {
     connect(accessKey_, &QShortcut::activated, this, &TabLabel::Activate);
   }
   accessKey_->setKey(key);
+  UpdateAccessKey();
+}
+
+bool TabLabel::HasAccessKey() const { return accessKey_ && accessKey_->isEnabled(); }
+
+bool TabLabel::AccessKeyFree() const {
+  const QKeySequence key = QKeySequence::mnemonic(caption_);
+  if (key.isEmpty()) return false;
+  for (const QMenuBar* bar : window()->findChildren<QMenuBar*>())
+    for (const QAction* menu : bar->actions())
+      if (menu->isVisible() && QKeySequence::mnemonic(menu->text()) == key) return false;
+  return true;
+}
+
+void TabLabel::UpdateAccessKey() {
+  if (!accessKey_) return;
+  const bool free = AccessKeyFree();
+  if (accessKey_->isEnabled() == free) return;
+  accessKey_->setEnabled(free);
+  update();
+}
+
+void TabLabel::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
+  // The label may have joined the main window (and its menu bar) since its caption was set.
+  UpdateAccessKey();
 }
 
 void TabLabel::Activate() {
@@ -148,7 +174,7 @@ void TabLabel::keyPressEvent(QKeyEvent* event) {
 }
 
 void TabLabel::paintEvent(QPaintEvent* event) {
-  const bool marked = text() != caption_ && !caption_.isEmpty() && pixmap().isNull();
+  const bool marked = HasAccessKey() && pixmap().isNull();
   if (marked) {
     // The caption with its access key underlined.
     QPainter p(this);

@@ -32,9 +32,13 @@ class TabLabel : public QLabel {
   Kind kind() const { return kind_; }
   // Sets the caption. An "&" marks the access key: the letter after it is underlined and Alt
   // with it presses the label; text() and the accessible name are the caption without the mark.
+  // A key the window's menu bar already gives to a menu stays the menu's: the label then has
+  // none (two owners of one key would leave both dead).
   void SetCaption(const QString& caption);
   // The caption as given, with its access-key mark.
   QString Caption() const { return caption_; }
+  // True when Alt and the caption's marked letter press the label.
+  bool HasAccessKey() const;
   // Presses the label as a click or its keys do.
   void Activate();
 
@@ -48,8 +52,12 @@ class TabLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Whether the access key is free of the window's menu bar, and so in use.
+  bool AccessKeyFree() const;
+  void UpdateAccessKey();
   Kind kind_;
   QString caption_;
   QShortcut* accessKey_ = nullptr;

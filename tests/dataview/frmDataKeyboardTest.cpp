@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "app/Wiring.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "dataview/DataStepInMainWindow.h"
@@ -223,6 +225,33 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     else
       QVERIFY2(data->PicDataOptions[size_t(page)]->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
     QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The View tab's caption marks the letter the menu bar's View menu has: Alt+V still opens that
+  // menu from the data view (two owners of the key would leave both dead), and the tab takes no
+  // key of its own; the Gallery tab keeps its Alt+G.
+  void tabsLeaveTheMenuBarsAccessKeysAlone() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    data->DataGrid->setFocus();
+    auto title = std::make_shared<QString>();
+    QTimer::singleShot(0, [title] {
+      if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        *title = open->title();
+        open->close();
+      }
+    });
+    Press(Qt::Key_V, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(w.get());
+    QCOMPARE(title->remove('&'), GetString("View").remove('&'));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(data->lblDataOptions[0]);
+    QCOMPARE(view->text(QAccessible::Accelerator), QString());
+    QAccessibleInterface* gallery = QAccessible::queryAccessibleInterface(data->lblDataOptions[8]);
+    QCOMPARE(gallery->text(QAccessible::Accelerator), QKeySequence(Qt::ALT | Qt::Key_G).toString(QKeySequence::NativeText));
     ExitMainWindow(w, r);
   }
 
