@@ -3,19 +3,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/AddressShortcut.h"
 #include "core/Database.h"
@@ -38,6 +41,7 @@
 #include "dataview/DataViewRequery.h"
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/ListFonts.h"
 #include "ui/Messages.h"
@@ -102,13 +106,15 @@ frmData::~frmData() {
 void frmData::BuildControls() {
   picTop = new QWidget(this);
   picTop->setObjectName(QStringLiteral("picTop"));
+  // The option labels are the pages' tabs: a click, Tab then Space or Return, or the caption's
+  // access key opens a page.
   for (int i = 0; i < 9; ++i) {
-    auto* l = new QLabel(picTop);
+    auto* l = new ui::TabLabel(ui::TabLabel::Kind::Tab, picTop);
     l->setObjectName(QStringLiteral("lblDataOptions_%1").arg(i));
     l->setAutoFillBackground(true);
     l->setMargin(2);
     l->installEventFilter(this);
-    l->setFocusPolicy(Qt::NoFocus);
+    connect(l, &ui::TabLabel::activated, this, [this, i] { lblDataOptions_MouseDown(i, Qt::LeftButton); });
     lblDataOptions[static_cast<size_t>(i)] = l;
   }
   for (int i = 0; i < 8; ++i) {
@@ -157,8 +163,9 @@ void frmData::BuildControls() {
   lstCalculate = new ui::KeyedListView(PicDataOptions[6]);
   lstCalculate->setObjectName(QStringLiteral("lstCalculate"));
   for (int i = 0; i < 3; ++i) {
-    auto* p = new QLabel(PicDataOptions[7]);
+    auto* p = new ui::TabLabel(ui::TabLabel::Kind::Button, PicDataOptions[7]);
     p->setObjectName(QStringLiteral("picPresentationOptions_%1").arg(i));
+    connect(p, &ui::TabLabel::activated, this, [this, i] { picPresentationOptions_MouseDown(i, Qt::LeftButton); });
     p->setFixedSize(100, 100);
     p->setAlignment(Qt::AlignCenter);
     picPresentationOptions[static_cast<size_t>(i)] = p;
@@ -213,11 +220,13 @@ void frmData::BuildControls() {
     });
     connect(sel, &ui::KeyedListView::dropped, this, [this](QObject*) { AddItemsToSel(true, false); });
     connect(avl, &ui::KeyedListView::mouseUp, this, [this, k](int button, int, double, double) {
-      if (button == 2) ShowListPopup(k, true);
+      if (button == 2) ShowListPopup(k, true, QCursor::pos());
     });
     connect(sel, &ui::KeyedListView::mouseUp, this, [this, k](int button, int, double, double) {
-      if (button == 2) ShowListPopup(k, false);
+      if (button == 2) ShowListPopup(k, false, QCursor::pos());
     });
+    ui::OpenMenuByKeyboard(avl, [this, k](const QPoint& at) { ShowListPopup(k, true, at); });
+    ui::OpenMenuByKeyboard(sel, [this, k](const QPoint& at) { ShowListPopup(k, false, at); });
     for (ui::KeyedListView* l : {avl, sel}) {
       connect(l, &ui::KeyedListView::gotFocus, this, [this, k, l] { ShowListItemInStatusBar(k, l, l->SelectedItem()); });
       connect(l, &ui::KeyedListView::listItemClicked, this,
@@ -232,7 +241,20 @@ void frmData::BuildControls() {
   connect(lstCalculate, &ui::KeyedListView::listItemClicked, this,
           [this](int index1) { SetStatus(lstCalculate->Items().Text(index1)); });
   connect(lstCalculate, &ui::KeyedListView::mouseMoved, this, &frmData::RestoreBackColorOfDataOptions);
-  for (QLabel* p : picPresentationOptions) p->installEventFilter(this);
+  ui::OpenMenuByKeyboard(DataGrid, [this](const QPoint& at) { ShowGridPopup(at); });
+  // Ctrl+Tab and Ctrl+Page Down open the next page, with Shift or Page Up the previous one.
+  const QList<std::pair<QKeySequence, int>> pageKeys{
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+  };
+  for (const auto& [keys, step] : pageKeys) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, step = step] { ShowNextDataOption(step); });
+  }
   // The option lists get their width only when their page is first laid out and shown; their
   // columns follow it then and at every later resize.
   for (int k = 0; k < 4; ++k) {
@@ -699,7 +721,10 @@ void frmData::DataGrid_KeyDown(int& keyCode, int shift) {
 }
 
 void frmData::DataGrid_MouseDown(int button) {
-  if (button != 2) return;
+  if (button == 2) ShowGridPopup(QCursor::pos());
+}
+
+void frmData::ShowGridPopup(const QPoint& at) {
   IStepHost* host = StepHost();
   if (!host) return;
   QList<QAction*> items = host->PopupEntries(QStringLiteral("mnu_popup_Data_View_Options"));
@@ -707,7 +732,7 @@ void frmData::DataGrid_MouseDown(int button) {
   for (QAction* a : items) a->setEnabled(rows);
   if (rows && DataGrid->NextSelectedRow(0) < 0 && !items.isEmpty()) items[0]->setEnabled(false);
   if (items.size() > 1) items[1]->setEnabled(!dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty());
-  host->ShowPopup(QStringLiteral("mnu_Data_View_Options"), QCursor::pos());
+  host->ShowPopup(QStringLiteral("mnu_Data_View_Options"), at);
   for (QAction* a : items) a->setEnabled(true);
 }
 
@@ -769,16 +794,9 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
           return false;
         }
   }
-  for (int i = 0; i < 3; ++i)
-    if (watched == picPresentationOptions[static_cast<size_t>(i)] && event->type() == QEvent::MouseButtonPress) {
-      picPresentationOptions_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
-      return true;
-    }
   for (int i = 0; i < 9; ++i) {
     if (watched != lblDataOptions[static_cast<size_t>(i)]) continue;
-    if (event->type() == QEvent::MouseButtonPress)
-      lblDataOptions_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
-    else if (event->type() == QEvent::Enter && i != iCurrentDataOption) {
+    if (event->type() == QEvent::Enter && i != iCurrentDataOption) {
       SetBackground(lblDataOptions[static_cast<size_t>(i)], SettingColor(App().vAppMouseMoveBackColor));
     } else if (event->type() == QEvent::Leave) {
       RestoreBackColorOfDataOptions();
@@ -862,6 +880,32 @@ void frmData::ShowThisDataOption(int index) {
       break;
     default: break;
   }
+}
+
+void frmData::ShowNextDataOption(int step) {
+  // Among the pages shown in the strip, round the ends; the gallery label opens a window and
+  // is no page.
+  QWidget* focused = QApplication::focusWidget();
+  const bool onTab = std::find(lblDataOptions.begin(), lblDataOptions.end(), focused) != lblDataOptions.end();
+  int next = iCurrentDataOption;
+  for (int tries = 0; tries < 8; ++tries) {
+    next = (next + step + 8) % 8;
+    if (!lblDataOptions[static_cast<size_t>(next)]->isHidden()) break;
+  }
+  if (next == iCurrentDataOption) return;
+  lblDataOptions_MouseDown(next, Qt::LeftButton);
+  if (iCurrentDataOption != next) return;
+  // The focus follows: to the new page's tab from a tab, else into the page.
+  if (onTab) {
+    lblDataOptions[static_cast<size_t>(next)]->setFocus(Qt::TabFocusReason);
+    return;
+  }
+  QWidget* first = next == 0   ? static_cast<QWidget*>(DataGrid)
+                   : next == 1 ? static_cast<QWidget*>(DataStats)
+                   : next <= 5 ? static_cast<QWidget*>(lstAvailable[static_cast<size_t>(next - 2)])
+                   : next == 6 ? static_cast<QWidget*>(lstCalculate)
+                               : static_cast<QWidget*>(picPresentationOptions[0]);
+  first->setFocus(Qt::TabFocusReason);
 }
 
 void frmData::ShowListItemInStatusBar(int k, const ui::KeyedListView* list, int item) {

@@ -36,6 +36,7 @@
 class QCheckBox;
 class QLabel;
 class QFrame;
+class QPoint;
 class QPushButton;
 class QSplitter;
 
@@ -103,6 +104,10 @@ class frmData : public QWidget, public IStepWindow {
   void RestoreBackColorOfDataOptions();
   // A left press on option label `index` (switches the page or opens the gallery).
   void lblDataOptions_MouseDown(int index, Qt::MouseButton button);
+  // The next page shown in the strip (`step` 1) or the previous one (-1), as Ctrl+Tab and
+  // Ctrl+Shift+Tab open it; the focus goes to the new page's tab when it was on a tab, else into
+  // the page.
+  void ShowNextDataOption(int step);
   int CurrentDataOption() const { return iCurrentDataOption; }
 
   // Grids.
@@ -218,12 +223,14 @@ class frmData : public QWidget, public IStepWindow {
   void FitValueColumn(const ui::DataGridModel::SourceRows& read);
   void DataGrid_KeyDown(int& keyCode, int shift);
   void DataGrid_MouseDown(int button);
+  // The grid's popup at `at` (global), its entries set for the grid's rows and selection.
+  void ShowGridPopup(const QPoint& at);
   void DataGrid_Click(int col, int row);
   void DataGrid_TextTipFetch(int col, int row, QString* tip, bool* show);
   void DataStats_Click(int col, int row);
   void ShowCellInStatusBar(int row, int col);
   void SetStatus(const QString& text);
-  void ShowListPopup(int list, bool available);
+  void ShowListPopup(int list, bool available, const QPoint& at);
   // The fourth column of the sources lists in the default font, the others in the window's.
   void SetListCustomDraw();
   // The status-bar text of item `item` of a list of pair `k` (nothing for no item).

@@ -17,6 +17,7 @@
 #include "dataview/frmData.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 
 namespace qv {
@@ -40,12 +41,14 @@ void frmData::SetCaptions() {
   static const char* const keys[9] = {"VIEW", "STAT",      "Comm_Source", "Comm_Unit",          "Subpop",
                                       "Sort", "Calculate", "Present",     "FP_LBL_GALL_CAPTION"};
   for (int i = 0; i < 9; ++i) {
-    QLabel* l = lblDataOptions[static_cast<size_t>(i)];
-    // A menu's access-key mark has no meaning on a label.
-    l->setText(SetCaption(QString::fromLatin1(keys[i])).remove(QLatin1Char('&')));
-    l->setAccessibleName(l->text());
+    // The caption's access-key mark, where it has one, makes Alt and that letter open the page.
+    auto* l = static_cast<ui::TabLabel*>(lblDataOptions[static_cast<size_t>(i)]);
+    l->SetCaption(SetCaption(QString::fromLatin1(keys[i])));
     l->adjustSize();
   }
+  // The grids are named by their pages' captions.
+  DataGrid->setAccessibleName(lblDataOptions[0]->text());
+  DataStats->setAccessibleName(lblDataOptions[1]->text());
   chkFilters->setText(GetString(QStringLiteral("MOST RECENT DATA")));
   chkFilters->adjustSize();
   chkFilters->setToolTip(GetString(QStringLiteral("Filters")));

@@ -12,7 +12,7 @@
 // value. Neither direction re-queries the grid: bRequeryData defers that to the next showing of
 // the View page.
 #include <QAction>
-#include <QCursor>
+#include <QPoint>
 #include <QSet>
 #include <QStringList>
 
@@ -333,7 +333,7 @@ void frmData::Lst_SEL_PopUpDataSortOptions(int index) {
 // The popups are shared with the other steps and wizards: whatever is changed here for the
 // showing is put back when the menu closes. An array may have empty slots (the sort menu's 8):
 // only entries that exist are touched.
-void frmData::ShowListPopup(int list, bool available) {
+void frmData::ShowListPopup(int list, bool available, const QPoint& at) {
   IStepHost* host = StepHost();
   if (!host) return;
   const bool any = (available ? lstAvailable : lstSelected)[static_cast<size_t>(list)]->Items().Count() > 0;
@@ -363,7 +363,7 @@ void frmData::ShowListPopup(int list, bool available) {
     if (QAction* a = entry(i)) a->setEnabled(any);
   if (QAction* a = entry(popup.info))
     a->setText(SetCaption(list == 0 ? QStringLiteral("mnu_DataView_Source") : QStringLiteral("mnu_DataView_Indicator")));
-  host->ShowPopup(QString::fromLatin1(popup.container), QCursor::pos());
+  host->ShowPopup(QString::fromLatin1(popup.container), at);
 }
 
 }  // namespace qv

@@ -48,6 +48,9 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent), model_(new Dat
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWordWrap(false);
   setMouseTracking(true);
+  // Tab and Shift+Tab move to the next and previous control, as in any other control; the arrow
+  // keys move between cells.
+  setTabKeyNavigation(false);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setSectionsClickable(true);

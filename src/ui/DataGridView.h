@@ -5,7 +5,8 @@
 // raises leaveCell (old and new cell; a handler may cancel the move). Scrolling raises
 // topLeftChanged with the old and new first visible column and row. Resting the pointer on a
 // cell raises textTipFetch; the tip shows only when a handler gives a text and says to show it.
-// Redraw off stops painting until it is switched on again.
+// Redraw off stops painting until it is switched on again. Tab and Shift+Tab leave the grid for
+// the next or previous control; the arrow keys move between its cells.
 //
 // A large source's rows beyond its first are shown in the turns after the first screen is drawn
 // (see DataGridModel::ShowMoreRows); the scroll bar spans every row from the start, and a key,

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -78,21 +79,20 @@ void HeadingPanel::mouseMoveEvent(QMouseEvent* event) {
   emit mouseMoved();
 }
 
-OptionLabel::OptionLabel(int index, QWidget* parent) : QLabel(parent), index_(index) {
+OptionLabel::OptionLabel(int index, QWidget* parent) : ui::TabLabel(Kind::Tab, parent), index_(index) {
   setMouseTracking(true);
   setAutoFillBackground(true);
   setMargin(2);
+  connect(this, &ui::TabLabel::activated, this, [this] { emit pressed(index_, 1); });
 }
 
-void OptionLabel::mousePressEvent(QMouseEvent* event) { emit pressed(index_, ui::ButtonOf(event->button())); }
-
 void OptionLabel::mouseMoveEvent(QMouseEvent* event) {
-  QLabel::mouseMoveEvent(event);
+  ui::TabLabel::mouseMoveEvent(event);
   emit hovered(index_);
 }
 
 void OptionLabel::changeEvent(QEvent* event) {
-  QLabel::changeEvent(event);
+  ui::TabLabel::changeEvent(event);
   if (event->type() == QEvent::FontChange) emit fontChanged();
 }
 
@@ -206,30 +206,13 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
       if (const int i = list->SelectedItem()) Status(list->Items().Text(i));
     });
     connect(list, &ui::KeyedListView::mouseDown, this, [this, list](int button, int, double, double) {
-      if (list == lstAvailable1) {
-        oDragSource = lstAvailable1;
-        if (StepHost()) {
-          const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
-          for (int i : {0, 1, 3})
-            if (i < e.size()) e[i]->setEnabled(true);
-          if (e.size() > 5) e[5]->setEnabled(false);
-        }
-      } else if (StepHost()) {
-        const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_sel_Options"));
-        auto set = [&](int i, bool visible, int enabled) {
-          if (i >= e.size()) return;
-          e[i]->setVisible(visible);
-          if (enabled >= 0) e[i]->setEnabled(enabled != 0);
-        };
-        for (int i : {0, 1, 3}) set(i, e.value(i) ? e[i]->isVisible() : true, 1);
-        set(4, true, -1);
-        set(5, true, 1);
-        set(6, true, 1);
-        set(7, false, -1);
-        set(8, true, -1);
-        set(9, true, 0);
-      }
-      if (button == kRightButton) ShowListPopup(list);
+      if (list == lstAvailable1) oDragSource = lstAvailable1;
+      PrepareListPopup(list);
+      if (button == kRightButton) ShowListPopup(list, QCursor::pos());
+    });
+    ui::OpenMenuByKeyboard(list, [this, list](const QPoint& at) {
+      PrepareListPopup(list);
+      ShowListPopup(list, at);
     });
   }
   connect(lstAvailable1, &ui::KeyedListView::gotFocus, this, [this] {
@@ -246,6 +229,8 @@ frmAreas::frmAreas(QWidget* parent) : QWidget(parent) {
   connect(lstSelected1, &ui::KeyedListView::dropped, this, &frmAreas::OnDrop);
 
   // Tree.
+  // The Menu key or Shift+F10: the level popup of the current node.
+  ui::OpenMenuByKeyboard(TV_Areas, [this](const QPoint& at) { ShowTreePopup(TV_Areas->SelectedNode(), at); });
   connect(TV_Areas, &ui::KeyedTreeView::mouseDown, this, [this](int button, int, double x, double y) {
     oDragSource = TV_Areas;
     sTreeMouseButton = QString::number(button);
@@ -478,7 +463,8 @@ void frmAreas::ArrangeAreaOptionLabels() {
   auto* map = lblAreaOptions[1];
   name->hide();
   if (App().sAreaTabs[0]) {
-    name->setText(GetString(QStringLiteral("FAV NAME")).remove(QLatin1Char('&')));
+    // Alt and the caption's marked letter shows the option too.
+    name->SetCaption(GetString(QStringLiteral("FAV NAME")));
     name->adjustSize();
     name->move(TwipsToPx(x), TwipsToPx(60));
     name->show();
@@ -489,7 +475,7 @@ void frmAreas::ArrangeAreaOptionLabels() {
   x += Tw(Line1->width()) + gap;
   map->hide();
   if (App().sAreaTabs[1]) {
-    map->setText(GetString(QStringLiteral("GALLERY Map")));
+    map->SetCaption(GetString(QStringLiteral("GALLERY Map")));
     map->adjustSize();
     map->move(TwipsToPx(x), TwipsToPx(60));
     map->show();

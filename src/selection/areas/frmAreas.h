@@ -21,6 +21,7 @@
 #include "selection/areas/AreaSelection.h"
 #include "selection/queries/SearchTargets.h"
 #include "ui/Seams.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 #include "ui/ListFonts.h"
@@ -47,19 +48,19 @@ class HeadingPanel : public QLabel {
 };
 
 // Option label of the top strip.
-class OptionLabel : public QLabel {
+class OptionLabel : public ui::TabLabel {
   Q_OBJECT
  public:
   OptionLabel(int index, QWidget* parent);
   int index() const { return index_; }
  signals:
+  // A left press, or the keys that press a tab (Space, Return, the access key): button 1.
   void pressed(int index, int button);
   void hovered(int index);
   // Its font changed, by whatever route a new interface font reached it.
   void fontChanged();
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -168,7 +169,11 @@ class frmAreas : public QWidget, public IStepWindow {
   void EnableDisableAreaLevelOptions(const QString& key);
   void EnableDisablePopupMenuOptions(bool enable);
   void EnableDisableAvlPopupMenuOptions(bool enable);
-  void ShowListPopup(ui::KeyedListView* list);
+  // The list's popup entries set for `list`; its popup shown at `at` (global).
+  void PrepareListPopup(ui::KeyedListView* list);
+  void ShowListPopup(ui::KeyedListView* list, const QPoint& at);
+  // The level popup of the tree's node `key` at `at` (global); none for a tree of one node.
+  void ShowTreePopup(const QString& key, const QPoint& at);
   void OnAvailableKey(int& key, int shift);
   void OnSelectedKey(int& key, int shift);
   void OnDrop(QObject* source);

@@ -135,15 +135,19 @@ void frmAreas::ListAreasOfCodes(const QStringList& codes) {
   lstAvailable1->Items().EndFill();
 }
 
+void frmAreas::ShowTreePopup(const QString& key, const QPoint& at) {
+  if (key.isEmpty() || TV_Areas->Nodes().Count() == 1) return;
+  EnableDisableAreaLevelOptions(key);
+  if (IStepHost* host = StepHost()) host->ShowPopup(QStringLiteral("mnu_POPUP_AREA_OPTIONS"), at);
+  if (AreaMap->isVisible()) AreaMap->refresh();
+}
+
 void frmAreas::TV_Areas_NodeClick(const QString& key) {
   if (key.isEmpty()) return;
   ui::KeyedTreeModel& nodes = TV_Areas->Nodes();
   Status(nodes.Text(key));
   if (sTreeMouseButton.toInt() != 1) {
-    if (nodes.Count() == 1) return;
-    EnableDisableAreaLevelOptions(key);
-    if (IStepHost* host = StepHost()) host->ShowPopup(QStringLiteral("mnu_POPUP_AREA_OPTIONS"), QCursor::pos());
-    if (AreaMap->isVisible()) AreaMap->refresh();
+    ShowTreePopup(key, QCursor::pos());
     return;
   }
   if (nodes.ChildCount(key) == 0) {

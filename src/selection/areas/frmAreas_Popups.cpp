@@ -1,7 +1,7 @@
 // The area step's popup commands (list popups, the area-level popup) and its two auto
 // selections.
 #include <QAction>
-#include <QCursor>
+#include <QPoint>
 
 #include "core/Database.h"
 #include "core/State.h"
@@ -37,17 +37,41 @@ void frmAreas::EnableDisableAvlPopupMenuOptions(bool enable) {
   for (int i = 0; i <= 4 && i < e.size(); ++i) e[i]->setEnabled(enable);
 }
 
-void frmAreas::ShowListPopup(ui::KeyedListView* list) {
+void frmAreas::PrepareListPopup(ui::KeyedListView* list) {
+  if (!StepHost()) return;
+  if (list == lstAvailable1) {
+    const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_avl_Options"));
+    for (int i : {0, 1, 3})
+      if (i < e.size()) e[i]->setEnabled(true);
+    if (e.size() > 5) e[5]->setEnabled(false);
+    return;
+  }
+  const QList<QAction*> e = StepHost()->PopupEntries(QStringLiteral("mnu_popup_ind_sel_Options"));
+  auto set = [&](int i, bool visible, int enabled) {
+    if (i >= e.size()) return;
+    e[i]->setVisible(visible);
+    if (enabled >= 0) e[i]->setEnabled(enabled != 0);
+  };
+  for (int i : {0, 1, 3}) set(i, e.value(i) ? e[i]->isVisible() : true, 1);
+  set(4, true, -1);
+  set(5, true, 1);
+  set(6, true, 1);
+  set(7, false, -1);
+  set(8, true, -1);
+  set(9, true, 0);
+}
+
+void frmAreas::ShowListPopup(ui::KeyedListView* list, const QPoint& at) {
   IStepHost* host = StepHost();
   if (!host) return;
   const bool rows = list->Items().Count() > 0;
   if (list == lstAvailable1) {
     EnableDisableAvlPopupMenuOptions(rows);
-    host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), QCursor::pos());
+    host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), at);
     EnableDisableAvlPopupMenuOptions(true);
   } else {
     EnableDisablePopupMenuOptions(rows);
-    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), QCursor::pos());
+    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), at);
     EnableDisablePopupMenuOptions(true);
   }
 }

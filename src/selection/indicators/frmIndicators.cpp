@@ -25,6 +25,7 @@
 #include "selection/queries/IndicatorSelection.h"
 #include "ui/Captions.h"
 #include "ui/InputCodes.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 
@@ -79,9 +80,12 @@ void frmIndicators::BuildControls() {
   picIndicatorOptionsContainer->setObjectName(QStringLiteral("picIndicatorOptionsContainer"));
   picIndicatorOptionsContainer->setMouseTracking(true);
   picIndicatorOptionsContainer->installEventFilter(this);
+  // The classifications' labels are tabs: a click, Tab then Space or Return, or an access key
+  // shows the classification.
   for (int i = 0; i < 7; ++i) {
-    auto* label = new QLabel(picIndicatorOptionsContainer);
+    auto* label = new ui::TabLabel(ui::TabLabel::Kind::Tab, picIndicatorOptionsContainer);
     label->setObjectName(QStringLiteral("lblIndicatorOptions_%1").arg(i));
+    connect(label, &ui::TabLabel::activated, this, [this, i] { ShowThisIndicatorOption(i); });
     label->setAutoFillBackground(true);
     label->setMouseTracking(true);
     label->setCursor(Qt::PointingHandCursor);
@@ -152,11 +156,6 @@ void frmIndicators::BuildControls() {
   lstSelected->setObjectName(QStringLiteral("lstSelected"));
   for (ui::KeyedListView* list : {lstAvailable, lstSelected}) list->setMouseTracking(true);
 
-  // Names a screen reader can tell apart: the picture buttons and lists have no text of their own.
-  cmdAllFilter->setAccessibleName(QStringLiteral("cmdAllFilter"));
-  cmdAvlFilter->setAccessibleName(QStringLiteral("cmdAvlFilter"));
-  cmdAvailableIcon->setAccessibleName(QStringLiteral("cmdAvailableIcon"));
-  cmdSelectedIcon->setAccessibleName(QStringLiteral("cmdSelectedIcon"));
   setMouseTracking(true);
   ConnectEvents();
 }
@@ -259,9 +258,32 @@ void frmIndicators::showEvent(QShowEvent* event) {
 }
 
 void frmIndicators::SetCaptions() {
-  for (int i = 0; i < 7; ++i) SetCaption(QLatin1String(kOptionKeys[i]), lblIndicatorOptions[static_cast<size_t>(i)]);
+  for (int i = 0; i < 7; ++i)
+    static_cast<ui::TabLabel*>(lblIndicatorOptions[static_cast<size_t>(i)])
+        ->SetCaption(SetCaption(QLatin1String(kOptionKeys[i])));
   SetCaption(QStringLiteral("AVAILABLE"), cmdAvailable);
   SetCaption(QStringLiteral("SELECTED"), cmdSelected);
+  NameControls();
+}
+
+void frmIndicators::NameControls() {
+  // The trees by their classifications' captions, the lists by their panes' headings, the
+  // picture buttons by what they do and the heading of their pane.
+  for (int option : {0, 1, 3, 4, 5, 6})
+    if (ui::KeyedTreeView* tree = TreeOf(option))
+      tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
+  const auto plain = [](QString text) { return text.remove(QLatin1Char('&')).trimmed(); };
+  const QString autoSelect = plain(SetCaption(QStringLiteral("Auto Select")));
+  const QString sort = plain(SetCaption(QStringLiteral("Sort")));
+  const auto named = [&plain](const QString& what, const QPushButton* pane) {
+    return QStringLiteral("%1 (%2)").arg(what, plain(pane->text()));
+  };
+  lstAvailable->setAccessibleName(plain(cmdAvailable->text()));
+  lstSelected->setAccessibleName(plain(cmdSelected->text()));
+  cmdAllFilter->setAccessibleName(named(autoSelect, cmdSelections));
+  cmdAvlFilter->setAccessibleName(named(autoSelect, cmdAvailable));
+  cmdAvailableIcon->setAccessibleName(named(sort, cmdAvailable));
+  cmdSelectedIcon->setAccessibleName(named(sort, cmdSelected));
 }
 
 void frmIndicators::ResizeIndicatorLables() { LayoutOptionLabels(); }
@@ -335,7 +357,7 @@ void frmIndicators::LayoutOptionLabels() {
     const bool preference = a.sIndicatorTabPrefs[static_cast<size_t>(i)][0].trimmed().compare(QLatin1String("TRUE"),
                                                                                               Qt::CaseInsensitive) == 0;
     if (!setting || !preference) continue;
-    label->setText(GetOptionCaption(a.sIndicatorTabs[static_cast<size_t>(i)][1]));
+    static_cast<ui::TabLabel*>(label)->SetCaption(GetOptionCaption(a.sIndicatorTabs[static_cast<size_t>(i)][1]));
     label->adjustSize();
     // Top 90 twips down in the bar (whose own top is 30 above the window).
     const int height = std::max(225, PxToTwips(label->sizeHint().height()));
@@ -397,6 +419,7 @@ void frmIndicators::LayoutSelectedPane() {
 
 void frmIndicators::SetSelectionsCaption(int index) {
   if (index >= 0 && index <= 6) cmdSelections->setText(SetCaption(QLatin1String(kOptionKeys[index])));
+  NameControls();
 }
 
 // ---- preferences -------------------------------------------------------------------------------

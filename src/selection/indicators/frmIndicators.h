@@ -86,6 +86,8 @@ class frmIndicators : public QWidget, public IStepWindow {
 
   // --- the window -----------------------------------------------------------------------------
   void SetCaptions();
+  // Accessible names from the captions: the trees and the picture buttons.
+  void NameControls();
   void ResizeIndicatorLables();
   // Preferences were applied: the option of INDICATOR_OPEN_WITH shows its root again, captions,
   // option bar, trees and tips follow; a changed list mode empties the selection.
@@ -169,6 +171,9 @@ class frmIndicators : public QWidget, public IStepWindow {
   void EnableTreePopupSelectAll(ui::KeyedTreeView* tree);
   void ShowTreePopupInformation(ui::KeyedTreeView* tree);
   void ShowListPopup(bool available, int button, const QPoint& at);
+  // The tree's popup entries set for `tree`, and the popup shown at `at` (global).
+  void PrepareTreePopup(ui::KeyedTreeView* tree);
+  void ShowTreePopup(const QPoint& at);
   void OnSelectedDrop(QObject* source);
   void ShowStatus(const QString& text);
   void SetOptionBack(int index, const QStringList& colour);

@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPoint>
 #include <QPushButton>
 #include <QSplitter>
 
 #include "core/State.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/frmIndicators.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
 
@@ -55,6 +57,7 @@ void frmIndicators::ConnectEvents() {
       if (list == lstAvailable) mDragSource = lstAvailable;
       ShowListPopup(list == lstAvailable, button, QCursor::pos());
     });
+    ui::OpenMenuByKeyboard(list, [this, list](const QPoint& at) { ShowListPopup(list == lstAvailable, 2, at); });
   }
   lstAvailable->SetDragSource(true);
   connect(lstAvailable, &ui::KeyedListView::listDoubleClicked, this, [this] { AddCurrentAvailableItem(); });
@@ -150,6 +153,23 @@ void frmIndicators::ConnectEvents() {
   connect(SSSplitter1, &QSplitter::splitterMoved, this, [this](int, int) { LayoutSelectionsPane(); });
 }
 
+void frmIndicators::PrepareTreePopup(ui::KeyedTreeView* tree) {
+  EnableTreePopupSelectAll(tree);
+  if (tree == TV_IND || tree == TV_INST) {
+    if (IStepHost* host = StepHost()) {
+      const QList<QAction*> entries = host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll"));
+      if (entries.size() > 1) entries[1]->setVisible(false);
+    }
+  } else {
+    ShowTreePopupInformation(tree);
+  }
+}
+
+void frmIndicators::ShowTreePopup(const QPoint& at) {
+  blTreePopupOpened = true;
+  if (IStepHost* host = StepHost()) host->ShowPopup(QStringLiteral("mnu_PUPM_IND"), at);
+}
+
 void frmIndicators::ConnectTree(ui::KeyedTreeView* tree, int option) {
   connect(tree, &ui::KeyedTreeView::gotFocus, this, [this, tree] {
     const QString key = tree->SelectedNode();
@@ -164,19 +184,12 @@ void frmIndicators::ConnectTree(ui::KeyedTreeView* tree, int option) {
   });
   connect(tree, &ui::KeyedTreeView::mouseDown, this, [this, tree](int button, int, double, double) {
     mDragSource = tree;
-    EnableTreePopupSelectAll(tree);
-    if (tree == TV_IND || tree == TV_INST) {
-      if (IStepHost* host = StepHost()) {
-        const QList<QAction*> entries = host->PopupEntries(QStringLiteral("mnu_PUP_IND_SelectAll"));
-        if (entries.size() > 1) entries[1]->setVisible(false);
-      }
-    } else {
-      ShowTreePopupInformation(tree);
-    }
-    if (button == 2) {
-      blTreePopupOpened = true;
-      if (IStepHost* host = StepHost()) host->ShowPopup(QStringLiteral("mnu_PUPM_IND"), QCursor::pos());
-    }
+    PrepareTreePopup(tree);
+    if (button == 2) ShowTreePopup(QCursor::pos());
+  });
+  ui::OpenMenuByKeyboard(tree, [this, tree](const QPoint& at) {
+    PrepareTreePopup(tree);
+    ShowTreePopup(at);
   });
   connect(tree, &ui::KeyedTreeView::mouseMoved, this,
           [this](int, int, double, double) { RestoreBackColorOfIndicatorOptions(); });
@@ -222,10 +235,6 @@ void frmIndicators::OnSelectedDrop(QObject* source) {
 bool frmIndicators::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < 7; ++i) {
     if (watched != lblIndicatorOptions[static_cast<size_t>(i)]) continue;
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      ShowThisIndicatorOption(i);
-      return true;
-    }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
       RestoreBackColorOfIndicatorOptions();
       if (i != mCurrentIndOptionSelected) SetOptionBack(i, App().vAppMouseMoveBackColor);

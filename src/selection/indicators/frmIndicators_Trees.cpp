@@ -80,6 +80,7 @@ ui::KeyedTreeView* frmIndicators::MakeTree(int option) {
   SetTreeImages(tree);
   SetTheTreeView(tree);
   ConnectTree(tree, option);
+  tree->setAccessibleName(lblIndicatorOptions[static_cast<size_t>(option)]->text());
   QWidget::setTabOrder(cmdSelectedIcon, tree);
   lstSelected->SetDropSources(DropSources());
   LayoutClassificationViews();

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -22,6 +23,7 @@
 #include "platform/sql/Transaction.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/Progress.h"
 #include "ui/WindowTips.h"
 
@@ -76,10 +78,12 @@ void frmTime::CreateControls() {
     cmdSortButtons[static_cast<size_t>(i)] = heading;
     connect(heading, &QPushButton::clicked, this, [this, i] { SortToggle(i); });
   }
+  // The picture buttons are reached by Tab (a click leaves the focus where it was); the headings
+  // sort as the sort buttons do and stay out of the way.
   auto pictureButton = [](QWidget* pane, const char* name) {
     auto* b = new QPushButton(pane);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
   };
   cmdAvailableIcon = pictureButton(picLVContainer[0], "cmdAvailableIcon");
@@ -109,9 +113,16 @@ void frmTime::CreateControls() {
   connect(lstAvailable, &ui::KeyedListView::keyDown, this, &frmTime::lstAvailable_KeyDown);
   connect(lstSelected, &ui::KeyedListView::keyDown, this, &frmTime::lstSelected_KeyDown);
   connect(lstAvailable, &ui::KeyedListView::mouseDown, this,
-          [this](int button, int, double, double) { lstAvailable_MouseDown(button); });
+          [this](int button, int, double, double) { lstAvailable_MouseDown(button, QCursor::pos()); });
   connect(lstSelected, &ui::KeyedListView::mouseDown, this,
-          [this](int button, int, double, double) { lstSelected_MouseDown(button); });
+          [this](int button, int, double, double) { lstSelected_MouseDown(button, QCursor::pos()); });
+  ui::OpenMenuByKeyboard(lstAvailable, [this](const QPoint& at) { lstAvailable_MouseDown(2, at); });
+  ui::OpenMenuByKeyboard(lstSelected, [this](const QPoint& at) { lstSelected_MouseDown(2, at); });
+  // Tab goes from each list's buttons to the list: the available pane, then the selected one.
+  QWidget::setTabOrder(cmdAvailableIcon, cmdAllFilter);
+  QWidget::setTabOrder(cmdAllFilter, lstAvailable);
+  QWidget::setTabOrder(lstAvailable, cmdSelectedIcon);
+  QWidget::setTabOrder(cmdSelectedIcon, lstSelected);
   connect(lstAvailable, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstAvailable); });
   connect(lstSelected, &ui::KeyedListView::listItemClicked, this, [this](int) { ShowCurrentInStatus(lstSelected); });
   connect(SSSplitter1, &QSplitter::splitterMoved, this, [this](int, int) { ArrangeListPanes(); });

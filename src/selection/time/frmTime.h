@@ -20,6 +20,7 @@
 #include "ui/StepWindow.h"
 
 class QLabel;
+class QPoint;
 class QPushButton;
 class QSplitter;
 
@@ -97,8 +98,10 @@ class frmTime : public QWidget, public IStepWindow {
 
   void lstAvailable_KeyDown(int& keyCode, int shift);
   void lstSelected_KeyDown(int& keyCode, int shift);
-  void lstAvailable_MouseDown(int button);
-  void lstSelected_MouseDown(int button);
+  // A press of `button` on the list: its popup's entries set, and with the right button (or the
+  // Menu key, button 2) the popup shown at `at` (global).
+  void lstAvailable_MouseDown(int button, const QPoint& at);
+  void lstSelected_MouseDown(int button, const QPoint& at);
 
   bool bAvailableAscending = false;
   bool bSelectedAscending = false;

@@ -2,7 +2,7 @@
 // period with data for the chosen indicators and areas, and the two list popups.
 #include <QAction>
 #include <QCoreApplication>
-#include <QCursor>
+#include <QPoint>
 #include <QPushButton>
 
 #include "core/Database.h"
@@ -112,14 +112,14 @@ void frmTime::cmdAllFilter_Click() {
   items.EndFill();
 }
 
-void frmTime::lstAvailable_MouseDown(int button) {
+void frmTime::lstAvailable_MouseDown(int button, const QPoint& at) {
   IStepHost* host = StepHost();
   if (!host) return;
   SetEntry(host->PopupEntries(kAvailableEntries), 5, -1, 0);
-  if (button == 2) host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), QCursor::pos());
+  if (button == 2) host->ShowPopup(QStringLiteral("mnu_popup_Ind_Avl"), at);
 }
 
-void frmTime::lstSelected_MouseDown(int button) {
+void frmTime::lstSelected_MouseDown(int button, const QPoint& at) {
   IStepHost* host = StepHost();
   if (!host) return;
   const QList<QAction*> entries = host->PopupEntries(kSelectedEntries);
@@ -129,7 +129,7 @@ void frmTime::lstSelected_MouseDown(int button) {
   SetEntry(entries, 9, -1, 0);
   if (button == 2) {
     EnableDisablePopupMenuOptions(lstSelected->Items().Count() > 0);
-    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), QCursor::pos());
+    host->ShowPopup(QStringLiteral("mnu_pop_ind_selected"), at);
     EnableDisablePopupMenuOptions(true);
   }
 }

@@ -115,8 +115,10 @@ void frmTime::SetFontCaptions() {
   SetCaption(QStringLiteral("SELECTED"), cmdSortButtons[1]);
   cmdSortButtons[0]->setAccessibleName(cmdSortButtons[0]->text());
   cmdSortButtons[1]->setAccessibleName(cmdSortButtons[1]->text());
-  cmdAvailableIcon->setAccessibleName(cmdSortButtons[0]->text());
-  cmdSelectedIcon->setAccessibleName(cmdSortButtons[1]->text());
+  // The picture buttons: what they do, and the list they sort.
+  const QString sort = GetString(QStringLiteral("Sort")).remove(QLatin1Char('&'));
+  cmdAvailableIcon->setAccessibleName(QStringLiteral("%1 (%2)").arg(sort, cmdSortButtons[0]->text()));
+  cmdSelectedIcon->setAccessibleName(QStringLiteral("%1 (%2)").arg(sort, cmdSortButtons[1]->text()));
   cmdAllFilter->setAccessibleName(GetString(QStringLiteral("Auto Select")));
   ApplyListFonts();
 }

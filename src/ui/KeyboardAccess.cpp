@@ -1,0 +1,240 @@
+#include "ui/KeyboardAccess.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QShortcut>
+#include <QStyle>
+
+#include <utility>
+
+namespace qv::ui {
+
+namespace {
+
+// A caption seen by a screen reader: a page tab or a button, named by its caption, that can be
+// pressed.
+class TabLabelAccessible : public QAccessibleWidget {
+ public:
+  explicit TabLabelAccessible(TabLabel* label)
+      : QAccessibleWidget(label, label->kind() == TabLabel::Kind::Tab ? QAccessible::PageTab : QAccessible::Button) {}
+
+  QString text(QAccessible::Text t) const override {
+    auto* label = static_cast<TabLabel*>(widget());
+    if (t == QAccessible::Name) return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+    if (t == QAccessible::Accelerator)
+      return label->HasAccessKey() ? QKeySequence::mnemonic(label->Caption()).toString(QKeySequence::NativeText)
+                                   : QString();
+    return QAccessibleWidget::text(t);
+  }
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    names.prepend(pressAction());
+    return names;
+  }
+
+  void doAction(const QString& action) override {
+    if (action == pressAction())
+      static_cast<TabLabel*>(widget())->Activate();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
+QAccessibleInterface* TabLabelFactory(const QString& className, QObject* object) {
+  if (className != QLatin1String(TabLabel::staticMetaObject.className())) return nullptr;
+  auto* label = qobject_cast<TabLabel*>(object);
+  return label ? new TabLabelAccessible(label) : nullptr;
+}
+
+// The caption without its access-key marks ("&&" is an ampersand).
+QString WithoutMarks(const QString& caption) {
+  QString out;
+  out.reserve(caption.size());
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      // The mark goes; the character after it stays (the second of "&&" too).
+      if (i + 1 < caption.size()) out += caption[++i];
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+class MenuKeyFilter : public QObject {
+ public:
+  MenuKeyFilter(QAbstractItemView* view, std::function<void(const QPoint&)> open)
+      : QObject(view), view_(view), open_(std::move(open)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != view_) return false;
+    if (event->type() == QEvent::ShortcutOverride && IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+      // The view takes the key before any window shortcut does.
+      event->accept();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress && IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      open_(MenuPointOfCurrentItem(*view_));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QAbstractItemView* view_;
+  std::function<void(const QPoint&)> open_;
+};
+
+}  // namespace
+
+TabLabel::TabLabel(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind) {
+  InstallTabLabelAccessibility();
+  // Tab reaches it; a click does not leave a focus frame on it.
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void TabLabel::SetCaption(const QString& caption) {
+  caption_ = caption;
+  const QString plain = WithoutMarks(caption);
+  setText(plain);
+  setAccessibleName(plain);
+  const QKeySequence key = QKeySequence::mnemonic(caption);
+  if (key.isEmpty()) {
+    delete accessKey_;
+    accessKey_ = nullptr;
+    return;
+  }
+  if (!accessKey_) {
+    accessKey_ = new QShortcut(this);
+    accessKey_->setContext(Qt::WindowShortcut);
+    connect(accessKey_, &QShortcut::activated, this, &TabLabel::Activate);
+  }
+  accessKey_->setKey(key);
+  UpdateAccessKey();
+}
+
+bool TabLabel::HasAccessKey() const { return accessKey_ && accessKey_->isEnabled(); }
+
+bool TabLabel::AccessKeyFree() const {
+  const QKeySequence key = QKeySequence::mnemonic(caption_);
+  if (key.isEmpty()) return false;
+  for (const QMenuBar* bar : window()->findChildren<QMenuBar*>())
+    for (const QAction* menu : bar->actions())
+      if (menu->isVisible() && QKeySequence::mnemonic(menu->text()) == key) return false;
+  return true;
+}
+
+void TabLabel::UpdateAccessKey() {
+  if (!accessKey_) return;
+  const bool free = AccessKeyFree();
+  if (accessKey_->isEnabled() == free) return;
+  accessKey_->setEnabled(free);
+  update();
+}
+
+void TabLabel::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
+  // The label may have joined the main window (and its menu bar) since its caption was set.
+  UpdateAccessKey();
+}
+
+void TabLabel::Activate() {
+  if (!isEnabled()) return;
+  emit activated();
+}
+
+void TabLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    event->accept();
+    Activate();
+    return;
+  }
+  QLabel::mousePressEvent(event);
+}
+
+void TabLabel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select)) {
+    event->accept();
+    Activate();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void TabLabel::paintEvent(QPaintEvent* event) {
+  const bool marked = HasAccessKey() && pixmap().isNull();
+  if (marked) {
+    // The caption with its access key underlined.
+    QPainter p(this);
+    drawFrame(&p);
+    const int m = margin();
+    style()->drawItemText(&p, contentsRect().adjusted(m, m, -m, -m), static_cast<int>(alignment()) | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), caption_, foregroundRole());
+  } else {
+    QLabel::paintEvent(event);
+  }
+  if (!hasFocus()) return;
+  // The focus as a dotted frame in the text's colour, seen on the current option's dark
+  // background as on the others.
+  QPainter p(this);
+  QPen pen(palette().color(foregroundRole()));
+  pen.setStyle(Qt::DotLine);
+  p.setPen(pen);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TabLabel::focusInEvent(QFocusEvent* event) {
+  QLabel::focusInEvent(event);
+  update();
+}
+
+void TabLabel::focusOutEvent(QFocusEvent* event) {
+  QLabel::focusOutEvent(event);
+  update();
+}
+
+bool IsMenuKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+  if (event.key() == Qt::Key_Menu) return mods == Qt::NoModifier;
+  return event.key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+}
+
+QPoint MenuPointOfCurrentItem(const QAbstractItemView& view) {
+  const QWidget* area = view.viewport();
+  const QModelIndex current = view.currentIndex();
+  if (current.isValid()) {
+    const QRect cell = view.visualRect(current);
+    if (cell.isValid() && area->rect().intersects(cell)) {
+      const QRect shown = cell.intersected(area->rect());
+      return area->mapToGlobal(QPoint(shown.left() + qMin(shown.width() / 2, 16), shown.bottom()));
+    }
+  }
+  return area->mapToGlobal(QPoint(0, 0));
+}
+
+void OpenMenuByKeyboard(QAbstractItemView* view, std::function<void(const QPoint& global)> open) {
+  if (!view || !open) return;
+  view->installEventFilter(new MenuKeyFilter(view, std::move(open)));
+}
+
+void InstallTabLabelAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&TabLabelFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+}  // namespace qv::ui

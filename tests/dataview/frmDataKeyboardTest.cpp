@@ -1,0 +1,351 @@
+// The data step inside the real main window driven by the keyboard alone: Tab reaches the page
+// tabs and leaves both grids, Space and Return open a page, Ctrl+Tab and Ctrl+Page Down walk the
+// pages, the focus is drawn, and the Menu key and Shift+F10 open the grid's and the lists' menus
+// at their current item, whose entries then work. Screen readers find the tabs, the pictures and
+// the grids by their captions.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/Wiring.h"
+#include "core/Language.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "dataview/DataStepInMainWindow.h"
+#include "dataview/frmData.h"
+#include "platform/responder/Responder.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
+#include "support/StateReset.h"
+#include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+QWidget* Focused() { return QApplication::focusWidget(); }
+
+// A key pressed where the focus is, as the user presses it.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = Focused();
+  QVERIFY(target);
+  QTest::keyClick(target, key, modifiers);
+}
+
+// Shift+Tab (or Tab) until `wanted` has the focus; false when it is not reached in `most` presses.
+bool TabTo(QWidget* wanted, bool backwards, int most = 40) {
+  for (int i = 0; i < most && Focused() != wanted; ++i)
+    QTest::keyClick(Focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  return Focused() == wanted;
+}
+
+// The pages shown, by index: "0" "1" ... of PicDataOptions visible.
+QString PagesShown(const frmData& data) {
+  QString shown;
+  for (int i = 0; i < 8; ++i)
+    if (data.PicDataOptions[size_t(i)]->isVisible()) shown += QString::number(i);
+  return shown;
+}
+
+// What a menu opened by a key looked like while open: none, or the container's menu and its
+// place on the screen. `act`, when given, runs on the open menu before it is closed.
+struct Opened {
+  bool any = false;
+  bool container = false;
+  QRect geometry;
+};
+
+Opened PressForMenu(frmMain& w, const QString& container, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                    std::function<void()> act = nullptr) {
+  auto seen = std::make_shared<Opened>();
+  QMenu* expected = w.PopupContainer(container)->menu();
+  QTimer::singleShot(0, [seen, expected, act] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!open) return;
+    seen->any = true;
+    seen->container = open == expected;
+    seen->geometry = open->geometry();
+    if (act) act();
+    open->close();
+  });
+  QTest::keyClick(Focused(), key, modifiers);
+  QCoreApplication::processEvents();
+  // The offscreen platform leaves the closed menu's window active, where a desktop gives the
+  // activation back to the main window and its focused control.
+  QApplication::setActiveWindow(&w);
+  return *seen;
+}
+
+// The current item's cell of `view` on the screen.
+QRect CurrentCell(QAbstractItemView* view) {
+  const QRect r = view->visualRect(view->currentIndex());
+  return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+// True when a menu with `geometry` hangs from the cell: its top on the cell's bottom edge, its
+// left inside the cell.
+bool HangsFrom(const QRect& geometry, const QRect& cell) {
+  return std::abs(geometry.top() - cell.bottom()) <= 2 && geometry.left() >= cell.left() &&
+         geometry.left() <= cell.right();
+}
+
+QString Describe(const Opened& o, const QRect& cell) {
+  return QString("opened %1, container %2, menu at %3,%4, cell %5,%6 %7x%8")
+      .arg(o.any)
+      .arg(o.container)
+      .arg(o.geometry.left())
+      .arg(o.geometry.top())
+      .arg(cell.left())
+      .arg(cell.top())
+      .arg(cell.width())
+      .arg(cell.height());
+}
+
+}  // namespace
+
+class frmDataKeyboardTest : public qv::test::QtStateTest {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+  std::unique_ptr<AppFixture> app_;
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    InstallSubsystemWindows();
+  }
+  void init() {
+    QtStateTest::init();
+    app_ = std::make_unique<AppFixture>();
+    QVERIFY(app_->ok());
+  }
+  void cleanup() { app_.reset(); }
+
+  // Tab and Shift+Tab leave the data grid and the statistics grid; the arrows still move
+  // between cells. Shift+Tab from the grid reaches the Statistics tab, whose focus is drawn,
+  // and Space opens its page; Return on the Sort tab opens that page.
+  void tabsAreReachedAndPressedAndTabLeavesTheGrids() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    data->DataGrid->setFocus();
+    QCOMPARE(Focused(), data->DataGrid);
+    // The arrows move between cells.
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(data->DataGrid->ActiveRow(), 1);
+    Press(Qt::Key_Down);
+    QCOMPARE(data->DataGrid->ActiveRow(), 2);
+    // Tab goes on to another control, Shift+Tab comes back.
+    Press(Qt::Key_Tab);
+    QVERIFY2(Focused() != data->DataGrid, "Tab stayed in the data grid");
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(Focused(), data->DataGrid);
+    QCOMPARE(data->DataGrid->ActiveRow(), 2);
+
+    QLabel* statistics = data->lblDataOptions[1];
+    const QImage unfocused = statistics->grab().toImage();
+    QVERIFY2(TabTo(statistics, true), "Shift+Tab from the grid never reached the Statistics tab");
+    QCOMPARE(QAccessible::queryAccessibleInterface(statistics)->role(), QAccessible::PageTab);
+    QVERIFY2(statistics->grab().toImage() != unfocused, "the focus is not drawn on the tab");
+    Press(Qt::Key_Space);
+    QCOMPARE(data->CurrentDataOption(), 1);
+    QCOMPARE(PagesShown(*data), QString("1"));
+    QVERIFY(data->DataStats->isVisible());
+
+    data->DataStats->setFocus();
+    Press(Qt::Key_Tab);
+    QVERIFY2(Focused() != data->DataStats, "Tab stayed in the statistics grid");
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(Focused(), data->DataStats);
+
+    QVERIFY(TabTo(data->lblDataOptions[5], true));
+    Press(Qt::Key_Return);
+    QCOMPARE(data->CurrentDataOption(), 5);
+    QCOMPARE(PagesShown(*data), QString("5"));
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // Ctrl+Tab and Ctrl+Page Down open the next page, Ctrl+Shift+Tab and Ctrl+Page Up the previous
+  // one, round the ends, from inside a page and from a tab; the focus follows.
+  void ctrlTabWalksThePages_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("fromTab");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("page");
+    const int ctrl = int(Qt::ControlModifier), ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Tab from the grid") << 0 << false << int(Qt::Key_Tab) << ctrl << 1;
+    QTest::newRow("Ctrl+Page Down from the statistics") << 1 << false << int(Qt::Key_PageDown) << ctrl << 2;
+    QTest::newRow("Ctrl+Shift+Tab from the sources") << 2 << false << int(Qt::Key_Backtab) << ctrlShift << 1;
+    QTest::newRow("Ctrl+Page Up from the statistics") << 1 << false << int(Qt::Key_PageUp) << ctrl << 0;
+    QTest::newRow("Ctrl+Shift+Tab round the start") << 0 << false << int(Qt::Key_Backtab) << ctrlShift << 7;
+    QTest::newRow("Ctrl+Tab round the end") << 7 << false << int(Qt::Key_Tab) << ctrl << 0;
+    QTest::newRow("Ctrl+Tab from the Sort tab") << 5 << true << int(Qt::Key_Tab) << ctrl << 6;
+  }
+  void ctrlTabWalksThePages() {
+    QFETCH(int, from);
+    QFETCH(bool, fromTab);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, page);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    if (from != 0) QTest::mouseClick(data->lblDataOptions[size_t(from)], Qt::LeftButton);
+    QCOMPARE(data->CurrentDataOption(), from);
+    QWidget* start = fromTab ? static_cast<QWidget*>(data->lblDataOptions[size_t(from)])
+                     : from == 0 ? static_cast<QWidget*>(data->DataGrid)
+                     : from == 1 ? static_cast<QWidget*>(data->DataStats)
+                     : from == 7 ? static_cast<QWidget*>(data->picPresentationOptions[0])
+                                 : static_cast<QWidget*>(data->lstAvailable[size_t(from - 2)]);
+    start->setFocus();
+    QCOMPARE(Focused(), start);
+    Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(data->CurrentDataOption(), page);
+    QCOMPARE(PagesShown(*data), QString::number(page));
+    // The focus is in the page shown (or on its tab), never left on a hidden control.
+    QVERIFY(Focused());
+    if (fromTab)
+      QCOMPARE(Focused(), static_cast<QWidget*>(data->lblDataOptions[size_t(page)]));
+    else
+      QVERIFY2(data->PicDataOptions[size_t(page)]->isAncestorOf(Focused()), qPrintable(Focused()->objectName()));
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The View tab's caption marks the letter the menu bar's View menu has: Alt+V still opens that
+  // menu from the data view (two owners of the key would leave both dead), and the tab takes no
+  // key of its own; the Gallery tab keeps its Alt+G.
+  void tabsLeaveTheMenuBarsAccessKeysAlone() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    data->DataGrid->setFocus();
+    auto title = std::make_shared<QString>();
+    QTimer::singleShot(0, [title] {
+      if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        *title = open->title();
+        open->close();
+      }
+    });
+    Press(Qt::Key_V, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(w.get());
+    QCOMPARE(title->remove('&'), GetString("View").remove('&'));
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(data->lblDataOptions[0]);
+    QCOMPARE(view->text(QAccessible::Accelerator), QString());
+    QAccessibleInterface* gallery = QAccessible::queryAccessibleInterface(data->lblDataOptions[8]);
+    QCOMPARE(gallery->text(QAccessible::Accelerator), QKeySequence(Qt::ALT | Qt::Key_G).toString(QKeySequence::NativeText));
+    ExitMainWindow(w, r);
+  }
+
+  // The presentation pictures are buttons reached by Tab, named by their captions, that a screen
+  // reader can press; the grids are named by their pages' captions.
+  void picturesAndGridsAreNamedAndReached() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    QCOMPARE(data->DataGrid->accessibleName(), data->lblDataOptions[0]->text());
+    QCOMPARE(data->DataStats->accessibleName(), data->lblDataOptions[1]->text());
+    QVERIFY(!data->DataGrid->accessibleName().isEmpty());
+    data->DataGrid->setFocus();
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    for (int page = 1; page < 7; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(data->CurrentDataOption(), 7);
+    for (int i = 0; i < 3; ++i) {
+      QLabel* picture = data->picPresentationOptions[size_t(i)];
+      QVERIFY2(TabTo(picture, false), qPrintable(QString("picture %1 not reached by Tab").arg(i)));
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(picture);
+      QCOMPARE(a->role(), QAccessible::Button);
+      QCOMPARE(a->text(QAccessible::Name), data->lblMiddle[size_t(i)]->text());
+      QVERIFY(a->actionInterface() && a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    ExitMainWindow(w, r);
+  }
+
+  // The Menu key and Shift+F10 open the grid's menu under its current row; Delete from it
+  // removes that row. On the Sort page the selected list's menu opens under its item and Clear
+  // All empties it; the sources' available list opens its own.
+  void theMenuKeysOpenTheMenusAtTheCurrentItem() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const int rows = grid->Grid().MaxRows();
+    grid->setFocus();
+    Press(Qt::Key_Home, Qt::ControlModifier);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    QCOMPARE(grid->ActiveRow(), 3);
+    const QString third = grid->Grid().Text(dataview::colRowNID, 3);
+    QRect cell = CurrentCell(grid);
+    Opened o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_Menu, Qt::NoModifier);
+    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(grid->Grid().MaxRows(), rows);
+    o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_F10, Qt::ShiftModifier,
+                     [&w] { w->PopupArray("mnu_popup_Data_View_Options")[0]->trigger(); });
+    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(grid->Grid().MaxRows(), rows - 1);
+    for (int row = 1; row <= grid->Grid().MaxRows(); ++row) QVERIFY(grid->Grid().Text(dataview::colRowNID, row) != third);
+
+    // The sources' available list.
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(data->CurrentDataOption(), 2);
+    QCOMPARE(Focused(), static_cast<QWidget*>(data->lstAvailable[0]));
+    Press(Qt::Key_Down);
+    QVERIFY(data->lstAvailable[0]->SelectedItem() > 0);
+    cell = CurrentCell(data->lstAvailable[0]);
+    o = PressForMenu(*w, "mnu_Data_Sources_Options", Qt::Key_Menu, Qt::NoModifier);
+    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+
+    // The Sort page's selected list: Tab from the available list, its one field made current.
+    for (int page = 2; page < 5; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(data->CurrentDataOption(), 5);
+    ui::KeyedListView* sorted = data->lstSelected[3];
+    QVERIFY(TabTo(sorted, false));
+    Press(Qt::Key_Down);
+    QCOMPARE(sorted->SelectedItem(), 1);
+    cell = CurrentCell(sorted);
+    o = PressForMenu(*w, "mnu_Data_Sort_Options", Qt::Key_F10, Qt::ShiftModifier,
+                     [&w] { w->PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[3]->trigger(); });
+    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(sorted->Items().Count(), 0);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+ private:
+  // The data step reached by its step button over two series (26 rows), the window of a size
+  // that fits the screen, so that a menu is placed where it is asked to be.
+  frmData* OpenDataStep(frmMain& w) {
+    w.resize(780, 560);
+    w.move(0, 0);
+    frmData* data = OpenDataStepInMainWindow(w, "IUS.IUSNId IN (29, 33)", "A.AreaID LIKE '002%'", "1 = 1");
+    if (!data) return nullptr;
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) return nullptr;
+    return data;
+  }
+};
+
+QTEST_MAIN(frmDataKeyboardTest)
+#include "frmDataKeyboardTest.moc"

@@ -1,0 +1,345 @@
+// The three selection steps inside the real main window driven by the keyboard alone: the
+// indicator step's classification tabs, the area step's Name and Map tabs and the period lists'
+// buttons are reached by Tab and pressed by Space or Return (or an access key), and the Menu key
+// and Shift+F10 open the menus of the trees and lists at their current item, whose entries then
+// work. What they do lands in the selection tables, counted with plain SQL. Screen readers find
+// these controls by their captions, never by their internal names.
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/Wiring.h"
+#include "core/Database.h"
+#include "core/Navigation.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "platform/sql/Connection.h"
+#include "selection/areas/frmAreas.h"
+#include "selection/indicators/frmIndicators.h"
+#include "selection/time/frmTime.h"
+#include "shell/frmMain.h"
+#include "support/AppFixture.h"
+#include "support/MainWindowStart.h"
+#include "support/StateReset.h"
+#include "ui/KeyedListView.h"
+#include "ui/KeyedTreeView.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+frmIndicators* Indicators(frmMain& w) { return qobject_cast<frmIndicators*>(w.LoadedChild("frmIndicators")); }
+frmTime* Time(frmMain& w) { return qobject_cast<frmTime*>(w.LoadedChild("frmTime")); }
+areas::frmAreas* Areas(frmMain& w) { return qobject_cast<areas::frmAreas*>(w.LoadedChild("frmAreas")); }
+
+int Rows(const QString& sql) { return cnQuorSel().Scalar(sql).toInt(); }
+
+QWidget* Focused() { return QApplication::focusWidget(); }
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = Focused();
+  QVERIFY(target);
+  QTest::keyClick(target, key, modifiers);
+}
+
+// Tab (or Shift+Tab) until `wanted` has the focus; false when `most` presses do not reach it.
+bool TabTo(QWidget* wanted, bool backwards = false, int most = 40) {
+  for (int i = 0; i < most && Focused() != wanted; ++i)
+    QTest::keyClick(Focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  return Focused() == wanted;
+}
+
+struct Opened {
+  bool any = false;
+  bool container = false;
+  QRect geometry;
+};
+
+// The key pressed where the focus is; what menu opened (the container's or another) and where,
+// `act` run on it while it is open.
+Opened PressForMenu(frmMain& w, const QString& container, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                    std::function<void()> act = nullptr) {
+  auto seen = std::make_shared<Opened>();
+  QMenu* expected = w.PopupContainer(container)->menu();
+  QTimer::singleShot(0, [seen, expected, act] {
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!open) return;
+    seen->any = true;
+    seen->container = open == expected;
+    seen->geometry = open->geometry();
+    if (act) act();
+    open->close();
+  });
+  QTest::keyClick(Focused(), key, modifiers);
+  QCoreApplication::processEvents();
+  // The offscreen platform leaves the closed menu's window active, where a desktop gives the
+  // activation back to the main window and its focused control.
+  QApplication::setActiveWindow(&w);
+  return *seen;
+}
+
+QRect CurrentCell(QAbstractItemView* view) {
+  const QRect r = view->visualRect(view->currentIndex());
+  return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+// The menu hangs from the cell: its top on the cell's bottom edge, its left inside the cell.
+bool HangsFrom(const Opened& o, const QRect& cell) {
+  return o.any && o.container && std::abs(o.geometry.top() - cell.bottom()) <= 2 && o.geometry.left() >= cell.left() &&
+         o.geometry.left() <= cell.right();
+}
+
+QString Describe(const Opened& o, const QRect& cell) {
+  return QString("opened %1, container %2, menu at %3,%4, cell %5,%6 %7x%8")
+      .arg(o.any)
+      .arg(o.container)
+      .arg(o.geometry.left())
+      .arg(o.geometry.top())
+      .arg(cell.left())
+      .arg(cell.top())
+      .arg(cell.width())
+      .arg(cell.height());
+}
+
+// An accessible name a screen reader can read out: not empty, not the control's internal name.
+QString NameProblem(QWidget* w) {
+  const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+  if (name.trimmed().isEmpty()) return w->objectName() + " has no name";
+  if (name == w->objectName()) return w->objectName() + " is named by its internal name";
+  return {};
+}
+
+}  // namespace
+
+class SelectionStepsKeyboardTest : public qv::test::QtStateTest {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+  std::unique_ptr<AppFixture> app_;
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+    InstallSubsystemWindows();
+  }
+  void init() {
+    QtStateTest::init();
+    SetQuorSelConnection(nullptr);
+    app_ = std::make_unique<AppFixture>();
+    QVERIFY(app_->ok());
+  }
+  void cleanup() {
+    SetQuorSelConnection(nullptr);
+    app_.reset();
+  }
+
+  // The classifications are tabs: Shift+Tab reaches Sector, Return shows the sectors; Shift+Tab
+  // from their tree reaches Goal, its focus drawn, and Space shows the goals' tree. The trees and the picture buttons are named by captions.
+  // The Menu key on a sector opens the tree's menu there, and Select All from it selects the
+  // sector's indicators; Shift+F10 in the available list opens its menu, whose Select All
+  // selects every indicator listed.
+  void theIndicatorStepByKeyboard() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    frmIndicators* ind = Indicators(*w);
+    QVERIFY(ind);
+    // Shift+Tab from the available list reaches the Sector tab; Return shows the sectors.
+    QLabel* sectorTab = ind->lblIndicatorOptions[0];
+    ind->lstAvailable->setFocus();
+    QVERIFY2(TabTo(sectorTab, true), "Shift+Tab never reached the Sector tab");
+    QCOMPARE(QAccessible::queryAccessibleInterface(sectorTab)->role(), QAccessible::PageTab);
+    Press(Qt::Key_Return);
+    QCOMPARE(ind->mCurrentIndOptionSelected, 0);
+    ui::KeyedTreeView* sectors = ind->TV_IND;
+    QVERIFY(sectors && sectors->isVisible());
+    QStringList problems;
+    for (QWidget* c : std::initializer_list<QWidget*>{sectors, ind->lstAvailable, ind->lstSelected, ind->cmdAllFilter,
+                                                      ind->cmdAvlFilter, ind->cmdAvailableIcon, ind->cmdSelectedIcon})
+      if (const QString p = NameProblem(c); !p.isEmpty()) problems << p;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QCOMPARE(sectors->accessibleName(), sectorTab->text());
+
+    // Shift+Tab from where the step put the focus reaches the Goal tab, drawn with the focus, and
+    // Space shows the goals.
+    QLabel* goal = ind->lblIndicatorOptions[1];
+    const QImage unfocused = goal->grab().toImage();
+    QVERIFY2(TabTo(goal, true), "Shift+Tab never reached the Goal tab");
+    QVERIFY2(goal->grab().toImage() != unfocused, "the focus is not drawn on the tab");
+    Press(Qt::Key_Space);
+    QCOMPARE(ind->mCurrentIndOptionSelected, 1);
+    QVERIFY(ind->TV_GOALS && ind->TV_GOALS->isVisible());
+    QVERIFY(!sectors->isVisible());
+    QVERIFY(TabTo(sectorTab, true));
+    Press(Qt::Key_Space);
+    QCOMPARE(ind->mCurrentIndOptionSelected, 0);
+    QVERIFY(sectors->isVisible());
+
+    // The first sector, made current with the arrows.
+    sectors->setFocus();
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Down);
+    const QString sector = sectors->SelectedNode();
+    QVERIFY(!sector.isEmpty());
+    QRect cell = CurrentCell(sectors);
+    Opened o = PressForMenu(*w, "mnu_PUPM_IND", Qt::Key_Menu, Qt::NoModifier,
+                            [&w] { w->PopupArray("mnu_PUP_IND_SelectAll")[0]->trigger(); });
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
+    const int chosen = ind->lstSelected->Items().Count();
+    QVERIFY(chosen > 0);
+    QCOMPARE(chosen, Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"));
+
+    // The available list: every indicator of the sector is chosen already; Remove All from the
+    // selected list's menu, then Select All from the available list's.
+    QVERIFY(TabTo(ind->lstSelected));
+    Press(Qt::Key_Down);
+    cell = CurrentCell(ind->lstSelected);
+    o = PressForMenu(*w, "mnu_pop_ind_selected", Qt::Key_F10, Qt::ShiftModifier,
+                     [&w] { w->PopupArray("mnu_popup_ind_sel_Options")[0]->trigger(); });
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(ind->lstSelected->Items().Count(), 0);
+    QCOMPARE(Rows("SELECT COUNT(*) FROM _SelIUSNId"), 0);
+    QVERIFY(TabTo(ind->lstAvailable, true));
+    QVERIFY(ind->lstAvailable->Items().Count() > 0);
+    Press(Qt::Key_Down);
+    cell = CurrentCell(ind->lstAvailable);
+    o = PressForMenu(*w, "mnu_popup_Ind_Avl", Qt::Key_F10, Qt::ShiftModifier,
+                     [&w] { w->PopupArray("mnu_popup_ind_avl_Options")[0]->trigger(); });
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(ind->lstSelected->Items().Count(), chosen);
+    QCOMPARE(Rows("SELECT COUNT(DISTINCT IndicatorGId) FROM _SelIUSNId"), chosen);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // The period lists' buttons are reached by Tab and named by what they do and their list; Space
+  // on the sort button turns the available list's order round. The Menu key in the available
+  // list opens its menu at the current period; Select All from it chooses every period.
+  void theTimeStepByKeyboard() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    QTest::mouseClick(w->picBannerButtons[1], Qt::LeftButton);
+    frmTime* time = Time(*w);
+    QVERIFY(time && time->isVisible());
+    QStringList problems;
+    for (QWidget* c : std::initializer_list<QWidget*>{time->cmdAvailableIcon, time->cmdAllFilter, time->cmdSelectedIcon,
+                                                      time->lstAvailable, time->lstSelected})
+      if (const QString p = NameProblem(c); !p.isEmpty()) problems << p;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QVERIFY(time->cmdAvailableIcon->accessibleName() != time->cmdSortButtons[0]->accessibleName());
+
+    ui::KeyedListView* available = time->lstAvailable;
+    const int periods = available->Items().Count();
+    QVERIFY(periods > 1);
+    const QString first = available->Items().Text(1);
+    available->setFocus();
+    QVERIFY2(TabTo(time->cmdAvailableIcon, true), "Shift+Tab never reached the available list's sort button");
+    Press(Qt::Key_Space);
+    QCOMPARE(available->Items().Text(periods), first);
+    QVERIFY2(TabTo(time->cmdAllFilter), "Tab never reached the auto select button");
+    QVERIFY2(TabTo(time->cmdSelectedIcon), "Tab never reached the selected list's sort button");
+
+    available->setFocus();
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Down);
+    const QRect cell = CurrentCell(available);
+    const Opened o = PressForMenu(*w, "mnu_popup_Ind_Avl", Qt::Key_Menu, Qt::NoModifier,
+                                  [&w] { w->PopupArray("mnu_popup_ind_avl_Options")[0]->trigger(); });
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(time->lstSelected->Items().Count(), periods);
+    QCOMPARE(Rows("SELECT COUNT(*) FROM _SelTimePeriod"), periods);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+  // Name and Map are tabs: Tab reaches Map and Space shows the map; Alt+N, the Name caption's
+  // access key, shows the list again. Shift+F10 on a region of the tree opens the level menu
+  // there; its entry for the areas with data one level below chooses them (counted with SQL); the Menu key in
+  // the selected list opens its menu at the current area.
+  void theAreaStepByKeyboard() {
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    QVERIFY(Start(*w));
+    QTest::mouseClick(w->picBannerButtons[2], Qt::LeftButton);
+    areas::frmAreas* area = Areas(*w);
+    QVERIFY(area && area->isVisible());
+    QCOMPARE(area->CurrentAreaOption(), 0);
+    QLabel* map = area->lblAreaOptions[1];
+    QVERIFY(map->isVisible());
+    area->TV_Areas->setFocus();
+    QVERIFY2(TabTo(map, true), "Shift+Tab never reached the Map tab");
+    QCOMPARE(QAccessible::queryAccessibleInterface(map)->role(), QAccessible::PageTab);
+    Press(Qt::Key_Space);
+    QCOMPARE(area->CurrentAreaOption(), 1);
+    QVERIFY(area->AreaMap->isVisible());
+    Press(Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(area->CurrentAreaOption(), 0);
+    QVERIFY(!area->AreaMap->isVisible());
+    QVERIFY(area->lstAvailable1->isVisible());
+
+    // The first region below the world.
+    ui::KeyedTreeView* tree = area->TV_Areas;
+    tree->setFocus();
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Down);
+    const QString region = tree->SelectedNode();
+    QVERIFY(region.startsWith('A'));
+    // A node's key is "A" and the area's code.
+    const QString code = region.mid(1);
+    const int level = cnQuorSel().Scalar("SELECT AreaLevel FROM Area_en WHERE AreaID = ?", {code}).toInt();
+    QVERIFY(level > 0);
+    // The level below the region: the areas with data (what the enabled entry chooses).
+    const int below = Rows(QString("SELECT COUNT(*) FROM Area_en A WHERE AreaLevel = %1 AND AreaID LIKE '%2%' AND "
+                                   "EXISTS (SELECT 1 FROM Data D WHERE D.AreaNId = A.AreaNId)")
+                               .arg(level + 1)
+                               .arg(code));
+    QVERIFY(below > 0);
+    QRect cell = CurrentCell(tree);
+    static const char* const levelMenus[] = {"mnu_popup_Area_Regions_Options", "mnu_popup_Area_Countries_Options",
+                                             "mnu_popup_Area_1SubNat_Options"};
+    const QString entries = QString::fromLatin1(levelMenus[std::clamp(level, 0, 2)]);
+    Opened o = PressForMenu(*w, "mnu_POPUP_AREA_OPTIONS", Qt::Key_F10, Qt::ShiftModifier,
+                            [&w, entries] { w->PopupArray(entries)[1]->trigger(); });
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(area->lstSelected1->Items().Count(), below);
+    QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), below);
+
+    // The selected list's menu at its current area: Remove All empties it.
+    QVERIFY(TabTo(area->lstSelected1));
+    Press(Qt::Key_Down);
+    cell = CurrentCell(area->lstSelected1);
+    o = PressForMenu(*w, "mnu_pop_ind_selected", Qt::Key_Menu, Qt::NoModifier,
+                     [&w] { w->PopupArray("mnu_popup_ind_sel_Options")[0]->trigger(); });
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
+    QCOMPARE(area->lstSelected1->Items().Count(), 0);
+    QCOMPARE(Rows("SELECT COUNT(*) FROM _SelArea"), 0);
+    QVERIFY(r.ShownKeys().isEmpty());
+    ExitMainWindow(w, r);
+  }
+
+ private:
+  // The indicator step from the home page, in a window that fits the screen (a menu is placed
+  // where it is asked to be), active as a desktop leaves it.
+  bool Start(frmMain& w) {
+    w.resize(780, 560);
+    w.move(0, 0);
+    if (!OpenIndicatorsFromHome()) return false;
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+  }
+};
+
+QTEST_MAIN(SelectionStepsKeyboardTest)
+#include "SelectionStepsKeyboardTest.moc"
