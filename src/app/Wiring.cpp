@@ -77,7 +77,7 @@ void InstallIndicatorStep(StepWindows& steps) {
     areas::frmShowDetails details(QApplication::activeWindow());
     details.setWindowTitle(QStringLiteral("Indicator Detail"));
     details.DisplayINDDetails(id);
-    details.exec();
+    responder::Exec(QStringLiteral("frmShowDetails"), &details);
   };
   BindIndicatorStepHooks(std::move(hooks));
 }

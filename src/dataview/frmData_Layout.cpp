@@ -80,7 +80,9 @@ void frmData::SetCaptionsForOtherFormControls() {
   for (const Heads& h : heads) {
     for (int c = 0; c < h.keys.size() && c < h.list->Items().ColumnCount(); ++c)
       h.list->Items().SetColumnText(c + 1, SetCaption(h.keys[c]));
-    h.list->setAccessibleName(h.list->Items().ColumnCount() > 0 ? h.list->Items().ColumnText(1) : QString());
+    // Named by the heading that tells the available list from the selected one (the last).
+    const int named = qMin(int(h.keys.size()), h.list->Items().ColumnCount());
+    h.list->setAccessibleName(named > 0 ? h.list->Items().ColumnText(named) : QString());
   }
   lstCalculate->setAccessibleName(lblDataOptions[6]->text());
 }

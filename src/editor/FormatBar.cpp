@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -40,6 +41,9 @@ FormatBar::FormatBar(QTextEdit* edit, QWidget* parent) : QToolBar(parent) {
   size_->setEditable(true);
   for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72}) size_->addItem(QString::number(s));
   addWidget(size_);
+  // Each box's field is a control of its own to a screen reader, named as its box.
+  for (QComboBox* box : {static_cast<QComboBox*>(font_), size_})
+    if (box->lineEdit()) box->lineEdit()->setAccessibleName(box->accessibleName());
 
   bold_ = Toggle(this, "format-text-bold", QStringLiteral("Bold"), QStringLiteral("Bold"));
   italic_ = Toggle(this, "format-text-italic", QStringLiteral("Italic"), QStringLiteral("Italic"));

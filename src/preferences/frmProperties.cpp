@@ -19,9 +19,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/Preferences.h"
 #include "core/State.h"
+#include "core/TextHelpers.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "preferences/PreferencesWindows.h"
@@ -505,6 +508,32 @@ void frmProperties::SetDialogCaptions() {
     w->setAccessibleName(w->property("Tag").toString());
   chkMute->setAccessibleName(chkMute->text());
   for (QPushButton* b : {cmdOK, CmdCancel, cmdApply}) b->setAccessibleName(b->text());
+  // The window is titled as the File menu opens it.
+  QString title = WithoutAccessKeys(text("mnu_File_Properties"));
+  while (title.endsWith(QLatin1Char('.')) || title.endsWith(QChar(0x2026))) title.chop(1);
+  setWindowTitle(title.trimmed());
+  // Lists are named by their labels, not by the value they show; an editable one's field too.
+  const std::pair<QComboBox*, QString> lists[] = {
+      {cmbProductPath, lblProPath->text()},    {cmbGeoRef, lblGeoRef->text()},  {cmbLanguages, lblName->text()},
+      {cmbSystemFonts, lblFontName->text()},   {cmbFontStyle, lblFontStyle->text()},
+      {cmbFontSize, lblFontSize->text()},      {cmbSounds, text("PROP SOUNDS TAB")},
+  };
+  // On Linux a screen reader names a list box by its label alone: each is its label's buddy,
+  // and the sound list's frame is titled.
+  lblProPath->setBuddy(cmbProductPath);
+  lblSubject->setBuddy(txtSubject);
+  lblGeoRef->setBuddy(cmbGeoRef);
+  txtSubject->setAccessibleName(WithoutAccessKeys(lblSubject->text()).remove(QLatin1Char(':')).trimmed());
+  lblFontName->setBuddy(cmbSystemFonts);
+  lblFontStyle->setBuddy(cmbFontStyle);
+  lblFontSize->setBuddy(cmbFontSize);
+  fraSound->setTitle(text("PROP SOUNDS TAB"));
+  for (const auto& [list, caption] : lists) {
+    const QString name = WithoutAccessKeys(caption).remove(QLatin1Char(':')).trimmed();
+    list->setAccessibleName(name);
+    if (list->lineEdit()) list->lineEdit()->setAccessibleName(name);
+  }
+  Slider1->setAccessibleName(text("PROP SOUNDS POSITION"));
 }
 
 void frmProperties::SetToolTipParam() {

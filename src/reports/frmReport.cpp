@@ -16,7 +16,7 @@
 namespace qv {
 
 frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
-    : QWidget(parent, Qt::Window), wb_(std::move(workbook)) {
+    : QDialog(parent, Qt::Window), wb_(std::move(workbook)) {
   setObjectName(QStringLiteral("frmReport"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(GetString(QStringLiteral("DbSumRep")));
@@ -27,6 +27,8 @@ frmReport::frmReport(std::unique_ptr<sheet::Workbook> workbook, QWidget* parent)
   cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
   cmdClose = new QPushButton(GetString(QStringLiteral("REPORT CLOSE")), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
+  // Return in the sheet is the sheet's own, never a press of a button.
+  for (QPushButton* b : {cmdSaveAs, cmdClose}) b->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdSaveAs);
@@ -68,7 +70,8 @@ void frmReport::closeEvent(QCloseEvent* e) {
       return;
     }
   }
-  QWidget::closeEvent(e);
+  // Not the dialog's own closing, which rejects, and rejecting closes again.
+  e->accept();
 }
 
 }  // namespace qv

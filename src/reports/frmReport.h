@@ -1,9 +1,10 @@
 // frmReport: the summary report's own window. It owns the report workbook, shows it in a
 // SheetView with the Summary sheet in front, and offers Save As (an .xlsx file the user names)
 // and Close. The workbook is the user's: closing it unsaved asks whether to save it first.
+// A dialog, so a screen reader is told it is a window of its own; it is shown without blocking.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 #include <memory>
 
 class QPushButton;
@@ -14,7 +15,7 @@ class SheetView;
 class Workbook;
 }  // namespace sheet
 
-class frmReport : public QWidget {
+class frmReport : public QDialog {
   Q_OBJECT
 
  public:
@@ -28,6 +29,8 @@ class frmReport : public QWidget {
   // Asks for a file name ("frmReport.SaveAs" for the responder) and writes the workbook there;
   // false when cancelled or when the file cannot be written (the user is told).
   bool SaveAs();
+  // Escape closes as Close does, asking first.
+  void reject() override { close(); }
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -7,6 +7,7 @@
 #include "core/Startup.h"
 #include "core/State.h"
 #include "core/ValueFormats.h"
+#include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Recordset.h"
 #include <QCursor>  // before the hourglass, which needs it
@@ -337,7 +338,7 @@ void PrintSummaryView(const QString& summaryKind, const SummaryList& selectedLis
   if (!path.isEmpty()) {
     frmPrint preview(callerForm);
     preview.SetFileName(path);
-    preview.exec();
+    responder::Exec(QStringLiteral("frmPrint"), &preview);
   }
   DeleteTempFiles();
 }

@@ -3,8 +3,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -208,6 +210,11 @@ void frmMain::SetToolTipsForOtherControls() {
   // The address box is named by its caption, in the interface language.
   const QString addressText = WithoutAccessKeys(SetCaption(QStringLiteral("ADDRESS")));
   if (!addressText.isEmpty()) cmbAddress->setAccessibleName(addressText);
+  // A screen reader reaches the box's edit field as a control of its own, and each tool bar by
+  // its name in the View menu.
+  if (cmbAddress->lineEdit()) cmbAddress->lineEdit()->setAccessibleName(cmbAddress->accessibleName());
+  picToolBar->setAccessibleName(WithoutAccessKeys(SetCaption(QStringLiteral("mnu_View_ToolBars_StandardBtn"))));
+  frmAddressBar->setAccessibleName(WithoutAccessKeys(SetCaption(QStringLiteral("mnu_View_ToolBars_AddressBar"))));
   // The step buttons show their names as pictures; tips only help in other languages.
   for (int i = 0; i < 4; ++i)
     picBannerButtons[static_cast<size_t>(i)]->setAccessibleName(

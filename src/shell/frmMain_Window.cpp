@@ -177,6 +177,8 @@ void frmMain::CreateWindowParts() {
   setStatusBar(sbStatusBar);
   connect(sbStatusBar, &PanelStatusBar::PanelClick, this, &frmMain::sbStatusBar_PanelClick);
   sbStatusBar->Panel(4)->setCursor(Qt::PointingHandCursor);
+  // The sound switch takes the keyboard too: Tab reaches it, Space or Return switches.
+  sbStatusBar->Panel(4)->setFocusPolicy(Qt::TabFocus);
 
   // The holder of the status-bar progress bar; the bar fills it whatever its size.
   Picture1 = new QWidget(this);

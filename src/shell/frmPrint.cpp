@@ -42,7 +42,10 @@ constexpr int kDesignWidth = 9525, kDesignHeight = 6840;
 
 frmPrint::frmPrint(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmPrint"));
-  setWindowTitle(QStringLiteral("Print"));  // not translated
+  // Titled as the Print command, in the interface language.
+  QString title = WithoutAccessKeys(GetString(QStringLiteral("PRINT BUTTON")));
+  while (title.endsWith(QLatin1Char('.'))) title.chop(1);
+  setWindowTitle(title.trimmed().isEmpty() ? QStringLiteral("Print") : title.trimmed());
   // The main window's icon; the program's own where there is no main window.
   if (const frmMain* main = frmMain::Instance())
     setWindowIcon(main->windowIcon());

@@ -98,6 +98,17 @@ void frmSearch::SetUpFontsAndTexts() {
     control->setFont(f);
   }
   SetCaption(QStringLiteral("SEARCH CAPTION"), lblSearchCaption);
+  // The title and the buttons in the interface language; a key it lacks keeps the English.
+  const QString search = GetString(QStringLiteral("TLB_SEARCH")), cancel = GetString(QStringLiteral("CANCEL BUTTON"));
+  if (!search.trimmed().isEmpty()) {
+    setWindowTitle(search);
+    cmdSearch->setText(QLatin1Char('&') + search);
+    cmdSearch->setAccessibleName(search);
+  }
+  if (!cancel.trimmed().isEmpty()) {
+    CmdCancel->setText(QLatin1Char('&') + cancel);
+    CmdCancel->setAccessibleName(cancel);
+  }
   tips_ = AttachDialogTips(this, {{cmdSearch, GetString(QStringLiteral("TLB_SEARCH"))},
                                   {CmdCancel, GetString(QStringLiteral("CANCEL BUTTON"))}});
 }

@@ -165,6 +165,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
   chkShowOnStartup->setCursor(Qt::ArrowCursor);
   lblShowOnStartUp = MakeLabel(picShowOnStartup, QStringLiteral("lblShowOnStartUp"), 270, 30);
   lblShowOnStartUp->setCursor(Qt::ArrowCursor);
+  // The caption of the box: the box takes the keyboard for it.
+  lblShowOnStartUp->setBuddy(chkShowOnStartup);
 
   pic_FP_IND_OPTIONS_Container = new QFrame(picSplashTop[2]);
   pic_FP_IND_OPTIONS_Container->setObjectName(QStringLiteral("pic_FP_IND_OPTIONS_Container"));

@@ -1,6 +1,8 @@
 #include "ui/PanelStatusBar.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 
@@ -76,9 +78,18 @@ QRect PanelStatusBar::PanelRect(int partIndex) const {
 }
 
 bool PanelStatusBar::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) {
+  // A panel that takes the keyboard focus is pressed by Space or Return as by the mouse.
+  const auto pressKey = [event] {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+  };
+  if (event->type() == QEvent::MouseButtonRelease || pressKey()) {
     for (int i = 0; i < PanelCount(); ++i) {
-      if (panels_[i].label == watched) emit PanelClick(i + 1);
+      if (panels_[i].label != watched) continue;
+      if (event->type() == QEvent::KeyPress && !(panels_[i].label->focusPolicy() & Qt::TabFocus)) continue;
+      emit PanelClick(i + 1);
+      if (event->type() == QEvent::KeyPress) return true;
     }
   }
   return QStatusBar::eventFilter(watched, event);

@@ -588,7 +588,12 @@ void frmCalculates::Initialize() {
     return QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
   };
   for (QLabel* label : {lblSector, lblClass, lblIndicator, lblUnit, lblSubpop, lblDecimals, lblMin, lblMax, lblTUnit})
-    if (label->buddy()) label->buddy()->setAccessibleName(plain(label->text()));
+    if (label->buddy()) {
+      label->buddy()->setAccessibleName(plain(label->text()));
+      // A list one can type into is two controls to a screen reader: its field is named too.
+      if (auto* list = qobject_cast<QComboBox*>(label->buddy()); list && list->lineEdit())
+        list->lineEdit()->setAccessibleName(plain(label->text()));
+    }
   txtScaleMin->setAccessibleName(plain(lblScale->text()) + QStringLiteral(" ") + plain(lblMin->text()));
   txtScaleMax->setAccessibleName(plain(lblScale->text()) + QStringLiteral(" ") + plain(lblMax->text()));
   txtDLevel->setAccessibleName(plain(lblLevel[0]->text()));

@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
@@ -30,6 +31,8 @@ frmMAPIdentify::frmMAPIdentify(QWidget* parent) : QDialog(parent) {
   cboIDList->setObjectName(QStringLiteral("cboIDList"));
   cboIDList->setEditable(true);
   cboIDList->setAccessibleName(lblFeature->text());
+  cboIDList->lineEdit()->setAccessibleName(lblFeature->text());
+  lblFeature->setBuddy(cboIDList);  // a list box is named by its label
   lblAttributes = new QLabel(GetString(QStringLiteral("Custom Attributes")), this);
   lblAttributes->setObjectName(QStringLiteral("lblAttributes"));
   lblAreaID = new QLabel(this);

@@ -154,7 +154,7 @@ frmMAPBuffer::frmMAPBuffer(QWidget* parent) : QDialog(parent) {
   cmdBufferOK = new QPushButton(QStringLiteral("OK"), this);
   cmdBufferOK->setObjectName(QStringLiteral("cmdBufferOK"));
   cmdBufferOK->setDefault(true);
-  cmdBufferCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cmdBufferCancel = new QPushButton(GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")), this);
   cmdBufferCancel->setObjectName(QStringLiteral("cmdBufferCancel"));
   cmdBufferCancel->setAutoDefault(false);
   buttons->addWidget(cmdBufferOK);

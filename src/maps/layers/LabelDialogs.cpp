@@ -22,6 +22,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/TextHelpers.h"
 #include "core/State.h"
 #include "maps/layers/LayerCustomizer.h"
 #include "maps/layers/MapState.h"
@@ -63,7 +64,7 @@ QStringList LabelFieldEntries(bool themeLayer, bool advancedLabels) {
 frmMapLabels::frmMapLabels(LayerCustomizer& layers, QWidget* parent)
     : QDialog(parent ? parent : layers.Link().owner), layers_(layers) {
   setObjectName(QStringLiteral("frmMapLabels"));
-  setWindowTitle(QStringLiteral("Label"));
+  setWindowTitle(GetStringOr(QStringLiteral("MAP LABELS"), QStringLiteral("Label")));
   auto* grid = new QGridLayout(this);
   chkLabel = new QCheckBox(this);
   chkLabel->setObjectName(QStringLiteral("chkLabel"));
@@ -74,7 +75,7 @@ frmMapLabels::frmMapLabels(LayerCustomizer& layers, QWidget* parent)
   cmdLabelColor = Button(this, QStringLiteral("cmdLabelColor"), QString());
   cmdLabelColor->setAccessibleName(GetString(QStringLiteral("COMM_Color")));
   cmdLabelColor->setFixedWidth(40);
-  cmdLabelFont = Button(this, QStringLiteral("cmdLabelFont"), QStringLiteral("Font..."));
+  cmdLabelFont = Button(this, QStringLiteral("cmdLabelFont"), GetStringOr(QStringLiteral("TABLE FONT"), QStringLiteral("Font...")));
   cmdOKLabel = Button(this, QStringLiteral("cmdOKLabel"), QStringLiteral("OK"));
   cmdOKLabel->setDefault(true);
   grid->addWidget(chkLabel, 0, 0, 1, 3);
@@ -90,6 +91,8 @@ frmMapLabels::frmMapLabels(LayerCustomizer& layers, QWidget* parent)
   SetCaption(QStringLiteral("Field"), lblField);
   SetCaption(QStringLiteral("COMM_Color"), lblColor);
   lblField->setBuddy(cmbLabelField);
+  // Named by its label, not by the field it shows.
+  cmbLabelField->setAccessibleName(WithoutAccessKeys(lblField->text()).remove(QLatin1Char(':')).trimmed());
   oToolTip = AttachDialogTips(this, {{cmdLabelFont, GetString(QStringLiteral("COMM_Font"))},
                                      {cmdOKLabel, GetString(QStringLiteral("OK BUTTON"))}});
 
@@ -258,7 +261,7 @@ frmMAPAdvLbl::frmMAPAdvLbl(MapWindowLink link, QWidget* parent)
   buttons->addStretch(1);
   cmdOK = Button(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
   cmdOK->setDefault(true);
-  CmdCancel = Button(this, QStringLiteral("CmdCancel"), QStringLiteral("Cancel"));
+  CmdCancel = Button(this, QStringLiteral("CmdCancel"), GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")));
   buttons->addWidget(cmdOK);
   buttons->addWidget(CmdCancel);
   outer->addLayout(buttons);

@@ -65,7 +65,7 @@ LegendCellDialog::LegendCellDialog(QWidget* owner, const QString& name, const QS
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
-  CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  CmdCancel = new QPushButton(GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")), this);
   CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
   connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -172,7 +172,8 @@ frmMAPLabelCustomize::frmMAPLabelCustomize(QWidget* owner)
   txtLabelModify = new QLineEdit(body);
   txtLabelModify->setObjectName(QStringLiteral("txtLabelModify"));
   txtLabelModify->setMinimumWidth(240);
-  cmdLblFont = new QPushButton(QStringLiteral("Font..."), body);
+  txtLabelModify->setAccessibleName(windowTitle());  // the dialog's one field, named as the dialog
+  cmdLblFont = new QPushButton(GetStringOr(QStringLiteral("TABLE FONT"), QStringLiteral("Font...")), body);
   cmdLblFont->setObjectName(QStringLiteral("cmdLblFont"));
   row->addWidget(txtLabelModify, 1);
   row->addWidget(cmdLblFont);
@@ -214,6 +215,7 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
   FileSourcePath = new QListWidget(this);
   FileSourcePath->setObjectName(QStringLiteral("FileSourcePath"));
   FileSourcePath->setSelectionMode(QAbstractItemView::SingleSelection);
+  FileSourcePath->setAccessibleName(windowTitle());  // the palettes to choose from
   // The palette folder's "*.plf" files; a missing folder gives an empty list.
   const QDir folder(PaletteFolder());
   for (const QString& name : folder.entryList({QStringLiteral("*.plf")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
@@ -242,7 +244,7 @@ frmMAPPaletteCustomize::frmMAPPaletteCustomize(QWidget* owner) : QDialog(owner) 
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
-  CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  CmdCancel = new QPushButton(GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")), this);
   CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
   buttons->addWidget(cmdOK);
   buttons->addWidget(CmdCancel);

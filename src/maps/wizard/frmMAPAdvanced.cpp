@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "components/tooltip/clsToolTip.h"
 #include "core/Language.h"
 #include "core/SelectionData.h"
@@ -67,7 +69,7 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFi
   cmdOK = new QPushButton(QStringLiteral("OK"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setDefault(true);
-  CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  CmdCancel = new QPushButton(GetStringOr(QStringLiteral("CANCEL BUTTON"), QStringLiteral("Cancel")), this);
   CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
   auto* column = new QVBoxLayout(this);
   for (QGroupBox* f : {framIndicator, framSubpop, framUnit, framBaseMap}) column->addWidget(f);
@@ -100,6 +102,12 @@ frmMAPAdvanced::frmMAPAdvanced(QWidget* owner, sql::Connection& cn, const DataFi
   framSubpop->setTitle(GetString(QStringLiteral("Subpop")));
   framUnit->setTitle(GetString(QStringLiteral("Comm_Unit")));
   framBaseMap->setTitle(GetString(QStringLiteral("Base Map")));
+  // Each list is named by its frame's title, not by the value it shows; its edit field too.
+  for (auto [list, frame] : {std::pair{lvIndicators, framIndicator}, std::pair{lvSubPops, framSubpop},
+                             std::pair{lvUnits, framUnit}, std::pair{cboMaps, framBaseMap}}) {
+    list->setAccessibleName(frame->title());
+    if (list->lineEdit()) list->lineEdit()->setAccessibleName(frame->title());
+  }
   // The two commands in the user's language (the tip texts are their plain names).
   if (!GetString(QStringLiteral("OK BUTTON")).isEmpty()) cmdOK->setText(GetString(QStringLiteral("OK BUTTON")));
   if (!GetString(QStringLiteral("CANCEL BUTTON")).isEmpty()) CmdCancel->setText(GetString(QStringLiteral("CANCEL BUTTON")));

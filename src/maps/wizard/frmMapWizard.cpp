@@ -326,7 +326,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   // Step 3: the map, placed by the layout, and the step's commands under it.
   Map1 = new mapcontrol::MapControl(Frame[2]);
   Map1->setObjectName(QStringLiteral("Map1"));
-  Map1->setAccessibleName(QStringLiteral("Map"));
+  Map1->setAccessibleName(GetStringOr(QStringLiteral("GALLERY Map"), QStringLiteral("Map")));
   Map1->setProcessEventsDuringRedraw(true);
   picMapOptions = new QWidget(Frame[2]);
   picMapOptions->setObjectName(QStringLiteral("picMapOptions"));

@@ -161,13 +161,16 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       QAction* pick = w->PopupEntries("mnu_popup_ind_sel_Options").value(5);
       if (menu) menu->close();
-      QTimer::singleShot(50, [&] {
-        auto* details = qobject_cast<areas::frmShowDetails*>(QApplication::activeModalWidget());
-        if (!details) return;
+      // The details window is a modal box: the responder shows it to the test.
+      answers.QueueAction("frmShowDetails", [&](QWidget* d) {
+        auto* details = qobject_cast<areas::frmShowDetails*>(d);
+        if (!details) return QVariant();
+        details->show();
         caption = details->windowTitle();
         shownName = details->lblIndicatorName->text();
         sector = details->lblSectors->text().trimmed();
         QTest::mouseClick(details->cmdOK, Qt::LeftButton);
+        return QVariant();
       });
       if (menu && pick && pick->isEnabled()) pick->trigger();
     });

@@ -267,13 +267,17 @@ class frmTimeTest : public qv::test::QtStateTest {
     QCOMPARE(answers.ShownKeys(), QStringList({"6", "1"}));
 
     // Print: the chosen periods under the time heading, in the preview.
+    // The preview is a modal window: the responder shows it to the test.
     QStringList shown;
-    QTimer::singleShot(0, [&] {
-      auto* dlg = qobject_cast<frmPrint*>(QApplication::activeModalWidget());
-      if (!dlg) return;
+    answers.QueueAction("frmPrint", [&](QWidget* d) {
+      auto* dlg = qobject_cast<frmPrint*>(d);
+      if (!dlg) return QVariant();
+      dlg->show();
+      if (!dlg->View()->Current()) return QVariant();
       const sheet::Sheet& s = *dlg->View()->Current();
       for (int r = 1; r <= s.LastUsedRow(); ++r) shown << s.DisplayText(r, 1);
       dlg->OKButton()->click();
+      return QVariant();
     });
     i = 6;
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
@@ -282,15 +286,9 @@ class frmTimeTest : public qv::test::QtStateTest {
     i = 0;
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
     i = 6;
-    bool previewed = false;
-    QTimer::singleShot(0, [&] {
-      if (auto* dlg = QApplication::activeModalWidget()) {
-        previewed = true;
-        dlg->close();
-      }
-    });
+    answers.Clear();
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, i);
-    QVERIFY(!previewed);
+    QVERIFY(!answers.ShownKeys().contains("frmPrint"));
   }
 
   void clickedItemsShowInTheStatusBar() {

@@ -208,7 +208,8 @@ void frmPrintTest::takesTheProductFontCaptionIconAndTips() {
     main.setWindowIcon(QIcon(icon));
     frmPrint dlg(&main);
     QCOMPARE(dlg.windowIcon().cacheKey(), main.windowIcon().cacheKey());
-    QCOMPARE(dlg.windowTitle(), QString("Print"));  // never translated
+    // Titled as the Print command in the interface language.
+    QCOMPARE(dlg.windowTitle(), QString(language.startsWith("French") ? "Imprimer" : "Print"));
     QPushButton* ok = dlg.OKButton();
     QCOMPARE(ok->text(), GetString("OK BUTTON"));
     QCOMPARE(ok->accessibleName(), ok->text());

@@ -1,0 +1,251 @@
+// Every window and dialog of the program, reached as a user reaches it (WindowTable.h), in English
+// and in French: each control taking input is reached by Tab or a shortcut and has a name a
+// screen reader can say, each window has a title and is told as a window, and the French one
+// shows no English text that has a French text (support/Sweep.h). The sweep itself fails on a
+// planted fault of each kind.
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <memory>
+
+#include "app/Wiring.h"
+#include "core/HelpFiles.h"
+#include "core/Language.h"
+#include "core/State.h"
+#include "platform/responder/Responder.h"
+#include "shell/DesktopHooks.h"
+#include "shell/StepWindows.h"
+#include "support/AppFixture.h"
+#include "support/EnglishLeft.h"
+#include "support/MainWindowStart.h"
+#include "support/StateReset.h"
+#include "support/Sweep.h"
+#include "sweep/WindowTable.h"
+#include "ui/PanelStatusBar.h"
+
+using namespace qv;
+
+namespace {
+
+// ======================================================================================
+// EXPECTED FAILURES. Faults the sweep finds in windows other engineers are mending now (owner
+// "keyboard": the data view's pages, grids and lists, the selection steps' switches, trees and
+// list buttons) and faults not mended yet (owner "left": the document editor control, which has
+// no language texts of its own and needs its host to caption it, and the workbook preview's zoom
+// box). Each entry is a place (as
+// WindowTable.h names it, a prefix) and a fault (a prefix). An entry that no longer matches
+// any fault fails the sweep: remove it as the mend lands.
+// ======================================================================================
+struct Expected {
+  const char* owner;
+  const char* place;
+  const char* fault;
+  bool frenchOnly = false;  // an English text, found in the French interface only
+};
+const Expected kExpectedFailures[] = {
+    {"keyboard", "data view page", "lblDataOptions_"},  // "... reacts to the mouse only"
+    {"keyboard", "data view page", "DataGrid has no name"},
+    {"keyboard", "data view page", "DataGrid keeps Tab"},
+    {"keyboard", "data view page", "DataStats has no name"},
+    {"keyboard", "data view page", "DataStats keeps Tab"},
+    {"keyboard", "indicators step", "TV_GOALS has no name"},
+    {"keyboard", "indicators step", "lstAvailable has no name"},
+    {"keyboard", "indicators step", "lstSelected has no name"},
+    {"keyboard", "indicators step", "cmdAllFilter is named by its object name"},
+    {"keyboard", "indicators step", "cmdAvlFilter is named by its object name"},
+    {"keyboard", "indicators step", "cmdAvailableIcon is named by its object name"},
+    {"keyboard", "indicators step", "cmdSelectedIcon is named by its object name"},
+    {"keyboard", "indicators step", "cmdAvailable is reached by neither Tab nor a shortcut"},
+    {"keyboard", "indicators step", "cmdSelected is reached by neither Tab nor a shortcut"},
+    {"keyboard", "indicators step", "cmdSelections is reached by neither Tab nor a shortcut"},
+    {"keyboard", "indicators step", "lblIndicatorOptions_"},  // the classification switch
+    {"keyboard", "areas step", "lblAreaOptions_1 reacts to the mouse only"},  // the Name/Map switch
+    {"keyboard", "areas step", "cmdAllFilter is named \""},                  // as cmdAvlFilter is
+    {"keyboard", "time step", "cmdAllFilter is reached by neither Tab nor a shortcut"},
+    {"keyboard", "time step", "cmdAvailableIcon is reached by neither Tab nor a shortcut"},
+    {"keyboard", "time step", "cmdSelectedIcon is reached by neither Tab nor a shortcut"},
+    {"keyboard", "time step", "cmdSortButtons("},  // not reached, and named as the list icons
+    // The workbook preview's zoom box (every window showing a workbook) has no label, and on
+    // Linux only a label names a list box.
+    {"left", "", "QComboBox (Zoom) is named by its value"},
+    {"left", "information sheets", "FontBox is named by its value"},
+    {"left", "document editor", "FontBox is named by its value"},
+    {"left", "document editor", "SizeBox is named by its value"},
+    {"left", "information sheets", "FontBox accessible name: Font is English", true},
+    {"left", "information sheets", "QLineEdit accessible name: Font is English", true},  // the font box's field
+    {"left", "information sheets", "QToolButton ", true},  // Save, Print, Export, Bold, Italic in English
+    {"left", "information sheets", "QMenu action: ", true},
+    {"left", "information sheets", "Toolbar1 action: ", true},
+    {"left", "information sheets", "tool action: ", true},
+    {"left", "document editor", "FontBox accessible name: Font is English", true},
+    {"left", "document editor", "QLineEdit accessible name: Font is English", true},
+    {"left", "document editor", "QToolButton ", true},
+    {"left", "document editor", "Toolbar1 action: ", true},
+    {"left", "document editor", "tool action: ", true},
+};
+
+bool IsExpected(const QString& place, const QString& fault, QSet<int>* used) {
+  for (int i = 0; i < int(std::size(kExpectedFailures)); ++i) {
+    const Expected& e = kExpectedFailures[i];
+    if (place.startsWith(QLatin1String(e.place)) && fault.startsWith(QLatin1String(e.fault))) {
+      used->insert(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Writes the interface language into the product's default preferences, before the first start.
+bool UseLanguage(const test::AppFixture& app, const QString& language) {
+  QFile f(app.appDir() + "/Bin/Template/Pref.ini");
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QString text = QString::fromUtf8(f.readAll());
+  f.close();
+  if (!text.contains("LANGUAGE=English [en]")) return false;
+  text.replace("LANGUAGE=English [en]", "LANGUAGE=" + language);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) > 0;
+}
+
+}  // namespace
+
+class WindowSweepTest : public qv::test::QtStateTest {
+  Q_OBJECT
+  QTemporaryDir runtime_;
+
+ private slots:
+  void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
+  void init() {
+    QtStateTest::init();
+    BindStepWindows({});
+    InstallSubsystemWindows();
+  }
+  void cleanup() { ResetApp(); }
+
+  // One planted fault of each kind in a small window, and the sweep names each; the same
+  // window mended passes.
+  void theSweepFindsEachPlantedFault() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    const test::EnglishTable english(app.languageDir() + "/QV_French [fr].mdb");
+    QVERIFY(english.ok());
+    QDialog window;
+    window.setWindowTitle("Quorvel");
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    field->setObjectName("txtName");
+    auto* label = new QLabel("&Nom", &window);
+    label->setBuddy(field);
+    auto* ok = new QPushButton("OK", &window);
+    ok->setObjectName("cmdOK");
+    layout->addWidget(label);
+    layout->addWidget(field);
+    layout->addWidget(ok);
+    QCOMPARE(test::SweepFaults(&window, &english), QStringList());
+
+    // A label that does something when pressed, a button with a picture and no name, an
+    // English caption, a window without a title, and (below) a field its label does not name.
+    struct PressLabel : QLabel {
+      using QLabel::QLabel;
+      void mousePressEvent(QMouseEvent*) override { setText("pressed"); }
+    };
+    auto* mouseOnly = new PressLabel("Options", &window);
+    mouseOnly->setObjectName("lblOptions");
+    auto* nameless = new QPushButton(&window);
+    nameless->setObjectName("cmdPicture");
+    nameless->setIcon(QIcon::fromTheme("document-open"));
+    auto* english1 = new QPushButton("&Cancel", &window);
+    english1->setObjectName("cmdCancel");
+    layout->addWidget(mouseOnly);
+    layout->addWidget(nameless);
+    layout->addWidget(english1);
+    // A field in a frame whose label beside it is not linked to it: named by the frame's title.
+    auto* frame = new QGroupBox("Quorvel", &window);
+    auto* row = new QHBoxLayout(frame);
+    row->addWidget(new QLabel("Sujet", frame));
+    auto* subject = new QLineEdit(frame);
+    subject->setObjectName("txtSubject");
+    row->addWidget(subject);
+    layout->addWidget(frame);
+    for (QWidget* planted : std::initializer_list<QWidget*>{mouseOnly, nameless, english1, frame}) planted->show();
+    window.setWindowTitle(QString());
+    QCOMPARE(test::SweepFaults(&window, &english),
+             (QStringList{"QDialog has no title", "cmdPicture has no name",
+                          "txtSubject is not named by its label \"Sujet\"", "cmdCancel text: &Cancel is English",
+                          "lblOptions reacts to the mouse only"}));
+  }
+
+  // The status bar's sound switch, which Tab reaches, switches with Space and Return as with
+  // the mouse.
+  void theSoundSwitchTakesTheKeyboard() {
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(app);
+    w->show();
+    QWidget* sound = w->sbStatusBar->Panel(4);
+    QVERIFY(sound->focusPolicy() & Qt::TabFocus);
+    const bool muted = App().bMute;
+    QTest::keyClick(sound, Qt::Key_Space);
+    QCOMPARE(App().bMute, !muted);
+    QTest::keyClick(sound, Qt::Key_Return);
+    QCOMPARE(App().bMute, muted);
+    test::ExitMainWindow(w, r);
+  }
+
+  void everyWindowInEnglishAndFrench_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English [en]";
+    QTest::newRow("French") << "French [fr]";
+  }
+  void everyWindowInEnglishAndFrench() {
+    QFETCH(QString, language);
+    test::AppFixture app;
+    QVERIFY(app.ok());
+    QVERIFY(UseLanguage(app, language));
+    responder::ScopedResponder r;
+    SetDocumentOpener([](const QString&) {});
+    auto w = test::StartMainWindow(app);
+    w->resize(1280, 900);
+    w->show();
+    QCOMPARE(App().sLanguageCode, language);
+    std::unique_ptr<test::EnglishTable> english;
+    if (language.startsWith("French")) {
+      english = std::make_unique<test::EnglishTable>(GetLanguageFilePath("QUOR", language));
+      QVERIFY(english->ok());
+    }
+    QStringList faults;
+    QSet<int> used;
+    Walk walk(*w, r, [&](const QString& place, QWidget* window) {
+      for (const QString& fault : test::SweepFaults(window, english.get()))
+        if (!IsExpected(place, fault, &used)) faults << place + ": " + fault;
+    });
+    for (const Place& place : Places()) place.reach(walk);
+    qInfo().noquote() << "reached:" << walk.visited.join(", ");
+    QStringList stale;
+    for (int i = 0; i < int(std::size(kExpectedFailures)); ++i)
+      if (!used.contains(i) && (english || !kExpectedFailures[i].frenchOnly))
+        stale << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(kExpectedFailures[i].place),
+                                                  QLatin1String(kExpectedFailures[i].fault),
+                                                  QLatin1String(kExpectedFailures[i].owner));
+    faults.removeDuplicates();
+    for (const QString& fault : faults) qInfo().noquote() << "FAULT" << fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + " faults, listed above"));
+    for (const QString& place : AllPlaces()) QVERIFY2(walk.visited.contains(place), qPrintable(place));
+    QVERIFY2(stale.isEmpty(), qPrintable("mended, remove from the expected failures:\n" + stale.join("\n")));
+    r.Clear();
+    test::ExitMainWindow(w, r);
+  }
+};
+
+QTEST_MAIN(WindowSweepTest)
+#include "WindowSweepTest.moc"
