@@ -53,28 +53,11 @@ struct Expected {
   bool frenchOnly = false;  // an English text, found in the French interface only
 };
 const Expected kExpectedFailures[] = {
-    {"keyboard", "data view page", "lblDataOptions_"},  // "... reacts to the mouse only"
-    {"keyboard", "data view page", "DataGrid has no name"},
-    {"keyboard", "data view page", "DataGrid keeps Tab"},
-    {"keyboard", "data view page", "DataStats has no name"},
-    {"keyboard", "data view page", "DataStats keeps Tab"},
-    {"keyboard", "indicators step", "TV_GOALS has no name"},
-    {"keyboard", "indicators step", "lstAvailable has no name"},
-    {"keyboard", "indicators step", "lstSelected has no name"},
-    {"keyboard", "indicators step", "cmdAllFilter is named by its object name"},
-    {"keyboard", "indicators step", "cmdAvlFilter is named by its object name"},
-    {"keyboard", "indicators step", "cmdAvailableIcon is named by its object name"},
-    {"keyboard", "indicators step", "cmdSelectedIcon is named by its object name"},
-    {"keyboard", "indicators step", "cmdAvailable is reached by neither Tab nor a shortcut"},
-    {"keyboard", "indicators step", "cmdSelected is reached by neither Tab nor a shortcut"},
-    {"keyboard", "indicators step", "cmdSelections is reached by neither Tab nor a shortcut"},
-    {"keyboard", "indicators step", "lblIndicatorOptions_"},  // the classification switch
-    {"keyboard", "areas step", "lblAreaOptions_1 reacts to the mouse only"},  // the Name/Map switch
-    {"keyboard", "areas step", "cmdAllFilter is named \""},                  // as cmdAvlFilter is
-    {"keyboard", "time step", "cmdAllFilter is reached by neither Tab nor a shortcut"},
-    {"keyboard", "time step", "cmdAvailableIcon is reached by neither Tab nor a shortcut"},
-    {"keyboard", "time step", "cmdSelectedIcon is reached by neither Tab nor a shortcut"},
-    {"keyboard", "time step", "cmdSortButtons("},  // not reached, and named as the list icons
+    {"left", "indicators step", "cmdAvailable is reached by neither Tab nor a shortcut"},
+    {"left", "indicators step", "cmdSelected is reached by neither Tab nor a shortcut"},
+    {"left", "indicators step", "cmdSelections is reached by neither Tab nor a shortcut"},
+    {"left", "time step", "cmdSortButtons("},  // reached by Tab in the step alone, not in the walk
+    {"left", "areas step", "cmdAllFilter is named \""},  // as cmdAvlFilter is
     // The workbook preview's zoom box (every window showing a workbook) has no label, and on
     // Linux only a label names a list box.
     {"left", "", "QComboBox (Zoom) is named by its value"},
