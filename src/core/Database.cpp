@@ -1,11 +1,14 @@
 // Validation of indicator databases, the working database, its links and the connections.
 #include "core/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -234,7 +237,45 @@ sql::ConnectionHandle QuorSelHandle() {
   return QuorSelSlot().Handle();
 }
 
-void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection) { QuorSelSlot().Reset(std::move(connection)); }
+namespace {
+// The worker for long reads, and what its connection was opened for.
+struct QuorSelReadsState {
+  QPointer<sql::ReadWorker> worker;
+  quint64 generation = 0;
+  std::vector<TableLink> links;
+};
+QuorSelReadsState& ReadsState() {
+  static QuorSelReadsState state;
+  return state;
+}
+bool SameLinks(const std::vector<TableLink>& a, const std::vector<TableLink>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TableLink& x, const TableLink& y) {
+    return x.linkName == y.linkName && x.sourceTable == y.sourceTable && x.sourceDatabase == y.sourceDatabase;
+  });
+}
+}  // namespace
+
+void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection) {
+  if (sql::ReadWorker* reads = ReadsState().worker) reads->Cancel();
+  QuorSelSlot().Reset(std::move(connection));
+}
+
+sql::ReadWorker& QuorSelReads() {
+  QuorSelReadsState& s = ReadsState();
+  // Made with the application, and gone with it.
+  if (!s.worker) {
+    s.worker = new sql::ReadWorker(QCoreApplication::instance());
+    s.generation = 0;
+  }
+  sql::Connection& working = cnQuorSel();
+  const quint64 generation = QuorSelSlot().Generation();
+  if (!s.worker->Busy() && (generation != s.generation || !SameLinks(s.links, Links()))) {
+    s.worker->SetConnection(working.IsOpen() ? CreateTheConnection(working.Path()) : nullptr);
+    s.generation = generation;
+    s.links = Links();
+  }
+  return *s.worker;
+}
 
 QString WorkingDatabasePath() { return App().sCachePath + QStringLiteral("/QuorSel.mdb"); }
 QString SelectionDatabasePath() { return App().sCachePath + QStringLiteral("/UserSelections.mdb"); }

@@ -18,6 +18,7 @@
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/ConnectionSlot.h"
+#include "platform/sql/ReadWorker.h"
 
 namespace qv {
 
@@ -75,8 +76,16 @@ sql::Connection& cnQuorSel();
 // A handle to that connection for readers that outlive a database opening (result windows):
 // it goes stale when the connection is replaced.
 sql::ConnectionHandle QuorSelHandle();
-// Closes the working-database connection and puts `connection` (or none) in its place.
+// Closes the working-database connection and puts `connection` (or none) in its place; a long
+// read running on the working database is stopped first.
 void SetQuorSelConnection(std::unique_ptr<sql::Connection> connection);
+
+// The one worker for long reads of the working database (ReadWorker.h): its own connection to
+// the working database with the same links, opened when first asked for and again whenever the
+// working-database connection or its links have changed since (while no job runs). Its jobs
+// read; what they make goes in TEMP tables of its connection, so the working database itself is
+// only ever written through cnQuorSel.
+sql::ReadWorker& QuorSelReads();
 
 // The links the working database has now, in the order they were made.
 const std::vector<TableLink>& WorkingDatabaseLinks();

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,10 +31,8 @@
 #include "core/MainWindowLink.h"
 #include "core/State.h"
 #include "core/Twips.h"
-#include "dataview/LongWorkNotice.h"
 #include "dataview/DataViewState.h"
 #include "gallery/GalleryWindow.h"
-#include "platform/sql/LongWork.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ResultWindow.h"
 #include "ui/Captions.h"
@@ -303,9 +302,6 @@ void frmData::showEvent(QShowEvent* event) {
   SetStepButtonDown(3);
 }
 
-// Nothing runs in the background: a row is read while it is shown, and only then.
-void frmData::StopWork() {}
-
 void frmData::RefreshStep() {
   Form_Load();
   Form_Resize();
@@ -438,9 +434,14 @@ SelectionStatement frmData::MakeQryWithoutDeleted(const qv::DataFilter& filter) 
   return SelectionDataQuery(SelectionDataQuery::kGridFields).Filter(filter).Statement();
 }
 
-bool frmData::StartPagingWithoutDeleted(const qv::DataFilter& filter) {
+bool frmData::StartPagingWithoutDeleted(const qv::DataFilter& filter, const QString& sortClause,
+                                        std::function<void()> shown) {
   const SelectionStatement rows = MakeQryWithoutDeleted(filter);
-  return StartPaging(rows.sql + sSortClause, rows.Params());
+  return StartPaging(rows.sql + sortClause, rows.Params(), {nullptr, [this, sortClause, shown](qint64 count) {
+                       Q_UNUSED(count);
+                       sSortClause = sortClause;
+                       if (shown) shown();
+                     }});
 }
 
 bool frmData::CheckSelections() {
@@ -478,68 +479,138 @@ bool frmData::CheckSelections() {
 }
 
 bool frmData::MakeQryForTheGrid() {
+  if (working_) {
+    // A new selection replaces whatever the read was for: it is stopped, and the query made
+    // once it has ended.
+    queryAfterStop_ = true;
+    StopWork();
+    return false;
+  }
   if (!CheckSelections()) return false;
-  QCoreApplication::processEvents();
   areaCodeRoom_ = 0;
   ResetDataViewOptions();
-  const bool started = StartPaging(MainQuery());
-  if (started) FitAreaCodeColumn();
-  SetStatus(QString());
+  // The room of the longest area code is read with the rows.
+  auto longest = std::make_shared<QString>();
+  const bool started =
+      StartPaging(MainQuery(), {},
+                  {[longest](sql::Connection& cn) {
+                     // Without it the column keeps its set width; only a stop stops the read.
+                     *longest = cn.Scalar(LongestAreaCodeQuery()).toString();
+                     return sql::IsCancelled(cn.LastError()) ? cn.LastError() : sql::Error();
+                   },
+                   [this, longest](qint64 rows) {
+                     if (rows > 0) FitAreaCodeColumn(*longest);
+                     SetStatus(QString());
+                   }});
   return started;
 }
 
-bool frmData::StartPaging(const QString& query, const QVariantList& params) {
-  // The old result goes before the new one is opened: a query that fails leaves nothing of it
-  // to show.
-  DataGrid->Grid().SetSource(nullptr);
+bool frmData::StartPaging(const QString& query, const QVariantList& params, PagingSteps steps) {
+  // The result is made on the worker, in a table of its connection; the grid goes on showing
+  // the previous one until it is there, and keeps it when the read is stopped or fails.
+  lastShown_ = false;
+  auto made = std::make_shared<std::unique_ptr<sql::ResultWindow>>();
+  const sql::ConnectionHandle handle = QuorSelReads().Handle();
+  const bool started = RunRead(
+      QStringLiteral("StartPaging"),
+      [made, handle, query, params, before = steps.before](sql::Connection& cn, sql::ReadProgress&) -> sql::Error {
+        if (before) {
+          const sql::Error e = before(cn);
+          if (!e.ok()) return e;
+        }
+        *made = std::make_unique<sql::ResultWindow>(handle, query, params, ui::DataGridModel::kBlockRows);
+        return (*made)->IsOpen() ? sql::Error() : sql::StepFailure((*made)->LastError());
+      },
+      [this, made, shown = steps.shown](const sql::ReadWorker::Outcome& outcome) {
+        if (outcome.cancelled) return;
+        if (!outcome.error.ok()) {
+          // A query that fails is no empty selection: the user is told what failed.
+          ReportError(outcome.error.code, outcome.error.description, QStringLiteral("StartPaging"));
+          ReportFailure(QStringLiteral("DATA QUERY FAILED"), outcome.error);
+          return;
+        }
+        ShowResult(std::move(*made));
+        if (shown) shown(rsNumberID ? rsNumberID->RowCount() : 0);
+        if (!rsNumberID) ShowMessage(QStringLiteral("031"), msg::kOK, msg::kInformation);
+      });
+  // Run inline, the result is shown (or not) by now.
+  return started && (working_ || lastShown_);
+}
+
+void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
+  // The previous result goes (its table with it) before the new one is bound.
+  ResetDataGrid();
+  readPages_.clear();
   rsNumberID.reset();
-  {
-    // The query runs whole here (a sort or a filter of a large result takes seconds).
-    const dataview::LongWorkNotice longWork(*this);
-    rsNumberID = std::make_unique<sql::ResultWindow>(QuorSelHandle(), query, params,
-                                                     ui::DataGridModel::kBlockRows);
-  }
   removedSinceQuery_ = 0;
-  if (!rsNumberID->IsOpen()) {
-    // A query that fails is no empty selection: the user is told what failed.
-    const sql::Error e = rsNumberID->LastError();
-    ReportError(e.code, e.description, QStringLiteral("StartPaging"));
-    rsNumberID.reset();
-    ReportFailure(QStringLiteral("DATA QUERY FAILED"), e);
-    return false;
-  }
-  if (rsNumberID->RowCount() == 0) {
-    ShowMessage(QStringLiteral("031"), msg::kOK, msg::kInformation);
-    return false;
-  }
+  if (!result || result->RowCount() == 0) return;
+  rsNumberID = std::move(result);
+  lastShown_ = true;
   // The window keeps none of its pages: the grid keeps the rows it built from them.
   rsNumberID->SetCacheLimit(1);
   // The grid holds every row of the result at once; each is read when it is first shown.
   // The texts of the result's periods, areas, series and sources are built once for all its rows.
   auto texts = std::make_shared<dataview::GridTexts>();
   DataGrid->Grid().SetRowSource(rsNumberID->RowCount(), [this, texts](const std::vector<qint64>& rows) {
-    return ReadGridRows(rows, *texts);
+    return ReadGridRows(rows, texts);
   });
   // Room for every row number of the result.
   DataGrid->SetRowNumberRoom(rsNumberID->RowCount());
-  // A new result is shown from its first row, wherever the last one was left.
+  // A new result is shown from its first row, wherever the last one was left; a grid that has
+  // the focus has its first cell current, as when it takes the focus over rows.
   DataGrid->scrollToTop();
+  if (DataGrid->hasFocus() && !DataGrid->currentIndex().isValid())
+    DataGrid->selectionModel()->setCurrentIndex(DataGrid->model()->index(0, 0), QItemSelectionModel::NoUpdate);
   bStatsOutOfDate = true;
-  return true;
 }
 
-ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts) {
+ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows,
+                                                    const std::shared_ptr<dataview::GridTexts>& texts) {
   if (rows.empty() || !rsNumberID || !rsNumberID->IsOpen()) return {};
-  // The grid painted while a long statement runs: its rows are read when next shown.
-  if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return {};
-  // A read that takes long (a busy disk) brings up the wait window until the rows are there;
-  // it is asked for while the grid paints, so nothing else is painted from inside it.
-  const dataview::LongWorkNotice longWork(*this, dataview::LongWorkNotice::Painting::None);
+  // Rows the worker has read are handed over once.
+  const auto kept = readPages_.find(rows.front());
+  if (kept != readPages_.end() && kept->first == rows.front() && kept->second.first == rows) {
+    ui::DataGridModel::SourceRows read = std::move(kept->second.second);
+    readPages_.erase(kept);
+    FitValueColumn(read);
+    return read;
+  }
+  // The rows are read on the worker, beside the window; until they are there the grid draws
+  // them empty, and they are asked for again once read. While the worker runs something else
+  // they are asked for again when it is free.
+  sql::ReadWorker& reads = QuorSelReads();
+  if (working_ || connectionInUse_ || reads.Busy()) return {};
+  auto read = std::make_shared<ui::DataGridModel::SourceRows>();
+  sql::ResultWindow* window = rsNumberID.get();
   const AppState& a = App();
-  ui::DataGridModel::SourceRows read =
-      dataview::ReadGridRows(*rsNumberID, texts, rows, {a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes});
-  FitValueColumn(read);
-  return read;
+  const dataview::GridLooks options{a.bShowGlobalColor, a.lGlobalColor, a.bShowFootnotes};
+  pageNotice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
+  const bool started = reads.Run(
+      this,
+      [read, window, texts, rows, options](sql::Connection&, sql::ReadProgress&) -> sql::Error {
+        *read = dataview::ReadGridRows(*window, *texts, rows, options);
+        return window->LastError();
+      },
+      [this, read, rows](const sql::ReadWorker::Outcome& outcome) {
+        pageNotice_.reset();
+        if (!outcome.Ok()) return;
+        readPages_[rows.front()] = {rows, std::move(*read)};
+        DataGrid->viewport()->update();
+      });
+  if (!started) pageNotice_.reset();
+  // Run inline, they are read by now.
+  const auto now = readPages_.find(rows.front());
+  if (now == readPages_.end() || now->second.first != rows) return {};
+  ui::DataGridModel::SourceRows ready = std::move(now->second.second);
+  readPages_.erase(now);
+  FitValueColumn(ready);
+  return ready;
+}
+
+void frmData::FreeTheConnection() {
+  // A read of rows for the grid is short: it ends here. A long read is never waited for: the
+  // commands that would use the connection are disabled while it runs.
+  if (!working_) QuorSelReads().Finish();
 }
 
 QFont frmData::ColumnFont(int column) const {
@@ -699,8 +770,7 @@ void frmData::SetDataGridCaptions() {
     DataGrid->setColumnWidth(dataview::colDatavalue - 1, valueRoom_);
 }
 
-void frmData::FitAreaCodeColumn() {
-  const QString code = cnQuorSel().Scalar(LongestAreaCodeQuery()).toString();
+void frmData::FitAreaCodeColumn(const QString& code) {
   if (code.isEmpty()) return;
   // Measured in the column's own font, with the room a cell leaves around its text.
   areaCodeRoom_ = CellRoom(ColumnFont(dataview::colAreaID), code);
@@ -947,8 +1017,8 @@ void frmData::lblDataOptions_MouseDown(int index, Qt::MouseButton button) {
   ShowThisDataOption(index);
   switch (index) {
     case 1:
+      // Drawn once read (and marked up to date then).
       if (bStatsOutOfDate) DrawStats();
-      bStatsOutOfDate = false;
       break;
     case 2:
     case 3:
@@ -1024,6 +1094,8 @@ void frmData::FillThePresentationOptions() {
 // ---- Grid popup ----
 
 void frmData::View_Grid_PopUpMenuOptions(int index) {
+  // The rows are being read again: nothing is removed, counted or written meanwhile.
+  if (working_) return;
   ui::DataGridModel& g = DataGrid->Grid();
   switch (index) {
     case 0: {
@@ -1048,6 +1120,7 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
         }
       }
       QVector<QVariant> unreadIds;
+      FreeTheConnection();
       if (!unread.empty() && rsNumberID && rsNumberID->IsOpen()) rsNumberID->ReadColumn(unread, kRowNIdField, unreadIds);
       for (qsizetype k = 0; k < unreadIds.size(); ++k)
         if (!unreadIds[k].isNull()) ids[unreadAt[static_cast<size_t>(k)]] = unreadIds[k].toString();
@@ -1078,17 +1151,23 @@ void frmData::View_Grid_PopUpMenuOptions(int index) {
     case 1:
       if (dataview::DataViewStateRef().sRemovedDataRows.trimmed().isEmpty()) return;
       {
-        Hourglass wait;
-        dataview::DataViewStateRef().sRemovedDataRows.clear();
+        // The removed rows come back once the rows are read again with them; stopped, they
+        // stay removed.
+        QString& removed = dataview::DataViewStateRef().sRemovedDataRows;
+        const QString before = removed;
+        auto back = [this] {
+          dataview::DataViewStateRef().sRemovedDataRows.clear();
+          bStatsOutOfDate = true;
+        };
+        removed.clear();
         // Under the most-recent filter the latest rows are taken again with the removed rows
         // back among them.
-        if (chkFilters->isChecked()) {
-          GenerateMostRecentData();
-        } else {
-          ResetDataGrid();
-          StartPagingWithoutDeleted(WizardDataFilter());
-        }
-        bStatsOutOfDate = true;
+        const bool started =
+            chkFilters->isChecked()
+                ? GenerateMostRecentData(QString(), back)
+                : StartPagingWithoutDeleted({{}, dataview::DataViewStateRef().mostRecentRows}, sSortClause, back);
+        // Still reading (or refused): the view has its removed rows until the rows are there.
+        if (working_ || !started) removed = before;
       }
       break;
     case 3: {

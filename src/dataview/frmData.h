@@ -9,7 +9,16 @@
 // kept. Every new query replaces the result window and the grid's binding before anything
 // else, so no row of an earlier result is ever shown after a reset.
 //
-// Files: frmData.cpp (load, query, paging, events), frmData_Layout.cpp (captions, option
+// The query, the sorts and filters that query again, and the statistics are read by the worker
+// for long reads (core/Database.h, QuorSelReads) while the window's thread goes on: the grid
+// keeps showing the previous result until the new one is there, the commands that would change
+// it are disabled meanwhile, and Esc, the toolbar's Stop or the wait window's button stop the
+// read, leaving the view as it was. The result's table lives on the worker's connection; the
+// grid reads its rows from there while no read runs (a row it cannot read yet is drawn empty
+// and read once the read is over).
+//
+// Files: frmData.cpp (load, query, paging, events), frmData_Work.cpp (long reads on the
+// worker, their notice and their stop), frmData_Layout.cpp (captions, option
 // strip, layout), frmData_Stats.cpp (statistics grid), frmData_Filters.cpp (sorting and
 // filters), frmData_Lists.cpp (source, unit, subgroup and sort lists, including and excluding
 // series, their popups), frmData_Launch.cpp (calculation and presentation choices, exports).
@@ -24,12 +33,15 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "core/SelectionData.h"
 #include "dataview/DataPage.h"
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
+#include "dataview/WorkNotice.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/DataGridModel.h"
 #include "ui/StepWindow.h"
 
@@ -38,9 +50,11 @@ class QLabel;
 class QFrame;
 class QPoint;
 class QPushButton;
+class QShortcut;
 class QSplitter;
 
 namespace qv::sql {
+class Recordset;
 class ResultWindow;
 }
 namespace qv::ui {
@@ -89,9 +103,23 @@ class frmData : public QWidget, public IStepWindow {
   static qv::SelectionStatement MakeQryWithoutDeleted(const qv::DataFilter& filter = {});
   // Opens the result of `query` (with the values of its parameters) and shows it in the grid;
   // false (after its message) when the query fails or has no rows.
-  bool StartPaging(const QString& query, const QVariantList& params = {});
-  // Shows the rows of MakeQryWithoutDeleted(filter) in the order of sSortClause.
-  bool StartPagingWithoutDeleted(const qv::DataFilter& filter);
+  // The query runs on the worker; the grid shows the result once it is read, then `shown` runs.
+  // True when the read started (run inline: when the result is shown). Stopped or failed, the
+  // grid keeps what it showed.
+  struct PagingSteps {
+    // On the worker's connection before the query (work tables of its own); its failure is the
+    // read's.
+    std::function<sql::Error(sql::Connection&)> before;
+    // On the window's thread once the result is shown (or found empty: `rows` 0).
+    std::function<void(qint64 rows)> shown;
+  };
+  bool StartPaging(const QString& query, const QVariantList& params = {}, PagingSteps steps = {});
+  // Shows the rows of MakeQryWithoutDeleted(filter) in the order of `sortClause`, which becomes
+  // sSortClause once they are shown.
+  bool StartPagingWithoutDeleted(const qv::DataFilter& filter, const QString& sortClause,
+                                 std::function<void()> shown = nullptr);
+  // True while a long read of this window runs on the worker.
+  bool Working() const { return working_; }
   void InitializeDataViewVariables();
   void ResetDataViewOptions();
   // Rows of the result read and kept by the grid at most (older blocks are read again when
@@ -113,11 +141,13 @@ class frmData : public QWidget, public IStepWindow {
   // Grids.
   void ResetDataGrid();
   void SetDataGridCaptions();
-  // The Area ID column as wide as the longest code of the current selection's data, read in one
-  // query; never narrower than its set width.
-  void FitAreaCodeColumn();
+  // The Area ID column as wide as `code`, the longest code of the current selection's data (read
+  // with the rows); never narrower than its set width.
+  void FitAreaCodeColumn(const QString& code);
   void ClearDataGrid();
   void ResetStatsGrid();
+  // The statistics grid filled from the rows of StatsQuery.
+  void FillStats(sql::Recordset& rs);
   void SetStatsGridCaptions();
   void ClearStatsGrid();
   void DrawStats();
@@ -138,11 +168,15 @@ class frmData : public QWidget, public IStepWindow {
   // Sorting and filters.
   static QString GetColumnCaption(int column);
   void SortDataGrid(int column);
-  void RequerySorted(int column);
+  // Queries again in the order of `column` (the other way than it shows); `shown` runs once the
+  // rows are shown in it.
+  void RequerySorted(int column, std::function<void()> shown = nullptr);
   void AddSortItem(const QString& text, const QString& letter);
   QString SortClauseFromSortPage() const;
   void GenerateDataTable();
-  bool GenerateMostRecentData();
+  // The most-recent filter over the rows the grid can show, in the order of `sortClause` (empty:
+  // sSortClause); `shown` runs once its rows are shown.
+  bool GenerateMostRecentData(const QString& sortClause = QString(), std::function<void()> shown = nullptr);
   void cmdFilters_Click();
   // What the wizards leave out of the selection's data: the removed rows and the rows the
   // most-recent filter keeps; empty when neither applies.
@@ -215,7 +249,14 @@ class frmData : public QWidget, public IStepWindow {
   void SizeOptionListColumns(int pair, ui::KeyedListView* list);
   // The grid's rows `rows` of the result (from 0, ascending): their texts, global colours and
   // footnote marks.
-  ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows, dataview::GridTexts& texts);
+  // Read on the worker (nothing until they are there: the grid draws them empty and asks again).
+  ui::DataGridModel::SourceRows ReadGridRows(const std::vector<qint64>& rows,
+                                             const std::shared_ptr<dataview::GridTexts>& texts);
+  // Lets a read of rows for the grid end, so this thread may use the worker's connection.
+  void FreeTheConnection();
+  // True while this thread reads the worker's connection itself (an export, printed pages): no
+  // read of rows for the grid starts meanwhile.
+  bool connectionInUse_ = false;
   // The data grid's font for `column`, and the room a cell of it needs for `text`.
   QFont ColumnFont(int column) const;
   int CellRoom(const QFont& font, const QString& text) const;
@@ -253,8 +294,29 @@ class frmData : public QWidget, public IStepWindow {
   // reads it, from the grid where it holds them.
   dataview::ViewRowReader PrintRowsOfView();
   QString PicturePath(const QString& fileName) const;
+  // Long reads (frmData_Work.cpp): runs `job` on the worker with the commands that would change
+  // the view disabled, the wait window after a while and the main window's bar moving; `done`
+  // gets the outcome on this thread. A stop is told on the status bar. False when the worker is
+  // busy (nothing started).
+  bool RunRead(const QString& procedure, sql::ReadWorker::Job job, std::function<void(const sql::ReadWorker::Outcome&)> done);
+  void SetWorking(bool on);
+  // Puts `result` (none or empty: no rows) in the grid in place of the present one.
+  void ShowResult(std::unique_ptr<sql::ResultWindow> result);
+  void TellStopped();
 
   std::unique_ptr<sql::ResultWindow> rsNumberID;
+  bool working_ = false;
+  // Set by the delivery of a read started by StartPaging: whether its result is shown.
+  bool lastShown_ = false;
+  // A new query asked for while a read ran: made once the stopped read has ended.
+  bool queryAfterStop_ = false;
+  // What waits for the read that runs, when it ends whole (a wizard asked for meanwhile).
+  std::function<void()> afterRead_;
+  std::unique_ptr<dataview::WorkNotice> notice_;
+  std::unique_ptr<dataview::WorkNotice> pageNotice_;
+  // Rows the worker has read for the grid, by their first row, until the grid takes them.
+  std::map<qint64, std::pair<std::vector<qint64>, ui::DataGridModel::SourceRows>> readPages_;
+  QShortcut* stopKey_ = nullptr;
   int iCurrentDataOption = 0;
   int iCurrentOptionList = 0;
   bool bStatsOutOfDate = true;

@@ -18,14 +18,12 @@
 #include "core/Language.h"
 #include "core/SelectionData.h"
 #include "core/State.h"
-#include "dataview/LongWorkNotice.h"
 #include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Collation.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
-#include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 
@@ -60,11 +58,6 @@ QString PeriodsWithinArea(const QString& lastField) {
   return lastField == QLatin1String("A.AreaID") ? QStringLiteral(", T.TimePeriod") : QString();
 }
 
-void Report(const QString& procedure) {
-  const sql::Error& e = cnQuorSel().LastError();
-  ReportError(e.code, e.description, procedure);
-}
-
 // The removed rows alone, as the queries that take the most-recent filter anew apply them.
 DataFilter RemovedRows() { return {DataFilter::ParseRows(dataview::DataViewStateRef().sRemovedDataRows), {}}; }
 
@@ -76,10 +69,19 @@ QString frmData::GetColumnCaption(int column) {
 }
 
 void frmData::SortDataGrid(int column) {
-  if (bGridBusy || column < 1 || column > 8) return;
+  if (bGridBusy || working_ || column < 1 || column > 8) return;
   SetStatus(GetString(QStringLiteral("COMM_PROCESSING")));
   ui::DataGridModel& g = DataGrid->Grid();
-  for (int c = 1; c <= 8; ++c) g.SetPicture(c, 0, QString());
+  // The heading's picture and the sort page follow the rows once they are in their new order.
+  auto marked = [this, column] {
+    ui::DataGridModel& grid = DataGrid->Grid();
+    for (int c = 1; c <= 8; ++c) grid.SetPicture(c, 0, QString());
+    lstSelected[3]->Items().Clear();
+    const bool ascending = grid.SortIndicator(column) == 1;
+    AddSortItem(GetColumnCaption(column), ascending ? QStringLiteral("A") : QStringLiteral("D"));
+    grid.SetPicture(column, 0, ascending ? QStringLiteral("ASC") : QStringLiteral("DES"));
+    SetStatus(QString());
+  };
   // Sorted in the grid once the grid holds every row's texts (a small result whose rows have
   // all been shown, or a grid sorted in itself before); otherwise the database sorts, which is
   // quicker than reading every row to sort it here.
@@ -89,31 +91,30 @@ void frmData::SortDataGrid(int column) {
     const bool descending = g.SortIndicator(column) == 1;
     g.SortRows(column, !descending);
     g.SetSortIndicator(column, descending ? 2 : 1);
+    marked();
   } else {
-    RequerySorted(column);
+    RequerySorted(column, marked);
   }
-  lstSelected[3]->Items().Clear();
-  const bool ascending = g.SortIndicator(column) == 1;
-  AddSortItem(GetColumnCaption(column), ascending ? QStringLiteral("A") : QStringLiteral("D"));
-  g.SetPicture(column, 0, ascending ? QStringLiteral("ASC") : QStringLiteral("DES"));
-  SetStatus(QString());
 }
 
-void frmData::RequerySorted(int column) {
-  ui::DataGridModel& g = DataGrid->Grid();
-  ClearDataGrid();
-  const bool wasDescending = g.SortIndicator(column) == 2;
-  sSortClause = QStringLiteral(" ORDER BY ") + OrderTerm(QString::fromLatin1(kSortFields[column])) +
-                (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc")) +
-                PeriodsWithinArea(QString::fromLatin1(kSortFields[column]));
+void frmData::RequerySorted(int column, std::function<void()> shown) {
+  const bool wasDescending = DataGrid->Grid().SortIndicator(column) == 2;
+  const QString clause = QStringLiteral(" ORDER BY ") + OrderTerm(QString::fromLatin1(kSortFields[column])) +
+                         (wasDescending ? QStringLiteral(" Asc") : QStringLiteral(" desc")) +
+                         PeriodsWithinArea(QString::fromLatin1(kSortFields[column]));
+  // The heading's direction changes with the rows, never before them.
+  auto sorted = [this, column, wasDescending, shown] {
+    DataGrid->Grid().SetSortIndicator(column, wasDescending ? 1 : 2);
+    if (shown) shown();
+  };
   if (chkFilters->isChecked()) {
-    GenerateMostRecentData();
+    GenerateMostRecentData(clause, sorted);
   } else {
-    ResetDataGrid();
-    dataview::DataViewStateRef().mostRecentRows.clear();
-    StartPagingWithoutDeleted(RemovedRows());
+    StartPagingWithoutDeleted(RemovedRows(), clause, [sorted] {
+      dataview::DataViewStateRef().mostRecentRows.clear();
+      sorted();
+    });
   }
-  g.SetSortIndicator(column, wasDescending ? 1 : 2);
 }
 
 void frmData::AddSortItem(const QString& text, const QString& letter) {
@@ -136,31 +137,26 @@ QString frmData::SortClauseFromSortPage() const {
 }
 
 void frmData::GenerateDataTable() {
-  sSortClause = SortClauseFromSortPage();
-  DataGrid->hide();
-  if (bRequeryData) {
+  const QString clause = SortClauseFromSortPage();
+  if (bRequeryData && !working_) {
     bRequeryData = false;
     // With the most-recent filter ticked the filter is taken again over the new inclusions,
-    // so the grid and the wizards' condition agree.
+    // so the grid and the wizards' condition agree. The order is the sort page's once the
+    // rows are shown in it.
     if (chkFilters->isChecked()) {
-      GenerateMostRecentData();
+      GenerateMostRecentData(clause);
     } else {
-      dataview::DataViewStateRef().mostRecentRows.clear();
-      ResetDataGrid();
-      StartPagingWithoutDeleted(RemovedRows());
+      StartPagingWithoutDeleted(RemovedRows(), clause, [] { dataview::DataViewStateRef().mostRecentRows.clear(); });
     }
+  } else if (!working_) {
+    sSortClause = clause;
   }
-  DataGrid->show();
   SetStatus(QString());
 }
 
-bool frmData::GenerateMostRecentData() {
-  const dataview::LongWorkNotice longWork(*this);
-  sql::Connection& cn = cnQuorSel();
-  QList<qint64>& kept = dataview::DataViewStateRef().mostRecentRows;
-  kept.clear();
+bool frmData::GenerateMostRecentData(const QString& sortClause, std::function<void()> shown) {
+  const QString clause = sortClause.isEmpty() ? sSortClause : sortClause;
   const auto removed = RemovedRows();
-  cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD]"));
   // Every column is named: inside nested joins SQLite would name them after their duplicates
   // ("IUSNId:1"), and the next statement would find no IUSNId.
   // The latest selected period with data, per included indicator-unit-subgroup and selected area,
@@ -170,9 +166,6 @@ bool frmData::GenerateMostRecentData() {
           .Filter(removed)
           .GroupBy(QStringLiteral("D.IUSNId, D.AreaNId"))
           .Statement();
-  if (!cn.Execute(QStringLiteral("CREATE TABLE [_DataMRD] AS ") + latest.sql, latest.bindings))
-    Report(QStringLiteral("GenerateMostRecentData"));
-  cn.Execute(QStringLiteral("DROP TABLE IF EXISTS [_DataMRD1]"));
   // The rows of that period, of the included source pairs only.
   const SelectionStatement rowsOfLatest =
       SelectionDataQuery(QStringLiteral("M.IUSNId AS IUSNId, M.AreaNId AS AreaNId, M.MaxOfTimePeriod AS "
@@ -181,35 +174,52 @@ bool frmData::GenerateMostRecentData() {
                                "AND M.MaxOfTimePeriod = T.TimePeriod"))
           .Filter(removed)
           .Statement();
-  if (!cn.Execute(QStringLiteral("CREATE TABLE _DataMRD1 AS ") + rowsOfLatest.sql, rowsOfLatest.bindings))
-    Report(QStringLiteral("GenerateMostRecentData"));
   const QString query = SelectionDataQuery(SelectionDataQuery::kGridFields)
                             .Distinct()
                             .KeepDeleted()
                             .Where(QStringLiteral("D.RowNId IN (SELECT CAST(MAXRowNId AS INTEGER) FROM _DataMRD1)"))
                             .Sql() +
-                        sSortClause;
-  sql::Recordset rs = cn.Query(QStringLiteral("SELECT MAXRowNId FROM [_DataMRD1]"));
-  for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-    bool ok = false;
-    const qint64 id = rs.Value(0).toString().toLongLong(&ok);
-    if (ok) kept << id;
-  }
-  ResetDataGrid();
+                        clause;
+  // The work tables are the worker's own (TEMP), made and read with the rows; the rows they keep
+  // become the wizards' condition once the rows are shown.
+  auto kept = std::make_shared<QList<qint64>>();
+  auto before = [latest, rowsOfLatest, kept](sql::Connection& cn) -> sql::Error {
+    const bool made = cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.[_DataMRD]")) &&
+                      cn.Execute(QStringLiteral("CREATE TEMP TABLE [_DataMRD] AS ") + latest.sql, latest.bindings) &&
+                      cn.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.[_DataMRD1]")) &&
+                      cn.Execute(QStringLiteral("CREATE TEMP TABLE _DataMRD1 AS ") + rowsOfLatest.sql, rowsOfLatest.bindings);
+    if (!made) return sql::StepFailure(cn.LastError());
+    sql::Recordset rs = cn.Query(QStringLiteral("SELECT MAXRowNId FROM temp.[_DataMRD1]"));
+    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext()) {
+      bool ok = false;
+      const qint64 id = rs.Value(0).toString().toLongLong(&ok);
+      if (ok) *kept << id;
+    }
+    return rs.IsOpen() ? sql::Error() : sql::StepFailure(cn.LastError());
+  };
   // An empty result says so (message "031") and leaves no condition for the wizards.
-  return StartPaging(query);
+  return StartPaging(query, {}, {before, [this, kept, clause, shown](qint64 rows) {
+                                   dataview::DataViewStateRef().mostRecentRows = rows > 0 ? *kept : QList<qint64>();
+                                   sSortClause = clause;
+                                   if (shown) shown();
+                                 }});
 }
 
 DataFilter frmData::WizardDataFilter() const { return dataview::DataViewStateRef().Filter(); }
 
 void frmData::cmdFilters_Click() {
-  Hourglass wait;
-  GenerateMostRecentData();
+  if (working_) return;
+  // The box is ticked once the rows are read; stopped, it is left as it was before the click.
   chkFilters->blockSignals(true);
-  chkFilters->setChecked(true);
+  chkFilters->setChecked(false);
   chkFilters->blockSignals(false);
-  chkFilters->setEnabled(false);
-  cmdFilters->setEnabled(false);
+  GenerateMostRecentData(QString(), [this] {
+    chkFilters->blockSignals(true);
+    chkFilters->setChecked(true);
+    chkFilters->blockSignals(false);
+    chkFilters->setEnabled(false);
+    cmdFilters->setEnabled(false);
+  });
 }
 
 }  // namespace qv

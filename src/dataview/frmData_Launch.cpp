@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include "core/Database.h"
@@ -41,6 +42,11 @@ bool frmData::LaunchWizard(const QString& kind) {
   // shows (and the most recent values among them): the grid and the wizards' filter are brought
   // up to date first, so the wizard works on the rows the view will show.
   if (bRequeryData) GenerateDataTable();
+  if (working_) {
+    // The wizard opens on the rows once they are read (not when the read is stopped).
+    afterRead_ = [this, kind] { LaunchWizard(kind); };
+    return false;
+  }
   if (DataGrid->Grid().MaxRows() == 0) {
     ShowMessage(QStringLiteral("041"), msg::kOK, msg::kInformation);
     return false;
@@ -133,6 +139,8 @@ dataview::ExportTable frmData::ExportHead() const { return EmptyTable(); }
 dataview::ViewRowReader frmData::PrintRowsOfView() {
   const bool colours = App().bShowGlobalColor;
   return [this, colours](qint64 first, int count, dataview::ExportTable& chunk) -> Error {
+    FreeTheConnection();
+    const QScopedValueRollback<bool> inUse(connectionInUse_, true);
     const ui::DataGridModel& g = DataGrid->Grid();
     const bool overResult = g.HasSource() && rsNumberID && rsNumberID->IsOpen();
     const int last = static_cast<int>(qMin<qint64>(first + count, g.MaxRows()));
@@ -275,6 +283,9 @@ void frmData::ReportFailure(const QString& key, const Error& error) {
 }
 
 bool frmData::PrintDataViewInHTML(const QString& fileName) {
+  if (working_) return false;
+  FreeTheConnection();
+  const QScopedValueRollback<bool> inUse(connectionInUse_, true);
   Hourglass wait;
   const Error e = dataview::WriteHtml(ExportHead(), ExportFeedOfView(), fileName);
   if (e.ok()) return true;
@@ -283,6 +294,9 @@ bool frmData::PrintDataViewInHTML(const QString& fileName) {
 }
 
 bool frmData::PrintDataViewInTEXT(const QString& fileName) {
+  if (working_) return false;
+  FreeTheConnection();
+  const QScopedValueRollback<bool> inUse(connectionInUse_, true);
   Hourglass wait;
   const Error e = dataview::WriteText(ExportHead(), ExportFeedOfView(), fileName);
   if (e.ok()) return true;
@@ -291,6 +305,9 @@ bool frmData::PrintDataViewInTEXT(const QString& fileName) {
 }
 
 bool frmData::PrintDataViewInExcel(const QString& fileName) {
+  // The rows are being read again: nothing is written meanwhile.
+  if (working_) return false;
+  FreeTheConnection();
   const bool printing = fileName.trimmed().isEmpty();
   if (printing) {
     // The pages are drawn as the print window shows or prints them, each reading its own rows:
@@ -308,6 +325,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
   }
   Error error;
   {
+    const QScopedValueRollback<bool> inUse(connectionInUse_, true);
     Hourglass wait;
     dataview::WorkbookProgress writing;
     const dataview::ExportFeed feed = ExportFeedOfView(&writing);

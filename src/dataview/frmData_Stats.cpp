@@ -12,12 +12,10 @@
 #include "core/State.h"
 #include "core/ValueFormats.h"
 #include "dataview/DataViewState.h"
-#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/sql/Recordset.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
-#include "ui/Hourglass.h"
 #include "ui/StepWindow.h"
 
 namespace qv {
@@ -118,19 +116,31 @@ void frmData::SetStatsGridCaptions() {
 }
 
 void frmData::DrawStats() {
-  Hourglass wait;
-  // The summary is one query over every row of the view: on a large result it takes seconds.
-  const dataview::LongWorkNotice longWork(*this);
-  ResetStatsGrid();
+  // The summary is one query over every row of the view: on a large result it takes seconds,
+  // read on the worker. The grid shows the last figures until the new ones are there.
+  auto read = std::make_shared<sql::Recordset>();
   QVariantMap bindings;
   const QString query = StatsQuery(dataview::DataViewStateRef().Filter(), &bindings);
-  sql::Recordset rs = cnQuorSel().Query(query, bindings);
-  if (!rs.IsOpen()) {
-    const sql::Error e = !rs.LastError().ok() ? rs.LastError() : cnQuorSel().LastError();
-    ReportError(e.code, e.description, QStringLiteral("DrawStats"));
-    ReportFailure(QStringLiteral("DATA STATS FAILED"), e);
-    return;
-  }
+  RunRead(
+      QStringLiteral("DrawStats"),
+      [read, query, bindings](sql::Connection& cn, sql::ReadProgress&) -> sql::Error {
+        *read = cn.Query(query, bindings);
+        return read->IsOpen() ? sql::Error() : sql::StepFailure(!read->LastError().ok() ? read->LastError() : cn.LastError());
+      },
+      [this, read](const sql::ReadWorker::Outcome& outcome) {
+        if (outcome.cancelled) return;
+        if (!outcome.error.ok()) {
+          ReportError(outcome.error.code, outcome.error.description, QStringLiteral("DrawStats"));
+          ReportFailure(QStringLiteral("DATA STATS FAILED"), outcome.error);
+          return;
+        }
+        bStatsOutOfDate = false;
+        FillStats(*read);
+      });
+}
+
+void frmData::FillStats(sql::Recordset& rs) {
+  ResetStatsGrid();
   if (rs.Eof()) return;
   DataStats->hide();
   StepProgress progress(qMax(1, rs.RecordCount() - 1));

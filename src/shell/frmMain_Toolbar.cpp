@@ -110,8 +110,11 @@ void frmMain::Toolbar1_Click(int Index) {
       break;
     case 5: ToolbarSearch(); break;
     case 6: mnumnu_Favoritesmnu_AddFavorites_Click(); break;
+    case 2:  // stop: the data view's long read, if one runs
+      if (IStepWindow* data = LoadedStep(QStringLiteral("frmData"))) data->StopWork();
+      break;
     case 9: PrintCurrentStep(); break;
-    default:  // stop, history, mail and edit do nothing
+    default:  // history, mail and edit do nothing
       break;
   }
 }

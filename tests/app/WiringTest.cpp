@@ -18,7 +18,7 @@
 #include "core/Pictures.h"
 #include "core/SelectionChanges.h"
 #include "core/State.h"
-#include "dataview/LongWorkNotice.h"
+#include "dataview/WorkNotice.h"
 #include "gallery/frmGalPPT.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
@@ -118,15 +118,11 @@ class WiringTest : public qv::test::QtStateTest {
       App().sCommonGraphicsFolder = "Graphics";
       App().sMapsImageFolder = "Images";
     };
-    // Work of a few thousand engine steps under the data view's notice; true when the wait window came.
+    // A quick read under the data view's notice; true when the wait window came.
     const auto waitWindowCame = [] {
-      const int before = dataview::LongWorkNotice::TimesShown();
-      QWidget window;
-      dataview::LongWorkNotice notice(window);
-      cnQuorSel().Scalar(
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-          "SELECT count(*) FROM n");
-      return dataview::LongWorkNotice::TimesShown() > before;
+      const int before = dataview::WorkNotice::TimesShown();
+      { const dataview::WorkNotice notice(nullptr, 300, 900); }
+      return dataview::WorkNotice::TimesShown() > before;
     };
     SetQuorSelConnection(sql::Connection::Open(":memory:"));
     pointAtTheFolder();
@@ -148,9 +144,9 @@ class WiringTest : public qv::test::QtStateTest {
     QVERIFY(frmGalPPT::CancelPPT());
     QVERIFY(!frmGalPPT::NewPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), dir.filePath("Slides.pptx"));
-    dataview::LongWorkNotice::SetAfterMs(0);
+    dataview::WorkNotice::SetAfterMs(0);
     QVERIFY(waitWindowCame());
-    QCOMPARE(dataview::LongWorkNotice::TimesShown(), 1);
+    QCOMPARE(dataview::WorkNotice::TimesShown(), 1);
     frmAutoSelect::SetIndicatorListCount([] { return 7; });
     QCOMPARE(frmAutoSelect::IndicatorListCount(), 7);
 
@@ -167,7 +163,7 @@ class WiringTest : public qv::test::QtStateTest {
     QVERIFY(!frmGalPPT::CancelPPT());
     QVERIFY(frmGalPPT::NewPPT());
     QCOMPARE(frmGalPPT::GetPPTFileName(), QString());
-    QCOMPARE(dataview::LongWorkNotice::TimesShown(), 0);
+    QCOMPARE(dataview::WorkNotice::TimesShown(), 0);
     // Quick work is under the half second again.
     QVERIFY(!waitWindowCame());
     QCOMPARE(frmAutoSelect::IndicatorListCount(), 0);  // the main window's answer, and there is none

@@ -24,6 +24,8 @@ inline frmData* OpenDataStepInMainWindow(frmMain& w, const QString& ius, const Q
     auto* data = qobject_cast<frmData*>(w.LoadedChild("frmData"));
     QVERIFY(data);
     QVERIFY(data->DataGrid->Grid().MaxRows() > 0);
+    // The window active, as the user's is: the step's lists and grid take the focus.
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     result = data;
   }();
   return result;

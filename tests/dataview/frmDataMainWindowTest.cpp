@@ -36,7 +36,7 @@
 #include "core/State.h"
 #include "core/Twips.h"
 #include "dataview/DataStepInMainWindow.h"
-#include "dataview/LongWorkNotice.h"
+#include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
 #include "maps/layers/LabelDialogs.h"
 #include "platform/responder/Responder.h"
@@ -918,43 +918,68 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     ExitMainWindow(w, r);
   }
 
-  // A statement's long work holds the window's timers while it gives the window its turns; the
-  // status bar's clock is brought up to date at each turn all the same, so it never stands
-  // still. The clock is made stale at the work's first turn, inside the statement, and read
-  // right after the statement, before the event loop could run the clock's own timer.
-  void theClockGoesOnWhileASortRuns() {
+  // In the main window a sort by a heading runs beside the window: the window's timers run (the
+  // status bar's clock is brought up to date as it ticks), the wait window's bar moves, and Esc
+  // (or the toolbar's Stop) ends the sort at once with the old order and says so on the status
+  // bar; a sort let run ends in its new order.
+  void aSortRunsBesideTheWindowAndEscOrStopEndsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("toolbar Stop") << "stop";
+  }
+  void aSortRunsBesideTheWindowAndEscOrStopEndsIt() {
+    QFETCH(QString, how);
     responder::ScopedResponder r;
     auto w = StartMainWindow(*app_);
     w->resize(1280, 760);
     frmData* data = OpenDataStep(*w);
     QVERIFY(data);
-    QCOMPARE(w->sbStatusBar->Style(3), PanelStatusBar::sbrTime);
     QLabel* clock = w->sbStatusBar->Panel(3);
-    sql::Connection& cn = cnQuorSel();
-    QCOMPARE(testsupport::AddSlowDown(cn.Handle()), SQLITE_OK);
-    const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+    const ui::DataGridModel& g = data->DataGrid->Grid();
+    QStringList before;
+    for (int row = 1; row <= g.MaxRows(); ++row) before << g.Text(dataview::colRowNID, row);
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(testsupport::AddSlowDown(reads->Handle()), SQLITE_OK);
+    const QString schema = reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
     QVERIFY(!schema.isEmpty());
-    QVERIFY(cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(2000) = 0"));
-    int turns = 0;
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(2000) = 0"));
+    int bar = 0;
     const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
     {
       WindowHooks hooks = WindowHooksRef();
-      hooks.setProgressValue = [&, shown = hooks.setProgressValue](int value) {
-        if (turns++ == 0) clock->setText("stale");
+      hooks.setProgressValue = [&bar, shown = hooks.setProgressValue](int value) {
+        ++bar;
         shown(value);
       };
       BindWindowHooks(std::move(hooks));
     }
-    dataview::LongWorkNotice::SetAfterMs(0);
+    dataview::WorkNotice::SetAfterMs(0);
     QHeaderView* h = data->DataGrid->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
-    dataview::LongWorkNotice::SetAfterMs(500);
-    QVERIFY2(turns >= 2, qPrintable(QString::number(turns)));
-    QVERIFY2(clock->text() != "stale", "the clock stood still while the sort ran");
+    QVERIFY(data->Working());
+    clock->setText("stale");
+    // The clock's timer runs while the sort reads; the bar moves.
+    while (clock->text() == "stale" || bar < 3) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QVERIFY(data->Working());
     QVERIFY2(QTime::fromString(clock->text(), InterfaceLocale().timeFormat(QLocale::ShortFormat)).isValid(),
              qPrintable(clock->text()));
-    QCOMPARE(data->DataGrid->Grid().Picture(5, 0), QString("DES"));
-    QVERIFY(cn.Execute("DROP VIEW temp.Data"));
+    if (how == "esc") QTest::keyClick(data->DataGrid, Qt::Key_Escape);
+    if (how == "stop") w->Toolbar1_Click(2);
+    while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    dataview::WorkNotice::SetAfterMs(500);
+    QStringList after;
+    for (int row = 1; row <= g.MaxRows(); ++row) after << g.Text(dataview::colRowNID, row);
+    QCOMPARE(after, before);
+    QCOMPARE(g.Picture(5, 0), QString());
+    QCOMPARE(w->sbStatusBar->PanelText(1), GetString("DATA WORK STOPPED"));
+    // Let run, the sort ends in its order.
+    QVERIFY(reads->Execute("DROP VIEW temp.Data"));
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(4) + 4, h->height() / 2));
+    while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCOMPARE(g.Picture(5, 0), QString("DES"));
     ExitMainWindow(w, r);
   }
 

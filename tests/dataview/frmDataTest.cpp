@@ -14,10 +14,12 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "core/Navigation.h"
@@ -26,10 +28,10 @@
 #include "core/SelectionData.h"
 #include "core/Twips.h"
 #include "core/ValueFormats.h"
-#include "dataview/LongWorkNotice.h"
+#include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
 #include "platform/responder/Responder.h"
-#include "platform/sql/LongWork.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "support/SlowDown.h"
 #include "support/StateReset.h"
@@ -135,13 +137,37 @@ struct WaitProgram {
 // Every read of the data values made slow (a tenth of a millisecond a row), so each statement
 // of the data view over them runs a while: the working connection's `Data` is a view that
 // waits on each row of the real one.
-bool SlowDownTheDataValues() {
-  sql::Connection& cn = cnQuorSel();
-  testsupport::AddSlowDown(cn.Handle());
-  const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
-  return !schema.isEmpty() &&
-         cn.Execute("CREATE TEMP VIEW Data AS SELECT * FROM " + schema + ".Data WHERE SlowDown(100) = 0");
+// The connections the data view reads through: the working connection and the worker's.
+QList<sql::Connection*> DataViewConnections() {
+  QList<sql::Connection*> all{&cnQuorSel()};
+  if (sql::Connection* reads = QuorSelReads().ConnectionWhileIdle()) all << reads;
+  return all;
 }
+
+// The sample's Data seen through `view` (a TEMP view over the attached table, "%1" its schema)
+// on every connection the data view reads through.
+bool ReplaceTheData(const QString& view) {
+  for (sql::Connection* cn : DataViewConnections()) {
+    testsupport::AddSlowDown(cn->Handle());
+    const QString schema = cn->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
+    if (schema.isEmpty() || !cn->Execute("CREATE TEMP VIEW Data AS " + view.arg(schema))) return false;
+  }
+  return true;
+}
+
+// Rows read through SlowRead(), which takes a millisecond a row.
+std::atomic<int> gSlowReads{0};
+int CountSlowReads(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "SlowRead", 0, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        ++gSlowReads;
+        QThread::usleep(1000);
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
+}
+
 
 // Every row of the sample selected, in a data view of 900 by 600 shown and queried.
 struct WholeSampleShown {
@@ -151,40 +177,20 @@ struct WholeSampleShown {
     if (!f.ok() || !f.Select("1 = 1", "1 = 1", "1 = 1")) return false;
     w.resize(900, 600);
     w.show();
-    return QTest::qWaitForWindowExposed(&w) && w.MakeQryForTheGrid();
+    // Active, as the program's window is when the user works in it (the grid has its focus).
+    return QTest::qWaitForWindowActive(&w) && w.MakeQryForTheGrid();
   }
 };
 
 // Every data row `copies` times over (each copy its own RowNId, the value kept, so every value
 // is tied many times): the working connection's `Data` becomes a view over the real one.
 bool MultiplyTheDataRows(int copies) {
-  sql::Connection& cn = cnQuorSel();
-  const QString schema = cn.Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString();
-  return !schema.isEmpty() &&
-         cn.Execute(QString("CREATE TEMP VIEW Data AS SELECT D.RowNId * 1000 + C.k AS RowNId, D.IUSNId, "
-                            "D.TimePeriodNId, D.AreaNId, D.SourceNId, D.FootnoteNId, D.Datavalue FROM %1.Data D, "
-                            "(WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < %2) "
-                            "SELECT k FROM c) C")
-                        .arg(schema)
-                        .arg(copies));
+  return ReplaceTheData(QString("SELECT D.RowNId * 1000 + C.k AS RowNId, D.IUSNId, D.TimePeriodNId, D.AreaNId, "
+                                "D.SourceNId, D.FootnoteNId, D.Datavalue FROM %1.Data D, "
+                                "(WITH RECURSIVE c(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM c WHERE k < %2) "
+                                "SELECT k FROM c) C")
+                            .replace("%2", QString::number(copies)));
 }
-
-// The RowNIds of a query's rows, in its order.
-QStringList RowIdsOf(const QString& query, int column) {
-  QStringList ids;
-  for (sql::Recordset rs = cnQuorSel().Query(query); rs.IsOpen() && !rs.Eof(); rs.MoveNext())
-    ids << rs.Value(column).toString();
-  return ids;
-}
-
-// Counts the paints of a widget made while a statement of the working connection runs.
-struct PaintsInsideStatements : QObject {
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) ++count;
-    return false;
-  }
-};
 
 }  // namespace
 
@@ -618,6 +624,7 @@ class frmDataTest : public qv::test::QtStateTest {
     frmData w;
     w.resize(900, 600);
     w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(w.MakeQryForTheGrid());
     w.DataGrid->viewport()->grab();
     w.DataGrid->setFocus();
@@ -686,15 +693,15 @@ class frmDataTest : public qv::test::QtStateTest {
     w.resize(1200, 600);
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
-    dataview::LongWorkNotice::SetAfterMs(0);
-    const int shown = dataview::LongWorkNotice::TimesShown();
+    dataview::WorkNotice::SetAfterMs(0);
+    const int shown = dataview::WorkNotice::TimesShown();
     ClickHeading(w.DataGrid, 5);  // by query
-    QCOMPARE(dataview::LongWorkNotice::TimesShown(), shown + 1);
+    QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 1);
     QVERIFY(!WaitProgram::Running());
     QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
-    QCOMPARE(dataview::LongWorkNotice::TimesShown(), shown + 2);
+    QCOMPARE(dataview::WorkNotice::TimesShown(), shown + 2);
     QVERIFY(!WaitProgram::Running());
-    dataview::LongWorkNotice::SetAfterMs(500);
+    dataview::WorkNotice::SetAfterMs(500);
 
     ui::DataGridView* stats = w.DataStats;
     QVERIFY(stats->Grid().MaxRows() > 2);
@@ -721,121 +728,134 @@ class frmDataTest : public qv::test::QtStateTest {
                  qPrintable(stats->Grid().Text(4, r)));
   }
 
-  // While one long statement of the data view runs (the opening of the result, a sort by a
-  // heading, the most-recent filter, the statistics) the window is painted and the main
-  // window's bar moves on, from inside the statement; a request to close the window waits
-  // until the work is done and is made then; the work's result is whole.
-  void aLongStatementPaintsTheWindowAndMovesTheBar_data() {
+  // A long read of the data view (the opening of the result, a sort by a heading, the
+  // most-recent filter, the statistics, Undelete All) runs beside the window: the
+  // window's thread turns its event loop all the while and the commands that would change the
+  // rows are disabled; Esc stops the read, whose statement is interrupted (it read a part of the
+  // rows only), and leaves the view, the selection database and the target folder as they were.
+  void aLongReadRunsBesideTheWindowAndEscStopsIt_data() {
     QTest::addColumn<QString>("work");
-    for (const char* work : {"open", "sort", "recent", "statistics"}) QTest::newRow(work) << work;
+    for (const char* work : {"open", "sort", "recent", "statistics", "undelete"})
+      QTest::newRow(work) << work;
   }
-  void aLongStatementPaintsTheWindowAndMovesTheBar() {
+  void aLongReadRunsBesideTheWindowAndEscStopsIt() {
     QFETCH(QString, work);
     DataViewFixture f;
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
+    // An export reads the result once made: many rows make it long (its reading is stopped
+    // between its chunks); every other read is made long by its statement.
+    const bool exporting = work == "text" || work == "web page" || work == "workbook";
     frmData w;
     w.resize(900, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    if (work != "open") QVERIFY(w.MakeQryForTheGrid());
-    QVERIFY(SlowDownTheDataValues());
-    PaintsInsideStatements paints;
-    w.installEventFilter(&paints);
-    QStringList events;
-    QList<int> inside;  // the bar's values set while a statement ran
-    const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
-    {
-      WindowHooks hooks = WindowHooksRef();
-      hooks.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
-      hooks.endProgressBar = [&events] { events << "end"; };
-      hooks.setProgressValue = [&inside, &w](int v) {
-        if (!sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return;
-        inside << v;
-        w.update();
-        if (inside.size() == 2) {
-          QCloseEvent close;
-          QCoreApplication::sendEvent(w.windowHandle(), &close);
-        }
-      };
-      BindWindowHooks(std::move(hooks));
+    if (exporting) {
+      QVERIFY(w.MakeQryForTheGrid());  // the worker's connection made
+      QVERIFY(MultiplyTheDataRows(100));
     }
-    dataview::LongWorkNotice::SetAfterMs(0);
+    if (work != "open") QVERIFY(w.MakeQryForTheGrid());
+    if (work == "undelete") {
+      w.DataGrid->SetBlockSelection(1, 2, 1, 4);
+      w.View_Grid_PopUpMenuOptions(0);
+      QCOMPARE(w.DataGrid->Grid().MaxRows(), 2805);
+    }
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
+    if (!exporting) {
+      QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
+                             reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
+                             ".Data WHERE SlowRead() = 0"));
+    }
+    const auto shown = [&w] {
+      QStringList rows;
+      const ui::DataGridModel& g = w.DataGrid->Grid();
+      rows << QString::number(g.MaxRows()) << QString::number(w.DataStats->Grid().MaxRows());
+      for (int c = 1; c <= 8; ++c) rows << g.Picture(c, 0);
+      for (int r = 1; r <= qMin(g.MaxRows(), 60); ++r) rows << g.Text(dataview::colRowNID, r);
+      rows << w.RemovedDataRows() << (w.chkFilters->isChecked() ? "filtered" : "all");
+      return rows;
+    };
+    const QStringList before = shown();
+    const QStringList selection =
+        DataViewFixture::Rows("SELECT IUSNId || '|' || SourceNId || '|' || Deleted FROM _SelIUSNId ORDER BY 1") +
+        DataViewFixture::Rows("SELECT AreaNId FROM _SelArea ORDER BY 1") +
+        DataViewFixture::Rows("SELECT TimePeriodNId FROM _SelTimePeriod ORDER BY 1");
+    QTemporaryDir target;
+    // Read through the worker from here on, every row of Data slow to read.
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    gSlowReads = 0;
     if (work == "open") QVERIFY(w.MakeQryForTheGrid());
     if (work == "sort") ClickHeading(w.DataGrid, 5);
     if (work == "recent") QTest::mouseClick(w.cmdFilters, Qt::LeftButton);
     if (work == "statistics") QTest::mouseClick(w.lblDataOptions[1], Qt::LeftButton);
-    dataview::LongWorkNotice::SetAfterMs(500);
-    QVERIFY2(paints.count >= 2, qPrintable(QString::number(paints.count)));
-    QVERIFY2(inside.size() >= 3, qPrintable(QString::number(inside.size())));
-    QVERIFY(std::is_sorted(inside.begin(), inside.end()) && inside.first() < inside.last() && inside.last() < 100);
-    QCOMPARE(events.first(), QString("show:100"));
-    QCOMPARE(events.last(), QString("end"));
-    QVERIFY(w.isVisible());
-    QTRY_VERIFY(!w.isVisible());
-    if (work == "open" || work == "sort") QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
-    if (work == "recent") QVERIFY(w.DataGrid->Grid().MaxRows() > 0);
-    if (work == "statistics") QVERIFY(w.DataStats->Grid().MaxRows() > 2);
-    QVERIFY(!sql::LongWork::InsideStatementOf(cnQuorSel().Handle()));
+    if (work == "undelete") w.View_Grid_PopUpMenuOptions(1);
+    if (work == "text") QVERIFY(w.PrintDataViewInTEXT(target.filePath("view.txt")));
+    if (work == "web page") QVERIFY(w.PrintDataViewInHTML(target.filePath("view.htm")));
+    if (work == "workbook") QVERIFY(w.PrintDataViewInExcel(target.filePath("view.xlsx")));
+    QVERIFY(w.Working());
+    QVERIFY(!w.lstCalculate->isEnabled());
+    QVERIFY(!w.lstSelected[3]->isEnabled());
+    // The window's timers run while the rows are read.
+    int turns = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+    tick.start(0);
+    const auto underWay = [&] { return exporting ? QuorSelReads().Percent() >= 1 : gSlowReads >= 40; };
+    while (!underWay() || turns < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QVERIFY(w.Working());
+    QTest::keyClick(w.DataGrid, Qt::Key_Escape);
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    // The rows compared as read at once (the grid's rows in view are read as it is drawn).
+    QuorSelReads().Finish();
+    sql::ReadWorker::SetRunInline(true);
+    // Interrupted: the statement did not read every row (the sample has 2,808).
+    if (!exporting) QVERIFY2(gSlowReads < 2808, qPrintable(QString::number(gSlowReads)));
+    QCOMPARE(shown(), before);
+    QCOMPARE(DataViewFixture::Rows("SELECT IUSNId || '|' || SourceNId || '|' || Deleted FROM _SelIUSNId ORDER BY 1") +
+                 DataViewFixture::Rows("SELECT AreaNId FROM _SelArea ORDER BY 1") +
+                 DataViewFixture::Rows("SELECT TimePeriodNId FROM _SelTimePeriod ORDER BY 1"),
+             selection);
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QVERIFY(w.lstCalculate->isEnabled());
+    // The same command, not stopped, runs whole.
+    QVERIFY(exporting || reads->Execute("DROP VIEW temp.Data"));
+    if (work == "sort") {
+      ClickHeading(w.DataGrid, 5);
+      QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
+      QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
+    }
   }
 
-  // A sort by the Data Value heading gives the window its turns while the engine sorts the
-  // gathered rows, where the engine's own loop calls nobody: with those loop calls taken away
-  // at the first turn (the rows still being gathered), the sort alone still paints the window,
-  // moves the bar and runs what is posted to it. The result holds the rows exactly in the order
-  // the engine's plain ORDER BY of the values gives them, ties included.
-  void aSortByValueGivesTheWindowItsTurnsWhileItSorts() {
+  // A sort by the Data Value heading holds the rows exactly in the order the engine's plain
+  // ORDER BY of the values gives them, ties included.
+  void aSortByValueOrdersAsTheEngineDoes() {
     WholeSampleShown view;
     QVERIFY(view.Open());
     frmData& w = view.w;
     QVERIFY(MultiplyTheDataRows(60));
-    PaintsInsideStatements paints;
-    w.installEventFilter(&paints);
-    bool loopCallsTaken = false;
-    int sortTurns = 0, postedRun = 0, paintsBeforeTheSort = 0;
-    bool posted = false;
-    const auto restore = qScopeGuard([before = WindowHooksRef()] { BindWindowHooks(before); });
-    {
-      WindowHooks hooks = WindowHooksRef();
-      hooks.setProgressValue = [&](int) {
-        sqlite3* db = cnQuorSel().Handle();
-        if (!sql::LongWork::InsideStatementOf(db)) return;
-        if (!loopCallsTaken) {
-          sqlite3_progress_handler(db, 0, nullptr, nullptr);
-          loopCallsTaken = true;
-          paintsBeforeTheSort = paints.count;
-          return;
-        }
-        ++sortTurns;
-        w.update();
-        if (posted) return;
-        posted = true;
-        QMetaObject::invokeMethod(
-            &w,
-            [&] {
-              posted = false;
-              if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) ++postedRun;
-            },
-            Qt::QueuedConnection);
-      };
-      BindWindowHooks(std::move(hooks));
-    }
-    dataview::LongWorkNotice::SetAfterMs(0);
     ClickHeading(w.DataGrid, 5);
-    dataview::LongWorkNotice::SetAfterMs(500);
-    QVERIFY(loopCallsTaken);
-    QVERIFY2(sortTurns >= 1, qPrintable(QString::number(sortTurns)));
-    QVERIFY2(postedRun >= 1, qPrintable(QString::number(postedRun)));
-    QVERIFY2(paints.count > paintsBeforeTheSort, qPrintable(QString::number(paints.count)));
     const ui::DataGridModel& g = w.DataGrid->Grid();
     QCOMPARE(g.MaxRows(), 2808 * 60);
     QCOMPARE(g.Picture(5, 0), QString("DES"));
-    // The result as it landed in the window's table, against the plain ORDER BY.
-    const QStringList tables = DataViewFixture::Rows(
-        "SELECT name FROM sqlite_temp_master WHERE type = 'table' AND name LIKE 'qv_window_%'");
-    QCOMPARE(tables.size(), 1);
-    const QStringList shown = RowIdsOf("SELECT RowNId FROM temp." + tables[0] + " ORDER BY rowid", 0);
-    const QStringList plain = RowIdsOf(frmData::MakeQryWithoutDeleted().sql + " ORDER BY D.DataValue desc", 6);
+    // The result as it landed in the window's table (on the worker's connection), against the
+    // plain ORDER BY.
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    const QString table =
+        reads->Scalar("SELECT name FROM sqlite_temp_master WHERE type = 'table' AND name LIKE 'qv_window_%'").toString();
+    QVERIFY(!table.isEmpty());
+    QStringList shown;
+    for (sql::Recordset rs = reads->Query("SELECT RowNId FROM temp." + table + " ORDER BY rowid"); rs.IsOpen() && !rs.Eof();
+         rs.MoveNext())
+      shown << rs.Value(0).toString();
+    QStringList plain;
+    for (sql::Recordset rs = reads->Query(frmData::MakeQryWithoutDeleted().sql + " ORDER BY D.DataValue desc");
+         rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+      plain << rs.Value(6).toString();
     QCOMPARE(shown.size(), plain.size());
     QVERIFY(shown == plain);
     QCOMPARE(g.Text(dataview::colRowNID, 1), plain.first());
@@ -950,13 +970,13 @@ class frmDataTest : public qv::test::QtStateTest {
     w.show();
     QVERIFY(w.MakeQryForTheGrid());
     w.DataGrid->viewport()->grab();
-    dataview::LongWorkNotice::SetAfterMs(0);
-    const int shown = dataview::LongWorkNotice::TimesShown();
+    dataview::WorkNotice::SetAfterMs(0);
+    const int shown = dataview::WorkNotice::TimesShown();
     QVERIFY(!w.DataGrid->Grid().IsLoaded(1400));
     w.DataGrid->scrollTo(w.DataGrid->model()->index(1399, 0), QAbstractItemView::PositionAtTop);
     w.DataGrid->viewport()->grab();
-    dataview::LongWorkNotice::SetAfterMs(500);
-    QVERIFY(dataview::LongWorkNotice::TimesShown() > shown);
+    dataview::WorkNotice::SetAfterMs(500);
+    QVERIFY(dataview::WorkNotice::TimesShown() > shown);
     QVERIFY(!WaitProgram::Running());
     QVERIFY(w.DataGrid->Grid().IsLoaded(1400));
     QVERIFY(!w.DataGrid->Grid().Text(1, 1400).isEmpty());
@@ -1123,7 +1143,11 @@ class frmDataTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.lblDataOptions[0], Qt::LeftButton);
     QCOMPARE(shown(), expected("1 = 1"));
     w.cmdFilters->click();
-    QCOMPARE(shown(), expected("D.RowNId IN (SELECT MAXRowNId FROM _DataMRD1)"));
+    // Each series and area's latest period among the selected ones.
+    QCOMPARE(shown(), expected("T.TimePeriod = (SELECT Max(T2.TimePeriod) FROM Data D2 JOIN _SelIUSNId IUS2 ON "
+                               "IUS2.IUSNId = D2.IUSNId AND IUS2.SourceNId = D2.SourceNId JOIN _SelTimePeriod T2 ON "
+                               "T2.TimePeriodNId = D2.TimePeriodNId JOIN _SelArea A2 ON A2.AreaNId = D2.AreaNId "
+                               "WHERE D2.IUSNId = D.IUSNId AND D2.AreaNId = D.AreaNId)"));
   }
 
   // Every new result starts at its first row, however far down the last one was left: a new

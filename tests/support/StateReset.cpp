@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
+#include "platform/sql/ReadWorker.h"
 
 namespace qv::test {
 
@@ -12,6 +13,9 @@ bool ResetProcessState(QString* why) {
   ResetApp();
   ClearLastError();
   SetErrorSink({});
+  // Commands that read on the worker deliver before they return, so a test checks a command's
+  // result right after it; a test of the reads running beside the window turns this off.
+  sql::ReadWorker::SetRunInline(true);
   if (responder::Injecting()) {
     if (why) *why = QStringLiteral("a responder of an earlier test is still answering");
     return false;

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -30,17 +31,24 @@ const QCollator& Collator() {
   return collator;
 }
 
-// Comparisons between two turns given to the connection's long work: a sort of a million
-// names makes about twenty million, each a few microseconds, all inside one step of the engine.
+// The connection's request to stop (Connection::Interrupt), which the collations read: a sort
+// of a million rows makes about twenty million comparisons inside one step of the engine,
+// where the engine itself never looks for an interruption. Once asked to stop, every pair
+// compares equal, so the sort runs out within milliseconds; its order no longer matters, as the
+// statement then fails at its next step.
+// Comparisons between two turns given to the connection's long work.
 constexpr unsigned kComparesBetweenPolls = 256;
 
-void PollLongWorkNowAndThen(void* db) {
+bool Stopping(void* context) {
+  const auto* c = static_cast<const CollationContext*>(context);
+  if (c->stopping->load(std::memory_order_relaxed)) return true;
   thread_local unsigned compares = 0;
-  if (++compares % kComparesBetweenPolls == 0) LongWork::Poll(static_cast<sqlite3*>(db));
+  if (++compares % kComparesBetweenPolls == 0) LongWork::Poll(c->db);
+  return false;
 }
 
-int Compare(void* db, int lengthA, const void* a, int lengthB, const void* b) {
-  PollLongWorkNowAndThen(db);
+int Compare(void* stopping, int lengthA, const void* a, int lengthB, const void* b) {
+  if (Stopping(stopping)) return 0;
   const QString ta = QString::fromUtf8(static_cast<const char*>(a), lengthA);
   const QString tb = QString::fromUtf8(static_cast<const char*>(b), lengthB);
   const int c = Collator().compare(ta, tb);
@@ -52,9 +60,9 @@ int Compare(void* db, int lengthA, const void* a, int lengthB, const void* b) {
 
 // SQLite's own NOCASE, byte for byte (ASCII letters folded, the first zero byte ends the
 // comparison of the common length, then the shorter text first), so indexes built with it
-// stay valid; it also gives the long work its turns.
-int CompareNoCaseAndPoll(void* db, int lengthA, const void* a, int lengthB, const void* b) {
-  PollLongWorkNowAndThen(db);
+// stay valid; it also stops when the connection is asked to.
+int CompareNoCase(void* stopping, int lengthA, const void* a, int lengthB, const void* b) {
+  if (Stopping(stopping)) return 0;
   const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : int{c}; };
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
@@ -126,9 +134,9 @@ void ValueOrderKey(sqlite3_context* context, int, sqlite3_value** argv) {
   }
 }
 
-// The engine's BINARY order, giving the long work its turns.
-int CompareBytesAndPoll(void* db, int lengthA, const void* a, int lengthB, const void* b) {
-  PollLongWorkNowAndThen(db);
+// The engine's BINARY order, stopping when the connection is asked to.
+int CompareBytes(void* stopping, int lengthA, const void* a, int lengthB, const void* b) {
+  if (Stopping(stopping)) return 0;
   const int common = lengthA < lengthB ? lengthA : lengthB;
   const int r = common > 0 ? std::memcmp(a, b, static_cast<size_t>(common)) : 0;
   return r != 0 ? r : lengthA - lengthB;
@@ -145,14 +153,15 @@ QLocale NameSortLocale() {
   return current.language() == QLocale::C ? QLocale(QLocale::English) : current;
 }
 
-void RegisterLanguageCollation(sqlite3* db) {
-  sqlite3_create_collation_v2(db, "LANGUAGE", SQLITE_UTF8, db, &Compare, nullptr);
-  // Most texts of the schema sort by NOCASE (codes, periods): the same order, with the turns.
-  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, db, &CompareNoCaseAndPoll, nullptr);
-  // Values (numbers) sort through a key of their own, so that their sort gives the turns too.
+void RegisterLanguageCollation(sqlite3* db, CollationContext* context) {
+  void* flag = context;
+  sqlite3_create_collation_v2(db, "LANGUAGE", SQLITE_UTF8, flag, &Compare, nullptr);
+  // Most texts of the schema sort by NOCASE (codes, periods): the same order, able to stop.
+  sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, flag, &CompareNoCase, nullptr);
+  // Values (numbers) sort through a key of their own, so that their sort can stop too.
   sqlite3_create_function_v2(db, "ValueOrder", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                              &ValueOrderKey, nullptr, nullptr, nullptr);
-  sqlite3_create_collation_v2(db, "VALUEORDER", SQLITE_UTF8, db, &CompareBytesAndPoll, nullptr);
+  sqlite3_create_collation_v2(db, "VALUEORDER", SQLITE_UTF8, flag, &CompareBytes, nullptr);
 }
 
 }  // namespace qv::sql

@@ -6,14 +6,16 @@
 // rows are shown in name order say "ORDER BY <name> COLLATE LANGUAGE"; codes and identifiers
 // keep the byte order.
 //
-// Numbers are compared by the engine itself, which calls nobody while it sorts; a sort by a
-// value says "ORDER BY ValueOrder(<value>) COLLATE VALUEORDER" (ValueOrderTerm), which orders
+// Numbers are compared by the engine itself, which cannot be stopped while it sorts; a sort by
+// a value says "ORDER BY ValueOrder(<value>) COLLATE VALUEORDER" (ValueOrderTerm), which orders
 // exactly as "ORDER BY <value>" does (Null first, numbers by value, then texts byte by byte,
-// then blobs; ties as the engine leaves them) and gives the long work its turns meanwhile.
+// then blobs; ties as the engine leaves them) and can be stopped part-way.
 #pragma once
 
 #include <QLocale>
 #include <QString>
+
+#include <atomic>
 
 struct sqlite3;
 
@@ -25,12 +27,16 @@ namespace qv::sql {
 QLocale NameSortLocale();
 
 // Registers the collation on `db`, NOCASE again in the same order, and the value order (its
-// function and collation), all giving the connection's long work its turns while the engine
-// sorts (LongWork::Poll); Connection::Open does it for each connection before its first
-// statement.
-void RegisterLanguageCollation(sqlite3* db);
+// function and collation); each stops comparing once `stopping` is set (the connection was
+// asked to stop: Connection::Interrupt), so a sort of any size ends soon after.
+// Connection::Open does it for each connection before its first statement.
+struct CollationContext {
+  sqlite3* db = nullptr;
+  const std::atomic<bool>* stopping = nullptr;
+};
+void RegisterLanguageCollation(sqlite3* db, CollationContext* context);
 
-// The ORDER BY term that sorts by the value `expression` as the engine does, with turns.
+// The ORDER BY term that sorts by the value `expression` as the engine does, able to stop.
 QString ValueOrderTerm(const QString& expression);
 
 }  // namespace qv::sql

@@ -53,6 +53,8 @@ Error ConnectionBusyError() {
   return {ErrorCode::Generic, "The database is busy with a long statement; try again when it has finished."};
 }
 
+Error CancelledError() { return {ErrorCode::Cancelled, "The statement was stopped."}; }
+
 bool IsDropStatement(const QString& sql) { return sql.trimmed().startsWith("DROP", Qt::CaseInsensitive); }
 
 // A QVariant to an SQLite binding; text is bound as UTF-8 (never as NULL for an empty text).
@@ -183,6 +185,15 @@ bool Statement::Next() {
     connection_->SetLastError(error_);
     return false;
   }
+  // A connection asked to stop runs nothing more, so work of several statements stops
+  // between them too.
+  if (connection_ && connection_->Interrupted()) {
+    sqlite3_reset(stmt_);
+    done_ = true;
+    error_ = CancelledError();
+    connection_->SetLastError(error_);
+    return false;
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   done_ = true;
@@ -271,7 +282,8 @@ std::unique_ptr<Connection> Connection::Open(const QString& path, Mode mode) {
     return cn;
   }
   RegisterJetFunctions(db);
-  RegisterLanguageCollation(db);
+  cn->collation_ = {db, &cn->stopping_};
+  RegisterLanguageCollation(db, &cn->collation_);
   cn->db_ = db;
   return cn;
 }
@@ -289,7 +301,9 @@ Error Connection::MakeError(int rc, const QString& sql) const {
   e.description = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
   const QString& m = e.description;
   const int primary = engineCode & 0xff;
-  if (m.startsWith("no such table") || m.startsWith("no such view")) {
+  if (primary == SQLITE_INTERRUPT) {
+    e.code = ErrorCode::Cancelled;
+  } else if (m.startsWith("no such table") || m.startsWith("no such view")) {
     e.code = IsDropStatement(sql) ? ErrorCode::NoSuchTableToDrop : ErrorCode::TableNotFound;
   } else if (m.startsWith("no such column")) {
     e.code = ErrorCode::MissingParameter;
@@ -411,6 +425,11 @@ bool Connection::Detach(const QString& schema) { return Execute("DETACH DATABASE
 bool Connection::Begin() { return Execute("BEGIN"); }
 bool Connection::Commit() { return Execute("COMMIT"); }
 bool Connection::Rollback() { return Execute("ROLLBACK"); }
+
+void Connection::Interrupt() {
+  stopping_.store(true, std::memory_order_relaxed);
+  if (db_) sqlite3_interrupt(db_);
+}
 
 qint64 Connection::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 

@@ -19,8 +19,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 
+#include "platform/sql/Collation.h"
 #include "platform/sql/Error.h"
 
 struct sqlite3;
@@ -127,6 +129,14 @@ class Connection {
   bool Commit();
   bool Rollback();
 
+  // Stops the statement running on the connection, from any thread: it fails at its next
+  // step with ErrorCode::Cancelled, and so does every statement stepped after it until
+  // ClearInterrupt. A sort in progress ends within a few thousand comparisons (the collations
+  // stop comparing), so the statement stops within milliseconds at any size.
+  void Interrupt();
+  void ClearInterrupt() { stopping_.store(false, std::memory_order_relaxed); }
+  bool Interrupted() const { return stopping_.load(std::memory_order_relaxed); }
+
   qint64 LastInsertId() const;
   const Error& LastError() const { return error_; }
   // For the layer's own helpers that fail before or after the engine does.
@@ -147,6 +157,9 @@ class Connection {
   Mode mode_ = Mode::ReadWrite;
   Error error_;
   QString lastSql_;
+  // Set by Interrupt; read by the statements' steps and by the collations' comparisons.
+  std::atomic<bool> stopping_{false};
+  CollationContext collation_;
 };
 
 // True when the file starts with the SQLite header.

@@ -19,6 +19,7 @@ constexpr int ReadOnly = 3027;                                   // database or 
 constexpr int TableExists = 3010;                                // CREATE of an existing table
 constexpr int ItemNotFound = 3265;                               // field name not in the recordset
 constexpr int Damaged = 3049;                                    // the file's pages cannot be read (corrupt)
+constexpr int Cancelled = 3059;                                  // the statement was stopped (Connection::Interrupt)
 constexpr int NoSuchTableToDrop = 3376;                          // DROP TABLE of a missing table
 constexpr int Generic = static_cast<int>(0x80004005u);           // unspecified failure, cannot open
 constexpr int DataTypeMismatch = static_cast<int>(0x80040E07u);  // in criteria expression
@@ -38,6 +39,9 @@ inline Error StepFailure(const Error& last) {
 
 // The database file is damaged: the engine found pages it cannot read.
 inline bool IsDamaged(const Error& e) { return e.code == ErrorCode::Damaged; }
+
+// The statement was stopped on request; nothing it would have changed has changed.
+inline bool IsCancelled(const Error& e) { return e.code == ErrorCode::Cancelled; }
 
 // A statement referred to a table that does not exist (query or drop).
 inline bool IsMissingTable(const Error& e) {

@@ -1,0 +1,60 @@
+// The data view's sign of a long read; see WorkNotice.h.
+#include "dataview/WorkNotice.h"
+
+#include "core/State.h"
+#include "ui/Progress.h"
+#include "ui/StepWindow.h"
+
+namespace qv::dataview {
+
+namespace {
+// How long a read runs before the wait window shows, and how many times it has shown; ResetApp
+// puts both back.
+struct WorkNoticeState {
+  int afterMs = 500;
+  int timesShown = 0;
+};
+WorkNoticeState& WorkNoticeStateRef() { return OwnedState<WorkNoticeState>(); }
+
+// How often the bar moves.
+constexpr int kBarEveryMs = 50;
+// The bar's creep where the read tells nothing: half way after this long, never at its end.
+constexpr qint64 kBarHalfMs = 3000;
+}  // namespace
+
+void WorkNotice::SetAfterMs(int ms) { WorkNoticeStateRef().afterMs = ms; }
+
+int WorkNotice::TimesShown() { return WorkNoticeStateRef().timesShown; }
+
+WorkNotice::WorkNotice(std::function<int()> percent, long height, long width)
+    : percent_(std::move(percent)), height_(height), width_(width) {
+  since_.start();
+  connect(&timer_, &QTimer::timeout, this, &WorkNotice::Tick);
+  timer_.start(qMin(kBarEveryMs, qMax(0, WorkNoticeStateRef().afterMs)));
+  // Shown at once when asked to be (a read run inline in a test may end before any turn).
+  if (WorkNoticeStateRef().afterMs <= 0) Tick();
+}
+
+WorkNotice::~WorkNotice() {
+  timer_.stop();
+  bar_.reset();
+  if (started_) CloseProgressWindow();
+}
+
+void WorkNotice::Tick() {
+  const qint64 ms = since_.elapsed();
+  if (ms < WorkNoticeStateRef().afterMs) return;
+  if (timer_.interval() != kBarEveryMs) timer_.setInterval(kBarEveryMs);
+  if (!bar_) {
+    bar_ = std::make_unique<StepProgress>(100);
+    // The wait window is a program of its own; one already shown stays as it is.
+    if (StartedProgressProcessId() == 0) {
+      started_ = StartProgressWindow(height_ / 3, width_ / 3);
+      if (started_) ++WorkNoticeStateRef().timesShown;
+    }
+  }
+  const int told = percent_ ? percent_() : -1;
+  bar_->Set(told >= 0 ? qBound(1, told, 99) : 1 + static_cast<int>(98 * ms / (ms + kBarHalfMs)));
+}
+
+}  // namespace qv::dataview

@@ -1,0 +1,45 @@
+// The data view's sign of a long read running on the worker: for as long as the notice lives,
+// the main window's bar moves (by the read's own count where it gives one, otherwise on towards
+// its end, never reaching it), and once the read has run half a second the wait window comes up;
+// both go with the notice. Quick reads show nothing. The window's thread is never held: the bar
+// is moved by a timer of its own event loop.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace qv {
+class StepProgress;
+}
+
+namespace qv::dataview {
+
+class WorkNotice : public QObject {
+ public:
+  // `percent` tells the read's hundredths done, or -1 when it does not know; `height` and
+  // `width` are the window's, for the wait window's command line.
+  WorkNotice(std::function<int()> percent, long height, long width);
+  ~WorkNotice() override;
+
+  // How long a read runs before the wait window shows; tests set 0 to see it on small data.
+  static void SetAfterMs(int ms);
+  // How many times a notice has brought the wait window up.
+  static int TimesShown();
+
+ private:
+  void Tick();
+
+  std::function<int()> percent_;
+  long height_;
+  long width_;
+  QTimer timer_;
+  QElapsedTimer since_;
+  std::unique_ptr<StepProgress> bar_;
+  bool started_ = false;
+};
+
+}  // namespace qv::dataview

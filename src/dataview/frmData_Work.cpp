@@ -1,0 +1,78 @@
+// The data view's long reads on the worker (core/Database.h, QuorSelReads): one at a time, with
+// the commands that would change the view disabled while it runs, its notice (the bar, then the
+// wait window), and its stop (Esc, the toolbar's Stop, leaving the step), after which the view
+// is as it was and the status bar says so.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "core/Database.h"
+#include "core/Language.h"
+#include "dataview/frmData.h"
+#include "ui/DataGridView.h"
+#include "ui/KeyedListView.h"
+
+namespace qv {
+
+bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
+                      std::function<void(const sql::ReadWorker::Outcome&)> done) {
+  Q_UNUSED(procedure);
+  sql::ReadWorker& reads = QuorSelReads();
+  if (working_) return false;
+  // A read of rows for the grid is short: the command waits for it.
+  reads.Finish();
+  if (reads.Busy()) return false;
+  // The result is for the working database of now: one replaced meanwhile is no result here.
+  const sql::ConnectionHandle working = QuorSelHandle();
+  SetWorking(true);
+  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
+  const bool started = reads.Run(this, std::move(job), [this, working, done = std::move(done)](const sql::ReadWorker::Outcome& outcome) {
+    notice_.reset();
+    SetWorking(false);
+    sql::ReadWorker::Outcome told = outcome;
+    if (!working.IsCurrent()) told.cancelled = true;
+    if (told.cancelled) TellStopped();
+    done(told);
+    std::function<void()> after = std::move(afterRead_);
+    afterRead_ = nullptr;
+    if (after && told.Ok()) QMetaObject::invokeMethod(this, after, Qt::QueuedConnection);
+    // Rows the grid could not read meanwhile are read now.
+    DataGrid->viewport()->update();
+    if (queryAfterStop_) {
+      queryAfterStop_ = false;
+      QMetaObject::invokeMethod(this, [this] { MakeQryForTheGrid(); }, Qt::QueuedConnection);
+    }
+  });
+  if (!started) {
+    notice_.reset();
+    SetWorking(false);
+  }
+  return started;
+}
+
+void frmData::SetWorking(bool on) {
+  working_ = on;
+  // What would change the rows of the view waits: the filters, the lists that include and
+  // exclude series or order the rows, the calculations and presentations (which read the
+  // view's rows). The grid itself stays live: it scrolls and shows what it holds.
+  chkFilters->setEnabled(!on && !chkFilters->isChecked());
+  cmdFilters->setEnabled(!on && !chkFilters->isChecked());
+  for (ui::KeyedListView* l : lstAvailable) l->setEnabled(!on);
+  for (ui::KeyedListView* l : lstSelected) l->setEnabled(!on);
+  lstCalculate->setEnabled(!on);
+  for (QLabel* p : picPresentationOptions) p->setEnabled(!on);
+  if (!stopKey_) {
+    stopKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopKey_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(stopKey_, &QShortcut::activated, this, &frmData::StopWork);
+  }
+  stopKey_->setEnabled(on);
+}
+
+void frmData::StopWork() {
+  if (working_) QuorSelReads().Cancel();
+}
+
+void frmData::TellStopped() { SetStatus(GetString(QStringLiteral("DATA WORK STOPPED"))); }
+
+}  // namespace qv

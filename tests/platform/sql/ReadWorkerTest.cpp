@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/sql/Connection.h"
+#include "platform/sql/ReadWorker.h"
+#include "support/SlowDown.h"
+
+using namespace qv::sql;
+
+namespace {
+
+// Rows counted as the statement reads them, from the worker's thread.
+std::atomic<int> gRead{0};
+
+int AddCountRead(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "CountRead", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value** argv) {
+        ++gRead;
+        sqlite3_result_value(context, argv[0]);
+      },
+      nullptr, nullptr);
+}
+
+class ReadWorkerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    ReadWorker::SetRunInline(false);
+    gRead = 0;
+    auto cn = Connection::Open(tmp_.path() + "/work.mdb", Connection::Mode::Create);
+    ASSERT_TRUE(cn && cn->IsOpen());
+    ASSERT_TRUE(cn->ExecuteScript(
+        "CREATE TABLE Names AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "SELECT i AS Id, printf('Area %d', (i * 7919) % 200000) AS Name FROM n;"));
+    ASSERT_EQ(qv::testsupport::AddSlowDown(cn->Handle()), SQLITE_OK);
+    ASSERT_EQ(AddCountRead(cn->Handle()), SQLITE_OK);
+    db_ = cn->Handle();
+    ASSERT_TRUE(worker_.SetConnection(std::move(cn)));
+  }
+
+  // Turns the event loop until the worker has delivered, counting the turns.
+  int WaitDelivered() {
+    int turns = 0;
+    while (worker_.Busy()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      ++turns;
+    }
+    return turns;
+  }
+
+  QTemporaryDir tmp_;
+  ReadWorker worker_;
+  sqlite3* db_ = nullptr;
+};
+
+// The job runs on a thread of its own with the worker's connection; the window's thread turns
+// its event loop (its timers fire) while the statement runs, and the outcome comes back to it
+// through its event loop, with what the job read.
+TEST_F(ReadWorkerTest, AJobRunsOffTheWindowsThreadAndItsOutcomeComesBackThroughTheEventLoop) {
+  QObject window;
+  const QThread* windowThread = QThread::currentThread();
+  auto ranOn = std::make_shared<const QThread*>(nullptr);
+  auto count = std::make_shared<qint64>(0);
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(1);
+  bool delivered = false;
+  const QThread* deliveredOn = nullptr;
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [ranOn, count](Connection& cn, ReadProgress& progress) -> Error {
+        *ranOn = QThread::currentThread();
+        // Slow enough that the window's thread turns many times meanwhile.
+        const QVariant n = cn.Scalar("SELECT count(*) FROM Names WHERE Id <= 2000 AND SlowDown(100) = 0");
+        progress.Set(1, 1);
+        if (n.isNull()) return StepFailure(cn.LastError());
+        *count = n.toLongLong();
+        return Error();
+      },
+      [&](const ReadWorker::Outcome& outcome) {
+        delivered = true;
+        deliveredOn = QThread::currentThread();
+        EXPECT_TRUE(outcome.Ok());
+      }));
+  EXPECT_TRUE(worker_.Busy());
+  EXPECT_EQ(worker_.ConnectionWhileIdle(), nullptr);
+  // A second job waits for none: it is refused while one runs.
+  EXPECT_FALSE(worker_.Run(&window, [](Connection&, ReadProgress&) { return Error(); }, nullptr));
+  EXPECT_FALSE(delivered);  // never before the event loop turns
+  WaitDelivered();
+  EXPECT_TRUE(delivered);
+  EXPECT_NE(*ranOn, windowThread);
+  EXPECT_EQ(deliveredOn, windowThread);
+  EXPECT_EQ(*count, 2000);
+  EXPECT_GT(ticks, 10);
+  ASSERT_NE(worker_.ConnectionWhileIdle(), nullptr);
+  EXPECT_EQ(worker_.ConnectionWhileIdle()->Scalar("SELECT count(*) FROM Names").toInt(), 200000);
+}
+
+// Cancel stops the statement where it is (its rows are not all read) and returns at once; the
+// outcome says it was cancelled, with no error; what the statement would have made is not
+// there; and the connection runs the next job whole.
+TEST_F(ReadWorkerTest, CancelStopsTheRunningStatementAndLeavesTheDatabaseAsItWas) {
+  const struct {
+    const char* name;
+    const char* sql;  // the statement of the job, made slow; cancelled once it has read rows
+  } cases[] = {
+      {"rows read one by one", "CREATE TEMP TABLE Made AS SELECT Id FROM Names WHERE CountRead(Id) > 0 AND SlowDown(50) = 0"},
+      {"rows gathered for a sort by name",
+       "CREATE TEMP TABLE Made AS SELECT Id FROM Names WHERE CountRead(Id) > 0 AND SlowDown(50) = 0 "
+       "ORDER BY Name COLLATE LANGUAGE"},
+      {"a table written in the database", "CREATE TABLE Made AS SELECT Id FROM Names WHERE CountRead(Id) > 0 AND SlowDown(50) = 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRead = 0;
+    QObject window;
+    ReadWorker::Outcome told;
+    bool delivered = false;
+    const QString sql = QString::fromLatin1(c.sql);
+    ASSERT_TRUE(worker_.Run(
+        &window, [sql](Connection& cn, ReadProgress&) { return cn.Execute(sql) ? Error() : StepFailure(cn.LastError()); },
+        [&](const ReadWorker::Outcome& outcome) {
+          delivered = true;
+          told = outcome;
+        }));
+    while (gRead < 100) QThread::usleep(200);
+    worker_.Cancel();
+    WaitDelivered();
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(told.cancelled);
+    EXPECT_TRUE(told.error.ok()) << told.error.description.toStdString();
+    EXPECT_LT(gRead.load(), 200000);
+    Connection* cn = worker_.ConnectionWhileIdle();
+    ASSERT_NE(cn, nullptr);
+    EXPECT_FALSE(cn->Interrupted());
+    EXPECT_TRUE(cn->Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'Made'").toInt() == 0 &&
+                cn->Scalar("SELECT count(*) FROM temp.sqlite_master WHERE name = 'Made'").toInt() == 0);
+  }
+  // The next job runs whole.
+  QObject window;
+  auto count = std::make_shared<int>(0);
+  bool ok = false;
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [count](Connection& cn, ReadProgress&) {
+        *count = cn.Scalar("SELECT count(*) FROM (SELECT Name FROM Names ORDER BY Name COLLATE LANGUAGE)").toInt();
+        return cn.LastError();
+      },
+      [&](const ReadWorker::Outcome& outcome) { ok = outcome.Ok(); }));
+  WaitDelivered();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(*count, 200000);
+}
+
+// A sort is one step of the engine, which looks for no interruption while it lasts (seconds at
+// a million rows): the collations stop comparing once the connection is asked to stop, so the
+// sort runs out and the statement fails at the step after (the engine may hand out the row it
+// was at; no row after it).
+TEST_F(ReadWorkerTest, CancelStopsASortInProgress) {
+  for (const char* term : {"Name COLLATE LANGUAGE", "Name COLLATE NOCASE", "ValueOrder(Id * 1.5) COLLATE VALUEORDER"}) {
+    SCOPED_TRACE(term);
+    gRead = 0;
+    QObject window;
+    auto rows = std::make_shared<int>(0);
+    ReadWorker::Outcome told;
+    const QString sql = QString("SELECT Name FROM Names WHERE CountRead(Id) > 0 ORDER BY %1").arg(term);
+    ASSERT_TRUE(worker_.Run(
+        &window,
+        [sql, rows](Connection& cn, ReadProgress&) {
+          Statement st = cn.Prepare(sql);
+          while (st.Next()) ++*rows;
+          return st.LastError();
+        },
+        [&](const ReadWorker::Outcome& outcome) { told = outcome; }));
+    // Every row gathered: the sort is under way.
+    while (gRead < 200000) QThread::usleep(100);
+    worker_.Cancel();
+    WaitDelivered();
+    EXPECT_TRUE(told.cancelled);
+    EXPECT_LE(*rows, 1);
+  }
+}
+
+// A cancel that comes before the job's first statement still stops it: the connection runs no
+// statement until the job has ended.
+TEST_F(ReadWorkerTest, ACancelBeforeTheStatementStartsStopsIt) {
+  QObject window;
+  std::atomic<bool> go{false};
+  auto stepped = std::make_shared<int>(0);
+  ReadWorker::Outcome told;
+  ASSERT_TRUE(worker_.Run(
+      &window,
+      [&go, stepped](Connection& cn, ReadProgress& progress) {
+        while (!go) QThread::usleep(100);
+        EXPECT_TRUE(progress.Cancelled());
+        Statement st = cn.Prepare("SELECT Id FROM Names");
+        while (st.Next()) ++*stepped;
+        return st.LastError();
+      },
+      [&](const ReadWorker::Outcome& outcome) { told = outcome; }));
+  worker_.Cancel();
+  go = true;
+  WaitDelivered();
+  EXPECT_TRUE(told.cancelled);
+  EXPECT_EQ(*stepped, 0);
+}
+
+// A window gone before the outcome comes hears nothing, and the worker is free again.
+TEST_F(ReadWorkerTest, AnOutcomeForAWindowThatIsGoneIsDropped) {
+  auto window = std::make_unique<QObject>();
+  bool delivered = false;
+  ASSERT_TRUE(worker_.Run(
+      window.get(), [](Connection& cn, ReadProgress&) { return cn.Execute("SELECT SlowDown(20000)") ? Error() : cn.LastError(); },
+      [&](const ReadWorker::Outcome&) { delivered = true; }));
+  window.reset();
+  WaitDelivered();
+  EXPECT_FALSE(delivered);
+  EXPECT_FALSE(worker_.Busy());
+}
+
+// Run inline (for tests of commands): the job and its delivery are done when Run returns.
+TEST_F(ReadWorkerTest, RunInlineDeliversBeforeRunReturns) {
+  ReadWorker::SetRunInline(true);
+  QObject window;
+  bool delivered = false;
+  ASSERT_TRUE(worker_.Run(
+      &window, [](Connection& cn, ReadProgress&) { return cn.Execute("SELECT 1") ? Error() : cn.LastError(); },
+      [&](const ReadWorker::Outcome& outcome) { delivered = outcome.Ok(); }));
+  EXPECT_TRUE(delivered);
+  EXPECT_FALSE(worker_.Busy());
+  ReadWorker::SetRunInline(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
