@@ -122,12 +122,16 @@ class frmAreasMainWindowTest : public qv::test::QtStateTest {
 
     // File > Print: the chosen areas under the area heading, in the print preview.
     QStringList printed;
-    QTimer::singleShot(0, [&] {
-      auto* dlg = qobject_cast<frmPrint*>(QApplication::activeModalWidget());
-      if (!dlg) return;
+    // The preview is a modal window: the responder shows it to the test.
+    answers.QueueAction("frmPrint", [&](QWidget* d) {
+      auto* dlg = qobject_cast<frmPrint*>(d);
+      if (!dlg) return QVariant();
+      dlg->show();
+      if (!dlg->View()->Current()) return QVariant();
       const sheet::Sheet& s = *dlg->View()->Current();
       for (int r = 1; r <= s.LastUsedRow(); ++r) printed << s.DisplayText(r, 1) + "|" + s.DisplayText(r, 2);
       dlg->OKButton()->click();
+      return QVariant();
     });
     w->mnuFilePrint->trigger();
     QCOMPARE(printed.size(), 3);
