@@ -273,6 +273,24 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QTest::mouseClick(again.cmdOK, Qt::LeftButton);
     QVERIFY(App().bMute);
     QVERIFY(player_->IsMuted());
+    // Cancel after Apply closes on what Apply stored: the preferences, the file and the player.
+    frmProperties third;
+    third.show();
+    Click(third, 2, third.chkFootnotes);
+    Click(third, 3, third.chkMute);
+    QTest::mouseClick(third.cmdApply, Qt::LeftButton);
+    const QByteArray applied = Bytes(PrefFile());
+    QTest::mouseClick(third.CmdCancel, Qt::LeftButton);
+    QVERIFY(!third.isVisible());
+    QVERIFY(App().bShowFootnotes);
+    QVERIFY(!App().bMute);
+    QVERIFY(!player_->IsMuted());
+    QCOMPARE(Bytes(PrefFile()), applied);
+    App().bShowFootnotes = false;
+    App().bMute = true;
+    ReadPrefINIFile();
+    QVERIFY(App().bShowFootnotes);
+    QVERIFY(!App().bMute);
   }
 
   void previewPlaysUnmutedAndEndsOnThePreferenceSound() {
