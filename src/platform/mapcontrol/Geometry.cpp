@@ -17,9 +17,13 @@ MapRect MapRect::fromCorners(const MapPoint& a, const MapPoint& b) {
 Shape Shape::point(const MapPoint& p) {
   Shape s;
   s.type_ = kPointShape;
-  s.parts_ = {QPolygonF{QPointF(p.x, p.y)}};
-  s.computeBounds();
+  s.bounds_ = {p.x, p.y, p.x, p.y};
   return s;
+}
+
+QList<QPolygonF> Shape::parts() const {
+  if (singlePoint()) return {QPolygonF{QPointF(bounds_.left, bounds_.top)}};
+  return parts_;
 }
 
 Shape Shape::multiPoint(const QPolygonF& points) {
@@ -85,12 +89,14 @@ void Shape::computeBounds() {
 }
 
 int Shape::pointCount() const {
+  if (singlePoint()) return 1;
   int n = 0;
   for (const QPolygonF& part : parts_) n += static_cast<int>(part.size());
   return n;
 }
 
 MapPoint Shape::centroid() const {
+  if (singlePoint()) return {bounds_.left, bounds_.top};
   if (type_ == kPointShape) return {parts_.first().first().x(), parts_.first().first().y()};
   if (type_ == kLineShape) {
     const QPolygonF* longest = &parts_.first();
@@ -167,6 +173,7 @@ double SegmentDistance(const QPointF& a, const QPointF& b, const MapPoint& p) {
 double Shape::distanceTo(const MapPoint& p) const {
   if (isNull()) return std::numeric_limits<double>::infinity();
   if (type_ == kPolygonShape && contains(p)) return 0;
+  if (singlePoint()) return std::hypot(p.x - bounds_.left, p.y - bounds_.top);
   double best = std::numeric_limits<double>::infinity();
   for (const QPolygonF& part : parts_) {
     if (part.size() == 1) best = std::min(best, std::hypot(p.x - part[0].x(), p.y - part[0].y()));

@@ -3,6 +3,8 @@
 // A rectangle's top is its greatest y, as on a map. A shape keeps its parts as polygons of map
 // points: a polygon's rings (always closed here, whatever the file held), a line's parts, or a
 // point (one part of one point; a multipoint has one point per part). Bounds are computed once.
+// A single point is held in its bounds alone (no list), so a layer of millions of points takes
+// little more than its coordinates; its parts are made when asked.
 // A null shape has no parts and is never drawn, found by a search or labelled.
 #pragma once
 
@@ -56,8 +58,19 @@ class Shape {
 
   int shapeType() const { return type_; }
   bool isNull() const { return type_ == kNoShapeType; }
-  const QList<QPolygonF>& parts() const { return parts_; }
+  // By value: a single point's part is made here; other shapes share theirs.
+  QList<QPolygonF> parts() const;
   const MapRect& bounds() const { return bounds_; }
+  // Calls f(QPointF) for every point without making parts (how markers are drawn).
+  template <typename F>
+  void forEachPoint(F&& f) const {
+    if (singlePoint()) {
+      f(QPointF(bounds_.left, bounds_.top));
+      return;
+    }
+    for (const QPolygonF& part : parts_)
+      for (const QPointF& p : part) f(p);
+  }
   int pointCount() const;
 
   // A polygon: the area-weighted centroid over all rings, holes (opposite winding) subtracted;
@@ -74,6 +87,7 @@ class Shape {
 
  private:
   void computeBounds();
+  bool singlePoint() const { return type_ == kPointShape && parts_.isEmpty(); }
 
   int type_ = kNoShapeType;
   QList<QPolygonF> parts_;

@@ -8,8 +8,6 @@ namespace qv::mapcontrol {
 
 namespace {
 
-const Shape kNullShape;
-
 // The filter of a search: every record, or one field equal to one text.
 struct Filter {
   int field = -1;  // -1: every record
@@ -72,7 +70,7 @@ QString Recordset::valueAsString(int i) const {
   return data_->cell(records_[pos_], i);
 }
 
-const Shape& Recordset::shape() const { return eof() ? kNullShape : data_->shapes[records_[pos_]]; }
+Shape Recordset::shape() const { return eof() ? Shape() : data_->shapes[size_t(records_[pos_])]; }
 
 Result<std::unique_ptr<MapLayer>> MapLayer::open(const QString& shpPath, const ShapefileLimits& limits) {
   auto data = ReadShapefile(shpPath, limits);

@@ -50,7 +50,7 @@ class Recordset {
   QVariant value(int i) const;
   QVariant value(const QString& name) const { return value(fieldIndex(name)); }
   QString valueAsString(int i) const;
-  const Shape& shape() const;
+  Shape shape() const;
   int recordNumber() const;  // the current record's position in the layer, -1 at the end
 
  private:

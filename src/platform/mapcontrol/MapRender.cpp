@@ -98,8 +98,7 @@ void DrawMarker(QPainter& painter, const QPointF& at, const Symbol& s) {
 }
 
 void DrawMarkers(QPainter& painter, const Shape& shape, const Symbol& symbol, const MapTransform& t) {
-  for (const QPolygonF& part : shape.parts())
-    for (const QPointF& p : part) DrawMarker(painter, t.toPixel({p.x(), p.y()}), symbol);
+  shape.forEachPoint([&](const QPointF& p) { DrawMarker(painter, t.toPixel({p.x(), p.y()}), symbol); });
 }
 
 QPainterPath PathOf(const Shape& shape) {

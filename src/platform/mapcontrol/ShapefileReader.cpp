@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/fs/Fs.h"
 
@@ -213,6 +214,11 @@ bool ToShape(const SHPObject& o, int recordType, Shape* out) {
     *out = Shape();  // nothing to draw: a null record, a multipatch, a polygon with no points
     return true;
   }
+  if (type == kPointShape && o.nVertices == 1) {  // held without a list
+    if (!Finite(o.padfX[0]) || !Finite(o.padfY[0])) return false;
+    *out = Shape::point({o.padfX[0], o.padfY[0]});
+    return true;
+  }
   // Points of a multipoint are parts of one point each.
   const int nParts = type == kPointShape ? o.nVertices : std::max(o.nParts, 1);
   QList<QPolygonF> parts;
@@ -266,6 +272,47 @@ int LayerData::fieldIndex(const QString& name) const {
   for (size_t i = 0; i < fields.size(); ++i)
     if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   return -1;
+}
+
+Shape ShapeList::at(size_t i) const {
+  if (i >= size()) throw std::out_of_range("ShapeList::at");
+  return (*this)[i];
+}
+
+void ShapeList::push_back(Shape s) {
+  if (!points_.empty()) {  // a hand-built list that mixes: every record becomes a shape
+    shapes_.reserve(points_.size() + 1);
+    for (size_t i = 0; i < points_.size(); ++i) shapes_.push_back((*this)[i]);
+    points_.clear();
+  }
+  shapes_.push_back(std::move(s));
+}
+
+void ShapeList::pushPoint(const MapPoint& p) {
+  if (shapes_.empty())
+    points_.push_back(p);
+  else
+    shapes_.push_back(std::isnan(p.x) ? Shape() : Shape::point(p));
+}
+
+bool LayerData::isNull(int record, int field) const {
+  const FieldInfo& f = fields[size_t(field)];
+  return NullCell(f.type, rows.constData() + qsizetype(record) * rowLength + f.offset, f.width);
+}
+
+QString LayerData::cell(int record, int field) const {
+  const FieldInfo& f = fields[size_t(field)];
+  const char* s = rows.constData() + qsizetype(record) * rowLength + f.offset;
+  int size = f.width;
+  if (NullCell(f.type, s, size)) return {};
+  while (size > 0 && (s[size - 1] == ' ' || s[size - 1] == '\0')) --size;
+  if (f.type != 'C') {  // numbers, dates and flags lose their leading blanks too
+    while (size > 0 && *s == ' ') {
+      ++s;
+      --size;
+    }
+  }
+  return utf8 ? QString::fromUtf8(s, size) : DecodeWindows1252(s, size);
 }
 
 const std::vector<QPainterPath>& LayerData::paths() const {
@@ -351,7 +398,11 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, c
   };
 
   SHPSetFastModeReadObject(shp.get(), 1);  // each object is copied before the next is read
-  data->shapes.resize(count);
+  const bool singlePoints = type == SHPT_POINT || type == SHPT_POINTZ || type == SHPT_POINTM;
+  if (singlePoints)
+    data->shapes.reservePoints(size_t(count));
+  else
+    data->shapes.reserveShapes(size_t(count));
   qint64 points = 0;
   for (int i = 0; i < count; ++i) {
     // Every point takes 16 bytes of its record: a record smaller than the room left cannot pass
@@ -362,8 +413,16 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, c
         SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
     if (!object) return Fail(kErrInvalidFileFormat, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
     if ((points += std::max(object->nVertices, 0)) > limits.maxPoints) return tooManyPoints();
-    if (!ToShape(*object, object->nSHPType, &data->shapes[i]))
+    Shape shape;
+    if (!ToShape(*object, object->nSHPType, &shape))
       return Fail(kErrInvalidFileFormat, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));
+    if (singlePoints && shape.isNull()) {
+      data->shapes.pushPoint({std::nan(""), std::nan("")});
+    } else if (singlePoints && shape.shapeType() == kPointShape && shape.pointCount() == 1) {
+      data->shapes.pushPoint({shape.bounds().left, shape.bounds().top});
+    } else {
+      data->shapes.push_back(std::move(shape));
+    }
   }
   shp.reset();
 
@@ -394,32 +453,15 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, c
     const int offset = dbf->panFieldOffset[f];
     if (width < 0 || offset < 1 || offset > recordLength || width > recordLength - offset)
       return Fail(kErrInvalidFileFormat, QString("field %1 of %2 does not fit its record").arg(f + 1).arg(dbfName));
-    data->fields[f] = {QString::fromLatin1(name).trimmed(), DBFGetNativeFieldType(dbf.get(), f), width, decimals};
+    data->fields[f] = {QString::fromLatin1(name).trimmed(), DBFGetNativeFieldType(dbf.get(), f), width, decimals, offset};
   }
-  const bool utf8 = DeclaresUtf8(DBFGetCodePage(dbf.get()));
-  data->cells.resize(static_cast<size_t>(count) * fieldCount);
-  data->nulls.resize(static_cast<size_t>(count) * fieldCount);
+  data->utf8 = DeclaresUtf8(DBFGetCodePage(dbf.get()));
+  data->rowLength = recordLength;
+  data->rows.resize(qsizetype(count) * recordLength);
   for (int r = 0; r < count; ++r) {
     const char* tuple = DBFReadTuple(dbf.get(), r);
     if (!tuple) return Fail(kErrInvalidFileFormat, QString("cannot read row %1 of %2").arg(r + 1).arg(dbfName));
-    for (int f = 0; f < fieldCount; ++f) {
-      const FieldInfo& field = data->fields[f];
-      const char* s = tuple + dbf->panFieldOffset[f];
-      int size = field.width;
-      const size_t at = static_cast<size_t>(r) * fieldCount + f;
-      if (NullCell(field.type, s, size)) {
-        data->nulls[at] = true;
-        continue;
-      }
-      while (size > 0 && (s[size - 1] == ' ' || s[size - 1] == '\0')) --size;
-      if (field.type != 'C') {  // numbers, dates and flags lose their leading blanks too
-        while (size > 0 && *s == ' ') {
-          ++s;
-          --size;
-        }
-      }
-      data->cells[at] = utf8 ? QString::fromUtf8(s, size) : DecodeWindows1252(s, size);
-    }
+    std::memcpy(data->rows.data() + qsizetype(r) * recordLength, tuple, size_t(recordLength));
   }
   return std::shared_ptr<const LayerData>(std::move(data));
 }

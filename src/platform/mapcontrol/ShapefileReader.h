@@ -13,9 +13,13 @@
 // Windows-1252; their right padding is removed, leading blanks stay.
 #pragma once
 
+#include <QByteArray>
 #include <QPainterPath>
 #include <QString>
 
+#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,55 @@ struct FieldInfo {
   char type = 'C';  // the dBase type letter: C, N, F, L, D, ...
   int width = 0;
   int decimals = 0;
+  int offset = 0;  // where its cell starts in a row
+};
+
+// A layer's shapes, handed out by value. A layer of single points keeps only their coordinates
+// (16 bytes a record, a null record as not-a-number); others keep a shape a record.
+class ShapeList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Shape;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Shape;
+    const_iterator(const ShapeList* list, size_t i) : list_(list), i_(i) {}
+    Shape operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const ShapeList* list_;
+    size_t i_;
+  };
+
+  size_t size() const { return points_.size() + shapes_.size(); }
+  bool empty() const { return size() == 0; }
+  Shape operator[](size_t i) const {
+    if (shapes_.empty() && i < points_.size()) {
+      const MapPoint& p = points_[i];
+      return std::isnan(p.x) ? Shape() : Shape::point(p);
+    }
+    return shapes_[i];
+  }
+  Shape at(size_t i) const;  // throws std::out_of_range past the end
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // Building: a list holds points only or shapes only.
+  void push_back(Shape s);
+  void pushPoint(const MapPoint& p);  // not-a-number for a null record
+  void reserveShapes(size_t n) { shapes_.reserve(n); }
+  void reservePoints(size_t n) { points_.reserve(n); }
+
+ private:
+  std::vector<MapPoint> points_;
+  std::vector<Shape> shapes_;
 };
 
 // What one shapefile holds. Never changed after reading, so layers and drawing cycles share it.
@@ -37,17 +90,20 @@ struct LayerData {
   int fileShapeType = 0;  // shapelib's number
   int shapeType = kNoShapeType;
   MapRect extent;  // the header's box
-  std::vector<Shape> shapes;
+  ShapeList shapes;
   std::vector<FieldInfo> fields;
-  std::vector<QString> cells;  // record after record, one per field
-  std::vector<bool> nulls;     // the same order
+  // The table's rows as the file holds them (rowLength bytes each), decoded when a cell is asked
+  // for: a text per cell would take several times the file.
+  QByteArray rows;
+  int rowLength = 0;
+  bool utf8 = false;  // the table declares UTF-8; otherwise Windows-1252
 
   int recordCount() const { return static_cast<int>(shapes.size()); }
   int fieldIndex(const QString& name) const;  // without case; -1 when absent
-  const QString& cell(int record, int field) const {
-    return cells[static_cast<size_t>(record) * fields.size() + field];
-  }
-  bool isNull(int record, int field) const { return nulls[static_cast<size_t>(record) * fields.size() + field]; }
+  // Text without its right padding (numbers, dates and flags without leading blanks either);
+  // empty for a null cell.
+  QString cell(int record, int field) const;
+  bool isNull(int record, int field) const;
 
   // Map-unit paths of the shapes, built on the first drawing (drawing happens on one thread).
   const std::vector<QPainterPath>& paths() const;

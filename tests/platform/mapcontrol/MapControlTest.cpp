@@ -233,7 +233,6 @@ class MapControlTest : public QObject {
     data->extent = {0, 400, 400, 0};
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 400; ++x) data->shapes.push_back(Shape::rectangle({double(x), y + 0.9, x + 0.9, double(y)}));
-    data->nulls.clear();
     MapControl map;
     map.resize(200, 200);
     map.setProcessEventsDuringRedraw(true);

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "platform/mapcontrol/MapLayer.h"
@@ -556,6 +558,104 @@ TEST(ShapefileRead, LayersPastTheLimitsAreRefused) {
   const auto layer = MapLayer::open(dir.filePath("Huge.shp"));
   EXPECT_FALSE(layer.ok());
   EXPECT_EQ(layer.error().code, qv::kErrOutOfMemory);
+}
+
+// A point file of `records` records (a null one every 1000th) with a table of a code and a
+// number (a null one every 7th), written byte by byte.
+void WritePoints(const QString& base, int records) {
+  QByteArray shp(100 + 28 * qsizetype(records), '\0'), shx(100 + 8 * qsizetype(records), '\0');
+  for (QByteArray* f : {&shp, &shx}) {
+    PutBigEndian(f, 0, 9994);
+    PutBigEndian(f, 24, quint32(f->size() / 2));
+    PutLittleEndian(f, 28, 1000);
+    PutLittleEndian(f, 32, 1);
+    PutDouble(f, 36, 0);
+    PutDouble(f, 44, 0);
+    PutDouble(f, 52, records);
+    PutDouble(f, 60, 1);
+  }
+  int at = 100;
+  for (int r = 0; r < records; ++r) {
+    const bool null = r % 1000 == 999;
+    PutBigEndian(&shx, 100 + 8 * r, quint32(at / 2));
+    PutBigEndian(&shx, 104 + 8 * r, null ? 2 : 10);
+    PutBigEndian(&shp, at, quint32(r + 1));
+    PutBigEndian(&shp, at + 4, null ? 2 : 10);
+    PutLittleEndian(&shp, at + 8, null ? 0 : 1);
+    if (!null) {
+      PutDouble(&shp, at + 12, r);
+      PutDouble(&shp, at + 20, 1.0 / (r + 1));
+      at += 28;
+    } else {
+      at += 12;
+    }
+  }
+  shp.truncate(at);
+  PutBigEndian(&shp, 24, quint32(at / 2));
+  constexpr int kHeader = 32 + 2 * 32 + 1, kRow = 1 + 6 + 8;
+  QByteArray dbf(kHeader + qsizetype(kRow) * records + 1, ' ');
+  std::memset(dbf.data(), 0, kHeader);
+  dbf[0] = 3;
+  PutLittleEndian(&dbf, 4, quint32(records));
+  dbf[8] = char(kHeader);
+  dbf[10] = char(kRow);
+  dbf[29] = char(0x57);
+  const struct {
+    const char* name;
+    char type;
+    int width;
+  } fields[] = {{"CODE", 'C', 6}, {"VALUE", 'N', 8}};
+  for (int f = 0; f < 2; ++f) {
+    std::memcpy(dbf.data() + 32 + 32 * f, fields[f].name, std::strlen(fields[f].name));
+    dbf[32 + 32 * f + 11] = fields[f].type;
+    dbf[32 + 32 * f + 16] = char(fields[f].width);
+  }
+  dbf[kHeader - 1] = 0x0D;
+  for (int r = 0; r < records; ++r) {
+    char row[kRow + 1];
+    std::snprintf(row, sizeof row, " %06d%8d", r % 1'000'000, r);
+    if (r % 7 == 6) std::memset(row + 7, ' ', 8);
+    std::memcpy(dbf.data() + kHeader + qsizetype(kRow) * r, row, kRow);
+  }
+  dbf[dbf.size() - 1] = 0x1A;
+  Write(base + ".shp", shp);
+  Write(base + ".shx", shx);
+  Write(base + ".dbf", dbf);
+}
+
+// A point layer at the bounds (4,000,000 records with a table) is held near its raw size: 16
+// bytes a point and the table's rows as the file holds them, plus the shapelib's record index
+// (8 bytes a record) while the points are read; no object per point nor a text per cell (the
+// bound is on the heap the read holds, see HeapPeak.h). What is read is what was written.
+TEST(ShapefileRead, APointLayerAtTheBoundsIsHeldNearItsRawSize) {
+  constexpr int kRecords = 4'000'000;
+  QTemporaryDir dir;
+  WritePoints(dir.filePath("Many"), kRecords);
+  qv::Result<std::shared_ptr<const LayerData>> read = qv::Error();
+  std::int64_t peak = 0;
+  const std::int64_t raw = std::int64_t(kRecords) * (16 + 15);
+  const std::int64_t bound = raw + std::int64_t(kRecords) * 8 + 4 * 1024 * 1024;
+  EXPECT_TRUE(qv::testsupport::RunsWithinHeap(
+      bound, [&] { read = ReadShapefile(dir.filePath("Many.shp")); }, &peak))
+      << "reading held " << peak << " bytes at most, for " << raw << " bytes of points and rows";
+  ASSERT_TRUE(read.ok()) << read.error().description.toStdString();
+  const LayerData& data = *read.value();
+  ASSERT_EQ(data.recordCount(), kRecords);
+  EXPECT_EQ(data.shapeType, kPointShape);
+  for (const int r : {0, 1, 6, 998, 999, 2'345'677, kRecords - 1}) {
+    SCOPED_TRACE(r);
+    const Shape s = data.shapes[size_t(r)];
+    EXPECT_EQ(s.isNull(), r % 1000 == 999);
+    if (!s.isNull()) {
+      EXPECT_EQ(s.pointCount(), 1);
+      EXPECT_EQ(s.parts().at(0).at(0), QPointF(r, 1.0 / (r + 1)));
+      EXPECT_EQ(s.centroid().x, r);
+      EXPECT_EQ(s.bounds(), (MapRect{double(r), 1.0 / (r + 1), double(r), 1.0 / (r + 1)}));
+    }
+    EXPECT_EQ(data.cell(r, 0), QString::asprintf("%06d", r % 1'000'000));
+    EXPECT_EQ(data.isNull(r, 1), r % 7 == 6);
+    EXPECT_EQ(data.cell(r, 1), r % 7 == 6 ? QString() : QString::number(r));
+  }
 }
 
 }  // namespace
