@@ -362,25 +362,65 @@ void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
   }
 }
 
-// Each parent's AreaName, looked up once per parent (of its first row written) before any row is
-// bound: the level's text store must not move under the bound texts.
-bool NameSubtotalParents(sql::Statement& name, SubtotalLevel& level) {
+// Appends a text as a JSON string.
+void AppendJsonString(QByteArrayView text, std::string* json) {
+  static const char kHex[] = "0123456789abcdef";
+  json->push_back('"');
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json->push_back('\\');
+      json->push_back(c);
+    } else if (uchar(c) < 0x20) {
+      json->append("\\u00");
+      json->push_back(kHex[uchar(c) >> 4]);
+      json->push_back(kHex[uchar(c) & 15]);
+    } else {
+      json->push_back(c);
+    }
+  }
+  json->push_back('"');
+}
+
+// Each parent's AreaName (of its first row written), for the whole level in one statement before
+// any row is bound: the level's text store must not move under the bound texts. One look-up a
+// parent through its own statement run cost as much as writing its rows.
+bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
+  // The groups' first of each parent, in order: the JSON array's index is the parent's.
+  std::vector<SubtotalGroup*> firsts;
+  std::string codes("[");
   QByteArrayView namedParent;
-  StoredText named;
   for (SubtotalGroup& g : level.Groups()) {
     if (!g.summed) continue;
     if (namedParent.isNull() || namedParent != level.FoldedParent(g)) {
-      name.Reset();
-      if (!name.BindUtf8(1, level.ParentCode(g))) return false;
-      named = StoredText();
-      if (name.Next()) {
-        const sql::RowView row(name);
-        if (row.TypeOf(0) != sql::RowView::Type::Null) named = level.Texts().Add(row.Utf8(0), false);
-      }
-      if (!name.LastError().ok()) return false;
+      if (!firsts.empty()) codes.push_back(',');
+      AppendJsonString(level.ParentCode(g), &codes);
+      firsts.push_back(&g);
       namedParent = level.FoldedParent(g);
     }
-    g.name = named;
+  }
+  codes.push_back(']');
+  if (firsts.empty()) return true;
+  // The parents' codes outside, so each is sought in Area as "AreaId = ?" would: a parent
+  // takes its first name found.
+  sql::Statement names = cn.Prepare(QStringLiteral(
+      "SELECT j.key, A.AreaName FROM json_each(?) AS j CROSS JOIN Area AS A ON A.AreaId = j.value"));
+  if (!names.IsValid() || !names.BindUtf8(1, QByteArrayView(codes.data(), qsizetype(codes.size())), false)) return false;
+  std::vector<StoredText> named(firsts.size());
+  std::vector<bool> found(firsts.size(), false);
+  while (names.Next()) {
+    const sql::RowView row(names);
+    const qint64 k = row.Int64(0);
+    if (k < 0 || size_t(k) >= firsts.size() || found[size_t(k)]) continue;
+    found[size_t(k)] = true;
+    if (row.TypeOf(1) != sql::RowView::Type::Null) named[size_t(k)] = level.Texts().Add(row.Utf8(1), false);
+  }
+  if (!names.LastError().ok()) return false;
+  // Every group of a parent takes its first group's name.
+  size_t k = 0;
+  for (SubtotalGroup& g : level.Groups()) {
+    if (!g.summed) continue;
+    if (k < firsts.size() && firsts[k] == &g) ++k;
+    g.name = named[k - 1];
   }
   return true;
 }
@@ -496,17 +536,12 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   for (int level = run.dataLevel - 1; ok && level >= highest; --level) levels.emplace_back(3 * (level + 1));
   ok = ok && ReadSubtotalChildren(cn, indicator, levels);
   SubtotalWriter writer(cn, indicator);
-  sql::Statement names;
-  if (ok) {
-    names = cn.Prepare(QStringLiteral("SELECT AreaName FROM Area WHERE AreaId = ? LIMIT 1"));
-    ok = names.IsValid();
-  }
   for (size_t i = 0; ok && i < levels.size(); ++i) {
     if (i > 0) FormUpperLevel(levels[i], levels[i - 1]);
     levels[i].Sort();
     qint64 added = 0;
     const SubtotalGroup* last = nullptr;
-    ok = NameSubtotalParents(names, levels[i]) && writer.Write(levels[i], &added, &last);
+    ok = NameSubtotalParents(cn, levels[i]) && writer.Write(levels[i], &added, &last);
     out.rows += int(added);
     // The unit and source of the last row of level D - 1 are handed on.
     if (ok && i == 0 && last) {

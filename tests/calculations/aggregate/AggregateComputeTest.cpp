@@ -139,6 +139,21 @@ INSTANTIATE_TEST_SUITE_P(Depths, SubtotalLevels,
                          ::testing::Values(SubtotalCase{2, 0}, SubtotalCase{3, 0}, SubtotalCase{3, 1}, SubtotalCase{4, 1},
                                            SubtotalCase{4, 2}, SubtotalCase{5, 1}, SubtotalCase{5, 2}, SubtotalCase{5, 3}));
 
+// Parents are named from Area whatever their codes hold: quotes, backslashes and control
+// characters, which the names' look-up must pass on as they stand.
+TEST_F(AggregateTest, SubtotalNamesParentsWhateverTheirCodesHold) {
+  const QStringList parents{"a\"1", "b\\2", "c\t3", "d'4"};
+  for (const QString& p : parents) {
+    Add("I", "U", "Total", "2005", p + "001", 1.0);
+    ASSERT_TRUE(cn->Execute("INSERT INTO Area VALUES (?, ?)", {p, "Name " + p}));
+  }
+  ASSERT_TRUE(CreateLatestValueTables(*cn, {"I"}, {}));
+  ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+  EXPECT_EQ(Rows("SELECT S.AreaId, S.AreaName FROM SubWiz S ORDER BY 1"),
+            Rows("SELECT AreaId, AreaName FROM Area ORDER BY 1"));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM SubWiz WHERE AreaName IS NULL"), QStringList{"0"});
+}
+
 TEST_F(AggregateTest, SubtotalSkipsEmptySumsAndReplacesItsTable) {
   Add("I", "U", "Total", "2005", "001001", 10.0);
   Add("I", "U", "Total", "2005", "001002", 5.0);
