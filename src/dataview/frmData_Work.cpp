@@ -3,6 +3,7 @@
 // wait window), and its stop (Esc, the toolbar's Stop, leaving the step), after which the view
 // is as it was and the status bar says so.
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 
