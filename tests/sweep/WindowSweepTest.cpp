@@ -57,7 +57,6 @@ const Expected kExpectedFailures[] = {
     {"left", "indicators step", "cmdSelected is reached by neither Tab nor a shortcut"},
     {"left", "indicators step", "cmdSelections is reached by neither Tab nor a shortcut"},
     {"left", "time step", "cmdSortButtons("},  // reached by Tab in the step alone, not in the walk
-    {"left", "areas step", "cmdAllFilter is named \""},  // as cmdAvlFilter is
     // The workbook preview's zoom box (every window showing a workbook) has no label, and on
     // Linux only a label names a list box.
     {"left", "", "QComboBox (Zoom) is named by its value"},

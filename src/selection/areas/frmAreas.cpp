@@ -505,10 +505,11 @@ void frmAreas::SetFontCaption() {
 
 void frmAreas::SetToolTipParam() {
   const QString autoSelect = GetString(QStringLiteral("Auto Select"));
-  for (QToolButton* b : {cmdAllFilter, cmdAvlFilter}) {
-    b->setToolTip(autoSelect);
-    b->setAccessibleName(autoSelect);
-  }
+  cmdAllFilter->setToolTip(autoSelect);
+  cmdAvlFilter->setToolTip(autoSelect);
+  // Both pictures do the same, each for its own pane: named apart by the pane's heading.
+  cmdAllFilter->setAccessibleName(QStringLiteral("%1 (%2)").arg(autoSelect, cmdSelections->text()));
+  cmdAvlFilter->setAccessibleName(QStringLiteral("%1 (%2)").arg(autoSelect, cmdAvailable->text()));
   static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
   for (size_t i = 0; i < CmdToolBar.size(); ++i) CmdToolBar[i]->setToolTip(GetString(QString::fromLatin1(tips[i])));
 }
