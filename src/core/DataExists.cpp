@@ -167,31 +167,32 @@ bool UpdateDataExistsFlags(sql::Connection& cn, const StatementExecutor& execute
   }
   CallSetProgressValue(95);
 
-  // Areas: those with data of their own, then their ancestors, one level at a time from the
-  // deepest level that holds data; the parent's code is the child's without its last 3
-  // characters. "=" rather than LIKE: "_" in a code is not a wildcard. Only the levels the
-  // table holds get a pass (a level no area has would change nothing), so one odd long code
-  // costs one statement, not one per three of its characters.
+  // Areas: those with data of their own, then their ancestors. An ancestor's code is the
+  // area's code cut by 3 characters at a time; every ancestor the table holds is flagged, also
+  // when a level between is missing (the area tree hangs such an area under the nearest one
+  // there). One pass per code length that some area has, shorter than the longest flagged
+  // code, so one odd long code costs one statement, not one per three of its characters.
+  // "=" rather than LIKE: "_" in a code is not a wildcard; codes compare without case.
   CollectDataIds(run, QStringLiteral("AreaNId"));
   for (const QString& code : codes) {
     const QString area = LanguageTable(QStringLiteral("Area"), code);
     run.Run(QStringLiteral("UPDATE %1 SET DataExists = 0").arg(area));
     run.Run(QStringLiteral("UPDATE %1 SET DataExists = 1 FROM GUId I WHERE %1.AreaNId = I.NId").arg(area));
-    // The levels from the deepest one that holds data up to 1 that some area has.
-    sql::Recordset levels = cn.Query(
-        QStringLiteral("SELECT DISTINCT CAST(AreaLevel AS INTEGER) FROM %1 WHERE AreaLevel >= 1 AND AreaLevel <= "
-                       "(SELECT max(length(AreaID)) / 3 FROM %1 WHERE DataExists <> 0) ORDER BY 1 DESC")
+    sql::Recordset lengths = cn.Query(
+        QStringLiteral("SELECT DISTINCT length(AreaID) FROM %1 WHERE length(AreaID) > 0 AND length(AreaID) < "
+                       "(SELECT max(length(AreaID)) FROM %1 WHERE DataExists <> 0) ORDER BY 1 DESC")
             .arg(area));
-    if (!levels.IsOpen()) {
+    if (!lengths.IsOpen()) {
       run.Fail();
       continue;
     }
-    for (; !levels.Eof(); levels.MoveNext()) {  // none when no area of this language has data
-      run.Run(QStringLiteral("UPDATE %1 AS A2 SET DataExists = 1 FROM %1 AS A1 "
-                             "WHERE A2.AreaID = substr(A1.AreaID, 1, length(A1.AreaID) - 3) "
-                             "AND A1.DataExists <> 0 AND A2.DataExists = 0 AND A1.AreaLevel = %2")
+    for (; !lengths.Eof(); lengths.MoveNext()) {  // none when no area of this language has data
+      run.Run(QStringLiteral("UPDATE %1 AS A2 SET DataExists = 1 WHERE A2.DataExists = 0 AND length(A2.AreaID) = %2 "
+                             "AND A2.AreaID COLLATE NOCASE IN (SELECT substr(A1.AreaID, 1, %2) FROM %1 AS A1 "
+                             "WHERE A1.DataExists <> 0 AND length(A1.AreaID) > %2 "
+                             "AND (length(A1.AreaID) - %2) % 3 = 0)")
                   .arg(area)
-                  .arg(levels.Value(0).toLongLong()));
+                  .arg(lengths.Value(0).toLongLong()));
     }
   }
   CallSetProgressValue(100);

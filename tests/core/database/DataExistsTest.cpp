@@ -145,6 +145,36 @@ TEST_F(DataExistsTest, AnAreaWithDataFlagsEveryAncestorAndNoSibling) {
   EXPECT_GT(Rows(*cn, "SELECT AreaID FROM Area_en WHERE AreaLevel = 1 AND DataExists = 0").size(), 0);
 }
 
+// The generated database of real shape: codes in mixed case, and a district whose country and
+// province are missing, which the area tree hangs under its region. Once with all its data, once
+// with the data of that district alone: its region has data below it all the same.
+TEST_F(DataExistsTest, TheUnevenDatabaseGetsFlagsThatAgreeWithItsData) {
+  struct Case {
+    const char* name;
+    QString patch;
+  };
+  const Case cases[] = {
+      {"all its data", ""},
+      {"only the district without parents",
+       "DELETE FROM Data WHERE AreaNId NOT IN (SELECT AreaNId FROM Area_en WHERE AreaID = 'nOrzz0zz0t01');"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = app_.path(QString("Uneven%1.mdb").arg(&c - cases));
+    ASSERT_TRUE(fs::CopyFile(app_.dataDir() + "/Uneven.mdb", path, true).ok());
+    {
+      auto cn = sql::Connection::Open(path);
+      ASSERT_EQ(Rows(*cn, "SELECT count(*) FROM Area_en WHERE AreaID IN ('nOrzz0zz0', 'nOrzz0')"), QStringList{"0"});
+      ASSERT_TRUE(cn->ExecuteScript(c.patch + WrongFlags(*cn))) << cn->LastError().description.toStdString();
+      ASSERT_NE(Rows(*cn, "SELECT count(*) FROM Data"), QStringList{"0"});
+    }
+    errors_.clear();
+    EXPECT_TRUE(MarkDataExists(path));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(',').toStdString();
+    ExpectFlagsAgreeWithData(path);
+  }
+}
+
 TEST_F(DataExistsTest, RunsUnderTheProgressBar) {
   EXPECT_TRUE(MarkDataExists(Sample("Progress.mdb")));
   EXPECT_EQ(events_, (QStringList{"progress-show:100", "progress-end"}));

@@ -232,13 +232,20 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
 
   void theWrittenFileReadsTheSameInLibreOffice() {
     if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
-    const QString path = WriteSummaryWorkbook("AREA", AreaList(), 0);
+    // Names in Greek and Arabic, a code of digits with leading zeros and one in mixed case, as
+    // real databases hold them.
+    SummaryList list = AreaList();
+    list.ListItems << SummaryListItem{"A-g1", QString::fromUtf8("Νέα Άργος"), "-g1", {"007"}}
+                   << SummaryListItem{"Ag2", QString::fromUtf8("الواحة"), "g2", {"sudQs2"}};
+    const QString path = WriteSummaryWorkbook("AREA", list, 0);
     QVERIFY(path.endsWith("/INTERFACE_IND_TIME_AREA_DATA.xlsx"));
     auto back = sheet::Workbook::Open(path).value();
     QVERIFY(back);
     const QStringList expected = SheetRows(*back->SheetAt(0));
     QTemporaryDir out;
-    const QString err = sheet::test::RunLibreOffice(path, out.path(), "csv", false, {});
+    // Comma-separated, quoted, UTF-8: the names of every script come out as they are.
+    const QString err =
+        sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):44,34,76", false, {});
     QVERIFY2(err.isEmpty(), qPrintable(err));
     QFile csv(out.filePath("INTERFACE_IND_TIME_AREA_DATA.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
@@ -246,6 +253,8 @@ class PrintSummaryViewTest : public qv::test::QtStateTest {
     for (QString& l : lines) l = l.trimmed().replace(',', '|');
     QCOMPARE(lines, expected);
     QCOMPARE(lines.value(1), QString("001|Northern Region"));
+    QCOMPARE(lines.mid(lines.size() - 2),
+             QStringList({QString::fromUtf8("007|Νέα Άργος"), QString::fromUtf8("sudQs2|الواحة")}));
   }
 
   void thePreviewShowsItAndTheTemporaryFolderIsEmptiedAfter() {
