@@ -156,30 +156,70 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
   }
 
-  // Sort by sector: by sector, class and name; an indicator without a sector keeps its place at
-  // the end (the list keeps every selected entry), and the table is untouched.
+  // Sort by sector: by sector, class and name, an indicator filed under two classes once, under
+  // the class that sorts first; one without a sector keeps its place at the end (the list keeps
+  // every selected entry), and the table is untouched. Both list modes, on the sample and on the
+  // uneven database given an indicator under two classes (its second class sorts first) and one
+  // without a sector.
+  void theSortBySectorKeepsEveryEntry_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("unfiled");
+    QTest::addColumn<int>("selectBy");
+    const QString sample = "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'GDPPC'";
+    const QString uneven =
+        "INSERT INTO Indicator_Sector (IndicatorGId, SectorLabel2GId) VALUES ('IN_LIFE', 'CLS_DEM'); "
+        "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'IN_MMR'";
+    for (int selectBy : {0, 1}) {
+      const char* mode = selectBy ? "IUS rows" : "indicators";
+      QTest::addRow("sample, %s", mode) << "Sample.mdb" << sample << "GDPPC" << selectBy;
+      QTest::addRow("uneven, %s", mode) << "Uneven.mdb" << uneven << "IN_MMR" << selectBy;
+    }
+  }
   void theSortBySectorKeepsEveryEntry() {
-    IndicatorStepFixture s("English [en]", "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'GDPPC'");
+    QFETCH(QString, database);
+    QFETCH(QString, patch);
+    QFETCH(QString, unfiled);
+    QFETCH(int, selectBy);
+    IndicatorStepFixture s("English [en]", patch, database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
-    s.SetModes(1, 0);
+    s.SetModes(1, selectBy);
+    const bool ius = selectBy != 0;
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_Sources, "SRC"));
     Popup(w, "mnu_popup_ind_avl_Options", 0);
-    QVERIFY(w->lstSelected->Items().Contains("IGDPPC"));
     const QStringList before = IndicatorStepFixture::ListKeys(w->lstSelected);
-    const QStringList table = SelectedKeys(cnQuorSel(), false);
+    const QStringList table = SelectedKeys(cnQuorSel(), ius);
     Popup(w, "mnu_popup_ind_sel_Options", 11);
     QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
-    QCOMPARE(SelectedKeys(cnQuorSel(), false), table);
+    QCOMPARE(SelectedKeys(cnQuorSel(), ius), table);
     QVERIFY(!w->lstSelected->Items().Sorted());
-    // The order: the sector rows the query gives first, each key once.
-    const IndicatorQuery q = SectorOrderQuery(w->lstSelected->Items().Keys(), 0);
+
+    // The indicators in the order the list shows them, each once.
+    QStringList shown;
+    for (const QString& key : w->lstSelected->Items().Keys()) {
+      const QString gid =
+          ius ? cnQuorSel()
+                    .Scalar("SELECT IndicatorGId FROM Indicator_Unit_Subpop WHERE IUSNId = ?", {key.mid(1)})
+                    .toString()
+              : key.mid(1);
+      if (shown.isEmpty() || shown.last() != gid) shown << gid;
+    }
+    // The order by plain SQL: each indicator at its first class in sector order, then by name.
     QStringList ordered;
-    for (sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters); !rs.Eof(); rs.MoveNext())
-      if (!ordered.contains("I" + rs.Value(0).toString())) ordered << "I" + rs.Value(0).toString();
-    QCOMPARE(w->lstSelected->Items().Keys().mid(0, ordered.size()), ordered);
-    QVERIFY(!ordered.contains("IGDPPC"));
-    QCOMPARE(w->lstSelected->Items().Keys().last(), QString("IGDPPC"));
+    for (sql::Recordset rs = cnQuorSel().Query(
+             "SELECT IndicatorGId FROM (SELECT I.IndicatorGId, I.[Indicator] AS Name, SL1.SectorLabel1 AS S1, "
+             "SL2.SectorLabel2 AS S2, ROW_NUMBER() OVER (PARTITION BY I.IndicatorGId ORDER BY SL1.SectorLabel1, "
+             "SL2.SectorLabel2) AS N FROM Indicator_Sector X INNER JOIN [Indicator] I ON I.IndicatorGId = "
+             "X.IndicatorGId INNER JOIN Sector S ON S.SectorLabel2GId = X.SectorLabel2GId INNER JOIN SectorLabel1 SL1 "
+             "ON SL1.SectorLabel1GId = S.SectorLabel1GId INNER JOIN SectorLabel2 SL2 ON SL2.SectorLabel2GId = "
+             "S.SectorLabel2GId) WHERE N = 1 AND IndicatorGId IN (SELECT IndicatorGId FROM _SelIUSNId) ORDER BY S1, "
+             "S2, Name");
+         !rs.Eof(); rs.MoveNext())
+      ordered << rs.Value(0).toString();
+    QVERIFY(ordered.size() > 2);
+    QVERIFY(!ordered.contains(unfiled));
+    QCOMPARE(shown, ordered + QStringList{unfiled});
   }
 
   // A column click in IUS mode sorts by that column and flips its direction.

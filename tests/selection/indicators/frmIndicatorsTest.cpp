@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -25,16 +27,25 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
  private slots:
   // Every node of every tree and every framework box, clicked, lists exactly what the design's
   // query gives: each data-exists mode, both list modes.
+  // On the sample and on the uneven database (non-Latin names, a global region, one source
+  // name in two regions), where `nodes` is the fewest nodes and boxes its walk must check.
   void everyNodeListsWhatItsQueryGives_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("nodes");
     QTest::addColumn<int>("dataExists");
     QTest::addColumn<int>("selectBy");
-    for (int d : {0, 1, 2})
-      for (int s : {0, 1}) QTest::addRow("data-exists %d, %s", d, s ? "IUS rows" : "indicators") << d << s;
+    for (const auto& [database, nodes] : {std::pair{"Sample.mdb", 41}, std::pair{"Uneven.mdb", 30}})
+      for (int d : {0, 1, 2})
+        for (int s : {0, 1})
+          QTest::addRow("%s, data-exists %d, %s", database, d, s ? "IUS rows" : "indicators")
+              << QString(database) << nodes << d << s;
   }
   void everyNodeListsWhatItsQueryGives() {
+    QFETCH(QString, database);
+    QFETCH(int, nodes);
     QFETCH(int, dataExists);
     QFETCH(int, selectBy);
-    IndicatorStepFixture s;
+    IndicatorStepFixture s("English [en]", QString(), database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(dataExists, selectBy);
     frmIndicators* w = s.Open();
@@ -69,7 +80,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
       QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(2, QString(), {tag}, false));
       ++checked;
     }
-    QVERIFY(checked > 40);
+    QVERIFY2(checked >= nodes, qPrintable(QString::number(checked)));
   }
 
   // A scripted table of moves by mouse, keys, popups and drops: after every step the selected
@@ -382,26 +393,34 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
   // Auto selection replaces the selection by the rows with data of the chosen periods and areas:
   // both buttons, every combination of the two selections, each data-exists mode, both list
   // modes; the list and the table hold exactly what an independent query finds.
+  // The uneven database (a series from two sources, non-Latin names) has no element without
+  // data: its rows take the list mode and the selections, with every element listed.
   void autoSelectionFindsTheRowsWithData_data() {
+    QTest::addColumn<QString>("database");
     QTest::addColumn<int>("dataExists");
     QTest::addColumn<int>("selectBy");
     QTest::addColumn<bool>("periods");
     QTest::addColumn<bool>("areas");
     QTest::addColumn<bool>("fromAvailable");
-    for (int d : {0, 1, 2})
-      for (int sb : {0, 1})
-        for (int combo = 0; combo < 4; ++combo)
-          for (bool avl : {false, true})
-            QTest::addRow("de%d sb%d p%d a%d %s", d, sb, combo & 1, combo >> 1, avl ? "available" : "all")
-                << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
+    for (const char* database : {"Sample.mdb", "Uneven.mdb"})
+      for (int d : {0, 1, 2}) {
+        if (QLatin1String(database) == QLatin1String("Uneven.mdb") && d != 1) continue;
+        for (int sb : {0, 1})
+          for (int combo = 0; combo < 4; ++combo)
+            for (bool avl : {false, true})
+              QTest::addRow("%s de%d sb%d p%d a%d %s", database, d, sb, combo & 1, combo >> 1,
+                            avl ? "available" : "all")
+                  << QString(database) << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
+      }
   }
   void autoSelectionFindsTheRowsWithData() {
+    QFETCH(QString, database);
     QFETCH(int, dataExists);
     QFETCH(int, selectBy);
     QFETCH(bool, periods);
     QFETCH(bool, areas);
     QFETCH(bool, fromAvailable);
-    IndicatorStepFixture s;
+    IndicatorStepFixture s("English [en]", QString(), database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(dataExists, selectBy);
     App().bShowAutoSelectForm = true;
