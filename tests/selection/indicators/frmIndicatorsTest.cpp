@@ -213,6 +213,50 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IndicatorGId = ?", {gid}).toInt(), expected);
   }
 
+  // An IUS row without any source is listed but gets no row in _SelIUSNId, however it is chosen:
+  // by double click, by a move, or found by the auto selection; its indicator's other rows are
+  // written with every source. The sample's infant mortality (Female) loses its sources.
+  void anIusWithoutSourcesIsListedWithoutRows_data() {
+    QTest::addColumn<int>("selectBy");
+    QTest::addColumn<QString>("how");
+    for (int selectBy : {0, 1})
+      for (const char* how : {"double click", "Enter", "auto selection"})
+        QTest::addRow("%s, %s", selectBy ? "IUS rows" : "indicators", how) << selectBy << QString(how);
+  }
+  void anIusWithoutSourcesIsListedWithoutRows() {
+    QFETCH(int, selectBy);
+    QFETCH(QString, how);
+    IndicatorStepFixture s("English [en]", "DELETE FROM Indicator_Source WHERE IUSNId = 5");
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(1, selectBy);
+    sql::Connection& cn = cnQuorSel();
+    QCOMPARE(cn.Scalar("SELECT IndicatorGId FROM Indicator_Unit_Subpop WHERE IUSNId = 5").toString(), QString("IMR"));
+    const QString key = selectBy ? "I5" : "IIMR";
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    const int index = w->lstAvailable->Items().IndexOf(key);
+    QVERIFY(index > 0);
+    if (how == "double click") {
+      IndicatorStepFixture::DoubleClickItem(w->lstAvailable, index);
+    } else if (how == "Enter") {
+      IndicatorStepFixture::ClickItem(w->lstAvailable, index);
+      QTest::keyClick(w->lstAvailable, Qt::Key_Return);
+    } else {
+      w->cmdAllFilter->click();
+    }
+    QVERIFY(w->lstSelected->Items().Contains(key));
+    QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IUSNId = 5").toInt(), 0);
+    // The indicator's other rows, each with every source (a move brings them in indicator mode,
+    // the auto selection always).
+    const int others = cn.Scalar(
+                             "SELECT COUNT(*) FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
+                             "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = 'IMR'")
+                           .toInt();
+    QVERIFY(others > 0);
+    const int expected = selectBy && how != "auto selection" ? 0 : others;
+    QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IndicatorGId = 'IMR'").toInt(), expected);
+  }
+
   // A statement the database refuses leaves the list as the table is: nothing added, nothing
   // removed, both ways, by move, double click, removal and clearing.
   void aRefusedStatementLeavesListAndTableAlike() {
