@@ -438,9 +438,13 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
   // both buttons, every combination of the two selections, each data-exists mode, both list
   // modes; the list and the table hold exactly what an independent query finds.
   // The uneven database (a series from two sources, non-Latin names) has no element without
-  // data: its rows take the list mode and the selections, with every element listed.
+  // data: its rows take the list mode and the selections, with every element listed. The
+  // classification shown (`option`, the sectors unless named) restricts the whole database's rows
+  // by its elements' data-exists flags: a row of each other classification with elements with
+  // and without data.
   void autoSelectionFindsTheRowsWithData_data() {
     QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("option");
     QTest::addColumn<int>("dataExists");
     QTest::addColumn<int>("selectBy");
     QTest::addColumn<bool>("periods");
@@ -454,11 +458,17 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
             for (bool avl : {false, true})
               QTest::addRow("%s de%d sb%d p%d a%d %s", database, d, sb, combo & 1, combo >> 1,
                             avl ? "available" : "all")
-                  << QString(database) << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
+                  << QString(database) << 0 << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
       }
+    for (int option = 1; option < 7; ++option)
+      for (int d : {0, 2})
+        for (int sb : {0, 1})
+          QTest::addRow("option %d de%d sb%d all", option, d, sb)
+              << "Sample.mdb" << option << d << sb << false << false << false;
   }
   void autoSelectionFindsTheRowsWithData() {
     QFETCH(QString, database);
+    QFETCH(int, option);
     QFETCH(int, dataExists);
     QFETCH(int, selectBy);
     QFETCH(bool, periods);
@@ -490,6 +500,10 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
     const QStringList available = w->lstAvailable->Items().Keys();
+    if (option != 0) {
+      QTest::mouseClick(w->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
+      QCOMPARE(w->mCurrentIndOptionSelected, option);
+    }
     if (fromAvailable && available.isEmpty()) {
       // Nothing to choose from: no question, no change.
       w->cmdAvlFilter->click();
@@ -504,7 +518,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(asked, periods || areas ? 1 : 0);
 
     // What an independent query finds: IUS rows with a data row in the chosen periods and areas,
-    // among the available entries, or under the data-exists rule of the sectors.
+    // among the available entries, or under the data-exists rule of the classification shown.
     const bool ius = selectBy != 0;
     const QString f = App().sDataExistsFilter;
     QString where = "EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = IUS.IUSNId";
@@ -516,10 +530,19 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
       for (const QString& k : available) quoted << "'" + k.mid(1) + "'";
       where += QString(" AND IUS.%1 IN (%2)").arg(ius ? "IUSNId" : "IndicatorGId", quoted.join(','));
     } else if (!f.isEmpty()) {
-      where += " AND IUS." + f +
-               " AND EXISTS (SELECT 1 FROM Indicator_Sector X INNER JOIN Sector Sec ON Sec.SectorLabel2GId = "
-               "X.SectorLabel2GId WHERE X.IndicatorGId = IUS.IndicatorGId AND Sec." +
-               f + ")";
+      // Each classification's link table and elements, joined to the IUS row as the data has them.
+      static const char* const elements[7] = {
+          "Indicator_Sector X INNER JOIN Sector E ON E.SectorLabel2GId = X.SectorLabel2GId WHERE X.IndicatorGId = "
+          "IUS.IndicatorGId",
+          "Indicator_Goal X INNER JOIN Goal E ON E.GoalLabel3GId = X.GoalLabel3GId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_CF X INNER JOIN CF E ON E.CFGId = X.CFGId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Theme X INNER JOIN Theme E ON E.ThemeGId = X.ThemeGId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Source X INNER JOIN Source E ON E.SourceNId = X.SourceNId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Institution X INNER JOIN Institution E ON E.InstitutionLabel2GId = X.InstitutionLabel2GId "
+          "WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Convention X INNER JOIN Convention E ON E.ConventionLabel3GId = X.ConventionLabel3GId WHERE "
+          "X.IUSNId = IUS.IUSNId"};
+      where += " AND IUS." + f + " AND EXISTS (SELECT 1 FROM " + elements[option] + " AND E." + f + ")";
     }
     QStringList expectedIus, expectedKeys;
     sql::Recordset rs = cn.Query("SELECT IUS.IUSNId, IUS.IndicatorGId FROM Indicator_Unit_Subpop IUS WHERE " + where);
