@@ -5,11 +5,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <utility>
 
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -594,6 +596,39 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     w->cmdAllFilter->click();
     QCOMPARE(SelectedKeys(cn, true), before);
     QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+  }
+
+  // The auto selection shows its stages on the main window's progress bar and hides it at the
+  // end; when nothing is found the bar runs full and the status bar says so.
+  void autoSelectionShowsItsProgress_data() {
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("rows found") << "SELECT TimePeriodNId, TimePeriod FROM TimePeriod" << QList<int>{20, 40, 60} << true;
+    QTest::newRow("nothing found") << "SELECT 99999, 'none'" << QList<int>{20, 40, 100} << false;
+  }
+  void autoSelectionShowsItsProgress() {
+    QFETCH(QString, periods);
+    QFETCH(QList<int>, values);
+    QFETCH(bool, found);
+    IndicatorStepFixture s;
+    s.SetModes(1, 1);
+    App().bShowAutoSelectForm = false;
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) " + periods));
+    QStringList events;
+    QList<int> shown;
+    WindowHooks hooks;
+    hooks.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
+    hooks.setProgressValue = [&shown](int v) { shown << v; };
+    hooks.endProgressBar = [&events] { events << "end"; };
+    BindWindowHooks(hooks);
+    const auto unbind = qScopeGuard([] { BindWindowHooks({}); });
+    frmIndicators* w = s.Open();
+    w->cmdAllFilter->click();
+    QCOMPARE(events, QStringList({"show:100", "end"}));
+    QCOMPARE(shown, values);
+    QCOMPARE(w->lstSelected->Items().Count() > 0, found);
+    if (!found) QCOMPARE(s.host.status, GetString("031"));
   }
 
   // Preferences applied with another list mode empty the selection and set the columns again.
