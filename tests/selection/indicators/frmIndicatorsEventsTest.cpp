@@ -3,11 +3,15 @@
 // popups with every entry, the column sort, the collapse of a clicked node's siblings, the
 // hover colour of the option labels and the sort of the selected list by sector.
 #include <QHeaderView>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
+#include "components/tooltip/clsToolTip.h"
 #include "core/MetadataPage.h"
+#include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
@@ -255,6 +259,69 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QVERIFY(IndicatorStepFixture::ClickNode(tree, level1[1]));
     QVERIFY(!tree->IsExpanded(level1[0]));
     QVERIFY(tree->IsExpanded(level1[1]));
+  }
+
+  // The option bar shows the classifications the settings and the preferences both switch on,
+  // from 300 twips in, each followed by its separator 300 further on and the next label 300 after
+  // that; a hidden one leaves no gap, and with the last hidden the separator after the last shown
+  // label stays.
+  void theOptionBarShowsTheClassificationsSwitchedOn_data() {
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::newRow("all") << QList<int>{};
+    QTest::newRow("goals off") << QList<int>{1};
+    QTest::newRow("conventions off") << QList<int>{6};
+    QTest::newRow("goals and themes off") << QList<int>{1, 3};
+  }
+  void theOptionBarShowsTheClassificationsSwitchedOn() {
+    QFETCH(QList<int>, hidden);
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    for (int i : hidden) App().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = "False";
+    frmIndicators* w = s.Open();
+    const int gap = TwipsToPx(300), line = TwipsToPx(15);
+    int x = gap, shown = 0, separators = 0;
+    for (int i = 0; i < 7; ++i) {
+      QLabel* label = w->lblIndicatorOptions[static_cast<size_t>(i)];
+      const QString name = QString::number(i);
+      QCOMPARE(label->isVisible(), !hidden.contains(i));
+      if (hidden.contains(i)) continue;
+      ++shown;
+      QVERIFY2(qAbs(label->x() - x) <= 1, qPrintable(name + ": " + QString::number(label->x())));
+      x = label->geometry().right() + 1 + gap;
+      if (i == 6) break;
+      QFrame* separator = w->Line1[static_cast<size_t>(i)];
+      QVERIFY2(separator->isVisible(), qPrintable(name));
+      QVERIFY2(qAbs(separator->x() - x) <= 1, qPrintable(name + ": " + QString::number(separator->x())));
+      ++separators;
+      x = separator->x() + line + gap;
+    }
+    QCOMPARE(shown, 7 - hidden.size());
+    int visibleSeparators = 0;
+    for (QFrame* separator : w->Line1) visibleSeparators += separator->isVisible();
+    QCOMPARE(visibleSeparators, separators);
+    QCOMPARE(separators, hidden.contains(6) ? shown : shown - 1);
+  }
+
+  // Both auto-select buttons carry the text of "Auto Select" as their tip: through the custom
+  // tip component when it is used, else as the standard tip.
+  void theAutoSelectButtonsCarryTheirTip() {
+    for (bool custom : {true, false}) {
+      IndicatorStepFixture s;
+      App().bUseCustomControls = custom;
+      frmIndicators* w = s.Open();
+      const QString tip = GetString("Auto Select");
+      QVERIFY(!tip.isEmpty());
+      for (QPushButton* button : {w->cmdAllFilter, w->cmdAvlFilter}) {
+        if (custom) {
+          QVERIFY(w->ToolTip());
+          QCOMPARE(w->ToolTip()->ToolText(button), tip);
+          QCOMPARE(button->toolTip(), QString());
+        } else {
+          QVERIFY(!w->ToolTip());
+          QCOMPARE(button->toolTip(), tip);
+        }
+      }
+    }
   }
 
   // Hovering over an option label colours it; moving over a tree gives the colour back.
