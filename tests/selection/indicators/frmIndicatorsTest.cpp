@@ -346,6 +346,70 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(ids.removeDuplicates(), 0);
   }
 
+  // The first levels as the settings switch the options on ("TRUE" in any case before the "|")
+  // and as the database holds them: a tree whose table is empty has no root, a framework is
+  // shown in the box of its number with its label as it stands (an ampersand once) and its
+  // identifier as the tag, a framework without a label or without a box is not shown.
+  void theFirstLevelsFollowTheSettingsAndTheData() {
+    const struct {
+      const char* name;
+      const char* patch;
+      QList<QPair<int, QString>> tabs;  // options whose setting's first field is replaced
+      QList<int> empty;                 // trees left without nodes
+      bool diagram;                     // the framework diagram enabled
+    } cases[] = {
+        {"as shipped", "", {}, {}, true},
+        {"settings", "", {{0, "tRuE"}, {3, "False"}, {2, "1"}, {6, ""}}, {3, 6}, false},
+        {"no sectors", "DELETE FROM Sector", {}, {0}, true},
+        {"frameworks",
+         "UPDATE CF_en SET CFLabel1 = 'Inputs & costs' WHERE CFNId = 2; UPDATE CF_en SET CFLabel1 = NULL WHERE "
+         "CFNId = 3",
+         {},
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+      IndicatorStepFixture s("English [en]", c.patch);
+      QVERIFY2(s.fx.ok && s.fx.lastError.isEmpty(), c.name);
+      s.SetModes(1, 0);
+      for (const auto& [option, first] : c.tabs) App().sIndicatorTabs[static_cast<size_t>(option)][0] = first;
+      frmIndicators* w = s.Open();
+      for (int option : {0, 1, 3, 4, 5, 6}) {
+        w->ShowThisIndicatorOption(option);
+        const ui::KeyedTreeModel& nodes = w->TreeOf(option)->Nodes();
+        const QString what = QString("%1, option %2").arg(c.name).arg(option);
+        if (c.empty.contains(option)) {
+          QVERIFY2(nodes.Count() == 0, qPrintable(what));
+          continue;
+        }
+        // The root, then one node per first-level row, as plain SQL counts them.
+        static const char* const counts[7] = {"SELECT COUNT(DISTINCT SectorLabel1GId) FROM Sector",
+                                              "SELECT COUNT(DISTINCT GoalLabel1GId) FROM Goal",
+                                              "",
+                                              "SELECT COUNT(*) FROM Theme",
+                                              "SELECT COUNT(DISTINCT RegionNId) FROM Source",
+                                              "SELECT COUNT(DISTINCT InstitutionLabel1GId) FROM Institution",
+                                              "SELECT COUNT(DISTINCT ConventionLabel1GId) FROM Convention"};
+        const int level1 = cnQuorSel().Scalar(counts[option]).toInt();
+        QVERIFY2(level1 > 0, qPrintable(what));
+        QVERIFY2(nodes.Contains(RootKeyOf(option)), qPrintable(what));
+        QVERIFY2(nodes.ChildCount(RootKeyOf(option)) == level1, qPrintable(what));
+      }
+      QVERIFY2(w->TV_CF->isEnabled() == c.diagram, c.name);
+      if (!c.diagram) continue;
+      // Each box as the table holds its framework, by plain SQL.
+      for (int box = 0; box < 8; ++box) {
+        const sql::Recordset rs = cnQuorSel().Query("SELECT CFGId, CFLabel1 FROM CF WHERE CFNId = ?", {box + 1});
+        const bool shown = !rs.Eof() && !rs.Value(1).toString().isEmpty();
+        const QString what = QString("%1, box %2").arg(c.name).arg(box);
+        QVERIFY2(w->TV_CF->Tag(box) == (shown ? rs.Value(0).toString() : QString()), qPrintable(what));
+        QVERIFY2(w->TV_CF->CF_Labels[static_cast<size_t>(box)]->text() == (shown ? rs.Value(1).toString() : QString()),
+                 qPrintable(what));
+      }
+      QVERIFY(cnQuorSel().Scalar("SELECT COUNT(*) FROM CF WHERE CFNId > 8").toInt() > 0);
+    }
+  }
+
   // An option's tree is read when it is first needed: whichever option the window opens with,
   // and whether the options are switched before or after the event loop had its turn, each
   // option shows its own tree, read once, and its root (a framework box for the diagram) lists
