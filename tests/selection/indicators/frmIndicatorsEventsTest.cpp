@@ -3,6 +3,8 @@
 // popups with every entry, the column sort, the collapse of a clicked node's siblings, the
 // hover colour of the option labels and the sort of the selected list by sector.
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/MetadataPage.h"
+#include "core/Pictures.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/indicators/CfDiagram.h"
@@ -244,6 +247,69 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QCOMPARE(items.SortKey(), 2);
     QCOMPARE(items.SortOrder(), 0);
     QCOMPARE(items.ColumnIcon(1), 0);
+  }
+
+  // The sort buttons and, in indicator mode, the pane headers flip their list's order by name,
+  // the picture following: the selected list's first sort is descending, the available list's
+  // too once a fill has set it ascending. In IUS mode the headers only give the focus.
+  void theSortButtonsFlipTheOrder() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    Popup(w, "mnu_popup_ind_avl_Options", 0);
+    const auto picture = [](const QPushButton* b) { return b->icon().pixmap(16).toImage(); };
+    const QImage ascending = QIcon(LoadPicture(App().sSortAscIcon)).pixmap(16).toImage();
+    const QImage descending = QIcon(LoadPicture(App().sSortDesIcon)).pixmap(16).toImage();
+    QVERIFY(ascending != descending);
+    // Whether the list reads from A to Z (1) or from Z to A (-1), by its first and last names.
+    const auto order = [](const ui::KeyedListView* list) {
+      const ui::KeyedListModel& items = list->Items();
+      const int c = items.Text(1).compare(items.Text(items.Count()), Qt::CaseInsensitive);
+      return c < 0 ? 1 : c > 0 ? -1 : 0;
+    };
+    QVERIFY(w->lstAvailable->Items().Count() > 2 && w->lstSelected->Items().Count() > 2);
+    QCOMPARE(order(w->lstSelected), 1);
+    QCOMPARE(order(w->lstAvailable), 1);
+    const struct {
+      const char* name;
+      QPushButton* click;
+      ui::KeyedListView* list;
+      QPushButton* button;
+      int order;
+    } steps[] = {
+        {"selected button", w->cmdSelectedIcon, w->lstSelected, w->cmdSelectedIcon, -1},
+        {"selected button again", w->cmdSelectedIcon, w->lstSelected, w->cmdSelectedIcon, 1},
+        {"selected header", w->cmdSelected, w->lstSelected, w->cmdSelectedIcon, -1},
+        {"available button after a fill", w->cmdAvailableIcon, w->lstAvailable, w->cmdAvailableIcon, -1},
+        {"available header", w->cmdAvailable, w->lstAvailable, w->cmdAvailableIcon, 1},
+    };
+    for (const auto& step : steps) {
+      QTest::mouseClick(step.click, Qt::LeftButton);
+      QVERIFY2(order(step.list) == step.order, step.name);
+      QVERIFY2(picture(step.button) == (step.order > 0 ? ascending : descending), step.name);
+      QVERIFY2(step.list->hasFocus(), step.name);
+    }
+    QCOMPARE(w->blSelIndSortedAsc, false);
+    QCOMPARE(w->blAvlIndSortedAsc, true);
+    // A new fill sorts ascending and shows the ascending picture, whatever came before.
+    QTest::mouseClick(w->cmdAvailableIcon, Qt::LeftButton);
+    QCOMPARE(order(w->lstAvailable), -1);
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    QCOMPARE(order(w->lstAvailable), 1);
+    QVERIFY(picture(w->cmdAvailableIcon) == ascending);
+    QCOMPARE(w->blAvlIndSortedAsc, true);
+
+    // IUS mode: the header gives the focus and leaves the order.
+    s.SetModes(1, 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    const QStringList keys = w->lstAvailable->Items().Keys();
+    w->TV_IND->setFocus();
+    QTest::mouseClick(w->cmdAvailable, Qt::LeftButton);
+    QCOMPARE(w->lstAvailable->Items().Keys(), keys);
+    QVERIFY(w->lstAvailable->hasFocus());
   }
 
   // With COLLAPSE TREE SELECTIONS on, a clicked node closes its siblings before it opens.
