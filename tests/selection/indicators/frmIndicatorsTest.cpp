@@ -695,6 +695,20 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     if (!found) QCOMPARE(s.host.status, GetString("031"));
   }
 
+  // A working database without the selection table: the window says so once ("025") and opens
+  // with its trees and an empty selected list.
+  void aMissingSelectionTableIsToldOnce() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    QVERIFY(cnQuorSel().Execute("DROP TABLE _SelIUSNId"));
+    responder::ScopedResponder answers;
+    frmIndicators* w = s.Open();
+    QCOMPARE(answers.ShownKeys(), QStringList{"025"});
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->lstSelected->Items().Count(), 0);
+    QVERIFY(w->TreeOf(0)->Nodes().Count() > 1);
+  }
+
   // Preferences applied with another list mode empty the selection and set the columns again.
   void anotherListModeEmptiesTheSelection() {
     IndicatorStepFixture s;
