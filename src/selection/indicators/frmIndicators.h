@@ -120,6 +120,8 @@ class frmIndicators : public QWidget, public IStepWindow {
   void Lst_SEL_PopUpMenuOptions(int index);
   void SortSelIndsBySector();
   void SetToolTipParam();
+  // The auto-select buttons' tip object while custom components are used, else null.
+  clsToolTip* ToolTip() const { return ttAutoSelect.get(); }
   void EnableDisableAvlPopupMenuOptions(bool modeOn);
   void EnableDisablePopupMenuOptions(bool modeOn);
 

@@ -17,6 +17,7 @@
 #include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/KeyedTreeView.h"
+#include "ui/StepWindow.h"
 
 namespace qv {
 
@@ -36,6 +37,8 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
   const bool timeOn = choice.first, areaOn = choice.second;
 
   Hourglass wait;
+  // The stages on the main window's progress bar: the query, its rows read, the rows written.
+  StepProgress progress(100);
   const bool ius = App().lIndicatorSelectBy != 0;
   const AutoSelectPlan plan =
       AutoSelectPlanFor(fromAvailable, fromAvailable ? lstAvailable->Items().Keys() : QStringList(), timeOn, areaOn,
@@ -45,13 +48,16 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
     sql::Transaction changes(cn);
     bool ok = changes.IsOpen();
     for (const IndicatorQuery& s : plan.workStatements) ok = ok && cn.Execute(s.sql, s.parameters);
+    progress.Set(20);
     if (ok) {
       rs = cn.Query(plan.result.sql, plan.result.parameters);
       ok = rs.IsOpen();
       if (!ok) cn.SetLastError(rs.LastError());
     }
+    progress.Set(40);
     QStringList found;
     for (; ok && !rs.Eof(); rs.MoveNext()) found << rs.Value(0).toString();
+    progress.Set(found.isEmpty() ? 100 : 60);
     ok = ok && ClearSelection(cn) &&
          (found.isEmpty() || cn.Execute(AutoSelectInsertStatement(),
                                         QVariantMap{{QStringLiteral(":ids"), SelectionIdArray(found, true)}}));
@@ -76,12 +82,13 @@ void frmIndicators::AutoSelect(bool fromAvailable) {
       AddListItem(lstSelected, QStringLiteral("I") + gid, rs.Value(4).toString(), gid);
   }
   items.EndFill();
-  // Nothing found: said in the status bar, without holding the window up.
-  if (rs.RecordCount() == 0) ShowStatus(SetCaption(QStringLiteral("031")));
   if (!fromAvailable) {
     QWidget* pane = mCurrentIndOptionSelected == 2 ? static_cast<QWidget*>(TV_CF) : TreeOf(mCurrentIndOptionSelected);
     if (pane) pane->setFocus(Qt::OtherFocusReason);
   }
+  // Nothing found: said in the status bar, without holding the window up, and after the focus
+  // moved, whose own status text would otherwise hide it at once.
+  if (rs.RecordCount() == 0) ShowStatus(SetCaption(QStringLiteral("031")));
 }
 
 }  // namespace qv

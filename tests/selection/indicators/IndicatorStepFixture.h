@@ -57,8 +57,10 @@ class FakeStepHost : public IStepHost {
 };
 
 struct IndicatorStepFixture {
+  // `dataFile`: the database of the application's data folder opened (a copy of it).
   explicit IndicatorStepFixture(const QString& language = QStringLiteral("English [en]"),
-                                const QString& patch = QString()) {
+                                const QString& patch = QString(),
+                                const QString& dataFile = QStringLiteral("Sample.mdb")) {
     AppState& a = App();
     ReadQuorINIFile();
     a.sAppPath = fx.app.appDir();
@@ -73,7 +75,7 @@ struct IndicatorStepFixture {
     a.iFontSize = 8;
     FillLanguageArray();
     ReadTranslateFile();
-    fx.OpenSample(QStringLiteral("Sample.mdb"), patch);
+    fx.OpenDatabaseCopy(dataFile, dataFile, patch);
     SetStepHost(&host);
   }
   ~IndicatorStepFixture() {

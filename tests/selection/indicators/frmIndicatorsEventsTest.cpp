@@ -3,11 +3,18 @@
 // popups with every entry, the column sort, the collapse of a clicked node's siblings, the
 // hover colour of the option labels and the sort of the selected list by sector.
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
+#include "components/tooltip/clsToolTip.h"
 #include "core/MetadataPage.h"
+#include "core/Pictures.h"
+#include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "selection/indicators/CfDiagram.h"
 #include "selection/indicators/IndicatorStepFixture.h"
@@ -156,30 +163,70 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QVERIFY(!s.host.PopupEntries("mnu_popup_ind_sel_Options")[11]->isVisible());
   }
 
-  // Sort by sector: by sector, class and name; an indicator without a sector keeps its place at
-  // the end (the list keeps every selected entry), and the table is untouched.
+  // Sort by sector: by sector, class and name, an indicator filed under two classes once, under
+  // the class that sorts first; one without a sector keeps its place at the end (the list keeps
+  // every selected entry), and the table is untouched. Both list modes, on the sample and on the
+  // uneven database given an indicator under two classes (its second class sorts first) and one
+  // without a sector.
+  void theSortBySectorKeepsEveryEntry_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("patch");
+    QTest::addColumn<QString>("unfiled");
+    QTest::addColumn<int>("selectBy");
+    const QString sample = "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'GDPPC'";
+    const QString uneven =
+        "INSERT INTO Indicator_Sector (IndicatorGId, SectorLabel2GId) VALUES ('IN_LIFE', 'CLS_DEM'); "
+        "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'IN_MMR'";
+    for (int selectBy : {0, 1}) {
+      const char* mode = selectBy ? "IUS rows" : "indicators";
+      QTest::addRow("sample, %s", mode) << "Sample.mdb" << sample << "GDPPC" << selectBy;
+      QTest::addRow("uneven, %s", mode) << "Uneven.mdb" << uneven << "IN_MMR" << selectBy;
+    }
+  }
   void theSortBySectorKeepsEveryEntry() {
-    IndicatorStepFixture s("English [en]", "DELETE FROM Indicator_Sector WHERE IndicatorGId = 'GDPPC'");
+    QFETCH(QString, database);
+    QFETCH(QString, patch);
+    QFETCH(QString, unfiled);
+    QFETCH(int, selectBy);
+    IndicatorStepFixture s("English [en]", patch, database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
-    s.SetModes(1, 0);
+    s.SetModes(1, selectBy);
+    const bool ius = selectBy != 0;
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_Sources, "SRC"));
     Popup(w, "mnu_popup_ind_avl_Options", 0);
-    QVERIFY(w->lstSelected->Items().Contains("IGDPPC"));
     const QStringList before = IndicatorStepFixture::ListKeys(w->lstSelected);
-    const QStringList table = SelectedKeys(cnQuorSel(), false);
+    const QStringList table = SelectedKeys(cnQuorSel(), ius);
     Popup(w, "mnu_popup_ind_sel_Options", 11);
     QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
-    QCOMPARE(SelectedKeys(cnQuorSel(), false), table);
+    QCOMPARE(SelectedKeys(cnQuorSel(), ius), table);
     QVERIFY(!w->lstSelected->Items().Sorted());
-    // The order: the sector rows the query gives first, each key once.
-    const IndicatorQuery q = SectorOrderQuery(w->lstSelected->Items().Keys(), 0);
+
+    // The indicators in the order the list shows them, each once.
+    QStringList shown;
+    for (const QString& key : w->lstSelected->Items().Keys()) {
+      const QString gid =
+          ius ? cnQuorSel()
+                    .Scalar("SELECT IndicatorGId FROM Indicator_Unit_Subpop WHERE IUSNId = ?", {key.mid(1)})
+                    .toString()
+              : key.mid(1);
+      if (shown.isEmpty() || shown.last() != gid) shown << gid;
+    }
+    // The order by plain SQL: each indicator at its first class in sector order, then by name.
     QStringList ordered;
-    for (sql::Recordset rs = cnQuorSel().Query(q.sql, q.parameters); !rs.Eof(); rs.MoveNext())
-      if (!ordered.contains("I" + rs.Value(0).toString())) ordered << "I" + rs.Value(0).toString();
-    QCOMPARE(w->lstSelected->Items().Keys().mid(0, ordered.size()), ordered);
-    QVERIFY(!ordered.contains("IGDPPC"));
-    QCOMPARE(w->lstSelected->Items().Keys().last(), QString("IGDPPC"));
+    for (sql::Recordset rs = cnQuorSel().Query(
+             "SELECT IndicatorGId FROM (SELECT I.IndicatorGId, I.[Indicator] AS Name, SL1.SectorLabel1 AS S1, "
+             "SL2.SectorLabel2 AS S2, ROW_NUMBER() OVER (PARTITION BY I.IndicatorGId ORDER BY SL1.SectorLabel1, "
+             "SL2.SectorLabel2) AS N FROM Indicator_Sector X INNER JOIN [Indicator] I ON I.IndicatorGId = "
+             "X.IndicatorGId INNER JOIN Sector S ON S.SectorLabel2GId = X.SectorLabel2GId INNER JOIN SectorLabel1 SL1 "
+             "ON SL1.SectorLabel1GId = S.SectorLabel1GId INNER JOIN SectorLabel2 SL2 ON SL2.SectorLabel2GId = "
+             "S.SectorLabel2GId) WHERE N = 1 AND IndicatorGId IN (SELECT IndicatorGId FROM _SelIUSNId) ORDER BY S1, "
+             "S2, Name");
+         !rs.Eof(); rs.MoveNext())
+      ordered << rs.Value(0).toString();
+    QVERIFY(ordered.size() > 2);
+    QVERIFY(!ordered.contains(unfiled));
+    QCOMPARE(shown, ordered + QStringList{unfiled});
   }
 
   // A column click in IUS mode sorts by that column and flips its direction.
@@ -202,6 +249,69 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QCOMPARE(items.ColumnIcon(1), 0);
   }
 
+  // The sort buttons and, in indicator mode, the pane headers flip their list's order by name,
+  // the picture following: the selected list's first sort is descending, the available list's
+  // too once a fill has set it ascending. In IUS mode the headers only give the focus.
+  void theSortButtonsFlipTheOrder() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    Popup(w, "mnu_popup_ind_avl_Options", 0);
+    const auto picture = [](const QPushButton* b) { return b->icon().pixmap(16).toImage(); };
+    const QImage ascending = QIcon(LoadPicture(App().sSortAscIcon)).pixmap(16).toImage();
+    const QImage descending = QIcon(LoadPicture(App().sSortDesIcon)).pixmap(16).toImage();
+    QVERIFY(ascending != descending);
+    // Whether the list reads from A to Z (1) or from Z to A (-1), by its first and last names.
+    const auto order = [](const ui::KeyedListView* list) {
+      const ui::KeyedListModel& items = list->Items();
+      const int c = items.Text(1).compare(items.Text(items.Count()), Qt::CaseInsensitive);
+      return c < 0 ? 1 : c > 0 ? -1 : 0;
+    };
+    QVERIFY(w->lstAvailable->Items().Count() > 2 && w->lstSelected->Items().Count() > 2);
+    QCOMPARE(order(w->lstSelected), 1);
+    QCOMPARE(order(w->lstAvailable), 1);
+    const struct {
+      const char* name;
+      QPushButton* click;
+      ui::KeyedListView* list;
+      QPushButton* button;
+      int order;
+    } steps[] = {
+        {"selected button", w->cmdSelectedIcon, w->lstSelected, w->cmdSelectedIcon, -1},
+        {"selected button again", w->cmdSelectedIcon, w->lstSelected, w->cmdSelectedIcon, 1},
+        {"selected header", w->cmdSelected, w->lstSelected, w->cmdSelectedIcon, -1},
+        {"available button after a fill", w->cmdAvailableIcon, w->lstAvailable, w->cmdAvailableIcon, -1},
+        {"available header", w->cmdAvailable, w->lstAvailable, w->cmdAvailableIcon, 1},
+    };
+    for (const auto& step : steps) {
+      QTest::mouseClick(step.click, Qt::LeftButton);
+      QVERIFY2(order(step.list) == step.order, step.name);
+      QVERIFY2(picture(step.button) == (step.order > 0 ? ascending : descending), step.name);
+      QVERIFY2(step.list->hasFocus(), step.name);
+    }
+    QCOMPARE(w->blSelIndSortedAsc, false);
+    QCOMPARE(w->blAvlIndSortedAsc, true);
+    // A new fill sorts ascending and shows the ascending picture, whatever came before.
+    QTest::mouseClick(w->cmdAvailableIcon, Qt::LeftButton);
+    QCOMPARE(order(w->lstAvailable), -1);
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    QCOMPARE(order(w->lstAvailable), 1);
+    QVERIFY(picture(w->cmdAvailableIcon) == ascending);
+    QCOMPARE(w->blAvlIndSortedAsc, true);
+
+    // IUS mode: the header gives the focus and leaves the order.
+    s.SetModes(1, 1);
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    const QStringList keys = w->lstAvailable->Items().Keys();
+    w->TV_IND->setFocus();
+    QTest::mouseClick(w->cmdAvailable, Qt::LeftButton);
+    QCOMPARE(w->lstAvailable->Items().Keys(), keys);
+    QVERIFY(w->lstAvailable->hasFocus());
+  }
+
   // With COLLAPSE TREE SELECTIONS on, a clicked node closes its siblings before it opens.
   void aClickedNodeCollapsesItsSiblings() {
     IndicatorStepFixture s;
@@ -215,6 +325,69 @@ class frmIndicatorsEventsTest : public qv::test::QtStateTest {
     QVERIFY(IndicatorStepFixture::ClickNode(tree, level1[1]));
     QVERIFY(!tree->IsExpanded(level1[0]));
     QVERIFY(tree->IsExpanded(level1[1]));
+  }
+
+  // The option bar shows the classifications the settings and the preferences both switch on,
+  // from 300 twips in, each followed by its separator 300 further on and the next label 300 after
+  // that; a hidden one leaves no gap, and with the last hidden the separator after the last shown
+  // label stays.
+  void theOptionBarShowsTheClassificationsSwitchedOn_data() {
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::newRow("all") << QList<int>{};
+    QTest::newRow("goals off") << QList<int>{1};
+    QTest::newRow("conventions off") << QList<int>{6};
+    QTest::newRow("goals and themes off") << QList<int>{1, 3};
+  }
+  void theOptionBarShowsTheClassificationsSwitchedOn() {
+    QFETCH(QList<int>, hidden);
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    for (int i : hidden) App().sIndicatorTabPrefs[static_cast<size_t>(i)][0] = "False";
+    frmIndicators* w = s.Open();
+    const int gap = TwipsToPx(300), line = TwipsToPx(15);
+    int x = gap, shown = 0, separators = 0;
+    for (int i = 0; i < 7; ++i) {
+      QLabel* label = w->lblIndicatorOptions[static_cast<size_t>(i)];
+      const QString name = QString::number(i);
+      QCOMPARE(label->isVisible(), !hidden.contains(i));
+      if (hidden.contains(i)) continue;
+      ++shown;
+      QVERIFY2(qAbs(label->x() - x) <= 1, qPrintable(name + ": " + QString::number(label->x())));
+      x = label->geometry().right() + 1 + gap;
+      if (i == 6) break;
+      QFrame* separator = w->Line1[static_cast<size_t>(i)];
+      QVERIFY2(separator->isVisible(), qPrintable(name));
+      QVERIFY2(qAbs(separator->x() - x) <= 1, qPrintable(name + ": " + QString::number(separator->x())));
+      ++separators;
+      x = separator->x() + line + gap;
+    }
+    QCOMPARE(shown, 7 - hidden.size());
+    int visibleSeparators = 0;
+    for (QFrame* separator : w->Line1) visibleSeparators += separator->isVisible();
+    QCOMPARE(visibleSeparators, separators);
+    QCOMPARE(separators, hidden.contains(6) ? shown : shown - 1);
+  }
+
+  // Both auto-select buttons carry the text of "Auto Select" as their tip: through the custom
+  // tip component when it is used, else as the standard tip.
+  void theAutoSelectButtonsCarryTheirTip() {
+    for (bool custom : {true, false}) {
+      IndicatorStepFixture s;
+      App().bUseCustomControls = custom;
+      frmIndicators* w = s.Open();
+      const QString tip = GetString("Auto Select");
+      QVERIFY(!tip.isEmpty());
+      for (QPushButton* button : {w->cmdAllFilter, w->cmdAvlFilter}) {
+        if (custom) {
+          QVERIFY(w->ToolTip());
+          QCOMPARE(w->ToolTip()->ToolText(button), tip);
+          QCOMPARE(button->toolTip(), QString());
+        } else {
+          QVERIFY(!w->ToolTip());
+          QCOMPARE(button->toolTip(), tip);
+        }
+      }
+    }
   }
 
   // Hovering over an option label colours it; moving over a tree gives the colour back.

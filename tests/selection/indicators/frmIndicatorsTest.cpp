@@ -5,9 +5,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
+#include "core/WindowHooks.h"
 #include "platform/responder/Responder.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
@@ -25,16 +29,25 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
  private slots:
   // Every node of every tree and every framework box, clicked, lists exactly what the design's
   // query gives: each data-exists mode, both list modes.
+  // On the sample and on the uneven database (non-Latin names, a global region, one source
+  // name in two regions), where `nodes` is the fewest nodes and boxes its walk must check.
   void everyNodeListsWhatItsQueryGives_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("nodes");
     QTest::addColumn<int>("dataExists");
     QTest::addColumn<int>("selectBy");
-    for (int d : {0, 1, 2})
-      for (int s : {0, 1}) QTest::addRow("data-exists %d, %s", d, s ? "IUS rows" : "indicators") << d << s;
+    for (const auto& [database, nodes] : {std::pair{"Sample.mdb", 41}, std::pair{"Uneven.mdb", 30}})
+      for (int d : {0, 1, 2})
+        for (int s : {0, 1})
+          QTest::addRow("%s, data-exists %d, %s", database, d, s ? "IUS rows" : "indicators")
+              << QString(database) << nodes << d << s;
   }
   void everyNodeListsWhatItsQueryGives() {
+    QFETCH(QString, database);
+    QFETCH(int, nodes);
     QFETCH(int, dataExists);
     QFETCH(int, selectBy);
-    IndicatorStepFixture s;
+    IndicatorStepFixture s("English [en]", QString(), database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(dataExists, selectBy);
     frmIndicators* w = s.Open();
@@ -69,7 +82,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
       QCOMPARE(IndicatorStepFixture::ListKeys(w->lstAvailable), OracleKeys(2, QString(), {tag}, false));
       ++checked;
     }
-    QVERIFY(checked > 40);
+    QVERIFY2(checked >= nodes, qPrintable(QString::number(checked)));
   }
 
   // A scripted table of moves by mouse, keys, popups and drops: after every step the selected
@@ -202,6 +215,50 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(cnQuorSel().Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IndicatorGId = ?", {gid}).toInt(), expected);
   }
 
+  // An IUS row without any source is listed but gets no row in _SelIUSNId, however it is chosen:
+  // by double click, by a move, or found by the auto selection; its indicator's other rows are
+  // written with every source. The sample's infant mortality (Female) loses its sources.
+  void anIusWithoutSourcesIsListedWithoutRows_data() {
+    QTest::addColumn<int>("selectBy");
+    QTest::addColumn<QString>("how");
+    for (int selectBy : {0, 1})
+      for (const char* how : {"double click", "Enter", "auto selection"})
+        QTest::addRow("%s, %s", selectBy ? "IUS rows" : "indicators", how) << selectBy << QString(how);
+  }
+  void anIusWithoutSourcesIsListedWithoutRows() {
+    QFETCH(int, selectBy);
+    QFETCH(QString, how);
+    IndicatorStepFixture s("English [en]", "DELETE FROM Indicator_Source WHERE IUSNId = 5");
+    QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
+    s.SetModes(1, selectBy);
+    sql::Connection& cn = cnQuorSel();
+    QCOMPARE(cn.Scalar("SELECT IndicatorGId FROM Indicator_Unit_Subpop WHERE IUSNId = 5").toString(), QString("IMR"));
+    const QString key = selectBy ? "I5" : "IIMR";
+    frmIndicators* w = s.Open();
+    QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, "SEC"));
+    const int index = w->lstAvailable->Items().IndexOf(key);
+    QVERIFY(index > 0);
+    if (how == "double click") {
+      IndicatorStepFixture::DoubleClickItem(w->lstAvailable, index);
+    } else if (how == "Enter") {
+      IndicatorStepFixture::ClickItem(w->lstAvailable, index);
+      QTest::keyClick(w->lstAvailable, Qt::Key_Return);
+    } else {
+      w->cmdAllFilter->click();
+    }
+    QVERIFY(w->lstSelected->Items().Contains(key));
+    QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IUSNId = 5").toInt(), 0);
+    // The indicator's other rows, each with every source (a move brings them in indicator mode,
+    // the auto selection always).
+    const int others = cn.Scalar(
+                             "SELECT COUNT(*) FROM Indicator_Source I_S INNER JOIN Indicator_Unit_Subpop IUS ON "
+                             "IUS.IUSNId = I_S.IUSNId WHERE IUS.IndicatorGId = 'IMR'")
+                           .toInt();
+    QVERIFY(others > 0);
+    const int expected = selectBy && how != "auto selection" ? 0 : others;
+    QCOMPARE(cn.Scalar("SELECT COUNT(*) FROM _SelIUSNId WHERE IndicatorGId = 'IMR'").toInt(), expected);
+  }
+
   // A statement the database refuses leaves the list as the table is: nothing added, nothing
   // removed, both ways, by move, double click, removal and clearing.
   void aRefusedStatementLeavesListAndTableAlike() {
@@ -287,6 +344,70 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QStringList ids;
     for (const QString& child : goals.Children(level1)) ids << NodeIdOf(child);
     QCOMPARE(ids.removeDuplicates(), 0);
+  }
+
+  // The first levels as the settings switch the options on ("TRUE" in any case before the "|")
+  // and as the database holds them: a tree whose table is empty has no root, a framework is
+  // shown in the box of its number with its label as it stands (an ampersand once) and its
+  // identifier as the tag, a framework without a label or without a box is not shown.
+  void theFirstLevelsFollowTheSettingsAndTheData() {
+    const struct {
+      const char* name;
+      const char* patch;
+      QList<QPair<int, QString>> tabs;  // options whose setting's first field is replaced
+      QList<int> empty;                 // trees left without nodes
+      bool diagram;                     // the framework diagram enabled
+    } cases[] = {
+        {"as shipped", "", {}, {}, true},
+        {"settings", "", {{0, "tRuE"}, {3, "False"}, {2, "1"}, {6, ""}}, {3, 6}, false},
+        {"no sectors", "DELETE FROM Sector", {}, {0}, true},
+        {"frameworks",
+         "UPDATE CF_en SET CFLabel1 = 'Inputs & costs' WHERE CFNId = 2; UPDATE CF_en SET CFLabel1 = NULL WHERE "
+         "CFNId = 3",
+         {},
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+      IndicatorStepFixture s("English [en]", c.patch);
+      QVERIFY2(s.fx.ok && s.fx.lastError.isEmpty(), c.name);
+      s.SetModes(1, 0);
+      for (const auto& [option, first] : c.tabs) App().sIndicatorTabs[static_cast<size_t>(option)][0] = first;
+      frmIndicators* w = s.Open();
+      for (int option : {0, 1, 3, 4, 5, 6}) {
+        w->ShowThisIndicatorOption(option);
+        const ui::KeyedTreeModel& nodes = w->TreeOf(option)->Nodes();
+        const QString what = QString("%1, option %2").arg(c.name).arg(option);
+        if (c.empty.contains(option)) {
+          QVERIFY2(nodes.Count() == 0, qPrintable(what));
+          continue;
+        }
+        // The root, then one node per first-level row, as plain SQL counts them.
+        static const char* const counts[7] = {"SELECT COUNT(DISTINCT SectorLabel1GId) FROM Sector",
+                                              "SELECT COUNT(DISTINCT GoalLabel1GId) FROM Goal",
+                                              "",
+                                              "SELECT COUNT(*) FROM Theme",
+                                              "SELECT COUNT(DISTINCT RegionNId) FROM Source",
+                                              "SELECT COUNT(DISTINCT InstitutionLabel1GId) FROM Institution",
+                                              "SELECT COUNT(DISTINCT ConventionLabel1GId) FROM Convention"};
+        const int level1 = cnQuorSel().Scalar(counts[option]).toInt();
+        QVERIFY2(level1 > 0, qPrintable(what));
+        QVERIFY2(nodes.Contains(RootKeyOf(option)), qPrintable(what));
+        QVERIFY2(nodes.ChildCount(RootKeyOf(option)) == level1, qPrintable(what));
+      }
+      QVERIFY2(w->TV_CF->isEnabled() == c.diagram, c.name);
+      if (!c.diagram) continue;
+      // Each box as the table holds its framework, by plain SQL.
+      for (int box = 0; box < 8; ++box) {
+        const sql::Recordset rs = cnQuorSel().Query("SELECT CFGId, CFLabel1 FROM CF WHERE CFNId = ?", {box + 1});
+        const bool shown = !rs.Eof() && !rs.Value(1).toString().isEmpty();
+        const QString what = QString("%1, box %2").arg(c.name).arg(box);
+        QVERIFY2(w->TV_CF->Tag(box) == (shown ? rs.Value(0).toString() : QString()), qPrintable(what));
+        QVERIFY2(w->TV_CF->CF_Labels[static_cast<size_t>(box)]->text() == (shown ? rs.Value(1).toString() : QString()),
+                 qPrintable(what));
+      }
+      QVERIFY(cnQuorSel().Scalar("SELECT COUNT(*) FROM CF WHERE CFNId > 8").toInt() > 0);
+    }
   }
 
   // An option's tree is read when it is first needed: whichever option the window opens with,
@@ -382,26 +503,44 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
   // Auto selection replaces the selection by the rows with data of the chosen periods and areas:
   // both buttons, every combination of the two selections, each data-exists mode, both list
   // modes; the list and the table hold exactly what an independent query finds.
+  // The uneven database (a series from two sources, non-Latin names) has no element without
+  // data: its rows take the list mode and the selections, with every element listed. The
+  // classification shown (`option`, the sectors unless named) restricts the whole database's rows
+  // by its elements' data-exists flags: a row of each other classification with elements with
+  // and without data.
   void autoSelectionFindsTheRowsWithData_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("option");
     QTest::addColumn<int>("dataExists");
     QTest::addColumn<int>("selectBy");
     QTest::addColumn<bool>("periods");
     QTest::addColumn<bool>("areas");
     QTest::addColumn<bool>("fromAvailable");
-    for (int d : {0, 1, 2})
-      for (int sb : {0, 1})
-        for (int combo = 0; combo < 4; ++combo)
-          for (bool avl : {false, true})
-            QTest::addRow("de%d sb%d p%d a%d %s", d, sb, combo & 1, combo >> 1, avl ? "available" : "all")
-                << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
+    for (const char* database : {"Sample.mdb", "Uneven.mdb"})
+      for (int d : {0, 1, 2}) {
+        if (QLatin1String(database) == QLatin1String("Uneven.mdb") && d != 1) continue;
+        for (int sb : {0, 1})
+          for (int combo = 0; combo < 4; ++combo)
+            for (bool avl : {false, true})
+              QTest::addRow("%s de%d sb%d p%d a%d %s", database, d, sb, combo & 1, combo >> 1,
+                            avl ? "available" : "all")
+                  << QString(database) << 0 << d << sb << bool(combo & 1) << bool(combo >> 1) << avl;
+      }
+    for (int option = 1; option < 7; ++option)
+      for (int d : {0, 2})
+        for (int sb : {0, 1})
+          QTest::addRow("option %d de%d sb%d all", option, d, sb)
+              << "Sample.mdb" << option << d << sb << false << false << false;
   }
   void autoSelectionFindsTheRowsWithData() {
+    QFETCH(QString, database);
+    QFETCH(int, option);
     QFETCH(int, dataExists);
     QFETCH(int, selectBy);
     QFETCH(bool, periods);
     QFETCH(bool, areas);
     QFETCH(bool, fromAvailable);
-    IndicatorStepFixture s;
+    IndicatorStepFixture s("English [en]", QString(), database);
     QVERIFY(s.fx.ok && s.fx.lastError.isEmpty());
     s.SetModes(dataExists, selectBy);
     App().bShowAutoSelectForm = true;
@@ -427,6 +566,10 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     frmIndicators* w = s.Open();
     QVERIFY(IndicatorStepFixture::ClickNode(w->TV_IND, w->TV_IND->Nodes().KeyAt(2)));
     const QStringList available = w->lstAvailable->Items().Keys();
+    if (option != 0) {
+      QTest::mouseClick(w->lblIndicatorOptions[static_cast<size_t>(option)], Qt::LeftButton);
+      QCOMPARE(w->mCurrentIndOptionSelected, option);
+    }
     if (fromAvailable && available.isEmpty()) {
       // Nothing to choose from: no question, no change.
       w->cmdAvlFilter->click();
@@ -441,7 +584,7 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     QCOMPARE(asked, periods || areas ? 1 : 0);
 
     // What an independent query finds: IUS rows with a data row in the chosen periods and areas,
-    // among the available entries, or under the data-exists rule of the sectors.
+    // among the available entries, or under the data-exists rule of the classification shown.
     const bool ius = selectBy != 0;
     const QString f = App().sDataExistsFilter;
     QString where = "EXISTS (SELECT 1 FROM Data D WHERE D.IUSNId = IUS.IUSNId";
@@ -453,10 +596,19 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
       for (const QString& k : available) quoted << "'" + k.mid(1) + "'";
       where += QString(" AND IUS.%1 IN (%2)").arg(ius ? "IUSNId" : "IndicatorGId", quoted.join(','));
     } else if (!f.isEmpty()) {
-      where += " AND IUS." + f +
-               " AND EXISTS (SELECT 1 FROM Indicator_Sector X INNER JOIN Sector Sec ON Sec.SectorLabel2GId = "
-               "X.SectorLabel2GId WHERE X.IndicatorGId = IUS.IndicatorGId AND Sec." +
-               f + ")";
+      // Each classification's link table and elements, joined to the IUS row as the data has them.
+      static const char* const elements[7] = {
+          "Indicator_Sector X INNER JOIN Sector E ON E.SectorLabel2GId = X.SectorLabel2GId WHERE X.IndicatorGId = "
+          "IUS.IndicatorGId",
+          "Indicator_Goal X INNER JOIN Goal E ON E.GoalLabel3GId = X.GoalLabel3GId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_CF X INNER JOIN CF E ON E.CFGId = X.CFGId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Theme X INNER JOIN Theme E ON E.ThemeGId = X.ThemeGId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Source X INNER JOIN Source E ON E.SourceNId = X.SourceNId WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Institution X INNER JOIN Institution E ON E.InstitutionLabel2GId = X.InstitutionLabel2GId "
+          "WHERE X.IUSNId = IUS.IUSNId",
+          "Indicator_Convention X INNER JOIN Convention E ON E.ConventionLabel3GId = X.ConventionLabel3GId WHERE "
+          "X.IUSNId = IUS.IUSNId"};
+      where += " AND IUS." + f + " AND EXISTS (SELECT 1 FROM " + elements[option] + " AND E." + f + ")";
     }
     QStringList expectedIus, expectedKeys;
     sql::Recordset rs = cn.Query("SELECT IUS.IUSNId, IUS.IndicatorGId FROM Indicator_Unit_Subpop IUS WHERE " + where);
@@ -508,6 +660,53 @@ class frmIndicatorsTest : public qv::test::QtStateTest {
     w->cmdAllFilter->click();
     QCOMPARE(SelectedKeys(cn, true), before);
     QCOMPARE(IndicatorStepFixture::ListKeys(w->lstSelected), before);
+  }
+
+  // The auto selection shows its stages on the main window's progress bar and hides it at the
+  // end; when nothing is found the bar runs full and the status bar says so.
+  void autoSelectionShowsItsProgress_data() {
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("rows found") << "SELECT TimePeriodNId, TimePeriod FROM TimePeriod" << QList<int>{20, 40, 60} << true;
+    QTest::newRow("nothing found") << "SELECT 99999, 'none'" << QList<int>{20, 40, 100} << false;
+  }
+  void autoSelectionShowsItsProgress() {
+    QFETCH(QString, periods);
+    QFETCH(QList<int>, values);
+    QFETCH(bool, found);
+    IndicatorStepFixture s;
+    s.SetModes(1, 1);
+    App().bShowAutoSelectForm = false;
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) " + periods));
+    QStringList events;
+    QList<int> shown;
+    WindowHooks hooks;
+    hooks.showProgressBar = [&events](int max) { events << QString("show:%1").arg(max); };
+    hooks.setProgressValue = [&shown](int v) { shown << v; };
+    hooks.endProgressBar = [&events] { events << "end"; };
+    BindWindowHooks(hooks);
+    const auto unbind = qScopeGuard([] { BindWindowHooks({}); });
+    frmIndicators* w = s.Open();
+    w->cmdAllFilter->click();
+    QCOMPARE(events, QStringList({"show:100", "end"}));
+    QCOMPARE(shown, values);
+    QCOMPARE(w->lstSelected->Items().Count() > 0, found);
+    if (!found) QCOMPARE(s.host.status, GetString("031"));
+  }
+
+  // A working database without the selection table: the window says so once ("025") and opens
+  // with its trees and an empty selected list.
+  void aMissingSelectionTableIsToldOnce() {
+    IndicatorStepFixture s;
+    s.SetModes(1, 0);
+    QVERIFY(cnQuorSel().Execute("DROP TABLE _SelIUSNId"));
+    responder::ScopedResponder answers;
+    frmIndicators* w = s.Open();
+    QCOMPARE(answers.ShownKeys(), QStringList{"025"});
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->lstSelected->Items().Count(), 0);
+    QVERIFY(w->TreeOf(0)->Nodes().Count() > 1);
   }
 
   // Preferences applied with another list mode empty the selection and set the columns again.
