@@ -2,6 +2,7 @@
 // listed and removed by path, and what survives a restart.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

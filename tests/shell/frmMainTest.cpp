@@ -3,6 +3,7 @@
 // steps, home, the data-folder timer, the sound switch and the exit question with what it writes.
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QProcess>
