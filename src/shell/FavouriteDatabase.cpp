@@ -49,7 +49,9 @@ QString FavoritesFolder() {
 
 QString FavoritePath(const QString& name) {
   QString path = FavoritesFolder() + QLatin1Char('/') + name;
-  if (!name.contains(QLatin1String(".mdb"))) path += QLatin1String(".mdb");
+  // Only a name that ends in ".mdb" keeps its own: the address bar opens no other name, so a
+  // favourite "Q3.mdb copy" would be made and then never open.
+  if (!name.endsWith(QLatin1String(".mdb"))) path += QLatin1String(".mdb");
   return path;
 }
 

@@ -26,7 +26,7 @@ namespace qv {
 QString FavoritesFolder();
 
 // The file of a favourite called `name` (already trimmed): the favourites folder, the name, and
-// ".mdb" when the name does not contain ".mdb" (case matters: "Q3.MDB" gives "Q3.MDB.mdb").
+// ".mdb" when the name does not end in ".mdb" (case matters: "Q3.MDB" gives "Q3.MDB.mdb").
 QString FavoritePath(const QString& name);
 
 // True when `name`, trimmed, is usable as a favourite's name: not empty and free of the

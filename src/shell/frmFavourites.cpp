@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -111,9 +112,13 @@ void frmFavourites::FillList() {
   lvFavorite->setHeaderHidden(true);
   lvFavorite->setRootIsDecorated(false);
   lvFavorite->setColumnWidth(0, lvFavorite->width() - TwipsToPx(100));
-  // The selection shows only while the list has the focus.
-  lvFavorite->setStyleSheet(
-      QStringLiteral("QTreeWidget:!focus::item:selected { background: transparent; color: palette(text); }"));
+  // The selection shows only while the list has the focus: a list without it draws its rows in
+  // the inactive colours, here those of a row that is not selected. (A style sheet would take the
+  // list's own ground and frame with it.)
+  QPalette colours = lvFavorite->palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Inactive, QPalette::Base));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText, colours.color(QPalette::Inactive, QPalette::Text));
+  lvFavorite->setPalette(colours);
   for (size_t i = 1; i < main_.mnuCustomFavorites.size(); ++i) {
     const QAction* entry = main_.mnuCustomFavorites[i];
     if (!entry) continue;

@@ -36,6 +36,7 @@
 #include "shell/DesktopHooks.h"
 #include "shell/frmDocumentViewer.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/LocalizeMenus.h"
@@ -147,6 +148,8 @@ frmMain::LoadResult frmMain::MDIForm_Load(const QString& commandLine) {
       a.sDatabasePath = a.sDefaultDatabase;
     }
   }
+  // The page showed before the database opened: its option follows the database now.
+  if (auto* page = qobject_cast<frmSplash*>(LoadedChild(QStringLiteral("frmSplash")))) page->ApplyDatabaseRule();
   // 17.
   bFillingAddressBar = true;
   FillAddressBar();

@@ -145,7 +145,9 @@ QString frmSearch::AreaSearchSql(const QString& dataExistsFilter) {
                     "InStr(1,A.[AreaName],%1) > 0 ")
                     .arg(QLatin1String(kSearchParameter));
   if (!dataExistsFilter.isEmpty()) sql += QStringLiteral(" AND A.") + dataExistsFilter;
-  return sql + QStringLiteral(" ORDER BY A.AreaName ");
+  // In the language's name order, as the area step lists its areas (an accented initial among
+  // its letter, not after the Z's).
+  return sql + QStringLiteral(" ORDER BY A.AreaName COLLATE LANGUAGE ");
 }
 
 void frmSearch::SeacrhAreaStrings(const QString& text) {

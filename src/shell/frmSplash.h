@@ -44,6 +44,9 @@ class frmSplash : public QWidget {
   // The screen width the layout rule uses; 0 (the default) reads the window's screen.
   void SetScreenWidthForLayout(int pixels) { screenWidth_ = pixels; }
   bool SmallLayout() const;
+  // The option box is live exactly while a database is open; the main window asks again when it
+  // opens one behind the page.
+  void ApplyDatabaseRule();
 
   // ---- clicks (also what tests drive) ----
   void chkShowOnStartup_Click();
@@ -90,7 +93,6 @@ class frmSplash : public QWidget {
   void Form_Load();
   // Hides and unloads the start page (the main window does it when it hosts the page).
   void CloseStartPage();
-  void ApplyDatabaseRule();
   void CenterContainer();
   void OpenInformationPage(const QString& folder, const QString& file);
   QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top);

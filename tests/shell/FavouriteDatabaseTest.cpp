@@ -66,6 +66,9 @@ TEST(FavouriteNames, PathsAndNames) {
   EXPECT_EQ(FavoritePath("Q3 data"), folder + "Q3 data.mdb");
   EXPECT_EQ(FavoritePath("Q3 data.mdb"), folder + "Q3 data.mdb");
   EXPECT_EQ(FavoritePath("Q3.MDB"), folder + "Q3.MDB.mdb");
+  // ".mdb" within the name is not its extension: the address bar opens only a name ending in it.
+  EXPECT_EQ(FavoritePath("Q3.mdb copy"), folder + "Q3.mdb copy.mdb");
+  EXPECT_EQ(FavoritePath("old.mdb.mdb"), folder + "old.mdb.mdb");
   for (const char* bad : {"", "   ", "a/b", "a\\b", "a:b", "a*b", "a<b", "a>b", "a|b", "a?b", "a[b", "a]b", "a\"b"})
     EXPECT_FALSE(IsValidFavoriteName(bad)) << bad;
   for (const char* good : {"Q3 data", "  Q3  ", "O'Brien's 100%", "a.b-c_d (2)"})

@@ -1,6 +1,8 @@
 // The favourites window driven like a user: names checked, favourites made into the menu,
 // listed and removed by path, and what survives a restart.
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +155,28 @@ class frmFavouritesTest : public qv::test::QtStateTest {
     FavouriteFixture fx;
     frmMain w;
     frmFavourites f(w, {});
+    // The list is drawn as a list: its empty part shows the list's own ground, not the window's.
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QImage drawn = f.grab().toImage();
+    const QPoint inside = f.lvFavorite->geometry().center();
+    QCOMPARE(drawn.pixelColor(inside), QApplication::palette(f.lvFavorite).color(QPalette::Base));
+    QVERIFY(drawn.pixelColor(inside) != f.palette().color(QPalette::Window));
+    // A chosen favourite is marked only while the list has the focus.
+    auto* item = new QTreeWidgetItem(f.lvFavorite, {"Kept"});
+    f.lvFavorite->setCurrentItem(item);
+    const auto itemColour = [&] {
+      const QRect row = f.lvFavorite->visualItemRect(item);
+      return f.lvFavorite->viewport()->grab().toImage().pixelColor(row.right() - 2, row.center().y());
+    };
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.lvFavorite->setFocus();
+    QTRY_VERIFY(f.lvFavorite->hasFocus());
+    QVERIFY(itemColour() != QApplication::palette(f.lvFavorite).color(QPalette::Base));
+    f.txtFavoriteAddress->setFocus();
+    QTRY_VERIFY(!f.lvFavorite->hasFocus());
+    QCOMPARE(itemColour(), QApplication::palette(f.lvFavorite).color(QPalette::Base));
+    delete item;
     QCOMPARE(f.height(), TwipsToPx(6650));
     f.cmdCreateIn->click();
     QVERIFY(f.ListHidden());

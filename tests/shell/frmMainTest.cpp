@@ -3,6 +3,7 @@
 // steps, home, the data-folder timer, the sound switch and the exit question with what it writes.
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -259,6 +260,12 @@ class frmMainTest : public qv::test::QtStateTest {
     const QStringList captions = {page->lblPicCaption[0]->text(), page->lblPicCaption[1]->text(),
                                   page->lblPicCaption[2]->text(), page->lblPicCaption[3]->text()};
     QCOMPARE(captions, (QStringList{"Indicator", "Time periods", "Areas", "Data"}));
+    // The default database opened behind the page: its start-up option is live from the first
+    // click on its caption, before anything else has touched the window.
+    QVERIFY(page->chkShowOnStartup->isEnabled());
+    QTest::mouseClick(page->lblShowOnStartUp, Qt::LeftButton);
+    QVERIFY(!page->chkShowOnStartup->isChecked());
+    QVERIFY(App().bSkipSplash);
 
     // The page closes from inside its own click: gone from sight at once, deleted afterwards.
     QTest::mouseClick(page->lbl_FP_Data[0], Qt::LeftButton);

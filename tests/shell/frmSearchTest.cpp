@@ -67,12 +67,17 @@ struct AreaStep {
   }
 };
 
-// A sample opened with the patch, the English texts loaded and a main window for the status bar.
+// An area whose name starts with an accented letter: in name order it stands among the I's, where
+// the area step lists it, not after the Z's where its bytes would put it.
+constexpr char kAccentedArea[] =
+    "INSERT INTO Area_en (AreaID, AreaName, AreaGId, AreaLevel, DataExists) VALUES ('010', 'Île District', 'T7', 1, 1);";
+
+// A sample opened with the patches, the English texts loaded and a main window for the status bar.
 struct SearchFixture {
   SearchFixture() {
     FillLanguageArray();
     ReadTranslateFile();
-    fx.OpenSample("Sample.mdb", kSearchPatch);
+    fx.OpenSample("Sample.mdb", QString(kSearchPatch) + QString::fromUtf8(kAccentedArea));
     main = std::make_unique<frmMain>();
     BindMainWindowLink(main.get());
   }
@@ -117,8 +122,8 @@ class frmSearchTest : public qv::test::QtStateTest {
     QTest::newRow("percent") << "100%" << withData << QStringList{"Zone 100%"};
     QTest::newRow("underscore") << "d_7" << withData << QStringList{"Ward_7"};
     QTest::newRow("several, by name") << "district" << withData
-                                      << QStringList{"Harrow District", "Lenn District", "McAllister Bay District",
-                                                     "Ostry District"};
+                                      << QStringList{"Harrow District", QString::fromUtf8("Île District"),
+                                                     "Lenn District", "McAllister Bay District", "Ostry District"};
     QTest::newRow("no data") << "island" << withData << QStringList{};
     QTest::newRow("all areas") << "island" << QString() << QStringList{"Island Region"};
     QTest::newRow("without data") << "isl"
@@ -145,7 +150,7 @@ class frmSearchTest : public qv::test::QtStateTest {
     QCOMPARE(areas.Names(), names.isEmpty() ? QStringList{"Lenn District"} : names);
     QCOMPARE(areas.calls, names.isEmpty() ? 1 : 2);
     QCOMPARE(s.Status(), names.isEmpty() ? QString("Not found") : QString());
-    QCOMPARE(FavouriteFixture::Rows(s.fx.app.path("Sample.mdb"), "SELECT count(*) FROM Area_en"), QStringList{"22"});
+    QCOMPARE(FavouriteFixture::Rows(s.fx.app.path("Sample.mdb"), "SELECT count(*) FROM Area_en"), QStringList{"23"});
   }
 
   void areaItemsCarryKeyTagCodeAndGlobalColour() {

@@ -12,11 +12,14 @@
 #include "shell/frmMain.h"
 #include "shell/frmPrint.h"
 #include "shell/FavouriteFixture.h"
+#include "support/LibreOfficeProfile.h"
 #include "support/StateReset.h"
 
 #include <QAbstractScrollArea>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QProcess>
@@ -72,6 +75,18 @@ class frmPrintTest : public qv::test::QtStateTest {
       QCOMPARE(back->SheetAt(0)->GetValue(2, 2).number, 7.0 + round);
       QCOMPARE(back->SheetAt(0)->GetValue(2, 3).number, 2 * (7.0 + round));
     }
+    // LibreOffice, recalculating on load, reads the value typed in the last round and the
+    // formula's result from the saved file.
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed");
+    QProcess lo;
+    lo.start("soffice", {test::LibreOfficeProfileArgument(true), "--headless", "--norestore", "--convert-to",
+                         "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.filePath("csv"), file});
+    QVERIFY(lo.waitForFinished(600000));
+    QFile csv(dir.filePath("csv/INTERFACE_IND_TIME_AREA_DATA.csv"));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(lo.readAllStandardError()));
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split('\n');
+    QVERIFY(rows.size() > 1);
+    QCOMPARE(rows[1].section(',', 1, 2), QString("8,16"));
   }
 
   // The window opens on the pages as they print, filling its frame; typing into the sheet view
