@@ -30,6 +30,7 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/MetadataPage.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
 #include "core/Preferences.h"
@@ -865,6 +866,72 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(EntryStates(*w, menu), before);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
+  }
+
+  // The grid's popup works on the row the user right-clicks: a row outside the selection becomes
+  // the selected and current row first; a row inside it keeps the selection whole.
+  void aRightClickedRowIsTheRowItsCommandsTake() {
+    QFETCH(int, entry);
+    QFETCH(bool, inSelection);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    // The first row of each of the two sources: one source has its information, one has none.
+    int first = 1, other = 0;
+    for (int row = 2; row <= g.MaxRows() && !other; ++row)
+      if (g.Text(dataview::colSourceNID, row) != g.Text(dataview::colSourceNID, first)) other = row;
+    QVERIFY(other > 0);
+    const int clicked = inSelection ? first : other;
+    if (inSelection)
+      ClickRows(grid, first, other);
+    else
+      ClickRows(grid, first, first);
+    QStringList documents;
+    BindMetadataSheetWindow([&](const QString& document) { documents << document; });
+    const auto unbind = qScopeGuard([] { BindMetadataSheetWindow({}); });
+    const int rowsBefore = g.MaxRows();
+    const QString clickedRowNId = g.Text(dataview::colRowNID, clicked);
+    // What sqlite3 reads for the clicked row's source.
+    QProcess sqlite;
+    sqlite.start("sqlite3", {App().sDatabasePath, "SELECT ifnull(Info, '') FROM Source_en WHERE SourceNId = " +
+                                                       g.Text(dataview::colSourceNID, clicked)});
+    QVERIFY(sqlite.waitForFinished(30000));
+    const QString info = QString::fromUtf8(sqlite.readAllStandardOutput()).chopped(1);
+
+    QTimer::singleShot(0, [&] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!open) return;
+      w->PopupArray("mnu_popup_Data_View_Options")[size_t(entry)]->trigger();
+      open->close();
+    });
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(g.index(clicked - 1, 0)).center());
+
+    if (entry == 9) {
+      // The clicked row's source, whichever row was selected before.
+      if (info.isEmpty()) {
+        QCOMPARE(r.ShownKeys(), QStringList{"035"});
+        QVERIFY(documents.isEmpty());
+      } else {
+        QVERIFY(r.ShownKeys().isEmpty());
+        QCOMPARE(documents, QStringList{info});
+      }
+    } else {
+      // Delete: the clicked row goes, and with it the rest of a selection it was part of.
+      QCOMPARE(g.MaxRows(), rowsBefore - (inSelection ? other : 1));
+      for (int row = 1; row <= g.MaxRows(); ++row) QVERIFY(g.Text(dataview::colRowNID, row) != clickedRowNId);
+    }
+    ExitMainWindow(w, r);
+  }
+  void aRightClickedRowIsTheRowItsCommandsTake_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("inSelection");
+    QTest::newRow("source information, row outside the selection") << 9 << false;
+    QTest::newRow("delete, row outside the selection") << 0 << false;
+    QTest::newRow("delete, row inside the selection") << 0 << true;
   }
 
   // Rows removed from the grid stay out of a favourite made afterwards.
