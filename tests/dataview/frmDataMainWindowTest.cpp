@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -866,6 +868,68 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(EntryStates(*w, menu), before);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
+  }
+
+  // What a cell shows besides itself: a click puts its heading and text in the status bar (the
+  // text alone for the names in a language that uses the custom tips, nothing for the codes and
+  // values there); the pointer resting on a value with a footnote shows the footnote's text, as
+  // sqlite3 reads it, and on any other cell no tip.
+  void aCellShowsItselfInTheStatusBarAndItsFootnoteAsATip() {
+    QFETCH(int, column);
+    QFETCH(bool, footnoted);
+    QFETCH(bool, customTips);
+    QFETCH(QString, status);  // "heading: text", "text" or ""
+    QFETCH(bool, tip);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    App().sCustomToolTip = customTips ? "[en][fr]" : "";
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    int row = 0;
+    for (int r = 1; r <= g.MaxRows() && !row; ++r)
+      if ((g.Text(dataview::colFootNID, r).toInt() > 0) == footnoted) row = r;
+    QVERIFY(row > 0);
+    grid->scrollTo(g.index(row - 1, column - 1));
+    const QPoint at = grid->visualRect(g.index(row - 1, column - 1)).center();
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    const QString text = g.Text(column, row), heading = g.Text(column, 0);
+    QVERIFY(!text.isEmpty() && !heading.isEmpty());
+    const QString expected = status == "heading: text" ? heading + ": " + text : status == "text" ? text : "";
+    QCOMPARE(w->sbStatusBar->PanelText(1), expected);
+
+    QToolTip::hideText();
+    QHelpEvent rest(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &rest);
+    QString note;
+    if (tip) {
+      QProcess sqlite;
+      sqlite.start("sqlite3", {App().sDatabasePath, "SELECT FootNote FROM Footnote_en WHERE FootnoteNId = " +
+                                                         g.Text(dataview::colFootNID, row)});
+      QVERIFY(sqlite.waitForFinished(30000));
+      note = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+      QVERIFY(!note.isEmpty());
+    }
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), note);
+    QToolTip::hideText();
+    ExitMainWindow(w, r);
+  }
+  void aCellShowsItselfInTheStatusBarAndItsFootnoteAsATip_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("footnoted");
+    QTest::addColumn<bool>("customTips");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("area name, custom tips") << 3 << false << true << "text" << false;
+    QTest::newRow("area name, plain tips") << 3 << false << false << "heading: text" << false;
+    QTest::newRow("area code, custom tips") << 2 << false << true << "" << false;
+    QTest::newRow("value with a footnote, custom tips") << 5 << true << true << "" << true;
+    QTest::newRow("value with a footnote, plain tips") << 5 << true << false << "heading: text" << true;
+    QTest::newRow("value without a footnote") << 5 << false << true << "" << false;
+    QTest::newRow("area name of a footnoted row") << 3 << true << true << "text" << false;
   }
 
   // The grid's popup works on the row the user right-clicks: a row outside the selection becomes
