@@ -250,8 +250,12 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
 
 void DataGridView::mousePressEvent(QMouseEvent* event) {
   const QPointF p = event->position();
+  // A right press makes the row under the pointer current first (selecting it unless it is
+  // part of the selection already), so a popup opened from mouseDown works on that row.
+  const bool right = event->button() == Qt::RightButton;
+  if (right) QTableView::mousePressEvent(event);
   emit mouseDown(ButtonOf(event->button()), ShiftOf(event->modifiers()), ToTwips(p.x()), ToTwips(p.y()));
-  QTableView::mousePressEvent(event);
+  if (!right) QTableView::mousePressEvent(event);
 }
 
 void DataGridView::mouseMoveEvent(QMouseEvent* event) {

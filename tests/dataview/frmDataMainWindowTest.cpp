@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +32,7 @@
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/Language.h"
+#include "core/MetadataPage.h"
 #include "core/Navigation.h"
 #include "core/WindowHooks.h"
 #include "core/Preferences.h"
@@ -865,6 +868,134 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(EntryStates(*w, menu), before);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);
+  }
+
+  // What a cell shows besides itself: a click puts its heading and text in the status bar (the
+  // text alone for the names in a language that uses the custom tips, nothing for the codes and
+  // values there); the pointer resting on a value with a footnote shows the footnote's text, as
+  // sqlite3 reads it, and on any other cell no tip.
+  void aCellShowsItselfInTheStatusBarAndItsFootnoteAsATip() {
+    QFETCH(int, column);
+    QFETCH(bool, footnoted);
+    QFETCH(bool, customTips);
+    QFETCH(QString, status);  // "heading: text", "text" or ""
+    QFETCH(bool, tip);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    App().sCustomToolTip = customTips ? "[en][fr]" : "";
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    int row = 0;
+    for (int r = 1; r <= g.MaxRows() && !row; ++r)
+      if ((g.Text(dataview::colFootNID, r).toInt() > 0) == footnoted) row = r;
+    QVERIFY(row > 0);
+    grid->scrollTo(g.index(row - 1, column - 1));
+    const QPoint at = grid->visualRect(g.index(row - 1, column - 1)).center();
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    const QString text = g.Text(column, row), heading = g.Text(column, 0);
+    QVERIFY(!text.isEmpty() && !heading.isEmpty());
+    const QString expected = status == "heading: text" ? heading + ": " + text : status == "text" ? text : "";
+    QCOMPARE(w->sbStatusBar->PanelText(1), expected);
+
+    QToolTip::hideText();
+    QHelpEvent rest(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &rest);
+    QString note;
+    if (tip) {
+      QProcess sqlite;
+      sqlite.start("sqlite3", {App().sDatabasePath, "SELECT FootNote FROM Footnote_en WHERE FootnoteNId = " +
+                                                         g.Text(dataview::colFootNID, row)});
+      QVERIFY(sqlite.waitForFinished(30000));
+      note = QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+      QVERIFY(!note.isEmpty());
+    }
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), note);
+    QToolTip::hideText();
+    ExitMainWindow(w, r);
+  }
+  void aCellShowsItselfInTheStatusBarAndItsFootnoteAsATip_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("footnoted");
+    QTest::addColumn<bool>("customTips");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("tip");
+    QTest::newRow("area name, custom tips") << 3 << false << true << "text" << false;
+    QTest::newRow("area name, plain tips") << 3 << false << false << "heading: text" << false;
+    QTest::newRow("area code, custom tips") << 2 << false << true << "" << false;
+    QTest::newRow("value with a footnote, custom tips") << 5 << true << true << "" << true;
+    QTest::newRow("value with a footnote, plain tips") << 5 << true << false << "heading: text" << true;
+    QTest::newRow("value without a footnote") << 5 << false << true << "" << false;
+    QTest::newRow("area name of a footnoted row") << 3 << true << true << "text" << false;
+  }
+
+  // The grid's popup works on the row the user right-clicks: a row outside the selection becomes
+  // the selected and current row first; a row inside it keeps the selection whole.
+  void aRightClickedRowIsTheRowItsCommandsTake() {
+    QFETCH(int, entry);
+    QFETCH(bool, inSelection);
+    responder::ScopedResponder r;
+    auto w = StartMainWindow(*app_);
+    w->resize(1280, 760);
+    frmData* data = OpenDataStep(*w);
+    QVERIFY(data);
+    ui::DataGridView* grid = data->DataGrid;
+    const ui::DataGridModel& g = grid->Grid();
+    // The first row of each of the two sources: one source has its information, one has none.
+    int first = 1, other = 0;
+    for (int row = 2; row <= g.MaxRows() && !other; ++row)
+      if (g.Text(dataview::colSourceNID, row) != g.Text(dataview::colSourceNID, first)) other = row;
+    QVERIFY(other > 0);
+    const int clicked = inSelection ? first : other;
+    if (inSelection)
+      ClickRows(grid, first, other);
+    else
+      ClickRows(grid, first, first);
+    QStringList documents;
+    BindMetadataSheetWindow([&](const QString& document) { documents << document; });
+    const auto unbind = qScopeGuard([] { BindMetadataSheetWindow({}); });
+    const int rowsBefore = g.MaxRows();
+    const QString clickedRowNId = g.Text(dataview::colRowNID, clicked);
+    // What sqlite3 reads for the clicked row's source.
+    QProcess sqlite;
+    sqlite.start("sqlite3", {App().sDatabasePath, "SELECT ifnull(Info, '') FROM Source_en WHERE SourceNId = " +
+                                                       g.Text(dataview::colSourceNID, clicked)});
+    QVERIFY(sqlite.waitForFinished(30000));
+    const QString info = QString::fromUtf8(sqlite.readAllStandardOutput()).chopped(1);
+
+    QTimer::singleShot(0, [&] {
+      auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!open) return;
+      w->PopupArray("mnu_popup_Data_View_Options")[size_t(entry)]->trigger();
+      open->close();
+    });
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(g.index(clicked - 1, 0)).center());
+
+    if (entry == 9) {
+      // The clicked row's source, whichever row was selected before.
+      if (info.isEmpty()) {
+        QCOMPARE(r.ShownKeys(), QStringList{"035"});
+        QVERIFY(documents.isEmpty());
+      } else {
+        QVERIFY(r.ShownKeys().isEmpty());
+        QCOMPARE(documents, QStringList{info});
+      }
+    } else {
+      // Delete: the clicked row goes, and with it the rest of a selection it was part of.
+      QCOMPARE(g.MaxRows(), rowsBefore - (inSelection ? other : 1));
+      for (int row = 1; row <= g.MaxRows(); ++row) QVERIFY(g.Text(dataview::colRowNID, row) != clickedRowNId);
+    }
+    ExitMainWindow(w, r);
+  }
+  void aRightClickedRowIsTheRowItsCommandsTake_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<bool>("inSelection");
+    QTest::newRow("source information, row outside the selection") << 9 << false;
+    QTest::newRow("delete, row outside the selection") << 0 << false;
+    QTest::newRow("delete, row inside the selection") << 0 << true;
   }
 
   // Rows removed from the grid stay out of a favourite made afterwards.
