@@ -6,13 +6,24 @@
 // after-layer-draw signal) against a bare QPainter drawing the same paths, prebuilt, with the
 // same pen, brush, transform and antialiasing into an image of the same size; and the same
 // with a class colour per polygon and its name drawn over it.
+//
+// Memory at the bound of points: a polygon layer of 4,000,000 points that the benchmark writes,
+// read, drawn whole and searched, with the heap it holds and the process's peak.
 #include <shapefil.h>
 
+#include <malloc.h>
+
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
 
 #include "BenchGuiMain.h"
 #include "BenchSupport.h"
@@ -130,7 +141,7 @@ void BM_DrawMapControl(benchmark::State& state) {
   MapControl map;
   map.resize(kWidth, kHeight);
   map.layers().add(MapLayer::open(MapPath()).value());
-  map.refresh();  // the paths are built on the first drawing
+  map.refresh();  // a first cycle, so that those timed are redraws
   int events = 0;
   QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] { ++events; });
   for (auto _ : state) map.refresh();
@@ -211,7 +222,7 @@ void BM_ThemeWithLabelsMapControl(benchmark::State& state) {
   const Theme theme = MakeTheme(*map.layers().item(0));
   map.layers().item(0)->renderer = theme.renderer;
   map.layers().item(0)->labels = theme.labels;
-  map.refresh();  // the paths are built on the first drawing
+  map.refresh();  // a first cycle, so that those timed are redraws
   int drawn = 0;
   map.setLabelObserver([&](const DrawnLabel&) { ++drawn; });
   map.refresh();
@@ -220,6 +231,100 @@ void BM_ThemeWithLabelsMapControl(benchmark::State& state) {
   state.counters["labels"] = drawn;
 }
 BENCHMARK(BM_ThemeWithLabelsMapControl)->Unit(benchmark::kMillisecond);
+
+// Memory at the bound of points: a polygon layer of 4,000,000 points written by the benchmark in
+// a temporary folder under the current one, each record an outer ring and a hole of opposite
+// winding (the argument: the points of a record, so 400,000 records of two rings of 5 points, or
+// 40,000 of two rings of 50), with a code in its table. One iteration reads it, draws it whole
+// at 800 x 500 and searches it by point and by distance. Counters in MB: `held_read`, the heap
+// the layer holds once read; `held_drawn`, once drawn as well; `peak_rss`, the process's
+// resident high-water mark over the iteration (reset at its start), over `base_rss` before it.
+constexpr int kBoundPoints = 4'000'000;
+
+double HeapMB() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd) / (1024 * 1024);
+}
+
+// The resident set now and its high-water mark, in MB, from the kernel's status of the process.
+double StatusMB(const char* key) {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024;
+  return -1;
+}
+
+void ResetPeakRss() {
+  QFile f("/proc/self/clear_refs");
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+bool WriteBoundLayer(const QString& base, int perRecord) {
+  const QByteArray name = QFile::encodeName(base);
+  SHPHandle shp = SHPCreate(name.constData(), SHPT_POLYGON);
+  DBFHandle dbf = DBFCreateEx(name.constData(), "LDID/87");
+  if (!shp || !dbf) return false;
+  DBFAddField(dbf, "AREAID", FTString, 8, 0);
+  const int ring = perRecord / 2, records = kBoundPoints / perRecord;
+  std::vector<double> xs(static_cast<size_t>(perRecord)), ys(static_cast<size_t>(perRecord));
+  const int starts[2] = {0, ring};
+  for (int r = 0; r < records; ++r) {
+    const double cx = (r % 1000) * 3.0, cy = (r / 1000) * 3.0;
+    for (int k = 0; k < ring; ++k) {
+      const double a = k == ring - 1 ? 0 : 2 * M_PI * k / (ring - 1);
+      xs[size_t(k)] = cx + std::cos(-a);  // outer ring clockwise, closed
+      ys[size_t(k)] = cy + std::sin(-a);
+      xs[size_t(ring + k)] = cx + 0.5 * std::cos(a);  // the hole the other way
+      ys[size_t(ring + k)] = cy + 0.5 * std::sin(a);
+    }
+    SHPObject* o = SHPCreateObject(SHPT_POLYGON, -1, 2, starts, nullptr, perRecord, xs.data(), ys.data(), nullptr,
+                                   nullptr);
+    SHPWriteObject(shp, -1, o);
+    SHPDestroyObject(o);
+    DBFWriteStringAttribute(dbf, r, 0, QByteArray::number(r).constData());
+  }
+  SHPClose(shp);
+  DBFClose(dbf);
+  return true;
+}
+
+void BM_LayerMemoryAtTheBound(benchmark::State& state) {
+  const int perRecord = int(state.range(0));
+  QTemporaryDir dir(QDir::currentPath() + "/map_draw-XXXXXX");
+  const QString base = dir.filePath("Bound");
+  if (!WriteBoundLayer(base, perRecord)) {
+    state.SkipWithError("cannot write the layer");
+    return;
+  }
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double heap = HeapMB();
+    state.counters["base_rss"] = StatusMB("VmRSS:");
+    ResetPeakRss();
+    {
+      MapControl map;
+      map.resize(kWidth, kHeight);
+      auto layer = MapLayer::open(base + ".shp");
+      if (!layer.ok()) {
+        state.SkipWithError(layer.error().description.toStdString().c_str());
+        return;
+      }
+      state.counters["held_read"] = HeapMB() - heap;
+      map.layers().add(std::move(layer).value());
+      map.refresh();
+      state.counters["held_drawn"] = HeapMB() - heap;
+      const MapLayer& l = *map.layers().item(0);
+      const MapPoint in{1.0 * 3 + 0.75, 0}, hole{1.0 * 3, 0};
+      state.counters["found_in"] = l.searchShape(in, kSearchPointInPolygon, {}).value().count();
+      state.counters["found_hole"] = l.searchShape(hole, kSearchPointInPolygon, {}).value().count();
+      state.counters["found_near"] = l.searchByDistance(hole, 0.6, {}).value().count();
+      state.counters["records"] = l.records().count();
+    }
+    state.counters["peak_rss"] = StatusMB("VmHWM:");
+  }
+}
+BENCHMARK(BM_LayerMemoryAtTheBound)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

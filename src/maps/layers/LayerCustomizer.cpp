@@ -412,11 +412,14 @@ bool LayerCustomizer::AddLayers() {
   if (!link_.AddLayer) return false;
   if (!link_.AddLayer(chosen, kCustomizeTag + folder)) {
     // A file that is there but cannot be drawn (cut short, random bytes, its index or table
-    // missing) is told with the reason the reader gives; nothing is added.
+    // missing, or larger than a layer may be) is told with the reason the reader gives; nothing
+    // is added.
     if (fs::FileExists(chosen)) {
       const auto opened = mapcontrol::MapLayer::open(chosen);
       const QString why = opened.ok() ? QString() : opened.error().description;
-      QString text = Text(QStringLiteral("MAP LAYER UNREADABLE")).arg(QFileInfo(chosen).fileName());
+      const bool tooLarge = !opened.ok() && opened.error().code == kErrOutOfMemory;
+      QString text = Text(tooLarge ? QStringLiteral("MAP LAYER TOO LARGE") : QStringLiteral("MAP LAYER UNREADABLE"))
+                         .arg(QFileInfo(chosen).fileName());
       if (!why.isEmpty()) text += QStringLiteral("\n\n") + why;
       ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
     }

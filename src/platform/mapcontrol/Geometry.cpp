@@ -18,56 +18,61 @@ Shape Shape::point(const MapPoint& p) {
   Shape s;
   s.type_ = kPointShape;
   s.bounds_ = {p.x, p.y, p.x, p.y};
+  s.point_ = QPointF(p.x, p.y);
   return s;
 }
 
-QList<QPolygonF> Shape::parts() const {
-  if (singlePoint()) return {QPolygonF{QPointF(bounds_.left, bounds_.top)}};
-  return parts_;
-}
-
-Shape Shape::multiPoint(const QPolygonF& points) {
+Shape Shape::inStore(int shapeType, std::shared_ptr<const PointStore> store, quint32 firstPart, quint32 partCount,
+                     const MapRect& bounds) {
   Shape s;
-  if (points.isEmpty()) return s;
-  s.type_ = kPointShape;
-  for (const QPointF& p : points) s.parts_.append(QPolygonF{p});
-  s.computeBounds();
-  return s;
-}
-
-Shape Shape::line(QList<QPolygonF> parts) {
-  Shape s;
-  parts.removeIf([](const QPolygonF& p) { return p.isEmpty(); });
-  if (parts.isEmpty()) return s;
-  s.type_ = kLineShape;
-  s.parts_ = std::move(parts);
-  s.computeBounds();
-  return s;
-}
-
-Shape Shape::polygon(QList<QPolygonF> rings) {
-  Shape s;
-  rings.removeIf([](const QPolygonF& p) { return p.isEmpty(); });
-  if (rings.isEmpty()) return s;
-  for (QPolygonF& ring : rings)
-    if (ring.first() != ring.last()) ring.append(ring.first());
-  s.type_ = kPolygonShape;
-  s.parts_ = std::move(rings);
-  s.computeBounds();
-  return s;
-}
-
-Shape Shape::withBounds(int shapeType, QList<QPolygonF> parts, const MapRect& bounds) {
-  Shape s;
-  if (parts.isEmpty()) return s;
-  if (shapeType == kPolygonShape)
-    for (QPolygonF& ring : parts)
-      if (ring.first() != ring.last()) ring.append(ring.first());
+  if (partCount == 0 || !store) return s;
   s.type_ = shapeType;
-  s.parts_ = std::move(parts);
+  s.store_ = std::move(store);
+  s.firstPart_ = firstPart;
+  s.partCount_ = partCount;
   s.bounds_ = bounds;
   return s;
 }
+
+// A store of the shape's own, its empty parts dropped and its bounds found.
+Shape Shape::ofParts(int shapeType, QList<QPolygonF> parts) {
+  auto store = std::make_shared<PointStore>();
+  double minX = std::numeric_limits<double>::infinity(), minY = minX;
+  double maxX = -minX, maxY = -minX;
+  for (const QPolygonF& part : parts) {
+    if (part.isEmpty()) continue;
+    for (const QPointF& p : part) {
+      store->points.push_back(p);
+      minX = std::min(minX, p.x());
+      maxX = std::max(maxX, p.x());
+      minY = std::min(minY, p.y());
+      maxY = std::max(maxY, p.y());
+    }
+    store->endPart(shapeType == kPolygonShape);
+  }
+  const quint32 count = static_cast<quint32>(store->partCount());
+  return inStore(shapeType, std::move(store), 0, count, MapRect{minX, maxY, maxX, minY});
+}
+
+QList<QPolygonF> Shape::parts() const {
+  QList<QPolygonF> out;
+  out.reserve(partCount());
+  for (int k = 0; k < partCount(); ++k) {
+    const std::span<const QPointF> p = part(k);
+    out.append(QPolygonF(QList<QPointF>(p.begin(), p.end())));
+  }
+  return out;
+}
+
+Shape Shape::multiPoint(const QPolygonF& points) {
+  QList<QPolygonF> parts;
+  for (const QPointF& p : points) parts.append(QPolygonF{p});
+  return ofParts(kPointShape, std::move(parts));
+}
+
+Shape Shape::line(QList<QPolygonF> parts) { return ofParts(kLineShape, std::move(parts)); }
+
+Shape Shape::polygon(QList<QPolygonF> rings) { return ofParts(kPolygonShape, std::move(rings)); }
 
 Shape Shape::rectangle(const MapRect& r) {
   QPolygonF ring{QPointF(r.left, r.bottom), QPointF(r.left, r.top), QPointF(r.right, r.top), QPointF(r.right, r.bottom),
@@ -75,44 +80,30 @@ Shape Shape::rectangle(const MapRect& r) {
   return polygon({ring});
 }
 
-void Shape::computeBounds() {
-  double minX = std::numeric_limits<double>::infinity(), minY = minX;
-  double maxX = -minX, maxY = -minX;
-  for (const QPolygonF& part : parts_)
-    for (const QPointF& p : part) {
-      minX = std::min(minX, p.x());
-      maxX = std::max(maxX, p.x());
-      minY = std::min(minY, p.y());
-      maxY = std::max(maxY, p.y());
-    }
-  bounds_ = parts_.isEmpty() ? MapRect{} : MapRect{minX, maxY, maxX, minY};
-}
-
 int Shape::pointCount() const {
-  if (singlePoint()) return 1;
   int n = 0;
-  for (const QPolygonF& part : parts_) n += static_cast<int>(part.size());
+  for (int k = 0; k < partCount(); ++k) n += static_cast<int>(part(k).size());
   return n;
 }
 
 MapPoint Shape::centroid() const {
-  if (singlePoint()) return {bounds_.left, bounds_.top};
-  if (type_ == kPointShape) return {parts_.first().first().x(), parts_.first().first().y()};
+  if (isNull()) return bounds_.center();
+  if (type_ == kPointShape) return {part(0)[0].x(), part(0)[0].y()};
   if (type_ == kLineShape) {
-    const QPolygonF* longest = &parts_.first();
+    std::span<const QPointF> longest = part(0);
     double longestLength = -1;
-    for (const QPolygonF& part : parts_) {
+    for (int k = 0; k < partCount(); ++k) {
+      const std::span<const QPointF> p = part(k);
       double length = 0;
-      for (qsizetype i = 1; i < part.size(); ++i)
-        length += std::hypot(part[i].x() - part[i - 1].x(), part[i].y() - part[i - 1].y());
+      for (size_t i = 1; i < p.size(); ++i) length += std::hypot(p[i].x() - p[i - 1].x(), p[i].y() - p[i - 1].y());
       if (length > longestLength) {
         longestLength = length;
-        longest = &part;
+        longest = p;
       }
     }
     double half = longestLength / 2;
-    for (qsizetype i = 1; i < longest->size(); ++i) {
-      const QPointF a = (*longest)[i - 1], b = (*longest)[i];
+    for (size_t i = 1; i < longest.size(); ++i) {
+      const QPointF a = longest[i - 1], b = longest[i];
       const double step = std::hypot(b.x() - a.x(), b.y() - a.y());
       if (step > 0 && half <= step) {
         const double t = half / step;
@@ -120,21 +111,23 @@ MapPoint Shape::centroid() const {
       }
       half -= step;
     }
-    return {longest->first().x(), longest->first().y()};
+    return {longest[0].x(), longest[0].y()};
   }
   if (type_ == kPolygonShape) {
     // Signed areas: rings of opposite winding cancel, which subtracts the holes. Coordinates are
     // taken relative to the box corner so that large map coordinates keep their precision.
     const double ox = bounds_.left, oy = bounds_.bottom;
     double area2 = 0, cx = 0, cy = 0;
-    for (const QPolygonF& ring : parts_)
-      for (qsizetype i = 1; i < ring.size(); ++i) {
+    for (int k = 0; k < partCount(); ++k) {
+      const std::span<const QPointF> ring = part(k);
+      for (size_t i = 1; i < ring.size(); ++i) {
         const double x0 = ring[i - 1].x() - ox, y0 = ring[i - 1].y() - oy, x1 = ring[i].x() - ox, y1 = ring[i].y() - oy;
         const double cross = x0 * y1 - x1 * y0;
         area2 += cross;
         cx += (x0 + x1) * cross;
         cy += (y0 + y1) * cross;
       }
+    }
     const double scale = std::max({std::abs(bounds_.width()), std::abs(bounds_.height()), 1e-300});
     if (std::abs(area2) > 1e-12 * scale * scale) return {ox + cx / (3 * area2), oy + cy / (3 * area2)};
   }
@@ -144,8 +137,9 @@ MapPoint Shape::centroid() const {
 bool Shape::contains(const MapPoint& p) const {
   if (type_ != kPolygonShape || !bounds_.contains(p)) return false;
   bool inside = false;
-  for (const QPolygonF& ring : parts_)
-    for (qsizetype i = 1; i < ring.size(); ++i) {
+  for (int k = 0; k < partCount(); ++k) {
+    const std::span<const QPointF> ring = part(k);
+    for (size_t i = 1; i < ring.size(); ++i) {
       const QPointF a = ring[i - 1], b = ring[i];
       // On the edge itself: inside.
       const double cross = (b.x() - a.x()) * (p.y - a.y()) - (b.y() - a.y()) * (p.x - a.x());
@@ -157,6 +151,7 @@ bool Shape::contains(const MapPoint& p) const {
         if (p.x < x) inside = !inside;
       }
     }
+  }
   return inside;
 }
 
@@ -173,11 +168,11 @@ double SegmentDistance(const QPointF& a, const QPointF& b, const MapPoint& p) {
 double Shape::distanceTo(const MapPoint& p) const {
   if (isNull()) return std::numeric_limits<double>::infinity();
   if (type_ == kPolygonShape && contains(p)) return 0;
-  if (singlePoint()) return std::hypot(p.x - bounds_.left, p.y - bounds_.top);
   double best = std::numeric_limits<double>::infinity();
-  for (const QPolygonF& part : parts_) {
-    if (part.size() == 1) best = std::min(best, std::hypot(p.x - part[0].x(), p.y - part[0].y()));
-    for (qsizetype i = 1; i < part.size(); ++i) best = std::min(best, SegmentDistance(part[i - 1], part[i], p));
+  for (int k = 0; k < partCount(); ++k) {
+    const std::span<const QPointF> run = part(k);
+    if (run.size() == 1) best = std::min(best, std::hypot(p.x - run[0].x(), p.y - run[0].y()));
+    for (size_t i = 1; i < run.size(); ++i) best = std::min(best, SegmentDistance(run[i - 1], run[i], p));
   }
   return best;
 }

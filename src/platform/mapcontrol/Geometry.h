@@ -1,16 +1,23 @@
 // Map geometry: points, rectangles and the shapes a layer holds, in map units.
 //
-// A rectangle's top is its greatest y, as on a map. A shape keeps its parts as polygons of map
-// points: a polygon's rings (always closed here, whatever the file held), a line's parts, or a
-// point (one part of one point; a multipoint has one point per part). Bounds are computed once.
-// A single point is held in its bounds alone (no list), so a layer of millions of points takes
-// little more than its coordinates; its parts are made when asked.
+// A rectangle's top is its greatest y, as on a map. A shape's parts are runs of points: a
+// polygon's rings (always closed here, whatever the file held), a line's parts, or a point (one
+// part of one point; a multipoint has one point per part). The points live in a store that a
+// whole layer shares (one array of coordinates and one of part offsets), so a shape taken from a
+// layer copies nothing and a layer holds no object per record; a shape built alone has a store
+// of its own. Bounds are computed once. A single point is held in its bounds alone (no store);
+// its part is made when asked.
 // A null shape has no parts and is never drawn, found by a search or labelled.
 #pragma once
 
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
+#include <QtGlobal>
+
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace qv::mapcontrol {
 
@@ -45,6 +52,23 @@ struct MapRect {
   }
 };
 
+// The points of shapes held together: part k is points [partStarts[k], partStarts[k + 1]).
+struct PointStore {
+  std::vector<QPointF> points;
+  std::vector<quint32> partStarts{0};
+
+  int partCount() const { return static_cast<int>(partStarts.size()) - 1; }
+  std::span<const QPointF> part(quint32 k) const {
+    return {points.data() + partStarts[k], size_t(partStarts[k + 1] - partStarts[k])};
+  }
+  // Ends the part begun after the last one; a polygon's ring is closed first when it is not.
+  void endPart(bool closeRing) {
+    const quint32 start = partStarts.back();
+    if (closeRing && points.size() > start && points[start] != points.back()) points.push_back(points[start]);
+    partStarts.push_back(static_cast<quint32>(points.size()));
+  }
+};
+
 class Shape {
  public:
   Shape() = default;  // a null shape
@@ -53,23 +77,26 @@ class Shape {
   static Shape line(QList<QPolygonF> parts);
   static Shape polygon(QList<QPolygonF> rings);  // rings are closed when they are not
   static Shape rectangle(const MapRect& r);
-  // For readers that found the bounds while copying the points: parts as above, no empty part.
-  static Shape withBounds(int shapeType, QList<QPolygonF> parts, const MapRect& bounds);
+  // Parts [firstPart, firstPart + partCount) of a shared store, none of them empty.
+  static Shape inStore(int shapeType, std::shared_ptr<const PointStore> store, quint32 firstPart, quint32 partCount,
+                       const MapRect& bounds);
 
   int shapeType() const { return type_; }
   bool isNull() const { return type_ == kNoShapeType; }
-  // By value: a single point's part is made here; other shapes share theirs.
+  int partCount() const { return singlePoint() ? 1 : static_cast<int>(partCount_); }
+  // Part k's points, held by the store (a single point's by the shape itself).
+  std::span<const QPointF> part(int k) const {
+    if (singlePoint()) return {&point_, 1};
+    return store_->part(firstPart_ + quint32(k));
+  }
+  // The parts copied out, for callers that keep or change them.
   QList<QPolygonF> parts() const;
   const MapRect& bounds() const { return bounds_; }
-  // Calls f(QPointF) for every point without making parts (how markers are drawn).
+  // Calls f(QPointF) for every point without copying (how markers are drawn).
   template <typename F>
   void forEachPoint(F&& f) const {
-    if (singlePoint()) {
-      f(QPointF(bounds_.left, bounds_.top));
-      return;
-    }
-    for (const QPolygonF& part : parts_)
-      for (const QPointF& p : part) f(p);
+    for (int k = 0; k < partCount(); ++k)
+      for (const QPointF& p : part(k)) f(p);
   }
   int pointCount() const;
 
@@ -86,12 +113,14 @@ class Shape {
   double distanceTo(const MapPoint& p) const;
 
  private:
-  void computeBounds();
-  bool singlePoint() const { return type_ == kPointShape && parts_.isEmpty(); }
+  static Shape ofParts(int shapeType, QList<QPolygonF> parts);
+  bool singlePoint() const { return type_ == kPointShape && !store_; }
 
   int type_ = kNoShapeType;
-  QList<QPolygonF> parts_;
   MapRect bounds_;
+  QPointF point_;  // a single point
+  std::shared_ptr<const PointStore> store_;
+  quint32 firstPart_ = 0, partCount_ = 0;
 };
 
 }  // namespace qv::mapcontrol

@@ -98,11 +98,11 @@ Result<Recordset> MapLayer::search(const MapRect& box, const QString& expression
   if (!parsed.ok()) return parsed.error();
   const Filter& filter = parsed.value();
   std::vector<int> found;
+  const ShapeList& shapes = data_->shapes;
   for (int i = 0; i < data_->recordCount(); ++i) {
-    const Shape& s = data_->shapes[i];
-    if (s.isNull() || !s.bounds().intersects(box)) continue;
+    if (shapes.typeAt(size_t(i)) == kNoShapeType || !shapes.boundsAt(size_t(i)).intersects(box)) continue;
     if (filter.field >= 0 && (data_->isNull(i, filter.field) || data_->cell(i, filter.field) != filter.text)) continue;
-    if (match(s)) found.push_back(i);
+    if (match(shapes[size_t(i)])) found.push_back(i);
   }
   return Recordset(data_, std::move(found));
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace qv::mapcontrol {
 
@@ -101,12 +102,17 @@ void DrawMarkers(QPainter& painter, const Shape& shape, const Symbol& symbol, co
   shape.forEachPoint([&](const QPointF& p) { DrawMarker(painter, t.toPixel({p.x(), p.y()}), symbol); });
 }
 
-QPainterPath PathOf(const Shape& shape) {
-  QPainterPath path;
+// The shape's parts as a path in map units, into `path` (cleared first, so one path's room
+// serves every feature of a drawing): each part a subpath, as QPainterPath::addPolygon adds it.
+void SetPath(QPainterPath& path, const Shape& shape) {
+  path.clear();
   path.setFillRule(Qt::OddEvenFill);
-  for (const QPolygonF& part : shape.parts()) path.addPolygon(part);
+  for (int k = 0; k < shape.partCount(); ++k) {
+    const std::span<const QPointF> part = shape.part(k);
+    path.moveTo(part[0]);
+    for (size_t i = 1; i < part.size(); ++i) path.lineTo(part[i]);
+  }
   if (shape.shapeType() == kPolygonShape) path.closeSubpath();
-  return path;
 }
 
 // A pattern fill: the area filled white first, then the pattern and outline over it.
@@ -121,7 +127,6 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
                const std::function<bool()>& stop, const FeatureRenderer* renderer) {
   const MapRect visible = t.visible();
   const double enlargement = Enlargement(painter);
-  const std::vector<QPainterPath>* paths = data.shapeType == kPointShape ? nullptr : &data.paths();
   const QTransform base = painter.worldTransform();
   const QTransform mapped = t.transform() * base;
   // One look per symbol: the layer's own, or each of the renderer's, decided once per drawing.
@@ -136,6 +141,8 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
     fills.push_back(FillStyle(s, enlargement));
     lines.push_back(LineStyle(s, enlargement));
   }
+  // Paths are made only for the features in view, one at a time, in one path's room.
+  QPainterPath path;
   int kind = kNoShapeType, current = -1;
   bool ok = true;
   for (int i = 0; i < data.recordCount(); ++i) {
@@ -143,8 +150,8 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
       ok = false;
       break;
     }
-    const Shape& s = data.shapes[i];
-    if (s.isNull() || !s.bounds().intersects(visible)) continue;
+    if (data.shapes.typeAt(size_t(i)) == kNoShapeType || !data.shapes.boundsAt(size_t(i)).intersects(visible)) continue;
+    const Shape s = data.shapes[size_t(i)];
     const int which = symbolOf.empty() ? 0 : symbolOf[size_t(i)];
     if (s.shapeType() == kPointShape) {
       if (kind != kPointShape) painter.setWorldTransform(base);
@@ -160,11 +167,12 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
       kind = s.shapeType();
       current = which;
     }
+    SetPath(path, s);
     if (st.ground) {
-      DrawGrounded(painter, paths ? (*paths)[i] : PathOf(s));
+      DrawGrounded(painter, path);
       continue;
     }
-    painter.drawPath(paths ? (*paths)[i] : PathOf(s));
+    painter.drawPath(path);
   }
   painter.setWorldTransform(base);
   return ok;
@@ -182,10 +190,12 @@ void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, cons
   painter.setWorldTransform(t.transform() * base);
   painter.setPen(st.pen);
   painter.setBrush(st.brush);
+  QPainterPath path;
+  SetPath(path, shape);
   if (st.ground)
-    DrawGrounded(painter, PathOf(shape));
+    DrawGrounded(painter, path);
   else
-    painter.drawPath(PathOf(shape));
+    painter.drawPath(path);
   painter.setWorldTransform(base);
 }
 

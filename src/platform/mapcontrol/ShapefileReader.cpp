@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/fs/Fs.h"
 
@@ -186,6 +188,24 @@ QString Thousands(qint64 n) {
   return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
+// An amount of memory as the messages show it: whole megabytes, else bytes.
+QString Bytes(qint64 n) {
+  constexpr qint64 kMB = 1024 * 1024;
+  return n % kMB == 0 ? Thousands(n / kMB) + " MB" : Thousands(n) + " bytes";
+}
+
+// What a record of a layer other than single points takes besides its points and parts: its
+// box, its type and where its parts begin.
+constexpr qint64 kRecordBytes = sizeof(MapRect) + 1 + sizeof(quint32);
+
+// The bytes the layer's shapes take as read so far (not the room reserved for more).
+qint64 GeometryBytes(const ShapeList& shapes) {
+  if (shapes.pointRecords()) return qint64(shapes.size()) * qint64(sizeof(MapPoint));
+  const PointStore& store = shapes.store();
+  return qint64(store.points.size()) * qint64(sizeof(QPointF)) + qint64(store.partStarts.size()) * 4 +
+         qint64(shapes.size()) * kRecordBytes;
+}
+
 // The points record `i` declares in its header, read before the record itself; -1 when it
 // cannot be read (reading the record then fails on its own).
 qint64 DeclaredPoints(SHPInfo* shp, int i, int fileType) {
@@ -204,25 +224,44 @@ qint64 DeclaredPoints(SHPInfo* shp, int i, int fileType) {
   return qFromLittleEndian<qint32>(bytes);
 }
 
-// Builds the shape of one record in one pass over its points (copying, checking that every
-// coordinate is a finite number, and finding the bounds); false when its numbers are unusable.
-bool ToShape(const SHPObject& o, int recordType, Shape* out) {
+// The parts and points every record of a line, polygon or multipoint file declares in its
+// header, summed before any record is read (a multipoint's points are parts of one point each).
+// A count is taken no larger than its record could hold, so a damaged header cannot make the
+// sums larger than the file; a record whose header cannot be read counts nothing (reading it then
+// fails on its own).
+void DeclaredTotals(SHPInfo* shp, int count, int fileType, qint64* parts, qint64* points) {
+  const bool multipoint = fileType == SHPT_MULTIPOINT || fileType == SHPT_MULTIPOINTZ || fileType == SHPT_MULTIPOINTM;
+  const int headerBytes = multipoint ? 40 : 44;  // the type, the box, then the counts
+  *parts = *points = 0;
+  for (int i = 0; i < count; ++i) {
+    const qint64 size = shp->panRecSize[i];
+    if (size < headerBytes) continue;  // a null record
+    unsigned char bytes[44];
+    const SAOffset at = SAOffset(shp->panRecOffset[i]) + 8;
+    if (shp->sHooks.FSeek(shp->fpSHP, at, SEEK_SET) != 0 ||
+        shp->sHooks.FRead(bytes, 1, SAOffset(headerBytes), shp->fpSHP) != SAOffset(headerBytes))
+      continue;
+    if (qFromLittleEndian<qint32>(bytes) == SHPT_NULL) continue;
+    const qint64 n = std::clamp<qint64>(qFromLittleEndian<qint32>(bytes + headerBytes - 4), 0, size / 16);
+    *points += n;
+    *parts += multipoint ? n : std::clamp<qint64>(qFromLittleEndian<qint32>(bytes + 36), 0, size / 4);
+  }
+}
+
+// Adds the shape of one record to the list in one pass over its points (copying, checking that
+// every coordinate is a finite number, and finding the bounds); false when its numbers are
+// unusable (the list is then dropped).
+bool AddRecord(const SHPObject& o, ShapeList& list) {
   if (o.nVertices < 0 || o.nParts < 0) return false;
   if (o.nVertices > 0 && (!o.padfX || !o.padfY)) return false;
-  const int type = ControlShapeType(recordType);
+  const int type = ControlShapeType(o.nSHPType);
   if (type == kNoShapeType || o.nVertices == 0) {
-    *out = Shape();  // nothing to draw: a null record, a multipatch, a polygon with no points
+    list.endRecord(kNoShapeType, {});  // nothing to draw: a null record, a multipatch, a polygon with no points
     return true;
   }
-  if (type == kPointShape && o.nVertices == 1) {  // held without a list
-    if (!Finite(o.padfX[0]) || !Finite(o.padfY[0])) return false;
-    *out = Shape::point({o.padfX[0], o.padfY[0]});
-    return true;
-  }
+  PointStore& store = list.store();
   // Points of a multipoint are parts of one point each.
   const int nParts = type == kPointShape ? o.nVertices : std::max(o.nParts, 1);
-  QList<QPolygonF> parts;
-  parts.reserve(nParts);
   double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
   for (int p = 0; p < nParts; ++p) {
     int start = p, end = p + 1;
@@ -232,10 +271,6 @@ bool ToShape(const SHPObject& o, int recordType, Shape* out) {
       if (start < 0 || end > o.nVertices || start > end) return false;
       if (start == end) continue;
     }
-    QPolygonF part;
-    part.reserve(end - start + 1);  // room to close a ring
-    part.resize(end - start);
-    QPointF* d = part.data();
     for (int i = start; i < end; ++i) {
       const double x = o.padfX[i], y = o.padfY[i];
       if (!Finite(x) || !Finite(y)) return false;
@@ -243,11 +278,11 @@ bool ToShape(const SHPObject& o, int recordType, Shape* out) {
       maxX = std::max(maxX, x);
       minY = std::min(minY, y);
       maxY = std::max(maxY, y);
-      *d++ = QPointF(x, y);
+      store.points.emplace_back(x, y);
     }
-    parts.append(std::move(part));
+    store.endPart(type == kPolygonShape);
   }
-  *out = parts.isEmpty() ? Shape() : Shape::withBounds(type, std::move(parts), MapRect{minX, maxY, maxX, minY});
+  list.endRecord(type, MapRect{minX, maxY, maxX, minY});
   return true;
 }
 
@@ -274,25 +309,69 @@ int LayerData::fieldIndex(const QString& name) const {
   return -1;
 }
 
+Shape ShapeList::operator[](size_t i) const {
+  if (types_.empty()) {
+    const MapPoint& p = points_[i];
+    return std::isnan(p.x) ? Shape() : Shape::point(p);
+  }
+  if (types_[i] == kNoShapeType) return Shape();
+  const quint32 first = firstParts_[i], count = firstParts_[i + 1] - first;
+  if (count == 0) return Shape::point({boxes_[i].left, boxes_[i].top});  // a single point among other shapes
+  return Shape::inStore(types_[i], store_, first, count, boxes_[i]);
+}
+
 Shape ShapeList::at(size_t i) const {
   if (i >= size()) throw std::out_of_range("ShapeList::at");
   return (*this)[i];
 }
 
-void ShapeList::push_back(Shape s) {
-  if (!points_.empty()) {  // a hand-built list that mixes: every record becomes a shape
-    shapes_.reserve(points_.size() + 1);
-    for (size_t i = 0; i < points_.size(); ++i) shapes_.push_back((*this)[i]);
+void ShapeList::reserveRecords(size_t n) {
+  firstParts_.reserve(n + 1);
+  boxes_.reserve(n);
+  types_.reserve(n);
+}
+
+void ShapeList::endRecord(int shapeType, const MapRect& bounds) {
+  if (!points_.empty()) {  // a list of points that mixes: every record becomes a record of the store
+    const std::vector<MapPoint> points = std::move(points_);
     points_.clear();
+    reserveRecords(points.size() + 1);
+    for (const MapPoint& p : points) pointRecord(p);
   }
-  shapes_.push_back(std::move(s));
+  const quint32 parts = static_cast<quint32>(store_->partCount());
+  const bool none = parts == firstParts_.back();
+  types_.push_back(static_cast<quint8>(none ? kNoShapeType : shapeType));
+  boxes_.push_back(none ? MapRect{} : bounds);
+  firstParts_.push_back(parts);
+}
+
+void ShapeList::push_back(const Shape& s) {
+  for (int k = 0; k < s.partCount(); ++k) {
+    const std::span<const QPointF> part = s.part(k);
+    store_->points.insert(store_->points.end(), part.begin(), part.end());
+    store_->endPart(false);  // a shape's rings are closed already
+  }
+  endRecord(s.shapeType(), s.bounds());
 }
 
 void ShapeList::pushPoint(const MapPoint& p) {
-  if (shapes_.empty())
+  if (types_.empty())
     points_.push_back(p);
   else
-    shapes_.push_back(std::isnan(p.x) ? Shape() : Shape::point(p));
+    pointRecord(p);
+}
+
+void ShapeList::pointRecord(const MapPoint& p) {
+  const bool null = std::isnan(p.x);
+  types_.push_back(static_cast<quint8>(null ? kNoShapeType : kPointShape));
+  boxes_.push_back(null ? MapRect{} : MapRect{p.x, p.y, p.x, p.y});
+  firstParts_.push_back(firstParts_.back());
+}
+
+void ShapeList::squeeze() {
+  // A little room left over stays: the copy would hold both arrays at once.
+  std::vector<QPointF>& points = store_->points;
+  if (points.capacity() - points.size() > points.size() / 4) points.shrink_to_fit();
 }
 
 bool LayerData::isNull(int record, int field) const {
@@ -313,24 +392,6 @@ QString LayerData::cell(int record, int field) const {
     }
   }
   return utf8 ? QString::fromUtf8(s, size) : DecodeWindows1252(s, size);
-}
-
-const std::vector<QPainterPath>& LayerData::paths() const {
-  if (paths_.size() == shapes.size()) return paths_;
-  paths_.clear();
-  paths_.reserve(shapes.size());
-  for (const Shape& s : shapes) {
-    QPainterPath path;
-    if (s.shapeType() == kPolygonShape) {
-      path.setFillRule(Qt::OddEvenFill);
-      for (const QPolygonF& ring : s.parts()) path.addPolygon(ring);
-      path.closeSubpath();
-    } else if (s.shapeType() == kLineShape) {
-      for (const QPolygonF& part : s.parts()) path.addPolygon(part);
-    }
-    paths_.push_back(std::move(path));
-  }
-  return paths_;
 }
 
 int ControlShapeType(int shapelibType) {
@@ -397,12 +458,34 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, c
                                      .arg(shpName, Thousands(limits.maxPoints)));
   };
 
+  // The sum of what the layer holds is bounded too: the limits above each allow a layer far
+  // larger than any map, and a table's rows take whatever the file says.
+  const auto tooLarge = [&] {
+    return Fail(kErrOutOfMemory,
+                QString("cannot read %1: its shapes and table together take more than %2, the limit for a map layer")
+                    .arg(shpName, Bytes(limits.maxBytes)));
+  };
+
   SHPSetFastModeReadObject(shp.get(), 1);  // each object is copied before the next is read
   const bool singlePoints = type == SHPT_POINT || type == SHPT_POINTZ || type == SHPT_POINTM;
-  if (singlePoints)
+  if (qint64(count) * (singlePoints ? 16 : kRecordBytes) > limits.maxBytes) return tooLarge();
+  if (singlePoints) {
     data->shapes.reservePoints(size_t(count));
-  else
-    data->shapes.reserveShapes(size_t(count));
+  } else {
+    // What the records declare, summed first: a layer past a limit is refused before any of it
+    // is read, and the store is made once at its size (only a file whose rings are not closed,
+    // against the format, makes it grow).
+    qint64 parts = 0, declared = 0;
+    DeclaredTotals(shp.get(), count, type, &parts, &declared);
+    if (declared > limits.maxPoints) return tooManyPoints();
+    parts = std::min(parts, declared);  // a part of no point is not kept
+    if (declared * qint64(sizeof(QPointF)) + parts * 4 + qint64(count) * kRecordBytes > limits.maxBytes)
+      return tooLarge();
+    data->shapes.reserveRecords(size_t(count));
+    PointStore& store = data->shapes.store();
+    store.points.reserve(size_t(declared));
+    store.partStarts.reserve(size_t(parts) + 1);
+  }
   qint64 points = 0;
   for (int i = 0; i < count; ++i) {
     // Every point takes 16 bytes of its record: a record smaller than the room left cannot pass
@@ -412,18 +495,27 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, c
     std::unique_ptr<SHPObject, ObjectDestroyer> object(
         SHPReadObject(shp.get(), i));  // destroying is allowed in fast mode
     if (!object) return Fail(kErrInvalidFileFormat, QString("cannot read record %1 of %2").arg(i + 1).arg(shpName));
-    if ((points += std::max(object->nVertices, 0)) > limits.maxPoints) return tooManyPoints();
-    Shape shape;
-    if (!ToShape(*object, object->nSHPType, &shape))
+    const SHPObject& o = *object;
+    if ((points += std::max(o.nVertices, 0)) > limits.maxPoints) return tooManyPoints();
+    const auto damaged = [&] {
       return Fail(kErrInvalidFileFormat, QString("record %1 of %2 is damaged").arg(i + 1).arg(shpName));
-    if (singlePoints && shape.isNull()) {
-      data->shapes.pushPoint({std::nan(""), std::nan("")});
-    } else if (singlePoints && shape.shapeType() == kPointShape && shape.pointCount() == 1) {
-      data->shapes.pushPoint({shape.bounds().left, shape.bounds().top});
-    } else {
-      data->shapes.push_back(std::move(shape));
+    };
+    if (singlePoints && o.nVertices >= 0 && o.nParts >= 0) {  // a point or a null record: its coordinates alone
+      const int recordType = ControlShapeType(o.nSHPType);
+      if (recordType == kNoShapeType || o.nVertices == 0) {
+        data->shapes.pushPoint({std::nan(""), std::nan("")});
+        continue;
+      }
+      if (recordType == kPointShape && o.nVertices == 1 && o.padfX && o.padfY) {
+        if (!Finite(o.padfX[0]) || !Finite(o.padfY[0])) return damaged();
+        data->shapes.pushPoint({o.padfX[0], o.padfY[0]});
+        continue;
+      }
     }
+    if (!AddRecord(o, data->shapes)) return damaged();
+    if (GeometryBytes(data->shapes) > limits.maxBytes) return tooLarge();
   }
+  data->shapes.squeeze();
   shp.reset();
 
   std::unique_ptr<DBFInfo, DbfCloser> dbf(DBFOpenLL(QFile::encodeName(base + ".dbf").constData(), "rb", &hooks));
@@ -445,6 +537,7 @@ Result<std::shared_ptr<const LayerData>> ReadShapefile(const QString& shpPath, c
   if (qint64(rows) * fieldCount > limits.maxCells)
     return Fail(kErrOutOfMemory, QString("cannot read %1: it holds more than %2 cells, the limit for a map layer")
                                      .arg(dbfName, Thousands(limits.maxCells)));
+  if (GeometryBytes(data->shapes) + qint64(rows) * recordLength > limits.maxBytes) return tooLarge();
   data->fields.resize(fieldCount);
   for (int f = 0; f < fieldCount; ++f) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};

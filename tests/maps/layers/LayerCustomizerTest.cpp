@@ -27,6 +27,7 @@
 #include "maps/layers/MapState.h"
 #include "maps/layers/frmMAPCustomize.h"
 #include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/ShapeFixture.h"
 #include "platform/responder/Responder.h"
 #include "support/AppFixture.h"
 #include "support/StateReset.h"
@@ -475,6 +476,32 @@ class LayerCustomizerTest : public test::QtStateTest {
       QCOMPARE(fx.window.map.layers().count(), 4);
       QCOMPARE(w.logic().Grid().Rows(), 6);
     }
+  }
+
+  // A shapefile larger than a map layer may be (a table of 650 MB, every row within the limits)
+  // is refused with a box that names the file and the limit, and is never held whole; the map
+  // and the table stay as they were.
+  void aLayerPastTheBoundIsRefusedWithTheLimitNamed() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    const QString folder = fx.app.path("Large");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteShapes(folder + "/Wide.shp", kPointFile, 10'000));
+    QVERIFY(mapcontrol::test::WriteWideTable(folder + "/Wide.dbf", 10'000));
+    responder::ScopedResponder answers;
+    frmMAPCustomize w(fx.window.Link());
+    w.show();
+    answers.Queue("cmdAddLayers", folder + "/Wide.shp");
+    answers.Queue("*", "OK");
+    QTest::mouseClick(w.cmdAddLayers, Qt::LeftButton);
+    const QList<responder::Request> shown = answers.Shown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1].kind, QString("message"));
+    QCOMPARE(shown[1].text, QString("Wide.shp cannot be added as a layer: it holds more than a map layer may hold.\n\n"
+                                    "cannot read Wide.shp: its shapes and table together take more than 512 MB, the "
+                                    "limit for a map layer"));
+    QCOMPARE(fx.window.map.layers().count(), 4);
+    QCOMPARE(w.logic().Grid().Rows(), 6);
   }
 
   // The uneven database's maps, of real shape, through the window: BigTowns.shp (Windows-1252

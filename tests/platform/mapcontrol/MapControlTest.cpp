@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include <cmath>
 
 #include "platform/mapcontrol/MapControl.h"
+#include "platform/mapcontrol/Renderer.h"
 #include "platform/mapcontrol/ShapeFixture.h"
 
 using namespace qv::mapcontrol;
@@ -40,6 +43,13 @@ void DragLater(QWidget* w, QPoint to) {
     QCoreApplication::sendEvent(w, &move);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
   });
+}
+
+// The codes of a record set, in order.
+QStringList Codes(Recordset r) {
+  QStringList codes;
+  for (r.moveFirst(); !r.eof(); r.moveNext()) codes << r.value("AREAID").toString();
+  return codes;
 }
 
 }  // namespace
@@ -360,6 +370,131 @@ class MapControlTest : public QObject {
     QCOMPARE(ids.item(1), QString("002"));
     QCOMPARE(ids.find("002"), 1);
     QCOMPARE(ids.find("003"), -1);
+  }
+
+  // Polygons of several parts with holes, a null record among them and an island in a hole (its
+  // ring left open in the file): each part is filled on its own, a hole shows what lies beneath
+  // (the island's colour in it), and no part joins another record's or another part of its own,
+  // so the map and its enlarged picture are what a bare painter draws from the same rings;
+  // identify, the searches, the label points and a selection drawn over the map find the record
+  // the point lies in.
+  void partsAndHolesDrawAndIdentifyAsTheirRings() {
+    using Ring = std::vector<QPointF>;
+    const auto reversed = [](Ring r) { return Ring(r.rbegin(), r.rend()); };
+    const Ring westHole = reversed(qv::mapcontrol::test::Square(3, 3, 4));
+    const Ring eastHole = reversed(qv::mapcontrol::test::Square(22, 2, 2));
+    const std::vector<qv::mapcontrol::test::Feature> features = {
+        {{qv::mapcontrol::test::Square(0, 0, 10), westHole, qv::mapcontrol::test::Square(20, 0, 10), eastHole},
+         "A01",
+         "Two parts"},
+        {{}, "N00", "Null"},
+        {{{{4, 4}, {4, 6}, {6, 6}, {6, 4}}}, "B01", "Island"},
+        {{{{12, 0}, {15, 6}, {18, 0}, {12, 0}}}, "C01", "Triangle"},
+    };
+    QVERIFY(qv::mapcontrol::test::WriteShapefile(dir_.path(), "Holes", SHPT_POLYGON, features));
+    auto opened = MapLayer::open(dir_.filePath("Holes.shp"));
+    QVERIFY2(opened.ok(), qPrintable(opened.error().description));
+    std::unique_ptr<MapLayer> layer = std::move(opened).value();
+    const struct {
+      const char* code;
+      quint32 color;
+    } colors[] = {{"A01", 0x0000FF}, {"B01", 0xFF0000}, {"C01", 0x00A000}};
+    auto renderer = std::make_shared<FeatureRenderer>();
+    for (const auto& c : colors) {
+      Symbol s;
+      s.color = c.color;
+      s.outline = false;
+      renderer->setClassSymbol(c.code, s);
+    }
+    layer->renderer = renderer;
+    MapControl map;
+    map.resize(600, 200);  // the extent [0, 30] x [0, 10] at 20 pixels a unit
+    map.layers().add(std::move(layer));
+    map.refresh();
+    const MapLayer& holes = *map.layers().item(0);
+
+    // What a bare painter draws from the rings as written, each closed.
+    const auto bare = [&](double factor) {
+      QImage image(QSize(600, 200) * factor, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setWorldTransform(QTransform(20, 0, 0, -20, 0, 200) * QTransform::fromScale(factor, factor));
+      p.setPen(Qt::NoPen);
+      for (const auto& f : features) {
+        if (f.parts.empty()) continue;
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        for (Ring ring : f.parts) {
+          if (ring.front() != ring.back()) ring.push_back(ring.front());
+          path.addPolygon(QPolygonF(QList<QPointF>(ring.begin(), ring.end())));
+        }
+        path.closeSubpath();
+        for (const auto& c : colors)
+          if (f.areaId == c.code) p.setBrush(OleColor(c.color));
+        p.drawPath(path);
+      }
+      return image;
+    };
+    QVERIFY(map.shownImage() == bare(1));
+    QVERIFY(map.exportPicture(2) == bare(2));
+
+    const struct {
+      MapPoint at;
+      const char* found;  // identify: the record whose area holds the point
+      QRgb shown;
+    } points[] = {
+        {{1, 1}, "A01", Rgb(0x0000FF)},     // the west part
+        {{5, 5}, "B01", Rgb(0xFF0000)},     // the island in the west part's hole
+        {{3.5, 5}, "", Rgb(0xFFFFFF)},      // the hole beside the island
+        {{21, 1}, "A01", Rgb(0x0000FF)},    // the east part, after the first part's hole
+        {{23, 3}, "", Rgb(0xFFFFFF)},       // its own hole
+        {{15, 1}, "C01", Rgb(0x00A000)},    // the triangle, after the null record
+        {{15, 8}, "", Rgb(0xFFFFFF)},       // between the two parts
+        {{10.5, 9.5}, "", Rgb(0xFFFFFF)},   // where a ring joined to the next part would pass
+    };
+    const QImage shown = map.shownImage();
+    for (const auto& c : points) {
+      const QString where = QString("at (%1, %2)").arg(c.at.x).arg(c.at.y);
+      const auto found = holes.searchShape(c.at, kSearchPointInPolygon, "");
+      QVERIFY(found.ok());
+      QCOMPARE(Codes(found.value()).join(','), QString(c.found));
+      const QPointF pixel = map.toControlPixels(c.at);
+      QVERIFY2(shown.pixel(pixel.toPoint()) == c.shown, qPrintable(where));
+    }
+    QCOMPARE(Codes(holes.searchByDistance({23, 3}, 1, "").value()), QStringList{"A01"});  // the hole's edge
+    QCOMPARE(Codes(holes.searchByDistance({23, 3}, 0.9, "").value()), QStringList{});
+    QCOMPARE(Codes(holes.searchByDistance({5, 7}, 1, "").value()), (QStringList{"A01", "B01"}));
+    QCOMPARE(Codes(holes.searchShape(MapRect{15, 9, 16, 8}, kSearchExtentOverlap, "").value()), QStringList{"A01"});
+    QCOMPARE(Codes(holes.searchShape(MapRect{0, 10, 30, 0}, kSearchExtentOverlap, "").value()),
+             (QStringList{"A01", "B01", "C01"}));
+
+    // Label points: the area-weighted centre, holes taken out ((84 x (5, 5) + 96 x (25 + 1/12,
+    // 5 + 1/12)) / 180 by hand), the island's centre, the triangle's.
+    Recordset all = holes.records();
+    const MapPoint labels[] = {{(84 * 5 + 100 * 25 - 4 * 23) / 180.0, (84 * 5 + 100 * 5 - 4 * 3) / 180.0},
+                               {NAN, NAN},
+                               {5, 5},
+                               {15, 2}};
+    for (const MapPoint& expected : labels) {
+      QVERIFY(!all.eof());
+      const Shape s = all.shape();
+      QCOMPARE(s.isNull(), std::isnan(expected.x));
+      if (!s.isNull()) {
+        QVERIFY(std::abs(s.centroid().x - expected.x) < 1e-9);
+        QVERIFY(std::abs(s.centroid().y - expected.y) < 1e-9);
+      }
+      all.moveNext();
+    }
+
+    // A selection drawn over the map fills both parts and leaves the holes as they were.
+    Symbol yellow;
+    yellow.color = 0x00FFFF;
+    yellow.outline = false;
+    map.drawShape(holes.searchShape(MapRect{0, 10, 30, 0}, kSearchExtentOverlap, "AREAID = 'A01'").value(), yellow);
+    for (const auto& [at, color] : {std::pair{MapPoint{1, 1}, 0x00FFFFu}, {MapPoint{21, 1}, 0x00FFFFu},
+                                    {MapPoint{5, 5}, 0xFF0000u}, {MapPoint{23, 3}, 0xFFFFFFu}})
+      QCOMPARE(map.shownImage().pixel(map.toControlPixels(at).toPoint()), Rgb(color));
   }
 
   void removingLayersDuringTheCycleEndsIt() {

@@ -4,10 +4,14 @@
 
 #include <shapefil.h>
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QPointF>
 #include <QString>
+#include <QtEndian>
+
+#include <cstring>
 
 #include <vector>
 
@@ -66,6 +70,29 @@ inline bool WriteThreeAreas(const QString& folder, const QString& base = "Three"
                         {{{Square(0, 0, 10)}, "001001", "West"},
                          {{Square(10, 0, 10)}, "001002", "Middle"},
                          {{Square(20, 0, 20), hole}, "001003", "East"}});
+}
+
+// Writes at `path` a table of `rows` rows of 255 blank text fields of 255 characters (65,026
+// bytes a row, 650 MB for 10,000 rows) as a sparse file: it declares and holds every row, yet
+// takes no room on disk.
+inline bool WriteWideTable(const QString& path, int rows) {
+  constexpr int kFields = 255, kWidth = 255, kHeader = 32 + 32 * kFields + 1, kRow = 1 + kFields * kWidth;
+  QByteArray header(kHeader, '\0');
+  header[0] = 3;
+  qToLittleEndian<quint32>(quint32(rows), header.data() + 4);
+  qToLittleEndian<quint16>(quint16(kHeader), header.data() + 8);
+  qToLittleEndian<quint16>(quint16(kRow), header.data() + 10);
+  for (int f = 0; f < kFields; ++f) {
+    char* d = header.data() + 32 + 32 * f;
+    const QByteArray name = "F" + QByteArray::number(f);
+    std::memcpy(d, name.constData(), size_t(name.size()));
+    d[11] = 'C';
+    d[16] = char(kWidth);
+  }
+  header[kHeader - 1] = 0x0D;
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(header) == kHeader &&
+         f.resize(kHeader + qint64(rows) * kRow + 1);
 }
 
 }  // namespace qv::mapcontrol::test

@@ -511,21 +511,29 @@ void WriteOneRing(const QString& base, const QByteArray& header, const QByteArra
   Write(base + ".dbf", table);
 }
 
+void WritePoints(const QString& base, int records);
+
 // A layer past a limit is refused with the limit named, before what passes it is read: a
 // record's points are checked by the count it declares before they are read, so a polygon of
 // millions of points costs nothing to refuse (the bound is on the heap the read holds, see
-// HeapPeak.h). Records, points over many records and cells are bounded too.
+// HeapPeak.h). Records, points over many records and cells are bounded too, and so is the sum of
+// the bytes the shapes and the table take: a table of 650 MB (each row within the limits) is
+// refused before its rows are read.
 TEST(ShapefileRead, LayersPastTheLimitsAreRefused) {
   QTemporaryDir dir;
   ASSERT_TRUE(qv::mapcontrol::test::WriteThreeAreas(dir.path(), "Three"));
   const QByteArray header = Read(dir.filePath("Three.shp")), dbf = Read(dir.filePath("Three.dbf"));
   WriteOneRing(dir.filePath("Huge"), header, dbf, 4'000'001);
   WriteOneRing(dir.filePath("Largest"), header, dbf, 100'000);
-  ShapefileLimits twoRecords, fourteenPoints, fiveCells, hundredThousand;
+  WritePoints(dir.filePath("Wide"), 10'000);
+  ASSERT_TRUE(qv::mapcontrol::test::WriteWideTable(dir.filePath("Wide.dbf"), 10'000));
+  ShapefileLimits twoRecords, fourteenPoints, fiveCells, hundredThousand, bytes500, bytes400;
   twoRecords.maxRecords = 2;
   fourteenPoints.maxPoints = 14;  // the areas have 5, 5 and 10
   fiveCells.maxCells = 5;         // three rows of two fields
   hundredThousand.maxPoints = 100'000;
+  bytes500.maxBytes = 500;  // the areas' shapes take 451 bytes, their table 129 more
+  bytes400.maxBytes = 400;
   const struct {
     const char* what;
     QString file;
@@ -536,6 +544,9 @@ TEST(ShapefileRead, LayersPastTheLimitsAreRefused) {
       {"records past the limit", "Three", twoRecords, "Three.shp: it holds more than 2 records"},
       {"points past the limit over three records", "Three", fourteenPoints, "more than 14 points"},
       {"cells past the limit", "Three", fiveCells, "Three.dbf: it holds more than 5 cells"},
+      {"a table of 650 MB", "Wide", {}, "Wide.shp: its shapes and table together take more than 512 MB"},
+      {"shapes and table past a smaller sum", "Three", bytes500, "take more than 500 bytes"},
+      {"shapes alone past it", "Three", bytes400, "take more than 400 bytes"},
       {"a polygon of as many points as the limit", "Largest", hundredThousand, ""},
   };
   for (const auto& c : cases) {
