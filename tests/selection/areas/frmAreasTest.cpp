@@ -481,6 +481,104 @@ class frmAreasTest : public qv::test::QtStateTest {
     QCOMPARE(s.Agree(expected), QString());
   }
 
+  // The commands that choose many areas at once, on the uneven database (codes in mixed and
+  // lower case, a district whose country and province are missing, areas flagged with data that
+  // have none, a series without a value in one area or one period): each ends with the areas
+  // that plain SQL on the user's database finds. "iSl" is chosen before each command: the level
+  // popup and the auto selection over the node's children add to it, the one over all areas
+  // replaces it.
+  void unevenDatabaseFigures_data() {
+    QTest::addColumn<int>("command");  // 0 level popup, 1 auto over all areas, 2 auto over the node's children
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("ius");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QString>("expected");  // SELECT AreaID on the user's database
+    const QString withData = "AreaNId IN (SELECT AreaNId FROM Data)";
+    const QString kept = " OR AreaID = 'iSl'";
+    QTest::newRow("level: root, countries, all")
+        << 0 << "___" << 1 << 0 << "" << "" << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 6" + kept;
+    QTest::newRow("level: north, districts, with data")
+        << 0 << "AnOr" << 3 << 1 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 12 AND lower(substr(AreaID, 1, 3)) = 'nor' AND " +
+               withData + kept;
+    QTest::newRow("level: Kovalia, provinces, with data")
+        << 0 << "AnOrKv1" << 2 << 1 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 9 AND substr(AreaID, 1, 6) = 'nOrKv1' AND " + withData +
+               kept;
+    QTest::newRow("auto over all: urban population (none for Maré)")
+        << 1 << "___" << 0 << 0 << "4" << ""
+        << "SELECT AreaID FROM Area_en WHERE AreaNId IN (SELECT AreaNId FROM Data WHERE IUSNId = 4)";
+    QTest::newRow("auto over all: migration in 2015 (no value)")
+        << 1 << "___" << 0 << 0 << "11" << "8"
+        << "SELECT AreaID FROM Area_en WHERE AreaNId IN (SELECT AreaNId FROM Data WHERE IUSNId = 11 AND "
+           "TimePeriodNId = 8)";
+    QTest::newRow("auto over all: 1998 and 2015")
+        << 1 << "___" << 0 << 0 << "" << "8,10"
+        << "SELECT AreaID FROM Area_en WHERE AreaNId IN (SELECT AreaNId FROM Data WHERE TimePeriodNId IN (8, 10))";
+    QTest::newRow("auto over the node: north, nothing chosen (the district without country counts)")
+        << 2 << "AnOr" << 0 << 0 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE AreaID IN ('nOrKv1', 'nOrZr2', 'nOrzz0zz0t01') AND " + withData + kept;
+    QTest::newRow("auto over the node: Kovalia's provinces (one without data)")
+        << 2 << "AnOrKv1" << 0 << 0 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 9 AND substr(AreaID, 1, 6) = 'nOrKv1' AND " + withData +
+               kept;
+    QTest::newRow("auto over the node: the isles' urban population")
+        << 2 << "AiSl" << 0 << 0 << "4" << ""
+        << "SELECT AreaID FROM Area_en WHERE (length(AreaID) = 6 AND substr(AreaID, 1, 3) = 'iSl' AND AreaNId IN "
+           "(SELECT AreaNId FROM Data WHERE IUSNId = 4))" +
+               kept;
+  }
+  void unevenDatabaseFigures() {
+    QFETCH(int, command);
+    QFETCH(QString, node);
+    QFETCH(int, level);
+    QFETCH(int, entry);
+    QFETCH(QString, ius);
+    QFETCH(QString, periods);
+    QFETCH(QString, expected);
+    AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    const QStringList want = AreaStep::Sorted(QueryRows(*user, expected));
+    QVERIFY2(!want.isEmpty() || command == 1, qPrintable(expected));
+    sql::Connection& cn = cnQuorSel();
+    for (const QString& n : ius.split(',', Qt::SkipEmptyParts))
+      QVERIFY(cn.Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) VALUES (?, 1)", {n.toInt()}));
+    for (const QString& n : periods.split(',', Qt::SkipEmptyParts))
+      QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) VALUES (?, 'p')", {n.toInt()}));
+    w.AddAreasToSelection({18});
+    w.RefillSelectedAreas();
+    QCOMPARE(s.Agree({"iSl"}), QString());
+    App().bShowAutoSelectForm = false;
+    // The tree opened down to the node, as a user opens it.
+    for (int n = 4; node != "___" && n <= node.size(); n += 3) {
+      const QString key = node.left(n);
+      if (w.TV_Areas->Nodes().Contains(key)) s.ClickNode(key);
+    }
+    QCOMPARE(w.TV_Areas->SelectedNode(), node);
+    if (command == 0) {
+      s.host.onPopup = [&](const QString& container) {
+        if (container != "mnu_POPUP_AREA_OPTIONS") return;
+        int index = entry;
+        w.PopupCommand("mnu_popup_Area_Options", level, index);
+      };
+      s.ClickNode(node, Qt::RightButton);
+      QCOMPARE(s.host.shown, QStringList{"mnu_POPUP_AREA_OPTIONS"});
+    } else {
+      (command == 1 ? w.cmdAllFilter : w.cmdAvlFilter)->click();
+    }
+    QCOMPARE(s.Agree(want), QString());
+    // The names shown are the database's own, Greek, Cyrillic and Arabic ones included.
+    for (int i = 1; i <= w.lstSelected1->Items().Count(); ++i)
+      QCOMPARE(w.lstSelected1->Items().Text(i),
+               user->Scalar("SELECT AreaName FROM Area_en WHERE AreaID = ?", {w.lstSelected1->Items().Text(i, 1)})
+                   .toString());
+  }
+
   // A replacement the database refuses keeps the areas chosen so far.
   void aRefusedAutoSelectionKeepsTheSelection() {
     AreaStep s(QString(), 1,
