@@ -140,6 +140,50 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QCOMPARE(PixelAt(w, zarevo), QColor(Qt::white));
   }
 
+  // Esc stops the next redraw's drawing: while any area is chosen, on this map or not, the
+  // highlight of the chosen areas meets the stop first and the names are still written; with
+  // none chosen the names are what it stops. The redraw after that draws everything again.
+  void theStopKeyEndsTheNextRedrawsFirstLoop_data() {
+    QTest::addColumn<qint64>("chosen");  // AreaNId chosen, 0 none
+    QTest::addColumn<bool>("namesWritten");
+    QTest::newRow("none chosen") << qint64(0) << false;
+    QTest::newRow("a district, not on the countries' map") << qint64(4) << true;
+  }
+  void theStopKeyEndsTheNextRedrawsFirstLoop() {
+    QFETCH(qint64, chosen);
+    QFETCH(bool, namesWritten);
+    AreaStep s;
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    s.ClickNode("A002");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QVERIFY(w.AreaMap->isVisible());
+    if (chosen) {
+      w.AddAreasToSelection({chosen});
+      w.RefillSelectedAreas();
+      w.CmdToolBar[4]->click();
+    }
+    WaitForDrawing(w);
+    const QImage whole = w.AreaMap->shownImage();
+    w.CmdToolBar[5]->click();  // names off, and on again: the map without them
+    WaitForDrawing(w);
+    const QImage nameless = w.AreaMap->shownImage();
+    QVERIFY(nameless != whole);
+    w.CmdToolBar[5]->click();
+    WaitForDrawing(w);
+
+    QTest::keyClick(w.TV_Areas, Qt::Key_Escape);
+    QVERIFY(w.bStopMapLabels);
+    w.CmdToolBar[4]->click();  // refresh
+    WaitForDrawing(w);
+    QVERIFY(!w.bStopMapLabels);
+    QCOMPARE(w.AreaMap->shownImage() == whole, namesWritten);
+    QCOMPARE(w.AreaMap->shownImage() == nameless, !namesWritten);
+    w.CmdToolBar[4]->click();
+    WaitForDrawing(w);
+    QVERIFY(w.AreaMap->shownImage() == whole);
+  }
+
   // A map that cannot be shown says so with message 222 and leaves an empty map; the step stays
   // usable. A map file outside the maps folder is never read.
   void mapsThatCannotBeShown_data() {
