@@ -6,6 +6,7 @@
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmShowDetails.h"
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -577,6 +578,43 @@ class frmAreasTest : public qv::test::QtStateTest {
       QCOMPARE(w.lstSelected1->Items().Text(i),
                user->Scalar("SELECT AreaName FROM Area_en WHERE AreaID = ?", {w.lstSelected1->Items().Text(i, 1)})
                    .toString());
+  }
+
+  // A click on a heading sorts by that column, from the direction the heading last had; the
+  // other heading loses its arrow but keeps its direction. A refill of the list keeps the column
+  // and sorts ascending, the arrow back on the name. (Region 001's countries sort one way by
+  // name and the other by code.)
+  void headingClicksSortAndARefillKeepsTheColumn() {
+    AreaStep s;
+    auto& w = s.w();
+    ui::KeyedListView* avl = w.lstAvailable1;
+    s.ClickNode("A001");
+    const auto clickHeading = [&](int column) {
+      QHeaderView* h = avl->header();
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    };
+    const auto headings = [&] {
+      const ui::KeyedListModel& m = avl->Items();
+      return QStringList{m.ColumnTag(1), QString::number(m.ColumnIcon(1)), m.ColumnTag(2),
+                         QString::number(m.ColumnIcon(2))};
+    };
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      QStringList names, headings;
+    } steps[] = {
+        {"as filled", [] {}, {"Port d'Avel", "Valdoria"}, {"ASC", "1", "", "0"}},
+        {"code", [&] { clickHeading(1); }, {"Valdoria", "Port d'Avel"}, {"ASC", "0", "ASC", "1"}},
+        {"name", [&] { clickHeading(0); }, {"Valdoria", "Port d'Avel"}, {"DES", "2", "ASC", "0"}},
+        {"code again", [&] { clickHeading(1); }, {"Port d'Avel", "Valdoria"}, {"DES", "0", "DES", "2"}},
+        {"refill", [&] { s.ClickNode("A001"); }, {"Valdoria", "Port d'Avel"}, {"ASC", "1", "", "0"}},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      QCOMPARE(s.ListNames(avl), step.names);
+      QVERIFY2(headings() == step.headings, qPrintable(QString(step.what) + ": " + headings().join(',')));
+    }
   }
 
   // A replacement the database refuses keeps the areas chosen so far.
