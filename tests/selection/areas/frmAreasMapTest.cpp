@@ -140,6 +140,64 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QCOMPARE(PixelAt(w, zarevo), QColor(Qt::white));
   }
 
+  // The map's tools act once: zoom out centres the map on the point pressed, twice as wide and
+  // high, and the next press identifies again; pan does nothing while the whole map is shown
+  // and stays chosen; full extent and refresh put the tool down. Each click leaves the focus in
+  // the tree.
+  void theToolsActOnce() {
+    AreaStep s;
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    s.ClickNode("A002");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    w.CmdToolBar[5]->click();  // names off
+    WaitForDrawing(w);
+    const mapcontrol::MapRect full = w.AreaMap->fullExtent();
+    QCOMPARE(w.AreaMap->extent().width(), full.width());
+
+    w.CmdToolBar[2]->click();
+    QCOMPARE(w.MapTool(), QString("ZoomOut"));
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerZoomOut));
+    QVERIFY(w.TV_Areas->hasFocus());
+    const QPoint corner(12, 12);
+    const mapcontrol::MapPoint p =
+        w.AreaMap->toMapPoint(corner.x() * mapcontrol::kTwipsPerPixel, corner.y() * mapcontrol::kTwipsPerPixel);
+    const mapcontrol::MapRect before = w.AreaMap->extent();
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, corner);
+    WaitForDrawing(w);
+    const mapcontrol::MapRect after = w.AreaMap->extent();
+    QCOMPARE(after.width(), 2 * before.width());
+    QCOMPARE(after.height(), 2 * before.height());
+    QCOMPARE(after.center().x, p.x);
+    QCOMPARE(after.center().y, p.y);
+    QCOMPARE(w.MapTool(), QString());
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerArrow));
+    // The next press identifies the area under it.
+    mapcontrol::MapPoint marenka;
+    QVERIFY(PointInside(w, "002001", &marenka));
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    WaitForDrawing(w);
+    QCOMPARE(s.Agree({"002001"}), QString());
+
+    w.CmdToolBar[0]->click();
+    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    QCOMPARE(w.MapTool(), QString());
+    w.CmdToolBar[3]->click();
+    QCOMPARE(w.MapTool(), QString("Pan"));
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerPan));
+    mapcontrol::MapPoint tesselia;
+    QVERIFY(PointInside(w, "002002", &tesselia));
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(tesselia).toPoint());
+    WaitForDrawing(w);
+    QCOMPARE(w.MapTool(), QString("Pan"));
+    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    QCOMPARE(s.Agree({"002001"}), QString());  // nothing identified
+    w.CmdToolBar[4]->click();
+    QCOMPARE(w.MapTool(), QString());
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerArrow));
+    QVERIFY(w.TV_Areas->hasFocus());
+  }
+
   // Esc stops the next redraw's drawing: while any area is chosen, on this map or not, the
   // highlight of the chosen areas meets the stop first and the names are still written; with
   // none chosen the names are what it stops. The redraw after that draws everything again.
