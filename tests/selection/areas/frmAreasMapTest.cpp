@@ -140,6 +140,55 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QCOMPARE(PixelAt(w, zarevo), QColor(Qt::white));
   }
 
+  // The names written on the map are the database's names of the codes the map holds, whatever
+  // the case of either (the uneven map holds "NORKV1" for "nOrKv1"), Greek, Cyrillic and Arabic
+  // ones included, each at its area's centroid; a code the database lacks gets no name. The
+  // label button takes them off and puts them back.
+  void namesAreWrittenAtTheCentroids() {
+    AreaStep s("DELETE FROM Area_en WHERE AreaID = 'nOrZr2';", 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    QStringList drawn;
+    w.AreaMap->setLabelObserver([&](const mapcontrol::DrawnLabel& l) {
+      drawn << QStringLiteral("%1 at %2,%3").arg(l.text).arg(qRound(l.pixel.x())).arg(qRound(l.pixel.y()));
+    });
+    s.ClickNode("Asud");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    WaitForDrawing(w);
+    const auto redraw = [&] {
+      drawn.clear();
+      w.CmdToolBar[4]->click();
+      WaitForDrawing(w);
+      drawn.sort();
+      return drawn;
+    };
+    QStringList expected;
+    const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+    QVERIFY(layer);
+    int unnamed = 0;
+    for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
+      const QVariant name = user->Scalar("SELECT AreaName FROM Area_en WHERE lower(AreaID) = lower(?)",
+                                         {r.value("AREAID").toString().trimmed()});
+      if (name.isNull()) {
+        ++unnamed;
+        continue;
+      }
+      const QPointF at = w.AreaMap->toControlPixels(r.shape().centroid());
+      expected << QStringLiteral("%1 at %2,%3").arg(name.toString()).arg(qRound(at.x())).arg(qRound(at.y()));
+    }
+    expected.sort();
+    QCOMPARE(unnamed, 1);
+    QVERIFY2(expected.filter(QString::fromUtf8("الواحة")).size() == 1, qPrintable(expected.join('|')));
+    QCOMPARE(redraw(), expected);
+    w.CmdToolBar[5]->click();
+    QCOMPARE(redraw(), QStringList());
+    w.CmdToolBar[5]->click();
+    QCOMPARE(redraw(), expected);
+    w.AreaMap->setLabelObserver({});
+  }
+
   // The map's tools act once: zoom out centres the map on the point pressed, twice as wide and
   // high, and the next press identifies again; pan does nothing while the whole map is shown
   // and stays chosen; full extent and refresh put the tool down. Each click leaves the focus in
