@@ -3,9 +3,17 @@
 // details window; after every change _SelArea, the code set and the selected list agree.
 #include "AreaStepFixture.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheet/SheetTestSupport.h"
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmShowDetails.h"
+#include "shell/PrintSummaryView.h"
+#include "shell/frmPrint.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -615,6 +623,53 @@ class frmAreasTest : public qv::test::QtStateTest {
       QCOMPARE(s.ListNames(avl), step.names);
       QVERIFY2(headings() == step.headings, qPrintable(QString(step.what) + ": " + headings().join(',')));
     }
+  }
+
+  // Print writes the chosen areas, code and name, into the summary workbook the preview shows;
+  // LibreOffice reads back the uneven database's own codes and names, Cyrillic, Greek and
+  // Arabic ones included.
+  void printWritesTheChosenAreasAsLibreOfficeReadsThem() {
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    BindSelectionSummary(&PrintSummaryView);
+    const auto unbind = qScopeGuard([] { BindSelectionSummary({}); });
+    int index = 0;
+    w.PopupCommand("mnu_popup_Area_Options", 1, index);  // every country, at the root
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    QStringList expected = QueryRows(*user, "SELECT AreaID, AreaName FROM Area_en WHERE length(AreaID) = 6");
+    expected.sort();
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(s.Agree(QueryRows(*user, "SELECT AreaID FROM Area_en WHERE length(AreaID) = 6")), QString());
+
+    responder::ScopedResponder answers;
+    QList<QStringList> read;
+    QString fault;
+    answers.QueueAction("frmPrint", [&](QWidget* dialog) {
+      const QStringList files = QDir(App().sTempPath).entryList({"*.xlsx"}, QDir::Files);
+      if (files.size() != 1) {
+        fault = "workbooks: " + files.join(',');
+        return QVariant();
+      }
+      QTemporaryDir out;
+      // UTF-8 text (76), so every script reads back as written.
+      fault = sheet::test::RunLibreOffice(App().sTempPath + "/" + files[0], out.path(),
+                                          "csv:Text - txt - csv (StarCalc):44,34,76", false);
+      read = sheet::test::ReadCsv(out.filePath(QFileInfo(files[0]).completeBaseName() + ".csv"));
+      if (auto* preview = qobject_cast<frmPrint*>(dialog)) preview->OKButton()->click();
+      return QVariant();
+    });
+    index = 6;
+    w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(read.takeFirst(), (QStringList{GetString("Comm_Area Id"), GetString("Comm_Area Name")}));
+    QStringList rows;
+    for (const QStringList& r : read) rows << r.join('|');
+    rows.sort();
+    QCOMPARE(rows, expected);
   }
 
   // A replacement the database refuses keeps the areas chosen so far.
