@@ -2,6 +2,7 @@
 // moves between them by mouse, keys and drops, the level popup, the auto selections and the
 // details window; after every change _SelArea, the code set and the selected list agree.
 #include "AreaStepFixture.h"
+#include "components/tooltip/clsToolTip.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "selection/areas/AreaQueries.h"
@@ -670,6 +671,30 @@ class frmAreasTest : public qv::test::QtStateTest {
     for (const QStringList& r : read) rows << r.join('|');
     rows.sort();
     QCOMPARE(rows, expected);
+  }
+
+  // The two auto-select pictures and the six map tools show their tips through the window's
+  // tip object, in the interface language; a refresh of the settings makes them anew.
+  void theButtonsTipsInTheInterfaceLanguage() {
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      AreaStep s;
+      QVERIFY(s.ok());
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+      auto& w = s.w();
+      w.ApplySettings(false);
+      QVERIFY2(w.ToolTip(), language);
+      const QString autoSelect = GetString("Auto Select");
+      QVERIFY(!autoSelect.isEmpty());
+      QCOMPARE(w.ToolTip()->ToolText(w.cmdAllFilter), autoSelect);
+      QCOMPARE(w.ToolTip()->ToolText(w.cmdAvlFilter), autoSelect);
+      const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+      for (size_t i = 0; i < w.CmdToolBar.size(); ++i) {
+        QVERIFY(!GetString(keys[i]).isEmpty());
+        QCOMPARE(w.ToolTip()->ToolText(w.CmdToolBar[i]), GetString(keys[i]));
+      }
+      QCOMPARE(w.ToolTip()->ToolCount(), 8);
+    }
   }
 
   // A replacement the database refuses keeps the areas chosen so far.
