@@ -674,7 +674,8 @@ class frmAreasTest : public qv::test::QtStateTest {
   }
 
   // The two auto-select pictures and the six map tools show their tips through the window's
-  // tip object, in the interface language; a refresh of the settings makes them anew.
+  // tip object, in the interface language; a refresh of the settings makes them anew. So does
+  // the details window's OK button, in a language other than English.
   void theButtonsTipsInTheInterfaceLanguage() {
     for (const char* language : {"English [en]", "French [fr]"}) {
       AreaStep s;
@@ -694,6 +695,12 @@ class frmAreasTest : public qv::test::QtStateTest {
         QCOMPARE(w.ToolTip()->ToolText(w.CmdToolBar[i]), GetString(keys[i]));
       }
       QCOMPARE(w.ToolTip()->ToolCount(), 8);
+      // The details window's OK button has a tip in another language than English only.
+      areas::frmShowDetails details;
+      const bool english = QString(language).contains("[en]");
+      QCOMPARE(details.ToolTip() == nullptr, english);
+      if (!english) QCOMPARE(details.ToolTip()->ToolText(details.cmdOK), GetString("OK BUTTON"));
+      QCOMPARE(details.cmdOK->toolTip(), QString());
     }
   }
 
