@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <memory>
 
 #include "AreaStepFixture.h"
 #include "platform/responder/Responder.h"
 #include "maps/layers/MapFiles.h"
+#include "platform/mapcontrol/ShapefileReader.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "support/StateReset.h"
 #include "maps/layers/MapWorkingCopy.h"
@@ -187,6 +189,24 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     w.CmdToolBar[5]->click();
     QCOMPARE(redraw(), expected);
     w.AreaMap->setLabelObserver({});
+  }
+
+  // The field that holds a map record's area code: "AREAID" before "ID_", found without case,
+  // named as the table writes it; none when the table has neither.
+  void areaIdFieldOfTheRecords_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both") << QStringList{"ID_", "AREAID", "NAME"} << "AREAID";
+    QTest::newRow("both, area code written otherwise") << QStringList{"AreaId", "ID_"} << "AreaId";
+    QTest::newRow("ID_ only, lower case") << QStringList{"NAME", "id_"} << "id_";
+    QTest::newRow("neither") << QStringList{"NAME", "AREA_ID"} << "";
+  }
+  void areaIdFieldOfTheRecords() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, expected);
+    auto data = std::make_shared<mapcontrol::LayerData>();
+    for (const QString& f : fields) data->fields.push_back({f, 'C', 12, 0, 0});
+    QCOMPARE(areas::GetAreaIdFieldName(mapcontrol::Recordset(data, {})), expected);
   }
 
   // The map's tools act once: zoom out centres the map on the point pressed, twice as wide and
