@@ -719,17 +719,29 @@ class frmAreasTest : public qv::test::QtStateTest {
 
   // The details of an area: one row per level, the region first, stepping 200 twips right.
   void detailsShowTheAncestors_data() {
+    QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("region") << "001" << QStringList{"Northern Region"};
-    QTest::newRow("country") << "001002" << QStringList{"Northern Region", "Port d'Avel"};
-    QTest::newRow("district") << "001001001002"
+    QTest::newRow("region") << "Sample.mdb" << "001" << QStringList{"Northern Region"};
+    QTest::newRow("country") << "Sample.mdb" << "001002" << QStringList{"Northern Region", "Port d'Avel"};
+    QTest::newRow("district") << "Sample.mdb" << "001001001002"
                               << QStringList{"Northern Region", "Valdoria", "Eastern Province", "Lenn District"};
+    // sqlite3 Uneven.mdb "SELECT AreaName FROM Area_en WHERE AreaID IN ('sud', 'sudel1', 'sudel1p01',
+    // 'sudel1p01d01') ORDER BY AreaID"
+    QTest::newRow("district, Greek country, codes in letters")
+        << "Uneven.mdb" << "sudel1p01d01"
+        << QStringList{"Southern Shore", QString::fromUtf8("Νέα Άργος"), QString::fromUtf8("Côte-d'Émeraude"),
+                       "Old Town"};
+    // Its country "nOrzz0" and province "nOrzz0zz0" are not in the table.
+    QTest::newRow("district without its country and province")
+        << "Uneven.mdb" << "nOrzz0zz0t01" << QStringList{"Northern Reach", "Ferry Landing District"};
   }
   void detailsShowTheAncestors() {
+    QFETCH(QString, database);
     QFETCH(QString, code);
     QFETCH(QStringList, names);
-    AreaStep s;
+    AreaStep s(QString(), 1, QString(), database);
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
     areas::frmShowDetails d;
     d.DisplayHeirarchyForThisArea(code);
     QStringList shown;
