@@ -704,6 +704,54 @@ class frmAreasTest : public qv::test::QtStateTest {
     }
   }
 
+  // A right press on a list opens its popup with the entries this step offers: with rows, the
+  // moves, count, details and print; on an empty list none of them, enabled again once the
+  // popup has closed. Information stays disabled and Export hidden (a hidden entry reads as
+  // disabled too).
+  void listPopupsOfferWhatTheListHolds_data() {
+    QTest::addColumn<bool>("selectedList");
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("shown");  // each entry: visible or hidden, enabled or disabled
+    QTest::addColumn<QString>("after");
+    QTest::newRow("available, rows") << false << true << "ve ve ve ve ve vd" << "ve ve ve ve ve vd";
+    QTest::newRow("available, empty") << false << false << "vd vd vd vd vd vd" << "ve ve ve ve ve vd";
+    QTest::newRow("selected, rows") << true << true << "ve ve ve ve ve ve ve hd ve vd ve ve"
+                                    << "ve ve ve ve ve ve ve hd ve vd ve ve";
+    QTest::newRow("selected, empty") << true << false << "vd vd vd vd vd vd vd hd vd vd ve ve"
+                                     << "ve ve ve ve ve ve ve hd ve vd ve ve";
+  }
+  void listPopupsOfferWhatTheListHolds() {
+    QFETCH(bool, selectedList);
+    QFETCH(bool, rows);
+    QFETCH(QString, shown);
+    QFETCH(QString, after);
+    AreaStep s;
+    auto& w = s.w();
+    ui::KeyedListView* list = selectedList ? w.lstSelected1 : w.lstAvailable1;
+    const QString menu = selectedList ? "mnu_popup_ind_sel_Options" : "mnu_popup_ind_avl_Options";
+    if (selectedList && rows) {
+      w.AddAreasToSelection({1});
+      w.RefillSelectedAreas();
+    }
+    // A district has no areas below it: the tree opened down to it, as a user opens it.
+    if (!selectedList && !rows)
+      for (const char* node : {"A001", "A001001", "A001001001", "A001001001001"}) s.ClickNode(node);
+    QCOMPARE(list->Items().Count() > 0, rows);
+    const auto states = [&] {
+      QStringList out;
+      for (const QAction* a : s.host.PopupEntries(menu))
+        out << QString(a->isVisible() ? "v" : "h") + (a->isEnabled() ? "e" : "d");
+      return out.join(' ');
+    };
+    QString whileShown;
+    s.host.onPopup = [&](const QString&) { whileShown = states(); };
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QCOMPARE(s.host.shown, QStringList{selectedList ? "mnu_pop_ind_selected" : "mnu_popup_Ind_Avl"});
+    QCOMPARE(whileShown, shown);
+    QCOMPARE(states(), after);
+  }
+
   // A replacement the database refuses keeps the areas chosen so far.
   void aRefusedAutoSelectionKeepsTheSelection() {
     AreaStep s(QString(), 1,
