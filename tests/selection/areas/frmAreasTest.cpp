@@ -3,6 +3,7 @@
 // details window; after every change _SelArea, the code set and the selected list agree.
 #include "AreaStepFixture.h"
 #include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "selection/areas/AreaQueries.h"
@@ -750,6 +751,53 @@ class frmAreasTest : public qv::test::QtStateTest {
     QCOMPARE(s.host.shown, QStringList{selectedList ? "mnu_pop_ind_selected" : "mnu_popup_Ind_Avl"});
     QCOMPARE(whileShown, shown);
     QCOMPARE(states(), after);
+  }
+
+  // The three panes share the window's width in thirds after every resize, whatever bar the user
+  // dragged; the map and its tool bar stand where the available list stands; the option labels
+  // follow the two settings, the separator only between two of them; a tiny window harms
+  // nothing.
+  void layoutFollowsTheWindowAndTheSettings() {
+    AreaStep s;
+    auto& w = s.w();
+    const auto thirds = [&](int width) {
+      w.resize(width, 640);
+      QCoreApplication::processEvents();
+      const QList<int> sizes = w.SSSplitter1->sizes();
+      QCOMPARE(sizes.size(), 3);
+      for (int size : sizes) QVERIFY2(qAbs(size - w.width() / 3) <= 6, qPrintable(QString::number(size)));
+    };
+    thirds(1020);
+    w.SSSplitter1->setSizes({100, 600, 320});  // as a user's drag leaves them
+    thirds(1200);
+    w.ShowThisAreaOption(1);
+    QCOMPARE(w.picMapControls->y(), w.lstAvailable1->y());
+    QCOMPARE(w.AreaMap->y(), w.picMapControls->geometry().bottom() + 1);
+    QVERIFY(qAbs(w.AreaMap->geometry().bottom() - w.lstAvailable1->geometry().bottom()) <= 1);
+    QVERIFY(w.AreaMap->width() >= w.lstAvailable1->width());
+    w.ShowThisAreaOption(0);
+    const int errors = ErrorCount();
+    w.resize(40, 30);
+    QCoreApplication::processEvents();
+    QCOMPARE(ErrorCount(), errors);
+
+    const struct {
+      bool name, map;
+    } tabs[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto& t : tabs) {
+      App().sAreaTabs = {t.name, t.map};
+      s.Open();
+      const QString label = QString("name %1, map %2").arg(t.name).arg(t.map);
+      QVERIFY2(s.w().lblAreaOptions[0]->isVisible() == t.name, qPrintable(label));
+      QVERIFY2(s.w().lblAreaOptions[1]->isVisible() == t.map, qPrintable(label));
+      QVERIFY2(s.w().Line1->isVisible() == t.map, qPrintable(label));
+      // The first shown item starts 300 twips (20 pixels) from the left on a screen wider than 640
+      // pixels; the map option stands right of the separator.
+      QWidget* first = t.name ? static_cast<QWidget*>(s.w().lblAreaOptions[0]) : s.w().Line1;
+      QCOMPARE(first->x(), 20);
+      if (t.map) QVERIFY2(s.w().lblAreaOptions[1]->x() > s.w().Line1->x(), qPrintable(label));
+      if (t.name && t.map) QVERIFY(s.w().Line1->x() > s.w().lblAreaOptions[0]->geometry().right());
+    }
   }
 
   // A replacement the database refuses keeps the areas chosen so far.
