@@ -800,6 +800,48 @@ class frmAreasTest : public qv::test::QtStateTest {
     }
   }
 
+  // The option labels' colours: the current option in the selection colour, the one under the
+  // mouse in the hover colour until the mouse moves on over the strip or the window; a right
+  // press changes nothing, a left press shows that option.
+  void optionLabelColoursFollowTheMouse() {
+    AreaStep s;
+    App().vAppBackColor = {"10", "20", "30"};
+    App().vAppSelBackColor = {"200", "0", "0"};
+    App().vAppMouseMoveBackColor = {"0", "200", "0"};
+    s.Open();
+    auto& w = s.w();
+    const QColor back(10, 20, 30), current(200, 0, 0), hover(0, 200, 0);
+    const auto colours = [&] {
+      return QList<QColor>{w.lblAreaOptions[0]->palette().color(QPalette::Window),
+                           w.lblAreaOptions[1]->palette().color(QPalette::Window)};
+    };
+    const QPoint inside(3, 3);
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      int option;
+      QList<QColor> expected;
+    } steps[] = {
+        {"as loaded", [] {}, 0, {current, back}},
+        {"over the map option", [&] { QTest::mouseMove(w.lblAreaOptions[1], inside); }, 0, {current, hover}},
+        {"over the strip", [&] { QTest::mouseMove(w.picTop, QPoint(w.picTop->width() - 5, 3)); }, 0, {current, back}},
+        {"over the current option", [&] { QTest::mouseMove(w.lblAreaOptions[0], inside); }, 0, {current, back}},
+        {"over the map option again", [&] { QTest::mouseMove(w.lblAreaOptions[1], inside); }, 0, {current, hover}},
+        {"over the window", [&] { QTest::mouseMove(&w, QPoint(w.width() - 5, 5)); }, 0, {current, back}},
+        {"right press", [&] { QTest::mouseClick(w.lblAreaOptions[1], Qt::RightButton, {}, inside); }, 0,
+         {current, back}},
+        {"left press", [&] { QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton, {}, inside); }, 1,
+         {back, current}},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      QCoreApplication::processEvents();
+      QVERIFY2(w.CurrentAreaOption() == step.option, step.what);
+      QVERIFY2(colours() == step.expected,
+               qPrintable(QString("%1: %2 %3").arg(step.what, colours()[0].name(), colours()[1].name())));
+    }
+  }
+
   // A replacement the database refuses keeps the areas chosen so far.
   void aRefusedAutoSelectionKeepsTheSelection() {
     AreaStep s(QString(), 1,
