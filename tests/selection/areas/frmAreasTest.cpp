@@ -842,6 +842,30 @@ class frmAreasTest : public qv::test::QtStateTest {
     }
   }
 
+  // With "COLLAPSE TREE SELECTIONS" TRUE, in any case, opening a region closes its sibling
+  // regions; with any other value every opened node stays open.
+  void collapseTreeSelections_data() {
+    QTest::addColumn<QString>("preference");
+    QTest::addColumn<bool>("collapses");
+    QTest::newRow("TRUE") << "TRUE" << true;
+    QTest::newRow("true") << "true" << true;
+    QTest::newRow("False") << "False" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void collapseTreeSelections() {
+    QFETCH(QString, preference);
+    QFETCH(bool, collapses);
+    AreaStep s;
+    App().sCollapseTreeSelections = preference;
+    auto& w = s.w();
+    s.ClickNode("A001");
+    QVERIFY(w.TV_Areas->IsExpanded("A001"));
+    s.ClickNode("A002");
+    QVERIFY(w.TV_Areas->IsExpanded("A002"));
+    QCOMPARE(w.TV_Areas->IsExpanded("A001"), !collapses);
+    QVERIFY(w.TV_Areas->IsExpanded("___"));
+  }
+
   // A replacement the database refuses keeps the areas chosen so far.
   void aRefusedAutoSelectionKeepsTheSelection() {
     AreaStep s(QString(), 1,
