@@ -866,6 +866,35 @@ class frmAreasTest : public qv::test::QtStateTest {
     QVERIFY(w.TV_Areas->IsExpanded("___"));
   }
 
+  // A global area (its GId begins with "-": the sample's Northern Region) is drawn in the global
+  // colour in the tree, the available list and the selected list, name and code, only while
+  // "SHOW GLOBAL COLOR" is on; other areas keep the lists' colour.
+  void globalAreasInTheGlobalColour_data() {
+    QTest::addColumn<bool>("show");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void globalAreasInTheGlobalColour() {
+    QFETCH(bool, show);
+    AreaStep s;
+    App().bShowGlobalColor = show;
+    App().lGlobalColor = 0x0000FF;
+    s.Open();
+    auto& w = s.w();
+    w.AddAreasToSelection({1, 10});
+    w.RefillSelectedAreas();
+    const qint32 global = show ? 0x0000FF : w.lstAvailable1->Items().ForeColor(w.lstAvailable1->Items().IndexOf("A10"));
+    QCOMPARE(w.TV_Areas->Nodes().ForeColor("A001") == 0x0000FF, show);
+    QVERIFY(w.TV_Areas->Nodes().ForeColor("A002") != 0x0000FF);
+    for (ui::KeyedListView* list : {w.lstAvailable1, w.lstSelected1}) {
+      const ui::KeyedListModel& m = list->Items();
+      for (int column : {0, 1}) {
+        QCOMPARE(m.ForeColor(m.IndexOf("A1"), column), global);
+        QVERIFY(m.ForeColor(m.IndexOf("A10"), column) != 0x0000FF);
+      }
+    }
+  }
+
   // A replacement the database refuses keeps the areas chosen so far.
   void aRefusedAutoSelectionKeepsTheSelection() {
     AreaStep s(QString(), 1,
