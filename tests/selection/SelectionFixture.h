@@ -21,8 +21,10 @@ namespace qv::test {
 
 class SelectionFixture {
  public:
-  // `patch`: statements run on the sample's copy before it is opened.
-  explicit SelectionFixture(const QString& language = "English [en]", const QString& patch = QString()) {
+  // `patch`: statements run on the database's copy before it is opened; `database`: a database
+  // of the application's data folder ("Uneven.mdb"), the sample by default.
+  explicit SelectionFixture(const QString& language = "English [en]", const QString& patch = QString(),
+                            const QString& database = QStringLiteral("Sample.mdb")) {
     ResetApp();
     SetQuorSelConnection(nullptr);
     BindWindowHooks({});
@@ -45,16 +47,17 @@ class SelectionFixture {
           fs::CopyFile(s.sAppPath + "/Bin/Template/UserSelections.mdb", SelectionDatabasePath(), false).ok());
     FillLanguageArray();
     ReadTranslateFile();
+    const QString path = app.dataDir() + "/" + database;
     if (ok && !patch.isEmpty()) {
-      auto cn = sql::Connection::Open(app.sampleDatabase());
+      auto cn = sql::Connection::Open(path);
       if (!cn || !cn->ExecuteScript(patch)) {
         ok = false;
         lastError = cn ? cn->LastError().description : "no sample";
       }
     }
-    if (ok && !OpenDatabase(app.sampleDatabase())) {
+    if (ok && !OpenDatabase(path)) {
       ok = false;
-      lastError = "the sample did not open";
+      lastError = database + " did not open";
     }
     UseLanguage(language);
   }

@@ -222,7 +222,11 @@ void MapControl::drawShape(const Recordset& records, const Symbol& symbol) {
 }
 
 void MapControl::drawText(const QString& text, const Shape& shape, const TextSymbol& symbol) {
-  paintNow([&](QPainter& p, const MapTransform& t) { DrawText(p, text, shape, symbol, t); });
+  paintNow([&](QPainter& p, const MapTransform& t) {
+    DrawText(p, text, shape, symbol, t);
+    if (labelObserver_ && !shape.isNull() && !text.isEmpty())
+      labelObserver_({-1, text, t.toPixel(shape.centroid()), symbol.font.pointSizeF()});
+  });
 }
 
 void MapControl::flashShape(const Shape& shape, int times) {

@@ -92,7 +92,8 @@ class MapControl : public QWidget {
   // layers' labels at their print size.
   QImage exportPicture(double factor, bool printing = false);
   bool isPrinting() const { return printing_; }
-  // Told of every label drawn (tests, and callers that count what a redraw showed).
+  // Told of every label drawn (tests, and callers that count what a redraw showed), and of every
+  // text drawn by drawText (as layer -1).
   void setLabelObserver(LabelObserver observer) { labelObserver_ = std::move(observer); }
 
   void setProcessEventsDuringRedraw(bool on) { processEvents_ = on; }

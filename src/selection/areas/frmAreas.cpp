@@ -11,7 +11,9 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "components/tooltip/clsToolTip.h"
 #include "core/AddressShortcut.h"
+#include "core/ErrorReport.h"
 #include "core/Database.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
@@ -27,6 +29,7 @@
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/InputCodes.h"
+#include "ui/WindowTips.h"
 
 namespace qv::areas {
 
@@ -491,7 +494,8 @@ void frmAreas::SetFontCaption() {
   static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
   for (size_t i = 0; i < CmdToolBar.size(); ++i) {
     const QString tip = GetString(QString::fromLatin1(tips[i]));
-    CmdToolBar[i]->setToolTip(tip);
+    // The tip object shows the tip; a plain one beside it would show it twice.
+    if (!oToolTip) CmdToolBar[i]->setToolTip(tip);
     CmdToolBar[i]->setAccessibleName(tip);
   }
   cmdSelections->setAccessibleName(cmdSelections->text());
@@ -504,14 +508,22 @@ void frmAreas::SetFontCaption() {
 }
 
 void frmAreas::SetToolTipParam() {
+  oToolTip.reset();
+  ClearToolTips(this);
   const QString autoSelect = GetString(QStringLiteral("Auto Select"));
-  cmdAllFilter->setToolTip(autoSelect);
-  cmdAvlFilter->setToolTip(autoSelect);
   // Both pictures do the same, each for its own pane: named apart by the pane's heading.
   cmdAllFilter->setAccessibleName(QStringLiteral("%1 (%2)").arg(autoSelect, cmdSelections->text()));
   cmdAvlFilter->setAccessibleName(QStringLiteral("%1 (%2)").arg(autoSelect, cmdAvailable->text()));
-  static const char* const tips[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
-  for (size_t i = 0; i < CmdToolBar.size(); ++i) CmdToolBar[i]->setToolTip(GetString(QString::fromLatin1(tips[i])));
+  QList<DialogTip> tips{{cmdAllFilter, autoSelect}, {cmdAvlFilter, autoSelect}};
+  static const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+  for (size_t i = 0; i < CmdToolBar.size(); ++i) tips << DialogTip{CmdToolBar[i], GetString(QString::fromLatin1(keys[i]))};
+  for (const DialogTip& t : tips) t.control->setProperty("Tag", t.text);
+  // The window works without its tips: a failure is reported (silently after start-up).
+  auto tip = std::make_unique<clsToolTip>();
+  if (const Error e = SetUpWindowTips(*tip, this, tips); !e.ok())
+    ReportError(e, QStringLiteral("SetToolTipParam"));
+  else
+    oToolTip = std::move(tip);
 }
 
 void frmAreas::resizeEvent(QResizeEvent* event) {

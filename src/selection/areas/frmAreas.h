@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/mapcontrol/MapControl.h"
 #include "selection/areas/AreaSelection.h"
@@ -26,6 +27,10 @@
 #include "ui/KeyedTreeView.h"
 #include "ui/ListFonts.h"
 #include "ui/StepWindow.h"
+
+namespace qv {
+class clsToolTip;
+}
 
 namespace qv::areas {
 
@@ -91,6 +96,7 @@ class frmAreas : public QWidget, public IStepWindow {
   void Form_Resize();
   void RestoreBackColorOfAreaOptions();
   void SetToolTipParam();
+  clsToolTip* ToolTip() const { return oToolTip.get(); }
   void InitializeListView(ui::KeyedListView* list);
   void FillAreasForThisRegion(const QString& key);
   void TV_Areas_NodeClick(const QString& key);
@@ -202,6 +208,7 @@ class frmAreas : public QWidget, public IStepWindow {
   bool active_ = false;
   bool optionsArranged_ = false;  // the strip's controls exist and Form_Load laid them out
   QHash<QString, QString> labelCache_;  // area code -> name, for the layer on the map
+  std::unique_ptr<clsToolTip> oToolTip;  // the tips of the auto-select pictures and the map tools
 };
 
 }  // namespace qv::areas

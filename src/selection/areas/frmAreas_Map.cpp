@@ -170,7 +170,14 @@ void frmAreas::Identify(double xTwips, double yTwips) {
 }
 
 void frmAreas::HighlightSelectedAreas() {
-  if (selection_.IsEmpty() || AreaMap->layers().count() == 0 || sAreaIdField.isEmpty()) return;
+  if (selection_.IsEmpty()) return;
+  // The stop key ends the highlight before its first chosen area, whether that area is in view
+  // or not: the names of this redraw are then still written.
+  if (bStopMapLabels) {
+    bStopMapLabels = false;
+    return;
+  }
+  if (AreaMap->layers().count() == 0 || sAreaIdField.isEmpty()) return;
   const mapcontrol::MapLayer* layer = AreaMap->layers().item(0);
   mapcontrol::Symbol symbol;
   switch (layer->shapeType()) {

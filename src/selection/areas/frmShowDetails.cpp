@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <algorithm>
 
+#include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "core/Twips.h"
@@ -11,6 +13,7 @@
 #include "selection/areas/AreaQueries.h"
 #include "selection/autoselect/StepErrors.h"
 #include "ui/Captions.h"
+#include "ui/WindowTips.h"
 
 namespace qv::areas {
 
@@ -76,6 +79,8 @@ frmShowDetails::frmShowDetails(QWidget* parent) : QDialog(parent) {
   cmdOK->setGeometry(frame.right() - 90, frame.bottom() + 10, 90, 26);
   resize(frame.right() + 12, frame.bottom() + 46);
 }
+
+frmShowDetails::~frmShowDetails() = default;
 
 void frmShowDetails::PlaceLabel(QLabel* label, const Box& box) {
   label->setGeometry(TwipsToPx(box.left), TwipsToPx(box.top), TwipsToPx(box.width), TwipsToPx(box.height));
@@ -174,12 +179,16 @@ void frmShowDetails::DisplayINDDetails(const QString& indicatorKey) {
 }
 
 void frmShowDetails::SetToolTipParam() {
-  const AppState& a = App();
-  cmdOK->setToolTip(QString());
-  const bool english = a.sLanguageCode.contains(QLatin1String("[en]")) || a.sLanguageCode == a.sEnglishColumn;
-  if (english) return;
+  oToolTip.reset();
+  if (InterfaceIsEnglish()) return;
+  ClearToolTips(this);
   cmdOK->setProperty("Tag", GetString(QStringLiteral("OK BUTTON")));
-  cmdOK->setToolTip(cmdOK->property("Tag").toString());
+  auto tip = std::make_unique<clsToolTip>();
+  if (const Error e = SetUpWindowTips(*tip, this, {{cmdOK, cmdOK->property("Tag").toString()}}); !e.ok()) {
+    ReportError(e, QStringLiteral("SetToolTipParam"));
+    return;
+  }
+  oToolTip = std::move(tip);
 }
 
 }  // namespace qv::areas

@@ -7,7 +7,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <memory>
 #include <vector>
+
+namespace qv {
+class clsToolTip;
+}
 
 namespace qv::areas {
 
@@ -16,13 +21,16 @@ class frmShowDetails : public QDialog {
 
  public:
   explicit frmShowDetails(QWidget* parent = nullptr);
+  ~frmShowDetails() override;
 
   // The area of code `areaId` and its ancestors, the region first: row k at left 300 + 200 k.
   void DisplayHeirarchyForThisArea(const QString& areaId);
   // The indicator of `indicatorKey` (an IndicatorGId, or an IUSNId when the indicator step lists
   // indicator-unit-subgroups): its sector, class and name.
   void DisplayINDDetails(const QString& indicatorKey);
+  // The OK button's tip, in a language other than English only.
   void SetToolTipParam();
+  clsToolTip* ToolTip() const { return oToolTip.get(); }
 
   QFrame* frmArea;
   std::vector<QLabel*> lblAreaNames;
@@ -51,6 +59,7 @@ class frmShowDetails : public QDialog {
   void PlaceLine(QFrame* line, int x, int y1, int y2);
   std::vector<Box> boxes_;
   std::vector<Line> lines_;
+  std::unique_ptr<clsToolTip> oToolTip;
 };
 
 }  // namespace qv::areas

@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <memory>
 
 #include "AreaStepFixture.h"
 #include "platform/responder/Responder.h"
 #include "maps/layers/MapFiles.h"
+#include "platform/mapcontrol/ShapefileReader.h"
 #include "selection/areas/AreaMapFiles.h"
 #include "support/StateReset.h"
 #include "maps/layers/MapWorkingCopy.h"
@@ -138,6 +140,175 @@ class frmAreasMapTest : public qv::test::QtStateTest {
     QCOMPARE(PixelAt(w, nea), QColor(255, 0, 0));
     QCOMPARE(PixelAt(w, kovalia), QColor(255, 0, 0));
     QCOMPARE(PixelAt(w, zarevo), QColor(Qt::white));
+  }
+
+  // The names written on the map are the database's names of the codes the map holds, whatever
+  // the case of either (the uneven map holds "NORKV1" for "nOrKv1"), Greek, Cyrillic and Arabic
+  // ones included, each at its area's centroid; a code the database lacks gets no name. The
+  // label button takes them off and puts them back.
+  void namesAreWrittenAtTheCentroids() {
+    AreaStep s("DELETE FROM Area_en WHERE AreaID = 'nOrZr2';", 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    QStringList drawn;
+    w.AreaMap->setLabelObserver([&](const mapcontrol::DrawnLabel& l) {
+      drawn << QStringLiteral("%1 at %2,%3").arg(l.text).arg(qRound(l.pixel.x())).arg(qRound(l.pixel.y()));
+    });
+    s.ClickNode("Asud");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    WaitForDrawing(w);
+    const auto redraw = [&] {
+      drawn.clear();
+      w.CmdToolBar[4]->click();
+      WaitForDrawing(w);
+      drawn.sort();
+      return drawn;
+    };
+    QStringList expected;
+    const mapcontrol::MapLayer* layer = w.AreaMap->layers().item(0);
+    QVERIFY(layer);
+    int unnamed = 0;
+    for (mapcontrol::Recordset r = layer->records(); !r.eof(); r.moveNext()) {
+      const QVariant name = user->Scalar("SELECT AreaName FROM Area_en WHERE lower(AreaID) = lower(?)",
+                                         {r.value("AREAID").toString().trimmed()});
+      if (name.isNull()) {
+        ++unnamed;
+        continue;
+      }
+      const QPointF at = w.AreaMap->toControlPixels(r.shape().centroid());
+      expected << QStringLiteral("%1 at %2,%3").arg(name.toString()).arg(qRound(at.x())).arg(qRound(at.y()));
+    }
+    expected.sort();
+    QCOMPARE(unnamed, 1);
+    QVERIFY2(expected.filter(QString::fromUtf8("الواحة")).size() == 1, qPrintable(expected.join('|')));
+    QCOMPARE(redraw(), expected);
+    w.CmdToolBar[5]->click();
+    QCOMPARE(redraw(), QStringList());
+    w.CmdToolBar[5]->click();
+    QCOMPARE(redraw(), expected);
+    w.AreaMap->setLabelObserver({});
+  }
+
+  // The field that holds a map record's area code: "AREAID" before "ID_", found without case,
+  // named as the table writes it; none when the table has neither.
+  void areaIdFieldOfTheRecords_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both") << QStringList{"ID_", "AREAID", "NAME"} << "AREAID";
+    QTest::newRow("both, area code written otherwise") << QStringList{"AreaId", "ID_"} << "AreaId";
+    QTest::newRow("ID_ only, lower case") << QStringList{"NAME", "id_"} << "id_";
+    QTest::newRow("neither") << QStringList{"NAME", "AREA_ID"} << "";
+  }
+  void areaIdFieldOfTheRecords() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, expected);
+    auto data = std::make_shared<mapcontrol::LayerData>();
+    for (const QString& f : fields) data->fields.push_back({f, 'C', 12, 0, 0});
+    QCOMPARE(areas::GetAreaIdFieldName(mapcontrol::Recordset(data, {})), expected);
+  }
+
+  // The map's tools act once: zoom out centres the map on the point pressed, twice as wide and
+  // high, and the next press identifies again; pan does nothing while the whole map is shown
+  // and stays chosen; full extent and refresh put the tool down. Each click leaves the focus in
+  // the tree.
+  void theToolsActOnce() {
+    AreaStep s;
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    s.ClickNode("A002");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    w.CmdToolBar[5]->click();  // names off
+    WaitForDrawing(w);
+    const mapcontrol::MapRect full = w.AreaMap->fullExtent();
+    QCOMPARE(w.AreaMap->extent().width(), full.width());
+
+    w.CmdToolBar[2]->click();
+    QCOMPARE(w.MapTool(), QString("ZoomOut"));
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerZoomOut));
+    QVERIFY(w.TV_Areas->hasFocus());
+    const QPoint corner(12, 12);
+    const mapcontrol::MapPoint p =
+        w.AreaMap->toMapPoint(corner.x() * mapcontrol::kTwipsPerPixel, corner.y() * mapcontrol::kTwipsPerPixel);
+    const mapcontrol::MapRect before = w.AreaMap->extent();
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, corner);
+    WaitForDrawing(w);
+    const mapcontrol::MapRect after = w.AreaMap->extent();
+    QCOMPARE(after.width(), 2 * before.width());
+    QCOMPARE(after.height(), 2 * before.height());
+    QCOMPARE(after.center().x, p.x);
+    QCOMPARE(after.center().y, p.y);
+    QCOMPARE(w.MapTool(), QString());
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerArrow));
+    // The next press identifies the area under it.
+    mapcontrol::MapPoint marenka;
+    QVERIFY(PointInside(w, "002001", &marenka));
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(marenka).toPoint());
+    WaitForDrawing(w);
+    QCOMPARE(s.Agree({"002001"}), QString());
+
+    w.CmdToolBar[0]->click();
+    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    QCOMPARE(w.MapTool(), QString());
+    w.CmdToolBar[3]->click();
+    QCOMPARE(w.MapTool(), QString("Pan"));
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerPan));
+    mapcontrol::MapPoint tesselia;
+    QVERIFY(PointInside(w, "002002", &tesselia));
+    QTest::mouseClick(w.AreaMap, Qt::LeftButton, {}, w.AreaMap->toControlPixels(tesselia).toPoint());
+    WaitForDrawing(w);
+    QCOMPARE(w.MapTool(), QString("Pan"));
+    QCOMPARE(w.AreaMap->extent().width(), full.width());
+    QCOMPARE(s.Agree({"002001"}), QString());  // nothing identified
+    w.CmdToolBar[4]->click();
+    QCOMPARE(w.MapTool(), QString());
+    QCOMPARE(w.AreaMap->mousePointer(), int(mapcontrol::kPointerArrow));
+    QVERIFY(w.TV_Areas->hasFocus());
+  }
+
+  // Esc stops the next redraw's drawing: while any area is chosen, on this map or not, the
+  // highlight of the chosen areas meets the stop first and the names are still written; with
+  // none chosen the names are what it stops. The redraw after that draws everything again.
+  void theStopKeyEndsTheNextRedrawsFirstLoop_data() {
+    QTest::addColumn<qint64>("chosen");  // AreaNId chosen, 0 none
+    QTest::addColumn<bool>("namesWritten");
+    QTest::newRow("none chosen") << qint64(0) << false;
+    QTest::newRow("a district, not on the countries' map") << qint64(4) << true;
+  }
+  void theStopKeyEndsTheNextRedrawsFirstLoop() {
+    QFETCH(qint64, chosen);
+    QFETCH(bool, namesWritten);
+    AreaStep s;
+    QVERIFY(s.ok());
+    auto& w = s.w();
+    s.ClickNode("A002");
+    QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton);
+    QVERIFY(w.AreaMap->isVisible());
+    if (chosen) {
+      w.AddAreasToSelection({chosen});
+      w.RefillSelectedAreas();
+      w.CmdToolBar[4]->click();
+    }
+    WaitForDrawing(w);
+    const QImage whole = w.AreaMap->shownImage();
+    w.CmdToolBar[5]->click();  // names off, and on again: the map without them
+    WaitForDrawing(w);
+    const QImage nameless = w.AreaMap->shownImage();
+    QVERIFY(nameless != whole);
+    w.CmdToolBar[5]->click();
+    WaitForDrawing(w);
+
+    QTest::keyClick(w.TV_Areas, Qt::Key_Escape);
+    QVERIFY(w.bStopMapLabels);
+    w.CmdToolBar[4]->click();  // refresh
+    WaitForDrawing(w);
+    QVERIFY(!w.bStopMapLabels);
+    QCOMPARE(w.AreaMap->shownImage() == whole, namesWritten);
+    QCOMPARE(w.AreaMap->shownImage() == nameless, !namesWritten);
+    w.CmdToolBar[4]->click();
+    WaitForDrawing(w);
+    QVERIFY(w.AreaMap->shownImage() == whole);
   }
 
   // A map that cannot be shown says so with message 222 and leaves an empty map; the step stays

@@ -2,10 +2,21 @@
 // moves between them by mouse, keys and drops, the level popup, the auto selections and the
 // details window; after every change _SelArea, the code set and the selected list agree.
 #include "AreaStepFixture.h"
+#include "components/tooltip/clsToolTip.h"
+#include "core/ErrorReport.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheet/SheetTestSupport.h"
 #include "selection/areas/AreaQueries.h"
 #include "selection/areas/frmShowDetails.h"
+#include "shell/PrintSummaryView.h"
+#include "shell/frmPrint.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -481,6 +492,409 @@ class frmAreasTest : public qv::test::QtStateTest {
     QCOMPARE(s.Agree(expected), QString());
   }
 
+  // The commands that choose many areas at once, on the uneven database (codes in mixed and
+  // lower case, a district whose country and province are missing, areas flagged with data that
+  // have none, a series without a value in one area or one period): each ends with the areas
+  // that plain SQL on the user's database finds. "iSl" is chosen before each command: the level
+  // popup and the auto selection over the node's children add to it, the one over all areas
+  // replaces it.
+  void unevenDatabaseFigures_data() {
+    QTest::addColumn<int>("command");  // 0 level popup, 1 auto over all areas, 2 auto over the node's children
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("ius");
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QString>("expected");  // SELECT AreaID on the user's database
+    const QString withData = "AreaNId IN (SELECT AreaNId FROM Data)";
+    const QString kept = " OR AreaID = 'iSl'";
+    QTest::newRow("level: root, countries, all")
+        << 0 << "___" << 1 << 0 << "" << "" << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 6" + kept;
+    QTest::newRow("level: north, districts, with data")
+        << 0 << "AnOr" << 3 << 1 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 12 AND lower(substr(AreaID, 1, 3)) = 'nor' AND " +
+               withData + kept;
+    QTest::newRow("level: Kovalia, provinces, with data")
+        << 0 << "AnOrKv1" << 2 << 1 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 9 AND substr(AreaID, 1, 6) = 'nOrKv1' AND " + withData +
+               kept;
+    QTest::newRow("auto over all: urban population (none for Maré)")
+        << 1 << "___" << 0 << 0 << "4" << ""
+        << "SELECT AreaID FROM Area_en WHERE AreaNId IN (SELECT AreaNId FROM Data WHERE IUSNId = 4)";
+    QTest::newRow("auto over all: migration in 2015 (no value)")
+        << 1 << "___" << 0 << 0 << "11" << "8"
+        << "SELECT AreaID FROM Area_en WHERE AreaNId IN (SELECT AreaNId FROM Data WHERE IUSNId = 11 AND "
+           "TimePeriodNId = 8)";
+    QTest::newRow("auto over all: 1998 and 2015")
+        << 1 << "___" << 0 << 0 << "" << "8,10"
+        << "SELECT AreaID FROM Area_en WHERE AreaNId IN (SELECT AreaNId FROM Data WHERE TimePeriodNId IN (8, 10))";
+    QTest::newRow("auto over the node: north, nothing chosen (the district without country counts)")
+        << 2 << "AnOr" << 0 << 0 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE AreaID IN ('nOrKv1', 'nOrZr2', 'nOrzz0zz0t01') AND " + withData + kept;
+    QTest::newRow("auto over the node: Kovalia's provinces (one without data)")
+        << 2 << "AnOrKv1" << 0 << 0 << "" << ""
+        << "SELECT AreaID FROM Area_en WHERE length(AreaID) = 9 AND substr(AreaID, 1, 6) = 'nOrKv1' AND " + withData +
+               kept;
+    QTest::newRow("auto over the node: the isles' urban population")
+        << 2 << "AiSl" << 0 << 0 << "4" << ""
+        << "SELECT AreaID FROM Area_en WHERE (length(AreaID) = 6 AND substr(AreaID, 1, 3) = 'iSl' AND AreaNId IN "
+           "(SELECT AreaNId FROM Data WHERE IUSNId = 4))" +
+               kept;
+  }
+  void unevenDatabaseFigures() {
+    QFETCH(int, command);
+    QFETCH(QString, node);
+    QFETCH(int, level);
+    QFETCH(int, entry);
+    QFETCH(QString, ius);
+    QFETCH(QString, periods);
+    QFETCH(QString, expected);
+    AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    const QStringList want = AreaStep::Sorted(QueryRows(*user, expected));
+    QVERIFY2(!want.isEmpty() || command == 1, qPrintable(expected));
+    sql::Connection& cn = cnQuorSel();
+    for (const QString& n : ius.split(',', Qt::SkipEmptyParts))
+      QVERIFY(cn.Execute("INSERT INTO _SelIUSNId (IUSNId, SourceNId) VALUES (?, 1)", {n.toInt()}));
+    for (const QString& n : periods.split(',', Qt::SkipEmptyParts))
+      QVERIFY(cn.Execute("INSERT INTO _SelTimePeriod (TimePeriodNId, TimePeriod) VALUES (?, 'p')", {n.toInt()}));
+    w.AddAreasToSelection({18});
+    w.RefillSelectedAreas();
+    QCOMPARE(s.Agree({"iSl"}), QString());
+    App().bShowAutoSelectForm = false;
+    // The tree opened down to the node, as a user opens it.
+    for (int n = 4; node != "___" && n <= node.size(); n += 3) {
+      const QString key = node.left(n);
+      if (w.TV_Areas->Nodes().Contains(key)) s.ClickNode(key);
+    }
+    QCOMPARE(w.TV_Areas->SelectedNode(), node);
+    if (command == 0) {
+      s.host.onPopup = [&](const QString& container) {
+        if (container != "mnu_POPUP_AREA_OPTIONS") return;
+        int index = entry;
+        w.PopupCommand("mnu_popup_Area_Options", level, index);
+      };
+      s.ClickNode(node, Qt::RightButton);
+      QCOMPARE(s.host.shown, QStringList{"mnu_POPUP_AREA_OPTIONS"});
+    } else {
+      (command == 1 ? w.cmdAllFilter : w.cmdAvlFilter)->click();
+    }
+    QCOMPARE(s.Agree(want), QString());
+    // The names shown are the database's own, Greek, Cyrillic and Arabic ones included.
+    for (int i = 1; i <= w.lstSelected1->Items().Count(); ++i)
+      QCOMPARE(w.lstSelected1->Items().Text(i),
+               user->Scalar("SELECT AreaName FROM Area_en WHERE AreaID = ?", {w.lstSelected1->Items().Text(i, 1)})
+                   .toString());
+  }
+
+  // A click on a heading sorts by that column, from the direction the heading last had; the
+  // other heading loses its arrow but keeps its direction. A refill of the list keeps the column
+  // and sorts ascending, the arrow back on the name. (Region 001's countries sort one way by
+  // name and the other by code.)
+  void headingClicksSortAndARefillKeepsTheColumn() {
+    AreaStep s;
+    auto& w = s.w();
+    ui::KeyedListView* avl = w.lstAvailable1;
+    s.ClickNode("A001");
+    const auto clickHeading = [&](int column) {
+      QHeaderView* h = avl->header();
+      QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                        QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    };
+    const auto headings = [&] {
+      const ui::KeyedListModel& m = avl->Items();
+      return QStringList{m.ColumnTag(1), QString::number(m.ColumnIcon(1)), m.ColumnTag(2),
+                         QString::number(m.ColumnIcon(2))};
+    };
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      QStringList names, headings;
+    } steps[] = {
+        {"as filled", [] {}, {"Port d'Avel", "Valdoria"}, {"ASC", "1", "", "0"}},
+        {"code", [&] { clickHeading(1); }, {"Valdoria", "Port d'Avel"}, {"ASC", "0", "ASC", "1"}},
+        {"name", [&] { clickHeading(0); }, {"Valdoria", "Port d'Avel"}, {"DES", "2", "ASC", "0"}},
+        {"code again", [&] { clickHeading(1); }, {"Port d'Avel", "Valdoria"}, {"DES", "0", "DES", "2"}},
+        {"refill", [&] { s.ClickNode("A001"); }, {"Valdoria", "Port d'Avel"}, {"ASC", "1", "", "0"}},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      QCOMPARE(s.ListNames(avl), step.names);
+      QVERIFY2(headings() == step.headings, qPrintable(QString(step.what) + ": " + headings().join(',')));
+    }
+  }
+
+  // Print writes the chosen areas, code and name, into the summary workbook the preview shows;
+  // LibreOffice reads back the uneven database's own codes and names, Cyrillic, Greek and
+  // Arabic ones included.
+  void printWritesTheChosenAreasAsLibreOfficeReadsThem() {
+    if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    AreaStep s(QString(), 1, QString(), QStringLiteral("Uneven.mdb"));
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
+    auto& w = s.w();
+    BindSelectionSummary(&PrintSummaryView);
+    const auto unbind = qScopeGuard([] { BindSelectionSummary({}); });
+    int index = 0;
+    w.PopupCommand("mnu_popup_Area_Options", 1, index);  // every country, at the root
+    auto user = sql::Connection::Open(s.fx.app.path("Uneven.mdb"));
+    QVERIFY(user);
+    QStringList expected = QueryRows(*user, "SELECT AreaID, AreaName FROM Area_en WHERE length(AreaID) = 6");
+    expected.sort();
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(s.Agree(QueryRows(*user, "SELECT AreaID FROM Area_en WHERE length(AreaID) = 6")), QString());
+
+    responder::ScopedResponder answers;
+    QList<QStringList> read;
+    QString fault;
+    answers.QueueAction("frmPrint", [&](QWidget* dialog) {
+      const QStringList files = QDir(App().sTempPath).entryList({"*.xlsx"}, QDir::Files);
+      if (files.size() != 1) {
+        fault = "workbooks: " + files.join(',');
+        return QVariant();
+      }
+      QTemporaryDir out;
+      // UTF-8 text (76), so every script reads back as written.
+      fault = sheet::test::RunLibreOffice(App().sTempPath + "/" + files[0], out.path(),
+                                          "csv:Text - txt - csv (StarCalc):44,34,76", false);
+      read = sheet::test::ReadCsv(out.filePath(QFileInfo(files[0]).completeBaseName() + ".csv"));
+      if (auto* preview = qobject_cast<frmPrint*>(dialog)) preview->OKButton()->click();
+      return QVariant();
+    });
+    index = 6;
+    w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(read.takeFirst(), (QStringList{GetString("Comm_Area Id"), GetString("Comm_Area Name")}));
+    QStringList rows;
+    for (const QStringList& r : read) rows << r.join('|');
+    rows.sort();
+    QCOMPARE(rows, expected);
+  }
+
+  // The two auto-select pictures and the six map tools show their tips through the window's
+  // tip object, in the interface language; a refresh of the settings makes them anew. So does
+  // the details window's OK button, in a language other than English.
+  void theButtonsTipsInTheInterfaceLanguage() {
+    for (const char* language : {"English [en]", "French [fr]"}) {
+      AreaStep s;
+      QVERIFY(s.ok());
+      App().sLanguageCode = language;
+      ReadTranslateFile();
+      auto& w = s.w();
+      w.ApplySettings(false);
+      QVERIFY2(w.ToolTip(), language);
+      const QString autoSelect = GetString("Auto Select");
+      QVERIFY(!autoSelect.isEmpty());
+      QCOMPARE(w.ToolTip()->ToolText(w.cmdAllFilter), autoSelect);
+      QCOMPARE(w.ToolTip()->ToolText(w.cmdAvlFilter), autoSelect);
+      const char* const keys[] = {"Full Extent", "Zoom In", "Zoom Out", "Pan", "TLB_REFRESH", "Label"};
+      for (size_t i = 0; i < w.CmdToolBar.size(); ++i) {
+        QVERIFY(!GetString(keys[i]).isEmpty());
+        QCOMPARE(w.ToolTip()->ToolText(w.CmdToolBar[i]), GetString(keys[i]));
+      }
+      QCOMPARE(w.ToolTip()->ToolCount(), 8);
+      // The details window's OK button has a tip in another language than English only.
+      areas::frmShowDetails details;
+      const bool english = QString(language).contains("[en]");
+      QCOMPARE(details.ToolTip() == nullptr, english);
+      if (!english) QCOMPARE(details.ToolTip()->ToolText(details.cmdOK), GetString("OK BUTTON"));
+      QCOMPARE(details.cmdOK->toolTip(), QString());
+    }
+  }
+
+  // A right press on a list opens its popup with the entries this step offers: with rows, the
+  // moves, count, details and print; on an empty list none of them, enabled again once the
+  // popup has closed. Information stays disabled and Export hidden (a hidden entry reads as
+  // disabled too).
+  void listPopupsOfferWhatTheListHolds_data() {
+    QTest::addColumn<bool>("selectedList");
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("shown");  // each entry: visible or hidden, enabled or disabled
+    QTest::addColumn<QString>("after");
+    QTest::newRow("available, rows") << false << true << "ve ve ve ve ve vd" << "ve ve ve ve ve vd";
+    QTest::newRow("available, empty") << false << false << "vd vd vd vd vd vd" << "ve ve ve ve ve vd";
+    QTest::newRow("selected, rows") << true << true << "ve ve ve ve ve ve ve hd ve vd ve ve"
+                                    << "ve ve ve ve ve ve ve hd ve vd ve ve";
+    QTest::newRow("selected, empty") << true << false << "vd vd vd vd vd vd vd hd vd vd ve ve"
+                                     << "ve ve ve ve ve ve ve hd ve vd ve ve";
+  }
+  void listPopupsOfferWhatTheListHolds() {
+    QFETCH(bool, selectedList);
+    QFETCH(bool, rows);
+    QFETCH(QString, shown);
+    QFETCH(QString, after);
+    AreaStep s;
+    auto& w = s.w();
+    ui::KeyedListView* list = selectedList ? w.lstSelected1 : w.lstAvailable1;
+    const QString menu = selectedList ? "mnu_popup_ind_sel_Options" : "mnu_popup_ind_avl_Options";
+    if (selectedList && rows) {
+      w.AddAreasToSelection({1});
+      w.RefillSelectedAreas();
+    }
+    // A district has no areas below it: the tree opened down to it, as a user opens it.
+    if (!selectedList && !rows)
+      for (const char* node : {"A001", "A001001", "A001001001", "A001001001001"}) s.ClickNode(node);
+    QCOMPARE(list->Items().Count() > 0, rows);
+    const auto states = [&] {
+      QStringList out;
+      for (const QAction* a : s.host.PopupEntries(menu))
+        out << QString(a->isVisible() ? "v" : "h") + (a->isEnabled() ? "e" : "d");
+      return out.join(' ');
+    };
+    QString whileShown;
+    s.host.onPopup = [&](const QString&) { whileShown = states(); };
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QCOMPARE(s.host.shown, QStringList{selectedList ? "mnu_pop_ind_selected" : "mnu_popup_Ind_Avl"});
+    QCOMPARE(whileShown, shown);
+    QCOMPARE(states(), after);
+  }
+
+  // The three panes share the window's width in thirds after every resize, whatever bar the user
+  // dragged; the map and its tool bar stand where the available list stands; the option labels
+  // follow the two settings, the separator only between two of them; a tiny window harms
+  // nothing.
+  void layoutFollowsTheWindowAndTheSettings() {
+    AreaStep s;
+    auto& w = s.w();
+    const auto thirds = [&](int width) {
+      w.resize(width, 640);
+      QCoreApplication::processEvents();
+      const QList<int> sizes = w.SSSplitter1->sizes();
+      QCOMPARE(sizes.size(), 3);
+      for (int size : sizes) QVERIFY2(qAbs(size - w.width() / 3) <= 6, qPrintable(QString::number(size)));
+    };
+    thirds(1020);
+    w.SSSplitter1->setSizes({100, 600, 320});  // as a user's drag leaves them
+    thirds(1200);
+    w.ShowThisAreaOption(1);
+    QCOMPARE(w.picMapControls->y(), w.lstAvailable1->y());
+    QCOMPARE(w.AreaMap->y(), w.picMapControls->geometry().bottom() + 1);
+    QVERIFY(qAbs(w.AreaMap->geometry().bottom() - w.lstAvailable1->geometry().bottom()) <= 1);
+    QVERIFY(w.AreaMap->width() >= w.lstAvailable1->width());
+    w.ShowThisAreaOption(0);
+    const int errors = ErrorCount();
+    w.resize(40, 30);
+    QCoreApplication::processEvents();
+    QCOMPARE(ErrorCount(), errors);
+
+    const struct {
+      bool name, map;
+    } tabs[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto& t : tabs) {
+      App().sAreaTabs = {t.name, t.map};
+      s.Open();
+      const QString label = QString("name %1, map %2").arg(t.name).arg(t.map);
+      QVERIFY2(s.w().lblAreaOptions[0]->isVisible() == t.name, qPrintable(label));
+      QVERIFY2(s.w().lblAreaOptions[1]->isVisible() == t.map, qPrintable(label));
+      QVERIFY2(s.w().Line1->isVisible() == t.map, qPrintable(label));
+      // The first shown item starts 300 twips (20 pixels) from the left on a screen wider than 640
+      // pixels; the map option stands right of the separator.
+      QWidget* first = t.name ? static_cast<QWidget*>(s.w().lblAreaOptions[0]) : s.w().Line1;
+      QCOMPARE(first->x(), 20);
+      if (t.map) QVERIFY2(s.w().lblAreaOptions[1]->x() > s.w().Line1->x(), qPrintable(label));
+      if (t.name && t.map) QVERIFY(s.w().Line1->x() > s.w().lblAreaOptions[0]->geometry().right());
+    }
+  }
+
+  // The option labels' colours: the current option in the selection colour, the one under the
+  // mouse in the hover colour until the mouse moves on over the strip or the window; a right
+  // press changes nothing, a left press shows that option.
+  void optionLabelColoursFollowTheMouse() {
+    AreaStep s;
+    App().vAppBackColor = {"10", "20", "30"};
+    App().vAppSelBackColor = {"200", "0", "0"};
+    App().vAppMouseMoveBackColor = {"0", "200", "0"};
+    s.Open();
+    auto& w = s.w();
+    const QColor back(10, 20, 30), current(200, 0, 0), hover(0, 200, 0);
+    const auto colours = [&] {
+      return QList<QColor>{w.lblAreaOptions[0]->palette().color(QPalette::Window),
+                           w.lblAreaOptions[1]->palette().color(QPalette::Window)};
+    };
+    const QPoint inside(3, 3);
+    const struct {
+      const char* what;
+      std::function<void()> act;
+      int option;
+      QList<QColor> expected;
+    } steps[] = {
+        {"as loaded", [] {}, 0, {current, back}},
+        {"over the map option", [&] { QTest::mouseMove(w.lblAreaOptions[1], inside); }, 0, {current, hover}},
+        {"over the strip", [&] { QTest::mouseMove(w.picTop, QPoint(w.picTop->width() - 5, 3)); }, 0, {current, back}},
+        {"over the current option", [&] { QTest::mouseMove(w.lblAreaOptions[0], inside); }, 0, {current, back}},
+        {"over the map option again", [&] { QTest::mouseMove(w.lblAreaOptions[1], inside); }, 0, {current, hover}},
+        {"over the window", [&] { QTest::mouseMove(&w, QPoint(w.width() - 5, 5)); }, 0, {current, back}},
+        {"right press", [&] { QTest::mouseClick(w.lblAreaOptions[1], Qt::RightButton, {}, inside); }, 0,
+         {current, back}},
+        {"left press", [&] { QTest::mouseClick(w.lblAreaOptions[1], Qt::LeftButton, {}, inside); }, 1,
+         {back, current}},
+    };
+    for (const auto& step : steps) {
+      step.act();
+      QCoreApplication::processEvents();
+      QVERIFY2(w.CurrentAreaOption() == step.option, step.what);
+      QVERIFY2(colours() == step.expected,
+               qPrintable(QString("%1: %2 %3").arg(step.what, colours()[0].name(), colours()[1].name())));
+    }
+  }
+
+  // With "COLLAPSE TREE SELECTIONS" TRUE, in any case, opening a region closes its sibling
+  // regions; with any other value every opened node stays open.
+  void collapseTreeSelections_data() {
+    QTest::addColumn<QString>("preference");
+    QTest::addColumn<bool>("collapses");
+    QTest::newRow("TRUE") << "TRUE" << true;
+    QTest::newRow("true") << "true" << true;
+    QTest::newRow("False") << "False" << false;
+    QTest::newRow("empty") << "" << false;
+  }
+  void collapseTreeSelections() {
+    QFETCH(QString, preference);
+    QFETCH(bool, collapses);
+    AreaStep s;
+    App().sCollapseTreeSelections = preference;
+    auto& w = s.w();
+    s.ClickNode("A001");
+    QVERIFY(w.TV_Areas->IsExpanded("A001"));
+    s.ClickNode("A002");
+    QVERIFY(w.TV_Areas->IsExpanded("A002"));
+    QCOMPARE(w.TV_Areas->IsExpanded("A001"), !collapses);
+    QVERIFY(w.TV_Areas->IsExpanded("___"));
+  }
+
+  // A global area (its GId begins with "-": the sample's Northern Region) is drawn in the global
+  // colour in the tree, the available list and the selected list, name and code, only while
+  // "SHOW GLOBAL COLOR" is on; other areas keep the lists' colour.
+  void globalAreasInTheGlobalColour_data() {
+    QTest::addColumn<bool>("show");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void globalAreasInTheGlobalColour() {
+    QFETCH(bool, show);
+    AreaStep s;
+    App().bShowGlobalColor = show;
+    App().lGlobalColor = 0x0000FF;
+    s.Open();
+    auto& w = s.w();
+    w.AddAreasToSelection({1, 10});
+    w.RefillSelectedAreas();
+    const qint32 global = show ? 0x0000FF : w.lstAvailable1->Items().ForeColor(w.lstAvailable1->Items().IndexOf("A10"));
+    QCOMPARE(w.TV_Areas->Nodes().ForeColor("A001") == 0x0000FF, show);
+    QVERIFY(w.TV_Areas->Nodes().ForeColor("A002") != 0x0000FF);
+    for (ui::KeyedListView* list : {w.lstAvailable1, w.lstSelected1}) {
+      const ui::KeyedListModel& m = list->Items();
+      for (int column : {0, 1}) {
+        QCOMPARE(m.ForeColor(m.IndexOf("A1"), column), global);
+        QVERIFY(m.ForeColor(m.IndexOf("A10"), column) != 0x0000FF);
+      }
+    }
+  }
+
   // A replacement the database refuses keeps the areas chosen so far.
   void aRefusedAutoSelectionKeepsTheSelection() {
     AreaStep s(QString(), 1,
@@ -496,17 +910,29 @@ class frmAreasTest : public qv::test::QtStateTest {
 
   // The details of an area: one row per level, the region first, stepping 200 twips right.
   void detailsShowTheAncestors_data() {
+    QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("region") << "001" << QStringList{"Northern Region"};
-    QTest::newRow("country") << "001002" << QStringList{"Northern Region", "Port d'Avel"};
-    QTest::newRow("district") << "001001001002"
+    QTest::newRow("region") << "Sample.mdb" << "001" << QStringList{"Northern Region"};
+    QTest::newRow("country") << "Sample.mdb" << "001002" << QStringList{"Northern Region", "Port d'Avel"};
+    QTest::newRow("district") << "Sample.mdb" << "001001001002"
                               << QStringList{"Northern Region", "Valdoria", "Eastern Province", "Lenn District"};
+    // sqlite3 Uneven.mdb "SELECT AreaName FROM Area_en WHERE AreaID IN ('sud', 'sudel1', 'sudel1p01',
+    // 'sudel1p01d01') ORDER BY AreaID"
+    QTest::newRow("district, Greek country, codes in letters")
+        << "Uneven.mdb" << "sudel1p01d01"
+        << QStringList{"Southern Shore", QString::fromUtf8("Νέα Άργος"), QString::fromUtf8("Côte-d'Émeraude"),
+                       "Old Town"};
+    // Its country "nOrzz0" and province "nOrzz0zz0" are not in the table.
+    QTest::newRow("district without its country and province")
+        << "Uneven.mdb" << "nOrzz0zz0t01" << QStringList{"Northern Reach", "Ferry Landing District"};
   }
   void detailsShowTheAncestors() {
+    QFETCH(QString, database);
     QFETCH(QString, code);
     QFETCH(QStringList, names);
-    AreaStep s;
+    AreaStep s(QString(), 1, QString(), database);
+    QVERIFY2(s.ok(), qPrintable(s.fx.lastError));
     areas::frmShowDetails d;
     d.DisplayHeirarchyForThisArea(code);
     QStringList shown;

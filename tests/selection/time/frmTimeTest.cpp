@@ -95,6 +95,41 @@ class frmTimeTest : public qv::test::QtStateTest {
     }
   }
 
+  // The auto selection on the uneven database, whose series lack values in some periods and
+  // areas (migration has none in 2015, Maré no urban population, Hill Province none at all
+  // though flagged with data): the periods chosen are those plain SQL on the user's database
+  // finds, 2012 chosen before being replaced.
+  void autoSelectionOnTheUnevenDatabase() {
+    SelectionFixture fx("English [en]", QString(), "Uneven.mdb");
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    auto user = sql::Connection::Open(fx.app.dataDir() + "/Uneven.mdb");
+    QVERIFY(user);
+    App().bShowAutoSelectForm = false;
+    RecordingHost host;
+    frmTime w;
+    const struct {
+      const char *what, *ius, *areas, *data;  // the data rows that count, on the user's database
+    } cases[] = {
+        {"nothing chosen", "0", "0", "1=1"},
+        {"migration", "IUSNId = 11", "0", "IUSNId = 11"},
+        {"Kovalia's literacy for men", "IUSNId = 2", "AreaNId = 2", "IUSNId = 2 AND AreaNId = 2"},
+        {"Maré's urban population", "IUSNId = 4", "AreaNId = 19", "IUSNId = 4 AND AreaNId = 19"},
+        {"Hill Province", "0", "AreaNId = 6", "AreaNId = 6"},
+    };
+    for (const auto& c : cases) {
+      QVERIFY(SelectionFixture::Select(c.ius, c.areas, "0"));
+      QVERIFY(w.RemoveSelectedPeriods(false));
+      QVERIFY(w.AddPeriodToSelection("T6", "2012"));
+      w.cmdAllFilter->click();
+      QStringList expected = QueryRows(*user, QString("SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE "
+                                                      "TimePeriodNId IN (SELECT TimePeriodNId FROM Data WHERE %1)")
+                                                  .arg(c.data));
+      expected.sort();
+      QVERIFY2(TableRows() == expected, qPrintable(QString(c.what) + ": " + TableRows().join(',')));
+      QVERIFY2(ItemRows(w.lstSelected) == expected, c.what);
+    }
+  }
+
   void aCancelledOrFailedAutoSelectionKeepsTheSelection() {
     SelectionFixture fx("English [en]", kTimePatch);
     QVERIFY2(fx.ok, qPrintable(fx.lastError));
