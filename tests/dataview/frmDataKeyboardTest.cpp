@@ -26,6 +26,7 @@
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/DataGridView.h"
@@ -58,60 +59,6 @@ QString PagesShown(const frmData& data) {
   for (int i = 0; i < 8; ++i)
     if (data.PicDataOptions[size_t(i)]->isVisible()) shown += QString::number(i);
   return shown;
-}
-
-// What a menu opened by a key looked like while open: none, or the container's menu and its
-// place on the screen. `act`, when given, runs on the open menu before it is closed.
-struct Opened {
-  bool any = false;
-  bool container = false;
-  QRect geometry;
-};
-
-Opened PressForMenu(frmMain& w, const QString& container, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                    std::function<void()> act = nullptr) {
-  auto seen = std::make_shared<Opened>();
-  QMenu* expected = w.PopupContainer(container)->menu();
-  QTimer::singleShot(0, [seen, expected, act] {
-    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!open) return;
-    seen->any = true;
-    seen->container = open == expected;
-    seen->geometry = open->geometry();
-    if (act) act();
-    open->close();
-  });
-  QTest::keyClick(Focused(), key, modifiers);
-  QCoreApplication::processEvents();
-  // The offscreen platform leaves the closed menu's window active, where a desktop gives the
-  // activation back to the main window and its focused control.
-  QApplication::setActiveWindow(&w);
-  return *seen;
-}
-
-// The current item's cell of `view` on the screen.
-QRect CurrentCell(QAbstractItemView* view) {
-  const QRect r = view->visualRect(view->currentIndex());
-  return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
-}
-
-// True when a menu with `geometry` hangs from the cell: its top on the cell's bottom edge, its
-// left inside the cell.
-bool HangsFrom(const QRect& geometry, const QRect& cell) {
-  return std::abs(geometry.top() - cell.bottom()) <= 2 && geometry.left() >= cell.left() &&
-         geometry.left() <= cell.right();
-}
-
-QString Describe(const Opened& o, const QRect& cell) {
-  return QString("opened %1, container %2, menu at %3,%4, cell %5,%6 %7x%8")
-      .arg(o.any)
-      .arg(o.container)
-      .arg(o.geometry.left())
-      .arg(o.geometry.top())
-      .arg(cell.left())
-      .arg(cell.top())
-      .arg(cell.width())
-      .arg(cell.height());
 }
 
 }  // namespace
@@ -298,11 +245,11 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     const QString third = grid->Grid().Text(dataview::colRowNID, 3);
     QRect cell = CurrentCell(grid);
     Opened o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_Menu, Qt::NoModifier);
-    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(grid->Grid().MaxRows(), rows);
     o = PressForMenu(*w, "mnu_Data_View_Options", Qt::Key_F10, Qt::ShiftModifier,
                      [&w] { w->PopupArray("mnu_popup_Data_View_Options")[0]->trigger(); });
-    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(grid->Grid().MaxRows(), rows - 1);
     for (int row = 1; row <= grid->Grid().MaxRows(); ++row) QVERIFY(grid->Grid().Text(dataview::colRowNID, row) != third);
 
@@ -315,7 +262,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     QVERIFY(data->lstAvailable[0]->SelectedItem() > 0);
     cell = CurrentCell(data->lstAvailable[0]);
     o = PressForMenu(*w, "mnu_Data_Sources_Options", Qt::Key_Menu, Qt::NoModifier);
-    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
 
     // The Sort page's selected list: Tab from the available list, its one field made current.
     for (int page = 2; page < 5; ++page) Press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -327,7 +274,7 @@ class frmDataKeyboardTest : public qv::test::QtStateTest {
     cell = CurrentCell(sorted);
     o = PressForMenu(*w, "mnu_Data_Sort_Options", Qt::Key_F10, Qt::ShiftModifier,
                      [&w] { w->PopupArray("mnu_Data_Sort_PopupMenu_Sel_Options")[3]->trigger(); });
-    QVERIFY2(o.any && o.container && HangsFrom(o.geometry, cell), qPrintable(Describe(o, cell)));
+    QVERIFY2(HangsFrom(o, cell), qPrintable(Describe(o, cell)));
     QCOMPARE(sorted->Items().Count(), 0);
     QVERIFY(r.ShownKeys().isEmpty());
     ExitMainWindow(w, r);

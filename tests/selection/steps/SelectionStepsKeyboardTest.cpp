@@ -29,6 +29,7 @@
 #include "selection/time/frmTime.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
+#include "support/KeyMenus.h"
 #include "support/MainWindowStart.h"
 #include "support/StateReset.h"
 #include "ui/KeyedListView.h"
@@ -58,58 +59,6 @@ bool TabTo(QWidget* wanted, bool backwards = false, int most = 40) {
   for (int i = 0; i < most && Focused() != wanted; ++i)
     QTest::keyClick(Focused(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
   return Focused() == wanted;
-}
-
-struct Opened {
-  bool any = false;
-  bool container = false;
-  QRect geometry;
-};
-
-// The key pressed where the focus is; what menu opened (the container's or another) and where,
-// `act` run on it while it is open.
-Opened PressForMenu(frmMain& w, const QString& container, Qt::Key key, Qt::KeyboardModifiers modifiers,
-                    std::function<void()> act = nullptr) {
-  auto seen = std::make_shared<Opened>();
-  QMenu* expected = w.PopupContainer(container)->menu();
-  QTimer::singleShot(0, [seen, expected, act] {
-    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!open) return;
-    seen->any = true;
-    seen->container = open == expected;
-    seen->geometry = open->geometry();
-    if (act) act();
-    open->close();
-  });
-  QTest::keyClick(Focused(), key, modifiers);
-  QCoreApplication::processEvents();
-  // The offscreen platform leaves the closed menu's window active, where a desktop gives the
-  // activation back to the main window and its focused control.
-  QApplication::setActiveWindow(&w);
-  return *seen;
-}
-
-QRect CurrentCell(QAbstractItemView* view) {
-  const QRect r = view->visualRect(view->currentIndex());
-  return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
-}
-
-// The menu hangs from the cell: its top on the cell's bottom edge, its left inside the cell.
-bool HangsFrom(const Opened& o, const QRect& cell) {
-  return o.any && o.container && std::abs(o.geometry.top() - cell.bottom()) <= 2 && o.geometry.left() >= cell.left() &&
-         o.geometry.left() <= cell.right();
-}
-
-QString Describe(const Opened& o, const QRect& cell) {
-  return QString("opened %1, container %2, menu at %3,%4, cell %5,%6 %7x%8")
-      .arg(o.any)
-      .arg(o.container)
-      .arg(o.geometry.left())
-      .arg(o.geometry.top())
-      .arg(cell.left())
-      .arg(cell.top())
-      .arg(cell.width())
-      .arg(cell.height());
 }
 
 // An accessible name a screen reader can read out: not empty, not the control's internal name.
