@@ -67,8 +67,8 @@ class EqualCount final : public ClassificationMethod {
           c.to = i == n ? s.max : v;
         }
       }
-      c.count = counted ? CountBetween(values, c.from, c.to) : 0;
       SetClassTexts(c, s);
+      c.count = counted ? CountBetween(values, c.from, c.to) : 0;
       // A class that shows the same bounds as the one above shows its count too.
       if (i >= 2 && c.fromText == out.back().fromText && c.toText == out.back().toText)
         c.countText = out.back().countText;
@@ -104,8 +104,8 @@ class EqualCount final : public ClassificationMethod {
       LegendClass c;
       c.from = i == 1 ? s.min : out.back().to + step;
       c.to = i == n ? s.max : groups[last].first;
-      c.count = CountBetween(values, c.from, c.to);
       SetClassTexts(c, s);
+      c.count = CountBetween(values, c.from, c.to);
       c.countText = QString::number(c.count);
       out.push_back(std::move(c));
     }
