@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, LegendClasses,
     ::testing::Values(
         Case{"count_one_to_eight", kOneToEight, kEqualCount, 3, 0, "1", "8", 8, {"1 - 3: 3", "4 - 6: 3", "7 - 8: 2"}, "0"},
+        // Without ties the first rem classes take one value more, whatever the remainder.
+        Case{"count_remainder_to_the_first", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
+             kEqualCount, 4, 0, "1", "14", 14, {"1 - 4: 4", "5 - 8: 4", "9 - 11: 3", "12 - 14: 3"}, "0"},
         // Ties never leave a class empty while there are values enough for every class.
         Case{"count_ties", {"1", "1", "1", "1", "2", "3"}, kEqualCount, 3, 0, "1", "3", 6,
              {"1 - 1: 4", "2 - 2: 1", "3 - 3: 1"}, "0"},
