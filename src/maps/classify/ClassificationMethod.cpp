@@ -33,6 +33,10 @@ qint64 CountBetween(const std::vector<double>& v, double from, double to) {
 }
 
 void SetClassTexts(LegendClass& c, const ClassifySettings& s) {
+  // The bounds become the numbers their texts show: a bound reached by adding decimals
+  // (0.2 + 0.1 is just above 0.3 as a double) would otherwise leave out a value it shows.
+  c.from = MapBoundValue(c.from, s.decimals);
+  c.to = MapBoundValue(c.to, s.decimals);
   c.fromText = FormatMapBound(c.from, s.decimals, s.style);
   c.toText = FormatMapBound(c.to, s.decimals, s.style);
   c.label = c.fromText + QStringLiteral(" - ") + c.toText;

@@ -49,7 +49,8 @@ QStringList ClassificationMethodNames();
 
 // Values between two bounds, both included, of an ascending list.
 qint64 CountBetween(const std::vector<double>& sortedValues, double from, double to);
-// The class's texts from its numbers: label "from - to", both bounds in the map's form.
+// The class's texts from its numbers: label "from - to", both bounds in the map's form; the
+// numbers become those the texts show, so count after this.
 void SetClassTexts(LegendClass& c, const ClassifySettings& s);
 
 // The areas a legend leaves out: `total` less the counts of the classes, a class counted only

@@ -1,8 +1,8 @@
 // Equal count: each class holds as many values as the others, the first ones one more when the
-// values do not divide evenly. Tied values stay together: with at least as many different
-// values as classes, the classes share whole groups of tied values as evenly as they can and
-// none is left empty; with fewer, tied values stay in the lower class, and a class whose values
-// all tie with the class below starts one step above them, up to the next value present.
+// values do not divide evenly. Tied values stay in the lower class, and a class whose values
+// all tie with the class below starts one step above them, up to the next value present. Where
+// that leaves a class empty although there are as many different values as classes, the
+// classes share whole groups of tied values as evenly as they can and none is left empty.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -34,13 +34,11 @@ class EqualCount final : public ClassificationMethod {
     end[0] = -1;
     for (int i = 1; i <= n; ++i) end[size_t(i)] = end[size_t(i) - 1] + per + (i <= rem ? 1 : 0);
 
-    // As many different values as classes or more: every class gets at least one of them.
     std::vector<std::pair<double, qint64>> groups;  // each different value and how often
     for (const double v : inRange) {
       if (groups.empty() || groups.back().first != v) groups.push_back({v, 0});
       ++groups.back().second;
     }
-    if (qint64(groups.size()) >= n) return Balanced(groups, k, values, s);
 
     for (int i = 1; i <= n; ++i) {
       LegendClass c;
@@ -67,8 +65,8 @@ class EqualCount final : public ClassificationMethod {
           c.to = i == n ? s.max : v;
         }
       }
-      c.count = counted ? CountBetween(values, c.from, c.to) : 0;
       SetClassTexts(c, s);
+      c.count = counted ? CountBetween(values, c.from, c.to) : 0;
       // A class that shows the same bounds as the one above shows its count too.
       if (i >= 2 && c.fromText == out.back().fromText && c.toText == out.back().toText)
         c.countText = out.back().countText;
@@ -76,6 +74,13 @@ class EqualCount final : public ClassificationMethod {
         c.countText = QString::number(c.count);
       out.push_back(std::move(c));
     }
+    // As many different values as classes or more, yet ties left a class empty: every class
+    // gets at least one of them instead.
+    const bool emptyClass = std::any_of(out.begin(), out.end(), [](const LegendClass& c) { return c.count == 0; }) ||
+                            std::adjacent_find(out.begin(), out.end(), [](const LegendClass& a, const LegendClass& b) {
+                              return a.fromText == b.fromText && a.toText == b.toText;
+                            }) != out.end();
+    if (emptyClass && qint64(groups.size()) >= n) return Balanced(groups, k, values, s);
     return out;
   }
 
@@ -104,8 +109,8 @@ class EqualCount final : public ClassificationMethod {
       LegendClass c;
       c.from = i == 1 ? s.min : out.back().to + step;
       c.to = i == n ? s.max : groups[last].first;
-      c.count = CountBetween(values, c.from, c.to);
       SetClassTexts(c, s);
+      c.count = CountBetween(values, c.from, c.to);
       c.countText = QString::number(c.count);
       out.push_back(std::move(c));
     }

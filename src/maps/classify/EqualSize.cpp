@@ -39,8 +39,8 @@ class EqualSize final : public ClassificationMethod {
       }
       c.from = from;
       c.to = upper;
-      c.count = CountBetween(values, c.from, c.to);
       SetClassTexts(c, s);
+      c.count = CountBetween(values, c.from, c.to);
       c.countText = GetNumberFormat(QVariant(c.count), s.style.grouped, s.style.locale);
       out.push_back(std::move(c));
       from = MapBoundValue(upper + step, s.decimals);

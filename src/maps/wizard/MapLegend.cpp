@@ -365,8 +365,8 @@ MapLegend::EditOutcome MapLegend::EditBound(int row, int col, const QString& ent
     setText(i, 0, fmt(c) + QStringLiteral(" - ") + fmt(u));
     setText(i, 1, fmt(c));
     setText(i, 2, fmt(u));
-    // Counted between the bounds the row shows.
-    setText(i, 3, countText(c, u));
+    // Counted between the bounds the row shows (c + step may lie a hair beside its text).
+    setText(i, 3, countText(MapBoundValue(c, d), MapBoundValue(u, d)));
     c = MapBoundValue(std::min(c + w, dMax), d);
   }
   return EditOutcome::Changed;

@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, LegendClasses,
     ::testing::Values(
         Case{"count_one_to_eight", kOneToEight, kEqualCount, 3, 0, "1", "8", 8, {"1 - 3: 3", "4 - 6: 3", "7 - 8: 2"}, "0"},
+        // Without ties the first rem classes take one value more, whatever the remainder.
+        Case{"count_remainder_to_the_first", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
+             kEqualCount, 4, 0, "1", "14", 14, {"1 - 4: 4", "5 - 8: 4", "9 - 11: 3", "12 - 14: 3"}, "0"},
         // Ties never leave a class empty while there are values enough for every class.
         Case{"count_ties", {"1", "1", "1", "1", "2", "3"}, kEqualCount, 3, 0, "1", "3", 6,
              {"1 - 1: 4", "2 - 2: 1", "3 - 3: 1"}, "0"},
@@ -92,7 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"size_max_equals_min", {"3", "3", "null"}, kEqualSize, 3, 0, "3", "3", 3,
              {"3 - 3: 2", "3 - 3: 2", "3 - 3: 2"}, "1"},
         Case{"range_from_the_data", {"3", "8", "12"}, kEqualSize, 3, 0, "0", "0", 3,
-             {"3 - 6: 1", "7 - 10: 1", "11 - 12: 1"}, "0"}),
+             {"3 - 6: 1", "7 - 10: 1", "11 - 12: 1"}, "0"},
+        // Bounds reached by adding decimals (0.7 + 0.6, 0.2 + 0.1) count the values they show.
+        Case{"size_sum_of_decimals", {"0", "0.6", "0.7", "1.3", "1.4", "1.8"}, kEqualSize, 3, 1, "0", "1.8", 6,
+             {"0.0 - 0.6: 2", "0.7 - 1.3: 2", "1.4 - 1.8: 2"}, "0"},
+        Case{"count_sum_of_decimals", {"0.1", "0.2", "0.3", "0.4"}, kEqualCount, 2, 1, "0.1", "0.4", 4,
+             {"0.1 - 0.2: 2", "0.3 - 0.4: 2"}, "0"},
+        Case{"count_below_zero", {"-0.3", "-0.2", "-0.1", "0.1"}, kEqualCount, 4, 1, "-0.3", "0.1", 4,
+             {"-0.3 - -0.3: 1", "-0.2 - -0.2: 1", "-0.1 - -0.1: 1", "0.0 - 0.1: 1"}, "0"},
+        Case{"size_below_zero", {"-2.52", "-1.33", "-0.08", "0.14", "1.04"}, kEqualSize, 2, 2, "-2.52", "1.04", 5,
+             {"-2.52 - -0.74: 2", "-0.73 - 1.04: 3"}, "0"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(LegendApply, RefusesBoxesThatAreNoNumbersOrOutOfOrder) {

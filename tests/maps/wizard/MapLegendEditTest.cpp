@@ -94,6 +94,16 @@ TEST(LegendEdit, UpperBoundInAnotherWritingRecomputes) {
   EXPECT_EQ(Rows(*l), QStringList({"1.0 - 5.3|1.0|5.3|5", "5.4 - 8.5|5.4|8.5|3"}));
 }
 
+// The next class starts at 0.2 + 0.1, which as a sum of doubles lies just above 0.3: it still
+// counts the 0.3 it shows.
+TEST(LegendEdit, ContinuousCountsTheBoundsItShows) {
+  auto cn = test::MapDataDatabase({"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8"});
+  auto l = Legend(*cn, kContinuous, 2, kShapePolygons, "1");
+  ASSERT_EQ(Rows(*l), QStringList({"0.1 - 0.4|0.1|0.4|4", "0.5 - 0.8|0.5|0.8|4"}));
+  EXPECT_EQ(l->EditBound(1, 2, "0.2"), MapLegend::EditOutcome::Changed);
+  EXPECT_EQ(Rows(*l), QStringList({"0.1 - 0.2|0.1|0.2|2", "0.3 - 0.8|0.3|0.8|6"}));
+}
+
 TEST(LegendEdit, DiscontinuousBoundsLeaveTheOtherRows) {
   auto cn = test::MapDataDatabase(kOneToEight);
   auto l = Legend(*cn, kDiscontinuous);
