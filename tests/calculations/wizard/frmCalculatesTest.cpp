@@ -154,8 +154,8 @@ struct Wizard {
   explicit Wizard(
       const QString& ius =
           "IUS.IUSNId IN (4, 5, 6, 10, 22) AND X.SourceNId = (SELECT MIN(SourceNId) FROM Indicator_Source WHERE IUSNId = IUS.IUSNId)",
-      const QString& patch = QString())
-      : fx(patch) {
+      const QString& patch = QString(), const QString& database = "Sample.mdb")
+      : fx(patch, database) {
     if (fx.ok() && fx.Select(ius, "1 = 1", "1 = 1")) data = std::make_unique<frmData>();
     qv::test::UnbindWizards();
     InstallSubsystemWindows();
@@ -330,6 +330,46 @@ class frmCalculatesTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"frmCalculates", "CALC CANCEL"}));
     // The rows the data view shows were copied once; the next opening reuses them.
     QVERIFY(!calc::Calc().bCalcDataChanged);
+  }
+
+  // On the uneven database (a quote and Greek in the names, a subgroup in Greek) every kind's
+  // input lists hold the indicators of the selected data as plain SQL over the source tables
+  // reads them: key, name and subgroup, both pairs alike.
+  void theInputListsOfUnevenData_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("rows");  // key | name | subgroup, by SQL over the database's own tables
+    const QString names = "I.Indicator || '|' || I.Indicator || '|'";
+    QTest::newRow("per cent") << 0 << "I.IndicatorGId || '{[~]}' || S.SubpopGId || '|' || I.Indicator || '|' || S.Subpop";
+    QTest::newRow("100 minus") << 1 << names;
+    QTest::newRow("formula") << 2 << "I.Indicator || '{[~]}' || S.Subpop || '|' || I.Indicator || '|' || S.Subpop";
+    QTest::newRow("composite index") << 3 << names;
+    QTest::newRow("transform unit") << 4 << names;
+    QTest::newRow("subtotal") << 5 << names;
+  }
+  void theInputListsOfUnevenData() {
+    QFETCH(int, type);
+    QFETCH(QString, rows);
+    Wizard w("1 = 1", QString(), "Uneven.mdb");
+    QVERIFY2(w.ok(), qPrintable(w.fx.lastError + w.fx.fx.lastError));
+    QStringList expected = test::DataViewFixture::Rows(
+        "SELECT DISTINCT " + rows +
+        " FROM Data D JOIN Indicator_Source X ON X.IUSNId = D.IUSNId AND X.SourceNId = D.SourceNId "
+        "JOIN Indicator_Unit_subpop IUS ON IUS.IUSNId = D.IUSNId JOIN Indicator I ON I.IndicatorGId = IUS.IndicatorGId "
+        "JOIN Subpop S ON S.SubpopGId = IUS.SubpopGId JOIN Area A ON A.AreaNId = D.AreaNId "
+        "JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId");
+    expected.sort();
+    QVERIFY(expected.size() >= 5);
+    QVERIFY(expected.join('\n').contains(QString::fromUtf8("Καθαρή μετανάστευση")));
+    QVERIFY(w.RunAndCancel(type, [&](frmCalculates& c) {
+      for (ui::KeyedListView* list : {c.lstAvailable_Step1[0], c.lstAvailable_Step1[1]}) {
+        const ui::KeyedListModel& items = list->Items();
+        QStringList shown;
+        for (int i = 1; i <= items.Count(); ++i)
+          shown << items.Key(i) + "|" + items.Text(i) + "|" + (items.ColumnCount() >= 2 ? items.Text(i, 1) : QString());
+        shown.sort();
+        QCOMPARE(shown, expected);
+      }
+    }));
   }
 
   // Next and Back walk exactly the steps of each kind; the kind previews going forward only.
