@@ -339,24 +339,19 @@ class GroupChild {
   const SubtotalGroup& g_;
 };
 
-// Reads the indicator's rows of CalcTempNew2 once for every level: the deepest level's children
-// are added as they come, the others kept for their level. The code's length is tested first:
-// rows of other levels are then left without reading their indicator. An exact match of the
-// indicator is tried first: it costs far less than the comparison without case, which then
-// decides only the rest.
-bool ReadSubtotalChildren(sql::Connection& cn, const QString& indicator, std::vector<SubtotalLevel>& levels) {
+// Reads the rows of CalcTempNew2 once for every level: the deepest level's children are added
+// as they come, the others kept for their level. Every row is the indicator's (BuildSubWiz), so
+// none is compared with it: the comparison cost a twentieth of the roll-up.
+bool ReadSubtotalChildren(sql::Connection& cn, std::vector<SubtotalLevel>& levels) {
   const int deepest = levels.front().ChildLength(), highest = levels.back().ChildLength();
   // One level: its children alone, and no code length read for every row.
   const bool oneLevel = levels.size() == 1;
   sql::Statement children = cn.Prepare(
       oneLevel ? QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM CalcTempNew2 "
-                                "WHERE length(AreaId) = ?3 AND ([Indicator] = ?1 COLLATE BINARY OR [Indicator] = ?2)")
+                                "WHERE length(AreaId) = ?")
                : QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue, length(AreaId) FROM "
-                                "CalcTempNew2 WHERE length(AreaId) BETWEEN ?3 AND ?4 AND "
-                                "([Indicator] = ?1 COLLATE BINARY OR [Indicator] = ?2)"));
-  if (!children.IsValid() ||
-      !children.BindAll(oneLevel ? QVariantList{indicator, indicator, deepest}
-                                 : QVariantList{indicator, indicator, highest, deepest}))
+                                "CalcTempNew2 WHERE length(AreaId) BETWEEN ? AND ?"));
+  if (!children.IsValid() || !children.BindAll(oneLevel ? QVariantList{deepest} : QVariantList{highest, deepest}))
     return false;
   while (children.Next()) {
     const sql::RowView row(children);
@@ -692,7 +687,7 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   std::vector<SubtotalLevel> levels;
   const int highest = run.topLevel >= 1 ? std::min(run.topLevel, run.dataLevel - 1) : run.dataLevel - 1;
   for (int level = run.dataLevel - 1; ok && level >= highest; --level) levels.emplace_back(3 * (level + 1));
-  ok = ok && ReadSubtotalChildren(cn, indicator, levels) && RegisterHandedRows(cn);
+  ok = ok && ReadSubtotalChildren(cn, levels) && RegisterHandedRows(cn);
   for (size_t i = 0; ok && i < levels.size(); ++i) {
     if (i > 0) FormUpperLevel(levels[i], levels[i - 1]);
     levels[i].Sort();
