@@ -1,9 +1,11 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,12 +37,23 @@ namespace {
 // every other byte as it is.
 char SubtotalFoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
 
+// Writes the text without case at `d`; returns the end.
+char* FoldCaseInto(QByteArrayView text, char* d) {
+  for (const char c : text) *d++ = SubtotalFoldCase(c);
+  return d;
+}
+
 template <class Bytes>
 void AppendFoldedCase(QByteArrayView text, Bytes* out) {
   const auto from = out->size();
   out->resize(from + static_cast<decltype(from)>(text.size()));
-  char* d = out->data() + from;
-  for (const char c : text) *d++ = SubtotalFoldCase(c);
+  FoldCaseInto(text, out->data() + from);
+}
+
+// Negative, zero or positive as the bytes order, the shorter first on a common start.
+int CompareBytes(const char* a, qsizetype aSize, const char* b, qsizetype bSize) {
+  const int c = std::memcmp(a, b, size_t(std::min(aSize, bSize)));
+  return c != 0 ? c : aSize < bSize ? -1 : aSize > bSize ? 1 : 0;
 }
 
 // Negative, zero or positive as NOCASE orders the two texts.
@@ -90,6 +103,7 @@ class TextStore {
     bytes_.append(text.data(), size_t(text.size()));
     return stored;
   }
+  const char* Data(const StoredText& t) const { return bytes_.data() + t.at; }
   QByteArrayView View(const StoredText& t) const {
     return t.IsNull() ? QByteArrayView() : QByteArrayView(bytes_.data() + t.at, t.size);
   }
@@ -110,12 +124,12 @@ enum SubtotalText { kSubtotalSubpop, kSubtotalPeriod, kSubtotalUnit, kSubtotalSo
 class ReadChild {
  public:
   enum Column { kCode, kTexts, kValue = kTexts + kSubtotalTexts, kLength };
-  explicit ReadChild(const sql::RowView& row) : row_(row) {}
-  QByteArrayView Code() const { return row_.Utf8(kCode); }
+  ReadChild(const sql::RowView& row, sqlite3_stmt* st) : row_(row), st_(st) {}
+  QByteArrayView Code() const { return Utf8(kCode); }
   bool IsNull(int text) const { return row_.TypeOf(kTexts + text) == sql::RowView::Type::Null; }
-  QByteArrayView Text(int text) const { return row_.Utf8(kTexts + text); }
+  QByteArrayView Text(int text) const { return Utf8(kTexts + text); }
   // The text, or a null view for Null: its bytes and whether it is Null in one read.
-  QByteArrayView NullableText(int text) const { return row_.Utf8(kTexts + text); }
+  QByteArrayView NullableText(int text) const { return Utf8(kTexts + text); }
   bool Valued() const { return value_.type != sql::RowView::Type::Null; }
   // As SUM() takes it; a text or blob is read as a number.
   double Value() const {
@@ -127,7 +141,17 @@ class ReadChild {
   }
 
  private:
+  // Through the column's value: the statement is asked once, where asking it for the text and
+  // then for its size goes through its checks twice. The pointer first, then the size: asking
+  // for the text may convert the value in place.
+  QByteArrayView Utf8(int column) const {
+    sqlite3_value* value = sqlite3_column_value(st_, column);
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return bytes ? QByteArrayView(bytes, sqlite3_value_bytes(value)) : QByteArrayView();
+  }
+
   const sql::RowView& row_;
+  sqlite3_stmt* st_;
   const sql::RowView::Number value_ = row_.NumberOf(kValue);  // its type and number in one read
 };
 
@@ -162,7 +186,7 @@ struct SubtotalGroup {
   qint32 parentBytes = 0;
   quint32 hash = 0;
   StoredText firstChild, texts[kSubtotalTexts];  // in the level's TextStore, trimmed but the code
-  StoredText name;                                // the parent's AreaName, looked up before writing
+  StoredText name;                                // the parent's AreaName, in the level's Names()
   double sum = 0;
   bool summed = false;  // a value that was not Null; without one the pair gets no row
   bool HasFirstChild() const { return !firstChild.IsNull(); }
@@ -193,12 +217,12 @@ class SubtotalLevel {
   void Add(QByteArrayView code, const Child& child) {
     const QByteArrayView parent = Utf8PrefixOfCode(code, childLength_ - 3);
     if (CodeIsOnlyBlanks(parent)) return;  // a blank parent is never a row
-    key_.clear();
-    AppendFoldedCase(parent, &key_);
     const QByteArrayView subgroup = child.NullableText(kSubtotalSubpop);
+    key_.resize(size_t(parent.size()) + (subgroup.isNull() ? 0 : 1 + size_t(subgroup.size())));
+    char* const keyEnd = FoldCaseInto(parent, key_.data());
     if (!subgroup.isNull()) {
-      key_.push_back('\1');
-      AppendFoldedCase(subgroup, &key_);
+      *keyEnd = '\1';
+      FoldCaseInto(subgroup, keyEnd + 1);
     }
     SubtotalGroup& g = GroupOf(QByteArrayView(key_.data(), qsizetype(key_.size())), parent.size());
     if (!g.HasFirstChild() || CompareCodesWithoutCase(code, texts_.View(g.firstChild)) < 0) {
@@ -214,13 +238,23 @@ class SubtotalLevel {
     }
   }
 
-  // Into the order the rows are written: by parent, then subgroup, without case.
+  // Into the order the rows are written: by parent, then subgroup, without case. The groups'
+  // indexes are sorted, and each group moved once.
   void Sort() {
-    std::sort(groups_.begin(), groups_.end(), [this](const SubtotalGroup& a, const SubtotalGroup& b) {
-      const QByteArrayView ka = keys_.View(a.key), kb = keys_.View(b.key);
-      const int byParent = ka.first(a.parentBytes).compare(kb.first(b.parentBytes));
-      return byParent != 0 ? byParent < 0 : ka.sliced(a.parentBytes).compare(kb.sliced(b.parentBytes)) < 0;
+    std::vector<quint32> order(groups_.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = quint32(k);
+    std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
+      const SubtotalGroup &ga = groups_[a], &gb = groups_[b];
+      const char *ka = keys_.Data(ga.key), *kb = keys_.Data(gb.key);
+      const int byParent = CompareBytes(ka, ga.parentBytes, kb, gb.parentBytes);
+      return byParent != 0 ? byParent < 0
+                           : CompareBytes(ka + ga.parentBytes, ga.key.size - ga.parentBytes, kb + gb.parentBytes,
+                                          gb.key.size - gb.parentBytes) < 0;
     });
+    std::vector<SubtotalGroup> sorted;
+    sorted.reserve(groups_.size());
+    for (const quint32 k : order) sorted.push_back(groups_[k]);
+    groups_.swap(sorted);
     slots_ = {};  // the indexes no longer hold
   }
 
@@ -228,11 +262,12 @@ class SubtotalLevel {
   const std::vector<SubtotalGroup>& Groups() const { return groups_; }
   TextStore& Texts() { return texts_; }
   const TextStore& Texts() const { return texts_; }
+  TextStore& Names() { return names_; }
+  const TextStore& Names() const { return names_; }
   QByteArrayView FoldedParent(const SubtotalGroup& g) const { return keys_.View(g.key).first(g.parentBytes); }
-  // The parent's code as written: its first child's, cut.
-  QByteArrayView ParentCode(const SubtotalGroup& g) const {
-    return Utf8PrefixOfCode(texts_.View(g.firstChild), childLength_ - 3);
-  }
+  // The parent's code as written: its first child's, cut. Codes equal without case are as long
+  // as each other, so the first child's parent has the key's length.
+  QByteArrayView ParentCode(const SubtotalGroup& g) const { return texts_.View(g.firstChild).first(g.parentBytes); }
 
   // The rows of CalcTempNew2 kept for this level until the level below it is formed.
   std::vector<KeptChild> kept;
@@ -282,7 +317,7 @@ class SubtotalLevel {
   int childLength_;
   std::vector<SubtotalGroup> groups_;
   std::vector<quint32> slots_;
-  TextStore texts_, keys_;
+  TextStore texts_, keys_, names_;
   QSet<QByteArray> ownValues_;  // children that have a value of their own, by OwnValueKey
   QByteArray scratch_;  // an own value's key
   std::string key_;     // a group's key
@@ -304,27 +339,23 @@ class GroupChild {
   const SubtotalGroup& g_;
 };
 
-// Reads the indicator's rows of CalcTempNew2 once for every level: the deepest level's children
-// are added as they come, the others kept for their level. An exact match of the indicator is
-// tried first: it costs far less than the comparison without case, which then decides only the
-// rest.
-bool ReadSubtotalChildren(sql::Connection& cn, const QString& indicator, std::vector<SubtotalLevel>& levels) {
+// Reads the rows of CalcTempNew2 once for every level: the deepest level's children are added
+// as they come, the others kept for their level. Every row is the indicator's (BuildSubWiz), so
+// none is compared with it: the comparison cost a twentieth of the roll-up.
+bool ReadSubtotalChildren(sql::Connection& cn, std::vector<SubtotalLevel>& levels) {
   const int deepest = levels.front().ChildLength(), highest = levels.back().ChildLength();
   // One level: its children alone, and no code length read for every row.
   const bool oneLevel = levels.size() == 1;
   sql::Statement children = cn.Prepare(
       oneLevel ? QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue FROM CalcTempNew2 "
-                                "WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND length(AreaId) = ?")
+                                "WHERE length(AreaId) = ?")
                : QStringLiteral("SELECT AreaId, Subpop, TimePeriod, Unit, Source, DataValue, length(AreaId) FROM "
-                                "CalcTempNew2 WHERE ([Indicator] = ? COLLATE BINARY OR [Indicator] = ?) AND "
-                                "length(AreaId) BETWEEN ? AND ?"));
-  if (!children.IsValid() ||
-      !children.BindAll(oneLevel ? QVariantList{indicator, indicator, deepest}
-                                 : QVariantList{indicator, indicator, highest, deepest}))
+                                "CalcTempNew2 WHERE length(AreaId) BETWEEN ? AND ?"));
+  if (!children.IsValid() || !children.BindAll(oneLevel ? QVariantList{deepest} : QVariantList{highest, deepest}))
     return false;
   while (children.Next()) {
     const sql::RowView row(children);
-    const ReadChild child(row);
+    const ReadChild child(row, children.Handle());
     const qint64 length = oneLevel ? deepest : row.Int64(ReadChild::kLength);
     if (length == deepest) {
       levels.front().Add(child.Code(), child);
@@ -362,49 +393,157 @@ void FormUpperLevel(SubtotalLevel& level, const SubtotalLevel& below) {
   }
 }
 
-// Appends a text as a JSON string.
-void AppendJsonString(QByteArrayView text, std::string* json) {
-  static const char kHex[] = "0123456789abcdef";
-  json->push_back('"');
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      json->push_back('\\');
-      json->push_back(c);
-    } else if (uchar(c) < 0x20) {
-      json->append("\\u00");
-      json->push_back(kHex[uchar(c) >> 4]);
-      json->push_back(kHex[uchar(c) & 15]);
-    } else {
-      json->push_back(c);
-    }
-  }
-  json->push_back('"');
+// Rows handed to SQLite where they stand, as the eponymous table qv_subtotal_rows(?), the
+// parameter bound to the rows by sqlite3_bind_pointer: one INSERT ... SELECT writes a level, and
+// one join names its parents. Binding seven values a row to multi-row INSERT statements cost
+// as much as SQLite's inserting them.
+struct HandedRow {
+  enum Column { kAreaId, kAreaName, kSubpop, kPeriod, kUnit, kSource, kValue, kRowsArgument };
+  QByteArrayView texts[kValue];  // a null view for Null
+  double value = 0;
+};
+using HandedRows = std::vector<HandedRow>;
+
+constexpr char kHandedRowsName[] = "qv_subtotal_rows";
+constexpr char kHandedRowsPointer[] = "qv-subtotal-rows";
+
+struct HandedRowsCursor {
+  sqlite3_vtab_cursor base;  // first, as SQLite sees it
+  const HandedRows* rows;
+  size_t at;
+};
+
+int HandedRowsConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**) {
+  const int rc = sqlite3_declare_vtab(
+      db, "CREATE TABLE x(AreaId, AreaName, Subpop, TimePeriod, Unit, Source, DataValue, rows HIDDEN)");
+  if (rc != SQLITE_OK) return rc;
+  *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+  if (!*table) return SQLITE_NOMEM;
+  std::memset(*table, 0, sizeof(sqlite3_vtab));
+  return SQLITE_OK;
 }
 
-// Each parent's AreaName (of its first row written), for the whole level in one statement before
-// any row is bound: the level's text store must not move under the bound texts. One look-up a
-// parent through its own statement run cost as much as writing its rows.
+int HandedRowsDisconnect(sqlite3_vtab* table) {
+  sqlite3_free(table);
+  return SQLITE_OK;
+}
+
+// Only with its rows given: the hidden column's equality is the table's argument.
+int HandedRowsBestIndex(sqlite3_vtab*, sqlite3_index_info* info) {
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.iColumn == HandedRow::kRowsArgument && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
+      info->aConstraintUsage[i].argvIndex = 1;
+      info->aConstraintUsage[i].omit = 1;
+      info->estimatedCost = 1;
+      return SQLITE_OK;
+    }
+  }
+  return SQLITE_CONSTRAINT;
+}
+
+int HandedRowsOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor) {
+  auto* c = static_cast<HandedRowsCursor*>(sqlite3_malloc(sizeof(HandedRowsCursor)));
+  if (!c) return SQLITE_NOMEM;
+  std::memset(c, 0, sizeof(HandedRowsCursor));
+  *cursor = &c->base;
+  return SQLITE_OK;
+}
+
+int HandedRowsClose(sqlite3_vtab_cursor* cursor) {
+  sqlite3_free(cursor);
+  return SQLITE_OK;
+}
+
+int HandedRowsFilter(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<HandedRowsCursor*>(cursor);
+  c->rows = argc == 1 ? static_cast<const HandedRows*>(sqlite3_value_pointer(argv[0], kHandedRowsPointer)) : nullptr;
+  c->at = 0;
+  return SQLITE_OK;
+}
+
+int HandedRowsNext(sqlite3_vtab_cursor* cursor) {
+  ++reinterpret_cast<HandedRowsCursor*>(cursor)->at;
+  return SQLITE_OK;
+}
+
+int HandedRowsEof(sqlite3_vtab_cursor* cursor) {
+  const auto* c = reinterpret_cast<const HandedRowsCursor*>(cursor);
+  return !c->rows || c->at >= c->rows->size();
+}
+
+int HandedRowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
+  const auto* c = reinterpret_cast<const HandedRowsCursor*>(cursor);
+  const HandedRow& row = (*c->rows)[c->at];
+  if (column == HandedRow::kValue) {
+    sqlite3_result_double(context, row.value);
+  } else if (column >= 0 && column < HandedRow::kValue && !row.texts[column].isNull()) {
+    const QByteArrayView text = row.texts[column];
+    // Bytes that stay where they are until the statement is done with them.
+    sqlite3_result_text64(context, text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+  } else {
+    sqlite3_result_null(context);
+  }
+  return SQLITE_OK;
+}
+
+int HandedRowsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid) {
+  *rowid = sqlite3_int64(reinterpret_cast<const HandedRowsCursor*>(cursor)->at);
+  return SQLITE_OK;
+}
+
+const sqlite3_module& HandedRowsModule() {
+  static const sqlite3_module module = [] {
+    sqlite3_module m{};
+    m.xConnect = HandedRowsConnect;  // no xCreate: a table of this name alone, made by using it
+    m.xBestIndex = HandedRowsBestIndex;
+    m.xDisconnect = HandedRowsDisconnect;
+    m.xOpen = HandedRowsOpen;
+    m.xClose = HandedRowsClose;
+    m.xFilter = HandedRowsFilter;
+    m.xNext = HandedRowsNext;
+    m.xEof = HandedRowsEof;
+    m.xColumn = HandedRowsColumn;
+    m.xRowid = HandedRowsRowid;
+    return m;
+  }();
+  return module;
+}
+
+// Makes qv_subtotal_rows known to the connection; made again each time, which costs little,
+// rather than remembered for a connection that may since have closed.
+bool RegisterHandedRows(sql::Connection& cn) {
+  return sqlite3_create_module_v2(cn.Handle(), kHandedRowsName, &HandedRowsModule(), nullptr, nullptr) == SQLITE_OK;
+}
+
+bool BindHandedRows(sql::Statement& st, const HandedRows& rows) {
+  return sqlite3_bind_pointer(st.Handle(), 1, const_cast<HandedRows*>(&rows), kHandedRowsPointer, nullptr) == SQLITE_OK;
+}
+
+// A text as handed to SQLite: a null view for Null, never a null pointer for a text.
+QByteArrayView Handed(const TextStore& texts, const StoredText& t) { return t.IsNull() ? QByteArrayView() : NonNull(texts.View(t)); }
+
+// Each parent's AreaName (of its first row written), for the whole level in one statement. One
+// look-up a parent through its own statement run cost as much as writing its rows.
 bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
-  // The groups' first of each parent, in order: the JSON array's index is the parent's.
+  // The groups' first of each parent, in order: the handed row's index is the parent's.
   std::vector<SubtotalGroup*> firsts;
-  std::string codes("[");
+  HandedRows codes;
   QByteArrayView namedParent;
   for (SubtotalGroup& g : level.Groups()) {
     if (!g.summed) continue;
     if (namedParent.isNull() || namedParent != level.FoldedParent(g)) {
-      if (!firsts.empty()) codes.push_back(',');
-      AppendJsonString(level.ParentCode(g), &codes);
+      codes.emplace_back().texts[HandedRow::kAreaId] = NonNull(level.ParentCode(g));
       firsts.push_back(&g);
       namedParent = level.FoldedParent(g);
     }
   }
-  codes.push_back(']');
   if (firsts.empty()) return true;
-  // The parents' codes outside, so each is sought in Area as "AreaId = ?" would: a parent
-  // takes its first name found.
+  // The parents' codes outside, so each is sought in Area as "AreaId = ?" would (Area's own
+  // collation, its column standing first): a parent takes its first name found.
   sql::Statement names = cn.Prepare(QStringLiteral(
-      "SELECT j.key, A.AreaName FROM json_each(?) AS j CROSS JOIN Area AS A ON A.AreaId = j.value"));
-  if (!names.IsValid() || !names.BindUtf8(1, QByteArrayView(codes.data(), qsizetype(codes.size())), false)) return false;
+      "SELECT j.rowid, A.AreaName FROM qv_subtotal_rows(?) AS j CROSS JOIN Area AS A ON A.AreaId = j.AreaId"));
+  if (!names.IsValid() || !BindHandedRows(names, codes)) return false;
   std::vector<StoredText> named(firsts.size());
   std::vector<bool> found(firsts.size(), false);
   while (names.Next()) {
@@ -412,7 +551,9 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
     const qint64 k = row.Int64(0);
     if (k < 0 || size_t(k) >= firsts.size() || found[size_t(k)]) continue;
     found[size_t(k)] = true;
-    if (row.TypeOf(1) != sql::RowView::Type::Null) named[size_t(k)] = level.Texts().Add(row.Utf8(1), false);
+    // In a store of their own: the codes handed over stand in the level's texts, which must not
+    // move while the statement reads them.
+    if (row.TypeOf(1) != sql::RowView::Type::Null) named[size_t(k)] = level.Names().Add(row.Utf8(1), false);
   }
   if (!names.LastError().ok()) return false;
   // Every group of a parent takes its first group's name.
@@ -425,71 +566,86 @@ bool NameSubtotalParents(sql::Connection& cn, SubtotalLevel& level) {
   return true;
 }
 
-// Writes the rows of SubWiz, many to a statement: each statement run costs about as much as
-// several rows, so one per row would double the writing. A statement of many rows costs as much
-// more to compile: with some thousand rows written, sixteen to a statement cost least. The rows
-// past the last full statement go one by one, where a statement made for them would cost more
-// to compile than they take.
-class SubtotalWriter {
- public:
-  static constexpr int kRows = 16;
-  SubtotalWriter(sql::Connection& cn, const QString& indicator) : cn_(cn), indicator_(indicator) {}
-
-  bool Write(const SubtotalLevel& level, qint64* written, const SubtotalGroup** last) {
-    std::vector<const SubtotalGroup*> rows;
-    rows.reserve(level.Groups().size());
-    for (const SubtotalGroup& g : level.Groups())
-      if (g.summed) rows.push_back(&g);
-    for (size_t from = 0; from < rows.size();) {
-      const int n = rows.size() - from >= size_t(kRows) ? kRows : 1;
-      sql::Statement* st = StatementOf(n);
-      if (!st) return false;
-      st->Reset();
-      for (int r = 0; r < n; ++r) {
-        const SubtotalGroup& g = *rows[from + size_t(r)];
-        const TextStore& texts = level.Texts();
-        const int at = 2 + 7 * r;
-        if (!st->BindUtf8(at, level.ParentCode(g), false) || !texts.Bind(*st, at + 1, g.name) ||
-            !texts.Bind(*st, at + 2, g.texts[kSubtotalSubpop]) || !texts.Bind(*st, at + 3, g.texts[kSubtotalPeriod]) ||
-            !texts.Bind(*st, at + 4, g.texts[kSubtotalUnit]) || !texts.Bind(*st, at + 5, g.texts[kSubtotalSource]) ||
-            !st->Bind(at + 6, g.sum))
-          return false;
-      }
-      if (!st->Execute()) return false;
-      from += size_t(n);
-    }
-    *written = qint64(rows.size());
-    *last = rows.empty() ? nullptr : rows.back();
-    return true;
+// Writes a level's rows of SubWiz in one statement. OR FAIL: a statement of many rows that may
+// stop at any of them otherwise keeps a journal of its own, to undo its own rows alone, which cost
+// a fifth of the writing; a failure undoes the whole roll-up anyway.
+bool WriteSubtotalLevel(sql::Connection& cn, const QString& indicator, const SubtotalLevel& level, qint64* written,
+                        const SubtotalGroup** last) {
+  HandedRows rows;
+  rows.reserve(level.Groups().size());
+  const TextStore& texts = level.Texts();
+  *last = nullptr;
+  for (const SubtotalGroup& g : level.Groups()) {
+    if (!g.summed) continue;
+    HandedRow& row = rows.emplace_back();
+    row.texts[HandedRow::kAreaId] = NonNull(level.ParentCode(g));
+    row.texts[HandedRow::kAreaName] = Handed(level.Names(), g.name);
+    row.texts[HandedRow::kSubpop] = Handed(texts, g.texts[kSubtotalSubpop]);
+    row.texts[HandedRow::kPeriod] = Handed(texts, g.texts[kSubtotalPeriod]);
+    row.texts[HandedRow::kUnit] = Handed(texts, g.texts[kSubtotalUnit]);
+    row.texts[HandedRow::kSource] = Handed(texts, g.texts[kSubtotalSource]);
+    row.value = g.sum;
+    *last = &g;
   }
+  *written = qint64(rows.size());
+  if (rows.empty()) return true;
+  sql::Statement st = cn.Prepare(QStringLiteral(
+      "INSERT OR FAIL INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) "
+      "SELECT AreaId, AreaName, ?2, Subpop, TimePeriod, Unit, Source, DataValue FROM qv_subtotal_rows(?1)"));
+  return st.IsValid() && BindHandedRows(st, rows) && st.Bind(2, indicator) && st.Execute();
+}
 
- private:
-  // The statement for `n` rows: ?1 the indicator, then seven values a row.
-  sql::Statement* StatementOf(int n) {
-    sql::Statement& st = n == kRows ? full_ : single_;
-    if (st.IsValid()) return &st;
-    QString sql = QStringLiteral(
-        "INSERT INTO SubWiz (AreaId, AreaName, [Indicator], Subpop, TimePeriod, Unit, Source, DataValue) VALUES "
-        "(?2, ?3, ?1, ?4, ?5, ?6, ?7, ?8)");
-    sql.reserve(sql.size() + 30 * n);
-    for (int r = 1; r < n; ++r) sql += QStringLiteral(", (?, ?, ?1, ?, ?, ?, ?, ?)");
-    st = cn_.Prepare(sql);
-    if (!st.IsValid() || !st.Bind(1, indicator_)) return nullptr;
-    return &st;
+bool IsSqlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Whether the text holds `word` (lower case) in any case.
+bool ContainsWithoutCase(QByteArrayView text, QByteArrayView word) {
+  for (qsizetype i = 0; i + word.size() <= text.size(); ++i) {
+    qsizetype k = 0;
+    while (k < word.size() && SubtotalFoldCase(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
   }
-
-  sql::Connection& cn_;
-  QString indicator_;
-  sql::Statement full_, single_;
-};
+  return false;
+}
 
 // The columns of a table's definition, after "CREATE TABLE <name>" (the name in any of SQLite's
-// quoting styles); an empty text when the definition cannot be read.
-QString DefinitionAfterName(const QString& sql) {
-  static const QRegularExpression head(R"(^\s*CREATE\s+TABLE\s+("(?:[^"]|"")*"|\[[^\]]*\]|`(?:[^`]|``)*`|[^\s(]+))",
-                                       QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch m = head.match(sql);
-  return m.hasMatch() ? sql.mid(m.capturedEnd()) : QString();
+// quoting styles: "..." and `...` with the quote doubled inside, [...], or bare up to a blank or
+// "("); an empty text when the definition cannot be read.
+QByteArray DefinitionAfterName(QByteArrayView sql) {
+  qsizetype i = 0;
+  const auto skipBlanks = [&] {
+    const qsizetype from = i;
+    while (i < sql.size() && IsSqlBlank(sql[i])) ++i;
+    return i > from;
+  };
+  const auto keyword = [&](QByteArrayView word) {
+    if (sql.size() - i < word.size()) return false;
+    for (qsizetype k = 0; k < word.size(); ++k)
+      if (SubtotalFoldCase(sql[i + k]) != word[k]) return false;
+    i += word.size();
+    return true;
+  };
+  skipBlanks();
+  if (!keyword("create") || !skipBlanks() || !keyword("table") || !skipBlanks() || i >= sql.size()) return {};
+  const char open = sql[i];
+  if (open == '"' || open == '`') {
+    for (++i;; ++i) {
+      if (i >= sql.size()) return {};
+      if (sql[i] != open) continue;
+      if (i + 1 < sql.size() && sql[i + 1] == open) {
+        ++i;
+        continue;
+      }
+      ++i;
+      break;
+    }
+  } else if (open == '[') {
+    const qsizetype close = sql.indexOf(']', i);
+    if (close < 0) return {};
+    i = close + 1;
+  } else {
+    while (i < sql.size() && !IsSqlBlank(sql[i]) && sql[i] != '(') ++i;
+  }
+  return sql.sliced(i).toByteArray();
 }
 
 // SubWiz empty, with the columns of _Data. A SubWiz that has them already, and nothing of its
@@ -501,22 +657,19 @@ bool EmptySubWiz(sql::Connection& cn) {
       "SELECT lower(name), type, sql FROM main.sqlite_master WHERE tbl_name = 'SubWiz' COLLATE NOCASE OR "
       "(type = 'table' AND name = '_Data' COLLATE NOCASE)"));
   if (!schema.IsValid()) return false;
-  QString data, subWiz;
+  QByteArray data, subWiz;
   int subWizObjects = 0;
   while (schema.Next()) {
     const sql::RowView row(schema);
-    const QString sql = QString::fromUtf8(row.Utf8(2));
     if (row.Utf8(0) == QByteArrayView("_data")) {
-      data = sql;
+      data = DefinitionAfterName(row.Utf8(2));
     } else {
       ++subWizObjects;
-      if (row.Utf8(1) == QByteArrayView("table")) subWiz = sql;
+      if (row.Utf8(1) == QByteArrayView("table")) subWiz = DefinitionAfterName(row.Utf8(2));
     }
   }
   if (!schema.LastError().ok()) return false;
-  const QString columns = DefinitionAfterName(data);
-  if (subWizObjects == 1 && !columns.isEmpty() && !columns.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) &&
-      DefinitionAfterName(subWiz) == columns)
+  if (subWizObjects == 1 && !data.isEmpty() && !ContainsWithoutCase(data, "autoincrement") && subWiz == data)
     return cn.Execute(QStringLiteral("DELETE FROM SubWiz"));
   return cn.Execute(QStringLiteral("DROP TABLE IF EXISTS SubWiz")) &&
          sql::CreateTableLike(cn, QStringLiteral("_Data"), QStringLiteral("SubWiz"), false);
@@ -534,14 +687,13 @@ bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* o
   std::vector<SubtotalLevel> levels;
   const int highest = run.topLevel >= 1 ? std::min(run.topLevel, run.dataLevel - 1) : run.dataLevel - 1;
   for (int level = run.dataLevel - 1; ok && level >= highest; --level) levels.emplace_back(3 * (level + 1));
-  ok = ok && ReadSubtotalChildren(cn, indicator, levels);
-  SubtotalWriter writer(cn, indicator);
+  ok = ok && ReadSubtotalChildren(cn, levels) && RegisterHandedRows(cn);
   for (size_t i = 0; ok && i < levels.size(); ++i) {
     if (i > 0) FormUpperLevel(levels[i], levels[i - 1]);
     levels[i].Sort();
     qint64 added = 0;
     const SubtotalGroup* last = nullptr;
-    ok = NameSubtotalParents(cn, levels[i]) && writer.Write(levels[i], &added, &last);
+    ok = NameSubtotalParents(cn, levels[i]) && WriteSubtotalLevel(cn, indicator, levels[i], &added, &last);
     out.rows += int(added);
     // The unit and source of the last row of level D - 1 are handed on.
     if (ok && i == 0 && last) {

@@ -41,8 +41,9 @@ int SubtotalTopLevel(const QList<bool>& ticked, int dataLevel);
 // box that cannot be ticked.
 QList<int> SubtotalLevelLengths(const QList<bool>& ticked, const QList<bool>& enabled);
 
-// Makes SubWiz anew from CalcTempNew2, which must hold the indicator's latest values. One
-// transaction: on failure SubWiz is left as it was and `error` says why.
+// Makes SubWiz anew from CalcTempNew2, which must hold the latest values of the indicator alone
+// (CreateLatestValueTables for that one indicator): every row of it is summed. One transaction:
+// on failure SubWiz is left as it was and `error` says why.
 bool BuildSubWiz(sql::Connection& cn, const SubtotalRun& run, SubtotalOutcome* outcome, QString* error = nullptr);
 
 }  // namespace qv::calc

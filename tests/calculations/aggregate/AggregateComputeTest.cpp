@@ -187,6 +187,33 @@ TEST_F(AggregateTest, SubtotalTableFollowsTheDataTable) {
   EXPECT_EQ(Rows("SELECT AreaId, DataValue FROM SubWiz"), QStringList{"001|10"});
 }
 
+// SubWiz takes _Data's columns however _Data's definition writes its name (each quoting SQLite
+// allows, any blanks): a SubWiz with other columns is made again, one with the same columns is
+// emptied, never filled twice.
+TEST_F(AggregateTest, SubtotalTableFollowsTheDataTableWhateverItsNameQuoting) {
+  const QString data = test::kCalcDataTableSql;
+  const QString columns = data.mid(data.indexOf('(') + 1).chopped(1);  // the columns and ")", without ";"
+  const QString heads[] = {"CREATE TABLE \"_Data\" (", "create table [_Data](", "CREATE TABLE `_Data`(",
+                           "CREATE\tTABLE\n_Data(", "  Create  Table  \"_data\"\t("};
+  for (const QString& head : heads) {
+    SCOPED_TRACE(head.toStdString());
+    // A SubWiz of other columns, its definition written the same way.
+    QString subWizHead = head;
+    subWizHead.replace("_Data", "SubWiz", Qt::CaseInsensitive);
+    ASSERT_TRUE(cn->ExecuteScript("DROP TABLE IF EXISTS SubWiz; DROP TABLE _Data;"));
+    ASSERT_TRUE(cn->Execute(subWizHead + "AreaId TEXT, DataValue REAL)"));
+    ASSERT_TRUE(cn->Execute(head + columns));
+    Add("I", "U", "Total", "2005", "001001", 10.0);
+    ASSERT_TRUE(CreateLatestValueTables(*cn, {"I"}, {}));
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_TRUE(BuildSubWiz(*cn, {"I", 2, 0}, nullptr));
+      EXPECT_EQ(Rows("SELECT name, type FROM pragma_table_info('SubWiz') ORDER BY cid"),
+                Rows("SELECT name, type FROM pragma_table_info('_Data') ORDER BY cid"));
+      EXPECT_EQ(Rows("SELECT AreaId, Subpop, DataValue FROM SubWiz"), QStringList{"001|Total|10"});
+    }
+  }
+}
+
 // Codes compare without case, as everywhere in the data: children whose codes differ only in
 // case share one parent, which takes the first child's code, period and source and its name
 // from the area table once.
