@@ -241,6 +241,17 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(d.lblPreviewText->font().pointSize(), 12);
     QVERIFY(d.cmdApply->isEnabled());
     QCOMPARE(App().iFontSize, std::int16_t(9));
+    // OK takes the typed font, its size and the chosen style into the preferences file.
+    d.cmbFontStyle->setCurrentIndex(3);
+    QVERIFY(d.lblPreviewText->font().bold() && d.lblPreviewText->font().italic());
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    App().sFontName = "Arial";
+    App().iFontSize = 9;
+    App().iFontStyle = 0;
+    ReadPrefINIFile();
+    QCOMPARE(App().sFontName, QString("Courier New"));
+    QCOMPARE(App().iFontSize, std::int16_t(12));
+    QCOMPARE(App().iFontStyle, std::int16_t(3));
   }
 
   // A sector tab switched off stays off at the next run.
@@ -257,12 +268,14 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void cancelKeepsPreferencesAndUndoesTheMute() {
+    const QByteArray stored = Bytes(PrefFile());
     frmProperties d;
     d.show();
     Click(d, 2, d.chkFootnotes);
     Click(d, 3, d.chkMute);
     QVERIFY(player_->IsMuted());
     QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    QCOMPARE(Bytes(PrefFile()), stored);
     QVERIFY(!App().bShowFootnotes);
     QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
@@ -491,6 +504,12 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(d.cmdBrowseColor->isEnabled());
     QTest::mouseClick(d.cmdApply, Qt::LeftButton);
     QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    // The colour and the switch are what the next run reads from the preferences file.
+    App().lGlobalColor = 0;
+    App().bShowGlobalColor = false;
+    ReadPrefINIFile();
+    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QVERIFY(App().bShowGlobalColor);
   }
 
   // The import of a language database: only a language database is installed, under the
