@@ -654,6 +654,36 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     // A French interface shows the custom tips: no plain tip remains on the buttons.
     QVERIFY(d.cmdOK->toolTip().isEmpty());
   }
+
+  // The lists of names show in the default font in every language but English, and at the
+  // default size only when that size is switched on.
+  void namesShowInTheDefaultFontOutsideEnglish() {
+    struct Case {
+      const char* language;
+      bool defaultSize;
+      bool defaultFont;
+      int size;
+    };
+    const Case cases[] = {
+        {"English [en]", true, false, 9}, {"French [fr]", false, true, 9}, {"French [fr]", true, true, 13}};
+    for (const Case& c : cases) {
+      test::SelectionFixture::UseLanguage(c.language);
+      AppState& a = App();
+      a.sLanguageCode = c.language;
+      a.sDefaultFont = "Default Face For Names";
+      a.iDefaultFontSize = 13;
+      a.bUseDefaultFontSize = c.defaultSize;
+      frmProperties d;
+      const QString row = QString("%1 %2").arg(c.language).arg(c.defaultSize);
+      for (QWidget* w : std::initializer_list<QWidget*>{d.cmbProductPath, d.txtProdName, d.cmbLanguages,
+                                                        d.cmbSystemFonts, d.cmbFontSize, d.cmbSounds}) {
+        QVERIFY2((w->font().family() == a.sDefaultFont) == c.defaultFont, qPrintable(row + " " + w->objectName()));
+        QVERIFY2(w->font().pointSize() == c.size, qPrintable(row + " " + w->objectName()));
+      }
+      // The other controls keep the product font.
+      QCOMPARE(d.chkFootnotes->font().family(), a.sFontName);
+    }
+  }
 };
 
 QTEST_MAIN(frmPropertiesTest)
