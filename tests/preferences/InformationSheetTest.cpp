@@ -90,6 +90,25 @@ class InformationSheetTest : public qv::test::QtStateTest {
     QVERIFY(file.readAll().contains("Probability of dying"));
   }
 
+  // The OK button sits at the bottom right and the document fills the window above it; a window
+  // too small for that leaves the document its former height.
+  void okBottomRightAndTheDocumentAboveIt() {
+    frmInformationSheet sheet;
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    sheet.resize(600, 500);
+    QTRY_COMPARE(sheet.size(), QSize(600, 500));
+    const QRect ok = sheet.cmdOK()->geometry(), doc = sheet.txtInformation()->geometry();
+    QVERIFY(sheet.rect().contains(ok));
+    QVERIFY(ok.left() > sheet.width() / 2 && ok.top() > sheet.height() / 2);
+    QVERIFY(doc.top() == 0 && doc.bottom() < ok.top() && doc.height() > 300);
+    QVERIFY(doc.right() < sheet.width() && doc.width() > 500);
+    sheet.resize(600, 30);
+    QTRY_COMPARE(sheet.height(), 30);
+    QCOMPARE(sheet.txtInformation()->height(), doc.height());
+    QVERIFY(sheet.cmdOK()->y() < 0);  // the button did follow the bottom edge
+  }
+
   void emptyTextShowsAnEmptyDocument() {
     frmInformationSheet sheet;
     sheet.SetInformation("<p>first</p>");

@@ -241,6 +241,17 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QCOMPARE(d.lblPreviewText->font().pointSize(), 12);
     QVERIFY(d.cmdApply->isEnabled());
     QCOMPARE(App().iFontSize, std::int16_t(9));
+    // OK takes the typed font, its size and the chosen style into the preferences file.
+    d.cmbFontStyle->setCurrentIndex(3);
+    QVERIFY(d.lblPreviewText->font().bold() && d.lblPreviewText->font().italic());
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    App().sFontName = "Arial";
+    App().iFontSize = 9;
+    App().iFontStyle = 0;
+    ReadPrefINIFile();
+    QCOMPARE(App().sFontName, QString("Courier New"));
+    QCOMPARE(App().iFontSize, std::int16_t(12));
+    QCOMPARE(App().iFontStyle, std::int16_t(3));
   }
 
   // A sector tab switched off stays off at the next run.
@@ -257,12 +268,14 @@ class frmPropertiesTest : public qv::test::QtStateTest {
   }
 
   void cancelKeepsPreferencesAndUndoesTheMute() {
+    const QByteArray stored = Bytes(PrefFile());
     frmProperties d;
     d.show();
     Click(d, 2, d.chkFootnotes);
     Click(d, 3, d.chkMute);
     QVERIFY(player_->IsMuted());
     QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
+    QCOMPARE(Bytes(PrefFile()), stored);
     QVERIFY(!App().bShowFootnotes);
     QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
@@ -491,6 +504,12 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QVERIFY(d.cmdBrowseColor->isEnabled());
     QTest::mouseClick(d.cmdApply, Qt::LeftButton);
     QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    // The colour and the switch are what the next run reads from the preferences file.
+    App().lGlobalColor = 0;
+    App().bShowGlobalColor = false;
+    ReadPrefINIFile();
+    QCOMPARE(App().lGlobalColor, 0 + 128 * 256 + 255 * 65536);
+    QVERIFY(App().bShowGlobalColor);
   }
 
   // The import of a language database: only a language database is installed, under the
@@ -634,6 +653,36 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     d.show();
     // A French interface shows the custom tips: no plain tip remains on the buttons.
     QVERIFY(d.cmdOK->toolTip().isEmpty());
+  }
+
+  // The lists of names show in the default font in every language but English, and at the
+  // default size only when that size is switched on.
+  void namesShowInTheDefaultFontOutsideEnglish() {
+    struct Case {
+      const char* language;
+      bool defaultSize;
+      bool defaultFont;
+      int size;
+    };
+    const Case cases[] = {
+        {"English [en]", true, false, 9}, {"French [fr]", false, true, 9}, {"French [fr]", true, true, 13}};
+    for (const Case& c : cases) {
+      test::SelectionFixture::UseLanguage(c.language);
+      AppState& a = App();
+      a.sLanguageCode = c.language;
+      a.sDefaultFont = "Default Face For Names";
+      a.iDefaultFontSize = 13;
+      a.bUseDefaultFontSize = c.defaultSize;
+      frmProperties d;
+      const QString row = QString("%1 %2").arg(c.language).arg(c.defaultSize);
+      for (QWidget* w : std::initializer_list<QWidget*>{d.cmbProductPath, d.txtProdName, d.cmbLanguages,
+                                                        d.cmbSystemFonts, d.cmbFontSize, d.cmbSounds}) {
+        QVERIFY2((w->font().family() == a.sDefaultFont) == c.defaultFont, qPrintable(row + " " + w->objectName()));
+        QVERIFY2(w->font().pointSize() == c.size, qPrintable(row + " " + w->objectName()));
+      }
+      // The other controls keep the product font.
+      QCOMPARE(d.chkFootnotes->font().family(), a.sFontName);
+    }
   }
 };
 
