@@ -1,5 +1,6 @@
 #include "maps/export/MapDataTable.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 
 #include <algorithm>
@@ -39,13 +40,17 @@ struct Cell {
   std::optional<double> number;  // a number column's value; none for an empty cell
 };
 
-// The decimals a number's text shows ("12.50" has 2), at most 15.
+// The decimals a number's text shows written out in full ("12.50" has 2, "1.5E-05" has 6), at
+// most 30: a value in exponent form keeps its figures rather than rounding to 0.
 int DecimalsOf(const QString& text) {
   const qsizetype dot = text.indexOf(QLatin1Char('.'));
-  if (dot < 0) return 0;
-  qsizetype end = dot + 1;
+  qsizetype end = dot < 0 ? 0 : dot + 1;
   while (end < text.size() && text[end].isDigit()) ++end;
-  return int(std::min<qsizetype>(end - dot - 1, 15));
+  int decimals = dot < 0 ? 0 : int(end - dot - 1);
+  static const QRegularExpression exponent(QStringLiteral("[eEdD]"));
+  const qsizetype e = text.indexOf(exponent);
+  if (e >= 0) decimals -= text.mid(e + 1).toInt();
+  return std::clamp(decimals, 0, 30);
 }
 
 // `text` in UTF-8, cut to the field's bytes at a character's end: a cut through a character's

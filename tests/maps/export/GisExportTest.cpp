@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+#include <optional>
+
 #include "core/Language.h"
 #include "core/State.h"
 #include "maps/display/LayerLoading.h"
@@ -26,6 +29,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
 #include "support/AppFixture.h"
+#include "support/QueryRows.h"
 #include "support/StateReset.h"
 
 using namespace qv;
@@ -141,6 +145,38 @@ class GisExportTest : public qv::test::QtStateTest {
                               "Source (String) = São Tomé 2005", "Color (Integer64) = 16711680",
                               "Datavalue (Real) = 9.25", "AreaId (String) = A004", "Breakvalue (Integer64) = 1"})
       QVERIFY2(info.contains(QString::fromUtf8(value)), qPrintable(info));
+  }
+
+  // Each value reaches the table with its figures, as GDAL reads them back: values below one,
+  // negative ones, and those the program writes in exponent form ("1.5E-05"), which a
+  // fixed number of decimals taken from the other values would turn into 0.
+  void everyValueKeepsItsFigures() {
+    if (QStandardPaths::findExecutable("ogrinfo").isEmpty())
+      QSKIP("GDAL's ogrinfo is not installed (scripts/setup installs gdal-bin)");
+    cn_ = test::MapDataDatabase({"1.5E-05", "0.96", "-0.5", "32839.858", "2.25E-12", "-7.5E-08", "1E+20", "null"});
+    QList<std::optional<double>> expected;
+    for (const QString& v : test::QueryRows(*cn_, "SELECT CAST(DataValue AS REAL) FROM _MapData ORDER BY _MapDataID"))
+      expected << (v.isEmpty() ? std::nullopt : std::optional<double>(v.toDouble()));
+    QTemporaryDir out;
+    responder::ScopedResponder answers;
+    QCOMPARE(ExportProject(out.filePath("Values.apr"), Sources()), ExportOutcome::Written);
+    QProcess ogrinfo;
+    ogrinfo.start("ogrinfo", {"-ro", "-al", out.filePath("Values.dbf")});
+    QVERIFY(ogrinfo.waitForFinished(60000));
+    const QString info = QString::fromUtf8(ogrinfo.readAllStandardOutput());
+    QList<std::optional<double>> read;
+    const QRegularExpression line("^\\s*Datavalue \\(Real\\) = (.*)$", QRegularExpression::MultilineOption);
+    for (auto m = line.globalMatch(info); m.hasNext();) {
+      const QString v = m.next().captured(1).trimmed();
+      read << (v == "(null)" ? std::nullopt : std::optional<double>(v.toDouble()));
+    }
+    QCOMPARE(read.size(), expected.size());
+    for (int i = 0; i < read.size(); ++i) {
+      QVERIFY2(read[i].has_value() == expected[i].has_value(), qPrintable(info));
+      if (expected[i])
+        QVERIFY2(std::abs(*read[i] - *expected[i]) <= 1e-9 * std::abs(*expected[i]),
+                 qPrintable(QString("row %1: GDAL reads %2, SQL holds %3").arg(i + 1).arg(*read[i]).arg(*expected[i])));
+    }
   }
 
   // A GIS joins the map's table to the exported one comparing codes exactly: each exported code
