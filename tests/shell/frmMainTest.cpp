@@ -669,6 +669,40 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // The pointer over a step button gives it its hover picture, and the current step's button
+  // keeps its pressed one; moving on to another button or onto the banner gives it back its
+  // normal picture. The Go button shows its hover picture until the pointer is over the banner.
+  void stepButtonsAndGoFollowThePointer() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    QVERIFY(OpenIndicatorsFromHome());
+    auto picture = [&](int step) { return w->picBannerButtons[step]->property("picture").toString(); };
+    auto over = [&](QWidget* widget) { QTest::mouseMove(widget, QPoint(3, widget->height() / 2)); };
+    // No button held (an earlier test may have left one pressed), from a place of the banner
+    // that no earlier test left the pointer at.
+    QTest::mouseRelease(w->picBanner1, Qt::LeftButton, {}, QPoint(w->picBanner1->width() - 7, 3));
+    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 9, 4));
+    over(w->picBannerButtons[2]);
+    QCOMPARE(picture(2), QString("[en]_ButtonAreasH.jpg"));
+    QCOMPARE(w->iHoverStep, 2);
+    over(w->picBannerButtons[1]);
+    QCOMPARE(picture(1), QString("[en]_ButtonYearsH.jpg"));
+    QCOMPARE(picture(2), QString("[en]_ButtonAreas.jpg"));
+    over(w->picBannerButtons[0]);
+    QCOMPARE(picture(0), QString("[en]_ButtonIndicatorsDn.jpg"));
+    QCOMPARE(picture(1), QString("[en]_ButtonYears.jpg"));
+    over(w->picBannerButtons[3]);
+    QCOMPARE(picture(3), QString("[en]_ButtonDataH.jpg"));
+    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 5, 5));
+    QCOMPARE(picture(3), QString("[en]_ButtonData.jpg"));
+    QCOMPARE(w->iHoverStep, -1);
+    over(w->picGo);
+    QVERIFY(w->bGoHover);
+    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 5, 5));
+    QVERIFY(!w->bGoHover);
+    Exit(w, r);
+  }
+
   void searchFromTheStartPageNeedsADatabase() {
     responder::ScopedResponder r;
     auto w = Start();
