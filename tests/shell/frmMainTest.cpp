@@ -220,6 +220,17 @@ class frmMainTest : public qv::test::QtStateTest {
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
+    // What a run leaves there is gone at the next start, and the folder is there, empty.
+    const QString temp = a.sTempPath;
+    QVERIFY(QDir(temp).mkpath("Left/Inner"));
+    QFile(temp + "/DataView.xlsx").open(QIODevice::WriteOnly);
+    QFile(temp + "/Left/Inner/Map.shp").open(QIODevice::WriteOnly);
+    Exit(w, r);
+    QVERIFY(QFile::exists(temp + "/DataView.xlsx"));
+    w = Start();
+    QCOMPARE(App().sTempPath, temp);
+    QVERIFY(QDir(temp).exists());
+    QVERIFY(QDir(temp).isEmpty());
     Exit(w, r);
   }
 
@@ -741,6 +752,35 @@ class frmMainTest : public qv::test::QtStateTest {
     QFile::remove(data + "/COPY.MDB");
     w->Timer1_Timer();
     QCOMPARE(Items(w->cmbAddress).filter("copy.mdb", Qt::CaseInsensitive).size(), 0);
+    Exit(w, r);
+  }
+
+  // The clock panel's style is set again at the 60th tick and every 59 after it: plain text for
+  // a language the setting "CustomToolTip" lists, the time for any other.
+  void clockPanelStyleOnceAMinute_data() {
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("language listed") << true;
+    QTest::newRow("language not listed") << false;
+  }
+  void clockPanelStyleOnceAMinute() {
+    QFETCH(bool, listed);
+    responder::ScopedResponder r;
+    auto w = Start();
+    AppState& a = App();
+    a.sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
+    const PanelStatusBar::PanelStyle expected = listed ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime;
+    const PanelStatusBar::PanelStyle other = listed ? PanelStatusBar::sbrTime : PanelStatusBar::sbrText;
+    w->iTickCount = 0;
+    w->sbStatusBar->SetPanelStyle(3, other);
+    for (int tick = 1; tick < 60; ++tick) w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), other);
+    w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), expected);
+    w->sbStatusBar->SetPanelStyle(3, other);
+    for (int tick = 1; tick < 59; ++tick) w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), other);
+    w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), expected);
     Exit(w, r);
   }
 
