@@ -86,6 +86,26 @@ class frmMainTest : public qv::test::QtStateTest {
 
   static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) { test::ExitMainWindow(w, r); }
 
+  // A copy of the sample in the data folder without the English tables and their Language row;
+  // French, the one left, is its default.
+  void MakeDatabaseWithoutEnglish(const QString& name) {
+    const QString noEnglish = app_->dataDir() + "/" + name;
+    QVERIFY(QFile::copy(app_->sampleDatabase(), noEnglish));
+    const auto sqlite = [&noEnglish](const QString& statement) {
+      QProcess p;
+      p.start("sqlite3", {noEnglish, statement});
+      return p.waitForFinished() && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString("!");
+    };
+    const QStringList english =
+        sqlite("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_en' ESCAPE '\\'")
+            .split('\n', Qt::SkipEmptyParts);
+    QVERIFY(english.size() > 5 && !english.contains("!"));
+    QString drop = "DELETE FROM Language WHERE LanguageName = 'English [en]';"
+                   " UPDATE Language SET LanguageDefault = 1;";
+    for (const QString& table : english) drop += " DROP TABLE [" + table + "];";
+    QCOMPARE(sqlite(drop), QString());
+  }
+
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() {
@@ -338,22 +358,8 @@ class frmMainTest : public qv::test::QtStateTest {
   // Done, the start page's ways into the steps say so, not that no database is chosen, and no
   // step opens on it; a database that has the language but is not ready is still asked for.
   void afterDoneTheStartPageSaysTheDatabaseLacksTheLanguage() {
-    const QString noEnglish = app_->dataDir() + "/NoEnglish.mdb";
-    QVERIFY(QFile::copy(app_->sampleDatabase(), noEnglish));
-    // Its English tables and their Language row go; French, the one left, is its default.
-    const auto sqlite = [&noEnglish](const QString& statement) {
-      QProcess p;
-      p.start("sqlite3", {noEnglish, statement});
-      return p.waitForFinished() && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString("!");
-    };
-    const QStringList english =
-        sqlite("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_en' ESCAPE '\\'")
-            .split('\n', Qt::SkipEmptyParts);
-    QVERIFY(english.size() > 5 && !english.contains("!"));
-    QString drop = "DELETE FROM Language WHERE LanguageName = 'English [en]';"
-                   " UPDATE Language SET LanguageDefault = 1;";
-    for (const QString& table : english) drop += " DROP TABLE [" + table + "];";
-    QCOMPARE(sqlite(drop), QString());
+    MakeDatabaseWithoutEnglish("NoEnglish.mdb");
+    if (QTest::currentTestFailed()) return;
     responder::ScopedResponder r;
     auto w = Start();
     const auto page = [&w] { return qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")); };
@@ -531,6 +537,40 @@ class frmMainTest : public qv::test::QtStateTest {
       QCOMPARE(step->role(), QAccessible::Button);
       QVERIFY(!step->text(QAccessible::Name).isEmpty());
     }
+    Exit(w, r);
+  }
+
+  // The Go button opens on a left press what the address box names; a database that lacks the
+  // interface language brings up the language notice, once; another button opens nothing.
+  void goOpensWhatTheBoxNamesOnALeftPress() {
+    MakeDatabaseWithoutEnglish("NoEnglish.mdb");
+    if (QTest::currentTestFailed()) return;
+    responder::ScopedResponder r;
+    auto w = Start();
+    r.Queue("frmLanguage", QVariant());
+    w->cmbAddress->setEditText("NoEnglish");
+    w->picGo_MouseDown(Qt::RightButton);
+    QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
+    QVERIFY(r.ShownKeys().isEmpty());
+    QTest::mousePress(w->picGo, Qt::LeftButton);
+    QTest::mouseRelease(w->picGo, Qt::LeftButton);
+    QCOMPARE(App().sDatabasePath, app_->dataDir() + "/NoEnglish.mdb");
+    QVERIFY(!App().bLanguageInDatabase);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
+    // The sample again: it has the language, so no notice.
+    r.Clear();
+    w->cmbAddress->setEditText("Sample");
+    QTest::mouseClick(w->picGo, Qt::LeftButton);
+    QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
+    QVERIFY(App().bLanguageInDatabase);
+    QVERIFY(r.ShownKeys().isEmpty());
+    // Named by its full path, the database opens without passing through the box's entry: the
+    // Go button gives the notice.
+    r.Queue("frmLanguage", QVariant());
+    w->cmbAddress->setEditText(app_->dataDir() + "/NoEnglish.mdb");
+    QTest::mouseClick(w->picGo, Qt::LeftButton);
+    QVERIFY(!App().bLanguageInDatabase);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
     Exit(w, r);
   }
 
