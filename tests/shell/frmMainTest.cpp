@@ -860,6 +860,13 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
     QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Speaker"));
+    // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
+    QTest::keyClick(w->sbStatusBar->Panel(3), Qt::Key_Space);
+    QVERIFY(!App().bMute);
+    QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Space);
+    QVERIFY(App().bMute);
+    QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Return);
+    QVERIFY(!App().bMute);
 
     // MUTE kept in the preferences: the next run opens the sound muted.
     w->sbStatusBar_PanelClick(4);
