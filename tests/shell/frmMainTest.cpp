@@ -702,6 +702,20 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
     QVERIFY(!w->Toolbar1[1]->isEnabled());
 
+    // The Indicators step button from Time: back stays enabled at step 0 (the history reaches
+    // step 1); a click on it there only disables it.
+    QTest::mouseClick(w->picBannerButtons[0], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 0);
+    QVERIFY(w->Toolbar1[0]->isEnabled());
+    QVERIFY(w->Toolbar1[1]->isEnabled());
+    QTest::mouseClick(w->Toolbar1[0], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(!w->Toolbar1[0]->isEnabled());
+    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QTest::mouseClick(w->Toolbar1[1], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 1);
+
     // Stop, history, mail and edit do nothing.
     for (int i : {2, 7, 8, 10}) w->Toolbar1_Click(i);
     QCOMPARE(a.iCurrentStep, 1);
