@@ -1,5 +1,6 @@
 #include "shell/WindowMenuTargets.h"
 
+#include <QAbstractScrollArea>
 #include <QToolBar>
 
 #include "core/Database.h"
@@ -87,11 +88,12 @@ void WindowMenuTargets::PrintDataViewInExcel(const QString& fileName) {
 void WindowMenuTargets::PrintDataViewInTEXT(const QString& fileName) {
   ToDataView(window_, "PrintDataViewInTEXT", fileName);
 }
+// After the favourites dialog the grid is only drawn again: reading it anew would bring back
+// the rows the user took out of it and drop its order and filters.
 void WindowMenuTargets::RefreshDataGrid() {
-  if (IStepWindow* data = window_.LoadedStep(QStringLiteral("frmData")))
-    data->RefreshStep();
-  else
-    ShowNotYetAvailable();
+  QWidget* data = window_.LoadedChild(QStringLiteral("frmData"));
+  auto* grid = data ? data->findChild<QAbstractScrollArea*>(QStringLiteral("DataGrid")) : nullptr;
+  if (grid) grid->viewport()->update();
 }
 // Step windows and dialogs (the calculation wizard, the map label dialog) alike: the entry
 // reaches the owner registered under its name while that window lives.

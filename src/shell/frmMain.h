@@ -309,6 +309,7 @@ class frmMain : public QMainWindow,
   QString invalidRecordedDatabase_;  // a recorded last database that failed validation
   QString saveAsFolder_;  // where the data view was last saved; Save As opens there
   bool goPressedByMouse_ = false;    // a mouse press on Go has run it; its click must not run it again
+  int languageNotices_ = 0;          // language notices shown so far (Go shows none twice for one opening)
   bool endRequested_ = false;
   bool unloaded_ = false;
   bool makingAheadPosted_ = false;

@@ -24,7 +24,10 @@ void frmMain::UnloadStepWindow(const QString& upperName) {
 }
 
 // The language notice belongs over this window, like every other box it opens.
-void frmMain::ShowLanguageWindow() { frmLanguage::ShowModal(this); }
+void frmMain::ShowLanguageWindow() {
+  ++languageNotices_;
+  frmLanguage::ShowModal(this);
+}
 
 void frmMain::ResizeAddressBarControls() {
   if (!addressStrip_) return;

@@ -52,7 +52,11 @@ void frmMain::picGo_MouseDown(Qt::MouseButton Button) {
   const QPixmap down = LoadPicture(QStringLiteral("MAIN_go_d.gif"));
   if (!down.isNull()) picGo->setIcon(QIcon(down));
   if (bFillingAddressBar || addressBar_->Filling()) return;
+  // A name of the data folder opens through its entry of the box, which gives the language
+  // notice itself; it is not given a second time for the same opening.
+  const int notices = languageNotices_;
   SelectDataBase();
+  if (languageNotices_ != notices) return;
   const AppState& a = App();
   const bool fileThere = fs::FileExists(a.sDatabasePath);
   if (a.bDatabaseReady) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QMenu>
 
+#include "components/menu/clsCustomMenu.h"
 #include "core/State.h"
 #include "shell/AddressBar.h"
 #include "shell/Targets.h"
@@ -32,6 +33,8 @@ int frmMain::AddFavoriteEntry(const QString& name, const QString& path) {
   QAction* entry = LoadArrayItem(mnuCustomFavorites, index, mnumnu_Favorites->menu(), name);
   entry->setObjectName(QStringLiteral("mnuCustomFavorites(%1)").arg(index));
   entry->setText(name);
+  // The name stands as typed: a first "-", "#", "*" or "!" is no caption marker of the menus.
+  ShowCaptionAsTyped(entry);
   entry->setVisible(true);
   SetTag(entry, path);
   connect(entry, &QAction::triggered, this, [this, index] { mnuCustomFavorites_Click(index); });

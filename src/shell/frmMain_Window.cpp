@@ -447,7 +447,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched != picBannerButtons[static_cast<size_t>(i)]) continue;
     if (move) picBannerButtons_MouseMove(i);
     if (t == QEvent::MouseButtonPress) picBannerButtons_MouseDown(i, static_cast<QMouseEvent*>(event)->button());
-    return false;
+    // A move over a step button is the button's alone: passed on to the banner beneath, it
+    // would take the hover picture away again at once.
+    return t == QEvent::MouseMove;
   }
   // The toolbar buttons and the address bar give the Go button its normal picture back.
   if (move && (std::find(Toolbar1.begin(), Toolbar1.end(), watched) != Toolbar1.end() || watched == addressStrip_))

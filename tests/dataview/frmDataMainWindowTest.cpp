@@ -1019,9 +1019,14 @@ class frmDataMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(g.MaxRows(), 24);
 
     // What sqlite3 reads from the favourite: the 24 rows left, none of the two removed.
+    const QStringList shownBefore = GridLines(g);
     const QStringList rows = AddFavourite(*w, r, "Two series");
     QCOMPARE(rows.size(), 24);
     for (const QString& row : removed) QVERIFY2(!rows.contains(row), qPrintable(row));
+    // Making the favourite only repaints the view: the removed rows stay out of it.
+    while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+    QCOMPARE(GridLines(g), shownBefore);
     ExitMainWindow(w, r);
   }
 

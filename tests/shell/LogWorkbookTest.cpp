@@ -90,3 +90,41 @@ TEST(LogWorkbook, ExportNeedsItsTemplate) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(Texts(*saved).size(), 3);
 }
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/sheet/SheetTestSupport.h"
+
+// The uneven database's template log, saved as the export saves it and read back by
+// LibreOffice: the rows sqlite3 lists, numbered, with Greek, Cyrillic and Arabic text whole, the
+// time stamp as text (no apostrophe, blanks trimmed) and Null fields as empty cells.
+TEST(LogWorkbook, TheUnevenTemplateLogReadsBackWholeInLibreOffice) {
+  FavouriteFixture f;
+  ASSERT_TRUE(f.ok);
+  FillLanguageArray();
+  ReadTranslateFile();
+  const QString database = f.OpenDatabaseCopy("Uneven.mdb", "UnevenLogs.mdb");
+  ASSERT_TRUE(f.lastError.isEmpty()) << f.lastError.toStdString();
+  QProcess sqlite;
+  sqlite.start("sqlite3", {"-separator", "|", database,
+                           "SELECT ifnull(TemplateFileName, ''), ifnull(Action, ''), trim(ifnull(TimeStamp, '')), "
+                           "trim(ifnull(User, '')) FROM Template_Log ORDER BY TemplateID"});
+  ASSERT_TRUE(sqlite.waitForFinished(30000));
+  const QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(rows.size(), 2);  // the generator's rows in several scripts and the row of Nulls
+  QStringList expected{"|" + QStringList{GetString("FileName"), GetString("Action"), GetString("LOG_DATE_TIME"),
+                                         GetString("User")}.join('|')};
+  for (int i = 0; i < rows.size(); ++i) expected << QString::number(i + 1) + "|" + rows.at(i);
+
+  sheet::Workbook wb;
+  ASSERT_TRUE(FillLogWorkbook(cnQuorSel(), 0, wb).ok());
+  QTemporaryDir out;
+  const QString file = out.path() + "/Template.xlsx";
+  ASSERT_TRUE(wb.SaveAs(file).ok());
+  ASSERT_EQ(sheet::test::RunLibreOffice(file, out.path(), "csv:Text - txt - csv (StarCalc):124,34,76", false),
+            QString());
+  QStringList read;
+  for (const QStringList& cells : sheet::test::ReadCsv(out.path() + "/Template.csv")) read << cells.join('|');
+  EXPECT_EQ(read, expected);
+}

@@ -14,7 +14,9 @@
 #include "platform/responder/Responder.h"
 #include "shell/StepWindows.h"
 #include "shell/frmMain.h"
+#include "shell/frmSearch.h"
 #include "support/StateReset.h"
+#include "ui/PanelStatusBar.h"
 #include "ui/PopupOwners.h"
 #include "ui/StepWindow.h"
 
@@ -162,6 +164,45 @@ class StepWindowTest : public qv::test::QtStateTest {
     f.w.mnuFilePrint->setEnabled(true);
     f.w.mnuFilePrint->trigger();
     QCOMPARE(f.log, QStringList{"frmTime.mnu_popup_ind_sel_Options(0, 6)"});
+  }
+
+  // The toolbar's Refresh reads the data view again only while it is in view as the data step
+  // (in view, it empties the status text in any case); Search opens the search window for the indicator or the area step in view, and nothing
+  // for another window. Either leaves the status bar's first panel empty.
+  void refreshAndSearchFollowTheWindowInView() {
+    struct Case {
+      const char* shown;
+      int step;
+      QStringList refreshed;
+      QString searched;
+    };
+    const Case cases[] = {
+        {"frmData", 3, {"frmData.RefreshStep"}, ""},
+        {"frmData", 2, {}, ""},  // the data view in view, the step not yet the data step
+        {"frmIndicators", 0, {}, "IND"},
+        {"frmTime", 1, {}, ""},
+        {"frmAreas", 2, {}, "AREA"},
+    };
+    for (const Case& c : cases) {
+      Fixture f;
+      for (const char* name : {"frmIndicators", "frmTime", "frmAreas", "frmData"}) f.w.ChildWindow(name);
+      f.w.ShowChild(c.shown);
+      App().iCurrentStep = c.step;
+      f.w.sbStatusBar->SetPanelText(1, "before");
+      f.w.Toolbar1_Click(3);
+      QCOMPARE(f.log, c.refreshed);
+      QCOMPARE(f.w.sbStatusBar->PanelText(1), QString(c.shown) == "frmData" ? QString() : QString("before"));
+      responder::ScopedResponder answers;
+      QString searched;
+      answers.QueueAction("frmSearch", [&searched](QWidget* dialog) {
+        searched = qobject_cast<frmSearch*>(dialog)->Mode();
+        return QVariant(0);
+      });
+      f.w.sbStatusBar->SetPanelText(1, "before");
+      f.w.Toolbar1_Click(5);
+      QCOMPARE(searched, c.searched);
+      QCOMPARE(f.w.sbStatusBar->PanelText(1), c.searched.isEmpty() ? QString("before") : QString());
+    }
   }
 
   // A step shows the main window's popups by name and sees their entries.

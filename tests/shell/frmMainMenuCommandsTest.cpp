@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -175,6 +176,38 @@ class frmMainMenuCommandsTest : public qv::test::QtStateTest {
     QVERIFY(f.w.RemoveFavoriteEntry(f.fav("new.MDB")));
     QVERIFY(!f.w.mnuCustomFavorites[0]->isVisible());
     QCOMPARE(f.w.mnuCustomFavorites.size(), size_t(1));
+  }
+
+  // Under the custom menus a favourite shows its name as typed, whatever its first character:
+  // the menu library's caption markers (separator, check box, hidden) never take a name. Each
+  // entry is drawn, can be chosen, and keeps its name once the menu has closed.
+  void favouriteNamesShowAsTyped() {
+    Fixture f;
+    const QStringList names = {"-Old.mdb", "!Draft.mdb", "#1 Survey.mdb", "*Star.mdb", "&2 Two.mdb", "Plain.mdb"};
+    for (const QString& name : names) Touch(f.fav(name));
+    f.w.LoadFavoritesMenu();
+    f.w.InstallCustomMenu();
+    f.w.resize(400, 300);
+    f.w.show();
+    QMenu* menu = f.w.mnumnu_Favorites->menu();
+    menu->popup(f.w.mapToGlobal(QPoint(10, 30)));
+    QVERIFY(menu->isVisible());
+    QStringList shown;
+    for (size_t i = 1; i < f.w.mnuCustomFavorites.size(); ++i) {
+      QAction* entry = f.w.mnuCustomFavorites[i];
+      QVERIFY2(!entry->isSeparator() && !entry->isCheckable(), qPrintable(entry->text()));
+      QVERIFY2(menu->actionGeometry(entry).height() > 0, qPrintable(entry->text()));
+      shown << entry->text();
+    }
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(names.begin(), names.end()));
+    menu->hide();
+    for (size_t i = 1; i < f.w.mnuCustomFavorites.size(); ++i) {
+      QAction* entry = f.w.mnuCustomFavorites[i];
+      QCOMPARE(entry->text(), shown.at(static_cast<int>(i) - 1));
+      entry->trigger();
+      QCOMPARE(f.box()->currentText(), frmMain::Tag(entry));
+    }
+    f.w.UninstallCustomMenu();
   }
 
   void addToFavouritesOnlyFromTheDataView() {

@@ -86,6 +86,26 @@ class frmMainTest : public qv::test::QtStateTest {
 
   static void Exit(std::unique_ptr<frmMain>& w, responder::ScopedResponder& r) { test::ExitMainWindow(w, r); }
 
+  // A copy of the sample in the data folder without the English tables and their Language row;
+  // French, the one left, is its default.
+  void MakeDatabaseWithoutEnglish(const QString& name) {
+    const QString noEnglish = app_->dataDir() + "/" + name;
+    QVERIFY(QFile::copy(app_->sampleDatabase(), noEnglish));
+    const auto sqlite = [&noEnglish](const QString& statement) {
+      QProcess p;
+      p.start("sqlite3", {noEnglish, statement});
+      return p.waitForFinished() && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString("!");
+    };
+    const QStringList english =
+        sqlite("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_en' ESCAPE '\\'")
+            .split('\n', Qt::SkipEmptyParts);
+    QVERIFY(english.size() > 5 && !english.contains("!"));
+    QString drop = "DELETE FROM Language WHERE LanguageName = 'English [en]';"
+                   " UPDATE Language SET LanguageDefault = 1;";
+    for (const QString& table : english) drop += " DROP TABLE [" + table + "];";
+    QCOMPARE(sqlite(drop), QString());
+  }
+
  private slots:
   void initTestCase() { qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8()); }
   void init() {
@@ -220,6 +240,17 @@ class frmMainTest : public qv::test::QtStateTest {
     // The temporary folder exists and is empty.
     QVERIFY(QDir(a.sTempPath).exists());
     QVERIFY(QDir(a.sTempPath).isEmpty());
+    // What a run leaves there is gone at the next start, and the folder is there, empty.
+    const QString temp = a.sTempPath;
+    QVERIFY(QDir(temp).mkpath("Left/Inner"));
+    QFile(temp + "/DataView.xlsx").open(QIODevice::WriteOnly);
+    QFile(temp + "/Left/Inner/Map.shp").open(QIODevice::WriteOnly);
+    Exit(w, r);
+    QVERIFY(QFile::exists(temp + "/DataView.xlsx"));
+    w = Start();
+    QCOMPARE(App().sTempPath, temp);
+    QVERIFY(QDir(temp).exists());
+    QVERIFY(QDir(temp).isEmpty());
     Exit(w, r);
   }
 
@@ -327,22 +358,8 @@ class frmMainTest : public qv::test::QtStateTest {
   // Done, the start page's ways into the steps say so, not that no database is chosen, and no
   // step opens on it; a database that has the language but is not ready is still asked for.
   void afterDoneTheStartPageSaysTheDatabaseLacksTheLanguage() {
-    const QString noEnglish = app_->dataDir() + "/NoEnglish.mdb";
-    QVERIFY(QFile::copy(app_->sampleDatabase(), noEnglish));
-    // Its English tables and their Language row go; French, the one left, is its default.
-    const auto sqlite = [&noEnglish](const QString& statement) {
-      QProcess p;
-      p.start("sqlite3", {noEnglish, statement});
-      return p.waitForFinished() && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString("!");
-    };
-    const QStringList english =
-        sqlite("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%\\_en' ESCAPE '\\'")
-            .split('\n', Qt::SkipEmptyParts);
-    QVERIFY(english.size() > 5 && !english.contains("!"));
-    QString drop = "DELETE FROM Language WHERE LanguageName = 'English [en]';"
-                   " UPDATE Language SET LanguageDefault = 1;";
-    for (const QString& table : english) drop += " DROP TABLE [" + table + "];";
-    QCOMPARE(sqlite(drop), QString());
+    MakeDatabaseWithoutEnglish("NoEnglish.mdb");
+    if (QTest::currentTestFailed()) return;
     responder::ScopedResponder r;
     auto w = Start();
     const auto page = [&w] { return qobject_cast<frmSplash*>(w->LoadedChild("frmSplash")); };
@@ -523,6 +540,40 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // The Go button opens on a left press what the address box names; a database that lacks the
+  // interface language brings up the language notice, once; another button opens nothing.
+  void goOpensWhatTheBoxNamesOnALeftPress() {
+    MakeDatabaseWithoutEnglish("NoEnglish.mdb");
+    if (QTest::currentTestFailed()) return;
+    responder::ScopedResponder r;
+    auto w = Start();
+    r.Queue("frmLanguage", QVariant());
+    w->cmbAddress->setEditText("NoEnglish");
+    w->picGo_MouseDown(Qt::RightButton);
+    QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
+    QVERIFY(r.ShownKeys().isEmpty());
+    QTest::mousePress(w->picGo, Qt::LeftButton);
+    QTest::mouseRelease(w->picGo, Qt::LeftButton);
+    QCOMPARE(App().sDatabasePath, app_->dataDir() + "/NoEnglish.mdb");
+    QVERIFY(!App().bLanguageInDatabase);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
+    // The sample again: it has the language, so no notice.
+    r.Clear();
+    w->cmbAddress->setEditText("Sample");
+    QTest::mouseClick(w->picGo, Qt::LeftButton);
+    QCOMPARE(App().sDatabasePath, app_->sampleDatabase());
+    QVERIFY(App().bLanguageInDatabase);
+    QVERIFY(r.ShownKeys().isEmpty());
+    // Named by its full path, the database opens without passing through the box's entry: the
+    // Go button gives the notice.
+    r.Queue("frmLanguage", QVariant());
+    w->cmbAddress->setEditText(app_->dataDir() + "/NoEnglish.mdb");
+    QTest::mouseClick(w->picGo, Qt::LeftButton);
+    QVERIFY(!App().bLanguageInDatabase);
+    QCOMPARE(r.ShownKeys(), QStringList{"frmLanguage"});
+    Exit(w, r);
+  }
+
   // Commands whose windows are not built yet say so instead of doing nothing.
   void commandsWithoutTheirWindowSaySo() {
     responder::ScopedResponder r;
@@ -651,6 +702,20 @@ class frmMainTest : public qv::test::QtStateTest {
     QCOMPARE(a.sNavigationHistory, (QStringList{"frmIndicators", "frmTime"}));
     QVERIFY(!w->Toolbar1[1]->isEnabled());
 
+    // The Indicators step button from Time: back stays enabled at step 0 (the history reaches
+    // step 1); a click on it there only disables it.
+    QTest::mouseClick(w->picBannerButtons[0], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 0);
+    QVERIFY(w->Toolbar1[0]->isEnabled());
+    QVERIFY(w->Toolbar1[1]->isEnabled());
+    QTest::mouseClick(w->Toolbar1[0], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 0);
+    QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    QVERIFY(!w->Toolbar1[0]->isEnabled());
+    QCOMPARE(w->Toolbar1[0]->property("picture").toString(), QString("tlb_xp_back_d.gif"));
+    QTest::mouseClick(w->Toolbar1[1], Qt::LeftButton);
+    QCOMPARE(a.iCurrentStep, 1);
+
     // Stop, history, mail and edit do nothing.
     for (int i : {2, 7, 8, 10}) w->Toolbar1_Click(i);
     QCOMPARE(a.iCurrentStep, 1);
@@ -666,6 +731,40 @@ class frmMainTest : public qv::test::QtStateTest {
     // Search from the start page opens the indicator step.
     w->Toolbar1_Click(5);
     QCOMPARE(w->ActiveChildName(), QString("frmIndicators"));
+    Exit(w, r);
+  }
+
+  // The pointer over a step button gives it its hover picture, and the current step's button
+  // keeps its pressed one; moving on to another button or onto the banner gives it back its
+  // normal picture. The Go button shows its hover picture until the pointer is over the banner.
+  void stepButtonsAndGoFollowThePointer() {
+    responder::ScopedResponder r;
+    auto w = Start();
+    QVERIFY(OpenIndicatorsFromHome());
+    auto picture = [&](int step) { return w->picBannerButtons[step]->property("picture").toString(); };
+    auto over = [&](QWidget* widget) { QTest::mouseMove(widget, QPoint(3, widget->height() / 2)); };
+    // No button held (an earlier test may have left one pressed), from a place of the banner
+    // that no earlier test left the pointer at.
+    QTest::mouseRelease(w->picBanner1, Qt::LeftButton, {}, QPoint(w->picBanner1->width() - 7, 3));
+    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 9, 4));
+    over(w->picBannerButtons[2]);
+    QCOMPARE(picture(2), QString("[en]_ButtonAreasH.jpg"));
+    QCOMPARE(w->iHoverStep, 2);
+    over(w->picBannerButtons[1]);
+    QCOMPARE(picture(1), QString("[en]_ButtonYearsH.jpg"));
+    QCOMPARE(picture(2), QString("[en]_ButtonAreas.jpg"));
+    over(w->picBannerButtons[0]);
+    QCOMPARE(picture(0), QString("[en]_ButtonIndicatorsDn.jpg"));
+    QCOMPARE(picture(1), QString("[en]_ButtonYears.jpg"));
+    over(w->picBannerButtons[3]);
+    QCOMPARE(picture(3), QString("[en]_ButtonDataH.jpg"));
+    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 5, 5));
+    QCOMPARE(picture(3), QString("[en]_ButtonData.jpg"));
+    QCOMPARE(w->iHoverStep, -1);
+    over(w->picGo);
+    QVERIFY(w->bGoHover);
+    QTest::mouseMove(w->picBanner1, QPoint(w->picBanner1->width() - 5, 5));
+    QVERIFY(!w->bGoHover);
     Exit(w, r);
   }
 
@@ -710,6 +809,35 @@ class frmMainTest : public qv::test::QtStateTest {
     Exit(w, r);
   }
 
+  // The clock panel's style is set again at the 60th tick and every 59 after it: plain text for
+  // a language the setting "CustomToolTip" lists, the time for any other.
+  void clockPanelStyleOnceAMinute_data() {
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("language listed") << true;
+    QTest::newRow("language not listed") << false;
+  }
+  void clockPanelStyleOnceAMinute() {
+    QFETCH(bool, listed);
+    responder::ScopedResponder r;
+    auto w = Start();
+    AppState& a = App();
+    a.sCustomToolTip = listed ? "[xx],[yy]," + a.sLanguageCode : QString("[xx],[yy]");
+    const PanelStatusBar::PanelStyle expected = listed ? PanelStatusBar::sbrText : PanelStatusBar::sbrTime;
+    const PanelStatusBar::PanelStyle other = listed ? PanelStatusBar::sbrTime : PanelStatusBar::sbrText;
+    w->iTickCount = 0;
+    w->sbStatusBar->SetPanelStyle(3, other);
+    for (int tick = 1; tick < 60; ++tick) w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), other);
+    w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), expected);
+    w->sbStatusBar->SetPanelStyle(3, other);
+    for (int tick = 1; tick < 59; ++tick) w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), other);
+    w->Timer1_Timer();
+    QCOMPARE(w->sbStatusBar->Style(3), expected);
+    Exit(w, r);
+  }
+
   void soundRepeatsAndPanelFourMutes() {
     responder::ScopedResponder r;
     auto w = Start();
@@ -746,6 +874,13 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
     QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Speaker"));
+    // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
+    QTest::keyClick(w->sbStatusBar->Panel(3), Qt::Key_Space);
+    QVERIFY(!App().bMute);
+    QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Space);
+    QVERIFY(App().bMute);
+    QTest::keyClick(w->sbStatusBar->Panel(4), Qt::Key_Return);
+    QVERIFY(!App().bMute);
 
     // MUTE kept in the preferences: the next run opens the sound muted.
     w->sbStatusBar_PanelClick(4);

@@ -1,6 +1,8 @@
 // The main window's tips started as a user starts it: a long product font name, texts shared
 // with the menus, the interface in another language, and the child windows' own tips.
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +11,7 @@
 #include "components/tooltip/clsToolTip.h"
 #include "core/ErrorReport.h"
 #include "core/Language.h"
+#include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "shell/frmMain.h"
@@ -97,6 +100,40 @@ class frmMainTipsTest : public qv::test::QtStateTest {
       QVERIFY2(!b->accessibleName().contains('&'), qPrintable(b->accessibleName()));
     }
     for (QLabel* b : w->picBannerButtons) QVERIFY(!b->accessibleName().contains('&'));
+    Exit(w, r);
+  }
+
+  // The pointer resting on a step button shows its tip in another language than English, and
+  // none in English; the toolbar's and the Go button's tips show in both.
+  void tipsShowWhereThePointerRests_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("timeStep");
+    QTest::newRow("English") << "English [en]" << "";
+    QTest::newRow("French") << "French [fr]" << "Périodes";
+  }
+  void tipsShowWhereThePointerRests() {
+    QFETCH(QString, language);
+    QFETCH(QString, timeStep);
+    QVERIFY(SetDefaultPreference("LANGUAGE=English [en]", "LANGUAGE=" + language));
+    responder::ScopedResponder r;
+    auto w = Start();
+    QVERIFY(OpenIndicatorsFromHome());
+    QVERIFY(w->picBanner1->isVisible());
+    // What a user sees after resting the pointer on the control: the tip window, or nothing.
+    auto shownTip = [&](QWidget* control, clsToolTip* tips) -> QString {
+      QTest::mouseMove(control, QPoint(control->width() / 2, control->height() / 2));
+      QHelpEvent rest(QEvent::ToolTip, QPoint(control->width() / 2, control->height() / 2),
+                      control->mapToGlobal(QPoint(control->width() / 2, control->height() / 2)));
+      QApplication::sendEvent(control, &rest);
+      auto* tip = tips ? qobject_cast<QLabel*>(tips->TipWindow()) : nullptr;
+      const QString text = tip && tip->isVisible() ? tip->text() : QString();
+      QTest::mouseMove(w->cmbAddress);
+      if (tip) tip->hide();
+      return text;
+    };
+    QCOMPARE(shownTip(w->picBannerButtons[1], w->oBannerTips.get()), timeStep);
+    QVERIFY(!shownTip(w->Toolbar1[2], w->oToolbarTips.get()).isEmpty());
+    QVERIFY(!shownTip(w->picGo, w->oToolbarTips.get()).isEmpty());
     Exit(w, r);
   }
 

@@ -259,7 +259,13 @@ const std::vector<Place>& Places() {
        [](Walk& k) {
          k.Dialog("frmFavourites", "favourites", [&k] { k.main.mnumnu_Favoritesmnu_AddFavorites->trigger(); });
        }},
-      {"print preview", [](Walk& k) { k.Dialog("frmPrint", "print preview", [&k] { k.main.mnuFilePrint->trigger(); }); }},
+      // File > Print prints the data view from its View page (the calculation wizard was opened
+      // from the Calculate page).
+      {"print preview",
+       [](Walk& k) {
+         if (frmData* data = k.Data()) data->lblDataOptions_MouseDown(0, Qt::LeftButton);
+         k.Dialog("frmPrint", "print preview", [&k] { k.main.mnuFilePrint->trigger(); });
+       }},
       {"gallery",
        [](Walk& k) {
          k.Dialog("frmGALMain", "gallery", [&k] { k.main.mnu_Gallery_Options[0]->trigger(); });

@@ -410,6 +410,12 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
   db.Exec(
       "INSERT INTO Database_Log (DatabaseFileName, Action, TimeStamp, User) VALUES"
       " ('Uneven.mdb', 'Created', '2026-02-10 11:00:00', 'qvbuild');");
+  // The template log in several scripts, blanks around the stamp and the user, and a row of
+  // Nulls: what the about box's log export writes must come through whole.
+  db.Exec(
+      "INSERT INTO Template_Log (TemplateFileName, Action, TimeStamp, User) VALUES"
+      " ('Πρότυπο Ορμπις.xlsx', 'Импорт', '  2026-02-11 09:05:00 ', '  مستخدم  '),"
+      " ('Orbis_Provinces.xlsx', NULL, NULL, NULL);");
   db.Exec("COMMIT");
   db.Commit();
   counts.areas = static_cast<long long>(std::size(kAreas));

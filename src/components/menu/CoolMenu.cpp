@@ -22,6 +22,7 @@ namespace {
 
 const char* const kItemData = "qvItemData";
 const char* const kOwnerDraw = "qvOwnerDraw";
+const char* const kAsTyped = "qvAsTyped";
 
 // Everything the library keeps, once per user-interface thread.
 struct LibraryState {
@@ -126,8 +127,14 @@ void ConvertMenu(WndCoolMenu* rec, const QList<QAction*>& actions, QMenu* popup,
           if (!item) return;
           a->setProperty(kItemData, number);
           const bool native = a->isSeparator();
-          const ConvertedCaption c = ConvertCaption(native && a->text().isEmpty() ? QStringLiteral("-") : a->text());
+          const bool asTyped = !native && coolmenu::ShownAsTyped(a);
+          ConvertedCaption c;
+          if (asTyped)
+            c.sMenuText = a->text();
+          else
+            c = ConvertCaption(native && a->text().isEmpty() ? QStringLiteral("-") : a->text());
           item->sMenuText = c.sMenuText;
+          item->bAsTyped = asTyped;
           item->bAsMark = c.bAsMark;
           item->bAsCheck = c.bAsCheck;
           item->bNativeSeparator = native;
@@ -340,6 +347,7 @@ WndCoolMenu* WindowRecord(const QWidget* wnd) {
   return it == st.windows->end() ? nullptr : it->second.get();
 }
 int WindowCount() { return State().windows ? static_cast<int>(State().windows->size()) : 0; }
+bool ShownAsTyped(const QAction* action) { return action && action->property(kAsTyped).toBool(); }
 CMyItemData* RecordOf(const QAction* action) {
   if (!action || !State().items || !action->property(kOwnerDraw).toBool()) return nullptr;
   const int data = action->property(kItemData).toInt();
@@ -348,6 +356,10 @@ CMyItemData* RecordOf(const QAction* action) {
 }  // namespace coolmenu
 
 // ---- clsCustomMenu ----
+
+void ShowCaptionAsTyped(QAction* item) {
+  if (item) item->setProperty(kAsTyped, true);
+}
 
 bool clsCustomMenu::Install(QWidget* wndHandle, HelpCallBack* HelpObj, MenuImageList* ilHandle) {
   UninstallWindow(wndHandle);

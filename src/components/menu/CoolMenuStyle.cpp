@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 
 #include "components/menu/MenuMarkers.h"
 #include "components/menu/MenuRecords.h"
@@ -19,6 +20,18 @@ QAction* ActionAt(const QWidget* w, const QRect& r) {
   if (auto* m = qobject_cast<const QMenu*>(w)) return m->actionAt(r.center());
   if (auto* b = qobject_cast<const QMenuBar*>(w)) return b->actionAt(r.center());
   return nullptr;
+}
+
+// An item that takes no space and is not drawn: its caption begins with "!", unless the caption
+// is a name shown as typed (the menu's item of that caption says so).
+bool TakesNoSpace(const QStyleOptionMenuItem* mi, const QWidget* w) {
+  if (!mi->text.startsWith(u'!')) return false;
+  if (const auto* m = qobject_cast<const QMenu*>(w)) {
+    const QList<QAction*> actions = m->actions();
+    return std::none_of(actions.begin(), actions.end(),
+                        [mi](const QAction* a) { return coolmenu::ShownAsTyped(a) && a->text() == mi->text; });
+  }
+  return true;
 }
 
 // Height of a menu line: the font's line plus the frame the system menus leave around it.
@@ -38,7 +51,7 @@ QSize CoolMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
       const int a = QFontMetrics(owner_->GetMenuFont()).boundingRect(QStringLiteral("A")).height() + 1;
       return QSize(1, std::max(h0 / 2, a));  // a zero width would make the menu skip it
     }
-    if (mi->text.startsWith(u'!')) return QSize(0, 0);
+    if (TakesNoSpace(mi, widget)) return QSize(0, 0);
     // Caption width (the menu has measured it), the image column on both sides and room
     // between caption and shortcut; the menu adds the widest shortcut itself.
     const int w = size.width() + 2 * T + 3 + (mi->text.contains(u'\t') ? 2 * T : 0);
@@ -156,7 +169,7 @@ bool CoolMenuStyle::DrawPopupItem(const QStyleOptionMenuItem* mi, QPainter* p, c
     }
     return true;
   }
-  if (mi->text.startsWith(u'!')) return true;
+  if (!rec->bAsTyped && mi->text.startsWith(u'!')) return true;
 
   const bool disabled = !(mi->state & State_Enabled);
   const bool selected = mi->state & State_Selected;

@@ -37,6 +37,7 @@ struct CMyItemData {
   QString sMenuHelp;              // passed to the help callback; the library never fills it
   bool bTrueSub = false;          // opens a submenu and is not on the menu bar
   bool bNativeSeparator = false;  // was a separator before conversion (no caption of its own)
+  bool bAsTyped = false;          // a name the user gave: no caption marker applies to it
 };
 
 class CMyItemDatas {
@@ -119,6 +120,8 @@ WndCoolMenu* WindowRecord(const QWidget* wnd);
 int WindowCount();
 // The record carried by an action, if any.
 CMyItemData* RecordOf(const QAction* action);
+// True for an item whose caption is shown as typed (ShowCaptionAsTyped).
+bool ShownAsTyped(const QAction* action);
 }  // namespace coolmenu
 
 }  // namespace qv

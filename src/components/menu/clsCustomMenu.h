@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+class QAction;
 class QWidget;
 
 namespace qv {
@@ -33,6 +34,10 @@ class MenuImageList {
   QList<QPair<QString, QIcon>> ListImages;  // tag and picture, in order
   QStringList Tags() const;
 };
+
+// An item whose caption is a name the user gave (a favourite database): it is shown as it
+// stands, its first character never taken for a caption marker.
+void ShowCaptionAsTyped(QAction* item);
 
 class clsCustomMenu {
  public:
