@@ -46,7 +46,10 @@ QString LanguageTexts::Find(const QString& key) const {
 QString LanguageFolder() {
   const QString path = registry::GetRegistryValue(registry::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\QUORVEL"),
                                                   QStringLiteral("Language Path"));
-  if (!path.trimmed().isEmpty()) return fs::NormalizePath(path.trimmed());
+  const QString named = fs::NormalizePath(path.trimmed());
+  // A folder that is gone (the program moved since the value was written) lists nothing, and
+  // without texts every caption and menu would be blank: the application's own folder serves.
+  if (!named.isEmpty() && (fs::DirExists(named) || App().sAppPath.isEmpty())) return named;
   if (App().sAppPath.isEmpty()) return QString();
   return App().sAppPath + QStringLiteral("/Lang");
 }
@@ -91,7 +94,10 @@ QString GetLanguageFilePath(const QString& productCode, const QString& languageC
   return QString();
 }
 
-void ReadTranslateFile() {
+namespace {
+
+// Loads the texts of App().sLanguageCode; true when there are texts to look up.
+bool LoadTexts() {
   AppState& a = App();
   QString english = a.sEnglishColumn;
   for (const QChar c : {QChar('('), QChar(')'), QChar('['), QChar(']')}) english.remove(c);
@@ -99,14 +105,14 @@ void ReadTranslateFile() {
   // The previous table goes first: a failed load leaves no texts rather than another language's.
   a.recStrings.reset();
   const QString path = GetLanguageFilePath(QStringLiteral("QUOR"), a.sLanguageCode);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   // Opened like every database of the program, so a language database written by the Jet engine
   // is read through its converted copy.
   std::unique_ptr<sql::Connection> cn = CreateTheConnection(path, sql::Connection::Mode::ReadOnly);
   if (!cn || !cn->IsOpen()) {
     const sql::Error e = cn ? cn->LastError() : sql::Error{};
     ReportError(e.code, e.description, QStringLiteral("ReadTranslateFile"));
-    return;
+    return false;
   }
 
   sql::Recordset master = cn->Query(
@@ -133,7 +139,7 @@ void ReadTranslateFile() {
     if (!columns.contains(needed, Qt::CaseInsensitive)) {
       ReportError(sql::ErrorCode::MissingParameter, QStringLiteral("No column %1 in Strings").arg(needed),
                   QStringLiteral("ReadTranslateFile"));
-      return;
+      return false;
     }
   }
   QString sql = QStringLiteral("SELECT VariableName, %1, ModuleID").arg(sql::QuoteIdentifier(a.sLanguageColumn));
@@ -142,9 +148,37 @@ void ReadTranslateFile() {
   sql::Recordset texts = cn->Query(sql);
   if (!texts.IsOpen()) {
     ReportError(cn->LastError().code, cn->LastError().description, QStringLiteral("ReadTranslateFile"));
-    return;
+    return false;
   }
   a.recStrings = std::make_shared<const LanguageTexts>(std::move(texts));
+  return a.recStrings->Count() > 0;
+}
+
+}  // namespace
+
+void ReadTranslateFile() {
+  AppState& a = App();
+  if (LoadTexts()) return;
+  // Without texts every caption and menu would be blank, the way to the preferences included:
+  // English takes the chosen language's place, and the user is told so.
+  const QString chosen = a.sLanguageCode;
+  const QString english = a.sEnglishColumn.trimmed();
+  if (english.isEmpty() || chosen.compare(english, Qt::CaseInsensitive) == 0) return;
+  a.sLanguageCode = english;
+  if (!LoadTexts()) {
+    a.sLanguageCode = chosen;
+    return;
+  }
+  ErrorRecord told;
+  told.code = kErrFileNotFound;
+  told.procedure = QStringLiteral("ReadTranslateFile");
+  told.forced = true;
+  told.title = a.sProductName.isEmpty() ? QStringLiteral("Quorvel") : a.sProductName;
+  told.description = GetStringOr(QStringLiteral("LANGUAGE NOT LOADED"),
+                                 QStringLiteral("Quorvel could not load the texts of the interface language %1, so it "
+                                                "shows them in %2. Choose another language under File > Properties."))
+                         .arg(chosen, english);
+  ReportError(told);
 }
 
 QString GetString(const QString& key) {

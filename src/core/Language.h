@@ -44,7 +44,9 @@ void FillLanguageArray();
 QString GetLanguageFilePath(const QString& productCode, const QString& languageCode);
 
 // Loads the texts of App().sLanguageCode and sets sLanguageColumn, iFontCharset and lLocaleID.
-// Errors go to the error reporter as "ReadTranslateFile"; the text table is then empty.
+// Errors go to the error reporter as "ReadTranslateFile". When no texts load, the language of
+// ENG_LNG takes the chosen one's place in sLanguageCode and the user is told in words (a forced
+// report); without it either, the text table stays empty.
 void ReadTranslateFile();
 
 // The text of `key` in the current language. When the text ends with the ellipsis character,
@@ -61,8 +63,8 @@ QString InterfaceLanguageCode();
 // while no language is set.
 QLocale InterfaceLocale();
 
-// The language folder: the registry value "Language Path", or the application's "Lang"
-// folder when the value is missing.
+// The language folder: the registry value "Language Path" when it names a folder that is
+// there, else the application's "Lang" folder.
 QString LanguageFolder();
 
 // The rules of the language list, for one folder and one file name.

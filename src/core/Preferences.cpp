@@ -30,8 +30,11 @@ class Reader {
   void Read(const char* key, bool& out) const { Convert(key, ToVbBool(Text(key)), out); }
   void Read(const char* key, std::int16_t& out) const { Convert(key, ToVbInteger(Text(key)), out); }
   void Read(const char* key, std::int32_t& out) const { Convert(key, ToVbLong(Text(key)), out); }
-  // A path setting: stored with "/" separators.
-  void ReadPath(const char* key, QString& out) const { out = fs::NormalizePath(Text(key)); }
+  // A path setting: stored with "/" separators, and read whole: paths here may be longer than
+  // a profile value, and one cut short would name another file or none.
+  void ReadPath(const char* key, QString& out) const {
+    out = fs::NormalizePath(p_.Value(kSection, QLatin1String(key)));
+  }
 
  private:
   template <typename T>

@@ -361,6 +361,13 @@ TEST_F(Settings, PreferenceFallbacksTable) {
   ASSERT_TRUE(qv::fs::WriteFileAtomic(db, "db").ok());
   const QString gallery = app.root() + "/MyGallery";
   ASSERT_TRUE(qv::fs::MakePath(gallery));
+  // Paths longer than a profile value may be elsewhere (folders deep below a home folder):
+  // cut short they would name another file or none.
+  const QString deep = app.root() + "/Données d'été " + QString(120, 'd') + "/" + QString(100, 'e');
+  ASSERT_TRUE(qv::fs::MakePath(deep));
+  const QString deepDb = deep + "/Ünëvén.mdb";
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(deepDb, "db").ok());
+  ASSERT_GT(deepDb.size(), qv::ini::kMaxValueLength);
 
   struct Case {
     QByteArray lines;
@@ -376,6 +383,9 @@ TEST_F(Settings, PreferenceFallbacksTable) {
        [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, appDir + "/Gallery/Presentations"); }},
       {"LAST MDB FILE USED=" + db.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, db); }},
       {"LAST MDB FILE USED=" + db.toUpper().toUtf8() + "x\n", [](auto& a) { EXPECT_EQ(a.sDatabasePath, ""); }},
+      {"LAST MDB FILE USED=" + deepDb.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sDatabasePath, deepDb); }},
+      {"GALLARY_CUSTOM_FOLDER=" + deep.toUtf8() + "\n", [&](auto& a) { EXPECT_EQ(a.sGalleryCustomFolder, deep); }},
+      {"SOUND FILE=" + deep.toUtf8() + "/Bell.wav\n", [&](auto& a) { EXPECT_EQ(a.sSoundFile, deep + "/Bell.wav"); }},
       {"DATA_EXISTS=1\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, ""); }},
       {"DATA_EXISTS=2\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "DataExists = 0 "); }},
       {"DATA_EXISTS=5\n", [](auto& a) { EXPECT_EQ(a.sDataExistsFilter, "previous "); }},

@@ -320,6 +320,26 @@ TEST_F(DbCoreTest, FrenchLinksTheFrenchTables) {
             Rows(*direct, "SELECT [Indicator] FROM Indicator_fr ORDER BY 1"));
 }
 
+// A language whose name holds an apostrophe is a language like any other: it is found in the
+// database and its tables are linked.
+TEST_F(DbCoreTest, ALanguageNamedWithAnApostropheIsFoundAndLinked) {
+  QString patch = "INSERT INTO Language (LanguageName, LanguageCode, LanguageDefault) VALUES ('Ma''di [md]', 'md', 0);";
+  for (const QString& t : RequiredTableNames("fr"))
+    if (t.endsWith("_fr")) patch += QStringLiteral("CREATE TABLE %1_md AS SELECT * FROM %2;").arg(t.chopped(3), t);
+  patch += "UPDATE Area_md SET AreaName = 'md ' || AreaName;";
+  const QString user = Sample("User.mdb", patch);
+  App().sLanguageCode = "Ma'di [md]";
+  ASSERT_TRUE(OpenDatabase(user));
+  EXPECT_TRUE(events_.isEmpty()) << events_.join(',').toStdString();
+  EXPECT_TRUE(App().bLanguageInDatabase);
+  EXPECT_EQ(App().sLanguageSuffix, "_md");
+  auto direct = sql::Connection::Open(user, sql::Connection::Mode::ReadOnly);
+  const QStringList areas = Rows(*direct, "SELECT AreaNId, AreaName FROM Area_md ORDER BY AreaNId");
+  ASSERT_FALSE(areas.isEmpty());
+  EXPECT_TRUE(areas.first().contains("|md ")) << areas.first().toStdString();
+  EXPECT_EQ(Rows(cnQuorSel(), "SELECT AreaNId, AreaName FROM Area ORDER BY AreaNId"), areas);
+}
+
 TEST_F(DbCoreTest, MissingLanguageShowsTheStartPageAndStillConnects) {
   for (const QString language : {"Deutsch [de]", "Kapa'a [ka]"}) {
     SCOPED_TRACE(language.toStdString());

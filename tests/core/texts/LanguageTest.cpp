@@ -90,13 +90,20 @@ TEST_F(LanguageTest, AnEmptyOrMissingFolderKeepsThePreviousList) {
   EXPECT_EQ(App().vLanguageFiles.size(), 2);
 }
 
-TEST_F(LanguageTest, WithoutTheRegistryValueTheApplicationsLangFolderServes) {
-  ASSERT_TRUE(registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", "").ok());
+// Without the registry value, or with one naming a folder that is gone (the program moved), the
+// application's Lang folder serves.
+TEST_F(LanguageTest, WithoutTheRegistryFolderTheApplicationsLangFolderServes) {
   App().sAppPath = fx.path("elsewhere");
   QDir().mkpath(fx.path("elsewhere/Lang"));
   QFile::copy(folder + "/QV_French [fr].mdb", fx.path("elsewhere/Lang/QV_French [fr].mdb"));
-  Load("French [fr]");
-  EXPECT_EQ(GetString("Comm_Back"), "Retour");
+  for (const QString& value : {QString(), fx.path("gone/Lang").replace('/', '\\')}) {
+    SCOPED_TRACE(value.toStdString());
+    ASSERT_TRUE(
+        registry::SetRegistryValue(registry::HKEY_LOCAL_MACHINE, "Software\\QUORVEL", "Language Path", value).ok());
+    App().vLanguageFiles.clear();
+    Load("French [fr]");
+    EXPECT_EQ(GetString("Comm_Back"), "Retour");
+  }
 }
 
 TEST_F(LanguageTest, LoadsTheLanguageColumnWithTheEnglishOneBesideIt) {
@@ -143,19 +150,43 @@ TEST_F(LanguageTest, ACodeWithoutLangMasterRowFallsBackToEnglish) {
   EXPECT_EQ(GetString("Comm_Back"), "Back");
 }
 
-TEST_F(LanguageTest, AFailedLoadLeavesNoTextsAndIsReported) {
+// A language whose texts cannot be loaded would leave every caption and menu blank, the way to
+// the preferences included: English (ENG_LNG) takes its place, and the user is told in words.
+TEST_F(LanguageTest, AFailedLoadGivesWayToEnglishAndSaysSo) {
   Load("French [fr]");
   ASSERT_EQ(GetString("Comm_Back"), "Retour");
   // A non-English file without the English column cannot be loaded.
   ASSERT_TRUE(test::MakeLanguageDb(folder + "/QV_German [de].mdb", "German de", "German [de]", 0, 1031, {"German de"},
                                    {{"Comm_Back", "Zurück", "QV"}}));
-  Load("German [de]");
-  EXPECT_EQ(GetString("Comm_Back"), "");
-  EXPECT_EQ(LastError().procedure, "ReadTranslateFile");
-  EXPECT_FALSE(LastError().forced);
+  QList<ErrorRecord> errors;
+  SetErrorSink([&errors](const ErrorRecord& e) { errors << e; });
+  struct Case {
+    QString language;
+    int reports;  // the failure itself (when there was a file to fail), then the words for the user
+  } cases[] = {{"German [de]", 2}, {"Spanish [es]", 1}};  // no file at all for Spanish
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language.toStdString());
+    errors.clear();
+    Load(c.language);
+    EXPECT_EQ(App().sLanguageCode, "English [en]");
+    EXPECT_EQ(App().lLocaleID, 1033);
+    EXPECT_EQ(GetString("Comm_Back"), "Back");
+    ASSERT_EQ(errors.size(), c.reports);
+    if (c.reports == 2) EXPECT_FALSE(errors.first().forced);
+    EXPECT_EQ(errors.last().procedure, "ReadTranslateFile");
+    EXPECT_TRUE(errors.last().forced);
+    EXPECT_FALSE(errors.last().title.isEmpty());
+    EXPECT_TRUE(errors.last().description.contains(c.language)) << errors.last().description.toStdString();
+    EXPECT_TRUE(errors.last().description.contains("English [en]")) << errors.last().description.toStdString();
+  }
 
-  Load("Spanish [es]");  // no file at all: nothing to open, nothing loaded
+  // Without English either there is nothing to fall back on: no texts, the language as chosen.
+  ASSERT_TRUE(QFile::remove(folder + "/QV_English [en].mdb"));
+  Load("Spanish [es]");
   EXPECT_EQ(GetString("Comm_Back"), "");
+  EXPECT_EQ(App().sLanguageCode, "Spanish [es]");
+  SetErrorSink({});
+
   Load("French [fr]");
   ReleaseLanguageTexts();
   EXPECT_EQ(GetString("Comm_Back"), "");
@@ -177,7 +208,7 @@ TEST_F(LanguageTest, AJetLanguageFileIsOpenedThroughItsConvertedCopy) {
   EXPECT_EQ(errors.first().code, sql::ErrorCode::TableNotFound) << errors.first().description.toStdString();
   EXPECT_TRUE(errors.first().description.contains("LangMaster")) << errors.first().description.toStdString();
   EXPECT_EQ(errors.first().procedure, "ReadTranslateFile");
-  EXPECT_EQ(GetString("Comm_Back"), "");
+  EXPECT_EQ(GetString("Comm_Back"), "Back");  // English stands in for it
 }
 
 TEST_F(LanguageTest, TheGeneratedLanguageDatabasesLoad) {

@@ -232,7 +232,7 @@ void MessagesTest::componentFailuresReachTheErrorBox() {
   // A failure of the tooltip library comes back as a value; the window's handler reports it
   // under its own name with the library's number, and the error box shows both. Without a
   // name to report under, the window goes on silently.
-  UseLanguage("Partial [pa]");  // tips are attached only outside English
+  UseLanguage("French [fr]");  // tips are attached only outside English
   ScopedResponder r;
   r.Queue("*", "OK");
   r.Queue("*", "OK");
