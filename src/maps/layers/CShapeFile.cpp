@@ -78,6 +78,22 @@ QByteArray Latin1Of(const QString& text) {
   return out;
 }
 
+// A text cell in UTF-8, cut to the whole characters that fit `width` bytes.
+QByteArray Utf8Cell(const QString& text, int width) {
+  QByteArray out = text.toUtf8();
+  if (out.size() <= width) return out;
+  qsizetype end = width;
+  while (end > 0 && (static_cast<unsigned char>(out[end]) & 0xC0) == 0x80) --end;  // a continuation byte
+  out.truncate(end);
+  return out;
+}
+
+// Whether a ".cpg" text names UTF-8.
+bool NamesUtf8(const QByteArray& cpg) {
+  const QByteArray name = cpg.trimmed().toUpper();
+  return name == "UTF-8" || name == "UTF8" || name == "65001" || name == "CP65001";
+}
+
 // A count as the messages show it: digits grouped by thousands with ",".
 QString Thousands(qint64 n) {
   QString digits = QString::number(n);
@@ -122,7 +138,8 @@ struct CShapeFile::Impl {
   QString base;
   std::unique_ptr<fs::PendingFileSet> pending;
   bool adopted = false;  // the table is another's, copied as it stands
-  QByteArray cpg;        // the adopted table's code page file
+  QByteArray cpg;        // the table's code page file (a written table's is "UTF-8")
+  bool utf8 = false;     // reading: the table's texts are UTF-8 by its ".cpg"
   QByteArray prj;        // the adopted projection file
   // The adopted files after the three, in the order of their pending members.
   std::vector<const QByteArray*> adoptedFiles;
@@ -156,6 +173,11 @@ Error CShapeFile::SetFileSpec(const QString& path, int status, int shapeType) {
       // Each file is read a piece at a time as the records are asked for.
       FileBytes& bytes = i == 0 ? d_->shx : i == 1 ? d_->shp : d_->table;
       if (Error e = bytes.Open(file); !e.ok()) return Fail(e.code, e.description, where);
+    }
+    const QString cpg = fs::ResolvePath(d_->base + QStringLiteral(".cpg"));
+    if (fs::FileExists(cpg)) {
+      const Result<QByteArray> read = fs::ReadFile(cpg);
+      d_->utf8 = read.ok() && NamesUtf8(read.value());
     }
     return OpenPair();
   }
@@ -290,7 +312,7 @@ QVariant CShapeFile::Attribute(int n, int field) const {
         return real;
     }
   }
-  const QString text = QString::fromLatin1(raw);
+  const QString text = d_->utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
   switch (f.type) {
     case 'N':
     case 'F': {
@@ -460,8 +482,12 @@ void CShapeFile::GrowExtent(const IShape& s) {
 
 Error CShapeFile::CreateTable() {
   const QString where = QStringLiteral("CShapeFile::Add");
-  d_->dbf.reset(DBFCreateLL(d_->files.Base().constData(), "LDID/87", d_->files.Hooks()));
+  // Texts are written in UTF-8, named by a ".cpg" beside the table (no code page in its header).
+  d_->dbf.reset(DBFCreateLL(d_->files.Base().constData(), "LDID/0", d_->files.Hooks()));
   if (!d_->dbf) return Fail(kErrPathFileAccess, QStringLiteral("The dbf file cannot be created."), where);
+  if (Error e = d_->pending->Add(d_->base + QStringLiteral(".cpg")); !e.ok()) return Fail(e.code, e.description, where);
+  d_->cpg = QByteArrayLiteral("UTF-8");
+  d_->adoptedFiles.push_back(&d_->cpg);
   if (fields_.empty()) fields_.push_back({QStringLiteral("ID"), 'N', 10, 0});
   for (const ShapeField& f : fields_)
     if (DBFAddNativeFieldType(d_->dbf.get(), Latin1Of(f.name).constData(), f.type, f.width, f.decimals) < 0)
@@ -578,7 +604,7 @@ Error CShapeFile::WriteAttributes(int record, const QVariantList& attributes) {
     } else if (f.type == 'L') {
       ok = DBFWriteLogicalAttribute(t, record, i, v.toBool() ? 'T' : 'F');
     } else {
-      ok = DBFWriteStringAttribute(t, record, i, Latin1Of(v.toString()).constData());
+      ok = DBFWriteStringAttribute(t, record, i, Utf8Cell(v.toString(), f.width).constData());
     }
     // Shapelib answers false also for a value it had to cut to the field's width; only a record
     // that is not there at all is a failure.

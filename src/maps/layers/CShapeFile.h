@@ -106,7 +106,8 @@ class CShapeFile {
   // A new pair takes the projection file `prj` (".prj") written beside it; before Commit.
   Error AdoptProjection(const QByteArray& prj);
   Error Add(const IShape& shape, const QVariantList& attributes = {});
-  // Puts the three files (and a ".cpg" and ".prj" when adopted) in place together; a ".cpg" or
+  // Puts the three files (and the ".cpg", "UTF-8" for a table written here, and an adopted
+  // ".prj") in place together; a ".cpg" or
   // ".prj" left from an earlier pair of that name goes, so it never describes other files.
   // After it the object takes no more records.
   Error Commit();

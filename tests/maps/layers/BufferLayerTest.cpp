@@ -258,6 +258,7 @@ class BufferLayerTest : public test::QtStateTest {
       QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
       table.write(dbf);
       table.close();
+      QFile::remove(app.path(QString(src.layer) + ".cpg"));  // the code page of the table replaced
       if (!src.cpg.isEmpty()) {
         QFile cpg(app.path(QString(src.layer) + ".cpg"));
         QVERIFY(cpg.open(QIODevice::WriteOnly));

@@ -107,7 +107,8 @@ TEST_F(ShapeFileTest, WrittenFilesReadTheSameInOgrinfoAndOurReader) {
   auto point = [](double x, double y) { return std::make_shared<CPoint>(x, y); };
   auto nullPoint = std::make_shared<CPoint>();
   nullPoint->MakeNull(true);
-  // Two parts, the second a hole; a line of two parts; null records first and between.
+  // Two parts, the second a hole; a line of two parts; null records first and between; texts
+  // beyond Latin-1 (Cyrillic, Greek, Chinese) kept as they are.
   const auto twoParts = Polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {{2, 2}, {4, 2}, {4, 4}, {2, 2}}});
   const auto line = Polygon({{{0, 0}, {1, 1}, {2, 0.5}}, {{5, 5}, {6, 6}}});
   struct Kind {
@@ -121,16 +122,16 @@ TEST_F(ShapeFileTest, WrittenFilesReadTheSameInOgrinfoAndOurReader) {
        "cities",
        {{point(1.5, -2.25), {"Lisboa", 545000, 12.5, true}},
         {point(-10, 40), {QString::fromUtf8("Bogotá"), QVariant(), -0.75, false}},
-        {nullPoint, {"Nowhere", 0, 0.0, false}}},
+        {nullPoint, {QString::fromUtf8("Москва"), 0, 0.0, false}}},
        {"POINT (1.5 -2.25)", "POINT (-10 40)", ""}},
       {kLineFile,
        "roads",
-       {{NullShape(), {"none", 1, 1.0, true}}, {line, {"A1", 2, 2.5, false}}},
+       {{NullShape(), {"none", 1, 1.0, true}}, {line, {QString::fromUtf8("東京 A1"), 2, 2.5, false}}},
        {"", "MULTILINESTRING ((0 0,1 1,2.0 0.5),(5 5,6 6))"}},
       {kPolygonFile,
        "areas",
        {{twoParts, {"Ring", 3, 3.25, true}}, {NullShape(), {QVariant(), 4, 4.0, false}},
-        {Circle(100, 100, 1), {"Circle", 5, 5.5, true}}},
+        {Circle(100, 100, 1), {QString::fromUtf8("Αθήνα"), 5, 5.5, true}}},
        {"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 2))", "", "POLYGON (("}},
   };
   for (const Kind& k : kinds) {
@@ -264,6 +265,40 @@ TEST_F(ShapeFileTest, WideWholeNumbersAndFloatFieldsKeepTheirValues) {
   }
 }
 
+// A text longer than its field is cut to the whole characters that fit its bytes, never inside
+// a character that takes more than one byte.
+TEST_F(ShapeFileTest, LongTextsAreCutOnWholeCharacters) {
+  const QString path = Path("names.shp");
+  struct Row {
+    const char* text;
+    const char* kept;  // in a field 5 bytes wide
+  };
+  const Row rows[] = {{"Zurich", "Zuric"}, {"Zürich", "Züri"}, {"Αθήνα", "Αθ"}, {"東京都", "東"}, {"a東京", "a東"}};
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(path, CREATEIT, kPointFile).ok());
+    ASSERT_TRUE(f.AddField({"NAME", 'C', 5, 0}).ok());
+    for (const Row& r : rows) ASSERT_TRUE(f.Add(CPoint(1, 2), {QString::fromUtf8(r.text)}).ok());
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  CShapeFile in;
+  ASSERT_TRUE(in.SetFileSpec(path, OPENIT).ok());
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(in.Attribute(n, 0).toString(), QString::fromUtf8(rows[n - 1].kept)) << n;
+
+  const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
+  if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed; only our reader checked the file";
+  QProcess p;
+  p.start(ogrinfo, {"-ro", "-al", path});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const QStringList features = out.split(QRegularExpression("OGRFeature\\([^)]*\\):"));
+  ASSERT_EQ(features.size(), 5 + 1) << out.toStdString();
+  for (int n = 0; n < 5; ++n)
+    EXPECT_TRUE(features[n + 1].contains(QRegularExpression(
+        "NAME \\(String\\) = " + QRegularExpression::escape(QString::fromUtf8(rows[n].kept)) + "\\s")))
+        << features[n + 1].toStdString();
+}
+
 TEST_F(ShapeFileTest, HeaderBoxAndReplacingAPair) {
   // Null records first: the first polygon sets the box, which never takes in (0, 0).
   {
@@ -304,7 +339,9 @@ TEST_F(ShapeFileTest, HeaderBoxAndReplacingAPair) {
     EXPECT_EQ(ReadAll(Path("late.shp")), before);
   }  // released without Commit: the old pair stays, and no other file is left
   EXPECT_EQ(ReadAll(Path("late.shp")), before);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"empty.cpg", "empty.dbf", "empty.shp", "empty.shx", "late.cpg", "late.dbf", "late.shp",
+                         "late.shx"}));
   {
     CShapeFile f;
     ASSERT_TRUE(f.SetFileSpec(Path("late.shp"), CREATEIT).ok());
