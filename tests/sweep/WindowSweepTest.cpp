@@ -40,9 +40,7 @@ namespace {
 // ======================================================================================
 // EXPECTED FAILURES. Faults the sweep finds in windows other engineers are mending now (owner
 // "keyboard": the data view's pages, grids and lists, the selection steps' switches, trees and
-// list buttons) and faults not mended yet (owner "left": the document editor control, which has
-// no language texts of its own and needs its host to caption it, and the workbook preview's zoom
-// box). Each entry is a place (as
+// list buttons) and faults not mended yet (owner "left": the workbook preview's zoom box). Each entry is a place (as
 // WindowTable.h names it, a prefix) and a fault (a prefix). An entry that no longer matches
 // any fault fails the sweep: remove it as the mend lands.
 // ======================================================================================
@@ -60,20 +58,6 @@ const Expected kExpectedFailures[] = {
     // The workbook preview's zoom box (every window showing a workbook) has no label, and on
     // Linux only a label names a list box.
     {"left", "", "QComboBox (Zoom) is named by its value"},
-    {"left", "information sheets", "FontBox is named by its value"},
-    {"left", "document editor", "FontBox is named by its value"},
-    {"left", "document editor", "SizeBox is named by its value"},
-    {"left", "information sheets", "FontBox accessible name: Font is English", true},
-    {"left", "information sheets", "QLineEdit accessible name: Font is English", true},  // the font box's field
-    {"left", "information sheets", "QToolButton ", true},  // Save, Print, Export, Bold, Italic in English
-    {"left", "information sheets", "QMenu action: ", true},
-    {"left", "information sheets", "Toolbar1 action: ", true},
-    {"left", "information sheets", "tool action: ", true},
-    {"left", "document editor", "FontBox accessible name: Font is English", true},
-    {"left", "document editor", "QLineEdit accessible name: Font is English", true},
-    {"left", "document editor", "QToolButton ", true},
-    {"left", "document editor", "Toolbar1 action: ", true},
-    {"left", "document editor", "tool action: ", true},
 };
 
 bool IsExpected(const QString& place, const QString& fault, QSet<int>* used) {
