@@ -151,20 +151,35 @@ class WindowSweepTest : public qv::test::QtStateTest {
   }
 
   // The status bar's sound switch, which Tab reaches, switches with Space and Return as with
-  // the mouse.
+  // the mouse, and a screen reader hears its state in the interface language.
+  void theSoundSwitchTakesTheKeyboard_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QString>("off");
+    QTest::newRow("English") << "English [en]" << "Sound on: press to mute" << "Sound muted: press to turn on";
+    QTest::newRow("French") << "French [fr]" << "Son activé : appuyez pour couper le son"
+                            << "Son coupé : appuyez pour le rétablir";
+  }
   void theSoundSwitchTakesTheKeyboard() {
+    QFETCH(QString, language);
+    QFETCH(QString, on);
+    QFETCH(QString, off);
     test::AppFixture app;
     QVERIFY(app.ok());
+    QVERIFY(UseLanguage(app, language));
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(app);
     w->show();
     QWidget* sound = w->sbStatusBar->Panel(4);
     QVERIFY(sound->focusPolicy() & Qt::TabFocus);
     const bool muted = App().bMute;
+    QCOMPARE(sound->accessibleName(), muted ? off : on);
     QTest::keyClick(sound, Qt::Key_Space);
     QCOMPARE(App().bMute, !muted);
+    QCOMPARE(sound->accessibleName(), muted ? on : off);
     QTest::keyClick(sound, Qt::Key_Return);
     QCOMPARE(App().bMute, muted);
+    QCOMPARE(sound->accessibleName(), muted ? off : on);
     test::ExitMainWindow(w, r);
   }
 
