@@ -76,7 +76,7 @@ void InstallIndicatorStep(StepWindows& steps) {
   // "View details" of the selected list: the indicator with the sector and class it is filed under.
   hooks.showDetails = [](const QString& id) {
     areas::frmShowDetails details(QApplication::activeWindow());
-    details.setWindowTitle(QStringLiteral("Indicator Detail"));
+    details.setWindowTitle(SetCaption(QStringLiteral("IND DETAIL CAPTION")));
     details.DisplayINDDetails(id);
     responder::Exec(QStringLiteral("frmShowDetails"), &details);
   };
