@@ -53,15 +53,17 @@ void ctlWord::PrintDocument() {
 }
 
 void ctlWord::ExportDocument() {
-  const QString name = responder::GetSaveFileName(QStringLiteral("ExportDocument"), this, EditorText("EDITOR EXPORT", "Export"),
-                                                  QString(), QString::fromLatin1(kExportFilter));
+  const QString name =
+      responder::GetSaveFileName(QStringLiteral("ExportDocument"), this, EditorText("EDITOR EXPORT", "Export"),
+                                 QString(), QString::fromLatin1(kExportFilter));
   if (name.isEmpty()) return;
   if (!SaveDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(EditorText("EDITOR EXPORT", "Export"));
 }
 
 void ctlWord::ImportDocument() {
-  const QString name = responder::GetOpenFileName(QStringLiteral("ImportDocument"), this, EditorText("EDITOR IMPORT", "Import"),
-                                                  QString(), QString::fromLatin1(kImportFilter));
+  const QString name =
+      responder::GetOpenFileName(QStringLiteral("ImportDocument"), this, EditorText("EDITOR IMPORT", "Import"),
+                                 QString(), QString::fromLatin1(kImportFilter));
   if (name.isEmpty()) return;
   if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(EditorText("EDITOR IMPORT", "Import"));
 }
