@@ -8,7 +8,6 @@
 #include "components/menu/clsCustomMenu.h"
 #include "core/Language.h"
 #include "core/Navigation.h"
-#include "core/Pictures.h"
 #include "core/State.h"
 #include "preferences/PreferencesWindows.h"
 #include "preferences/PropertiesHost.h"
@@ -92,11 +91,7 @@ class MainWindowPropertiesHost : public CorePropertiesHost {
   }
   void ShowSoundState(bool muted) override {
     CorePropertiesHost::ShowSoundState(muted);
-    frmMain* w = frmMain::Instance();
-    if (!w) return;
-    w->sbStatusBar->SetPanelPicture(4, LoadPicture(muted ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
-    if (QWidget* panel = w->sbStatusBar->Panel(4))
-      panel->setAccessibleName(muted ? QStringLiteral("mute") : QStringLiteral("Speaker"));
+    if (frmMain* w = frmMain::Instance()) w->ShowSoundPanel(muted);
   }
 
  private:

@@ -39,6 +39,7 @@
 #include "selection/indicators/frmIndicators.h"
 #include "selection/queries/SearchTargets.h"
 #include "selection/time/frmTime.h"
+#include "ui/Captions.h"
 #include "calculations/wizard/DatabaseOpener.h"
 #include "shell/PrintSummaryView.h"
 #include "ui/PrintWindow.h"
@@ -75,7 +76,7 @@ void InstallIndicatorStep(StepWindows& steps) {
   // "View details" of the selected list: the indicator with the sector and class it is filed under.
   hooks.showDetails = [](const QString& id) {
     areas::frmShowDetails details(QApplication::activeWindow());
-    details.setWindowTitle(QStringLiteral("Indicator Detail"));
+    details.setWindowTitle(SetCaption(QStringLiteral("IND DETAIL CAPTION")));
     details.DisplayINDDetails(id);
     responder::Exec(QStringLiteral("frmShowDetails"), &details);
   };
@@ -135,7 +136,8 @@ void InstallSubsystemWindows() {
   InstallMessageBoxes();
   // The editor control's failures go through the error reporter: recorded, logged and told in
   // a warning box titled by the command that met them.
-  BindEditorHooks({[](const Error& error, const QString& title) {
+  EditorHooks editor;
+  editor.reportFailure = [](const Error& error, const QString& title) {
     ErrorRecord record;
     record.code = error.code;
     record.description = error.description;
@@ -143,7 +145,10 @@ void InstallSubsystemWindows() {
     record.forced = true;
     record.title = title;
     ReportError(record);
-  }});
+  };
+  // Its captions, tips and names in the interface language.
+  editor.text = [](const QString& key) { return SetCaption(key); };
+  BindEditorHooks(std::move(editor));
   // The metadata page of the core shows its documents in the metadata sheet window.
   BindMetadataSheetWindow(&frmInformationSheet::ShowDocument);
   InstallPopupTables();

@@ -17,10 +17,15 @@ struct EditorHooks {
   // Reports `error` (its procedure: the control's name, "ctlWord") to be told in a warning box
   // titled by the command that met it ("Print", "Export", "Import") over its description.
   std::function<void(const Error& error, const QString& title)> reportFailure;
+  // The text of a language key; empty, or the key itself, where the language has none (the
+  // control then shows its English text).
+  std::function<QString(const QString& key)> text;
 };
 
 QVEDITOR_EXPORT void BindEditorHooks(EditorHooks hooks);
 // The functions bound now.
 QVEDITOR_EXPORT const EditorHooks& EditorHooksRef();
+// The text of `key` in the interface language, or `english` where none is bound or found.
+QVEDITOR_EXPORT QString EditorText(const char* key, const char* english);
 
 }  // namespace qv

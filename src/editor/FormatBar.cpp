@@ -5,17 +5,21 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
 
+#include "editor/EditorHooks.h"
+
 namespace qv::editor {
 
 namespace {
 
-QAction* Toggle(QToolBar* bar, const char* theme, const QString& text, const QString& name) {
+QAction* Toggle(QToolBar* bar, const char* theme, const char* key, const char* english, const QString& name) {
+  const QString text = EditorText(key, english);
   QAction* a = bar->addAction(QIcon::fromTheme(QString::fromLatin1(theme)), text);
   a->setObjectName(name);
   a->setCheckable(true);
@@ -28,36 +32,43 @@ QAction* Toggle(QToolBar* bar, const char* theme, const QString& text, const QSt
 
 FormatBar::FormatBar(QTextEdit* edit, QWidget* parent) : QToolBar(parent) {
   setIconSize(QSize(16, 16));
-  setAccessibleName(QStringLiteral("Format"));
+  setAccessibleName(EditorText("EDITOR FORMAT", "Format"));
 
+  // A screen reader names a list box by its value unless a label names it: each box has one.
+  const auto labelled = [this](QComboBox* box, const char* key, const char* english) {
+    auto* label = new QLabel(EditorText(key, english), this);
+    label->setBuddy(box);
+    label->setContentsMargins(4, 0, 2, 0);
+    addWidget(label);
+    addWidget(box);
+    const QString name = label->text();
+    box->setAccessibleName(name);
+    // The box's field is a control of its own to a screen reader, named as its box.
+    if (box->lineEdit()) box->lineEdit()->setAccessibleName(name);
+  };
   font_ = new QFontComboBox(this);
   font_->setObjectName(QStringLiteral("FontBox"));
-  font_->setAccessibleName(QStringLiteral("Font"));
   font_->setMaximumWidth(160);
-  addWidget(font_);
+  labelled(font_, "EDITOR FONT", "Font");
   size_ = new QComboBox(this);
   size_->setObjectName(QStringLiteral("SizeBox"));
-  size_->setAccessibleName(QStringLiteral("Font size"));
   size_->setEditable(true);
   for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72}) size_->addItem(QString::number(s));
-  addWidget(size_);
-  // Each box's field is a control of its own to a screen reader, named as its box.
-  for (QComboBox* box : {static_cast<QComboBox*>(font_), size_})
-    if (box->lineEdit()) box->lineEdit()->setAccessibleName(box->accessibleName());
+  labelled(size_, "EDITOR SIZE", "Size");
 
-  bold_ = Toggle(this, "format-text-bold", QStringLiteral("Bold"), QStringLiteral("Bold"));
-  italic_ = Toggle(this, "format-text-italic", QStringLiteral("Italic"), QStringLiteral("Italic"));
-  underline_ = Toggle(this, "format-text-underline", QStringLiteral("Underline"), QStringLiteral("Underline"));
+  bold_ = Toggle(this, "format-text-bold", "EDITOR BOLD", "Bold", QStringLiteral("Bold"));
+  italic_ = Toggle(this, "format-text-italic", "EDITOR ITALIC", "Italic", QStringLiteral("Italic"));
+  underline_ = Toggle(this, "format-text-underline", "EDITOR UNDERLINE", "Underline", QStringLiteral("Underline"));
   addSeparator();
   auto* align = new QActionGroup(this);
-  left_ = Toggle(this, "format-justify-left", QStringLiteral("Align left"), QStringLiteral("AlignLeft"));
-  centre_ = Toggle(this, "format-justify-center", QStringLiteral("Centre"), QStringLiteral("AlignCentre"));
-  right_ = Toggle(this, "format-justify-right", QStringLiteral("Align right"), QStringLiteral("AlignRight"));
-  justify_ = Toggle(this, "format-justify-fill", QStringLiteral("Justify"), QStringLiteral("Justify"));
+  left_ = Toggle(this, "format-justify-left", "EDITOR LEFT", "Align left", QStringLiteral("AlignLeft"));
+  centre_ = Toggle(this, "format-justify-center", "EDITOR CENTRE", "Centre", QStringLiteral("AlignCentre"));
+  right_ = Toggle(this, "format-justify-right", "EDITOR RIGHT", "Align right", QStringLiteral("AlignRight"));
+  justify_ = Toggle(this, "format-justify-fill", "EDITOR JUSTIFY", "Justify", QStringLiteral("Justify"));
   for (QAction* a : {left_, centre_, right_, justify_}) align->addAction(a);
   addSeparator();
-  bullets_ = Toggle(this, "view-list-bullet", QStringLiteral("Bullets"), QStringLiteral("Bullets"));
-  numbers_ = Toggle(this, "view-list-ordered", QStringLiteral("Numbering"), QStringLiteral("Numbering"));
+  bullets_ = Toggle(this, "view-list-bullet", "EDITOR BULLETS", "Bullets", QStringLiteral("Bullets"));
+  numbers_ = Toggle(this, "view-list-ordered", "EDITOR NUMBERING", "Numbering", QStringLiteral("Numbering"));
 
   connect(font_, &QFontComboBox::textActivated, this, [this](const QString& family) {
     QTextCharFormat f;

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "editor/EditorHooks.h"
+
 namespace qv::editor {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr int kMarkWidth = 5;
 }
 
 Ruler::Ruler(QTextEdit* edit, QWidget* parent) : QWidget(parent) {
-  setAccessibleName(QStringLiteral("Ruler"));
+  setAccessibleName(EditorText("EDITOR RULER", "Ruler"));
   setMouseTracking(false);
   Follow(edit);
 }

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "editor/DocumentFiles.h"
+#include "editor/EditorHooks.h"
 #include "editor/FormatBar.h"
 #include "editor/Ruler.h"
 
@@ -23,6 +24,7 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int Px(int twips) { return twips / kTwipsPerPixel; }
 
 struct ButtonSpec {
+  const char* key;
   const char* text;
   const char* themeIcon;
   QStyle::StandardPixmap fallback;
@@ -30,11 +32,11 @@ struct ButtonSpec {
 
 // In button order; the texts are also the buttons' tips and accessible names.
 const ButtonSpec kButtons[5] = {
-    {"Save", "document-save", QStyle::SP_DialogSaveButton},
-    {"Print", "document-print", QStyle::SP_FileIcon},
-    {"Export", "document-send", QStyle::SP_ArrowRight},
-    {"Import", "document-open", QStyle::SP_DialogOpenButton},
-    {"Look-in", "system-search", QStyle::SP_FileDialogContentsView},
+    {"EDITOR SAVE", "Save", "document-save", QStyle::SP_DialogSaveButton},
+    {"EDITOR PRINT", "Print", "document-print", QStyle::SP_FileIcon},
+    {"EDITOR EXPORT", "Export", "document-send", QStyle::SP_ArrowRight},
+    {"EDITOR IMPORT", "Import", "document-open", QStyle::SP_DialogOpenButton},
+    {"EDITOR LOOKIN", "Look-in", "system-search", QStyle::SP_FileDialogContentsView},
 };
 
 int FormatFor(const QString& fileName, const QVariant& vFormat) {
@@ -50,7 +52,7 @@ ctlWord::ctlWord(QWidget* parent) : QWidget(parent) {
 
   TextControl_ = new QTextEdit(this);
   TextControl_->setObjectName(QStringLiteral("TextControl"));
-  TextControl_->setAccessibleName(QStringLiteral("Document"));
+  TextControl_->setAccessibleName(EditorText("EDITOR DOCUMENT", "Document"));
   TextControl_->setAcceptRichText(true);
   TextControl_->setTabChangesFocus(false);
   TextControl_->document()->setDefaultFont(QFont(QStringLiteral("Arial"), 10));
@@ -58,12 +60,12 @@ ctlWord::ctlWord(QWidget* parent) : QWidget(parent) {
 
   Toolbar1_ = new QToolBar(this);
   Toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
-  Toolbar1_->setAccessibleName(QStringLiteral("Document commands"));
+  Toolbar1_->setAccessibleName(EditorText("EDITOR COMMANDS", "Document commands"));
   Toolbar1_->setIconSize(QSize(16, 16));
   Toolbar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (int i = 0; i < 5; ++i) {
     const ButtonSpec& spec = kButtons[i];
-    const QString text = QString::fromLatin1(spec.text);
+    const QString text = EditorText(spec.key, spec.text);
     QAction* a = Toolbar1_->addAction(
         QIcon::fromTheme(QString::fromLatin1(spec.themeIcon), style()->standardIcon(spec.fallback)), text);
     a->setObjectName(QStringLiteral("Button%1").arg(i + 1));
@@ -74,6 +76,8 @@ ctlWord::ctlWord(QWidget* parent) : QWidget(parent) {
     if (QWidget* w = Toolbar1_->widgetForAction(a)) {
       w->setAccessibleName(text);
       w->setFixedSize(23, 22);
+      // A tool bar's buttons take no focus of their own; these are the only way to their commands.
+      w->setFocusPolicy(Qt::TabFocus);
     }
   }
   Toolbar1_->addSeparator();

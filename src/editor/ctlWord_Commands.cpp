@@ -48,22 +48,24 @@ void ctlWord::PrintDocument() {
   document->print(&printer);
   if (printer.printerState() == QPrinter::Error) {
     lastError_ = Error(kErrDeviceUnavailable, QStringLiteral("The document could not be printed."));
-    ShowFailure(QStringLiteral("Print"));
+    ShowFailure(EditorText("EDITOR PRINT", "Print"));
   }
 }
 
 void ctlWord::ExportDocument() {
-  const QString name = responder::GetSaveFileName(QStringLiteral("ExportDocument"), this, QStringLiteral("Export"),
-                                                  QString(), QString::fromLatin1(kExportFilter));
+  const QString name =
+      responder::GetSaveFileName(QStringLiteral("ExportDocument"), this, EditorText("EDITOR EXPORT", "Export"),
+                                 QString(), QString::fromLatin1(kExportFilter));
   if (name.isEmpty()) return;
-  if (!SaveDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(QStringLiteral("Export"));
+  if (!SaveDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(EditorText("EDITOR EXPORT", "Export"));
 }
 
 void ctlWord::ImportDocument() {
-  const QString name = responder::GetOpenFileName(QStringLiteral("ImportDocument"), this, QStringLiteral("Import"),
-                                                  QString(), QString::fromLatin1(kImportFilter));
+  const QString name =
+      responder::GetOpenFileName(QStringLiteral("ImportDocument"), this, EditorText("EDITOR IMPORT", "Import"),
+                                 QString(), QString::fromLatin1(kImportFilter));
   if (name.isEmpty()) return;
-  if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(QStringLiteral("Import"));
+  if (!LoadDocument(name, 0, editor::GetFormatFromFileName(name))) ShowFailure(EditorText("EDITOR IMPORT", "Import"));
 }
 
 namespace {
@@ -79,6 +81,12 @@ EditorHooks& Hooks() {
 void BindEditorHooks(EditorHooks hooks) { Hooks() = std::move(hooks); }
 
 const EditorHooks& EditorHooksRef() { return Hooks(); }
+
+QString EditorText(const char* key, const char* english) {
+  const QString k = QString::fromLatin1(key);
+  const QString text = Hooks().text ? Hooks().text(k) : QString();
+  return text.trimmed().isEmpty() || text == k ? QString::fromUtf8(english) : text;
+}
 
 void ctlWord::ShowFailure(const QString& title) {
   if (const auto& report = Hooks().reportFailure) {

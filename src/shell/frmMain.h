@@ -132,6 +132,8 @@ class frmMain : public QMainWindow,
   QList<QAction*> PopupEntries(const QString& menu) override;
   // The step window `name` when it is loaded, as a step window; null otherwise.
   IStepWindow* LoadedStep(const QString& name) const;
+  // The sound panel of the status bar: its picture and its name, muted or not.
+  void ShowSoundPanel(bool muted);
 
   // The Tag of an entry (favourites keep their database path there).
   static QString Tag(const QAction* item);

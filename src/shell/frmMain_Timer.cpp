@@ -8,6 +8,7 @@
 #include "platform/sound/SoundPlayer.h"
 #include "shell/DataFolderWatch.h"
 #include "shell/frmMain.h"
+#include "ui/Captions.h"
 
 namespace qv {
 
@@ -41,12 +42,16 @@ void frmMain::Timer1_Timer() {
   if (cmbAddress->currentText() != text) cmbAddress->setEditText(text);
 }
 
+void frmMain::ShowSoundPanel(bool muted) {
+  sbStatusBar->SetPanelPicture(4, LoadPicture(muted ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
+  if (QWidget* panel = sbStatusBar->Panel(4))
+    panel->setAccessibleName(SetCaption(muted ? QStringLiteral("SOUND MUTED") : QStringLiteral("SOUND ON")));
+}
+
 void frmMain::ShowSoundState() {
   AppState& a = App();
-  sbStatusBar->SetPanelPicture(4, LoadPicture(a.bMute ? QStringLiteral("mute.gif") : QStringLiteral("Speaker.gif")));
+  ShowSoundPanel(a.bMute);
   if (a.oSoundPlayer) a.oSoundPlayer->SetMuted(a.bMute);
-  if (QWidget* panel = sbStatusBar->Panel(4))
-    panel->setAccessibleName(a.bMute ? QStringLiteral("mute") : QStringLiteral("Speaker"));
 }
 
 void frmMain::sbStatusBar_PanelClick(int Index) {

@@ -864,7 +864,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(App().bMute);
     QVERIFY(player_->IsMuted());
     QVERIFY(player_->playing);
-    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("mute"));
+    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Sound muted: press to turn on"));
     player_->playing = false;
     w->Timer1_Timer();
     QCOMPARE(player_->opened, opened + 3);
@@ -873,7 +873,7 @@ class frmMainTest : public qv::test::QtStateTest {
     QVERIFY(!App().bMute);
     QVERIFY(!player_->IsMuted());
     QCOMPARE(player_->opened, opened + 3);  // unmuting is heard at once, not a restart
-    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Speaker"));
+    QCOMPARE(w->sbStatusBar->Panel(4)->accessibleName(), QString("Sound on: press to mute"));
     // The keyboard reaches the switch too: Space on panel 4, and not on the clock's panels.
     QTest::keyClick(w->sbStatusBar->Panel(3), Qt::Key_Space);
     QVERIFY(!App().bMute);

@@ -40,9 +40,7 @@ namespace {
 // ======================================================================================
 // EXPECTED FAILURES. Faults the sweep finds in windows other engineers are mending now (owner
 // "keyboard": the data view's pages, grids and lists, the selection steps' switches, trees and
-// list buttons) and faults not mended yet (owner "left": the document editor control, which has
-// no language texts of its own and needs its host to caption it, and the workbook preview's zoom
-// box). Each entry is a place (as
+// list buttons) and faults not mended yet (owner "left": the workbook preview's zoom box). Each entry is a place (as
 // WindowTable.h names it, a prefix) and a fault (a prefix). An entry that no longer matches
 // any fault fails the sweep: remove it as the mend lands.
 // ======================================================================================
@@ -60,20 +58,6 @@ const Expected kExpectedFailures[] = {
     // The workbook preview's zoom box (every window showing a workbook) has no label, and on
     // Linux only a label names a list box.
     {"left", "", "QComboBox (Zoom) is named by its value"},
-    {"left", "information sheets", "FontBox is named by its value"},
-    {"left", "document editor", "FontBox is named by its value"},
-    {"left", "document editor", "SizeBox is named by its value"},
-    {"left", "information sheets", "FontBox accessible name: Font is English", true},
-    {"left", "information sheets", "QLineEdit accessible name: Font is English", true},  // the font box's field
-    {"left", "information sheets", "QToolButton ", true},  // Save, Print, Export, Bold, Italic in English
-    {"left", "information sheets", "QMenu action: ", true},
-    {"left", "information sheets", "Toolbar1 action: ", true},
-    {"left", "information sheets", "tool action: ", true},
-    {"left", "document editor", "FontBox accessible name: Font is English", true},
-    {"left", "document editor", "QLineEdit accessible name: Font is English", true},
-    {"left", "document editor", "QToolButton ", true},
-    {"left", "document editor", "Toolbar1 action: ", true},
-    {"left", "document editor", "tool action: ", true},
 };
 
 bool IsExpected(const QString& place, const QString& fault, QSet<int>* used) {
@@ -167,20 +151,35 @@ class WindowSweepTest : public qv::test::QtStateTest {
   }
 
   // The status bar's sound switch, which Tab reaches, switches with Space and Return as with
-  // the mouse.
+  // the mouse, and a screen reader hears its state in the interface language.
+  void theSoundSwitchTakesTheKeyboard_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QString>("off");
+    QTest::newRow("English") << "English [en]" << "Sound on: press to mute" << "Sound muted: press to turn on";
+    QTest::newRow("French") << "French [fr]" << "Son activé : appuyez pour couper le son"
+                            << "Son coupé : appuyez pour le rétablir";
+  }
   void theSoundSwitchTakesTheKeyboard() {
+    QFETCH(QString, language);
+    QFETCH(QString, on);
+    QFETCH(QString, off);
     test::AppFixture app;
     QVERIFY(app.ok());
+    QVERIFY(UseLanguage(app, language));
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(app);
     w->show();
     QWidget* sound = w->sbStatusBar->Panel(4);
     QVERIFY(sound->focusPolicy() & Qt::TabFocus);
     const bool muted = App().bMute;
+    QCOMPARE(sound->accessibleName(), muted ? off : on);
     QTest::keyClick(sound, Qt::Key_Space);
     QCOMPARE(App().bMute, !muted);
+    QCOMPARE(sound->accessibleName(), muted ? on : off);
     QTest::keyClick(sound, Qt::Key_Return);
     QCOMPARE(App().bMute, muted);
+    QCOMPARE(sound->accessibleName(), muted ? off : on);
     test::ExitMainWindow(w, r);
   }
 

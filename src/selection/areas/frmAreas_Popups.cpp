@@ -12,6 +12,7 @@
 #include "selection/autoselect/frmAutoSelect.h"
 #include "selection/areas/frmAreas.h"
 #include "selection/areas/frmShowDetails.h"
+#include "ui/Captions.h"
 #include "ui/SelectionSummary.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -108,7 +109,7 @@ void frmAreas::Lst_SEL_PopUpMenuOptions(int index) {
       if (m.Count() > 0) {
         const int current = lstSelected1->SelectedItem() ? lstSelected1->SelectedItem() : 1;
         frmShowDetails details(this);
-        details.setWindowTitle(QStringLiteral("Area Detail"));
+        details.setWindowTitle(SetCaption(QStringLiteral("AREA DETAIL CAPTION")));
         details.DisplayHeirarchyForThisArea(m.Text(current, 1));
         responder::Exec(QStringLiteral("frmShowDetails"), &details);
       }

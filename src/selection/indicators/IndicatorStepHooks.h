@@ -9,7 +9,8 @@
 namespace qv {
 
 struct IndicatorStepHooks {
-  // The details window of one indicator (IndicatorGId or IUSNId), captioned "Indicator Detail".
+  // The details window of one indicator (IndicatorGId or IUSNId), captioned "Indicator Detail" in
+  // the interface language.
   std::function<void(const QString& id)> showDetails;
 };
 

@@ -1021,8 +1021,20 @@ class frmAreasTest : public qv::test::QtStateTest {
     }
   }
 
+  // The count and the details of the selected list; the details window titled in the
+  // interface language.
+  void selectedListPopupCommands_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("detailTitle");
+    QTest::newRow("English") << "English [en]" << "Area Detail";
+    QTest::newRow("French") << "French [fr]" << "Détail de la zone";
+  }
   void selectedListPopupCommands() {
+    QFETCH(QString, language);
+    QFETCH(QString, detailTitle);
     AreaStep s;
+    App().sLanguageCode = language;
+    ReadTranslateFile();
     auto& w = s.w();
     s.ClickNode("A001");
     QTest::keyClick(w.lstAvailable1, Qt::Key_A, Qt::ControlModifier);
@@ -1042,7 +1054,7 @@ class frmAreasTest : public qv::test::QtStateTest {
     index = 5;
     w.PopupCommand("mnu_popup_ind_sel_Options", 0, index);
     QCOMPARE(answers.ShownKeys(), (QStringList{"2", "frmShowDetails"}));
-    QCOMPARE(title, QString("Area Detail"));
+    QCOMPARE(title, detailTitle);
     QCOMPARE(first, QString("Northern Region"));
   }
 };

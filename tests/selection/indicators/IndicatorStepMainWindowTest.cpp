@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/Wiring.h"
+#include "core/Language.h"
 #include "core/Navigation.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
@@ -138,9 +139,18 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QVERIFY(w->close());
   }
 
-  // "View details" on the selected list's popup, chosen with the mouse: the details window shows
-  // the indicator's name and the sector it is filed under, and closes with OK.
+  // "View details" on the selected list's popup, chosen with the mouse: the details window,
+  // titled in the interface language, shows the indicator's name and the sector it is filed
+  // under, and closes with OK.
+  void viewDetailsShowsWhereTheIndicatorIsFiled_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "English [en]" << "Indicator Detail";
+    QTest::newRow("French") << "French [fr]" << "Détail de l'indicateur";
+  }
   void viewDetailsShowsWhereTheIndicatorIsFiled() {
+    QFETCH(QString, language);
+    QFETCH(QString, title);
     ResetApp();
     AppFixture app;
     QVERIFY(app.ok());
@@ -155,6 +165,8 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     QCOMPARE(step->lstSelected->Items().Count(), 1);
     const QString name = step->lstSelected->Items().Text(1);
     IndicatorStepFixture::ClickItem(step->lstSelected, 1);
+    App().sLanguageCode = language;
+    ReadTranslateFile();
 
     QString caption, shownName, sector;
     QTimer::singleShot(50, [&] {
@@ -177,10 +189,13 @@ class IndicatorStepMainWindowTest : public qv::test::QtStateTest {
     const QRect item = step->lstSelected->visualRect(step->lstSelected->model()->index(0, 0));
     QTest::mousePress(step->lstSelected->viewport(), Qt::RightButton, {}, item.center());
     QTest::mouseRelease(step->lstSelected->viewport(), Qt::RightButton, {}, item.center());
-    QTRY_COMPARE(caption, QString("Indicator Detail"));
+    QTRY_COMPARE(caption, title);
     QCOMPARE(shownName, name);
     QVERIFY(!sector.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
+    // The closing question is answered in English.
+    App().sLanguageCode = "English [en]";
+    ReadTranslateFile();
     answers.Queue("034", "Yes");
     QVERIFY(w->close());
   }
