@@ -43,6 +43,17 @@ std::shared_ptr<IShape> NullShape() {
   return p;
 }
 
+// What ogrinfo prints of every layer and feature of `path`, empty when it did not finish.
+QString OgrInfoOf(const QString& ogrinfo, const QString& path) {
+  QProcess p;
+  p.start(ogrinfo, {"-ro", "-al", path});
+  if (!p.waitForFinished(60000)) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// ogrinfo's text cut at each feature: the layer's head first, then one entry a feature.
+QStringList FeaturesOf(const QString& out) { return out.split(QRegularExpression("OGRFeature\\([^)]*\\):")); }
+
 class ShapeFileTest : public ::testing::Test {
  protected:
   QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -190,7 +201,7 @@ TEST_F(ShapeFileTest, WrittenFilesReadTheSameInOgrinfoAndOurReader) {
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains(QString("Feature Count: %1").arg(k.records.size()))) << out.toStdString();
-    const QStringList features = out.split(QRegularExpression("OGRFeature\\([^)]*\\):"));
+    const QStringList features = FeaturesOf(out);
     ASSERT_EQ(features.size(), static_cast<int>(k.records.size()) + 1) << out.toStdString();
     for (size_t n = 0; n < k.records.size(); ++n) {
       const QString& f = features[static_cast<int>(n) + 1];
@@ -249,11 +260,8 @@ TEST_F(ShapeFileTest, WideWholeNumbersAndFloatFieldsKeepTheirValues) {
 
   const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
   if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed; only our reader checked the file";
-  QProcess p;
-  p.start(ogrinfo, {"-ro", "-al", path});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
-  const QStringList features = out.split(QRegularExpression("OGRFeature\\([^)]*\\):"));
+  const QString out = OgrInfoOf(ogrinfo, path);
+  const QStringList features = FeaturesOf(out);
   ASSERT_EQ(features.size(), 4 + 1) << out.toStdString();  // the refused row is not there
   for (int n = 0; n < 4; ++n) {
     const QString& f = features[n + 1];
@@ -287,11 +295,8 @@ TEST_F(ShapeFileTest, LongTextsAreCutOnWholeCharacters) {
 
   const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo");
   if (ogrinfo.isEmpty()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed; only our reader checked the file";
-  QProcess p;
-  p.start(ogrinfo, {"-ro", "-al", path});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
-  const QStringList features = out.split(QRegularExpression("OGRFeature\\([^)]*\\):"));
+  const QString out = OgrInfoOf(ogrinfo, path);
+  const QStringList features = FeaturesOf(out);
   ASSERT_EQ(features.size(), 5 + 1) << out.toStdString();
   for (int n = 0; n < 5; ++n)
     EXPECT_TRUE(features[n + 1].contains(QRegularExpression(
