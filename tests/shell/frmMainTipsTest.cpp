@@ -1,6 +1,7 @@
 // The main window's tips started as a user starts it: a long product font name, texts shared
 // with the menus, the interface in another language, and the child windows' own tips.
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
