@@ -36,6 +36,7 @@
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/WizardPreview.h"
 
 namespace qv {
 
@@ -134,13 +135,14 @@ frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
   SSPanelPresentations->setFrameShadow(QFrame::Raised);
   lstPresentations = new QTreeWidget(picPresentationList);
   lstPresentations->setObjectName(QStringLiteral("lstPresentations"));
-  PicExcel = new sheet::SheetView;
-  PicExcel->setObjectName(QStringLiteral("PicExcel"));
+  // The workbook pane: maximised, it offers printing as the spreadsheet's toolbars did.
+  excelPane_ = new ui::WizardPreview(nullptr, QStringLiteral("excelPane"), QStringLiteral("PicExcel"));
+  PicExcel = excelPane_->View();
   PicExcel->SetEditable(false);
   PicExcel->SetFormulaBarVisible(false);
   PicExcel->SetStatusBarVisible(true);
   SSSplitter1->addWidget(picPresentationList);
-  SSSplitter1->addWidget(PicExcel);
+  SSSplitter1->addWidget(excelPane_);
   SSSplitter1->setStretchFactor(1, 3);
   SSSplitter1->setSizes({TwipsToPx(2800), TwipsToPx(6000)});
 
@@ -529,6 +531,7 @@ void frmGALMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     App().sCurrentPresentation = QStringLiteral("GALL");
   }
+  if (event->type() == QEvent::WindowStateChange) excelPane_->ShowToolbars(isMaximized());
   QDialog::changeEvent(event);
 }
 
@@ -564,6 +567,7 @@ void frmGALMain::ArrangeGalleryControls() {
   FrameSplitter->setGeometry(0, TwipsToPx(splitterTop), TwipsToPx(splitterWidth), TwipsToPx(splitterHeight));
   SSSplitter1->setGeometry(0, TwipsToPx(180), TwipsToPx(std::max(0, splitterWidth - 60)),
                            TwipsToPx(std::max(0, splitterHeight - 180 - 200)));
+  excelPane_->ShowToolbars(isMaximized());
   SetToolTipParam();
 }
 

@@ -21,6 +21,7 @@
 #include "SheetTestSupport.h"
 #include "SlideJudge.h"
 #include "core/ExcelHelpers.h"
+#include "core/Language.h"
 #include "gallery/SlideExport.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
@@ -157,6 +158,34 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.close();
     QVERIFY(!Excel().oExcelApp);
     QCOMPARE(f.Read(f.gallery() + "/Literacy - Map.xlsx"), before);
+  }
+
+  // Maximised, the workbook pane offers its print command (as the spreadsheet showed its
+  // toolbars); restored, it hides it again. The command prints through the print dialog.
+  void maximisedTheWorkbookPaneOffersPrinting() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    const QString tip = GetString("PRINT BUTTON").remove('&');
+    auto printCommand = [&]() -> QToolButton* {
+      for (QToolButton* b : w.PicExcel->findChildren<QToolButton*>())
+        if (b->accessibleName() == tip) return b;
+      return nullptr;
+    };
+    QVERIFY(!printCommand() || !printCommand()->isVisibleTo(&w));
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QVERIFY(printCommand());
+    QVERIFY(printCommand()->isVisibleTo(&w));
+    responder::ScopedResponder r;
+    r.Queue("PreviewPrint", int(QDialog::Rejected));
+    QTest::mouseClick(printCommand(), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"PreviewPrint"});
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QVERIFY(!printCommand()->isVisibleTo(&w));
   }
 
   // The preview follows the current item however the keyboard moves it: the arrows, Home and
