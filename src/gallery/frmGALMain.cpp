@@ -317,9 +317,15 @@ void frmGALMain::ShowCurrentPresentation(const QString& name) {
     return;
   }
   const QString path = ItemPath(sShownFolder, name);
-  if (path.isEmpty()) return;
   PicExcel->hide();
   if (!CloseShownWorkbook()) return;
+  // An item whose file went away since the listing shows nothing, rather than leaving the item
+  // shown before in the pane (and on the next slide) under this one's name.
+  if (path.isEmpty()) {
+    PicExcel->show();
+    ShowMessage(QStringLiteral("GALLERY ITEM MISSING"), msg::kOK, msg::kExclamation);
+    return;
+  }
   // Shown before the workbook goes in: sheet tabs added to a hidden pane get no room.
   PicExcel->show();
   ShowXLS(path);

@@ -430,6 +430,30 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
   }
 
+  // An item whose file went away while it was listed: clicking it says so and empties the
+  // workbook pane, so neither the pane nor a copy to slides passes another item off as it.
+  void anItemWhoseFileWentAwayShowsNothingElse() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    QVERIFY(w.PicExcel->GetWorkbook());
+    QVERIFY(QFile::remove(f.gallery() + "/Under-five mortality - Graph.xlsx"));
+    responder::ScopedResponder r;
+    r.Queue("GALLERY ITEM MISSING", "OK");
+    Click(w, "Under-five mortality - Graph");
+    QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM MISSING"});
+    QVERIFY(!w.PicExcel->GetWorkbook());
+    QCOMPARE(Excel().oExcelApp->Count(), 0);
+    // Nothing is shown, so nothing goes onto a slide.
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM MISSING"});
+    QVERIFY(!w.SlidePaneOpen());
+    QVERIFY(!w.CurrentPresentation());
+  }
+
   // Closing the slide pane, or the window, with the slides of a new presentation unsaved asks
   // first; No keeps the pane and its slides, Yes lets them go.
   void unsavedSlidesAreAskedFor() {
