@@ -22,6 +22,7 @@
 #include "SlideJudge.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
+#include "core/Twips.h"
 #include "gallery/SlideExport.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
@@ -158,6 +159,18 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.close();
     QVERIFY(!Excel().oExcelApp);
     QCOMPARE(f.Read(f.gallery() + "/Literacy - Map.xlsx"), before);
+  }
+
+  // The list pane's own layout: a pane of 3000 by 5000 twips gives the caption bar 2940 wide and
+  // the list 2970 by 4550, below the caption.
+  void theListPaneLaysOutItsCaptionAndList() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    w.picPresentationList->resize(TwipsToPx(3000), TwipsToPx(5000));
+    QCOMPARE(w.SSPanelPresentations->geometry(), QRect(TwipsToPx(10), 0, TwipsToPx(2940), TwipsToPx(345)));
+    QCOMPARE(w.lstPresentations->geometry(), QRect(0, TwipsToPx(360), TwipsToPx(2970), TwipsToPx(4550)));
   }
 
   // Maximised, the workbook pane offers its print command (as the spreadsheet showed its
