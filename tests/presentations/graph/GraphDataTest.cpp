@@ -307,6 +307,50 @@ TEST(GraphWorkbook, NegativeAndFootnotedValuesKeepTheirCellsThroughTheSort) {
   EXPECT_EQ(wb->SheetAt(2)->DisplayText(3, 1), source);
 }
 
+// The rows the data view leaves out (here every value of one of two sources) stay out of the
+// table, the data list and both lists of sources.
+TEST(GraphWorkbook, RowsTheDataViewLeavesOutStayOutOfEverySheet) {
+  GraphFixture fx;
+  ASSERT_TRUE(fx.ok() && fx.Use({"X.IUSNId IN (1, 4)", "A.AreaNId = 2", "1 = 1"})) << fx.lastError.toStdString();
+  const QString joins =
+      " FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = "
+      "D.AreaNId JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId";
+  const QStringList sources = test::DataViewFixture::Rows("SELECT DISTINCT IUS.Source" + joins + " ORDER BY 1");
+  ASSERT_EQ(sources.size(), 2);
+  const QString kept = sources[1];
+  const QString removed = "SourceNId = (SELECT SourceNId FROM _SelIUSNId WHERE Source = '" + sources[0] + "' LIMIT 1)";
+  graph::GraphBuildInput in = fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"});
+  in.filter = test::DataViewFixture::RemovedWhere(removed);
+  const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in);
+  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.description.toStdString();
+  auto wb = sheet::Workbook::Open(r.file).value();
+  ASSERT_TRUE(wb);
+  const sheet::Sheet* s1 = wb->SheetAt(0);
+  const QString keptRows = joins + " WHERE IUS.Source = '" + kept + "'";
+  // The table: only the kept source's values.
+  QList<double> expected, shown;
+  for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + keptRows + " AND D.Datavalue IS NOT NULL"))
+    expected << v.toDouble();
+  for (int row = 4; row < 4 + r.rows; ++row)
+    for (int col = 2; col <= r.columns; ++col)
+      if (s1->GetValue(row, col).IsNumber()) shown << s1->GetValue(row, col).number;
+  std::sort(expected.begin(), expected.end());
+  std::sort(shown.begin(), shown.end());
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(r.rows, test::DataViewFixture::Rows("SELECT DISTINCT T.TimePeriod" + keptRows).size());
+  // The sources: the kept one alone, below the table and on the sources sheet.
+  EXPECT_EQ(s1->DisplayText(7 + r.rows, 1), kept);
+  EXPECT_TRUE(s1->DisplayText(8 + r.rows, 1).isEmpty());
+  EXPECT_EQ(wb->SheetAt(2)->DisplayText(3, 1), kept);
+  EXPECT_TRUE(wb->SheetAt(2)->DisplayText(4, 1).isEmpty());
+  // The data list: the kept source's rows only.
+  const sheet::Sheet* s2 = wb->SheetAt(1);
+  const int listed = test::DataViewFixture::Rows("SELECT D.RowNId" + keptRows).size();
+  EXPECT_EQ(s2->LastUsedRow(), 6 + listed);
+  for (int row = 7; row < 7 + listed; ++row) EXPECT_EQ(s2->DisplayText(row, 8), kept);
+}
+
 TEST(GraphWorkbook, ABuildThatCannotFinishLeavesNoWorkbook) {
   struct Case {
     const char* name;
