@@ -54,6 +54,9 @@ class GalleryItem : public QTreeWidgetItem {
 };
 
 constexpr int kKeyRole = Qt::UserRole;
+// The name of the file a workbook item was listed from: its list text loses every ".xls" in
+// the name, so the text alone may not lead back to the file.
+constexpr int kFileRole = Qt::UserRole + 1;
 
 // The list's one column as wide as its widest name, at least the list's width: a narrow list
 // (the slide pane open beside it) scrolls across rather than cutting names.
@@ -81,6 +84,12 @@ QString FolderKey(const QString& folder) {
 }
 
 QString KeyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+
+// The file a workbook item stands for.
+QString FileOf(const QTreeWidgetItem* item) {
+  const QString file = item->data(0, kFileRole).toString();
+  return file.isEmpty() ? gallery::ItemFileName(item->text(0)) : file;
+}
 
 QToolButton* GalleryButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon) {
   auto* b = new QToolButton(parent);
@@ -275,6 +284,7 @@ int frmGALMain::AddFile(const QString& name) {
     if (KeyOf(lstPresentations->topLevelItem(i)) == key) return 0;
   auto* item = new GalleryItem(lstPresentations, {*text});
   item->setData(0, kKeyRole, key);
+  item->setData(0, kFileRole, name);
   item->setToolTip(0, *text);
   item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
   return lstPresentations->indexOfTopLevelItem(item) + 1;
@@ -289,7 +299,7 @@ void frmGALMain::lstPresentations_ItemClick(QTreeWidgetItem* item) {
   {
     Hourglass wait;
     iShownIndex = lstPresentations->indexOfTopLevelItem(item) + 1;
-    ShowCurrentPresentation(gallery::ItemFileName(item->text(0)));
+    ShowCurrentPresentation(FileOf(item));
   }
   cmdDelete->setEnabled(true);
   cmdCopyToPPT[0]->setEnabled(true);
@@ -405,7 +415,7 @@ void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
   if (!item) return;
   // A folder item never goes; a workbook's file goes only when it lies in the gallery folder.
   if (KeyOf(item).startsWith(QLatin1Char('F'))) return;
-  QString path = ItemPath(sShownFolder, gallery::ItemFileName(item->text(0)));
+  QString path = ItemPath(sShownFolder, FileOf(item));
   if (path.isEmpty()) path = ItemPath(sShownFolder, item->text(0) + QStringLiteral(".xls"));
   if (path.isEmpty()) return;
   QFile file(path);

@@ -443,6 +443,30 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
   }
 
+  // A presentation named with ".xls" inside its name is listed without it, yet it is its own
+  // file that is shown, copied as its kind and deleted.
+  void anItemNamedWithAnExtensionInsideOpensAndGoes() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    const QString file = f.gallery() + "/Sales.xls figures - Table.xlsx";
+    QVERIFY(QFile::copy(f.gallery() + "/Under-five mortality - Table.xlsx", file));
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(ListTexts(w).contains("Sales figures - Table"));
+    responder::ScopedResponder r;
+    Click(w, "Sales figures - Table");
+    QCOMPARE(r.ShownKeys(), QStringList{});
+    QVERIFY(w.PicExcel->GetWorkbook());
+    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
+    QCOMPARE(w.GetPresentationType(w.ShownPresentation()), QString("T"));
+    r.Queue("315", "Yes");
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"315"});
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!ListTexts(w).contains("Sales figures - Table"));
+  }
+
   // An item whose file went away while it was listed: clicking it says so and empties the
   // workbook pane, so neither the pane nor a copy to slides passes another item off as it.
   void anItemWhoseFileWentAwayShowsNothingElse() {
