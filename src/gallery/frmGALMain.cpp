@@ -36,6 +36,7 @@
 #include "ui/DialogTips.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
+#include "ui/WizardPreview.h"
 
 namespace qv {
 
@@ -53,6 +54,9 @@ class GalleryItem : public QTreeWidgetItem {
 };
 
 constexpr int kKeyRole = Qt::UserRole;
+// The name of the file a workbook item was listed from: its list text loses every ".xls" in
+// the name, so the text alone may not lead back to the file.
+constexpr int kFileRole = Qt::UserRole + 1;
 
 // The list's one column as wide as its widest name, at least the list's width: a narrow list
 // (the slide pane open beside it) scrolls across rather than cutting names.
@@ -80,6 +84,12 @@ QString FolderKey(const QString& folder) {
 }
 
 QString KeyOf(const QTreeWidgetItem* item) { return item ? item->data(0, kKeyRole).toString() : QString(); }
+
+// The file a workbook item stands for.
+QString FileOf(const QTreeWidgetItem* item) {
+  const QString file = item->data(0, kFileRole).toString();
+  return file.isEmpty() ? gallery::ItemFileName(item->text(0)) : file;
+}
 
 QToolButton* GalleryButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon) {
   auto* b = new QToolButton(parent);
@@ -134,13 +144,14 @@ frmGALMain::frmGALMain(QWidget* parent) : QDialog(parent) {
   SSPanelPresentations->setFrameShadow(QFrame::Raised);
   lstPresentations = new QTreeWidget(picPresentationList);
   lstPresentations->setObjectName(QStringLiteral("lstPresentations"));
-  PicExcel = new sheet::SheetView;
-  PicExcel->setObjectName(QStringLiteral("PicExcel"));
+  // The workbook pane: maximised, it offers printing as the spreadsheet's toolbars did.
+  excelPane_ = new ui::WizardPreview(nullptr, QStringLiteral("excelPane"), QStringLiteral("PicExcel"));
+  PicExcel = excelPane_->View();
   PicExcel->SetEditable(false);
   PicExcel->SetFormulaBarVisible(false);
   PicExcel->SetStatusBarVisible(true);
   SSSplitter1->addWidget(picPresentationList);
-  SSSplitter1->addWidget(PicExcel);
+  SSSplitter1->addWidget(excelPane_);
   SSSplitter1->setStretchFactor(1, 3);
   SSSplitter1->setSizes({TwipsToPx(2800), TwipsToPx(6000)});
 
@@ -273,6 +284,7 @@ int frmGALMain::AddFile(const QString& name) {
     if (KeyOf(lstPresentations->topLevelItem(i)) == key) return 0;
   auto* item = new GalleryItem(lstPresentations, {*text});
   item->setData(0, kKeyRole, key);
+  item->setData(0, kFileRole, name);
   item->setToolTip(0, *text);
   item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
   return lstPresentations->indexOfTopLevelItem(item) + 1;
@@ -287,7 +299,7 @@ void frmGALMain::lstPresentations_ItemClick(QTreeWidgetItem* item) {
   {
     Hourglass wait;
     iShownIndex = lstPresentations->indexOfTopLevelItem(item) + 1;
-    ShowCurrentPresentation(gallery::ItemFileName(item->text(0)));
+    ShowCurrentPresentation(FileOf(item));
   }
   cmdDelete->setEnabled(true);
   cmdCopyToPPT[0]->setEnabled(true);
@@ -315,9 +327,15 @@ void frmGALMain::ShowCurrentPresentation(const QString& name) {
     return;
   }
   const QString path = ItemPath(sShownFolder, name);
-  if (path.isEmpty()) return;
   PicExcel->hide();
   if (!CloseShownWorkbook()) return;
+  // An item whose file went away since the listing shows nothing, rather than leaving the item
+  // shown before in the pane (and on the next slide) under this one's name.
+  if (path.isEmpty()) {
+    PicExcel->show();
+    ShowMessage(QStringLiteral("GALLERY ITEM MISSING"), msg::kOK, msg::kExclamation);
+    return;
+  }
   // Shown before the workbook goes in: sheet tabs added to a hidden pane get no room.
   PicExcel->show();
   ShowXLS(path);
@@ -397,7 +415,7 @@ void frmGALMain::DeleteGalleryItem(QTreeWidgetItem* item) {
   if (!item) return;
   // A folder item never goes; a workbook's file goes only when it lies in the gallery folder.
   if (KeyOf(item).startsWith(QLatin1Char('F'))) return;
-  QString path = ItemPath(sShownFolder, gallery::ItemFileName(item->text(0)));
+  QString path = ItemPath(sShownFolder, FileOf(item));
   if (path.isEmpty()) path = ItemPath(sShownFolder, item->text(0) + QStringLiteral(".xls"));
   if (path.isEmpty()) return;
   QFile file(path);
@@ -529,6 +547,7 @@ void frmGALMain::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     App().sCurrentPresentation = QStringLiteral("GALL");
   }
+  if (event->type() == QEvent::WindowStateChange) excelPane_->ShowToolbars(isMaximized());
   QDialog::changeEvent(event);
 }
 
@@ -564,6 +583,7 @@ void frmGALMain::ArrangeGalleryControls() {
   FrameSplitter->setGeometry(0, TwipsToPx(splitterTop), TwipsToPx(splitterWidth), TwipsToPx(splitterHeight));
   SSSplitter1->setGeometry(0, TwipsToPx(180), TwipsToPx(std::max(0, splitterWidth - 60)),
                            TwipsToPx(std::max(0, splitterHeight - 180 - 200)));
+  excelPane_->ShowToolbars(isMaximized());
   SetToolTipParam();
 }
 

@@ -37,6 +37,9 @@ class SheetView;
 namespace slides {
 class Presentation;
 }
+namespace ui {
+class WizardPreview;
+}
 
 class frmGALMain : public QDialog {
   Q_OBJECT
@@ -134,6 +137,7 @@ class frmGALMain : public QDialog {
   std::unique_ptr<slides::Presentation> oPresentation;
   gallery::ItemPicture clipboard_;
   std::unique_ptr<clsToolTip> oToolTip;
+  ui::WizardPreview* excelPane_ = nullptr;  // holds PicExcel
 };
 
 }  // namespace qv

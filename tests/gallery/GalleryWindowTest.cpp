@@ -21,6 +21,8 @@
 #include "SheetTestSupport.h"
 #include "SlideJudge.h"
 #include "core/ExcelHelpers.h"
+#include "core/Language.h"
+#include "core/Twips.h"
 #include "gallery/SlideExport.h"
 #include "gallery/frmGALMain.h"
 #include "gallery/frmGalPPT.h"
@@ -157,6 +159,46 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     w.close();
     QVERIFY(!Excel().oExcelApp);
     QCOMPARE(f.Read(f.gallery() + "/Literacy - Map.xlsx"), before);
+  }
+
+  // The list pane's own layout: a pane of 3000 by 5000 twips gives the caption bar 2940 wide and
+  // the list 2970 by 4550, below the caption.
+  void theListPaneLaysOutItsCaptionAndList() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    w.picPresentationList->resize(TwipsToPx(3000), TwipsToPx(5000));
+    QCOMPARE(w.SSPanelPresentations->geometry(), QRect(TwipsToPx(10), 0, TwipsToPx(2940), TwipsToPx(345)));
+    QCOMPARE(w.lstPresentations->geometry(), QRect(0, TwipsToPx(360), TwipsToPx(2970), TwipsToPx(4550)));
+  }
+
+  // Maximised, the workbook pane offers its print command (as the spreadsheet showed its
+  // toolbars); restored, it hides it again. The command prints through the print dialog.
+  void maximisedTheWorkbookPaneOffersPrinting() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    const QString tip = GetString("PRINT BUTTON").remove('&');
+    auto printCommand = [&]() -> QToolButton* {
+      for (QToolButton* b : w.PicExcel->findChildren<QToolButton*>())
+        if (b->accessibleName() == tip) return b;
+      return nullptr;
+    };
+    QVERIFY(!printCommand() || !printCommand()->isVisibleTo(&w));
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    QVERIFY(printCommand());
+    QVERIFY(printCommand()->isVisibleTo(&w));
+    responder::ScopedResponder r;
+    r.Queue("PreviewPrint", int(QDialog::Rejected));
+    QTest::mouseClick(printCommand(), Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"PreviewPrint"});
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QVERIFY(!printCommand()->isVisibleTo(&w));
   }
 
   // The preview follows the current item however the keyboard moves it: the arrows, Home and
@@ -399,6 +441,54 @@ class GalleryWindowTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
     QCOMPARE(r.ShownKeys(), (QStringList{"frmGalPPT", "GALLERY EMPTY PICTURE"}));
     QCOMPARE(w.CurrentPresentation()->SlideCount(), 0);
+  }
+
+  // A presentation named with ".xls" inside its name is listed without it, yet it is its own
+  // file that is shown, copied as its kind and deleted.
+  void anItemNamedWithAnExtensionInsideOpensAndGoes() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    const QString file = f.gallery() + "/Sales.xls figures - Table.xlsx";
+    QVERIFY(QFile::copy(f.gallery() + "/Under-five mortality - Table.xlsx", file));
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(ListTexts(w).contains("Sales figures - Table"));
+    responder::ScopedResponder r;
+    Click(w, "Sales figures - Table");
+    QCOMPARE(r.ShownKeys(), QStringList{});
+    QVERIFY(w.PicExcel->GetWorkbook());
+    QCOMPARE(w.PicExcel->Current()->DisplayText(1, 1), QString("Under-five mortality rate, per 1000 live births"));
+    QCOMPARE(w.GetPresentationType(w.ShownPresentation()), QString("T"));
+    r.Queue("315", "Yes");
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"315"});
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!ListTexts(w).contains("Sales figures - Table"));
+  }
+
+  // An item whose file went away while it was listed: clicking it says so and empties the
+  // workbook pane, so neither the pane nor a copy to slides passes another item off as it.
+  void anItemWhoseFileWentAwayShowsNothingElse() {
+    WindowFixture f;
+    QVERIFY(f.ok);
+    frmGALMain w;
+    w.resize(1000, 700);
+    w.show();
+    Click(w, "Under-five mortality - Table");
+    QVERIFY(w.PicExcel->GetWorkbook());
+    QVERIFY(QFile::remove(f.gallery() + "/Under-five mortality - Graph.xlsx"));
+    responder::ScopedResponder r;
+    r.Queue("GALLERY ITEM MISSING", "OK");
+    Click(w, "Under-five mortality - Graph");
+    QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM MISSING"});
+    QVERIFY(!w.PicExcel->GetWorkbook());
+    QCOMPARE(Excel().oExcelApp->Count(), 0);
+    // Nothing is shown, so nothing goes onto a slide.
+    QTest::mouseClick(w.cmdCopyToPPT[0], Qt::LeftButton);
+    QCOMPARE(r.ShownKeys(), QStringList{"GALLERY ITEM MISSING"});
+    QVERIFY(!w.SlidePaneOpen());
+    QVERIFY(!w.CurrentPresentation());
   }
 
   // Closing the slide pane, or the window, with the slides of a new presentation unsaved asks

@@ -232,6 +232,125 @@ TEST(GraphWorkbook, FootnotedValuesKeepTheirNumberAndGainAComment) {
   EXPECT_TRUE(s->Comment(5, 2).isEmpty());
 }
 
+// The uneven database's net migration: values below 1 and below 0, Null values, a footnote on
+// every value, its source in Greek letters. Footnotes shown, the areas down and the periods
+// across, rows sorted by the first period in descending order: each cell holds the value plain
+// SQL finds with its footnote as the comment, empty where the value is Null, the rows run from
+// the largest value down with the empty ones last, and the Greek source stands below the table.
+TEST(GraphWorkbook, NegativeAndFootnotedValuesKeepTheirCellsThroughTheSort) {
+  GraphFixture fx("Uneven.mdb");
+  ASSERT_TRUE(fx.ok()) << fx.fx.lastError.toStdString();
+  const char* const migration = "IUS.IndicatorGId = 'IN_MIG'";
+  ASSERT_TRUE(fx.Use({migration, "1 = 1", "1 = 1"})) << fx.lastError.toStdString();
+  App().bShowFootnotes = true;
+  graph::GraphBuildInput in = fx.Input({"A.AreaId", "A.AreaName"}, {"T.TimePeriod"});
+  in.sortRows = true;
+  in.sortOrder = 2;
+  const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in);
+  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.description.toStdString();
+  auto wb = sheet::Workbook::Open(r.file).value();
+  ASSERT_TRUE(wb);
+  const sheet::Sheet* s = wb->SheetAt(0);
+  const QString from =
+      " FROM Data D JOIN Indicator_Unit_Subpop X ON X.IUSNId = D.IUSNId JOIN TimePeriod T ON T.TimePeriodNId = "
+      "D.TimePeriodNId JOIN Area A ON A.AreaNId = D.AreaNId LEFT JOIN FootNote F ON F.FootNoteNId = D.FootNoteNId "
+      "WHERE X.IndicatorGId = 'IN_MIG'";
+  const QStringList data = test::DataViewFixture::Rows(
+      "SELECT A.AreaID, T.TimePeriod, IfNull(D.Datavalue, ''), IfNull(F.FootNote, '')" + from);
+  ASSERT_GT(data.size(), 100);
+  ASSERT_EQ(r.rows, test::DataViewFixture::Rows("SELECT DISTINCT A.AreaID" + from).size());
+  int negatives = 0, belowOne = 0, nulls = 0;
+  for (const QString& line : data) {
+    const QStringList f = line.split('|');
+    SCOPED_TRACE(line.toStdString());
+    int row = 0, col = 0;
+    for (int i = 4; i < 4 + r.rows && !row; ++i)
+      if (s->DisplayText(i, 1) == f[0]) row = i;
+    for (int j = 3; j <= r.columns && !col; ++j)
+      if (s->DisplayText(3, j) == f[1]) col = j;
+    ASSERT_GT(row, 0);
+    ASSERT_GT(col, 0);
+    const sheet::Value v = s->GetValue(row, col);
+    if (f[2].isEmpty()) {
+      EXPECT_TRUE(v.IsEmpty());
+      ++nulls;
+      continue;
+    }
+    ASSERT_TRUE(v.IsNumber());
+    EXPECT_DOUBLE_EQ(v.number, f[2].toDouble());
+    EXPECT_EQ(s->Comment(row, col), f[3]);
+    if (v.number < 0) ++negatives;
+    if (qAbs(v.number) < 1) ++belowOne;
+  }
+  EXPECT_GT(negatives, 0);
+  EXPECT_GT(belowOne, 0);
+  EXPECT_GT(nulls, 0);
+  // The first period's values run down from the largest, the areas without one last.
+  const QStringList firstPeriod = test::DataViewFixture::Rows(
+      "SELECT D.Datavalue" + from +
+      " AND D.Datavalue IS NOT NULL AND T.TimePeriod = (SELECT Min(TimePeriod) FROM TimePeriod) ORDER BY 1 DESC");
+  ASSERT_EQ(s->DisplayText(3, 3), test::DataViewFixture::Rows("SELECT Min(TimePeriod) FROM TimePeriod").value(0));
+  QStringList column;
+  for (int row = 4; row < 4 + r.rows; ++row)
+    if (s->GetValue(row, 3).IsNumber()) {
+      EXPECT_EQ(column.size(), row - 4) << "an empty cell stands above a value";
+      column << QString::number(s->GetValue(row, 3).number);
+    }
+  QStringList expected;
+  for (const QString& v : firstPeriod) expected << QString::number(v.toDouble());
+  EXPECT_EQ(column, expected);
+  // The source, in Greek letters, below the table and on the sources sheet.
+  const QString source =
+      test::DataViewFixture::Rows("SELECT DISTINCT Source FROM _SelIUSNId").value(0);
+  ASSERT_FALSE(source.isEmpty());
+  EXPECT_EQ(s->DisplayText(7 + r.rows, 1), source);
+  EXPECT_EQ(wb->SheetAt(2)->DisplayText(3, 1), source);
+}
+
+// The rows the data view leaves out (here every value of one of two sources) stay out of the
+// table, the data list and both lists of sources.
+TEST(GraphWorkbook, RowsTheDataViewLeavesOutStayOutOfEverySheet) {
+  GraphFixture fx;
+  ASSERT_TRUE(fx.ok() && fx.Use({"X.IUSNId IN (1, 4)", "A.AreaNId = 2", "1 = 1"})) << fx.lastError.toStdString();
+  const QString joins =
+      " FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN _SelArea A ON A.AreaNId = "
+      "D.AreaNId JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId";
+  const QStringList sources = test::DataViewFixture::Rows("SELECT DISTINCT IUS.Source" + joins + " ORDER BY 1");
+  ASSERT_EQ(sources.size(), 2);
+  const QString kept = sources[1];
+  const QString removed = "SourceNId = (SELECT SourceNId FROM _SelIUSNId WHERE Source = '" + sources[0] + "' LIMIT 1)";
+  graph::GraphBuildInput in = fx.Input({"T.TIMEPERIOD"}, {"IUS.[Indicator]"});
+  in.filter = test::DataViewFixture::RemovedWhere(removed);
+  const graph::GraphBuildResult r = graph::ShowXLS(cnQuorSel(), in);
+  ASSERT_EQ(r.status, GraphBuildStatus::Ready) << r.error.description.toStdString();
+  auto wb = sheet::Workbook::Open(r.file).value();
+  ASSERT_TRUE(wb);
+  const sheet::Sheet* s1 = wb->SheetAt(0);
+  const QString keptRows = joins + " WHERE IUS.Source = '" + kept + "'";
+  // The table: only the kept source's values.
+  QList<double> expected, shown;
+  for (const QString& v : test::DataViewFixture::Rows("SELECT D.Datavalue" + keptRows + " AND D.Datavalue IS NOT NULL"))
+    expected << v.toDouble();
+  for (int row = 4; row < 4 + r.rows; ++row)
+    for (int col = 2; col <= r.columns; ++col)
+      if (s1->GetValue(row, col).IsNumber()) shown << s1->GetValue(row, col).number;
+  std::sort(expected.begin(), expected.end());
+  std::sort(shown.begin(), shown.end());
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(r.rows, test::DataViewFixture::Rows("SELECT DISTINCT T.TimePeriod" + keptRows).size());
+  // The sources: the kept one alone, below the table and on the sources sheet.
+  EXPECT_EQ(s1->DisplayText(7 + r.rows, 1), kept);
+  EXPECT_TRUE(s1->DisplayText(8 + r.rows, 1).isEmpty());
+  EXPECT_EQ(wb->SheetAt(2)->DisplayText(3, 1), kept);
+  EXPECT_TRUE(wb->SheetAt(2)->DisplayText(4, 1).isEmpty());
+  // The data list: the kept source's rows only.
+  const sheet::Sheet* s2 = wb->SheetAt(1);
+  const int listed = test::DataViewFixture::Rows("SELECT D.RowNId" + keptRows).size();
+  EXPECT_EQ(s2->LastUsedRow(), 6 + listed);
+  for (int row = 7; row < 7 + listed; ++row) EXPECT_EQ(s2->DisplayText(row, 8), kept);
+}
+
 TEST(GraphWorkbook, ABuildThatCannotFinishLeavesNoWorkbook) {
   struct Case {
     const char* name;

@@ -505,6 +505,52 @@ class frmGraphWizardTest : public qv::test::QtStateTest {
              App().sFontName.isEmpty() ? QString("Arial") : App().sFontName);
   }
 
+  // The sort button turns the direction and shows it; with "Sort by Data Value" ticked the
+  // preview's rows run by the first value column in that direction (plain SQL gives the order).
+  void theSortOptionsOrderThePreviewsRows() {
+    WizardFixture fx;
+    QVERIFY(fx.ok() && fx.Use(test::kPeriodsByIndicator));
+    // The pictures the settings file names.
+    App().sDataSortAscIcon = "SortAsc.png";
+    App().sDataSortDesIcon = "SortDes.png";
+    frmGraphWizard w{DataFilter{}};
+    w.show();
+    ScopedResponder r;
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 2);
+    const QString graphics = App().sAppPath + "/" + App().sCommonGraphicsFolder + "/";
+    const QImage ascending = QIcon(graphics + App().sDataSortAscIcon).pixmap(24).toImage();
+    const QImage descending = QIcon(graphics + App().sDataSortDesIcon).pixmap(24).toImage();
+    QVERIFY(!ascending.isNull() && ascending != descending);
+    QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), ascending);
+    QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
+    QCOMPARE(w.iSortOrder, 2);
+    QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), descending);
+    QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
+    QCOMPARE(w.iSortOrder, 1);
+    QCOMPARE(w.SSCmdSort->icon().pixmap(24).toImage(), ascending);
+    QTest::mouseClick(w.SSCmdSort, Qt::LeftButton);
+    w.chkSort->click();
+    r.Queue("frmChartDialog", QVariant(int(QDialog::Rejected)));
+    QTest::mouseClick(w.CmdNext, Qt::LeftButton);
+    QCOMPARE(w.iWizardStep, 3);
+    auto wb = sheet::Workbook::Open(w.sGraphFile).value();
+    QVERIFY(wb);
+    const sheet::Sheet* s = wb->SheetAt(0);
+    // The first value column is the indicator first by name.
+    const QString first =
+        test::DataViewFixture::Rows("SELECT Indicator FROM _SelIUSNId ORDER BY Indicator COLLATE NOCASE").value(0);
+    QCOMPARE(s->DisplayText(3, 2), first);
+    QStringList shown, expected;
+    for (int row = 4; s->GetValue(row, 2).IsNumber(); ++row) shown << s->DisplayText(row, 1);
+    expected = test::DataViewFixture::Rows(
+        "SELECT T.TimePeriod FROM Data D JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN _SelArea A ON "
+        "A.AreaNId = D.AreaNId JOIN _SelIUSNId IUS ON IUS.IUSNId = D.IUSNId AND IUS.SourceNId = D.SourceNId WHERE "
+        "IUS.Indicator = '" + first + "' AND D.Datavalue IS NOT NULL ORDER BY D.Datavalue DESC");
+    QVERIFY(expected.size() > 2);
+    QCOMPARE(shown, expected);
+  }
+
   // The layout picker names the folder it shows, and opens where a graph layout was last saved
   // or chosen in this run (a new wizard too), else in the application data folder.
   void theLayoutPickerOpensInTheFolderLastUsed() {
