@@ -4,6 +4,7 @@
 // the gallery's save dialog, saved layouts through the save dialog and the layout picker, and
 // the layout in both window states. Failures keep the wizard on its step and say so.
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -852,6 +853,22 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         const QRect g = c->geometry();
         return QList<int>{PxToTwips(g.x()), PxToTwips(g.y()), PxToTwips(g.width()), PxToTwips(g.height())};
       };
+      // As drawn once the window is laid out: each list's one column reaches across the list but
+      // for 30 twips, when the window opens and after every change of its size.
+      const auto columnsAsDrawn = [&](const char* when) {
+        QCoreApplication::processEvents();
+        for (ui::KeyedListView* l : {t.LVAvailable, t.LVRows, t.LVColumns, t.LVDetails})
+          QVERIFY2(l->header()->sectionSize(0) == l->width() - TwipsToPx(30),
+                   qPrintable(QString("%1, %2: column %3 px, list %4 px")
+                                  .arg(when, l->objectName())
+                                  .arg(l->header()->sectionSize(0))
+                                  .arg(l->width())));
+      };
+      QVERIFY(QTest::qWaitForWindowExposed(&t));
+      columnsAsDrawn("opened");
+      t.resize(t.width() + 150, t.height());
+      columnsAsDrawn("widened");
+      t.resize(t.width() - 150, t.height());
       t.ResizeWizardControls();
       QCOMPARE(twips(t.SSSplitter), (QList<int>{180, 270, 9195, 5310}));
       QCOMPARE(twips(t.picLoadSettings), (QList<int>{5520, 5625, 3885, 420}));
