@@ -135,6 +135,8 @@ class frmTableWizard : public ui::WizardFrame {
   bool PrepareHandOff(GalleryHandOff& handOff) override;
   void ReleaseWork() override;
   void ArrangeControls() override { ResizeWizardControls(); }
+  // A list's column follows the list's own size, which its splitter settles after the window's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Initialize();
@@ -143,6 +145,7 @@ class frmTableWizard : public ui::WizardFrame {
   bool SavePreview();
   void ClosePreview();
   void FitListColumns();
+  void FitListColumn(ui::KeyedListView* list);
   void ListDoubleClicked(ui::KeyedListView* list);
 
   std::unique_ptr<sheet::Workbook> workbook_;

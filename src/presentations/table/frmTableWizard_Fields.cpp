@@ -1,6 +1,7 @@
 // The table wizard's controls, its field lists, moving fields between them, and saved layouts.
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -82,10 +83,8 @@ void frmTableWizard::BuildControls() {
   LVColumns = FieldList(top, "LVColumns");
   LVRows = FieldList(bottom, "LVRows");
   LVDetails = FieldList(bottom, "LVDetails");
-  for (QSplitter* s : {SSSplitter, top, bottom}) {
-    s->setChildrenCollapsible(false);
-    connect(s, &QSplitter::splitterMoved, this, [this] { FitListColumns(); });
-  }
+  for (QSplitter* s : {SSSplitter, top, bottom}) s->setChildrenCollapsible(false);
+  for (ui::KeyedListView* list : {LVAvailable, LVColumns, LVRows, LVDetails}) list->installEventFilter(this);
   const QList<QObject*> fieldLists{LVAvailable, LVRows, LVColumns};
   for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns}) {
     list->SetDragSource(true);
@@ -340,11 +339,21 @@ void frmTableWizard::ResizeWizardControls() {
 }
 
 void frmTableWizard::FitListColumns() {
-  for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns, LVDetails}) {
-    if (list->Items().ColumnCount() == 0) continue;
-    list->Items().SetColumnWidth(1, Tw(list->width()) - 30);
-    list->ApplyColumnWidths();
-  }
+  for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns, LVDetails}) FitListColumn(list);
+}
+
+void frmTableWizard::FitListColumn(ui::KeyedListView* list) {
+  if (list->Items().ColumnCount() == 0) return;
+  list->Items().SetColumnWidth(1, Tw(list->width()) - 30);
+  list->ApplyColumnWidths();
+}
+
+bool frmTableWizard::eventFilter(QObject* watched, QEvent* event) {
+  // Every change of a list's size, by the window's layout or by a drag of a splitter bar.
+  if (event->type() == QEvent::Resize)
+    for (ui::KeyedListView* list : {LVAvailable, LVRows, LVColumns, LVDetails})
+      if (watched == list) FitListColumn(list);
+  return WizardFrame::eventFilter(watched, event);
 }
 
 }  // namespace qv::table

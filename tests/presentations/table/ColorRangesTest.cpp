@@ -287,4 +287,24 @@ TEST(ColorRanges, AddColorReadsEachIndicatorOfTheSelection) {
   }
 }
 
+// A data value that is no number (a text in a converted or damaged database): message 257, and
+// the records stay as they were, so the panel does not open on ranges of the wrong values.
+TEST(ColorRanges, AValueThatIsNoNumberLeavesTheRecords) {
+  test::FavouriteFixture f;
+  ASSERT_TRUE(f.ok);
+  f.OpenSample("Sample.mdb", "UPDATE Data SET Datavalue = 'n/a' WHERE RowNId = (SELECT Min(RowNId) FROM Data)");
+  ASSERT_TRUE(f.lastError.isEmpty()) << f.lastError.toStdString();
+  ASSERT_TRUE(test::SelectForTable("IUS.IUSNId IN (SELECT IUSNId FROM Data ORDER BY RowNId LIMIT 1)", "1=1", "1=1"));
+  ASSERT_EQ(cnQuorSel().Scalar("SELECT typeof(Datavalue) FROM Data ORDER BY RowNId LIMIT 1").toString(), "text");
+  ColorCoding coding;
+  coding.style = Plain();
+  coding.ColorRanges.resize(1);
+  coding.ColorRanges[0].IndicatorGId = "kept";
+  QString key;
+  EXPECT_FALSE(coding.Add_Color(cnQuorSel(), DataFilter{}, &key).ok());
+  EXPECT_EQ(key, "257");
+  ASSERT_EQ(coding.ColorRanges.size(), 1u);
+  EXPECT_EQ(coding.ColorRanges[0].IndicatorGId, "kept");
+}
+
 }  // namespace

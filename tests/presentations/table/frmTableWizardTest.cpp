@@ -4,6 +4,7 @@
 // the gallery's save dialog, saved layouts through the save dialog and the layout picker, and
 // the layout in both window states. Failures keep the wizard on its step and say so.
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,12 +20,14 @@
 #include "core/Startup.h"
 #include "core/Twips.h"
 #include "dataview/DataViewFixture.h"
+#include "dataview/DataViewState.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "presentations/layouts/frmLoadRC.h"
+#include "presentations/table/ApplyColorPanel.h"
 #include "presentations/table/TableLayoutFile.h"
 #include "presentations/table/TableWizardHooks.h"
 #include "presentations/table/frmTableWizard.h"
@@ -620,6 +623,70 @@ class frmTableWizardTest : public qv::test::QtStateTest {
     QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
   }
 
+  // The rows the data view leaves out stay out of every part of the table: the proposed layout
+  // and title, the colour classes' counts, the table, its data sheet and its sources. The uneven
+  // database's literacy and migration (values below 0), with every period but 2010 and the
+  // national survey removed from the view.
+  void theDataViewsFilterReachesEveryPartOfTheTable() {
+    Wizard w("I.IndicatorGId IN ('IN_LIT', 'IN_MIG')", "1 = 1", "1 = 1", "Uneven.mdb");
+    QVERIFY(w.ok());
+    const QString removed =
+        "T.TimePeriod <> '2010' OR D.SourceNId IN (SELECT SourceNId FROM Source WHERE Source LIKE 'Kovalia%')";
+    const QString kept =
+        " FROM Data D JOIN TimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN Indicator_Unit_Subpop X ON "
+        "X.IUSNId = D.IUSNId WHERE X.IndicatorGId IN ('IN_LIT', 'IN_MIG') AND NOT (" +
+        removed + ")";
+    dataview::DataViewStateRef().sRemovedDataRows =
+        test::DataViewFixture::Rows(
+            "SELECT D.RowNId FROM Data D JOIN TimePeriod T ON T.TimePeriodNId = "
+            "D.TimePeriodNId WHERE " +
+            removed)
+            .join(',');
+    const QStringList values = test::DataViewFixture::Rows("SELECT X.IndicatorGId || '|' || Count(D.Datavalue)" + kept +
+                                                           " GROUP BY X.IndicatorGId ORDER BY 1");
+    QCOMPARE(values.size(), 2);
+    const int rows = test::DataViewFixture::Rows("SELECT Count(*)" + kept).value(0).toInt();
+    QStringList sources = test::DataViewFixture::Rows(
+        "SELECT DISTINCT S.Source FROM Source S WHERE S.SourceNId IN (SELECT D.SourceNId" + kept + ")");
+    sources.sort();
+    QCOMPARE(sources.size(), 2);
+    responder::ScopedResponder r;
+    r.Queue("007", "Yes");
+    QVERIFY(w.Run(r, [&](frmTableWizard& t) {
+      // One period left: no row for it; the areas and the two sources left make the rows.
+      QCOMPARE(Texts(t.LVRows), Captions({kAreaId, kAreaName, kSource}));
+      QCOMPARE(Texts(t.LVColumns), Captions({kIndicator, kUnit, kSubpop}));
+      t.CmdNext->click();
+      QCOMPARE(t.txtTitle->text(), QString("2010"));
+      t.cmdAddColor->click();
+      auto* panel = t.findChild<ApplyColorPanel*>("frmAddColor");
+      QVERIFY(panel && panel->isVisible());
+      QStringList counted;
+      for (const IndicatorColorRanges& c : t.Coding().ColorRanges)
+        counted << c.IndicatorGId + "|" + QString::number(c.Ranges[0].Count + c.Ranges[1].Count + c.Ranges[2].Count);
+      counted.sort();
+      QCOMPARE(counted, values);
+      QTest::mouseClick(panel->cmdAddOK, Qt::LeftButton);
+      t.CmdNext->click();
+      QCOMPARE(t.iWizardStep, 3);
+      const sheet::Workbook* wb = t.preview->GetWorkbook();
+      QVERIFY(wb);
+      qint64 numbers = 0;
+      const sheet::Sheet* s = wb->SheetAt(0);
+      for (int row = 7; !s->GetValue(row, 1).IsEmpty(); ++row)
+        for (int col = 4; col <= s->LastUsedColumn(); ++col) numbers += s->GetValue(row, col).IsNumber();
+      QCOMPARE(numbers, values[0].section('|', 1).toLongLong() + values[1].section('|', 1).toLongLong());
+      QCOMPARE(wb->SheetAt(1)->LastUsedRow(), 6 + rows);
+      QStringList listed;
+      for (int row = 3; !wb->SheetAt(2)->GetValue(row, 1).IsEmpty(); ++row)
+        listed << wb->SheetAt(2)->GetValue(row, 1).text;
+      listed.sort();
+      QCOMPARE(listed, sources);
+      t.CmdCancel->click();
+    }));
+    QCOMPARE(r.ShownKeys(), (QStringList{"frmTableWizard", "007"}));
+  }
+
   // Failures on leaving a step: the wizard stays and says so.
   void failuresKeepTheStep_data() {
     QTest::addColumn<int>("fault");
@@ -786,6 +853,22 @@ class frmTableWizardTest : public qv::test::QtStateTest {
         const QRect g = c->geometry();
         return QList<int>{PxToTwips(g.x()), PxToTwips(g.y()), PxToTwips(g.width()), PxToTwips(g.height())};
       };
+      // As drawn once the window is laid out: each list's one column reaches across the list but
+      // for 30 twips, when the window opens and after every change of its size.
+      const auto columnsAsDrawn = [&](const char* when) {
+        QCoreApplication::processEvents();
+        for (ui::KeyedListView* l : {t.LVAvailable, t.LVRows, t.LVColumns, t.LVDetails})
+          QVERIFY2(l->header()->sectionSize(0) == l->width() - TwipsToPx(30),
+                   qPrintable(QString("%1, %2: column %3 px, list %4 px")
+                                  .arg(when, l->objectName())
+                                  .arg(l->header()->sectionSize(0))
+                                  .arg(l->width())));
+      };
+      QVERIFY(QTest::qWaitForWindowExposed(&t));
+      columnsAsDrawn("opened");
+      t.resize(t.width() + 150, t.height());
+      columnsAsDrawn("widened");
+      t.resize(t.width() - 150, t.height());
       t.ResizeWizardControls();
       QCOMPARE(twips(t.SSSplitter), (QList<int>{180, 270, 9195, 5310}));
       QCOMPARE(twips(t.picLoadSettings), (QList<int>{5520, 5625, 3885, 420}));
