@@ -90,15 +90,45 @@ const char* const kIusNames =
     " LEFT JOIN Indicator_Unit_Subpop ius ON ius.IUSNId = k.IUSNId LEFT JOIN Indicator i ON i.IndicatorGId = "
     "ius.IndicatorGId LEFT JOIN Unit u ON u.UnitGId = ius.UnitGId LEFT JOIN Subpop s ON s.SubpopGId = ius.SubpopGId";
 
+// The first-level goals, in the order the database lists them: the IUS sheet's goal columns.
+QStringList GoalIds() { return SqlRows("SELECT GoalLabel1GId FROM GoalLabel1"); }
+
 // The IUS sheet's rows: min, max, the number of first-level goals over each combination's goal
-// links, and the mark under the sample's one goal (identifiers compared as the database does).
-const char* const kIusSheet =
-    "SELECT i.Indicator, u.Unit, s.Subpop, k.Min_Value, k.Max_Value, (SELECT count(DISTINCT g.GoalLabel1GId) FROM "
-    "Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId WHERE ig.IUSNId = k.IUSNId), CASE WHEN "
-    "EXISTS (SELECT 1 FROM Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId WHERE ig.IUSNId = "
-    "k.IUSNId AND g.GoalLabel1GId = (SELECT GoalLabel1GId FROM GoalLabel1)) THEN 'X' ELSE '' END FROM "
-    "Indicator_Unit_Subpop k JOIN Indicator i ON i.IndicatorGId = k.IndicatorGId JOIN Unit u ON u.UnitGId = "
-    "k.UnitGId JOIN Subpop s ON s.SubpopGId = k.SubpopGId";
+// links, and its mark under each goal (identifiers compared as the database does).
+QString IusSheetSql() {
+  const QString links = "FROM Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId";
+  QString marks;
+  for (const QString& id : GoalIds())
+    marks += QString(
+                 ", CASE WHEN EXISTS (SELECT 1 %1 WHERE ig.IUSNId = k.IUSNId AND g.GoalLabel1GId = '%2') THEN "
+                 "'X' ELSE '' END")
+                 .arg(links, id);
+  return "SELECT i.Indicator, u.Unit, s.Subpop, k.Min_Value, k.Max_Value, (SELECT count(DISTINCT l.GoalLabel1GId) " +
+         links + " JOIN GoalLabel1 l ON l.GoalLabel1GId = g.GoalLabel1GId WHERE ig.IUSNId = k.IUSNId)" + marks +
+         " FROM Indicator_Unit_Subpop k JOIN Indicator i ON i.IndicatorGId = k.IndicatorGId JOIN Unit u ON "
+         "u.UnitGId = k.UnitGId JOIN Subpop s ON s.SubpopGId = k.SubpopGId";
+}
+
+// The goal sheet's rows: each row of the goal tree whose three labels are found, with each
+// combination linked to its target (or none).
+const char* const kGoalSheet =
+    "SELECT l1.GoalLabel1, l2.GoalLabel2, l3.GoalLabel3, i.Indicator, u.Unit, s.Subpop FROM Goal g JOIN GoalLabel1 l1 "
+    "ON l1.GoalLabel1GId = g.GoalLabel1GId JOIN GoalLabel2 l2 ON l2.GoalLabel2GId = g.GoalLabel2GId JOIN GoalLabel3 "
+    "l3 ON l3.GoalLabel3GId = g.GoalLabel3GId LEFT JOIN Indicator_Goal k ON k.GoalLabel3GId = g.GoalLabel3GId";
+
+// A sheet's rows ordered by their first `labels` columns, as the database orders text.
+QString OrderedByLabels(const QString& sql, int labels) {
+  QStringList by;
+  for (int i = 1; i <= labels; ++i) by << QString::number(i);
+  return "SELECT * FROM (" + sql + ") ORDER BY " + by.join(", ");
+}
+
+// The first `labels` cells of each row, in the rows' order.
+std::string LabelOrder(const QStringList& rows, int labels) {
+  QStringList out;
+  for (const QString& row : rows) out << row.section('|', 0, labels - 1);
+  return out.join('\n').toStdString();
+}
 
 }  // namespace
 
@@ -123,6 +153,7 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
     QString sql;
     bool ordered;
     int dateCol;
+    int labels = 0;  // a classification sheet's rows come in the order of its first `labels` columns
   } cases[] = {
       {2, 5, 4,
        "SELECT l1.SectorLabel1, l2.SectorLabel2, i.Indicator, CASE WHEN trim(coalesce(i.Info, '')) <> '' AND "
@@ -132,39 +163,33 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
        false, 0},
       {3, 4, 1, "SELECT DISTINCT Unit FROM Unit", false, 0},
       {4, 4, 1, "SELECT DISTINCT Subpop FROM Subpop", false, 0},
-      {5, 5, 7, kIusSheet, false, 0},
+      {5, 5, 6 + int(GoalIds().size()), IusSheetSql(), false, 0},
       {6, 4, 1, "SELECT DISTINCT TimePeriod FROM TimePeriod", false, 0},
       {7, 5, 4, "SELECT DISTINCT AreaID, AreaName, AreaLevel, MapFile FROM Area ORDER BY AreaID, AreaLevel", true, 0},
       {8, 5, 2, "SELECT DISTINCT MapFile, CASE MapFile WHEN 'World.shp' THEN 'Yes' ELSE ' ' END FROM Area", false, 0},
-      {9, 5, 6,
-       "SELECT l1.GoalLabel1, l2.GoalLabel2, l3.GoalLabel3, i.Indicator, u.Unit, s.Subpop FROM Goal g JOIN GoalLabel1 "
-       "l1 ON l1.GoalLabel1GId = g.GoalLabel1GId JOIN GoalLabel2 l2 ON l2.GoalLabel2GId = g.GoalLabel2GId JOIN "
-       "GoalLabel3 l3 ON l3.GoalLabel3GId = g.GoalLabel3GId LEFT JOIN Indicator_Goal k ON k.GoalLabel3GId = "
-       "g.GoalLabel3GId" +
-           ius,
-       false, 0},
+      {9, 5, 6, QString(kGoalSheet) + ius, false, 0, 3},
       {10, 5, 4,
        "SELECT c.CFLabel1, i.Indicator, u.Unit, s.Subpop FROM CF c LEFT JOIN Indicator_CF k ON k.CFGId = c.CFGId" + ius,
-       false, 0},
+       false, 0, 1},
       {11, 5, 5,
        "SELECT l1.InstitutionLabel1, l2.InstitutionLabel2, i.Indicator, u.Unit, s.Subpop FROM Institution t JOIN "
        "InstitutionLabel1 l1 ON l1.InstitutionLabel1GId = t.InstitutionLabel1GId JOIN InstitutionLabel2 l2 ON "
        "l2.InstitutionLabel2GId = t.InstitutionLabel2GId LEFT JOIN Indicator_Institution k ON "
        "k.InstitutionLabel2GId = t.InstitutionLabel2GId" +
            ius,
-       false, 0},
+       false, 0, 2},
       {12, 5, 4,
        "SELECT t.ThemeLabel1, i.Indicator, u.Unit, s.Subpop FROM Theme t LEFT JOIN Indicator_Theme k ON k.ThemeGId = "
        "t.ThemeGId" +
            ius,
-       false, 0},
+       false, 0, 1},
       {13, 5, 6,
        "SELECT l1.ConventionLabel1, l2.ConventionLabel2, l3.ConventionLabel3, i.Indicator, u.Unit, s.Subpop FROM "
        "Convention t JOIN ConventionLabel1 l1 ON l1.ConventionLabel1GId = t.ConventionLabel1GId JOIN ConventionLabel2 "
        "l2 ON l2.ConventionLabel2GId = t.ConventionLabel2GId JOIN ConventionLabel3 l3 ON l3.ConventionLabel3GId = "
        "t.ConventionLabel3GId LEFT JOIN Indicator_Convention k ON k.ConventionLabel3GId = t.ConventionLabel3GId" +
            ius,
-       false, 0},
+       false, 0, 3},
       {14, 4, 1, "SELECT DISTINCT Source FROM Source", false, 0},
       {15, 5, 4, "SELECT TemplateFileName, Action, TimeStamp, User FROM Template_Log ORDER BY TemplateID", true, 4},
       {16, 5, 4, "SELECT DatabaseFileName, Action, TimeStamp, User FROM Database_Log ORDER BY DatabaseID", true, 4},
@@ -176,6 +201,8 @@ TEST_F(Report, EverySheetHoldsWhatPlainSqlGivesOnTheSampleDatabase) {
     QStringList want = SqlRows(c.sql);
     ASSERT_FALSE(want.isEmpty());
     ASSERT_FALSE(want.first().startsWith("error"));
+    if (c.labels > 0)
+      EXPECT_EQ(LabelOrder(got, c.labels), LabelOrder(SqlRows(OrderedByLabels(c.sql, c.labels)), c.labels));
     if (!c.ordered) {
       got.sort();
       want.sort();
@@ -329,14 +356,55 @@ TEST_F(Report, GoalMarksMatchIdentifiersWithoutRegardToCase) {
   // The data can show it: the goal's identifier has capitals, and combinations are marked.
   ASSERT_EQ(SqlValue("SELECT count(*) FROM GoalLabel1 WHERE GoalLabel1GId <> lower(GoalLabel1GId) COLLATE BINARY"),
             "1");
-  QStringList want = SqlRows(kIusSheet);
+  QStringList want = SqlRows(IusSheetSql());
   ASSERT_TRUE(want.join('\n').contains("|1|X"));
   auto wb = Build();
   ASSERT_TRUE(wb);
-  QStringList got = SheetRows(wb->SheetAt(4), 5, 7);
+  QStringList got = SheetRows(wb->SheetAt(4), 5, 6 + int(GoalIds().size()));
   got.sort();
   want.sort();
   EXPECT_EQ(got.join('\n').toStdString(), want.join('\n').toStdString());
+}
+
+// On the uneven database, with two plans (first-level goals): each combination is marked under
+// every plan one of its targets belongs to, once however many of its targets that plan holds, and
+// counted by the plans it is marked under; the goal sheet lists a target under each plan that
+// holds it, in the order of the labels.
+TEST_F(Report, EachCombinationIsMarkedUnderEveryPlanOfItsTargets) {
+  f.OpenDatabaseCopy("Uneven.mdb", "Uneven.mdb");
+  ASSERT_TRUE(f.lastError.isEmpty()) << f.lastError.toStdString();
+  // The data can show it: a combination under the second plan only; one with two targets under
+  // one plan; one with more plans than targets (a target under both plans).
+  const QStringList goals = GoalIds();
+  ASSERT_EQ(goals.size(), 2);
+  const QString plans =
+      "SELECT count(*) FROM (SELECT ig.IUSNId FROM Indicator_Goal ig JOIN Goal g ON g.GoalLabel3GId = ig.GoalLabel3GId "
+      "GROUP BY ig.IUSNId HAVING %1)";
+  ASSERT_NE(SqlValue(plans.arg("max(g.GoalLabel1GId = '" + goals[0] + "') = 0")), "0");
+  ASSERT_NE(SqlValue(plans.arg("count(*) > count(DISTINCT g.GoalLabel1GId)")), "0");
+  ASSERT_NE(SqlValue(plans.arg("count(DISTINCT g.GoalLabel1GId) > count(DISTINCT ig.GoalLabel3GId)")), "0");
+  auto wb = Build();
+  ASSERT_TRUE(wb);
+
+  const sheet::Sheet* ius = wb->SheetAt(4);
+  QStringList heading, wantHeading;
+  for (int c = 1; c <= 7 + int(goals.size()); ++c) heading << CellText(ius, 4, c);
+  wantHeading << "";
+  for (const char* key : {"Comm_Indicator", "Comm_Unit", "Subpop", "Comm_Min", "Comm_Max", "Count"})
+    wantHeading << GetString(key).remove('&');  // a menu caption's access key does not show
+  wantHeading << SqlRows("SELECT GoalLabel1 FROM GoalLabel1");
+  EXPECT_EQ(heading.join('|').toStdString(), wantHeading.join('|').toStdString());
+  QStringList got = SheetRows(ius, 5, 6 + int(goals.size())), want = SqlRows(IusSheetSql());
+  got.sort();
+  want.sort();
+  EXPECT_EQ(got.join('\n').toStdString(), want.join('\n').toStdString());
+
+  QStringList goalRows = SheetRows(wb->SheetAt(8), 5, 6);
+  EXPECT_EQ(LabelOrder(goalRows, 3), LabelOrder(SqlRows(OrderedByLabels(QString(kGoalSheet) + kIusNames, 3)), 3));
+  QStringList wantGoalRows = SqlRows(QString(kGoalSheet) + kIusNames);
+  goalRows.sort();
+  wantGoalRows.sort();
+  EXPECT_EQ(goalRows.join('\n').toStdString(), wantGoalRows.join('\n').toStdString());
 }
 
 // A query the report needs that fails gives no workbook, and says why.

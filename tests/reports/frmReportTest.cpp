@@ -81,15 +81,23 @@ class frmReportTest : public qv::test::QtStateTest {
     responder::ScopedResponder r;
     auto w = test::StartMainWindow(*app_);
     QVERIFY(App().bDatabaseReady);
-    QList<int> values;  // what the status bar's progress bar shows while the report is built
+    QList<int> values;        // what the status bar's progress bar shows while the report is built
+    QStringList statusTexts;  // and its first panel beside it
     bool visibleWhileBuilding = false;
+    // The user reaches the menu in the active window.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     connect(w->PB_Child, &QProgressBar::valueChanged, this, [&](int v) {
       values << v;
+      statusTexts << w->sbStatusBar->PanelText(1);
       visibleWhileBuilding = visibleWhileBuilding || w->PB_Child->isVisible();
     });
     w->mnuDBSummReport->trigger();
     QCOMPARE(values, (QList<int>{1, 5, 10, 20, 30, 40, 50, 55, 65, 68, 70, 72, 74, 80, 85, 90, 95, 100}));
     QVERIFY(visibleWhileBuilding);
+    QVERIFY(!GetString("Comm_Processing").isEmpty());
+    statusTexts.removeDuplicates();
+    QCOMPARE(statusTexts, QStringList{GetString("Comm_Processing")});
     QVERIFY(!w->PB_Child->isVisible());
     disconnect(w->PB_Child, nullptr, this, nullptr);
     const QList<frmReport*> shown = ReportWindows();

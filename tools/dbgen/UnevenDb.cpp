@@ -16,6 +16,8 @@
 //   name, filling the points the first lacks in the north);
 // - map file names without ".shp" and in other cases than the files, one with ".SHP", so the
 //   build names the files (Orbis.shp, Orbis_Provinces.shp, BigTowns.shp) with make-maps --file;
+// - two first-level goals (plans), a target under both, a series under the second only, and a
+//   series linked to two targets of one plan;
 // - time periods whose numbers are not in the order of their texts (1998 came last);
 // - a series of values below 1 and below 0, without any value in the latest period, every value
 //   footnoted, whose indicator, unit, subgroup and source are named in Greek letters (net
@@ -141,7 +143,7 @@ const UIndicator kIndicators[] = {
      9000,
      0,
      "CLS_DEM",
-     nullptr,
+     "GL3_CEN",
      "CF_CTX",
      "IL2_CEN",
      nullptr},
@@ -282,13 +284,17 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
               {{"CLS_EDU", {"Education", "Éducation"}},
                {"CLS_HLT", {"Health", "Santé"}},
                {"CLS_DEM", {"Demography", "Démographie"}}});
-  WriteLabels(db, "GoalLabel1", {{"GL1_AG", {"Agenda 2030", "Programme 2030"}}});
+  WriteLabels(
+      db, "GoalLabel1",
+      {{"GL1_AG", {"Agenda 2030", "Programme 2030"}}, {"GL1_NAT", {"National Plan 2025", "Plan national 2025"}}});
   WriteLabels(db, "GoalLabel2",
               {{"GL2_EDU", {"Goal 4: Learning for all", "Objectif 4 : Apprendre pour tous"}},
-               {"GL2_WELL", {"Goal 3: Good health", "Objectif 3 : Bonne santé"}}});
+               {"GL2_WELL", {"Goal 3: Good health", "Objectif 3 : Bonne santé"}},
+               {"GL2_CEN", {"Goal 9: Everyone counted", "Objectif 9 : Chacun compté"}}});
   WriteLabels(db, "GoalLabel3",
               {{"GL3_LIT", {"Target 4.6: Every adult reads", "Cible 4.6 : Chaque adulte sait lire"}},
-               {"GL3_MAT", {"Target 3.1: Fewer mothers' deaths", "Cible 3.1 : Moins de décès maternels"}}},
+               {"GL3_MAT", {"Target 3.1: Fewer mothers' deaths", "Cible 3.1 : Moins de décès maternels"}},
+               {"GL3_CEN", {"Target 9.1: A census every ten years", "Cible 9.1 : Un recensement tous les dix ans"}}},
               true);
   WriteLabels(db, "InstitutionLabel1", {{"IL1_STAT", {"Statistics office", "Office de la statistique"}}});
   WriteLabels(db, "InstitutionLabel2",
@@ -306,7 +312,7 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
       "INSERT INTO Sector (SectorLabel1GId, SectorLabel2GId) VALUES ('SEC_SOC', 'CLS_EDU'), ('SEC_SOC', 'CLS_HLT'),"
       " ('SEC_SOC', 'CLS_DEM');"
       "INSERT INTO Goal (GoalLabel1GId, GoalLabel2GId, GoalLabel3GId) VALUES ('GL1_AG', 'GL2_EDU', 'GL3_LIT'),"
-      " ('GL1_AG', 'GL2_WELL', 'GL3_MAT');"
+      " ('GL1_AG', 'GL2_WELL', 'GL3_MAT'), ('GL1_NAT', 'GL2_WELL', 'GL3_MAT'), ('GL1_NAT', 'GL2_CEN', 'GL3_CEN');"
       "INSERT INTO Institution (InstitutionLabel1GId, InstitutionLabel2GId) VALUES ('IL1_STAT', 'IL2_SURV'),"
       " ('IL1_STAT', 'IL2_CEN');"
       "INSERT INTO Convention (ConventionLabel1GId, ConventionLabel2GId, ConventionLabel3GId) VALUES"
@@ -405,6 +411,10 @@ UnevenCounts WriteUnevenDatabase(const std::string& path) {
       }
     }
   }
+  // Women's literacy also counts towards the target on mothers' deaths: two targets of one plan.
+  db.Exec(
+      "INSERT INTO Indicator_Goal SELECT IUSNId, 'GL3_MAT' FROM Indicator_Unit_Subpop"
+      " WHERE IndicatorGId = 'IN_LIT' AND SubpopGId = 'SG_F';");
   for (const std::string& index : deferred) db.Exec(index);
   MarkDataExists(db);
   db.Exec(

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 
 #include "components/msgbox/cMsgBox.h"
 #include "components/tooltip/clsToolTip.h"
@@ -43,6 +44,8 @@ class MsgBoxTest : public QObject {
   void buttonsShowByTipAndAnswerTheirNumber();
   void escAndCloseBox();
   void oneButtonIsCentred();
+  void severalButtonsStandAsTheirNumberPlacesThem_data();
+  void severalButtonsStandAsTheirNumberPlacesThem();
   void titleDefaultsToMessage();
   void longTextWidensByAtMost250PixelsAndWraps();
   void customIconWithoutPicture();
@@ -128,6 +131,48 @@ void MsgBoxTest::oneButtonIsCentred() {
   QCOMPARE(lefts.size(), 1);
   const int w = r.Shown()[0].details.value("widthTwips").toInt();
   QCOMPARE(lefts[0].toInt(), qRound((w / 2.0 - 615 - 50) / 15.0));
+}
+
+// Two, three and four buttons side by side about the middle of the window (W its outer width in
+// twips, after four buttons widened it by 210; 1230 the width of a button; halves to even).
+void MsgBoxTest::severalButtonsStandAsTheirNumberPlacesThem_data() {
+  QTest::addColumn<QStringList>("caps");
+  QTest::newRow("two") << QStringList{"Yes", "No"};
+  QTest::newRow("three") << QStringList{"Yes", "No", "Cancel"};
+  QTest::newRow("four") << QStringList{"A", "B", "C", "D"};
+}
+
+void MsgBoxTest::severalButtonsStandAsTheirNumberPlacesThem() {
+  QFETCH(QStringList, caps);
+  ScopedResponder r;
+  r.Queue("k", caps.first());
+  Box b(caps, caps);
+  QCOMPARE(b.Show(), cCustom1);
+  const QVariantMap d = r.Shown()[0].details;
+  // A short text leaves the design width, which must hold the buttons with 200 twips to spare
+  // (else it becomes their width and 400), and four buttons add 210 more.
+  const int n = int(caps.size());
+  int wantWidth = kDesignOuterWidth;
+  if (wantWidth <= 1230 * n + 200) wantWidth = 1230 * n + 400;
+  if (n == 4) wantWidth += 210;
+  const double w = d.value("widthTwips").toInt();
+  QCOMPARE(int(w), wantWidth);
+  const auto whole = [](double v) { return int(std::nearbyint(v)); };
+  QList<int> twips;
+  if (n == 4) {
+    const int h = whole(w / 2);
+    twips = {h - 2530, h - 1230, h + 70, h + 1370};
+  } else if (n == 3) {
+    const int p = whole(w / 2 - 1230 / 2.0 - 60);
+    twips = {p - 1300, p, p + 1230 + 70};
+  } else {
+    const int p = whole(w / 2 - 1230 / 2.0 + 600);
+    twips = {p - 1300, p};
+  }
+  QList<int> want, got;
+  for (int t : twips) want << whole(t / 15.0);
+  for (const QVariant& left : d.value("buttonLefts").toList()) got << left.toInt();
+  QCOMPARE(got, want);
 }
 
 void MsgBoxTest::titleDefaultsToMessage() {

@@ -379,6 +379,18 @@ TEST(UnevenDatabase, CarriesTheIrregularCases) {
       {"one series from two sources with different values",
        "SELECT count(*) FROM (SELECT 1 FROM Data GROUP BY IUSNId, AreaNId, TimePeriodNId"
        " HAVING count(DISTINCT SourceNId) > 1 AND min(Datavalue) <> max(Datavalue))"},
+      {"two first-level goals", "SELECT count(*) - 1 FROM GoalLabel1_en"},
+      {"a target under two first-level goals",
+       "SELECT count(*) FROM (SELECT GoalLabel3GId FROM Goal GROUP BY GoalLabel3GId"
+       " HAVING count(DISTINCT GoalLabel1GId) > 1)"},
+      {"a series under the second first-level goal only",
+       "SELECT count(*) FROM Indicator_Goal L JOIN Goal G ON G.GoalLabel3GId = L.GoalLabel3GId WHERE G.GoalLabel1GId ="
+       " (SELECT GoalLabel1GId FROM GoalLabel1_en WHERE rowid > (SELECT min(rowid) FROM GoalLabel1_en) LIMIT 1)"
+       " AND L.IUSNId NOT IN (SELECT K.IUSNId FROM Indicator_Goal K JOIN Goal H ON H.GoalLabel3GId = K.GoalLabel3GId"
+       " WHERE H.GoalLabel1GId = (SELECT GoalLabel1GId FROM GoalLabel1_en ORDER BY rowid LIMIT 1))"},
+      {"a series linked to two targets of one first-level goal",
+       "SELECT count(*) FROM (SELECT 1 FROM Indicator_Goal L JOIN Goal G ON G.GoalLabel3GId = L.GoalLabel3GId"
+       " GROUP BY L.IUSNId, G.GoalLabel1GId HAVING count(*) > 1)"},
       {"period numbers out of the order of their texts",
        "SELECT count(*) FROM TimePeriod A JOIN TimePeriod B ON A.TimePeriodNId < B.TimePeriodNId"
        " WHERE A.TimePeriod > B.TimePeriod"},
