@@ -26,8 +26,8 @@ void WorkNotice::SetAfterMs(int ms) { WorkNoticeStateRef().afterMs = ms; }
 
 int WorkNotice::TimesShown() { return WorkNoticeStateRef().timesShown; }
 
-WorkNotice::WorkNotice(std::function<int()> percent, long height, long width)
-    : percent_(std::move(percent)), height_(height), width_(width) {
+WorkNotice::WorkNotice(std::function<int()> percent, long height, long width, bool bar)
+    : percent_(std::move(percent)), height_(height), width_(width), withBar_(bar) {
   since_.start();
   connect(&timer_, &QTimer::timeout, this, &WorkNotice::Tick);
   timer_.start(qMin(kBarEveryMs, qMax(0, WorkNoticeStateRef().afterMs)));
@@ -45,14 +45,16 @@ void WorkNotice::Tick() {
   const qint64 ms = since_.elapsed();
   if (ms < WorkNoticeStateRef().afterMs) return;
   if (timer_.interval() != kBarEveryMs) timer_.setInterval(kBarEveryMs);
-  if (!bar_) {
-    bar_ = std::make_unique<StepProgress>(100);
+  if (!noticed_) {
+    noticed_ = true;
+    if (withBar_) bar_ = std::make_unique<StepProgress>(100);
     // The wait window is a program of its own; one already shown stays as it is.
     if (StartedProgressProcessId() == 0) {
       started_ = StartProgressWindow(height_ / 3, width_ / 3);
       if (started_) ++WorkNoticeStateRef().timesShown;
     }
   }
+  if (!bar_) return;
   const int told = percent_ ? percent_() : -1;
   bar_->Set(told >= 0 ? qBound(1, told, 99) : 1 + static_cast<int>(98 * ms / (ms + kBarHalfMs)));
 }

@@ -21,8 +21,9 @@ namespace qv::dataview {
 class WorkNotice : public QObject {
  public:
   // `percent` tells the read's hundredths done, or -1 when it does not know; `height` and
-  // `width` are the window's, for the wait window's command line.
-  WorkNotice(std::function<int()> percent, long height, long width);
+  // `width` are the window's, for the wait window's command line. Without `bar` the notice
+  // brings up the wait window only (work that moves the bar itself, WorkProgress.h).
+  WorkNotice(std::function<int()> percent, long height, long width, bool bar = true);
   ~WorkNotice() override;
 
   // How long a read runs before the wait window shows; tests set 0 to see it on small data.
@@ -36,6 +37,8 @@ class WorkNotice : public QObject {
   std::function<int()> percent_;
   long height_;
   long width_;
+  bool withBar_;
+  bool noticed_ = false;
   QTimer timer_;
   QElapsedTimer since_;
   std::unique_ptr<StepProgress> bar_;

@@ -16,7 +16,7 @@
 namespace qv {
 
 bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
-                      std::function<void(const sql::ReadWorker::Outcome&)> done) {
+                      std::function<void(const sql::ReadWorker::Outcome&)> done, bool noticeBar) {
   Q_UNUSED(procedure);
   sql::ReadWorker& reads = QuorSelReads();
   if (working_) return false;
@@ -26,7 +26,7 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
-  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
+  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
   const bool started = reads.Run(this, std::move(job), [this, working, done = std::move(done)](const sql::ReadWorker::Outcome& outcome) {
     notice_.reset();
     SetWorking(false);

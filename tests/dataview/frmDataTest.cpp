@@ -729,13 +729,14 @@ class frmDataTest : public qv::test::QtStateTest {
   }
 
   // A long read of the data view (the opening of the result, a sort by a heading, the
-  // most-recent filter, the statistics, Undelete All) runs beside the window: the
+  // most-recent filter, the statistics, Undelete All, the exports of the whole view as a text
+  // file, a web page and a workbook) runs beside the window: the
   // window's thread turns its event loop all the while and the commands that would change the
   // rows are disabled; Esc stops the read, whose statement is interrupted (it read a part of the
   // rows only), and leaves the view, the selection database and the target folder as they were.
   void aLongReadRunsBesideTheWindowAndEscStopsIt_data() {
     QTest::addColumn<QString>("work");
-    for (const char* work : {"open", "sort", "recent", "statistics", "undelete"})
+    for (const char* work : {"open", "sort", "recent", "statistics", "undelete", "text", "web page", "workbook"})
       QTest::newRow(work) << work;
   }
   void aLongReadRunsBesideTheWindowAndEscStopsIt() {
@@ -807,7 +808,13 @@ class frmDataTest : public qv::test::QtStateTest {
     while (!underWay() || turns < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QVERIFY(w.Working());
     QTest::keyClick(w.DataGrid, Qt::Key_Escape);
-    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // An export stops at the chunk it was reading: it goes no further through the result.
+    int readAfterStop = QuorSelReads().Percent();
+    while (w.Working()) {
+      readAfterStop = qMax(readAfterStop, QuorSelReads().Percent());
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (exporting) QVERIFY2(readAfterStop < 50, qPrintable(QString::number(readAfterStop)));
     tick.stop();
     // The rows compared as read at once (the grid's rows in view are read as it is drawn).
     QuorSelReads().Finish();
