@@ -88,12 +88,14 @@ void WorkTally::Creep() {
 }
 
 void WorkTally::CallOnTelling(const QThread* thread, std::function<void()> told) {
-  thread_ = thread;
+  // `told_` is only ever read on `thread`, which sets it.
+  thread_.store(nullptr);
   told_ = std::move(told);
+  thread_.store(thread);
 }
 
 void WorkTally::Told() {
-  if (thread_ && told_ && QThread::currentThread() == thread_) told_();
+  if (QThread::currentThread() == thread_.load() && told_) told_();
 }
 
 void WorkTally::Apply(WorkProgress& shown) {

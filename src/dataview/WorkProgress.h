@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -94,7 +95,7 @@ class WorkTally {
   qint64 done_ = 0;
   double part_ = 0;
   int creeps_ = 0;
-  const QThread* thread_ = nullptr;
+  std::atomic<const QThread*> thread_{nullptr};
   std::function<void()> told_;
 };
 
