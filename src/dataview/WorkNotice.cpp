@@ -1,7 +1,10 @@
 // The data view's sign of a long read; see WorkNotice.h.
 #include "dataview/WorkNotice.h"
 
+#include <QLocalSocket>
+
 #include "core/State.h"
+#include "platform/instance/Instance.h"
 #include "ui/Progress.h"
 #include "ui/StepWindow.h"
 
@@ -35,8 +38,14 @@ WorkNotice::WorkNotice(std::function<int()> percent, long height, long width, bo
   if (WorkNoticeStateRef().afterMs <= 0) Tick();
 }
 
+void WorkNotice::SetStop(const QString& caption, std::function<void()> stop) {
+  stopCaption_ = caption;
+  stop_ = std::move(stop);
+}
+
 WorkNotice::~WorkNotice() {
   timer_.stop();
+  if (link_) link_->abort();
   bar_.reset();
   if (started_) CloseProgressWindow();
 }
@@ -54,9 +63,32 @@ void WorkNotice::Tick() {
       if (started_) ++WorkNoticeStateRef().timesShown;
     }
   }
+  if (stop_ && StartedProgressProcessId() != 0) LinkToWaitWindow();
   if (!bar_) return;
   const int told = percent_ ? percent_() : -1;
   bar_->Set(told >= 0 ? qBound(1, told, 99) : 1 + static_cast<int>(98 * ms / (ms + kBarHalfMs)));
+}
+
+void WorkNotice::LinkToWaitWindow() {
+  if (!link_) {
+    link_ = new QLocalSocket(this);
+    connect(link_, &QLocalSocket::connected, this, [this] {
+      link_->write("cancellable " + stopCaption_.toUtf8() + "\n");
+      link_->flush();
+    });
+    connect(link_, &QLocalSocket::readyRead, this, [this] {
+      while (link_->canReadLine())
+        if (link_->readLine().trimmed() == "cancel" && stop_) {
+          // Called once; the read's end takes the notice away.
+          const std::function<void()> stop = std::move(stop_);
+          stop_ = nullptr;
+          stop();
+          return;
+        }
+    });
+  }
+  // The wait window takes a moment to listen: asked again at the next tick until it does.
+  if (link_->state() == QLocalSocket::UnconnectedState) link_->connectToServer(instance::SocketPath(QStringLiteral("Progress")));
 }
 
 }  // namespace qv::dataview

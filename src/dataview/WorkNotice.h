@@ -2,7 +2,8 @@
 // the main window's bar moves (by the read's own count where it gives one, otherwise on towards
 // its end, never reaching it), and once the read has run half a second the wait window comes up;
 // both go with the notice. Quick reads show nothing. The window's thread is never held: the bar
-// is moved by a timer of its own event loop.
+// is moved by a timer of its own event loop. A read that can be stopped (SetStop) has the wait
+// window show its stop button, whose click reaches the read through the wait window's socket.
 #pragma once
 
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+
+class QLocalSocket;
 
 namespace qv {
 class StepProgress;
@@ -26,6 +29,9 @@ class WorkNotice : public QObject {
   WorkNotice(std::function<int()> percent, long height, long width, bool bar = true);
   ~WorkNotice() override;
 
+  // The wait window shows a button with `caption` that calls `stop`.
+  void SetStop(const QString& caption, std::function<void()> stop);
+
   // How long a read runs before the wait window shows; tests set 0 to see it on small data.
   static void SetAfterMs(int ms);
   // How many times a notice has brought the wait window up.
@@ -33,6 +39,8 @@ class WorkNotice : public QObject {
 
  private:
   void Tick();
+  // Asks the wait window for its stop button, once it listens.
+  void LinkToWaitWindow();
 
   std::function<int()> percent_;
   long height_;
@@ -43,6 +51,9 @@ class WorkNotice : public QObject {
   QElapsedTimer since_;
   std::unique_ptr<StepProgress> bar_;
   bool started_ = false;
+  QString stopCaption_;
+  std::function<void()> stop_;
+  QLocalSocket* link_ = nullptr;
 };
 
 }  // namespace qv::dataview

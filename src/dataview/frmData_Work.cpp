@@ -1,7 +1,7 @@
 // The data view's long reads on the worker (core/Database.h, QuorSelReads): one at a time, with
 // the commands that would change the view disabled while it runs, its notice (the bar, then the
-// wait window), and its stop (Esc, the toolbar's Stop, leaving the step), after which the view
-// is as it was and the status bar says so.
+// wait window), and its stop (Esc, the toolbar's Stop, the wait window's button, leaving the
+// step), after which the view is as it was and the status bar says so.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +27,7 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
   notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
+  notice_->SetStop(GetString(QStringLiteral("DATA WORK CANCEL")), [this] { StopWork(); });
   const bool started = reads.Run(this, std::move(job), [this, working, done = std::move(done)](const sql::ReadWorker::Outcome& outcome) {
     notice_.reset();
     SetWorking(false);

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include "core/ValueFormats.h"
 #include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
+#include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
@@ -835,6 +838,63 @@ class frmDataTest : public qv::test::QtStateTest {
       QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
       QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
     }
+  }
+
+  // The wait window's stop button reaches the running read: the notice asks the wait window for
+  // the button over the window's socket, with its caption, and the button's answer stops the
+  // sort, whose statement is interrupted, leaving the view as it was; the wait window goes with
+  // the read.
+  void theWaitWindowsButtonStopsALongRead() {
+    QTemporaryDir runtime;
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const auto restoreRuntime = qScopeGuard([hadRuntime, runtimeBefore] {
+      if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+      else
+        qunsetenv("XDG_RUNTIME_DIR");
+    });
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
+    WaitProgram wait;
+    // The wait window's end of its socket.
+    QLocalServer waitWindow;
+    QVERIFY(waitWindow.listen(instance::SocketPath("Progress")));
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    QStringList before;
+    for (int r = 1; r <= 60; ++r) before << g.Text(dataview::colRowNID, r);
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
+                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
+                           ".Data WHERE SlowRead() = 0"));
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    dataview::WorkNotice::SetAfterMs(0);
+    const auto after = qScopeGuard([] { dataview::WorkNotice::SetAfterMs(500); });
+    gSlowReads = 0;
+    ClickHeading(w.DataGrid, 5);
+    QVERIFY(w.Working());
+    QTRY_VERIFY_WITH_TIMEOUT(waitWindow.hasPendingConnections(), 20000);
+    QLocalSocket* link = waitWindow.nextPendingConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(link->canReadLine(), 20000);
+    QCOMPARE(link->readLine(), QByteArray("cancellable &Cancel\n"));
+    QVERIFY(w.Working());
+    link->write("cancel\n");
+    link->flush();
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QuorSelReads().Finish();
+    QVERIFY2(gSlowReads < 2808, qPrintable(QString::number(gSlowReads)));
+    QStringList now;
+    for (int r = 1; r <= 60; ++r) now << g.Text(dataview::colRowNID, r);
+    QCOMPARE(now, before);
+    QCOMPARE(g.Picture(5, 0), QString());
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(!WaitProgram::Running());
+    QVERIFY(reads->Execute("DROP VIEW temp.Data"));
   }
 
   // A sort by the Data Value heading holds the rows exactly in the order the engine's plain
