@@ -897,6 +897,40 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(reads->Execute("DROP VIEW temp.Data"));
   }
 
+  // The result a new one replaces is freed on the worker, beside the window: freeing the table
+  // of a result of a million rows takes long enough to stop the window's painting.
+  void theReplacedResultIsFreedBesideTheWindow() {
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    // Every table the worker's connection drops, by the thread that drops it.
+    static std::atomic<int> onWindow{0}, beside{0};
+    static QThread* windowThread = nullptr;
+    onWindow = 0;
+    beside = 0;
+    windowThread = QThread::currentThread();
+    sqlite3_trace_v2(
+        reads->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void*, void* text) -> int {
+          if (QByteArray(static_cast<const char*>(text)).startsWith("DROP TABLE IF EXISTS temp."))
+            ++(QThread::currentThread() == windowThread ? onWindow : beside);
+          return 0;
+        },
+        nullptr);
+    const auto untrace = qScopeGuard([reads] { sqlite3_trace_v2(reads->Handle(), 0, nullptr, nullptr); });
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    ClickHeading(w.DataGrid, 5);
+    QVERIFY(w.Working());
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QuorSelReads().Finish();
+    QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
+    QCOMPARE(onWindow.load(), 0);
+    QCOMPARE(beside.load(), 1);
+  }
+
   // A sort by the Data Value heading holds the rows exactly in the order the engine's plain
   // ORDER BY of the values gives them, ties included.
   void aSortByValueOrdersAsTheEngineDoes() {
