@@ -32,7 +32,7 @@
 //                            row (0), and over the most-recent rows (1)
 //   BM_SortByValue           a click on the Data Value heading: the grid's query ordered by the
 //                            value descending through the value order (the program's term) into a
-//                            result window, under a long work that is given its turns, against
+//                            result window, with the engine's own loop given its turns, against
 //                            the same with SQLite's plain "ORDER BY D.DataValue desc" (the
 //                            engine comparing the numbers itself, as the program did before), and
 //                            SQLite's plain ordered query stepped through the C API; each
@@ -58,20 +58,60 @@
 
 #include <QElapsedTimer>
 
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
 #include "BenchGuiMain.h"
 #include "EverythingSelection.h"
 #include "dataview/DataPage.h"
-#include "dataview/LongWorkNotice.h"
 #include "dataview/frmData.h"
 #include "core/Database.h"
 #include "core/HugePages.h"
 #include "core/SelectionData.h"
 #include "platform/sql/Collation.h"
-#include "platform/sql/LongWork.h"
 #include "platform/sql/Recordset.h"
 #include "ui/DataGridView.h"
 
 namespace {
+
+// Calls `turn` from inside the running statement of `db` at most every `everyMs` (through the
+// engine's progress handler), for the figures of the gaps a sort leaves between two turns of
+// the engine's own loop; `turn` answering false interrupts the statement.
+class StatementTurns {
+ public:
+  StatementTurns(sqlite3* db, int everyMs, std::function<bool()> turn)
+      : db_(db), everyMs_(everyMs), turn_(std::move(turn)) {
+    clock_.start();
+    sqlite3_progress_handler(db_, 1000, &StatementTurns::Tick, this);
+  }
+  ~StatementTurns() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+  StatementTurns(const StatementTurns&) = delete;
+  StatementTurns& operator=(const StatementTurns&) = delete;
+
+ private:
+  static int Tick(void* self) {
+    auto* t = static_cast<StatementTurns*>(self);
+    const qint64 now = t->clock_.elapsed();
+    if (now - t->last_ < t->everyMs_) return 0;
+    t->last_ = now;
+    return t->turn_() ? 0 : 1;
+  }
+  sqlite3* db_;
+  int everyMs_;
+  std::function<bool()> turn_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+};
+
+// Has the C library merge the small blocks freed since the last call. A sort of a million rows
+// gives back as many small blocks as it hands its rows on; left alone, the library merges them
+// all at once (about 160 ms) at its next request of a larger block. The block asked for here
+// goes back at once and is never written.
+void MergeFreedBlocks() {
+  void* volatile block = std::malloc(4096);
+  std::free(block);
+}
 
 using namespace qv;
 using bench::Everything;
@@ -259,10 +299,9 @@ void BM_FirstScreen(benchmark::State& state) {
     state.PauseTiming();
     std::unique_ptr<sql::ResultWindow> window;
     {
-      // Opened as the data view opens it: under its notice, whose turns merge the blocks freed.
-      sql::LongWork work(*e.slot.Get(), 0, nullptr);
-      work.SetWhileLong(50, [] {
-        dataview::LongWorkNotice::MergeFreedBlocks();
+      // Opened with the blocks freed merged at the engine's turns, as a long statement should.
+      StatementTurns work(e.slot.Get()->Handle(), 50, [] {
+        MergeFreedBlocks();
         return true;
       });
       window = std::make_unique<sql::ResultWindow>(e.slot.Handle(), QString::fromLatin1(bench::kBaseQuery),
@@ -460,9 +499,9 @@ struct SortTimes {
   double longestStartsAtMs = 0;  // where that stretch began, from the start of the sort
 };
 
-// Runs `sort` under a long work as the data view's notice sets it up (a turn asked at most every
-// 50 ms, the blocks freed since the last turn merged at each), timing it and the gaps between its
-// turns.
+// Runs `sort` with the engine's loop given a turn at most every 50 ms (the blocks freed since
+// the last turn merged at each), timing it and the gaps between its turns. The collations take
+// no turns: inside the sort itself the gap is the sort's whole comparing.
 template <typename Sort>
 SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
   SortTimes t;
@@ -471,7 +510,6 @@ SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
   sinceTurn.start();
   const double cpu0 = ThreadCpuMs();
   {
-    sql::LongWork work(cn, 0, nullptr);
     const auto turn = [&] {
       const double gap = static_cast<double>(sinceTurn.nsecsElapsed()) / 1e6;
       if (gap > t.longestWithoutTurnMs) {
@@ -480,9 +518,9 @@ SortTimes TimeSort(sql::Connection& cn, Sort&& sort) {
       }
       sinceTurn.restart();
     };
-    work.SetWhileLong(50, [&] {
+    StatementTurns work(cn.Handle(), 50, [&] {
       turn();
-      dataview::LongWorkNotice::MergeFreedBlocks();
+      MergeFreedBlocks();
       return true;
     });
     sort();

@@ -5,18 +5,29 @@
 //   BM_Command/<n>   one command, until the view shows its outcome: 0 the opening of the result,
 //                    1 to 8 a click on each heading (a sort by the database where the grid does
 //                    not hold every row), 9 the most-recent filter, 10 the statistics, 11 Delete of
-//                    10,000 scattered rows, 12 the text export, 13 the web page export
+//                    10,000 scattered rows, 12 the text export, 13 the web page export, 14 the
+//                    workbook export
 //   BM_Stop/<n>      the same command stopped (Esc) once its read has run 300 ms: 0 the opening,
-//                    3 the Area Name sort, 5 the Data Value sort
+//                    3 the Area Name sort, 5 the Data Value sort, 12 the text export
 //   BM_ReadsConnection  what the worker's own connection costs: opening it as the worker does
-//                    (the working database with its links and settings) on the window's thread
+//                    (the working database with its links and settings) on the window's thread;
+//                    counters: the resident memory the open adds (`open_rss_kb`) and the memory
+//                    the engine holds for the connection (`open_sqlite_kb`), and after the
+//                    commands above, the page cache of the worker's connection and of the
+//                    window's (`reads_cache_kb`, `working_cache_kb`) and the process's resident
+//                    memory (`rss_mb`)
 //
 // Counters: `longest_ms`, the longest stretch of the window's thread without a turn of its event
-// loop (the command's own call, then each turn until it has ended and the view is drawn), and
-// `turns`; for BM_Stop, `stop_ms`, from the Esc to the view as before.
+// loop (the command's own call, then each turn until it has ended and the view is drawn),
+// `longest_cpu_ms`, the most CPU time that thread spent in one such stretch (what the load of the
+// machine does not lengthen), and `turns`; for BM_Stop, `stop_ms`, from the Esc to the view as before.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +41,7 @@
 #include "core/State.h"
 #include "dataview/frmData.h"
 #include "platform/fs/Fs.h"
+#include "platform/sql/Connection.h"
 #include "ui/DataGridView.h"
 
 namespace {
@@ -56,22 +68,53 @@ struct Shown {
     w = std::make_unique<frmData>();
     w->resize(1200, 700);
     w->show();
-    QTest::qWaitForWindowExposed(w.get());
+    if (!QTest::qWaitForWindowExposed(w.get())) error = "the data view was not shown";
   }
   ~Shown() {
     w.reset();
     SetQuorSelConnection(nullptr);
   }
+  // Made on first use, and gone with the application (its window and worker cannot outlive it).
   static Shown& Get() {
-    static Shown shown;
-    return shown;
+    static Shown* shown = nullptr;
+    if (!shown) {
+      shown = new Shown;
+      qAddPostRoutine([] {
+        delete shown;
+        shown = nullptr;
+      });
+    }
+    return *shown;
   }
 };
 
+// The process's resident memory now.
+long ResidentKb() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The memory the page cache of connection `db` holds.
+long CacheUsedBytes(sqlite3* db) {
+  int used = 0, highest = 0;
+  if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return 0;
+  return used;
+}
+
 struct Stretches {
   double longestMs = 0;
+  double longestCpuMs = 0;  // the most CPU time of the window's thread in one stretch
   int turns = 0;
 };
+
+// The calling thread's CPU time.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Runs `command`, then turns the event loop until the view is idle (no read running, nothing
 // left to draw), timing the command's own call and every turn.
@@ -79,13 +122,17 @@ Stretches Measure(const std::function<void()>& command, frmData& w) {
   Stretches s;
   QElapsedTimer t;
   t.start();
+  double cpu = ThreadCpuMs();
   command();
   s.longestMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+  s.longestCpuMs = ThreadCpuMs() - cpu;
   // A few turns after the read, for the rows the grid reads and draws once it is there.
   for (int settle = 0; settle < 20;) {
     t.restart();
+    cpu = ThreadCpuMs();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     s.longestMs = std::max(s.longestMs, static_cast<double>(t.nsecsElapsed()) / 1e6);
+    s.longestCpuMs = std::max(s.longestCpuMs, ThreadCpuMs() - cpu);
     ++s.turns;
     if (w.Working() || QuorSelReads().Busy())
       settle = 0;
@@ -118,6 +165,7 @@ std::function<void()> CommandOf(frmData& w, int n, const QString& folder) {
       };
     case 12: return [&w, folder] { w.PrintDataViewInTEXT(folder + "/view.txt"); };
     case 13: return [&w, folder] { w.PrintDataViewInHTML(folder + "/view.htm"); };
+    case 14: return [&w, folder] { w.PrintDataViewInExcel(folder + "/view.xlsx"); };
     default: return [&w, n] { ClickHeading(w, n); };
   }
 }
@@ -139,13 +187,15 @@ void BM_Command(benchmark::State& state) {
     state.ResumeTiming();
     const Stretches s = Measure(CommandOf(w, n, folder.path()), w);
     worst.longestMs = std::max(worst.longestMs, s.longestMs);
+    worst.longestCpuMs = std::max(worst.longestCpuMs, s.longestCpuMs);
     worst.turns = s.turns;
   }
   state.counters["longest_ms"] = worst.longestMs;
+  state.counters["longest_cpu_ms"] = worst.longestCpuMs;
   state.counters["turns"] = worst.turns;
   state.counters["rows"] = w.DataGrid->Grid().MaxRows();
 }
-BENCHMARK(BM_Command)->DenseRange(0, 13)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Command)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_Stop(benchmark::State& state) {
   Shown& shown = Shown::Get();
@@ -162,7 +212,8 @@ void BM_Stop(benchmark::State& state) {
     state.ResumeTiming();
     QElapsedTimer t;
     t.start();
-    CommandOf(w, n, QString())();
+    QTemporaryDir folder;
+    CommandOf(w, n, folder.path())();
     while (t.elapsed() < 300) {
       QElapsedTimer turn;
       turn.start();
@@ -181,7 +232,7 @@ void BM_Stop(benchmark::State& state) {
   state.counters["stop_ms"] = stopMs;
   state.counters["longest_ms"] = longest;
 }
-BENCHMARK(BM_Stop)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Stop)->Arg(0)->Arg(3)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ReadsConnection(benchmark::State& state) {
   Shown& shown = Shown::Get();
@@ -189,10 +240,21 @@ void BM_ReadsConnection(benchmark::State& state) {
     state.SkipWithError(qPrintable(shown.error));
     return;
   }
+  double openRssKb = 0, openSqliteKb = 0;
   for (auto _ : state) {
+    const long before = ResidentKb();
+    const sqlite3_int64 sqliteBefore = sqlite3_memory_used();
     auto cn = CreateTheConnection(WorkingDatabasePath());
     benchmark::DoNotOptimize(cn->Scalar(QStringLiteral("SELECT count(*) FROM Area")));
+    openRssKb = std::max(openRssKb, double(ResidentKb() - before));
+    openSqliteKb = std::max(openSqliteKb, double(sqlite3_memory_used() - sqliteBefore) / 1024);
   }
+  state.counters["open_rss_kb"] = openRssKb;
+  state.counters["open_sqlite_kb"] = openSqliteKb;
+  if (sql::Connection* reads = QuorSelReads().ConnectionWhileIdle())
+    state.counters["reads_cache_kb"] = double(CacheUsedBytes(reads->Handle())) / 1024;
+  state.counters["working_cache_kb"] = double(CacheUsedBytes(cnQuorSel().Handle())) / 1024;
+  state.counters["rss_mb"] = double(ResidentKb()) / 1024;
 }
 BENCHMARK(BM_ReadsConnection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

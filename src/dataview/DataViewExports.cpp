@@ -520,7 +520,11 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
         e = book.Write(sheetRow, c, sheet::Value(), format);
       if (!e.ok()) return e;
     }
-    if (progress.rowsWritten && (r + 1) % 1000 == 0) progress.rowsWritten(r + 1);
+    if ((r + 1) % 1000 == 0) {
+      if (progress.stopped && progress.stopped())
+        return Error(kErrApplication, QStringLiteral("the export was stopped"));
+      if (progress.rowsWritten) progress.rowsWritten(r + 1);
+    }
   }
   if (!spill.Intact() || r != n)
     return Error(kErrPathFileAccess, QStringLiteral("the rows kept for the workbook could not be read back"));

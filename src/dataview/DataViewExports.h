@@ -30,8 +30,9 @@ struct WorkbookLook {
   double fontSize = 10;
 };
 
-// Where a workbook export stands once its rows have been read and its columns fitted: a caller
-// shows progress and paints its window there.
+// Where a workbook export stands once its rows have been read and its columns fitted, for a
+// caller's progress (called on the thread that writes, which may be any thread: the writers
+// touch no window).
 struct WorkbookProgress {
   // The rows written into the sheet so far: 0 as the writing begins, then every thousandth
   // row and once at the end.
@@ -40,6 +41,9 @@ struct WorkbookProgress {
   // twentieth of a second until it is done, the part done from 0 to 1, or a negative number
   // when it cannot be known.
   std::function<void(double part)> finishing;
+  // True once the export is to stop: asked at every thousandth row written, which then ends the
+  // export with an error and no file. The file's assembly after the last row runs to its end.
+  std::function<bool()> stopped;
 };
 
 // The rows of an export a chunk at a time, in order: each call appends the next rows and their

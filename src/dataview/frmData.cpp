@@ -513,13 +513,18 @@ bool frmData::StartPaging(const QString& query, const QVariantList& params, Pagi
   const sql::ConnectionHandle handle = QuorSelReads().Handle();
   const bool started = RunRead(
       QStringLiteral("StartPaging"),
-      [made, handle, query, params, before = steps.before](sql::Connection& cn, sql::ReadProgress&) -> sql::Error {
+      [made, handle, query, params, before = steps.before, previous = rsNumberID](sql::Connection& cn,
+                                                                                  sql::ReadProgress&) -> sql::Error {
         if (before) {
           const sql::Error e = before(cn);
           if (!e.ok()) return e;
         }
         *made = std::make_unique<sql::ResultWindow>(handle, query, params, ui::DataGridModel::kBlockRows);
-        return (*made)->IsOpen() ? sql::Error() : sql::StepFailure((*made)->LastError());
+        if (!(*made)->IsOpen()) return sql::StepFailure((*made)->LastError());
+        // The new result is there and takes the old one's place once delivered: the old one's
+        // table is freed here, beside the window, whose thread would stop for it.
+        if (previous) previous->DropTable();
+        return sql::Error();
       },
       [this, made, shown = steps.shown](const sql::ReadWorker::Outcome& outcome) {
         if (outcome.cancelled) return;
@@ -566,7 +571,7 @@ void frmData::ShowResult(std::unique_ptr<sql::ResultWindow> result) {
 
 ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& rows,
                                                     const std::shared_ptr<dataview::GridTexts>& texts) {
-  if (rows.empty() || !rsNumberID || !rsNumberID->IsOpen()) return {};
+  if (rows.empty() || !rsNumberID) return {};
   // Rows the worker has read are handed over once.
   const auto kept = readPages_.find(rows.front());
   if (kept != readPages_.end() && kept->first == rows.front() && kept->second.first == rows) {
@@ -579,7 +584,8 @@ ui::DataGridModel::SourceRows frmData::ReadGridRows(const std::vector<qint64>& r
   // them empty, and they are asked for again once read. While the worker runs something else
   // they are asked for again when it is free.
   sql::ReadWorker& reads = QuorSelReads();
-  if (working_ || connectionInUse_ || reads.Busy()) return {};
+  // While a read runs, the result is the worker's (a new one may be freeing it).
+  if (working_ || connectionInUse_ || reads.Busy() || !rsNumberID->IsOpen()) return {};
   auto read = std::make_shared<ui::DataGridModel::SourceRows>();
   sql::ResultWindow* window = rsNumberID.get();
   const AppState& a = App();

@@ -41,6 +41,7 @@
 #include "dataview/DataViewExports.h"
 #include "dataview/DataViewPages.h"
 #include "dataview/WorkNotice.h"
+#include "dataview/WorkProgress.h"
 #include "platform/sql/ReadWorker.h"
 #include "ui/DataGridModel.h"
 #include "ui/StepWindow.h"
@@ -289,7 +290,13 @@ class frmData : public QWidget, public IStepWindow {
   // first half is the reading and `writing` is set to what moves its second half by the rows
   // written after.
   dataview::ExportTable ExportHead() const;
-  dataview::ExportFeed ExportFeedOfView(dataview::WorkbookProgress* writing = nullptr);
+  struct ExportReading;
+  dataview::ExportFeed ExportFeedOfView(const std::shared_ptr<ExportReading>& at, dataview::WorkbookProgress* writing);
+  // Reads the whole view and writes it as `kind` into `fileName` on the worker, the bar
+  // following its stages, stopped as any long read is. True when it started (run inline: when
+  // the file was written); a failure is told once it has ended.
+  enum class ExportKind { Html, Text, Workbook };
+  bool ExportView(ExportKind kind, const QString& fileName);
   // Rows of the view by position, for the printed pages: read from the result where the grid
   // reads it, from the grid where it holds them.
   dataview::ViewRowReader PrintRowsOfView();
@@ -298,13 +305,17 @@ class frmData : public QWidget, public IStepWindow {
   // the view disabled, the wait window after a while and the main window's bar moving; `done`
   // gets the outcome on this thread. A stop is told on the status bar. False when the worker is
   // busy (nothing started).
-  bool RunRead(const QString& procedure, sql::ReadWorker::Job job, std::function<void(const sql::ReadWorker::Outcome&)> done);
+  // With `noticeBar` false the notice leaves the bar to the job's own progress (exports).
+  bool RunRead(const QString& procedure, sql::ReadWorker::Job job, std::function<void(const sql::ReadWorker::Outcome&)> done,
+               bool noticeBar = true);
   void SetWorking(bool on);
   // Puts `result` (none or empty: no rows) in the grid in place of the present one.
   void ShowResult(std::unique_ptr<sql::ResultWindow> result);
   void TellStopped();
 
-  std::unique_ptr<sql::ResultWindow> rsNumberID;
+  // Shared with an export that reads it on the worker, so that it outlives a new result shown
+  // meanwhile.
+  std::shared_ptr<sql::ResultWindow> rsNumberID;
   bool working_ = false;
   // Set by the delivery of a read started by StartPaging: whether its result is shown.
   bool lastShown_ = false;
@@ -314,6 +325,9 @@ class frmData : public QWidget, public IStepWindow {
   std::function<void()> afterRead_;
   std::unique_ptr<dataview::WorkNotice> notice_;
   std::unique_ptr<dataview::WorkNotice> pageNotice_;
+  // The bar of the export that runs, and whether the last export's file was written.
+  std::unique_ptr<WorkFollower> exportBar_;
+  bool exportWritten_ = false;
   // Rows the worker has read for the grid, by their first row, until the grid takes them.
   std::map<qint64, std::pair<std::vector<qint64>, ui::DataGridModel::SourceRows>> readPages_;
   QShortcut* stopKey_ = nullptr;

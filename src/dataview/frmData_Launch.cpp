@@ -23,9 +23,9 @@
 #include "dataview/DataViewExports.h"
 #include "dataview/frmData.h"
 #include "dataview/WorkProgress.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/Captions.h"
 #include "ui/DataGridView.h"
-#include "ui/Hourglass.h"
 #include "ui/KeyedListView.h"
 #include "ui/Messages.h"
 #include "platform/sql/Error.h"
@@ -186,87 +186,145 @@ namespace {
 // came out at a million rows.
 constexpr int kWorkbookReadingEnds = 45;
 constexpr int kWorkbookRowsEnd = 65;
+// Rows an export reads or hands on at a time; a stop is seen between two.
+constexpr int kExportChunk = 1000;
 
-// The bar of an export of `rows` rows, at its first stage; with `writing`, a workbook's, whose
-// later stages `writing` moves through.
-std::shared_ptr<WorkProgress> ExportProgress(qint64 rows, dataview::WorkbookProgress* writing) {
-  auto progress = std::make_shared<WorkProgress>(rows);
+// The stages of an export of `rows` rows, told to `tally` from the thread that writes, the
+// first at once; with `writing`, a workbook's, whose later stages `writing` moves through.
+void TellExportStages(qint64 rows, const std::shared_ptr<WorkTally>& tally, dataview::WorkbookProgress* writing) {
   if (!writing) {
-    progress->Stage(GetString(QStringLiteral("DATA EXPORT WRITING")), rows, 100);
-    return progress;
+    tally->Stage(GetString(QStringLiteral("DATA EXPORT WRITING")), rows, 100);
+    return;
   }
-  progress->Stage(GetString(QStringLiteral("DATA EXPORT READING")), rows, kWorkbookReadingEnds);
-  writing->rowsWritten = [progress, rows, begun = false](qint64 done) mutable {
-    if (!begun) progress->Stage(GetString(QStringLiteral("DATA EXPORT ROWS")), rows, kWorkbookRowsEnd);
+  tally->Stage(GetString(QStringLiteral("DATA EXPORT READING")), rows, kWorkbookReadingEnds);
+  writing->rowsWritten = [tally, rows, caption = GetString(QStringLiteral("DATA EXPORT ROWS")),
+                          begun = false](qint64 done) mutable {
+    if (!begun) tally->Stage(caption, rows, kWorkbookRowsEnd);
     begun = true;
-    progress->Set(done);
+    tally->Set(done);
   };
-  writing->finishing = [progress, begun = false](double part) mutable {
-    if (!begun) progress->Stage(GetString(QStringLiteral("DATA EXPORT SAVING")), 1, 100);
+  writing->finishing = [tally, caption = GetString(QStringLiteral("DATA EXPORT SAVING")), begun = false](double part) mutable {
+    if (!begun) tally->Stage(caption, 1, 100);
     begun = true;
     // Where the system does not tell how far the file has come, the bar still moves.
     if (part < 0)
-      progress->Creep();
+      tally->Creep();
     else
-      progress->SetPart(part);
+      tally->SetPart(part);
   };
-  return progress;
 }
+
+sql::Error ExportStopped() { return sql::Error(sql::ErrorCode::Cancelled, QStringLiteral("the export was stopped")); }
 
 }  // namespace
 
-dataview::ExportFeed frmData::ExportFeedOfView(dataview::WorkbookProgress* writing) {
-  // A grid sorted in itself holds every row: the grid, in its order, in one chunk.
+// What an export's feed reads on the worker: the view's result (its own reference, so the
+// window may let go of it meanwhile) or the rows the grid holds itself, copied before.
+struct frmData::ExportReading {
+  std::shared_ptr<sql::ResultWindow> result;
+  dataview::ExportTable held;
+  QSet<QString> removed;
+  bool colours = false;
+  qint64 next = 0;
+  qint64 total = 0;
+  // The job's progress, set as the job starts: its figure and its stop.
+  sql::ReadProgress* progress = nullptr;
+  std::shared_ptr<WorkTally> tally;
+};
+
+dataview::ExportFeed frmData::ExportFeedOfView(const std::shared_ptr<ExportReading>& at, dataview::WorkbookProgress* writing) {
+  // A grid sorted in itself holds every row: the grid, in its order.
   if (!DataGrid->Grid().HasSource() || !rsNumberID || !rsNumberID->IsOpen()) {
-    if (writing) ExportProgress(DataGrid->Grid().MaxRows(), writing);
-    return [this, done = false](dataview::ExportTable& chunk) mutable {
-      if (!done) {
-        const dataview::ExportTable t = TableOfGrid(DataGrid->Grid());
-        chunk.rows = t.rows;
-        chunk.global = t.global;
-        done = true;
-      }
-      return Error();
-    };
+    const dataview::ExportTable t = TableOfGrid(DataGrid->Grid());
+    at->held.rows = t.rows;
+    at->held.global = t.global;
+    at->total = t.rows.size();
+  } else {
+    // A grid over the result reads what it shows only: the whole result in its order, less the
+    // rows removed since.
+    at->result = rsNumberID;
+    for (const QString& id :
+         dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      at->removed.insert(id.trimmed());
+    at->total = rsNumberID->RowCount();
+    at->colours = App().bShowGlobalColor;
   }
-  // A grid over the result reads what it shows only: the whole result in its order, less the
-  // rows removed since, read a chunk at a time with the progress shown as it goes.
-  struct Reading {
-    QSet<QString> removed;
-    qint64 next = 0;
-    qint64 total = 0;
-    std::shared_ptr<WorkProgress> progress;
-  };
-  auto at = std::make_shared<Reading>();
-  for (const QString& id : dataview::DataViewStateRef().sRemovedDataRows.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    at->removed.insert(id.trimmed());
-  at->total = rsNumberID->RowCount();
-  at->progress = ExportProgress(at->total, writing);
-  const bool colours = App().bShowGlobalColor;
-  return [this, at, colours](dataview::ExportTable& chunk) -> Error {
-    constexpr int kChunk = 1000;
+  TellExportStages(at->total, at->tally, writing);
+  // Called on the worker, a chunk at a time, with the progress told as it goes.
+  return [at](dataview::ExportTable& chunk) -> Error {
     while (chunk.rows.isEmpty() && at->next < at->total) {
-      if (!rsNumberID || !rsNumberID->IsOpen())
-        return Error(kErrApplication, QStringLiteral("the data view's result was closed"));
-      const int want = static_cast<int>(qMin<qint64>(kChunk, at->total - at->next));
-      const dataview::DataPageResult page = dataview::ReadDataPage(*rsNumberID, at->next, want);
-      // A result that gives fewer rows than it counts is no complete export.
-      if (page.rows.size() != want) {
-        const Error& e = rsNumberID->LastError();
-        return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
+      if (at->progress && at->progress->Cancelled()) return ExportStopped();
+      const int want = static_cast<int>(qMin<qint64>(kExportChunk, at->total - at->next));
+      if (!at->result) {
+        chunk.rows = at->held.rows.mid(at->next, want);
+        chunk.global = at->held.global.mid(at->next, want);
+      } else {
+        if (!at->result->IsOpen()) return Error(kErrApplication, QStringLiteral("the data view's result was closed"));
+        const dataview::DataPageResult page = dataview::ReadDataPage(*at->result, at->next, want);
+        // A result that gives fewer rows than it counts is no complete export.
+        if (page.rows.size() != want) {
+          const Error& e = at->result->LastError();
+          return e.ok() ? Error(kErrApplication, QStringLiteral("the data view's result could not be read whole")) : e;
+        }
+        const QVector<QVector<bool>> global = GlobalMarksOfPage(page, at->colours);
+        for (int r = 0; r < page.rows.size(); ++r) {
+          const QStringList& row = page.rows[r];
+          if (!at->removed.isEmpty() && at->removed.contains(row.value(dataview::colRowNID - 1))) continue;
+          chunk.rows << row.mid(0, 8);
+          chunk.global << global[r];
+        }
       }
       at->next += want;
-      const QVector<QVector<bool>> global = GlobalMarksOfPage(page, colours);
-      for (int r = 0; r < page.rows.size(); ++r) {
-        const QStringList& row = page.rows[r];
-        if (!at->removed.isEmpty() && at->removed.contains(row.value(dataview::colRowNID - 1))) continue;
-        chunk.rows << row.mid(0, 8);
-        chunk.global << global[r];
-      }
-      at->progress->Set(at->next);
+      at->tally->Set(at->next);
+      if (at->progress) at->progress->Set(at->next, at->total);
     }
     return Error();
   };
+}
+
+bool frmData::ExportView(ExportKind kind, const QString& fileName) {
+  // The rows are being read again: nothing is written meanwhile.
+  if (working_) return false;
+  FreeTheConnection();
+  // The reading and the writing run on the worker, the bar follows them from here; the file is
+  // a pending file, committed only once whole, so a stop or a failure leaves no file.
+  auto at = std::make_shared<ExportReading>();
+  at->tally = std::make_shared<WorkTally>();
+  auto writing = std::make_shared<dataview::WorkbookProgress>();
+  const dataview::ExportFeed feed = ExportFeedOfView(at, kind == ExportKind::Workbook ? writing.get() : nullptr);
+  const dataview::ExportTable head = ExportHead();
+  const dataview::WorkbookLook look = LookOfExports();
+  exportBar_ = std::make_unique<WorkFollower>(at->total, at->tally);
+  exportWritten_ = false;
+  static const char* const kProcedures[3] = {"PrintDataViewInHTML", "PrintDataViewInTEXT", "PrintDataViewInExcel"};
+  const bool started = RunRead(
+      QString::fromLatin1(kProcedures[static_cast<int>(kind)]),
+      [at, writing, feed, head, look, kind, fileName](sql::Connection&, sql::ReadProgress& progress) -> sql::Error {
+        at->progress = &progress;
+        writing->stopped = [&progress] { return progress.Cancelled(); };
+        sql::Error e;
+        if (kind == ExportKind::Html) e = dataview::WriteHtml(head, feed, fileName);
+        if (kind == ExportKind::Text) e = dataview::WriteText(head, feed, fileName);
+        if (kind == ExportKind::Workbook) e = dataview::WriteWorkbook(head, feed, fileName, look, *writing);
+        at->progress = nullptr;
+        writing->stopped = nullptr;
+        // What the job read goes with it, on this thread, whose connection holds the result.
+        at->result.reset();
+        return e.ok() || !progress.Cancelled() ? e : ExportStopped();
+      },
+      [this](const sql::ReadWorker::Outcome& outcome) {
+        exportBar_.reset();
+        if (outcome.cancelled) return;
+        if (!outcome.error.ok()) {
+          ReportFailure(QStringLiteral("DATA EXPORT FAILED"), outcome.error);
+          return;
+        }
+        exportWritten_ = true;
+      },
+      false);
+  if (!started) exportBar_.reset();
+  // Run inline, the file is written (or not) by now.
+  return started && (working_ || exportWritten_);
 }
 
 void frmData::ReportFailure(const QString& key, const Error& error) {
@@ -282,34 +340,15 @@ void frmData::ReportFailure(const QString& key, const Error& error) {
   ShowMessage(text, msg::kOK, msg::kExclamation, QString(), false);
 }
 
-bool frmData::PrintDataViewInHTML(const QString& fileName) {
-  if (working_) return false;
-  FreeTheConnection();
-  const QScopedValueRollback<bool> inUse(connectionInUse_, true);
-  Hourglass wait;
-  const Error e = dataview::WriteHtml(ExportHead(), ExportFeedOfView(), fileName);
-  if (e.ok()) return true;
-  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e);
-  return false;
-}
+bool frmData::PrintDataViewInHTML(const QString& fileName) { return ExportView(ExportKind::Html, fileName); }
 
-bool frmData::PrintDataViewInTEXT(const QString& fileName) {
-  if (working_) return false;
-  FreeTheConnection();
-  const QScopedValueRollback<bool> inUse(connectionInUse_, true);
-  Hourglass wait;
-  const Error e = dataview::WriteText(ExportHead(), ExportFeedOfView(), fileName);
-  if (e.ok()) return true;
-  ReportFailure(QStringLiteral("DATA EXPORT FAILED"), e);
-  return false;
-}
+bool frmData::PrintDataViewInTEXT(const QString& fileName) { return ExportView(ExportKind::Text, fileName); }
 
 bool frmData::PrintDataViewInExcel(const QString& fileName) {
-  // The rows are being read again: nothing is written meanwhile.
   if (working_) return false;
-  FreeTheConnection();
   const bool printing = fileName.trimmed().isEmpty();
   if (printing) {
+    FreeTheConnection();
     // The pages are drawn as the print window shows or prints them, each reading its own rows:
     // nothing is read or written for the whole result up front.
     auto pages = std::make_shared<dataview::DataViewPages>(ExportHead(), DataGrid->Grid().MaxRows(), PrintRowsOfView(),
@@ -323,19 +362,7 @@ bool frmData::PrintDataViewInExcel(const QString& fileName) {
     ShowMessage(QStringLiteral("DATA EXPORT TOO MANY ROWS"), msg::kOK, msg::kExclamation);
     return false;
   }
-  Error error;
-  {
-    const QScopedValueRollback<bool> inUse(connectionInUse_, true);
-    Hourglass wait;
-    dataview::WorkbookProgress writing;
-    const dataview::ExportFeed feed = ExportFeedOfView(&writing);
-    error = dataview::WriteWorkbook(ExportHead(), feed, fileName, LookOfExports(), writing);
-  }
-  if (!error.ok()) {
-    ReportFailure(QStringLiteral("DATA EXPORT FAILED"), error);
-    return false;
-  }
-  return true;
+  return ExportView(ExportKind::Workbook, fileName);
 }
 
 bool frmData::PrintView(const QString& procedure, const QString& fileName) {

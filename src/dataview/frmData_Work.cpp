@@ -1,7 +1,7 @@
 // The data view's long reads on the worker (core/Database.h, QuorSelReads): one at a time, with
 // the commands that would change the view disabled while it runs, its notice (the bar, then the
-// wait window), and its stop (Esc, the toolbar's Stop, leaving the step), after which the view
-// is as it was and the status bar says so.
+// wait window), and its stop (Esc, the toolbar's Stop, the wait window's button, leaving the
+// step), after which the view is as it was and the status bar says so.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +16,7 @@
 namespace qv {
 
 bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
-                      std::function<void(const sql::ReadWorker::Outcome&)> done) {
+                      std::function<void(const sql::ReadWorker::Outcome&)> done, bool noticeBar) {
   Q_UNUSED(procedure);
   sql::ReadWorker& reads = QuorSelReads();
   if (working_) return false;
@@ -26,7 +26,8 @@ bool frmData::RunRead(const QString& procedure, sql::ReadWorker::Job job,
   // The result is for the working database of now: one replaced meanwhile is no result here.
   const sql::ConnectionHandle working = QuorSelHandle();
   SetWorking(true);
-  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width());
+  notice_ = std::make_unique<dataview::WorkNotice>([&reads] { return reads.Percent(); }, height(), width(), noticeBar);
+  notice_->SetStop(GetString(QStringLiteral("DATA WORK CANCEL")), [this] { StopWork(); });
   const bool started = reads.Run(this, std::move(job), [this, working, done = std::move(done)](const sql::ReadWorker::Outcome& outcome) {
     notice_.reset();
     SetWorking(false);

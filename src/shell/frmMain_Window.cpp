@@ -24,7 +24,6 @@
 #include "core/State.h"
 #include "core/TextHelpers.h"
 #include "platform/fs/Fs.h"
-#include "platform/sql/LongWork.h"
 #include "shell/Activatable.h"
 #include "shell/StartPageHooks.h"
 #include "shell/StepWindows.h"
@@ -306,9 +305,6 @@ bool frmMain::MakeStepWindowAhead() {
   // The selection steps are made while the user looks at another page, so that choosing one
   // only shows it and lists; a window made now reads the database just as one made on demand.
   const AppState& a = App();
-  // A long statement is painting the windows from inside itself: the connection takes nothing
-  // else until it ends, so the making waits (true: asked again on the next turn).
-  if (sql::LongWork::InsideStatementOf(cnQuorSel().Handle())) return true;
   if (unloaded_ || !a.bDatabaseReady || !a.bLanguageInDatabase || !cnQuorSel().IsOpen() ||
       QApplication::activeModalWidget())
     return false;

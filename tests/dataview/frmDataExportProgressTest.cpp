@@ -2,8 +2,8 @@
 // through reading the data, writing the rows and saving the file, each said by its caption on
 // the bar, and while the file is saved (held here on its finishing thread) the window goes on
 // painting, the bar saying so and moving on to its end; the file is whole after and the bar
-// gone. Leaves a picture of the status bar while the file is saved in
-// <bin>/data-export-saving.png.
+// gone. The export runs on the worker; the bar follows it on the window's thread. Leaves a
+// picture of the status bar while the file is saved in <bin>/data-export-saving.png.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,6 +25,7 @@
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheet/XlsxStream.h"
+#include "platform/sql/ReadWorker.h"
 #include "shell/frmMain.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowStart.h"
@@ -114,22 +115,33 @@ class frmDataExportProgressTest : public qv::test::QtStateTest {
     QProgressBar* bar = w->PB_Child;
     QTimer look;
     look.setInterval(5);
+    int released = 0;  // the hold last released, until the finishing thread has gone on
     connect(&look, &QTimer::timeout, [&] {
       if (!bar->isVisible()) return;
       const ExportBarLook now{bar->text(), bar->value()};
       looks << now;
       const int held = hold.Held();
-      // After the file is assembled the bar has to reach its end first.
-      if (held == 0 || (held == 2 && now.value < 100)) return;
+      if (held != released) released = 0;
+      // The bar follows the export from a timer of its own: while the file is held before its
+      // assembly, the bar has to come to its saving first; after, to its end.
+      if (held == 0 || held == released || (held == 1 && !now.text.startsWith("Saving")) ||
+          (held == 2 && now.value < 100))
+        return;
       atHolds << now;
       if (held == 1) saving = w->sbStatusBar->grab().toImage();
+      released = held;
       hold.Release();
     });
     look.start();
     QTemporaryDir dir;
     const QString path = dir.filePath("view.xlsx");
+    // The export runs on the worker, beside the window, which goes on turning its event loop.
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
     r.Queue("mnuFileSaveAs", QVariantList{path, 2});
     w->mnuFileSaveAs->trigger();
+    QVERIFY(data->Working());
+    while (data->Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     look.stop();
 
     QCOMPARE(captions, (QStringList{"Reading the data: %p%", "Writing the rows: %p%", "Saving the file: %p%"}));

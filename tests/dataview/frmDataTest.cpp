@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include "core/ValueFormats.h"
 #include "dataview/WorkNotice.h"
 #include "dataview/frmData.h"
+#include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
@@ -729,13 +732,14 @@ class frmDataTest : public qv::test::QtStateTest {
   }
 
   // A long read of the data view (the opening of the result, a sort by a heading, the
-  // most-recent filter, the statistics, Undelete All) runs beside the window: the
+  // most-recent filter, the statistics, Undelete All, the exports of the whole view as a text
+  // file, a web page and a workbook) runs beside the window: the
   // window's thread turns its event loop all the while and the commands that would change the
   // rows are disabled; Esc stops the read, whose statement is interrupted (it read a part of the
   // rows only), and leaves the view, the selection database and the target folder as they were.
   void aLongReadRunsBesideTheWindowAndEscStopsIt_data() {
     QTest::addColumn<QString>("work");
-    for (const char* work : {"open", "sort", "recent", "statistics", "undelete"})
+    for (const char* work : {"open", "sort", "recent", "statistics", "undelete", "text", "web page", "workbook"})
       QTest::newRow(work) << work;
   }
   void aLongReadRunsBesideTheWindowAndEscStopsIt() {
@@ -807,7 +811,13 @@ class frmDataTest : public qv::test::QtStateTest {
     while (!underWay() || turns < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QVERIFY(w.Working());
     QTest::keyClick(w.DataGrid, Qt::Key_Escape);
-    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // An export stops at the chunk it was reading: it goes no further through the result.
+    int readAfterStop = QuorSelReads().Percent();
+    while (w.Working()) {
+      readAfterStop = qMax(readAfterStop, QuorSelReads().Percent());
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (exporting) QVERIFY2(readAfterStop < 50, qPrintable(QString::number(readAfterStop)));
     tick.stop();
     // The rows compared as read at once (the grid's rows in view are read as it is drawn).
     QuorSelReads().Finish();
@@ -828,6 +838,97 @@ class frmDataTest : public qv::test::QtStateTest {
       QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
       QCOMPARE(w.DataGrid->Grid().MaxRows(), 2808);
     }
+  }
+
+  // The wait window's stop button reaches the running read: the notice asks the wait window for
+  // the button over the window's socket, with its caption, and the button's answer stops the
+  // sort, whose statement is interrupted, leaving the view as it was; the wait window goes with
+  // the read.
+  void theWaitWindowsButtonStopsALongRead() {
+    QTemporaryDir runtime;
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const auto restoreRuntime = qScopeGuard([hadRuntime, runtimeBefore] {
+      if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+      else
+        qunsetenv("XDG_RUNTIME_DIR");
+    });
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
+    WaitProgram wait;
+    // The wait window's end of its socket.
+    QLocalServer waitWindow;
+    QVERIFY(waitWindow.listen(instance::SocketPath("Progress")));
+    const ui::DataGridModel& g = w.DataGrid->Grid();
+    QStringList before;
+    for (int r = 1; r <= 60; ++r) before << g.Text(dataview::colRowNID, r);
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
+                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
+                           ".Data WHERE SlowRead() = 0"));
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    dataview::WorkNotice::SetAfterMs(0);
+    const auto after = qScopeGuard([] { dataview::WorkNotice::SetAfterMs(500); });
+    gSlowReads = 0;
+    ClickHeading(w.DataGrid, 5);
+    QVERIFY(w.Working());
+    QTRY_VERIFY_WITH_TIMEOUT(waitWindow.hasPendingConnections(), 20000);
+    QLocalSocket* link = waitWindow.nextPendingConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(link->canReadLine(), 20000);
+    QCOMPARE(link->readLine(), QByteArray("cancellable &Cancel\n"));
+    QVERIFY(w.Working());
+    link->write("cancel\n");
+    link->flush();
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QuorSelReads().Finish();
+    QVERIFY2(gSlowReads < 2808, qPrintable(QString::number(gSlowReads)));
+    QStringList now;
+    for (int r = 1; r <= 60; ++r) now << g.Text(dataview::colRowNID, r);
+    QCOMPARE(now, before);
+    QCOMPARE(g.Picture(5, 0), QString());
+    QCOMPARE(g.MaxRows(), 2808);
+    QVERIFY(!WaitProgram::Running());
+    QVERIFY(reads->Execute("DROP VIEW temp.Data"));
+  }
+
+  // The result a new one replaces is freed on the worker, beside the window: freeing the table
+  // of a result of a million rows takes long enough to stop the window's painting.
+  void theReplacedResultIsFreedBesideTheWindow() {
+    WholeSampleShown view;
+    QVERIFY(view.Open());
+    frmData& w = view.w;
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    // Every table the worker's connection drops, by the thread that drops it.
+    static std::atomic<int> onWindow{0}, beside{0};
+    static QThread* windowThread = nullptr;
+    onWindow = 0;
+    beside = 0;
+    windowThread = QThread::currentThread();
+    sqlite3_trace_v2(
+        reads->Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void*, void*, void* text) -> int {
+          if (QByteArray(static_cast<const char*>(text)).startsWith("DROP TABLE IF EXISTS temp."))
+            ++(QThread::currentThread() == windowThread ? onWindow : beside);
+          return 0;
+        },
+        nullptr);
+    const auto untrace = qScopeGuard([reads] { sqlite3_trace_v2(reads->Handle(), 0, nullptr, nullptr); });
+    sql::ReadWorker::SetRunInline(false);
+    const auto inline_ = qScopeGuard([] { sql::ReadWorker::SetRunInline(true); });
+    ClickHeading(w.DataGrid, 5);
+    QVERIFY(w.Working());
+    while (w.Working()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QuorSelReads().Finish();
+    QCOMPARE(w.DataGrid->Grid().Picture(5, 0), QString("DES"));
+    QCOMPARE(onWindow.load(), 0);
+    QCOMPARE(beside.load(), 1);
   }
 
   // A sort by the Data Value heading holds the rows exactly in the order the engine's plain

@@ -3,9 +3,12 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLocalSocket>
-#include <QScreen>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QSvgRenderer>
+
+#include <utility>
 
 #include "platform/instance/Instance.h"
 
@@ -74,6 +77,11 @@ frmProgress::frmProgress() {
   resize(4515 / kTwipsPerPixel, 2250 / kTwipsPerPixel);
   swf_ = new ProgressAnimation(this);
   swf_->setGeometry(765 / kTwipsPerPixel, 540 / kTwipsPerPixel, 2865 / kTwipsPerPixel, 1335 / kTwipsPerPixel);
+  cancel_ = new QPushButton(this);
+  cancel_->setObjectName(QStringLiteral("cmdCancel"));
+  cancel_->setFocusPolicy(Qt::NoFocus);
+  cancel_->hide();
+  connect(cancel_, &QPushButton::clicked, this, &frmProgress::CancelClicked);
   connect(&server_, &QLocalServer::newConnection, this, &frmProgress::OnConnection);
 }
 
@@ -89,14 +97,47 @@ bool frmProgress::Listen() {
 void frmProgress::OnConnection() {
   while (QLocalSocket* s = server_.nextPendingConnection()) {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    connect(s, &QLocalSocket::disconnected, this, &frmProgress::ShowCancel);
     auto readRequests = [this, s] {
       while (s->canReadLine()) {
-        if (s->readLine().trimmed() == "close") close();
+        const QByteArray request = s->readLine().trimmed();
+        if (request == "close") close();
+        if (request.startsWith("cancellable ")) {
+          cancel_->setText(QString::fromUtf8(request.mid(12)).trimmed());
+          cancel_->setAccessibleName(cancel_->text().remove(QLatin1Char('&')));
+          cancellable_ << s;
+          ShowCancel();
+        }
       }
     };
     connect(s, &QLocalSocket::readyRead, this, readRequests);
     readRequests();
   }
+}
+
+void frmProgress::ShowCancel() {
+  cancellable_.removeAll(nullptr);
+  for (const QPointer<QLocalSocket>& s : std::as_const(cancellable_))
+    if (s->state() == QLocalSocket::ConnectedState) {
+      cancel_->adjustSize();
+      cancel_->resize(qMax(cancel_->width(), 80), cancel_->height());
+      cancel_->move(width() - cancel_->width() - 8, height() - cancel_->height() - 6);
+      cancel_->setEnabled(true);
+      cancel_->show();
+      cancel_->raise();
+      return;
+    }
+  cancel_->hide();
+}
+
+void frmProgress::CancelClicked() {
+  // Asked once: the work stops, then the main program closes the window.
+  cancel_->setEnabled(false);
+  for (const QPointer<QLocalSocket>& s : std::as_const(cancellable_))
+    if (s && s->state() == QLocalSocket::ConnectedState) {
+      s->write("cancel\n");
+      s->flush();
+    }
 }
 
 void frmProgress::MakeTopMost() {
@@ -132,6 +173,7 @@ void frmProgress::paintEvent(QPaintEvent*) {
 void frmProgress::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   CentreAnimation();
+  if (cancel_->isVisible()) ShowCancel();
 }
 
 void frmProgress::CentreAnimation() { swf_->move(width() / 2 - swf_->width() / 2, height() / 2 - swf_->height() / 2); }

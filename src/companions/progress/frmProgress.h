@@ -5,12 +5,22 @@
 // "close"; the window then closes and emits Closed, on which the program ends. The window
 // never takes the focus, so the main program keeps the keyboard while it waits; it opens
 // centred on the screen.
+//
+// Work that can be stopped says so over the socket ("cancellable" and the button's caption, in
+// the main program's language): the window then shows a button with that caption, and a click
+// answers "cancel" to every connection that asked for it. Without such a request there is no
+// button.
 #pragma once
 
+#include <QList>
 #include <QLocalServer>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+class QLocalSocket;
+class QPushButton;
 
 namespace qv {
 
@@ -45,6 +55,8 @@ class frmProgress : public QWidget {
   void MakeNormal();
 
   ProgressAnimation* SWF() const { return swf_; }
+  // The stop button, shown while some work that can be stopped waits here.
+  QPushButton* CancelButton() const { return cancel_; }
 
   // Moves the window to the centre of the screen it is on.
   void CentreOnScreen();
@@ -62,10 +74,16 @@ class frmProgress : public QWidget {
  private:
   void OnConnection();
   void CentreAnimation();
+  // The button shown (with `caption`) for as long as a connection that asked for it lasts.
+  void ShowCancel();
+  void CancelClicked();
 
   QPixmap background_;
   ProgressAnimation* swf_ = nullptr;
+  QPushButton* cancel_ = nullptr;
   QLocalServer server_;
+  // The connections of work that can be stopped.
+  QList<QPointer<QLocalSocket>> cancellable_;
 };
 
 }  // namespace qv

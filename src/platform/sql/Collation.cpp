@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/sql/LongWork.h"
-
 namespace qv::sql {
 
 namespace {
@@ -36,15 +34,9 @@ const QCollator& Collator() {
 // where the engine itself never looks for an interruption. Once asked to stop, every pair
 // compares equal, so the sort runs out within milliseconds; its order no longer matters, as the
 // statement then fails at its next step.
-// Comparisons between two turns given to the connection's long work.
-constexpr unsigned kComparesBetweenPolls = 256;
-
 bool Stopping(void* context) {
   const auto* c = static_cast<const CollationContext*>(context);
-  if (c->stopping->load(std::memory_order_relaxed)) return true;
-  thread_local unsigned compares = 0;
-  if (++compares % kComparesBetweenPolls == 0) LongWork::Poll(c->db);
-  return false;
+  return c->stopping->load(std::memory_order_relaxed);
 }
 
 int Compare(void* stopping, int lengthA, const void* a, int lengthB, const void* b) {

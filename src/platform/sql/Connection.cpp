@@ -11,7 +11,6 @@
 #include "platform/fs/Fs.h"
 #include "platform/sql/Collation.h"
 #include "platform/sql/JetFunctions.h"
-#include "platform/sql/LongWork.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 
@@ -45,12 +44,6 @@ QString Unusable(const QString& path, bool mayCreate) {
   if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
     return QString("Unrecognized database format '%1'.").arg(path);
   return QString();
-}
-
-// What a statement asked of a connection whose own running statement is calling out (to paint
-// a window) is told: SQLite must not be entered again from there.
-Error ConnectionBusyError() {
-  return {ErrorCode::Generic, "The database is busy with a long statement; try again when it has finished."};
 }
 
 Error CancelledError() { return {ErrorCode::Cancelled, "The statement was stopped."}; }
@@ -180,11 +173,6 @@ bool Statement::BindAll(const QVariantMap& values) {
 
 bool Statement::Next() {
   if (!stmt_ || done_) return false;
-  if (connection_ && LongWork::InsideStatementOf(connection_->Handle())) {
-    error_ = ConnectionBusyError();
-    connection_->SetLastError(error_);
-    return false;
-  }
   // A connection asked to stop runs nothing more, so work of several statements stops
   // between them too.
   if (connection_ && connection_->Interrupted()) {
@@ -332,10 +320,6 @@ Statement Connection::Prepare(const QString& sql) {
     error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed."};
     return Statement();
   }
-  if (LongWork::InsideStatementOf(db_)) {
-    error_ = ConnectionBusyError();
-    return Statement();
-  }
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
@@ -378,10 +362,6 @@ bool Connection::ExecuteScript(const QString& sql) {
   error_.Clear();
   if (!db_) {
     error_ = {ErrorCode::Generic, "Operation is not allowed when the object is closed."};
-    return false;
-  }
-  if (LongWork::InsideStatementOf(db_)) {
-    error_ = ConnectionBusyError();
     return false;
   }
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);

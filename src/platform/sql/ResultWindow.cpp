@@ -47,8 +47,11 @@ ResultWindow::ResultWindow(ConnectionHandle connection, const QString& sql, cons
   rowCount_ = last.isNull() ? 0 : last.toLongLong();
 }
 
-ResultWindow::~ResultWindow() {
+ResultWindow::~ResultWindow() { DropTable(); }
+
+void ResultWindow::DropTable() {
   kept_.clear();
+  cache_.clear();
   if (table_.isEmpty()) return;
   // A replaced connection took the table with it; only a current one still holds it.
   if (Connection* cn = connection_.Get(); cn && cn->IsOpen()) {
@@ -56,6 +59,7 @@ ResultWindow::~ResultWindow() {
     cn->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(QuoteIdentifier(table_)));
     cn->SetLastError(kept);
   }
+  table_.clear();
 }
 
 bool ResultWindow::IsOpen() const { return !table_.isEmpty() && connection_.IsCurrent(); }

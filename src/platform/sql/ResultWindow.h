@@ -61,6 +61,10 @@ class ResultWindow {
 
   // True when the query ran and its connection is still the current one.
   bool IsOpen() const;
+  // Drops the result's table now, where its connection may be used (the thread of a worker that
+  // owns it: a table of a million rows takes a while to free); the window answers as closed
+  // after, and its end drops nothing more.
+  void DropTable();
   const Error& LastError() const { return error_; }
 
   qint64 RowCount() const { return rowCount_; }

@@ -1,4 +1,7 @@
-// The wait window itself: its caption and frame, the centred animation, closing on request.
+// The wait window itself: its caption and frame, the centred animation, closing on request,
+// the stop button of work that asks for one.
+#include <QLocalSocket>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -52,6 +55,36 @@ class frmProgressTest : public QObject {
     QVERIFY(qv::instance::SendRequest("Progress", "close"));
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(closed.count(), 1);  // what ends the program
+  }
+
+  // Work that can be stopped asks for the button with its caption; a click answers "cancel" to
+  // it (once), and the button goes with the work's connection. A window nobody asked shows none.
+  void theCancelButtonAnswersTheWorkThatAskedForIt() {
+    qv::frmProgress w;
+    QVERIFY(w.Listen());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.CancelButton()->isVisible());
+    QLocalSocket work;
+    work.connectToServer(qv::instance::SocketPath("Progress"));
+    QVERIFY(work.waitForConnected(2000));
+    work.write("cancellable &Stop it\n");
+    QVERIFY(work.waitForBytesWritten(2000));
+    QTRY_VERIFY(w.CancelButton()->isVisible());
+    QCOMPARE(w.CancelButton()->text(), QString("&Stop it"));
+    QCOMPARE(w.CancelButton()->accessibleName(), QString("Stop it"));
+    // Inside the window, clear of the animation.
+    QVERIFY(w.rect().contains(w.CancelButton()->geometry()));
+    QVERIFY(!w.CancelButton()->geometry().intersects(w.SWF()->geometry()));
+    QTest::mouseClick(w.CancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(work.canReadLine());
+    QCOMPARE(work.readLine(), QByteArray("cancel\n"));
+    QTest::mouseClick(w.CancelButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(!work.canReadLine());
+    work.disconnectFromServer();
+    QTRY_VERIFY(!w.CancelButton()->isVisible());
+    QVERIFY(w.isVisible());
   }
 
   void opensCentredOnTheScreen() {

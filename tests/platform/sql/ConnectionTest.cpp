@@ -8,7 +8,6 @@
 
 #include "platform/sql/Catalog.h"
 #include "platform/sql/Connection.h"
-#include "platform/sql/LongWork.h"
 #include "platform/sql/Quote.h"
 #include "platform/sql/Recordset.h"
 #include "support/SlowDown.h"
@@ -271,95 +270,6 @@ const QString kSlowRows =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
     "SELECT i FROM n WHERE SlowDown(60) = 0";
 
-// A long statement calls its caller back again and again while it runs (the caller paints its
-// windows there), never before the notice; the connection takes no other statement meanwhile
-// and takes them again after; the statement's result is whole.
-TEST_F(SqlTest, ALongStatementCallsOutWhileItRunsAndTheConnectionWaits) {
-  auto cn = MakeDb("long.mdb");
-  AddSlowDown(*cn);
-  int notices = 0, calls = 0, refused = 0, callsBeforeNotice = 0;
-  QString refusal;
-  {
-    LongWork work(*cn, 100, [&] { ++notices; });
-    work.SetWhileLong(20, [&] {
-      if (notices == 0) ++callsBeforeNotice;
-      ++calls;
-      EXPECT_TRUE(LongWork::InsideStatementOf(cn->Handle()));
-      if (!cn->Execute("UPDATE Area SET AreaLevel = 9")) ++refused;
-      if (!cn->Query("SELECT * FROM Area").IsOpen()) refusal = cn->LastError().description;
-      return true;
-    });
-    EXPECT_TRUE(cn->Execute("CREATE TABLE Slow AS " + kSlowRows)) << cn->LastError().description.toStdString();
-    EXPECT_TRUE(work.Noticed());
-    EXPECT_FALSE(work.Interrupted());
-  }
-  EXPECT_EQ(notices, 1);
-  EXPECT_EQ(callsBeforeNotice, 0);
-  EXPECT_GE(calls, 5);  // about 0.5 s, a call every 20 ms after the first 100
-  EXPECT_EQ(refused, calls);
-  EXPECT_TRUE(refusal.contains("busy")) << refusal.toStdString();
-  EXPECT_FALSE(LongWork::InsideStatementOf(cn->Handle()));
-  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Slow").toInt(), 4000);
-  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Area WHERE AreaLevel = 9").toInt(), 0);
-  EXPECT_TRUE(cn->Execute("UPDATE Area SET AreaLevel = 9 WHERE AreaID = 'AFR'"));
-}
-
-// Sorting the gathered rows is one step of the engine's loop, which calls nobody while it
-// lasts (seconds at a million rows); the comparisons of the language collation, of NOCASE
-// (codes, periods) and of the value order (numbers) give the caller its calls there too, and
-// an answer of false there ends the statement (at the latest after the first sorted row: the
-// engine looks for the interruption between its steps).
-TEST_F(SqlTest, ALongWorkGoesOnBeingCalledWhileTextsAreSorted) {
-  auto cn = MakeDb("sorted.mdb");
-  constexpr int kNames = 4000;
-  ASSERT_TRUE(cn->Execute(QString("CREATE TABLE Names AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                  "FROM n WHERE i < %1) SELECT printf('Area %d', (i * 7919) % %1) AS Name, "
-                                  "((i * 7919) % %1) / 7.0 - 100 AS Value FROM n")
-                              .arg(kNames)));
-  // Counts the rows the statement has gathered: the sort starts once all are in.
-  static int gathered = 0;
-  ASSERT_EQ(sqlite3_create_function(
-                cn->Handle(), "Gathered", 1, SQLITE_UTF8, nullptr,
-                [](sqlite3_context* context, int, sqlite3_value** argv) {
-                  ++gathered;
-                  sqlite3_result_value(context, argv[0]);
-                },
-                nullptr, nullptr),
-            SQLITE_OK);
-  for (const char* term : {"Name COLLATE LANGUAGE", "Name COLLATE NOCASE", "ValueOrder(Value) COLLATE VALUEORDER"}) {
-    const QByteArray sorted = QByteArray("SELECT Gathered(Name) FROM Names ORDER BY ") + term;
-    for (const bool interrupt : {false, true}) {
-      SCOPED_TRACE(std::string(term) + (interrupt ? ", interrupted" : ""));
-      gathered = 0;
-      int callsWhileSorting = 0;
-      LongWork work(*cn, 0, nullptr);
-      work.SetWhileLong(0, [&] {
-        if (gathered == kNames) ++callsWhileSorting;
-        return !(interrupt && callsWhileSorting == 3);
-      });
-      sqlite3_stmt* stmt = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(cn->Handle(), sorted.constData(), -1, &stmt, nullptr), SQLITE_OK);
-      int rc = sqlite3_step(stmt);  // the first row comes once every row is sorted
-      const int callsWhenSorted = callsWhileSorting;
-      int rows = 0;
-      while (interrupt && rc == SQLITE_ROW && ++rows <= kNames) rc = sqlite3_step(stmt);
-      sqlite3_finalize(stmt);
-      EXPECT_EQ(gathered, kNames);
-      if (interrupt) {
-        EXPECT_EQ(rc, SQLITE_INTERRUPT);
-        EXPECT_LE(rows, 1);
-        EXPECT_TRUE(work.Interrupted());
-        EXPECT_EQ(callsWhileSorting, 3);
-      } else {
-        EXPECT_EQ(rc, SQLITE_ROW);
-        EXPECT_GE(callsWhenSorted, 10);  // at most one comes from the engine's own loop
-      }
-    }
-  }
-  // The connection takes statements again after the interrupted one.
-  EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Names").toInt(), kNames);
-}
-
 // NOCASE is ours on every connection: it orders and matches exactly as SQLite's own does (the
 // schema's indexes were built with that one), letters outside ASCII and zero bytes included.
 TEST_F(SqlTest, OurNoCaseOrdersExactlyAsSQLitesOwn) {
@@ -452,20 +362,21 @@ TEST_F(SqlTest, TheValueOrderSortsExactlyAsTheEngineSortsValues) {
   sqlite3_close(plain);
 }
 
-// A caller that answers false interrupts the statement: it fails, and the database stands as
-// before it (no table made, none of the rows inserted so far kept).
+// A statement interrupted in its middle fails, and the database stands as before it (no table
+// made, none of the rows inserted so far kept).
 TEST_F(SqlTest, AnInterruptedStatementLeavesTheDatabaseAsItWas) {
   auto cn = MakeDb("interrupted.mdb");
   AddSlowDown(*cn);
-  int calls = 0;
-  LongWork work(*cn, 0, nullptr);
-  work.SetWhileLong(10, [&calls] { return ++calls % 3 != 0; });
+  // The engine's progress handler, at every thousandth step, interrupts at every third call.
+  static int calls = 0;
+  calls = 0;
+  sqlite3_progress_handler(cn->Handle(), 1000, [](void*) { return ++calls % 3 == 0 ? 1 : 0; }, nullptr);
   EXPECT_FALSE(cn->Execute("CREATE TABLE Slow AS " + kSlowRows));
-  EXPECT_TRUE(work.Interrupted());
   EXPECT_EQ(calls, 3);
   EXPECT_FALSE(cn->Execute("INSERT INTO Area (AreaID, AreaName, AreaLevel) SELECT 'X' || i, 'X', 1 FROM (" +
                            kSlowRows + ")"));
   EXPECT_EQ(calls, 6);
+  sqlite3_progress_handler(cn->Handle(), 0, nullptr, nullptr);
   EXPECT_EQ(cn->Query("SELECT * FROM Slow").LastError().code, ErrorCode::TableNotFound);
   EXPECT_EQ(cn->Scalar("SELECT count(*) FROM Area").toInt(), 3);
   EXPECT_TRUE(cn->Execute("UPDATE Area SET AreaLevel = 9 WHERE AreaID = 'AFR'"));
