@@ -104,6 +104,16 @@ Result<QString> CopyToMapFilesFolder(const QString& shpPath, const QString& copy
       return Error(e.code, e.description, where);
     }
   }
+  // The table's code page goes with it: without it a UTF-8 table reads as Windows-1252. A copy
+  // of a table without one must not take one left by an earlier copy of that name.
+  const Result<QString> codePage = FileInFolder(source.path(), base, QStringLiteral(".cpg"));
+  const Result<QString> stale = FileInFolder(work, name, QStringLiteral(".cpg"));
+  Error e = stale.ok() ? fs::RemoveFile(stale.value()) : Error();
+  if (e.ok() && codePage.ok()) e = fs::CopyFile(codePage.value(), work + QLatin1Char('/') + name + QStringLiteral(".cpg"), true);
+  if (!e.ok()) {
+    RemoveWorkingCopies(name);
+    return Error(e.code, e.description, where);
+  }
   // A copy that replaced an earlier one keeps that one's name, whose case may differ.
   const QString copy = fs::ResolvePath(work + QLatin1Char('/') + name + QStringLiteral(".SHP"));
   const Result<bool> unmarked = EncryptDecryptShapeFile(QStringLiteral("D"), copy);
@@ -119,7 +129,7 @@ Error RemoveWorkingCopies(const QString& name) {
   const QString work = MapFilesFolder();
   if (work.isEmpty()) return {};
   Error first;
-  for (const char* ext : {".shp", ".shx", ".dbf"}) {
+  for (const char* ext : {".shp", ".shx", ".dbf", ".cpg"}) {
     const Result<QString> file = FileInFolder(work, name, QLatin1String(ext));
     if (!file.ok()) continue;  // not there: nothing to remove
     QFile::setPermissions(file.value(), QFile::permissions(file.value()) | QFile::WriteOwner);

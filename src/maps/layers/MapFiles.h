@@ -51,13 +51,14 @@ QString MapFilesFolder();
 
 // Copies the three files of the layer `shpPath` (".shp", ".shx", ".dbf", any case) into the
 // map work-file folder as <name>.SHP, <name>.Shx and <name>.Dbf, <name> being `copyName` or, when
-// that is empty, the layer's own base name, and unmarks the copy of the main file; answers the
-// copy's path. The names must be plain (5); a missing file (53), a failed copy or a copy that
-// cannot be unmarked is an error, and then no copy is left behind.
+// that is empty, the layer's own base name, with the table's code page file (".cpg") where it has
+// one, and unmarks the copy of the main file; answers the copy's path. The names must be plain
+// (5); a missing file (53), a failed copy or a copy that cannot be unmarked is an error, and then
+// no copy is left behind.
 Result<QString> CopyToMapFilesFolder(const QString& shpPath, const QString& copyName = QString());
 
-// Deletes the working copies of the layer `name`: exactly its ".shp", ".shx" and ".dbf" files
-// (any case) inside the map work-file folder, nothing else. 5 for a name that is not plain;
+// Deletes the working copies of the layer `name`: exactly its ".shp", ".shx", ".dbf" and ".cpg"
+// files (any case) inside the map work-file folder, nothing else. 5 for a name that is not plain;
 // the first failed removal otherwise.
 Error RemoveWorkingCopies(const QString& name);
 

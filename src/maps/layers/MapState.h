@@ -1,6 +1,7 @@
 // The values the map windows and the map dialogs share for a run: the map folders, the folder
 // last used for a layer file, the per-layer label and keep settings, the advanced label
-// expression, the map files of the area levels and the palette picker's switches.
+// expression and the palette picker's switches. (The map files of the area levels are the map
+// wizard's own, MapWizardShared().vMapData.)
 //
 // Invariant: while created, the per-layer entries are one per layer of the map control's layer
 // collection, in the collection's order (index 0 on top); entry i belongs to layer i. The
@@ -10,7 +11,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -81,7 +81,6 @@ struct MapModuleState {
   QString sMapLayerFile;  // the folder a layer file was last taken from, without a trailing "/"
   MapLayerState layers;   // the per-layer entries
   QString sMapLayerName;  // the advanced label expression last written
-  std::vector<QStringList> vMapData;  // the map files of the selected area levels, a row per level
   bool iMapStyleFlag1 = false;        // load a palette's class colours
   bool iMapStyleFlag2 = false;        // load a palette's legend labels
   bool iMapStyleFlag3 = false;        // load a palette's class ranges

@@ -357,6 +357,38 @@ class LayerCustomizerTest : public test::QtStateTest {
     QVERIFY(!QFile::exists(MapModule().sMapsFolder + "/LoadChkSHP.chk"));
   }
 
+  // Apply turns the map's labels on exactly when a label cell reads "Yes" (in any case) and
+  // redraws; OK with nothing pending redraws nothing but still marks the layers customised.
+  void applyFollowsTheLabelCellsAndOkRedrawsOnlyWhatIsPending() {
+    Fixture fx;
+    QVERIFY(fx.ok);
+    LayerCustomizer c(fx.window.Link());
+    QVERIFY(c.Open().ok());
+    QVERIFY(!c.cmd.apply);
+    QVERIFY(c.Done().ok());
+    QCOMPARE(fx.window.redrawn, 0);
+    QVERIFY(fx.window.customized);
+    const QString yes = GetString("Yes"), no = GetString("No");
+    struct Case {
+      const char* what;
+      QStringList cells;  // the label column, from the top row
+      bool before, after;
+    };
+    const Case cases[] = {
+        {"none reads Yes", {no, no, no, no}, true, false},
+        {"one reads Yes", {no, no, no, yes}, false, true},
+        {"one reads YES", {yes.toUpper(), no, no, no}, false, true},
+    };
+    for (const Case& k : cases) {
+      for (int r = 0; r < k.cells.size(); ++r) c.Grid().Cell(r + 2, kColLabel).text = k.cells[r];
+      fx.window.showLabels = k.before;
+      const int redrawn = fx.window.redrawn;
+      c.Apply();
+      QVERIFY2(fx.window.showLabels == k.after, k.what);
+      QVERIFY2(fx.window.redrawn == redrawn + 1 && !c.cmd.apply, k.what);
+    }
+  }
+
   // The window: a damaged list is told in a message box and adds nothing; the buttons follow the
   // selection; OK writes and closes.
   void windowShowsTheStateAndTellsADamagedList() {

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "core/State.h"
 #include "maps/layers/CShapeFile.h"
 #include "maps/layers/MapFiles.h"
+#include "platform/mapcontrol/MapLayer.h"
 #include "ShapeBytes.h"
 #include "support/StateTest.h"
 
@@ -21,6 +25,16 @@ namespace {
 const QByteArray kPlainCode("\x00\x00\x27\x0A", 4);
 const QByteArray kMarkedCode("\x00\x00\xD9\xF5", 4);
 const QByteArray kMarker("\x01\x00\x00\x00", 4);
+
+// How many features ogrinfo reads from `path`; -1 when it cannot open the file.
+int OgrFeatureCount(const QString& ogrinfo, const QString& path) {
+  QProcess p;
+  p.start(ogrinfo, {"-ro", "-al", "-so", path});
+  if (!p.waitForFinished(60000)) return -1;
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  const qsizetype at = out.indexOf("Feature Count: ");
+  return p.exitCode() != 0 || at < 0 ? -1 : out.mid(at + 15).section('\n', 0, 0).trimmed().toInt();
+}
 
 class MapFilesTest : public qv::test::StateTest {
  protected:
@@ -153,13 +167,23 @@ TEST_F(MapFilesTest, WorkingCopiesStayInsideTheWorkFolder) {
   CShapeFile read;
   ASSERT_TRUE(read.SetFileSpec(copy.value(), OPENIT).ok());
   EXPECT_EQ(read.Count(), 1);
+  // Another reader (where gdal-bin is installed) refuses the marked map and reads it whole
+  // once unmarked; marked again, it is the same file as before.
+  if (const QString ogrinfo = QStandardPaths::findExecutable("ogrinfo"); !ogrinfo.isEmpty()) {
+    EXPECT_EQ(OgrFeatureCount(ogrinfo, maps + "/world.shp"), -1);
+    ASSERT_TRUE(EncryptDecryptShapeFile("D", maps + "/world.shp").value());
+    EXPECT_EQ(OgrFeatureCount(ogrinfo, maps + "/world.shp"), 1);
+    ASSERT_TRUE(EncryptDecryptShapeFile("E", maps + "/world.shp").value());
+    EXPECT_EQ(ReadAll(maps + "/world.shp"), marked);
+  }
 
-  // Removal deletes the layer's three copies and nothing else, never by a pattern.
+  // Removal deletes the layer's copies (its three files and the table's code page) and nothing
+  // else, never by a pattern.
   for (const char* other : {"World.SHP.bak", "World2.shp", "Worldx.dbf"}) ASSERT_TRUE(WriteAll(work + "/" + other, "x"));
   ASSERT_TRUE(WriteAll(maps + "/../World.dbf", "outside"));
   EXPECT_EQ(RemoveWorkingCopies("*").code, qv::kErrInvalidArgument);
   EXPECT_EQ(RemoveWorkingCopies("../World").code, qv::kErrInvalidArgument);
-  EXPECT_EQ(QDir(work).entryList(QDir::Files).size(), 6);
+  EXPECT_EQ(QDir(work).entryList(QDir::Files).size(), 7);
   ASSERT_TRUE(RemoveWorkingCopies("world").ok());
   QStringList left = QDir(work).entryList(QDir::Files);
   left.sort();
@@ -171,4 +195,47 @@ TEST_F(MapFilesTest, WorkingCopiesStayInsideTheWorkFolder) {
   EXPECT_EQ(CopyToMapFilesFolder(maps + "/world.shp").error().code, qv::kErrFileNotFound);
   EXPECT_FALSE(QFile::exists(work + "/world.SHP"));
   EXPECT_EQ(CopyToMapFilesFolder(maps + "/../Maps/..").error().code, qv::kErrInvalidArgument);
+}
+
+// A map whose table is UTF-8 (told by its ".cpg") reads the same through its working copy:
+// Greek, Cyrillic and Arabic names as the maps folder's file holds them, never as Windows-1252.
+// A copy of a map without one takes no code page left by an earlier copy of that name, and
+// removal leaves none behind.
+TEST_F(MapFilesTest, WorkingCopiesKeepTheirTablesCodePage) {
+  const QString maps = Path("Maps");
+  ASSERT_TRUE(QDir().mkpath(maps));
+  const QStringList names{"Ελλάδα", "Россия", "مصر", "Côte d'Ivoire"};
+  {
+    CShapeFile f;
+    ASSERT_TRUE(f.SetFileSpec(maps + "/Orbis.shp", CREATEIT, kPointFile).ok());
+    ASSERT_TRUE(f.AddField({"NAME", 'C', 40, 0}).ok());
+    for (int i = 0; i < names.size(); ++i) ASSERT_TRUE(f.Add(CPoint(i, i), {names[i]}).ok());
+    ASSERT_TRUE(f.Commit().ok());
+  }
+  ASSERT_TRUE(QFile::exists(maps + "/Orbis.cpg"));
+  qv::App().bEncryptMapFiles = true;
+  auto namesOf = [](const QString& path) {
+    QStringList read;
+    auto layer = qv::mapcontrol::MapLayer::open(path);
+    if (!layer.ok()) return QStringList{layer.error().description};
+    qv::mapcontrol::Recordset records = layer.value()->records();
+    for (const int field = records.fieldIndex("NAME"); !records.eof(); records.moveNext())
+      read << records.valueAsString(field);
+    return read;
+  };
+  ASSERT_EQ(namesOf(maps + "/Orbis.shp"), names);
+  const qv::Result<QString> copy = CopyToMapFilesFolder(maps + "/Orbis.shp");
+  ASSERT_TRUE(copy.ok()) << copy.error().description.toStdString();
+  EXPECT_EQ(namesOf(copy.value()), names);
+
+  // The same name again from a map whose table has no code page file: none is left beside it.
+  const QString work = Path("Temp/MData_/MFiles_");
+  const QString plain = Path("Plain");
+  ASSERT_TRUE(QDir().mkpath(plain));
+  for (const char* ext : {".shp", ".shx", ".dbf"}) ASSERT_TRUE(QFile::copy(maps + "/Orbis" + ext, plain + "/Orbis" + ext));
+  ASSERT_TRUE(CopyToMapFilesFolder(plain + "/Orbis.shp").ok());
+  EXPECT_EQ(QDir(work).entryList({"*.cpg", "*.CPG", "*.Cpg"}, QDir::Files), QStringList());
+  ASSERT_TRUE(CopyToMapFilesFolder(maps + "/Orbis.shp").ok());
+  ASSERT_TRUE(RemoveWorkingCopies("Orbis").ok());
+  EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList());
 }

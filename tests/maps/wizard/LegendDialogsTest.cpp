@@ -1,11 +1,21 @@
 // The legend's size and bound dialogs as a user types into them: only digits reach the size,
 // the up button stops at 250 and the down button at 0, OK takes a size that is not 0 as typed;
-// the bound dialog takes numbers only; Cancel takes nothing.
+// the bound dialog takes numbers only; Cancel takes nothing. The palette picker: the file and
+// the three parts it hands back to the wizard, from one opening to the next.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+
+#include "core/State.h"
 #include "maps/KeyboardWalk.h"
+#include "maps/layers/MapState.h"
 #include "maps/wizard/LegendDialogs.h"
 #include "platform/responder/Responder.h"
 #include "support/StateReset.h"
@@ -71,6 +81,56 @@ class LegendDialogsTest : public qv::test::QtStateTest {
     d.txtBreak->setText("9");
     QTest::mouseClick(d.CmdCancel, Qt::LeftButton);
     QVERIFY(!d.entered);
+  }
+
+  // Each box goes into its own switch (labels, ranges, colours), which the wizard's load reads
+  // after the picker closes. The first opening of a run shows all three on; each later one shows
+  // what the last OK or Cancel left; OK waits for a file; Cancel turns every part off.
+  void palettePickerHandsBackTheFileAndTheParts() {
+    QTemporaryDir app;
+    qv::App().sAppPath = app.path();
+    qv::App().sAppDataFolder = "Palettes";
+    QVERIFY(QDir(app.path()).mkpath("Palettes"));
+    for (const char* name : {"b.plf", "A.plf", "notes.txt"}) {
+      QFile f(app.filePath(QString("Palettes/") + name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    qv::maps::MapModuleState& m = qv::maps::MapModule();
+    auto switches = [&m] { return std::array<bool, 3>{m.iMapStyleFlag2, m.iMapStyleFlag3, m.iMapStyleFlag1}; };
+    struct Case {
+      const char* what;
+      std::array<bool, 3> boxes;  // labels, ranges, colours as ticked; the switches follow
+      bool cancel;
+    };
+    const Case cases[] = {
+        {"labels only", {true, false, false}, false}, {"ranges only", {false, true, false}, false},
+        {"colours only", {false, false, true}, false}, {"cancel", {true, true, true}, true},
+        {"labels and colours", {true, false, true}, false}, {"none", {false, false, false}, false},
+    };
+    std::array<bool, 3> shown{true, true, true};  // the first opening of the run
+    for (const Case& c : cases) {
+      frmMAPPaletteCustomize picker(nullptr);
+      QCOMPARE(m.iMapStyleFlagsSet, 1);
+      for (size_t i = 0; i < 3; ++i) QVERIFY2(picker.chkLabelColour[i]->isChecked() == shown[i], c.what);
+      QCOMPARE(picker.FileSourcePath->count(), 2);
+      QCOMPARE(picker.FileSourcePath->item(0)->text(), QString("A.plf"));
+      QVERIFY(!picker.cmdOK->isEnabled());
+      QTest::mouseClick(picker.cmdOK, Qt::LeftButton);  // no file: nothing
+      QVERIFY(picker.sTemplateFile.isEmpty() && picker.result() != QDialog::Accepted);
+      picker.FileSourcePath->item(1)->setSelected(true);
+      QVERIFY(picker.cmdOK->isEnabled());
+      for (size_t i = 0; i < 3; ++i) picker.chkLabelColour[i]->setChecked(c.boxes[i]);
+      QTest::mouseClick(c.cancel ? picker.CmdCancel : picker.cmdOK, Qt::LeftButton);
+      const std::array<bool, 3> expect = c.cancel ? std::array<bool, 3>{false, false, false} : c.boxes;
+      QVERIFY2(switches() == expect, c.what);
+      QCOMPARE(picker.sTemplateFile, c.cancel ? QString() : QDir(app.filePath("Palettes")).absoluteFilePath("b.plf"));
+      shown = expect;
+    }
+    // The map window's close clears the switches; the next opening shows them all off.
+    m.iMapStyleFlag1 = m.iMapStyleFlag2 = m.iMapStyleFlag3 = true;
+    m.MapWindowClosed();
+    frmMAPPaletteCustomize again(nullptr);
+    for (QCheckBox* box : again.chkLabelColour) QVERIFY(!box->isChecked());
   }
 
   // Tab goes round every control of each cell dialog and of the palette picker.
