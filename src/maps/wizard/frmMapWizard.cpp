@@ -329,7 +329,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   Map1 = new mapcontrol::MapControl(Frame[2]);
   Map1->setObjectName(QStringLiteral("Map1"));
   Map1->setAccessibleName(GetStringOr(QStringLiteral("GALLERY Map"), QStringLiteral("Map")));
-  Map1->setProcessEventsDuringRedraw(true);
+  Map1->setDrawInTurns(true);
   picMapOptions = new QWidget(Frame[2]);
   picMapOptions->setObjectName(QStringLiteral("picMapOptions"));
   auto* options = new QHBoxLayout(picMapOptions);

@@ -153,6 +153,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = w.Map1->shownImage();
     const QColor missing = w.legend().colour(w.legend().rows() - 1);
     int drawn = 0;
@@ -210,6 +211,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.iWizardStep, 3);
     QTRY_VERIFY(!w.Map1->shownImage().isNull());
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = w.Map1->shownImage();
     // Each area of the world map at its interior point: its class's colour, or the missing one.
     const QHash<QString, int> classOf = [] {
