@@ -88,15 +88,17 @@ bool DrawnWhole(const QImage& shown, const QRect& rect, const QString& text, con
   return ink(shown, rect.adjusted(1, 1, -1, -1)) >= 0.92 * ink(alone, alone.rect());
 }
 
-// Rows read through SlowRead(row), which takes a millisecond a row (a row's value, so that it is asked
-// for every row, never once for the whole statement).
+// Rows read through SlowRead(row), which takes a while a row (a row's value, so that it is asked for
+// every row, never once for the whole statement).
 std::atomic<int> gSlowReads{0};
+// How long each row takes, in microseconds: the theme's read reads few rows.
+constexpr int kSlowReadMicros = 20000;
 int CountSlowReads(sqlite3* db) {
   return sqlite3_create_function(
       db, "SlowRead", 1, SQLITE_UTF8, nullptr,
       [](sqlite3_context* context, int, sqlite3_value**) {
         ++gSlowReads;
-        QThread::usleep(1000);
+        QThread::usleep(kSlowReadMicros);
         sqlite3_result_int(context, 0);
       },
       nullptr, nullptr);
@@ -315,7 +317,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
       connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
       tick.start(0);
       w.show();
-      QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 40 && turns >= 20, 20000);
+      QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 10 && turns >= 20, 20000);
       QVERIFY(QuorSelReads().Busy());
       QVERIFY(!w.bFormActivated);
       QCOMPARE(w.PB_Main->value(), 25);
