@@ -1,6 +1,9 @@
 #include "reports/ValidationReport.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
@@ -16,6 +19,7 @@
 #include "platform/fs/Fs.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "reports/frmReport.h"
 #include "ui/Hourglass.h"
@@ -701,30 +705,92 @@ Result<std::unique_ptr<sheet::Workbook>> BuildValidationReport(sql::Connection& 
   return Builder(cn, progress).Build(databasePath);
 }
 
+namespace {
+
+// The report being built beside the window: Esc anywhere in the program stops it, and the
+// pointer is the hourglass until it ends. Found among the application's children by its name,
+// so that a second request meanwhile starts nothing.
+const char* const kBuildName = "DatabaseSummaryReportBuild";
+
+class ReportBuild : public QObject {
+ public:
+  ReportBuild() : QObject(QCoreApplication::instance()) {
+    setObjectName(QLatin1String(kBuildName));
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  static bool Running() {
+    return QCoreApplication::instance()->findChild<QObject*>(QLatin1String(kBuildName), Qt::FindDirectChildrenOnly);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      QuorSelReads().Cancel();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  Hourglass wait_;
+};
+
+}  // namespace
+
 frmReport* ValidationReportXLS(const QString& databasePath) {
   if (!App().bDatabaseReady) {
     ShowMessage(QStringLiteral("REPORT NO DATABASE"), msg::kOK, msg::kInformation);
     return nullptr;
   }
-  Result<std::unique_ptr<sheet::Workbook>> built = [&databasePath] {
-    Hourglass wait;
-    CallShowProgressBar(100);
-    auto report = BuildValidationReport(cnQuorSel(), databasePath, [](int value) {
-      CallSetProgressValue(value);
-      // The bar is painted as it moves; the user cannot act meanwhile.
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    CallEndProgressBar();
-    return report;
-  }();
-  if (!built.ok()) {
-    ReportError(built.error(), QStringLiteral("ValidationReportXLS"));
-    ShowMessage(QStringLiteral("REPORT FAILED"), msg::kOK, msg::kCritical);
+  // Asked again while it is built: the build goes on.
+  if (ReportBuild::Running()) return nullptr;
+  sql::ReadWorker& reads = QuorSelReads();
+  if (reads.Busy()) {
+    ShowMessage(QStringLiteral("REPORT WAIT"), msg::kOK, msg::kInformation);
     return nullptr;
   }
-  auto* window = new frmReport(std::move(built).value());
-  window->show();
-  return window;
+  auto* build = new ReportBuild;
+  CallShowProgressBar(100);
+  auto made = std::make_shared<std::unique_ptr<sheet::Workbook>>();
+  auto shown = std::make_shared<QPointer<frmReport>>();
+  // The bar moves with the sheets: at once when the build runs on this thread, else by a call
+  // queued to this thread, each in its turn before the outcome.
+  QThread* const windows = QThread::currentThread();
+  auto job = [databasePath, made, build, windows](sql::Connection& cn, sql::ReadProgress& progress) -> Error {
+    auto built = BuildValidationReport(cn, databasePath, [&progress, build, windows](int value) {
+      progress.Set(value, 100);
+      if (QThread::currentThread() == windows)
+        CallSetProgressValue(value);
+      else
+        QMetaObject::invokeMethod(build, [value] { CallSetProgressValue(value); }, Qt::QueuedConnection);
+    });
+    if (!built.ok()) return built.error();
+    *made = std::move(built).value();
+    return Error();
+  };
+  auto done = [build, made, shown](const sql::ReadWorker::Outcome& outcome) {
+    CallEndProgressBar();
+    delete build;
+    if (outcome.cancelled) {
+      ShowMessage(QStringLiteral("REPORT STOPPED"), msg::kOK, msg::kInformation);
+      return;
+    }
+    if (!outcome.Ok() || !*made) {
+      ReportError(outcome.error, QStringLiteral("ValidationReportXLS"));
+      ShowMessage(QStringLiteral("REPORT FAILED"), msg::kOK, msg::kCritical);
+      return;
+    }
+    auto* window = new frmReport(std::move(*made));
+    window->show();
+    *shown = window;
+  };
+  if (!reads.Run(nullptr, std::move(job), done)) {
+    CallEndProgressBar();
+    delete build;
+    ShowMessage(QStringLiteral("REPORT FAILED"), msg::kOK, msg::kCritical);
+  }
+  // The window when the build ran whole before this returns (on this thread), else none yet.
+  return shown->data();
 }
 
 }  // namespace qv

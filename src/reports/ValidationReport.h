@@ -39,9 +39,12 @@ Result<std::unique_ptr<sheet::Workbook>> BuildValidationReport(sql::Connection& 
                                                                const std::function<void(int)>& progress);
 
 // The menu command: with no usable database open the user is told so and nothing else
-// happens; otherwise the report is built with the main window's progress bar and shown in a new
-// report window, which is returned (it deletes itself when closed). A failed build tells the
-// user and returns null.
+// happens; otherwise the report is built on the working database's worker (QuorSelReads), the
+// main window's progress bar moving and the window's thread free meanwhile, and shown in a new
+// report window (it deletes itself when closed). Esc stops the build: the user is told, and no
+// report is shown. A failed build tells the user. Returns the window when the build ran whole
+// before returning (ReadWorker::SetRunInline), null otherwise. Asked again while a build runs,
+// it does nothing; while the worker reads for another command, it says so.
 frmReport* ValidationReportXLS(const QString& databasePath);
 
 }  // namespace qv

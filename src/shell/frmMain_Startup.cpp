@@ -203,7 +203,6 @@ void frmMain::Initialize() {
   if (!icon.isNull()) setWindowIcon(QIcon(icon));
   QGuiApplication::setApplicationDisplayName(a.sProductName);
   setWindowTitle(a.sProductName);
-  QCoreApplication::processEvents();
   const QPixmap banner = LoadPicture(a.sProductBannerImage);
   if (!banner.isNull()) picBanner1->setPixmap(banner);
   SetToolTipParam();

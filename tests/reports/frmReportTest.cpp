@@ -15,15 +15,24 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QXmlStreamReader>
 
+#include <sqlite3.h>
+
+#include <atomic>
+
+#include "core/Database.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sheet/SheetTestSupport.h"
 #include "reports/DatabaseSummaryReport.h"
@@ -43,6 +52,20 @@ QList<frmReport*> ReportWindows() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* r = qobject_cast<frmReport*>(w); r && r->isVisible()) found << r;
   return found;
+}
+
+// Rows read through SlowRead(row), which takes a millisecond a row (a row's value, so that it is asked
+// for every row, never once for the whole statement).
+std::atomic<int> gSlowReads{0};
+int CountSlowReads(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "SlowRead", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        ++gSlowReads;
+        QThread::usleep(1000);
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
 }
 
 QStringList ExpectedNames() {
@@ -252,6 +275,56 @@ class frmReportTest : public qv::test::QtStateTest {
     }
     report->Book()->SetModified(false);
     QVERIFY(r.ShownKeys().isEmpty());
+    test::ExitMainWindow(w, r);
+  }
+
+  // The report is built beside the main window, whose event loop turns all the while, the bar
+  // shown; Esc stops it there: the statement under way is interrupted, no report window opens,
+  // the bar is gone, and the user is told. Chosen again, the report is built whole.
+  void escStopsTheReportBeingBuilt() {
+    responder::ScopedResponder r;
+    auto w = test::StartMainWindow(*app_);
+    QVERIFY(App().bDatabaseReady);
+    const int dataRows = cnQuorSel().Scalar("SELECT COUNT(*) FROM Data").toInt();
+    QVERIFY(dataRows > 100);
+    // The worker's every row of Data slow to read.
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
+                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
+                           ".Data WHERE SlowRead(RowNId) = 0"));
+    const auto slowGone = qScopeGuard([] {
+      sql::ReadWorker::SetRunInline(true);
+      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
+    });
+    sql::ReadWorker::SetRunInline(false);
+    gSlowReads = 0;
+    int turns = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+    tick.start(0);
+    w->mnuDBSummReport->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 40 && turns >= 20, 20000);
+    QVERIFY(QuorSelReads().Busy());
+    QVERIFY(w->PB_Child->isVisible());
+    // Chosen again meanwhile: the build goes on, nothing else starts.
+    w->mnuDBSummReport->trigger();
+    r.Queue("REPORT STOPPED", "OK");
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
+    QTRY_COMPARE(r.ShownKeys(), QStringList{"REPORT STOPPED"});
+    QVERIFY2(gSlowReads < dataRows, qPrintable(QString::number(gSlowReads)));
+    QVERIFY(ReportWindows().isEmpty());
+    QVERIFY(!w->PB_Child->isVisible());
+    tick.stop();
+
+    r.Clear();
+    w->mnuDBSummReport->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(ReportWindows().size(), 1, 30000);
+    QCOMPARE(ReportWindows().first()->Book()->SheetAt(0)->DisplayText(7, 2), QString::number(dataRows));
+    QVERIFY(r.ShownKeys().isEmpty());
+    ReportWindows().first()->Book()->SetModified(false);
     test::ExitMainWindow(w, r);
   }
 

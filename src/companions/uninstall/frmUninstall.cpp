@@ -2,10 +2,12 @@
 #include "companions/uninstall/frmUninstall.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 
 #include "companions/common/FolderChecks.h"
 #include "platform/responder/Responder.h"
@@ -39,11 +41,17 @@ int frmUninstall::Run(const QString& name) {
                        QStringLiteral(" from your system."));
   lblCaption_->repaint();
   repaint();
-  QApplication::processEvents();
 
+  // The removal runs at the event loop's next turn, once the window has been shown and drawn;
+  // Run waits for it there.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Uninstaller uninstaller(name);
-  uninstaller.RunAll();
+  QEventLoop removing;
+  QTimer::singleShot(0, &removing, [&] {
+    uninstaller.RunAll();
+    removing.quit();
+  });
+  removing.exec();
   report_ = uninstaller.Report();
   QApplication::restoreOverrideCursor();
 

@@ -40,7 +40,24 @@ QString ThemeSubtitle(const MapTheme& theme) {
 
 Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilter, const QString& mapsFolder,
                MapFileTable& maps) {
-  Error first;
+  ThemeValues values;
+  values.theme = theme;
+  ReadThemeValues(cn, dataFilter, values);
+  return WriteThemeValues(cn, values, theme, mapsFolder, maps);
+}
+
+namespace {
+// The theme's rows as read, before one per area is kept: a table of the reading connection's
+// own, never the working database's _MapData, which only the window's connection writes.
+const QString kReadTable = QStringLiteral("temp._MapDataRead");
+}  // namespace
+
+Error ReadThemeValues(sql::Connection& cn, const DataFilter& dataFilter, ThemeValues& values) {
+  Error& first = values.error;
+  first = Error();
+  values.rows.clear();
+  values.rowsRead = false;
+  MapTheme& theme = values.theme;
   if (!theme.ThemeChosen) {
     // The indicator, unit and subgroup of the first data row of the selection: one series, so
     // no two areas show different subgroups under one title.
@@ -57,23 +74,75 @@ Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilte
     }
   }
 
-  {
+  const QString subgroup = theme.ThemeSubgroup.trimmed();
+  SelectionStatement insert = MapDataInsert(!subgroup.isEmpty(), dataFilter);
+  const QString into = QStringLiteral("INSERT INTO _MapData ");
+  if (!insert.sql.startsWith(into)) {
+    if (first.ok())
+      first = Error(kErrApplication, QStringLiteral("no table for the theme's rows"), QStringLiteral("Get_Data"));
+    return first;
+  }
+  insert.sql.replace(0, into.size(), QStringLiteral("INSERT INTO ") + kReadTable + QLatin1Char(' '));
+  insert.bindings.insert(QStringLiteral(":indicator"), theme.ThemeIndicator.trimmed());
+  insert.bindings.insert(QStringLiteral(":unit"), theme.ThemeUnit.trimmed());
+  if (!subgroup.isEmpty()) insert.bindings.insert(QStringLiteral(":subgroup"), subgroup);
+  // The table takes _MapData's columns; its rowid keeps the order the rows were read in.
+  // Values are written as the program shows numbers ("3", not "3.0"), so their decimals count.
+  const bool read =
+      cn.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReadTable) &&
+      cn.Execute(QStringLiteral("CREATE TABLE ") + kReadTable + QStringLiteral(" AS SELECT ") +
+                 SelectionDataQuery::kMapDataColumns + QStringLiteral(" FROM main._MapData WHERE 0")) &&
+      cn.Execute(insert.sql, insert.bindings);
+  if (read) {
+    // One row per area code (compared as every map look-up compares codes: trimmed, without
+    // case): the greatest time period (without case, as _MapData compares it), the first read
+    // among equals.
+    sql::Statement kept = cn.Prepare(QStringLiteral("SELECT ") + SelectionDataQuery::kMapDataColumns +
+                                     QStringLiteral(" FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY TRIM(AreaID) "
+                                                    "COLLATE NOCASE ORDER BY TimePeriod COLLATE NOCASE DESC, rowid) "
+                                                    "AS n, rowid AS r FROM ") +
+                                     kReadTable + QStringLiteral(") WHERE n = 1 ORDER BY r"));
+    while (kept.IsValid() && kept.Next()) {
+      QVariantList row;
+      row.reserve(kept.ColumnCount());
+      for (int c = 0; c < kept.ColumnCount(); ++c) row << kept.Value(c);
+      values.rows.push_back(std::move(row));
+    }
+    values.rowsRead = kept.IsValid() && kept.LastError().ok();
+    if (!values.rowsRead && first.ok()) {
+      first = kept.IsValid() ? kept.LastError() : cn.LastError();
+      first.procedure = QStringLiteral("Get_Data");
+    }
+  } else {
+    Keep(first, cn, "Get_Data");
+  }
+  // Stopped on the way, the table may stay; the next read drops it first.
+  cn.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kReadTable);
+  if (!values.rowsRead) values.rows.clear();
+  return first;
+}
+
+Error WriteThemeValues(sql::Connection& cn, const ThemeValues& values, MapTheme& theme, const QString& mapsFolder,
+                       MapFileTable& maps) {
+  Error first = values.error;
+  theme = values.theme;
+  if (values.rowsRead) {
     sql::Transaction guard(cn);
-    const QString subgroup = theme.ThemeSubgroup.trimmed();
-    SelectionStatement insert = MapDataInsert(!subgroup.isEmpty(), dataFilter);
-    insert.bindings.insert(QStringLiteral(":indicator"), theme.ThemeIndicator.trimmed());
-    insert.bindings.insert(QStringLiteral(":unit"), theme.ThemeUnit.trimmed());
-    if (!subgroup.isEmpty()) insert.bindings.insert(QStringLiteral(":subgroup"), subgroup);
-    // Values are written as the program shows numbers ("3", not "3.0"), so their decimals count.
-    const bool filled =
-        cn.Execute("DELETE FROM _MapData") && cn.Execute(insert.sql, insert.bindings) &&
-        // One row per area code (compared as every map look-up compares codes: trimmed, without
-        // case): the greatest time period, the first inserted among equals.
-        cn.Execute(
-            "DELETE FROM _MapData WHERE _MapDataID IN (SELECT _MapDataID FROM (SELECT _MapDataID, ROW_NUMBER() OVER "
-            "(PARTITION BY TRIM(AreaID) COLLATE NOCASE ORDER BY TimePeriod DESC, _MapDataID) AS n FROM _MapData) "
-            "WHERE n > 1)");
-    if (!filled || !guard.Commit()) Keep(first, cn, "Get_Data");
+    bool filled = cn.Execute("DELETE FROM _MapData");
+    const int columns = int(SelectionDataQuery::kMapDataColumns.count(QLatin1Char(','))) + 1;
+    QStringList marks;
+    for (int c = 0; c < columns; ++c) marks << QStringLiteral("?");
+    sql::Statement add = cn.Prepare(QStringLiteral("INSERT INTO _MapData (") + SelectionDataQuery::kMapDataColumns +
+                                    QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    filled = filled && add.IsValid();
+    for (size_t i = 0; filled && i < values.rows.size(); ++i) {
+      add.Reset();
+      filled = add.BindAll(values.rows[i]) && add.Execute();
+    }
+    if ((!filled || !guard.Commit()) && first.ok()) {
+      first = add.IsValid() && !add.LastError().ok() ? add.LastError() : cn.LastError();
+      first.procedure = QStringLiteral("Get_Data");
+    }
   }
 
   const Error maps_ = Collect_Maps_As_Per_Data(cn, theme, mapsFolder, maps);

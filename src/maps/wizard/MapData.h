@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 #include <vector>
@@ -46,8 +47,28 @@ QString ThemeSubtitle(const MapTheme& theme);
 // rebuilds `maps` from the selected areas (unless ThemeChosen). `dataFilter` holds the rows
 // the data view leaves out.
 // The first error met; the steps after a failing one still run, as far as they can.
+// It is ReadThemeValues and then WriteThemeValues on the one connection.
 Error Get_Data(sql::Connection& cn, MapTheme& theme, const DataFilter& dataFilter, const QString& mapsFolder,
                MapFileTable& maps);
+
+// The theme's values as they go into _MapData, read apart from writing them, so that the long
+// read can run beside the window on a connection of its own.
+struct ThemeValues {
+  MapTheme theme;  // as given, then settled by the read
+  // One row per area (the columns SelectionDataQuery::kMapDataColumns), in _MapDataID order.
+  std::vector<QVariantList> rows;
+  bool rowsRead = false;  // the rows were read whole: they replace _MapData's
+  Error error;            // the read's first error (the theme's may fail, its rows still be read)
+};
+// Settles `values.theme` and reads its rows from the selection. Works on any connection to the
+// working database, from any thread: it writes only a TEMP table of its own, and drops it.
+// The read's first error (also kept in `values.error`); a cancelled read says so.
+Error ReadThemeValues(sql::Connection& cn, const DataFilter& dataFilter, ThemeValues& values);
+// The rest of Get_Data on the window's connection: `theme` becomes the settled one, _MapData
+// holds the rows read (in one transaction; a failed read leaves it as it was), and `maps` is
+// rebuilt. The first error, the read's included.
+Error WriteThemeValues(sql::Connection& cn, const ThemeValues& values, MapTheme& theme, const QString& mapsFolder,
+                       MapFileTable& maps);
 
 // vMapData from _SelArea: one row per map file with the levels it serves, in the order of the
 // first level each serves (a file named at two levels, in any spelling, is one row); the folder

@@ -45,50 +45,81 @@ ClassifyInput ApplyInputOf(const StartWork& work, const StartSink& sink) {
 
 }  // namespace
 
-bool RunStart(StartWork& work, const StartSink& sink) {
+ThemeValues StartSteps::ReadInput() const {
+  ThemeValues values;
+  values.theme = work_.theme;
+  return values;
+}
+
+void StartSteps::TakeRead(ThemeValues values) { read_ = std::move(values); }
+
+void StartSteps::Step() {
+  if (Done() || ReadsFirst()) return;
+  StartWork& work = work_;
+  const StartSink& sink = sink_;
   auto progress = [&](int percent) {
     if (sink.progress) sink.progress(percent);
   };
-  auto goOn = [&] { return !sink.goOn || sink.goOn(); };
+  switch (part_++) {
+    case 0:
+      progress(0);
+      break;
+    case 1:
+      Show(sink.showCaptions);
+      progress(15);
+      Show(sink.showFirstStep);
+      progress(25);
+      break;
+    case kReadPart: {
+      const Error data = WriteThemeValues(work.cn, *read_, work.theme, work.mapsFolder, work.maps);
+      read_.reset();
+      if (!data.ok()) ReportError(data.code, data.description, QStringLiteral("Get_Data"));
+      Show(sink.showThemeTexts, TextsOfTheme(work.theme));
+      progress(50);
+      break;
+    }
+    case 3:
+      LoadThemeLayers(work);
+      progress(70);
+      break;
+    case 4:
+      ReadDecimals(work, sink);
+      progress(90);
+      break;
+    case 5: {
+      // The first Apply classifies the theme as the map draws it, in the default palette's colours.
+      ClassifyInput in = ApplyInputOf(work, sink);
+      in.loadDefaultPalette = true;
+      const ClassifyResult classified = Classify(work.legend, work.cn, in);
+      Show(sink.showClassified, classified);
+      Show(sink.showTips);
+      progress(99);
+      break;
+    }
+    case kLastPart:
+      // From here the user edits the legend: an edited bound moves its neighbours, and Apply keeps
+      // the colours the legend has.
+      work.legend.loadDefaultPalette = false;
+      work.legend.settings = sink.applyInput ? sink.applyInput().settings : work.legend.settings;
+      work.legend.settings.method = StartedMethod();
+      work.legend.StoreAppliedSettings();
+      work.loader.firstLayerLoad = false;
+      break;
+  }
+}
 
-  progress(0);
-  if (!goOn()) return false;
-  Show(sink.showCaptions);
-  progress(15);
-  Show(sink.showFirstStep);
-  progress(25);
-  if (!goOn()) return false;
-
-  ReadThemeData(work);
-  Show(sink.showThemeTexts, TextsOfTheme(work.theme));
-  progress(50);
-  if (!goOn()) return false;
-
-  LoadThemeLayers(work);
-  progress(70);
-  if (!goOn()) return false;
-
-  ReadDecimals(work, sink);
-  progress(90);
-  if (!goOn()) return false;
-
-  // The first Apply classifies the theme as the map draws it, in the default palette's colours.
-  ClassifyInput in = ApplyInputOf(work, sink);
-  in.loadDefaultPalette = true;
-  const ClassifyResult classified = Classify(work.legend, work.cn, in);
-  Show(sink.showClassified, classified);
-  Show(sink.showTips);
-  progress(99);
-  if (!goOn()) return false;
-
-  // From here the user edits the legend: an edited bound moves its neighbours, and Apply keeps
-  // the colours the legend has.
-  work.legend.loadDefaultPalette = false;
-  work.legend.settings = sink.applyInput ? sink.applyInput().settings : work.legend.settings;
-  work.legend.settings.method = StartedMethod();
-  work.legend.StoreAppliedSettings();
-  work.loader.firstLayerLoad = false;
-  return true;
+bool RunStart(StartWork& work, const StartSink& sink) {
+  StartSteps steps(work, sink);
+  for (;;) {
+    if (steps.ReadsFirst()) {
+      ThemeValues values = steps.ReadInput();
+      ReadThemeValues(work.cn, work.filter, values);
+      steps.TakeRead(std::move(values));
+    }
+    steps.Step();
+    if (steps.Done()) return true;
+    if (sink.goOn && !sink.goOn()) return false;
+  }
 }
 
 bool ReloadTheme(StartWork& work, const AdvancedThemePlan& plan, const StartSink& sink) {

@@ -7,13 +7,15 @@
 //
 // The start works on what the window owns (StartWork) and tells the window, through a sink,
 // how far it has come and what it has to show; the window shows the progress, its captions and
-// boxes and the legend, and gives its events a turn between the parts. A test runs the start
-// with a map control of its own and a sink that records, without the window.
+// boxes and the legend. The window runs the parts one at a time (StartSteps), its event loop
+// turning between them and while the theme's values are read beside it; a test runs the start
+// at once (RunStart) with a map control of its own and a sink that records, without the window.
 #pragma once
 
 #include <functional>
 #include <optional>
 
+#include "maps/wizard/MapData.h"
 #include "maps/wizard/MapWizardModel.h"
 
 namespace qv {
@@ -64,7 +66,35 @@ struct StartSink {
   std::function<void()> showTips;  // the tool tips, once the legend is made
 };
 
-// Runs the start: true when it went through, false when the window closed on the way.
+// The start, part after part, for a window that runs each part at its own turn of the event
+// loop: the theme's values, the one long read, are read beside it (ReadThemeValues, on a
+// connection of their own) and handed in before the part that writes and shows them. Nothing of
+// StartWork is touched between two parts, so a window closed at any turn simply runs no more.
+class StartSteps {
+ public:
+  StartSteps(const StartWork& work, const StartSink& sink) : work_(work), sink_(sink) {}
+
+  // The next part needs the theme's values first: read them from ReadInput and hand them in.
+  bool ReadsFirst() const { return part_ == kReadPart && !read_; }
+  // What the read starts from: the theme as it stands.
+  ThemeValues ReadInput() const;
+  void TakeRead(ThemeValues values);
+  // Runs the next part, on the window's thread (not while ReadsFirst).
+  void Step();
+  // Every part has run: the legend is on its editing mode.
+  bool Done() const { return part_ > kLastPart; }
+
+ private:
+  static constexpr int kReadPart = 2;
+  static constexpr int kLastPart = 6;
+  StartWork work_;
+  StartSink sink_;
+  int part_ = 0;
+  std::optional<ThemeValues> read_;
+};
+
+// Runs the start at once on StartWork's connection, asking the sink's goOn between two parts:
+// true when it went through, false when the window closed on the way.
 bool RunStart(StartWork& work, const StartSink& sink);
 
 // A choice of the advanced theme dialog, as planned (PlanAdvancedTheme): the map files become

@@ -22,6 +22,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QPainter>
+#include <QTimer>
 
 #include "components/tooltip/clsToolTip.h"
 #include "core/Database.h"
@@ -52,6 +53,7 @@
 #include "platform/mapcontrol/Renderer.h"
 #include "platform/responder/Responder.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/ReadWorker.h"
 #include "ui/Captions.h"
 #include "ui/Hourglass.h"
 #include "ui/Messages.h"
@@ -327,7 +329,7 @@ frmMapWizard::frmMapWizard(const DataFilter& filter, QWidget* parent)
   Map1 = new mapcontrol::MapControl(Frame[2]);
   Map1->setObjectName(QStringLiteral("Map1"));
   Map1->setAccessibleName(GetStringOr(QStringLiteral("GALLERY Map"), QStringLiteral("Map")));
-  Map1->setProcessEventsDuringRedraw(true);
+  Map1->setDrawInTurns(true);
   picMapOptions = new QWidget(Frame[2]);
   picMapOptions->setObjectName(QStringLiteral("picMapOptions"));
   auto* options = new QHBoxLayout(picMapOptions);
@@ -475,26 +477,68 @@ void frmMapWizard::showEvent(QShowEvent* event) {
 void frmMapWizard::StartSequence() {
   if (bFormActivated || starting_ || bUnloading) return;
   starting_ = true;
-  QPointer<frmMapWizard> self(this);
   grdClassBreaks->hide();
   BeginProgress(100);
-  bool started = false;
-  {
-    Hourglass wait;
-    StartWork work = Work();
-    StartSink sink = Sink();
-    sink.progress = [this](int percent) { SetProgress(percent); };
-    sink.goOn = [&] {
-      QCoreApplication::processEvents();
-      return !self.isNull() && !bUnloading;
-    };
-    sink.showCaptions = [this] { SetWizardCaptions(); };
-    sink.showFirstStep = [this] { ShowStep(); };
-    sink.showTips = [this] { SetToolBarToolTips(); };
-    started = RunStart(work, sink);
+  startWait_ = std::make_unique<Hourglass>();
+  StartSink sink = Sink();
+  sink.progress = [this](int percent) { SetProgress(percent); };
+  sink.showCaptions = [this] { SetWizardCaptions(); };
+  sink.showFirstStep = [this] { ShowStep(); };
+  sink.showTips = [this] { SetToolBarToolTips(); };
+  start_ = std::make_unique<StartSteps>(Work(), sink);
+  StartNextPart();
+}
+
+void frmMapWizard::StartNextPart() {
+  // Closed meanwhile: the start runs no more.
+  if (bUnloading || !start_) return;
+  if (start_->ReadsFirst()) {
+    ReadThemeBeside();
+    return;
   }
-  // Stopped: the window was closed meanwhile, and may be gone.
-  if (!started) return;
+  start_->Step();
+  if (start_->Done()) {
+    StartFinished();
+    return;
+  }
+  // The next part at the next turn, after what waits to be painted or done.
+  QTimer::singleShot(0, this, [this] { StartNextPart(); });
+}
+
+void frmMapWizard::ReadThemeBeside() {
+  sql::ReadWorker& reads = QuorSelReads();
+  // A page of rows the data view reads is short: the start waits for it.
+  reads.Finish();
+  auto values = std::make_shared<ThemeValues>(start_->ReadInput());
+  const DataFilter filter = filter_;
+  reading_ = true;
+  const bool started = reads.Run(
+      this,
+      [values, filter](sql::Connection& cn, sql::ReadProgress&) { return ReadThemeValues(cn, filter, *values); },
+      [this, values](const sql::ReadWorker::Outcome& outcome) {
+        reading_ = false;
+        if (bUnloading || !start_) return;
+        if (outcome.cancelled) {
+          // Stopped, though the window stays (the working database was replaced): read it here.
+          ThemeValues again = start_->ReadInput();
+          ReadThemeValues(cnQuorSel(), filter_, again);
+          *values = std::move(again);
+        }
+        start_->TakeRead(std::move(*values));
+        StartNextPart();
+      });
+  if (started) return;
+  // No worker to read on (no working database of its own): the values are read here.
+  reading_ = false;
+  ThemeValues here = start_->ReadInput();
+  ReadThemeValues(cnQuorSel(), filter_, here);
+  start_->TakeRead(std::move(here));
+  StartNextPart();
+}
+
+void frmMapWizard::StartFinished() {
+  start_.reset();
+  startWait_.reset();
   bLoadDefaultPalette = false;
   cmdApply->setEnabled(false);
   Map1->setMousePointer(mapcontrol::kPointerDefault);
@@ -1128,6 +1172,10 @@ void frmMapWizard::keyReleaseEvent(QKeyEvent* event) {
 void frmMapWizard::ReleaseWork() {
   if (bUnloading) return;
   bUnloading = true;
+  // A start under way stops: its read is dropped, and no part after it runs.
+  if (reading_) QuorSelReads().Cancel();
+  start_.reset();
+  startWait_.reset();
   bStopDrawing = true;
   Map1->stopDrawing();
   iWizardStep = 0;

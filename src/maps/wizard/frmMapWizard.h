@@ -47,6 +47,7 @@ class MapTools;
 
 namespace qv {
 class clsToolTip;
+class Hourglass;
 }
 
 namespace qv::mapcontrol {
@@ -61,6 +62,7 @@ struct ClassifyResult;
 struct ThemeTexts;
 struct StartWork;
 struct StartSink;
+class StartSteps;
 class frmMAPFrom_To;
 class frmMAPSizeCustomize;
 class frmMAPLabelCustomize;
@@ -188,7 +190,13 @@ class frmMapWizard : public ui::WizardFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The start: its parts one at a time, each at its own turn of the event loop, the theme's
+  // values read on the worker meanwhile; closing the window stops it between two parts, and
+  // stops the read.
   void StartSequence();
+  void StartNextPart();
+  void ReadThemeBeside();
+  void StartFinished();
   void SetWizardCaptions();
   void NameControls();  // the accessible names, from the captions
   void SetToolBarToolTips();
@@ -221,6 +229,9 @@ class frmMapWizard : public ui::WizardFrame {
   frmMAPSizeCustomize* sizeDialog_ = nullptr;
   frmMAPLabelCustomize* labelDialog_ = nullptr;
   bool starting_ = false;
+  std::unique_ptr<StartSteps> start_;  // while the start runs
+  std::unique_ptr<Hourglass> startWait_;
+  bool reading_ = false;               // the start's read runs on the worker
   bool syncing_ = false;
 };
 

@@ -10,16 +10,21 @@
 namespace qv::mapcontrol {
 
 bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform& t, bool printing, int layer,
-                std::vector<QRectF>& taken, const LabelObserver& observer, const std::function<bool()>& stop) {
+                std::vector<QRectF>& taken, const LabelObserver& observer, const std::function<bool()>& stop,
+                int* next) {
   QFont font = labels.symbol.font;
   if (printing && labels.printPointSize > 0) font.setPointSizeF(labels.printPointSize);
   painter.setFont(font);
   painter.setPen(OleColor(labels.symbol.color));
   const MapRect visible = t.visible();
   const QFontMetricsF metrics(font, painter.device());
-  int i = 0;
-  for (const MapLabel& label : labels.labels) {
-    if (stop && (++i & 63) == 0 && stop()) return false;
+  const int count = static_cast<int>(labels.labels.size());
+  for (int i = next ? std::max(0, *next) : 0; i < count; ++i) {
+    if (stop && ((i + 1) & 63) == 0 && stop()) {
+      if (next) *next = i;
+      return false;
+    }
+    const MapLabel& label = labels.labels[static_cast<size_t>(i)];
     if (label.text.isEmpty() || !visible.contains(label.at)) continue;
     const QPointF at = t.toPixel(label.at);
     if (!std::isfinite(at.x()) || !std::isfinite(at.y())) continue;

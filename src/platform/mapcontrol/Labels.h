@@ -44,9 +44,10 @@ using LabelObserver = std::function<void(const DrawnLabel&)>;
 
 // Draws the labels that overlap none of `taken` (the boxes of the labels drawn before, in the
 // painter's coordinates), adding the box of each; `stop`, asked every few labels, ends the
-// drawing when it answers true.
+// drawing when it answers true. With `next`, the drawing starts at that label and, when
+// stopped, leaves there the first label not drawn.
 bool DrawLabels(QPainter& painter, const LayerLabels& labels, const MapTransform& t, bool printing, int layer,
                 std::vector<QRectF>& taken, const LabelObserver& observer = {},
-                const std::function<bool()>& stop = {});
+                const std::function<bool()>& stop = {}, int* next = nullptr);
 
 }  // namespace qv::mapcontrol

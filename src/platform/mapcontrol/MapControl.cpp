@@ -1,6 +1,5 @@
 #include "platform/mapcontrol/MapControl.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +8,7 @@
 #include <QRubberBand>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace qv::mapcontrol {
@@ -64,6 +64,9 @@ MapControl::MapControl(QWidget* parent) : QWidget(parent) {
   scheduled_.setSingleShot(true);
   scheduled_.setInterval(0);
   connect(&scheduled_, &QTimer::timeout, this, &MapControl::refresh);
+  nextTurn_.setSingleShot(true);
+  nextTurn_.setInterval(0);
+  connect(&nextTurn_, &QTimer::timeout, this, &MapControl::drawTurn);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMouseTracking(false);
@@ -71,6 +74,8 @@ MapControl::MapControl(QWidget* parent) : QWidget(parent) {
 
 MapControl::~MapControl() {
   if (dragLoop_) dragLoop_->quit();
+  cycle_ = nullptr;
+  run_.reset();
 }
 
 MapRect MapControl::extent() const {
@@ -113,70 +118,135 @@ void MapControl::scheduleRedraw() {
   if (!scheduled_.isActive()) scheduled_.start();
 }
 
-bool MapControl::runCycle(QImage* target, double factor) {
-  QPointer<MapControl> self(this);
-  const quint64 extentAt = extentGeneration_, layersAt = layers_.generation();
-  target->fill(backColor_);
-  QPainter painter(target);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(factor, factor);
-  Cycle cycle{&painter, currentTransform()};
-  cycle_ = &cycle;
-  sinceEvents_.start();
-
-  bool stopped = false;  // ended by a stop request: what was drawn is shown
+// A cycle: its image and painter, the layers it draws (held, so that a layer removed meanwhile
+// stays whole until the cycle ends), and where it stands, so that drawn in turns it goes on
+// from there at the next.
+struct MapControl::CycleRun {
+  QImage own;  // the image a cycle in turns draws into
+  QImage* target = nullptr;
+  std::unique_ptr<QPainter> painter;
+  Cycle cycle{nullptr, MapTransform(MapRect{}, QSizeF(1, 1))};
   std::vector<std::shared_ptr<MapLayer>> held;
-  for (int i = 0; i < layers_.count(); ++i) held.push_back(layers_.shared(i));
-  // Asked between features: handles queued input when allowed, and ends the cycle when the map
-  // was given a new extent or other layers, or was destroyed.
-  auto stop = [&]() -> bool {
-    if (processEvents_ && sinceEvents_.elapsed() >= kEventIntervalMs) {
-      QCoreApplication::processEvents();
-      if (!self) return true;
-      sinceEvents_.restart();
+  quint64 extentAt = 0, layersAt = 0;
+  int layer = 0;       // the layer drawn next, counting down to 0
+  int feature = 0;     // within it, the first feature not drawn yet
+  bool labels = false; // the layers are drawn; the labels are
+  int labelLayer = 0;  // the layer whose labels are drawn next, counting up
+  int label = 0;       // within it, the first label not drawn yet
+  std::vector<QRectF> taken;
+};
+
+MapControl::CycleRun* MapControl::beginCycle(QImage* target, double factor) {
+  auto run = std::make_unique<CycleRun>();
+  if (!target) run->own = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  run->target = target ? target : &run->own;
+  run->extentAt = extentGeneration_;
+  run->layersAt = layers_.generation();
+  run->target->fill(backColor_);
+  run->painter = std::make_unique<QPainter>(run->target);
+  run->painter->setRenderHint(QPainter::Antialiasing);
+  run->painter->scale(factor, factor);
+  run->cycle = Cycle{run->painter.get(), currentTransform()};
+  for (int i = 0; i < layers_.count(); ++i) run->held.push_back(layers_.shared(i));
+  run->layer = static_cast<int>(run->held.size()) - 1;
+  run_ = std::move(run);
+  cycle_ = &run_->cycle;
+  return run_.get();
+}
+
+MapControl::CycleEnd MapControl::drawCycle(bool oneTurn) {
+  QPointer<MapControl> self(this);
+  CycleRun& run = *run_;
+  // A handler of afterLayerDraw asking for the rest at once (a picture) gets the map as shown.
+  struct Drawing {
+    QPointer<MapControl> map;
+    explicit Drawing(MapControl* m) : map(m) { map->drawingNow_ = true; }
+    ~Drawing() {
+      if (map) map->drawingNow_ = false;  // a handler may have destroyed the control
     }
+  };
+  const Drawing drawing(this);
+  QElapsedTimer turn;
+  turn.start();
+  bool stopped = false;  // ended by a stop request: what was drawn is shown
+  bool yielded = false;  // the turn is over: the cycle goes on at the next
+  // Asked between features: ends the cycle when the map was given a new extent or other layers,
+  // and the turn when its time is up.
+  auto stop = [&]() -> bool {
     if (stopRequested_) {
       stopped = true;
       return true;
     }
-    return extentGeneration_ != extentAt || layers_.generation() != layersAt;
+    if (extentGeneration_ != run.extentAt || layers_.generation() != run.layersAt) return true;
+    if (oneTurn && turn.elapsed() >= kEventIntervalMs) {
+      yielded = true;
+      return true;
+    }
+    return false;
   };
-
+  QPainter& painter = *run.painter;
   bool complete = true;
-  for (int i = static_cast<int>(held.size()) - 1; i >= 0; --i) {
-    const MapLayer& layer = *held[i];
-    if (layer.visible &&
-        !DrawLayer(painter, *layer.data(), layer.symbol(), cycle.transform, stop, layer.renderer.get())) {
+  for (; !run.labels && run.layer >= 0; --run.layer, run.feature = 0) {
+    const MapLayer& layer = *run.held[size_t(run.layer)];
+    if (layer.visible && !DrawLayer(painter, *layer.data(), layer.symbol(), run.cycle.transform, stop,
+                                    layer.renderer.get(), &run.feature)) {
       complete = false;
       break;
     }
-    emit afterLayerDraw(i);
-    if (!self || stop()) {
+    emit afterLayerDraw(run.layer);
+    if (!self) return CycleEnd::Gone;
+    // The next layer, whatever this asks; it ends the cycle or the turn before that layer.
+    if (stop()) {
+      --run.layer;
+      run.feature = 0;
       complete = false;
       break;
     }
+  }
+  if (complete && !run.labels) {
+    run.labels = true;
+    run.labelLayer = 0;
+    run.label = 0;
   }
   // The labels over every layer's features, the top layer's first where they would overlap.
-  std::vector<QRectF> taken;
-  for (int i = 0; complete && self && i < static_cast<int>(held.size()); ++i) {
-    const MapLayer& layer = *held[i];
+  const int layers = static_cast<int>(run.held.size());
+  for (; complete && run.labels && run.labelLayer < layers; ++run.labelLayer, run.label = 0) {
+    const MapLayer& layer = *run.held[size_t(run.labelLayer)];
     if (layer.visible && layer.labels &&
-        !DrawLabels(painter, *layer.labels, cycle.transform, printing_, i, taken, labelObserver_, stop))
+        !DrawLabels(painter, *layer.labels, run.cycle.transform, printing_, run.labelLayer, run.taken, labelObserver_,
+                    stop, &run.label)) {
       complete = false;
+      break;  // the label to go on from stays
+    }
   }
+  if (yielded && !stopped && !complete) return CycleEnd::Turn;
   painter.end();
-  if (!self) return false;
   cycle_ = nullptr;
   if (stopped) {
     stopRequested_ = false;
-    return true;
+    return CycleEnd::Drawn;
   }
-  return complete;
+  return complete ? CycleEnd::Drawn : CycleEnd::Ended;
+}
+
+bool MapControl::runCycle(QImage* target, double factor) {
+  beginCycle(target, factor);
+  const CycleEnd end = drawCycle(false);
+  if (end == CycleEnd::Gone) return false;
+  run_.reset();
+  return end == CycleEnd::Drawn;
 }
 
 void MapControl::refresh() {
   if (cycle_) {
     redrawAgain_ = true;
+    return;
+  }
+  if (drawInTurns_) {
+    scheduled_.stop();
+    redrawAgain_ = false;
+    beginCycle(nullptr, 1.0);
+    drawTurn();
     return;
   }
   QPointer<MapControl> self(this);
@@ -194,6 +264,51 @@ void MapControl::refresh() {
     }
   }
   scheduleRedraw();  // a handler keeps asking for more: go on from the event loop
+}
+
+void MapControl::drawTurn() {
+  if (!run_ || run_->target != &run_->own) return;
+  const CycleEnd end = drawCycle(true);
+  if (end == CycleEnd::Gone) return;
+  if (end == CycleEnd::Turn) {
+    // The rest at the next turn of the event loop, after what waits: painting, keys, a new extent.
+    nextTurn_.start();
+    return;
+  }
+  std::unique_ptr<CycleRun> run = std::move(run_);
+  if (end == CycleEnd::Drawn) {
+    image_ = std::move(run->own);
+    panOffset_ = {};
+    update();
+    if (!redrawAgain_) return;
+  }
+  // Ended by a new extent or other layers, or asked again meanwhile: the new state is drawn.
+  scheduleRedraw();
+}
+
+void MapControl::finishDrawing() {
+  if (drawingNow_) return;
+  QPointer<MapControl> self(this);
+  for (int round = 0; run_ && round < kMaxRoundsAtOnce; ++round) {
+    if (run_->target != &run_->own) return;  // a cycle of a picture, under way further up
+    nextTurn_.stop();
+    const CycleEnd end = drawCycle(false);
+    if (!self || end == CycleEnd::Gone) return;
+    std::unique_ptr<CycleRun> run = std::move(run_);
+    if (end == CycleEnd::Drawn) {
+      image_ = std::move(run->own);
+      panOffset_ = {};
+      update();
+      if (!redrawAgain_) return;
+    }
+    redrawAgain_ = false;
+    scheduled_.stop();
+    beginCycle(nullptr, 1.0);
+  }
+  if (run_ && run_->target == &run_->own) {
+    // A handler keeps asking for more: the rest goes on in turns.
+    nextTurn_.start();
+  }
 }
 
 template <typename Paint>
@@ -258,9 +373,12 @@ QImage MapControl::exportPicture(double factor, bool printing) {
   if (!(factor > 0) || !std::isfinite(factor)) factor = 1;
   const QSize picture(std::max(1, static_cast<int>(std::lround(width() * factor))),
                       std::max(1, static_cast<int>(std::lround(height() * factor))));
+  QPointer<MapControl> self(this);
+  // A redraw under way in turns is drawn to its end first: the picture is of the map as asked.
+  finishDrawing();
+  if (!self) return {};
   if (cycle_) return image_.scaled(picture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QImage image(picture, QImage::Format_ARGB32_Premultiplied);
-  QPointer<MapControl> self(this);
   printing_ = printing;
   runCycle(&image, factor);
   if (!self) return {};
@@ -287,7 +405,11 @@ void MapControl::showEvent(QShowEvent* event) {
 }
 
 void MapControl::mousePressEvent(QMouseEvent* event) {
-  if (cycle_ || dragLoop_) return;  // no clicks into a drawing in progress
+  if (dragLoop_) return;
+  // A press between two turns of a drawing draws the rest first: the click is on the map shown.
+  QPointer<MapControl> self(this);
+  if (cycle_) finishDrawing();
+  if (!self || cycle_) return;  // no clicks into a drawing in progress
   buttonDown_ = true;
   pressPos_ = dragPos_ = event->position().toPoint();
   emit mouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), event->position().x() * kTwipsPerPixel,

@@ -9,9 +9,12 @@
 // refresh(), on the first showing and resizing, and after an extent assignment (which schedules
 // one; a refresh before it replaces it). A refresh asked during a cycle runs one more cycle
 // after it. A new extent or a change of the layers during a cycle ends it before the next
-// feature or layer, and a new cycle draws the new state: with event processing during redraw
-// on, queued input (keys, a new extent) is handled every 50 ms of drawing and mouse presses on
-// the map are ignored until the cycle ends.
+// feature or layer, and a new cycle draws the new state. A map that draws in turns
+// (setDrawInTurns) draws 50 ms at a time and goes on at the next turn of the event loop, so
+// the window is painted and queued input (keys, a new extent, stopDrawing) is handled between
+// turns; refresh() then returns after the first turn, the shown image changes once the cycle is
+// through (finishDrawing draws the rest at once), and a mouse press on the map draws the rest
+// before it is handled. Otherwise a press during a cycle (from a handler) is ignored.
 #pragma once
 
 #include <QElapsedTimer>
@@ -19,6 +22,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 #include "platform/mapcontrol/Geometry.h"
 #include "platform/mapcontrol/MapLayer.h"
@@ -75,6 +80,9 @@ class MapControl : public QWidget {
 
   void refresh();
   bool isDrawing() const { return cycle_ != nullptr; }
+  // Draws the rest of a cycle under way in turns at once (a picture or a look at the shown map
+  // that cannot wait); nothing without one.
+  void finishDrawing();
   // Ends the cycle under way before its next few features (the Pause key): the map shows what
   // was drawn so far. Without a cycle it does nothing; the next refresh draws everything.
   void stopDrawing() {
@@ -96,7 +104,7 @@ class MapControl : public QWidget {
   // text drawn by drawText (as layer -1).
   void setLabelObserver(LabelObserver observer) { labelObserver_ = std::move(observer); }
 
-  void setProcessEventsDuringRedraw(bool on) { processEvents_ = on; }
+  void setDrawInTurns(bool on) { drawInTurns_ = on; }
   QColor backColor() const { return backColor_; }
   void setBackColor(const QColor& color) { backColor_ = color; }
   QImage shownImage() const { return image_; }  // what the widget paints from
@@ -121,8 +129,19 @@ class MapControl : public QWidget {
     MapTransform transform;
   };
 
+  struct CycleRun;
+  // How a cycle's drawing ended: through (or stopped on request, what was drawn shown); its
+  // turn over, to go on at the next; ended early by a new extent or other layers; or the
+  // control destroyed by a handler.
+  enum class CycleEnd { Drawn, Turn, Ended, Gone };
+
   void scheduleRedraw();
-  bool runCycle(QImage* target, double factor);  // false when ended early
+  // A cycle into `target`, or into an image of its own (null) for one drawn in turns.
+  CycleRun* beginCycle(QImage* target, double factor);
+  // Draws the cycle under way: for one turn, or to its end.
+  CycleEnd drawCycle(bool oneTurn);
+  void drawTurn();
+  bool runCycle(QImage* target, double factor);  // at once; false when ended early
   template <typename Paint>
   void paintNow(Paint paint);
   MapTransform currentTransform() const;
@@ -141,10 +160,12 @@ class MapControl : public QWidget {
   Cycle* cycle_ = nullptr;
   bool redrawAgain_ = false;
   bool stopRequested_ = false;
-  bool processEvents_ = false;
+  bool drawInTurns_ = false;
+  bool drawingNow_ = false;  // inside drawCycle
+  QTimer nextTurn_;
+  std::unique_ptr<CycleRun> run_;
   bool printing_ = false;
   LabelObserver labelObserver_;
-  QElapsedTimer sinceEvents_;
 
   // Mouse state for the modal tracking and panning.
   bool buttonDown_ = false;

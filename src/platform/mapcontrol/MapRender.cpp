@@ -124,7 +124,7 @@ void DrawGrounded(QPainter& painter, const QPainterPath& path) {
 }  // namespace
 
 bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, const MapTransform& t,
-               const std::function<bool()>& stop, const FeatureRenderer* renderer) {
+               const std::function<bool()>& stop, const FeatureRenderer* renderer, int* next) {
   const MapRect visible = t.visible();
   const double enlargement = Enlargement(painter);
   const QTransform base = painter.worldTransform();
@@ -145,8 +145,9 @@ bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, c
   QPainterPath path;
   int kind = kNoShapeType, current = -1;
   bool ok = true;
-  for (int i = 0; i < data.recordCount(); ++i) {
+  for (int i = next ? std::max(0, *next) : 0; i < data.recordCount(); ++i) {
     if (stop && (i & 63) == 63 && stop()) {
+      if (next) *next = i;
       ok = false;
       break;
     }

@@ -38,9 +38,12 @@ class FeatureRenderer;
 
 // Draws a layer's shapes in file order with one symbol, or with the symbol the renderer gives
 // each feature when one is given. `stop`, when given, is asked every few features; its true
-// ends the drawing at once and the call returns false.
+// ends the drawing at once and the call returns false. With `next`, the drawing starts at that
+// feature and, when stopped, leaves there the first feature not drawn, so a later call goes on
+// from it.
 bool DrawLayer(QPainter& painter, const LayerData& data, const Symbol& symbol, const MapTransform& t,
-               const std::function<bool()>& stop = {}, const FeatureRenderer* renderer = nullptr);
+               const std::function<bool()>& stop = {}, const FeatureRenderer* renderer = nullptr,
+               int* next = nullptr);
 void DrawShape(QPainter& painter, const Shape& shape, const Symbol& symbol, const MapTransform& t);
 // The text centred on the shape's label point (Shape::centroid).
 void DrawText(QPainter& painter, const QString& text, const Shape& shape, const TextSymbol& symbol,

@@ -1,14 +1,18 @@
 // The commands of the time period step that act on whole lists: the auto selection of every
 // period with data for the chosen indicators and areas, and the two list popups.
 #include <QAction>
-#include <QCoreApplication>
 #include <QPoint>
 #include <QPushButton>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/WindowHooks.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/Transaction.h"
 #include "selection/autoselect/SelectionState.h"
@@ -32,10 +36,6 @@ bool HasRows(const QString& sql) {
   }
   return !rs.Eof();
 }
-
-// Lets the progress bar repaint; the user's input waits, so the command cannot start again
-// half-way.
-void LetPaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 // The progress bar over the main window's status bar, hidden on every way out.
 struct ProgressShown {
@@ -72,44 +72,73 @@ void frmTime::cmdAllFilter_Click() {
   areas = choice.second;
 
   lstAvailable->setFocus();
-  const Hourglass wait;
-  const ProgressShown progress;
+  // The periods are read on the worker, the window's thread free (the bar is painted as it
+  // moves); the step's own commands wait meanwhile, so the command cannot start again half-way.
+  // The bar and the pointer go with the delivery, whether it runs or is dropped.
+  struct Waiting {
+    Hourglass wait;
+    ProgressShown progress;
+  };
+  auto waiting = std::make_shared<Waiting>();
   const QString sql = timequeries::PeriodsWithData(indicators, areas, a.sDataExistsFilter);
   CallSetProgressValue(20);
-  LetPaint();
-  sql::Connection& cn = cnQuorSel();
-  sql::Recordset rs = cn.Query(sql);
-  CallSetProgressValue(80);
-  LetPaint();
-  if (!rs.IsOpen()) {
-    // The chosen periods stay as they were.
-    ReportStepError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true, this);
-    return;
-  }
-  {
-    // A replacement, never a merge, and all of it or none of it.
-    sql::Transaction changes(cn);
-    bool ok = changes.IsOpen() && cn.Execute(timequeries::ClearSelectedPeriods());
-    sql::Statement insert;
-    if (ok) insert = cn.Prepare(timequeries::InsertSelectedPeriod());
-    ok = ok && insert.IsValid();
-    for (; ok && !rs.Eof(); rs.MoveNext()) {
-      insert.Reset();
-      ok = insert.BindAll(QVariantList{rs.Value(0), rs.Value(1)}) && insert.Execute();
-      if (!ok) cn.SetLastError(insert.LastError());
-    }
-    if (!ok || !changes.Commit()) {
-      ReportStepError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true, this);
+  using Periods = std::vector<std::pair<QVariant, QVariant>>;
+  auto periods = std::make_shared<Periods>();
+  auto read = [sql, periods](sql::Connection& cn, sql::ReadProgress&) -> Error {
+    sql::Recordset rs = cn.Query(sql);
+    if (!rs.IsOpen()) return cn.LastError();
+    for (; !rs.Eof(); rs.MoveNext()) periods->emplace_back(rs.Value(0), rs.Value(1));
+    return Error();
+  };
+  auto chosen = [this, periods, waiting](const Error& failed) {
+    setEnabled(true);
+    CallSetProgressValue(80);
+    if (!failed.ok()) {
+      // The chosen periods stay as they were.
+      ReportStepError(failed, QStringLiteral("cmdAllFilter_Click"), true, this);
       return;
     }
-  }
-  selection::SelectionStateRef().bSelectionChanged = true;
-  ui::KeyedListModel& items = lstSelected->Items();
-  items.BeginFill();
-  items.Clear();
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-    items.Add(QStringLiteral("T") + rs.Value(0).toString(), rs.Value(1).toString(), 0, 2);
-  items.EndFill();
+    sql::Connection& cn = cnQuorSel();
+    {
+      // A replacement, never a merge, and all of it or none of it.
+      sql::Transaction changes(cn);
+      bool ok = changes.IsOpen() && cn.Execute(timequeries::ClearSelectedPeriods());
+      sql::Statement insert;
+      if (ok) insert = cn.Prepare(timequeries::InsertSelectedPeriod());
+      ok = ok && insert.IsValid();
+      for (size_t i = 0; ok && i < periods->size(); ++i) {
+        insert.Reset();
+        ok = insert.BindAll(QVariantList{(*periods)[i].first, (*periods)[i].second}) && insert.Execute();
+        if (!ok) cn.SetLastError(insert.LastError());
+      }
+      if (!ok || !changes.Commit()) {
+        ReportStepError(cn.LastError(), QStringLiteral("cmdAllFilter_Click"), true, this);
+        return;
+      }
+    }
+    selection::SelectionStateRef().bSelectionChanged = true;
+    ui::KeyedListModel& items = lstSelected->Items();
+    items.BeginFill();
+    items.Clear();
+    for (const auto& [id, period] : *periods) items.Add(QStringLiteral("T") + id.toString(), period.toString(), 0, 2);
+    items.EndFill();
+  };
+  sql::ReadWorker& reads = QuorSelReads();
+  // A page of rows the data view reads is short: the command waits for it.
+  reads.Finish();
+  setEnabled(false);
+  const bool started = reads.Run(this, read, [this, chosen](const sql::ReadWorker::Outcome& outcome) {
+    if (outcome.cancelled) {
+      // Stopped (the working database was replaced meanwhile): the selection stays as it was.
+      setEnabled(true);
+      return;
+    }
+    chosen(outcome.error);
+  });
+  if (started) return;
+  // No worker to read on: the periods are read here.
+  sql::ReadProgress unused;
+  chosen(read(cnQuorSel(), unused));
 }
 
 void frmTime::lstAvailable_MouseDown(int button, const QPoint& at) {

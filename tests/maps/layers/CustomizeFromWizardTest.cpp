@@ -140,6 +140,7 @@ class CustomizeFromWizardTest : public qv::test::QtStateTest {
     QStringList drawn;
     w.Map1->setLabelObserver([&](const mapcontrol::DrawnLabel& l) { drawn << l.text; });
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     QVERIFY(!drawn.isEmpty());
     drawn.clear();
     QTest::mouseClick(w.tools->CmdToolBar[7], Qt::LeftButton);

@@ -165,9 +165,11 @@ class MapWizardMapsTest : public qv::test::QtStateTest {
     mapcontrol::MapLayer* provinces = w.Map1->layers().item(0);
     provinces->visible = false;
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage beneath = w.Map1->shownImage();
     provinces->visible = true;
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = w.Map1->shownImage();
     const MapLegend& l = w.legend();
     const QColor missing = l.colour(l.rows() - 1);

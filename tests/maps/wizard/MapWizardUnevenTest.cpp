@@ -189,6 +189,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);  // the map
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = w.Map1->shownImage();
     QHash<int, int> drawn;  // class -> areas whose interior point shows its colour
     for (int i = 0; i < w.Map1->layers().count(); ++i)
@@ -292,9 +293,11 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
       for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j > i;
       w.Map1->refresh();
+      w.Map1->finishDrawing();  // the map draws in turns
       const QImage beneath = w.Map1->shownImage();
       w.Map1->layers().item(i)->visible = true;
       w.Map1->refresh();
+      w.Map1->finishDrawing();  // the map draws in turns
       const QImage shown = w.Map1->shownImage();
       for (mapcontrol::Recordset r = w.Map1->layers().item(i)->records(); !r.eof(); r.moveNext()) {
         const QString code = r.value("AREAID").toString().trimmed();
@@ -367,6 +370,7 @@ class MapWizardUnevenTest : public qv::test::QtStateTest {
     for (int i = 0; i < w.Map1->layers().count(); ++i) {
       for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = j == i;
       w.Map1->refresh();
+      w.Map1->finishDrawing();  // the map draws in turns
     }
     w.Map1->setLabelObserver({});
     for (int j = 0; j < w.Map1->layers().count(); ++j) w.Map1->layers().item(j)->visible = true;

@@ -20,8 +20,15 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"
@@ -37,6 +44,7 @@
 #include "maps/wizard/frmMAPAdvanced.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "support/StateReset.h"
 #include "ui/GalleryDialog.h"
@@ -78,6 +86,22 @@ bool DrawnWhole(const QImage& shown, const QRect& rect, const QString& text, con
   p.drawText(alone.rect(), Qt::AlignCenter, text);
   p.end();
   return ink(shown, rect.adjusted(1, 1, -1, -1)) >= 0.92 * ink(alone, alone.rect());
+}
+
+// Rows read through SlowRead(row), which takes a while a row (a row's value, so that it is asked for
+// every row, never once for the whole statement).
+std::atomic<int> gSlowReads{0};
+// How long each row takes, in microseconds: the theme's read reads few rows.
+constexpr int kSlowReadMicros = 20000;
+int CountSlowReads(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "SlowRead", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        ++gSlowReads;
+        QThread::usleep(kSlowReadMicros);
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
 }
 
 }  // namespace
@@ -131,6 +155,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QTest::mouseClick(w.CmdNext, Qt::LeftButton);
     QCOMPARE(w.iWizardStep, 3);
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = w.Map1->shownImage();
     const QColor missing = w.legend().colour(w.legend().rows() - 1);
     int drawn = 0;
@@ -188,6 +213,7 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QCOMPARE(w.iWizardStep, 3);
     QTRY_VERIFY(!w.Map1->shownImage().isNull());
     w.Map1->refresh();
+    w.Map1->finishDrawing();  // the map draws in turns
     const QImage shown = w.Map1->shownImage();
     // Each area of the world map at its interior point: its class's colour, or the missing one.
     const QHash<QString, int> classOf = [] {
@@ -257,6 +283,62 @@ class frmMapWizardTest : public qv::test::QtStateTest {
     QVERIFY(!hiddenWhileShown);
     QVERIFY(!w.PB_Main->isVisible());
     QVERIFY(w.grdClassBreaks->isVisible());
+  }
+
+  // The start's long read (the theme's values) runs beside the window, whose event loop turns
+  // all the while, the progress standing at the theme's part. Closing the window then (Cancel,
+  // "007" Yes) stops the read, whose statement is interrupted, and nothing of the start follows:
+  // _MapData is as it was, even with the window gone before the read's end reaches it.
+  void closingTheWindowDuringTheStartsReadStopsIt() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(SelectWithMaps(fx, "A.AreaLevel = 2"));
+    QVERIFY(cnQuorSel().Execute("INSERT INTO _MapData (AreaID, DataValue, Original_DataValue) VALUES ('X1', '7', '7')"));
+    const QString mapData = "SELECT _MapDataID || '|' || AreaID || '|' || DataValue FROM _MapData ORDER BY 1";
+    const QStringList before = test::DataViewFixture::Rows(mapData);
+    // The worker's every row of Data slow to read.
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
+                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
+                           ".Data WHERE SlowRead(RowNId) = 0"));
+    const auto slowGone = qScopeGuard([] {
+      sql::ReadWorker::SetRunInline(true);
+      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
+    });
+    sql::ReadWorker::SetRunInline(false);
+    gSlowReads = 0;
+    responder::ScopedResponder answers;
+    {
+      frmMapWizard w{DataFilter{}};
+      int turns = 0;
+      QTimer tick;
+      connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+      tick.start(0);
+      w.show();
+      QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 10 && turns >= 20, 20000);
+      QVERIFY(QuorSelReads().Busy());
+      QVERIFY(!w.bFormActivated);
+      QCOMPARE(w.PB_Main->value(), 25);
+      answers.Queue("007", "Yes");
+      QTest::mouseClick(w.CmdCancel, Qt::LeftButton);
+      QVERIFY(!w.isVisible());
+      QVERIFY(w.bUnloading);
+      QCOMPARE(w.Map1->layers().count(), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 20000);
+    const int stoppedAfter = gSlowReads;
+    QCOMPARE(test::DataViewFixture::Rows(mapData), before);
+    QCOMPARE(answers.ShownKeys(), QStringList{"007"});
+
+    // The same start, not stopped, reads more rows, and fills _MapData.
+    gSlowReads = 0;
+    frmMapWizard w{DataFilter{}};
+    Started(w);
+    QVERIFY2(stoppedAfter < gSlowReads, qPrintable(QString("%1 of %2").arg(stoppedAfter).arg(int(gSlowReads))));
+    QVERIFY(test::DataViewFixture::Rows(mapData) != before);
+    QVERIFY(w.Map1->layers().count() > 0);
   }
 
   // A typed number of breaks or decimals past its bounds is told in a box and changes nothing:

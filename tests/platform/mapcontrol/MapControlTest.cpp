@@ -78,7 +78,7 @@ class MapControlTest : public QObject {
   void labelsLieOverEveryLayerAndNeverOverlap() {
     MapControl map;
     map.resize(400, 200);
-    map.setProcessEventsDuringRedraw(false);
+    map.setDrawInTurns(false);
     auto labelled = Three();
     auto covering = Three();
     covering->symbol().color = 0x00FF00;  // green, over the labelled layer
@@ -235,8 +235,8 @@ class MapControlTest : public QObject {
     QCOMPARE(map.shownImage().pixel(200, 100), Rgb(13421772));  // the west area fills the view
   }
 
-  // With event processing during the drawing, queued input reaches the map: a new extent
-  // stops the drawing of a long layer between features.
+  // Drawn in turns, queued input reaches the map: a new extent stops the drawing of a long layer
+  // between features.
   void queuedExtentStopsALongDrawing() {
     auto data = std::make_shared<LayerData>();
     data->shapeType = kPolygonShape;
@@ -245,14 +245,62 @@ class MapControlTest : public QObject {
       for (int x = 0; x < 400; ++x) data->shapes.push_back(Shape::rectangle({double(x), y + 0.9, x + 0.9, double(y)}));
     MapControl map;
     map.resize(200, 200);
-    map.setProcessEventsDuringRedraw(true);
+    map.setDrawInTurns(true);
     map.layers().add(std::make_unique<MapLayer>(data));
     int cycles = 0;
     QObject::connect(&map, &MapControl::afterLayerDraw, &map, [&] { ++cycles; });
     QTimer::singleShot(0, &map, [&] { map.setExtent({0, 2, 2, 0}); });
     map.refresh();
+    QTRY_VERIFY(!map.isDrawing());
     QCOMPARE(cycles, 1);  // the first cycle ended before its layer was done
     QCOMPARE(map.extent(), (MapRect{0, 2, 2, 0}));
+  }
+
+  // Drawn in turns, a long drawing leaves the event loop its turns: refresh() returns with the
+  // cycle under way and the shown map as it was, the window's timers run meanwhile, and a stop
+  // asked between two turns (the Pause key) ends the cycle, the map showing what was drawn: some
+  // of the layer's features, not all. A refresh drawn to its end (finishDrawing) shows them all.
+  void aDrawingInTurnsLeavesTheEventLoopItsTurnsAndStops() {
+    auto data = std::make_shared<LayerData>();
+    data->shapeType = kPolygonShape;
+    data->extent = {0, 400, 400, 0};
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) data->shapes.push_back(Shape::rectangle({double(x), y + 0.9, x + 0.9, double(y)}));
+    MapControl map;
+    map.resize(800, 800);  // two pixels a unit: each feature covers a pixel whole
+    map.setDrawInTurns(true);
+    auto layer = std::make_unique<MapLayer>(data);
+    layer->symbol().color = 0x0000FF;  // red
+    layer->symbol().outline = false;
+    map.layers().add(std::move(layer));
+    map.setExtent({0, 400, 400, 0});
+    // Features drawn: of every other one across and down, those whose whole pixel is red.
+    const auto drawn = [&map] {
+      const QImage shown = map.shownImage();
+      int n = 0;
+      for (int y = 0; y < 400 && !shown.isNull(); y += 2)
+        for (int x = 0; x < 400; x += 2) n += shown.pixel(2 * x, 799 - 2 * y) == Rgb(0x0000FF);
+      return n;
+    };
+    const int all = 200 * 200;
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(0);
+    map.refresh();
+    QVERIFY(map.isDrawing());
+    QCOMPARE(drawn(), 0);
+    QTRY_VERIFY(ticks >= 2);
+    QVERIFY(map.isDrawing());
+    map.stopDrawing();
+    QTRY_VERIFY(!map.isDrawing());
+    const int partly = drawn();
+    QVERIFY2(partly > 0 && partly < all, qPrintable(QString::number(partly)));
+
+    map.refresh();
+    map.finishDrawing();
+    QVERIFY(!map.isDrawing());
+    QCOMPARE(drawn(), all);
   }
 
   void drawShapeAndTextPaintOverTheLayer() {

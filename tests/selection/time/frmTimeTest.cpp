@@ -8,13 +8,22 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <atomic>
+
 #include "components/tooltip/clsToolTip.h"
+#include "core/Database.h"
 #include "core/Twips.h"
 #include "platform/responder/Responder.h"
 #include "platform/sheetview/SheetView.h"
+#include "platform/sql/ReadWorker.h"
 #include "selection/autoselect/SelectionState.h"
 #include "selection/autoselect/frmAutoSelect.h"
 #include "shell/PrintSummaryView.h"
@@ -24,6 +33,24 @@
 
 using namespace qv;
 using namespace qv::test;
+
+namespace {
+
+// Rows read through SlowRead(row), which takes a millisecond a row (a row's value, so that it is asked
+// for every row, never once for the whole statement).
+std::atomic<int> gSlowReads{0};
+int CountSlowReads(sqlite3* db) {
+  return sqlite3_create_function(
+      db, "SlowRead", 1, SQLITE_UTF8, nullptr,
+      [](sqlite3_context* context, int, sqlite3_value**) {
+        ++gSlowReads;
+        QThread::usleep(1000);
+        sqlite3_result_int(context, 0);
+      },
+      nullptr, nullptr);
+}
+
+}  // namespace
 
 class frmTimeTest : public qv::test::QtStateTest {
   Q_OBJECT
@@ -93,6 +120,53 @@ class frmTimeTest : public qv::test::QtStateTest {
       QCOMPARE(Texts(w.lstSelected), QStringList({"Year 2000", "2004-2005"}));
       QVERIFY(selection::SelectionStateRef().bSelectionChanged);
     }
+  }
+
+  // The auto selection reads the periods beside the window: its event loop turns all the while
+  // and the step waits (disabled), so the command cannot start again half-way; once read, the
+  // periods chosen are those plain SQL finds on the user's database, and the step is live again.
+  void theAutoSelectionReadsBesideTheWindow() {
+    SelectionFixture fx("English [en]", kTimePatch);
+    QVERIFY2(fx.ok, qPrintable(fx.lastError));
+    App().bShowAutoSelectForm = false;
+    SelectionFixture::SetDataExists(1);
+    QVERIFY(SelectionFixture::Select("1 = 1", "0", "0"));
+    RecordingHost host;
+    frmTime w;
+    w.show();
+    // The worker's every row of Data slow to read.
+    sql::Connection* reads = QuorSelReads().ConnectionWhileIdle();
+    QVERIFY(reads);
+    QCOMPARE(CountSlowReads(reads->Handle()), SQLITE_OK);
+    QVERIFY(reads->Execute("CREATE TEMP VIEW Data AS SELECT * FROM " +
+                           reads->Scalar("SELECT schema FROM pragma_table_list WHERE name = 'Data'").toString() +
+                           ".Data WHERE SlowRead(RowNId) = 0"));
+    const auto slowGone = qScopeGuard([] {
+      sql::ReadWorker::SetRunInline(true);
+      if (sql::Connection* cn = QuorSelReads().ConnectionWhileIdle()) cn->Execute("DROP VIEW IF EXISTS temp.Data");
+    });
+    sql::ReadWorker::SetRunInline(false);
+    gSlowReads = 0;
+    int turns = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+    tick.start(0);
+    w.cmdAllFilter->click();
+    QTRY_VERIFY_WITH_TIMEOUT(gSlowReads >= 40 && turns >= 20, 20000);
+    QVERIFY(QuorSelReads().Busy());
+    QVERIFY(!w.isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!QuorSelReads().Busy(), 30000);
+    QVERIFY(w.isEnabled());
+    auto user = sql::Connection::Open(fx.app.dataDir() + "/Sample.mdb");
+    QVERIFY(user);
+    QStringList expected = QueryRows(*user,
+                                     "SELECT TimePeriodNId, TimePeriod FROM TimePeriod WHERE TimePeriodNId IN "
+                                     "(SELECT TimePeriodNId FROM Data)");
+    expected.sort();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(TableRows(), expected);
+    QCOMPARE(ItemRows(w.lstSelected), expected);
+    QVERIFY(selection::SelectionStateRef().bSelectionChanged);
   }
 
   // The auto selection on the uneven database, whose series lack values in some periods and
