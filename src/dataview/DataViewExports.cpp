@@ -30,6 +30,9 @@ QString HtmlColor(qint32 ole) {
       .arg((ole >> 16) & 0xff, 2, 16, QLatin1Char('0'));
 }
 
+// The data value column: the one column a spreadsheet may read as numbers.
+constexpr int kValueColumn = 4;
+
 bool IsGlobal(const ExportTable& t, int row, int col) {
   return row < t.global.size() && col < t.global[row].size() && t.global[row][col];
 }
@@ -153,6 +156,7 @@ ExportFeed FeedOf(const ExportTable& table) {
 Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& path) {
   QString opening = QStringLiteral(
       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Data View</title>\n"
+      "<style>td.t { mso-number-format: \"\\@\"; }</style>\n"
       "</head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n<tr>");
   for (const QString& c : head.captions) opening += QStringLiteral("<th>") + c.toHtmlEscaped() + QStringLiteral("</th>");
   opening += QStringLiteral("</tr>\n");
@@ -163,11 +167,15 @@ Error WriteHtml(const ExportTable& head, const ExportFeed& feed, const QString& 
       html += QStringLiteral("<tr>");
       const QStringList& row = chunk.rows[r];
       for (int c = 0; c < row.size(); ++c) {
-        const QString text = row[c].toHtmlEscaped();
-        if (!colour.isEmpty() && IsGlobal(chunk, r, c))
-          html += QStringLiteral("<td style=\"color:") + colour + QStringLiteral("\">") + text + QStringLiteral("</td>");
-        else
-          html += QStringLiteral("<td>") + text + QStringLiteral("</td>");
+        // A spreadsheet opening the page reads every cell that looks like a number as one: all
+        // but the value column are marked text, so periods and codes keep their leading zeros.
+        // The class is the form Excel reads, the sdnum attribute the one LibreOffice reads.
+        const bool text = c != kValueColumn;
+        const bool global = !colour.isEmpty() && IsGlobal(chunk, r, c);
+        html += QStringLiteral("<td");
+        if (text) html += QStringLiteral(" class=\"t\" sdnum=\"1033;0;@\"");
+        if (global) html += QStringLiteral(" style=\"color:") + colour + QLatin1Char('"');
+        html += QLatin1Char('>') + row[c].toHtmlEscaped() + QStringLiteral("</td>");
       }
       html += QStringLiteral("</tr>\n");
     }
@@ -425,7 +433,7 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
         }
         double v = 0;
         // The value as a number; a text the locale cannot read as one stays text.
-        if (c == 4 && reader.Read(text, &v)) {
+        if (c == kValueColumn && reader.Read(text, &v)) {
           spill.PutNumber(v, global);
           fit.Measure(c + 1, sheet::FormatNumber(v, QStringLiteral("General")), font);
         } else {

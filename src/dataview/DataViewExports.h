@@ -4,7 +4,8 @@
 // Each writer goes through a pending file: a failed export leaves the target as it was and no
 // half file, and returns the error that says why. The web page escapes every text; the text file keeps one line per
 // row and one tab between columns whatever the names hold (tabs and line breaks inside a text
-// become blanks); the workbook keeps codes (periods, area IDs) as text and values as numbers.
+// become blanks); the workbook, and the web page opened in a spreadsheet, keep codes (periods,
+// area IDs) as text and values as numbers.
 #pragma once
 
 #include <QString>

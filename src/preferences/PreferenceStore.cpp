@@ -35,6 +35,12 @@ PropertiesChoices ChoicesFromPreferences(const AppState& a) {
   return c;
 }
 
+QString UnwritablePreference(const AppState& a) {
+  for (const QString* name : {&a.sLanguageCode, &a.sFontName, &a.sSoundFile})
+    if (name->contains(QLatin1Char('\n')) || name->contains(QLatin1Char('\r'))) return *name;
+  return QString();
+}
+
 bool ParseFontSize(const QString& text, std::int16_t* size) {
   bool ok = false;
   const int n = text.trimmed().toInt(&ok);

@@ -52,6 +52,10 @@ void StoreTheSettings(const PropertiesChoices& c, AppState& a);
 // `current`.
 QString DataExistsFilterFor(std::int32_t mode, const QString& current);
 
+// The first of the names the dialog stores (language, font, sound file) that cannot be one line
+// of the preferences file, since it holds a line break; empty when every one can.
+QString UnwritablePreference(const AppState& a);
+
 // A typed font size: a whole number from 1 to 32767, else nothing.
 bool ParseFontSize(const QString& text, std::int16_t* size);
 

@@ -561,12 +561,18 @@ void frmProperties::SetToolTipParam() {
 // ---- OK, Apply, Cancel ---------------------------------------------------------------------
 
 bool frmProperties::cmdApply_Click() {
+  QString refusal = QStringLiteral("PREF SAVE FAILED");
   {
     const Hourglass busy;
     AppState& a = App();
     const AppState before = a;
     StoreTheSettings(Choices(), a);
-    if (const Error e = WritePrefINIFile(); !e.ok()) {
+    if (!UnwritablePreference(a).isEmpty()) {
+      // Pref.ini holds one line a value: a name with a line break would be left out of it while
+      // the running program went on with it. Nothing is taken over; the user picks another.
+      a = before;
+      refusal = QStringLiteral("PREF LINE BREAK");
+    } else if (const Error e = WritePrefINIFile(); !e.ok()) {
       // Nothing is taken over that the next run would not find: the preferences stay as they
       // were, the edits stay in the dialog, and Apply stays on for another try.
       a = before;
@@ -578,7 +584,7 @@ bool frmProperties::cmdApply_Click() {
       return true;
     }
   }
-  ShowMessage(QStringLiteral("PREF SAVE FAILED"), msg::kOK, msg::kExclamation);
+  ShowMessage(refusal, msg::kOK, msg::kExclamation);
   return false;
 }
 

@@ -120,6 +120,34 @@ TEST_F(Settings, ReadsTheShippedFileAndLeavesItScrambled) {
   EXPECT_EQ(App().iMapLabelFontSize, first.iMapLabelFontSize);
 }
 
+// The application folder the build assembles holds the settings file scrambled, byte for byte
+// as the program scrambles the plain file of the sources: no value, the database password
+// least of all, lies there in the clear, and the program reads every value back as written.
+TEST_F(Settings, TheApplicationFolderShipsTheSettingsFileScrambled) {
+  const QString shipped = qEnvironmentVariable("QUORVEL_APP_TEMPLATE") + "/QV.ini";
+  const QByteArray plain = ReadBytes(qEnvironmentVariable("QUORVEL_SOURCE_DIR") + "/resources/app/QV.ini");
+  ASSERT_TRUE(qv::StartsWithPlainMarker(plain));
+  const QByteArray bytes = ReadBytes(shipped);
+  const qv::ini::Profile source = qv::ini::Profile::FromBytes(plain);
+  const QString password = source.Value("Product", "DATABASE PASSWORD");
+  ASSERT_FALSE(password.isEmpty());
+  EXPECT_FALSE(qv::StartsWithPlainMarker(bytes));
+  EXPECT_FALSE(bytes.contains(password.toUtf8()));
+  EXPECT_EQ(bytes, qv::ScrambleBytes(plain));
+
+  ASSERT_TRUE(qv::fs::WriteFileAtomic(qvIni(), bytes).ok());
+  ASSERT_TRUE(qv::ReadQuorINIFile());
+  EXPECT_EQ(App().sDatabasePassword, password);
+  EXPECT_EQ(App().sProductName, source.Value("Product", "PRODUCT NAME"));
+  EXPECT_EQ(ReadBytes(qvIni()), bytes);  // read as it is, not written again
+  const qv::ini::Profile unscrambled = qv::ini::Profile::FromBytes(qv::UnscrambleBytes(bytes));
+  for (const QString& section : source.Sections())
+    for (const QString& key : source.Keys(section))
+      EXPECT_EQ(unscrambled.Value(section, key), source.Value(section, key)) << section.toStdString() << "/"
+                                                                              << key.toStdString();
+  EXPECT_TRUE(fatalKey.isEmpty());
+}
+
 TEST_F(Settings, MissingFileShowsMessage002AndEnds) {
   QFile::remove(qvIni());
   EXPECT_FALSE(qv::ReadQuorINIFile());

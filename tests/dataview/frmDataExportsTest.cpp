@@ -183,6 +183,11 @@ QList<QStringList> UnevenLiteracy(const QString& database) {
   return rows;
 }
 
+// LibreOffice opens a web page in its writer unless told to read it as a spreadsheet.
+QStringList SpreadsheetReading(const QString& kind) {
+  return kind == "htm" ? QStringList{"--infilter=HTML (StarCalc)"} : QStringList{};
+}
+
 struct Exporting {
   DataViewFixture f;
   frmData w;
@@ -385,15 +390,23 @@ class frmDataExportsTest : public qv::test::QtStateTest {
     QVERIFY(sawMarkup);
   }
 
-  void theWorkbookOpensInLibreOfficeWithTheSameValues() {
+  // The workbook, and the web page opened in the spreadsheet, hold the grid's values as numbers
+  // and its codes (periods, area IDs with their leading zeros) as text.
+  void theExportOpensInLibreOfficeWithTheSameValues_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("web page") << "htm";
+    QTest::newRow("workbook") << "xlsx";
+  }
+  void theExportOpensInLibreOfficeWithTheSameValues() {
+    QFETCH(QString, kind);
     if (QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     Exporting x;
-    const QString path = x.dir.filePath("view.xlsx");
-    QVERIFY(x.w.PrintDataViewInExcel(path));
+    const QString path = x.dir.filePath("view." + kind);
+    QVERIFY(kind == "htm" ? x.w.PrintDataViewInHTML(path) : x.w.PrintDataViewInExcel(path));
     QTemporaryDir out;
     // Tab-separated, text cells quoted, so numbers and texts can be told apart.
-    const QString err =
-        sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", false);
+    const QString err = sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true",
+                                                    false, SpreadsheetReading(kind));
     QVERIFY2(err.isEmpty(), qPrintable(err));
     const QList<QStringList> records = CsvRecords(out.filePath("view.csv"));
     QCOMPARE(records.size(), 27);
@@ -410,8 +423,9 @@ class frmDataExportsTest : public qv::test::QtStateTest {
           QVERIFY2(got[c].startsWith("N:"), qPrintable(got[c]));
           QCOMPARE(got[c].mid(2).toDouble(), rows[r][c].toDouble());
         } else {
-          // Periods and area codes stay text, leading zeros and all.
-          QCOMPARE(got[c], "T:" + rows[r][c]);
+          // Periods and area codes stay text, leading zeros and all (a web page folds the white
+          // space inside a text).
+          QCOMPARE(got[c], "T:" + (kind == "htm" ? rows[r][c].simplified() : rows[r][c]));
         }
       }
     }
@@ -423,11 +437,12 @@ class frmDataExportsTest : public qv::test::QtStateTest {
   void theUnevenDatabaseExportsWhatSqlReads_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("text") << "txt";
+    QTest::newRow("web page") << "htm";
     QTest::newRow("workbook") << "xlsx";
   }
   void theUnevenDatabaseExportsWhatSqlReads() {
     QFETCH(QString, kind);
-    if (kind == "xlsx" && QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
+    if (kind != "txt" && QStandardPaths::findExecutable("soffice").isEmpty()) QSKIP("LibreOffice is not installed");
     DataViewFixture f{QString(), "Uneven.mdb"};
     QVERIFY2(f.ok(), qPrintable(f.lastError));
     QVERIFY(f.Select("I.IndicatorGId = 'IN_LIT'", "1 = 1", "1 = 1"));
@@ -448,10 +463,10 @@ class frmDataExportsTest : public qv::test::QtStateTest {
       QCOMPARE(lines.takeFirst().split('\t'), Captions());
       for (const QString& line : lines) got << line.split('\t');
     } else {
-      QVERIFY(w.PrintDataViewInExcel(path));
+      QVERIFY(kind == "htm" ? w.PrintDataViewInHTML(path) : w.PrintDataViewInExcel(path));
       QTemporaryDir out;
-      const QString err =
-          sheet::test::RunLibreOffice(path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", false);
+      const QString err = sheet::test::RunLibreOffice(
+          path, out.path(), "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", false, SpreadsheetReading(kind));
       QVERIFY2(err.isEmpty(), qPrintable(err));
       QList<QStringList> records = CsvRecords(out.filePath("uneven.csv"));
       QVERIFY(!records.isEmpty());

@@ -4,6 +4,7 @@
 // databases.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -220,6 +221,60 @@ class frmPropertiesTest : public qv::test::QtStateTest {
     QTest::mouseClick(d.cmdOK, Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QVERIFY(App().bShowFootnotes);
+    App().bShowFootnotes = false;
+    ReadPrefINIFile();
+    QVERIFY(App().bShowFootnotes);
+  }
+
+  // A name holding a line break cannot be one line of Pref.ini: Apply and OK say so, store and
+  // write nothing, and keep the dialog open with Apply on; another choice then saves.
+  void aNameWithALineBreakIsRefusedAndSaid_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("font name pasted") << "font";
+    QTest::newRow("sound file of the sound folder") << "sound";
+  }
+  void aNameWithALineBreakIsRefusedAndSaid() {
+    QFETCH(QString, field);
+    const QString soundName = "Chimes\nNight.wav";
+    if (field == "sound") {
+      QFile sound(App().sAppPath + "/Sound/" + soundName);
+      QVERIFY(sound.open(QIODevice::WriteOnly));
+    }
+    frmProperties d;
+    d.show();
+    Click(d, 2, d.chkFootnotes);
+    if (field == "font") {
+      d.SSTab1->setCurrentIndex(1);
+      QApplication::clipboard()->setText("Arial\nBlack");
+      d.cmbSystemFonts->lineEdit()->selectAll();
+      QTest::keyClick(d.cmbSystemFonts->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(d.cmbSystemFonts->currentText(), QString("Arial\nBlack"));
+    } else {
+      d.SSTab1->setCurrentIndex(3);
+      const int item = d.cmbSounds->findText(soundName);
+      QVERIFY(item >= 0);
+      d.cmbSounds->setCurrentIndex(item);
+    }
+    const QByteArray before = Bytes(PrefFile());
+    for (QPushButton* button : {d.cmdApply, d.cmdOK}) {
+      responder::ScopedResponder r;
+      r.Queue("PREF LINE BREAK", "OK");
+      QTest::mouseClick(button, Qt::LeftButton);
+      QCOMPARE(r.ShownKeys(), QStringList{"PREF LINE BREAK"});
+      QVERIFY(d.isVisible());
+      QVERIFY(d.cmdApply->isEnabled());
+      QCOMPARE(Bytes(PrefFile()), before);
+      QVERIFY(!App().bShowFootnotes);
+      QCOMPARE(App().sFontName, QString("Arial"));
+      QCOMPARE(App().sSoundFile, App().sAppPath + "/Sound/Quorvel.wav");
+    }
+    // A name without a line break saves the rest with it.
+    if (field == "font")
+      d.cmbSystemFonts->setEditText("Arial");
+    else
+      d.cmbSounds->setCurrentIndex(d.cmbSounds->findText("Quorvel.wav"));
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
     App().bShowFootnotes = false;
     ReadPrefINIFile();
     QVERIFY(App().bShowFootnotes);

@@ -1,8 +1,8 @@
 // A temporary application folder, cache root and registry file for one test.
 //
 // Copies the application folder the build assembled (QUORVEL_APP_TEMPLATE) into a fresh
-// temporary folder, with the settings file QV.ini as the sources ship it (the program scrambles
-// it in place, so the build's copy may not be as shipped), points QUORVEL_CACHE_ROOT and
+// temporary folder, with the settings file QV.ini plain as the sources hold it (the build ships
+// it scrambled; a plain one is what a first run scrambles in place), points QUORVEL_CACHE_ROOT and
 // QUORVEL_REGISTRY at folders of its own, and writes a registry file whose "Language Path" is
 // the copy's language folder. Tests never touch the user's own folders. Everything is removed when the fixture goes
 // away.

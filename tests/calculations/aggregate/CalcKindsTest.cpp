@@ -194,6 +194,48 @@ class CalcKindsTest : public qv::test::QtStateTest {
       QCOMPARE(FiguresOf(rows, bySubgroup), expected);
     }
   }
+
+  // Women's over men's life expectancy where an area's latest periods differ (iSl: women 2014,
+  // men 2015): the per cent divides each element's latest value and is filed under the period
+  // of the area's first numerator row, as plain SQL over the same latest rows gives it.
+  void perCentIsFiledUnderTheNumeratorsLatestPeriod() {
+    test::DataViewFixture fx(QString(), "Uneven.mdb");
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId IN (8, 9, 10)", "1 = 1", "1 = 1"));
+    sql::Connection& cn = cnQuorSel();
+    QVERIFY(CreateDataTable(cn, DataFilter{}));
+    Calc() = CalcState();
+    Calc().sCalcParameter = "2026-12-15 18.00.00";
+    CalcInput in;
+    in.working = &cn;
+    in.decimals = "2";
+    in.names = {"Social", "Derived", "New PERCENT", "Percent", "Total"};
+    for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))
+      in.available.append({row.section('|', 0, 0), row.section('|', 1)});
+    in.elements = {{kUnevenLife, "Female"}};
+    in.denominators = {{kUnevenLife, "Male"}};
+    const QString latest = kUnevenLatest +
+                           ", F AS (SELECT AreaId, TimePeriod, DataValue FROM L WHERE Indicator = 'Life expectancy at "
+                           "birth' AND Subpop = 'Female'), M AS (SELECT AreaId, TimePeriod, DataValue FROM L WHERE "
+                           "Indicator = 'Life expectancy at birth' AND Subpop = 'Male') ";
+    QVERIFY(!test::DataViewFixture::Rows(latest + "SELECT F.AreaId FROM F JOIN M ON M.AreaId = F.AreaId WHERE "
+                                                  "F.TimePeriod <> M.TimePeriod AND F.DataValue IS NOT NULL AND "
+                                                  "M.DataValue <> 0")
+                 .isEmpty());
+    QStringList expected = test::DataViewFixture::Rows(
+        latest + "SELECT F.AreaId, F.TimePeriod, printf('%.2f', ROUND(F.DataValue * 100 / M.DataValue, 2)) FROM F JOIN "
+                 "M ON M.AreaId = F.AreaId WHERE F.DataValue IS NOT NULL AND M.DataValue <> 0");
+    expected.sort();
+    std::unique_ptr<ICalculationKind> kind = CalculationKindFor("PERCENT")();
+    CalcRun run = kind->Preview(in, ProgressSink([](int) {}));
+    QVERIFY2(run.ok, qPrintable(run.failure.message));
+    QStringList got;
+    for (const CalcLogRow& r : run.rows)
+      if (!r.areaId.isEmpty() && !r.value.trimmed().isEmpty())
+        got << r.areaId + "|" + r.timePeriod + "|" + QString::asprintf("%.2f", r.value.toDouble());
+    got.sort();
+    QCOMPARE(got, expected);
+  }
 };
 
 QTEST_MAIN(CalcKindsTest)

@@ -66,6 +66,38 @@ class MapDataTest : public qv::test::QtStateTest {
     QCOMPARE(maps.size(), size_t(1));
   }
 
+  // One area with values of two sources in its latest period (the sample's infant mortality in
+  // Valdoria, 2010): the map shows one of them, always the same, that of the source whose name
+  // comes first, whatever order the data table holds them in.
+  void twoSourcesOfTheLatestPeriodKeepTheFirstSourceByName() {
+    test::DataViewFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(fx.Select("IUS.IUSNId = 4", "A.AreaLevel = 2", "1 = 1"));
+    sql::Connection& cn = cnQuorSel();
+    const QString latest =
+        "WITH R AS (SELECT A.AreaID, T.TimePeriod, IUS.Source, D.Datavalue FROM Data D JOIN _SelArea A ON A.AreaNId = "
+        "D.AreaNId JOIN _SelTimePeriod T ON T.TimePeriodNId = D.TimePeriodNId JOIN _SelIUSNId IUS ON IUS.IUSNId = "
+        "D.IUSNId AND IUS.SourceNId = D.SourceNId), M AS (SELECT AreaID, MAX(TimePeriod) AS p FROM R GROUP BY AreaID) ";
+    QVERIFY(!test::DataViewFixture::Rows(latest + "SELECT R.AreaID FROM R JOIN M ON M.AreaID = R.AreaID AND "
+                                                  "R.TimePeriod = M.p GROUP BY R.AreaID HAVING COUNT(DISTINCT R.Source) > 1")
+                 .isEmpty());
+    const QStringList expected = test::DataViewFixture::Rows(
+        latest + "SELECT R.AreaID, R.TimePeriod, R.Source, COALESCE(CStr(R.Datavalue), '') FROM R JOIN M ON M.AreaID = "
+                 "R.AreaID AND R.TimePeriod = M.p WHERE R.Source = (SELECT MIN(r2.Source) FROM R r2 WHERE r2.AreaID = "
+                 "R.AreaID AND r2.TimePeriod = M.p) ORDER BY R.AreaID");
+    MapTheme theme;
+    MapFileTable maps;
+    // Twice, the data table's rows read in either order.
+    for (const bool reversed : {false, true}) {
+      if (reversed) QVERIFY(cn.Execute("PRAGMA reverse_unordered_selects = ON"));
+      QVERIFY(Get_Data(cn, theme, DataFilter{}, App().sAppPath + "/Maps", maps).ok());
+      QCOMPARE(test::DataViewFixture::Rows(
+                   "SELECT AreaID, TimePeriod, Source, COALESCE(DataValue, '') FROM _MapData ORDER BY AreaID"),
+               expected);
+    }
+    QVERIFY(cn.Execute("PRAGMA reverse_unordered_selects = OFF"));
+  }
+
   // Several subgroups of one indicator and unit: the theme starts from the first data row's
   // subgroup, and every area shows that subgroup's latest value (checked against plain SQL); the
   // subtitle names the unit and the subgroup.

@@ -75,6 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
              0, "10", "100", 10, {"10 - 20: 2", "21 - 30: 1", "31 - 40: 1", "41 - 100: 6"}, "0"},
         Case{"count_more_classes_than_areas", {"5", "7", "9"}, kEqualCount, 5, 0, "5", "9", 3,
              {"5 - 5: 1", "6 - 7: 1", "8 - 9: 1", "9 - 9: 0", "9 - 9: 0"}, "0"},
+        // Fewer values than classes, with a decimal (the sample's infant mortality of two
+        // countries, 106.1 and 106.5): the classes past the last value stay at the maximum and
+        // count nothing of their own under equal count, the maximum's areas under equal size.
+        Case{"count_fewer_values_one_decimal", {"106.1", "106.5"}, kEqualCount, 4, 1, "0", "0", 2,
+             {"106.1 - 106.1: 1", "106.2 - 106.5: 1", "106.5 - 106.5: 0", "106.5 - 106.5: 0"}, "0"},
+        Case{"count_three_values_one_decimal", {"47.5", "106.1", "106.5"}, kEqualCount, 4, 1, "0", "0", 3,
+             {"47.5 - 47.5: 1", "47.6 - 106.1: 1", "106.2 - 106.5: 1", "106.5 - 106.5: 0"}, "0"},
+        Case{"size_fewer_values_one_decimal", {"106.1", "106.5"}, kEqualSize, 4, 1, "0", "0", 2,
+             {"106.1 - 106.2: 1", "106.3 - 106.4: 0", "106.5 - 106.5: 1", "106.5 - 106.5: 1"}, "0"},
         Case{"count_all_equal", {"7", "7", "7", "7"}, kEqualCount, 3, 0, "7", "7", 6,
              {"7 - 7: 4", "7 - 7: 4", "7 - 7: 4"}, "2"},
         Case{"count_empty_range", {"1", "2"}, kEqualCount, 3, 0, "5", "9", 2, {"5 - 9: 0", "9 - 9: 0", "9 - 9: 0"},
