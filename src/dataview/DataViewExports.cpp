@@ -543,9 +543,11 @@ Error WriteWorkbook(const ExportTable& head, const ExportFeed& feed, const QStri
   book.Page().fitHeight = 0;
   if (progress.rowsWritten) progress.rowsWritten(n);
   if (progress.finishing) progress.finishing(0);
-  return book.Finish([&progress](double part) {
-    if (progress.finishing) progress.finishing(part);
-  });
+  return book.Finish(
+      [&progress](double part) {
+        if (progress.finishing) progress.finishing(part);
+      },
+      progress.stopped);
 }
 
 Error WriteHtml(const ExportTable& table, const QString& path) { return WriteHtml(table, FeedOf(table), path); }

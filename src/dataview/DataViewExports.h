@@ -42,8 +42,9 @@ struct WorkbookProgress {
   // twentieth of a second until it is done, the part done from 0 to 1, or a negative number
   // when it cannot be known.
   std::function<void(double part)> finishing;
-  // True once the export is to stop: asked at every thousandth row written, which then ends the
-  // export with an error and no file. The file's assembly after the last row runs to its end.
+  // True once the export is to stop: asked at every thousandth row written and about every
+  // twentieth of a second while the file is assembled, which then ends the export with an error
+  // and no file.
   std::function<bool()> stopped;
 };
 

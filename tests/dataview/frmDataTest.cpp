@@ -34,6 +34,7 @@
 #include "dataview/frmData.h"
 #include "platform/instance/Instance.h"
 #include "platform/responder/Responder.h"
+#include "platform/sheet/XlsxStream.h"
 #include "platform/sql/ReadWorker.h"
 #include "platform/sql/Recordset.h"
 #include "support/SlowDown.h"
@@ -739,7 +740,8 @@ class frmDataTest : public qv::test::QtStateTest {
   // rows only), and leaves the view, the selection database and the target folder as they were.
   void aLongReadRunsBesideTheWindowAndEscStopsIt_data() {
     QTest::addColumn<QString>("work");
-    for (const char* work : {"open", "sort", "recent", "statistics", "undelete", "text", "web page", "workbook"})
+    for (const char* work :
+         {"open", "sort", "recent", "statistics", "undelete", "text", "web page", "workbook", "workbook saving"})
       QTest::newRow(work) << work;
   }
   void aLongReadRunsBesideTheWindowAndEscStopsIt() {
@@ -748,15 +750,17 @@ class frmDataTest : public qv::test::QtStateTest {
     QVERIFY(f.ok());
     QVERIFY(f.Select("1 = 1", "1 = 1", "1 = 1"));
     // An export reads the result once made: many rows make it long (its reading is stopped
-    // between its chunks); every other read is made long by its statement.
-    const bool exporting = work == "text" || work == "web page" || work == "workbook";
+    // between its chunks); every other read is made long by its statement. A workbook stopped
+    // while its file is saved is held there until the stop is asked.
+    const bool saving = work == "workbook saving";
+    const bool exporting = work == "text" || work == "web page" || work == "workbook" || saving;
     frmData w;
     w.resize(900, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (exporting) {
       QVERIFY(w.MakeQryForTheGrid());  // the worker's connection made
-      QVERIFY(MultiplyTheDataRows(100));
+      if (!saving) QVERIFY(MultiplyTheDataRows(100));
     }
     if (work != "open") QVERIFY(w.MakeQryForTheGrid());
     if (work == "undelete") {
@@ -798,7 +802,20 @@ class frmDataTest : public qv::test::QtStateTest {
     if (work == "undelete") w.View_Grid_PopUpMenuOptions(1);
     if (work == "text") QVERIFY(w.PrintDataViewInTEXT(target.filePath("view.txt")));
     if (work == "web page") QVERIFY(w.PrintDataViewInHTML(target.filePath("view.htm")));
-    if (work == "workbook") QVERIFY(w.PrintDataViewInExcel(target.filePath("view.xlsx")));
+    std::atomic<bool> atSaving{false};
+    std::atomic<bool> stopAsked{false};
+    if (saving) {
+      sheet::XlsxStream::SetFinishingHold([&](bool assembled) {
+        if (assembled) return;
+        atSaving.store(true);
+        while (!stopAsked.load()) QThread::msleep(2);
+      });
+    }
+    const auto unhold = qScopeGuard([&stopAsked] {
+      stopAsked.store(true);
+      sheet::XlsxStream::SetFinishingHold({});
+    });
+    if (work == "workbook" || saving) QVERIFY(w.PrintDataViewInExcel(target.filePath("view.xlsx")));
     QVERIFY(w.Working());
     QVERIFY(!w.lstCalculate->isEnabled());
     QVERIFY(!w.lstSelected[3]->isEnabled());
@@ -807,17 +824,21 @@ class frmDataTest : public qv::test::QtStateTest {
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
     tick.start(0);
-    const auto underWay = [&] { return exporting ? QuorSelReads().Percent() >= 1 : gSlowReads >= 40; };
+    const auto underWay = [&] {
+      if (saving) return atSaving.load();
+      return exporting ? QuorSelReads().Percent() >= 1 : gSlowReads >= 40;
+    };
     while (!underWay() || turns < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QVERIFY(w.Working());
     QTest::keyClick(w.DataGrid, Qt::Key_Escape);
+    stopAsked.store(true);
     // An export stops at the chunk it was reading: it goes no further through the result.
     int readAfterStop = QuorSelReads().Percent();
     while (w.Working()) {
       readAfterStop = qMax(readAfterStop, QuorSelReads().Percent());
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    if (exporting) QVERIFY2(readAfterStop < 50, qPrintable(QString::number(readAfterStop)));
+    if (exporting && !saving) QVERIFY2(readAfterStop < 50, qPrintable(QString::number(readAfterStop)));
     tick.stop();
     // The rows compared as read at once (the grid's rows in view are read as it is drawn).
     QuorSelReads().Finish();

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QByteArray>
 #include <QHash>
+#include <QString>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 
 #include "platform/fs/PendingFile.h"
 #include "platform/sheet/LxwStyle.h"
+#include "platform/sql/Error.h"
 
 namespace qv::sheet {
 
@@ -90,6 +94,27 @@ qint64 StreamRowBytes(lxw_worksheet* sheet) {
   struct stat st {};
   if (::fstat(::fileno(sheet->optimize_tmpfile), &st) != 0) return -1;
   return qint64(st.st_size);
+}
+
+// Makes every further write of this process to `path` fail at once: each descriptor open on it
+// is pointed at /dev/full. The library checks its writes and gives up the file at the first that
+// fails, so a stopped assembly ends within one buffer of the zip instead of running to its end.
+void StreamCutOffWrites(const QString& path) {
+  const QByteArray wanted = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return;
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  while (const dirent* entry = full >= 0 ? ::readdir(fds) : nullptr) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != 0 || fd == full || fd == ::dirfd(fds)) continue;
+    char link[4096];
+    const QByteArray at = QByteArray("/proc/self/fd/") + entry->d_name;
+    const ssize_t got = ::readlink(at.constData(), link, sizeof link);
+    if (got > 0 && QByteArray(link, int(got)) == wanted) ::dup2(full, int(fd));
+  }
+  if (full >= 0) ::close(full);
+  ::closedir(fds);
 }
 
 }  // namespace
@@ -254,7 +279,7 @@ void XlsxStream::SetColumnWidth(int col, double width) {
 
 void XlsxStream::SetFinishingHold(std::function<void(bool assembled)> hold) { StreamFinishingHold() = std::move(hold); }
 
-qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting) {
+qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting, const std::function<bool()>& stopped) {
   if (!d_ || !d_->book) return StreamRefused(QStringLiteral("the workbook is not open"));
   if (qv::Error e = d_->FlushRow(); !e.ok()) return e;
   lxw_worksheet* w = d_->sheet;
@@ -268,19 +293,36 @@ qv::Error XlsxStream::Finish(const std::function<void(double part)>& waiting) {
   worksheet_activate(w);
   lxw_workbook* book = d_->book;
   d_->book = nullptr;  // closed below, whatever happens
+  const auto isStopped = [&stopped] { return stopped && stopped(); };
+  // Set once the caller is to stop: an assembly not yet begun is never begun, one under way has
+  // its writes cut off.
+  std::atomic<bool> abandoned{isStopped()};
   // The library reads its temporary file back, assembles the parts and deflates them: the
   // longest part of a large file, run beside the caller so that it can go on painting.
   StreamFinishGauge gauge(StreamRowBytes(w));
-  std::future<lxw_error> closed = std::async(std::launch::async, [book, &gauge, hold = StreamFinishingHold()] {
-    gauge.Started();
-    if (hold) hold(false);
-    const lxw_error rc = workbook_close(book);
-    if (hold) hold(true);
-    return rc;
-  });
-  while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+  std::future<lxw_error> closed =
+      std::async(std::launch::async, [book, &gauge, &abandoned, hold = StreamFinishingHold()] {
+        gauge.Started();
+        if (hold) hold(false);
+        if (abandoned.load()) {
+          lxw_workbook_free(book);
+          return LXW_NO_ERROR;
+        }
+        const lxw_error rc = workbook_close(book);
+        if (hold) hold(true);
+        return rc;
+      });
+  while (closed.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    if (!abandoned.load() && isStopped()) abandoned.store(true);
+    if (abandoned.load()) StreamCutOffWrites(d_->pending->Path());
     if (waiting) waiting(gauge.Part());
+  }
   const lxw_error rc = closed.get();
+  // A stop asked while the file was assembled wins over a file that came whole meanwhile.
+  if (abandoned.load() || isStopped()) {
+    d_->pending->Discard();
+    return qv::Error(sql::ErrorCode::Cancelled, QStringLiteral("writing %1 was stopped").arg(d_->pending->Target()));
+  }
   if (rc != LXW_NO_ERROR)
     return qv::Error(qv::kErrPathFileAccess, QStringLiteral("writing %1 failed: %2")
                                                  .arg(d_->pending->Target(), QString::fromUtf8(lxw_strerror(rc))));

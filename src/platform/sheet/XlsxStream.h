@@ -58,8 +58,10 @@ class XlsxStream {
   // a million rows) runs on a thread of its own; the calling thread calls `waiting` about every
   // twentieth of a second until it is done (a window paints itself there), with the part of the
   // assembly done, from 0 to 1, or a negative number where the system does not tell how far the
-  // assembly has read. The stream is closed after, whatever the outcome.
-  qv::Error Finish(const std::function<void(double part)>& waiting = {});
+  // assembly has read. The calling thread also asks `stopped` there (and once before): once it
+  // answers true the assembly is given up, the target stays as it was with nothing beside it,
+  // and the error is sql::ErrorCode::Cancelled. The stream is closed after, whatever the outcome.
+  qv::Error Finish(const std::function<void(double part)>& waiting = {}, const std::function<bool()>& stopped = {});
 
   // Run on the thread that finishes a file, just before it assembles the file (false) and just
   // after (true): tests hold the finishing there to see what the caller shows meanwhile. None

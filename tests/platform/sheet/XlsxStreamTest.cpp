@@ -8,6 +8,7 @@
 #include "platform/fs/PendingFile.h"
 #include "platform/sheet/Xlsx.h"
 #include "platform/sheet/XlsxStream.h"
+#include "platform/sql/Error.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -297,6 +298,60 @@ TEST(XlsxStream, AnUnfinishedStreamLeavesTheTargetAsItWas) {
   XlsxStream nowhere;
   EXPECT_EQ(nowhere.Open(dir.filePath("missing/view.xlsx"), QStringLiteral("Data View")).code, kErrPathNotFound);
   EXPECT_FALSE(nowhere.Finish().ok());
+}
+
+// A stop asked while the file is finished gives the file up, whenever it comes: before the
+// assembly begins, while the library assembles it (once the caller has heard part of it done),
+// or after it is assembled but before it takes the target's place. The target stays as it was,
+// nothing is left beside it, and the caller hears that it was stopped.
+TEST(XlsxStream, AStopWhileFinishingLeavesTheTargetAsItWas) {
+  enum class StopAt { BeforeAssembly, WhileAssembling, AfterAssembly };
+  const struct {
+    const char* name;
+    StopAt at;
+    int rows;
+  } cases[] = {
+      {"before the assembly", StopAt::BeforeAssembly, 50},
+      {"while assembling", StopAt::WhileAssembling, 60000},
+      {"after the assembly", StopAt::AfterAssembly, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("view.xlsx");
+    WriteOld(path);
+    XlsxStream stream;
+    ASSERT_TRUE(stream.Open(path, QStringLiteral("Data View")).ok());
+    for (int r = 1; r <= c.rows; ++r)
+      for (int col = 1; col <= 4; ++col)
+        ASSERT_TRUE(stream.Write(r, col, Value::Str(QStringLiteral("row %1 column %2").arg(r).arg(col)), 0).ok());
+    std::atomic<bool> stop{false};
+    std::atomic<bool> released{false};
+    XlsxStream::SetFinishingHold([&](bool assembled) {
+      // The one case the assembly may end in before the caller has heard of it: stopped here.
+      if (assembled && c.at != StopAt::BeforeAssembly) stop.store(true);
+      if (assembled || c.at != StopAt::BeforeAssembly) return;
+      // Held until the caller has asked whether to stop, and heard yes.
+      stop.store(true);
+      QElapsedTimer waited;
+      waited.start();
+      while (!released.load() && waited.elapsed() < 20000) QThread::msleep(2);
+    });
+    std::atomic<bool> heard{false};
+    const Error e = stream.Finish(
+        [&](double part) {
+          if (c.at == StopAt::WhileAssembling && part > 0) stop.store(true);
+          if (heard.load()) released.store(true);
+        },
+        [&] {
+          heard.store(stop.load());
+          return heard.load();
+        });
+    XlsxStream::SetFinishingHold({});
+    EXPECT_EQ(e.code, sql::ErrorCode::Cancelled) << e.description.toStdString();
+    EXPECT_EQ(Contents(path), QByteArray("old"));
+    EXPECT_EQ(FolderEntries(dir), QStringList{"view.xlsx"});
+  }
 }
 
 }  // namespace
