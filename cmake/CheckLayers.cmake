@@ -34,7 +34,9 @@ set(interfaces
     # The database summary report, as the main window's Tools menu builds and shows it.
     reports/DatabaseSummaryReport.h
     # The gallery window, as the main menu, the start page and the data view open it.
-    gallery/GalleryWindow.h)
+    gallery/GalleryWindow.h
+    # The calculation kinds' declarations, as the data view lists the kinds.
+    calculations/wizard/CalcKinds.h)
 
 # The seams a subsystem (or the core, or the windows' common layer) asks through for itself, which
 # only its own folder, the layers above it, and src/app include: each declares Bind<Name>, bound by

@@ -3,8 +3,8 @@
 // progress sink, and gives back its log workbook and its result rows (CalcRun), as a processing
 // algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
 // kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
-// stand below the wizard, which makes the one the user chose from its table of name to maker
-// (calculations/wizard/KindTable.h), so a new kind is its own files and one line of that table.
+// stand below the wizard, which makes the one the user chose (calculations/wizard/KindTable.h)
+// from the kinds' declarations (calculations/wizard/CalcKinds.h).
 #pragma once
 
 #include <QList>
@@ -125,9 +125,5 @@ class ICalculationKind {
   // The user went Back from step `fromStep` (3 or 4): the kind drops what that step left.
   virtual void Back(int fromStep) { (void)fromStep; }
 };
-
-// Names of the kinds by calculation type 0 to 5: "PERCENT", "HMINUS", "FORMULA",
-// "COMPOSITE INDEX", "TRANSFORM", "SUBTOTAL" (the data view's list keys); empty outside.
-QString CalculationKindName(int calcType);
 
 }  // namespace qv::calc

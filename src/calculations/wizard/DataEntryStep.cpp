@@ -11,6 +11,7 @@
 #include "calculations/output/DataEntrySheet.h"
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"

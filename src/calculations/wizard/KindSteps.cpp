@@ -11,30 +11,6 @@ namespace qv::calc {
 
 namespace {
 
-const char kIndicatorsAndSubgroups[] = "SELECT DISTINCT [Indicator], Subpop, IndicatorGId, SubpopGId FROM _Data";
-const char kIndicators[] = "SELECT DISTINCT [Indicator], IndicatorGId FROM _Data";
-
-const KindSteps kSteps[6] = {
-    {"CALC TITLE PERCENT", "Calculate Per cent Wizard", "PERCENT CAPTION", "CALC STEP NUMERATOR", "Numerator",
-     SecondStep::Denominators, "CALC STEP DENOMINATOR", "Denominator", true, false, false, false, true, ListKey::GIds,
-     "SELECT DISTINCT D.[Indicator], D.Subpop, D.IndicatorGId, D.SubpopGId FROM _Data AS D", true, false, false},
-    {"CALC TITLE HMINUS", "Calculate 100 Minus Wizard", "HMINUS CAPTION", "CALC STEP INDICATOR", "Indicator",
-     SecondStep::None, nullptr, nullptr, true, false, true, true, false, ListKey::Indicator, kIndicators, false, false,
-     false},
-    {"CALC TITLE FORMULA", "Calculate User Defined Formula Wizard", "FORMULA CAPTION", "CALC STEP INDICATOR",
-     "Indicator", SecondStep::None, nullptr, nullptr, true, true, true, false, true, ListKey::Names,
-     kIndicatorsAndSubgroups, true, false, false},
-    {"CALC TITLE INDEX", "Calculate Composite Index Wizard", "COMPOSITE INDEX", "CALC STEP INDICATOR", "Indicator",
-     SecondStep::Weights, "CALC STEP WEIGHTS", "Weights", true, false, false, false, false, ListKey::Indicator,
-     kIndicators, true, false, true},
-    {"CALC TITLE TRANSFORM", "Calculate Transform Unit Wizard", "TRANSFORM", "CALC STEP INDICATOR", "Indicator",
-     SecondStep::Factors, "CALC STEP FACTORS", "Unit Conversion Factors", true, false, true, true, false,
-     ListKey::Indicator, kIndicators, false, true, false},
-    {"CALC TITLE SUBTOTAL", "Calculate Subtotal Wizard", "SUBTOTAL", "CALC STEP INDICATOR", "Indicator",
-     SecondStep::Levels, "CALC STEP LEVELS", "Levels", false, false, true, true, false, ListKey::Indicator, kIndicators,
-     true, false, false},
-};
-
 // A weight's leading number (as Val reads it: blanks left out, digits with one ".") exactly, in
 // units of 10^-18: digits beyond the 18th decimal round half up. A number written with an
 // exponent, which the weight editor cannot type, is taken through its double value.
@@ -68,8 +44,6 @@ __int128 ExactWeight(const QString& text) {
 
 }  // namespace
 
-const KindSteps& StepsOf(int calcType) { return kSteps[calcType >= 0 && calcType < 6 ? calcType : 0]; }
-
 bool WeightsMakeHundred(const QStringList& weights) {
   __int128 sum = 0;
   for (const QString& w : weights) sum += ExactWeight(w);
@@ -79,55 +53,60 @@ bool WeightsMakeHundred(const QStringList& weights) {
 }
 
 StepCheck CheckSecondStep(int calcType, const CalcInput& input) {
+  const CalcKindDecl& kind = StepsOf(calcType);
+  return kind.checkSecond ? kind.checkSecond(input) : StepCheck();
+}
+
+StepCheck CheckWeights(const CalcInput& input) {
   StepCheck check;
-  switch (StepsOf(calcType).second) {
-    case SecondStep::Weights: {
-      QStringList weights;
-      for (int r = 0; r < input.weights.size(); ++r) {
-        check.row = r;
-        if (input.weights[r].weight.trimmed().isEmpty()) {
-          check.message = QStringLiteral("102");
-          check.focus = StepCheck::Focus::Weights;
-          return check;
-        }
-        weights << input.weights[r].weight;
-      }
-      if (!WeightsMakeHundred(weights)) {
-        check.message = QStringLiteral("104");
-        check.focus = StepCheck::Focus::Weights;
-      }
+  QStringList weights;
+  for (int r = 0; r < input.weights.size(); ++r) {
+    check.row = r;
+    if (input.weights[r].weight.trimmed().isEmpty()) {
+      check.message = QStringLiteral("102");
+      check.focus = StepCheck::Focus::Weights;
       return check;
     }
-    case SecondStep::Factors:
-      if (input.targetUnit.trimmed().isEmpty()) {
-        check.message = QStringLiteral("110");
-        check.focus = StepCheck::Focus::TargetUnit;
-        return check;
-      }
-      // A factor is a whole number text, "." its only decimal separator, and not 0; it reaches
-      // the calculation as that number, never as text. A text that is no number is told so,
-      // not asked to be other than 0.
-      for (const UnitFactorText& f : input.factors) {
-        bool number = false;
-        const double factor = QLocale::c().toDouble(f.factor.trimmed(), &number);
-        if (!number || !std::isfinite(factor)) {
-          check.message = QStringLiteral("CALC FACTOR NOT NUMBER");
-          return check;
-        }
-        if (factor == 0) {
-          check.message = QStringLiteral("111");
-          return check;
-        }
-      }
-      return check;
-    case SecondStep::Levels:
-      for (const bool ticked : input.levelTicked)
-        if (ticked) return check;
-      check.message = QStringLiteral("106");
-      return check;
-    default:
-      return check;
+    weights << input.weights[r].weight;
   }
+  if (!WeightsMakeHundred(weights)) {
+    check.message = QStringLiteral("104");
+    check.focus = StepCheck::Focus::Weights;
+  }
+  return check;
+}
+
+StepCheck CheckFactors(const CalcInput& input) {
+  StepCheck check;
+  if (input.targetUnit.trimmed().isEmpty()) {
+    check.message = QStringLiteral("110");
+    check.focus = StepCheck::Focus::TargetUnit;
+    return check;
+  }
+  // A factor is a whole number text, "." its only decimal separator, and not 0; it reaches
+  // the calculation as that number, never as text. A text that is no number is told so,
+  // not asked to be other than 0.
+  for (const UnitFactorText& f : input.factors) {
+    bool number = false;
+    const double factor = QLocale::c().toDouble(f.factor.trimmed(), &number);
+    if (!number || !std::isfinite(factor)) {
+      check.message = QStringLiteral("CALC FACTOR NOT NUMBER");
+      return check;
+    }
+    if (factor == 0) {
+      check.message = QStringLiteral("111");
+      return check;
+    }
+  }
+  return check;
+}
+
+StepCheck CheckLevels(const CalcInput& input) {
+  StepCheck check;
+  for (const bool ticked : input.levelTicked)
+    if (ticked) return check;
+  check.message = QStringLiteral("106");
+  return check;
 }
 
 }  // namespace qv::calc

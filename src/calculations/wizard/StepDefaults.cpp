@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calculations/wizard/IndexSubgroup.h"
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/LatestValues.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"

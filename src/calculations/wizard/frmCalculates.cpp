@@ -31,6 +31,7 @@
 #include "calculations/wizard/KindTable.h"
 #include "calculations/wizard/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
@@ -113,7 +114,7 @@ QString Text(const char* key, const char* english) {
 
 // The name that ends the caption of internal step `step` of kind `calcType`.
 QString StepName(int calcType, int step) {
-  const KindSteps& k = StepsOf(calcType);
+  const CalcKindDecl& k = StepsOf(calcType);
   switch (step) {
     case 0: return Text(k.firstStepKey, k.firstStepEnglish);
     case 1: return Text(k.secondStepKey, k.secondStepEnglish);
@@ -511,7 +512,7 @@ void frmCalculates::Initialize() {
   }
 
   if (iCalcType < 0 || iCalcType > 5) iCalcType = 0;
-  const KindSteps& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = StepsOf(iCalcType);
   SetCaption(QLatin1String(steps.captionKey), lblCalcCaption);
   bSingleSelect = steps.singleSelect;
   if (steps.formula) {
@@ -767,7 +768,7 @@ void frmCalculates::DisplayStep(int step) {
   picvalidate->hide();
   chkShowSubpop->hide();
   chkSaveAs->hide();
-  const KindSteps& steps = StepsOf(iCalcType);
+  const CalcKindDecl& steps = StepsOf(iCalcType);
   const bool denominators = steps.second == SecondStep::Denominators;
   switch (iStep) {
     case 0:

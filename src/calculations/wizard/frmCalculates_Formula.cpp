@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/StepChecks.h"
 #include "calculations/wizard/StepDefaults.h"
 #include "calculations/wizard/frmCalculates.h"

@@ -15,7 +15,7 @@
 
 #include "calculations/aggregate/TransformUnit.h"
 #include "calculations/wizard/frmCalculates.h"
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "calculations/wizard/StepDefaults.h"
 #include "core/Database.h"

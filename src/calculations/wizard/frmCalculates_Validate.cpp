@@ -9,6 +9,7 @@
 
 #include "calculations/wizard/CalcKind.h"
 #include "calculations/wizard/CalcState.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/KindSteps.h"
 #include "calculations/wizard/StepChecks.h"
 #include "calculations/wizard/frmCalculates.h"

@@ -3,6 +3,7 @@
 // one subgroup's latest value) each kind's preview gives its log workbook and its rows, the data
 // entry step's rows settle from that log, and their figures are those plain SQL gives over the
 // same rows of _Data. No window is made, and the wizard's library is not linked.
+#include <QSet>
 #include <QtTest>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "calculations/ratio/RatioKinds.h"
 #include "calculations/wizard/CalcData.h"
 #include "calculations/wizard/CalcKind.h"
+#include "calculations/wizard/CalcKinds.h"
 #include "calculations/wizard/KindTable.h"
 #include "calculations/wizard/CalcState.h"
 #include "core/Database.h"
@@ -147,6 +149,25 @@ class CalcKindsTest : public qv::test::QtStateTest {
   Q_OBJECT
 
  private slots:
+  // Each declared kind is made by the kind table, and its type and list key name it alone, so
+  // the data view's choice reaches the wizard and the wizard the kind that was declared.
+  void everyDeclaredKindIsMadeAndFoundByItsKeys() {
+    QSet<int> types;
+    QSet<QString> keys;
+    for (const CalcKindDecl& k : CalcKinds()) {
+      QVERIFY2(CalculationKindFor(k.name), k.name);
+      QCOMPARE(CalcKindOfType(k.type), &k);
+      QCOMPARE(CalcKindOfListKey(k.listKey), &k);
+      QCOMPARE(CalculationKindName(k.type), QString(k.name));
+      types << k.type;
+      keys << k.listKey;
+    }
+    QCOMPARE(types.size(), int(CalcKinds().size()));
+    QCOMPARE(keys.size(), int(CalcKinds().size()));
+    QVERIFY(!CalcKindOfListKey("C9"));
+    QVERIFY(CalculationKindName(-1).isEmpty());
+  }
+
   void eachKindGivesPlainSqlsFiguresFromItsInputAlone() {
     for (const KindRun& k : KindRuns()) {
       test::DataViewFixture fx(QString(), "Uneven.mdb");
