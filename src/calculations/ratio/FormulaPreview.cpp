@@ -55,7 +55,7 @@ CalcRun FillStep4ForFORMULA(const CalcInput& input, const ProgressSink& progress
   const int T = int(used.size());
   const QString decimals = input.decimals;
 
-  LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"));
+  LogWorkbook log(QStringLiteral("FORMULA"), QStringLiteral("Formula"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
   log.WriteLogHeader(res, false);
   log.WriteDecimalsRow(decimals);

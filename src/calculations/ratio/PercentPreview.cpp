@@ -43,7 +43,7 @@ CalcRun FillStep4ForLOG_PERCENT(const CalcInput& input, const ProgressSink& prog
   const QList<CalcElement>& den = input.denominators;
   const int n = int(num.size()), d = int(den.size()), T = n + d + 5;
   const QString decimals = input.decimals;
-  LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"));
+  LogWorkbook log(QStringLiteral("PERCENT"), QStringLiteral("Per cent"), PlaceOf(input));
   sheet::Sheet& res = log.Result();
 
   log.WriteLogHeader(res, false);

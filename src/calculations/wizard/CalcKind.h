@@ -59,6 +59,8 @@ struct CalcInput {
   CalcNames names;                     // the Save-As step
   CalcNames source;                    // subtotal: the source's sector, class and name, which it keeps
   QString resultUnit;                  // the unit the last preview gave its rows (CalcRun::resultUnit)
+  QString stamp;                       // the calculation's time stamp, which its log carries
+  QString outputFolder;                // where its log and data entry spreadsheet are written
 };
 
 // Where a kind reports how far it has come, 0 to 100.
@@ -97,6 +99,9 @@ struct CalcRun {
   std::vector<CalcLogRow> rows;
   // The unit of the rows when the kind decides it (the subtotal: its source's), else empty.
   QString resultUnit;
+  // The subtotal: the area-code length of the lowest level ticked (3 a level); -1 for a kind
+  // that has none.
+  int levelCodeLength = -1;
   CalcFailure failure;
 };
 

@@ -109,7 +109,10 @@ qv::Error SaveAndShowLog(frmCalculates& wizard, LogWorkbook&& log) {
   log.Book().SetActiveSheet(0);
   log.FitHeaderLabels();
   if (!wizard.picXLS_LOG_Container) {
-    return log.Save();  // no window to show it in: saved here and now
+    // No window to show it in: saved here and now.
+    const qv::Error saved = log.Save();
+    if (saved.ok()) Calc().sCalcLogFile = path;
+    return saved;
   }
   LogPreview* preview = ShowPreview(wizard, std::move(log).TakeBook());
   Calc().sCalcLogFile = path;

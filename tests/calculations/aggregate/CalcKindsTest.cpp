@@ -176,10 +176,10 @@ class CalcKindsTest : public qv::test::QtStateTest {
       sql::Connection& cn = cnQuorSel();
       QVERIFY(CreateDataTable(cn, DataFilter{}));
       Calc() = CalcState();
-      Calc().sCalcParameter = "2026-12-15 18.00.00";
 
       CalcInput in;
       in.working = &cn;
+      in.stamp = "2026-12-15 18.00.00";
       in.decimals = "2";
       in.names = {"Social", "Derived", "New " + k.kind, "Percent", "Total"};
       for (const QString& row : test::DataViewFixture::Rows("SELECT DISTINCT Indicator, Subpop FROM _Data"))
