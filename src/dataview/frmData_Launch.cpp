@@ -13,7 +13,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
-#include "calculations/wizard/CalcKinds.h"
+#include "calculations/work/CalcKinds.h"
 #include "core/Database.h"
 #include "core/ExcelHelpers.h"
 #include "core/Language.h"

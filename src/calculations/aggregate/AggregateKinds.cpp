@@ -8,7 +8,7 @@
 #include "calculations/output/LogReaders.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PreviewSupport.h"
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
 

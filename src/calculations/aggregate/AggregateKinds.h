@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 
 namespace qv::calc {
 

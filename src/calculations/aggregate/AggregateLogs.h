@@ -15,7 +15,7 @@
 
 #include "calculations/aggregate/IndexGrid.h"
 #include "calculations/aggregate/TransformUnit.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "platform/sheet/Workbook.h"
 
 namespace qv::sql {

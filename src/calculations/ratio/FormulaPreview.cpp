@@ -8,13 +8,13 @@
 // so an area without a value for an operand, or where the formula cannot be computed (a division
 // by zero), has no value; B8 counts those areas. Inputs sheet: from row 11 one block per
 // area with the operands' latest rows.
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"

@@ -11,7 +11,7 @@
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Formula.h"
 #include "platform/sheet/Workbook.h"

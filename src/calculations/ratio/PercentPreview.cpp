@@ -9,14 +9,14 @@
 // B8 counts those areas.
 // Inputs sheet: from row 11 one block per area, its numerator rows, its denominator rows and a
 // result row. Elements are matched by their whole indicator and subgroup names.
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/LatestValues.h"
 #include "calculations/output/CalcNumbers.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PercentInputs.h"
 #include "calculations/ratio/PreviewSupport.h"
 #include "calculations/ratio/RatioKinds.h"
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "core/Language.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/sql/Connection.h"

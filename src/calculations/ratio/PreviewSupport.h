@@ -2,7 +2,7 @@
 // blocks, which the ratio and the aggregate kinds write alike.
 #pragma once
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 #include "platform/error/Error.h"
 #include "platform/sheet/Types.h"
 

@@ -5,7 +5,7 @@
 
 #include "calculations/aggregate/AggregateKinds.h"
 #include "calculations/ratio/RatioKinds.h"
-#include "calculations/wizard/CalcKinds.h"
+#include "calculations/work/CalcKinds.h"
 #include "core/State.h"
 
 namespace qv::calc {

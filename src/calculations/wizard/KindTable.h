@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcKind.h"
 
 namespace qv::calc {
 

@@ -3,7 +3,7 @@
 #include "calculations/wizard/LogPreview.h"
 
 #include "calculations/ratio/LogWorkbook.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/ErrorReport.h"
 #include "platform/sheet/Workbook.h"

@@ -26,13 +26,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "calculations/wizard/CalcData.h"
-#include "calculations/wizard/CalcKind.h"
+#include "calculations/work/CalcData.h"
+#include "calculations/work/CalcKind.h"
 #include "calculations/wizard/KindTable.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/DataEntryStep.h"
-#include "calculations/wizard/CalcKinds.h"
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/CalcKinds.h"
+#include "calculations/work/KindSteps.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/NumberKeys.h"
 #include "components/tooltip/clsToolTip.h"

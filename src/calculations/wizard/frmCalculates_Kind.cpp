@@ -6,8 +6,8 @@
 #include <QTableWidget>
 
 #include "calculations/ratio/LogWorkbook.h"
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcState.h"
 #include "calculations/wizard/LogPreview.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "calculations/wizard/CalcKinds.h"
+#include "calculations/work/CalcKinds.h"
 #include "calculations/wizard/frmCalculates.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"

@@ -16,7 +16,7 @@
 #include "calculations/aggregate/SubtotalRollup.h"
 #include "calculations/ratio/LogWorkbook.h"
 #include "calculations/ratio/PreviewSupport.h"
-#include "calculations/wizard/CalcState.h"
+#include "calculations/work/CalcState.h"
 #include "core/Language.h"
 #include "core/State.h"
 #include "platform/sheet/Formula.h"

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "calculations/wizard/CalcKind.h"
-#include "calculations/wizard/CalcKinds.h"
+#include "calculations/work/CalcKind.h"
+#include "calculations/work/CalcKinds.h"
 
 namespace qv::calc {
 

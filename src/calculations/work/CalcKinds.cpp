@@ -1,7 +1,7 @@
 // The table of the calculation kinds (see CalcKinds.h).
-#include "calculations/wizard/CalcKinds.h"
+#include "calculations/work/CalcKinds.h"
 
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/KindSteps.h"
 
 namespace qv::calc {
 

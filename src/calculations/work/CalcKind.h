@@ -4,7 +4,7 @@
 // algorithm takes its parameters and feedback. The wizard only gathers the input, shows what a
 // kind gives back and writes the data entry spreadsheet and the new database from it. The kinds
 // stand below the wizard, which makes the one the user chose (calculations/wizard/KindTable.h)
-// from the kinds' declarations (calculations/wizard/CalcKinds.h).
+// from the kinds' declarations (calculations/work/CalcKinds.h).
 #pragma once
 
 #include <QList>
@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "calculations/wizard/CalcState.h"
-#include "calculations/wizard/LatestValues.h"
+#include "calculations/work/CalcState.h"
+#include "calculations/work/LatestValues.h"
 #include "platform/error/Error.h"
 #include "platform/sheet/Workbook.h"
 

@@ -1,4 +1,4 @@
-#include "calculations/wizard/KindSteps.h"
+#include "calculations/work/KindSteps.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "calculations/wizard/StepChecks.h"
+#include "calculations/work/StepChecks.h"
 
 #include <QLocale>
 
-#include "calculations/wizard/CalcKinds.h"
+#include "calculations/work/CalcKinds.h"
 #include "platform/sql/JetFunctions.h"
 
 namespace qv::calc {
